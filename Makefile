@@ -1,0 +1,78 @@
+# make test  — install what is missing, build both trees, run every test
+# make run   — build and start the program under Wine
+# make bench — build and run the benchmarks (native, release)
+# make fuzz  — run a longer fuzzing campaign (native, clang)
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD ?= build
+CACHE ?= $(HOME)/.cache/tarvelin
+export CCACHE_DIR ?= $(CACHE)/ccache
+export CCACHE_MAXSIZE ?= 5G
+NATIVE := $(BUILD)/native
+WIN64 := $(BUILD)/win64
+BENCHDIR := $(BUILD)/bench
+FUZZDIR := $(BUILD)/fuzz
+TSANDIR := $(BUILD)/tsan
+
+.PHONY: test deps mingw-deps native win64 test-native test-win64 bench fuzz run clean
+
+test:
+	@T=$$(date +%s); $(MAKE) --no-print-directory deps && \
+	  echo "== stage deps: $$(( $$(date +%s) - T ))s"
+	@T=$$(date +%s); $(MAKE) --no-print-directory mingw-deps && \
+	  echo "== stage mingw-deps: $$(( $$(date +%s) - T ))s"
+	@T=$$(date +%s); $(MAKE) --no-print-directory native && \
+	  echo "== stage native build: $$(( $$(date +%s) - T ))s"
+	@T=$$(date +%s); $(MAKE) --no-print-directory test-native && \
+	  echo "== stage native tests: $$(( $$(date +%s) - T ))s"
+	@T=$$(date +%s); $(MAKE) --no-print-directory win64 && \
+	  echo "== stage win64 build: $$(( $$(date +%s) - T ))s"
+	@T=$$(date +%s); $(MAKE) --no-print-directory test-win64 && \
+	  echo "== stage wine tests: $$(( $$(date +%s) - T ))s"
+
+deps:
+	bash scripts/install-deps.sh
+
+mingw-deps:
+	@mkdir -p $(CACHE)
+	bash scripts/build-mingw-deps.sh $(CACHE) > $(CACHE)/mingw-deps.path
+
+native:
+	cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTV_SANITIZE=ON -DTV_WERROR=ON -DTV_FUZZ_SEEDS=ON >/dev/null
+	cmake --build $(NATIVE) -j $(JOBS)
+
+test-native:
+	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
+
+win64:
+	cmake -S . -B $(WIN64) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTV_WERROR=ON \
+	  -DTV_MINGW_DEPS="$$(cat $(CACHE)/mingw-deps.path)" >/dev/null
+	cmake --build $(WIN64) -j $(JOBS)
+
+test-win64:
+	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
+	@export TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix; \
+	  bash scripts/wine-run.sh --server; \
+	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  bash $(CURDIR)/scripts/wine-run.sh --kill >/dev/null 2>&1; exit $$rc
+
+tsan:
+	cmake -S . -B $(TSANDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_TSAN=ON >/dev/null
+	cmake --build $(TSANDIR) -j $(JOBS)
+	cd $(TSANDIR) && ctest --output-on-failure -j $(JOBS) -L tsan
+
+bench: deps
+	cmake -S . -B $(BENCHDIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON >/dev/null
+	cmake --build $(BENCHDIR) -j $(JOBS)
+	@for b in $(BENCHDIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_FUZZ=ON >/dev/null
+	cmake --build $(FUZZDIR) -j $(JOBS)
+	@for f in $(FUZZDIR)/fuzz/fuzz_*; do [ -x "$$f" ] || continue; \
+	  echo "== $$f"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $(CURDIR)/fuzz/corpus/$$(basename $$f | sed 's/^fuzz_//') || exit 1; done
+
+clean:
+	rm -rf $(BUILD)

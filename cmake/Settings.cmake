@@ -1,0 +1,117 @@
+# Shared compile settings and helpers for every target of the project.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+option(TV_WERROR "Treat warnings as errors" OFF)
+option(TV_SANITIZE "Build native code with ASan and UBSan" OFF)
+option(TV_TSAN "Build native code with ThreadSanitizer" OFF)
+option(TV_BENCH "Build the benchmarks" OFF)
+option(TV_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
+
+if(WIN32)
+    set(TV_WINDOWS ON)
+else()
+    set(TV_WINDOWS OFF)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# Sanitizers apply to everything in the native tree, so that test
+# frameworks and our code agree on the runtime.
+if(NOT TV_WINDOWS)
+    if(TV_SANITIZE)
+        add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+        add_link_options(-fsanitize=address,undefined)
+    elseif(TV_TSAN)
+        add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+        add_link_options(-fsanitize=thread)
+    endif()
+endif()
+
+# Flags for the project's own code only (not for third-party sources).
+add_library(tv_settings INTERFACE)
+target_compile_options(tv_settings INTERFACE
+    -Wall -Wextra
+    $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=CP932>
+    $<$<COMPILE_LANGUAGE:C>:-finput-charset=UTF-8 -fexec-charset=CP932>
+    -ffp-contract=off -fno-fast-math)
+if(TV_WERROR)
+    target_compile_options(tv_settings INTERFACE -Werror)
+endif()
+if(TV_WINDOWS)
+    target_compile_definitions(tv_settings INTERFACE
+        STRICT NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
+    target_link_options(tv_settings INTERFACE -static)
+endif()
+
+# Test framework: Debian's package natively, built from Debian's source for mingw.
+if(TV_WINDOWS)
+    set(TV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(${TV_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
+    foreach(t gtest gtest_main gmock gmock_main)
+        if(TARGET ${t})
+            target_link_options(${t} PUBLIC -static)
+        endif()
+    endforeach()
+    # One Wine prefix per build tree.
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+else()
+    find_package(GTest REQUIRED)
+endif()
+
+# tv_library(name [PORTABLE] SOURCES ... [LIBS ...])
+# A portable library builds in both trees and never includes windows.h.
+function(tv_library name)
+    cmake_parse_arguments(A "PORTABLE;SHARED" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+    if(A_SHARED)
+        add_library(${name} SHARED ${A_SOURCES})
+    else()
+        add_library(${name} STATIC ${A_SOURCES})
+    endif()
+    target_link_libraries(${name} PUBLIC tv_settings ${A_LIBS})
+    if(A_INCLUDES)
+        target_include_directories(${name} PUBLIC ${A_INCLUDES})
+    endif()
+endfunction()
+
+# tv_test(name SOURCES ... [LIBS ...])
+# One test executable is one ctest entry: a Wine start costs about a second.
+function(tv_test name)
+    cmake_parse_arguments(A "NO_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    if(A_NO_MAIN)
+        target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest GTest::gmock)
+    else()
+        target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest_main GTest::gmock)
+    endif()
+    if(TV_WINDOWS)
+        target_link_options(${name} PRIVATE -static)
+    endif()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    if(A_TIMEOUT)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    else()
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    endif()
+endfunction()
+
+# tv_benchmark(name SOURCES ... [LIBS ...]) — native, release, not part of make test.
+function(tv_benchmark name)
+    if(NOT TV_BENCH)
+        return()
+    endif()
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} benchmark::benchmark_main)
+endfunction()

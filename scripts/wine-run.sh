@@ -1,0 +1,72 @@
+#!/bin/bash
+# Runs a Windows executable under Wine's 64-bit loader with the project's
+# prefix: Japanese locale (ANSI code page 932), no Mono/Gecko prompts, no
+# crash dialog, Japanese font faces mapped to the IPA fonts.
+#   wine-run.sh program.exe [args...]
+#   wine-run.sh --init            (create the prefix only)
+# TV_WINEPREFIX selects the prefix; by default one per build tree, found
+# from the executable's build folder.
+set -e
+WINE_LOADER=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+[ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
+
+if [ -z "$TV_WINEPREFIX" ]; then
+    if [ "$1" != "--init" ] && [ -n "$1" ]; then
+        d=$(cd "$(dirname "$1")" && pwd)
+        while [ "$d" != "/" ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
+        [ "$d" = "/" ] && d=$(cd "$(dirname "$1")" && pwd)
+        TV_WINEPREFIX="$d/wineprefix"
+    else
+        TV_WINEPREFIX="${HOME}/.cache/tarvelin/wineprefix"
+    fi
+fi
+export WINEPREFIX="$TV_WINEPREFIX"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+if [ -z "$DISPLAY" ]; then
+    # Xvfb display shared by every run of this user.
+    export DISPLAY=:91
+    if ! xdpyinfo -display :91 >/dev/null 2>&1 && [ ! -e /tmp/.X11-unix/X91 ]; then
+        (Xvfb :91 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &)
+        for _ in $(seq 50); do [ -e /tmp/.X11-unix/X91 ] && break; sleep 0.1; done
+    fi
+fi
+
+init_prefix() {
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    local lock="$WINEPREFIX.lock"
+    exec 9>"$lock"
+    flock 9
+    if [ ! -f "$WINEPREFIX/.tv-ready" ]; then
+        "$WINE_LOADER" wineboot --init >/dev/null 2>&1 || true
+        "$WINESERVER" -w || true
+        local reg="$WINE_LOADER reg"
+        $reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+        local fonts='HKCU\Software\Wine\Fonts\Replacements'
+        $reg add "$fonts" /v "ＭＳ Ｐゴシック" /d "IPAPGothic" /f >/dev/null 2>&1 || true
+        $reg add "$fonts" /v "ＭＳ ゴシック" /d "IPAGothic" /f >/dev/null 2>&1 || true
+        $reg add "$fonts" /v "ＭＳ 明朝" /d "IPAMincho" /f >/dev/null 2>&1 || true
+        $reg add "$fonts" /v "ＭＳ Ｐ明朝" /d "IPAPMincho" /f >/dev/null 2>&1 || true
+        $reg add "$fonts" /v "MS UI Gothic" /d "IPAPGothic" /f >/dev/null 2>&1 || true
+        "$WINESERVER" -w || true
+        touch "$WINEPREFIX/.tv-ready"
+    fi
+    flock -u 9
+}
+
+init_prefix
+if [ "$1" = "--init" ]; then exit 0; fi
+if [ "$1" = "--server" ]; then
+    # A persistent server with Wine's services already up, detached from
+    # our output: otherwise the services inherit a test runner's pipe and
+    # the runner waits for them forever.
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    "$WINE_LOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    exit 0
+fi
+if [ "$1" = "--kill" ]; then exec "$WINESERVER" -k; fi
+exec "$WINE_LOADER" "$@"
