@@ -115,3 +115,30 @@ function(tv_benchmark name)
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} benchmark::benchmark_main)
 endfunction()
+
+# tv_fuzzer(name SOURCES ... [LIBS ...])
+# A harness defines LLVMFuzzerTestOneInput. With TV_FUZZ (clang) it becomes
+# a libFuzzer binary fuzz_<name>; in the native test tree it is linked with a
+# driver that replays its seed corpus (fuzz/corpus/<name>/) as a regression
+# test. Not built for Windows.
+set(TV_FUZZ_DRIVER ${CMAKE_CURRENT_LIST_DIR}/../scripts/fuzz_replay_main.cpp)
+set(TV_FUZZ_CORPUS ${CMAKE_CURRENT_LIST_DIR}/../fuzz/corpus)
+function(tv_fuzzer name)
+    if(TV_WINDOWS)
+        return()
+    endif()
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    if(TV_FUZZ)
+        add_executable(fuzz_${name} ${A_SOURCES})
+        target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_libraries(fuzz_${name} PRIVATE tv_settings ${A_LIBS})
+        set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    else()
+        add_executable(fuzz_replay_${name} ${A_SOURCES} ${TV_FUZZ_DRIVER})
+        target_link_libraries(fuzz_replay_${name} PRIVATE tv_settings ${A_LIBS})
+        add_test(NAME fuzz_replay_${name}
+                 COMMAND fuzz_replay_${name} ${TV_FUZZ_CORPUS}/${name})
+        set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 600)
+    endif()
+endfunction()
