@@ -35,11 +35,12 @@ if(NOT TV_WINDOWS)
 endif()
 
 # Flags for the project's own code only (not for third-party sources).
+# clang (fuzzing builds only) cannot produce CP932 literals; those builds
+# keep UTF-8 text.
 add_library(tv_settings INTERFACE)
 target_compile_options(tv_settings INTERFACE
     -Wall -Wextra
-    $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=CP932>
-    $<$<COMPILE_LANGUAGE:C>:-finput-charset=UTF-8 -fexec-charset=CP932>
+    $<$<CXX_COMPILER_ID:GNU>:-finput-charset=UTF-8 -fexec-charset=CP932>
     -ffp-contract=off -fno-fast-math)
 if(TV_WERROR)
     target_compile_options(tv_settings INTERFACE -Werror)
