@@ -38,6 +38,7 @@ endif()
 # clang (fuzzing builds only) cannot produce CP932 literals; those builds
 # keep UTF-8 text.
 add_library(tv_settings INTERFACE)
+target_include_directories(tv_settings INTERFACE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_compile_options(tv_settings INTERFACE
     -Wall -Wextra
     $<$<CXX_COMPILER_ID:GNU>:-finput-charset=UTF-8 -fexec-charset=CP932>
