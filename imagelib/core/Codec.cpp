@@ -46,8 +46,6 @@ int64_t LineBuf::reserve(int64_t size, int64_t, int64_t step)
     release();
     if (size <= 0)
         return 0;
-    if (size > tarv::maxBlock())
-        size = tarv::maxBlock();
     while (size > 0) {
         if (void* p = tvTryAlloc(static_cast<size_t>(size))) {
             ptr_ = static_cast<uint8_t*>(p);

@@ -77,7 +77,7 @@ TEST(ImageFile, LoadDeliversPixels)
     MemWorld w;
     FakeFormat raw;
     Builtins b{&raw};
-    w.fs.put("C:\\a.raw", fakeFile(3, 2, RGB32_t{1, 2, 3, 255}));
+    w.fs.put("C:\\a.RAW", fakeFile(3, 2, RGB32_t{1, 2, 3, 255}));
     ImageLIB lib;
     ImageLIB::FileIO none;
     MemSink sink;
@@ -91,7 +91,7 @@ TEST(ImageFile, LoadDeliversPixels)
     // The sink asks for another size: the resampling stage serves it.
     MemSink big;
     big.wantSize = Rect{0, 0, 6, 4};
-    EXPECT_EQ(lib.load("C:\\a.raw", big, none, 1), 1);
+    EXPECT_EQ(lib.load("C:\\a.RAW", big, none, 1), 1);
     EXPECT_EQ(big.got.width, 6);
     EXPECT_EQ(big.at(5, 3), (RGB32_t{1, 2, 3, 255}));
 }

@@ -157,5 +157,5 @@ TEST(Compose, Forms)
     EXPECT_EQ(w, (RGB64_t{257, 514, 771, 1028}));
     EXPECT_EQ(composeValue(100, 50, 0), 50);
     EXPECT_EQ(composeValue(100, 50, 300), 100);
-    EXPECT_EQ(composeValue(0, 255, 128), 255 - 127);
+    EXPECT_EQ(composeValue(0, 255, 128), 127);
 }

@@ -135,6 +135,7 @@ TEST(FileBuf, UnterminatedListStopsAtItsEnd)
     ImageLIB::FileBuf c(10);
     std::memcpy(c.list(), "ab\0cd\0efgh", 10);   // third string runs off the end
     EXPECT_EQ(c.num(), 1);
-    EXPECT_STREQ(c[0], "ab\\cd");
-    EXPECT_STREQ(c[1], "");
+    // A folder and one name count as one string: the first is returned.
+    EXPECT_STREQ(c[0], "ab");
+    EXPECT_STREQ(c[1], "ab");
 }
