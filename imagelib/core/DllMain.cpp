@@ -10,8 +10,9 @@ namespace {
 // Commits the stack pages once, as deep work on this thread expects them.
 __attribute__((noinline)) void touchStack()
 {
-    volatile char frame[65536];
-    frame[0] = 0;
+    char frame[65536];
+    volatile char* lowest = frame;
+    lowest[0] = 0;
 }
 } // namespace
 

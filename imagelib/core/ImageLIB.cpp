@@ -1,6 +1,7 @@
 #include "imagelib/core/ImageLIB.h"
 
 #include <cstdio>
+#include <new>
 
 #include "imagelib/core/ImageFile.h"
 #include "imagelib/core/host.h"
@@ -15,10 +16,29 @@ ImageLIB gImageLIB;   // the library's own instance
 ImageLIB::ImageLIB() = default;
 ImageLIB::~ImageLIB() = default;
 
+namespace {
+// Building the list allocates; its failures leave as ImageLIB::Err too.
+template <class F>
+int asLibErr(F&& f)
+{
+    try {
+        return f();
+    } catch (const ImageLIB::Err&) {
+        throw;
+    } catch (const iXERR& x) {
+        throw ImageLIB::Err(x.xerr());
+    } catch (const std::bad_alloc&) {
+        throw ImageLIB::Err(kErrMemory);
+    }
+}
+} // namespace
+
 int ImageLIB::load(const char* name, iPIXIO& sink, const FileIO& formats, int useBuiltins)
 {
-    ImageFile list(0, formats, &useBuiltins, 0);
-    list.loadInto(name, sink);
+    asLibErr([&] {
+        ImageFile list(0, formats, &useBuiltins, 0);
+        return list.loadInto(name, sink);
+    });
     tarv::host().pumpMessages(19);
     return 1;
 }
@@ -41,9 +61,10 @@ int ImageLIB::load(const char*, DIBmp&, const FileIO& formats, int useBuiltins)
 
 int ImageLIB::save(const char* name, iPIXIO& source, const FileIO& formats, int useBuiltins)
 {
-    ImageFile list(1, formats, &useBuiltins, 0);
-    list.saveFrom(name, source);
-    return 1;
+    return asLibErr([&] {
+        ImageFile list(1, formats, &useBuiltins, 0);
+        return list.saveFrom(name, source);
+    });
 }
 
 int ImageLIB::save(const char*, DIBmp&, const FileIO& formats, int useBuiltins)

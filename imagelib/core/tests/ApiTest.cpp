@@ -12,6 +12,8 @@
 namespace {
 struct BoxHost : tarv::Host {
     std::vector<std::string> boxes;
+    std::string path = tarv::host().modulePath();
+    const char* modulePath() override { return path.c_str(); }
     void messageBox(const char* text, const char* caption, int icon) override
     {
         boxes.push_back(text);

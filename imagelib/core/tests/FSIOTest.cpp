@@ -100,9 +100,11 @@ TEST(StdIO, WriteIsAtomic)
         // Not committed: the target keeps its contents, the temp file goes.
         s.close();
     }
-    std::ifstream in(p, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(content, "old");
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(content, "old");
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 1);
 
     StdIO s;

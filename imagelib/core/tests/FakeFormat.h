@@ -175,16 +175,14 @@ struct FakeFormat : iIMGIO, iPIXIO {
 // Builds a file of the fake format.
 inline std::vector<uint8_t> fakeFile(int32_t w, int32_t h, RGB32_t fill)
 {
-    std::vector<uint8_t> v(12);
+    size_t n = size_t(w) * size_t(h);
+    std::vector<uint8_t> v(12 + n * 4);
     std::memcpy(v.data(), "TVRW", 4);
     std::memcpy(v.data() + 4, &w, 4);
     std::memcpy(v.data() + 8, &h, 4);
-    for (int64_t i = 0; i < int64_t(w) * h; ++i) {
-        uint32_t word = fill.word();
-        uint8_t b[4];
-        std::memcpy(b, &word, 4);
-        v.insert(v.end(), b, b + 4);
-    }
+    uint32_t word = fill.word();
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(v.data() + 12 + i * 4, &word, 4);
     return v;
 }
 
