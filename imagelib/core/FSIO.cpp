@@ -1,6 +1,7 @@
 #include "imagelib/core/FSIO.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -121,8 +122,14 @@ int StdIO::open(const char* name, const char* mode)
             if (c == '\\' || c == '/' || c == ':')
                 folder = i;
         }
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, "~tv%08x.tmp", gTempCounter.fetch_add(1) * 2654435761u);
+        // Unique per process, call and moment: two saves into one folder
+        // never share a temporary file.
+        uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                        (uint64_t(reinterpret_cast<uintptr_t>(this)) << 16) ^
+                        (uint64_t(gTempCounter.fetch_add(1)) * 0x9E3779B97F4A7C15ull);
+        seed ^= seed >> 29;
+        char suffix[40];
+        std::snprintf(suffix, sizeof suffix, "~tv%08x%04x.tmp", unsigned(seed), unsigned(seed >> 40) & 0xFFFFu);
         temp_.assign(name, folder);
         temp_ += suffix;
         target = temp_.c_str();
