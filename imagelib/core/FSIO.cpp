@@ -1,7 +1,7 @@
 #include "imagelib/core/FSIO.h"
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cerrno>
 #include <cstring>
 
@@ -124,7 +124,7 @@ int StdIO::open(const char* name, const char* mode)
         }
         // Unique per process, call and moment: two saves into one folder
         // never share a temporary file.
-        uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        uint64_t seed = (uint64_t(std::time(nullptr)) << 20) ^ uint64_t(std::clock()) ^
                         (uint64_t(reinterpret_cast<uintptr_t>(this)) << 16) ^
                         (uint64_t(gTempCounter.fetch_add(1)) * 0x9E3779B97F4A7C15ull);
         seed ^= seed >> 29;
