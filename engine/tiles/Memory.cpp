@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "engine/tiles/Env.h"
 #include "engine/tiles/Err.h"
@@ -22,8 +23,22 @@ constinit std::atomic<void* (*)(void*, size_t)> rawReallocFn{nullptr};
 // Reserve blocks; block reserveCount is the next one to go.
 constinit void* reserveBlocks[kReserveCount] = {nullptr, nullptr, nullptr};
 constinit std::atomic<int> reserveCount{0};
-// Two threads failing at once must give up distinct blocks.
-constinit std::mutex reserveMutex;
+// Two threads failing at once must give up distinct blocks. A spin lock,
+// because mingw's std::mutex cannot be constant-initialised; it is held
+// only briefly, never across a host call or the engine allocator.
+class SpinLock {
+public:
+    void lock() noexcept
+    {
+        while (flag_.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() noexcept { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_;
+};
+constinit SpinLock reserveMutex;
 
 // The installed host and whether this thread installed it.
 constinit std::atomic<QVGlobal::Env*> hostEnv{nullptr};
@@ -51,7 +66,7 @@ bool giveUpReserve(int* used)
 {
     void* block = nullptr;
     {
-        std::lock_guard<std::mutex> lock(reserveMutex);
+        std::lock_guard<SpinLock> lock(reserveMutex);
         int n = reserveCount.load(std::memory_order_relaxed);
         if (n >= kReserveCount)
             return false;
@@ -118,7 +133,7 @@ void allocReserve()
 {
     bool ok = true;
     {
-        std::lock_guard<std::mutex> lock(reserveMutex);
+        std::lock_guard<SpinLock> lock(reserveMutex);
         for (int i = reserveCount.load(std::memory_order_relaxed); i < kReserveCount; ++i) {
             if (!reserveBlocks[i])
                 reserveBlocks[i] = rawAlloc(kReserveSizes[i]);
@@ -142,7 +157,7 @@ void allocReserve()
 
 void freeReserve() noexcept
 {
-    std::lock_guard<std::mutex> lock(reserveMutex);
+    std::lock_guard<SpinLock> lock(reserveMutex);
     for (void*& b : reserveBlocks) {
         std::free(b);
         b = nullptr;

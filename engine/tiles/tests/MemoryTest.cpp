@@ -222,15 +222,13 @@ TEST_F(MemoryTest, GlobalNewUsesTheAllocator)
 {
     QV::QVGlobal::install(&host);
     refusalsLeft = -1;
-    EXPECT_THROW(
-        {
-            char* p = new char[kRefusedSize];
-            delete[] p;
-        },
-        std::bad_alloc);
+    // Stored through a volatile pointer so that the optimiser keeps the calls.
+    char* volatile p = nullptr;
+    EXPECT_THROW(p = new char[kRefusedSize], std::bad_alloc);
+    delete[] p;
     host.warnings.clear();
-    char* q = new (std::nothrow) char[kRefusedSize];
-    EXPECT_EQ(q, nullptr);
+    p = new (std::nothrow) char[kRefusedSize];
+    EXPECT_EQ(p, nullptr);
     EXPECT_EQ(host.warnings, (std::vector<Warning>{{2, 0, 0}}));
 }
 
