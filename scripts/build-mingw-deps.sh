@@ -202,6 +202,9 @@ build tiff "$TIFF_SRC" \
     -DCMAKE_DISABLE_FIND_PACKAGE_LERC=ON -DCMAKE_DISABLE_FIND_PACKAGE_Deflate=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON -DCMAKE_DISABLE_FIND_PACKAGE_GLUT=ON
 
+# Only the libraries and headers are used; the sample programs and pages go.
+rm -rf "$PREFIX/bin" "$PREFIX/share"
+
 # The prefix must hold exactly the versions asked for.
 check() {  # file, pattern, what
     grep -q "$2" "$PREFIX/$1" || { log "$3 in $PREFIX/$1 is not as expected"; exit 1; }
