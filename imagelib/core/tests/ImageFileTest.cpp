@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "imagelib/core/ImageFile.h"
@@ -397,4 +398,37 @@ TEST(ImageFile, ProgressRanges)
     ASSERT_FALSE(sui.seen.empty());
     EXPECT_EQ(sui.seen.back(), 100);
     EXPECT_LE(*std::max_element(sui.seen.begin(), sui.seen.begin() + 2), 20);
+}
+
+TEST(ImageFile, RealFilesThroughStdIO)
+{
+    // No MemWorld: the platform host and StdIO serve the files.
+    FakeFormat raw;
+    Builtins b{&raw};
+    std::string dir = ::testing::TempDir();
+    std::string name = dir + "tv_real.raw";
+    auto bytes = fakeFile(3, 4, RGB32_t{5, 6, 7, 255});
+    FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    ImgFileInfo_t info;
+    ASSERT_EQ(lib.load(name.c_str(), info, none, 1), 1);
+    EXPECT_EQ(info.file.size, int64_t(bytes.size()));
+    EXPECT_GT(info.file.written, 0);
+    EXPECT_EQ(info.pix.height, 4);
+
+    MemSink sink;
+    EXPECT_EQ(lib.load(name.c_str(), sink, none, 1), 1);
+    EXPECT_EQ(sink.at(2, 3), (RGB32_t{5, 6, 7, 255}));
+    std::string out = dir + "tv_real_out.raw";
+    MemPicture pic(2, 2);
+    EXPECT_EQ(lib.save(out.c_str(), pic, none, 1), 1);
+    ImgFileInfo_t back;
+    EXPECT_EQ(lib.load(out.c_str(), back, none, 1), 1);
+    EXPECT_EQ(back.pix.width, 2);
+    std::remove(name.c_str());
+    std::remove(out.c_str());
 }
