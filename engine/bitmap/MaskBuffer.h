@@ -3,6 +3,7 @@
 // something writes into it.
 #include "engine/tiles/Primitives.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace QV {

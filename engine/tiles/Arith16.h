@@ -1,6 +1,8 @@
 #pragma once
 // The 16-bit fixed-point rules every block operation shares. Results of
 // the engine depend on them bit for bit, so they live in one place.
+#include "engine/tiles/QVGlobal.h"
+
 #include <cstdint>
 
 namespace QV {
@@ -24,22 +26,6 @@ inline uint16_t lerp16(uint32_t b, uint32_t x, uint32_t m)
 inline uint16_t mul16(uint32_t s, uint32_t v)
 {
     return static_cast<uint16_t>((s * sc(v)) >> 16);
-}
-
-// Entry k of the reciprocal table: the low 16 bits of 0xFFFF0000 / (32768 + k).
-inline uint32_t reciprocalEntry(uint32_t d)
-{
-    return (0xFFFF0000u / d) & 0xFFFFu;
-}
-
-// a * 65535 / d: saturated, through the reciprocal for large divisors.
-inline uint16_t ratio16(uint32_t a, uint32_t d)
-{
-    if (a >= d)
-        return 0xFFFF;
-    if (d >= 0x8000)
-        return static_cast<uint16_t>(a + ((a * reciprocalEntry(d)) >> 16));
-    return static_cast<uint16_t>((a * 65535u) / d);
 }
 
 // Eight bits from sixteen and back.

@@ -2,7 +2,6 @@
 
 #include "engine/tiles/Arith16.h"
 #include "engine/tiles/BlockStore.h"
-#include "engine/tiles/PixBlkRGB.h"
 #include "engine/tiles/Primitives.h"
 
 #include <cstring>
@@ -185,11 +184,6 @@ void PixBlk16::mulMask(const PixBlk16& mask)
     if (mask.fill == 0xFFFF)
         return;
     scale(mask.fill);
-}
-
-void PixBlk16::lumaOf(const PixBlkRGB& rgb)
-{
-    setLuma(rgb.red, rgb.green, rgb.blue);
 }
 
 } // namespace QV

@@ -476,12 +476,6 @@ void PixBlk16::blendFrom(const uint16_t* source, uint16_t sourceValue, const Pix
     interpolateMasked(source, sourceValue, mask);
 }
 
-void PixBlk16::copyThroughMask(const PixBlk16& source, const PixBlk16& mask)
-{
-    PixBlk16 s(source);
-    interpolateMasked(s.data(), s.fill, mask);
-}
-
 void PixBlk16::combineCoverage(const PixBlk16& b, const PixBlk16& l, const PixBlk16& x,
                                const PixBlk16& cb, const PixBlk16& cl)
 {
