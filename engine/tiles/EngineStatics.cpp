@@ -2,6 +2,7 @@
 // constructed in this order and destroyed in the reverse order.
 #include "engine/tiles/BlockStore.h"
 #include "engine/tiles/QVGlobal.h"
+#include "engine/tiles/TileCaches.h"
 
 namespace QV {
 
@@ -20,7 +21,9 @@ BlockStore gStore8(gPool8, gRing8, gMutex8);
 BlockStore& store16() { return gStore16; }
 BlockStore& store8() { return gStore8; }
 
-// 5-6: display and draw tile caches.
+// 5-6: display and draw tile caches: one element each until they are sized.
+WorkBufferRing<DisplayTile> displayTileCache(1);
+WorkBufferRing<DrawTile> drawTileCache(1);
 
 // 7-9: tile-group tables of 1-bit, 8-bit and 16-bit bitmaps.
 
