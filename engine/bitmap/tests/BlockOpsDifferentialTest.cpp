@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +18,18 @@ namespace {
 
 using QV::PixBlk16;
 using Samples = std::vector<uint16_t>;
+
+// Names built with snprintf: string concatenation trips a false
+// -Wrestrict of the optimising cross compiler.
+std::string label(const char* prefix, int a, int b = INT32_MIN)
+{
+    char buf[64];
+    if (b == INT32_MIN)
+        std::snprintf(buf, sizeof buf, "%s%d", prefix, a);
+    else
+        std::snprintf(buf, sizeof buf, "%s%d,%d", prefix, a, b);
+    return buf;
+}
 
 // ---- the reference: plain formulas, pairs modelled explicitly ----
 
@@ -172,7 +187,7 @@ std::vector<Input> makeInputs()
 {
     std::vector<Input> in;
     for (uint16_t v : {0x0000, 0xFFFF, 0x8000, 0x7FFF, 0x1234, 0x0001})
-        in.push_back({"u" + std::to_string(v), true, v, Samples(4096, v)});
+        in.push_back({label("u", v), true, v, Samples(4096, v)});
     Samples ramp(4096), rnd(4096), pairs(4096), sparse(4096, 0);
     uint32_t r = 12345;
     for (int i = 0; i < 4096; ++i) {
@@ -225,39 +240,38 @@ std::vector<Op> makeOps()
 {
     std::vector<Op> ops;
     for (uint16_t v : {0x0000, 0xFFFF, 0x8000, 0x1234, 0xFFFE}) {
-        std::string n = std::to_string(v);
-        ops.push_back({"scale" + n, 0, [v](PixBlk16& s, auto&) { s.scale(v); },
+        ops.push_back({label("scale", v), 0, [v](PixBlk16& s, auto&) { s.scale(v); },
                        [v](const Samples& s, auto&) { return refScale(s, v); }});
-        ops.push_back({"uniteValue" + n, 0, [v](PixBlk16& s, auto&) { s.uniteCoverageValue(v); },
+        ops.push_back({label("uniteValue", v), 0, [v](PixBlk16& s, auto&) { s.uniteCoverageValue(v); },
                        [v](const Samples& s, auto&) {
                            if (v == 0)
                                return s;
                            return refUnite(s, Samples(4096, v));
                        }});
-        ops.push_back({"divideValue" + n, 0, [v](PixBlk16& s, auto&) { s.divideValue(v); },
+        ops.push_back({label("divideValue", v), 0, [v](PixBlk16& s, auto&) { s.divideValue(v); },
                        [v](const Samples& s, auto&) {
                            Samples o(s);
                            for (auto& x : o)
                                x = rquot(x, v);
                            return o;
                        }});
-        ops.push_back({"binarize" + n, 0, [v](PixBlk16& s, auto&) { s.binarize(v); },
+        ops.push_back({label("binarize", v), 0, [v](PixBlk16& s, auto&) { s.binarize(v); },
                        [v](const Samples& s, auto&) {
                            Samples o(s);
                            for (auto& x : o)
                                x = x >= v ? 0xFFFF : 0;
                            return o;
                        }});
-        ops.push_back({"applyOpacity" + n, 0, [v](PixBlk16& s, auto&) { s.applyOpacity(v); },
+        ops.push_back({label("applyOpacity", v), 0, [v](PixBlk16& s, auto&) { s.applyOpacity(v); },
                        [v](const Samples& s, auto&) { return refScale(s, v); }});
-        ops.push_back({"limit" + n, 0, [v](PixBlk16& s, auto&) { s.limit(v); },
+        ops.push_back({label("limit", v), 0, [v](PixBlk16& s, auto&) { s.limit(v); },
                        [v](const Samples& s, auto&) {
                            Samples o(s);
                            for (auto& x : o)
                                x = std::min(x, v);
                            return o;
                        }});
-        ops.push_back({"mulMaskValue" + n, 0, [v](PixBlk16& s, auto&) { s.mulMask(PixBlk16(v)); },
+        ops.push_back({label("mulMaskValue", v), 0, [v](PixBlk16& s, auto&) { s.mulMask(PixBlk16(v)); },
                        [v](const Samples& s, auto&) { return refScale(s, v); }});
     }
     ops.push_back({"invert", 0, [](PixBlk16& s, auto&) { s.invert(); },
@@ -318,7 +332,7 @@ std::vector<Op> makeOps()
                    [](PixBlk16& s, auto& a) { s.combineCoverage(a[0], a[1], a[2], a[3], a[4]); },
                    [](const Samples&, auto& a) { return refCombine(a[0], a[1], a[2], a[3], a[4]); }});
     for (auto [dx, dy] : {std::pair{3, -2}, std::pair{-63, 63}, std::pair{0, 1}, std::pair{64, 0}})
-        ops.push_back({"copyShifted" + std::to_string(dx) + "," + std::to_string(dy), 1,
+        ops.push_back({label("copyShifted", dx, dy), 1,
                        [dx, dy](PixBlk16& s, auto& a) { PixBlk16::copyShifted(a[0], s, dx, dy); },
                        [dx, dy](const Samples& s, auto& a) {
                            Samples o(s);
@@ -339,7 +353,7 @@ std::vector<Op> makeOps()
                        return o;
                    }});
     for (int q : {1, 2, 3, -1})
-        ops.push_back({"rotate" + std::to_string(q), 0, [q](PixBlk16& s, auto&) { s.rotate(q); },
+        ops.push_back({label("rotate", q), 0, [q](PixBlk16& s, auto&) { s.rotate(q); },
                        [q](const Samples& s, auto&) {
                            Samples o(s);
                            int turns = ((q % 4) + 4) % 4;
@@ -357,7 +371,7 @@ std::vector<Op> makeOps()
                        }});
     for (int step : {2, 3})
         for (int kind : {0, 1, 2})   // mean, point, weighted by the first argument
-            ops.push_back({"downsample" + std::to_string(step) + "k" + std::to_string(kind), kind == 2 ? 2 : 1,
+            ops.push_back({label(kind == 0 ? "downsampleMean" : kind == 1 ? "downsamplePoint" : "downsampleWeighted", step), kind == 2 ? 2 : 1,
                            [step, kind](PixBlk16& s, auto& a) {
                                std::vector<const PixBlk16*> src(step * step, &a[0]), w(step * step, nullptr);
                                if (kind == 2)
@@ -416,9 +430,9 @@ TEST(BlockOpsDifferential, EveryOperationMatchesTheReference)
                 in.push_back(&inputs[big ? few[k] : k]);
             // Weighted downsampling: all-uniform sources keep their value
             // whatever the weights, so the weights never leave a cell empty.
-            if (op.name.find("k2") != std::string::npos && in[2]->uniform && in[2]->value == 0)
+            if (op.name.find("Weighted") != std::string::npos && in[2]->uniform && in[2]->value == 0)
                 return;
-            if (op.name.find("k2") != std::string::npos && !in[2]->uniform && in[2]->name != "random")
+            if (op.name.find("Weighted") != std::string::npos && !in[2]->uniform && in[2]->name != "random")
                 return;
             std::vector<Samples> refArgs;
             for (int k = 1; k < n; ++k)
@@ -432,8 +446,10 @@ TEST(BlockOpsDifferential, EveryOperationMatchesTheReference)
                 op.run(self, args);
                 if (samplesOf(self) != expect && failures++ < 3) {
                     std::string names;
-                    for (auto* p : in)
-                        names += p->name + " ";
+                    for (auto* p : in) {
+                        names += p->name;
+                        names += ' ';
+                    }
                     ADD_FAILURE() << op.name << " on " << names << (expand ? "(expanded)" : "(uniform)");
                 }
                 // Arguments are never changed.
