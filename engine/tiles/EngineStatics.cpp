@@ -28,6 +28,6 @@ WorkBufferRing<DrawTile> drawTileCache(1);
 // 7-9: tile-group tables of 1-bit, 8-bit and 16-bit bitmaps.
 
 // 10: the engine global object, last.
-QVGlobal qvGlobal;
+constinit QVGlobal qvGlobal;
 
 } // namespace QV
