@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/bitmap/ColourConversion.h"
+#include "engine/tiles/QVGlobal.h"
 
 namespace QV::blend {
 
@@ -14,17 +15,10 @@ inline uint32_t sc(uint32_t x) { return x + (x >> 15); }
 // Floor shift of a signed product (never a division, which truncates).
 inline int32_t shr16(int64_t v) { return static_cast<int32_t>(v >> 16); }
 
-// a * 65535 / d, saturated; divisors of 0x8000 and above go through the
-// reciprocal (0xFFFF0000 / d, low 16 bits), exactly as the engine's table.
+// a * 65535 / d, saturated, through the engine's reciprocal table.
 inline uint16_t ratio16(uint32_t a, uint32_t d)
 {
-    if (a >= d)
-        return 0xFFFF;
-    if (d >= 0x8000) {
-        const uint32_t r = (0xFFFF0000u / d) & 0xFFFFu;
-        return static_cast<uint16_t>(a + ((a * r) >> 16));
-    }
-    return static_cast<uint16_t>((a * 65535u) / d);
+    return QV::ratio16(static_cast<uint16_t>(a), static_cast<uint16_t>(d));
 }
 
 // Moves a toward x by the factor f: a + (((x - a) * sc(f)) >>± 16).
