@@ -5,15 +5,12 @@
 #include <cstdint>
 
 #include "engine/bitmap/ColourConversion.h"
+#include "engine/tiles/Arith16.h"
 #include "engine/tiles/QVGlobal.h"
 
 namespace QV::blend {
 
-// A 16-bit factor widened so that 0xFFFF counts as 65536.
-inline uint32_t sc(uint32_t x) { return x + (x >> 15); }
-
-// Floor shift of a signed product (never a division, which truncates).
-inline int32_t shr16(int64_t v) { return static_cast<int32_t>(v >> 16); }
+using QV::sc;
 
 // a * 65535 / d, saturated, through the engine's reciprocal table.
 inline uint16_t ratio16(uint32_t a, uint32_t d)
@@ -21,12 +18,8 @@ inline uint16_t ratio16(uint32_t a, uint32_t d)
     return QV::ratio16(static_cast<uint16_t>(a), static_cast<uint16_t>(d));
 }
 
-// Moves a toward x by the factor f: a + (((x - a) * sc(f)) >>± 16).
-inline uint16_t lerp(uint32_t a, uint32_t x, uint32_t f)
-{
-    return static_cast<uint16_t>(static_cast<int32_t>(a)
-        + shr16((static_cast<int64_t>(x) - a) * sc(f)));
-}
+// Moves a toward x by the factor f, with the floor shift.
+inline uint16_t lerp(uint32_t a, uint32_t x, uint32_t f) { return QV::lerp16(a, x, f); }
 
 inline uint16_t multiply(uint32_t b, uint32_t l) { return static_cast<uint16_t>((b * sc(l)) >> 16); }
 inline uint16_t screen(uint32_t b, uint32_t l)
