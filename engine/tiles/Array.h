@@ -105,18 +105,20 @@ public:
 
     int append(const T& element) { return add(element); }
 
-    // Inserts at index (appends when index < 0); returns the index.
+    // Inserts at index (appends when index < 0 or at the end); returns
+    // the element's index.
     int insert(int index, const T& element)
     {
-        if (index < 0)
+        if (index < 0 || index >= count_)
             return add(element);
-        T copy(element);   // the element may move with the storage
-        if (capacity_ < count_ + 1)
-            regrow(count_ + growBy_ + 1);
+        // Build the copy at the end first, so that a failing copy leaves
+        // the array as it was; then rotate it into place bitwise.
+        add(element);
+        alignas(T) unsigned char moved[sizeof(T)];
+        std::memcpy(static_cast<void*>(moved), static_cast<const void*>(data_ + count_ - 1), sizeof(T));
         std::memmove(static_cast<void*>(data_ + index + 1), static_cast<const void*>(data_ + index),
-                     bytes(count_ - index));
-        ::new (static_cast<void*>(data_ + index)) T(static_cast<T&&>(copy));
-        ++count_;
+                     bytes(count_ - 1 - index));
+        std::memcpy(static_cast<void*>(data_ + index), static_cast<const void*>(moved), sizeof(T));
         return index;
     }
 

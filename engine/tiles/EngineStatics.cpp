@@ -24,7 +24,7 @@ BlockStore gStore8(gPool8, gRing8, gMutex8);
 BlockStore& store16() { return gStore16; }
 BlockStore& store8() { return gStore8; }
 
-// 5-6: display and draw tile caches, one element each until sized.
+// 5-6: display and draw tile caches: one element each until they are sized.
 WorkBufferRing<DisplayTile> displayTileCache(1);
 WorkBufferRing<DrawTile> drawTileCache(1);
 
@@ -40,6 +40,6 @@ TileGroupTable& tileGroups8() { return gGroups8; }
 TileGroupTable& tileGroups16() { return gGroups16; }
 
 // 10: the engine global object, last.
-QVGlobal qvGlobal;
+constinit QVGlobal qvGlobal;
 
 } // namespace QV

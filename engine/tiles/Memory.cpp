@@ -38,7 +38,7 @@ public:
 private:
     std::atomic_flag flag_;
 };
-constinit SpinLock reserveMutex;
+constinit SpinLock reserveLock;
 
 // The installed host and whether this thread installed it.
 constinit std::atomic<QVGlobal::Env*> hostEnv{nullptr};
@@ -66,7 +66,7 @@ bool giveUpReserve(int* used)
 {
     void* block = nullptr;
     {
-        std::lock_guard<SpinLock> lock(reserveMutex);
+        std::lock_guard<SpinLock> lock(reserveLock);
         int n = reserveCount.load(std::memory_order_relaxed);
         if (n >= kReserveCount)
             return false;
@@ -133,7 +133,7 @@ void allocReserve()
 {
     bool ok = true;
     {
-        std::lock_guard<SpinLock> lock(reserveMutex);
+        std::lock_guard<SpinLock> lock(reserveLock);
         for (int i = reserveCount.load(std::memory_order_relaxed); i < kReserveCount; ++i) {
             if (!reserveBlocks[i])
                 reserveBlocks[i] = rawAlloc(kReserveSizes[i]);
@@ -157,7 +157,7 @@ void allocReserve()
 
 void freeReserve() noexcept
 {
-    std::lock_guard<SpinLock> lock(reserveMutex);
+    std::lock_guard<SpinLock> lock(reserveLock);
     for (void*& b : reserveBlocks) {
         std::free(b);
         b = nullptr;

@@ -5,13 +5,6 @@
 
 namespace QV {
 
-QVGlobal::QVGlobal()
-{
-    for (uint32_t k = 0; k < kReciprocalCount; ++k)
-        reciprocal[k] = static_cast<uint16_t>(0xFFFF0000u / (32768u + k));
-    mmx = 0;
-}
-
 QVGlobal::~QVGlobal() { freeReserve(); }
 
 bool QVGlobal::confirm(const char* text)

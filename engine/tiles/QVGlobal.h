@@ -14,7 +14,14 @@ public:
 
     static constexpr int kReciprocalCount = 32768;
 
-    QVGlobal();
+    // Fills the table; constant-evaluated, so the table is ready even for
+    // code that runs during static initialisation.
+    constexpr QVGlobal() : reciprocal()
+    {
+        for (uint32_t k = 0; k < kReciprocalCount; ++k)
+            reciprocal[k] = static_cast<uint16_t>(0xFFFF0000u / (32768u + k));
+    }
+    // Frees the reserve blocks still held.
     ~QVGlobal();
     QVGlobal(const QVGlobal&) = delete;
     QVGlobal& operator=(const QVGlobal&) = delete;

@@ -233,3 +233,34 @@ TEST(ArrayTest, Iterator)
 }
 
 } // namespace
+
+namespace {
+
+// A failing element copy in the middle of an insert leaves the array as it
+// was (the strings are then freed once each, which the leak and double-free
+// checkers watch).
+constexpr size_t kRefusedText = 77777;
+void* refusingText(size_t n) { return n == kRefusedText ? nullptr : std::malloc(n); }
+
+TEST(ArrayTest, FailedInsertLeavesTheArrayIntact)
+{
+    QV::resetAllocatorForTest();
+    std::string big(kRefusedText - 1, 'x');
+    QV::String bigText(big.c_str());
+    QV::Array<QV::String> a;
+    for (const char* t : {"a", "b", "c"})
+        a.add(QV::String(t));
+    QV::setRawAllocator({refusingText, nullptr});
+    EXPECT_THROW(a.insert(1, bigText), QV::OutOfMemory);
+    QV::setRawAllocator({nullptr, nullptr});
+    QV::resetAllocatorForTest();
+    ASSERT_EQ(a.count(), 3);
+    EXPECT_STREQ(a[0].text(), "a");
+    EXPECT_STREQ(a[1].text(), "b");
+    EXPECT_STREQ(a[2].text(), "c");
+    a.insert(1, QV::String("z"));
+    EXPECT_STREQ(a[1].text(), "z");
+    EXPECT_STREQ(a[3].text(), "c");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -258,6 +259,15 @@ TEST_F(MemoryTest, ErrorCodes)
 
 using MemoryDeathTest = MemoryTest;
 
+// Shows the warning on stderr, where the death test can see it.
+class StderrHost : public QV::QVGlobal::Env {
+public:
+    void memoryWarning(int level, int used, int total) override
+    {
+        std::fprintf(stderr, "warning %d %d %d\n", level, used, total);
+    }
+};
+
 TEST_F(MemoryDeathTest, MissingReserveEndsTheProcessWithAnError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -265,11 +275,11 @@ TEST_F(MemoryDeathTest, MissingReserveEndsTheProcessWithAnError)
         {
             refuseReserve = true;
             QV::setRawAllocator({testAlloc, testRealloc});
-            RecordingHost h;
+            StderrHost h;
             QV::QVGlobal::install(&h);
             std::_Exit(0);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1), "warning 2 0 0");
 }
 
 } // namespace
