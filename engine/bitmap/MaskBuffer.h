@@ -2,6 +2,7 @@
 // A rectangular work area of 16-bit values that stays one value until
 // something writes into it.
 #include "engine/tiles/Primitives.h"
+#include "engine/tiles/Rect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,26 @@ public:
     void accumulate(int sx, int sy, int dx, int dy, int ox, int oy, int w, int h,
                     const MaskBuffer& source, MaskBuffer& output, bool update);
     void setRect(int ox, int oy, bool set, int left, int top, int right, int bottom);
+
+    // The same with the engine's points and rectangles.
+    void copyRect(const Point& s, const Point& d, int w, int h, const MaskBuffer& source)
+    {
+        copyRect(s.x, s.y, d.x, d.y, w, h, source);
+    }
+    void merge(const Point& s, const Point& d, const Point& c, int w, int h, const MaskBuffer& source,
+               const MaskBuffer& coverage)
+    {
+        merge(s.x, s.y, d.x, d.y, c.x, c.y, w, h, source, coverage);
+    }
+    void accumulate(const Point& s, const Point& d, const Point& o, int w, int h, const MaskBuffer& source,
+                    MaskBuffer& output, bool update)
+    {
+        accumulate(s.x, s.y, d.x, d.y, o.x, o.y, w, h, source, output, update);
+    }
+    void setRect(const Point& origin, const Rect& r)
+    {
+        setRect(origin.x, origin.y, r.isSet(), r.left, r.top, r.right, r.bottom);
+    }
 };
 
 } // namespace QV

@@ -1,6 +1,7 @@
 #pragma once
 // A 64x64 tile of 16-bit samples: uniform, or a block of the 16-bit store.
 #include "engine/tiles/PixBlkBase.h"
+#include "engine/tiles/Rect.h"
 
 #include <cstdint>
 
@@ -75,6 +76,10 @@ public:
     void flipVertical();
     void rotate(int quarterTurns);
     void setRectMask(int ox, int oy, bool set, int left, int top, int right, int bottom);
+    void setRectMask(const Point& origin, const Rect& r)
+    {
+        setRectMask(origin.x, origin.y, r.isSet(), r.left, r.top, r.right, r.bottom);
+    }
     int histogram(uint32_t counters[256], const PixBlk16* mask) const;
 
     // -- small operations --
