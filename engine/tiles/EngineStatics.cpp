@@ -1,8 +1,11 @@
-// The engine's static objects, in one translation unit so that they are
-// constructed in this order and destroyed in the reverse order.
+// The engine's static objects, defined in this one translation unit so
+// that they are constructed in this order and destroyed in the reverse
+// order. The objects before the global object allocate through the engine
+// allocator, which works from zero-initialised state.
 #include "engine/tiles/BlockStore.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tiles/TileCaches.h"
+#include "engine/tiles/TileGroupTable.h"
 
 namespace QV {
 
@@ -26,6 +29,15 @@ WorkBufferRing<DisplayTile> displayTileCache(1);
 WorkBufferRing<DrawTile> drawTileCache(1);
 
 // 7-9: tile-group tables of 1-bit, 8-bit and 16-bit bitmaps.
+namespace {
+TileGroupTable gGroups1;
+TileGroupTable gGroups8;
+TileGroupTable gGroups16;
+} // namespace
+
+TileGroupTable& tileGroups1() { return gGroups1; }
+TileGroupTable& tileGroups8() { return gGroups8; }
+TileGroupTable& tileGroups16() { return gGroups16; }
 
 // 10: the engine global object, last.
 constinit QVGlobal qvGlobal;
