@@ -1,11 +1,25 @@
 // The engine's static objects, in one translation unit so that they are
 // constructed in this order and destroyed in the reverse order.
+#include "engine/tiles/BlockStore.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tiles/TileCaches.h"
 
 namespace QV {
 
 // 1-4: block pools and release rings of 16-bit and 8-bit blocks.
+namespace {
+BlockPool gPool16(8192);
+BlockPool gPool8(4096);
+BlockRing gRing16;
+BlockRing gRing8;
+std::mutex gMutex16;
+std::mutex gMutex8;
+BlockStore gStore16(gPool16, gRing16, gMutex16);
+BlockStore gStore8(gPool8, gRing8, gMutex8);
+} // namespace
+
+BlockStore& store16() { return gStore16; }
+BlockStore& store8() { return gStore8; }
 
 // 5-6: display and draw tile caches: one element each until they are sized.
 WorkBufferRing<DisplayTile> displayTileCache(1);
