@@ -1,5 +1,7 @@
-// The engine's static objects, in one translation unit so that they are
-// constructed in this order and destroyed in the reverse order.
+// The engine's static objects, defined in this one translation unit so
+// that they are constructed in this order and destroyed in the reverse
+// order. The objects before the global object allocate through the engine
+// allocator, which works from zero-initialised state.
 #include "engine/tiles/BlockStore.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tiles/TileCaches.h"
@@ -21,13 +23,14 @@ BlockStore gStore8(gPool8, gRing8, gMutex8);
 BlockStore& store16() { return gStore16; }
 BlockStore& store8() { return gStore8; }
 
-// 5-6: display and draw tile caches: one element each until they are sized.
+// 5-6: display and draw tile caches, one element each until sized.
 WorkBufferRing<DisplayTile> displayTileCache(1);
 WorkBufferRing<DrawTile> drawTileCache(1);
 
 // 7-9: tile-group tables of 1-bit, 8-bit and 16-bit bitmaps.
+// (The tile groups add them here.)
 
 // 10: the engine global object, last.
-constinit QVGlobal qvGlobal;
+QVGlobal qvGlobal;
 
 } // namespace QV
