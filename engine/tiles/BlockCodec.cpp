@@ -176,14 +176,19 @@ void emitLeaf(int w, int h, const T* s, const Leaf& leaf, CodecBuffer& out)
         const uint32_t bias = (1u << (j - 1)) - 1;
         const size_t bytes = deltaBytes<T>(j, n);
         uint8_t packed[2 * kMaxNode];
-        std::memset(packed, 0, bytes);
-        size_t bit = 0;
+        size_t at = 0;
+        uint64_t acc = 0;
+        int held = 0;
+        const uint32_t mask = (1u << j) - 1;
         auto put = [&](int32_t d) {
             // Codes go in least significant bit first.
-            uint32_t code = (static_cast<uint32_t>(d) + bias) & ((1u << j) - 1);
-            for (int k = 0; k < j; ++k, ++bit)
-                if (code & (1u << k))
-                    packed[bit >> 3] |= static_cast<uint8_t>(1u << (bit & 7));
+            acc |= static_cast<uint64_t>((static_cast<uint32_t>(d) + bias) & mask) << held;
+            held += j;
+            while (held >= 8) {
+                packed[at++] = static_cast<uint8_t>(acc);
+                acc >>= 8;
+                held -= 8;
+            }
         };
         for (int y = 0; y < h; ++y) {
             const T* row = s + y * w;
@@ -192,6 +197,11 @@ void emitLeaf(int w, int h, const T* s, const Leaf& leaf, CodecBuffer& out)
             for (int x = 1; x < w; ++x)
                 put(static_cast<int32_t>(row[x]) - static_cast<int32_t>(row[x - 1]));
         }
+        if (held > 0)
+            packed[at++] = static_cast<uint8_t>(acc);
+        // The last 16-bit word may hold a spare zero byte.
+        while (at < bytes)
+            packed[at++] = 0;
         out.append(packed, bytes);
         return;
     }

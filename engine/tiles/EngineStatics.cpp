@@ -5,6 +5,7 @@
 #include "engine/tiles/BlockStore.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tiles/TileCaches.h"
+#include "engine/tiles/TileGroupTable.h"
 
 namespace QV {
 
@@ -23,14 +24,22 @@ BlockStore gStore8(gPool8, gRing8, gMutex8);
 BlockStore& store16() { return gStore16; }
 BlockStore& store8() { return gStore8; }
 
-// 5-6: display and draw tile caches, one element each until sized.
+// 5-6: display and draw tile caches: one element each until they are sized.
 WorkBufferRing<DisplayTile> displayTileCache(1);
 WorkBufferRing<DrawTile> drawTileCache(1);
 
 // 7-9: tile-group tables of 1-bit, 8-bit and 16-bit bitmaps.
-// (The tile groups add them here.)
+namespace {
+TileGroupTable gGroups1;
+TileGroupTable gGroups8;
+TileGroupTable gGroups16;
+} // namespace
+
+TileGroupTable& tileGroups1() { return gGroups1; }
+TileGroupTable& tileGroups8() { return gGroups8; }
+TileGroupTable& tileGroups16() { return gGroups16; }
 
 // 10: the engine global object, last.
-QVGlobal qvGlobal;
+constinit QVGlobal qvGlobal;
 
 } // namespace QV
