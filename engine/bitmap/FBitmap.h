@@ -216,6 +216,8 @@ public:
     // Packs the tiles of a node, its secondary and mask, its channels and
     // its children (what the units that hold a node do on finish).
     static void packTree(FBitmap* node);
+    // Compacts a node, its secondary, mask, channels and children.
+    static void visitCompact(FBitmap* node);
 
     // --- undo hook ---
     void touchTile(const Point& p);

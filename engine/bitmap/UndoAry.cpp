@@ -121,4 +121,17 @@ void FBitmap::packTree(FBitmap* node)
         packTree((*node)[i]);
 }
 
+void FBitmap::visitCompact(FBitmap* node)
+{
+    if (!node)
+        return;
+    node->compact();
+    visitCompact(node->secondary);
+    visitCompact(node->mask);
+    for (int i = 0; i < node->channelCount(); ++i)
+        visitCompact(node->channel(i));
+    for (int i = 0; i < node->count(); ++i)
+        visitCompact((*node)[i]);
+}
+
 } // namespace QV
