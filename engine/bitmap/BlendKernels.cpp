@@ -1,6 +1,8 @@
 #include "engine/bitmap/BlendKernels.h"
 
 #include "engine/bitmap/BlendFormulas.h"
+#include "engine/tiles/ColorSpecList.h"
+#include "engine/tiles/PixBlkList.h"
 
 namespace QV {
 
@@ -118,6 +120,48 @@ int blendRGB(PixBlk16& br, PixBlk16& bg, PixBlk16& bb, const PixBlk16& lr, const
     for (int c = 0; c < 3; ++c)
         back[c]->combineCoverage(*back[c], *layer[c], x[c], cb, cl);
     return 0;
+}
+
+int blendList(PixBlkList& d, const ColorSpecList& dd, const PixBlkList& l, const ColorSpecList& ld,
+              const PixBlk16& mask, int mode, const PixBlk16& cb, const PixBlk16& cl)
+{
+    if (mode == BlendNormal && isUniformValue(mask, 0))
+        return 0;
+    if (l.length() == 0)
+        return 0;
+    if (mode >= 1024)
+        d.applyRGB(dd, l, ld, mask, blendRGB, mode, cb, cl);
+    else
+        d.applyChannels(dd, l, ld, mask, blendChannel, mode, cb, cl);
+    return 0;
+}
+
+int blendNormalList(PixBlkList& d, const PixBlkList& l, const PixBlk16& mask)
+{
+    if (isUniformValue(mask, 0))
+        return 0;
+    const int n = d.length() < l.length() ? d.length() : l.length();
+    for (int i = 0; i < n; ++i) {
+        if (isUniformValue(mask, 0xFFFF))
+            d.at(i) = l.at(i);
+        else
+            d.at(i).interpolateMasked(l.at(i), mask);
+    }
+    return n;
+}
+
+void compactAll(PixBlkList& list)
+{
+    for (int i = 0; i < list.length(); ++i)
+        list.at(i).compact();
+}
+
+bool hasUniformBlock(const PixBlkList& list)
+{
+    for (int i = 0; i < list.length(); ++i)
+        if (list.at(i).isUniform())
+            return true;
+    return false;
 }
 
 } // namespace QV

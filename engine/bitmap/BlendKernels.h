@@ -3,7 +3,11 @@
 // mixed by the two coverages.
 #include "engine/tiles/PixBlk16.h"
 
+
 namespace QV {
+
+class ColorSpecList;
+class PixBlkList;
 
 // Blend mode numbers the kernels know.
 enum BlendMode : int {
@@ -37,5 +41,19 @@ int blendChannel(PixBlk16& backdrop, const PixBlk16& layer, const PixBlk16& mask
 int blendRGB(PixBlk16& red, PixBlk16& green, PixBlk16& blue, const PixBlk16& layerRed,
              const PixBlk16& layerGreen, const PixBlk16& layerBlue, const PixBlk16& mask, int mode,
              const PixBlk16& backdropCoverage, const PixBlk16& layerCoverage);
+
+// The list-level operations of a tile's blend (members of the block list
+// in the design; free functions until the list declares them).
+//
+// Dispatch: modes from 1024 up run the RGB kernel, the others the
+// per-channel kernel, pairing channels by the two channel lists.
+int blendList(PixBlkList& backdrop, const ColorSpecList& backdropChannels, const PixBlkList& layer,
+              const ColorSpecList& layerChannels, const PixBlk16& mask, int mode,
+              const PixBlk16& backdropCoverage, const PixBlk16& layerCoverage);
+// Normal mode through one mask for a whole list; the number of pairs.
+int blendNormalList(PixBlkList& backdrop, const PixBlkList& layer, const PixBlk16& mask);
+// Collapses changed entries whose samples are all equal; clears every changed flag.
+void compactAll(PixBlkList& list);
+bool hasUniformBlock(const PixBlkList& list);
 
 } // namespace QV

@@ -81,7 +81,7 @@ PixBlk16 PixBlk16::duplicate(const PixBlk16& other)
     return copy;
 }
 
-PixBlk16& PixBlk16::zeroBlock()
+const PixBlk16& PixBlk16::zeroBlock()
 {
     static PixBlk16 zero(0);
     return zero;

@@ -34,7 +34,7 @@ public:
     static const uint16_t* zeroTile();
     static const uint16_t* fullTile();
     static PixBlk16 duplicate(const PixBlk16& other);
-    static PixBlk16& zeroBlock();
+    static const PixBlk16& zeroBlock();
     static void swap(PixBlk16& a, PixBlk16& b) noexcept;
 
     bool compact();

@@ -1,7 +1,10 @@
 #include "engine/tiles/TileRecord.h"
 
+#include <cstring>
+
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/BlockCodec.h"
+#include "engine/tiles/BlockStore.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlk8.h"
@@ -96,5 +99,25 @@ void writeQuarter8(ARCBase& ar, const uint8_t* pixels, uint16_t fill, int qx, in
 
 uint8_t* readQuarter8(ARCBase& ar, uint16_t* fill) { return readQuarterT<uint8_t>(ar, fill); }
 uint16_t* readQuarter16(ARCBase& ar, uint16_t* fill) { return readQuarterT<uint16_t>(ar, fill); }
+
+void fromQuarters8(PixBlk8& tile, const uint8_t* const quarters[4], const uint16_t fills[4])
+{
+    BlockRef fresh;
+    store8().take(fresh);
+    uint8_t* out = static_cast<uint8_t*>(fresh.pixels);
+    for (int q = 0; q < 4; ++q) {
+        uint8_t* dst = out + (q >> 1) * 32 * 64 + (q & 1) * 32;
+        for (int y = 0; y < 32; ++y) {
+            if (quarters[q])
+                std::memcpy(dst + y * 64, quarters[q] + y * 32, 32);
+            else
+                std::memset(dst + y * 64, fills[q] >> 8, 32);
+        }
+    }
+    tile.freeData();
+    tile.ref = fresh;
+    tile.fill = 0;
+    tile.changed = 1;
+}
 
 } // namespace QV

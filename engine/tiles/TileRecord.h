@@ -25,4 +25,9 @@ void writeQuarter8(ARCBase& ar, const uint8_t* pixels, uint16_t fill, int qx, in
 uint8_t* readQuarter8(ARCBase& ar, uint16_t* fill);
 uint16_t* readQuarter16(ARCBase& ar, uint16_t* fill);
 
+// Gives the 8-bit tile fresh private storage (fill 0, changed set) made of
+// four 32x32 quarters (top-left, top-right, bottom-left, bottom-right); a
+// null quarter is filled with the high byte of its fill value.
+void fromQuarters8(PixBlk8& tile, const uint8_t* const quarters[4], const uint16_t fills[4]);
+
 } // namespace QV

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/bitmap/BlendFormulas.h"
+#include "engine/tiles/ColorSpecList.h"
+#include "engine/tiles/PixBlkList.h"
 
 namespace {
 
@@ -262,6 +264,101 @@ TEST(BlendKernels, RgbResultsCollapseWhenEqual)
     EXPECT_TRUE(r.isUniform());
     EXPECT_EQ(r.fill, 0x5555);
     EXPECT_TRUE(b.isUniform());
+}
+
+QV::ColorSpecList greyChannels()
+{
+    QV::ColorSpecList c;
+    c.add(QV::ColorSpec(uint16_t(0)));
+    return c;
+}
+
+QV::ColorSpecList rgbChannels()
+{
+    QV::ColorSpecList c;
+    c.setDefaults();
+    return c;
+}
+
+TEST(BlendList, RgbModeLeavesThreeBlocksOnAGreyBackdrop)
+{
+    QV::PixBlkList d;
+    d.add(PixBlk16(0x8000));
+    QV::PixBlkList l;
+    l.add(PixBlk16(0xFFFF));
+    l.add(PixBlk16(0));
+    l.add(PixBlk16(0));
+    QV::blendList(d, greyChannels(), l, rgbChannels(), PixBlk16(0), QV::BlendGrey, PixBlk16(0xFFFF), PixBlk16(0xFFFF));
+    ASSERT_EQ(d.length(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(d.at(i).fill, 0x5555);
+}
+
+TEST(BlendList, GreyLayerOverShortRgbListGainsAZeroChannel)
+{
+    QV::PixBlkList d;
+    d.add(PixBlk16(0x8000));
+    d.add(PixBlk16(0x4000));
+    QV::PixBlkList l;
+    l.add(PixBlk16(0x8000));
+    QV::blendList(d, rgbChannels(), l, greyChannels(), PixBlk16(0), QV::BlendScreen, PixBlk16(0xFFFF),
+                  PixBlk16(0xFFFF));
+    ASSERT_EQ(d.length(), 3);
+    EXPECT_EQ(d.at(0).fill, 0xC000);
+    EXPECT_EQ(d.at(1).fill, QV::blend::screen(0x4000, 0x8000));
+    EXPECT_EQ(d.at(2).fill, QV::blend::screen(0, 0x8000));   // the added channel was 0
+}
+
+TEST(BlendList, DispatchShortcuts)
+{
+    QV::PixBlkList d;
+    d.add(blockOf(colourA));
+    const uint16_t* before = d.at(0).data();
+    QV::PixBlkList l;
+    l.add(blockOf(colourB));
+    // Mode 1 with an empty mask, or an empty layer list: nothing happens.
+    QV::blendList(d, greyChannels(), l, greyChannels(), PixBlk16(0), QV::BlendNormal, PixBlk16(0), PixBlk16(0));
+    QV::blendList(d, greyChannels(), QV::PixBlkList(), greyChannels(), PixBlk16(0xFFFF), QV::BlendMultiply,
+                  PixBlk16(0xFFFF), PixBlk16(0xFFFF));
+    EXPECT_EQ(d.at(0).data(), before);
+    QV::blendList(d, greyChannels(), l, greyChannels(), PixBlk16(0xFFFF), QV::BlendNormal, PixBlk16(0), PixBlk16(0));
+    EXPECT_EQ(d.at(0).data(), l.at(0).data());
+}
+
+TEST(BlendList, NormalThroughOneMask)
+{
+    QV::PixBlkList d, l;
+    for (int i = 0; i < 3; ++i)
+        d.add(PixBlk16(uint16_t(0x1000 * i)));
+    l.add(blockOf(colourA));
+    l.add(PixBlk16(0x9000));
+    EXPECT_EQ(QV::blendNormalList(d, l, PixBlk16(0)), 0);
+    EXPECT_EQ(d.at(0).fill, 0);
+    EXPECT_EQ(QV::blendNormalList(d, l, PixBlk16(0xFFFF)), 2);
+    EXPECT_EQ(d.at(0).data(), l.at(0).data());
+    EXPECT_EQ(d.at(1).fill, 0x9000);
+    EXPECT_EQ(d.at(2).fill, 0x2000);
+    QV::PixBlkList e;
+    e.add(PixBlk16(0x1000));
+    EXPECT_EQ(QV::blendNormalList(e, l, PixBlk16(0x8000)), 1);
+    const Samples a = samplesOf(l.at(0)), got = samplesOf(e.at(0));
+    for (int i = 0; i < kN; ++i)
+        ASSERT_EQ(got[i], QV::blend::lerp(0x1000, a[i], 0x8000));
+}
+
+TEST(BlendList, CompactAllAndUniformEntries)
+{
+    QV::PixBlkList list;
+    EXPECT_FALSE(QV::hasUniformBlock(list));
+    list.add(blockOf([](int) { return uint16_t(0x1234); }));
+    list.add(blockOf([](int i) { return uint16_t(i % 2 ? 3 : 1); }));
+    EXPECT_FALSE(QV::hasUniformBlock(list));
+    QV::compactAll(list);
+    EXPECT_TRUE(list.at(0).isUniform());
+    EXPECT_EQ(list.at(0).fill, 0x1234);
+    EXPECT_TRUE(list.at(1).hasBlock());
+    EXPECT_EQ(list.at(1).changed, 0);
+    EXPECT_TRUE(QV::hasUniformBlock(list));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ void worker(Exchange& ex, int seed, std::atomic<int>& errors)
     };
     std::vector<PixBlk16> mine16;
     std::vector<PixBlk8> mine8;
-    for (int round = 0; round < 4000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         uint16_t v = static_cast<uint16_t>(next());
         switch (next() % 6) {
         case 0: {

@@ -120,6 +120,7 @@ TEST(BlockStore, RingKeepsAtMost31AfterRelease)
     for (int i = 32; i < 64; ++i)
         s.store.giveBack(held[i]);
     EXPECT_EQ(s.ring.count(), 31);
+    EXPECT_EQ(s.ring.capacity(), BlockRing::kInitial);   // releases never grow it
 }
 
 TEST(BlockStore, EmptyChunkIsFreedAndItsEntryReused)

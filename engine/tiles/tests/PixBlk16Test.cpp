@@ -221,7 +221,7 @@ TEST(PixBlk16, SwapExchangesEverything)
 
 TEST(PixBlk16, ZeroBlockIsSharedUniformZero)
 {
-    PixBlk16& z = PixBlk16::zeroBlock();
+    const PixBlk16& z = PixBlk16::zeroBlock();
     EXPECT_TRUE(z.isUniform());
     EXPECT_EQ(z.fill, 0);
     EXPECT_EQ(&z, &PixBlk16::zeroBlock());

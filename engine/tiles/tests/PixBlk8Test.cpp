@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using QV::MaskBuffer;
@@ -172,6 +175,37 @@ TEST(PixBlk8Ops, MaskBufferCopies)
     PixBlk8 v(0x4040);
     v.copyFromMaskBuffer(0, 0, 0, 0, 4, 4, same);
     EXPECT_TRUE(v.isUniform());
+}
+
+// The fill of an 8-bit tile is always a byte times 257, whatever made it.
+TEST(PixBlk8Ops, FillStaysByteTimes257)
+{
+    PixBlk16 s16(0x12AB), b16 = ramp16();
+    PixBlk1 bits(0xFFFF);
+    MaskBuffer buf(4, 4, 0x56CD);
+    std::vector<std::function<void(PixBlk8&)>> ops = {
+        [&](PixBlk8& t) { t.fromPixBlk16(s16); },
+        [&](PixBlk8& t) { t.fromPixBlk1(bits); },
+        [&](PixBlk8& t) { t.writeFrom16(s16, 3, 3); },
+        [&](PixBlk8& t) { t.writeFrom16(b16, 0, 0); t.changed = 1; t.compact(); },
+        [&](PixBlk8& t) { t.copyFromMaskBuffer(0, 0, 0, 0, 4, 4, buf); },
+        [&](PixBlk8& t) { t.blend(PixBlk8(0x9000), PixBlk8(0x8000)); },
+        [&](PixBlk8& t) { t.blend(PixBlk8(0xF0F0), PixBlk8(0x0101)); },
+    };
+    for (size_t i = 0; i < ops.size(); ++i) {
+        for (uint16_t start : {0x0000, 0x1234, 0xFFFF}) {
+            PixBlk8 t(start);
+            EXPECT_EQ(t.fill % 257, 0);
+            ops[i](t);
+            EXPECT_EQ(t.fill % 257, 0) << i << " " << start;
+            if (t.hasBlock()) {
+                t.changed = 1;
+                if (t.compact()) {
+                    EXPECT_EQ(t.fill % 257, 0) << i;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -111,3 +111,27 @@ TEST(TileRecord, Quarters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TileRecord, EightBitTileFromQuarters)
+{
+    uint8_t tl[1024], br[1024];
+    for (int i = 0; i < 1024; ++i) {
+        tl[i] = uint8_t(i);
+        br[i] = uint8_t(255 - i % 256);
+    }
+    const uint8_t* const quarters[4] = {tl, nullptr, nullptr, br};
+    const uint16_t fills[4] = {0, 0x7700, 0x1234, 0};
+    QV::PixBlk8 t(0xFFFF);
+    QV::fromQuarters8(t, quarters, fills);
+    ASSERT_TRUE(t.hasBlock());
+    EXPECT_EQ(t.fill, 0);
+    EXPECT_EQ(t.changed, 1);
+    EXPECT_EQ(t.data()[5 * 64 + 7], tl[5 * 32 + 7]);
+    EXPECT_EQ(t.data()[5 * 64 + 40], 0x77);
+    EXPECT_EQ(t.data()[40 * 64 + 3], 0x12);
+    EXPECT_EQ(t.data()[63 * 64 + 63], br[31 * 32 + 31]);
+}
+
+} // namespace
