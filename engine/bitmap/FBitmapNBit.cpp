@@ -6,6 +6,7 @@
 
 #include "engine/bitmap/MaskBuffer.h"
 #include "engine/tiles/ARCBase.h"
+#include "engine/tiles/BlockCodec.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
@@ -963,6 +964,112 @@ int FBitmapNBit<Tile, Bits>::classifyBlock(const Point& o)
     if (c1 > c0 && r1 > r0 && classifyGroup(groupAt(c1, r1), gx - 256, gy - 256) != first)
         return -1;
     return first;
+}
+
+namespace {
+
+constexpr int32_t maxRecord(const PixBlk16*) { return kCodecMaxTile16; }
+constexpr int32_t maxRecord(const PixBlk8*) { return kCodecMaxTile8; }
+
+// Legacy quarters hold 8-bit samples at both depths.
+void fromEight(const PixBlk8& e, PixBlk8& t) { t = e; }
+void fromEight(const PixBlk8& e, PixBlk16& t) { t.fromPixBlk8(e); }
+
+// Frees the quarters read so far when a record fails.
+template <class Sample>
+struct Quarters {
+    Sample* q[16][4] = {};
+    uint16_t fill[16][4] = {};
+    ~Quarters()
+    {
+        for (auto& tile : q)
+            for (Sample* p : tile)
+                memFree(p);
+    }
+};
+
+} // namespace
+
+template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::readData(ARCBase& ar, Progress* progress)
+{
+    const int32_t perRow = readI32(ar);
+    const int32_t rows = readI32(ar);
+    if (perRow != groupsPerRow || rows != groupRows)
+        throwError(ErrStream);
+    const int n = groupCount();
+    if (progress)
+        progress->open(n, nullptr);
+    for (int k = 0; k < n; ++k) {
+        if (progress)
+            progress->advance(1);
+        Group& g = groups[k];
+        const uint16_t value = readU16(ar);
+        const uint8_t form = readU8(ar);
+        readU8(ar);   // the writer's depth code; the group keeps its own
+        const uint8_t changedFlag = (form & 1) ? TileGroup::FlagChanged : 0;
+        g.makeUniform(Depth<Tile>::norm(value));
+        if (readU32(ar) != 0) {
+            g.expand();
+            if (form & 2) {
+                for (int i = 0; i < kTiles; ++i) {
+                    const uint32_t size = readU32(ar);
+                    if (size == 0 || size > static_cast<uint32_t>(maxRecord(static_cast<Tile*>(nullptr))))
+                        throwError(ErrStream);
+                    auto* bytes = static_cast<uint8_t*>(memAlloc(size));
+                    try {
+                        // A short stream raises its own error.
+                        ar.read(bytes, static_cast<int32_t>(size));
+                        // Decoded once to refuse a bad record now; a tile
+                        // with samples is kept packed until it is used.
+                        Tile decoded;
+                        MemArc in(bytes, static_cast<int32_t>(size));
+                        readTile(in, decoded);
+                        if (in.position != static_cast<int32_t>(size))
+                            throwError(ErrStream);
+                        if (decoded.isUniform()) {
+                            g.tiles[i] = decoded;
+                            memFree(bytes);
+                        } else {
+                            g.ensurePacked();
+                            becomeUniform(g.tiles[i], 0);
+                            g.packed[i].bytes = bytes;
+                            g.packed[i].size = static_cast<int32_t>(size);
+                        }
+                    } catch (...) {
+                        if (!g.packed || g.packed[i].bytes != bytes)
+                            memFree(bytes);
+                        throw;
+                    }
+                }
+            } else {
+                Quarters<uint8_t> quarters;
+                for (int r = 0; r < 8; ++r)
+                    for (int c = 0; c < 8; ++c) {
+                        const int t = c / 2 + 4 * (r / 2), q = c % 2 + 2 * (r % 2);
+                        quarters.q[t][q] = readQuarter8(ar, &quarters.fill[t][q]);
+                    }
+                for (int t = 0; t < kTiles; ++t) {
+                    const uint16_t* f = quarters.fill[t];
+                    const uint8_t* const* q = quarters.q[t];
+                    if (!q[0] && !q[1] && !q[2] && !q[3] && f[0] == f[1] && f[0] == f[2] && f[0] == f[3]) {
+                        becomeUniform(g.tiles[t], static_cast<uint16_t>((f[0] >> 8) * 257u));
+                        continue;
+                    }
+                    PixBlk8 eight;
+                    fromQuarters8(eight, q, f);
+                    eight.compact();
+                    fromEight(eight, g.tiles[t]);
+                    g.tiles[t].changed = 1;
+                    g.tiles[t].compact();
+                }
+            }
+        }
+        g.flags = static_cast<uint8_t>((g.flags & ~TileGroup::FlagChanged) | changedFlag);
+    }
+    skipNodeExtension(ar);
+    if (progress)
+        progress->close();
 }
 
 template class FBitmapNBit<PixBlk8, 8>;

@@ -58,6 +58,12 @@ public:
     // A new bitmap sharing this one's pixels.
     virtual FBitmap* duplicate();
 
+    // Reads node data written by writeData into this bitmap, whose size
+    // came with the common node data. Counts that do not match the size,
+    // and records that do not decode, are refused with 100005 (the caller
+    // deletes the half-read bitmap).
+    void readData(ARCBase& archive, Progress* progress);
+
     Group* groups = nullptr;
     int32_t groupsPerRow = 0;
     int32_t groupRows = 0;
