@@ -58,25 +58,6 @@ inline void unitePair(uint16_t* s, const uint16_t* o)
     s[1] = uniteSample(s[1], o[1]);
 }
 
-inline void multiplyPair(uint16_t* s, const uint16_t* o)
-{
-    if (isZeroPair(o)) {
-        s[0] = s[1] = 0;
-        return;
-    }
-    if (isFullPair(o))
-        return;
-    if (isZeroPair(s))
-        return;
-    if (isFullPair(s)) {
-        s[0] = o[0];
-        s[1] = o[1];
-        return;
-    }
-    s[0] = mul16(s[0], o[0]);
-    s[1] = mul16(s[1], o[1]);
-}
-
 inline void interpolatePair(uint16_t* b, const uint16_t* x, const uint16_t* m)
 {
     if (isZeroPair(m))
@@ -156,6 +137,48 @@ inline void accumulatePair(uint16_t* cb, uint16_t* f, const uint16_t* cl)
         uint16_t u = unionCoverage(cb[k], cl[k]);
         cb[k] = u;
         f[k] = ratio16(cl[k], u);
+    }
+}
+
+// Whole-block loops written without branches, so that the compiler can
+// vectorise them. The pair rules that the plain formula already satisfies
+// (a zero pair under scale, a zero or full other pair under multiply and
+// unite) need no test; the remaining rule selects per pair.
+void scaleBlock(uint16_t* s, uint16_t v)
+{
+    // v < 0xFFFF here, so sc(v) fits 16 bits.
+    const uint32_t m = sc(v);
+    const uint32_t vv = static_cast<uint32_t>(v) * 0x10001u;
+    uint32_t words[kBlockSamples / 2];
+    std::memcpy(words, s, sizeof words);
+    for (int i = 0; i < kBlockSamples / 2; ++i) {
+        uint32_t w = words[i];
+        uint32_t lo = ((w & 0xFFFF) * m) >> 16, hi = ((w >> 16) * m) >> 16;
+        words[i] = w == 0xFFFFFFFFu ? vv : (lo | (hi << 16));
+    }
+    std::memcpy(s, words, sizeof words);
+}
+
+void multiplyBlock(uint16_t* s, const uint16_t* o)
+{
+    for (int i = 0; i < kBlockSamples; i += 2) {
+        uint32_t a = s[i], b = s[i + 1], oa = o[i], ob = o[i + 1];
+        uint32_t full = (a & b) == 0xFFFF;
+        uint32_t ra = (sc(oa) * a) >> 16, rb = (sc(ob) * b) >> 16;
+        s[i] = static_cast<uint16_t>(full ? oa : ra);
+        s[i + 1] = static_cast<uint16_t>(full ? ob : rb);
+    }
+}
+
+void uniteBlock(uint16_t* s, const uint16_t* o)
+{
+    for (int i = 0; i < kBlockSamples; i += 2) {
+        uint32_t a = s[i], b = s[i + 1], oa = o[i], ob = o[i + 1];
+        uint32_t zero = (a | b) == 0;
+        uint32_t ra = 0xFFFFu - ((sc(0xFFFFu - oa) * (0xFFFFu - a)) >> 16);
+        uint32_t rb = 0xFFFFu - ((sc(0xFFFFu - ob) * (0xFFFFu - b)) >> 16);
+        s[i] = static_cast<uint16_t>(zero ? oa : ra);
+        s[i + 1] = static_cast<uint16_t>(zero ? ob : rb);
     }
 }
 
@@ -302,8 +325,7 @@ void PixBlk16::scale(uint16_t v)
         return;
     }
     uint16_t* s = writableData();
-    for (int i = 0; i < kBlockSamples; i += 2)
-        scalePair(s + i, v);
+    scaleBlock(s, v);
     changed = 1;
 }
 
@@ -323,8 +345,9 @@ void PixBlk16::uniteCoverageValue(uint16_t v)
         return;
     }
     uint16_t* s = writableData();
-    for (int i = 0; i < kBlockSamples; i += 2)
-        unitePair(s + i, o);
+    uint16_t ov[kBlockSamples];
+    fillBlock16(ov, v);
+    uniteBlock(s, ov);
     changed = 1;
 }
 
@@ -383,8 +406,7 @@ void PixBlk16::multiply(const PixBlk16& other)
     }
     uint16_t* s = writableDataExpanded();
     const uint16_t* p = o.data();
-    for (int i = 0; i < kBlockSamples; i += 2)
-        multiplyPair(s + i, p + i);
+    multiplyBlock(s, p);
     changed = 1;
 }
 
@@ -408,8 +430,7 @@ void PixBlk16::uniteCoverage(const PixBlk16& other)
     }
     uint16_t* s = writableDataExpanded();
     const uint16_t* p = o.data();
-    for (int i = 0; i < kBlockSamples; i += 2)
-        unitePair(s + i, p + i);
+    uniteBlock(s, p);
     changed = 1;
 }
 

@@ -255,6 +255,21 @@ TEST(BlendKernels, NormalModeThroughMask)
     EXPECT_EQ(u.fill, 0x3000);
 }
 
+TEST(BlendKernels, RgbKernelInNormalModeActsPerChannel)
+{
+    PixBlk16 r = blockOf(colourA), g(0x1000), b(0x2000);
+    const PixBlk16 lr(0xF000), lg = blockOf(colourB), lb(0x3000);
+    const PixBlk16 mask = blockOf(coverageA);
+    const Samples before = samplesOf(r), lgs = samplesOf(lg), m = samplesOf(mask);
+    QV::blendRGB(r, g, b, lr, lg, lb, mask, QV::BlendNormal, PixBlk16(0), PixBlk16(0));
+    const Samples rs = samplesOf(r), gs = samplesOf(g), bs = samplesOf(b);
+    for (int i = 0; i < kN; ++i) {
+        ASSERT_EQ(rs[i], QV::blend::lerp(before[i], 0xF000, m[i])) << i;
+        ASSERT_EQ(gs[i], QV::blend::lerp(0x1000, lgs[i], m[i])) << i;
+        ASSERT_EQ(bs[i], QV::blend::lerp(0x2000, 0x3000, m[i])) << i;
+    }
+}
+
 TEST(BlendKernels, RgbResultsCollapseWhenEqual)
 {
     // A grey blend of a uniform layer over a patterned backdrop is uniform.

@@ -331,7 +331,8 @@ std::vector<Op> makeOps()
     ops.push_back({"combineCoverage", 5,
                    [](PixBlk16& s, auto& a) { s.combineCoverage(a[0], a[1], a[2], a[3], a[4]); },
                    [](const Samples&, auto& a) { return refCombine(a[0], a[1], a[2], a[3], a[4]); }});
-    for (auto [dx, dy] : {std::pair{3, -2}, std::pair{-63, 63}, std::pair{0, 1}, std::pair{64, 0}})
+    for (auto offset : {std::pair{3, -2}, std::pair{-63, 63}, std::pair{0, 1}, std::pair{64, 0}}) {
+        const int dx = offset.first, dy = offset.second;
         ops.push_back({label("copyShifted", dx, dy), 1,
                        [dx, dy](PixBlk16& s, auto& a) { PixBlk16::copyShifted(a[0], s, dx, dy); },
                        [dx, dy](const Samples& s, auto& a) {
@@ -344,6 +345,7 @@ std::vector<Op> makeOps()
                                        o[y * 64 + x] = a[0][(y + dy) * 64 + x + dx];
                            return o;
                        }});
+    }
     ops.push_back({"flipHorizontal", 0, [](PixBlk16& s, auto&) { s.flipHorizontal(); },
                    [](const Samples& s, auto&) {
                        Samples o(s);

@@ -116,6 +116,21 @@ TEST(BlockCodec, SmallNodeGoldens)
         EXPECT_EQ(bytesOf(out), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x40}));
     }
     {
+        // Run leaf cost 28 (2 flag bytes, 12 values) against four 2x2 delta
+        // leaves of 7 bytes each: on equal cost the split wins.
+        const uint16_t s[16] = {1, 2, 53753, 53753, 2, 2, 53753, 53754,
+                                101, 101, 11246, 11247, 102, 101, 11246, 11246};
+        QV::CodecBuffer out;
+        QV::encodeNode(4, 4, s, out, 0, 1);
+        EXPECT_EQ(bytesOf(out), (Bytes{0x01, 0x00, 0x01, 0x01, 0x01, 0x00, 0x03, 0x00, 0x00, 0x01, 0x01, 0xF9, 0xD1,
+                                       0x04, 0x00, 0x00, 0x01, 0x02, 0x65, 0x00, 0x09, 0x00, 0x00, 0x01, 0x01, 0xEE,
+                                       0x2B, 0x01, 0x00}));
+        QV::CodecBuffer leaf;
+        QV::encodeNode(4, 4, s, leaf, 0, 0);
+        EXPECT_EQ(leaf.size(), 30u);
+        EXPECT_EQ(leaf.data()[1], 2);
+    }
+    {
         // A split of four uniform quadrants beats any leaf.
         std::vector<uint16_t> s(16);
         for (int i = 0; i < 16; ++i)
