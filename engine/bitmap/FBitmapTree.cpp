@@ -422,11 +422,14 @@ void FBitmap::bindNotifyThread() { notifyThread.store(std::this_thread::get_id()
 
 void FBitmap::notify(int code, FBitmap* node, void* other, int a, int b, int c)
 {
-    // A worker writes with notify off and posts its invalidations.
-    assert(notifyThread.load() == std::thread::id() || notifyThread.load() == std::this_thread::get_id());
     for (FBitmap* n = this; n; n = n->parent)
-        for (int i = 0; i < n->observers.count(); ++i)
+        for (int i = 0; i < n->observers.count(); ++i) {
+            // A worker writes with notify off and posts its invalidations;
+            // its own scratch nodes have nobody to tell.
+            assert(notifyThread.load() == std::thread::id() ||
+                   notifyThread.load() == std::this_thread::get_id());
             n->observers[i]->event(code, node, other, a, b, c);
+        }
 }
 
 int FBitmap::addObserver(FBStat* observer)
