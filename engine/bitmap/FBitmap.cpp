@@ -234,9 +234,8 @@ FBitmap* FBitmap::clone(bool withMask)
 
 void FBitmap::releaseComposeCache()
 {
-    // The composition owns the cache's elements and empties it before a
-    // node dies; nothing builds one yet.
-    composeCache = nullptr;
+    // Nothing builds a compose cache yet; the composition gives this its
+    // body (release the elements, free the table) when it does.
 }
 
 int FBitmap::classifyTile(const Point&) { return -1; }
