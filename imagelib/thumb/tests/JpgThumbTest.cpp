@@ -32,6 +32,8 @@ struct Enc {
     int quality = 75;
     bool extended = false;       // a Huffman table number above 1 forces SOF1
     bool componentScans = false; // sequential, one scan per component
+    int chromaH = 1;             // chroma horizontal sampling
+    bool baseline = true;        // 8-bit quantisation values
 };
 
 Bytes picture(int w, int h, int comps)
@@ -61,12 +63,14 @@ Bytes encode(int w, int h, const Enc& o, const Bytes& pixels)
     c.input_components = o.comps;
     c.in_color_space = o.comps == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, o.quality, TRUE);
+    jpeg_set_quality(&c, o.quality, o.baseline ? TRUE : FALSE);
     if (o.comps == 3) {
         c.comp_info[0].h_samp_factor = o.h0;
         c.comp_info[0].v_samp_factor = o.v0;
-        for (int i = 1; i < 3; ++i)
-            c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+        for (int i = 1; i < 3; ++i) {
+            c.comp_info[i].h_samp_factor = o.chromaH;
+            c.comp_info[i].v_samp_factor = 1;
+        }
     }
     c.restart_interval = static_cast<unsigned int>(o.restart);
     if (o.extended) {
@@ -423,6 +427,11 @@ const Case kCases[] = {
     {"one_pixel", 1, 1, {.h0 = 2, .v0 = 2}},
     {"one_pixel_progressive", 1, 1, {.progressive = true}},
     {"wide_row", 130, 3, {.h0 = 2, .v0 = 2, .progressive = true}},
+    {"all_2x1", 37, 29, {.h0 = 2, .chromaH = 2}},
+    {"all_2x1_progressive", 37, 29, {.h0 = 2, .progressive = true, .chromaH = 2}},
+    {"all_2x1_component_scans", 37, 29, {.h0 = 2, .componentScans = true, .chromaH = 2}},
+    {"quant_16bit", 37, 29, {.h0 = 2, .quality = 1, .baseline = false}},
+    {"quant_16bit_progressive", 37, 29, {.progressive = true, .quality = 1, .baseline = false}},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -585,6 +594,29 @@ TEST(JpgThumb, MalformedStreamsStopWithoutDrawing)
         EXPECT_EQ(run(craft(cr), t), 1) << c.name;
         EXPECT_TRUE(t.untouched(0, 0)) << c.name;
     }
+}
+
+TEST(JpgThumb, SecondFrameHeaderEndsDecoding)
+{
+    const Bytes jpg = encode(16, 16, {.comps = 1}, picture(16, 16, 1));
+    Bytes twice;
+    size_t sof = 0, sos = 0;
+    for (size_t i = 0; i + 1 < jpg.size(); ++i) {
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0)
+            sof = i;
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA)
+            sos = i;
+    }
+    ASSERT_TRUE(sof && sos > sof);
+    twice.assign(jpg.begin(), jpg.begin() + static_cast<ptrdiff_t>(sos));
+    twice.insert(twice.end(), jpg.begin() + static_cast<ptrdiff_t>(sof), jpg.begin() + static_cast<ptrdiff_t>(sof + 13));
+    twice.insert(twice.end(), jpg.begin() + static_cast<ptrdiff_t>(sos), jpg.end());
+    Target t(16, 16);
+    EXPECT_EQ(run(twice, t), 1);
+    EXPECT_TRUE(t.untouched(0, 0));
+    Target ok(16, 16);
+    EXPECT_EQ(run(jpg, ok), 1);
+    EXPECT_FALSE(ok.untouched(0, 0));
 }
 
 TEST(JpgThumb, SequentialStreamCutShortKeepsWholeMcuRows)
