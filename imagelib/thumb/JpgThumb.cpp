@@ -633,29 +633,25 @@ void JpgThumb::decodeScan()
 // ---------------------------------------------------------------------------
 // Pixels
 
-void JpgThumb::idct(const int16_t* blk, const int32_t* q, uint8_t* out, ptrdiff_t stride) const
-{
-    auto sample = [this](int64_t x) {
-        int64_t i = (x + 3076) >> 3;
-        i = i < 0 ? 0 : (i > 767 ? 767 : i);
-        return clamp_[i];
-    };
-    bool acZero = true;
-    for (int i = 1; i < 64 && acZero; ++i)
-        acZero = blk[i] == 0;
-    if (acZero) {
-        const uint8_t s = sample(static_cast<int64_t>(blk[0]) * q[0]);
-        for (int r = 0; r < 8; ++r)
-            std::memset(out + r * stride, s, 8);
-        return;
-    }
+namespace {
 
-    int64_t ws[64];
+// The separable transform in T: 32 bits when the dequantised coefficients
+// are small enough that no sum can overflow, 64 bits otherwise (16-bit
+// quantisation values). Both give the same samples.
+template <typename T>
+void idctBlock(const int16_t* blk, const int32_t* q, uint8_t* out, ptrdiff_t stride, const uint8_t* clamp)
+{
+    auto sample = [clamp](T x) {
+        T i = (x + 3076) >> 3;
+        i = i < 0 ? 0 : (i > 767 ? 767 : i);
+        return clamp[i];
+    };
+    T ws[64];
     for (int col = 0; col < 8; ++col) {
-        int64_t c[8];
+        T c[8];
         bool oddZero = true;
         for (int n = 0; n < 8; ++n) {
-            c[n] = static_cast<int64_t>(blk[n * 8 + col]) * q[n * 8 + col];
+            c[n] = static_cast<T>(blk[n * 8 + col]) * q[n * 8 + col];
             if (n && c[n])
                 oddZero = false;
         }
@@ -664,18 +660,19 @@ void JpgThumb::idct(const int16_t* blk, const int32_t* q, uint8_t* out, ptrdiff_
                 ws[n * 8 + col] = 16 * c[0];
             continue;
         }
-        const int64_t e0 = 16 * (c[0] + c[4]) + (21 * c[2] + 9 * c[6]);
-        const int64_t e3 = 16 * (c[0] + c[4]) - (21 * c[2] + 9 * c[6]);
-        const int64_t e1 = 16 * (c[0] - c[4]) + (9 * c[2] - 21 * c[6]);
-        const int64_t e2 = 16 * (c[0] - c[4]) - (9 * c[2] - 21 * c[6]);
-        const int64_t a = (16 * c[1] + 11 * (c[3] + c[5])) >> 4;
-        const int64_t d = (16 * c[1] - 11 * (c[3] + c[5])) >> 4;
-        const int64_t b = (16 * c[7] + 11 * (c[3] - c[5])) >> 4;
-        const int64_t e = (11 * (c[3] - c[5]) - 16 * c[7]) >> 4;
-        const int64_t o1 = 27 * a - 4 * (a - b);
-        const int64_t o2 = 4 * (a + b) - 27 * b;
-        const int64_t o3 = 31 * d - 13 * (d - e);
-        const int64_t o4 = 13 * (d - e) - 6 * e;
+        const T e0 = 16 * (c[0] + c[4]) + (21 * c[2] + 9 * c[6]);
+        const T e3 = 16 * (c[0] + c[4]) - (21 * c[2] + 9 * c[6]);
+        const T e1 = 16 * (c[0] - c[4]) + (9 * c[2] - 21 * c[6]);
+        const T e2 = 16 * (c[0] - c[4]) - (9 * c[2] - 21 * c[6]);
+        const T a = (16 * c[1] + 11 * (c[3] + c[5])) >> 4;
+        const T d = (16 * c[1] - 11 * (c[3] + c[5])) >> 4;
+        const T b = (16 * c[7] + 11 * (c[3] - c[5])) >> 4;
+        const T e = (11 * (c[3] - c[5]) - 16 * c[7]) >> 4;
+        const T o1 = 27 * a - 4 * (a - b);
+        // The term of outputs 3 and 4 mirrors o1 (a and -b swapped).
+        const T o2 = 4 * (a + b) - 27 * b;
+        const T o3 = 31 * d - 13 * (d - e);
+        const T o4 = 13 * (d - e) - 6 * e;
         ws[0 * 8 + col] = e0 + o1;
         ws[7 * 8 + col] = e0 - o1;
         ws[1 * 8 + col] = e1 + o3;
@@ -686,23 +683,23 @@ void JpgThumb::idct(const int16_t* blk, const int32_t* q, uint8_t* out, ptrdiff_
         ws[4 * 8 + col] = e3 - o2;
     }
     for (int row = 0; row < 8; ++row) {
-        const int64_t* w = ws + row * 8;
-        const int64_t p = 30 * (w[2] >> 4) - 9 * ((w[2] - w[6]) >> 4);
-        const int64_t qq = 9 * ((w[2] - w[6]) >> 4) - 12 * (w[6] >> 4);
-        const int64_t e0 = (w[0] + w[4] + p) >> 4;
-        const int64_t e3 = (w[0] + w[4] - p) >> 4;
-        const int64_t e1 = (w[0] - w[4] + qq) >> 4;
-        const int64_t e2 = (w[0] - w[4] - qq) >> 4;
-        const int64_t sum35 = (w[3] + w[5]) >> 4;
-        const int64_t dif35 = (w[3] - w[5]) >> 4;
-        const int64_t a = (w[1] + 11 * sum35) >> 4;
-        const int64_t d = (w[1] - 11 * sum35) >> 4;
-        const int64_t b = (w[7] + 11 * dif35) >> 4;
-        const int64_t e = (11 * dif35 - w[7]) >> 4;
-        const int64_t o1 = (27 * a - 4 * (a - b)) >> 4;
-        const int64_t o2 = (4 * (a + b) - 27 * b) >> 4;
-        const int64_t o3 = (31 * d - 13 * (d - e)) >> 4;
-        const int64_t o4 = (13 * (d - e) - 6 * e) >> 4;
+        const T* w = ws + row * 8;
+        const T p = 30 * (w[2] >> 4) - 9 * ((w[2] - w[6]) >> 4);
+        const T qq = 9 * ((w[2] - w[6]) >> 4) - 12 * (w[6] >> 4);
+        const T e0 = (w[0] + w[4] + p) >> 4;
+        const T e3 = (w[0] + w[4] - p) >> 4;
+        const T e1 = (w[0] - w[4] + qq) >> 4;
+        const T e2 = (w[0] - w[4] - qq) >> 4;
+        const T sum35 = (w[3] + w[5]) >> 4;
+        const T dif35 = (w[3] - w[5]) >> 4;
+        const T a = (w[1] + 11 * sum35) >> 4;
+        const T d = (w[1] - 11 * sum35) >> 4;
+        const T b = (w[7] + 11 * dif35) >> 4;
+        const T e = (11 * dif35 - w[7]) >> 4;
+        const T o1 = (27 * a - 4 * (a - b)) >> 4;
+        const T o2 = (4 * (a + b) - 27 * b) >> 4;
+        const T o3 = (31 * d - 13 * (d - e)) >> 4;
+        const T o4 = (13 * (d - e) - 6 * e) >> 4;
         uint8_t* o = out + row * stride;
         o[0] = sample(e0 + o1);
         o[7] = sample(e0 - o1);
@@ -715,11 +712,62 @@ void JpgThumb::idct(const int16_t* blk, const int32_t* q, uint8_t* out, ptrdiff_
     }
 }
 
+} // namespace
+
+void JpgThumb::idct(const int16_t* blk, const int32_t* q, uint8_t* out, ptrdiff_t stride) const
+{
+    int ac = 0, qmax = 0;
+    for (int i = 1; i < 64; ++i)
+        ac = std::max(ac, blk[i] < 0 ? -int(blk[i]) : int(blk[i]));
+    if (ac == 0) {
+        int64_t i = (static_cast<int64_t>(blk[0]) * q[0] + 3076) >> 3;
+        i = i < 0 ? 0 : (i > 767 ? 767 : i);
+        for (int r = 0; r < 8; ++r)
+            std::memset(out + r * stride, clamp_[i], 8);
+        return;
+    }
+    for (int i = 0; i < 64; ++i)
+        qmax = std::max(qmax, q[i]);
+    const int64_t largest = static_cast<int64_t>(std::max(ac, std::abs(int(blk[0])))) * qmax;
+    // Below 2^20 every intermediate stays under 2^31.
+    if (largest < (int64_t(1) << 20))
+        idctBlock<int32_t>(blk, q, out, stride, clamp_);
+    else
+        idctBlock<int64_t>(blk, q, out, stride, clamp_);
+}
+
+namespace {
+
+// One output row of colour pixels; chroma halved horizontally when BS or CS.
+template <int BS, int CS, int RI>
+void colourRow(uint8_t* dst, int32_t cols, const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
+               const int16_t* crR, const int16_t* cbG, const int16_t* crG, const int16_t* cbB,
+               const uint8_t* clamp)
+{
+    for (int32_t x = 0; x < cols; ++x, dst += 4) {
+        const int yy = y[x];
+        const int vb = cb[x >> BS], vr = cr[x >> CS];
+        dst[RI] = clamp[yy + crR[vr]];
+        dst[1] = clamp[yy + ((cbG[vb] - crG[vr]) >> 7)];
+        dst[2 - RI] = clamp[yy + cbB[vb]];
+        dst[3] = 255;
+    }
+}
+
+using ColourRow = void (*)(uint8_t*, int32_t, const uint8_t*, const uint8_t*, const uint8_t*,
+                           const int16_t*, const int16_t*, const int16_t*, const int16_t*, const uint8_t*);
+
+constexpr ColourRow kColourRows[2][2][2] = {
+    {{colourRow<0, 0, 0>, colourRow<0, 0, 2>}, {colourRow<0, 1, 0>, colourRow<0, 1, 2>}},
+    {{colourRow<1, 0, 0>, colourRow<1, 0, 2>}, {colourRow<1, 1, 0>, colourRow<1, 1, 2>}},
+};
+
+} // namespace
+
 void JpgThumb::emitStrip()
 {
     const int32_t rows = 8 * vmax_;
     const int32_t cols = std::min(width_, outW_);
-    const bool bgr = order_ != 0;
     for (int32_t r = 0; r < rows && outRow_ < height_; ++r, ++outRow_) {
         if (outRow_ >= outH_)
             continue;
@@ -736,18 +784,9 @@ void JpgThumb::emitStrip()
         const Comp& c = comp_[2];
         const uint8_t* cb = strip_ + static_cast<ptrdiff_t>(16 + (b.v == vmax_ ? r : r / 2)) * planeRow_;
         const uint8_t* cr = strip_ + static_cast<ptrdiff_t>(32 + (c.v == vmax_ ? r : r / 2)) * planeRow_;
-        const int bs = b.h == hmax_ ? 0 : 1, cs = c.h == hmax_ ? 0 : 1;
-        for (int32_t x = 0; x < cols; ++x, dst += 4) {
-            const int yy = y[x] + 256;
-            const int vb = cb[x >> bs], vr = cr[x >> cs];
-            const uint8_t red = clamp_[yy + crR_[vr]];
-            const uint8_t green = clamp_[yy + ((cbG_[vb] - crG_[vr]) >> 7)];
-            const uint8_t blue = clamp_[yy + cbB_[vb]];
-            dst[0] = bgr ? blue : red;
-            dst[1] = green;
-            dst[2] = bgr ? red : blue;
-            dst[3] = 255;
-        }
+        // Order 1 puts red at byte 2 (B, G, R, 255), order 0 at byte 0.
+        kColourRows[b.h == hmax_ ? 0 : 1][c.h == hmax_ ? 0 : 1][order_ != 0 ? 1 : 0](
+            dst, cols, y, cb, cr, crR_, cbG_, crG_, cbB_, clamp_ + 256);
     }
 }
 
