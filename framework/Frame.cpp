@@ -107,7 +107,6 @@ bool CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* co
     HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     const char* cls = fw::RegisterWndClass(CS_DBLCLKS, Arrow(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
     m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    m_dwIdleStyle = style;
     HWND owner = parent ? parent->m_hWnd : nullptr;
     if (!Create(cls, title, style, CRect(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0), parent,
                 ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(4)) ? MAKEINTRESOURCEA(id) : nullptr,
@@ -116,7 +115,9 @@ bool CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* co
     }
     (void)owner;
     m_strTitle = title;
-    OnUpdateFrameTitle((style & fw::FWS_ADDTOTITLE) != 0);
+    // The program may strip the add-to-title bit in PreCreateWindow.
+    m_dwIdleStyle = m_dwCreateStyle;
+    OnUpdateFrameTitle((m_dwIdleStyle & fw::FWS_ADDTOTITLE) != 0);
     return true;
 }
 
@@ -729,7 +730,6 @@ bool CMDIChildWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext*
     if (!main || !main->m_hWndMDIClient)
         return false;
     m_nIDHelp = id;
-    m_dwIdleStyle = style;
     m_strTitle = FirstPart(id);
     HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     const char* cls = fw::RegisterWndClass(CS_DBLCLKS, Arrow(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
@@ -737,8 +737,10 @@ bool CMDIChildWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext*
     cs.style = (style & ~(fw::FWS_ADDTOTITLE | WS_VISIBLE)) | WS_CHILD;
     cs.lpszClass = cls;
     cs.x = cs.y = cs.cx = cs.cy = CW_USEDEFAULT;
+    cs.style |= style & fw::FWS_ADDTOTITLE;
     if (!PreCreateWindow(cs))
         return false;
+    m_dwIdleStyle = cs.style;
     MDICREATESTRUCTA mcs{};
     mcs.szClass = cs.lpszClass;
     mcs.szTitle = m_strTitle;

@@ -293,6 +293,7 @@ bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName
         PostNcDestroy();
         return false;
     }
+    m_dwCreateStyle = cs.style;
     cs.style &= ~fw::FWS_ADDTOTITLE;
     HWND h;
     {

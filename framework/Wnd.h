@@ -298,6 +298,7 @@ protected:
     // Binds this object permanently and routes the window through it.
     void AttachAndSubclass(HWND h);
     WNDPROC m_pfnSuper = nullptr;   // the original procedure
+    DWORD m_dwCreateStyle = 0;      // the style after PreCreateWindow, framework bits included
     HWND m_hWndToolTip = nullptr;
     INT_PTR m_lastTool = -1;
     bool m_bToolTips = false;
