@@ -38,7 +38,20 @@ HWND TopLevelOf(HWND h)
 
 FW_MESSAGES(CDialog)
 {
-    return {};
+    return {fw::raw(fw::WM_HELPHITTEST, &CDialog::OnHelpHitTest)};
+}
+
+LRESULT CDialog::OnHelpHitTest(WPARAM, LPARAM lp)
+{
+    // A control under the point answers its id, else the dialog its template.
+    POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
+    HWND child = ::ChildWindowFromPointEx(m_hWnd, p, CWP_SKIPINVISIBLE);
+    if (child && child != m_hWnd) {
+        int id = ::GetDlgCtrlID(child);
+        if (id > 0 && id != 0xFFFF)
+            return 0x10000 + id;
+    }
+    return 0x20000 + (m_nIDHelp ? m_nIDHelp : m_nIDTemplate);
 }
 
 CDialog::~CDialog()

@@ -36,6 +36,8 @@ public:
     void SetDefID(UINT id) { ::SendMessageA(m_hWnd, DM_SETDEFID, id, 0); }
     DWORD GetDefID() const { return DWORD(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0)); }
     bool IsModal() const { return m_bModal; }
+    // WM_HELPHITTEST: 0x10000 + control id, or 0x20000 + template id.
+    LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
 
     UINT m_nIDTemplate = 0;
     UINT m_nIDHelp = 0;

@@ -1,9 +1,12 @@
 #include "framework/Wnd.h"
 
+#include "framework/App.h"
 #include "framework/Frame.h"
 #include "framework/Globals.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -372,7 +375,11 @@ bool CWnd::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
                 return true;
             }
         }
-        return OnNotify(wp, lp, result);
+        if (OnNotify(wp, lp, result))
+            return true;
+        if (nm->code == UINT(TTN_NEEDTEXTA))
+            return DefaultToolTipText(nm, result);
+        return false;
     }
     case WM_DRAWITEM: case WM_MEASUREITEM: case WM_COMPAREITEM: case WM_DELETEITEM: {
         HWND ctl = nullptr;
@@ -538,8 +545,27 @@ void CWnd::FilterToolTipMessage(MSG* msg)
 
 void CWnd::WinHelp(DWORD_PTR data, UINT command)
 {
-    if (CWnd* top = GetTopLevelParent(); top && top != this)
-        top->WinHelp(data, command);
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(data, command);
+}
+
+bool CWnd::DefaultToolTipText(NMHDR* nm, LRESULT* result)
+{
+    // The tip is the part after "\n" of the control id's string, or all of it.
+    static thread_local char text[512];
+    UINT id = fw::ToolCtrlId(nm);
+    CString s;
+    if (id == 0 || !s.LoadString(id))
+        return false;
+    int nl = s.Find('\n');
+    if (nl >= 0)
+        s = s.Mid(nl + 1);
+    size_t n = fw::DbcsSafeCut(s, std::min<size_t>(s.str().size(), sizeof text - 1));
+    memcpy(text, s.c_str(), n);
+    text[n] = '\0';
+    reinterpret_cast<NMTTDISPINFOA*>(nm)->lpszText = text;
+    *result = 0;
+    return true;
 }
 
 // ---- wrappers ----

@@ -26,7 +26,6 @@ namespace fw {
 // Private messages of the framework.
 constexpr UINT WM_HELPHITTEST = WM_APP + 0x3F00;      // answers 0x10000 + id or 0x20000 + template id
 constexpr UINT WM_IDLEUPDATECMDUI = WM_APP + 0x3F01;  // wParam: disable items without handlers
-constexpr UINT WM_SIZEPARENT = WM_APP + 0x3F02;       // lParam: fw::LayoutParams*
 
 // Frame-only style: add the document title to the caption. Stripped before
 // the window is created.
@@ -121,6 +120,8 @@ public:
     // Relays a mouse message to this window's tip control.
     void FilterToolTipMessage(MSG* msg);
     virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+    // A tip without a handler: the text of the control id's string.
+    bool DefaultToolTipText(NMHDR* nm, LRESULT* result);
 
     // Wrappers.
     LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const { return ::SendMessageA(m_hWnd, msg, wp, lp); }

@@ -466,6 +466,84 @@ TEST_F(AppTest, RecentFilesAreMostRecentFirstWithoutDuplicates)
     EXPECT_EQ(theApp.RecentFiles().size(), 3u);
 }
 
+TEST_F(AppTest, SizingBarDocksLeftOrRightAndFloats)
+{
+    CSizingControlBar book;
+    ASSERT_TRUE(book.Create("ﾌﾞｯｸﾂｰﾙ", s_main, CSize(289, 200), true, 505, WS_CHILD | CBRS_RIGHT));
+    book.SetSizes(CSize(-1, 150), CSize(289, -1), CSize(280, 200));
+    EXPECT_FALSE(book.IsWindowVisible());   // starts docked right and hidden
+    EXPECT_EQ(book.CalcFixedLayout(false, false).cx, 289);
+    EXPECT_EQ(book.CalcFixedLayout(false, true).cy, 150);
+    CRect client, bar;
+    s_main->SendMessage(WM_COMMAND, 505);   // its id toggles it
+    ASSERT_TRUE(book.IsWindowVisible());
+    s_main->GetClientRect(&client);
+    book.GetWindowRect(&bar);
+    s_main->ScreenToClient(&bar);
+    EXPECT_EQ(bar.right, client.right);
+    EXPECT_EQ(bar.Width(), 289);
+    book.Dock(CBRS_ALIGN_TOP);   // refused: left or right only
+    EXPECT_EQ(book.GetDockedAlign(), CBRS_ALIGN_RIGHT);
+    book.Dock(CBRS_ALIGN_LEFT);
+    book.GetWindowRect(&bar);
+    s_main->ScreenToClient(&bar);
+    EXPECT_EQ(bar.left, client.left);
+    book.Float(CPoint(100, 120));
+    ASSERT_NE(book.GetFloatingFrame(), nullptr);
+    EXPECT_TRUE(book.IsFloating());
+    EXPECT_EQ(book.GetFloatPoint(), CPoint(100, 120));
+    CRect inner;
+    book.GetFloatingFrame()->GetClientRect(&inner);
+    EXPECT_EQ(inner.Size(), CSize(280, 200));
+    EXPECT_EQ(::GetWindow(book.GetFloatingFrame()->m_hWnd, GW_OWNER), s_main->m_hWnd);
+    book.Dock(CBRS_ALIGN_RIGHT);
+    EXPECT_FALSE(book.IsFloating());
+    EXPECT_EQ(::GetParent(book.m_hWnd), s_main->m_hWnd);
+    book.DestroyWindow();
+    s_main->RecalcLayout();
+}
+
+TEST_F(AppTest, ModalStateDisablesFrameAndOwnedPopups)
+{
+    CMiniFrameWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, nullptr, "panel", WS_POPUP | WS_CAPTION | MFS_MOVEFRAME, CRect(0, 0, 100, 100), s_main));
+    panel.ShowWindow(SW_SHOWNA);
+    CMiniFrameWnd hiddenDisabled;
+    ASSERT_TRUE(hiddenDisabled.CreateEx(0, nullptr, "x", WS_POPUP, CRect(0, 0, 50, 50), s_main));
+    hiddenDisabled.ShowWindow(SW_SHOWNA);
+    hiddenDisabled.EnableWindow(false);
+    s_main->BeginModalState();
+    EXPECT_FALSE(s_main->IsWindowEnabled());
+    EXPECT_FALSE(panel.IsWindowEnabled());
+    s_main->EndModalState();
+    EXPECT_TRUE(s_main->IsWindowEnabled());
+    EXPECT_TRUE(panel.IsWindowEnabled());
+    EXPECT_FALSE(hiddenDisabled.IsWindowEnabled());   // only those it disabled come back
+    // The move frame moves instead of sizing.
+    CRect r;
+    panel.GetWindowRect(&r);
+    EXPECT_EQ(panel.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + r.Height() / 2)), HTCAPTION);
+    hiddenDisabled.ShowWindow(SW_HIDE);
+    panel.ShowWindow(SW_HIDE);
+}
+
+TEST_F(AppTest, ShellRegistration)
+{
+    theApp.RegisterShellFileTypes(true);
+    char value[512] = "";
+    LONG size = sizeof value;
+    ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, ".qvf", value, &size), ERROR_SUCCESS);
+    EXPECT_STREQ(value, "Tarvelin.Document");
+    size = sizeof value;
+    ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Tarvelin.Document\\shell\\printto\\command", value, &size), ERROR_SUCCESS);
+    EXPECT_NE(std::string(value).find("/pt \"%1\" \"%2\" \"%3\" \"%4\""), std::string::npos);
+    size = sizeof value;
+    ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Tarvelin.Document\\shell\\open\\command", value, &size), ERROR_SUCCESS);
+    EXPECT_NE(std::string(value).find("\"%1\""), std::string::npos);
+    size = sizeof value;
+    EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Tarvelin.Document\\DefaultIcon", value, &size), ERROR_SUCCESS);
+}
+
 TEST(Profile, WrongTypeReadsAsDefault)
 {
     theApp.SetRegistryKey("FwTest");

@@ -253,6 +253,22 @@ TEST_F(DialogTest, ModelessChildPage)
     EXPECT_EQ(page.destroyOrder, (std::vector<std::string>{"destroy", "ncdestroy"}));
 }
 
+TEST_F(DialogTest, HelpHitTestAnswersControlOrTemplate)
+{
+    ValuesDlg page;
+    page.comboItems = false;
+    ASSERT_TRUE(page.Create(IDD_BAR, &owner));
+    CRect r;
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, IDC_BARBUTTON), &r);
+    page.ScreenToClient(&r);
+    CPoint inside = r.CenterPoint();
+    EXPECT_EQ(page.SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(inside.x, inside.y)), 0x10000 + IDC_BARBUTTON);
+    CRect client;
+    page.GetClientRect(&client);
+    EXPECT_EQ(page.SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(client.right - 2, client.bottom - 2)), 0x20000 + IDD_BAR);
+    page.DestroyWindow();
+}
+
 TEST(DataExchange, ParseInt)
 {
     struct Case { const char* text; bool ok; long long value; };

@@ -330,3 +330,38 @@ TEST(CWnd, AddToTitleStyleNeverReachesTheSystem)
     EXPECT_EQ(w.GetStyle() & fw::FWS_ADDTOTITLE, 0u);
     w.DestroyWindow();
 }
+
+TEST(CWnd, ToolTipTextFromTheControlString)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND b = AddButton(w, 33001);   // its string is "prompt\ntip"
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
+    info.hdr.code = UINT(TTN_NEEDTEXTA);
+    info.uFlags = TTF_IDISHWND;
+    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "ビュー");
+    w.DestroyWindow();
+}
+
+TEST(CWaitCursor, NestsAndKeepsTheCursor)
+{
+    EXPECT_FALSE(fw::WaitCursorActive());
+    {
+        CWaitCursor outer;
+        {
+            CWaitCursor inner;
+            EXPECT_TRUE(fw::WaitCursorActive());
+        }
+        EXPECT_TRUE(fw::WaitCursorActive());
+        TestWnd w;
+        ASSERT_TRUE(CreateTop(w));
+        // WM_SETCURSOR keeps the wait cursor up instead of the class cursor.
+        EXPECT_EQ(w.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(w.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), TRUE);
+        w.DestroyWindow();
+    }
+    EXPECT_FALSE(fw::WaitCursorActive());
+}
