@@ -52,6 +52,8 @@ if(TV_WINDOWS)
     target_link_options(tv_settings INTERFACE -static)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Deps.cmake)
+
 # Test framework: Debian's package natively, built from Debian's source for mingw.
 if(TV_WINDOWS)
     set(TV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
