@@ -225,28 +225,14 @@ bool CWinApp::OnIdle(LONG count)
 
 bool CWinApp::PreTranslateMessage(MSG* msg)
 {
-    HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-    bool mainSeen = false;
+    // Each window from the target up to its top-level window.
     for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
-        if (h == main)
-            mainSeen = true;
         if (CWnd* w = CWnd::FromHandlePermanent(h)) {
             if (w->PreTranslateMessage(msg))
                 return true;
         }
         if (!(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
             break;
-    }
-    // The main window's accelerators also work from its tool windows.
-    if (main && !mainSeen && msg->hwnd && ::IsWindowEnabled(main) &&
-        (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST)) {
-        HWND top = msg->hwnd;
-        while (::GetWindowLongPtrA(top, GWL_STYLE) & WS_CHILD)
-            top = ::GetParent(top);
-        if (::GetWindow(top, GW_OWNER) == main && !CWnd::FromHandlePermanent(top))
-            return false;
-        if (::GetWindow(top, GW_OWNER) == main)
-            return m_pMainWnd->PreTranslateMessage(msg);
     }
     return false;
 }

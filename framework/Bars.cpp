@@ -443,11 +443,18 @@ CSizingControlBar::CSizingControlBar() = default;
 
 CSizingControlBar::~CSizingControlBar()
 {
-    if (m_pMiniFrame && m_pMiniFrame->m_hWnd) {
+    if (CMiniFrameWnd* mini = GetFloatingFrame()) {
         if (m_hWnd && m_pMainFrame && m_pMainFrame->m_hWnd)
             ::SetParent(m_hWnd, m_pMainFrame->m_hWnd);
-        m_pMiniFrame->DestroyWindow();
+        mini->DestroyWindow();
     }
+}
+
+CMiniFrameWnd* CSizingControlBar::GetFloatingFrame() const
+{
+    if (!m_hWndMini || !::IsWindow(m_hWndMini))
+        return nullptr;
+    return dynamic_cast<CMiniFrameWnd*>(CWnd::FromHandlePermanent(m_hWndMini));
 }
 
 bool CSizingControlBar::Create(const char* title, CWnd* parent, CSize size, bool, UINT id, DWORD style)
@@ -489,11 +496,12 @@ void CSizingControlBar::Dock(DWORD align)
         return;   // left or right only
     m_dwStyle = (m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) | (align & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT));
     if (m_bFloating && m_pMainFrame) {
-        bool visible = m_pMiniFrame && m_pMiniFrame->IsWindowVisible();
+        CMiniFrameWnd* mini = GetFloatingFrame();
+        bool visible = mini && mini->IsWindowVisible();
         ::SetParent(m_hWnd, m_pMainFrame->m_hWnd);
         m_bFloating = false;
-        if (m_pMiniFrame)
-            m_pMiniFrame->ShowWindow(SW_HIDE);
+        if (mini)
+            mini->ShowWindow(SW_HIDE);
         ShowWindow(visible ? SW_SHOWNA : SW_HIDE);
     }
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -506,41 +514,42 @@ void CSizingControlBar::Float(CPoint pt)
     if (!m_pMainFrame)
         return;
     bool visible = IsWindowVisible();
-    if (!m_pMiniFrame) {
-        m_pMiniFrame = new CMiniFrameWnd;
+    CMiniFrameWnd* mini = GetFloatingFrame();
+    if (!mini) {
+        mini = new CMiniFrameWnd;
         char title[256] = "";
         ::GetWindowTextA(m_hWnd, title, sizeof title);
-        CRect r(pt, m_szFloat);
-        if (!m_pMiniFrame->CreateEx(0, nullptr, title, WS_POPUP | WS_CAPTION | WS_SYSMENU | MFS_THICKFRAME, r,
-                                    m_pMainFrame)) {
-            m_pMiniFrame = nullptr;
+        // A frame that fails to create has deleted itself.
+        if (!mini->CreateEx(0, nullptr, title, WS_POPUP | WS_CAPTION | WS_SYSMENU | MFS_THICKFRAME, CRect(pt, m_szFloat),
+                            m_pMainFrame))
             return;
-        }
+        m_hWndMini = mini->m_hWnd;
     }
     // Size the frame so its client area is the floating size.
     CRect r(pt, m_szFloat);
-    ::AdjustWindowRectEx(&r, m_pMiniFrame->GetStyle(), FALSE, m_pMiniFrame->GetExStyle());
+    ::AdjustWindowRectEx(&r, mini->GetStyle(), FALSE, mini->GetExStyle());
     r.OffsetRect(pt.x - r.left, pt.y - r.top);
-    m_pMiniFrame->MoveWindow(r);
-    ::SetParent(m_hWnd, m_pMiniFrame->m_hWnd);
+    mini->MoveWindow(r);
+    ::SetParent(m_hWnd, mini->m_hWnd);
     m_bFloating = true;
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     CRect client;
-    m_pMiniFrame->GetClientRect(&client);
+    mini->GetClientRect(&client);
     MoveWindow(client);
     if (visible) {
         ShowWindow(SW_SHOWNA);
-        m_pMiniFrame->ShowWindow(SW_SHOWNA);
+        mini->ShowWindow(SW_SHOWNA);
     }
     m_pMainFrame->RecalcLayout();
 }
 
 CPoint CSizingControlBar::GetFloatPoint() const
 {
-    if (!m_pMiniFrame || !m_pMiniFrame->m_hWnd)
+    CMiniFrameWnd* mini = GetFloatingFrame();
+    if (!mini)
         return CPoint();
     CRect r;
-    m_pMiniFrame->GetWindowRect(&r);
+    mini->GetWindowRect(&r);
     return r.TopLeft();
 }
 

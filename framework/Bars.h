@@ -150,7 +150,8 @@ public:
     void Dock(DWORD align);
     void Float(CPoint screenPoint);
     DWORD GetDockedAlign() const { return m_dwStyle & CBRS_ALIGN_ANY; }
-    CMiniFrameWnd* GetFloatingFrame() const { return m_pMiniFrame; }
+    // The floating frame while it exists (it deletes itself when destroyed).
+    CMiniFrameWnd* GetFloatingFrame() const;
     CPoint GetFloatPoint() const;
     CSize GetVertSize() const { return m_szVert; }
     CSize GetFloatSize() const { return m_szFloat; }
@@ -170,7 +171,7 @@ protected:
     CSize m_szHorz{-1, 150};
     CSize m_szVert{150, -1};
     CSize m_szFloat{200, 200};
-    CMiniFrameWnd* m_pMiniFrame = nullptr;
+    HWND m_hWndMini = nullptr;
     CFrameWnd* m_pMainFrame = nullptr;
     bool m_bTracking = false;
     int m_trackStart = 0;

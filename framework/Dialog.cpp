@@ -130,9 +130,10 @@ INT_PTR CDialog::DoModal()
         }
         if (r == -1)
             continue;
-        // The dialog and its controls see keys first (tips, tabbing, Esc, Enter).
+        // The dialog and its controls see their messages first (tips, tabbing, Esc, Enter).
         bool done = false;
-        for (HWND h = msg.hwnd; h && !done; h = ::GetParent(h)) {
+        bool ours = msg.hwnd == m_hWnd || ::IsChild(m_hWnd, msg.hwnd);
+        for (HWND h = ours ? msg.hwnd : nullptr; h && !done; h = ::GetParent(h)) {
             if (CWnd* w = CWnd::FromHandlePermanent(h)) {
                 try {
                     done = w->PreTranslateMessage(&msg);

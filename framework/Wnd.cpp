@@ -29,7 +29,11 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp)
     if (code == HCBT_CREATEWND && t_pending) {
         CWnd* w = t_pending;
         t_pending = nullptr;
-        fw::detail::CreateHook::Bind(w, reinterpret_cast<HWND>(wp));
+        try {
+            fw::detail::CreateHook::Bind(w, reinterpret_cast<HWND>(wp));
+        } catch (...) {
+            // Out of memory: the window stays unbound and the creation reports failure.
+        }
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }

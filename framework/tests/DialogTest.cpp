@@ -69,6 +69,11 @@ public:
         ownerEnabledAtDestroy = !m_pParentWnd || ::IsWindowEnabled(m_pParentWnd->m_hWnd);
         Default();
     }
+    int OnCreate(LPCREATESTRUCTA cs)
+    {
+        ++createCount;
+        return CDialog::OnCreate(cs);
+    }
     void OnNcDestroy()
     {
         destroyOrder.push_back("ncdestroy");
@@ -86,6 +91,7 @@ public:
     bool comboItems = true;
     int endAtInit = 0;
     int initCount = 0;
+    int createCount = 0;
     std::vector<std::function<void(ValuesDlg*)>> steps;
     size_t next = 0;
     std::vector<std::string> destroyOrder;
@@ -97,6 +103,7 @@ FW_MESSAGES(ValuesDlg)
 {
     return {
         fw::raw(WM_STEP, &ValuesDlg::OnStep),
+        fw::on<WM_CREATE>(&ValuesDlg::OnCreate),
         fw::on<WM_DESTROY>(&ValuesDlg::OnDestroy),
         fw::on<WM_NCDESTROY>(&ValuesDlg::OnNcDestroy),
     };
@@ -249,6 +256,7 @@ TEST_F(DialogTest, ModelessChildPage)
     ASSERT_TRUE(page.Create(IDD_BAR, &owner));
     EXPECT_EQ(::GetParent(page.m_hWnd), owner.m_hWnd);
     EXPECT_EQ(page.initCount, 1);
+    EXPECT_EQ(page.createCount, 1);   // a dialog's WM_CREATE reaches the object
     EXPECT_TRUE(page.DestroyWindow());
     EXPECT_EQ(page.destroyOrder, (std::vector<std::string>{"destroy", "ncdestroy"}));
 }
