@@ -277,6 +277,35 @@ TEST_F(DialogTest, HelpHitTestAnswersControlOrTemplate)
     page.DestroyWindow();
 }
 
+// The Explorer dialog's object is the hook child: its parent is the system dialog.
+TEST_F(DialogTest, FileDialogAttachesToTheHookChild)
+{
+    struct Picker : CFileDialog {
+        Picker() : CFileDialog(true, nullptr, nullptr, OFN_HIDEREADONLY, "画像 (*.qvf)|*.qvf|すべて (*.*)|*.*||") {}
+        bool OnInitDialog() override
+        {
+            CFileDialog::OnInitDialog();
+            ++inits;
+            HWND parent = ::GetParent(m_hWnd);
+            char cls[32] = "";
+            ::GetClassNameA(parent, cls, sizeof cls);
+            parentClass = cls;
+            okButton = ::GetDlgItem(parent, IDOK) != nullptr;
+            ::PostMessageA(parent, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        }
+        int inits = 0;
+        std::string parentClass;
+        bool okButton = false;
+    } picker;
+    picker.m_pParentWnd = &owner;
+    EXPECT_EQ(picker.DoModal(), IDCANCEL);
+    EXPECT_EQ(picker.inits, 1);
+    EXPECT_EQ(picker.parentClass, "#32770");
+    EXPECT_TRUE(picker.okButton);
+    EXPECT_EQ(picker.m_hWnd, nullptr);
+}
+
 TEST(DataExchange, ParseInt)
 {
     struct Case { const char* text; bool ok; long long value; };
