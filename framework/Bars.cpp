@@ -423,6 +423,50 @@ bool CDialogBar::PreTranslateMessage(MSG* msg)
 
 // ---- CSizingControlBar ----
 
+namespace {
+// The floating frame of a sizing bar: a caption double-click docks the bar
+// again, the close box hides it.
+class BarMiniFrame : public CMiniFrameWnd {
+    FW_MESSAGE_MAP(BarMiniFrame, CMiniFrameWnd);
+
+public:
+    explicit BarMiniFrame(CSizingControlBar* bar) : m_bar(bar) {}
+    void OnNcLButtonDblClk(UINT hitTest, CPoint pt)
+    {
+        if (hitTest == HTCAPTION && CWnd::FromHandlePermanent(m_barWnd) == m_bar) {
+            m_bar->Dock(m_bar->GetDockedAlign());
+            return;
+        }
+        CWnd::OnNcLButtonDblClk(hitTest, pt);
+    }
+    void OnClose()
+    {
+        ShowWindow(SW_HIDE);
+        if (CWnd::FromHandlePermanent(m_barWnd) == m_bar)
+            m_bar->ShowWindow(SW_HIDE);
+    }
+    void OnSize(UINT type, int cx, int cy)
+    {
+        CFrameWnd::OnSize(type, cx, cy);
+        if (HWND child = ::GetTopWindow(m_hWnd))
+            ::MoveWindow(child, 0, 0, cx, cy, TRUE);
+    }
+    HWND m_barWnd = nullptr;
+
+private:
+    CSizingControlBar* m_bar;
+};
+
+FW_MESSAGES(BarMiniFrame)
+{
+    return {
+        fw::on<WM_NCLBUTTONDBLCLK>(&BarMiniFrame::OnNcLButtonDblClk),
+        fw::on<WM_CLOSE>(&BarMiniFrame::OnClose),
+        fw::on<WM_SIZE>(&BarMiniFrame::OnSize),
+    };
+}
+} // namespace
+
 FW_MESSAGES(CSizingControlBar)
 {
     return {
@@ -431,6 +475,7 @@ FW_MESSAGES(CSizingControlBar)
         fw::on<WM_NCCALCSIZE>(&CSizingControlBar::OnNcCalcSize),
         fw::on<WM_NCPAINT>(&CSizingControlBar::OnNcPaint),
         fw::on<WM_NCLBUTTONDOWN>(&CSizingControlBar::OnNcLButtonDown),
+        fw::on<WM_NCLBUTTONDBLCLK>(&CSizingControlBar::OnNcLButtonDblClk),
         fw::on<WM_LBUTTONUP>(&CSizingControlBar::OnLButtonUp),
         fw::on<WM_MOUSEMOVE>(&CSizingControlBar::OnMouseMove),
         fw::on<WM_SETCURSOR>(&CSizingControlBar::OnSetCursor),
@@ -492,8 +537,13 @@ void CSizingControlBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler
 
 void CSizingControlBar::Dock(DWORD align)
 {
-    if (!(align & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)))
-        return;   // left or right only
+    DWORD allowed = (m_dwDockStyle ? m_dwDockStyle : CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT) &
+                    (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    align &= allowed;
+    if (align & CBRS_ALIGN_LEFT)
+        align = CBRS_ALIGN_LEFT;
+    if (!align)
+        return;   // the bar docks on the left or right edge only
     m_dwStyle = (m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_BORDER_ANY)) | (align & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT));
     if (m_bFloating && m_pMainFrame) {
         CMiniFrameWnd* mini = GetFloatingFrame();
@@ -516,7 +566,9 @@ void CSizingControlBar::Float(CPoint pt)
     bool visible = IsWindowVisible();
     CMiniFrameWnd* mini = GetFloatingFrame();
     if (!mini) {
-        mini = new CMiniFrameWnd;
+        auto* frame = new BarMiniFrame(this);
+        frame->m_barWnd = m_hWnd;
+        mini = frame;
         char title[256] = "";
         ::GetWindowTextA(m_hWnd, title, sizeof title);
         // A frame that fails to create has deleted itself.
@@ -567,6 +619,7 @@ void CSizingControlBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params)
             r.left += kEdge;
         else if (m_dwStyle & CBRS_ALIGN_LEFT)
             r.right -= kEdge;
+        r.top = std::min<LONG>(r.top + kGripper, r.bottom);
     }
 }
 
@@ -585,6 +638,17 @@ void CSizingControlBar::OnNcPaint()
         edge.left = edge.right - kEdge;
     dc.FillSolidRect(edge, GetSysColor(COLOR_BTNFACE));
     dc.Draw3dRect(edge, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    // The gripper: two raised lines along the top.
+    CRect grip = r;
+    if (m_dwStyle & CBRS_ALIGN_RIGHT)
+        grip.left += kEdge;
+    else
+        grip.right -= kEdge;
+    grip.bottom = grip.top + kGripper;
+    dc.FillSolidRect(grip, GetSysColor(COLOR_BTNFACE));
+    for (int y : {grip.top + 2, grip.top + 5})
+        dc.Draw3dRect(CRect(grip.left + 2, y, grip.right - 2, y + 3), GetSysColor(COLOR_BTNHIGHLIGHT),
+                      GetSysColor(COLOR_BTNSHADOW));
 }
 
 LRESULT CSizingControlBar::OnNcHitTest(CPoint pt)
@@ -597,6 +661,8 @@ LRESULT CSizingControlBar::OnNcHitTest(CPoint pt)
         return HTLEFT;
     if ((m_dwStyle & CBRS_ALIGN_LEFT) && pt.x >= r.right - kEdge)
         return HTRIGHT;
+    if (pt.y < r.top + kGripper)
+        return HTCAPTION;
     return HTCLIENT;
 }
 
@@ -611,6 +677,15 @@ BOOL CSizingControlBar::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
 
 void CSizingControlBar::OnNcLButtonDown(UINT hitTest, CPoint pt)
 {
+    if (hitTest == HTCAPTION) {
+        // Dragging the gripper: dropped near a side edge docks there, elsewhere floats.
+        CRect r;
+        GetWindowRect(&r);
+        m_dragOffset = CPoint(pt.x - r.left, pt.y - r.top);
+        m_bDragging = true;
+        SetCapture();
+        return;
+    }
     if (hitTest != HTLEFT && hitTest != HTRIGHT) {
         Default();
         return;
@@ -623,8 +698,22 @@ void CSizingControlBar::OnNcLButtonDown(UINT hitTest, CPoint pt)
     SetCapture();
 }
 
+void CSizingControlBar::OnNcLButtonDblClk(UINT hitTest, CPoint pt)
+{
+    if (hitTest != HTCAPTION) {
+        Default();
+        return;
+    }
+    CRect r;
+    GetWindowRect(&r);
+    (void)pt;
+    Float(r.TopLeft());
+}
+
 void CSizingControlBar::OnMouseMove(UINT, CPoint pt)
 {
+    if (m_bDragging)
+        return;
     if (!m_bTracking) {
         Default();
         return;
@@ -643,8 +732,25 @@ void CSizingControlBar::OnMouseMove(UINT, CPoint pt)
     }
 }
 
-void CSizingControlBar::OnLButtonUp(UINT, CPoint)
+void CSizingControlBar::OnLButtonUp(UINT, CPoint pt)
 {
+    if (m_bDragging) {
+        m_bDragging = false;
+        ::ReleaseCapture();
+        ClientToScreen(&pt);
+        if (!m_pMainFrame)
+            return;
+        CRect frame;
+        m_pMainFrame->GetClientRect(&frame);
+        m_pMainFrame->ClientToScreen(&frame);
+        if (pt.x < frame.left + kSnap)
+            Dock(CBRS_ALIGN_LEFT);
+        else if (pt.x >= frame.right - kSnap)
+            Dock(CBRS_ALIGN_RIGHT);
+        else
+            Float(pt - CSize(m_dragOffset.x, m_dragOffset.y));
+        return;
+    }
     if (m_bTracking) {
         m_bTracking = false;
         ::ReleaseCapture();
@@ -656,16 +762,13 @@ void CSizingControlBar::OnLButtonUp(UINT, CPoint)
 void CSizingControlBar::OnCaptureChanged(CWnd*)
 {
     m_bTracking = false;
+    m_bDragging = false;
     Default();
 }
 
 void CSizingControlBar::OnSize(UINT, int cx, int cy)
 {
     Default();
-    // The client holds one child, the bar's contents: it fills the bar.
-    HWND child = ::GetTopWindow(m_hWnd);
-    if (child && !::GetWindow(child, GW_HWNDNEXT))
-        ::MoveWindow(child, 0, 0, cx, cy, TRUE);
     if (m_bFloating)
         m_szFloat = CSize(cx, cy);
 }

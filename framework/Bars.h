@@ -147,6 +147,7 @@ public:
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
     // Docks on the given edge (CBRS_ALIGN_LEFT or CBRS_ALIGN_RIGHT), or floats at a screen point.
+    // Allowed edges come from EnableDocking; without it, left and right.
     void Dock(DWORD align);
     void Float(CPoint screenPoint);
     DWORD GetDockedAlign() const { return m_dwStyle & CBRS_ALIGN_ANY; }
@@ -161,6 +162,7 @@ public:
     void OnNcCalcSize(BOOL calcValid, NCCALCSIZE_PARAMS* params);
     void OnNcPaint();
     void OnNcLButtonDown(UINT hitTest, CPoint pt);
+    void OnNcLButtonDblClk(UINT hitTest, CPoint pt);
     void OnLButtonUp(UINT flags, CPoint pt);
     void OnMouseMove(UINT flags, CPoint pt);
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
@@ -174,7 +176,11 @@ protected:
     HWND m_hWndMini = nullptr;
     CFrameWnd* m_pMainFrame = nullptr;
     bool m_bTracking = false;
+    bool m_bDragging = false;
     int m_trackStart = 0;
     int m_trackWidth = 0;
-    static constexpr int kEdge = 5;
+    CPoint m_dragOffset;
+    static constexpr int kEdge = 5;      // the sizing strip on the inner side
+    static constexpr int kGripper = 10;  // the gripper strip along the top
+    static constexpr int kSnap = 40;     // a drop this close to a frame edge docks there
 };

@@ -505,6 +505,20 @@ void CFrameWnd::ShowControlBar(CControlBar* bar, bool show, bool delay)
         RecalcLayout();
 }
 
+void CFrameWnd::DockControlBar(CControlBar* bar, DWORD align)
+{
+    if (auto* sizing = dynamic_cast<CSizingControlBar*>(bar)) {
+        if (!m_dwDockStyle || (m_dwDockStyle & align))
+            sizing->Dock(align);
+    }
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, CPoint screenPoint)
+{
+    if (auto* sizing = dynamic_cast<CSizingControlBar*>(bar))
+        sizing->Float(screenPoint);
+}
+
 LRESULT CFrameWnd::OnIdleUpdate(WPARAM, LPARAM)
 {
     OnIdleUpdateCmdUI();

@@ -46,6 +46,9 @@ public:
     void ShowControlBar(CControlBar* bar, bool show, bool delay = false);
     const std::vector<CControlBar*>& GetControlBars() const { return m_listControlBars; }
     void EnableDocking(DWORD style) { m_dwDockStyle = style; }
+    // Docks a resizable bar on an edge it allows, or floats it at a screen point.
+    void DockControlBar(CControlBar* bar, DWORD align);
+    void FloatControlBar(CControlBar* bar, CPoint screenPoint);
     void SetMessageText(const char* text);
     void SetMessageText(UINT id);
     CWnd* GetMessageBar() const;

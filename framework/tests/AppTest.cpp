@@ -471,6 +471,7 @@ TEST_F(AppTest, SizingBarDocksLeftOrRightAndFloats)
     CSizingControlBar book;
     ASSERT_TRUE(book.Create("ﾌﾞｯｸﾂｰﾙ", s_main, CSize(289, 200), true, 505, WS_CHILD | CBRS_RIGHT));
     book.SetSizes(CSize(-1, 150), CSize(289, -1), CSize(280, 200));
+    book.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
     EXPECT_FALSE(book.IsWindowVisible());   // starts docked right and hidden
     EXPECT_EQ(book.CalcFixedLayout(false, false).cx, 289);
     EXPECT_EQ(book.CalcFixedLayout(false, true).cy, 150);
@@ -496,9 +497,22 @@ TEST_F(AppTest, SizingBarDocksLeftOrRightAndFloats)
     book.GetFloatingFrame()->GetClientRect(&inner);
     EXPECT_EQ(inner.Size(), CSize(280, 200));
     EXPECT_EQ(::GetWindow(book.GetFloatingFrame()->m_hWnd, GW_OWNER), s_main->m_hWnd);
-    book.Dock(CBRS_ALIGN_RIGHT);
+    // A caption double-click on the floating frame docks it again.
+    CRect cap;
+    book.GetFloatingFrame()->GetWindowRect(&cap);
+    book.GetFloatingFrame()->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(cap.left + 20, cap.top + 5));
     EXPECT_FALSE(book.IsFloating());
     EXPECT_EQ(::GetParent(book.m_hWnd), s_main->m_hWnd);
+    EXPECT_EQ(book.GetDockedAlign(), CBRS_ALIGN_LEFT);
+    // A gripper double-click floats it where it stands.
+    book.GetWindowRect(&bar);
+    EXPECT_EQ(book.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(bar.left + 20, bar.top + 3)), HTCAPTION);
+    book.SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(bar.left + 20, bar.top + 3));
+    EXPECT_TRUE(book.IsFloating());
+    EXPECT_EQ(book.GetFloatPoint(), bar.TopLeft());
+    s_main->DockControlBar(&book, CBRS_ALIGN_RIGHT);
+    EXPECT_FALSE(book.IsFloating());
+    EXPECT_EQ(book.GetDockedAlign(), CBRS_ALIGN_RIGHT);
     book.DestroyWindow();
     s_main->RecalcLayout();
 }
