@@ -86,3 +86,4 @@ private:
 
 // "%1"/"%2" substitution into a format string (CP932-safe).
 CString AfxFormatString2(const char* format, const char* s1, const char* s2);
+inline CString AfxFormatString1(const char* format, const char* s1) { return AfxFormatString2(format, s1, nullptr); }

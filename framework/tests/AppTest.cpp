@@ -350,6 +350,31 @@ TEST_F(AppTest, IdleUpdatesPanesAndDialogBar)
     EXPECT_EQ(g_route[0], "main");
 }
 
+TEST_F(AppTest, StatusPanesAreMeasuredFromTheirStrings)
+{
+    UINT id = 0, style = 0;
+    int width = 0;
+    s_main->status.GetPaneInfo(0, id, style, width);
+    EXPECT_EQ(id, 0u);
+    EXPECT_TRUE(style & SBPS_STRETCH);
+    s_main->status.GetPaneInfo(1, id, style, width);
+    EXPECT_EQ(id, UINT(ID_INDICATOR_A));
+    CClientDC dc(&s_main->status);
+    HGDIOBJ old = dc.SelectObject(reinterpret_cast<HGDIOBJ>(s_main->status.SendMessage(WM_GETFONT)));
+    EXPECT_EQ(width, dc.GetTextExtent("  9999 x 9999  ").cx);
+    dc.SelectObject(old);
+    // A disabled pane shows no text but keeps it.
+    s_main->status.SetPaneText(1, "abc");
+    s_main->status.SetPaneStyle(1, SBPS_DISABLED);
+    char shown[32] = "x";
+    s_main->status.SendMessage(SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(shown));
+    EXPECT_STREQ(shown, "");
+    EXPECT_EQ(s_main->status.GetPaneText(1), CString("abc"));
+    s_main->status.SetPaneStyle(1, SBPS_NORMAL);
+    EXPECT_EQ(s_main->status.CommandToIndex(ID_INDICATOR_A), 1);
+    EXPECT_EQ(s_main->status.CommandToIndex(12345), -1);
+}
+
 TEST_F(AppTest, MenuPromptsShowInPaneZero)
 {
     s_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_VIEWCMD, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(s_main->m_hWnd)));

@@ -2,6 +2,7 @@
 // given messages, keyboard cancel and accept, modeless pages.
 #include "framework/App.h"
 #include "framework/Controls.h"
+#include "framework/Afx.h"
 #include "framework/Dialog.h"
 
 #include "framework/tests/TestIds.h"
