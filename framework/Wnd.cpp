@@ -527,13 +527,14 @@ void CWnd::FilterToolTipMessage(MSG* msg)
         return;
     POINT p = msg->pt;
     ::ScreenToClient(m_hWnd, &p);
+    // The version-5 size, which every common-controls version accepts.
     TOOLINFOA ti{};
-    ti.cbSize = sizeof ti;
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
     INT_PTR hit = OnToolHitTest(CPoint(p), &ti);
     if (hit != m_lastTool) {
         // Replace the one tool with the one under the pointer.
         TOOLINFOA old{};
-        old.cbSize = sizeof old;
+        old.cbSize = TTTOOLINFOA_V2_SIZE;
         if (::SendMessageA(m_hWndToolTip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&old)))
             ::SendMessageA(m_hWndToolTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&old));
         if (hit != -1) {

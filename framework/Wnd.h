@@ -300,6 +300,10 @@ protected:
     void AttachAndSubclass(HWND h);
     WNDPROC m_pfnSuper = nullptr;   // the original procedure
     DWORD m_dwCreateStyle = 0;      // the style after PreCreateWindow, framework bits included
+public:
+    HWND GetToolTipWindow() const { return m_hWndToolTip; }
+
+protected:
     HWND m_hWndToolTip = nullptr;
     INT_PTR m_lastTool = -1;
     bool m_bToolTips = false;

@@ -365,3 +365,41 @@ TEST(CWaitCursor, NestsAndKeepsTheCursor)
     }
     EXPECT_FALSE(fw::WaitCursorActive());
 }
+
+TEST(CWnd, ToolTipFollowsTheChildUnderThePointer)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND a = AddButton(w, 41);
+    HWND b = AddButton(w, 42);
+    ::MoveWindow(a, 0, 0, 40, 20, FALSE);
+    ::MoveWindow(b, 50, 0, 40, 20, FALSE);
+    ASSERT_TRUE(w.EnableToolTips(true));
+    HWND tip = w.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    auto moveTo = [&](HWND target, int x, int y) {
+        MSG m{};
+        m.hwnd = target;
+        m.message = WM_MOUSEMOVE;
+        POINT p{x, y};
+        ::ClientToScreen(w.m_hWnd, &p);
+        m.pt = p;
+        w.PreTranslateMessage(&m);
+    };
+    auto currentTool = [&]() -> HWND {
+        TOOLINFOA ti{};
+        ti.cbSize = TTTOOLINFOA_V2_SIZE;
+        if (!::SendMessageA(tip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti)))
+            return nullptr;
+        return reinterpret_cast<HWND>(ti.uId);
+    };
+    moveTo(a, 10, 10);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(currentTool(), a);
+    moveTo(b, 60, 10);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(currentTool(), b);
+    moveTo(w.m_hWnd, 200, 150);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    w.DestroyWindow();
+}
