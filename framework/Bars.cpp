@@ -409,8 +409,6 @@ void CDialogBar::OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler)
     UpdateDialogControls(target, true);
 }
 
-LRESULT CDialogBar::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) { return CWnd::DefWindowProc(msg, wp, lp); }
-
 bool CDialogBar::PreTranslateMessage(MSG* msg)
 {
     if (CWnd::PreTranslateMessage(msg))

@@ -125,7 +125,6 @@ public:
     bool Create(CWnd* parent, UINT templateId, DWORD style, UINT id);
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
-    LRESULT DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     bool PreTranslateMessage(MSG* msg) override;
 
     CSize m_sizeDefault;

@@ -325,7 +325,7 @@ void CView::OnDestroy()
     for (CFrameWnd* f = GetParentFrame(); f; f = f->GetParentFrame()) {
         if (f->m_pViewActive == this)
             f->SetActiveView(nullptr, false);
-        if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(f); mdi && mdi->CMDIFrameWnd::GetActiveView() == this)
+        if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(f); mdi && mdi->GetActiveViewSlot() == this)
             mdi->SetActiveViewSlot(nullptr);
     }
     Default();

@@ -107,13 +107,11 @@ bool CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* co
     HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     const char* cls = fw::RegisterWndClass(CS_DBLCLKS, Arrow(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
     m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    HWND owner = parent ? parent->m_hWnd : nullptr;
     if (!Create(cls, title, style, CRect(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0), parent,
                 ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(4)) ? MAKEINTRESOURCEA(id) : nullptr,
                 0, context)) {
         return false;
     }
-    (void)owner;
     m_strTitle = title;
     // The program may strip the add-to-title bit in PreCreateWindow.
     m_dwIdleStyle = m_dwCreateStyle;
@@ -777,12 +775,6 @@ bool CMDIChildWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext*
 LRESULT CMDIChildWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     return ::DefMDIChildProcA(m_hWnd, msg, wp, lp);
-}
-
-bool CMDIChildWnd::PreTranslateMessage(MSG* msg)
-{
-    // Accelerators belong to the MDI frame.
-    return CWnd::PreTranslateMessage(msg);
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const

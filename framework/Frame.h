@@ -108,6 +108,7 @@ public:
     CView* GetActiveView() const override;
     // The settable active-view slot (the preview replaces the view).
     void SetActiveViewSlot(CView* view) { m_pViewSlot = view; }
+    CView* GetActiveViewSlot() const { return m_pViewSlot; }
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
     void MDIActivate(CWnd* child);
     void MDICascade() { ::SendMessageA(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
@@ -134,7 +135,8 @@ public:
     bool LoadFrame(UINT id, DWORD style = WS_CHILD | WS_OVERLAPPEDWINDOW | fw::FWS_ADDTOTITLE, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
     LRESULT DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    bool PreTranslateMessage(MSG* msg) override;
+    // Accelerators belong to the MDI frame: a child has only its windows' tips.
+    bool PreTranslateMessage(MSG* msg) override { return CWnd::PreTranslateMessage(msg); }
     void ActivateFrame(int cmdShow = -1) override;
     void OnUpdateFrameTitle(bool addToTitle) override;
     CMDIFrameWnd* GetMDIFrame() const;
