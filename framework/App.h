@@ -106,8 +106,10 @@ public:
     CString m_strProfileName;
     const char* m_pszAppName = nullptr;
 
-private:
+    // Whether a message restarts the idle count (not WM_PAINT, 0x0118 or a mouse move in place).
     static bool IsIdleMessage(const MSG& msg);
+
+private:
     HKEY OpenSectionKey(const char* section, bool create);
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;

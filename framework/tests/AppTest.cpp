@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +26,22 @@ class TestApp : public CWinApp {
 
 public:
     void OnAppCmd() { g_route.push_back("app"); }
+    bool OnIdle(LONG count) override
+    {
+        if (!idleLog)
+            return CWinApp::OnIdle(count);
+        idleLog->push_back(count);
+        if (count < 3)
+            return true;
+        // One more round after a plain message, then quit.
+        if (++rounds == 1)
+            PostThreadMessageA(GetCurrentThreadId(), WM_USER + 5, 0, 0);
+        else
+            PostQuitMessage(0);
+        return false;
+    }
+    std::vector<LONG>* idleLog = nullptr;
+    int rounds = 0;
 };
 
 FW_MESSAGES(TestApp)
@@ -581,6 +601,57 @@ TEST_F(AppTest, ShellRegistration)
     EXPECT_NE(std::string(value).find("\"%1\""), std::string::npos);
     size = sizeof value;
     EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Tarvelin.Document\\DefaultIcon", value, &size), ERROR_SUCCESS);
+}
+
+TEST_F(AppTest, RunCallsIdleUntilItDeclines)
+{
+    Pump();
+    std::vector<LONG> log;
+    theApp.idleLog = &log;
+    theApp.rounds = 0;
+    theApp.Run();
+    theApp.idleLog = nullptr;
+    EXPECT_EQ(log, (std::vector<LONG>{0, 1, 2, 3, 0, 1, 2, 3}));
+}
+
+TEST(IdleMessages, WhichRestartTheCount)
+{
+    MSG m{};
+    m.message = WM_PAINT;
+    EXPECT_FALSE(CWinApp::IsIdleMessage(m));
+    m.message = 0x0118;
+    EXPECT_FALSE(CWinApp::IsIdleMessage(m));
+    m.message = WM_KEYDOWN;
+    EXPECT_TRUE(CWinApp::IsIdleMessage(m));
+    m.message = WM_MOUSEMOVE;
+    m.pt = POINT{5, 6};
+    CWinApp::IsIdleMessage(m);
+    EXPECT_FALSE(CWinApp::IsIdleMessage(m));   // in place
+    m.pt = POINT{7, 6};
+    EXPECT_TRUE(CWinApp::IsIdleMessage(m));
+}
+
+TEST_F(AppTest, DroppedFilesOpenThroughTheApp)
+{
+    std::string path = TempDir() + "dropped.qvf";
+    {
+        TestDoc* doc = NewDoc();
+        ASSERT_NE(doc, nullptr);
+        doc->content = "dropped";
+        ASSERT_TRUE(doc->DoSave(path.c_str()));
+        doc->OnCloseDocument();
+        Pump();
+    }
+    // A DROPFILES block: the header, then the names, double-terminated.
+    size_t size = sizeof(DROPFILES) + path.size() + 2;
+    HGLOBAL mem = GlobalAlloc(GHND, size);
+    auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
+    df->pFiles = sizeof(DROPFILES);
+    memcpy(reinterpret_cast<char*>(df) + sizeof(DROPFILES), path.c_str(), path.size());
+    GlobalUnlock(mem);
+    s_main->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(mem));
+    ASSERT_EQ(Docs().size(), 1u);
+    EXPECT_EQ(static_cast<TestDoc*>(Docs().front())->content, CString("dropped"));
 }
 
 TEST(Profile, WrongTypeReadsAsDefault)
