@@ -3,6 +3,7 @@
 #include "framework/Globals.h"
 #include "framework/Wnd.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -65,6 +66,7 @@ CSize CBitmap::GetSize() const
 
 namespace {
 thread_local std::unordered_map<HDC, std::unique_ptr<CDC>> t_tempDCs;
+thread_local std::map<std::pair<HGDIOBJ, int>, std::unique_ptr<CGdiObject>> t_tempGdi;
 } // namespace
 
 namespace fw {
@@ -73,6 +75,7 @@ void ClearTempDCs()
     for (auto& [h, dc] : t_tempDCs)
         dc->m_hDC = nullptr;
     t_tempDCs.clear();
+    t_tempGdi.clear();
 }
 } // namespace fw
 
@@ -132,35 +135,33 @@ bool CDC::DeleteDC()
     return ok;
 }
 
-namespace {
-template <class T>
-T* Previous(HGDIOBJ old)
-{
-    // Old objects are handed back as unowned wrappers; only the handle is meaningful.
-    if (!old)
-        return nullptr;
-    thread_local std::unordered_map<HGDIOBJ, std::unique_ptr<T>> pool;
-    auto& slot = pool[old];
-    if (!slot) {
-        slot = std::make_unique<T>();
-        slot->m_hObject = old;
-    }
-    return slot.get();
-}
-} // namespace
-
-// Wrappers for previously selected objects must never delete them.
+// Wrappers for previously selected objects never delete them; they are
+// temporaries of the thread, cleared at idle with the DC wrappers.
 namespace {
 template <class T>
 struct Unowned : T {
     ~Unowned() override { this->m_hObject = nullptr; }
 };
+
+template <class T>
+T* Previous(HGDIOBJ old, int kind)
+{
+    if (!old)
+        return nullptr;
+    auto& slot = t_tempGdi[{old, kind}];
+    if (!slot) {
+        auto w = std::make_unique<Unowned<T>>();
+        w->m_hObject = old;
+        slot = std::move(w);
+    }
+    return static_cast<T*>(slot.get());
+}
 } // namespace
 
-CPen* CDC::SelectObject(CPen* pen) { return Previous<Unowned<CPen>>(::SelectObject(m_hDC, pen->m_hObject)); }
-CBrush* CDC::SelectObject(CBrush* brush) { return Previous<Unowned<CBrush>>(::SelectObject(m_hDC, brush->m_hObject)); }
-CFont* CDC::SelectObject(CFont* font) { return Previous<Unowned<CFont>>(::SelectObject(m_hDC, font->m_hObject)); }
-CBitmap* CDC::SelectObject(CBitmap* bmp) { return Previous<Unowned<CBitmap>>(::SelectObject(m_hDC, bmp->m_hObject)); }
+CPen* CDC::SelectObject(CPen* pen) { return Previous<CPen>(::SelectObject(m_hDC, pen->m_hObject), 1); }
+CBrush* CDC::SelectObject(CBrush* brush) { return Previous<CBrush>(::SelectObject(m_hDC, brush->m_hObject), 2); }
+CFont* CDC::SelectObject(CFont* font) { return Previous<CFont>(::SelectObject(m_hDC, font->m_hObject), 3); }
+CBitmap* CDC::SelectObject(CBitmap* bmp) { return Previous<CBitmap>(::SelectObject(m_hDC, bmp->m_hObject), 4); }
 
 void CDC::FillSolidRect(const RECT& r, COLORREF c)
 {

@@ -403,3 +403,26 @@ TEST(CWnd, ToolTipFollowsTheChildUnderThePointer)
     EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
     w.DestroyWindow();
 }
+
+TEST(CDC, SelectionHandsBackTheOldObjectWithoutOwningIt)
+{
+    HDC screen = ::GetDC(nullptr);
+    CDC mem;
+    mem.CreateCompatibleDC(CDC::FromHandle(screen));
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen* old = mem.SelectObject(&red);
+    ASSERT_NE(old, nullptr);
+    HGDIOBJ oldHandle = old->m_hObject;
+    CPen* back = mem.SelectObject(old);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_hObject, red.m_hObject);
+    fw::ClearTemporaryObjects();
+    // The stock pen survived the wrapper's end.
+    EXPECT_NE(::GetObjectType(oldHandle), 0u);
+    EXPECT_EQ(::SelectObject(mem.m_hDC, oldHandle), oldHandle);
+    ::ReleaseDC(nullptr, screen);
+    CBitmap missing;
+    EXPECT_THROW(missing.LoadBitmap(9999), fw::ResourceError);
+    // The red pen is still ours and alive.
+    EXPECT_NE(::GetObjectType(red.m_hObject), 0u);
+}
