@@ -45,6 +45,9 @@ public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD style) { m_dwStyle = style; }
     void EnableDocking(DWORD style) { m_dwDockStyle = style; }
+    // Margins inside the bar's edges.
+    void SetBorders(int left = 0, int top = 0, int right = 0, int bottom = 0) { m_rectBorders = CRect(left, top, right, bottom); }
+    CRect GetBorders() const { return m_rectBorders; }
     bool IsVisible() const { return m_hWnd && IsWindowVisible(); }
     bool IsFloating() const { return m_bFloating; }
     CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
@@ -63,6 +66,7 @@ protected:
     void DrawBorders(CDC* dc, CRect& r);
     DWORD m_dwStyle = 0;
     DWORD m_dwDockStyle = 0;
+    CRect m_rectBorders{6, 2, 6, 2};
     CFrameWnd* m_pDockSite = nullptr;
     bool m_bFloating = false;
 };
