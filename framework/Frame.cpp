@@ -66,6 +66,7 @@ FW_MESSAGES(CFrameWnd)
         fw::on<WM_MENUSELECT>(&CFrameWnd::OnMenuSelect),
         fw::on<WM_DROPFILES>(&CFrameWnd::OnDropFiles),
         fw::on<WM_ERASEBKGND>(&CFrameWnd::OnEraseBkgnd),
+        fw::on<WM_NCACTIVATE>(&CFrameWnd::OnNcActivate),
         fw::raw(fw::WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdate),
     };
 }
@@ -419,6 +420,25 @@ BOOL CFrameWnd::OnEraseBkgnd(CDC* dc)
     if (GetClientWindow())
         return TRUE;
     return CWnd::OnEraseBkgnd(dc);
+}
+
+namespace {
+// A synchronised tool window of owner is (becoming) the active window.
+bool SyncedPopupActive(HWND owner)
+{
+    HWND active = ::GetActiveWindow();
+    if (!active || active == owner || ::GetWindow(active, GW_OWNER) != owner)
+        return false;
+    auto* mini = dynamic_cast<CMiniFrameWnd*>(CWnd::FromHandlePermanent(active));
+    return mini && (mini->GetMiniStyle() & MFS_SYNCACTIVE);
+}
+} // namespace
+
+BOOL CFrameWnd::OnNcActivate(BOOL active)
+{
+    if (!active && SyncedPopupActive(m_hWnd))
+        active = TRUE;
+    return BOOL(DefWindowProc(WM_NCACTIVATE, active, fw::detail::CurrentMessage().lParam));
 }
 
 void CFrameWnd::OnSetFocus(CWnd* old)
@@ -854,6 +874,7 @@ FW_MESSAGES(CMiniFrameWnd)
 {
     return {
         fw::on<WM_NCHITTEST>(&CMiniFrameWnd::OnNcHitTest),
+        fw::on<WM_NCACTIVATE>(&CMiniFrameWnd::OnNcActivate),
         fw::on<WM_CLOSE>(&CMiniFrameWnd::OnClose),
     };
 }
@@ -886,6 +907,17 @@ LRESULT CMiniFrameWnd::OnNcHitTest(CPoint)
     if ((m_miniStyle & MFS_MOVEFRAME) && r >= HTLEFT && r <= HTBOTTOMRIGHT)
         return HTCAPTION;
     return r;
+}
+
+BOOL CMiniFrameWnd::OnNcActivate(BOOL active)
+{
+    if (m_miniStyle & MFS_SYNCACTIVE) {
+        HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+        HWND now = ::GetActiveWindow();
+        if (owner && (now == owner || (now && ::GetWindow(now, GW_OWNER) == owner)))
+            active = TRUE;
+    }
+    return BOOL(DefWindowProc(WM_NCACTIVATE, active, fw::detail::CurrentMessage().lParam));
 }
 
 void CMiniFrameWnd::OnClose()

@@ -73,6 +73,7 @@ public:
     void OnMenuSelect(UINT id, UINT flags, HMENU menu);
     void OnDropFiles(HDROP drop);
     BOOL OnEraseBkgnd(CDC* dc);
+    BOOL OnNcActivate(BOOL active);
     LRESULT OnSetMessageString(WPARAM wp, LPARAM lp);
     LRESULT OnIdleUpdate(WPARAM wp, LPARAM lp);
     void OnUpdateControlBarMenu(CCmdUI* ui);
@@ -167,7 +168,10 @@ public:
     bool CreateEx(DWORD exStyle, const char* className, const char* title, DWORD style, const RECT& rect,
                   CWnd* parent, UINT id = 0);
     LRESULT OnNcHitTest(CPoint pt);
+    // With synchronised activation the caption looks active while its owner is.
+    BOOL OnNcActivate(BOOL active);
     void OnClose();
+    DWORD GetMiniStyle() const { return m_miniStyle; }
 
 protected:
     DWORD m_miniStyle = 0;
