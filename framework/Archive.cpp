@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-static_assert(sizeof(long) == 4, "the Windows data model stores long in 4 bytes");
-
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     : m_pFile(file), m_nMode(mode), m_buf(size_t(std::max(bufferSize, 512)))
 {
@@ -12,13 +10,9 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
 
 CArchive::~CArchive()
 {
-    if (m_pFile && IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
-        try {
-            Flush();
-        } catch (...) {
-            // A destructor cannot report; Close() is the checked path.
-        }
-    }
+    // Only Close() commits: an archive left open was abandoned by an
+    // exception, and writing half a record then would hide the failure.
+    Abort();
 }
 
 void CArchive::FillBuffer()
@@ -27,7 +21,13 @@ void CArchive::FillBuffer()
     m_end = 0;
     if (m_eof || !m_pFile)
         return;
-    UINT got = m_pFile->Read(m_buf.data(), UINT(m_buf.size()));
+    UINT got = 0;
+    try {
+        got = m_pFile->Read(m_buf.data(), UINT(m_buf.size()));
+    } catch (...) {
+        // A read error ends the stream; callers see a short count.
+        got = 0;
+    }
     m_end = got;
     if (got == 0)
         m_eof = true;
@@ -35,15 +35,20 @@ void CArchive::FillBuffer()
 
 UINT CArchive::Read(void* buffer, UINT count)
 {
-    if (!IsLoading())
-        fw::ThrowArchiveError(CArchiveException::writeOnly, m_pFile ? m_pFile->GetFilePath().c_str() : nullptr);
+    if (!IsLoading() || !buffer)
+        return 0;
     auto* out = static_cast<uint8_t*>(buffer);
     UINT done = 0;
     while (done < count) {
         if (m_pos == m_end) {
             // Large reads go straight to the file.
             if (count - done >= m_buf.size() && !m_eof && m_pFile) {
-                UINT got = m_pFile->Read(out + done, count - done);
+                UINT got = 0;
+                try {
+                    got = m_pFile->Read(out + done, count - done);
+                } catch (...) {
+                    got = 0;
+                }
                 if (got == 0) {
                     m_eof = true;
                     break;
@@ -67,6 +72,8 @@ void CArchive::Write(const void* buffer, UINT count)
 {
     if (!IsStoring())
         fw::ThrowArchiveError(CArchiveException::readOnly, m_pFile ? m_pFile->GetFilePath().c_str() : nullptr);
+    if (!m_pFile)
+        fw::ThrowArchiveError(CArchiveException::genericException, nullptr);
     const auto* in = static_cast<const uint8_t*>(buffer);
     while (count > 0) {
         if (m_pos == m_buf.size())
@@ -99,7 +106,7 @@ void CArchive::Close()
     m_pFile = nullptr;
 }
 
-void CArchive::Abort()
+void CArchive::Abort() noexcept
 {
     m_pos = 0;
     m_pFile = nullptr;
@@ -107,6 +114,8 @@ void CArchive::Abort()
 
 void CArchive::ReadExact(void* buffer, UINT count)
 {
+    if (!IsLoading())
+        fw::ThrowArchiveError(CArchiveException::writeOnly, m_pFile ? m_pFile->GetFilePath().c_str() : nullptr);
     if (Read(buffer, count) != count)
         fw::ThrowArchiveError(CArchiveException::endOfFile, m_pFile ? m_pFile->GetFilePath().c_str() : nullptr);
 }
@@ -146,16 +155,12 @@ U GetLE(const uint8_t* p)
 FW_ARCHIVE_UINT(uint8_t)
 FW_ARCHIVE_UINT(uint16_t)
 FW_ARCHIVE_UINT(uint32_t)
-FW_ARCHIVE_UINT(unsigned long)
 FW_ARCHIVE_UINT(uint64_t)
 #undef FW_ARCHIVE_UINT
 
-CArchive& CArchive::operator<<(long v) { return *this << (unsigned long)v; }
 CArchive& CArchive::operator>>(int8_t& v) { uint8_t u; *this >> u; v = int8_t(u); return *this; }
-CArchive& CArchive::operator>>(char& v) { uint8_t u; *this >> u; v = char(u); return *this; }
 CArchive& CArchive::operator>>(int16_t& v) { uint16_t u; *this >> u; v = int16_t(u); return *this; }
 CArchive& CArchive::operator>>(int32_t& v) { uint32_t u; *this >> u; v = int32_t(u); return *this; }
-CArchive& CArchive::operator>>(long& v) { unsigned long u; *this >> u; v = long(u); return *this; }
 CArchive& CArchive::operator>>(int64_t& v) { uint64_t u; *this >> u; v = int64_t(u); return *this; }
 
 CArchive& CArchive::operator<<(float v)

@@ -1,9 +1,11 @@
 #pragma once
 // CArchive: a buffered byte stream over a CFile, for loading or storing.
-// Numbers are written little-endian with fixed widths. Read answers the
-// bytes delivered (short at the end); the typed extractors raise
-// CArchiveException(endOfFile) on a short read. Write failures surface as
-// the file's CFileException.
+// Numbers are written little-endian with fixed widths; there are no forms
+// for long (its width differs between platforms), size_t or pointers. Read
+// answers the bytes delivered (short at the end or on a read error) and never
+// throws; the typed extractors raise CArchiveException(endOfFile) on a short
+// read. Write failures surface as the file's CFileException. Close flushes;
+// an archive destroyed without Close is aborted, its pending bytes dropped.
 #include "framework/File.h"
 
 #include <cstdint>
@@ -30,37 +32,35 @@ public:
     // Flushes (storing) and detaches from the file; the file stays open.
     void Close();
     // Detaches without flushing or throwing.
-    void Abort();
+    void Abort() noexcept;
 
     CArchive& operator<<(uint8_t v);
     CArchive& operator<<(int8_t v) { return *this << uint8_t(v); }
-    CArchive& operator<<(char v) { return *this << uint8_t(v); }
     CArchive& operator<<(uint16_t v);
     CArchive& operator<<(int16_t v) { return *this << uint16_t(v); }
     CArchive& operator<<(uint32_t v);
     CArchive& operator<<(int32_t v) { return *this << uint32_t(v); }
-    CArchive& operator<<(unsigned long v);
-    CArchive& operator<<(long v);
     CArchive& operator<<(uint64_t v);
     CArchive& operator<<(int64_t v) { return *this << uint64_t(v); }
     CArchive& operator<<(float v);
     CArchive& operator<<(double v);
     CArchive& operator<<(const CString& s);
+    CArchive& operator<<(long) = delete;
+    CArchive& operator<<(unsigned long) = delete;
 
     CArchive& operator>>(uint8_t& v);
     CArchive& operator>>(int8_t& v);
-    CArchive& operator>>(char& v);
     CArchive& operator>>(uint16_t& v);
     CArchive& operator>>(int16_t& v);
     CArchive& operator>>(uint32_t& v);
     CArchive& operator>>(int32_t& v);
-    CArchive& operator>>(unsigned long& v);
-    CArchive& operator>>(long& v);
     CArchive& operator>>(uint64_t& v);
     CArchive& operator>>(int64_t& v);
     CArchive& operator>>(float& v);
     CArchive& operator>>(double& v);
     CArchive& operator>>(CString& s);
+    CArchive& operator>>(long&) = delete;
+    CArchive& operator>>(unsigned long&) = delete;
 
     CDocument* m_pDocument = nullptr;
 

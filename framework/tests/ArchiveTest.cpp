@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -74,6 +76,144 @@ TEST(CArchive, ValuesAreLittleEndianFixedWidth)
     EXPECT_EQ(s, CString("ab"));
     uint8_t more;
     EXPECT_THROW(ar >> more, CArchiveException);
+    DeleteFileA(path.c_str());
+}
+
+namespace {
+// Stores one value, compares the file with the expected bytes, loads it back
+// and checks that one more value of the type runs past the end.
+template <class T>
+void CheckValue(T value, std::vector<uint8_t> bytes)
+{
+    std::string path = TempPath("fw-archive-type.bin");
+    {
+        CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store);
+        ar << value;
+        ar.Close();
+    }
+    EXPECT_EQ(ReadAll(path), bytes);
+    CFile f(path.c_str(), CFile::modeRead);
+    CArchive ar(&f, CArchive::load);
+    T back{};
+    ar >> back;
+    EXPECT_EQ(std::memcmp(&back, &value, sizeof(T)), 0);
+    EXPECT_THROW(ar >> back, CArchiveException);
+    f.Close();
+    DeleteFileA(path.c_str());
+}
+} // namespace
+
+TEST(CArchive, EveryTypeAgainstLittleEndianImage)
+{
+    CheckValue<int8_t>(-2, {0xFE});
+    CheckValue<uint8_t>(0xA5, {0xA5});
+    CheckValue<int16_t>(-2, {0xFE, 0xFF});
+    CheckValue<uint16_t>(0x1234, {0x34, 0x12});
+    CheckValue<int32_t>(-0x12345678, {0x88, 0xA9, 0xCB, 0xED});
+    CheckValue<uint32_t>(0x89ABCDEFu, {0xEF, 0xCD, 0xAB, 0x89});
+    CheckValue<int64_t>(-2, {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    CheckValue<uint64_t>(0x0102030405060708ull, {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01});
+    CheckValue<float>(-1.5f, {0x00, 0x00, 0xC0, 0xBF});
+    CheckValue<double>(0.1, {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F});
+}
+
+// Writes and reads blocks around the buffer size, both as one raw block and
+// as single bytes, so every path through the buffer is crossed.
+TEST(CArchive, BufferEdges)
+{
+    const UINT n = 512;
+    const UINT sizes[] = {1, n - 1, n, n + 1, 1u << 20};
+    std::string path = TempPath("fw-archive-edges.bin");
+    for (UINT size : sizes) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> data(size);
+        for (UINT i = 0; i < size; ++i)
+            data[i] = uint8_t(i * 7 + i / 251);
+        for (int bytewise = 0; bytewise < 2; ++bytewise) {
+            {
+                CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+                CArchive ar(&f, CArchive::store, int(n));
+                if (bytewise) {
+                    ar.Write(data.data(), 3 < size ? 3 : size);
+                    for (UINT i = (3 < size ? 3 : size); i < size; ++i)
+                        ar << data[i];
+                } else {
+                    ar.Write(data.data(), size);
+                }
+                ar.Close();
+            }
+            ASSERT_EQ(ReadAll(path), data);
+            CFile f(path.c_str(), CFile::modeRead);
+            CArchive ar(&f, CArchive::load, int(n));
+            std::vector<uint8_t> back(size + 1);
+            if (bytewise) {
+                for (UINT i = 0; i < size; ++i)
+                    ar >> back[i];
+                uint8_t extra;
+                EXPECT_THROW(ar >> extra, CArchiveException);
+            } else {
+                EXPECT_EQ(ar.Read(back.data(), size + 1), size);
+            }
+            back.resize(size);
+            EXPECT_EQ(back, data);
+            EXPECT_EQ(ar.Read(back.data(), 1), 0u);
+            f.Close();
+        }
+    }
+    DeleteFileA(path.c_str());
+}
+
+TEST(CArchive, CloseFlushesAndUnclosedArchiveIsAborted)
+{
+    std::string path = TempPath("fw-archive-close.bin");
+    {
+        CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        {
+            CArchive ar(&f, CArchive::store);
+            ar << uint32_t(1);
+            ar.Close();
+            EXPECT_EQ(f.GetLength(), 4u);
+        }
+        {
+            CArchive ar(&f, CArchive::store);
+            ar << uint32_t(2);
+        }
+        EXPECT_EQ(f.GetLength(), 4u);
+    }
+    EXPECT_EQ(ReadAll(path), (std::vector<uint8_t>{1, 0, 0, 0}));
+    DeleteFileA(path.c_str());
+}
+
+TEST(CArchive, DestructorSwallowsFailures)
+{
+    // Pending bytes over a read-only file: a flush would throw.
+    std::string path = TempPath("fw-archive-dtor.bin");
+    WriteBytes(path, {1});
+    CFile f(path.c_str(), CFile::modeRead);
+    EXPECT_NO_THROW({
+        CArchive ar(&f, CArchive::store);
+        ar << uint32_t(5);
+    });
+    f.Close();
+    DeleteFileA(path.c_str());
+}
+
+TEST(CArchive, RawReadNeverThrows)
+{
+    std::string path = TempPath("fw-archive-raw.bin");
+    WriteBytes(path, {1, 2, 3});
+    CFile f(path.c_str(), CFile::modeRead);
+    CArchive store(&f, CArchive::store);
+    uint8_t b[8];
+    EXPECT_EQ(store.Read(b, 8), 0u);
+    store.Abort();
+    CArchive ar(&f, CArchive::load);
+    EXPECT_EQ(ar.Read(b, 8), 3u);
+    EXPECT_EQ(ar.Read(b, 8), 0u);
+    ar.Close();
+    EXPECT_EQ(ar.Read(b, 8), 0u);
+    f.Close();
     DeleteFileA(path.c_str());
 }
 
@@ -148,6 +288,9 @@ TEST(CArchive, WrongDirectionThrows)
     CFile f(path.c_str(), CFile::modeRead);
     CArchive ar(&f, CArchive::load);
     EXPECT_THROW(ar << uint8_t(1), CArchiveException);
+    CArchive st(&f, CArchive::store);
+    uint8_t v;
+    EXPECT_THROW(st >> v, CArchiveException);
     f.Close();
     DeleteFileA(path.c_str());
 }
