@@ -1,4 +1,5 @@
 #include "framework/App.h"
+#include "framework/TestSeams.h"
 
 #include "framework/Doc.h"
 #include "framework/Frame.h"
@@ -29,6 +30,8 @@ CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
 int AfxMessageBox(const char* text, UINT type, UINT)
 {
+    if (fw::detail::g_messageBoxHook)
+        return fw::detail::g_messageBoxHook(text, type);
     HWND owner = nullptr;
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) {
         owner = ::GetLastActivePopup(main->m_hWnd);

@@ -3,8 +3,10 @@
 #include "framework/App.h"
 #include "framework/Controls.h"
 #include "framework/Globals.h"
+#include "framework/TestSeams.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +120,8 @@ INT_PTR CDialog::DoModal()
     }
     if (!m_bEnded && m_hWnd && !::IsWindowVisible(m_hWnd))
         ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    if (fw::detail::g_nextDialogHook && !m_bEnded && m_hWnd)
+        fw::detail::g_nextDialogHook(this);
     MSG msg;
     bool quit = false;
     int quitCode = 0;
@@ -191,12 +195,12 @@ void CDialog::OnOK()
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-bool CDialog::UpdateData(bool saveAndValidate)
+bool CWnd::UpdateData(bool saveAndValidate)
 {
     CDataExchange dx(this, saveAndValidate);
     try {
         DoDataExchange(&dx);
-    } catch (const CUserException&) {
+    } catch (const fw::DDXFailure&) {
         return false;
     }
     return true;
@@ -250,10 +254,6 @@ bool CDialog::OnCmdMsg(UINT id, int code, void* extra)
 // ---- data exchange ----
 
 namespace fw {
-namespace {
-void DefaultDdxMessage(const char* text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
-} // namespace
-DdxMessageHook g_ddxMessageHook = DefaultDdxMessage;
 
 bool ParseInt(const char* text, long long& out)
 {
@@ -297,11 +297,7 @@ bool ParseReal(const char* text, double& out)
 } // namespace fw
 
 namespace {
-void Report(const char* text)
-{
-    if (fw::g_ddxMessageHook)
-        fw::g_ddxMessageHook(text);
-}
+void Report(const char* text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); }
 
 CString GetText(CDataExchange* dx, int id)
 {
@@ -369,7 +365,7 @@ void CDataExchange::Fail()
                 ::SendMessageA(h, EM_SETSEL, 0, -1);
         }
     }
-    throw CUserException();
+    throw fw::DDXFailure();
 }
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control)
@@ -398,6 +394,7 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control)
 
 void DDX_Text(CDataExchange* dx, int id, int& value) { ExchangeInt(dx, id, value, INT32_MIN, INT32_MAX); }
 void DDX_Text(CDataExchange* dx, int id, UINT& value) { ExchangeInt(dx, id, value, 0, UINT32_MAX); }
+void DDX_Text(CDataExchange* dx, int id, long& value) { ExchangeInt(dx, id, value, LONG_MIN, LONG_MAX); }
 void DDX_Text(CDataExchange* dx, int id, short& value) { ExchangeInt(dx, id, value, INT16_MIN, INT16_MAX); }
 void DDX_Text(CDataExchange* dx, int id, BYTE& value) { ExchangeInt(dx, id, value, 0, 255); }
 
@@ -529,6 +526,7 @@ void CheckRealRange(CDataExchange* dx, double value, double lo, double hi, int d
 
 void DDV_MinMaxInt(CDataExchange* dx, int v, int lo, int hi) { CheckIntRange(dx, v, lo, hi); }
 void DDV_MinMaxUInt(CDataExchange* dx, UINT v, UINT lo, UINT hi) { CheckIntRange(dx, v, lo, hi); }
+void DDV_MinMaxLong(CDataExchange* dx, long v, long lo, long hi) { CheckIntRange(dx, v, lo, hi); }
 void DDV_MinMaxShort(CDataExchange* dx, short v, short lo, short hi) { CheckIntRange(dx, v, lo, hi); }
 void DDV_MinMaxByte(CDataExchange* dx, BYTE v, BYTE lo, BYTE hi) { CheckIntRange(dx, v, lo, hi); }
 void DDV_MinMaxFloat(CDataExchange* dx, float v, float lo, float hi) { CheckRealRange(dx, v, lo, hi, 6); }

@@ -24,9 +24,6 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
     void EndDialog(int result);
-    // Exchanges and checks every field; false keeps the dialog open.
-    bool UpdateData(bool saveAndValidate = true);
-    virtual void DoDataExchange(CDataExchange* dx) { (void)dx; }
     bool PreTranslateMessage(MSG* msg) override;
     bool OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
     bool OnCmdMsg(UINT id, int code, void* extra) override;
@@ -67,6 +64,7 @@ public:
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);
+void DDX_Text(CDataExchange* dx, int id, long& value);
 void DDX_Text(CDataExchange* dx, int id, short& value);
 void DDX_Text(CDataExchange* dx, int id, BYTE& value);
 void DDX_Text(CDataExchange* dx, int id, float& value);
@@ -80,6 +78,7 @@ void DDX_LBIndex(CDataExchange* dx, int id, int& index);
 void DDX_Scroll(CDataExchange* dx, int id, int& value);
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue);
+void DDV_MinMaxLong(CDataExchange* dx, long value, long minValue, long maxValue);
 void DDV_MinMaxShort(CDataExchange* dx, short value, short minValue, short maxValue);
 void DDV_MinMaxByte(CDataExchange* dx, BYTE value, BYTE minValue, BYTE maxValue);
 void DDV_MinMaxFloat(CDataExchange* dx, float value, float minValue, float maxValue);
@@ -87,9 +86,6 @@ void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double m
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int count);
 
 namespace fw {
-// Reports a data-exchange failure to the user (a message box); replaceable for tests.
-using DdxMessageHook = void (*)(const char* text);
-extern DdxMessageHook g_ddxMessageHook;
 // Parses an integer as the exchange does (optional sign, digits, surrounding blanks).
 bool ParseInt(const char* text, long long& out);
 bool ParseReal(const char* text, double& out);

@@ -2,13 +2,17 @@
 
 #include "framework/App.h"
 #include "framework/Frame.h"
+#include "framework/TestSeams.h"
 
 #include <algorithm>
 
 // ---- CDocument ----
 
+CDocument::CDocument() { ++fw::detail::g_liveDocuments; }
+
 CDocument::~CDocument()
 {
+    --fw::detail::g_liveDocuments;
     if (m_pDocTemplate)
         m_pDocTemplate->RemoveDocument(this);
     for (CView* v : m_views)

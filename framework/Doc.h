@@ -25,7 +25,7 @@ class CDocument : public CCmdTarget {
     FW_MESSAGE_MAP(CDocument, CCmdTarget);
 
 public:
-    CDocument() = default;
+    CDocument();
     ~CDocument() override;
 
     const CString& GetTitle() const { return m_strTitle; }

@@ -75,6 +75,12 @@ public:
 [[noreturn]] void ThrowFileError(int cause, DWORD osError, const char* fileName);
 [[noreturn]] void ThrowArchiveError(int cause, const char* fileName);
 [[noreturn]] inline void ThrowUserException() { throw CUserException(); }
+
+// A failed field check during data exchange; the user has been told.
+class DDXFailure : public CUserException {
+public:
+    const char* what() const noexcept override { return "DDXFailure"; }
+};
 } // namespace fw
 
 // Conventional spellings used by callers.

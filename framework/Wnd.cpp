@@ -1,6 +1,7 @@
 #include "framework/Wnd.h"
 
 #include "framework/App.h"
+#include "framework/TestSeams.h"
 #include "framework/Frame.h"
 #include "framework/Globals.h"
 
@@ -23,6 +24,11 @@ thread_local std::unordered_map<HWND, std::unique_ptr<CWnd>> t_temporary;
 thread_local std::unordered_map<HMENU, std::unique_ptr<CMenu>> t_tempMenus;
 thread_local MSG t_current{};
 thread_local CWnd* t_pending = nullptr;
+} // namespace
+
+size_t fw::detail::LiveWindows() { return t_permanent.size(); }
+
+namespace {
 
 LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp)
 {

@@ -17,6 +17,7 @@
 #endif
 
 class CWnd;
+class CDataExchange;
 class CMenu;
 class CScrollBar;
 class CFrameWnd;
@@ -110,6 +111,9 @@ public:
     LRESULT Default();
     virtual bool PreTranslateMessage(MSG* msg);
     virtual void PostNcDestroy() {}
+    // Runs DoDataExchange; false when a field failed its check.
+    bool UpdateData(bool saveAndValidate = true);
+    virtual void DoDataExchange(CDataExchange* dx) { (void)dx; }
     virtual bool OnCommand(WPARAM wp, LPARAM lp);
     virtual bool OnNotify(WPARAM wp, LPARAM lp, LRESULT* result);
     // A control's chance to take its own notification (reflection, owner draw).

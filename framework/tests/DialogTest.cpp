@@ -6,6 +6,7 @@
 #include "framework/Dialog.h"
 
 #include "framework/tests/TestIds.h"
+#include "framework/tests/TestMain.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,13 @@
 
 namespace {
 
-CWinApp theApp;
-std::vector<std::string> g_messages;
-
-void Record(const char* text) { g_messages.push_back(text); }
+std::vector<std::string> Messages()
+{
+    std::vector<std::string> texts;
+    for (const fw::test::Box& b : fw::test::Boxes())
+        texts.push_back(b.text);
+    return texts;
+}
 
 constexpr UINT WM_STEP = WM_APP + 1;
 
@@ -110,18 +114,13 @@ FW_MESSAGES(ValuesDlg)
     };
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public FwTest {
 protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
     }
     static void TearDownTestSuite() { owner.DestroyWindow(); }
-    void SetUp() override
-    {
-        g_messages.clear();
-        fw::g_ddxMessageHook = Record;
-    }
     static CWnd owner;
 };
 CWnd DialogTest::owner;
@@ -159,6 +158,7 @@ TEST_F(DialogTest, FailedCheckKeepsTheDialogOpen)
     };
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.openAfterOk, (std::vector<bool>{true, true}));
+    std::vector<std::string> g_messages = Messages();
     ASSERT_EQ(g_messages.size(), 4u);
     EXPECT_EQ(g_messages[0], "整数を入力してください。");
     EXPECT_EQ(g_messages[1], "-359 から 359 までの整数を入力してください。");
@@ -305,6 +305,143 @@ TEST_F(DialogTest, FileDialogAttachesToTheHookChild)
     EXPECT_EQ(picker.parentClass, "#32770");
     EXPECT_TRUE(picker.okButton);
     EXPECT_EQ(picker.m_hWnd, nullptr);
+}
+
+namespace {
+// The exchange rules on one template: an int in 1..16, a float in
+// -359.99..359.99 and a text of at most 100 characters; the combo is bound
+// twice.
+class RulesDlg : public CDialog {
+public:
+    explicit RulesDlg(CWnd* parent) : CDialog(IDD_VALUES, parent) {}
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Control(dx, IDC_COMBO, combo);
+        DDX_Control(dx, IDC_COMBO, combo);
+        DDX_Text(dx, IDC_NUMBER, number);
+        if (ranged)
+            DDV_MinMaxInt(dx, number, 1, 16);
+        DDX_Text(dx, IDC_REAL, angle);
+        DDV_MinMaxFloat(dx, angle, -359.99f, 359.99f);
+        DDX_Text(dx, IDC_NAME, name);
+        DDV_MaxChars(dx, name, 100);
+    }
+    bool Ended() const { return m_bEnded; }
+    CComboBox combo;
+    int number = 1;
+    float angle = 0;
+    CString name;
+    bool ranged = true;
+};
+
+struct Outcome {
+    bool ok = false;
+    bool open = false;
+    HWND focus = nullptr;
+    HWND field = nullptr;
+    DWORD selection = 0;
+    size_t length = 0;
+};
+
+// Opens the dialog, fills one field, presses OK and reads what happened.
+Outcome TryField(CWnd& owner, int id, const std::string& text, bool ranged = true)
+{
+    RulesDlg dlg(&owner);
+    dlg.ranged = ranged;
+    Outcome out;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        auto* r = static_cast<RulesDlg*>(d);
+        EXPECT_EQ(r->combo.m_hWnd, ::GetDlgItem(r->m_hWnd, IDC_COMBO));
+        ::SetDlgItemTextA(r->m_hWnd, id, text.c_str());
+        r->SendMessage(WM_COMMAND, IDOK);
+        out.open = ::IsWindow(r->m_hWnd) && !r->Ended();
+        if (out.open) {
+            out.focus = ::GetFocus();
+            out.field = ::GetDlgItem(r->m_hWnd, id);
+            out.selection = DWORD(::SendMessageA(out.field, EM_GETSEL, 0, 0));
+            out.length = size_t(::GetWindowTextLengthA(out.field));
+            r->EndDialog(IDCANCEL);
+        }
+    });
+    out.ok = dlg.DoModal() == IDOK;
+    return out;
+}
+} // namespace
+
+TEST_F(DialogTest, IntegersTakeBlanksAndSignOnly)
+{
+    struct Case { const char* text; bool ok; };
+    const Case cases[] = {
+        {"12", true}, {" 12 ", true}, {"-5", true},
+        {"1a", false}, {"", false}, {"99999999999", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fw::test::Reset();
+        Outcome o = TryField(owner, IDC_NUMBER, c.text, false);
+        EXPECT_EQ(o.ok, c.ok);
+        EXPECT_EQ(o.open, !c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(Messages(), std::vector<std::string>{"整数を入力してください。"});
+            EXPECT_EQ(o.focus, o.field);
+        }
+    }
+}
+
+TEST_F(DialogTest, RangeFailureNamesTheRangeAndSelectsTheField)
+{
+    EXPECT_TRUE(TryField(owner, IDC_NUMBER, "16").ok);
+    EXPECT_TRUE(fw::test::Boxes().empty());
+    Outcome o = TryField(owner, IDC_NUMBER, "17");
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.open);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].text,
+              "1 \x82\xa9\x82\xe7 16 \x82\xdc\x82\xc5\x82\xcc\x90\xae\x90\x94\x82\xf0\x93\xfc\x97\xcd"
+              "\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2\x81" "B");
+    EXPECT_EQ(o.focus, o.field);
+    EXPECT_EQ(LOWORD(o.selection), 0);
+    EXPECT_EQ(HIWORD(o.selection), o.length);
+    EXPECT_EQ(o.length, 2u);
+}
+
+TEST_F(DialogTest, AngleAndLengthLimits)
+{
+    struct Case { int id; std::string text; bool ok; };
+    const Case cases[] = {
+        {IDC_REAL, "359.99", true}, {IDC_REAL, "-359.99", true}, {IDC_REAL, "360", false},
+        {IDC_NAME, std::string(100, 'x'), true}, {IDC_NAME, std::string(101, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Outcome o = TryField(owner, c.id, c.text);
+        EXPECT_EQ(o.ok, c.ok);
+        EXPECT_EQ(o.open, !c.ok);
+    }
+}
+
+TEST_F(DialogTest, MaxCharsLimitsTheEdit)
+{
+    RulesDlg dlg(&owner);
+    LRESULT limit = 0;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        limit = ::SendDlgItemMessageA(d->m_hWnd, IDC_NAME, EM_GETLIMITTEXT, 0, 0);
+        d->EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(limit, 100);
+}
+
+TEST_F(DialogTest, MissingControlIsNotAUserFailure)
+{
+    // Exchange with a control that is not there is a programming error:
+    // it is not swallowed as a failed field.
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, nullptr, "plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    CDataExchange dx(&plain, true);
+    int v = 0;
+    EXPECT_ANY_THROW(DDX_Text(&dx, IDC_NUMBER, v));
+    plain.DestroyWindow();
 }
 
 TEST(DataExchange, ParseInt)

@@ -1,0 +1,53 @@
+#pragma once
+// Seams for the framework's own tests and the program's: message boxes
+// answered from a script, a hook into the next modal dialog, recorded help
+// calls, a message pump with a deadline and counters of live objects.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDialog;
+
+namespace fw::detail {
+// Set by the test seams; null in the program.
+extern int (*g_messageBoxHook)(const char* text, UINT type);
+extern void (*g_nextDialogHook)(CDialog* dlg);
+extern int g_liveDocuments;
+size_t LiveWindows();
+} // namespace fw::detail
+
+namespace fw::test {
+struct Box {
+    std::string text;   // CP932 bytes
+    UINT type = 0;
+    int answer = 0;
+};
+
+// Routes every AfxMessageBox, WinHelp and modal dialog through the seams.
+void InstallSeams();
+// Answers for the next boxes, in order; when they run out a box takes its
+// default button, as Enter would.
+void ScriptAnswers(std::vector<int> answers);
+const std::vector<Box>& Boxes();
+// Forgets the recorded boxes, help calls, answers and a pending dialog hook.
+void Reset();
+
+// Runs fn once inside the next modal dialog's loop, after OnInitDialog.
+void OnNextDialog(std::function<void(CDialog*)> fn);
+
+struct HelpCall {
+    DWORD_PTR data = 0;
+    UINT command = 0;
+};
+const std::vector<HelpCall>& HelpCalls();
+
+// Dispatches messages until `until` holds or the timeout passes; answers
+// whether it held.
+bool Pump(const std::function<bool()>& until, DWORD timeoutMs);
+
+// Permanent windows of this thread, and documents, alive now.
+size_t LiveWindows();
+int LiveDocuments();
+} // namespace fw::test
