@@ -2,49 +2,32 @@
 
 #include <process.h>
 
-#include <mutex>
-#include <vector>
+#include <memory>
 
 namespace {
-std::recursive_mutex g_lock;
-std::vector<CWinThread*> g_started;   // auto-delete objects not yet reclaimed
+// The thread's own start block: the caller may delete its CWinThread
+// before the thread even runs.
+struct Start {
+    AFX_THREADPROC proc;
+    LPVOID param;
+};
 
-void ReapFinished()
+unsigned __stdcall Entry(void* p)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_lock);
-    for (auto it = g_started.begin(); it != g_started.end();) {
-        if (!(*it)->m_bAutoDelete) {
-            it = g_started.erase(it);   // the caller owns it
-        } else if ((*it)->IsFinished()) {
-            CWinThread* t = *it;
-            it = g_started.erase(it);
-            delete t;
-        } else {
-            ++it;
-        }
+    std::unique_ptr<Start> start(static_cast<Start*>(p));
+    try {
+        return start->proc(start->param);
+    } catch (...) {
+        // No exception may leave a thread entry.
+        return UINT(-1);
     }
 }
 } // namespace
 
 CWinThread::~CWinThread()
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(g_lock);
-        std::erase(g_started, this);
-    }
     if (m_hThread)
         CloseHandle(m_hThread);
-}
-
-unsigned __stdcall CWinThread::Entry(void* self)
-{
-    auto* t = static_cast<CWinThread*>(self);
-    try {
-        return t->m_proc(t->m_param);
-    } catch (...) {
-        // No exception may leave a thread entry.
-        return UINT(-1);
-    }
 }
 
 bool CWinThread::SetThreadPriority(int priority) { return ::SetThreadPriority(m_hThread, priority) != FALSE; }
@@ -56,24 +39,31 @@ bool CWinThread::IsFinished() const { return WaitForSingleObject(m_hThread, 0) =
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT stackSize, DWORD createFlags,
                            LPSECURITY_ATTRIBUTES security)
 {
-    ReapFinished();
-    auto* t = new CWinThread;
-    t->m_proc = proc;
-    t->m_param = param;
+    if (!proc)
+        return nullptr;
+    auto* start = new Start{proc, param};
     unsigned id = 0;
-    uintptr_t h = _beginthreadex(security, stackSize, &CWinThread::Entry, t, createFlags | CREATE_SUSPENDED, &id);
+    uintptr_t h = _beginthreadex(security, stackSize, &Entry, start, createFlags | CREATE_SUSPENDED, &id);
     if (!h) {
-        delete t;
+        delete start;
         return nullptr;
     }
-    t->m_hThread = reinterpret_cast<HANDLE>(h);
-    t->m_nThreadID = id;
-    ::SetThreadPriority(t->m_hThread, priority);
-    {
-        std::lock_guard<std::recursive_mutex> lock(g_lock);
-        g_started.push_back(t);
+    HANDLE started = reinterpret_cast<HANDLE>(h);
+    HANDLE own = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), started, ::GetCurrentProcess(), &own, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        // The thread has not run: let it end without calling proc.
+        start->proc = [](LPVOID) -> UINT { return 0; };
+        ::ResumeThread(started);
+        ::CloseHandle(started);
+        return nullptr;
     }
+    ::CloseHandle(started);
+    auto* t = new CWinThread;
+    t->m_hThread = own;
+    t->m_nThreadID = id;
+    ::SetThreadPriority(own, priority);
     if (!(createFlags & CREATE_SUSPENDED))
-        ::ResumeThread(t->m_hThread);
+        ::ResumeThread(own);
     return t;
 }
