@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -425,4 +426,90 @@ TEST(CDC, SelectionHandsBackTheOldObjectWithoutOwningIt)
     EXPECT_THROW(missing.LoadBitmap(9999), fw::ResourceError);
     // The red pen is still ours and alive.
     EXPECT_NE(::GetObjectType(red.m_hObject), 0u);
+}
+
+namespace {
+// A recorder-style id range.
+class RangeWnd : public CWnd {
+    FW_MESSAGE_MAP(RangeWnd, CWnd);
+
+public:
+    void OnRange(UINT id) { hits.push_back(id); }
+    void OnMouseMove(UINT, CPoint pt) { moves.push_back(pt); }
+    std::vector<UINT> hits;
+    std::vector<CPoint> moves;
+};
+
+FW_MESSAGES(RangeWnd)
+{
+    return {
+        fw::command_range(34955, 34974, &RangeWnd::OnRange),
+        fw::on<WM_MOUSEMOVE>(&RangeWnd::OnMouseMove),
+    };
+}
+
+// An edit that counts characters and leaves the editing to the system.
+class CountingEdit : public CEdit {
+    FW_MESSAGE_MAP(CountingEdit, CEdit);
+
+public:
+    void OnChar(UINT, UINT, UINT)
+    {
+        ++chars;
+        Default();
+    }
+    int chars = 0;
+};
+
+FW_MESSAGES(CountingEdit)
+{
+    return {fw::on<WM_CHAR>(&CountingEdit::OnChar)};
+}
+} // namespace
+
+TEST(CWnd, CommandRangeEdges)
+{
+    RangeWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "range", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    for (UINT id : {34954u, 34955u, 34960u, 34974u, 34975u})
+        w.SendMessage(WM_COMMAND, id, 0);
+    EXPECT_EQ(w.hits, (std::vector<UINT>{34955, 34960, 34974}));
+    w.DestroyWindow();
+}
+
+TEST(CWnd, NegativeCoordinatesUnderCapture)
+{
+    RangeWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "capture", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    w.SetCapture();
+    w.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-30, -40));
+    w.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-32768, 32767));
+    ::ReleaseCapture();
+    EXPECT_EQ(w.moves, (std::vector<CPoint>{CPoint(-30, -40), CPoint(-32768, 32767)}));
+    w.DestroyWindow();
+}
+
+TEST(CWnd, SubclassedEditStillEdits)
+{
+    TestWnd parent;
+    ASSERT_TRUE(CreateTop(parent));
+    HWND h = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 100, 20, parent.m_hWnd,
+                             reinterpret_cast<HMENU>(INT_PTR(31)), AfxGetInstanceHandle(), nullptr);
+    ASSERT_NE(h, nullptr);
+    CountingEdit edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(31, &parent));
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), &edit);
+    for (char c : std::string("ab"))
+        ::SendMessageA(h, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+    ::SendMessageA(h, EM_SETSEL, 0, -1);
+    ::SendMessageA(h, WM_CHAR, 'z', 1);   // replaces the selection
+    char text[16] = "";
+    ::GetWindowTextA(h, text, sizeof text);
+    EXPECT_STREQ(text, "z");
+    EXPECT_EQ(edit.chars, 3);
+    // Unhandled messages reach the system's edit too.
+    ::SendMessageA(h, EM_LIMITTEXT, 5, 0);
+    EXPECT_EQ(::SendMessageA(h, EM_GETLIMITTEXT, 0, 0), 5);
+    parent.DestroyWindow();
+    EXPECT_EQ(edit.m_hWnd, nullptr);
 }
