@@ -130,8 +130,10 @@ bool CCmdUI::DoUpdate(CCmdTarget* target, bool disableIfNoHandler)
 {
     m_bEnableChanged = false;
     bool handled = target->OnCmdMsg(m_nID, fw::CN_UPDATE_COMMAND_UI, this);
-    if (!handled && disableIfNoHandler && !m_bEnableChanged)
-        Enable(target->OnCmdMsg(m_nID, fw::CN_PROBE, nullptr));
+    // An update handler that leaves the state alone still means a handler:
+    // enable the item, or a grey from an earlier popup would stick.
+    if (disableIfNoHandler && !m_bEnableChanged)
+        Enable(handled || target->OnCmdMsg(m_nID, fw::CN_PROBE, nullptr));
     return handled;
 }
 

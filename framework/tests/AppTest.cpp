@@ -7,6 +7,7 @@
 #include "framework/Frame.h"
 
 #include "framework/tests/TestIds.h"
+#include "framework/tests/TestMain.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,20 @@ CString Caption(HWND h)
     return buf;
 }
 
-class AppTest : public ::testing::Test {
+// The popup of the test menu, found by content (a maximised child puts its
+// system menu first).
+HMENU TestPopup(HWND frame)
+{
+    HMENU bar = GetMenu(frame);
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        HMENU sub = GetSubMenu(bar, i);
+        if (sub && GetMenuState(sub, ID_TEST_APPCMD, MF_BYCOMMAND) != UINT(-1))
+            return sub;
+    }
+    return nullptr;
+}
+
+class AppTest : public FwTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -252,6 +266,7 @@ protected:
         theApp.CloseAllDocuments(false);
         g_route.clear();
         Pump();
+        FwTest::TearDown();
     }
     static const std::vector<CDocument*>& Docs() { return theApp.GetTemplates().front()->GetDocuments(); }
     static TestDoc* NewDoc()
@@ -349,6 +364,73 @@ TEST_F(AppTest, MenuUpdateGreysCommandsWithoutHandlers)
     g_route.clear();
     s_main->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TEST_NOHANDLER, 1));
     EXPECT_TRUE(g_route.empty());
+}
+
+TEST_F(AppTest, WithoutAChildOnlyFrameAndAppCommandsStayEnabled)
+{
+    ASSERT_TRUE(Docs().empty());
+    HMENU test = TestPopup(s_main->m_hWnd);
+    ASSERT_NE(test, nullptr);
+    s_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 1);
+    for (UINT id : {ID_TEST_VIEWCMD, ID_TEST_DOCCMD, ID_TEST_CHILDCMD, ID_TEST_NOHANDLER}) {
+        EXPECT_TRUE(GetMenuState(test, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    }
+    for (UINT id : {ID_TEST_MAINCMD, ID_TEST_APPCMD}) {
+        EXPECT_FALSE(GetMenuState(test, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    }
+}
+
+TEST_F(AppTest, ItemsAppendedAtRunTimeGrey)
+{
+    ASSERT_NE(NewDoc(), nullptr);
+    HMENU test = TestPopup(s_main->m_hWnd);
+    ASSERT_NE(test, nullptr);
+    const UINT added = 33100;
+    ASSERT_TRUE(AppendMenuA(test, MF_STRING, added, "追加"));
+    s_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 1);
+    EXPECT_TRUE(GetMenuState(test, added, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(test, ID_TEST_VIEWCMD, MF_BYCOMMAND) & MF_GRAYED);
+    DeleteMenu(test, added, MF_BYCOMMAND);
+}
+
+TEST_F(AppTest, SaveQuestionYesNoCancel)
+{
+    std::string path = TempDir() + "question.qvf";
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->content = "first";
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    struct Case { int answer; bool goOn; bool modifiedAfter; };
+    const Case cases[] = {{IDCANCEL, false, true}, {IDNO, true, true}, {IDYES, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        doc->SetModifiedFlag();
+        fw::test::Reset();
+        fw::test::ScriptAnswers({c.answer});
+        EXPECT_EQ(doc->SaveModified(), c.goOn);
+        ASSERT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_EQ(fw::test::Boxes()[0].type & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
+        EXPECT_NE(fw::test::Boxes()[0].text.find("question.qvf"), std::string::npos);
+        EXPECT_EQ(doc->IsModified(), c.modifiedAfter);
+    }
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(AppTest, ReopeningAnOpenPathActivatesIt)
+{
+    std::string path = TempDir() + "reopen.qvf";
+    TestDoc* first = NewDoc();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->DoSave(path.c_str()));
+    TestDoc* second = NewDoc();
+    ASSERT_NE(second, nullptr);
+    CFrameWnd* secondFrame = second->GetViews().front()->GetParentFrame();
+    EXPECT_EQ(s_main->MDIGetActive(), secondFrame);
+    EXPECT_EQ(theApp.OpenDocumentFile(path.c_str()), first);
+    Pump();
+    EXPECT_EQ(Docs().size(), 2u);
+    EXPECT_EQ(s_main->MDIGetActive(), first->GetViews().front()->GetParentFrame());
+    DeleteFileA(path.c_str());
 }
 
 TEST_F(AppTest, BarIdTogglesTheBar)
