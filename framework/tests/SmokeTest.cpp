@@ -1,5 +1,6 @@
-// End to end: the demo program starts, its main window shows the title
-// from its resources, it opens a document on command and shuts down cleanly.
+// End to end, inside Wine's virtual desktop: the demo program starts and
+// shows its title; the smoke script presses Ctrl+N on the X side, which
+// must open "名称未設定1"; the program then shuts down with exit code 0.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -39,9 +40,16 @@ HWND WaitForChild(HWND main, int ms)
     }
     return nullptr;
 }
+
+std::string Text(HWND h)
+{
+    char buf[256] = "";
+    GetWindowTextA(h, buf, sizeof buf);
+    return buf;
+}
 } // namespace
 
-TEST(Smoke, DemoStartsShowsItsTitleAndQuits)
+TEST(Smoke, CtrlNOpensTheFirstUntitledDocument)
 {
     std::string cmd = "\"";
     cmd += DemoPath();
@@ -51,22 +59,20 @@ TEST(Smoke, DemoStartsShowsItsTitleAndQuits)
     PROCESS_INFORMATION pi{};
     ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         << GetLastError();
-    HWND main = WaitForWindow("Tarvelin", pi.dwProcessId, 30000);
-    ASSERT_NE(main, nullptr);
-
-    // File New through the menu command opens a titled child.
-    PostMessageA(main, WM_COMMAND, 57600, 0);
-    HWND child = WaitForChild(main, 20000);
-    ASSERT_NE(child, nullptr);
-    char title[256] = "";
-    GetWindowTextA(child, title, sizeof title);
-    EXPECT_EQ(std::string(title).substr(0, 10), "名称未設定");
-    char caption[256] = "";
-    GetWindowTextA(main, caption, sizeof caption);
-    EXPECT_EQ(std::string(caption).substr(0, 8), "Tarvelin");
-
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+    HWND main = WaitForWindow("Tarvelin", pi.dwProcessId, 60000);
+    EXPECT_NE(main, nullptr);
+    if (main) {
+        EXPECT_EQ(Text(main), "Tarvelin");
+        // The script's Ctrl+N arrives through X.
+        HWND child = WaitForChild(main, 60000);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(Text(child), "名称未設定1");
+        PostMessageA(main, WM_CLOSE, 0, 0);
+    }
+    bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(ended);
+    if (!ended)
+        TerminateProcess(pi.hProcess, 99);
     DWORD code = 1;
     GetExitCodeProcess(pi.hProcess, &code);
     EXPECT_EQ(code, 0u);

@@ -1,0 +1,72 @@
+#!/bin/bash
+# The framework's smoke run: the checker and the demo program run in a Wine
+# virtual desktop on an X display of our own; xdotool finds the main window
+# by its title and presses Ctrl+N. Screenshots land in the build folder when
+# the run fails.
+#   smoke.sh checker.exe wine-run.sh out-dir
+set -u
+checker=$1
+winerun=$2
+out=$3
+mkdir -p "$out"
+rm -f "$out"/smoke-*.png "$out/smoke.xml"
+
+# A display of our own, so other runs' windows cannot take the keys.
+display=""
+for n in $(seq 150 199); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wine_pid=""
+cleanup() {
+    [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=:$display
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+
+shot() { import -display ":$display" -window root "$out/smoke-$1.png" >/dev/null 2>&1; }
+fail() {
+    echo "smoke: $*"
+    shot failure
+    exit 1
+}
+
+export WINEDEBUG=-all
+xml="$(cd "$out" && pwd)/smoke.xml"
+winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
+bash "$winerun" explorer "/desktop=tvsmoke$$,1024x768" "$(winpath "$checker")" --gtest_color=no \
+    "--gtest_output=xml:Z:${xml//\//\\}" &
+wine_pid=$!
+
+# The main window appears under its title (at least 10 s of patience; Wine
+# may be slow to start).
+main=""
+for _ in $(seq 600); do
+    main=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -1)
+    [ -n "$main" ] && break
+    kill -0 "$wine_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$main" ] || fail "the main window \"Tarvelin\" did not appear"
+sleep 1
+# No window manager: click the caption to give the window the keyboard.
+xdotool mousemove --window "$main" 120 8 click 1
+sleep 0.5
+xdotool key ctrl+n
+
+for _ in $(seq 900); do
+    kill -0 "$wine_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$wine_pid" 2>/dev/null; then
+    fail "the checker did not finish"
+fi
+wait "$wine_pid"
+wine_pid=""
+[ -f "$xml" ] || fail "no result from the checker"
+grep -q 'failures="0"' "$xml" && grep -q 'errors="0"' "$xml" || { cat "$xml"; fail "the checker failed"; }
+echo "smoke: passed"
