@@ -654,7 +654,7 @@ bool CMDIFrameWnd::OnCreateClient(LPCREATESTRUCTA, CCreateContext*)
     ccs.hWindowMenu = FindWindowMenu(::GetMenu(m_hWnd));
     ccs.idFirstChild = fw::FIRST_MDICHILD;
     m_hWndMDIClient = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL,
+                                      WS_CHILD | WS_VISIBLE | MDIS_ALLCHILDSTYLES | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL,
                                       0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(UINT_PTR(0xE900)),
                                       AfxGetInstanceHandle(), &ccs);
     return m_hWndMDIClient != nullptr;

@@ -681,6 +681,9 @@ CMenu* CWnd::GetSystemMenu(bool revert) const { return CMenu::FromHandle(::GetSy
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type)
 {
+    // Boxes share one seam, so tests can answer them.
+    if (fw::detail::g_messageBoxHook)
+        return fw::detail::g_messageBoxHook(text, type);
     if (!caption) {
         static char title[256];
         ::GetWindowTextA(GetTopLevelParent()->m_hWnd, title, sizeof title);

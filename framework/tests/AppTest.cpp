@@ -21,6 +21,14 @@
 namespace {
 
 std::vector<std::string> g_route;
+std::vector<std::string> g_order;   // creation steps, when a test listens
+bool g_logOrder = false;
+
+void Step(const std::string& what)
+{
+    if (g_logOrder)
+        g_order.push_back(what);
+}
 
 class TestApp : public CWinApp {
     FW_MESSAGE_MAP(TestApp, CWinApp);
@@ -57,6 +65,11 @@ class TestDoc : public CDocument {
 
 public:
     ~TestDoc() override { ++destroyed; }
+    bool OnOpenDocument(const char* path) override
+    {
+        Step("open");
+        return CDocument::OnOpenDocument(path);
+    }
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
@@ -75,6 +88,7 @@ public:
     }
     bool OnNewDocument() override
     {
+        Step("new");
         if (failNew)
             return false;
         return CDocument::OnNewDocument();
@@ -103,8 +117,15 @@ class TestView : public CView {
     FW_MESSAGE_MAP(TestView, CView);
 
 public:
+    int OnCreate(LPCREATESTRUCTA cs)
+    {
+        int r = CView::OnCreate(cs);
+        Step(GetDocument() ? "view+doc" : "view");
+        return r;
+    }
     void OnInitialUpdate() override
     {
+        Step(GetParentFrame() && GetParentFrame()->IsWindowVisible() ? "initial(shown)" : "initial");
         ++initialUpdates;
         CView::OnInitialUpdate();
     }
@@ -116,6 +137,7 @@ public:
 FW_MESSAGES(TestView)
 {
     return {
+        fw::on<WM_CREATE>(&TestView::OnCreate),
         fw::command(ID_TEST_VIEWCMD, &TestView::OnViewCmd),
         fw::update(ID_TEST_VIEWCMD, &TestView::OnUpdateViewCmd),
     };
@@ -127,6 +149,7 @@ class TestChild : public CMDIChildWnd {
 public:
     int OnCreate(LPCREATESTRUCTA cs)
     {
+        Step("frame");
         if (CMDIChildWnd::OnCreate(cs) == -1)
             return -1;
         // A ruler-like bar: no buttons, left-aligned, hidden at first.
@@ -430,6 +453,52 @@ TEST_F(AppTest, ReopeningAnOpenPathActivatesIt)
     Pump();
     EXPECT_EQ(Docs().size(), 2u);
     EXPECT_EQ(s_main->MDIGetActive(), first->GetViews().front()->GetParentFrame());
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(AppTest, CancelAtTheSaveQuestionStopsExit)
+{
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag();
+    fw::test::ScriptAnswers({IDCANCEL});
+    s_main->SendMessage(WM_CLOSE);
+    Pump();
+    ASSERT_TRUE(::IsWindow(s_main->m_hWnd));
+    EXPECT_EQ(theApp.m_pMainWnd, s_main);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].type & MB_TYPEMASK, UINT(MB_YESNOCANCEL));
+    ASSERT_EQ(Docs().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(AppTest, CreationOrderForNewAndOpen)
+{
+    std::string path = TempDir() + "order.qvf";
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    doc->OnCloseDocument();
+    Pump();
+    struct Case { const char* what; std::vector<std::string> order; };
+    const Case cases[] = {
+        {"new", {"frame", "view+doc", "new", "initial"}},
+        {"open", {"frame", "view+doc", "open", "initial"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_order.clear();
+        g_logOrder = true;
+        CDocument* d = std::string(c.what) == "new" ? (theApp.OnFileNew(), Docs().empty() ? nullptr : Docs().back())
+                                                    : theApp.OpenDocumentFile(path.c_str());
+        g_logOrder = false;
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(g_order, c.order);
+        // Shown only after the initial update.
+        EXPECT_TRUE(d->GetViews().front()->GetParentFrame()->IsWindowVisible());
+        d->OnCloseDocument();
+        Pump();
+    }
     DeleteFileA(path.c_str());
 }
 
