@@ -294,3 +294,28 @@ TEST(CArchive, WrongDirectionThrows)
     f.Close();
     DeleteFileA(path.c_str());
 }
+
+TEST(CFile, SharedReadersAndTheWriterThatMustWait)
+{
+    std::string path = TempPath("fw-file-shared.bin");
+    WriteBytes(path, {1, 2, 3});
+    CFile a(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+    CFile b(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
+    uint8_t x = 0, y = 0;
+    EXPECT_EQ(a.Read(&x, 1), 1u);
+    EXPECT_EQ(b.Read(&y, 1), 1u);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+    CFile w;
+    CFileException e;
+    EXPECT_FALSE(w.Open(path.c_str(), CFile::modeWrite | CFile::shareDenyNone, &e));
+    EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+    a.Close();
+    b.Close();
+    CFile ex(path.c_str(), CFile::modeRead | CFile::shareExclusive);
+    CFile other;
+    EXPECT_FALSE(other.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone, &e));
+    EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+    ex.Close();
+    DeleteFileA(path.c_str());
+}

@@ -4,6 +4,7 @@
 #include "framework/Controls.h"
 #include "framework/Afx.h"
 #include "framework/Dialog.h"
+#include "framework/Thread.h"
 
 #include "framework/tests/TestIds.h"
 #include "framework/tests/TestMain.h"
@@ -442,6 +443,35 @@ TEST_F(DialogTest, MissingControlIsNotAUserFailure)
     int v = 0;
     EXPECT_ANY_THROW(DDX_Text(&dx, IDC_NUMBER, v));
     plain.DestroyWindow();
+}
+
+TEST_F(DialogTest, WorkerSendMessageIsServedDuringAModalDialog)
+{
+    struct Shared {
+        HWND owner;
+        HWND dialog = nullptr;
+        LRESULT answer = 0;
+        bool served = false;
+    } shared{owner.m_hWnd};
+    CWinThread* worker = nullptr;
+    ValuesDlg dlg(&owner);
+    fw::test::OnNextDialog([&](CDialog* d) {
+        shared.dialog = d->m_hWnd;
+        worker = AfxBeginThread([](LPVOID p) -> UINT {
+            auto* s = static_cast<Shared*>(p);
+            DWORD_PTR r = 0;
+            s->served = ::SendMessageTimeoutA(s->owner, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10000, &r) != 0;
+            s->answer = LRESULT(r);
+            ::PostMessageA(s->dialog, WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        }, &shared);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(::WaitForSingleObject(worker->m_hThread, 10000), WAIT_OBJECT_0);
+    delete worker;
+    EXPECT_TRUE(shared.served);
+    EXPECT_EQ(shared.answer, 5);   // "owner"
 }
 
 TEST(DataExchange, ParseInt)
