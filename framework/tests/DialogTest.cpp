@@ -474,6 +474,29 @@ TEST_F(DialogTest, WorkerSendMessageIsServedDuringAModalDialog)
     EXPECT_EQ(shared.answer, 5);   // "owner"
 }
 
+TEST_F(DialogTest, EmptyOnOKIgnoresEnter)
+{
+    struct KeepOpen : ValuesDlg {
+        using ValuesDlg::ValuesDlg;
+        void OnOK() override {}
+    };
+    KeepOpen dlg(&owner);
+    bool openAfterEnter = false;
+    dlg.steps = {
+        [](ValuesDlg* d) {
+            HWND edit = ::GetDlgItem(d->m_hWnd, IDC_NUMBER);
+            ::SetFocus(edit);
+            ::PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+        },
+        [&openAfterEnter](ValuesDlg* d) {
+            openAfterEnter = ::IsWindow(d->m_hWnd) != FALSE;
+            d->EndDialog(IDCANCEL);
+        },
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(openAfterEnter);
+}
+
 TEST(DataExchange, ParseInt)
 {
     struct Case { const char* text; bool ok; long long value; };
