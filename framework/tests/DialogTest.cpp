@@ -421,6 +421,24 @@ TEST_F(DialogTest, AngleAndLengthLimits)
     }
 }
 
+TEST_F(DialogTest, FloatsShowSixSignificantDigits)
+{
+    struct Case { float value; const char* text; };
+    const Case cases[] = {{45.0f, "45"}, {0.0625f, "0.0625"}, {-359.99f, "-359.99"}, {1.0f / 3.0f, "0.333333"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RulesDlg dlg(&owner);
+        dlg.angle = c.value;
+        char shown[64] = "";
+        fw::test::OnNextDialog([&](CDialog* d) {
+            ::GetDlgItemTextA(d->m_hWnd, IDC_REAL, shown, sizeof shown);
+            d->EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_STREQ(shown, c.text);
+    }
+}
+
 TEST_F(DialogTest, MaxCharsLimitsTheEdit)
 {
     RulesDlg dlg(&owner);
