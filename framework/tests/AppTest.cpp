@@ -512,8 +512,16 @@ TEST_F(AppTest, BarIdTogglesTheBar)
     CRect after;
     ::GetWindowRect(s_main->m_hWndMDIClient, &after);
     EXPECT_GT(after.Height(), before.Height());
+    HMENU test = TestPopup(s_main->m_hWnd);
+    ASSERT_NE(test, nullptr);
+    s_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 1);
+    EXPECT_FALSE(GetMenuState(test, fw::ID_VIEW_STATUS_BAR, MF_BYCOMMAND) & MF_CHECKED);
     s_main->SendMessage(WM_COMMAND, fw::ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(s_main->status.IsWindowVisible());
+    ::GetWindowRect(s_main->m_hWndMDIClient, &after);
+    EXPECT_EQ(after, before);
+    s_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 1);
+    EXPECT_TRUE(GetMenuState(test, fw::ID_VIEW_STATUS_BAR, MF_BYCOMMAND) & MF_CHECKED);
 }
 
 TEST_F(AppTest, ChildBarToggleReachesTheActiveChild)
