@@ -39,11 +39,12 @@ inline void walk(iIMGIO& h, const char* name, int maxImages, bool clip)
         return;
     iPIXIO* p = h.pixio();
     PixCaps_t caps;
+    p->caps(caps);
+    const int32_t capW = caps.maxWidth, capH = caps.maxHeight;
     caps.maxImages = maxImages;
     caps.flags |= 0x3FFF;
-    p->caps(caps);
-    if (clip)
-        caps.flags |= PixCaps_t::kClipCanvas;
+    if (!clip)
+        caps.flags &= ~PixCaps_t::kClipCanvas;
     struct Closer {
         iIMGIO& h;
         ~Closer() { h.close(); }
@@ -60,7 +61,7 @@ inline void walk(iIMGIO& h, const char* name, int maxImages, bool clip)
             for (int s = 0; s < subs; ++s) {
                 PixInfo_t pix;
                 p->getFormat(i, s, pix);
-                if (pix.width < 1 || pix.height < 1 || pix.width > 30000 || pix.height > 65536)
+                if (pix.width < 1 || pix.height < 1 || pix.width > capW || pix.height > capH)
                     __builtin_trap();   // the readers promise checked sizes
                 p->begin(i);
                 std::vector<RGB32_t> row(static_cast<size_t>(pix.width) + 2);
