@@ -2,6 +2,7 @@
 // Small helpers shared by the library's own format handlers: explicit
 // little- and big-endian fields, the dimension rule, a forward byte reader
 // over a stream, and the open-to-close lock.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -63,15 +64,34 @@ public:
         return *cur_++;
     }
     // Reads n bytes; false when the file ends first.
-    bool get(uint8_t* dst, int32_t n)
+    bool get(uint8_t* dst, int64_t n)
     {
-        for (int32_t i = 0; i < n; ++i) {
-            int c = get();
-            if (c < 0)
+        while (n > 0) {
+            if (cur_ == end_ && !refill())
                 return false;
-            dst[i] = uint8_t(c);
+            int64_t k = std::min<int64_t>(n, end_ - cur_);
+            std::memcpy(dst, cur_, size_t(k));
+            cur_ += k;
+            dst += k;
+            n -= k;
         }
         return true;
+    }
+    // Skips n bytes without reading them.
+    void skip(int64_t n)
+    {
+        int64_t inBuf = end_ - cur_;
+        if (n <= inBuf) {
+            cur_ += n;
+            return;
+        }
+        pos_ += n - inBuf;
+        cur_ = end_ = buf_;
+    }
+    void seek(int64_t pos)
+    {
+        pos_ = pos;
+        cur_ = end_ = buf_;
     }
     int64_t pos() const { return pos_ - (end_ - cur_); }
 
