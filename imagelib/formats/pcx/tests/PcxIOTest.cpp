@@ -119,10 +119,10 @@ TEST_F(PcxTest, PlanarLayouts)
     s.bytesPerLine = 2;
     for (int i = 0; i < 16; ++i)
         s.pal16.push_back(rgb(i * 10, i, 5));
-    s.data = {0x80, 0x80, 0x80, 0x00, 0x00, 0x00, 0x80, 0x80};   // x=0: 1|4|8 = 13; x=8: 1|8 = 9
+    s.data = {0x80, 0x80, 0x80, 0x00, 0x00, 0x00, 0x80, 0x80};   // x=0: 1 + 2 + 8 = 11; x=8: 1 + 8 = 9
     Loaded l = load(s);
     EXPECT_EQ(l.pix.format, kPixIndexed);
-    EXPECT_EQ(l.at(0, 0), rgb(130, 13, 5));
+    EXPECT_EQ(l.at(0, 0), rgb(110, 11, 5));
     EXPECT_EQ(l.at(8, 0), rgb(90, 9, 5));
     EXPECT_EQ(l.at(1, 0), rgb(0, 0, 5));
 
