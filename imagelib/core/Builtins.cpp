@@ -20,14 +20,14 @@ BuiltinTable makeTable()
             t.handlers[t.count++] = h;
     };
     (void)add;
-    // add(bmpFormat());
+    add(bmpFormat());
     // add(gifFormat());
     // add(jpegFormat());
     // add(pcdFormat());
-    // add(pcxFormat());
+    add(pcxFormat());
     // add(pngFormat());
-    // add(psdFormat());
-    // add(tgaFormat());
+    add(psdFormat());
+    add(tgaFormat());
     // add(tiffFormat());
     return t;
 }

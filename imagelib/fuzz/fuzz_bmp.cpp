@@ -1,5 +1,6 @@
 // BMP reader and preview on arbitrary bytes.
 #include "imagelib/fuzz/FormatFuzz.h"
+#include "imagelib/fuzz/FuzzLoad.h"
 #include "imagelib/formats/Formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -9,5 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     iIMGIO& h = *tarv::bmpFormat();
     tvfuzz::walk(h, "f.bmp", 1, size > 0 && (data[size - 1] & 1));
     tvfuzz::preview(h, "f.bmp");
+    tvfuzz::runLoad(*tarv::bmpFormat(), "bmp", data, size);
     return 0;
 }

@@ -2,6 +2,7 @@
 // layered sink and as a one-image sink, and the thumbnail preview.
 #include "imagelib/formats/Formats.h"
 #include "imagelib/fuzz/FormatFuzz.h"
+#include "imagelib/fuzz/FuzzLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
+    tvfuzz::runLoad(h, "psd", data, size, 32767);
+    tvfuzz::runLoad(h, "psd", data, size, 1);
     return 0;
 }
