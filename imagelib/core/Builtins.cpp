@@ -23,7 +23,7 @@ BuiltinTable makeTable()
     add(bmpFormat());
     // add(gifFormat());
     // add(jpegFormat());
-    // add(pcdFormat());
+    add(pcdFormat());
     add(pcxFormat());
     // add(pngFormat());
     add(psdFormat());
