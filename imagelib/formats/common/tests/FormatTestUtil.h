@@ -174,3 +174,28 @@ inline void seed(const char* harness, const std::string& name, const std::vector
     std::fclose(f);
 }
 } // namespace tvtest
+
+#include "imagelib/core/ImageLIB.h"
+#include "imagelib/core/host.h"
+
+namespace tvtest {
+// A host whose file facts come from the in-memory files, so that the
+// dispatcher finds them.
+struct MemFilesHost : tarv::Host {
+    MemFS& fs;
+    tarv::Host* old;
+    explicit MemFilesHost(MemFS& f) : fs(f), old(tarv::setHost(this)) {}
+    ~MemFilesHost() override { tarv::setHost(old); }
+    void messageBox(const char*, const char*, int) override {}
+    bool fileFacts(const char* path, FileInfo_t& info) override
+    {
+        std::vector<uint8_t> bytes;
+        if (!fs.get(path, bytes))
+            return false;
+        info.size = int64_t(bytes.size());
+        std::memset(info.name, 0, sizeof info.name);
+        std::strncpy(info.name, path, sizeof info.name - 1);
+        return true;
+    }
+};
+} // namespace tvtest

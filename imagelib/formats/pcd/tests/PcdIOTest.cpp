@@ -191,3 +191,23 @@ TEST_F(PcdTest, Descriptors)
 }
 
 } // namespace
+
+#include "imagelib/core/tests/TestParties.h"
+
+namespace {
+
+TEST(PcdDispatch, SmallRequestReadsTheSmallImage)
+{
+    MemFiles files;
+    MemFilesHost host{files.fs};
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    files.put("d.pcd", makePack({192, 384, 768}));
+    MemSink sink;
+    sink.wantSize = Rect{0, 0, 192, 128};
+    ASSERT_EQ(lib.load("d.pcd", sink, none, 1), 1);
+    ASSERT_EQ(sink.got.width, 192);
+    EXPECT_EQ(sink.at(10, 7), expected(10, 7, false));
+}
+
+} // namespace

@@ -233,3 +233,27 @@ TEST_F(PcxTest, BandsCrossBoundaries)
 }
 
 } // namespace
+
+#include "imagelib/core/tests/TestParties.h"
+
+namespace {
+
+TEST(PcxDispatch, LoadFlow)
+{
+    MemFiles files;
+    MemFilesHost host{files.fs};
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    PcxSpec s;
+    s.planes = 3;
+    s.xmax = 1;
+    s.ymax = 0;
+    s.bytesPerLine = 2;
+    s.data = {1, 2, 3, 4, 5, 6};
+    files.put("d.pcx", makePcx(s));
+    MemSink sink;
+    ASSERT_EQ(lib.load("d.pcx", sink, none, 1), 1);
+    EXPECT_EQ(sink.at(1, 0), rgb(2, 4, 6));
+}
+
+} // namespace

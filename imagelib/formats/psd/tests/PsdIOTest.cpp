@@ -606,3 +606,24 @@ TEST_F(PsdTest, CapsAndDescriptors)
 }
 
 } // namespace
+
+#include "imagelib/core/tests/TestParties.h"
+
+namespace {
+
+TEST(PsdDispatch, CompositeThroughTheLoadFlow)
+{
+    MemFiles files;
+    MemFilesHost host{files.fs};
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    PsdSpec s = rgbFile();
+    s.layers = {rgbLayer(0, 0, 1, 1, 1, true)};
+    files.put("d.psd", makePsd(s));
+    MemSink sink;
+    ASSERT_EQ(lib.load("d.psd", sink, none, 1), 1);
+    EXPECT_EQ(sink.got.width, 2);
+    EXPECT_EQ(sink.at(1, 1), rgb(13, 23, 33));
+}
+
+} // namespace

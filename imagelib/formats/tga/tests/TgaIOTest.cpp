@@ -263,3 +263,31 @@ TEST_F(TgaTest, Descriptors)
 }
 
 } // namespace
+
+#include "imagelib/core/tests/TestParties.h"
+
+namespace {
+
+TEST(TgaDispatch, StoredOrderComesOutUpright)
+{
+    MemFiles files;
+    MemFilesHost host{files.fs};
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    for (int descriptor : {0x00, 0x10, 0x20, 0x30}) {
+        TgaSpec s;
+        s.descriptor = descriptor;
+        s.data = rows24(3, 2);   // stored row 0 then stored row 1
+        files.put("o.tga", makeTga(s));
+        MemSink sink;
+        ASSERT_EQ(lib.load("o.tga", sink, none, 1), 1);
+        const bool bottomUp = descriptor == 0x00 || descriptor == 0x10;
+        const bool mirrored = descriptor == 0x10 || descriptor == 0x30;
+        // Stored (x, y) holds rgb(100 + x + y, y, x).
+        const int storedY = bottomUp ? 1 : 0;
+        const int storedX = mirrored ? 2 : 0;
+        EXPECT_EQ(sink.at(0, 0), rgb(100 + storedX + storedY, storedY, storedX)) << descriptor;
+    }
+}
+
+} // namespace
