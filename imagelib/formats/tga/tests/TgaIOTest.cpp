@@ -167,6 +167,21 @@ TEST_F(TgaTest, RunLengthPacketsCrossRows)
     EXPECT_EQ(l.at(20, 0), rgb(77, 77, 77));
     EXPECT_EQ(l.at(29, 3), rgb(77, 77, 77));
 
+    // Colour-mapped run-length (type 9).
+    TgaSpec m;
+    m.type = 9;
+    m.mapType = 1;
+    m.mapLength = 2;
+    m.mapBits = 24;
+    m.map = {0, 0, 255, 255, 0, 0};
+    m.depth = 8;
+    m.width = 4;
+    m.height = 1;
+    m.data = {0x82, 1, 0x00, 0};
+    Loaded lm = load(m);
+    EXPECT_EQ(lm.at(2, 0), rgb(0, 0, 255));
+    EXPECT_EQ(lm.at(3, 0), rgb(255, 0, 0));
+
     TgaSpec c;
     c.type = 10;
     c.width = 2;
