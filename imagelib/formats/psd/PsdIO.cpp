@@ -6,6 +6,7 @@
 #include "imagelib/core/Codec.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/thumb/JpgThumb.h"
 
 using namespace tarv::fmt;
 
@@ -77,9 +78,24 @@ Rect intersect(const Rect& a, const Rect& b)
 
 bool emptyRect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The JPEG thumbnail decoder lives in another part of the library; until it
-// is here, JPEG thumbnails draw nothing.
-bool decodeJpegThumb(const uint8_t*, int64_t, DIBmp&, int) { return false; }
+// JPEG thumbnails draw into 32-bit rows; other bitmaps take a copy.
+bool decodeJpegThumb(const uint8_t* data, int64_t length, DIBmp& dib, int rgbOrder)
+{
+    JpgThumb jpg;
+    if (dib.pixBit() == 32)
+        return jpg.decode(dib, data, length, rgbOrder) != 0;
+    DIBmp tmp;
+    if (!tmp.create(dib.width(), dib.height(), 32, 1))
+        fail(kErrMemory);
+    if (!jpg.decode(tmp, data, length, rgbOrder))
+        return false;
+    std::vector<RGB32_t> row(size_t(dib.width()));
+    for (int32_t y = 0; y < dib.height(); ++y) {
+        tmp.getPix(0, y, dib.width(), row.data());
+        dib.putPix(0, y, dib.width(), row.data());
+    }
+    return true;
+}
 
 } // namespace
 

@@ -592,6 +592,46 @@ TEST_F(PsdTest, ResolutionAndThumbnails)
     EXPECT_EQ(ti.fmtValue1, 0);
 }
 
+// A hand-made baseline JPEG of 8 x 8 grey pixels at level 128: one DC
+// code for "no difference" and one AC code for end of block.
+std::vector<uint8_t> flatJpeg()
+{
+    Bytes b;
+    b.big = true;
+    b.u16(0xFFD8);
+    b.u16(0xFFDB).u16(67).u8(0).fill(64, 1);
+    b.u16(0xFFC0).u16(11).u8(8).u16(8).u16(8).u8(1).u8(1).u8(0x11).u8(0);
+    b.u16(0xFFC4).u16(20).u8(0x00).u8(1).fill(15).u8(0);
+    b.u16(0xFFC4).u16(20).u8(0x10).u8(1).fill(15).u8(0);
+    b.u16(0xFFDA).u16(8).u8(1).u8(1).u8(0).u8(0).u8(63).u8(0);
+    b.u8(0x3F);
+    b.u16(0xFFD9);
+    return b.v;
+}
+
+TEST_F(PsdTest, JpegThumbnail)
+{
+    std::vector<uint8_t> jpg = flatJpeg();
+    Bytes t;
+    t.big = true;
+    t.u32(1).u32(8).u32(8).u32(24).u32(24 * 8).u32(uint32_t(jpg.size())).u16(24).u16(1).raw(jpg);
+    PsdSpec s = rgbFile();
+    s.resources = {{1036, t.v}};
+    put(makePsd(s));
+    ImgFileInfo_t info = infoFor("a.psd");
+    ASSERT_EQ(psd.readHeader("a.psd", info, 0), 1);
+    ASSERT_EQ(info.fmtValue1, 8);
+    for (int bits : {24, 32}) {
+        DIBmp dib;
+        ASSERT_EQ(dib.create(8, 8, bits, 1), 1);
+        EXPECT_EQ(psd.loadDIB("a.psd", 0, dib, 0), 1);
+        RGB32_t p;
+        dib.getPix(7, 7, 1, &p);
+        EXPECT_EQ(p.r, 128) << bits;
+        EXPECT_EQ(p.g, 128) << bits;
+    }
+}
+
 TEST_F(PsdTest, CapsAndDescriptors)
 {
     PixCaps_t c;
