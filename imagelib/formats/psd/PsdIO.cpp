@@ -614,13 +614,18 @@ void PsdIO::buildMerged()
         ch.id = c < pix.samples ? c : -1;
         ch.compression = rec_.compression;
         ch.pos = pos;
-        ch.rows.resize(size_t(height));
-        ch.rowLen.resize(size_t(height));
-        for (int64_t y = 0; y < height; ++y) {
-            ch.rows[size_t(y)] = pos;
-            const int64_t len = rec_.compression == 1 ? counts[size_t(c * height + y)] : rowBytes;
-            ch.rowLen[size_t(y)] = uint32_t(len);
-            pos += len;
+        ch.rowBytes = rowBytes;
+        ch.rowCount = int32_t(height);
+        if (rec_.compression == 1) {
+            ch.rows.resize(size_t(height));
+            ch.rowLen.resize(size_t(height));
+            for (int64_t y = 0; y < height; ++y) {
+                ch.rows[size_t(y)] = pos;
+                ch.rowLen[size_t(y)] = counts[size_t(c * height + y)];
+                pos += ch.rowLen[size_t(y)];
+            }
+        } else {
+            pos += rowBytes * height;
         }
         ch.length = pos - ch.pos;
         m.role[c < pix.samples ? kRoleC0 + c : kRoleAlpha] = c;
@@ -837,25 +842,20 @@ void PsdIO::prepareChannel(PsdChannel& ch, const PsdPlane& plane)
     ch.compression = comp;
     ch.pos += 2;
     ch.length -= 2;
-    ch.rows.resize(size_t(H));
-    ch.rowLen.resize(size_t(H));
-    int64_t pos = ch.pos;
+    ch.rowBytes = rowBytes;
+    ch.rowCount = int32_t(H);
     if (comp == 1) {
         if (2 * H > ch.length)
             fail(kErrDamaged);
         std::vector<uint8_t> raw(size_t(2 * H));
         rd_.read(raw.data(), int32_t(raw.size()));
-        pos += 2 * H;
+        ch.rows.resize(size_t(H));
+        ch.rowLen.resize(size_t(H));
+        int64_t pos = ch.pos + 2 * H;
         for (int64_t y = 0; y < H; ++y) {
             ch.rows[size_t(y)] = pos;
             ch.rowLen[size_t(y)] = be16(&raw[size_t(y) * 2]);
             pos += ch.rowLen[size_t(y)];
-        }
-    } else {
-        for (int64_t y = 0; y < H; ++y) {
-            ch.rows[size_t(y)] = pos;
-            ch.rowLen[size_t(y)] = uint32_t(rowBytes);
-            pos += rowBytes;
         }
     }
 }
@@ -864,11 +864,12 @@ void PsdIO::prepareChannel(PsdChannel& ch, const PsdPlane& plane)
 void PsdIO::fetchRow(PsdChannel& ch, int32_t row, int64_t rowBytes, uint8_t* dst)
 {
     std::memset(dst, 0, size_t(rowBytes));
-    if (row < 0 || size_t(row) >= ch.rows.size())
+    if (row < 0 || row >= ch.rowCount)
         return;
+    const bool packed = ch.compression == 1;
     const int64_t chEnd = ch.pos + ch.length;
-    const int64_t pos = ch.rows[size_t(row)];
-    int64_t avail = std::min<int64_t>(ch.rowLen[size_t(row)], chEnd - pos);
+    const int64_t pos = packed ? ch.rows[size_t(row)] : ch.pos + int64_t(row) * ch.rowBytes;
+    int64_t avail = std::min<int64_t>(packed ? ch.rowLen[size_t(row)] : ch.rowBytes, chEnd - pos);
     const int64_t fileEnd = rec_.bytesToEnd;
     avail = std::min<int64_t>(avail, fileEnd - pos);
     if (avail <= 0)

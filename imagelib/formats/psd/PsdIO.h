@@ -43,8 +43,12 @@ struct PsdChannel {
     int32_t compression = -1;
     int64_t pos = 0;
     int64_t length = 0;
-    std::vector<int64_t> rows;   // file position of each row, built on first use
-    std::vector<uint32_t> rowLen;
+    int64_t rowBytes = 0;        // raw rows follow each other from pos
+    int32_t rowCount = 0;
+    // PackBits: file position and length of each row, built on first use
+    // from the file's own table (so their size follows the file's).
+    std::vector<int64_t> rows;
+    std::vector<uint16_t> rowLen;
 };
 
 struct PsdImageRec {
