@@ -77,6 +77,17 @@ public:
         }
         return true;
     }
+    // The buffered bytes not yet taken (refilled when empty); false at the
+    // end of the file. consume() takes k of them.
+    bool span(const uint8_t*& p, int64_t& n)
+    {
+        if (cur_ == end_ && !refill())
+            return false;
+        p = cur_;
+        n = end_ - cur_;
+        return true;
+    }
+    void consume(int64_t k) { cur_ += k; }
     // Skips n bytes without reading them.
     void skip(int64_t n)
     {

@@ -163,6 +163,35 @@ void PcxIO::decodeRow(uint8_t* row)
                 runLeft_ -= int32_t(k);
                 continue;
             }
+            // Whole runs and literals straight from the read buffer.
+            const uint8_t* p = nullptr;
+            int64_t avail = 0;
+            if (!rd_->span(p, avail))
+                fail(kErrMaybeDamaged);
+            int64_t k = 0;
+            while (k < avail && i < n) {
+                const uint8_t c = p[k];
+                if (c < 0xC0) {
+                    line[i++] = c;
+                    ++k;
+                    continue;
+                }
+                if (k + 1 >= avail)
+                    break;   // the run's value is in the next block
+                runValue_ = p[k + 1];
+                runLeft_ = c - 0xC0;
+                k += 2;
+                const int64_t m = std::min<int64_t>(runLeft_, n - i);
+                if (m == 1)
+                    line[i] = runValue_;
+                else
+                    std::memset(line + i, runValue_, size_t(m));
+                i += m;
+                runLeft_ -= int32_t(m);
+            }
+            rd_->consume(k);
+            if (k > 0)
+                continue;
             const int b = rd_->get();
             if (b < 0)
                 fail(kErrMaybeDamaged);
