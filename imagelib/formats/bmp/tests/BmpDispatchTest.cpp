@@ -81,3 +81,26 @@ TEST_F(BmpDispatch, HeaderOnlyLoad)
 }
 
 } // namespace
+
+namespace {
+
+// Resampling reads rows across the reader's band ends in both directions.
+TEST_F(BmpDispatch, ResizedLoadsCrossBandEnds)
+{
+    MemPicture pic(1000, 200);   // 3000-byte rows: 43 rows per band
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 1000; ++x)
+            pic.at(x, y) = rgb(y, x & 255, 7);
+    ASSERT_EQ(lib.save("big.bmp", pic, none, 1), 1);
+    for (Rect size : {Rect{0, 0, 1500, 300}, Rect{0, 0, 500, 100}, Rect{0, 0, 1000, 200}}) {
+        MemSink sink;
+        sink.wantSize = size;
+        ASSERT_EQ(lib.load("big.bmp", sink, none, 1), 1);
+        ASSERT_EQ(sink.got.height, size.height());
+        const int y = size.height() - 1;
+        EXPECT_NEAR(sink.at(0, y).r, 199, 2) << size.height();
+        EXPECT_NEAR(sink.at(0, size.height() / 2).r, 100, 3) << size.height();
+    }
+}
+
+} // namespace
