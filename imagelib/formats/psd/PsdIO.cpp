@@ -327,8 +327,6 @@ int PsdIO::readHeader(const char* name, ImgFileInfo_t& info, int)
         readHeaderInto(rd, rec, s->seek(0, 2));
         rec.info.file = info.file;
         info = rec.info;
-        if (!stream_)
-            rec_.thumb = rec.thumb;   // for the preview that follows
         return 1;
     } catch (const iXERR&) {
         return 0;
@@ -404,9 +402,7 @@ int PsdIO::close()
     band_.purge();
     images_.clear();
     list_.clear();
-    ThumbInfo_t keep = rec_.thumb;
     rec_ = PsdFileRec();
-    rec_.thumb = keep;
     cur_ = nullptr;
     plane_ = nullptr;
     curIndex_ = -1;
@@ -1084,9 +1080,6 @@ int PsdIO::getPix(int x, int y, int, int count, uint8_t* buf, int& flags)
 int PsdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    const ThumbInfo_t th = rec_.thumb;
-    if (th.width < 1 || th.height < 1 || dib.width() != th.width || dib.height() != th.height || !dib)
-        return 1;
     std::unique_ptr<iFSIO> s = tarv::newStream();
     if (!s || !s->open(name, "rb"))
         fail(kErrOpen);
@@ -1094,8 +1087,13 @@ int PsdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
         iFSIO* s;
         ~Closer() { s->close(); }
     } closer{s.get()};
-    // The file may have changed since its header was read.
-    if (!th.valid(th.storedSize, s->seek(0, 2)))
+    // The thumbnail of this very file, as it is now: no record of an
+    // earlier probe (or of a load in between) can point elsewhere.
+    BufRd rd(s.get());
+    PsdFileRec rec;
+    readHeaderInto(rd, rec, s->seek(0, 2));
+    const ThumbInfo_t th = rec.thumb;
+    if (th.width < 1 || th.height < 1 || dib.width() != th.width || dib.height() != th.height || !dib)
         return 1;
     HeapBuf buf;
     uint8_t* data = buf.alloc(int64_t(th.storedSize) + 4);
