@@ -538,7 +538,7 @@ void PsdIO::readLayers()
                     char bsig[4], bkey[4];
                     rd_.read(bsig, 4);
                     rd_.read(bkey, 4);
-                    if (std::memcmp(bsig, "8BIM", 4) != 0 && std::memcmp(bsig, "8B64", 4) != 0)
+                    if (std::memcmp(bsig, "8BIM", 4) != 0)
                         fail(kErrDamaged);
                     const int64_t len = rd_.getLong();
                     if (len > remaining - 12)

@@ -98,7 +98,9 @@ std::vector<uint8_t> makePsd(const PsdSpec& s)
             info.str("8BIM").str(l.blend.c_str()).u8(l.opacity).u8(0).u8(l.flags).u8(0);
             Bytes extra;
             extra.big = true;
-            if (l.mask) {
+            if (l.mask && l.maskLen < 20) {
+                extra.u32(uint32_t(l.maskLen)).fill(size_t(l.maskLen), 0xEE);
+            } else if (l.mask) {
                 extra.u32(uint32_t(l.maskLen));
                 extra.u32(uint32_t(l.maskRect.top)).u32(uint32_t(l.maskRect.left));
                 extra.u32(uint32_t(l.maskRect.bottom)).u32(uint32_t(l.maskRect.right));
@@ -444,6 +446,12 @@ TEST_F(PsdTest, MaskIsSecondSubImageWhenAccepted)
     EXPECT_EQ(imgs[0].name, "m");
     auto no11 = loadAll(makePsd(s), [](PixCaps_t& c) { c.flags &= ~(1u << 10); });
     EXPECT_EQ(no11[0].img.subImages, 1);
+    // Mask data shorter than its fixed part is no mask; the name after it
+    // is still found.
+    s.layers[0].maskLen = 10;
+    auto shortMask = loadAll(makePsd(s));
+    EXPECT_EQ(shortMask[0].img.subImages, 1);
+    EXPECT_EQ(shortMask[0].name, "m");
     // The composite of a negative count is a real one.
     EXPECT_EQ(imgs[0].px[0][0], rgb(100, 101, 102));
 }
