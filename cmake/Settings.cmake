@@ -29,9 +29,8 @@ if(NOT TV_WINDOWS)
         add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
         add_link_options(-fsanitize=address,undefined)
     elseif(TV_FUZZ)
-        # The fuzzed code itself needs coverage and the sanitizers, not only
-        # the harnesses.
-        add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+        # Libraries carry coverage so that libFuzzer sees past the harness.
+        add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
         add_link_options(-fsanitize=address,undefined)
     elseif(TV_TSAN)
         add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
