@@ -402,6 +402,40 @@ TEST_F(BmpTest, TruncatedPixelsRaiseEndOfFile)
     EXPECT_EQ(errorOf([&] { load(makeBmp(s)); }), kErrMaybeDamaged);
 }
 
+TEST_F(BmpTest, NoMemoryForTheBand)
+{
+    struct Limit {
+        int64_t old = tarv::maxBlock();
+        explicit Limit(int64_t n) { tarv::setMaxBlock(n); }
+        ~Limit() { tarv::setMaxBlock(old); }
+    };
+    BmpSpec s;
+    s.width = 1000;
+    s.height = 20;
+    s.data = pattern24(1000, 20, false);
+    std::vector<uint8_t> file = makeBmp(s);
+    BmpSpec r;
+    r.bits = 8;
+    r.compression = 1;
+    r.width = 3000;
+    r.height = 3;
+    r.palette.assign(256, rgb(0, 0, 0));
+    r.data = {0, 1};
+    std::vector<uint8_t> rle = makeBmp(r);
+    {
+        // 2,000 bytes: not even one 3,000-byte row fits.
+        Limit limit(2000);
+        EXPECT_EQ(errorOf([&] { load(file); }), kErrMemory);
+        EXPECT_EQ(errorOf([&] { load(rle); }), kErrMemory);
+    }
+    {
+        // Room only for the smallest budget (5 rows): the load completes.
+        Limit limit(20000);
+        Loaded l = load(file);
+        EXPECT_EQ(l.at(999, 19), pattern(999, 19));
+    }
+}
+
 TEST_F(BmpTest, RunsAreClippedToTheRow)
 {
     BmpSpec s;
