@@ -710,3 +710,88 @@ TEST(BmpExternal, ImageMagickReadsOurFiles)
 }
 
 } // namespace
+
+#include <thread>
+
+namespace {
+
+// The open dialog's preview thread probes while a load runs: the handler's
+// lock keeps them apart.
+TEST(BmpThreads, ProbeWhileLoading)
+{
+    MemFiles files;
+    BmpSpec s;
+    s.width = 300;
+    s.height = 300;
+    s.data = pattern24(300, 300, false);
+    files.put("t.bmp", makeBmp(s));
+    iIMGIO& bmp = *tarv::bmpFormat();
+    std::thread loader([&] {
+        for (int i = 0; i < 20; ++i) {
+            Loaded l = loadRGB(bmp, "t.bmp");
+            ASSERT_EQ(l.at(299, 299), pattern(299, 299));
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        ImgFileInfo_t info = infoFor("t.bmp");
+        ASSERT_EQ(bmp.readHeader("t.bmp", info, 0), 1);
+        ASSERT_EQ(info.pix.width, 300);
+        DIBmp dib;
+        if (i % 20 == 0) {
+            ASSERT_EQ(bmp.loadDIB("t.bmp", 0, dib, 0), 1);
+        }
+    }
+    loader.join();
+}
+
+// Real files: a finished save replaces the target, an aborted one leaves
+// the old file as it was.
+TEST(BmpFiles, AtomicSaveOnDisk)
+{
+    iIMGIO& bmp = *tarv::bmpFormat();
+    const std::string path = ::testing::TempDir() + "tv_bmp_atomic.bmp";
+    std::remove(path.c_str());
+    auto run = [&](int w, bool finish) {
+        ImgFileInfo_t info = infoFor(path);
+        PixCaps_t caps;
+        bmp.open(info, caps, nullptr, 1, nullptr);
+        iPIXIO* p = bmp.pixio();
+        p->prepare();
+        PixInfo_t proposed;
+        proposed.width = w;
+        proposed.height = 2;
+        ImgInfo_t img(w, 2);
+        p->setFormat(0, img, proposed, proposed, 0);
+        p->begin(0);
+        std::vector<RGB32_t> row(static_cast<size_t>(w), rgb(1, 2, 3));
+        p->putPix(0, 0, w, row.data(), 0);
+        if (finish) {
+            p->putPix(0, 1, w, row.data(), 0);
+            p->end(0);
+        } else {
+            p->abort(0, iXERR(kErrStopped));
+        }
+        p->release();
+        bmp.close();
+    };
+    auto sizeOf = [&] {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return long(-1);
+        std::fseek(f, 0, SEEK_END);
+        long n = std::ftell(f);
+        std::fclose(f);
+        return n;
+    };
+    run(4, true);
+    EXPECT_EQ(sizeOf(), 54 + 12 * 2);
+    run(8, false);
+    EXPECT_EQ(sizeOf(), 54 + 12 * 2);
+    run(8, true);
+    EXPECT_EQ(sizeOf(), 54 + 24 * 2);
+    ImgFileInfo_t info = infoFor(path);
+    EXPECT_EQ(bmp.readHeader(path.c_str(), info, 0), 1);
+    std::remove(path.c_str());
+}
+
+} // namespace
