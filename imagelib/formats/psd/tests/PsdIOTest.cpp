@@ -640,6 +640,38 @@ TEST_F(PsdTest, JpegThumbnail)
     }
 }
 
+// The band moves to any row asked for, backwards too.
+TEST_F(PsdTest, BandFollowsRequestsInAnyOrder)
+{
+    PsdSpec s;
+    s.width = 400;
+    s.height = 400;   // 1,200-byte rows: bands of 54 rows
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                s.merged.push_back(uint8_t(c == 0 ? y : c == 1 ? x : 7));
+    files.put("a.psd", makePsd(s));
+    PixCaps_t caps;
+    psd.caps(caps);
+    caps.maxImages = 1;
+    ImgFileInfo_t info = infoFor("a.psd");
+    ASSERT_EQ(psd.open(info, caps, nullptr, 0, nullptr), 1);
+    ImgInfo_t img;
+    PixInfo_t pix;
+    psd.getImage(0, img);
+    psd.getFormat(0, 0, pix);
+    psd.begin(0);
+    for (int y : {300, 10, 399, 0, 53, 54, 200}) {
+        RGB32_t p[3];
+        int flags = 0;
+        EXPECT_EQ(psd.getPix(397, y, 3, p, flags), 3);
+        EXPECT_EQ(p[0], rgb(y & 255, 397 & 255, 7)) << y;
+        EXPECT_EQ(p[2], rgb(y & 255, 399 & 255, 7)) << y;
+    }
+    psd.end(0);
+    psd.close();
+}
+
 TEST_F(PsdTest, CapsAndDescriptors)
 {
     PixCaps_t c;
