@@ -12,4 +12,26 @@ void* memReallocNoReserve(void* p, size_t size);
 void* workAlloc(size_t size);   // pixel chunks and big work buffers
 void memFree(void* p) noexcept;
 
+// Sizes of the three emergency reserve blocks, given up in this order.
+inline constexpr size_t kReserveSizes[3] = {3000000, 2000000, 1000000};
+inline constexpr int kReserveCount = 3;
+
+// Obtains the reserve blocks still missing. When one cannot be had, the
+// host is told (memory warning level 2) and the process exits with 1.
+void allocReserve();
+// Frees the reserve blocks still held (at exit).
+void freeReserve() noexcept;
+
+// Test seam: the raw allocation under the allocator (the runtime's malloc
+// and realloc when null). Only tests replace it.
+struct RawAllocator {
+    void* (*alloc)(size_t size);
+    void* (*realloc)(void* p, size_t size);
+};
+RawAllocator setRawAllocator(RawAllocator raw) noexcept;   // returns the previous one
+
+// Test seam: frees the reserve blocks still held and starts counting again
+// from 0 with no host, as at program start.
+void resetAllocatorForTest() noexcept;
+
 } // namespace QV

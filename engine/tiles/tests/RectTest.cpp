@@ -1,0 +1,109 @@
+#include "engine/tiles/Rect.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QV::Rect make(int l, int t, int r, int b)
+{
+    QV::Rect rc;
+    rc.set(l, t, r, b, false);
+    return rc;
+}
+
+void expectCorners(const QV::Rect& r, int l, int t, int rr, int b)
+{
+    EXPECT_EQ(r.left, l);
+    EXPECT_EQ(r.top, t);
+    EXPECT_EQ(r.right, rr);
+    EXPECT_EQ(r.bottom, b);
+}
+
+TEST(RectTest, ConstructionAndSet)
+{
+    QV::Rect empty;
+    EXPECT_FALSE(empty.isSet());
+    EXPECT_FALSE(empty.contains(QV::Point(0, 0)));
+
+    QV::Rect p(QV::Point(3, 4));
+    EXPECT_TRUE(p.isSet());
+    expectCorners(p, 3, 4, 3, 4);
+    EXPECT_TRUE(p.contains(QV::Point(3, 4)));
+
+    QV::Rect n;
+    n.set(10, 20, 1, 2, true);
+    expectCorners(n, 1, 2, 10, 20);
+    QV::Rect raw = make(10, 20, 1, 2);
+    expectCorners(raw, 10, 20, 1, 2);
+}
+
+TEST(RectTest, ContainsUsesOrderedCorners)
+{
+    QV::Rect r = make(10, 10, 0, 0);   // not normalised
+    struct {
+        int x, y;
+        bool inside;
+    } cases[] = {{0, 0, true}, {10, 10, true}, {5, 5, true}, {11, 5, false}, {5, -1, false}};
+    for (auto c : cases)
+        EXPECT_EQ(r.contains(QV::Point(c.x, c.y)), c.inside) << c.x << "," << c.y;
+}
+
+TEST(RectTest, Intersect)
+{
+    struct Case {
+        QV::Rect a, b;
+        bool result;
+        int l, t, r, bt;   // corners of a afterwards
+    } cases[] = {
+        {make(0, 0, 10, 10), make(5, 5, 20, 20), true, 5, 5, 10, 10},
+        {make(0, 0, 10, 10), make(10, 10, 20, 20), true, 10, 10, 10, 10},   // touching
+        {make(10, 10, 0, 0), make(20, 20, 5, 5), true, 5, 5, 10, 10},       // unordered
+        {make(0, 0, 10, 10), make(11, 0, 20, 10), false, 0, 0, 10, 10},
+        {make(0, 0, 10, 10), QV::Rect(), false, 0, 0, 10, 10},
+        {make(0, 0, 10, 10), make(-5, 2, 50, 3), true, 0, 2, 10, 3},
+    };
+    for (Case& c : cases) {
+        QV::Rect a = c.a;
+        EXPECT_EQ(a.intersect(c.b), c.result);
+        EXPECT_EQ(a.isSet(), c.result);
+        expectCorners(a, c.l, c.t, c.r, c.bt);
+    }
+    QV::Rect unset;
+    EXPECT_FALSE(unset.intersect(make(0, 0, 1, 1)));
+}
+
+TEST(RectTest, AssignAndMove)
+{
+    QV::Rect src = make(9, 8, 1, 2);
+    QV::Rect dst;
+    dst.assign(src, false);
+    expectCorners(dst, 9, 8, 1, 2);
+    EXPECT_TRUE(dst.isSet());
+    dst.assign(src, true);
+    expectCorners(dst, 1, 2, 9, 8);
+
+    QV::Rect unsetSrc;
+    unsetSrc.left = 5;
+    unsetSrc.right = 1;
+    dst.assign(unsetSrc, true);   // not set: no normalising
+    EXPECT_FALSE(dst.isSet());
+    EXPECT_EQ(dst.left, 5);
+
+    QV::Rect r = make(1, 2, 3, 4);
+    QV::Rect moved = r - QV::Point(1, 1);
+    expectCorners(moved, 0, 1, 2, 3);
+    EXPECT_TRUE(moved.isSet());
+    EXPECT_FALSE((QV::Rect() - QV::Point(1, 1)).isSet());
+    r -= QV::Point(-1, 2);
+    expectCorners(r, 2, 0, 4, 2);
+}
+
+TEST(RectTest, Point)
+{
+    QV::Point p(1, 2);
+    p += QV::Point(10, 20);
+    EXPECT_EQ(p, QV::Point(11, 22));
+    EXPECT_EQ(p - QV::Point(1, 2), QV::Point(10, 20));
+}
+
+} // namespace
