@@ -21,11 +21,11 @@ BuiltinTable makeTable()
     };
     (void)add;
     // add(bmpFormat());
-    // add(gifFormat());
-    // add(jpegFormat());
+    add(gifFormat());
+    add(jpegFormat());
     // add(pcdFormat());
     // add(pcxFormat());
-    // add(pngFormat());
+    add(pngFormat());
     // add(psdFormat());
     // add(tgaFormat());
     // add(tiffFormat());

@@ -1,6 +1,7 @@
 #pragma once
-// Drives a format handler as the dispatcher does, over an in-memory file:
-// header, open, every image and row, close. Errors of the library are the
+// Drives a format handler slot by slot over an in-memory file (header,
+// open, every image and row through the widest runs, close), beside the
+// dispatcher's own flow that FuzzLoad.h runs. Errors of the library are the
 // expected outcome of bad input; anything else crashes the harness.
 #include <cstdint>
 #include <cstring>
@@ -9,27 +10,17 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/fuzz/FuzzLoad.h"
 
 namespace codecfuzz {
-
-struct Setup {
-    MemFS fs;
-    tarv::StreamFactory previous;
-    Setup()
-    {
-        tarv::setMaxBlock(64 << 20);
-        previous = tarv::setStreamFactory([this] { return std::unique_ptr<iFSIO>(new MemIO(fs)); });
-    }
-    ~Setup() { tarv::setStreamFactory(previous); }
-};
 
 // Reads every row of every image; answers the number of rows read, or -1
 // when the handler refused the file.
 inline int64_t drive(iIMGIO& h, const uint8_t* data, size_t size, uint32_t capFlags = 0)
 {
-    static Setup setup;
+    tvfuzz::MemWorld world;
     const char* name = "fuzz.in";
-    setup.fs.put(name, std::vector<uint8_t>(data, data + size));
+    world.fs.put(name, std::vector<uint8_t>(data, data + size));
     ImgFileInfo_t info;
     std::strcpy(info.file.name, name);
     info.file.size = static_cast<int64_t>(size);

@@ -6,7 +6,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    codecfuzz::drive(*tarv::pngFormat(), data, size);
-    codecfuzz::drive(*tarv::pngFormat(), data, size, PixCaps_t::kSmallBuffers);
+    iIMGIO& h = *tarv::pngFormat();
+    tvfuzz::runLoad(h, "png", data, size);
+    if (size > 0) {
+        codecfuzz::drive(h, data + 1, size - 1);
+        codecfuzz::drive(h, data + 1, size - 1, PixCaps_t::kSmallBuffers);
+    }
     return 0;
 }
