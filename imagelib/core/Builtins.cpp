@@ -28,7 +28,7 @@ BuiltinTable makeTable()
     add(pngFormat());
     // add(psdFormat());
     // add(tgaFormat());
-    // add(tiffFormat());
+    add(tiffFormat());
     return t;
 }
 } // namespace
