@@ -29,6 +29,7 @@ const QualityRow kQualityRows[4] = {
 namespace {
 
 constexpr int kMaxScans = 500;
+static_assert(sizeof(RGB32_t) == 4, "runs are copied as BGRX rows");
 const char kComment[] = "Tarve lin";
 
 int64_t dibRowBytes(int64_t bits, int64_t width) { return (bits * width + 31) / 32 * 4; }
@@ -209,7 +210,8 @@ public:
             break;
         case JCS_RGB:
         case JCS_YCbCr:
-            out = JCS_EXT_BGR;
+            // Rows come out in the pixel layout of the runs, alpha filled.
+            out = JCS_EXT_BGRX;
             break;
         case JCS_CMYK:
         case JCS_YCCK:
@@ -232,7 +234,7 @@ public:
             fail(kErrMemory);
         guard([&] { jpeg_start_decompress(&cinfo_); });
         const PixInfo_t& p = rec_.info.pix;
-        int want = out == JCS_GRAYSCALE ? 1 : out == JCS_CMYK ? 4 : 3;
+        int want = out == JCS_GRAYSCALE ? 1 : 4;
         if (static_cast<int64_t>(cinfo_.output_width) != p.width ||
             static_cast<int64_t>(cinfo_.output_height) != p.height || cinfo_.output_components != want)
             fail(kErrDamaged);
@@ -1030,24 +1032,30 @@ int JpgIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
     const int x0 = std::max(x, 0);
     const int x1 = static_cast<int>(std::min<int64_t>(int64_t(x) + count, p.width));
     const int comps = static_cast<int>(rowBytes_ / p.width);
-    for (int xi = x0; xi < x1; ++xi) {
-        RGB32_t& o = buf[xi - x];
-        if (comps == 1) {
+    if (x1 <= x0) {
+        flags = kRunOpaque;
+        return count;
+    }
+    RGB32_t* out = buf + (x0 - x);
+    if (comps == 1) {
+        for (int xi = x0; xi < x1; ++xi) {
             uint8_t g = row[xi];
-            o = RGB32_t{g, g, g, 255};
-        } else if (comps == 3) {
-            const uint8_t* s = row + 3 * int64_t(xi);
-            o = RGB32_t{s[0], s[1], s[2], 255};
-        } else {
-            // Inverted CMYK as libjpeg gives it.
+            *out++ = RGB32_t{g, g, g, 255};
+        }
+    } else if (!rd->cmyk()) {
+        std::memcpy(out, row + 4 * int64_t(x0), size_t(x1 - x0) * 4);
+    } else {
+        // Inverted CMYK as libjpeg gives it.
+        const bool grey = rec_.info.pix.format == kPixGrey;
+        for (int xi = x0; xi < x1; ++xi) {
             const uint8_t* s = row + 4 * int64_t(xi);
             int t = 255 - s[3];
             int r = std::max(0, s[0] - t), g = std::max(0, s[1] - t), b = std::max(0, s[2] - t);
-            if (rec_.info.pix.format == kPixGrey) {
+            if (grey) {
                 uint8_t l = uint8_t((r * 77 + g * 150 + b * 29 + 128) / 256);
-                o = RGB32_t{l, l, l, 255};
+                *out++ = RGB32_t{l, l, l, 255};
             } else {
-                o = RGB32_t{uint8_t(b), uint8_t(g), uint8_t(r), 255};
+                *out++ = RGB32_t{uint8_t(b), uint8_t(g), uint8_t(r), 255};
             }
         }
     }

@@ -786,6 +786,16 @@ void TifIO::readBand(int32_t top, int32_t end)
                 handle_.raise(kErrRead);
             nextScanline_ = row + 1;
             std::memcpy(band_.data() + (row - top) * rowBytes_, unit_.data(), size_t(rowBytes_));
+        } else if (rec_.layout == 1 && first == 0) {
+            // A strip that starts inside the band decodes straight into it.
+            uint8_t* dst = band_.data() + (unitTop - top) * rowBytes_;
+            const tmsize_t bytes = tmsize_t(last * rowBytes_);
+            const uint32_t strip = TIFFComputeStrip(t, uint32_t(unitTop), 0);
+            const tmsize_t got = TIFFReadEncodedStrip(t, strip, dst, bytes);
+            if (got < 0)
+                handle_.raise(kErrRead);
+            if (got < bytes)
+                std::memset(dst + got, 0, size_t(bytes - got));
         } else if (rec_.layout == 1) {
             std::memset(unit_.data(), 0, size_t(rec_.unitBytes));
             const uint32_t strip = TIFFComputeStrip(t, uint32_t(unitTop), 0);
@@ -851,6 +861,27 @@ int TifIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
     const bool invert = rec_.photometric == PHOTOMETRIC_MINISWHITE;
     const bool assoc = rec_.associated != 0;
     auto unmul = [](int c, int a) { return uint8_t(std::min(255, c * 255 / a)); };
+    // The common layouts in plain loops.
+    if (p.format == kPixTrue && !assoc && x1 > x0) {
+        RGB32_t* out = buf + (x0 - x);
+        const int n = p.samples;
+        if (p.sampleBits == 8) {
+            const uint8_t* s = row + int64_t(x0) * n;
+            if (n == 3)
+                for (int xi = x0; xi < x1; ++xi, s += 3)
+                    *out++ = RGB32_t{s[2], s[1], s[0], 255};
+            else
+                for (int xi = x0; xi < x1; ++xi, s += 4)
+                    *out++ = RGB32_t{s[2], s[1], s[0], s[3]};
+        } else {
+            const uint8_t* s = row + int64_t(x0) * n * 2;
+            for (int xi = x0; xi < x1; ++xi, s += 2 * n)
+                *out++ = RGB32_t{uint8_t(u16(s + 4) >> 8), uint8_t(u16(s + 2) >> 8), uint8_t(u16(s) >> 8),
+                                 uint8_t(n == 4 ? u16(s + 6) >> 8 : 255)};
+        }
+        flags = 0;
+        return count;
+    }
     for (int xi = x0; xi < x1; ++xi) {
         RGB32_t& o = buf[xi - x];
         if (p.samples == 1 && p.sampleBits <= 8) {
@@ -916,6 +947,14 @@ int TifIO::getPix(int x, int y, int count, RGB64_t* buf, int& flags)
     const bool assoc = rec_.associated != 0;
     const int n = p.samples;
     auto unmul = [](int c, int a) { return uint16_t(std::min<int64_t>(65535, int64_t(c) * 65535 / a)); };
+    if (p.format == kPixTrue && !assoc && x1 > x0) {
+        RGB64_t* out = buf + (x0 - x);
+        const uint8_t* s = row + int64_t(x0) * n * 2;
+        for (int xi = x0; xi < x1; ++xi, s += 2 * n)
+            *out++ = RGB64_t{u16(s + 4), u16(s + 2), u16(s), uint16_t(n == 4 ? u16(s + 6) : 65535)};
+        flags = 0;
+        return count;
+    }
     for (int xi = x0; xi < x1; ++xi) {
         auto s = [&](int c) -> int { return u16(row + (int64_t(xi) * n + c) * 2); };
         RGB64_t& o = buf[xi - x];
