@@ -18,7 +18,7 @@ QViDITHER::~QViDITHER() = default;
 
 int QViDITHER::run(PixPort&, int) { return 1; }
 
-void QViDITHER::prepare(const PalInfo_t& pal, uint32_t background)
+void QViDITHER::prepareTables(const PalInfo_t& pal, uint32_t background)
 {
     background_ = RGB32_t::fromWord(background);
     int count = std::clamp(pal.count, 0, 256);
@@ -282,7 +282,7 @@ int QViFltDither::setup(int method, PalInfo_t* pal, uint32_t background)
     else
         variant_ = diffuse ? std::unique_ptr<QViDITHER>(new QViDITHER_DIFFUSE_RGB(caps_, dstInfo_, *source_, *progress_))
                            : std::unique_ptr<QViDITHER>(new QViDITHER_NONE_RGB(caps_, dstInfo_, *source_, *progress_));
-    variant_->prepare(p, background);
+    variant_->prepareTables(p, background);
     return 1;
 }
 

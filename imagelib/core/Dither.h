@@ -38,7 +38,7 @@ public:
     ~QViDITHER() override;
     int run(PixPort& target, int mode) override;
     // Builds the tables from the palette.
-    void prepare(const PalInfo_t& pal, uint32_t background);
+    void prepareTables(const PalInfo_t& pal, uint32_t background);
     using iFLT::getPix;
 
 protected:

@@ -1,5 +1,6 @@
 #include "imagelib/core/FSIO.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <cerrno>
@@ -480,8 +481,9 @@ int32_t MemIO::write(const void* buf, int32_t size, int32_t minimum, int64_t pos
     if (pos >= 0)
         pos_ = pos;
     int64_t n = size;
-    if (fs_.writeLimit_ >= 0 && pos_ + n > fs_.writeLimit_)
-        n = fs_.writeLimit_ > pos_ ? fs_.writeLimit_ - pos_ : 0;
+    int64_t limit = fs_.writeLimit_ >= 0 ? std::min(fs_.writeLimit_, tarv::maxBlock()) : tarv::maxBlock();
+    if (pos_ + n > limit)
+        n = limit > pos_ ? limit - pos_ : 0;
     if (n > 0) {
         if (static_cast<int64_t>(data_->size()) < pos_ + n)
             data_->resize(static_cast<size_t>(pos_ + n));

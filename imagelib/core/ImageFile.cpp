@@ -81,6 +81,45 @@ int guarded(F&& body, C&& cleanup)
     }
 }
 
+// A source seen through its background: what a save that flattens
+// transparency counts, quantizes and writes.
+class Flattened : public iPIXIO {
+public:
+    Flattened(iPIXIO& source, uint32_t background) : src_(source), bg_(RGB32_t::fromWord(background)) {}
+    int getPix(int x, int y, int plane, int count, uint16_t* buf, int& flags) override
+    {
+        return src_.getPix(x, y, plane, count, buf, flags);
+    }
+    int getPix(int x, int y, int plane, int count, uint8_t* buf, int& flags) override
+    {
+        return src_.getPix(x, y, plane, count, buf, flags);
+    }
+    int getPix(int x, int y, int count, RGB64_t* buf, int& flags) override
+    {
+        int n = src_.getPix(x, y, count, buf, flags);
+        if (count >= 1 && n > 0 && !(flags & kRunOpaque))
+            for (int i = 0; i < std::min(n, count); ++i)
+                buf[i] = composeOver(buf[i], bg_);
+        if (count >= 1)
+            flags = kRunOpaque;
+        return n;
+    }
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override
+    {
+        int n = src_.getPix(x, y, count, buf, flags);
+        if (count >= 1 && n > 0 && !(flags & kRunOpaque))
+            for (int i = 0; i < std::min(n, count); ++i)
+                buf[i] = composeOver(buf[i], bg_);
+        if (count >= 1)
+            flags = kRunOpaque;
+        return n;
+    }
+
+private:
+    iPIXIO& src_;
+    RGB32_t bg_;
+};
+
 } // namespace
 
 ImageFile::ImageFile(int mode, const ImageLIB::FileIO& formats, const int* useBuiltins, int withFilters) : mode_(mode)
@@ -414,16 +453,21 @@ void ImageFile::saveTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& writer
                 P.height = Rs.height();
                 checkSize(P);
                 checkSize(D);
-                PixPort src{P, &source};
+                // With flattening negotiated every stage sees the source
+                // composed onto its background: the writer gets an opaque
+                // picture and no transparent entry is reserved.
+                Flattened flat(source, P.background);
+                if (flatten)
+                    P.hasAlpha = 0;
+                PixPort src{P, flatten ? static_cast<iPIXIO*>(&flat) : &source};
 
-                // Counting pass. With flattening negotiated the writer gets
-                // an opaque picture and no transparent entry is reserved.
+                // Counting pass.
                 ScanResult counts;
                 prog.low = 0;
                 prog.high = 20;
                 prog.total = D.height;
                 prog.done = 0;
-                if (!flatten) {
+                {
                     QViFltResize resize(C, D, src, prog);
                     PixPort mid{sized(P, D.width, D.height), &resize};
                     QViFltScan scan(C, D, mid, prog);
@@ -431,13 +475,9 @@ void ImageFile::saveTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& writer
                                             ? (QViFltScan::kBottomUp | QViFltScan::kFlip)
                                             : 0u);
                     scan.run(mid, kModeRGB32);
-                } else {
-                    counts.total = counts.opaque = int64_t(D.width) * D.height;
                 }
                 const bool alpha = counts.opaque != counts.total;
-                D.hasAlpha = alpha ? 1 : 0;
-                if (!flatten)
-                    P.hasAlpha = D.hasAlpha;
+                D.hasAlpha = P.hasAlpha = alpha ? 1 : 0;
                 src.info = P;
                 writer.setFormat(i, I, D, P, alpha ? 0 : 1);
                 source.begin(i);

@@ -34,6 +34,9 @@ struct FakeFormat : iIMGIO, iPIXIO {
     int opens = 0, closes = 0;
     std::vector<int> dpiSeen;
     int images = 1;
+    int orientation = 0;   // delivered rows as stored
+    bool zeroWidth = false;
+    bool alpha = true;
 
     FakeFormat()
     {
@@ -105,13 +108,14 @@ struct FakeFormat : iIMGIO, iPIXIO {
     }
     int getFormat(int, int, PixInfo_t& p) override
     {
-        p.width = w;
+        p.orientation = orientation;
+        p.width = zeroWidth ? 0 : w;
         p.height = h;
         p.format = kPixTrue;
         p.pixBit = 32;
         p.sampleBits = 8;
         p.samples = 4;
-        p.hasAlpha = 1;
+        p.hasAlpha = alpha ? 1 : 0;
         return 1;
     }
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "imagelib/core/ImageFile.h"
@@ -246,4 +248,187 @@ TEST(ImageFile, SaveFailureLeavesNoFile)
     EXPECT_EQ(codeOf([&] { lib.save("C:\\out.raw", pic, none, 1); }), 2005);
     EXPECT_FALSE(w.fs.exists("C:\\out.raw"));
     EXPECT_EQ(raw.opens, raw.closes);
+}
+
+TEST(ImageFile, OrientationIsCorrectedIntoTheSink)
+{
+    MemWorld w;
+    FakeFormat raw;
+    Builtins b{&raw};
+    auto file = fakeFile(2, 2, RGB32_t{0, 0, 0, 255});
+    file[12] = 1;        // stored (0, 0)
+    file[12 + 12] = 4;   // stored (1, 1)
+    w.fs.put("C:\\o.raw", file);
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    struct {
+        int orientation;
+        int x1, y1, x4, y4;
+    } cases[] = {{0, 0, 0, 1, 1}, {1, 1, 0, 0, 1}, {2, 0, 1, 1, 0}, {3, 1, 1, 0, 0}};
+    for (auto& c : cases) {
+        raw.orientation = c.orientation;
+        MemSink sink;
+        lib.load("C:\\o.raw", sink, none, 1);
+        EXPECT_EQ(sink.at(c.x1, c.y1).b, 1) << c.orientation;
+        EXPECT_EQ(sink.at(c.x4, c.y4).b, 4) << c.orientation;
+    }
+}
+
+TEST(ImageFile, EmptyImageIsDamagedBeforeTheSinkSeesIt)
+{
+    MemWorld w;
+    FakeFormat raw;
+    raw.zeroWidth = true;
+    Builtins b{&raw};
+    w.fs.put("C:\\z.raw", fakeFile(2, 2, RGB32_t{}));
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    MemSink sink;
+    EXPECT_EQ(codeOf([&] { lib.load("C:\\z.raw", sink, none, 1); }), 4002);
+    EXPECT_EQ(sink.setFormats, 0);
+    EXPECT_EQ(raw.opens, raw.closes);
+}
+
+TEST(ImageFile, HandlerWithoutPixelsLoadsItself)
+{
+    MemWorld w;
+    struct Self : iIMGIO {
+        FMTDESC d[2] = {{"QVF", "qvf\0", "QVF形式ﾌｧｲﾙ\0*.qvf\0"}, {nullptr, nullptr, nullptr}};
+        DLGINFO info;
+        std::string loaded, saved;
+        const FMTDESC* loadDesc() override { return d; }
+        const FMTDESC* saveDesc() override { return d; }
+        DLGINFO* loadPages(DLGUI**, int) override { return &info; }
+        DLGINFO* savePages(DLGUI**, int) override { return &info; }
+        int readHeader(const char*, ImgFileInfo_t& i, int) override
+        {
+            i.pix.width = i.pix.height = 1;
+            return 1;
+        }
+        int loadSelf(const char* n, DLGINFO* o, int) override
+        {
+            EXPECT_EQ(o, &info);
+            loaded = n;
+            return 1;
+        }
+        int saveSelf(const char* n, DLGINFO*, int) override
+        {
+            saved = n;
+            return 1;
+        }
+    } self;
+    w.fs.put("C:\\d.qvf", {0});
+    iIMGIO* mine[] = {&self};
+    ImageLIB::FileIO io{1, mine};
+    ImageLIB lib;
+    MemSink sink;
+    EXPECT_EQ(lib.load("C:\\d.qvf", sink, io, 1), 1);
+    EXPECT_EQ(self.loaded, "C:\\d.qvf");
+    EXPECT_EQ(lib.save("C:\\e.QVF", sink, io, 1), 1);
+    EXPECT_EQ(self.saved, "C:\\e.QVF");
+    EXPECT_EQ(sink.setFormats, 0);
+}
+
+TEST(ImageFile, FlattenedSaveReservesNoTransparentEntry)
+{
+    MemWorld w;
+    FakeFormat raw;
+    raw.indexedOutput = true;
+    raw.pal.requested = 16;
+    Builtins b{&raw};
+    struct FlatPicture : MemPicture {
+        using MemPicture::MemPicture;
+        int caps(PixCaps_t& c) override
+        {
+            c.flags |= PixCaps_t::kFlatten;
+            return 1;
+        }
+    } pic(4, 4, true);
+    for (auto& p : pic.px)
+        p = RGB32_t{0, 0, 0, 255};
+    pic.px[0] = RGB32_t{0, 0, 0, 0};
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    // The writer's caps decide: flattening is its request.
+    struct FlatRaw : FakeFormat {
+        int caps(PixCaps_t& c) override
+        {
+            c.flags |= PixCaps_t::kFlatten;
+            return 1;
+        }
+    } flat;
+    flat.indexedOutput = true;
+    flat.pal.requested = 16;
+    Builtins b2{&flat};
+    EXPECT_EQ(lib.save("C:\\f.raw", pic, none, 1), 1);
+    EXPECT_EQ(flat.pal.transIndex, -1);
+    EXPECT_EQ(flat.pal.transparentCount, 0);
+    // The transparent pixel became the white background.
+    EXPECT_EQ(flat.pal.entries[flat.indices[0]], (RGB32_t{255, 255, 255, 255}));
+    EXPECT_EQ(flat.pal.entries[flat.indices[1]], (RGB32_t{0, 0, 0, 255}));
+}
+
+TEST(ImageFile, ProgressRanges)
+{
+    MemWorld w;
+    FakeFormat raw;
+    Builtins b{&raw};
+    w.fs.put("C:\\p.raw", fakeFile(2, 10, RGB32_t{}));
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    MemSink sink;
+    StopUI ui;
+    sink.myUi = &ui;
+    lib.load("C:\\p.raw", sink, none, 1);
+    ASSERT_FALSE(ui.seen.empty());
+    EXPECT_EQ(ui.seen.front(), 0);
+    EXPECT_EQ(ui.seen.back(), 100);
+    for (size_t i = 1; i < ui.seen.size(); ++i)
+        EXPECT_GT(ui.seen[i], ui.seen[i - 1]);
+
+    MemPicture pic(2, 10);
+    StopUI sui;
+    struct UiPicture : MemPicture {
+        using MemPicture::MemPicture;
+        iUI* u = nullptr;
+        iUI* ui() override { return u; }
+    } src(2, 10);
+    src.u = &sui;
+    lib.save("C:\\q.raw", src, none, 1);
+    ASSERT_FALSE(sui.seen.empty());
+    EXPECT_EQ(sui.seen.back(), 100);
+    EXPECT_LE(*std::max_element(sui.seen.begin(), sui.seen.begin() + 2), 20);
+}
+
+TEST(ImageFile, RealFilesThroughStdIO)
+{
+    // No MemWorld: the platform host and StdIO serve the files.
+    FakeFormat raw;
+    Builtins b{&raw};
+    std::string dir = ::testing::TempDir();
+    std::string name = dir + "tv_real.raw";
+    auto bytes = fakeFile(3, 4, RGB32_t{5, 6, 7, 255});
+    FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    ImgFileInfo_t info;
+    ASSERT_EQ(lib.load(name.c_str(), info, none, 1), 1);
+    EXPECT_EQ(info.file.size, int64_t(bytes.size()));
+    EXPECT_GT(info.file.written, 0);
+    EXPECT_EQ(info.pix.height, 4);
+
+    MemSink sink;
+    EXPECT_EQ(lib.load(name.c_str(), sink, none, 1), 1);
+    EXPECT_EQ(sink.at(2, 3), (RGB32_t{5, 6, 7, 255}));
+    std::string out = dir + "tv_real_out.raw";
+    MemPicture pic(2, 2);
+    EXPECT_EQ(lib.save(out.c_str(), pic, none, 1), 1);
+    ImgFileInfo_t back;
+    EXPECT_EQ(lib.load(out.c_str(), back, none, 1), 1);
+    EXPECT_EQ(back.pix.width, 2);
+    std::remove(name.c_str());
+    std::remove(out.c_str());
 }

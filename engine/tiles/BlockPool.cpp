@@ -1,0 +1,120 @@
+#include "engine/tiles/BlockPool.h"
+
+#include "engine/tiles/BlockChunk.h"
+#include "engine/tiles/BlockRing.h"
+#include "engine/tiles/Memory.h"
+
+#include <new>
+
+namespace QV {
+
+BlockPool::BlockPool(int blockBytes) : blockBytes_(blockBytes)
+{
+    table_ = static_cast<BlockChunk**>(memAlloc(sizeof(BlockChunk*) * kInitial));
+    capacity_ = kInitial;
+}
+
+BlockPool::~BlockPool()
+{
+    // At exit every chunk goes, whether or not its slots are in use.
+    for (int i = 0; i < count_; ++i) {
+        BlockChunk* c = table_[i];
+        if (!c)
+            continue;
+        memFree(c->pixels);
+        memFree(c->refCounts);
+        delete c;
+    }
+    memFree(table_);
+}
+
+BlockChunk* BlockPool::newChunk()
+{
+    BlockChunk* c = new BlockChunk;
+    c->pool = this;
+    try {
+        c->pixels = static_cast<uint8_t*>(workAlloc(static_cast<size_t>(blockBytes_) * BlockChunk::kSlots));
+        void* counts = workAlloc(sizeof(std::atomic<int>) * BlockChunk::kSlots);
+        c->refCounts = static_cast<std::atomic<int>*>(counts);
+        for (int i = 0; i < BlockChunk::kSlots; ++i)
+            new (&c->refCounts[i]) std::atomic<int>(0);
+    } catch (...) {
+        memFree(c->pixels);
+        delete c;
+        throw;
+    }
+    return c;
+}
+
+int BlockPool::placeChunk(BlockChunk* chunk, int searchFrom)
+{
+    for (int i = searchFrom; i >= 0; --i) {
+        if (!table_[i]) {
+            table_[i] = chunk;
+            chunk->tableIndex = i;
+            return i;
+        }
+    }
+    if (count_ == capacity_) {
+        int grown = capacity_ + growBy_;
+        table_ = static_cast<BlockChunk**>(memRealloc(table_, sizeof(BlockChunk*) * static_cast<size_t>(grown)));
+        capacity_ = grown;
+    }
+    table_[count_] = chunk;
+    chunk->tableIndex = count_;
+    return count_++;
+}
+
+void BlockPool::allocate(BlockRing& ring, int n, bool wholeChunk)
+{
+    for (int i = count_ - 1; i >= 0; --i) {
+        if (n <= 0)
+            break;
+        BlockChunk* c = table_[i];
+        if (!c || c->used == BlockChunk::kSlots)
+            continue;
+        for (int slot = 0; slot < BlockChunk::kSlots && n > 0; ++slot) {
+            if (c->mask & BlockChunk::bit(slot))
+                continue;
+            ring.push(BlockRef(c, slot));
+            c->mask |= BlockChunk::bit(slot);
+            ++c->used;
+            --n;
+        }
+    }
+    int searchFrom = count_ - 1;
+    while (n > 0) {
+        BlockChunk* c = newChunk();
+        int at;
+        try {
+            at = placeChunk(c, searchFrom);
+        } catch (...) {
+            memFree(c->pixels);
+            memFree(c->refCounts);
+            delete c;
+            throw;
+        }
+        searchFrom = at - 1;
+        // The chunk is in the table from here on, so a failing push below
+        // leaves nothing unaccounted for.
+        for (int slot = 0; slot < BlockChunk::kSlots; ++slot) {
+            if (!wholeChunk && n <= 0)
+                break;
+            ring.push(BlockRef(c, slot));
+            c->mask |= BlockChunk::bit(slot);
+            ++c->used;
+            --n;
+        }
+    }
+}
+
+void BlockPool::removeChunk(BlockChunk* chunk) noexcept
+{
+    if (chunk->tableIndex >= 0 && chunk->tableIndex < count_ && table_[chunk->tableIndex] == chunk)
+        table_[chunk->tableIndex] = nullptr;
+    memFree(chunk->pixels);
+    memFree(chunk->refCounts);
+    delete chunk;
+}
+
+} // namespace QV

@@ -1,0 +1,41 @@
+#pragma once
+// The block store of one depth: its pool, its release ring and the lock
+// that guards both. Reference counts are atomic; only the release that
+// brings a count to 0 touches the ring.
+#include "engine/tiles/BlockPool.h"
+#include "engine/tiles/BlockRef.h"
+#include "engine/tiles/BlockRing.h"
+
+#include <mutex>
+
+namespace QV {
+
+class BlockStore {
+public:
+    BlockStore(BlockPool& pool, BlockRing& ring, std::mutex& mutex)
+        : pool_(pool), ring_(ring), mutex_(mutex) {}
+
+    // Takes a block with reference count 1; its samples are stale.
+    void take(BlockRef& ref);
+    // Drops one reference; the last one rings the block.
+    void giveBack(BlockRef& ref) noexcept;
+    // Empties the ring, returning every slot to its chunk.
+    void drain() noexcept;
+
+    BlockPool& pool() { return pool_; }
+    BlockRing& ring() { return ring_; }
+    std::mutex& mutex() { return mutex_; }
+
+private:
+    BlockPool& pool_;
+    BlockRing& ring_;
+    std::mutex& mutex_;
+};
+
+BlockStore& store16();
+BlockStore& store8();
+
+// Empties both rings (the idle compressor's periodic drain).
+void drainBlockRings() noexcept;
+
+} // namespace QV

@@ -1,0 +1,47 @@
+#pragma once
+// A 64x64 tile of 8-bit samples. Its fill is always a byte times 257.
+#include "engine/tiles/PixBlkBase.h"
+
+#include <cstdint>
+
+namespace QV {
+
+class PixBlk16;
+class PixBlk1;
+class MaskBuffer;
+
+class PixBlk8 : public PixBlkBase {
+public:
+    explicit PixBlk8(uint16_t value = 0) : PixBlkBase(static_cast<uint16_t>((value >> 8) * 257u), 8) {}
+    PixBlk8(const PixBlk8& other) : PixBlkBase(other.fill, 8) { shareFrom(other); }
+    PixBlk8(PixBlk8&& other) noexcept : PixBlkBase(other.fill, 8) { moveFrom(other); }
+    ~PixBlk8() = default;
+    PixBlk8& operator=(const PixBlk8& other)
+    {
+        shareFrom(other);
+        return *this;
+    }
+
+    uint8_t* data() const { return static_cast<uint8_t*>(ref.pixels); }
+
+    void expand();
+    uint8_t* writableData();
+    uint8_t* writableDataExpanded();
+    static void swap(PixBlk8& a, PixBlk8& b) noexcept;
+
+    bool compact();
+    bool compactRect(int columns, int rows);
+
+    void fromPixBlk16(const PixBlk16& src);
+    void fromPixBlk1(const PixBlk1& src);
+    void readInto16(PixBlk16& destination, int dx, int dy) const;
+    void writeFrom16(const PixBlk16& source, int dx, int dy);
+    void copyToMaskBuffer(int tx, int ty, int bx, int by, int w, int h, MaskBuffer& buffer) const;
+    void copyFromMaskBuffer(int bx, int by, int tx, int ty, int w, int h, const MaskBuffer& buffer);
+    void blend(const PixBlk8& source, const PixBlk8& mask);
+
+private:
+    void becomeUniform(uint16_t v);
+};
+
+} // namespace QV

@@ -1,0 +1,100 @@
+#include "engine/tiles/PixBlkBase.h"
+
+#include "engine/tiles/BlockStore.h"
+
+#include <cstring>
+#include <utility>
+
+namespace QV {
+
+BlockStore& PixBlkBase::store() const
+{
+    return depth == 16 ? store16() : store8();
+}
+
+int PixBlkBase::refCount() const
+{
+    return ref.chunk ? ref.refCount->load(std::memory_order_acquire) : -1;
+}
+
+int PixBlkBase::unref()
+{
+    if (!ref.chunk)
+        return -1;
+    return ref.refCount->fetch_sub(1, std::memory_order_acq_rel) - 1;
+}
+
+void PixBlkBase::setRefCount(int n)
+{
+    if (ref.chunk)
+        ref.refCount->store(n, std::memory_order_relaxed);
+}
+
+int PixBlkBase::addRef()
+{
+    if (!ref.chunk)
+        return -1;
+    return ref.refCount->fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void PixBlkBase::freeData() noexcept
+{
+    if (ref.chunk)
+        store().giveBack(ref);
+}
+
+void PixBlkBase::allocData()
+{
+    BlockRef fresh;
+    store().take(fresh);
+    freeData();
+    ref = fresh;
+}
+
+void PixBlkBase::makeUnique()
+{
+    if (!ref.chunk || ref.refCount->load(std::memory_order_acquire) <= 1)
+        return;
+    // Fill the new block first, then drop the old reference through the
+    // normal release: the last holder rings it.
+    BlockRef fresh;
+    store().take(fresh);
+    std::memcpy(fresh.pixels, ref.pixels, static_cast<size_t>(blockBytes()));
+    store().giveBack(ref);
+    ref = fresh;
+}
+
+void PixBlkBase::shareFrom(const PixBlkBase& other)
+{
+    if (this == &other)
+        return;
+    fill = other.fill;
+    changed = other.changed;
+    if (ref.chunk && other.ref.pixels == ref.pixels)
+        return;
+    // The other's reference keeps its block alive while ours goes.
+    if (other.ref.chunk)
+        other.ref.refCount->fetch_add(1, std::memory_order_relaxed);
+    freeData();
+    ref = other.ref;
+}
+
+void PixBlkBase::moveFrom(PixBlkBase& other) noexcept
+{
+    if (this == &other)
+        return;
+    freeData();
+    ref = other.ref;
+    fill = other.fill;
+    changed = other.changed;
+    other.ref.forget();
+}
+
+void PixBlkBase::swapWith(PixBlkBase& other) noexcept
+{
+    std::swap(ref, other.ref);
+    std::swap(fill, other.fill);
+    std::swap(changed, other.changed);
+}
+
+} // namespace QV

@@ -1,0 +1,270 @@
+#include "engine/tiles/TileGroup.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/tiles/ARCBase.h"
+#include "engine/tiles/BlockCodec.h"
+#include "engine/tiles/MemArc.h"
+#include "engine/tiles/Memory.h"
+#include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/PixBlk8.h"
+#include "engine/tiles/TileGroupTable.h"
+#include "engine/tiles/TileRecord.h"
+
+namespace QV {
+
+namespace {
+
+constexpr int kTiles = 16;
+constexpr int kIdleSplitDepth = 2;
+
+template <class Tile>
+struct GroupTraits;
+template <>
+struct GroupTraits<PixBlk16> {
+    static TileGroupTable& table() { return tileGroups16(); }
+    static constexpr uint32_t kDepthCode = 0;
+};
+template <>
+struct GroupTraits<PixBlk8> {
+    static TileGroupTable& table() { return tileGroups8(); }
+    static constexpr uint32_t kDepthCode = 8;
+};
+
+void encodeTile(CodecBuffer& out, const PixBlk16& t, int s)
+{
+    writeTileRecord16(out, t.hasBlock() ? t.data() : nullptr, t.fill, t.changed, s);
+}
+
+void encodeTile(CodecBuffer& out, const PixBlk8& t, int s)
+{
+    writeTileRecord8(out, t.hasBlock() ? t.data() : nullptr, t.fill, t.changed, s);
+}
+
+// The tile as 8 bits for the legacy form, leaving the group's tile as it is.
+void toEightBit(const PixBlk16& t, PixBlk8& out) { out.fromPixBlk16(t); }
+void toEightBit(const PixBlk8& t, PixBlk8& out) { out = t; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TileGroup::TileGroup(TileGroupTable& table, uint32_t depthCode) : word(depthCode & 0xF), table_(table)
+{
+    tableIndex = table_.add(this);
+}
+
+TileGroup::~TileGroup()
+{
+    table_.remove(tableIndex);
+    freeAllPacked();
+}
+
+void TileGroup::touch() { table_.touch(tableIndex); }
+
+void TileGroup::ensurePacked()
+{
+    if (packed)
+        return;
+    void* mem = memAlloc(sizeof(PackedTile) * kTiles);
+    packed = static_cast<PackedTile*>(mem);
+    for (int i = 0; i < kTiles; ++i)
+        new (&packed[i]) PackedTile();
+}
+
+void TileGroup::freePacked(int i)
+{
+    if (!packed)
+        return;
+    memFree(packed[i].bytes);
+    packed[i].bytes = nullptr;
+    packed[i].size = 0;
+}
+
+void TileGroup::freeAllPacked()
+{
+    if (!packed)
+        return;
+    for (int i = 0; i < kTiles; ++i)
+        memFree(packed[i].bytes);
+    memFree(packed);
+    packed = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+template <class Tile>
+TileGroupOf<Tile>::TileGroupOf() : TileGroup(GroupTraits<Tile>::table(), GroupTraits<Tile>::kDepthCode)
+{
+}
+
+template <class Tile>
+TileGroupOf<Tile>::~TileGroupOf()
+{
+    // The entry goes first (base destructor order is reversed, so do it here)
+    // so that the idle pass never reaches a group being torn down.
+    table().remove(tableIndex);
+    tableIndex = -1;
+    destroyTiles();
+}
+
+template <class Tile>
+void TileGroupOf<Tile>::destroyTiles() noexcept
+{
+    if (!tiles)
+        return;
+    for (int i = 0; i < kTiles; ++i)
+        tiles[i].~Tile();
+    memFree(tiles);
+    tiles = nullptr;
+}
+
+template <class Tile>
+void TileGroupOf<Tile>::expand()
+{
+    if (!isUniform())
+        return;
+    touch();
+    Tile* t = static_cast<Tile*>(memAlloc(sizeof(Tile) * kTiles));
+    for (int i = 0; i < kTiles; ++i)
+        new (&t[i]) Tile(value());
+    tiles = t;
+    flags = static_cast<uint8_t>((flags & ~FlagUniform) | FlagChanged);
+}
+
+template <class Tile>
+void TileGroupOf<Tile>::makeUniform(uint16_t v)
+{
+    touch();
+    destroyTiles();
+    setValue(v);
+    flags = static_cast<uint8_t>((flags | FlagUniform) & ~FlagChanged);
+    freeAllPacked();
+}
+
+template <class Tile>
+void TileGroupOf<Tile>::getTile(int column, int row, Tile& out)
+{
+    if (isUniform() || !tiles) {
+        out.freeData();
+        out.fill = value();
+        out.changed = 0;
+        return;
+    }
+    touch();
+    const int i = column + 4 * row;
+    decompressTile(i);
+    out = tiles[i];
+}
+
+template <class Tile>
+bool TileGroupOf<Tile>::decompressTile(int i)
+{
+    if (!isPacked(i) || !tiles)
+        return false;
+    MemArc ar(packed[i].bytes, packed[i].size);
+    try {
+        readTile(ar, tiles[i]);
+    } catch (...) {
+        // Report the broken record once; the tile reads as 0 afterwards.
+        freePacked(i);
+        tiles[i].freeData();
+        tiles[i].fill = 0;
+        tiles[i].changed = 0;
+        throw;
+    }
+    freePacked(i);
+    return true;
+}
+
+template <class Tile>
+bool TileGroupOf<Tile>::packTile(int i)
+{
+    if (!tiles || isPacked(i))
+        return false;
+    Tile& t = tiles[i];
+    t.compact();
+    if (t.isUniform())
+        return false;
+    CodecBuffer buf(8192);
+    encodeTile(buf, t, kIdleSplitDepth);
+    ensurePacked();
+    uint8_t* bytes = static_cast<uint8_t*>(memAlloc(buf.size()));
+    std::memcpy(bytes, buf.data(), buf.size());
+    freePacked(i);
+    packed[i].bytes = bytes;
+    packed[i].size = static_cast<int32_t>(buf.size());
+    t.freeData();
+    t.fill = 0;
+    t.changed = 0;
+    return true;
+}
+
+template <class Tile>
+void TileGroupOf<Tile>::writeRecord(ARCBase& ar, int splitDepth, bool legacy)
+{
+    if (tiles && isChanged()) {
+        for (int i = 0; i < kTiles; ++i)
+            tiles[i].compact();
+        bool same = true;
+        for (int i = 0; i < kTiles && same; ++i)
+            same = tiles[i].isUniform() && !isPacked(i) && tiles[i].fill == tiles[0].fill;
+        if (same)
+            makeUniform(tiles[0].fill);
+    }
+    flags = static_cast<uint8_t>(flags & ~FlagChanged);
+
+    writeU16(ar, value());
+    writeU8(ar, legacy ? 0 : 2);
+    // The depth code as a signed four-bit number: 8 is written 0xF8.
+    const uint32_t code = depthCode();
+    writeU8(ar, static_cast<uint8_t>(code & 8 ? code | 0xF0 : code));
+    if (isUniform() || !tiles) {
+        writeU32(ar, 0);
+        return;
+    }
+    writeU32(ar, 1);
+
+    if (!legacy) {
+        CodecBuffer buf(8192);
+        for (int i = 0; i < kTiles; ++i) {
+            if (isPacked(i)) {
+                writeU32(ar, static_cast<uint32_t>(packed[i].size));
+                ar.write(packed[i].bytes, packed[i].size);
+                continue;
+            }
+            buf.clear();
+            encodeTile(buf, tiles[i], splitDepth);
+            writeU32(ar, static_cast<uint32_t>(buf.size()));
+            ar.write(buf.data(), static_cast<int32_t>(buf.size()));
+        }
+        return;
+    }
+
+    touch();
+    // Packed tiles are decoded into temporaries and 16-bit tiles converted
+    // into temporaries: saving leaves the open document as it was.
+    PixBlk8 eight[kTiles];
+    for (int i = 0; i < kTiles; ++i) {
+        if (isPacked(i)) {
+            Tile decoded;
+            MemArc in(packed[i].bytes, packed[i].size);
+            readTile(in, decoded);
+            toEightBit(decoded, eight[i]);
+        } else {
+            toEightBit(tiles[i], eight[i]);
+        }
+    }
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const PixBlk8& t = eight[(c / 2) + 4 * (r / 2)];
+            writeQuarter8(ar, t.hasBlock() ? t.data() : nullptr, t.fill, c % 2, r % 2, splitDepth);
+        }
+    }
+}
+
+template class TileGroupOf<PixBlk16>;
+template class TileGroupOf<PixBlk8>;
+
+} // namespace QV

@@ -1,0 +1,123 @@
+#include "engine/tiles/TileRecord.h"
+
+#include <cstring>
+
+#include "engine/tiles/ARCBase.h"
+#include "engine/tiles/BlockCodec.h"
+#include "engine/tiles/BlockStore.h"
+#include "engine/tiles/Memory.h"
+#include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/PixBlk8.h"
+
+namespace QV {
+
+namespace {
+
+class ArcSource : public CodecSource {
+public:
+    explicit ArcSource(ARCBase& ar) : ar_(ar) {}
+    void read(void* dst, int32_t n) override { ar_.read(dst, n); }
+
+private:
+    ARCBase& ar_;
+};
+
+void put(ARCBase& ar, const CodecBuffer& buf) { ar.write(buf.data(), static_cast<int32_t>(buf.size())); }
+
+bool readTileRecord(CodecSource& in, uint16_t* s, uint16_t* fill, uint8_t* changed)
+{
+    return readTileRecord16(in, s, fill, changed);
+}
+bool readTileRecord(CodecSource& in, uint8_t* s, uint16_t* fill, uint8_t* changed)
+{
+    return readTileRecord8(in, s, fill, changed);
+}
+bool readQuarter(CodecSource& in, uint16_t* s, uint16_t* fill) { return readQuarter16(in, s, fill); }
+bool readQuarter(CodecSource& in, uint8_t* s, uint16_t* fill) { return readQuarter8(in, s, fill); }
+
+template <class Tile, class Sample>
+void readTileT(ARCBase& ar, Tile& tile)
+{
+    tile.freeData();
+    ArcSource in(ar);
+    uint16_t fill = 0;
+    uint8_t changed = 0;
+    try {
+        tile.allocData();
+        const bool has = readTileRecord(in, static_cast<Sample*>(tile.ref.pixels), &fill, &changed);
+        if (!has)
+            tile.freeData();
+    } catch (...) {
+        tile.freeData();
+        throw;
+    }
+    tile.fill = fill;
+    tile.changed = changed;
+}
+
+template <class Sample>
+Sample* readQuarterT(ARCBase& ar, uint16_t* fill)
+{
+    ArcSource in(ar);
+    Sample* samples = static_cast<Sample*>(workAlloc(32 * 32 * sizeof(Sample)));
+    try {
+        if (readQuarter(in, samples, fill))
+            return samples;
+    } catch (...) {
+        memFree(samples);
+        throw;
+    }
+    memFree(samples);
+    return nullptr;
+}
+
+} // namespace
+
+void writeTile(ARCBase& ar, const PixBlk16& tile, int splitDepth)
+{
+    CodecBuffer buf(kCodecMaxTile16);
+    writeTileRecord16(buf, tile.hasBlock() ? tile.data() : nullptr, tile.fill, tile.changed, splitDepth);
+    put(ar, buf);
+}
+
+void writeTile(ARCBase& ar, const PixBlk8& tile, int splitDepth)
+{
+    CodecBuffer buf(kCodecMaxTile8);
+    writeTileRecord8(buf, tile.hasBlock() ? tile.data() : nullptr, tile.fill, tile.changed, splitDepth);
+    put(ar, buf);
+}
+
+void readTile(ARCBase& ar, PixBlk16& tile) { readTileT<PixBlk16, uint16_t>(ar, tile); }
+void readTile(ARCBase& ar, PixBlk8& tile) { readTileT<PixBlk8, uint8_t>(ar, tile); }
+
+void writeQuarter8(ARCBase& ar, const uint8_t* pixels, uint16_t fill, int qx, int qy, int splitDepth)
+{
+    CodecBuffer buf(1100);
+    writeQuarter8(buf, pixels, fill, qx, qy, splitDepth);
+    put(ar, buf);
+}
+
+uint8_t* readQuarter8(ARCBase& ar, uint16_t* fill) { return readQuarterT<uint8_t>(ar, fill); }
+uint16_t* readQuarter16(ARCBase& ar, uint16_t* fill) { return readQuarterT<uint16_t>(ar, fill); }
+
+void fromQuarters8(PixBlk8& tile, const uint8_t* const quarters[4], const uint16_t fills[4])
+{
+    BlockRef fresh;
+    store8().take(fresh);
+    uint8_t* out = static_cast<uint8_t*>(fresh.pixels);
+    for (int q = 0; q < 4; ++q) {
+        uint8_t* dst = out + (q >> 1) * 32 * 64 + (q & 1) * 32;
+        for (int y = 0; y < 32; ++y) {
+            if (quarters[q])
+                std::memcpy(dst + y * 64, quarters[q] + y * 32, 32);
+            else
+                std::memset(dst + y * 64, fills[q] >> 8, 32);
+        }
+    }
+    tile.freeData();
+    tile.ref = fresh;
+    tile.fill = 0;
+    tile.changed = 1;
+}
+
+} // namespace QV

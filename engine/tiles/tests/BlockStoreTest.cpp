@@ -1,0 +1,276 @@
+#include "engine/tiles/BlockStore.h"
+
+#include "engine/tiles/BlockChunk.h"
+#include "engine/tiles/Err.h"
+#include "engine/tiles/Memory.h"
+#include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/PixBlk8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+using QV::BlockChunk;
+using QV::BlockPool;
+using QV::BlockRef;
+using QV::BlockRing;
+using QV::BlockStore;
+
+// A private store, so that table positions are predictable.
+struct LocalStore {
+    BlockPool pool{8192};
+    BlockRing ring;
+    std::mutex mutex;
+    BlockStore store{pool, ring, mutex};
+    ~LocalStore() { ring.drain(); }
+};
+
+TEST(BlockRing, PopsNewestAndOldestAndResets)
+{
+    BlockRing ring;
+    BlockRef a, b, c;
+    a.index = 1;
+    b.index = 2;
+    c.index = 3;
+    ring.push(a);
+    ring.push(b);
+    ring.push(c);
+    BlockRef out;
+    ASSERT_TRUE(ring.popNewest(out));
+    EXPECT_EQ(out.index, 3);
+    ASSERT_TRUE(ring.popOldest(out));
+    EXPECT_EQ(out.index, 1);
+    ASSERT_TRUE(ring.popOldest(out));
+    EXPECT_EQ(out.index, 2);
+    EXPECT_FALSE(ring.popOldest(out));
+    EXPECT_FALSE(ring.popNewest(out));
+}
+
+TEST(BlockRing, GrowthKeepsOrder)
+{
+    BlockRing ring;
+    BlockRef r;
+    for (int i = 0; i < 4000; ++i) {
+        r.index = i;
+        ring.push(r);
+        if (i % 3 == 0) {
+            BlockRef drop;
+            ring.popOldest(drop);
+        }
+    }
+    EXPECT_GT(ring.capacity(), BlockRing::kInitial);
+    BlockRef out, prev;
+    ASSERT_TRUE(ring.popOldest(prev));
+    while (ring.popOldest(out)) {
+        EXPECT_EQ(out.index, prev.index + 1);
+        prev = out;
+    }
+}
+
+TEST(BlockStore, TakeFromEmptyStoreHandsOutSlot31Then30)
+{
+    LocalStore s;
+    BlockRef a, b;
+    s.store.take(a);
+    EXPECT_EQ(s.pool.tableSize(), 1);
+    EXPECT_EQ(a.index, 31);
+    EXPECT_EQ(a.refCount->load(), 1);
+    EXPECT_EQ(s.ring.count(), 31);
+    s.store.take(b);
+    EXPECT_EQ(b.index, 30);
+    EXPECT_EQ(s.pool.chunkAt(0)->used, 32);   // ringed slots count as used
+    s.store.giveBack(a);
+    s.store.giveBack(b);
+}
+
+TEST(BlockStore, ReleaseThenTakeGivesSameBlockWithItsSamples)
+{
+    LocalStore s;
+    BlockRef a;
+    s.store.take(a);
+    static_cast<uint16_t*>(a.pixels)[0] = 0xBEEF;
+    void* where = a.pixels;
+    s.store.giveBack(a);
+    EXPECT_EQ(a.chunk, nullptr);
+    EXPECT_EQ(a.index, 31);   // the index stays
+    BlockRef b;
+    s.store.take(b);
+    EXPECT_EQ(b.pixels, where);
+    EXPECT_EQ(static_cast<uint16_t*>(b.pixels)[0], 0xBEEF);
+    s.store.giveBack(b);
+}
+
+TEST(BlockStore, RingKeepsAtMost31AfterRelease)
+{
+    LocalStore s;
+    std::vector<BlockRef> held(64);
+    for (auto& r : held)
+        s.store.take(r);
+    s.ring.drain();
+    EXPECT_EQ(s.ring.count(), 0);
+    for (int i = 0; i < 32; ++i) {
+        s.store.giveBack(held[i]);
+        EXPECT_LE(s.ring.count(), 31);
+    }
+    EXPECT_EQ(s.ring.count(), 31);
+    for (int i = 32; i < 64; ++i)
+        s.store.giveBack(held[i]);
+    EXPECT_EQ(s.ring.count(), 31);
+    EXPECT_EQ(s.ring.capacity(), BlockRing::kInitial);   // releases never grow it
+}
+
+TEST(BlockStore, EmptyChunkIsFreedAndItsEntryReused)
+{
+    LocalStore s;
+    std::vector<BlockRef> first(32), second(32);
+    for (auto& r : first)
+        s.store.take(r);
+    for (auto& r : second)
+        s.store.take(r);
+    ASSERT_EQ(s.pool.tableSize(), 2);
+    BlockChunk* c0 = first[0].chunk;
+    EXPECT_EQ(c0->tableIndex, 0);
+    for (auto& r : first)
+        s.store.giveBack(r);
+    s.ring.drain();
+    EXPECT_EQ(s.pool.chunkAt(0), nullptr);
+    EXPECT_NE(s.pool.chunkAt(1), nullptr);
+    // The second chunk is full, so the next chunk lands in entry 0.
+    BlockRef again;
+    s.store.take(again);
+    EXPECT_EQ(s.pool.tableSize(), 2);
+    EXPECT_NE(s.pool.chunkAt(0), nullptr);
+    EXPECT_EQ(again.chunk, s.pool.chunkAt(0));
+    s.store.giveBack(again);
+    for (auto& r : second)
+        s.store.giveBack(r);
+}
+
+TEST(BlockStore, AllocateTakesHighestChunkFirstInSlotOrder)
+{
+    LocalStore s;
+    std::vector<BlockRef> a(32), b(32);
+    for (auto& r : a)
+        s.store.take(r);
+    for (auto& r : b)
+        s.store.take(r);
+    // Free slot 5 of chunk 0 and slot 9 and 3 of chunk 1 (slot k was taken as a[31 - k]).
+    s.store.giveBack(a[31 - 5]);
+    s.store.giveBack(b[31 - 9]);
+    s.store.giveBack(b[31 - 3]);
+    s.ring.drain();
+    s.pool.allocate(s.ring, 3, false);
+    BlockRef r;
+    ASSERT_TRUE(s.ring.popOldest(r));
+    EXPECT_EQ(r.chunk, b[0].chunk);
+    EXPECT_EQ(r.index, 3);
+    ASSERT_TRUE(s.ring.popOldest(r));
+    EXPECT_EQ(r.index, 9);
+    ASSERT_TRUE(s.ring.popOldest(r));
+    EXPECT_EQ(r.chunk, a[0].chunk);
+    EXPECT_EQ(r.index, 5);
+    // Return them to their chunks, then everything else.
+    BlockRef(a[0].chunk, 5).release();
+    BlockRef(b[0].chunk, 9).release();
+    BlockRef(b[0].chunk, 3).release();
+    for (auto& x : a)
+        s.store.giveBack(x);
+    for (auto& x : b)
+        s.store.giveBack(x);
+}
+
+TEST(BlockStore, WholeChunkAfterFewFreeSlots)
+{
+    LocalStore s;
+    std::vector<BlockRef> a(32);
+    for (auto& r : a)
+        s.store.take(r);
+    s.store.giveBack(a[0]);
+    s.store.giveBack(a[1]);
+    s.ring.drain();
+    s.pool.allocate(s.ring, 32, true);
+    EXPECT_EQ(s.ring.count(), 34);   // the two free slots, then a new chunk of 32
+    EXPECT_EQ(s.pool.tableSize(), 2);
+    for (int i = 2; i < 32; ++i)
+        s.store.giveBack(a[i]);
+}
+
+// Refuses the next chunk-sized allocations.
+int refuseChunks = 0;
+void* refusingAlloc(size_t size)
+{
+    if (size == 32u * 8192u && refuseChunks > 0) {
+        --refuseChunks;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+void* plainRealloc(void* p, size_t size) { return std::realloc(p, size); }
+
+TEST(BlockStore, OutOfMemoryLeavesHandleUnchanged)
+{
+    QV::resetAllocatorForTest();
+    LocalStore s;
+    QV::RawAllocator old = QV::setRawAllocator({refusingAlloc, plainRealloc});
+    refuseChunks = 1000;
+    BlockRef r;
+    r.index = 7;
+    bool threw = false;
+    try {
+        s.store.take(r);
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    refuseChunks = 0;
+    QV::setRawAllocator(old);
+    QV::resetAllocatorForTest();
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(r.index, 7);
+    EXPECT_EQ(r.chunk, nullptr);
+    EXPECT_EQ(s.pool.tableSize(), 0);
+}
+
+TEST(BlockStore, TileHandleOutOfMemoryIsEngineErrorAndKeepsTile)
+{
+    QV::resetAllocatorForTest();
+    QV::drainBlockRings();
+    QV::PixBlk16 t(0x1234);
+    QV::RawAllocator old = QV::setRawAllocator({refusingAlloc, plainRealloc});
+    refuseChunks = 1000;
+    int code = 0;
+    try {
+        t.expand();
+    } catch (const QV::Err& e) {
+        code = e.code();
+    }
+    refuseChunks = 0;
+    QV::setRawAllocator(old);
+    QV::resetAllocatorForTest();
+    EXPECT_EQ(code, 100001);
+    EXPECT_TRUE(t.isUniform());
+    EXPECT_EQ(t.fill, 0x1234);
+    EXPECT_EQ(t.changed, 0);
+}
+
+TEST(BlockStore, SharingAndReleasingOneLeavesCountOneOutOfRing)
+{
+    QV::drainBlockRings();
+    QV::PixBlk16 a(5);
+    a.expand();
+    {
+        QV::PixBlk16 b(a);
+        EXPECT_EQ(a.refCount(), 2);
+    }
+    EXPECT_EQ(a.refCount(), 1);
+    EXPECT_EQ(QV::store16().ring().count(), 31);   // the rest of the new chunk, not a's block
+    QV::PixBlk8 e(0x4000);
+    e.expand();
+    EXPECT_EQ(e.refCount(), 1);
+    EXPECT_EQ(QV::store8().ring().count(), 31);
+}
+
+} // namespace
