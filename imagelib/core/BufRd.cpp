@@ -147,8 +147,10 @@ bool ThumbInfo_t::valid(int64_t bytesAfterHeader, int64_t fileSize) const
 
 bool ThumbInfo_t::scanResources(BufRd& rd, int64_t start, int64_t length)
 {
-    if (start < 0 || length < 0)
+    if (start < 0 || length < 0) {
+        clear();
         return false;
+    }
     int64_t end = start + length;
     int64_t fileSize = rd.seek(0, 2);
     if (end > fileSize)
@@ -211,6 +213,7 @@ bool ThumbInfo_t::scanResources(BufRd& rd, int64_t start, int64_t length)
         if (rd.pos() != end)
             rd.seek(end, 0);
     } else {
+        clear();
         rd.seek(start, 0);
     }
     return found;

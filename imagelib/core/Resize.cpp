@@ -69,55 +69,43 @@ int buildAxis(int32_t q, int32_t s, std::vector<AxisEntry>& table)
 
 // ---- QViFltResize -----------------------------------------------------------
 
-namespace {
-
-// Accumulates weighted pairs of samples for one output pixel, with the
-// rule that fully transparent samples take their partner's colour.
-struct Acc {
-    int64_t b = 0, g = 0, r = 0, a = 0;
-    int64_t counted = 0;
-
-    void add(RGB32_t A, RGB32_t B, int f, bool alpha)
-    {
-        int64_t wa = 512 - f, wb = f;
-        if (alpha) {
-            a += wa * A.a + wb * B.a;
-            if (A.a == 0)
-                A = B;
-            if (B.a == 0)
-                B = A;
-            if (A.a == 0)
-                return;
-        }
-        b += wa * A.b + wb * B.b;
-        g += wa * A.g + wb * B.g;
-        r += wa * A.r + wb * B.r;
-        ++counted;
+void ResizeSums::add(RGB32_t A, RGB32_t B, int f, bool alpha)
+{
+    int64_t wa = 512 - f, wb = f;
+    if (alpha) {
+        a += wa * A.a + wb * B.a;
+        if (A.a == 0)
+            A = B;
+        if (B.a == 0)
+            B = A;
+        if (A.a == 0)
+            return;
     }
+    b += wa * A.b + wb * B.b;
+    g += wa * A.g + wb * B.g;
+    r += wa * A.r + wb * B.r;
+    ++counted;
+}
 
-    RGB32_t result(int64_t pairs, bool alpha, RGB32_t empty) const
-    {
-        if (counted == 0)
-            return empty;
-        RGB32_t o;
-        o.b = static_cast<uint8_t>((b / counted) >> 9);
-        o.g = static_cast<uint8_t>((g / counted) >> 9);
-        o.r = static_cast<uint8_t>((r / counted) >> 9);
-        o.a = alpha ? static_cast<uint8_t>((a / pairs) >> 9) : 255;
-        return o;
-    }
-};
-
-} // namespace
+RGB32_t ResizeSums::result(int64_t pairs, bool alpha, RGB32_t empty) const
+{
+    if (counted == 0)
+        return empty;
+    RGB32_t o;
+    o.b = static_cast<uint8_t>((b / counted) >> 9);
+    o.g = static_cast<uint8_t>((g / counted) >> 9);
+    o.r = static_cast<uint8_t>((r / counted) >> 9);
+    o.a = alpha ? static_cast<uint8_t>((a / pairs) >> 9) : 255;
+    return o;
+}
 
 QViFltResize::QViFltResize(const PixCaps_t& caps, const PixInfo_t& target, PixPort& source, Progress& progress)
     : iFLT(caps, target, source, progress), lines_(progress, source.io, source.info.width, source.info.height)
 {
     size_t w = static_cast<size_t>(std::max(source.info.width, 1));
-    tarv::checkedMul(int64_t(w), 8 * 4);
+    tarv::checkedMul(int64_t(w), int64_t(sizeof(ResizeSums)));
     midRow_.assign(w, RGB32_t{});
-    vsum_.assign(w * 4, 0);
-    counts_.assign(w, 0);
+    sums_.assign(w, ResizeSums{});
     build();
 }
 
@@ -202,16 +190,17 @@ int QViFltResize::getPix(int, int y, int count, RGB32_t* buf, int& flags)
             for (RGB32_t& p : midRow_)
                 p.a = 255;
     } else {
-        std::vector<Acc> acc(static_cast<size_t>(W));
+        std::fill(sums_.begin(), sums_.end(), ResizeSums{});
+        ResizeSums* acc = sums_.data();
         for (int64_t k = 0; k < np; ++k) {
             int fa = 0, fb = 0;
             const RGB32_t* A = lines_.getLine(list[k].row, fa);
             const RGB32_t* B = list[k].frac ? lines_.getLine(list[k].row + 1, fb) : A;
             for (int x = 0; x < W; ++x)
-                acc[size_t(x)].add(A[x], B[x], list[k].frac, alpha);
+                acc[x].add(A[x], B[x], list[k].frac, alpha);
         }
         for (int x = 0; x < W; ++x)
-            midRow_[size_t(x)] = acc[size_t(x)].result(np, alpha, RGB32_t{});
+            midRow_[size_t(x)] = acc[x].result(np, alpha, RGB32_t{});
     }
 
     // Horizontal pass into the caller's buffer.
@@ -220,7 +209,7 @@ int QViFltResize::getPix(int, int y, int count, RGB32_t* buf, int& flags)
     const int outN = std::min(count, V);
     bool allOpaque = true, allClear = true;
     for (int i = 0; i < outN; ++i) {
-        Acc a;
+        ResizeSums a;
         int64_t pc = 0;
         if (xFactor_ == 2) {
             for (int k = 0; k < 2; ++k) {

@@ -39,6 +39,16 @@ struct AxisEntry {
 // the oversampling factor (1 or 2).
 TARVLIB_API int buildAxis(int32_t q, int32_t s, std::vector<AxisEntry>& table);
 
+// Weighted sums of the sample pairs of one output pixel, with the rule that
+// fully transparent samples take their partner's colour.
+struct ResizeSums {
+    int64_t b = 0, g = 0, r = 0, a = 0;
+    int64_t counted = 0;
+    void add(RGB32_t A, RGB32_t B, int frac, bool alpha);
+    // The pixel of pairs samples; empty when no sample had colour.
+    RGB32_t result(int64_t pairs, bool alpha, RGB32_t empty) const;
+};
+
 class TARVLIB_API QViFltResize : public iFLT {
 public:
     QViFltResize(const PixCaps_t& caps, const PixInfo_t& target, PixPort& source, Progress& progress);
@@ -54,10 +64,8 @@ private:
     bool identity() const;
 
     LineCache lines_;
-    std::vector<int64_t> sums_;     // 4 per source column
-    std::vector<int64_t> counts_;
+    std::vector<ResizeSums> sums_;   // per source column
     std::vector<RGB32_t> midRow_;
-    std::vector<int64_t> vsum_;     // per column: b, g, r, a sums
     std::vector<AxisEntry> xTable_;
     std::vector<AxisEntry> yTable_;
     int xFactor_ = 1;

@@ -71,7 +71,7 @@ TARVLIB_API void failAllocationAfter(int64_t n);
 // Checked size arithmetic: throws iXERR 1000 on overflow or beyond maxBlock.
 TARVLIB_API int64_t checkedMul(int64_t a, int64_t b);
 // True and the product when a * b fits in int64_t and is >= 0.
-bool mulFits(int64_t a, int64_t b, int64_t& out);
+TARVLIB_API bool mulFits(int64_t a, int64_t b, int64_t& out);
 
 // Windows-style multiply-divide: 64-bit product, rounded half away from
 // zero, -1 when the divisor is 0 or the result does not fit in 32 bits.

@@ -79,3 +79,38 @@ TEST(Api, RecordsAndReservedOperations)
     ImageLIB::FileBuf buf;
     EXPECT_EQ(buf.capacity(), 260);
 }
+
+// Parties and handlers of the calling module driven by the library's
+// dispatcher: virtual calls and errors cross the boundary both ways.
+#include "imagelib/core/tests/FakeFormat.h"
+#include "imagelib/core/tests/TestParties.h"
+
+TEST(Api, CallerFormatsAndPartiesAcrossTheBoundary)
+{
+    tvtest::MemWorld w;
+    tvtest::FakeFormat raw;
+    iIMGIO* mine[] = {&raw};
+    ImageLIB::FileIO io{1, mine};
+    ImageLIB lib;
+    tvtest::MemPicture pic(3, 2);
+    pic.at(2, 1) = RGB32_t{4, 5, 6, 255};
+    EXPECT_EQ(lib.save("C:\\x.raw", pic, io, 0), 1);
+    tvtest::MemSink sink;
+    EXPECT_EQ(lib.load("C:\\x.raw", sink, io, 0), 1);
+    EXPECT_EQ(sink.at(2, 1), (RGB32_t{4, 5, 6, 255}));
+
+    // An error raised in this module inside the library's flow comes back
+    // as the library's error with the standard text.
+    struct Failing : tvtest::FakeFormat {
+        int open(ImgFileInfo_t&, const PixCaps_t&, DLGINFO*, int, iUI*) override { throw iIMGIO::Err(4003); }
+    } failing;
+    iIMGIO* bad[] = {&failing};
+    ImageLIB::FileIO badIo{1, bad};
+    try {
+        lib.load("C:\\x.raw", sink, badIo, 0);
+        FAIL();
+    } catch (const ImageLIB::Err& e) {
+        EXPECT_EQ(e.xerr(), 4003);
+        EXPECT_STREQ(e.xmsg(), "このファイルは壊れている可能性があります。");
+    }
+}

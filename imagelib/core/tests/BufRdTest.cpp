@@ -158,6 +158,7 @@ TEST(Resources, CorruptSizesEndTheScan)
     for (const Case& c : cases) {
         Reader r(c.block);
         ThumbInfo_t t;
+        t.width = 77;   // a stale descriptor is cleared
         bool found = true;
         try {
             found = t.scanResources(r.rd, 0, int64_t(c.block.size()));

@@ -99,3 +99,29 @@ TEST(DIBmp, HugeSizesFailQuietly)
     EXPECT_FALSE(d);
     tarv::setMaxBlock(old);
 }
+
+TEST(DIBmp, OneAndFourBitRowsReadHighBitsFirst)
+{
+    DIBmp one(10, 1, 1);
+    *one.palette(0) = RGB32_t{0, 0, 0, 0};
+    *one.palette(1) = RGB32_t{255, 255, 255, 0};
+    one.imagePtr(0)[0] = 0x80;   // pixel 0 set
+    one.imagePtr(0)[1] = 0x40;   // pixel 9 set
+    RGB32_t px[10];
+    ASSERT_EQ(one.getPix(0, 0, 10, px), 10);
+    EXPECT_EQ(px[0].b, 255);
+    EXPECT_EQ(px[1].b, 0);
+    EXPECT_EQ(px[9].b, 255);
+    EXPECT_EQ(px[9].a, 255);
+
+    DIBmp four(3, 1, 4);
+    for (int i = 0; i < 16; ++i)
+        *four.palette(i) = RGB32_t{uint8_t(i), 0, 0, 0};
+    four.imagePtr(0)[0] = 0x5A;
+    four.imagePtr(0)[1] = 0xC0;
+    ASSERT_EQ(four.getPix(0, 0, 3, px), 3);
+    EXPECT_EQ(px[0].b, 5);
+    EXPECT_EQ(px[1].b, 10);
+    EXPECT_EQ(px[2].b, 12);
+    EXPECT_EQ(four.widthByte(), 4);
+}

@@ -218,3 +218,37 @@ TEST(StreamFactory, InjectsMemIO)
     tarv::setStreamFactory(old);
     EXPECT_EQ(tarv::newStream()->open("x.bin", "rb"), 0);
 }
+
+TEST(StdIO, FailedReplaceRemovesTheTemporaryFile)
+{
+    TempDir t;
+    fs::create_directories(t.dir / "target");
+    std::string p = (t.dir / "target").string();
+    StdIO s;
+    ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
+    s.write("abc", 3, 3, -1);
+    int code = codeOf([&] { s.commit(); });
+    EXPECT_TRUE(code == 2001 || code == 2006) << code;
+    s.close();
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_directory(t.dir / "target"));
+}
+
+TEST(StdIO, RemoveFlushAndBuffer)
+{
+    TempDir t;
+    std::string p = t.file("r.bin", "xyz");
+    StdIO s;
+    EXPECT_EQ(s.setBuffer(nullptr, 0), 0);   // not open
+    ASSERT_EQ(s.open(p.c_str(), "rb"), 1);
+    std::vector<char> buf(4096);
+    EXPECT_EQ(s.setBuffer(buf.data(), int32_t(buf.size())), 0);
+    EXPECT_EQ(s.eof(), 0);
+    EXPECT_EQ(s.getc(0), 'x');
+    EXPECT_EQ(s.flush(), 1);
+    s.close();
+    EXPECT_EQ(s.remove(p.c_str()), 1);
+    EXPECT_FALSE(fs::exists(p));
+    EXPECT_EQ(s.remove(p.c_str()), 0);
+    EXPECT_NE(s.lastErrno(), 0);
+}

@@ -159,3 +159,42 @@ TEST(Compose, Forms)
     EXPECT_EQ(composeValue(100, 50, 300), 100);
     EXPECT_EQ(composeValue(0, 255, 128), 127);
 }
+
+TEST(Copy, WideRunsFlatten)
+{
+    struct Wide : iPIXIO {
+        PixInfo_t info;
+        int getPix(int, int, int count, RGB64_t* buf, int& flags) override
+        {
+            if (count < 1)
+                return count;
+            for (int i = 0; i < count; ++i)
+                buf[i] = RGB64_t{0, 0, 0, uint16_t(i == 0 ? 0 : 65535)};
+            flags = 0;
+            return count;
+        }
+    } src;
+    src.info.width = 2;
+    src.info.height = 1;
+    src.info.format = kPixTrue;
+    src.info.sampleBits = 16;
+    src.info.hasAlpha = 1;
+    MemSink sink;
+    sink.accept64 = true;
+    ImgInfo_t img;
+    PixInfo_t d = src.info;
+    sink.setFormat(0, img, d, src.info, 0);
+    PixCaps_t caps;
+    caps.flags |= PixCaps_t::kFlatten;
+    caps.maxSampleBits = 16;
+    Progress prog;
+    PixPort sp{src.info, &src};
+    QViFltCopy copy(caps, d, sp, prog);
+    uint32_t bg = 0xFF102030u;
+    copy.setup(0, &bg);
+    PixPort dp{d, &sink};
+    ASSERT_EQ(chooseMode(dp, sp, caps), kModeRGB64);
+    copy.run(dp, kModeRGB64);
+    EXPECT_EQ(sink.px64[0], (RGB64_t{0x3030, 0x2020, 0x1010, 0xFFFF}));
+    EXPECT_EQ(sink.px64[1], (RGB64_t{0, 0, 0, 65535}));
+}

@@ -137,3 +137,59 @@ TEST(Scan, CountsAndOrder)
     EXPECT_EQ(r.opaque, r.total);
     EXPECT_EQ(noAlpha.gets, 0);
 }
+
+TEST(Resize, OversampledAxes)
+{
+    // 100 to 150 and 150 to 100 both average pairs of interpolated samples;
+    // a linear ramp stays monotonic and keeps its ends.
+    MemPicture ramp(150, 1);
+    for (int x = 0; x < 150; ++x)
+        ramp.at(x, 0) = RGB32_t{uint8_t(x), 0, 0, 255};
+    int flags;
+    auto down = resizeRow(ramp, 100, 1, 0, flags);
+    EXPECT_LE(down[0].b, 1);
+    EXPECT_GE(down[99].b, 147);
+    for (int i = 1; i < 100; ++i)
+        EXPECT_GE(down[size_t(i)].b, down[size_t(i) - 1].b);
+    MemPicture small(100, 1);
+    for (int x = 0; x < 100; ++x)
+        small.at(x, 0) = RGB32_t{uint8_t(x * 2), 0, 0, 255};
+    auto up = resizeRow(small, 150, 1, 0, flags);
+    EXPECT_EQ(up[0].b, 0);
+    EXPECT_GE(up[149].b, 196);
+    for (int i = 1; i < 150; ++i)
+        EXPECT_GE(up[size_t(i)].b, up[size_t(i) - 1].b);
+}
+
+TEST(Resize, VerticalReadsEachRowAboutOnce)
+{
+    MemPicture pic(8, 400);
+    Progress prog;
+    PixInfo_t target = pic.info;
+    target.height = 100;
+    PixPort src{pic.info, &pic};
+    QViFltResize r(PixCaps_t(), target, src, prog);
+    std::vector<RGB32_t> out(8);
+    for (int y = 0; y < 100; ++y) {
+        int flags = 0;
+        r.getPix(0, y, 8, out.data(), flags);
+    }
+    EXPECT_EQ(pic.gets, 400);
+}
+
+TEST(Resize, PollStops)
+{
+    struct Stop : iUI {
+        int poll() override { return 0; }
+    } stop;
+    MemPicture pic(4, 4);
+    Progress prog;
+    prog.ui = &stop;
+    PixInfo_t target = pic.info;
+    target.width = 2;
+    PixPort src{pic.info, &pic};
+    QViFltResize r(PixCaps_t(), target, src, prog);
+    RGB32_t out[2];
+    int flags = 0;
+    EXPECT_THROW(r.getPix(0, 0, 2, out, flags), iXERR);
+}
