@@ -14,6 +14,7 @@ extern "C" {
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/thumb/JpgThumb.h"
 
 namespace JPG_FILE {
 
@@ -499,37 +500,10 @@ private:
 
 // ---- header parser ---------------------------------------------------------------
 
-bool thumbFrameSize(BufRd& rd, int64_t end, int32_t& width, int32_t& height)
+int drawThumbJpeg(const uint8_t* data, int64_t size, DIBmp& dib, int rgbOrder)
 {
-    if (rd.pos() + 2 > end || rd.getByte() != 0xFF || rd.getByte() != 0xD8)
-        return false;
-    for (;;) {
-        if (rd.pos() + 4 > end)
-            return false;
-        int b = rd.getByte();
-        if (b != 0xFF)
-            return false;
-        int m = rd.getByte();
-        while (m == 0xFF && rd.pos() < end)
-            m = rd.getByte();
-        if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01)
-            continue;
-        if (m == 0xD9)
-            return false;
-        int64_t segStart = rd.pos();
-        int len = rd.getWord();
-        if (len < 2 || segStart + len > end)
-            return false;
-        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-            if (len < 7)
-                return false;
-            rd.getByte();
-            height = rd.getWord();
-            width = rd.getWord();
-            return width > 0 && height > 0;
-        }
-        rd.seek(segStart + len, SEEK_SET);
-    }
+    JpgThumb thumb;
+    return thumb.decode(dib, data, size, rgbOrder);
 }
 
 bool JpgIO::parseHeader(iFSIO& stream, Record& rec, const FileInfo_t& file, int64_t start)
@@ -636,8 +610,8 @@ bool JpgIO::parseHeader(iFSIO& stream, Record& rec, const FileInfo_t& file, int6
                 t.planes = 1;
                 t.rgbOrder = 1;
                 if (code == 0x10) {
-                    int32_t w = 0, h = 0;
-                    if (thumbFrameSize(rd, segEnd, w, h)) {
+                    int32_t w = 0, h = 0, bits = 0;
+                    if (JpgThumb::frameSize(rd, t.dataPos, w, h, bits)) {
                         t.kind = 1;
                         t.width = w;
                         t.height = h;
@@ -755,8 +729,10 @@ int JpgIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
     buf.alloc(int64_t(t.storedSize) + 4);
     s->read(buf.data(), t.storedSize, t.storedSize, t.dataPos);
     const uint8_t* d = buf.data();
-    if (t.kind == 1)
-        return drawThumbJpeg(d, t.storedSize, dib, t.rgbOrder) ? 1 : 1;
+    if (t.kind == 1) {
+        drawThumbJpeg(d, t.storedSize, dib, t.rgbOrder);
+        return 1;
+    }
     std::vector<RGB32_t> row(static_cast<size_t>(t.width));
     for (int32_t y = 0; y < t.height; ++y) {
         for (int32_t x = 0; x < t.width; ++x) {

@@ -114,11 +114,6 @@ private:
     JPGDLG::SAVEINFO saveInfo_;
 };
 
-// Size of the first frame of an embedded JPEG stream at the reader's
-// position: a walk over its markers (false for a segment length below 2 or
-// the end of the data).
-bool thumbFrameSize(BufRd& rd, int64_t end, int32_t& width, int32_t& height);
-
 // Draws an embedded JPEG thumbnail into the bitmap; 0 when it cannot.
 int drawThumbJpeg(const uint8_t* data, int64_t size, DIBmp& dib, int rgbOrder);
 

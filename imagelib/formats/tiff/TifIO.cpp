@@ -9,10 +9,8 @@
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/thumb/JpgThumb.h"
 
-namespace JPG_FILE {
-int drawThumbJpeg(const uint8_t* data, int64_t size, DIBmp& dib, int rgbOrder);
-}
 
 namespace TIF_FILE {
 
@@ -478,7 +476,8 @@ int TifIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
     buf.alloc(int64_t(t.storedSize) + 4);
     s->read(buf.data(), t.storedSize, t.storedSize, t.dataPos);
     if (t.kind == 1) {
-        JPG_FILE::drawThumbJpeg(buf.data(), t.storedSize, dib, t.rgbOrder);
+        JpgThumb thumb;
+        thumb.decode(dib, buf.data(), t.storedSize, t.rgbOrder);
         return 1;
     }
     std::vector<RGB32_t> row(static_cast<size_t>(t.width));

@@ -425,3 +425,31 @@ TEST_F(JpegTest, ShortAndLyingThumbnailSegmentsAreIgnored)
         EXPECT_EQ(0, load(tmp.path("l.jpg"), sink));
     }
 }
+
+TEST_F(JpegTest, JpegThumbnailIsDrawnByTheThumbnailDecoder)
+{
+    Picture small(8, 6);
+    for (auto& px : small.px)
+        px = RGB32_t{40, 120, 200, 255};
+    auto stream = readBytes(save(small, "small.jpg"));
+    auto f = readBytes(save(smooth(400, 300)));
+    std::vector<uint8_t> body = {'J', 'F', 'X', 'X', 0, 0x10};
+    body.insert(body.end(), stream.begin(), stream.end());
+    writeBytes(tmp.path("tj.jpg"), withSegment(f, 0xE0, body));
+    ImgFileInfo_t info;
+    ASSERT_EQ(1, jpg->readHeader(tmp.path("tj.jpg").c_str(), info, 0));
+    EXPECT_EQ(8, info.fmtValue1);
+    EXPECT_EQ(6, info.fmtValue2);
+    DIBmp dib;
+    ASSERT_TRUE(dib.create(8, 6, 32));
+    ASSERT_EQ(1, jpg->loadDIB(tmp.path("tj.jpg").c_str(), 0, dib, 0));
+    RGB32_t px;
+    ASSERT_EQ(1, dib.getPix(3, 2, 1, &px));
+    EXPECT_NEAR(200, px.r, 4);
+    EXPECT_NEAR(120, px.g, 4);
+    EXPECT_NEAR(40, px.b, 4);
+    // A bitmap of another size is left alone.
+    DIBmp other;
+    ASSERT_TRUE(other.create(7, 6, 32));
+    EXPECT_EQ(1, jpg->loadDIB(tmp.path("tj.jpg").c_str(), 0, other, 0));
+}
