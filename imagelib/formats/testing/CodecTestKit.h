@@ -263,4 +263,32 @@ inline bool magickRead(const std::string& path, int w, int h, std::vector<uint8_
     return rgba.size() == size_t(w) * size_t(h) * 4;
 }
 
+// Lowers the library's block limit while it lives.
+struct BlockLimit {
+    int64_t old;
+    explicit BlockLimit(int64_t bytes) : old(tarv::maxBlock()) { tarv::setMaxBlock(bytes); }
+    ~BlockLimit() { tarv::setMaxBlock(old); }
+};
+
+// A save that runs out of disk space fails with 2005 and leaves the file
+// it would have replaced as it was; with space it replaces it.
+inline void expectDiskFullKeepsTheOldFile(iIMGIO* h, const char* ext, const Picture& pic)
+{
+    MemFS fs;
+    tarv::StreamFactory old = tarv::setStreamFactory([&fs] { return std::make_unique<MemIO>(fs); });
+    const std::string name = std::string("disk.") + ext;
+    const std::vector<uint8_t> before = {1, 2, 3};
+    fs.put(name, before);
+    fs.setWriteLimit(100);
+    EXPECT_EQ(kErrDiskFull, errorOf([&] { saveWith(h, name, pic); }));
+    std::vector<uint8_t> after;
+    EXPECT_TRUE(fs.get(name, after));
+    EXPECT_EQ(before, after);
+    fs.setWriteLimit(-1);
+    EXPECT_EQ(0, errorOf([&] { saveWith(h, name, pic); }));
+    EXPECT_TRUE(fs.get(name, after));
+    EXPECT_GT(after.size(), 100u);
+    tarv::setStreamFactory(old);
+}
+
 } // namespace codectest

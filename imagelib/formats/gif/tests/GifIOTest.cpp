@@ -442,3 +442,18 @@ TEST_F(GifTest, ReadsFilesMadeByImageMagick)
         }
     }
 }
+
+TEST_F(GifTest, DiskFullKeepsTheOldFile)
+{
+    expectDiskFullKeepsTheOldFile(gif, "gif", makePicture(120, 90, false, false, 3));
+}
+
+TEST_F(GifTest, HugeDescriptorIsRefusedForMemory)
+{
+    // 65,535 x 65,535 indices: 4 GB, beyond any block.
+    Bytes b;
+    b.head("87a", 65535, 65535, 1, greyTable(2)).u8(0x2C).u16(0).u16(0).u16(65535).u16(65535).u8(0).u8(2);
+    b.u8(1).u8(0x44).u8(0).u8(0x3B);
+    PictureSink sink;
+    EXPECT_EQ(kErrMemory, load(put("huge.gif", b.v), sink));
+}

@@ -453,3 +453,20 @@ TEST_F(JpegTest, JpegThumbnailIsDrawnByTheThumbnailDecoder)
     ASSERT_TRUE(other.create(7, 6, 32));
     EXPECT_EQ(1, jpg->loadDIB(tmp.path("tj.jpg").c_str(), 0, other, 0));
 }
+
+TEST_F(JpegTest, DiskFullKeepsTheOldFile)
+{
+    expectDiskFullKeepsTheOldFile(jpg, "jpg", makePicture(120, 90, false, false, 3));
+}
+
+TEST_F(JpegTest, WholeImageCoefficientsBeyondTheBlockLimitAreRefused)
+{
+    io().saveInfo().progressive = 1;
+    std::string p = save(smooth(600, 600));
+    BlockLimit limit(1 << 20);
+    // 600 x 600 x 3 samples at two bytes: about 2 MB of coefficients.
+    PictureSink sink;
+    EXPECT_EQ(kErrMemory, load(p, sink));
+    io().saveInfo().progressive = 0;
+    EXPECT_EQ(kErrMemory, errorOf([&] { saveWith(jpg, tmp.path("big.jpg"), smooth(600, 600)); }));
+}

@@ -552,3 +552,32 @@ TEST_F(PngTest, ReadsFilesMadeByImageMagick)
             }
     }
 }
+
+TEST_F(PngTest, DiskFullKeepsTheOldFile)
+{
+    expectDiskFullKeepsTheOldFile(png, "png", makePicture(120, 90, false, false, 3));
+}
+
+TEST_F(PngTest, InterlacedImageBeyondTheBlockLimitIsRefused)
+{
+    // 2,000 x 2,000 RGBA at 16 bits is 32 MB held whole.
+    std::vector<uint8_t> f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&f](const char* type, std::vector<uint8_t> data) {
+        uint32_t n = uint32_t(data.size());
+        for (int i = 3; i >= 0; --i)
+            f.push_back(uint8_t(n >> (8 * i)));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        f.insert(f.end(), body.begin(), body.end());
+        uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        for (int i = 3; i >= 0; --i)
+            f.push_back(uint8_t(crc >> (8 * i)));
+    };
+    chunk("IHDR", {0, 0, 0x07, 0xD0, 0, 0, 0x07, 0xD0, 16, 6, 0, 0, 1});
+    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    chunk("IEND", {});
+    writeBytes(tmp.path("big.png"), f);
+    BlockLimit limit(16 << 20);
+    PictureSink sink;
+    EXPECT_EQ(kErrMemory, load(tmp.path("big.png"), sink));
+}

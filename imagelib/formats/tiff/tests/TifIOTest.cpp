@@ -479,3 +479,8 @@ TEST_F(TiffTest, CancelStopsTheRead)
     sink.stopAfter = 3;
     EXPECT_EQ(kErrStopped, load(tmp.path("c.tif"), sink));
 }
+
+TEST_F(TiffTest, DiskFullKeepsTheOldFile)
+{
+    expectDiskFullKeepsTheOldFile(tif, "tif", makePicture(120, 90, false, false, 3));
+}
