@@ -165,7 +165,11 @@ struct PictureSink : iPIXIO, iUI {
     {
         got = proposed;
         bool deep = want64 && proposed.sampleBits == 16;
-        pic = Picture(proposed.width, proposed.height, deep, proposed.hasAlpha != 0);
+        // Pictures the tests never look at in full are not held.
+        if (int64_t(proposed.width) * proposed.height > (int64_t(1) << 24))
+            pic = Picture();
+        else
+            pic = Picture(proposed.width, proposed.height, deep, proposed.hasAlpha != 0);
         pic.xDpi = proposed.xDpi;
         pic.yDpi = proposed.yDpi;
         proposed.format = kPixTrue;

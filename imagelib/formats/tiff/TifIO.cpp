@@ -103,7 +103,8 @@ tmsize_t TifHandle::onRead(void* h, void* buf, tmsize_t n)
     } catch (...) {
         self->pending_ = kErrMemory;
     }
-    return -1;
+    // libtiff takes the count as bytes moved: a failure moved none.
+    return 0;
 }
 
 tmsize_t TifHandle::onWrite(void* h, void* buf, tmsize_t n)
@@ -124,7 +125,8 @@ tmsize_t TifHandle::onWrite(void* h, void* buf, tmsize_t n)
     } catch (...) {
         self->pending_ = kErrMemory;
     }
-    return -1;
+    // libtiff takes the count as bytes moved: a failure moved none.
+    return 0;
 }
 
 uint64_t TifHandle::onSeek(void* h, uint64_t off, int whence)
