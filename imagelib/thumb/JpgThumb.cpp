@@ -452,7 +452,6 @@ void JpgThumb::decodeRefine(Comp& c, int16_t* blk)
 {
     if (eod_)
         return;
-    (void)c;
     const int p = 1 << al_;
     auto refine = [&](int16_t& co) {
         if (!fill(1))

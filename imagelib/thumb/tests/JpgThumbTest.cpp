@@ -619,6 +619,27 @@ TEST(JpgThumb, SecondFrameHeaderEndsDecoding)
     EXPECT_FALSE(ok.untouched(0, 0));
 }
 
+TEST(JpgThumb, NothingCarriesOverBetweenStreams)
+{
+    const Bytes jpg = encode(16, 16, {.comps = 1}, picture(16, 16, 1));
+    // The same stream without its Huffman tables.
+    Bytes bare;
+    for (size_t i = 0; i < jpg.size();) {
+        if (i + 3 < jpg.size() && jpg[i] == 0xFF && jpg[i + 1] == 0xC4) {
+            i += 2 + (size_t(jpg[i + 2]) << 8 | jpg[i + 3]);
+            continue;
+        }
+        bare.push_back(jpg[i++]);
+    }
+    ASSERT_LT(bare.size(), jpg.size());
+    JpgThumb thumb;
+    Target first(16, 16), second(16, 16);
+    ASSERT_EQ(thumb.decode(first.px.data(), 64, 16, 16, jpg.data(), int64_t(jpg.size()), 0), 1);
+    EXPECT_FALSE(first.untouched(0, 0));
+    ASSERT_EQ(thumb.decode(second.px.data(), 64, 16, 16, bare.data(), int64_t(bare.size()), 0), 1);
+    EXPECT_TRUE(second.untouched(0, 0));
+}
+
 TEST(JpgThumb, SequentialStreamCutShortKeepsWholeMcuRows)
 {
     const int w = 40, h = 48;
