@@ -483,6 +483,15 @@ public:
             return false;
         auto at = [&](int64_t i) { return uint16_t(row[2 * i] | row[2 * i + 1] << 8); };
         const RGB64_t clear{0xFFFF, 0xFFFF, 0xFFFF, 0};
+        // Colour without a key, the common case, in a plain loop.
+        if ((type_ == PNG_COLOR_TYPE_RGB && !hasKey_) || type_ == PNG_COLOR_TYPE_RGB_ALPHA) {
+            const int n = type_ == PNG_COLOR_TYPE_RGB ? 3 : 4;
+            const uint8_t* s = row + int64_t(x) * n * 2;
+            for (int i = 0; i < count; ++i, s += 2 * n)
+                out[i] = RGB64_t{uint16_t(s[4] | s[5] << 8), uint16_t(s[2] | s[3] << 8), uint16_t(s[0] | s[1] << 8),
+                                 n == 4 ? uint16_t(s[6] | s[7] << 8) : uint16_t(0xFFFF)};
+            return true;
+        }
         for (int i = 0; i < count; ++i) {
             int64_t px = x + i;
             switch (type_) {
