@@ -21,14 +21,14 @@ BuiltinTable makeTable()
     };
     (void)add;
     add(bmpFormat());
-    // add(gifFormat());
-    // add(jpegFormat());
+    add(gifFormat());
+    add(jpegFormat());
     add(pcdFormat());
     add(pcxFormat());
-    // add(pngFormat());
+    add(pngFormat());
     add(psdFormat());
     add(tgaFormat());
-    // add(tiffFormat());
+    add(tiffFormat());
     return t;
 }
 } // namespace
