@@ -515,6 +515,38 @@ TEST_F(DialogTest, EmptyOnOKIgnoresEnter)
     EXPECT_TRUE(openAfterEnter);
 }
 
+TEST(CFileDialog, FilterSplitKeepsTrailBytes)
+{
+    // "－" is 0x81 0x7C: its trail byte looks like the separator.
+    CFileDialog dlg(true, nullptr, nullptr, OFN_HIDEREADONLY, "全角－ (*.x)|*.x|すべて (*.*)|*.*||");
+    const char* p = dlg.m_ofn.lpstrFilter;
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> parts;
+    while (*p) {
+        parts.emplace_back(p);
+        p += parts.back().size() + 1;
+    }
+    EXPECT_EQ(parts, (std::vector<std::string>{"全角－ (*.x)", "*.x", "すべて (*.*)", "*.*"}));
+}
+
+TEST(CFileDialog, NamesEndingInTrailBackslash)
+{
+    // "表", "ソ" and "能" end in 0x5C.
+    struct Case { const char* path; const char* name; const char* folder; };
+    const Case cases[] = {
+        {"C:\\作業\\表", "表", "C:\\作業"},
+        {"C:\\ソ\\能", "能", "C:\\ソ"},
+        {"C:\\表\\a.qvf", "a.qvf", "C:\\表"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileDialog dlg(true);
+        lstrcpynA(dlg.m_szFileName, c.path, sizeof dlg.m_szFileName);
+        EXPECT_EQ(dlg.GetFileName(), CString(c.name));
+        EXPECT_EQ(dlg.GetFolderPath(), CString(c.folder));
+    }
+}
+
 TEST(DataExchange, ParseInt)
 {
     struct Case { const char* text; bool ok; long long value; };
