@@ -319,3 +319,20 @@ TEST(CFile, SharedReadersAndTheWriterThatMustWait)
     ex.Close();
     DeleteFileA(path.c_str());
 }
+
+TEST(CFile, OpenFailuresReportTheirCause)
+{
+    struct Case { std::string path; UINT mode; int cause; };
+    const Case cases[] = {
+        {TempPath("fw-missing-file.bin"), CFile::modeRead, CFileException::fileNotFound},
+        {TempPath("fw-no-such-folder\\x.bin"), CFile::modeRead, CFileException::badPath},
+        {TempPath("fw-no-such-folder\\x.bin"), CFile::modeCreate | CFile::modeWrite, CFileException::badPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CFile f;
+        CFileException e;
+        EXPECT_FALSE(f.Open(c.path.c_str(), c.mode, &e));
+        EXPECT_EQ(e.m_cause, c.cause);
+    }
+}
