@@ -1,0 +1,333 @@
+#pragma once
+// The node of a document's layer tree. A node is the ordered array of its
+// children, a source of 16-bit blocks addressed by 64x64 tile origin, and
+// an observable object that tells its observers and view caches of every
+// change.
+#include <cstdint>
+
+#include "engine/tiles/Array.h"
+#include "engine/tiles/ColorSpec.h"
+#include "engine/tiles/ColorSpecList.h"
+#include "engine/tiles/Point.h"
+#include "engine/tiles/Rect.h"
+#include "engine/tiles/String.h"
+
+namespace QV {
+
+class ARCBase;
+class ChannelValues;
+class FBStat;
+class FBitmap1Bit;
+class FBitmapRoot;
+class MaskBuffer;
+class OverlayItem;
+class PixBlk16;
+class PixBlkList;
+class ComposeCache;
+
+class FBitmap : public Array<FBitmap*> {
+public:
+    class Cache;
+    class CacheFBitmap;
+    class CacheSelection2;
+    class UndoBase;
+    class UndoAry;
+
+    // The engine's progress receiver; the base does nothing.
+    class Progress {
+    public:
+        virtual ~Progress() = default;
+        virtual void advance(int) {}
+        virtual void open(int, const char*) {}
+        virtual void close() {}
+        virtual void abort() {}
+    };
+
+    enum TypeCode : int {
+        TypeRoot = 1,
+        TypeGroup = 2,
+        TypeTexture = 3,
+        TypeSimpleColor = 4,
+        Type1Bit = 5,
+        Type8Bit = 6,
+        Type16Bit = 7,
+        TypeRGB = 8,
+        TypeMLT = 9,
+        TypeGrad = 11,
+        TypeFilterPixBlk = 12,
+    };
+
+    // Event codes sent to observers.
+    enum Event : int {
+        EvDestroyed = 1,
+        EvVisible = 2,
+        EvEditable = 3,
+        EvVisibleAll = 4,
+        EvBlendMode = 5,
+        EvOpacity = 6,
+        EvName = 9,
+        EvCacheAdded = 10,
+        EvCacheRemoved = 11,
+        EvSize = 12,
+        EvChildInserted = 14,
+        EvChildAdded = 17,
+        EvChildRemoved = 18,
+        EvChannelSet = 19,
+        EvChannelList = 20,
+        EvSecondary = 22,
+        EvMask = 23,
+        EvInsertedIntoParent = 4098,
+        EvAddedToParent = 4101,
+        EvRemovedFromParent = 4102,
+    };
+
+    FBitmap(int width, int height, uint8_t creationFlag);
+    FBitmap(const FBitmap&) = delete;
+    FBitmap& operator=(const FBitmap&) = delete;
+
+    // --- virtual operations, in the order of the node's table ---
+    virtual Rect getBounds(Rect& out);
+    virtual ~FBitmap();
+    virtual void write(ARCBase& archive, Progress* options);
+    virtual int type() const = 0;
+    virtual void fill(const ChannelValues& values, bool notify);
+    virtual void invert(bool notify);
+    virtual bool isCompatible(const FBitmap* other) const;
+    virtual void swapContent(FBitmap* other, bool notify);
+    virtual void selectionCache();
+    virtual bool uniformValues(ChannelValues& out);
+    virtual bool maskUniformValue(uint16_t& out);
+    virtual bool isPlane() const { return false; }
+    virtual bool isMultiChannel() const { return false; }
+    virtual bool isGroup() const { return false; }
+    virtual bool isFilterLayer() const { return false; }
+    virtual bool reservedFlag() const { return false; }
+    virtual bool hasPixels() const { return false; }
+    virtual void copyContent(FBitmap* other);
+    virtual int sourceKind() const { return 0; }
+    virtual int channelCount() const { return 0; }
+    virtual void getPixel(const Point& p, uint16_t* out);
+    virtual int appendChannelSlot() { return 0; }
+    virtual int insertChannelSlot(int) { return 0; }
+    virtual void removeChannelSlot(int) {}
+    virtual FBitmap* channel(int) const { return nullptr; }
+    virtual void setChannelSlot(int, FBitmap*) {}
+    virtual void compact() {}
+    virtual void pack() {}
+    virtual void writeData(ARCBase& archive, Progress* options);
+    virtual uint16_t defaultValue() const { return 0xFFFF; }
+    virtual void prepareCompose() {}
+    virtual FBitmap* createEmpty(int width, int height, uint8_t creationFlag) = 0;
+    virtual uint16_t valueAt(const Point& p);
+    virtual void valuesAt(const Point& p, ChannelValues& out);
+    virtual void setValueAt(const Point&, uint16_t, bool) {}
+    virtual void setValuesAt(const Point&, const ChannelValues&, bool) {}
+    virtual void getBlock(PixBlk16& out, const Point& origin);
+    virtual void getBlocks(PixBlkList&, const Point&) {}
+    virtual void readRect(const Point&, const Point&, int, int, MaskBuffer&) {}
+    virtual void readRectList(const Point&, const Point&, int, int, MaskBuffer*) {}
+    virtual void copyTile(int, int, int, int, FBitmap*) {}
+    virtual void swapTile(int, int, FBitmap*) {}
+    virtual void storeBlock(const PixBlk16&, const Point&, bool) {}
+    virtual void putBlocks(const PixBlkList&, const Point&, bool) {}
+    virtual void writeRect(const Point&, const Point&, int, int, const MaskBuffer&, bool) {}
+    virtual void writeRectList(const Point&, const Point&, int, int, const MaskBuffer*, bool) {}
+    virtual void writeRun(const Point&, int, const uint16_t*, bool) {}
+    virtual void fillRun(const Point&, int, const ChannelValues&, bool) {}
+    virtual void readRun(const Point&, int, uint16_t*) {}
+    virtual int classifyBlock(const Point&) { return -1; }
+    virtual int reservedValue(int, int) { return -1; }
+    virtual bool isGenerated(const Point&) { return false; }
+    virtual int classifyGenerated(const Point&) { return 1; }
+    virtual bool generateBlock(PixBlk16&, const Point&) { return false; }
+    virtual int memorySize() { return 0; }
+
+    // --- construction and copying ---
+    void initFields();
+    FBitmap* clone(bool withMask);
+    static FBitmap* createNBit(int width, int height, uint8_t creationFlag, int depth, const FBitmap* likeNode);
+    // Deletes what the node owns, with the events of each death, while the
+    // node is still whole; every concrete destructor calls it first.
+    void destroyChildren();
+
+    // --- children ---
+    Array<FBitmap*>& children() { return *this; }
+    int addChild(FBitmap* child, bool notify);
+    int insertChild(int index, FBitmap* child, bool notify);
+    void removeChildAt(int index, bool notify);
+
+    // --- attachment and registration ---
+    void attachTree(FBitmap* child);
+    void detachTree(FBitmap* child);
+    void registerTree(FBitmap* node, bool unregister);
+    static void setRootAll(FBitmap* node, FBitmapRoot* root);
+    bool isRootListed() const;
+
+    // --- mask, secondary, work bitmap ---
+    void setMask(FBitmap* node, bool notify);
+    void setSecondary(FBitmap* node, bool notify);
+    void resetMask(uint16_t value, int depth);
+    void resetSecondary(uint16_t value, int depth);
+    void setWorkBitmap(FBitmap* bitmap);
+    void resetWorkBitmap(uint16_t value, int depth);
+    void clearWorkBitmap();
+
+    // --- setters ---
+    void setOffset(const Point& p);
+    void setWidth(int w);
+    void setHeight(int h);
+    void setSize(int w, int h);
+    void setVisible(bool on);
+    void setVisibleAll(bool on);
+    void setEditable(bool on);
+    void setOpacity(uint16_t value);
+    void setBlendMode(int mode);
+    bool setName(const char* text);
+    void setAttributes(const ColorSpec& spec);
+    Point absoluteOffset(Point& out, bool withoutOwn) const;
+    void markBoundsStale();
+
+    // --- observers ---
+    void notify(int code, FBitmap* node, void* other, int a, int b, int c);
+    int addObserver(FBStat* observer);
+    int findObserver(FBStat* observer) const;
+    int removeObserver(FBStat* observer);
+
+    // --- caches and invalidation ---
+    int addCache(Cache* cache, bool notify);
+    bool removeCache(Cache* cache, bool deleteIt, bool notify);
+    void invalidateAll(bool flag);
+    void invalidateTile(const Point& p, bool flag);
+    void invalidateRect(const Rect& r, bool flag);
+    void invalidateContent(const Point& p, bool flag);
+    void invalidateForMove();
+    void broadcastToCaches(bool flag);
+    void broadcastPoint(const Point& p, bool flag);
+    void broadcastRect(const Rect& r, bool flag);
+    void broadcastReset();
+    void broadcastForgetSelection();
+
+    // --- overlays ---
+    void addOverlays(Array<OverlayItem*>& items, int row, bool notify);
+    int clearOverlays(int row, bool notify);
+    Array<OverlayItem*>* overlayRow(int row);
+    void clearOverlayRows();
+
+    // Packs the tiles of a node, its secondary and mask, its channels and
+    // its children (what the units that hold a node do on finish).
+    static void packTree(FBitmap* node);
+    // Compacts a node, its secondary, mask, channels and children.
+    static void visitCompact(FBitmap* node);
+
+    // --- undo hook ---
+    void touchTile(const Point& p);
+    void touchRect(const Rect& r);
+
+    // --- node-level block writes and outline ---
+    void putBlock(const PixBlk16& block, const Point& origin, bool notify);
+    void putBlockFromList(const PixBlkList& list, const Point& origin, bool notify);
+    bool contains(const Point& p) const;
+    void ensureOutline(bool fromMask, int threshold);
+    void dropOutline();
+    void removeDependent(FBitmap* node);
+
+    // Services of neighbouring code.
+    int classifyTile(const Point& origin);
+    FBitmap* copyTo1Bit(bool fromMask, int threshold);
+
+    // --- fields ---
+    Array<Array<OverlayItem*>*> overlays;
+    Array<Cache*> caches;
+    Array<FBitmap*> dependents;
+    Array<FBStat*> observers;
+    UndoBase* undoRecorder = nullptr;
+    FBitmap* parent = nullptr;
+    FBitmapRoot* root = nullptr;
+    FBitmap* secondary = nullptr;
+    FBitmap* mask = nullptr;
+    FBitmap* outline = nullptr;   // a one-bit bitmap
+    CacheSelection2* selectionCacheGrid = nullptr;
+    FBitmap* workBitmap = nullptr;
+    FBitmap* transformOriginal = nullptr;
+    int32_t blendMode = 1;
+    int32_t storedValue = 0;
+    uint16_t opacity = 0xFFFF;
+    uint32_t storedKind = 1;
+    String name;
+    Point offset;
+    uint8_t listed = 1;
+    uint8_t visible = 1;
+    uint8_t editable = 1;
+    uint8_t creationFlag = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint8_t boundless = 0;
+    uint8_t isChannel = 0;
+    uint8_t maskNotOwned = 0;
+    uint8_t storedFlag = 1;
+    ColorSpec attributes;
+    uint32_t storedWord = 1;
+    uint16_t spareColour[4] = {0, 0, 0, 0xFFFF};
+    ColorSpecList channels;
+    uint8_t composeDirty = 1;
+    Rect boundsCache;
+    uint8_t boundsStale = 0;
+    uint8_t rootListed = 0;
+    ComposeCache* composeCache = nullptr;
+    CacheFBitmap* tileChanges = nullptr;
+    CacheFBitmap* parentTileChanges = nullptr;
+    int32_t storedTail = 0;
+
+protected:
+    // Deletes a node that this node owns, telling its observers.
+    static void deleteOwned(FBitmap*& node);
+
+private:
+    enum class Form { All, Tile, Rect };
+    void invalidate(Form form, const Point& p, const Rect& r, bool flag);
+    void releaseComposeCache();
+    void unlinkWorkBitmap(FBitmap* bitmap);
+    void linkWorkBitmap(FBitmap* bitmap);
+    static void broadcastRectTo(FBitmap* node, const Rect& r, bool flag);
+    static void broadcastForgetTo(FBitmap* node);
+    static void broadcastResetTo(FBitmap* node);
+    static void broadcastFlagTo(FBitmap* node, bool flag);
+};
+
+// Observer of a node.
+class FBStat {
+public:
+    virtual ~FBStat() = default;
+    // The observed node is being destroyed.
+    virtual void detached() = 0;
+    virtual void event(int code, FBitmap* node, void* other, int a, int b, int c) = 0;
+};
+
+// A tool feedback item shown over a node.
+class OverlayItem {
+public:
+    virtual ~OverlayItem() = default;
+    virtual OverlayItem* clone() const = 0;
+};
+
+// Owns a node until released.
+class FBitmapPtr {
+public:
+    explicit FBitmapPtr(FBitmap* node = nullptr) : node_(node) {}
+    FBitmapPtr(const FBitmapPtr&) = delete;
+    FBitmapPtr& operator=(const FBitmapPtr&) = delete;
+    ~FBitmapPtr() { delete node_; }
+    FBitmap* get() const { return node_; }
+    FBitmap* release()
+    {
+        FBitmap* n = node_;
+        node_ = nullptr;
+        return n;
+    }
+    FBitmap* operator->() const { return node_; }
+
+private:
+    FBitmap* node_;
+};
+
+} // namespace QV

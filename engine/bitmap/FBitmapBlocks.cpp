@@ -1,0 +1,67 @@
+// Node-level block writes: the undo recorder first, then the store, then
+// the views. Also the node's outline and its dependents.
+#include "engine/bitmap/FBitmap.h"
+
+namespace QV {
+
+namespace {
+
+bool windowMisses(const FBitmap& n, const Point& o)
+{
+    return o.x + 63 < 0 || o.x >= n.width || o.y + 63 < 0 || o.y >= n.height;
+}
+
+Rect windowAt(const Point& o)
+{
+    Rect r;
+    r.set(o.x, o.y, o.x + 63, o.y + 63, false);
+    return r;
+}
+
+} // namespace
+
+void FBitmap::putBlock(const PixBlk16& block, const Point& origin, bool notifyIt)
+{
+    if (!editable || (!boundless && windowMisses(*this, origin)))
+        return;
+    const Rect r = windowAt(origin);
+    touchRect(r);
+    storeBlock(block, origin, notifyIt);
+    if (notifyIt)
+        invalidateRect(r, true);
+}
+
+void FBitmap::putBlockFromList(const PixBlkList& list, const Point& origin, bool notifyIt)
+{
+    if (!editable || (!boundless && windowMisses(*this, origin)))
+        return;
+    const Rect r = windowAt(origin);
+    touchRect(r);
+    putBlocks(list, origin, notifyIt);
+    if (notifyIt)
+        invalidateRect(r, true);
+}
+
+bool FBitmap::contains(const Point& p) const
+{
+    return boundless || (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height);
+}
+
+void FBitmap::ensureOutline(bool fromMask, int threshold)
+{
+    if (!outline)
+        outline = copyTo1Bit(fromMask, threshold);
+}
+
+void FBitmap::dropOutline() { deleteOwned(outline); }
+
+void FBitmap::removeDependent(FBitmap* node)
+{
+    for (int i = 0; i < dependents.count(); ++i)
+        if (dependents[i] == node) {
+            dependents.remove(i, 1);
+            return;
+        }
+}
+
+} // namespace QV

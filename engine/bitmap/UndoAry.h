@@ -1,0 +1,28 @@
+#pragma once
+// The units of one user action, taken back last to first and made again
+// first to last.
+#include "engine/bitmap/UndoBase.h"
+#include "engine/tiles/Array.h"
+
+namespace QV {
+
+class FBitmap::UndoAry : public FBitmap::UndoBase, public Array<FBitmap::UndoBase*> {
+public:
+    UndoAry() = default;
+    ~UndoAry() override;
+
+    // Appends a unit (null is ignored); merges nothing.
+    void append(UndoBase* unit);
+
+    void willModifyBlock(int, int) override {}
+    void apply(bool redraw) override;
+    void discard() override;
+    int memorySize() override;
+    bool canMerge(UndoBase* later) override;
+    void add(UndoBase* later) override;
+    void finish() override;
+
+    uint8_t direction = 1;
+};
+
+} // namespace QV
