@@ -35,12 +35,17 @@ PixBlk16 tileFrom(const std::vector<uint16_t>& s)
     return t;
 }
 
+// Source and destination a cache line apart from a 4 KB multiple, so the
+// baseline does not pay for 4 KB aliasing.
 void Memcpy8K(benchmark::State& state)
 {
-    std::vector<uint16_t> a = randomSamples(1), b(4096);
+    std::vector<uint16_t> buffer(3 * 4096);
+    std::vector<uint16_t> a = randomSamples(1);
+    std::memcpy(buffer.data(), a.data(), kBytes);
+    uint16_t* dst = buffer.data() + 4096 + 32;
     for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), kBytes);
-        benchmark::DoNotOptimize(b.data());
+        std::memcpy(dst, buffer.data(), kBytes);
+        benchmark::DoNotOptimize(dst);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kBytes);

@@ -49,6 +49,14 @@ public:
     static void copyShifted(const PixBlk16& source, PixBlk16& destination, int dx, int dy);
     void copyToMaskBuffer(int tx, int ty, int bx, int by, int w, int h, MaskBuffer& buffer) const;
     void copyFromMaskBuffer(int bx, int by, int tx, int ty, int w, int h, const MaskBuffer& buffer);
+    void copyToMaskBuffer(const Point& tile, const Point& buf, int w, int h, MaskBuffer& buffer) const
+    {
+        copyToMaskBuffer(tile.x, tile.y, buf.x, buf.y, w, h, buffer);
+    }
+    void copyFromMaskBuffer(const Point& buf, const Point& tile, int w, int h, const MaskBuffer& buffer)
+    {
+        copyFromMaskBuffer(buf.x, buf.y, tile.x, tile.y, w, h, buffer);
+    }
 
     // -- arithmetic with a value --
     void scale(uint16_t v);

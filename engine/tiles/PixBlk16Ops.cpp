@@ -146,14 +146,17 @@ inline void accumulatePair(uint16_t* cb, uint16_t* f, const uint16_t* cl)
 // unite) need no test; the remaining rule selects per pair.
 void scaleBlock(uint16_t* s, uint16_t v)
 {
+    // v < 0xFFFF here, so sc(v) fits 16 bits.
     const uint32_t m = sc(v);
-    for (int i = 0; i < kBlockSamples; i += 2) {
-        uint32_t a = s[i], b = s[i + 1];
-        uint32_t full = (a & b) == 0xFFFF;
-        uint32_t ra = (a * m) >> 16, rb = (b * m) >> 16;
-        s[i] = static_cast<uint16_t>(full ? v : ra);
-        s[i + 1] = static_cast<uint16_t>(full ? v : rb);
+    const uint32_t vv = static_cast<uint32_t>(v) * 0x10001u;
+    uint32_t words[kBlockSamples / 2];
+    std::memcpy(words, s, sizeof words);
+    for (int i = 0; i < kBlockSamples / 2; ++i) {
+        uint32_t w = words[i];
+        uint32_t lo = ((w & 0xFFFF) * m) >> 16, hi = ((w >> 16) * m) >> 16;
+        words[i] = w == 0xFFFFFFFFu ? vv : (lo | (hi << 16));
     }
+    std::memcpy(s, words, sizeof words);
 }
 
 void multiplyBlock(uint16_t* s, const uint16_t* o)

@@ -1,6 +1,7 @@
 #pragma once
 // A 64x64 tile of 8-bit samples. Its fill is always a byte times 257.
 #include "engine/tiles/PixBlkBase.h"
+#include "engine/tiles/Point.h"
 
 #include <cstdint>
 
@@ -38,6 +39,14 @@ public:
     void writeFrom16(const PixBlk16& source, int dx, int dy);
     void copyToMaskBuffer(int tx, int ty, int bx, int by, int w, int h, MaskBuffer& buffer) const;
     void copyFromMaskBuffer(int bx, int by, int tx, int ty, int w, int h, const MaskBuffer& buffer);
+    void copyToMaskBuffer(const Point& tile, const Point& buf, int w, int h, MaskBuffer& buffer) const
+    {
+        copyToMaskBuffer(tile.x, tile.y, buf.x, buf.y, w, h, buffer);
+    }
+    void copyFromMaskBuffer(const Point& buf, const Point& tile, int w, int h, const MaskBuffer& buffer)
+    {
+        copyFromMaskBuffer(buf.x, buf.y, tile.x, tile.y, w, h, buffer);
+    }
     void blend(const PixBlk8& source, const PixBlk8& mask);
 
 private:

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <vector>
+
+#include "engine/tiles/Memory.h"
 
 namespace {
 
@@ -243,6 +247,36 @@ TEST(MaskBuffer, CopyIsDeep)
     c = a;
     EXPECT_EQ(c.width, 2);
     EXPECT_EQ(c.at(1, 0), 2);
+}
+
+constexpr size_t kRefused = 1001u * 1000u * 2u;
+void* refusing(size_t size) { return size == kRefused ? nullptr : std::malloc(size); }
+void* plainRealloc(void* p, size_t size) { return std::realloc(p, size); }
+
+TEST(MaskBuffer, OutOfMemoryLeavesBufferAsItWas)
+{
+    QV::resetAllocatorForTest();
+    QV::RawAllocator old = QV::setRawAllocator({refusing, plainRealloc});
+    MaskBuffer b(1001, 1000, 0x1234);
+    int code = 0;
+    bool badAlloc = false;
+    try {
+        b.copyRect(0, 0, 0, 0, 5, 5, MaskBuffer(5, 5, 7));
+    } catch (const QV::Err& e) {
+        code = e.code();
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            badAlloc = true;
+        }
+    }
+    QV::setRawAllocator(old);
+    QV::resetAllocatorForTest();
+    EXPECT_EQ(code, 100001);
+    EXPECT_TRUE(badAlloc);
+    EXPECT_FALSE(b.hasSamples());
+    EXPECT_EQ(b.value, 0x1234);
+    EXPECT_EQ(b.changed, 0);
 }
 
 } // namespace
