@@ -1,5 +1,7 @@
 #include "engine/bitmap/FBitmap.h"
 
+#include "engine/bitmap/ComposeCache.h"
+
 #include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"
@@ -202,11 +204,7 @@ void FBitmap::valuesAt(const Point& p, ChannelValues& out)
     }
 }
 
-void FBitmap::getBlock(PixBlk16& out, const Point&)
-{
-    // The composition gives groups their composite here.
-    out = PixBlk16(0);
-}
+void FBitmap::getBlock(PixBlk16& out, const Point& origin) { composeSingle(out, origin); }
 
 FBitmap* FBitmap::clone(bool withMask)
 {
@@ -233,12 +231,9 @@ FBitmap* FBitmap::clone(bool withMask)
 
 void FBitmap::releaseComposeCache()
 {
-    // The composition owns the cache's elements and empties it before a
-    // node dies; nothing builds one yet.
+    delete composeCache;
     composeCache = nullptr;
 }
-
-int FBitmap::classifyTile(const Point&) { return -1; }
 
 // The geometry code builds outlines; until then a node has none.
 FBitmap* FBitmap::copyTo1Bit(bool, int) { return nullptr; }

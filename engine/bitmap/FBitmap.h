@@ -231,8 +231,16 @@ public:
     void dropOutline();
     void removeDependent(FBitmap* node);
 
-    // Services of neighbouring code.
+    // --- per-tile composition ---
     int classifyTile(const Point& origin);
+    // flags: 1 opacity, 2 own mask or generated coverage, 4 secondary,
+    // 8 own extent, 16 children's coverage; -1 all.
+    void coverageBlock(PixBlk16& block, const Point& origin, int flags);
+    void composeTile(PixBlkList& list, PixBlk16& coverage, const Point& origin);
+    void composeSingle(PixBlk16& block, const Point& origin);
+    void getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBlk16& coverage, const Point& origin);
+
+    // Services of neighbouring code.
     FBitmap* copyTo1Bit(bool fromMask, int threshold);
 
     // --- fields ---
