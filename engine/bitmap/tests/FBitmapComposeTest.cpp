@@ -13,6 +13,7 @@
 #include "engine/bitmap/BlendFormulas.h"
 #include "engine/bitmap/BlendKernels.h"
 #include "engine/bitmap/Compose.h"
+#include "engine/bitmap/ComposeCache.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
@@ -458,24 +459,209 @@ TEST_F(ComposeTest, RandomTreesMatchTheReference)
     }
 }
 
+
+void collect(FBitmap* n, std::vector<FBitmap*>& out)
+{
+    for (int i = 0; i < n->count(); ++i) {
+        out.push_back((*n)[i]);
+        collect((*n)[i], out);
+    }
+}
+
+Composite uncachedOf(FBitmap* n, const Point& o)
+{
+    ComposeBypassScope bypass;
+    return composeOf(n, o);
+}
+
+// Compose, change one node, compose again: every tile must equal a
+// composition that never saw the cache.
+TEST_F(ComposeTest, CachedRecompositionMatchesUncached)
+{
+    for (uint32_t seed = 500; seed < 530; ++seed) {
+        TreeMaker make(seed);
+        std::unique_ptr<FBitmap> root(make.group(0));
+        std::vector<FBitmap*> nodes;
+        collect(root.get(), nodes);
+        for (int round = 0; round < 6; ++round) {
+            for (const Point& o : origins(false)) {
+                const Composite got = composeOf(root.get(), o);
+                const Composite want = uncachedOf(root.get(), o);
+                ASSERT_TRUE(got == want) << "seed " << seed << " round " << round << " at " << o.x << "," << o.y;
+            }
+            FBitmap* n = nodes[static_cast<size_t>(make.range(0, static_cast<int>(nodes.size()) - 1))];
+            switch (make.range(0, 4)) {
+            case 0: n->setOpacity(make.value()); break;
+            case 1: n->setBlendMode(kModes[make.range(0, static_cast<int>(std::size(kModes)) - 1)]); break;
+            case 2: n->setVisible(!n->visible); break;
+            default:
+                if (n->isMultiChannel()) {
+                    ChannelValues v;
+                    for (int i = 0; i < 3; ++i)
+                        v.add(make.value());
+                    const int x0 = make.range(0, n->width - 1), y0 = make.range(0, n->height - 1);
+                    for (int y = y0; y < std::min(n->height, y0 + 20); ++y)
+                        for (int x = x0; x < std::min(n->width, x0 + 30); ++x)
+                            n->setValuesAt(Point(x, y), v, true);
+                } else {
+                    n->setOpacity(make.value());
+                }
+                break;
+            }
+        }
+    }
+}
+
+// A covered backdrop and a multiply layer: the first composition and a
+// later one that reuses cached spans agree.
+TEST_F(ComposeTest, MultiplyOverCoveredBackdropAgreesAcrossCompositions)
+{
+    std::unique_ptr<FBitmapGroup> g(new FBitmapGroup(128, 128, 1));
+    FBitmapRGB* base = FBitmapRGB::create(128, 128, false, false, 16);
+    FBitmapRGB* mid = FBitmapRGB::create(128, 128, false, false, 16);
+    FBitmapRGB* top = FBitmapRGB::create(128, 128, false, false, 16);
+    ChannelValues grey;
+    grey.append(3, 0x8000);
+    base->fill(grey, false);
+    mid->fill(grey, false);
+    top->fill(grey, false);
+    top->setBlendMode(BlendMultiply);
+    g->addChild(base, false);
+    g->addChild(mid, false);
+    g->addChild(top, false);
+    const Composite first = composeOf(g.get(), Point(0, 0));
+    EXPECT_EQ(first.c[0][0], 0x4000);
+    mid->setOpacity(0xFFFE);
+    mid->setOpacity(0xFFFF);
+    const Composite again = composeOf(g.get(), Point(0, 0));
+    EXPECT_TRUE(again == first);
+    EXPECT_TRUE(composeOf(g.get(), Point(0, 0)) == first);
+}
+
+// Five normal children; after one changes, the runs around it come from
+// the cache and only the changed child is recomputed.
+TEST_F(ComposeTest, ChangedChildSplitsTheSpans)
+{
+    std::unique_ptr<FBitmapGroup> g(new FBitmapGroup(64, 64, 1));
+    FBitmapRGB* layers[5];
+    for (int i = 0; i < 5; ++i) {
+        layers[i] = FBitmapRGB::create(64, 64, true, false, 16);
+        ChannelValues v;
+        v.append(3, static_cast<uint16_t>(0x1000 * (i + 1)));
+        layers[i]->fill(v, false);
+        layers[i]->mask->setValueAt(Point(i, i), 0x8000, false);
+        layers[i]->mask->setValueAt(Point(i + 1, i), 0xFFFF, false);
+        g->addChild(layers[i], false);
+    }
+    composeOf(g.get(), Point(0, 0));
+    ComposeCache::Tile* record = g->composeCache->at(0, 0);
+    ASSERT_NE(record, nullptr);
+    PixBlkList list;
+    PixBlk16 cov;
+    EXPECT_TRUE(record->lookup(0, 4, list, cov));
+    layers[2]->setValuesAt(Point(1, 1), ChannelValues(Color16{1, 2, 3, 4}), true);
+    const Composite got = composeOf(g.get(), Point(0, 0));
+    EXPECT_TRUE(record->lookup(3, 4, list, cov));   // the run above the change, stored
+    EXPECT_TRUE(record->lookup(0, 4, list, cov));   // and the new whole range
+    EXPECT_TRUE(got == uncachedOf(g.get(), Point(0, 0)));
+}
+
+TEST_F(ComposeTest, TilesOutsideTheTableComposeUncached)
+{
+    // A folder moved by a multiple of 64 is asked for origins outside its
+    // table.
+    std::unique_ptr<FBitmapGroup> root(new FBitmapGroup(128, 128, 1));
+    FBitmapGroup* folder = new FBitmapGroup(128, 128, 1);
+    FBitmapRGB* layer = FBitmapRGB::create(300, 300, false, false, 8);
+    ChannelValues v;
+    v.append(3, 0x4242);
+    layer->fill(v, false);
+    folder->addChild(layer, false);
+    folder->setOffset(Point(-192, 128));
+    root->addChild(folder, false);
+    for (int y = -64; y < 256; y += 64)
+        for (int x = -64; x < 256; x += 64) {
+            const Composite a = composeOf(root.get(), Point(x, y));
+            EXPECT_TRUE(a == composeOf(root.get(), Point(x, y)));
+            EXPECT_TRUE(a == uncachedOf(root.get(), Point(x, y)));
+        }
+}
+
+TEST_F(ComposeTest, UnalignedOriginNeverTouchesTheCache)
+{
+    std::unique_ptr<FBitmapGroup> g(new FBitmapGroup(128, 128, 1));
+    g->addChild(FBitmapRGB::create(128, 128, false, false, 8), false);
+    composeOf(g.get(), Point(10, 3));
+    EXPECT_EQ(g->composeCache, nullptr);
+    composeOf(g.get(), Point(64, 0));
+    EXPECT_NE(g->composeCache, nullptr);
+}
+
+TEST_F(ComposeTest, BypassedCompositionBuildsNoTable)
+{
+    std::unique_ptr<FBitmapGroup> g(new FBitmapGroup(128, 128, 1));
+    g->addChild(FBitmapRGB::create(128, 128, false, false, 8), false);
+    uncachedOf(g.get(), Point(0, 0));
+    EXPECT_EQ(g->composeCache, nullptr);
+    EXPECT_FALSE(composeCacheBypassed());
+}
+
+TEST_F(ComposeTest, HiddenChildChangesNothing)
+{
+    std::unique_ptr<FBitmapGroup> g(new FBitmapGroup(64, 64, 1));
+    FBitmapRGB* a = FBitmapRGB::create(64, 64, false, false, 16);
+    a->fill(ChannelValues(Color16{0x1000, 0x2000, 0x3000, 0}), false);
+    g->addChild(a, false);
+    const Composite before = composeOf(g.get(), Point(0, 0));
+    FBitmapRGB* b = FBitmapRGB::create(64, 64, false, false, 16);
+    b->setVisible(false);
+    g->addChild(b, false);
+    EXPECT_TRUE(composeOf(g.get(), Point(0, 0)) == before);
+    EXPECT_EQ(b->classifyTile(Point(0, 0)), 1);
+    b->setVisible(true);
+    b->setOpacity(0);
+    EXPECT_EQ(b->classifyTile(Point(0, 0)), 1);
+}
+
+TEST_F(ComposeTest, ClassesOfATile)
+{
+    std::unique_ptr<FBitmapGroup> g(new FBitmapGroup(256, 256, 1));
+    FBitmapRGB* a = FBitmapRGB::create(100, 100, false, false, 8);
+    g->addChild(a, false);
+    EXPECT_EQ(a->classifyTile(Point(0, 0)), 2);      // inside, opaque, normal
+    EXPECT_EQ(a->classifyTile(Point(64, 64)), -1);   // across the edge
+    EXPECT_EQ(a->classifyTile(Point(128, 0)), 1);    // outside
+    EXPECT_EQ(g->classifyTile(Point(0, 0)), 2);
+    EXPECT_EQ(g->classifyTile(Point(192, 192)), 1);
+    a->setBlendMode(BlendScreen);
+    EXPECT_EQ(a->classifyTile(Point(0, 0)), -1);
+}
+
+TEST_F(ComposeTest, SingleBlockOfAnRGBNodeIsItsLuma)
+{
+    std::unique_ptr<FBitmapRGB> n(FBitmapRGB::create(64, 64, false, false, 16));
+    n->fill(ChannelValues(Color16{0xFFFF, 0, 0, 0}), false);
+    PixBlk16 b;
+    n->composeSingle(b, Point(0, 0));
+    EXPECT_TRUE(b.isUniform());
+    EXPECT_EQ(b.fill, (76 * 0xFFFF) >> 8);
+    n->setOpacity(0x8000);
+    n->composeSingle(b, Point(0, 0));
+    EXPECT_EQ(b.hasBlock() ? b.data()[0] : b.fill, static_cast<uint16_t>((((76 * 0xFFFF) >> 8) * 0x8000) >> 16));
+}
+
+TEST_F(ComposeTest, RGBBlocksOfAGreyGroupShareOneBlock)
+{
+    std::unique_ptr<FBitmapGroup> g(new FBitmapGroup(64, 64, 1));
+    FBitmap* plane = FBitmap::createNBit(64, 64, 1, 16, nullptr);
+    plane->setValueAt(Point(3, 3), 0x1234, false);
+    g->addChild(plane, false);
+    PixBlk16 r, gr, b, c;
+    g->getRGBBlocks(r, gr, b, c, Point(0, 0));
+    ASSERT_TRUE(r.hasBlock());
+    EXPECT_EQ(r.data(), gr.data());
+    EXPECT_EQ(r.data(), b.data());
+    EXPECT_EQ(r.data()[3 * 64 + 3], 0x1234);
+}
 } // namespace
 } // namespace QV
-namespace QV {
-namespace {
-void dump(FBitmap* n, int depth, const Point& o)
-{
-    const Point co(o.x - n->offset.x, o.y - n->offset.y);
-    printf("%*s%s off %d,%d size %dx%d vis %d op %d mode %d mask %d sec %d class %d\n", depth * 2, "",
-           n->isGroup() ? "group" : "rgb", n->offset.x, n->offset.y, n->width, n->height, n->visible, n->opacity,
-           n->blendMode, n->mask ? 1 : 0, n->secondary ? 1 : 0, n->classifyTile(co));
-    for (int i = 0; i < n->count(); ++i)
-        dump((*n)[i], depth + 1, co);
-}
-TEST_F(ComposeTest, DISABLED_Dump)
-{
-    TreeMaker make(5);
-    std::unique_ptr<FBitmap> root(make.group(0));
-    dump(root.get(), 0, Point(64, 64));
-}
-}
-}
