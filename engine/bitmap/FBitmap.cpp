@@ -151,7 +151,6 @@ Rect FBitmap::getBounds(Rect& out)
     return out;
 }
 
-void FBitmap::write(ARCBase&, Progress*) {}
 void FBitmap::fill(const ChannelValues&, bool) {}
 void FBitmap::invert(bool) {}
 bool FBitmap::isCompatible(const FBitmap*) const { return false; }

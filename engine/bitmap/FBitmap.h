@@ -231,6 +231,16 @@ public:
     void dropOutline();
     void removeDependent(FBitmap* node);
 
+    // --- native documents ---
+    // Reads one node record; null for a type that is skipped.
+    static FBitmap* createFromArchive(ARCBase& archive, Progress* progress);
+    // Writes the file around this node as top node; every error propagates.
+    int32_t writeDocument(ARCBase& archive, Progress* progress, const void* record, int32_t recordLength,
+                          int32_t recordTag, int32_t formatFlag);
+    // The tree (or, in preview, the thumbnail) of a native document.
+    static FBitmap* readDocument(ARCBase& archive, bool previewOnly, Progress* progress, void* record,
+                                 int32_t* recordLength, int32_t recordTag, int32_t formatFlag);
+
     // --- per-tile composition ---
     int classifyTile(const Point& origin);
     // flags: 1 opacity, 2 own mask or generated coverage, 4 secondary,

@@ -1,5 +1,6 @@
 #include "engine/bitmap/FBitmapGroup.h"
 
+#include "engine/bitmap/NodeMarkers.h"
 #include "engine/tiles/PixBlkList.h"
 
 namespace QV {
@@ -37,6 +38,8 @@ void FBitmapGroup::emptyBlocks(FBitmap& node, PixBlkList& list)
     }
     list.fillEmpty(node.channels.count());
 }
+
+void FBitmapGroup::writeData(ARCBase& archive, Progress*) { writeEndMarker(archive); }
 
 void FBitmapGroup::prepareCompose() { takeChildChannels(*this); }
 

@@ -17,6 +17,8 @@ public:
     FBitmap* createEmpty(int width, int height, uint8_t creationFlag) override;
     void getBlocks(PixBlkList& list, const Point& origin) override;
     void swapContent(FBitmap* other, bool redraw) override;
+    bool isCompatible(const FBitmap* other) const override { return other && other->type() == TypeGroup; }
+    void writeData(ARCBase& archive, Progress* progress) override;
 
     // The channel layout of a group or root: its first child that has
     // descriptors and is not an adjustment layer.
