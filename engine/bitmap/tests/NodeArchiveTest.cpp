@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <random>
 #include <vector>
@@ -358,6 +361,37 @@ TEST(NodeArchiveTest, ChainArcCrossesChunks)
     c.copyTo(out);
     ASSERT_EQ(out.size, 50);
     EXPECT_EQ(std::memcmp(out.data, src, 50), 0);
+}
+
+// Writes the fuzzer's seed documents when TV_WRITE_DOCUMENT_SEEDS names a folder.
+TEST(NodeArchiveTest, SeedDocuments)
+{
+    const char* dir = std::getenv("TV_WRITE_DOCUMENT_SEEDS");
+    if (!dir)
+        GTEST_SKIP();
+    auto write = [&](const char* name, FBitmap* n, int format) {
+        Bytes b = documentBytes(n, format);
+        std::string path = std::string(dir) + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+    };
+    auto small = std::make_unique<FBitmapGroup>(70, 70, 1);
+    FBitmapRGB* a = FBitmapRGB::create(70, 70, true, false, 8);
+    a->channel(0)->setValueAt(Point(3, 3), 0x1234, false);
+    small->addChild(a, false);
+    FBitmapMLT* m = new FBitmapMLT(5, 5, 1);
+    m->addChannel(true);
+    m->addChannel(true);
+    FBitmapMLT::setChannel(m, 1, FBitmap::createNBit(5, 5, 1, 16, nullptr), true);
+    small->addChild(m, false);
+    write("group_rgb_format1", small.get(), 0);
+    write("group_rgb_format2", small.get(), 1);
+    FBitmap* plane = FBitmap::createNBit(64, 64, 1, 16, nullptr);
+    paint(plane, 3);
+    std::unique_ptr<FBitmap> p(plane);
+    write("plane16_format2", plane, 1);
 }
 
 } // namespace
