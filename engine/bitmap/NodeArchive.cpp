@@ -6,7 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/bitmap/FBitmapGrad.h"
 #include "engine/bitmap/FBitmapGroup.h"
+#include "engine/bitmap/FBitmapSimpleColor.h"
+#include "engine/bitmap/FBitmapTexture.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -174,6 +177,21 @@ FBitmap* makeNode(int type, const Body& b)
     case FBitmap::Type16Bit: return new FBitmap16Bit(b.width, b.height, b.creationFlag);
     case FBitmap::TypeRGB: return new FBitmapRGB(b.width, b.height, b.creationFlag, 0, false);
     case FBitmap::TypeMLT: return new FBitmapMLT(b.width, b.height, b.creationFlag);
+    case FBitmap::TypeSimpleColor: {
+        FBitmapSimpleColor* n = new FBitmapSimpleColor(uint16_t{0});
+        n->width = b.width;
+        n->height = b.height;
+        n->creationFlag = b.creationFlag;
+        return n;
+    }
+    case FBitmap::TypeTexture: {
+        FBitmapTexture* n = new FBitmapTexture();
+        n->width = b.width;
+        n->height = b.height;
+        n->creationFlag = b.creationFlag;
+        return n;
+    }
+    case FBitmap::TypeGrad: return new FBitmapGrad(b.width, b.height, b.creationFlag);
     default: return nullptr;
     }
 }
@@ -181,7 +199,8 @@ FBitmap* makeNode(int type, const Body& b)
 bool readableType(int type)
 {
     return type == FBitmap::TypeGroup || type == FBitmap::Type8Bit || type == FBitmap::Type16Bit ||
-           type == FBitmap::TypeRGB || type == FBitmap::TypeMLT;
+           type == FBitmap::TypeRGB || type == FBitmap::TypeMLT || type == FBitmap::TypeSimpleColor ||
+           type == FBitmap::TypeTexture || type == FBitmap::TypeGrad;
 }
 
 FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth);
@@ -304,6 +323,16 @@ void readClassData(CountingArc& ar, int type, FBitmap* n, FBitmap::Progress* pro
         readEndMarker(ar);
         readEndMarker(ar);
         break;
+    case FBitmap::TypeSimpleColor: static_cast<FBitmapSimpleColor*>(n)->readData(ar); break;
+    case FBitmap::TypeGrad: {
+        FBitmapGrad* g = static_cast<FBitmapGrad*>(n);
+        g->shape = readI32(ar);
+        if (g->shape < 0 || g->shape > FBitmapGrad::kMaxShape)
+            throwError(ErrStream);
+        g->rampMode = readI32(ar);
+        readEndMarker(ar);
+        break;
+    }
     default: readEndMarker(ar); break;
     }
 }
@@ -334,20 +363,33 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
     FBitmap* n = node.get();
     readClassData(ar, static_cast<int>(type), n, progress);
 
+    FBitmapGrad* grad = type == FBitmap::TypeGrad ? static_cast<FBitmapGrad*>(n) : nullptr;
+    const int32_t gradShape = grad ? grad->shape : 0, gradMode = grad ? grad->rampMode : 0;
     const int32_t slots = readCount(ar);
-    if (slots > 0 && !n->isMultiChannel())
+    // Multi-channel nodes grow a slot per record; a texture or gradient has
+    // its one slot.
+    const bool growing = n->isMultiChannel();
+    if (!growing && slots > 1)
         throwError(ErrStream);
     for (int i = 0; i < slots; ++i) {
-        const int index = n->appendChannelSlot();
-        n->notify(FBitmap::EvChannelList, n, nullptr, 0, 0, 0);
+        const int index = growing ? n->appendChannelSlot() : 0;
+        if (growing)
+            n->notify(FBitmap::EvChannelList, n, nullptr, 0, 0, 0);
         if (readPresent(ar)) {
             FBitmapPtr c(readNode(ar, progress, depth + 1));
             if (c.get()) {
                 n->setChannelSlot(index, c.get());
+                if (n->channel(index) != c.get())
+                    throwError(ErrStream);   // a node without slots
                 c.get()->isChannel = 1;
                 n->notify(FBitmap::EvChannelSet, n, c.release(), index, 0, 0);
             }
         }
+    }
+    if (grad) {
+        // Installing a ramp may reset the shape and mode read before it.
+        grad->shape = gradShape;
+        grad->rampMode = gradMode;
     }
     readEndMarker(ar);
     const int32_t children = readCount(ar);

@@ -11,7 +11,10 @@
 #include <random>
 #include <vector>
 
+#include "engine/bitmap/FBitmapGrad.h"
 #include "engine/bitmap/FBitmapGroup.h"
+#include "engine/bitmap/FBitmapSimpleColor.h"
+#include "engine/bitmap/FBitmapTexture.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/tiles/BuffArc.h"
@@ -72,6 +75,24 @@ std::unique_ptr<FBitmap> sampleTree()
     paint(plane, 50);
     folder->addChild(plane, false);
     root->addChild(folder, false);
+    FBitmapSimpleColor* solid = new FBitmapSimpleColor(Color16{1, 2, 3, 4});
+    solid->setOpacity(0x1000);
+    root->addChild(solid, false);
+    FBitmapTexture* tex = new FBitmapTexture();
+    FBitmap* pat = FBitmap::createNBit(30, 20, 1, 8, nullptr);
+    paint(pat, 60);
+    pat->setOffset(Point(-5, -7));
+    FBitmapMLT::setChannel(tex, 0, pat, true);
+    root->addChild(tex, false);
+    FBitmapGrad* grad = new FBitmapGrad(300, 200, 1);
+    FBitmapGrad* empty = new FBitmapGrad(10, 10, 1);
+    FBitmap* ramp = FBitmap::createNBit(256, 1, 1, 16, nullptr);
+    paint(ramp, 70);
+    grad->setChannelSlot(0, ramp);
+    grad->shape = 2;
+    grad->rampMode = 3;
+    root->addChild(grad, false);
+    root->addChild(empty, false);
     return root;
 }
 
@@ -120,6 +141,18 @@ void expectSameNode(FBitmap* a, FBitmap* b, bool legacy)
                 ASSERT_EQ(va, b->valueAt(Point(x, y))) << x << "," << y;
             }
     }
+    if (a->type() == FBitmap::TypeGrad && b->type() == FBitmap::TypeGrad) {
+        EXPECT_EQ(static_cast<FBitmapGrad*>(a)->shape, static_cast<FBitmapGrad*>(b)->shape);
+        EXPECT_EQ(static_cast<FBitmapGrad*>(a)->rampMode, static_cast<FBitmapGrad*>(b)->rampMode);
+    }
+    if (a->type() == FBitmap::TypeSimpleColor && b->type() == FBitmap::TypeSimpleColor) {
+        ChannelValues va, vb;
+        a->valuesAt(Point(), va);
+        b->valuesAt(Point(), vb);
+        ASSERT_EQ(va.count(), vb.count());
+        for (int i = 0; i < va.count(); ++i)
+            EXPECT_EQ(*va.at(i), *vb.at(i));
+    }
     if (a->mask && b->mask)
         expectSameNode(a->mask, b->mask, legacy);
     if (a->secondary && b->secondary)
@@ -155,6 +188,16 @@ TEST(NodeArchiveTest, DocumentsRoundTripInBothFormats)
         EXPECT_EQ(again.size(), reference.size());
         const auto diff = std::mismatch(again.begin(), again.end(), reference.begin(), reference.end());
         EXPECT_TRUE(diff.first == again.end()) << "first difference at " << (diff.first - again.begin());
+        // Composites agree too (the legacy form has 8-bit samples).
+        if (format == 1)
+            for (int y = 0; y < 256; y += 64)
+                for (int x = 0; x < 320; x += 64) {
+                    PixBlk16 a, b;
+                    tree->composeSingle(a, Point(x, y));
+                    source->composeSingle(b, Point(x, y));
+                    for (int i = 0; i < 4096; ++i)
+                        ASSERT_EQ(a.hasBlock() ? a.data()[i] : a.fill, b.hasBlock() ? b.data()[i] : b.fill);
+                }
     }
 }
 
@@ -208,6 +251,24 @@ TEST(NodeArchiveTest, NodeRecordFixedSizes)
     g.write(extended, nullptr);
     EXPECT_EQ(loadLE32(extended.data), 8192u + 2u);
     EXPECT_EQ(static_cast<int32_t>(loadLE32(extended.data + 4)), extended.size - 8);
+}
+
+TEST(NodeArchiveTest, GradientShapeOutOfRangeIsRefused)
+{
+    FBitmapGrad g(4, 4, 1);
+    g.shape = 8;
+    BuffArc ar;
+    ar.mode = 1;
+    g.write(ar, nullptr);
+    MemArc in(ar.data, ar.size);
+    EXPECT_THROW(FBitmap::createFromArchive(in, nullptr), Err);
+    g.shape = 7;
+    BuffArc ok;
+    g.write(ok, nullptr);
+    MemArc in2(ok.data, ok.size);
+    std::unique_ptr<FBitmap> back(FBitmap::createFromArchive(in2, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<FBitmapGrad*>(back.get())->shape, 7);
 }
 
 TEST(NodeArchiveTest, ThumbnailSizes)
