@@ -21,6 +21,7 @@ class FBitmap1Bit;
 class FBitmapRoot;
 class MaskBuffer;
 class OverlayItem;
+class PixBlk1;
 class PixBlk16;
 class PixBlkList;
 class ComposeCache;
@@ -230,6 +231,14 @@ public:
     void ensureOutline(bool fromMask, int threshold);
     void dropOutline();
     void removeDependent(FBitmap* node);
+
+    // --- content extent, outlines, memory ---
+    // The smallest rectangle outside of which every sample equals key (a
+    // plane); any other node's bounds.
+    Rect getContentRect(Rect& out, uint16_t key);
+    void outlineBlock(PixBlk1& out, const Point& origin, bool fromCoverage, uint16_t threshold);
+    bool hasOutline(const Point&, bool, uint16_t) const { return true; }
+    int memoryUsage(bool withChildren);
 
     // --- native documents ---
     // Reads one node record; null for a type that is skipped.
