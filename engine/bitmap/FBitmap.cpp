@@ -24,6 +24,7 @@ FBitmap::FBitmap(int w, int h, uint8_t flag) : attributes(uint16_t{0})
 {
     attributes.colour = Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     attributes.kind = ColorSpec::KindGrey;
+    attributes.grey = 0xFFFF;   // no index
     initFields();
     width = w;
     height = h;

@@ -189,6 +189,9 @@ public:
     void markBoundsStale();
 
     // --- observers ---
+    // Events go out on the user-interface thread only; the application
+    // names that thread once at start-up (until then nothing is checked).
+    static void bindNotifyThread();
     void notify(int code, FBitmap* node, void* other, int a, int b, int c);
     int addObserver(FBStat* observer);
     int findObserver(FBStat* observer) const;

@@ -931,15 +931,17 @@ int FBitmapNBit<Tile, Bits>::classifyGroup(Group& g, int gx, int gy)
         if (!plain(tx, ty, &v))
             return -1;
         uint16_t other;
-        const bool right = gx % 64 != 0 && tx < 3;
-        const bool below = gy % 64 != 0 && ty < 3;
-        if (right && (!plain(tx + 1, ty, &other) || other != v))
-            return -1;
-        if (below) {
-            if (!plain(tx, ty + 1, &other) || other != v)
+        // Off the tile grid, the neighbours count whenever the corner is
+        // off the group's edge, also where the window does not reach them.
+        if (gx % 64 != 0 || gy % 64 != 0) {
+            if (gx != 0 && tx < 3 && (!plain(tx + 1, ty, &other) || other != v))
                 return -1;
-            if (tx < 3 && (!plain(tx + 1, ty + 1, &other) || other != v))
-                return -1;
+            if (gy != 0 && ty < 3) {
+                if (!plain(tx, ty + 1, &other) || other != v)
+                    return -1;
+                if (tx < 3 && (!plain(tx + 1, ty + 1, &other) || other != v))
+                    return -1;
+            }
         }
     }
     if (v == 0)

@@ -1,7 +1,10 @@
 // Tree structure operations of the node: children, attachment and
 // registration with the root, masks, setters, observers, view caches,
 // invalidation, overlays and the undo hook.
+#include <atomic>
+#include <cassert>
 #include <cstring>
+#include <thread>
 
 #include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/FBitmap.h"
@@ -411,11 +414,22 @@ void FBitmap::markBoundsStale()
 
 // -------------------------------------------------------------- observers
 
+namespace {
+std::atomic<std::thread::id> notifyThread{std::thread::id()};
+} // namespace
+
+void FBitmap::bindNotifyThread() { notifyThread.store(std::this_thread::get_id()); }
+
 void FBitmap::notify(int code, FBitmap* node, void* other, int a, int b, int c)
 {
     for (FBitmap* n = this; n; n = n->parent)
-        for (int i = 0; i < n->observers.count(); ++i)
+        for (int i = 0; i < n->observers.count(); ++i) {
+            // A worker writes with notify off and posts its invalidations;
+            // its own scratch nodes have nobody to tell.
+            assert(notifyThread.load() == std::thread::id() ||
+                   notifyThread.load() == std::this_thread::get_id());
             n->observers[i]->event(code, node, other, a, b, c);
+        }
 }
 
 int FBitmap::addObserver(FBStat* observer)

@@ -12,8 +12,17 @@ void fill32(uint32_t* dst, uint32_t value, int n)
 
 void fill16(uint16_t* dst, uint16_t value, int n)
 {
-    for (int i = 0; i < n; ++i)
-        dst[i] = value;
+    if (n <= 0)
+        return;
+    // The first sample alone when the count is odd, then 32-bit pairs.
+    if (n & 1) {
+        *dst++ = value;
+        --n;
+    }
+    const uint32_t pair = static_cast<uint32_t>(value) * 0x10001u;
+    uint8_t* p = reinterpret_cast<uint8_t*>(dst);
+    for (int i = 0; i < n / 2; ++i)
+        std::memcpy(p + 4 * i, &pair, 4);
 }
 
 void copy32(uint32_t* dst, const uint32_t* src, int n)

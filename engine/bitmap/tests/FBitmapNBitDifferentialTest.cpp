@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/bitmap/FBitmap1Bit.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/MaskBuffer.h"
 #include "engine/tiles/ChannelValues.h"
@@ -38,7 +39,12 @@ struct Model {
     {
     }
 
-    uint16_t norm(uint16_t v) const { return bits == 8 ? static_cast<uint16_t>((v >> 8) * 257u) : v; }
+    uint16_t norm(uint16_t v) const
+    {
+        if (bits == 1)
+            return (v & 0x8000) ? 0xFFFF : 0;
+        return bits == 8 ? static_cast<uint16_t>((v >> 8) * 257u) : v;
+    }
     uint16_t& at(int x, int y) { return px[static_cast<size_t>(y) * gw + x]; }
     bool inGroups(int x, int y) const { return x >= 0 && y >= 0 && x < gw && y < gh; }
     bool blockMisses(int ox, int oy) const { return ox + 63 < 0 || ox >= w || oy + 63 < 0 || oy >= h; }
@@ -267,6 +273,15 @@ TEST(FBitmapNBitDifferential, EightBit)
     for (Size s : kSizes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         runDifferential<FBitmap8Bit>(s.w, s.h, 8, seed++, 60);
+    }
+}
+
+TEST(FBitmapNBitDifferential, OneBit)
+{
+    uint32_t seed = 200;
+    for (Size s : kSizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        runDifferential<FBitmap1Bit>(s.w, s.h, 1, seed++, 60);
     }
 }
 

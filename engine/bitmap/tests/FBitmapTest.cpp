@@ -28,6 +28,8 @@ TEST(FBitmap, NewNodeHasTheDefaults)
     EXPECT_EQ(n.composeDirty, 1);
     EXPECT_EQ(n.attributes.colour.r, 0xFFFF);
     EXPECT_EQ(n.attributes.kind, 1);
+    EXPECT_EQ(n.attributes.grey, 0xFFFF);
+    EXPECT_EQ(n.attributes.marker, 0xFFFF);
     EXPECT_EQ(n.spareColour[3], 0xFFFF);
     Rect b;
     n.getBounds(b);

@@ -91,8 +91,11 @@ TEST(MaskBuffer, CopyRectClips)
     MaskBuffer d2(5, 5, 1);
     d2.copyRect(0, 0, 5, 0, 3, 3, src);
     EXPECT_FALSE(d2.hasSamples());
-    d2.copyRect(0, 0, -100, -100, 1000, 1000, src);   // clipped to both buffers
-    EXPECT_EQ(d2.at(4, 4), src.at(104, 4) == 0 ? 0 : d2.at(4, 4));
+    d2.copyRect(0, 0, -100, -100, 1000, 1000, src);   // the source point lands past the source
+    EXPECT_FALSE(d2.hasSamples());
+    d2.copyRect(0, 0, -2, -2, 1000, 1000, src);
+    EXPECT_EQ(d2.at(0, 0), src.at(2, 2));
+    EXPECT_EQ(d2.at(4, 4), src.at(6, 6));
     // A uniform source of the same value changes nothing.
     MaskBuffer d3(5, 5, 7);
     d3.copyRect(0, 0, 0, 0, 5, 5, MaskBuffer(5, 5, 7));

@@ -1,0 +1,18 @@
+#pragma once
+// Everything of the framework in one include.
+#include "framework/App.h"
+#include "framework/Archive.h"
+#include "framework/Bars.h"
+#include "framework/CmdTarget.h"
+#include "framework/Controls.h"
+#include "framework/Dialog.h"
+#include "framework/Doc.h"
+#include "framework/Except.h"
+#include "framework/File.h"
+#include "framework/Frame.h"
+#include "framework/Gdi.h"
+#include "framework/Globals.h"
+#include "framework/String.h"
+#include "framework/Thread.h"
+#include "framework/Types.h"
+#include "framework/Wnd.h"

@@ -1,0 +1,143 @@
+#pragma once
+// The application object, its message loop with idle processing, the
+// command line, the registry profile and the recent-file list.
+#include "framework/CmdTarget.h"
+#include "framework/Globals.h"
+#include "framework/String.h"
+#include "framework/Wnd.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+class CDocument;
+class CDocTemplate;
+
+class CCommandLineInfo {
+public:
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, FileNothing = -1 };
+    virtual ~CCommandLineInfo() = default;
+    // Flags arrive without their leading '-' or '/'.
+    virtual void ParseParam(const char* param, bool flag, bool last);
+
+    bool m_bShowSplash = true;
+    bool m_bRunEmbedded = false;
+    bool m_bRunAutomated = false;
+    int m_nShellCommand = FileNew;
+    CString m_strFileName;
+    CString m_strPrinterName;
+    CString m_strDriverName;
+    CString m_strPortName;
+
+protected:
+    void ParseParamFlag(const char* param);
+    void ParseParamNotFlag(const char* param);
+    // The end-of-line step: a file name turns "new" into "open".
+    void ParseLast(bool last);
+};
+
+class CWinApp : public CCmdTarget {
+    FW_MESSAGE_MAP(CWinApp, CCmdTarget);
+
+public:
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+
+    virtual bool InitInstance() { return true; }
+    virtual int ExitInstance();
+    virtual int Run();
+    // Count 0: the update pass, TRUE. From 1 on: clears temporaries, FALSE.
+    virtual bool OnIdle(LONG count);
+    // The app first, then each window from the target up to its top level.
+    virtual bool PreTranslateMessage(MSG* msg);
+    // An exception reached a window procedure; it has been dropped.
+    virtual void OnWndProcException(const MSG& msg);
+    virtual CDocument* OpenDocumentFile(const char* path);
+    virtual void AddToRecentFileList(const char* path);
+    virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+    virtual bool SaveAllModified();
+    virtual void CloseAllDocuments(bool endSession);
+
+    void AddDocTemplate(CDocTemplate* tmpl);
+    const std::vector<std::unique_ptr<CDocTemplate>>& GetTemplates() const { return m_templates; }
+    int GetOpenDocumentCount() const;
+
+    // Profile under HKCU\Software\<company>\<app title>.
+    void SetRegistryKey(const char* company);
+    void LoadStdProfileSettings(UINT mruCount = 4);
+    void SaveStdProfileSettings();
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
+    bool WriteProfileInt(const char* section, const char* entry, int value);
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
+    bool WriteProfileString(const char* section, const char* entry, const char* value);
+    bool GetProfileBinary(const char* section, const char* entry, std::vector<BYTE>& out);
+    bool WriteProfileBinary(const char* section, const char* entry, const BYTE* data, UINT size);
+
+    void ParseCommandLine(CCommandLineInfo& info);
+    bool ProcessShellCommand(CCommandLineInfo& info);
+    void RegisterShellFileTypes(bool compat = false);
+    void EnableShellOpen() {}
+    void Enable3dControls() {}
+    void Enable3dControlsStatic() {}
+
+    HCURSOR LoadCursor(UINT id) const { return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)); }
+    HCURSOR LoadStandardCursor(const char* id) const { return ::LoadCursorA(nullptr, id); }
+    HICON LoadIcon(UINT id) const { return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)); }
+
+    // Commands the program maps to.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+    void OnUpdateRecentFileMenu(CCmdUI* ui);
+    void OnOpenRecentFile(UINT id);
+
+    const std::vector<CString>& RecentFiles() const { return m_recent; }
+
+    // Replaceable help hook: (owner, data, command).
+    using WinHelpHook = void (*)(HWND, DWORD_PTR, UINT);
+    static WinHelpHook s_winHelpHook;
+
+    CWnd* m_pMainWnd = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    CString m_strAppName;
+    CString m_strRegistryKey;
+    CString m_strProfileName;
+    const char* m_pszAppName = nullptr;
+
+    // Whether a message restarts the idle count (not WM_PAINT, 0x0118 or a mouse move in place).
+    static bool IsIdleMessage(const MSG& msg);
+
+private:
+    HKEY OpenSectionKey(const char* section, bool create);
+
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    std::vector<CString> m_recent;
+    UINT m_nMaxMRU = 0;
+    CString m_mruPlaceholder;
+    int m_untitledCount = 0;
+    friend class CDocTemplate;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
+int AfxMessageBox(UINT id, UINT type = MB_OK, UINT helpId = 0);
+
+namespace fw {
+// The application entry, for programs that define their own WinMain.
+int AfxWinMain(HINSTANCE instance, LPSTR cmdLine, int cmdShow);
+// The framework's message pump step; false on WM_QUIT.
+bool PumpMessage();
+// Framework command ids.
+enum : UINT {
+    ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_CLOSE = 57602, ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604, ID_FILE_PRINT = 57607, ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_MRU_FILE1 = 57616, ID_FILE_MRU_FILE4 = 57619, ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665,
+    ID_WINDOW_NEW = 57648, ID_WINDOW_ARRANGE = 57649, ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE_HORZ = 57651,
+    ID_WINDOW_TILE_VERT = 57652, IDS_APP_TITLE = 57344, IDS_IDLEMESSAGE = 57345, ID_VIEW_STATUS_BAR = 59393,
+    ID_VIEW_DIALOGBAR = 59394, ID_SEPARATOR = 0, AFX_IDW_PANE_FIRST = 0xE900, AFX_IDW_STATUS_BAR = 0xE801,
+    FIRST_MDICHILD = 0xFF00
+};
+} // namespace fw

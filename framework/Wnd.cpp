@@ -1,0 +1,869 @@
+#include "framework/Wnd.h"
+
+#include "framework/App.h"
+#include "framework/Frame.h"
+#include "framework/Globals.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fw::detail {
+// Reports an exception that reached the window procedure (App.cpp).
+void ReportWndProcException(const MSG& msg);
+} // namespace fw::detail
+
+namespace {
+thread_local std::unordered_map<HWND, CWnd*> t_permanent;
+thread_local std::unordered_map<HWND, std::unique_ptr<CWnd>> t_temporary;
+thread_local std::unordered_map<HMENU, std::unique_ptr<CMenu>> t_tempMenus;
+thread_local MSG t_current{};
+thread_local CWnd* t_pending = nullptr;
+
+LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HCBT_CREATEWND && t_pending) {
+        CWnd* w = t_pending;
+        t_pending = nullptr;
+        try {
+            fw::detail::CreateHook::Bind(w, reinterpret_cast<HWND>(wp));
+        } catch (...) {
+            // Out of memory: the window stays unbound and the creation reports failure.
+        }
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Keeps the message being handled for Default(), restored when nested calls return.
+class CurrentMessage {
+public:
+    CurrentMessage(HWND h, UINT m, WPARAM w, LPARAM l) : m_saved(t_current)
+    {
+        t_current.hwnd = h;
+        t_current.message = m;
+        t_current.wParam = w;
+        t_current.lParam = l;
+    }
+    ~CurrentMessage() { t_current = m_saved; }
+
+private:
+    MSG m_saved;
+};
+} // namespace
+
+namespace fw {
+
+UINT ToolCtrlId(const NMHDR* nm)
+{
+    const auto* info = reinterpret_cast<const NMTTDISPINFOA*>(nm);
+    if (info->uFlags & TTF_IDISHWND)
+        return UINT(::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom)));
+    return UINT(nm->idFrom);
+}
+
+void ClearTemporaryObjects()
+{
+    for (auto& [h, w] : t_temporary)
+        w->m_hWnd = nullptr;
+    t_temporary.clear();
+    for (auto& [h, m] : t_tempMenus)
+        m->Detach();
+    t_tempMenus.clear();
+    ClearTempDCs();
+}
+
+const char* RegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon)
+{
+    // One generated name per attribute set; kept for the life of the process.
+    static std::unordered_map<std::string, std::unique_ptr<std::string>> names;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "Fw:%p:%x:%p:%p:%p", static_cast<void*>(AfxGetInstanceHandle()), style,
+                  static_cast<void*>(cursor), static_cast<void*>(background), static_cast<void*>(icon));
+    auto& slot = names[buf];
+    if (!slot)
+        slot = std::make_unique<std::string>(buf);
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(AfxGetInstanceHandle(), slot->c_str(), &wc)) {
+        wc.style = style;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = AfxGetInstanceHandle();
+        wc.hCursor = cursor;
+        wc.hbrBackground = background;
+        wc.hIcon = icon;
+        wc.lpszClassName = slot->c_str();
+        if (!RegisterClassA(&wc))
+            ThrowResourceError();
+    }
+    return slot->c_str();
+}
+
+namespace detail {
+
+const MSG& CurrentMessage() { return t_current; }
+
+CreateHook::CreateHook(CWnd* wnd) : m_prev(t_pending)
+{
+    t_pending = wnd;
+    m_hook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+}
+
+void CreateHook::Bind(CWnd* wnd, HWND h) { wnd->AttachAndSubclass(h); }
+
+CreateHook::~CreateHook()
+{
+    if (m_hook)
+        UnhookWindowsHookEx(m_hook);
+    t_pending = m_prev;
+}
+
+LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    auto it = t_permanent.find(h);
+    if (it == t_permanent.end())
+        return DefWindowProcA(h, m, w, l);
+    CWnd* wnd = it->second;
+    LRESULT r = 0;
+    {
+        ::CurrentMessage scope(h, m, w, l);
+        try {
+            r = wnd->WindowProc(m, w, l);
+        } catch (...) {
+            r = m == WM_CREATE ? -1 : 0;
+            try {
+                ReportWndProcException(t_current);
+            } catch (...) {
+            }
+        }
+    }
+    if (m == WM_NCDESTROY) {
+        // Restore the original procedure, unmap, then let the object go.
+        auto again = t_permanent.find(h);
+        if (again != t_permanent.end() && again->second == wnd) {
+            if (wnd->m_pfnSuper && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(h, GWLP_WNDPROC)) == WndProc)
+                SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wnd->m_pfnSuper));
+            t_permanent.erase(again);
+            wnd->m_hWnd = nullptr;
+            wnd->m_pfnSuper = nullptr;
+            try {
+                wnd->PostNcDestroy();
+            } catch (...) {
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace detail
+} // namespace fw
+
+// ---- handle map ----
+
+CWnd::~CWnd()
+{
+    if (m_hWnd && t_permanent.count(m_hWnd) && t_permanent[m_hWnd] == this) {
+        // The object goes first: the window must not call into freed memory.
+        HWND h = m_hWnd;
+        if (m_pfnSuper)
+            UnsubclassWindow();
+        else
+            t_permanent.erase(h);
+        ::DestroyWindow(h);
+        m_hWnd = nullptr;
+    }
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND h)
+{
+    auto it = t_permanent.find(h);
+    return it == t_permanent.end() ? nullptr : it->second;
+}
+
+CWnd* CWnd::FromHandle(HWND h)
+{
+    if (!h)
+        return nullptr;
+    if (CWnd* w = FromHandlePermanent(h))
+        return w;
+    auto& slot = t_temporary[h];
+    if (!slot)
+        slot = std::make_unique<CWnd>(h);
+    return slot.get();
+}
+
+bool CWnd::Attach(HWND h)
+{
+    if (!h || t_permanent.count(h))
+        return false;
+    m_hWnd = h;
+    t_permanent[h] = this;
+    return true;
+}
+
+HWND CWnd::Detach()
+{
+    HWND h = m_hWnd;
+    if (h) {
+        auto it = t_permanent.find(h);
+        if (it != t_permanent.end() && it->second == this)
+            t_permanent.erase(it);
+    }
+    m_hWnd = nullptr;
+    return h;
+}
+
+void CWnd::AttachAndSubclass(HWND h)
+{
+    m_hWnd = h;
+    t_permanent[h] = this;
+    auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(h, GWLP_WNDPROC));
+    if (old != fw::detail::WndProc) {
+        m_pfnSuper = old;
+        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(fw::detail::WndProc));
+    }
+}
+
+bool CWnd::SubclassWindow(HWND h)
+{
+    if (!h)
+        return false;
+    if (m_hWnd == h && FromHandlePermanent(h) == this)
+        return true;   // already bound
+    if (FromHandlePermanent(h))
+        return false;
+    t_temporary.erase(h);
+    AttachAndSubclass(h);
+    return true;
+}
+
+bool CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    HWND h = ::GetDlgItem(parent->m_hWnd, int(id));
+    return h && SubclassWindow(h);
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    HWND h = m_hWnd;
+    if (h && m_pfnSuper && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(h, GWLP_WNDPROC)) == fw::detail::WndProc)
+        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    return Detach();
+}
+
+// ---- creation ----
+
+bool CWnd::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    if (!cs.lpszClass)
+        cs.lpszClass = fw::RegisterWndClass(CS_DBLCLKS, LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)),
+                                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    return true;
+}
+
+bool CWnd::Create(const char* className, const char* windowName, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id, CCreateContext* context)
+{
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
+                    reinterpret_cast<HMENU>(UINT_PTR(id)), context);
+}
+
+bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style,
+                    const RECT& rect, CWnd* parent, UINT id, LPVOID param)
+{
+    return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
+                    reinterpret_cast<HMENU>(UINT_PTR(id)), param);
+}
+
+bool CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                    int cx, int cy, HWND parent, HMENU idOrMenu, LPVOID param)
+{
+    CREATESTRUCTA cs{};
+    cs.dwExStyle = exStyle;
+    cs.lpszClass = className;
+    cs.lpszName = windowName;
+    cs.style = style;
+    cs.x = x;
+    cs.y = y;
+    cs.cx = cx;
+    cs.cy = cy;
+    cs.hwndParent = parent;
+    cs.hMenu = idOrMenu;
+    cs.hInstance = AfxGetInstanceHandle();
+    cs.lpCreateParams = param;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return false;
+    }
+    m_dwCreateStyle = cs.style;
+    cs.style &= ~fw::FWS_ADDTOTITLE;
+    HWND h;
+    {
+        fw::detail::CreateHook hook(this);
+        h = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
+                            cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    }
+    // A window whose creation failed was destroyed and unbound already.
+    return h != nullptr && m_hWnd == h;
+}
+
+bool CWnd::DestroyWindow()
+{
+    if (!m_hWnd)
+        return false;
+    HWND h = m_hWnd;
+    bool permanent = FromHandlePermanent(h) == this;
+    bool ok = ::DestroyWindow(h) != FALSE;
+    if (!permanent)
+        m_hWnd = nullptr;
+    return ok;
+}
+
+// ---- dispatch ----
+
+LRESULT CWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    LRESULT r = 0;
+    if (!OnWndMsg(msg, wp, lp, &r))
+        r = DefWindowProc(msg, wp, lp);
+    return r;
+}
+
+LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (m_pfnSuper)
+        return CallWindowProcA(m_pfnSuper, m_hWnd, msg, wp, lp);
+    return ::DefWindowProcA(m_hWnd, msg, wp, lp);
+}
+
+LRESULT CWnd::Default()
+{
+    const MSG& m = t_current;
+    return DefWindowProc(m.message, m.wParam, m.lParam);
+}
+
+bool CWnd::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        if (OnCommand(wp, lp)) {
+            *result = 0;
+            return true;
+        }
+        return false;
+    case WM_NOTIFY: {
+        auto* nm = reinterpret_cast<NMHDR*>(lp);
+        if (!nm)
+            return false;
+        if (CWnd* child = FromHandlePermanent(nm->hwndFrom); child && child != this &&
+                                                              child->OnChildNotify(msg, wp, lp, result))
+            return true;
+        fw::Call c;
+        c.msg = msg;
+        c.wp = wp;
+        c.lp = lp;
+        const fw::MapEntry* e = nullptr;
+        if (nm->code == UINT(TTN_NEEDTEXTA))
+            e = fw::FindEntry(GetMessageMap(), fw::Kind::ToolTip, nm->code, 0);
+        if (!e)
+            e = fw::FindEntry(GetMessageMap(), fw::Kind::Notify, nm->code, UINT(nm->idFrom));
+        if (e) {
+            e->fn(this, c);
+            if (c.handled) {
+                *result = c.result;
+                return true;
+            }
+        }
+        if (OnNotify(wp, lp, result))
+            return true;
+        if (nm->code == UINT(TTN_NEEDTEXTA))
+            return DefaultToolTipText(nm, result);
+        return false;
+    }
+    case WM_DRAWITEM: case WM_MEASUREITEM: case WM_COMPAREITEM: case WM_DELETEITEM: {
+        HWND ctl = nullptr;
+        if (msg == WM_DRAWITEM) {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+            if (dis->CtlType != ODT_MENU)
+                ctl = dis->hwndItem;
+        } else if (msg == WM_MEASUREITEM) {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+            if (mis->CtlType != ODT_MENU)
+                ctl = ::GetDlgItem(m_hWnd, int(mis->CtlID));
+        } else if (msg == WM_COMPAREITEM) {
+            ctl = reinterpret_cast<COMPAREITEMSTRUCT*>(lp)->hwndItem;
+        } else {
+            ctl = reinterpret_cast<DELETEITEMSTRUCT*>(lp)->hwndItem;
+        }
+        if (CWnd* child = FromHandlePermanent(ctl); child && child != this &&
+                                                    child->OnChildNotify(msg, wp, lp, result))
+            return true;
+        break;
+    }
+    case WM_HSCROLL: case WM_VSCROLL:
+    case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        if (lp) {
+            if (CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lp)); child && child != this &&
+                                                                                child->OnChildNotify(msg, wp, lp, result))
+                return true;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (fw::WaitCursorActive()) {
+            RestoreWaitCursor();
+            *result = TRUE;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (const fw::MapEntry* e = fw::FindEntry(GetMessageMap(), fw::Kind::Message, msg, 0)) {
+        fw::Call c;
+        c.msg = msg;
+        c.wp = wp;
+        c.lp = lp;
+        e->fn(this, c);
+        if (c.handled) {
+            *result = c.result;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CWnd::OnCommand(WPARAM wp, LPARAM lp)
+{
+    UINT id = LOWORD(wp);
+    int code = HIWORD(wp);
+    HWND ctl = reinterpret_cast<HWND>(lp);
+    if (ctl) {
+        if (CWnd* child = FromHandlePermanent(ctl); child && child != this) {
+            LRESULT r = 0;
+            if (child->OnChildNotify(WM_COMMAND, wp, lp, &r))
+                return true;
+        }
+    } else {
+        code = fw::CN_COMMAND;   // menu or accelerator
+    }
+    return OnCmdMsg(id, code, nullptr);
+}
+
+bool CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return false; }
+
+bool CWnd::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
+{
+    fw::Call c;
+    c.msg = msg;
+    c.wp = wp;
+    c.lp = lp;
+    const fw::MapEntry* e = nullptr;
+    if (msg == WM_COMMAND)
+        e = fw::FindEntry(GetMessageMap(), fw::Kind::Reflect, HIWORD(wp), 0);
+    else if (msg == WM_NOTIFY)
+        e = fw::FindEntry(GetMessageMap(), fw::Kind::ReflectNotify, reinterpret_cast<NMHDR*>(lp)->code, 0);
+    if (!e)
+        return false;
+    e->fn(this, c);
+    if (c.handled && result)
+        *result = c.result;
+    return c.handled;
+}
+
+bool CWnd::PreTranslateMessage(MSG* msg)
+{
+    if (m_bToolTips)
+        FilterToolTipMessage(msg);
+    return false;
+}
+
+// ---- tool tips ----
+
+INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFOA* info) const
+{
+    HWND child = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE);
+    if (!child || child == m_hWnd)
+        return -1;
+    if (info) {
+        info->hwnd = m_hWnd;
+        info->uId = reinterpret_cast<UINT_PTR>(child);
+        info->uFlags |= TTF_IDISHWND;
+        info->lpszText = LPSTR_TEXTCALLBACKA;
+    }
+    return ::GetDlgCtrlID(child);
+}
+
+bool CWnd::EnableToolTips(bool enable)
+{
+    m_bToolTips = enable;
+    if (enable && !m_hWndToolTip) {
+        m_hWndToolTip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd,
+                                        nullptr, AfxGetInstanceHandle(), nullptr);
+        if (!m_hWndToolTip)
+            return false;
+        ::SendMessageA(m_hWndToolTip, TTM_SETMAXTIPWIDTH, 0, 300);
+    }
+    if (m_hWndToolTip)
+        ::SendMessageA(m_hWndToolTip, TTM_ACTIVATE, enable, 0);
+    return true;
+}
+
+void CWnd::FilterToolTipMessage(MSG* msg)
+{
+    if (!m_hWndToolTip || !::IsWindow(m_hWndToolTip))
+        return;
+    UINT m = msg->message;
+    if (m != WM_MOUSEMOVE && m != WM_LBUTTONDOWN && m != WM_LBUTTONUP && m != WM_RBUTTONDOWN &&
+        m != WM_RBUTTONUP && m != WM_MBUTTONDOWN && m != WM_MBUTTONUP)
+        return;
+    if (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))
+        return;
+    POINT p = msg->pt;
+    ::ScreenToClient(m_hWnd, &p);
+    // The version-5 size, which every common-controls version accepts.
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE;
+    INT_PTR hit = OnToolHitTest(CPoint(p), &ti);
+    if (hit != m_lastTool) {
+        // Replace the one tool with the one under the pointer.
+        TOOLINFOA old{};
+        old.cbSize = TTTOOLINFOA_V2_SIZE;
+        if (::SendMessageA(m_hWndToolTip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&old)))
+            ::SendMessageA(m_hWndToolTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&old));
+        if (hit != -1) {
+            if (!(ti.uFlags & TTF_IDISHWND))
+                ::GetClientRect(m_hWnd, &ti.rect);
+            ::SendMessageA(m_hWndToolTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+        m_lastTool = hit;
+    }
+    MSG relay = *msg;
+    ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relay));
+}
+
+void CWnd::WinHelp(DWORD_PTR data, UINT command)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(data, command);
+}
+
+bool CWnd::DefaultToolTipText(NMHDR* nm, LRESULT* result)
+{
+    // The tip is the part after "\n" of the control id's string, or all of it.
+    static thread_local char text[512];
+    UINT id = fw::ToolCtrlId(nm);
+    CString s;
+    if (id == 0 || !s.LoadString(id))
+        return false;
+    int nl = s.Find('\n');
+    if (nl >= 0)
+        s = s.Mid(nl + 1);
+    size_t n = fw::DbcsSafeCut(s, std::min<size_t>(s.str().size(), sizeof text - 1));
+    memcpy(text, s.c_str(), n);
+    text[n] = '\0';
+    reinterpret_cast<NMTTDISPINFOA*>(nm)->lpszText = text;
+    *result = 0;
+    return true;
+}
+
+// ---- wrappers ----
+
+bool CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags)
+{
+    return ::SetWindowPos(m_hWnd, after ? after->m_hWnd : nullptr, x, y, cx, cy, flags) != FALSE;
+}
+
+void CWnd::ClientToScreen(RECT* r) const
+{
+    ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(r));
+    ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(r) + 1);
+}
+
+void CWnd::ScreenToClient(RECT* r) const
+{
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(r));
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(r) + 1);
+}
+
+void CWnd::GetWindowText(CString& out) const
+{
+    int n = ::GetWindowTextLengthA(m_hWnd);
+    std::string s(size_t(n) + 1, '\0');
+    n = ::GetWindowTextA(m_hWnd, s.data(), n + 1);
+    s.resize(size_t(n > 0 ? n : 0));
+    out = CString(std::move(s));
+}
+
+CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+
+int CWnd::GetDlgItemText(int id, CString& out) const
+{
+    HWND h = ::GetDlgItem(m_hWnd, id);
+    if (!h) {
+        out.Empty();
+        return 0;
+    }
+    CWnd(h).GetWindowText(out);
+    return out.GetLength();
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    HWND h = m_hWnd;
+    while (h && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
+        h = ::GetParent(h);
+    return FromHandle(h);
+}
+
+CFrameWnd* CWnd::GetParentFrame() const
+{
+    for (HWND h = ::GetParent(m_hWnd); h; h = ::GetParent(h)) {
+        if (auto* f = dynamic_cast<CFrameWnd*>(FromHandlePermanent(h)))
+            return f;
+    }
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const
+{
+    auto* f = dynamic_cast<CFrameWnd*>(FromHandlePermanent(m_hWnd));
+    if (!f)
+        f = GetParentFrame();
+    while (f) {
+        CFrameWnd* up = f->GetParentFrame();
+        if (!up)
+            break;
+        f = up;
+    }
+    return f;
+}
+
+bool CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags)
+{
+    DWORD style = GetStyle();
+    DWORD next = (style & ~remove) | add;
+    if (style == next)
+        return false;
+    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, LONG_PTR(next));
+    if (swpFlags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+    return true;
+}
+
+bool CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags)
+{
+    DWORD style = GetExStyle();
+    DWORD next = (style & ~remove) | add;
+    if (style == next)
+        return false;
+    ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, LONG_PTR(next));
+    if (swpFlags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+    return true;
+}
+
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+bool CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr) != FALSE; }
+CMenu* CWnd::GetSystemMenu(bool revert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert)); }
+
+int CWnd::MessageBox(const char* text, const char* caption, UINT type)
+{
+    if (!caption) {
+        static char title[256];
+        ::GetWindowTextA(GetTopLevelParent()->m_hWnd, title, sizeof title);
+        caption = title;
+    }
+    return ::MessageBoxA(m_hWnd, text, caption, type);
+}
+
+void CWnd::CenterWindow(CWnd* alternate)
+{
+    RECT r, area;
+    ::GetWindowRect(m_hWnd, &r);
+    HWND center = alternate ? alternate->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+    if (GetStyle() & WS_CHILD)
+        center = ::GetParent(m_hWnd);
+    if (center && ::IsWindowVisible(center) && !::IsIconic(center)) {
+        ::GetWindowRect(center, &area);
+    } else {
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    }
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int x = (area.left + area.right - w) / 2, y = (area.top + area.bottom - h) / 2;
+    if (GetStyle() & WS_CHILD) {
+        POINT p{x, y};
+        ::ScreenToClient(::GetParent(m_hWnd), &p);
+        x = p.x;
+        y = p.y;
+    }
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CWnd::SendMessageToDescendants(UINT msg, WPARAM wp, LPARAM lp, bool deep)
+{
+    for (HWND c = ::GetTopWindow(m_hWnd); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        ::SendMessageA(c, msg, wp, lp);
+        if (deep && ::GetTopWindow(c))
+            CWnd(c).SendMessageToDescendants(msg, wp, lp, true);
+    }
+}
+
+void CWnd::UpdateDialogControls(CCmdTarget* target, bool disableIfNoHandler)
+{
+    for (HWND c = ::GetTopWindow(m_hWnd); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        CCmdUI ui;
+        ui.m_nID = UINT(::GetDlgCtrlID(c));
+        ui.m_hOther = c;
+        if (ui.m_nID == 0 || ui.m_nID == 0xFFFF)
+            continue;
+        // Only push buttons are greyed when nothing handles them.
+        bool push = false;
+        char cls[16];
+        if (GetClassNameA(c, cls, sizeof cls) && lstrcmpiA(cls, "Button") == 0) {
+            DWORD type = DWORD(::GetWindowLongPtrA(c, GWL_STYLE)) & BS_TYPEMASK;
+            push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+        }
+        ui.DoUpdate(target, disableIfNoHandler && push);
+    }
+}
+
+CWnd* CWnd::GetSafeOwner() const
+{
+    HWND h = m_hWnd;
+    while (h && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
+        h = ::GetParent(h);
+    HWND last = h ? ::GetLastActivePopup(h) : nullptr;
+    return FromHandle(last ? last : h);
+}
+
+// ---- plain handlers ----
+
+int CWnd::OnCreate(LPCREATESTRUCTA) { return int(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnNcDestroy() { Default(); }
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return BOOL(Default()); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return BOOL(Default()); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return BOOL(Default()); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return int(Default()); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+void CWnd::OnRenderFormat(UINT) { Default(); }
+void CWnd::OnRenderAllFormats() { Default(); }
+void CWnd::OnDestroyClipboard() { Default(); }
+void CWnd::OnDropFiles(HDROP) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
+void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
+void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnNcPaint() { Default(); }
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
+BOOL CWnd::OnNcActivate(BOOL) { return BOOL(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+UINT CWnd::OnGetDlgCode() { return UINT(Default()); }
+void CWnd::OnEnable(BOOL) { Default(); }
+void CWnd::OnCancelMode() { Default(); }
+BOOL CWnd::OnQueryNewPalette() { return BOOL(Default()); }
+void CWnd::OnPaletteChanged(CWnd*) { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+BOOL CWnd::OnHelpInfo(HELPINFO*) { return BOOL(Default()); }
+LRESULT CWnd::OnHelpHitTest(WPARAM, LPARAM) { return 0; }
+
+const fw::MessageMap* CWnd::StaticMessageMap()
+{
+    static const fw::MessageMap map{&CCmdTarget::StaticMessageMap, {}};
+    return &map;
+}
+
+// ---- menus ----
+
+CMenu* CMenu::FromHandle(HMENU h)
+{
+    if (!h)
+        return nullptr;
+    auto& slot = t_tempMenus[h];
+    if (!slot)
+        slot = std::make_unique<CMenu>(h);
+    return slot.get();
+}
+
+bool CMenu::LoadMenu(UINT id)
+{
+    DestroyMenu();
+    m_hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    m_owned = true;
+    return m_hMenu != nullptr;
+}
+
+bool CMenu::CreateMenu()
+{
+    DestroyMenu();
+    m_hMenu = ::CreateMenu();
+    m_owned = true;
+    return m_hMenu != nullptr;
+}
+
+bool CMenu::CreatePopupMenu()
+{
+    DestroyMenu();
+    m_hMenu = ::CreatePopupMenu();
+    m_owned = true;
+    return m_hMenu != nullptr;
+}
+
+bool CMenu::DestroyMenu()
+{
+    if (!m_hMenu)
+        return false;
+    bool ok = m_owned ? ::DestroyMenu(m_hMenu) != FALSE : true;
+    m_hMenu = nullptr;
+    return ok;
+}
+
+int CMenu::GetMenuString(UINT id, CString& out, UINT flags) const
+{
+    char buf[512];
+    int n = ::GetMenuStringA(m_hMenu, id, buf, sizeof buf, flags);
+    out = CString(buf, n > 0 ? n : 0);
+    return out.GetLength();
+}

@@ -1,0 +1,21 @@
+// Resource ids of the framework's test programs.
+#pragma once
+#define IDR_MAINFRAME 128
+#define IDR_DOCTYPE 129
+#define IDD_VALUES 200
+#define IDD_BAR 201
+#define IDC_NUMBER 1001
+#define IDC_REAL 1002
+#define IDC_NAME 1003
+#define IDC_CHECK 1004
+#define IDC_COMBO 1005
+#define IDC_BARBUTTON 1006
+#define IDC_BARCHECK 1007
+#define ID_TEST_VIEWCMD 33001
+#define ID_TEST_DOCCMD 33002
+#define ID_TEST_CHILDCMD 33003
+#define ID_TEST_MAINCMD 33004
+#define ID_TEST_APPCMD 33005
+#define ID_TEST_NOHANDLER 33006
+#define ID_TEST_DIALOG 33007
+#define ID_INDICATOR_A 380

@@ -1,0 +1,428 @@
+// Windows: attach at creation, typed message maps, Default(), reflection,
+// the exception barrier and the end of a window's life.
+#include "framework/App.h"
+#include "framework/Controls.h"
+#include "framework/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+class TestApp : public CWinApp {
+public:
+    void OnWndProcException(const MSG& msg) override
+    {
+        ++exceptions;
+        lastMessage = msg.message;
+    }
+    int exceptions = 0;
+    UINT lastMessage = 0;
+};
+TestApp theApp;
+
+constexpr UINT WM_PRIVATE = 1124;
+constexpr UINT WM_THROW = WM_USER + 77;
+
+class TestWnd : public CWnd {
+    FW_MESSAGE_MAP(TestWnd, CWnd);
+
+public:
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+    {
+        seen.push_back(m);
+        return CWnd::WindowProc(m, w, l);
+    }
+    void PostNcDestroy() override { ++postNcDestroy; }
+    int OnCreate(LPCREATESTRUCTA cs)
+    {
+        ++created;
+        if (failCreate)
+            throw std::runtime_error("create");
+        return CWnd::OnCreate(cs);
+    }
+    void OnLButtonDown(UINT, CPoint pt) { lastPoint = pt; ++baseClicks; }
+    void OnRButtonDown(UINT, CPoint pt) { lastPoint = pt; ++rightClicks; }
+    void OnTimer(UINT_PTR id) { lastTimer = id; }
+    LRESULT OnPrivate(WPARAM w, LPARAM l) { return LRESULT(w * 1000 + l); }
+    LRESULT OnThrow(WPARAM, LPARAM) { throw std::runtime_error("handler"); }
+    LRESULT OnSetText(WPARAM, LPARAM)
+    {
+        // A nested message must not disturb what Default() forwards.
+        SendMessage(WM_GETTEXTLENGTH);
+        ++setTexts;
+        return Default();
+    }
+    void OnSelChange(NMHDR* nm, LRESULT* result)
+    {
+        notifyFrom = UINT(nm->idFrom);
+        *result = 7;
+    }
+    void OnButton() { ++parentButtonClicks; }
+    void OnButtonCommand() { ++parentCommands; }
+
+    std::vector<UINT> seen;
+    int created = 0;
+    int postNcDestroy = 0;
+    bool failCreate = false;
+    CPoint lastPoint;
+    int baseClicks = 0;
+    int rightClicks = 0;
+    UINT_PTR lastTimer = 0;
+    int setTexts = 0;
+    UINT notifyFrom = 0;
+    int parentButtonClicks = 0;
+    int parentCommands = 0;
+};
+
+FW_MESSAGES(TestWnd)
+{
+    return {
+        fw::on<WM_CREATE>(&TestWnd::OnCreate),
+        fw::on<WM_LBUTTONDOWN>(&TestWnd::OnLButtonDown),
+        fw::on<WM_RBUTTONDOWN>(&TestWnd::OnRButtonDown),
+        fw::on<WM_TIMER>(&TestWnd::OnTimer),
+        fw::raw(WM_PRIVATE, &TestWnd::OnPrivate),
+        fw::raw(WM_THROW, &TestWnd::OnThrow),
+        fw::raw(WM_SETTEXT, &TestWnd::OnSetText),
+        fw::notify(TCN_SELCHANGE, 1088, &TestWnd::OnSelChange),
+        fw::control(BN_CLICKED, 21, &TestWnd::OnButton),
+        fw::command(22, &TestWnd::OnButtonCommand),
+        fw::control(BN_CLICKED, 23, &TestWnd::OnButton),
+    };
+}
+
+class DerivedWnd : public TestWnd {
+    FW_MESSAGE_MAP(DerivedWnd, TestWnd);
+
+public:
+    void OnLButtonDown(UINT, CPoint) { ++derivedClicks; }
+    int derivedClicks = 0;
+};
+
+FW_MESSAGES(DerivedWnd)
+{
+    return {
+        fw::on<WM_LBUTTONDOWN>(&DerivedWnd::OnLButtonDown),
+    };
+}
+
+// A button that takes its own click.
+class OwnClickButton : public CButton {
+    FW_MESSAGE_MAP(OwnClickButton, CButton);
+
+public:
+    void OnClicked() { ++clicks; }
+    int clicks = 0;
+};
+
+FW_MESSAGES(OwnClickButton)
+{
+    return {fw::reflect(BN_CLICKED, &OwnClickButton::OnClicked)};
+}
+
+// A button that looks at its click and lets the parent see it too.
+class PeekClickButton : public CButton {
+    FW_MESSAGE_MAP(PeekClickButton, CButton);
+
+public:
+    bool OnClicked()
+    {
+        ++clicks;
+        return false;
+    }
+    int clicks = 0;
+};
+
+FW_MESSAGES(PeekClickButton)
+{
+    return {fw::reflect(BN_CLICKED, &PeekClickButton::OnClicked)};
+}
+
+bool CreateTop(CWnd& w)
+{
+    return w.CreateEx(0, nullptr, "test", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr, nullptr);
+}
+
+HWND AddButton(CWnd& parent, int id)
+{
+    return CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 50, 20, parent.m_hWnd,
+                           reinterpret_cast<HMENU>(INT_PTR(id)), AfxGetInstanceHandle(), nullptr);
+}
+
+} // namespace
+
+TEST(CWnd, AttachesBeforeCreationMessages)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    EXPECT_EQ(CWnd::FromHandlePermanent(w.m_hWnd), &w);
+    EXPECT_EQ(w.created, 1);
+    auto nc = std::find(w.seen.begin(), w.seen.end(), UINT(WM_NCCREATE));
+    auto cr = std::find(w.seen.begin(), w.seen.end(), UINT(WM_CREATE));
+    ASSERT_NE(nc, w.seen.end());
+    ASSERT_NE(cr, w.seen.end());
+    EXPECT_LT(nc - w.seen.begin(), cr - w.seen.begin());
+    w.DestroyWindow();
+}
+
+TEST(CWnd, EndOfLifeUnmapsThenPostNcDestroy)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND h = w.m_hWnd;
+    EXPECT_TRUE(w.DestroyWindow());
+    EXPECT_EQ(w.postNcDestroy, 1);
+    EXPECT_EQ(w.m_hWnd, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
+    EXPECT_EQ(w.seen.back(), UINT(WM_NCDESTROY));
+}
+
+TEST(CWnd, TypedEntriesCrackParameters)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, -7));
+    EXPECT_EQ(w.lastPoint, CPoint(-5, -7));
+    const UINT_PTR bigId = UINT_PTR(0x123456789ull);
+    w.SendMessage(WM_TIMER, bigId);
+    EXPECT_EQ(w.lastTimer, bigId);
+    EXPECT_EQ(w.SendMessage(WM_PRIVATE, 3, 4), 3004);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, MostDerivedEntryWins)
+{
+    DerivedWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    w.SendMessage(WM_LBUTTONDOWN, 0, 0);
+    EXPECT_EQ(w.derivedClicks, 1);
+    EXPECT_EQ(w.baseClicks, 0);
+    w.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(2, 3));
+    EXPECT_EQ(w.rightClicks, 1);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, DefaultForwardsTheCurrentMessage)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    w.SetWindowText("名称未設定");
+    EXPECT_GE(w.setTexts, 1);
+    CString text;
+    w.GetWindowText(text);
+    EXPECT_EQ(text, CString("名称未設定"));
+    w.DestroyWindow();
+}
+
+TEST(CWnd, ExceptionsStopAtTheWindowProcedure)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    int before = theApp.exceptions;
+    EXPECT_EQ(w.SendMessage(WM_THROW), 0);
+    EXPECT_EQ(theApp.exceptions, before + 1);
+    EXPECT_EQ(theApp.lastMessage, WM_THROW);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, ThrowingCreateFailsTheCreation)
+{
+    TestWnd w;
+    w.failCreate = true;
+    int before = theApp.exceptions;
+    EXPECT_FALSE(CreateTop(w));
+    EXPECT_EQ(w.m_hWnd, nullptr);
+    EXPECT_EQ(w.postNcDestroy, 1);
+    EXPECT_EQ(theApp.exceptions, before + 1);
+}
+
+TEST(CWnd, NotifyEntryAnswers)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    NMHDR nm{};
+    nm.hwndFrom = AddButton(w, 1088);
+    nm.idFrom = 1088;
+    nm.code = UINT(TCN_SELCHANGE);
+    EXPECT_EQ(w.SendMessage(WM_NOTIFY, 1088, reinterpret_cast<LPARAM>(&nm)), 7);
+    EXPECT_EQ(w.notifyFrom, 1088u);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, ReflectionComesBeforeTheParent)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    OwnClickButton own;
+    PeekClickButton peek;
+    AddButton(w, 21);
+    AddButton(w, 23);
+    HWND plain = AddButton(w, 22);
+    ASSERT_TRUE(own.SubclassDlgItem(21, &w));
+    ASSERT_TRUE(own.SubclassDlgItem(21, &w));   // a second bind is a no-op
+    ASSERT_TRUE(peek.SubclassDlgItem(23, &w));
+    own.SendMessage(BM_CLICK);
+    EXPECT_EQ(own.clicks, 1);
+    EXPECT_EQ(w.parentButtonClicks, 0);
+    peek.SendMessage(BM_CLICK);
+    EXPECT_EQ(peek.clicks, 1);
+    EXPECT_EQ(w.parentButtonClicks, 1);
+    // A plain button's click is a command of its id.
+    ::SendMessageA(plain, BM_CLICK, 0, 0);
+    EXPECT_EQ(w.parentCommands, 1);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, UnboundControlsAreTemporaries)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND b = AddButton(w, 30);
+    CWnd* t1 = w.GetDlgItem(30);
+    ASSERT_NE(t1, nullptr);
+    EXPECT_EQ(t1->m_hWnd, b);
+    EXPECT_EQ(w.GetDlgItem(30), t1);
+    EXPECT_EQ(CWnd::FromHandlePermanent(b), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(w.m_hWnd), &w);
+    fw::ClearTemporaryObjects();
+    EXPECT_EQ(w.GetDlgItem(30)->m_hWnd, b);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, ToolIdFromWindowHandle)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND b = AddButton(w, 1234);
+    NMTTDISPINFOA info{};
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
+    info.uFlags = TTF_IDISHWND;
+    EXPECT_EQ(fw::ToolCtrlId(&info.hdr), 1234u);
+    info.uFlags = 0;
+    info.hdr.idFrom = 55;
+    EXPECT_EQ(fw::ToolCtrlId(&info.hdr), 55u);
+    // The tool under a point is the child there.
+    ::MoveWindow(b, 10, 10, 40, 20, FALSE);
+    TOOLINFOA ti{};
+    EXPECT_EQ(w.OnToolHitTest(CPoint(15, 15), &ti), 1234);
+    EXPECT_EQ(w.OnToolHitTest(CPoint(200, 150), nullptr), -1);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, RegisteredClassWorksBeforeAnyWindow)
+{
+    const char* a = fw::RegisterWndClass(CS_DBLCLKS, nullptr, nullptr, nullptr);
+    const char* b = fw::RegisterWndClass(CS_DBLCLKS, nullptr, nullptr, nullptr);
+    EXPECT_STREQ(a, b);
+    WNDCLASSA wc{};
+    EXPECT_TRUE(GetClassInfoA(AfxGetInstanceHandle(), a, &wc));
+    EXPECT_NE(std::string(a), std::string(fw::RegisterWndClass(0, nullptr, nullptr, nullptr)));
+}
+
+TEST(CWnd, AddToTitleStyleNeverReachesTheSystem)
+{
+    TestWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "t", WS_OVERLAPPEDWINDOW | fw::FWS_ADDTOTITLE, 0, 0, 100, 100, nullptr, nullptr));
+    EXPECT_EQ(w.GetStyle() & fw::FWS_ADDTOTITLE, 0u);
+    w.DestroyWindow();
+}
+
+TEST(CWnd, ToolTipTextFromTheControlString)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND b = AddButton(w, 33001);   // its string is "prompt\ntip"
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
+    info.hdr.code = UINT(TTN_NEEDTEXTA);
+    info.uFlags = TTF_IDISHWND;
+    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "ビュー");
+    w.DestroyWindow();
+}
+
+TEST(CWaitCursor, NestsAndKeepsTheCursor)
+{
+    EXPECT_FALSE(fw::WaitCursorActive());
+    {
+        CWaitCursor outer;
+        {
+            CWaitCursor inner;
+            EXPECT_TRUE(fw::WaitCursorActive());
+        }
+        EXPECT_TRUE(fw::WaitCursorActive());
+        TestWnd w;
+        ASSERT_TRUE(CreateTop(w));
+        // WM_SETCURSOR keeps the wait cursor up instead of the class cursor.
+        EXPECT_EQ(w.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(w.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), TRUE);
+        w.DestroyWindow();
+    }
+    EXPECT_FALSE(fw::WaitCursorActive());
+}
+
+TEST(CWnd, ToolTipFollowsTheChildUnderThePointer)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND a = AddButton(w, 41);
+    HWND b = AddButton(w, 42);
+    ::MoveWindow(a, 0, 0, 40, 20, FALSE);
+    ::MoveWindow(b, 50, 0, 40, 20, FALSE);
+    ASSERT_TRUE(w.EnableToolTips(true));
+    HWND tip = w.GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
+    auto moveTo = [&](HWND target, int x, int y) {
+        MSG m{};
+        m.hwnd = target;
+        m.message = WM_MOUSEMOVE;
+        POINT p{x, y};
+        ::ClientToScreen(w.m_hWnd, &p);
+        m.pt = p;
+        w.PreTranslateMessage(&m);
+    };
+    auto currentTool = [&]() -> HWND {
+        TOOLINFOA ti{};
+        ti.cbSize = TTTOOLINFOA_V2_SIZE;
+        if (!::SendMessageA(tip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti)))
+            return nullptr;
+        return reinterpret_cast<HWND>(ti.uId);
+    };
+    moveTo(a, 10, 10);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(currentTool(), a);
+    moveTo(b, 60, 10);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(currentTool(), b);
+    moveTo(w.m_hWnd, 200, 150);
+    EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+    w.DestroyWindow();
+}
+
+TEST(CDC, SelectionHandsBackTheOldObjectWithoutOwningIt)
+{
+    HDC screen = ::GetDC(nullptr);
+    CDC mem;
+    mem.CreateCompatibleDC(CDC::FromHandle(screen));
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen* old = mem.SelectObject(&red);
+    ASSERT_NE(old, nullptr);
+    HGDIOBJ oldHandle = old->m_hObject;
+    CPen* back = mem.SelectObject(old);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_hObject, red.m_hObject);
+    fw::ClearTemporaryObjects();
+    // The stock pen survived the wrapper's end.
+    EXPECT_NE(::GetObjectType(oldHandle), 0u);
+    EXPECT_EQ(::SelectObject(mem.m_hDC, oldHandle), oldHandle);
+    ::ReleaseDC(nullptr, screen);
+    CBitmap missing;
+    EXPECT_THROW(missing.LoadBitmap(9999), fw::ResourceError);
+    // The red pen is still ours and alive.
+    EXPECT_NE(::GetObjectType(red.m_hObject), 0u);
+}

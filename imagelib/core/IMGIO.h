@@ -1,0 +1,65 @@
+#pragma once
+// The format handler interface.
+#include <cstdint>
+
+#include "imagelib/core/Pixio.h"
+#include "imagelib/core/Records.h"
+#include "imagelib/core/XErr.h"
+
+class DIBmp;
+
+class TARVLIB_API iIMGIO {
+public:
+    class TARVLIB_API Err : public iXERR {
+    public:
+        // A null message takes the standard text (general, file, format).
+        Err(int32_t code, const char* msg = nullptr);
+        Err(const Err&);
+        Err& operator=(const Err&);
+        ~Err() override;
+    };
+
+    // Head of every option record.
+    struct DLGINFO {
+        int32_t dpi = 0;     // resolution typed in the page, 0 none
+        int32_t value = 0;   // passed through by the pages
+    };
+
+    // A notice handed to option pages.
+    struct TARVLIB_API DLGNOTIFY {
+        int32_t word = 0;
+        ImgFileInfo_t info;
+        DLGNOTIFY();
+        ~DLGNOTIFY();
+    };
+
+    class DLGUI;   // option page interface (file dialogs)
+
+    // A format descriptor; an array ends with a null name.
+    struct FMTDESC {
+        const char* name;     // short name, sorts the caller's entries
+        const char* exts;     // double-zero list, lower case, no dots
+        const char* filter;   // double-zero: description, pattern
+    };
+
+    iIMGIO();
+    virtual ~iIMGIO();
+    virtual const FMTDESC* loadDesc();
+    virtual const FMTDESC* saveDesc();
+    virtual DLGINFO* resetLoadInfo(DLGINFO* info, int desc);
+    virtual DLGINFO* loadPages(DLGUI** pages, int desc);
+    virtual DLGINFO* resetSaveInfo(DLGINFO* info, int desc);
+    virtual DLGINFO* savePages(DLGUI** pages, int desc);
+    virtual int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc);
+    virtual int loadSelf(const char* name, DLGINFO* info, int desc);
+    // 1 when the file is this format's and the record is filled; never
+    // throws for an unreadable file.
+    virtual int readHeader(const char* name, ImgFileInfo_t& info, int desc);
+    virtual int reserved10(int32_t, int32_t, int32_t, int32_t);
+    virtual int saveSelf(const char* name, DLGINFO* info, int desc);
+    // Returns the number of images to transfer.
+    virtual int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui);
+    virtual int close();
+    // The handler as a pixel party, or null (replaces a run-time cast).
+    virtual iPIXIO* pixio();
+};

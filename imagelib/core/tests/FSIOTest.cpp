@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "imagelib/core/FSIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path dir;
+    TempDir()
+    {
+        dir = fs::temp_directory_path() / ("tvfsio_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(dir);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string file(const char* name, const std::string& content = "") const
+    {
+        std::string p = (dir / name).string();
+        if (!content.empty()) {
+            std::ofstream(p, std::ios::binary) << content;
+        }
+        return p;
+    }
+};
+
+int codeOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const iXERR& e) {
+        return e.xerr();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(StdIO, ReadRules)
+{
+    TempDir t;
+    std::string p = t.file("a.bin", "0123456789");
+    StdIO s;
+    ASSERT_EQ(s.open(p.c_str(), "rb"), 1);
+    EXPECT_STREQ(s.path(), p.c_str());
+    char buf[16] = {};
+    EXPECT_EQ(s.read(buf, 0, 0, -1), 0);
+    EXPECT_EQ(s.tell(), 0);
+    EXPECT_EQ(s.read(buf, 4, 4, -1), 4);
+    EXPECT_EQ(s.read(buf, 2, 2, -1), 2);
+    EXPECT_EQ(std::string(buf, 2), "45");
+    EXPECT_EQ(s.read(buf, 2, 2, 0), 2);
+    EXPECT_EQ(std::string(buf, 2), "01");
+    EXPECT_EQ(s.read(buf, 16, 0, 8), 2);
+    EXPECT_EQ(s.getc(-1), -1);
+    EXPECT_EQ(codeOf([&] { s.getc(0); }), 4003);
+    EXPECT_EQ(codeOf([&] { s.read(buf, 4, 4, 9); }), 4003);
+    EXPECT_EQ(s.seek(0, 2), 10);
+    EXPECT_EQ(s.close(), 1);
+    EXPECT_EQ(s.close(), 1);
+    EXPECT_EQ(s.read(buf, 4, 4, 0), 0);
+    EXPECT_EQ(s.tell(), -1);
+}
+
+TEST(StdIO, OpenFailuresAndSize)
+{
+    TempDir t;
+    StdIO s;
+    EXPECT_EQ(s.open(t.file("missing").c_str(), "rb"), 0);
+    EXPECT_NE(s.lastErrno(), 0);
+    EXPECT_EQ(s.fileSize(t.file("missing").c_str()), 0);
+    EXPECT_EQ(s.fileSize(t.file("b", "abc").c_str()), 3);
+    std::string tooLong = (t.dir / std::string(300, 'x')).string();
+    EXPECT_EQ(s.open(tooLong.c_str(), "rb"), 0);
+}
+
+TEST(StdIO, WriteIsAtomic)
+{
+    TempDir t;
+    std::string p = t.file("out.bin", "old");
+    {
+        StdIO s;
+        ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
+        EXPECT_EQ(s.write("new data", 8, 8, -1), 8);
+        // Not committed: the target keeps its contents, the temp file goes.
+        s.close();
+    }
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(content, "old");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 1);
+
+    StdIO s;
+    ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
+    EXPECT_EQ(s.putc('N', 0), 'N');
+    s.write("ew", 2, 2, -1);
+    EXPECT_EQ(s.commit(), 1);
+    s.close();
+    std::ifstream in2(p, std::ios::binary);
+    std::string c2((std::istreambuf_iterator<char>(in2)), {});
+    EXPECT_EQ(c2, "New");
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 1);
+}
+
+TEST(StdIO, DenyWriteSharing)
+{
+    TempDir t;
+    std::string p = t.file("shared.bin", "abc");
+    StdIO reader;
+    ASSERT_EQ(reader.open(p.c_str(), "rb"), 1);
+    // A second reader is fine.
+    StdIO other;
+    EXPECT_EQ(other.open(p.c_str(), "rb"), 1);
+#if defined(_WIN32)
+    FILE* w = std::fopen(p.c_str(), "r+b");
+    EXPECT_EQ(w, nullptr);
+    if (w)
+        std::fclose(w);
+#endif
+}
+
+#if !defined(_WIN32)
+TEST(StdIO, FullDeviceGives2005)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP();
+    FILE* f = std::fopen("/dev/full", "wb");
+    ASSERT_NE(f, nullptr);
+    errno = 0;
+    std::fputc('x', f);
+    std::fflush(f);
+    int e = errno;
+    std::fclose(f);
+    EXPECT_EQ(e, ENOSPC);
+    StdIO s;
+    errno = ENOSPC;
+    EXPECT_EQ(s.error(0), 2005);
+    errno = EACCES;
+    EXPECT_EQ(s.error(0), 2001);
+    errno = EROFS;
+    EXPECT_EQ(s.error(0), 2001);
+    errno = EIO;
+    EXPECT_EQ(codeOf([&] { s.error(1); }), 2006);
+}
+
+TEST(StdIO, ReadOnlyFolderGives2001)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores permissions";
+    TempDir t;
+    fs::permissions(t.dir, fs::perms::owner_read | fs::perms::owner_exec);
+    StdIO s;
+    std::string p = (t.dir / "x.bin").string();
+    EXPECT_EQ(s.open(p.c_str(), "wb"), 0);
+    errno = s.lastErrno();
+    EXPECT_EQ(s.error(0), 2001);
+    fs::permissions(t.dir, fs::perms::owner_all);
+}
+#endif
+
+TEST(MemIO, BehavesLikeAStream)
+{
+    MemFS mfs;
+    mfs.put("a", {1, 2, 3, 4});
+    MemIO m(mfs);
+    EXPECT_EQ(m.open("b", "rb"), 0);
+    ASSERT_EQ(m.open("a", "rb"), 1);
+    uint8_t buf[8];
+    EXPECT_EQ(m.read(buf, 8, 0, -1), 4);
+    EXPECT_EQ(m.eof(), -1);
+    EXPECT_EQ(codeOf([&] { m.read(buf, 2, 1, -1); }), 4003);
+    EXPECT_EQ(m.seek(1, 0), 1);
+    EXPECT_EQ(m.getc(0), 2);
+    EXPECT_EQ(m.seek(-5, 1), -1);
+    EXPECT_EQ(m.fileSize("a"), 4);
+    m.close();
+
+    MemIO w(mfs);
+    ASSERT_EQ(w.open("c", "wb"), 1);
+    w.write("xyz", 3, 3, -1);
+    EXPECT_FALSE(mfs.exists("c"));
+    w.commit();
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(mfs.get("c", out));
+    EXPECT_EQ(out.size(), 3u);
+
+    mfs.setWriteLimit(2);
+    MemIO full(mfs);
+    full.open("d", "wb");
+    EXPECT_EQ(codeOf([&] { full.write("xyz", 3, 3, -1); }), 2005);
+}
+
+TEST(StreamFactory, InjectsMemIO)
+{
+    MemFS mfs;
+    mfs.put("x.bin", {9});
+    auto old = tarv::setStreamFactory([&] { return std::make_unique<MemIO>(mfs); });
+    auto s = tarv::newStream();
+    ASSERT_EQ(s->open("x.bin", "rb"), 1);
+    EXPECT_EQ(s->getc(0), 9);
+    tarv::setStreamFactory(old);
+    EXPECT_EQ(tarv::newStream()->open("x.bin", "rb"), 0);
+}
+
+TEST(StdIO, FailedReplaceRemovesTheTemporaryFile)
+{
+    TempDir t;
+    fs::create_directories(t.dir / "target");
+    std::string p = (t.dir / "target").string();
+    StdIO s;
+    ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
+    s.write("abc", 3, 3, -1);
+    int code = codeOf([&] { s.commit(); });
+    EXPECT_TRUE(code == 2001 || code == 2006) << code;
+    s.close();
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_directory(t.dir / "target"));
+}
+
+TEST(StdIO, RemoveFlushAndBuffer)
+{
+    TempDir t;
+    std::string p = t.file("r.bin", "xyz");
+    StdIO s;
+    EXPECT_EQ(s.setBuffer(nullptr, 0), 0);   // not open
+    ASSERT_EQ(s.open(p.c_str(), "rb"), 1);
+    std::vector<char> buf(4096);
+    EXPECT_EQ(s.setBuffer(buf.data(), int32_t(buf.size())), 0);
+    EXPECT_EQ(s.eof(), 0);
+    EXPECT_EQ(s.getc(0), 'x');
+    EXPECT_EQ(s.flush(), 1);
+    s.close();
+    EXPECT_EQ(s.remove(p.c_str()), 1);
+    EXPECT_FALSE(fs::exists(p));
+    EXPECT_EQ(s.remove(p.c_str()), 0);
+    EXPECT_NE(s.lastErrno(), 0);
+}
