@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/bitmap/FBitmap1Bit.h"
 #include "engine/bitmap/FBitmapGrad.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
@@ -173,6 +174,7 @@ FBitmap* makeNode(int type, const Body& b)
 {
     switch (type) {
     case FBitmap::TypeGroup: return new FBitmapGroup(b.width, b.height, b.creationFlag);
+    case FBitmap::Type1Bit: return new FBitmap1Bit(b.width, b.height, b.creationFlag);
     case FBitmap::Type8Bit: return new FBitmap8Bit(b.width, b.height, b.creationFlag);
     case FBitmap::Type16Bit: return new FBitmap16Bit(b.width, b.height, b.creationFlag);
     case FBitmap::TypeRGB: return new FBitmapRGB(b.width, b.height, b.creationFlag, 0, false);
@@ -198,7 +200,7 @@ FBitmap* makeNode(int type, const Body& b)
 
 bool readableType(int type)
 {
-    return type == FBitmap::TypeGroup || type == FBitmap::Type8Bit || type == FBitmap::Type16Bit ||
+    return type == FBitmap::TypeGroup || type == FBitmap::Type1Bit || type == FBitmap::Type8Bit || type == FBitmap::Type16Bit ||
            type == FBitmap::TypeRGB || type == FBitmap::TypeMLT || type == FBitmap::TypeSimpleColor ||
            type == FBitmap::TypeTexture || type == FBitmap::TypeGrad;
 }
@@ -317,6 +319,7 @@ FBitmap* readBody(CountingArc& ar, int type, FBitmap::Progress* progress, int de
 void readClassData(CountingArc& ar, int type, FBitmap* n, FBitmap::Progress* progress)
 {
     switch (type) {
+    case FBitmap::Type1Bit: static_cast<FBitmap1Bit*>(n)->readData(ar, progress); break;
     case FBitmap::Type8Bit: static_cast<FBitmap8Bit*>(n)->readData(ar, progress); break;
     case FBitmap::Type16Bit: static_cast<FBitmap16Bit*>(n)->readData(ar, progress); break;
     case FBitmap::TypeRGB:

@@ -73,6 +73,10 @@ std::unique_ptr<FBitmap> sampleTree()
     folder->addChild(m, false);
     FBitmap* plane = FBitmap::createNBit(513, 3, 1, 16, nullptr);
     paint(plane, 50);
+    // A one-bit mask: the legacy form writes it as quarter records.
+    FBitmap* bits = FBitmap::createNBit(513, 3, 1, 1, nullptr);
+    paint(bits, 51);
+    plane->setMask(bits, false);
     folder->addChild(plane, false);
     root->addChild(folder, false);
     FBitmapSimpleColor* solid = new FBitmapSimpleColor(Color16{1, 2, 3, 4});
