@@ -179,15 +179,9 @@ TEST(NodeArchiveTest, DocumentsRoundTripInBothFormats)
         EXPECT_EQ(bytes[16], format ? 2 : 1);
         auto back = readBack(bytes);
         expectSameNode(tree.get(), back.get(), format == 0);
-        // Written again, the read tree gives the same bytes. (The legacy
-        // form of a 16-bit plane is an 8-bit one, so there the second
-        // generation is compared with the third.)
+        // Written again, the read tree gives the same bytes.
         Bytes reference = bytes;
         std::unique_ptr<FBitmap> source = std::move(back);
-        if (format == 0) {
-            reference = documentBytes(source.get(), format);
-            source = readBack(reference);
-        }
         const Bytes again = documentBytes(source.get(), format);
         EXPECT_EQ(again.size(), reference.size());
         const auto diff = std::mismatch(again.begin(), again.end(), reference.begin(), reference.end());
@@ -345,6 +339,30 @@ TEST(NodeArchiveTest, MalformedFieldsAreRefused)
             code = e.code();
         }
         EXPECT_EQ(code, ErrStream) << c.what;
+    }
+}
+
+TEST(NodeArchiveTest, GroupHeadersAreChecked)
+{
+    FBitmap8Bit b(10, 10, 1);
+    b.setValueAt(Point(1, 1), 0x4000, false);
+    BuffArc ar;
+    ar.mode = 1;
+    b.writeData(ar, nullptr);
+    const Bytes good(ar.data, ar.data + ar.size);
+    // Group record after the two counts: u16 value, form, depth code, u32.
+    const struct {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    } cases[] = {{"depth code of 16 bits", 8 + 3, 0x00}, {"depth code of one bit", 8 + 3, 0x01}, {"present word", 8 + 4, 2}};
+    for (const auto& c : cases) {
+        Bytes bad = good;
+        bad[c.at] = c.value;
+        MemArc in(bad.data(), static_cast<int32_t>(bad.size()));
+        in.mode = 1;
+        FBitmap8Bit back(10, 10, 1);
+        EXPECT_THROW(back.readData(in, nullptr), Err) << c.what;
     }
 }
 
