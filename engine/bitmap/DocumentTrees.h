@@ -1,0 +1,23 @@
+#pragma once
+// Helpers of document trees: new folders, colour depths of layers, and the
+// attributes a copied node takes from its source.
+#include <cstdint>
+
+namespace QV {
+
+class FBitmap;
+class FBitmapGroup;
+
+// A folder of that size (creation flag 1); null when it cannot be made.
+FBitmapGroup* newFBitmapGroup(int width, int height);
+// 16 for an RGB node whose channel 0 is a 16-bit bitmap, else 8.
+int channelDepthOf(const FBitmap* node);
+// The depth of the first colour node of a depth-first walk, -1 for none.
+int maxChannelDepth(const FBitmap* node);
+// 0 for null; else a new mask (or attached plane) at the node's depth, 1.
+int resetMaskAtDepth(FBitmap* node, uint16_t value);
+int resetSecondaryAtDepth(FBitmap* node, uint16_t value);
+// Name, listed flags, opacity and blend mode.
+void copyNodeAttributes(FBitmap* target, const FBitmap* source);
+
+} // namespace QV
