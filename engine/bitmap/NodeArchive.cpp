@@ -173,6 +173,11 @@ struct Body {
 FBitmap* makeNode(int type, const Body& b)
 {
     switch (type) {
+    case FBitmap::TypeRoot: {
+        FBitmapRoot* r = new FBitmapRoot(b.width, b.height, b.creationFlag);
+        r->initRoot();
+        return r;
+    }
     case FBitmap::TypeGroup: return new FBitmapGroup(b.width, b.height, b.creationFlag);
     case FBitmap::Type1Bit: return new FBitmap1Bit(b.width, b.height, b.creationFlag);
     case FBitmap::Type8Bit: return new FBitmap8Bit(b.width, b.height, b.creationFlag);
@@ -200,7 +205,7 @@ FBitmap* makeNode(int type, const Body& b)
 
 bool readableType(int type)
 {
-    return type == FBitmap::TypeGroup || type == FBitmap::Type1Bit || type == FBitmap::Type8Bit || type == FBitmap::Type16Bit ||
+    return type == FBitmap::TypeRoot || type == FBitmap::TypeGroup || type == FBitmap::Type1Bit || type == FBitmap::Type8Bit || type == FBitmap::Type16Bit ||
            type == FBitmap::TypeRGB || type == FBitmap::TypeMLT || type == FBitmap::TypeSimpleColor ||
            type == FBitmap::TypeTexture || type == FBitmap::TypeGrad;
 }
@@ -327,6 +332,7 @@ void readClassData(CountingArc& ar, int type, FBitmap* n, FBitmap::Progress* pro
         readEndMarker(ar);
         break;
     case FBitmap::TypeSimpleColor: static_cast<FBitmapSimpleColor*>(n)->readData(ar); break;
+    case FBitmap::TypeRoot: static_cast<FBitmapRoot*>(n)->readData(ar); break;
     case FBitmap::TypeGrad: {
         FBitmapGrad* g = static_cast<FBitmapGrad*>(n);
         g->shape = readI32(ar);
@@ -371,7 +377,7 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
     const int32_t slots = readCount(ar);
     // Multi-channel nodes grow a slot per record; a texture or gradient has
     // its one slot.
-    const bool growing = n->isMultiChannel();
+    const bool growing = n->isMultiChannel() || type == FBitmap::TypeRoot;
     if (!growing && slots > 1)
         throwError(ErrStream);
     for (int i = 0; i < slots; ++i) {
