@@ -7,6 +7,15 @@ namespace QV {
 
 class FBitmap;
 class FBitmapGroup;
+class FBitmapRoot;
+
+// The standard tree: a root holding "Data" and the hidden "System", which
+// holds "Select". Null when anything fails.
+FBitmapRoot* newDocumentRootTree(int width, int height);
+// The standard tree with one colour layer (unnamed) in "Data".
+FBitmapRoot* newDocumentTree(int width, int height, bool withMask, int depth);
+// The standard tree with the six 8-bit layers of a layered document.
+FBitmapRoot* newLayeredDocumentTree(int width, int height);
 
 // A folder of that size (creation flag 1); null when it cannot be made.
 FBitmapGroup* newFBitmapGroup(int width, int height);
