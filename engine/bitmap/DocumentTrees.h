@@ -17,6 +17,24 @@ FBitmapRoot* newDocumentTree(int width, int height, bool withMask, int depth);
 // The standard tree with the six 8-bit layers of a layered document.
 FBitmapRoot* newLayeredDocumentTree(int width, int height);
 
+// Copies a tree at another size (-1: the node's own) or colour depth (-1:
+// each layer's own). Every node class is copied, with masks, attached
+// planes, saved selections and paths. Null when anything fails.
+FBitmap* copyTree(FBitmap* node, int width, int height, int depth);
+FBitmap* copyTreeSameDepth(FBitmap* node, int width, int height);
+
+// Carries a node's pixels into another node of another size or depth (the
+// merge of the compositing code, normal mode with the source's coverage
+// into the target's mask). Without it only copies at the source's own size
+// and depth can be made.
+using NodeMerger = void (*)(FBitmap* target, FBitmap* source);
+void setNodeMerger(NodeMerger merger);
+
+// Copies a path of a document root; the geometry code installs it.
+class RootPath;
+using RootPathCopier = RootPath* (*)(RootPath* path);
+void setRootPathCopier(RootPathCopier copier);
+
 // A folder of that size (creation flag 1); null when it cannot be made.
 FBitmapGroup* newFBitmapGroup(int width, int height);
 // 16 for an RGB node whose channel 0 is a 16-bit bitmap, else 8.

@@ -6,12 +6,17 @@
 
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapGrad.h"
 #include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/FBitmapSimpleColor.h"
+#include "engine/bitmap/FBitmapTexture.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/NodeArchive.h"
 #include "engine/tiles/BuffArc.h"
+#include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/MemArc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +24,8 @@
 
 namespace QV {
 namespace {
+
+using Bytes = std::vector<uint8_t>;
 
 TEST(DocumentTreesTest, NewFolderIsBoundless)
 {
@@ -210,6 +217,150 @@ TEST(DocumentTreesTest, PathsWithoutAReaderAreRefused)
     in.mode = 1;
     FBitmapRoot fresh(10, 10, 1);
     EXPECT_THROW(fresh.readData(in), Err);
+}
+
+Bytes documentOf(FBitmap* n)
+{
+    BuffArc out;
+    n->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
+    return Bytes(out.data, out.data + out.size);
+}
+
+uint16_t sampleAt(const PixBlk16& b, int i) { return b.hasBlock() ? b.data()[i] : b.fill; }
+
+// Node by node: class, name, attributes, attached nodes and pixels.
+void expectSameTree(FBitmap* a, FBitmap* b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(a->type(), b->type());
+    EXPECT_EQ(a->name.length(), b->name.length());
+    if (a->name.length() && b->name.length()) {
+        EXPECT_STREQ(a->name.text(), b->name.text());
+    }
+    EXPECT_EQ(a->blendMode, b->blendMode);
+    EXPECT_EQ(a->opacity, b->opacity);
+    EXPECT_EQ(a->listed, b->listed);
+    EXPECT_EQ(a->offset.x, b->offset.x);
+    if (a->width > 0) {   // sizeless nodes take the document's size
+        EXPECT_EQ(a->width, b->width);
+    }
+    ASSERT_EQ(a->count(), b->count());
+    ASSERT_EQ(a->channelCount(), b->channelCount());
+    ASSERT_EQ(a->mask != nullptr, b->mask != nullptr);
+    ASSERT_EQ(a->secondary != nullptr, b->secondary != nullptr);
+    if (a->mask)
+        expectSameTree(a->mask, b->mask);
+    if (a->secondary)
+        expectSameTree(a->secondary, b->secondary);
+    for (int i = 0; i < a->channelCount(); ++i) {
+        ASSERT_EQ(a->channel(i) != nullptr, b->channel(i) != nullptr);
+        if (a->channel(i))
+            expectSameTree(a->channel(i), b->channel(i));
+    }
+    for (int i = 0; i < a->count(); ++i)
+        expectSameTree((*a)[i], (*b)[i]);
+    if (a->type() == FBitmap::TypeGrad) {
+        EXPECT_EQ(static_cast<FBitmapGrad*>(a)->shape, static_cast<FBitmapGrad*>(b)->shape);
+    }
+    for (int y = 0; y < 128; y += 64)
+        for (int x = 0; x < 128; x += 64) {
+            PixBlkList la, lb;
+            PixBlk16 ca, cb;
+            a->composeTile(la, ca, Point(x, y));
+            b->composeTile(lb, cb, Point(x, y));
+            ASSERT_EQ(la.length(), lb.length());
+            for (int i = 0; i < 4096; ++i) {
+                ASSERT_EQ(sampleAt(ca, i), sampleAt(cb, i));
+                for (int k = 0; k < la.length(); ++k)
+                    ASSERT_EQ(sampleAt(la.at(k), i), sampleAt(lb.at(k), i));
+            }
+        }
+}
+
+// A tree of every class that copies.
+std::unique_ptr<FBitmapRoot> richTree()
+{
+    std::unique_ptr<FBitmapRoot> r(newLayeredDocumentTree(90, 70));
+    FBitmap* data = (*r)[0];
+    (*data)[0]->channel(1)->setValueAt(Point(5, 6), 0x7777, false);
+    (*data)[1]->setBlendMode(2);
+    (*data)[1]->setOpacity(0x9000);
+    data->addChild(new FBitmapSimpleColor(Color16{9, 8, 7, 0}), false);
+    FBitmapTexture* t = new FBitmapTexture();
+    FBitmapMLT::setChannel(t, 0, FBitmap::createNBit(20, 10, 1, 8, nullptr), false);
+    data->addChild(t, false);
+    FBitmapGrad* g = new FBitmapGrad(90, 70, 1);
+    g->setChannelSlot(0, FBitmap::createNBit(256, 1, 1, 16, nullptr));
+    g->shape = 3;
+    data->addChild(g, false);
+    FBitmap* plane = FBitmap::createNBit(90, 70, 1, 16, nullptr);
+    plane->setValueAt(Point(1, 1), 0x1234, false);
+    data->addChild(plane, false);
+    FBitmapMLT* m = new FBitmapMLT(90, 70, 1);
+    m->addChannel(false);
+    m->addChannel(false);
+    FBitmapMLT::setChannel(m, 1, FBitmap::createNBit(90, 70, 1, 8, nullptr), false);
+    data->addChild(m, false);
+    FBitmapGroup* folder = newFBitmapGroup(90, 70);
+    folder->resetMask(0x8000, 8);
+    data->addChild(folder, false);
+    r->appendChannelSlot();
+    r->setChannelSlot(0, FBitmap::createNBit(90, 70, 1, 8, nullptr));
+    return r;
+}
+
+TEST(DocumentTreesTest, CopyAtTheSameSizeAndDepthIsIdentical)
+{
+    auto r = richTree();
+    const Bytes before = documentOf(r.get());
+    std::unique_ptr<FBitmap> copy(copyTreeSameDepth(r.get(), -1, -1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(documentOf(r.get()), before);   // the source is untouched
+    expectSameTree(r.get(), copy.get());
+}
+
+// A stand-in for the compositing merge: same-size pixel copy of every
+// channel, at the target's depth.
+void pixelMerge(FBitmap* target, FBitmap* source)
+{
+    auto copyPlane = [](FBitmap* t, FBitmap* s) {
+        for (int y = 0; y < std::min(t->height, s->height); ++y)
+            for (int x = 0; x < std::min(t->width, s->width); ++x)
+                t->setValueAt(Point(x, y), s->valueAt(Point(x, y)), false);
+    };
+    if (target->channelCount() == 0) {
+        copyPlane(target, source);
+        return;
+    }
+    for (int i = 0; i < target->channelCount() && i < source->channelCount(); ++i)
+        copyPlane(target->channel(i), source->channel(i));
+}
+
+void failingMerge(FBitmap*, FBitmap*) { throw OutOfMemory(); }
+
+TEST(DocumentTreesTest, CopyAtAnotherDepthThroughTheMerge)
+{
+    auto r = richTree();
+    setNodeMerger(nullptr);
+    EXPECT_EQ(copyTree(r.get(), -1, -1, 16), nullptr);   // no merge: no copy
+    setNodeMerger(pixelMerge);
+    const Bytes before = documentOf(r.get());
+    std::unique_ptr<FBitmap> copy(copyTree(r.get(), -1, -1, 16));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(documentOf(r.get()), before);
+    FBitmap* layer = (*(*copy)[0])[0];
+    EXPECT_EQ(layer->channel(0)->type(), FBitmap::Type16Bit);
+    EXPECT_EQ(layer->channel(1)->valueAt(Point(5, 6)), 0x7777);
+    FBitmap* second = (*(*copy)[0])[1];
+    EXPECT_EQ(second->blendMode, 2);
+    EXPECT_EQ(second->opacity, 0x9000);
+    EXPECT_EQ(maxChannelDepth(copy.get()), 16);
+
+    // A failing merge leaves the source as it was.
+    setNodeMerger(failingMerge);
+    EXPECT_EQ(copyTree(r.get(), -1, -1, 16), nullptr);
+    EXPECT_EQ(documentOf(r.get()), before);
+    setNodeMerger(nullptr);
 }
 
 } // namespace
