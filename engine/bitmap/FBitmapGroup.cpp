@@ -67,6 +67,10 @@ void FBitmapGroup::swapContent(FBitmap* other, bool redraw)
         invalidateContent(Point(), true);
         other->invalidateContent(Point(), true);
     }
+    deleteOwned(outline);
+    FBitmap* otherOutline = other->outline;
+    other->outline = nullptr;
+    delete otherOutline;
 }
 
 } // namespace QV

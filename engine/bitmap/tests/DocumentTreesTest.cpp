@@ -108,6 +108,20 @@ TEST(DocumentTreesTest, StandardTree)
     EXPECT_EQ(e->type(), FBitmap::TypeGroup);
 }
 
+TEST(DocumentTreesTest, FolderSwapExchangesPlaceAndDropsOutlines)
+{
+    FBitmapGroup a(10, 20, 1), b(30, 40, 1);
+    a.setOffset(Point(1, 2));
+    a.outline = FBitmap::createNBit(10, 20, 1, 1, nullptr);
+    b.outline = FBitmap::createNBit(30, 40, 1, 1, nullptr);
+    a.swapContent(&b, true);
+    EXPECT_EQ(a.width, 30);
+    EXPECT_EQ(b.height, 20);
+    EXPECT_EQ(b.offset.x, 1);
+    EXPECT_EQ(a.outline, nullptr);
+    EXPECT_EQ(b.outline, nullptr);
+}
+
 TEST(DocumentTreesTest, OneLayerTree)
 {
     std::unique_ptr<FBitmapRoot> r(newDocumentTree(50, 40, true, 16));

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/bitmap/FBitmapGrad.h"
+#include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapGroup.h"
+#include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/bitmap/FBitmapTexture.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -475,6 +477,11 @@ TEST(NodeArchiveTest, SeedDocuments)
     paint(plane, 3);
     std::unique_ptr<FBitmap> p(plane);
     write("plane16_format2", plane, 1);
+    std::unique_ptr<FBitmapRoot> root(newDocumentTree(40, 30, true, 8));
+    root->appendChannelSlot();
+    root->setChannelSlot(0, FBitmap::createNBit(40, 30, 1, 1, nullptr));
+    write("root_format1", root.get(), 0);
+    write("root_format2", root.get(), 1);
 }
 
 } // namespace
