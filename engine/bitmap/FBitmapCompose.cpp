@@ -7,6 +7,7 @@
 #include "engine/bitmap/Compose.h"
 #include "engine/bitmap/ComposeCache.h"
 #include "engine/bitmap/FBitmap.h"
+#include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/PixBlkRGB.h"
@@ -72,8 +73,14 @@ void setFilterLayerApply(FilterLayerApply fn) { filterApply = fn; }
 void applyFilterLayer(FBitmap* layer, PixBlkList& list, PixBlk16& coverage, const Point& origin,
                       const Point& layerOrigin)
 {
-    if (filterApply)
+    if (filterApply) {
         filterApply(layer, list, coverage, origin, layerOrigin);
+        return;
+    }
+    if (layer->type() == FBitmap::TypeFilterPixBlk) {
+        if (LayerFilter* f = static_cast<FBitmapFilterPixBlk*>(layer)->filter)
+            f->apply(layer, list, coverage, origin, layerOrigin);
+    }
 }
 
 int FBitmap::classifyTile(const Point& o)

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/bitmap/FBitmap1Bit.h"
+#include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapGrad.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
@@ -184,6 +185,7 @@ FBitmap* makeNode(int type, const Body& b)
     case FBitmap::Type16Bit: return new FBitmap16Bit(b.width, b.height, b.creationFlag);
     case FBitmap::TypeRGB: return new FBitmapRGB(b.width, b.height, b.creationFlag, 0, false);
     case FBitmap::TypeMLT: return new FBitmapMLT(b.width, b.height, b.creationFlag);
+    case FBitmap::TypeFilterPixBlk: return new FBitmapFilterPixBlk(b.width, b.height, b.creationFlag);
     case FBitmap::TypeSimpleColor: {
         FBitmapSimpleColor* n = new FBitmapSimpleColor(uint16_t{0});
         n->width = b.width;
@@ -207,7 +209,7 @@ bool readableType(int type)
 {
     return type == FBitmap::TypeRoot || type == FBitmap::TypeGroup || type == FBitmap::Type1Bit || type == FBitmap::Type8Bit || type == FBitmap::Type16Bit ||
            type == FBitmap::TypeRGB || type == FBitmap::TypeMLT || type == FBitmap::TypeSimpleColor ||
-           type == FBitmap::TypeTexture || type == FBitmap::TypeGrad;
+           type == FBitmap::TypeTexture || type == FBitmap::TypeGrad || type == FBitmap::TypeFilterPixBlk;
 }
 
 FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth);
@@ -333,6 +335,14 @@ void readClassData(CountingArc& ar, int type, FBitmap* n, FBitmap::Progress* pro
         break;
     case FBitmap::TypeSimpleColor: static_cast<FBitmapSimpleColor*>(n)->readData(ar); break;
     case FBitmap::TypeRoot: static_cast<FBitmapRoot*>(n)->readData(ar); break;
+    case FBitmap::TypeFilterPixBlk: {
+        readEndMarker(ar);
+        const uint32_t has = readU32(ar);
+        if (has != 0)
+            static_cast<FBitmapFilterPixBlk*>(n)->setFilter(readLayerFilter(ar), true);
+        readEndMarker(ar);
+        break;
+    }
     case FBitmap::TypeGrad: {
         FBitmapGrad* g = static_cast<FBitmapGrad*>(n);
         g->shape = readI32(ar);
