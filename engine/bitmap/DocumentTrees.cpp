@@ -2,7 +2,10 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapGroup.h"
+#include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapGrad.h"
+#include "engine/tiles/BuffArc.h"
+#include "engine/tiles/MemArc.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/bitmap/FBitmapTexture.h"
@@ -110,6 +113,7 @@ NodeMerger merger = nullptr;
 RootPathCopier pathCopier = nullptr;
 
 FBitmap* copyNode(FBitmap* src, int w, int h, int depth);
+FBitmap* copyAdjustment(FBitmap* src, int w, int h, int depth);
 
 int planeDepth(const FBitmap* n)
 {
@@ -299,11 +303,67 @@ FBitmap* copyNode(FBitmap* src, int w, int h, int depth)
         copyNodeAttributes(g, src);
         return n.release();
     }
-    default: throw Err(ErrMissing);   // adjustment layers need their filter's copy
+    case FBitmap::TypeFilterPixBlk: {
+        FBitmapPtr n(copyAdjustment(src, w, h, depth));
+        copyNodeAttributes(n.get(), src);
+        return n.release();
+    }
+    default: throw Err(ErrMissing);
     }
 }
 
+FBitmap* copyAdjustment(FBitmap* src, int w, int h, int depth)
+{
+    FBitmap* c0 = src->channel(0);
+    const int d = depth >= 0 ? depth : c0 && c0->type() == FBitmap::Type8Bit ? 8 : 16;
+    // The filter travels through its own record.
+    BuffArc mem;
+    src->writeDocument(mem, nullptr, nullptr, -1, 0x10000, 1);
+    MemArc in(mem.data, mem.size);
+    FBitmapPtr back(FBitmap::readDocument(in, false, nullptr, nullptr, nullptr, 0x10000, 1));
+    if (!back.get() || back->type() != FBitmap::TypeFilterPixBlk)
+        throw Err(ErrStream);
+    FBitmapFilterPixBlk* read = static_cast<FBitmapFilterPixBlk*>(back.get());
+    LayerFilter* filter = read->filter;
+    read->setFilter(nullptr, false);
+    FBitmapPtr holder(new FBitmapFilterPixBlk(w, h, 1));
+    FBitmapFilterPixBlk* layer = static_cast<FBitmapFilterPixBlk*>(holder.get());
+    layer->addChannel(true);
+    layer->setFilter(filter, true);
+    FBitmapPtr plane(FBitmap::createNBit(w, h, 1, d, nullptr));
+    if (!plane.get())
+        throw Err(ErrNoMemory);
+    ChannelValues white;
+    white.add(0xFFFF);
+    plane->fill(white, true);
+    if (c0) {
+        if (w == c0->width && h == c0->height && d == planeDepth(c0))
+            plane->copyContent(c0);
+        else if (merger)
+            merger(plane.get(), c0);
+        else
+            throw Err(ErrMissing);
+        plane->setName(c0->name.text() ? c0->name.text() : "");
+    }
+    FBitmapMLT::setChannel(layer, 0, plane.release(), true);
+    layer->setOpacity(src->opacity);
+    return holder.release();
+}
+
 } // namespace
+
+FBitmap* copyFilterLayer(FBitmap* node, int width, int height, int depth)
+{
+    if (!node || node->type() != FBitmap::TypeFilterPixBlk)
+        return nullptr;
+    try {
+        return copyAdjustment(node, width < 0 ? node->width : width, height < 0 ? node->height : height, depth);
+    } catch (const Err&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 void setNodeMerger(NodeMerger m) { merger = m; }
 void setRootPathCopier(RootPathCopier c) { pathCopier = c; }

@@ -23,6 +23,11 @@ FBitmapRoot* newLayeredDocumentTree(int width, int height);
 FBitmap* copyTree(FBitmap* node, int width, int height, int depth);
 FBitmap* copyTreeSameDepth(FBitmap* node, int width, int height);
 
+// A copy of an adjustment layer at the size and depth (-1: its channel's);
+// its filter is copied through a document write and read. Null for any
+// other node or when anything fails.
+FBitmap* copyFilterLayer(FBitmap* node, int width, int height, int depth);
+
 // Carries a node's pixels into another node of another size or depth (the
 // merge of the compositing code, normal mode with the source's coverage
 // into the target's mask). Without it only copies at the source's own size

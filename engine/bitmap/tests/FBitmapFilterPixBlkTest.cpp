@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/tiles/BuffArc.h"
@@ -91,6 +92,30 @@ TEST(FBitmapFilterPixBlkTest, DocumentRoundTripThroughTheFilterReader)
         back->composeTile(list, cov, Point(0, 0));
         EXPECT_EQ(list.at(0).fill, format ? 0xEFFF : 0xEFEF);   // the legacy form holds 8 bits
     }
+    setLayerFilterReader(nullptr);
+}
+
+TEST(FBitmapFilterPixBlkTest, CopyCarriesTheFilter)
+{
+    auto g = adjusted();
+    FBitmap* layer = (*g)[1];
+    FBitmapMLT::setChannel(layer, 0, FBitmap::createNBit(64, 64, 1, 8, nullptr), false);
+    layer->setOpacity(0x7000);
+    EXPECT_EQ(copyFilterLayer((*g)[0], -1, -1, -1), nullptr);   // not an adjustment layer
+    setLayerFilterReader(nullptr);
+    EXPECT_EQ(copyFilterLayer(layer, -1, -1, -1), nullptr);     // the filter cannot be read
+    setLayerFilterReader(readInvert);
+    std::unique_ptr<FBitmap> copy(copyFilterLayer(layer, -1, -1, -1));
+    ASSERT_NE(copy, nullptr);
+    auto* c = static_cast<FBitmapFilterPixBlk*>(copy.get());
+    EXPECT_NE(c->filter, nullptr);
+    EXPECT_NE(c->filter, static_cast<FBitmapFilterPixBlk*>(layer)->filter);
+    EXPECT_EQ(c->opacity, 0x7000);
+    ASSERT_NE(c->channel(0), nullptr);
+    EXPECT_EQ(c->channel(0)->type(), FBitmap::Type8Bit);
+    std::unique_ptr<FBitmap> tree(copyTree(g.get(), -1, -1, -1));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ((*tree)[1]->type(), FBitmap::TypeFilterPixBlk);
     setLayerFilterReader(nullptr);
 }
 
