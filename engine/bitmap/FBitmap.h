@@ -235,6 +235,17 @@ public:
     void dropOutline();
     void removeDependent(FBitmap* node);
 
+    // --- services of the multi-channel nodes ---
+    // A new empty node of this class at that size, with an empty mask when
+    // asked and this node has one, and a copy of the attributes.
+    FBitmap* cloneAs(int width, int height, uint8_t creationFlag, bool withMask);
+    // The channel descriptors, prepared first when stale.
+    const ColorSpecList& getChannels();
+    bool touchesRect(const Point& p, int w, int h) const;
+    // Clips a copy between this node (p) and a buffer (q, bw x bh) of w x h;
+    // false when nothing of it lies on the node.
+    bool clipCopyRect(Point& p, Point& q, int bw, int bh, int& w, int& h) const;
+
     // --- content extent, outlines, memory ---
     // The smallest rectangle outside of which every sample equals key (a
     // plane); any other node's bounds.

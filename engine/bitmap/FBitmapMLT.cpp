@@ -318,14 +318,9 @@ FBitmap* FBitmapMLT::createEmpty(int w, int h, uint8_t flag)
             FBitmap* src = channelNodes[i];
             if (!src)
                 continue;
-            FBitmap* c = src->createEmpty(src->width, src->height, src->creationFlag);
-            if (!c)
-                continue;
-            if (src->mask)
-                c->setMask(src->mask->createEmpty(src->width, src->height, src->mask->creationFlag), true);
-            c->setAttributes(src->attributes);
-            c->composeDirty = 1;
-            n->setChannelSlot(i, c);
+            // Channels keep their own size.
+            if (FBitmap* c = src->cloneAs(src->width, src->height, src->creationFlag, true))
+                n->setChannelSlot(i, c);
         }
     } catch (...) {
         delete n;
@@ -618,6 +613,70 @@ FBitmapRGB* FBitmapRGB::create(int w, int h, bool withMask, bool withSecondary, 
         return nullptr;
     }
     return n;
+}
+
+} // namespace QV
+
+namespace QV {
+
+FBitmap* FBitmap::cloneAs(int w, int h, uint8_t flag, bool withMask)
+{
+    FBitmapPtr n(createEmpty(w, h, flag));
+    if (!n.get())
+        return nullptr;
+    if (withMask && mask)
+        n->setMask(mask->createEmpty(w, h, mask->creationFlag), true);
+    n->setAttributes(attributes);
+    n->composeDirty = 1;
+    if (n->isChannel && n->parent)
+        n->parent->composeDirty = 1;
+    n->invalidateAll(true);
+    return n.release();
+}
+
+const ColorSpecList& FBitmap::getChannels()
+{
+    if (composeDirty) {
+        prepareCompose();
+        composeDirty = 0;
+    }
+    return channels;
+}
+
+bool FBitmap::touchesRect(const Point& p, int w, int h) const
+{
+    return boundless || !(p.x + w <= 0 || p.x >= width || p.y + h <= 0 || p.y >= height);
+}
+
+bool FBitmap::clipCopyRect(Point& p, Point& q, int bw, int bh, int& w, int& h) const
+{
+    if (!touchesRect(p, w, h))
+        return false;
+    auto clip = [](int& a, int& b, int& n, int limitA, int limitB) {
+        if (a < 0) {
+            b -= a;
+            n += a;
+            a = 0;
+        }
+        if (a + n > limitA)
+            n = limitA - a;
+        if (b < 0) {
+            a -= b;
+            n += b;
+            b = 0;
+        }
+        if (b + n > limitB)
+            n = limitB - b;
+    };
+    if (!boundless) {
+        clip(p.x, q.x, w, width, bw);
+        clip(p.y, q.y, h, height, bh);
+    } else {
+        const int big = 0x7FFFFFFF;
+        clip(p.x, q.x, w, big, bw);
+        clip(p.y, q.y, h, big, bh);
+    }
+    return true;
 }
 
 } // namespace QV

@@ -127,6 +127,37 @@ TEST(FBitmapMLTTest, CreateEmptySizes)
     EXPECT_EQ(f->channel(2)->type(), FBitmap::Type16Bit);
 }
 
+TEST(FBitmapMLTTest, CloneAsAndChannelDescriptors)
+{
+    std::unique_ptr<FBitmapRGB> n(FBitmapRGB::create(10, 10, true, false, 8));
+    std::unique_ptr<FBitmap> c(n->cloneAs(20, 30, 1, true));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->type(), FBitmap::TypeRGB);
+    ASSERT_NE(c->mask, nullptr);
+    EXPECT_EQ(c->mask->width, 20);
+    const ColorSpecList& d = c->getChannels();
+    EXPECT_EQ(d.count(), 3);
+    EXPECT_EQ(c->composeDirty, 0);
+}
+
+TEST(FBitmapMLTTest, CopyRectanglesAreClipped)
+{
+    std::unique_ptr<FBitmap> p(FBitmap::createNBit(100, 50, 1, 8, nullptr));
+    Point at(-10, 45), buf(0, 0);
+    int w = 40, h = 20;
+    ASSERT_TRUE(p->clipCopyRect(at, buf, 25, 100, w, h));
+    EXPECT_EQ(at.x, 0);
+    EXPECT_EQ(buf.x, 10);
+    EXPECT_EQ(w, 15);   // the buffer's width ends it
+    EXPECT_EQ(at.y, 45);
+    EXPECT_EQ(h, 5);
+    Point far(200, 0), b2(0, 0);
+    int w2 = 10, h2 = 10;
+    EXPECT_FALSE(p->clipCopyRect(far, b2, 10, 10, w2, h2));
+    EXPECT_TRUE(p->touchesRect(Point(-5, -5), 6, 6));
+    EXPECT_FALSE(p->touchesRect(Point(-5, -5), 5, 6));
+}
+
 TEST(FBitmapMLTTest, ClassDataIsTheEndMarkerTwice)
 {
     std::unique_ptr<FBitmapRGB> n(FBitmapRGB::create(4, 4, false, false, 8));
