@@ -99,7 +99,6 @@ int run(JpgThumb::Jpeg& j, const uint8_t* data, unsigned long length, const Out&
         return result;
     }
     jpeg_create_decompress(&d);
-    d.client_data = &j;
     jpeg_mem_src(&d, data, length);
     jpeg_read_header(&d, TRUE);
     if (d.data_precision != 8 || (d.num_components != 1 && d.num_components != 3)) {
