@@ -139,16 +139,22 @@ int run(JpgThumb::Jpeg& j, const uint8_t* data, unsigned long length, const Out&
         j.consuming = false;
         jpeg_start_output(&d, d.input_scan_number);
     }
+    // Rows land in the bitmap, except where they must not be written
+    // whole: bitmaps narrower than the frame, and sequential streams, whose
+    // row in progress may turn out to hold data the stream did not have.
+    const bool direct = multi && cols == static_cast<int>(d.output_width);
     JSAMPARRAY line = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
                                               d.output_width * 4, 1);
     while (static_cast<int>(d.output_scanline) < rows) {
-        const ptrdiff_t y = static_cast<ptrdiff_t>(d.output_scanline);
-        if (jpeg_read_scanlines(&d, line, 1) != 1)
+        uint8_t* out = o.row0 + static_cast<ptrdiff_t>(d.output_scanline) * o.stride;
+        JSAMPROW row = direct ? out : line[0];
+        if (jpeg_read_scanlines(&d, &row, 1) != 1)
             break;
         // A sequential stream stops at the row its data could not deliver.
         if (j.dataEnded && !multi)
             break;
-        std::memcpy(o.row0 + y * o.stride, line[0], static_cast<size_t>(cols) * 4);
+        if (!direct)
+            std::memcpy(out, line[0], static_cast<size_t>(cols) * 4);
     }
     jpeg_destroy_decompress(&d);
     return 1;
