@@ -71,8 +71,10 @@ bench: deps
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_FUZZ=ON >/dev/null
 	cmake --build $(FUZZDIR) -j $(JOBS)
+	@# New inputs go to the build's corpus; the committed seeds are only read.
 	@for f in $(FUZZDIR)/fuzz/fuzz_*; do [ -x "$$f" ] || continue; \
-	  echo "== $$f"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $(CURDIR)/fuzz/corpus/$$(basename $$f | sed 's/^fuzz_//') || exit 1; done
+	  n=$$(basename $$f | sed 's/^fuzz_//'); mkdir -p $(FUZZDIR)/corpus/$$n; \
+	  echo "== $$n"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $(FUZZDIR)/corpus/$$n $(CURDIR)/fuzz/corpus/$$n || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

@@ -150,27 +150,6 @@ bool CWinApp::IsIdleMessage(const MSG& msg)
     return msg.message != WM_PAINT && msg.message != 0x0118;
 }
 
-namespace fw {
-bool PumpMessage()
-{
-    MSG msg;
-    BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
-    if (r == 0) {
-        // Keep the quit for the outer loop.
-        ::PostQuitMessage(int(msg.wParam));
-        return false;
-    }
-    if (r == -1)
-        return true;
-    CWinApp* app = AfxGetApp();
-    if (!app || !app->PreTranslateMessage(&msg)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-    return true;
-}
-} // namespace fw
-
 int CWinApp::Run()
 {
     LONG count = 0;

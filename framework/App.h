@@ -128,8 +128,6 @@ int AfxMessageBox(UINT id, UINT type = MB_OK, UINT helpId = 0);
 namespace fw {
 // The application entry, for programs that define their own WinMain.
 int AfxWinMain(HINSTANCE instance, LPSTR cmdLine, int cmdShow);
-// The framework's message pump step; false on WM_QUIT.
-bool PumpMessage();
 // Framework command ids.
 enum : UINT {
     ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_CLOSE = 57602, ID_FILE_SAVE = 57603,

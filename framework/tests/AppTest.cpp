@@ -124,12 +124,25 @@ class TestChild : public CMDIChildWnd {
     FW_MESSAGE_MAP(TestChild, CMDIChildWnd);
 
 public:
+    int OnCreate(LPCREATESTRUCTA cs)
+    {
+        if (CMDIChildWnd::OnCreate(cs) == -1)
+            return -1;
+        // A ruler-like bar: no buttons, left-aligned, hidden at first.
+        if (!ruler.Create(this, WS_CHILD | 0x1438, 112))
+            return -1;
+        return 0;
+    }
     void OnChildCmd() { g_route.push_back("child"); }
+    CToolBar ruler;
 };
 
 FW_MESSAGES(TestChild)
 {
-    return {fw::command(ID_TEST_CHILDCMD, &TestChild::OnChildCmd)};
+    return {
+        fw::on<WM_CREATE>(&TestChild::OnCreate),
+        fw::command(ID_TEST_CHILDCMD, &TestChild::OnChildCmd),
+    };
 }
 
 const UINT kIndicators[] = {fw::ID_SEPARATOR, ID_INDICATOR_A};
@@ -350,6 +363,29 @@ TEST_F(AppTest, BarIdTogglesTheBar)
     EXPECT_GT(after.Height(), before.Height());
     s_main->SendMessage(WM_COMMAND, fw::ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(s_main->status.IsWindowVisible());
+}
+
+TEST_F(AppTest, ChildBarToggleReachesTheActiveChild)
+{
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* child = static_cast<TestChild*>(s_main->MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    CView* view = doc->GetViews().front();
+    EXPECT_FALSE(child->ruler.IsWindowVisible());
+    s_main->SendMessage(WM_COMMAND, 112);
+    ASSERT_TRUE(child->ruler.IsWindowVisible());
+    CRect bar, pane;
+    child->ruler.GetWindowRect(&bar);
+    view->GetWindowRect(&pane);
+    EXPECT_EQ(pane.left, bar.right);
+    EXPECT_GT(bar.Width(), 0);
+    // The bar's id counts as handled, so its menu item stays enabled.
+    EXPECT_TRUE(s_main->OnCmdMsg(112, fw::CN_PROBE, nullptr));
+    s_main->SendMessage(WM_COMMAND, 112);
+    EXPECT_FALSE(child->ruler.IsWindowVisible());
+    view->GetWindowRect(&pane);
+    EXPECT_EQ(pane.left, bar.left);
 }
 
 TEST_F(AppTest, IdleUpdatesPanesAndDialogBar)

@@ -20,7 +20,8 @@ HWND WaitForWindow(const char* title, DWORD pid, int ms)
     for (int waited = 0; waited < ms; waited += 50) {
         HWND h = FindWindowA(nullptr, title);
         DWORD owner = 0;
-        if (h && GetWindowThreadProcessId(h, &owner) && owner == pid)
+        // Created first, shown once start-up has finished.
+        if (h && GetWindowThreadProcessId(h, &owner) && owner == pid && IsWindowVisible(h))
             return h;
         Sleep(50);
     }
@@ -52,7 +53,6 @@ TEST(Smoke, DemoStartsShowsItsTitleAndQuits)
         << GetLastError();
     HWND main = WaitForWindow("Tarvelin", pi.dwProcessId, 30000);
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(IsWindowVisible(main));
 
     // File New through the menu command opens a titled child.
     PostMessageA(main, WM_COMMAND, 57600, 0);
