@@ -20,7 +20,7 @@ struct JpgThumb::Jpeg {
     int errCode;       // libjpeg's message code of the failure, 0 for none
     bool haveHeader;   // the frame passed every check: errors from here on keep what was drawn
     bool consuming;    // taking in the scans of a multi-scan stream
-    bool dataEnded;    // entropy data ran out or held a code that matches nothing
+    bool stopOnDamage; // a sequential stream is being drawn
     bool frameCut;     // the stream ended inside the frame header
     int lastScan;      // last scan taken in whole
 };
@@ -57,8 +57,13 @@ void onMessage(j_common_ptr c, int level)
         if (m == 0xC0 || m == 0xC1 || m == 0xC2 || m == 0xC9 || m == 0xCA)
             owner(c).frameCut = true;
     }
-    if (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE)
-        owner(c).dataEnded = true;
+    // The entropy data ran out or holds a code that matches nothing. In a
+    // sequential stream this comes before the row that needs the data is
+    // drawn: stop there, the rows drawn so far stay.
+    if ((code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE) && owner(c).stopOnDamage) {
+        owner(c).errCode = code;
+        std::longjmp(owner(c).jump, 1);
+    }
 }
 
 void quiet(j_common_ptr) {}
@@ -84,7 +89,7 @@ int run(JpgThumb::Jpeg& j, const uint8_t* data, unsigned long length, const Out&
 {
     jpeg_decompress_struct& d = j.d;
     j.errCode = 0;
-    j.haveHeader = j.consuming = j.dataEnded = j.frameCut = false;
+    j.haveHeader = j.consuming = j.stopOnDamage = j.frameCut = false;
     j.lastScan = 0;
     d.err = jpeg_std_error(&j.err);
     j.err.error_exit = onError;
@@ -139,19 +144,15 @@ int run(JpgThumb::Jpeg& j, const uint8_t* data, unsigned long length, const Out&
         j.consuming = false;
         jpeg_start_output(&d, d.input_scan_number);
     }
-    // Rows land in the bitmap, except where they must not be written
-    // whole: bitmaps narrower than the frame, and sequential streams, whose
-    // row in progress may turn out to hold data the stream did not have.
-    const bool direct = multi && cols == static_cast<int>(d.output_width);
+    // Rows land in the bitmap unless it is narrower than the frame.
+    j.stopOnDamage = !multi;
+    const bool direct = cols == static_cast<int>(d.output_width);
     JSAMPARRAY line = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
                                               d.output_width * 4, 1);
     while (static_cast<int>(d.output_scanline) < rows) {
         uint8_t* out = o.row0 + static_cast<ptrdiff_t>(d.output_scanline) * o.stride;
         JSAMPROW row = direct ? out : line[0];
         if (jpeg_read_scanlines(&d, &row, 1) != 1)
-            break;
-        // A sequential stream stops at the row its data could not deliver.
-        if (j.dataEnded && !multi)
             break;
         if (!direct)
             std::memcpy(out, line[0], static_cast<size_t>(cols) * 4);

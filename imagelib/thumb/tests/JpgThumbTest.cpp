@@ -563,7 +563,7 @@ TEST(JpgThumb, OneObjectDecodesStreamAfterStream)
 TEST(JpgThumb, SequentialStreamCutShortKeepsTheRowsItDelivered)
 {
     const int w = 40, h = 48;
-    for (const Enc& e : {Enc{.h0 = 2, .v0 = 2}, Enc{.comps = 1, .restart = 2}}) {
+    for (const Enc& e : {Enc{.h0 = 2, .v0 = 2}, Enc{.h0 = 2}, Enc{.comps = 1, .restart = 2}}) {
         const Bytes jpg = encode(w, h, e, picture(w, h, e.comps));
         const Image full = reference(jpg);
         const size_t sos = markers(jpg, 0xDA).at(0);
@@ -579,6 +579,11 @@ TEST(JpgThumb, SequentialStreamCutShortKeepsTheRowsItDelivered)
             for (int y = rows; y < h; ++y)
                 ASSERT_TRUE(t.rowUntouched(y)) << len;
             ASSERT_EQ(mismatches(t, full, rows), 0) << len;
+            // A narrower bitmap gets the same rows.
+            Target narrow(w - 3, h);
+            ASSERT_EQ(run(prefix(jpg, len), narrow), 1);
+            ASSERT_EQ(mismatches(narrow, full, rows), 0) << len;
+            ASSERT_TRUE(rows == h || narrow.rowUntouched(rows)) << len;
             partial |= rows > 0 && rows < h;
             lastRows = rows;
         }
