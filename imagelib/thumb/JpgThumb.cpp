@@ -147,8 +147,9 @@ int run(JpgThumb::Jpeg& j, const uint8_t* data, unsigned long length, const Out&
     // Rows land in the bitmap unless it is narrower than the frame.
     j.stopOnDamage = !multi;
     const bool direct = cols == static_cast<int>(d.output_width);
-    JSAMPARRAY line = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
-                                              d.output_width * 4, 1);
+    JSAMPARRAY line = direct ? nullptr
+                             : (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE,
+                                                      d.output_width * 4, 1);
     while (static_cast<int>(d.output_scanline) < rows) {
         uint8_t* out = o.row0 + static_cast<ptrdiff_t>(d.output_scanline) * o.stride;
         JSAMPROW row = direct ? out : line[0];
