@@ -20,15 +20,15 @@ BuiltinTable makeTable()
             t.handlers[t.count++] = h;
     };
     (void)add;
-    // add(bmpFormat());
-    // add(gifFormat());
-    // add(jpegFormat());
-    // add(pcdFormat());
-    // add(pcxFormat());
-    // add(pngFormat());
-    // add(psdFormat());
-    // add(tgaFormat());
-    // add(tiffFormat());
+    add(bmpFormat());
+    add(gifFormat());
+    add(jpegFormat());
+    add(pcdFormat());
+    add(pcxFormat());
+    add(pngFormat());
+    add(psdFormat());
+    add(tgaFormat());
+    add(tiffFormat());
     return t;
 }
 } // namespace

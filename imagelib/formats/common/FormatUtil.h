@@ -1,0 +1,151 @@
+#pragma once
+// Small helpers shared by the library's own format handlers: explicit
+// little- and big-endian fields, the dimension rule, a forward byte reader
+// over a stream, and the open-to-close lock.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "imagelib/core/FSIO.h"
+#include "imagelib/core/ImageLIB.h"
+#include "imagelib/core/Records.h"
+
+namespace tarv::fmt {
+
+inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+inline uint32_t be32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+inline void put16(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void put32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+[[noreturn]] inline void fail(int32_t code) { throw ImageLIB::Err(code); }
+
+// Width or height below 1 is a damaged header; above the reader's cap an
+// unsupported one. Applied before anything is allocated.
+inline void checkDimensions(int64_t width, int64_t height, int64_t cap)
+{
+    if (width < 1 || height < 1)
+        fail(kErrDamaged);
+    if (width > cap || height > cap)
+        fail(kErrUnsupported);
+}
+
+// Bytes of a row padded to 32 bits.
+inline int64_t dibRowBytes(int64_t width, int bits) { return ((width * bits + 31) / 32) * 4; }
+
+// Forward-only byte reader over a stream, for run-length data.
+class ByteReader {
+public:
+    explicit ByteReader(iFSIO* s, int64_t pos) : s_(s), pos_(pos) {}
+    // -1 at the end of the file.
+    int get()
+    {
+        if (cur_ == end_ && !refill())
+            return -1;
+        return *cur_++;
+    }
+    // Reads n bytes; false when the file ends first.
+    bool get(uint8_t* dst, int64_t n)
+    {
+        while (n > 0) {
+            if (cur_ == end_ && !refill())
+                return false;
+            int64_t k = std::min<int64_t>(n, end_ - cur_);
+            std::memcpy(dst, cur_, size_t(k));
+            cur_ += k;
+            dst += k;
+            n -= k;
+        }
+        return true;
+    }
+    // The buffered bytes not yet taken (refilled when empty); false at the
+    // end of the file. consume() takes k of them.
+    bool span(const uint8_t*& p, int64_t& n)
+    {
+        if (cur_ == end_ && !refill())
+            return false;
+        p = cur_;
+        n = end_ - cur_;
+        return true;
+    }
+    void consume(int64_t k) { cur_ += k; }
+    // Skips n bytes without reading them.
+    void skip(int64_t n)
+    {
+        int64_t inBuf = end_ - cur_;
+        if (n <= inBuf) {
+            cur_ += n;
+            return;
+        }
+        pos_ += n - inBuf;
+        cur_ = end_ = buf_;
+    }
+    void seek(int64_t pos)
+    {
+        pos_ = pos;
+        cur_ = end_ = buf_;
+    }
+    int64_t pos() const { return pos_ - (end_ - cur_); }
+
+private:
+    bool refill()
+    {
+        int32_t got = s_->read(buf_, int32_t(sizeof buf_), 0, pos_);
+        if (got <= 0)
+            return false;
+        pos_ += got;
+        cur_ = buf_;
+        end_ = buf_ + got;
+        return true;
+    }
+    iFSIO* s_;
+    int64_t pos_;
+    uint8_t buf_[16384];
+    uint8_t* cur_ = buf_;
+    uint8_t* end_ = buf_;
+};
+
+// Holds a handler's lock from open to close.
+class OpenLock {
+public:
+    void acquire(std::recursive_mutex& m)
+    {
+        if (!held_) {
+            m.lock();
+            m_ = &m;
+            held_ = true;
+        }
+    }
+    void releaseLock()
+    {
+        if (held_) {
+            held_ = false;
+            m_->unlock();
+        }
+    }
+
+private:
+    std::recursive_mutex* m_ = nullptr;
+    bool held_ = false;
+};
+
+} // namespace tarv::fmt

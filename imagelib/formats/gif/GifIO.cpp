@@ -1,0 +1,739 @@
+#include "imagelib/formats/gif/GifIO.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imagelib/core/ImageLIB.h"
+#include "imagelib/core/host.h"
+#include "imagelib/formats/Formats.h"
+
+namespace GIF_FILE {
+
+namespace GIFDLG {
+const ColourRow kColourRows[8] = {
+    {"  16", PalInfo_t::kAdaptive, 16, 0, 0},
+    {"  32", PalInfo_t::kAdaptive, 32, 0, 0},
+    {"  64", PalInfo_t::kAdaptive, 64, 0, 0},
+    {" 128", PalInfo_t::kAdaptive, 128, 0, 0},
+    {" 256", PalInfo_t::kAdaptive, 256, 0, 0},
+    {" 216 ( Webカラー )", PalInfo_t::kWeb, 216, 1, 0},
+    {" 256 ( Windows用 )", PalInfo_t::kWindows, 256, 0, 0},
+    {" 256 ( ｸﾞﾚｰｽｹｰﾙ )", PalInfo_t::kGrey, 256, 1, 1},
+};
+const DitherRow kDitherRows[2] = {
+    {"なし", PalInfo_t::kNearest},
+    {"誤差拡散", PalInfo_t::kDiffuse},
+};
+
+void storeChoice(SAVEINFO& info)
+{
+    int row = std::clamp(info.colourChoice, 0, 7);
+    info.colours = kColourRows[row].colours;
+    info.grey = kColourRows[row].grey;
+    info.fixedPalette = kColourRows[row].fixed;
+    info.shown = 0;
+}
+} // namespace GIFDLG
+
+namespace {
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Skips data sub-blocks up to and including the terminator.
+void skipBlocks(BufRd& rd)
+{
+    for (;;) {
+        int len = rd.getByte();
+        if (len == 0)
+            return;
+        rd.seek(len, SEEK_CUR);
+    }
+}
+
+// Buffered output to the handler's stream.
+class OutBuf final : public LzwSink {
+public:
+    explicit OutBuf(iFSIO& s) : stream_(s) {}
+    void write(const uint8_t* data, int n) override
+    {
+        if (n > static_cast<int>(sizeof buf_) - used_)
+            flush();
+        if (n > static_cast<int>(sizeof buf_)) {
+            stream_.write(data, n, n, -1);
+            return;
+        }
+        std::memcpy(buf_ + used_, data, static_cast<size_t>(n));
+        used_ += n;
+    }
+    void byte(int b)
+    {
+        uint8_t v = static_cast<uint8_t>(b);
+        write(&v, 1);
+    }
+    void word(int w)
+    {
+        byte(w & 0xFF);
+        byte((w >> 8) & 0xFF);
+    }
+    void flush()
+    {
+        if (used_ > 0)
+            stream_.write(buf_, used_, used_, -1);
+        used_ = 0;
+    }
+
+private:
+    iFSIO& stream_;
+    uint8_t buf_[65536];
+    int used_ = 0;
+};
+
+} // namespace
+
+// ---- workers ------------------------------------------------------------------
+
+class GifIO::GIF {
+public:
+    GIF(Header& hdr, GIFDLG::SAVEINFO& save, iFSIO& stream, iUI* ui)
+        : hdr_(hdr), save_(save), stream_(stream), rd_(&stream), ui_(ui)
+    {
+    }
+    virtual ~GIF() = default;
+    virtual void releaseBuffer() {}
+    // Creates the strip; answers its height in rows.
+    virtual int32_t startImage(HeapBuf& strip, int32_t request) = 0;
+    virtual void finishImage(HeapBuf&, int32_t, int32_t) {}
+    virtual void readStrip(HeapBuf&) {}
+    virtual void writeStrip(const HeapBuf&, int32_t, int32_t) {}
+    PalInfo_t& pal() { return pal_; }
+
+protected:
+    Header& hdr_;
+    GIFDLG::SAVEINFO& save_;
+    iFSIO& stream_;
+    BufRd rd_;
+    iUI* ui_;
+    PalInfo_t pal_;
+};
+
+class GifIO::GIFRd final : public GifIO::GIF, private LzwSource, private LzwRowHook {
+public:
+    using GIF::GIF;
+    ~GIFRd() override { releaseBuffer(); }
+
+    void releaseBuffer() override
+    {
+        rd_.lend(nullptr, 0);
+        big_.release();
+    }
+
+    int32_t startImage(HeapBuf& strip, int32_t) override
+    {
+        const PixInfo_t& p = hdr_.info.pix;
+        strip.alloc(p.height, p.width);   // raises 1000 beyond the block limit
+        int64_t rowBytes = p.width;
+        int64_t want = std::min<int64_t>(rowBytes * p.height, 65536);
+        int64_t got = big_.reserve(want, rowBytes, std::max<int64_t>(rowBytes, 4096));
+        if (got > 0)
+            rd_.lend(big_.data(), static_cast<int32_t>(got));
+        else
+            rd_.lend(nullptr, 0);
+        return p.height;
+    }
+
+    void finishImage(HeapBuf&, int32_t, int32_t) override { releaseBuffer(); }
+
+    void readStrip(HeapBuf& strip) override
+    {
+        const PixInfo_t& p = hdr_.info.pix;
+        rd_.seek(hdr_.info.fmtValue3, SEEK_SET);
+        uint8_t d[9];
+        rd_.read(d, 9);
+        if (le16(d + 4) != p.width || le16(d + 6) != p.height)
+            throw ImageLIB::Err(kErrDamaged);
+        // The image's palette: its local table, else the file's.
+        for (int i = 0; i < 256; ++i)
+            lut_[i] = 0xFF000000u;
+        int count = hdr_.palCount;
+        const RGB32_t* pal = hdr_.palette;
+        RGB32_t local[256];
+        if (d[8] & 0x80) {
+            count = 2 << (d[8] & 7);
+            uint8_t rgb[768];
+            rd_.read(rgb, 3 * count);
+            for (int i = 0; i < count; ++i)
+                local[i] = RGB32_t{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+            pal = local;
+        }
+        for (int i = 0; i < count; ++i)
+            lut_[i] = 0xFF000000u | (pal[i].word() & 0xFFFFFFu);
+        if (hdr_.info.pix.hasAlpha && hdr_.transIndex >= 0)
+            lut_[hdr_.transIndex & 0xFF] = 0x00FFFFFFu;
+        int codeSize = rd_.getByte();
+        if (codeSize < 1 || codeSize > 8)
+            throw ImageLIB::Err(kErrDamaged);
+        bool interlaced = (d[8] & 0x40) != 0;
+
+        last_ = INT32_MIN;
+        report(0, p.height);
+        LzwDecoder* dec = new LzwDecoder;
+        std::unique_ptr<LzwDecoder> own(dec);
+        int r = dec->decode(codeSize, p.width, p.height, interlaced, strip.data(), p.width, *this, this);
+        if (r != LzwDecoder::kDone)
+            throw ImageLIB::Err(kErrDamaged);
+        report(p.height, p.height);
+    }
+
+    const uint32_t* lut() const { return lut_; }
+
+private:
+    int nextBlock(uint8_t* buf) override
+    {
+        int len = rd_.getByte();
+        if (len > 0)
+            rd_.read(buf, len);
+        return len;
+    }
+
+    void rowDone(int rowsDone, int height) override
+    {
+        report(rowsDone, height);
+        pollOrStop(ui_);
+    }
+
+    // The decode reports 0 to 50 %.
+    void report(int64_t done, int64_t total)
+    {
+        if (!ui_)
+            return;
+        int value = done >= total ? 50 : static_cast<int>(50 * done / total);
+        if (value != last_) {
+            last_ = value;
+            ui_->progress(value);
+        }
+    }
+
+    LineBuf big_;
+    uint32_t lut_[256] = {};
+    int32_t last_ = INT32_MIN;
+};
+
+class GifIO::GIFWr final : public GifIO::GIF {
+public:
+    GIFWr(Header& hdr, GIFDLG::SAVEINFO& save, iFSIO& stream, iUI* ui)
+        : GIF(hdr, save, stream, ui), out_(std::make_unique<OutBuf>(stream)), enc_(std::make_unique<LzwEncoder>())
+    {
+    }
+
+    int32_t startImage(HeapBuf& strip, int32_t request) override
+    {
+        const PixInfo_t& p = hdr_.info.pix;
+        int64_t w = p.width, h = p.height;
+        int64_t r = (static_cast<int64_t>(p.pixBit) * w + 31) / 32 * 4;
+        int64_t rows = h;
+        if (!save_.interlace && r * h >= 0x14000) {
+            int64_t a = std::max<int64_t>(65536 / r, 1);
+            int64_t b = std::min({h, static_cast<int64_t>(request) * 1024 / r, h * 15 / 100});
+            rows = std::min(h, std::max(a, b));
+        }
+        for (; rows > 0; --rows) {
+            try {
+                strip.alloc(rows, w);
+                break;
+            } catch (const iXERR&) {
+            }
+        }
+        if (rows <= 0)
+            return 0;
+        writeHead();
+        return static_cast<int32_t>(rows);
+    }
+
+    void writeStrip(const HeapBuf& strip, int32_t first, int32_t count) override
+    {
+        const int32_t w = hdr_.info.pix.width;
+        const uint8_t* base = strip.data();
+        if (!save_.interlace) {
+            for (int32_t i = 0; i < count; ++i)
+                enc_->pixels(base + static_cast<ptrdiff_t>(i) * w, w);
+            return;
+        }
+        // Interlaced: the strip is the whole image, passed in four passes.
+        (void)first;
+        static const int kStart[4] = {0, 4, 2, 1};
+        static const int kStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int32_t y = kStart[pass]; y < count; y += kStep[pass])
+                enc_->pixels(base + static_cast<ptrdiff_t>(y) * w, w);
+    }
+
+    void finishImage(HeapBuf&, int32_t, int32_t) override
+    {
+        enc_->finish();
+        out_->byte(0x3B);
+        out_->flush();
+    }
+
+private:
+    void writeHead()
+    {
+        const PixInfo_t& p = hdr_.info.pix;
+        int count = std::clamp(pal_.count, 0, 256);
+        int b = 1;
+        while (b < 8 && count > (1 << b))
+            ++b;
+        bool trans = pal_.transIndex >= 0;
+        OutBuf& o = *out_;
+        o.write(reinterpret_cast<const uint8_t*>(trans ? "GIF89a" : "GIF87a"), 6);
+        o.word(p.width);
+        o.word(p.height);
+        o.byte(0x80 | (b - 1) << 4 | (b - 1));
+        o.byte(0);
+        o.byte(0);
+        for (int i = 0; i < (1 << b); ++i) {
+            if (i < count) {
+                o.byte(pal_.entries[i].r);
+                o.byte(pal_.entries[i].g);
+                o.byte(pal_.entries[i].b);
+            } else {
+                o.byte(255);
+                o.byte(255);
+                o.byte(255);
+            }
+        }
+        if (trans) {
+            const uint8_t gce[8] = {0x21, 0xF9, 4, 0x01, 0, 0, static_cast<uint8_t>(pal_.transIndex), 0};
+            o.write(gce, 8);
+        }
+        o.byte(0x2C);
+        o.word(0);
+        o.word(0);
+        o.word(p.width);
+        o.word(p.height);
+        o.byte(save_.interlace ? 0x40 : 0);
+        int m = b < 8 ? b + 1 : 8;
+        o.byte(m);
+        limit_ = 1 << b;
+        enc_->start(m, o);
+    }
+
+public:
+    // Indices the table cannot hold would corrupt the code stream.
+    int limit() const { return limit_; }
+
+private:
+    std::unique_ptr<OutBuf> out_;
+    std::unique_ptr<LzwEncoder> enc_;
+    int limit_ = 256;
+};
+
+// ---- the handler ----------------------------------------------------------------
+
+GifIO::GifIO()
+{
+    GIFDLG::storeChoice(saveInfo_);
+}
+
+GifIO::~GifIO() = default;
+
+const iIMGIO::FMTDESC* GifIO::loadDesc()
+{
+    static const FMTDESC desc[] = {
+        {"GIF", "gif\0", "GIF  ｸﾞﾗﾌｨｯｸｽ ｲﾝﾀｰﾁｪﾝｼﾞ ﾌｫｰﾏｯﾄ\0*.gif\0"},
+        {nullptr, nullptr, nullptr},
+    };
+    return desc;
+}
+
+const iIMGIO::FMTDESC* GifIO::saveDesc() { return loadDesc(); }
+
+iIMGIO::DLGINFO* GifIO::loadPages(DLGUI**, int) { return &loadInfo_; }
+
+iIMGIO::DLGINFO* GifIO::savePages(DLGUI**, int) { return &saveInfo_.head; }
+
+int GifIO::loadDIB(const char*, int32_t, DIBmp&, int) { return 0; }
+
+bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
+{
+    hdr = Header();
+    hdr.info.clear();
+    try {
+        BufRd rd(&stream);
+        rd.seek(0, SEEK_SET);
+        uint8_t h[13];
+        rd.read(h, 13);
+        if (std::memcmp(h, "GIF", 3) != 0)
+            throw ImageLIB::Err(kErrNoFormat);
+        if (std::memcmp(h + 3, "87a", 3) != 0 && std::memcmp(h + 3, "89a", 3) != 0)
+            throw ImageLIB::Err(kErrUnsupported);
+        hdr.depth = (h[10] & 7) + 1;
+        hdr.colours = 1 << hdr.depth;
+        if (h[10] & 0x80) {
+            uint8_t rgb[768];
+            rd.read(rgb, 3 * hdr.colours);
+            for (int i = 0; i < hdr.colours; ++i)
+                hdr.palette[i] = RGB32_t{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+            hdr.palCount = hdr.colours;
+        } else {
+            for (int i = 0; i < 256; ++i)
+                hdr.palette[i] = RGB32_t{static_cast<uint8_t>(64 * (i / 64)), static_cast<uint8_t>(32 * ((i / 8) % 8)),
+                                         static_cast<uint8_t>(32 * (i % 8)), 0};
+            hdr.palette[255] = RGB32_t{255, 255, 255, 0};
+            hdr.palCount = 256;
+        }
+
+        PixInfo_t& p = hdr.info.pix;
+        int images = 0;
+        bool hasAlpha = false;
+        for (bool done = false; !done;) {
+            int b = rd.getByte();
+            switch (b) {
+            case 0x2C: {
+                int64_t at = rd.pos();
+                uint8_t d[9];
+                rd.read(d, 9);
+                if (images == 0) {
+                    int32_t w = le16(d + 4), ht = le16(d + 6);
+                    if (w < 1 || ht < 1)
+                        throw ImageLIB::Err(kErrDamaged);
+                    p.width = w;
+                    p.height = ht;
+                    hdr.info.fmtValue3 = at;
+                }
+                ++images;
+                if (d[8] & 0x80)
+                    rd.seek(3 * (2 << (d[8] & 7)), SEEK_CUR);
+                rd.getByte();   // code size
+                skipBlocks(rd);
+                break;
+            }
+            case 0x21: {
+                int label = rd.getByte();
+                int len = rd.getByte();
+                uint8_t ext[256];
+                if (len > 0) {
+                    rd.read(ext, len);
+                    if (label == 0xF9 && images == 0 && len >= 4 && (ext[0] & 1)) {
+                        hasAlpha = true;
+                        hdr.transIndex = ext[3];
+                    }
+                    skipBlocks(rd);
+                }
+                break;
+            }
+            case 0x3B:
+                done = true;
+                break;
+            default:
+                throw ImageLIB::Err(kErrDamaged);
+            }
+        }
+        if (images == 0)
+            throw ImageLIB::Err(kErrDamaged);
+
+        p.format = kPixIndexed;
+        p.pixBit = p.sampleBits = hdr.depth;
+        p.samples = 1;
+        p.pixPlane = 1;
+        p.reserved7 = 0;
+        p.palNum = hdr.colours;
+        p.orientation = 0;
+        p.reserved10 = 0;
+        int dpi = tarv::host().screenDpi();
+        p.xDpi = p.yDpi = dpi;
+        p.hasAlpha = hasAlpha ? 1 : 0;
+        if (!hasAlpha)
+            hdr.transIndex = -1;
+        p.reserved14 = 1;
+        p.place = Rect{0, 0, p.width, p.height};
+        p.transKey = 0;
+        p.background = 0xFFFFFFFFu;
+        p.palette = nullptr;
+        hdr.info.img.subImages = 1;
+        hdr.info.file = file;
+        hdr.info.fmtValue1 = hdr.info.fmtValue2 = 0;
+        hdr.info.fileImages = 1;
+        hdr.info.passes = 2;
+        hdr.info.dataBytes = static_cast<int64_t>(p.width) * p.height;
+        return true;
+    } catch (const iXERR&) {
+        hdr = Header();
+        hdr.info.clear();
+        return false;
+    }
+}
+
+int GifIO::readHeader(const char* name, ImgFileInfo_t& info, int)
+{
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    try {
+        std::unique_ptr<iFSIO> s = tarv::newStream();
+        if (!s || !s->open(name, "rb"))
+            return 0;
+        Header h;
+        bool ok = scanHeader(*s, h, info.file);
+        s->close();
+        if (!ok)
+            return 0;
+        hdr_ = h;
+        info = hdr_.info;
+        return 1;
+    } catch (const iXERR&) {
+        return 0;
+    }
+}
+
+int GifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
+{
+    lock_.lock();
+    ++lockDepth_;
+    if (mode != 0 && mode != 1)
+        return 0;
+    ui_ = ui;
+    mode_ = mode;
+    ended_ = false;
+    stream_ = tarv::newStream();
+    if (mode == 0) {
+        if (!stream_->open(info.file.name, "rb"))
+            throw ImageLIB::Err(kErrOpen);
+        if (info != hdr_.info && !scanHeader(*stream_, hdr_, info.file))
+            throw ImageLIB::Err(kErrNoFormat);
+        worker_ = std::make_unique<GIFRd>(hdr_, saveInfo_, *stream_, ui_);
+        caps_ = caps;
+        stripRequest_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 1024 : 4096;
+        return std::min(hdr_.info.fileImages, caps.maxImages);
+    }
+    if (!stream_->open(info.file.name, "wb")) {
+        int code = stream_->error(0);
+        throw iFSIO::Err(code ? code : kErrIO);
+    }
+    hdr_ = Header();
+    hdr_.info.clear();
+    hdr_.info.file = info.file;
+    worker_ = std::make_unique<GIFWr>(hdr_, saveInfo_, *stream_, ui_);
+    caps_ = caps;
+    stripRequest_ = 1024;
+    return 1;
+}
+
+void GifIO::closeStream()
+{
+    if (stream_)
+        stream_->close();
+}
+
+int GifIO::close()
+{
+    struct Unlock {
+        GifIO& h;
+        ~Unlock()
+        {
+            h.worker_.reset();
+            h.stream_.reset();
+            h.strip_.free();
+            h.hdr_ = Header();
+            h.hdr_.info.clear();
+            h.caps_ = PixCaps_t();
+            h.mode_ = -1;
+            if (h.lockDepth_ > 0) {
+                --h.lockDepth_;
+                h.lock_.unlock();
+            }
+        }
+    } unlock{*this};
+    worker_.reset();
+    if (stream_) {
+        if (mode_ == 1 && ended_)
+            stream_->commit();
+        stream_->close();
+    }
+    return 1;
+}
+
+int GifIO::caps(PixCaps_t& c)
+{
+    c.maxWidth = kMaxSide;
+    c.maxHeight = kMaxSide;
+    c.maxSampleBits = 8;
+    c.maxPalette = 256;
+    c.maxSubImages = 1;
+    c.maxImages = 1;
+    return 1;
+}
+
+int GifIO::getFormat(int, int, PixInfo_t& info)
+{
+    info = hdr_.info.pix;
+    return 1;
+}
+
+int GifIO::getImage(int, ImgInfo_t& info)
+{
+    info.imageCount = 1;
+    info.subImages = 1;
+    info.totalRows = hdr_.info.pix.height;
+    return 1;
+}
+
+int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t&, int)
+{
+    if (!worker_ || mode_ != 1)
+        return 0;
+    if (proposed.width < 1 || proposed.height < 1)
+        throw ImageLIB::Err(kErrDamaged);
+    // The file's fields are 16 bits wide.
+    if (proposed.width > 65535 || proposed.height > 65535)
+        throw ImageLIB::Err(kErrUnsupported);
+    PixInfo_t& p = proposed;
+    p.format = kPixIndexed;
+    p.pixBit = 8;
+    p.sampleBits = 8;
+    p.samples = 1;
+    p.pixPlane = 1;
+    p.reserved7 = 0;
+    p.palNum = 256;
+    p.orientation = 0;
+    p.reserved10 = 0;
+    p.reserved14 = 1;
+    p.place = Rect{0, 0, p.width, p.height};
+    PalInfo_t& pal = worker_->pal();
+    pal = PalInfo_t();
+    pal.count = 0;
+    for (auto& e : pal.entries)
+        e = RGB32_t::fromWord(0xFFFFFFFFu);
+    GIFDLG::storeChoice(saveInfo_);
+    int row = std::clamp(saveInfo_.colourChoice, 0, 7);
+    int drow = std::clamp(saveInfo_.ditherChoice, 0, 1);
+    pal.requested = saveInfo_.colours;
+    pal.grey = saveInfo_.grey;
+    pal.fixed = saveInfo_.fixedPalette;
+    pal.kind = GIFDLG::kColourRows[row].kind;
+    pal.method = GIFDLG::kDitherRows[drow].method;
+    pal.index1 = pal.index2 = pal.transIndex = -1;
+    p.palette = &pal;
+    hdr_.info.pix = p;
+    hdr_.info.dataBytes = static_cast<int64_t>(p.width) * p.height;
+    hdr_.info.fmtValue3 = 0;
+    hdr_.info.fileImages = 1;
+    hdr_.info.passes = 1;
+    hdr_.info.file.size = 0;
+    return 1;
+}
+
+int GifIO::discard(int)
+{
+    // Closing without commit drops what was written; the target stays.
+    closeStream();
+    return 1;
+}
+
+int GifIO::begin(int)
+{
+    if (!worker_)
+        throw ImageLIB::Err(kErrInternal);
+    canvas_ = hdr_.info.img.canvas;
+    place_ = hdr_.info.pix.place;
+    stripHeight_ = worker_->startImage(strip_, stripRequest_);
+    if (stripHeight_ <= 0 || !strip_.data())
+        throw ImageLIB::Err(kErrMemory);
+    window_ = Rect{place_.left, 0, place_.right, 0};
+    expected_ = stripHeight_;
+    decoded_ = false;
+    return 1;
+}
+
+int GifIO::end(int)
+{
+    if (!worker_)
+        return 1;
+    if (mode_ == 1) {
+        // The last strip goes out whole, so the data always holds every pixel.
+        if (window_.top < hdr_.info.pix.height)
+            worker_->writeStrip(strip_, window_.top, stripRows());
+        window_.top = window_.bottom = hdr_.info.pix.height;
+        worker_->finishImage(strip_, 0, 0);
+        ended_ = true;
+    } else {
+        worker_->finishImage(strip_, 0, 0);
+    }
+    return 1;
+}
+
+int GifIO::abort(int, const iXERR&)
+{
+    if (worker_)
+        worker_->releaseBuffer();
+    return 1;
+}
+
+int GifIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
+{
+    if (count < 1)
+        return count;
+    const PixInfo_t& p = hdr_.info.pix;
+    if (mode_ != 0 || !worker_ || !strip_.data() || y < 0 || y >= p.height) {
+        for (int i = 0; i < count; ++i)
+            buf[i] = RGB32_t::fromWord(0x00FFFFFFu);
+        flags = kRunTransparent;
+        return count;
+    }
+    if (!decoded_) {
+        window_.top = 0;
+        window_.bottom = p.height;
+        decoded_ = true;
+        worker_->readStrip(strip_);
+    }
+    const uint32_t* lut = static_cast<GIFRd*>(worker_.get())->lut();
+    const uint8_t* row = strip_.data() + static_cast<ptrdiff_t>(y) * p.width;
+    for (int i = 0; i < count; ++i) {
+        int64_t xi = static_cast<int64_t>(x) + i;
+        buf[i] = RGB32_t::fromWord(xi >= 0 && xi < p.width ? lut[row[xi]] : 0x00FFFFFFu);
+    }
+    flags = p.hasAlpha ? 0 : kRunOpaque;
+    return count;
+}
+
+int GifIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
+{
+    if (count < 1)
+        return count;
+    const PixInfo_t& p = hdr_.info.pix;
+    if (mode_ != 1 || !worker_ || !strip_.data() || y < window_.top || y >= p.height)
+        return 0;
+    // Rows arrive top to bottom; a row past the strip sends the strip out.
+    while (y >= window_.top + stripHeight_) {
+        worker_->writeStrip(strip_, window_.top, stripRows());
+        strip_.fill(0);
+        window_.top += stripHeight_;
+        window_.bottom = window_.top;
+    }
+    int64_t x0 = std::max<int64_t>(x, 0);
+    int64_t x1 = std::min<int64_t>(static_cast<int64_t>(x) + count, p.width);
+    if (x1 <= x0)
+        return 0;
+    uint8_t* row = strip_.data() + static_cast<ptrdiff_t>(y - window_.top) * p.width;
+    const int limit = static_cast<GIFWr*>(worker_.get())->limit();
+    for (int64_t i = x0; i < x1; ++i) {
+        uint8_t v = buf[i - x];
+        row[i] = v < limit ? v : 0;
+    }
+    if (y + 1 > window_.bottom)
+        window_.bottom = y + 1;
+    return static_cast<int>(x1 - x0);
+}
+
+int32_t GifIO::stripRows() const
+{
+    return std::min(stripHeight_, hdr_.info.pix.height - window_.top);
+}
+
+int GifIO::prepare() { return 1; }
+int GifIO::release() { return 1; }
+
+} // namespace GIF_FILE
+
+iIMGIO* tarv::gifFormat()
+{
+    static GIF_FILE::GifIO handler;
+    return &handler;
+}

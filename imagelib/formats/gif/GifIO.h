@@ -1,0 +1,130 @@
+#pragma once
+// GIF handler: reads the first image of a file as 32-bit pixels (the
+// transparent index becomes alpha 0) and writes one 8-bit palette image.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "imagelib/core/BufRd.h"
+#include "imagelib/core/Codec.h"
+#include "imagelib/core/Dither.h"
+#include "imagelib/core/FSIO.h"
+#include "imagelib/core/IMGIO.h"
+#include "imagelib/core/Pixio.h"
+#include "imagelib/formats/gif/GifLzw.h"
+
+namespace GIF_FILE {
+
+namespace GIFDLG {
+// Save options, edited in place by the save page.
+struct SAVEINFO {
+    iIMGIO::DLGINFO head;
+    uint8_t shown = 0;
+    uint8_t interlace = 0;
+    int32_t colourChoice = 4;
+    int32_t ditherChoice = 1;
+    int32_t colours = 256;
+    int32_t grey = 0;
+    int32_t fixedPalette = 0;
+};
+
+struct ColourRow {
+    const char* text;
+    int32_t kind;
+    int32_t colours;
+    int32_t fixed;
+    int32_t grey;
+};
+struct DitherRow {
+    const char* text;
+    int32_t method;
+};
+extern const ColourRow kColourRows[8];
+extern const DitherRow kDitherRows[2];
+// Copies colours, grey and fixed palette from the chosen colour row.
+void storeChoice(SAVEINFO& info);
+} // namespace GIFDLG
+
+// Largest side the reader and writer accept.
+inline constexpr int32_t kMaxSide = 65536;
+
+class GifIO : public iIMGIO, public iPIXIO {
+public:
+    // The header record: the public image record and what the scan keeps.
+    struct Header {
+        ImgFileInfo_t info;
+        int32_t depth = 0;          // n + 1 of the screen descriptor
+        int32_t colours = 0;        // 2^depth
+        int32_t transIndex = -1;
+        int32_t palCount = 0;       // entries of the file's palette
+        RGB32_t palette[256];       // B, G, R, 0
+    };
+
+    class GIF;
+    class GIFRd;
+    class GIFWr;
+
+    GifIO();
+    ~GifIO() override;
+
+    // iIMGIO
+    const FMTDESC* loadDesc() override;
+    const FMTDESC* saveDesc() override;
+    DLGINFO* loadPages(DLGUI** pages, int desc) override;
+    DLGINFO* savePages(DLGUI** pages, int desc) override;
+    int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
+    int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
+    int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
+    int close() override;
+    iPIXIO* pixio() override { return this; }
+
+    // iPIXIO
+    int caps(PixCaps_t& caps) override;
+    int getFormat(int image, int subImage, PixInfo_t& info) override;
+    int getImage(int image, ImgInfo_t& info) override;
+    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
+                  int noAlpha) override;
+    int discard(int image) override;
+    int begin(int image) override;
+    int end(int image) override;
+    int abort(int image, const iXERR& err) override;
+    using iPIXIO::getPix;
+    using iPIXIO::putPix;
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
+    int putPix(int x, int y, int plane, int count, const uint8_t* buf, int flags) override;
+    int prepare() override;
+    int release() override;
+
+    GIFDLG::SAVEINFO& saveInfo() { return saveInfo_; }
+
+    // The header scan over an open stream; false when the file is no
+    // readable GIF (every error is caught).
+    static bool scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file);
+
+private:
+    void closeStream();
+    int32_t stripRows() const;
+
+    std::recursive_mutex lock_;
+    int lockDepth_ = 0;
+    std::unique_ptr<iFSIO> stream_;
+    iUI* ui_ = nullptr;
+    std::unique_ptr<GIF> worker_;
+    Header hdr_;
+    PixCaps_t caps_;
+    int mode_ = -1;
+    bool ended_ = false;
+    // The strip: rows [window_.top, window_.bottom) of the image.
+    HeapBuf strip_;
+    int32_t stripHeight_ = 0;
+    int32_t stripRequest_ = 0;
+    int32_t expected_ = 0;
+    bool decoded_ = false;
+    Rect canvas_;
+    Rect place_;
+    Rect window_;
+    DLGINFO loadInfo_;
+    GIFDLG::SAVEINFO saveInfo_;
+};
+
+} // namespace GIF_FILE

@@ -1,0 +1,120 @@
+#pragma once
+// JPEG handler over libjpeg-turbo: reads grey, YCbCr, RGB, CMYK and YCCK
+// files (sequential or progressive) as 32-bit pixels and writes 24-bit
+// colour; its own marker parser reads size, resolution and thumbnails.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "imagelib/core/BufRd.h"
+#include "imagelib/core/Codec.h"
+#include "imagelib/core/FSIO.h"
+#include "imagelib/core/IMGIO.h"
+#include "imagelib/core/Pixio.h"
+
+class DIBmp;
+
+namespace JPG_FILE {
+
+namespace JPGDLG {
+struct LOADINFO {
+    iIMGIO::DLGINFO head;
+    uint8_t active = 0;
+    uint8_t grey = 0;
+};
+struct SAVEINFO {
+    iIMGIO::DLGINFO head;
+    uint8_t active = 0;
+    uint8_t progressive = 0;
+    int32_t quality = 2;
+};
+struct QualityRow {
+    const char* label;
+    int32_t quality;
+    int32_t smoothing;
+};
+extern const QualityRow kQualityRows[4];
+} // namespace JPGDLG
+
+inline constexpr int32_t kMaxSide = 65536;
+
+class JpgIO : public iPIXIO, public iIMGIO {
+public:
+    struct Record {
+        ImgFileInfo_t info;
+        int32_t process = 0;     // 2 sequential, 3 progressive
+        int32_t quality = 0;
+        int32_t smoothing = 0;
+        const char* comment = nullptr;
+        int32_t components = 0;  // of the frame header
+        PixCaps_t caps;
+        ThumbInfo_t thumb;
+    };
+
+    class JPG;
+    class JPGRd;
+    class JPGWr;
+
+    JpgIO();
+    ~JpgIO() override;
+
+    const FMTDESC* loadDesc() override;
+    const FMTDESC* saveDesc() override;
+    DLGINFO* loadPages(DLGUI** pages, int desc) override;
+    DLGINFO* savePages(DLGUI** pages, int desc) override;
+    int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
+    int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
+    int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
+    int close() override;
+    iPIXIO* pixio() override { return this; }
+
+    int caps(PixCaps_t& caps) override;
+    int getFormat(int image, int subImage, PixInfo_t& info) override;
+    int getImage(int image, ImgInfo_t& info) override;
+    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
+                  int noAlpha) override;
+    int discard(int image) override;
+    int begin(int image) override;
+    int end(int image) override;
+    int abort(int image, const iXERR& err) override;
+    using iPIXIO::getPix;
+    using iPIXIO::putPix;
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
+    int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;
+    int prepare() override { return 1; }
+    int release() override { return 1; }
+
+    JPGDLG::LOADINFO& loadInfo() { return loadInfo_; }
+    JPGDLG::SAVEINFO& saveInfo() { return saveInfo_; }
+    const Record& record() const { return rec_; }
+
+    // The marker parser: fills the record from the stream at start; false
+    // without a frame header. Library errors pass on.
+    static bool parseHeader(iFSIO& stream, Record& rec, const FileInfo_t& file, int64_t start);
+
+private:
+    int32_t bandRows() const;
+
+    std::recursive_mutex lock_;
+    int lockDepth_ = 0;
+    std::unique_ptr<iFSIO> stream_;
+    iUI* ui_ = nullptr;
+    std::unique_ptr<JPG> codec_;
+    Record rec_;
+    int mode_ = -1;
+    bool ended_ = false;
+    HeapBuf band_;
+    int64_t rowBytes_ = 0;
+    int32_t bandHeight_ = 0;
+    int32_t budgetKB_ = 0;
+    Rect bandRect_;
+    int32_t bandTop_ = 0;
+    int32_t bandEnd_ = 0;
+    JPGDLG::LOADINFO loadInfo_;
+    JPGDLG::SAVEINFO saveInfo_;
+};
+
+// Draws an embedded JPEG thumbnail into the bitmap; 0 when it cannot.
+int drawThumbJpeg(const uint8_t* data, int64_t size, DIBmp& dib, int rgbOrder);
+
+} // namespace JPG_FILE

@@ -1,0 +1,259 @@
+#include "imagelib/formats/pcx/PcxIO.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "imagelib/core/host.h"
+#include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/tests/FormatTestUtil.h"
+
+using namespace tvtest;
+
+namespace {
+
+struct PcxSpec {
+    int manufacturer = 10;
+    int version = 5;
+    int encoding = 0;
+    int bpp = 8;
+    int planes = 1;
+    int xmin = 0, ymin = 0, xmax = 3, ymax = 1;
+    int dpi = 0;
+    int bytesPerLine = 4;
+    std::vector<RGB32_t> pal16;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> pal256;   // appended when not empty
+};
+
+std::vector<uint8_t> makePcx(const PcxSpec& s)
+{
+    Bytes b;
+    b.u8(s.manufacturer).u8(s.version).u8(s.encoding).u8(s.bpp);
+    b.u16(uint16_t(s.xmin)).u16(uint16_t(s.ymin)).u16(uint16_t(s.xmax)).u16(uint16_t(s.ymax));
+    b.u16(uint16_t(s.dpi)).u16(uint16_t(s.dpi));
+    for (int i = 0; i < 16; ++i) {
+        RGB32_t c = i < int(s.pal16.size()) ? s.pal16[size_t(i)] : rgb(i * 16, i, 0);
+        b.u8(c.r).u8(c.g).u8(c.b);
+    }
+    b.u8(0).u8(s.planes).u16(s.bytesPerLine);
+    b.fill(128 - b.size());
+    b.raw(s.data);
+    if (!s.pal256.empty())
+        b.raw(s.pal256);
+    return b.v;
+}
+
+std::vector<uint8_t> greyRamp768(int offset)
+{
+    std::vector<uint8_t> p;
+    for (int i = 0; i < 256; ++i) {
+        p.push_back(uint8_t(i));
+        p.push_back(uint8_t((i + offset) & 255));
+        p.push_back(uint8_t(255 - i));
+    }
+    return p;
+}
+
+class PcxTest : public ::testing::Test {
+protected:
+    MemFiles files;
+    iIMGIO& pcx = *tarv::pcxFormat();
+    int seeds_ = 0;
+    Loaded load(const PcxSpec& s)
+    {
+        std::vector<uint8_t> f = makePcx(s);
+        seed("pcx", ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(++seeds_), f);
+        files.put("a.pcx", f);
+        return loadRGB(pcx, "a.pcx");
+    }
+};
+
+TEST_F(PcxTest, EightBitPaletteFromTheEndRawAndRle)
+{
+    PcxSpec s;
+    s.data = {0, 1, 2, 3, 4, 5, 6, 7};
+    s.pal256 = greyRamp768(1);
+    Loaded l = load(s);
+    EXPECT_EQ(l.pix.format, kPixIndexed);
+    EXPECT_EQ(l.at(3, 0), rgb(3, 4, 252));
+    EXPECT_EQ(l.at(0, 1), rgb(4, 5, 251));
+
+    // Run-length: a run crossing the scan-line end, a 0xC0 byte that
+    // yields nothing, literals.
+    s.encoding = 1;
+    s.data = {0xC6, 9, 0xC0, 77, 1, 2};
+    Loaded r = load(s);
+    EXPECT_EQ(r.at(3, 0), rgb(9, 10, 246));
+    EXPECT_EQ(r.at(1, 1), rgb(9, 10, 246));
+    EXPECT_EQ(r.at(2, 1), rgb(1, 2, 254));
+    EXPECT_EQ(r.at(3, 1), rgb(2, 3, 253));
+}
+
+TEST_F(PcxTest, OneBitIsBlackAndWhite)
+{
+    PcxSpec s;
+    s.bpp = 1;
+    s.xmax = 9;
+    s.ymax = 0;
+    s.bytesPerLine = 2;
+    s.pal16 = {rgb(10, 20, 30), rgb(40, 50, 60)};
+    s.data = {0x80, 0x40};
+    Loaded l = load(s);
+    EXPECT_EQ(l.pix.format, kPixBilevel);
+    EXPECT_EQ(l.at(0, 0), rgb(255, 255, 255));
+    EXPECT_EQ(l.at(1, 0), rgb(0, 0, 0));
+    EXPECT_EQ(l.at(9, 0), rgb(255, 255, 255));
+}
+
+TEST_F(PcxTest, PlanarLayouts)
+{
+    // 1 bit x 4 planes, width 9 (not a multiple of 8): index bit p from plane p.
+    PcxSpec s;
+    s.bpp = 1;
+    s.planes = 4;
+    s.xmax = 8;
+    s.ymax = 0;
+    s.bytesPerLine = 2;
+    for (int i = 0; i < 16; ++i)
+        s.pal16.push_back(rgb(i * 10, i, 5));
+    s.data = {0x80, 0x80, 0x80, 0x00, 0x00, 0x00, 0x80, 0x80};   // x=0: 1 + 2 + 8 = 11; x=8: 1 + 8 = 9
+    Loaded l = load(s);
+    EXPECT_EQ(l.pix.format, kPixIndexed);
+    EXPECT_EQ(l.at(0, 0), rgb(110, 11, 5));
+    EXPECT_EQ(l.at(8, 0), rgb(90, 9, 5));
+    EXPECT_EQ(l.at(1, 0), rgb(0, 0, 5));
+
+    // 1 bit x 2 planes with an all-grey palette: grey.
+    PcxSpec g;
+    g.bpp = 1;
+    g.planes = 2;
+    g.xmax = 3;
+    g.ymax = 0;
+    g.bytesPerLine = 1;
+    g.pal16 = {rgb(0, 0, 0), rgb(85, 85, 85), rgb(170, 170, 170), rgb(255, 255, 255)};
+    for (int i = 4; i < 16; ++i)
+        g.pal16.push_back(rgb(1, 1, 1));
+    g.data = {0xA0, 0xC0};   // x=0: 3, x=1: 2, x=2: 1
+    Loaded lg = load(g);
+    EXPECT_EQ(lg.pix.format, kPixGrey);
+    EXPECT_EQ(lg.at(0, 0), rgb(255, 255, 255));
+    EXPECT_EQ(lg.at(1, 0), rgb(170, 170, 170));
+    EXPECT_EQ(lg.at(2, 0), rgb(85, 85, 85));
+
+    // Version 3: the built-in palette.
+    PcxSpec v;
+    v.version = 3;
+    v.bpp = 4;
+    v.xmax = 1;
+    v.ymax = 0;
+    v.bytesPerLine = 1;
+    v.data = {0x9C};
+    Loaded lv = load(v);
+    EXPECT_EQ(lv.at(0, 0), rgb(0, 0, 255));
+    EXPECT_EQ(lv.at(1, 0), rgb(255, 0, 0));
+}
+
+TEST_F(PcxTest, TwentyFourBits)
+{
+    PcxSpec s;
+    s.planes = 3;
+    s.xmax = 1;
+    s.ymax = 0;
+    s.bytesPerLine = 2;
+    s.dpi = 150;
+    s.data = {1, 2, 3, 4, 5, 6};
+    Loaded l = load(s);
+    EXPECT_EQ(l.pix.format, kPixTrue);
+    EXPECT_EQ(l.pix.xDpi, 150);
+    EXPECT_EQ(l.at(0, 0), rgb(1, 3, 5));
+    EXPECT_EQ(l.at(1, 0), rgb(2, 4, 6));
+}
+
+TEST_F(PcxTest, RefusedFiles)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PcxSpec&)> edit;
+        int code;
+    };
+    const Case cases[] = {
+        {"manufacturer", [](PcxSpec& s) { s.manufacturer = 11; }, kErrUnsupported},
+        {"version 1", [](PcxSpec& s) { s.version = 1; }, kErrUnsupported},
+        {"1 bit x 3 planes", [](PcxSpec& s) { s.bpp = 1; s.planes = 3; }, kErrUnsupported},
+        {"4 bits x 4 planes", [](PcxSpec& s) { s.bpp = 4; s.planes = 4; }, kErrUnsupported},
+        {"8 bits x 2 planes", [](PcxSpec& s) { s.planes = 2; }, kErrUnsupported},
+        {"5 planes", [](PcxSpec& s) { s.planes = 5; }, kErrUnsupported},
+        {"Xmax below Xmin", [](PcxSpec& s) { s.xmin = 5; s.xmax = 3; }, kErrDamaged},
+        {"width 30001", [](PcxSpec& s) { s.xmax = 30000; s.bytesPerLine = 30001; }, kErrUnsupported},
+        {"bytes per line short", [](PcxSpec& s) { s.bytesPerLine = 3; }, kErrDamaged},
+        {"bytes per line huge", [](PcxSpec& s) { s.bytesPerLine = 60000; }, kErrDamaged},
+        {"too short for its palette", [](PcxSpec& s) { s.pal256.clear(); }, kErrMaybeDamaged},
+    };
+    for (const Case& c : cases) {
+        PcxSpec s;
+        s.data.assign(8, 0);
+        s.pal256 = greyRamp768(0);
+        c.edit(s);
+        files.put("a.pcx", makePcx(s));
+        ImgFileInfo_t info = infoFor("a.pcx");
+        EXPECT_EQ(pcx.readHeader("a.pcx", info, 0), 0) << c.what;
+        EXPECT_EQ(errorOf([&] { loadRGB(pcx, "a.pcx"); }), c.code) << c.what;
+    }
+    PcxSpec t;
+    t.encoding = 1;
+    t.planes = 3;
+    t.xmax = 1;
+    t.bytesPerLine = 2;
+    t.data = {0xC3, 1};
+    files.put("a.pcx", makePcx(t));
+    EXPECT_EQ(errorOf([&] { loadRGB(pcx, "a.pcx"); }), kErrMaybeDamaged);
+}
+
+TEST_F(PcxTest, BandsCrossBoundaries)
+{
+    // 3000-byte rows at 24 bits: 21 rows per 64 KB band.
+    PcxSpec s;
+    s.planes = 3;
+    s.xmax = 999;
+    s.ymax = 49;
+    s.bytesPerLine = 1000;
+    for (int y = 0; y < 50; ++y)
+        for (int p = 0; p < 3; ++p)
+            for (int x = 0; x < 1000; ++x)
+                s.data.push_back(uint8_t(p == 0 ? y : p == 1 ? x : x + y));
+    Loaded l = load(s);
+    bool ok = true;
+    for (int y = 0; y < 50 && ok; ++y)
+        for (int x = 0; x < 1000 && ok; x += 37)
+            ok = l.at(x, y) == rgb(y, x & 255, (x + y) & 255);
+    EXPECT_TRUE(ok);
+}
+
+} // namespace
+
+#include "imagelib/core/tests/TestParties.h"
+
+namespace {
+
+TEST(PcxDispatch, LoadFlow)
+{
+    MemFiles files;
+    MemFilesHost host{files.fs};
+    ImageLIB lib;
+    ImageLIB::FileIO none;
+    PcxSpec s;
+    s.planes = 3;
+    s.xmax = 1;
+    s.ymax = 0;
+    s.bytesPerLine = 2;
+    s.data = {1, 2, 3, 4, 5, 6};
+    files.put("d.pcx", makePcx(s));
+    MemSink sink;
+    ASSERT_EQ(lib.load("d.pcx", sink, none, 1), 1);
+    EXPECT_EQ(sink.at(1, 0), rgb(2, 4, 6));
+}
+
+} // namespace

@@ -1,0 +1,1132 @@
+#include "imagelib/formats/png/PngIO.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "imagelib/core/ImageLIB.h"
+#include "imagelib/core/host.h"
+#include "imagelib/formats/Formats.h"
+
+namespace PNG_FILE {
+
+namespace PNGDLG {
+const ColourRow kColourRows[9] = {
+    {" ﾌﾙｶﾗｰ ( 24ﾋﾞｯﾄ )", PalInfo_t::kNone, 0, 0, 0},
+    {"  16", PalInfo_t::kAdaptive, 16, 0, 0},
+    {"  32", PalInfo_t::kAdaptive, 32, 0, 0},
+    {"  64", PalInfo_t::kAdaptive, 64, 0, 0},
+    {" 128", PalInfo_t::kAdaptive, 128, 0, 0},
+    {" 256", PalInfo_t::kAdaptive, 256, 0, 0},
+    {" 216 ( Webカラー )", PalInfo_t::kWeb, 216, 1, 0},
+    {" 256 ( Windows用 )", PalInfo_t::kWindows, 256, 0, 0},
+    {" 256 ( ｸﾞﾚｰｽｹｰﾙ )", PalInfo_t::kGrey, 256, 1, 1},
+};
+const TextRow kDitherRows[2] = {{"なし", PalInfo_t::kNearest}, {"誤差拡散", PalInfo_t::kDiffuse}};
+const TextRow kFilterRows[5] = {
+    {"なし", 0},
+    {"左の画素と比較", 1},
+    {"上の画素と比較", 2},
+    {"左、上の画素と比較", 3},
+    {"左、上、左上の画素と比較", 4},
+};
+
+void storeChoice(SAVEINFO& info)
+{
+    int row = std::clamp(info.colourChoice, 0, 8);
+    info.colours = kColourRows[row].colours;
+    info.grey = kColourRows[row].grey;
+    info.fixedPalette = kColourRows[row].fixed;
+    info.shown = 0;
+}
+} // namespace PNGDLG
+
+namespace {
+
+int64_t dibRowBytes(int64_t bits, int64_t width) { return (bits * width + 31) / 32 * 4; }
+
+// Strip rows: the whole image when interlaced or small, else about a tenth.
+int64_t stripRowsFor(const PixInfo_t& p, bool interlaced, int64_t request, int64_t wholeBelow)
+{
+    int64_t h = p.height;
+    int64_t r = dibRowBytes(p.pixBit, p.width);
+    if (interlaced || r * h < wholeBelow)
+        return h;
+    int64_t a = std::max<int64_t>(65536 / r, 1);
+    int64_t b = std::min({h, request * 1024 / r, h * 10 / 100});
+    return std::min(h, std::max(a, b));
+}
+
+} // namespace
+
+// ---- the libpng worker -----------------------------------------------------------
+
+class PngIO::PNG {
+public:
+    PNG(Header& hdr, PNGDLG::SAVEINFO& save, iFSIO& stream, iUI* ui, bool writing)
+        : hdr_(hdr), save_(save), stream_(stream), rd_(&stream), ui_(ui), writing_(writing)
+    {
+    }
+    virtual ~PNG()
+    {
+        destroy();
+        rd_.lend(nullptr, 0);
+        big_.release();
+    }
+    virtual void releaseBuffer()
+    {
+        rd_.lend(nullptr, 0);
+        big_.release();
+    }
+    PalInfo_t& pal() { return pal_; }
+    int64_t rowBytes() const { return rowBytes_; }
+
+    // Reads the header through libpng (the scan's use).
+    void readInfo(int64_t start)
+    {
+        rd_.seek(start, SEEK_SET);
+        createRead();
+        guard([&] {
+            png_read_info(png_, info_);
+        });
+    }
+
+    void ihdr(png_uint_32& w, png_uint_32& h, int& depth, int& type, int& interlace)
+    {
+        guard([&] {
+            png_get_IHDR(png_, info_, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+        });
+    }
+
+    int plteCount(png_colorp* colours = nullptr)
+    {
+        png_colorp pal = nullptr;
+        int n = 0;
+        if (!png_get_PLTE(png_, info_, &pal, &n))
+            return 0;
+        if (colours)
+            *colours = pal;
+        return std::clamp(n, 0, 256);
+    }
+
+    // tRNS entries that fit the image: palette alphas, or one grey or
+    // colour within the bit depth (larger values are ignored).
+    int trns(int type, int depth, png_bytep* alphas, png_color_16p* colour)
+    {
+        png_bytep a = nullptr;
+        int n = 0;
+        png_color_16p c = nullptr;
+        if (type & PNG_COLOR_MASK_ALPHA)
+            return 0;
+        if (!png_get_tRNS(png_, info_, &a, &n, &c))
+            return 0;
+        const int max = (1 << depth) - 1;
+        if (type == PNG_COLOR_TYPE_GRAY && (!c || c->gray > max))
+            return 0;
+        if (type == PNG_COLOR_TYPE_RGB && (!c || c->red > max || c->green > max || c->blue > max))
+            return 0;
+        if (type == PNG_COLOR_TYPE_PALETTE && (!a || n <= 0))
+            return 0;
+        if (alphas)
+            *alphas = a;
+        if (colour)
+            *colour = c;
+        return type == PNG_COLOR_TYPE_PALETTE ? std::min(n, 256) : 1;
+    }
+
+    bool phys(png_uint_32& x, png_uint_32& y, int& unit)
+    {
+        return png_get_pHYs(png_, info_, &x, &y, &unit) != 0;
+    }
+
+    void destroy()
+    {
+        if (png_) {
+            if (writing_)
+                png_destroy_write_struct(&png_, &info_);
+            else
+                png_destroy_read_struct(&png_, &info_, nullptr);
+        }
+        png_ = nullptr;
+        info_ = nullptr;
+    }
+
+protected:
+    void createRead()
+    {
+        destroy();
+        writing_ = false;
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning);
+        if (!png_)
+            throw ImageLIB::Err(kErrMemory);
+        info_ = png_create_info_struct(png_);
+        if (!info_)
+            throw ImageLIB::Err(kErrMemory);
+        png_set_read_fn(png_, this, onRead);
+        png_set_user_limits(png_, kMaxSide, kMaxSide);
+    }
+
+    void createWrite()
+    {
+        destroy();
+        writing_ = true;
+        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning);
+        if (!png_)
+            throw ImageLIB::Err(kErrMemory);
+        info_ = png_create_info_struct(png_);
+        if (!info_)
+            throw ImageLIB::Err(kErrMemory);
+        png_set_write_fn(png_, this, onWrite, onFlush);
+    }
+
+    // Runs libpng calls under its jump buffer; errors come back here and
+    // leave as the library's exception.
+    template <class F> void guard(F&& f)
+    {
+        if (!shim(f))
+            raise();
+    }
+    template <class F> bool shim(F& f)
+    {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        f();
+        return true;
+    }
+    [[noreturn]] void raise()
+    {
+        int code = pending_ ? pending_ : (writing_ ? kErrWrite : kErrRead);
+        pending_ = 0;
+        throw ImageLIB::Err(code);
+    }
+
+    static void onError(png_structp p, png_const_charp) { png_longjmp(p, 1); }
+    static void onWarning(png_structp, png_const_charp) {}
+
+    static void onRead(png_structp p, png_bytep data, size_t len)
+    {
+        PNG* self = static_cast<PNG*>(png_get_io_ptr(p));
+        bool failed = false;
+        try {
+            while (len > 0) {
+                int32_t n = static_cast<int32_t>(std::min<size_t>(len, 1u << 30));
+                self->rd_.read(data, n);
+                data += n;
+                len -= static_cast<size_t>(n);
+            }
+        } catch (const iXERR& e) {
+            self->pending_ = e.xerr();
+            failed = true;
+        } catch (...) {
+            self->pending_ = kErrMemory;
+            failed = true;
+        }
+        if (failed)
+            png_error(p, "read");
+    }
+
+    static void onWrite(png_structp p, png_bytep data, size_t len)
+    {
+        PNG* self = static_cast<PNG*>(png_get_io_ptr(p));
+        bool failed = false;
+        try {
+            while (len > 0) {
+                int32_t n = static_cast<int32_t>(std::min<size_t>(len, 1u << 30));
+                self->stream_.write(data, n, n, -1);
+                data += n;
+                len -= static_cast<size_t>(n);
+            }
+        } catch (const iXERR& e) {
+            self->pending_ = e.xerr();
+            failed = true;
+        } catch (...) {
+            self->pending_ = kErrMemory;
+            failed = true;
+        }
+        if (failed)
+            png_error(p, "write");
+    }
+
+    static void onFlush(png_structp p)
+    {
+        PNG* self = static_cast<PNG*>(png_get_io_ptr(p));
+        bool failed = false;
+        try {
+            self->stream_.flush();
+        } catch (const iXERR& e) {
+            self->pending_ = e.xerr();
+            failed = true;
+        }
+        if (failed)
+            png_error(p, "flush");
+    }
+
+    // Between rows and passes: the caller may stop the read.
+    static void onRow(png_structp p, png_uint_32, int)
+    {
+        PNG* self = static_cast<PNG*>(png_get_io_ptr(p));
+        bool stop = false;
+        try {
+            stop = self->ui_ && !self->ui_->poll();
+        } catch (...) {
+            stop = true;
+        }
+        if (stop) {
+            self->pending_ = kErrStopped;
+            png_error(p, "stopped");
+        }
+    }
+
+    void lendBuffer(int64_t basis)
+    {
+        int64_t want = std::min<int64_t>(basis, 65536);
+        int64_t got = want > 0 ? big_.reserve(want, 512, std::max<int64_t>(std::min<int64_t>(basis, 8192), 1)) : 0;
+        if (got > 0)
+            rd_.lend(big_.data(), static_cast<int32_t>(got));
+        else
+            rd_.lend(nullptr, 0);
+    }
+
+    Header& hdr_;
+    PNGDLG::SAVEINFO& save_;
+    iFSIO& stream_;
+    BufRd rd_;
+    LineBuf big_;
+    iUI* ui_;
+    PalInfo_t pal_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    bool writing_;
+    int pending_ = 0;
+    int64_t rowBytes_ = 0;
+};
+
+class PngIO::PNGRd final : public PngIO::PNG {
+public:
+    PNGRd(Header& hdr, PNGDLG::SAVEINFO& save, iFSIO& stream, iUI* ui) : PNG(hdr, save, stream, ui, false) {}
+
+    // Sets libpng up to the first row; answers the strip's row bytes.
+    int64_t startImage()
+    {
+        const PixInfo_t& p = hdr_.info.pix;
+        lendBuffer(hdr_.basis);
+        readInfo(hdr_.info.fmtValue3);
+        png_uint_32 w = 0, h = 0;
+        int depth = 0, type = 0, interlace = 0;
+        ihdr(w, h, depth, type, interlace);
+        if (static_cast<int64_t>(w) != p.width || static_cast<int64_t>(h) != p.height || depth != p.sampleBits ||
+            type != hdr_.colourType)
+            throw ImageLIB::Err(kErrDamaged);
+        type_ = type;
+        depth_ = depth;
+
+        for (auto& e : lut_)
+            e = 0xFF000000u;
+        if (type == PNG_COLOR_TYPE_PALETTE) {
+            png_colorp colours = nullptr;
+            int n = plteCount(&colours);
+            for (int i = 0; i < n; ++i)
+                lut_[i] = 0xFF000000u | uint32_t(colours[i].red) << 16 | uint32_t(colours[i].green) << 8 |
+                          colours[i].blue;
+        } else if (type == PNG_COLOR_TYPE_GRAY && depth <= 8) {
+            int levels = 1 << depth;
+            for (int i = 0; i < levels; ++i) {
+                uint32_t g = uint32_t(i * 255 / (levels - 1));
+                lut_[i] = 0xFF000000u | g << 16 | g << 8 | g;
+            }
+        }
+        png_bytep alphas = nullptr;
+        png_color_16p colour = nullptr;
+        int tn = trns(type, depth, &alphas, &colour);
+        if (tn > 0) {
+            if (type == PNG_COLOR_TYPE_PALETTE) {
+                for (int i = 0; i < tn; ++i)
+                    lut_[i] = (lut_[i] & 0xFFFFFFu) | uint32_t(alphas[i]) << 24;
+            } else if (type == PNG_COLOR_TYPE_RGB) {
+                hasKey_ = true;
+                key_[0] = colour->red;
+                key_[1] = colour->green;
+                key_[2] = colour->blue;
+            } else if (type == PNG_COLOR_TYPE_GRAY) {
+                hasKey_ = true;
+                key_[0] = colour->gray;
+                if (depth <= 8)
+                    lut_[colour->gray] &= 0xFFFFFFu;
+            }
+        }
+        for (auto& e : lut_)
+            if ((e >> 24) == 0)
+                e = 0x00FFFFFFu;
+
+        int64_t expected = (static_cast<int64_t>(p.pixBit) * p.width + 7) / 8;
+        guard([&] {
+            passes_ = png_set_interlace_handling(png_);
+            if (depth == 16)
+                png_set_swap(png_);
+            png_set_read_status_fn(png_, onRow);
+            png_read_update_info(png_, info_);
+            rowBytes_ = static_cast<int64_t>(png_get_rowbytes(png_, info_));
+        });
+        if (rowBytes_ <= 0 || rowBytes_ > expected)
+            throw ImageLIB::Err(kErrDamaged);
+        rowBytes_ = expected;
+        return rowBytes_;
+    }
+
+    // Reads rows first..first+count-1 into the strip; rows from the next
+    // unread one up to first are passed over.
+    void readRows(uint8_t* strip, int64_t first, int64_t count)
+    {
+        while (next_ < first) {
+            uint8_t* row = strip;
+            guard([&] { png_read_row(png_, row, nullptr); });
+            ++next_;
+        }
+        for (int64_t i = 0; i < count; ++i) {
+            uint8_t* row = strip + i * rowBytes_;
+            guard([&] { png_read_row(png_, row, nullptr); });
+            ++next_;
+        }
+    }
+
+    void readImage(uint8_t* strip, int64_t height)
+    {
+        std::vector<png_bytep> rows(static_cast<size_t>(height));
+        for (int64_t y = 0; y < height; ++y)
+            rows[size_t(y)] = strip + y * rowBytes_;
+        png_bytepp list = rows.data();
+        guard([&] { png_read_image(png_, list); });
+        next_ = height;
+    }
+
+    void finishImage()
+    {
+        if (png_ && next_ >= hdr_.info.pix.height)
+            guard([&] { png_read_end(png_, nullptr); });
+        releaseBuffer();
+    }
+
+    int64_t next() const { return next_; }
+
+    // One run of strip row to 32-bit pixels.
+    void toRGB32(const uint8_t* row, int x, int count, RGB32_t* out) const
+    {
+        const int d = depth_;
+        switch (type_) {
+        case PNG_COLOR_TYPE_PALETTE:
+        case PNG_COLOR_TYPE_GRAY:
+            if (d <= 8) {
+                for (int i = 0; i < count; ++i) {
+                    int64_t bit = static_cast<int64_t>(x + i) * d;
+                    int v = (row[bit >> 3] >> (8 - d - (bit & 7))) & ((1 << d) - 1);
+                    out[i] = RGB32_t::fromWord(lut_[v]);
+                }
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const uint8_t* s = row + 2 * static_cast<int64_t>(x + i);
+                    int v = s[0] | s[1] << 8;
+                    uint8_t g = uint8_t(v >> 8);
+                    out[i] = hasKey_ && v == key_[0] ? RGB32_t::fromWord(0x00FFFFFFu) : RGB32_t{g, g, g, 255};
+                }
+            }
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            if (d == 8) {
+                for (int i = 0; i < count; ++i) {
+                    const uint8_t* s = row + 3 * static_cast<int64_t>(x + i);
+                    bool key = hasKey_ && s[0] == key_[0] && s[1] == key_[1] && s[2] == key_[2];
+                    out[i] = key ? RGB32_t::fromWord(0x00FFFFFFu) : RGB32_t{s[2], s[1], s[0], 255};
+                }
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const uint8_t* s = row + 6 * static_cast<int64_t>(x + i);
+                    int r = s[0] | s[1] << 8, g = s[2] | s[3] << 8, b = s[4] | s[5] << 8;
+                    bool key = hasKey_ && r == key_[0] && g == key_[1] && b == key_[2];
+                    out[i] = key ? RGB32_t::fromWord(0x00FFFFFFu) : RGB32_t{s[5], s[3], s[1], 255};
+                }
+            }
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            for (int i = 0; i < count; ++i) {
+                if (d == 8) {
+                    const uint8_t* s = row + 2 * static_cast<int64_t>(x + i);
+                    out[i] = RGB32_t{s[0], s[0], s[0], s[1]};
+                } else {
+                    const uint8_t* s = row + 4 * static_cast<int64_t>(x + i);
+                    out[i] = RGB32_t{s[1], s[1], s[1], s[3]};
+                }
+            }
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            for (int i = 0; i < count; ++i) {
+                if (d == 8) {
+                    const uint8_t* s = row + 4 * static_cast<int64_t>(x + i);
+                    out[i] = RGB32_t{s[2], s[1], s[0], s[3]};
+                } else {
+                    const uint8_t* s = row + 8 * static_cast<int64_t>(x + i);
+                    out[i] = RGB32_t{s[5], s[3], s[1], s[7]};
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // 16-bit images only; false for the others.
+    bool toRGB64(const uint8_t* row, int x, int count, RGB64_t* out) const
+    {
+        if (depth_ != 16)
+            return false;
+        auto at = [&](int64_t i) { return uint16_t(row[2 * i] | row[2 * i + 1] << 8); };
+        const RGB64_t clear{0xFFFF, 0xFFFF, 0xFFFF, 0};
+        // Colour without a key, the common case, in a plain loop.
+        if ((type_ == PNG_COLOR_TYPE_RGB && !hasKey_) || type_ == PNG_COLOR_TYPE_RGB_ALPHA) {
+            const int n = type_ == PNG_COLOR_TYPE_RGB ? 3 : 4;
+            const uint8_t* s = row + int64_t(x) * n * 2;
+            for (int i = 0; i < count; ++i, s += 2 * n)
+                out[i] = RGB64_t{uint16_t(s[4] | s[5] << 8), uint16_t(s[2] | s[3] << 8), uint16_t(s[0] | s[1] << 8),
+                                 n == 4 ? uint16_t(s[6] | s[7] << 8) : uint16_t(0xFFFF)};
+            return true;
+        }
+        for (int i = 0; i < count; ++i) {
+            int64_t px = x + i;
+            switch (type_) {
+            case PNG_COLOR_TYPE_GRAY: {
+                uint16_t g = at(px);
+                out[i] = hasKey_ && g == key_[0] ? clear : RGB64_t{g, g, g, 0xFFFF};
+                break;
+            }
+            case PNG_COLOR_TYPE_RGB: {
+                uint16_t r = at(3 * px), g = at(3 * px + 1), b = at(3 * px + 2);
+                bool key = hasKey_ && r == key_[0] && g == key_[1] && b == key_[2];
+                out[i] = key ? clear : RGB64_t{b, g, r, 0xFFFF};
+                break;
+            }
+            case PNG_COLOR_TYPE_GRAY_ALPHA: {
+                uint16_t g = at(2 * px);
+                out[i] = RGB64_t{g, g, g, at(2 * px + 1)};
+                break;
+            }
+            case PNG_COLOR_TYPE_RGB_ALPHA:
+                out[i] = RGB64_t{at(4 * px + 2), at(4 * px + 1), at(4 * px), at(4 * px + 3)};
+                break;
+            default:
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    uint32_t lut_[256] = {};
+    bool hasKey_ = false;
+    int key_[3] = {0, 0, 0};
+    int type_ = 0;
+    int depth_ = 8;
+    int passes_ = 1;
+    int64_t next_ = 0;
+};
+
+class PngIO::PNGWr final : public PngIO::PNG {
+public:
+    PNGWr(Header& hdr, PNGDLG::SAVEINFO& save, iFSIO& stream, iUI* ui) : PNG(hdr, save, stream, ui, true) {}
+
+    // Writes the file head; answers the strip's row bytes.
+    int64_t startImage()
+    {
+        const PixInfo_t& p = hdr_.info.pix;
+        stream_.seek(0, SEEK_SET);
+        createWrite();
+        int type = PNG_COLOR_TYPE_RGB;
+        int depth = 8;
+        int count = std::clamp(pal_.count, 0, 256);
+        bool palette = false;
+        if (p.format == kPixIndexed) {
+            depth = count < 3 ? 1 : count < 5 ? 2 : count < 17 ? 4 : 8;
+            type = PNG_COLOR_TYPE_PALETTE;
+            palette = true;
+            uint32_t e0 = pal_.entries[0].word(), e1 = pal_.entries[1].word();
+            if (count == 256 && pal_.grey && pal_.transIndex < 0) {
+                type = PNG_COLOR_TYPE_GRAY;
+                palette = false;
+            } else if (depth == 1 && count == 2 && e0 == 0xFF000000u && e1 == 0xFFFFFFFFu && pal_.transIndex < 0) {
+                type = PNG_COLOR_TYPE_GRAY;
+                palette = false;
+            }
+            channels_ = 1;
+            limit_ = 1 << depth;
+        } else if (p.format == kPixTrue) {
+            type = p.samples == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+            channels_ = p.samples == 4 ? 4 : 3;
+        } else {
+            type = PNG_COLOR_TYPE_GRAY;
+            channels_ = 1;
+        }
+        int filterRow = std::clamp(save_.filterChoice, 0, 4);
+        static const int kMasks[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG,
+                                      PNG_FILTER_PAETH};
+        int mask = kMasks[filterRow];
+        png_color colours[256];
+        png_byte alphas[256];
+        for (int i = 0; i < count; ++i) {
+            colours[i].red = pal_.entries[i].r;
+            colours[i].green = pal_.entries[i].g;
+            colours[i].blue = pal_.entries[i].b;
+            alphas[i] = i == pal_.transIndex ? 0 : 255;
+        }
+        auto ppm = [](int dpi) { return static_cast<png_uint_32>((static_cast<int64_t>(std::max(dpi, 0)) * 10000 + 127) / 254); };
+        png_uint_32 xppm = ppm(p.xDpi), yppm = ppm(p.yDpi);
+        const bool interlace = save_.interlace != 0;
+        const int pc = palette ? count : 0;
+        guard([&] {
+            png_set_IHDR(png_, info_, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), depth,
+                         type, interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                         PNG_FILTER_TYPE_DEFAULT);
+            if (pc > 0) {
+                png_set_PLTE(png_, info_, colours, pc);
+                png_set_tRNS(png_, info_, alphas, pc, nullptr);
+            }
+            png_set_pHYs(png_, info_, xppm, yppm, PNG_RESOLUTION_METER);
+            png_write_info(png_, info_);
+            if (depth < 8)
+                png_set_packing(png_);
+            png_set_filter(png_, PNG_FILTER_TYPE_BASE, mask);
+            png_set_interlace_handling(png_);
+        });
+        rowBytes_ = static_cast<int64_t>(p.width) * channels_;
+        return rowBytes_;
+    }
+
+    void writeRows(const uint8_t* strip, int64_t count, bool whole)
+    {
+        if (whole) {
+            std::vector<png_bytep> rows(static_cast<size_t>(count));
+            for (int64_t y = 0; y < count; ++y)
+                rows[size_t(y)] = const_cast<uint8_t*>(strip) + y * rowBytes_;
+            png_bytepp list = rows.data();
+            guard([&] { png_write_image(png_, list); });
+            return;
+        }
+        for (int64_t y = 0; y < count; ++y) {
+            png_bytep row = const_cast<uint8_t*>(strip) + y * rowBytes_;
+            guard([&] { png_write_row(png_, row); });
+        }
+    }
+
+    void finishImage()
+    {
+        guard([&] { png_write_end(png_, nullptr); });
+        stream_.flush();
+        releaseBuffer();
+    }
+
+    int channels() const { return channels_; }
+    int limit() const { return limit_; }
+
+private:
+    int channels_ = 3;
+    int limit_ = 256;
+};
+
+// ---- the handler -------------------------------------------------------------------
+
+PngIO::PngIO() { PNGDLG::storeChoice(saveInfo_); }
+PngIO::~PngIO() = default;
+
+const iIMGIO::FMTDESC* PngIO::loadDesc()
+{
+    static const FMTDESC desc[] = {
+        {"PNG", "png\0", "PNG  ﾎﾟｰﾀﾌﾞﾙ ﾈｯﾄﾜｰｸ ｸﾞﾗﾌｨｯｸｽ\0*.png\0"},
+        {nullptr, nullptr, nullptr},
+    };
+    return desc;
+}
+const iIMGIO::FMTDESC* PngIO::saveDesc() { return loadDesc(); }
+iIMGIO::DLGINFO* PngIO::loadPages(DLGUI**, int) { return &loadInfo_; }
+iIMGIO::DLGINFO* PngIO::savePages(DLGUI**, int) { return &saveInfo_.head; }
+int PngIO::loadDIB(const char*, int32_t, DIBmp&, int) { return 0; }
+
+bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
+{
+    hdr = Header();
+    hdr.info.clear();
+    try {
+        BufRd rd(&stream);
+        rd.seek(0, SEEK_SET);
+        uint8_t sig[8];
+        rd.read(sig, 8);
+        if (png_sig_cmp(sig, 0, 8) != 0)
+            throw ImageLIB::Err(kErrNoFormat);
+        PNGDLG::SAVEINFO none;
+        PNGRd w(hdr, none, stream, nullptr);
+        w.readInfo(0);
+        png_uint_32 width = 0, height = 0;
+        int depth = 0, type = 0, interlace = 0;
+        w.ihdr(width, height, depth, type, interlace);
+        if (width < 1 || height < 1)
+            throw ImageLIB::Err(kErrDamaged);
+        if (width > static_cast<png_uint_32>(kMaxSide) || height > static_cast<png_uint_32>(kMaxSide))
+            throw ImageLIB::Err(kErrUnsupported);
+        PixInfo_t& p = hdr.info.pix;
+        p.width = static_cast<int32_t>(width);
+        p.height = static_cast<int32_t>(height);
+        switch (type) {
+        case PNG_COLOR_TYPE_GRAY:
+            p.format = depth == 1 ? kPixBilevel : kPixGrey;
+            p.pixBit = depth;
+            break;
+        case PNG_COLOR_TYPE_RGB:
+            p.format = kPixTrue;
+            p.pixBit = 3 * depth;
+            break;
+        case PNG_COLOR_TYPE_PALETTE:
+            p.format = kPixIndexed;
+            p.pixBit = depth;
+            p.palNum = w.plteCount();
+            break;
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+            p.format = kPixGrey;
+            p.pixBit = 2 * depth;
+            break;
+        case PNG_COLOR_TYPE_RGB_ALPHA:
+            p.format = kPixTrue;
+            p.pixBit = 4 * depth;
+            break;
+        default:
+            throw ImageLIB::Err(kErrUnsupported);
+        }
+        p.sampleBits = depth;
+        p.samples = p.pixBit / depth;
+        p.pixPlane = 1;
+        p.reserved7 = 0;
+        p.orientation = 0;
+        p.reserved10 = 0;
+        png_uint_32 xr = 0, yr = 0;
+        int unit = 0;
+        if (w.phys(xr, yr, unit) && unit == PNG_RESOLUTION_METER) {
+            p.xDpi = static_cast<int32_t>((static_cast<uint64_t>(xr) * 254 + 5000) / 10000);
+            p.yDpi = static_cast<int32_t>((static_cast<uint64_t>(yr) * 254 + 5000) / 10000);
+        }
+        if (p.xDpi <= 0 || p.yDpi <= 0)
+            p.xDpi = p.yDpi = tarv::host().screenDpi();
+        hdr.transCount = w.trns(type, depth, nullptr, nullptr);
+        p.hasAlpha = (type & PNG_COLOR_MASK_ALPHA) || hdr.transCount > 0 ? 1 : 0;
+        p.reserved14 = 1;
+        p.place = Rect{0, 0, p.width, p.height};
+        p.transKey = 0;
+        p.background = 0xFFFFFFFFu;
+        p.palette = nullptr;
+        hdr.info.img.subImages = 1;
+        hdr.info.file = file;
+        hdr.info.fileImages = 1;
+        hdr.info.passes = 1;
+        hdr.info.fmtValue3 = 0;
+        hdr.info.dataBytes = dibRowBytes(p.pixBit, p.width) * p.height;
+        hdr.interlaced = interlace != PNG_INTERLACE_NONE ? 1 : 0;
+        hdr.interlaceMethod = interlace;
+        hdr.colourType = type;
+        int64_t size = stream.fileSize(nullptr);
+        hdr.basis = size > 0 ? size : 65536;
+        return true;
+    } catch (const iXERR&) {
+        hdr = Header();
+        hdr.info.clear();
+        return false;
+    }
+}
+
+int PngIO::readHeader(const char* name, ImgFileInfo_t& info, int)
+{
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    try {
+        std::unique_ptr<iFSIO> s = tarv::newStream();
+        if (!s || !s->open(name, "rb"))
+            return 0;
+        Header h;
+        bool ok = scanHeader(*s, h, info.file);
+        s->close();
+        if (!ok)
+            return 0;
+        hdr_ = h;
+        info = hdr_.info;
+        return 1;
+    } catch (const iXERR&) {
+        return 0;
+    }
+}
+
+int PngIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
+{
+    lock_.lock();
+    ++lockDepth_;
+    if (mode != 0 && mode != 1)
+        return 0;
+    ui_ = ui;
+    mode_ = mode;
+    ended_ = false;
+    stream_ = tarv::newStream();
+    if (mode == 0) {
+        if (!stream_->open(info.file.name, "rb"))
+            throw ImageLIB::Err(kErrOpen);
+        if (info != hdr_.info && !scanHeader(*stream_, hdr_, info.file))
+            throw ImageLIB::Err(kErrNoFormat);
+        worker_ = std::make_unique<PNGRd>(hdr_, saveInfo_, *stream_, ui_);
+        caps_ = caps;
+        stripRequest_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 128 : 2048;
+        return std::min(hdr_.info.fileImages, caps.maxImages);
+    }
+    if (!stream_->open(info.file.name, "wb")) {
+        int code = stream_->error(0);
+        throw iFSIO::Err(code ? code : kErrIO);
+    }
+    hdr_ = Header();
+    hdr_.info.clear();
+    hdr_.info.file = info.file;
+    worker_ = std::make_unique<PNGWr>(hdr_, saveInfo_, *stream_, ui_);
+    caps_ = caps;
+    stripRequest_ = 1024;
+    return 1;
+}
+
+int PngIO::close()
+{
+    struct Unlock {
+        PngIO& h;
+        ~Unlock()
+        {
+            h.worker_.reset();
+            h.stream_.reset();
+            h.strip_.free();
+            h.hdr_ = Header();
+            h.hdr_.info.clear();
+            h.caps_ = PixCaps_t();
+            h.mode_ = -1;
+            if (h.lockDepth_ > 0) {
+                --h.lockDepth_;
+                h.lock_.unlock();
+            }
+        }
+    } unlock{*this};
+    worker_.reset();
+    if (stream_) {
+        if (mode_ == 1 && ended_)
+            stream_->commit();
+        stream_->close();
+    }
+    return 1;
+}
+
+int PngIO::caps(PixCaps_t& c)
+{
+    c.maxWidth = kMaxSide;
+    c.maxHeight = kMaxSide;
+    c.maxSampleBits = 16;
+    c.maxPalette = 256;
+    c.maxSubImages = 1;
+    c.maxImages = 1;
+    return 1;
+}
+
+int PngIO::getFormat(int, int, PixInfo_t& info)
+{
+    info = hdr_.info.pix;
+    return 1;
+}
+
+int PngIO::getImage(int, ImgInfo_t& info)
+{
+    info.imageCount = 1;
+    info.subImages = 1;
+    info.totalRows = hdr_.info.pix.height;
+    return 1;
+}
+
+int PngIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t&, int)
+{
+    if (!worker_ || mode_ != 1)
+        return 0;
+    if (proposed.width < 1 || proposed.height < 1)
+        throw ImageLIB::Err(kErrDamaged);
+    if (proposed.width > kMaxSide || proposed.height > kMaxSide)
+        throw ImageLIB::Err(kErrUnsupported);
+    PixInfo_t& p = proposed;
+    PNGDLG::storeChoice(saveInfo_);
+    int row = std::clamp(saveInfo_.colourChoice, 0, 8);
+    int drow = std::clamp(saveInfo_.ditherChoice, 0, 1);
+    if (PNGDLG::kColourRows[row].kind != PalInfo_t::kNone) {
+        p.format = kPixIndexed;
+        p.pixBit = 8;
+        p.sampleBits = 8;
+        p.samples = 1;
+        p.palNum = 256;
+        PalInfo_t& pal = worker_->pal();
+        pal = PalInfo_t();
+        pal.count = 0;
+        for (auto& e : pal.entries)
+            e = RGB32_t::fromWord(0xFFFFFFFFu);
+        pal.requested = saveInfo_.colours;
+        pal.kind = PNGDLG::kColourRows[row].kind;
+        pal.method = PNGDLG::kDitherRows[drow].value;
+        pal.grey = saveInfo_.grey;
+        pal.fixed = saveInfo_.fixedPalette;
+        pal.index1 = pal.index2 = pal.transIndex = -1;
+        p.palette = &pal;
+    } else {
+        p.format = kPixTrue;
+        p.sampleBits = 8;
+        p.samples = p.hasAlpha ? 4 : 3;
+        p.pixBit = 8 * p.samples;
+        p.palNum = 0;
+        p.palette = nullptr;
+    }
+    p.pixPlane = 1;
+    p.reserved7 = 0;
+    p.orientation = 0;
+    p.reserved10 = 0;
+    p.reserved14 = 1;
+    p.place = Rect{0, 0, p.width, p.height};
+    hdr_.info.pix = p;
+    hdr_.info.dataBytes = dibRowBytes(p.pixBit, p.width) * p.height;
+    hdr_.basis = hdr_.info.dataBytes;
+    hdr_.info.file.size = hdr_.info.dataBytes;
+    hdr_.info.fmtValue3 = 0;
+    hdr_.info.fileImages = 1;
+    hdr_.info.passes = 1;
+    hdr_.interlaced = saveInfo_.interlace ? 1 : 0;
+    hdr_.filter = PNGDLG::kFilterRows[std::clamp(saveInfo_.filterChoice, 0, 4)].value;
+    return 1;
+}
+
+int PngIO::discard(int)
+{
+    if (stream_)
+        stream_->close();
+    return 1;
+}
+
+int PngIO::begin(int)
+{
+    if (!worker_)
+        throw ImageLIB::Err(kErrInternal);
+    canvas_ = hdr_.info.img.canvas;
+    place_ = hdr_.info.pix.place;
+    const PixInfo_t& p = hdr_.info.pix;
+    bool whole = mode_ == 1 ? hdr_.interlaced != 0 : hdr_.interlaced != 0;
+    int64_t rows = stripRowsFor(p, whole, stripRequest_, 102400);
+    if (mode_ == 0)
+        rowBytes_ = static_cast<PNGRd*>(worker_.get())->startImage();
+    else
+        rowBytes_ = static_cast<PNGWr*>(worker_.get())->startImage();
+    for (; rows > 0; --rows) {
+        try {
+            strip_.alloc(rows, rowBytes_);
+            break;
+        } catch (const iXERR&) {
+            // Interlaced images need every row at once.
+            if (whole)
+                throw;
+        }
+    }
+    if (rows <= 0 || !strip_.data())
+        throw ImageLIB::Err(kErrMemory);
+    stripHeight_ = static_cast<int32_t>(rows);
+    window_ = Rect{place_.left, 0, place_.right, 0};
+    return 1;
+}
+
+int PngIO::end(int)
+{
+    if (!worker_)
+        return 1;
+    if (mode_ == 1) {
+        auto* w = static_cast<PNGWr*>(worker_.get());
+        if (window_.top < hdr_.info.pix.height)
+            w->writeRows(strip_.data(), stripRows(), hdr_.interlaced != 0);
+        window_.top = window_.bottom = hdr_.info.pix.height;
+        w->finishImage();
+        ended_ = true;
+    } else {
+        static_cast<PNGRd*>(worker_.get())->finishImage();
+    }
+    return 1;
+}
+
+int PngIO::abort(int, const iXERR&)
+{
+    if (worker_)
+        worker_->releaseBuffer();
+    return 1;
+}
+
+int32_t PngIO::stripRows() const { return std::min(stripHeight_, hdr_.info.pix.height - window_.top); }
+
+bool PngIO::fetch(int y)
+{
+    if (y >= window_.top && y < window_.bottom)
+        return true;
+    auto* rd = static_cast<PNGRd*>(worker_.get());
+    const int32_t h = hdr_.info.pix.height;
+    if (hdr_.interlaced) {
+        if (rd->next() > 0)
+            return false;
+        rd->readImage(strip_.data(), h);
+        window_.top = 0;
+        window_.bottom = h;
+        return true;
+    }
+    if (y < rd->next())
+        return false;   // rows come from libpng in file order only
+    window_.top = y;
+    window_.bottom = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(y) + stripHeight_, h));
+    rd->readRows(strip_.data(), y, window_.bottom - y);
+    return true;
+}
+
+int PngIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
+{
+    if (count < 1)
+        return count;
+    const PixInfo_t& p = hdr_.info.pix;
+    bool ok = mode_ == 0 && worker_ && strip_.data() && y >= 0 && y < p.height && fetch(y);
+    for (int i = 0; i < count; ++i)
+        buf[i] = RGB32_t::fromWord(0x00FFFFFFu);
+    if (!ok) {
+        flags = kRunTransparent;
+        return count;
+    }
+    int x0 = std::max(x, 0);
+    int x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + count, p.width));
+    if (x1 > x0) {
+        const uint8_t* row = strip_.data() + static_cast<int64_t>(y - window_.top) * rowBytes_;
+        static_cast<PNGRd*>(worker_.get())->toRGB32(row, x0, x1 - x0, buf + (x0 - x));
+    }
+    flags = 0;
+    return count;
+}
+
+int PngIO::getPix(int x, int y, int count, RGB64_t* buf, int& flags)
+{
+    if (count < 1)
+        return count;
+    const PixInfo_t& p = hdr_.info.pix;
+    if (p.sampleBits != 16)
+        return count;
+    bool ok = mode_ == 0 && worker_ && strip_.data() && y >= 0 && y < p.height && fetch(y);
+    for (int i = 0; i < count; ++i)
+        buf[i] = RGB64_t{0xFFFF, 0xFFFF, 0xFFFF, 0};
+    if (!ok) {
+        flags = kRunTransparent;
+        return count;
+    }
+    int x0 = std::max(x, 0);
+    int x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + count, p.width));
+    if (x1 > x0) {
+        const uint8_t* row = strip_.data() + static_cast<int64_t>(y - window_.top) * rowBytes_;
+        static_cast<PNGRd*>(worker_.get())->toRGB64(row, x0, x1 - x0, buf + (x0 - x));
+    }
+    flags = 0;
+    return count;
+}
+
+// The strip row for y, sending out full strips first; null when y lies
+// before the rows already written.
+uint8_t* PngIO::writableRow(int y)
+{
+    const PixInfo_t& p = hdr_.info.pix;
+    if (mode_ != 1 || !worker_ || !strip_.data() || y < window_.top || y >= p.height)
+        return nullptr;
+    auto* w = static_cast<PNGWr*>(worker_.get());
+    while (y >= window_.top + stripHeight_) {
+        w->writeRows(strip_.data(), stripRows(), false);
+        strip_.fill(0);
+        window_.top += stripHeight_;
+        window_.bottom = window_.top;
+    }
+    if (y + 1 > window_.bottom)
+        window_.bottom = y + 1;
+    return strip_.data() + static_cast<int64_t>(y - window_.top) * rowBytes_;
+}
+
+int PngIO::putPix(int, int, int, int count, const uint16_t*, int)
+{
+    // Strips never hold 16-bit samples.
+    return count;
+}
+
+int PngIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
+{
+    if (count < 1)
+        return count;
+    if (hdr_.info.pix.format != kPixIndexed)
+        return count;
+    uint8_t* row = writableRow(y);
+    if (!row)
+        return 0;
+    const int32_t w = hdr_.info.pix.width;
+    const int limit = static_cast<PNGWr*>(worker_.get())->limit();
+    int stored = 0;
+    for (int i = 0; i < count; ++i) {
+        int64_t xi = static_cast<int64_t>(x) + i;
+        if (xi < 0 || xi >= w)
+            continue;
+        row[xi] = buf[i] < limit ? buf[i] : 0;
+        ++stored;
+    }
+    return stored;
+}
+
+int PngIO::putPix(int, int, int count, const RGB64_t*, int)
+{
+    return count;
+}
+
+int PngIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
+{
+    if (count < 1)
+        return count;
+    if (hdr_.info.pix.format != kPixTrue)
+        return count;
+    uint8_t* row = writableRow(y);
+    if (!row)
+        return 0;
+    const int32_t w = hdr_.info.pix.width;
+    const bool alpha = hdr_.info.pix.samples == 4;
+    int stored = 0;
+    for (int i = 0; i < count; ++i) {
+        int64_t xi = static_cast<int64_t>(x) + i;
+        if (xi < 0 || xi >= w)
+            continue;
+        const RGB32_t& c = buf[i];
+        if (alpha) {
+            uint8_t* d = row + 4 * xi;
+            if (c.a == 0) {
+                d[0] = d[1] = d[2] = 255;
+                d[3] = 0;
+            } else {
+                d[0] = c.r;
+                d[1] = c.g;
+                d[2] = c.b;
+                d[3] = c.a;
+            }
+        } else {
+            uint8_t* d = row + 3 * xi;
+            d[0] = c.r;
+            d[1] = c.g;
+            d[2] = c.b;
+        }
+        ++stored;
+    }
+    return stored;
+}
+
+} // namespace PNG_FILE
+
+iIMGIO* tarv::pngFormat()
+{
+    static PNG_FILE::PngIO handler;
+    return &handler;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// PNG handler over libpng: reads every colour type and depth as 32- or
+// 64-bit pixels, writes full colour (with alpha when the source has it) and
+// palette images.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "imagelib/core/BufRd.h"
+#include "imagelib/core/Codec.h"
+#include "imagelib/core/Dither.h"
+#include "imagelib/core/FSIO.h"
+#include "imagelib/core/IMGIO.h"
+#include "imagelib/core/Pixio.h"
+
+namespace PNG_FILE {
+
+namespace PNGDLG {
+struct SAVEINFO {
+    iIMGIO::DLGINFO head;
+    uint8_t shown = 0;
+    uint8_t interlace = 0;
+    int32_t colourChoice = 0;
+    int32_t ditherChoice = 1;
+    int32_t filterChoice = 1;
+    int32_t colours = 0;
+    int32_t grey = 0;
+    int32_t fixedPalette = 0;
+};
+struct ColourRow {
+    const char* text;
+    int32_t kind;
+    int32_t colours;
+    int32_t fixed;
+    int32_t grey;
+};
+struct TextRow {
+    const char* text;
+    int32_t value;
+};
+extern const ColourRow kColourRows[9];
+extern const TextRow kDitherRows[2];
+extern const TextRow kFilterRows[5];
+void storeChoice(SAVEINFO& info);
+} // namespace PNGDLG
+
+inline constexpr int32_t kMaxSide = 30000;
+
+class PngIO : public iIMGIO, public iPIXIO {
+public:
+    struct Header {
+        ImgFileInfo_t info;
+        int32_t interlaced = 0;
+        int64_t basis = 0;
+        int32_t interlaceMethod = 0;
+        int32_t colourType = 0;
+        int32_t transCount = 0;
+        int32_t filter = 0;
+    };
+
+    class PNG;
+    class PNGRd;
+    class PNGWr;
+
+    PngIO();
+    ~PngIO() override;
+
+    const FMTDESC* loadDesc() override;
+    const FMTDESC* saveDesc() override;
+    DLGINFO* loadPages(DLGUI** pages, int desc) override;
+    DLGINFO* savePages(DLGUI** pages, int desc) override;
+    int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
+    int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
+    int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
+    int close() override;
+    iPIXIO* pixio() override { return this; }
+
+    int caps(PixCaps_t& caps) override;
+    int getFormat(int image, int subImage, PixInfo_t& info) override;
+    int getImage(int image, ImgInfo_t& info) override;
+    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
+                  int noAlpha) override;
+    int discard(int image) override;
+    int begin(int image) override;
+    int end(int image) override;
+    int abort(int image, const iXERR& err) override;
+    using iPIXIO::getPix;
+    using iPIXIO::putPix;
+    int getPix(int x, int y, int count, RGB64_t* buf, int& flags) override;
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
+    int putPix(int x, int y, int plane, int count, const uint16_t* buf, int flags) override;
+    int putPix(int x, int y, int plane, int count, const uint8_t* buf, int flags) override;
+    int putPix(int x, int y, int count, const RGB64_t* buf, int flags) override;
+    int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;
+    int prepare() override { return 1; }
+    int release() override { return 1; }
+
+    PNGDLG::SAVEINFO& saveInfo() { return saveInfo_; }
+
+    static bool scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file);
+
+private:
+    // Rows of the strip that hold pixels, from the window's top.
+    int32_t stripRows() const;
+    // Makes row y readable; false when it lies before the rows read.
+    bool fetch(int y);
+    uint8_t* writableRow(int y);
+
+    std::recursive_mutex lock_;
+    int lockDepth_ = 0;
+    std::unique_ptr<iFSIO> stream_;
+    iUI* ui_ = nullptr;
+    std::unique_ptr<PNG> worker_;
+    Header hdr_;
+    PixCaps_t caps_;
+    int mode_ = -1;
+    bool ended_ = false;
+    HeapBuf strip_;
+    int64_t rowBytes_ = 0;
+    int32_t stripHeight_ = 0;
+    int32_t stripRequest_ = 0;
+    Rect canvas_;
+    Rect place_;
+    Rect window_;
+    DLGINFO loadInfo_;
+    PNGDLG::SAVEINFO saveInfo_;
+};
+
+} // namespace PNG_FILE

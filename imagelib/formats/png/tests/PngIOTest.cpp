@@ -1,0 +1,583 @@
+#include "imagelib/formats/png/PngIO.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "imagelib/formats/Formats.h"
+#include "imagelib/formats/testing/CodecTestKit.h"
+
+using namespace codectest;
+using PNG_FILE::PngIO;
+
+namespace {
+
+// A PNG made by libpng directly: samples are given per pixel and channel
+// as 16-bit numbers (reduced to the depth by the caller).
+struct PngSpec {
+    int w = 8, h = 5, depth = 8, type = PNG_COLOR_TYPE_RGB;
+    bool interlace = false;
+    std::vector<uint16_t> samples;   // w * h * channels
+    std::vector<png_color> plte;
+    std::vector<png_byte> trnsAlpha;
+    bool trnsKey = false;
+    png_color_16 key{};
+    int ppm = -1;   // pHYs in pixels per metre
+    int channels() const
+    {
+        switch (type) {
+        case PNG_COLOR_TYPE_RGB: return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+        default: return 1;
+        }
+    }
+};
+
+bool writePngFile(const std::string& path, const PngSpec& s)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const int ch = s.channels();
+    std::vector<std::vector<uint8_t>> rows(size_t(s.h));
+    for (int y = 0; y < s.h; ++y) {
+        auto& r = rows[size_t(y)];
+        r.assign(size_t(s.w) * ch * 2 + 8, 0);
+        for (int x = 0; x < s.w; ++x)
+            for (int c = 0; c < ch; ++c) {
+                uint16_t v = s.samples[(size_t(y) * s.w + x) * ch + c];
+                size_t i = size_t(x) * ch + c;
+                if (s.depth == 16) {
+                    r[2 * i] = uint8_t(v >> 8);
+                    r[2 * i + 1] = uint8_t(v);
+                } else if (s.depth == 8) {
+                    r[i] = uint8_t(v);
+                } else {
+                    size_t bit = i * s.depth;
+                    r[bit / 8] |= uint8_t(v << (8 - s.depth - bit % 8));
+                }
+            }
+    }
+    std::vector<png_bytep> ptrs;
+    for (auto& r : rows)
+        ptrs.push_back(r.data());
+    volatile bool ok = false;
+    if (!setjmp(png_jmpbuf(png))) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, s.w, s.h, s.depth, s.type, s.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (!s.plte.empty())
+            png_set_PLTE(png, info, s.plte.data(), int(s.plte.size()));
+        if (!s.trnsAlpha.empty())
+            png_set_tRNS(png, info, s.trnsAlpha.data(), int(s.trnsAlpha.size()), nullptr);
+        if (s.trnsKey)
+            png_set_tRNS(png, info, nullptr, 1, const_cast<png_color_16p>(&s.key));
+        if (s.ppm >= 0)
+            png_set_pHYs(png, info, s.ppm, s.ppm, PNG_RESOLUTION_METER);
+        png_write_info(png, info);
+        png_write_image(png, ptrs.data());
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return ok;
+}
+
+struct Chunk {
+    std::string type;
+    std::vector<uint8_t> data;
+};
+
+std::vector<Chunk> chunks(const std::vector<uint8_t>& f)
+{
+    std::vector<Chunk> out;
+    size_t at = 8;
+    while (at + 12 <= f.size()) {
+        uint32_t len = uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | uint32_t(f[at + 2]) << 8 | f[at + 3];
+        Chunk c;
+        c.type.assign(reinterpret_cast<const char*>(&f[at + 4]), 4);
+        if (at + 12 + len > f.size())
+            break;
+        c.data.assign(f.begin() + long(at + 8), f.begin() + long(at + 8 + len));
+        out.push_back(c);
+        at += 12 + len;
+    }
+    return out;
+}
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+class PngTest : public testing::Test {
+protected:
+    TempDir tmp;
+    iIMGIO* png = tarv::pngFormat();
+
+    int load(const std::string& p, PictureSink& sink)
+    {
+        return errorOf([&] { loadWith(png, p, sink); });
+    }
+    PngIO& io() { return *static_cast<PngIO*>(png); }
+    void TearDown() override
+    {
+        io().saveInfo() = PNG_FILE::PNGDLG::SAVEINFO();
+        PNG_FILE::PNGDLG::storeChoice(io().saveInfo());
+    }
+    // Writes palette indices straight through the handler's slots.
+    std::vector<uint8_t> writeIndexed(int w, int h, const std::vector<uint8_t>& idx, const std::vector<uint32_t>& pal,
+                                      int trans, int colourRow)
+    {
+        io().saveInfo().colourChoice = colourRow;
+        std::string p = tmp.path("direct.png");
+        ImgFileInfo_t info;
+        std::strcpy(info.file.name, p.c_str());
+        PixCaps_t caps;
+        EXPECT_EQ(1, png->open(info, caps, nullptr, 1, nullptr));
+        PixInfo_t prop;
+        prop.width = w;
+        prop.height = h;
+        prop.xDpi = prop.yDpi = 96;
+        io().setFormat(0, ImgInfo_t(w, h), prop, prop, 1);
+        EXPECT_EQ(kPixIndexed, prop.format);
+        PalInfo_t& pi = *prop.palette;
+        pi.count = int(pal.size());
+        for (size_t i = 0; i < pal.size(); ++i)
+            pi.entries[i] = RGB32_t::fromWord(pal[i]);
+        pi.transIndex = trans;
+        io().begin(0);
+        for (int y = 0; y < h; ++y)
+            EXPECT_EQ(w, io().putPix(0, y, 0, w, idx.data() + size_t(y) * w, 0));
+        io().end(0);
+        png->close();
+        return readBytes(p);
+    }
+};
+
+// The expected 32-bit pixel of a crafted file.
+uint32_t expected(const PngSpec& s, int x, int y)
+{
+    const int ch = s.channels();
+    const uint16_t* v = &s.samples[(size_t(y) * s.w + x) * ch];
+    auto to8 = [&](uint16_t a) { return s.depth == 16 ? uint32_t(a >> 8) : uint32_t(a); };
+    switch (s.type) {
+    case PNG_COLOR_TYPE_GRAY: {
+        uint32_t g = s.depth == 16 ? v[0] >> 8 : v[0] * 255u / ((1u << s.depth) - 1);
+        if (s.trnsKey && v[0] == s.key.gray)
+            return 0x00FFFFFFu;
+        return 0xFF000000u | g << 16 | g << 8 | g;
+    }
+    case PNG_COLOR_TYPE_RGB:
+        if (s.trnsKey && v[0] == s.key.red && v[1] == s.key.green && v[2] == s.key.blue)
+            return 0x00FFFFFFu;
+        return 0xFF000000u | to8(v[0]) << 16 | to8(v[1]) << 8 | to8(v[2]);
+    case PNG_COLOR_TYPE_PALETTE: {
+        const png_color& c = s.plte[v[0]];
+        uint32_t a = v[0] < s.trnsAlpha.size() ? s.trnsAlpha[v[0]] : 255;
+        if (a == 0)
+            return 0x00FFFFFFu;
+        return a << 24 | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
+    }
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return to8(v[1]) << 24 | to8(v[0]) << 16 | to8(v[0]) << 8 | to8(v[0]);
+    default:
+        return to8(v[3]) << 24 | to8(v[0]) << 16 | to8(v[1]) << 8 | to8(v[2]);
+    }
+}
+
+PngSpec spec(int type, int depth, int w, int h, unsigned seed)
+{
+    PngSpec s;
+    s.type = type;
+    s.depth = depth;
+    s.w = w;
+    s.h = h;
+    std::mt19937 rng(seed);
+    int max = (1 << depth) - 1;
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i <= max; ++i)
+            s.plte.push_back(png_color{uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * 91)});
+    }
+    s.samples.resize(size_t(w) * h * s.channels());
+    for (auto& v : s.samples)
+        v = uint16_t(rng() & uint32_t(max));
+    return s;
+}
+
+} // namespace
+
+TEST_F(PngTest, ReadsEveryColourTypeAndDepth)
+{
+    struct Case {
+        int type, depth;
+    };
+    const Case cases[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1}, {3, 2},
+                          {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+    for (const Case& c : cases)
+        for (bool interlace : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " depth " << c.depth << " il " << interlace);
+            PngSpec s = spec(c.type, c.depth, 13, 11, unsigned(c.type * 100 + c.depth));
+            s.interlace = interlace;
+            std::string p = tmp.path("t.png");
+            ASSERT_TRUE(writePngFile(p, s));
+            PictureSink sink;
+            sink.want64 = true;
+            ASSERT_EQ(0, load(p, sink));
+            ASSERT_EQ(13, sink.pic.width);
+            EXPECT_EQ(c.depth, sink.got.sampleBits);
+            EXPECT_EQ((c.type & 4) ? 1 : 0, sink.got.hasAlpha);
+            for (int y = 0; y < s.h; ++y)
+                for (int x = 0; x < s.w; ++x) {
+                    ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word()) << x << "," << y;
+                    if (c.depth == 16) {
+                        const uint16_t* v = &s.samples[(size_t(y) * s.w + x) * s.channels()];
+                        const RGB64_t& q = sink.pic.at64(x, y);
+                        if (c.type == 2 || c.type == 6)
+                            ASSERT_EQ(v[0], q.r);
+                        else
+                            ASSERT_EQ(v[0], q.g);
+                        ASSERT_EQ(c.type & 4 ? v[s.channels() - 1] : 0xFFFF, q.a);
+                    }
+                }
+        }
+}
+
+TEST_F(PngTest, TransparencyChunks)
+{
+    {
+        SCOPED_TRACE("palette with a short tRNS");
+        PngSpec s = spec(3, 4, 9, 7, 1);
+        s.trnsAlpha = {0, 128, 255, 7};
+        ASSERT_TRUE(writePngFile(tmp.path("p.png"), s));
+        PictureSink sink;
+        ASSERT_EQ(0, load(tmp.path("p.png"), sink));
+        EXPECT_EQ(1, sink.got.hasAlpha);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+    }
+    for (int depth : {8, 16}) {
+        SCOPED_TRACE("RGB key");
+        PngSpec s = spec(2, depth, 9, 7, 2);
+        s.trnsKey = true;
+        s.key.red = s.samples[3];
+        s.key.green = s.samples[4];
+        s.key.blue = s.samples[5];
+        ASSERT_TRUE(writePngFile(tmp.path("k.png"), s));
+        PictureSink sink;
+        ASSERT_EQ(0, load(tmp.path("k.png"), sink));
+        EXPECT_EQ(1, sink.got.hasAlpha);
+        EXPECT_EQ(0x00FFFFFFu, sink.pic.at(1, 0).word());
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+    }
+    for (int depth : {2, 8, 16}) {
+        SCOPED_TRACE("grey key");
+        PngSpec s = spec(0, depth, 9, 7, 3);
+        s.trnsKey = true;
+        s.key.gray = s.samples[2];
+        ASSERT_TRUE(writePngFile(tmp.path("g.png"), s));
+        PictureSink sink;
+        ASSERT_EQ(0, load(tmp.path("g.png"), sink));
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+    }
+}
+
+TEST_F(PngTest, GreyKeyBeyondTheDepthIsIgnored)
+{
+    PngSpec s = spec(0, 2, 9, 7, 4);
+    ASSERT_TRUE(writePngFile(tmp.path("g.png"), s));
+    // Patch a tRNS chunk with grey 300 (a 2-bit image has 4 levels) before IDAT.
+    auto f = readBytes(tmp.path("g.png"));
+    std::vector<uint8_t> chunk = {0, 0, 0, 2, 't', 'R', 'N', 'S', 0x01, 0x2C};
+    uint32_t crc = uint32_t(crc32(0, chunk.data() + 4, 6));
+    for (int i = 3; i >= 0; --i)
+        chunk.push_back(uint8_t(crc >> (8 * i)));
+    f.insert(f.begin() + 33, chunk.begin(), chunk.end());
+    writeBytes(tmp.path("g2.png"), f);
+    PictureSink sink;
+    ASSERT_EQ(0, load(tmp.path("g2.png"), sink));
+    EXPECT_EQ(0, sink.got.hasAlpha);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+}
+
+TEST_F(PngTest, ResolutionFromAndToPhys)
+{
+    PngSpec s = spec(2, 8, 4, 4, 5);
+    s.ppm = 2835;
+    ASSERT_TRUE(writePngFile(tmp.path("r.png"), s));
+    PictureSink sink;
+    ASSERT_EQ(0, load(tmp.path("r.png"), sink));
+    EXPECT_EQ(72, sink.got.xDpi);
+    EXPECT_EQ(72, sink.got.yDpi);
+
+    Picture pic = makePicture(5, 3, false, false, 1);
+    pic.xDpi = pic.yDpi = 72;
+    ASSERT_EQ(0, errorOf([&] { saveWith(png, tmp.path("w.png"), pic); }));
+    bool found = false;
+    for (const Chunk& c : chunks(readBytes(tmp.path("w.png"))))
+        if (c.type == "pHYs") {
+            found = true;
+            EXPECT_EQ(2835u, be32(c.data.data()));
+            EXPECT_EQ(2835u, be32(c.data.data() + 4));
+            EXPECT_EQ(1, c.data[8]);
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(PngTest, FullColourSavesRoundTrip)
+{
+    for (bool alpha : {false, true})
+        for (bool interlace : {false, true}) {
+            SCOPED_TRACE(testing::Message() << alpha << interlace);
+            io().saveInfo().interlace = interlace;
+            // 700 x 200 x 3 exceeds one strip.
+            Picture pic = makePicture(700, 200, false, alpha, 9);
+            std::string p = tmp.path("s.png");
+            ASSERT_EQ(0, errorOf([&] { saveWith(png, p, pic); }));
+            auto cs = chunks(readBytes(p));
+            ASSERT_FALSE(cs.empty());
+            EXPECT_EQ(alpha ? 6 : 2, cs[0].data[9]);
+            EXPECT_EQ(interlace ? 1 : 0, cs[0].data[12]);
+            PictureSink sink;
+            ASSERT_EQ(0, load(p, sink));
+            std::vector<uint8_t> rgba;
+            bool magick = haveMagick() && magickRead(p, pic.width, pic.height, rgba);
+            for (int y = 0; y < pic.height; ++y)
+                for (int x = 0; x < pic.width; ++x) {
+                    RGB32_t want = pic.at(x, y);
+                    if (want.a == 0)
+                        want = RGB32_t{255, 255, 255, 0};
+                    ASSERT_EQ(want.word(), sink.pic.at(x, y).word()) << x << "," << y;
+                    if (magick) {
+                        const uint8_t* m = &rgba[(size_t(y) * pic.width + x) * 4];
+                        ASSERT_EQ(want.r, m[0]);
+                        ASSERT_EQ(want.b, m[2]);
+                        ASSERT_EQ(want.a, m[3]);
+                    }
+                }
+            io().saveInfo().interlace = 0;
+        }
+}
+
+TEST_F(PngTest, PaletteSavesPickTypeAndDepth)
+{
+    struct Case {
+        const char* what;
+        int colours;
+        bool blackWhite;
+        int trans;
+        int colourRow;
+        int depth;
+        int type;
+    };
+    const Case cases[] = {
+        {"black and white", 2, true, -1, 1, 1, 0},
+        {"two colours", 2, false, -1, 1, 1, 3},
+        {"16 colours", 16, false, -1, 1, 4, 3},
+        {"17 colours", 17, false, 3, 2, 8, 3},
+        {"grey levels", 256, false, -1, 8, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> pal;
+        for (int i = 0; i < c.colours; ++i)
+            pal.push_back(c.colourRow == 8 ? 0xFF000000u | uint32_t(i) * 0x010101u
+                                           : 0xFF000000u | uint32_t(i * 40 % 256) << 16 | uint32_t(i * 7));
+        if (c.blackWhite)
+            pal = {0xFF000000u, 0xFFFFFFFFu};
+        const int w = 19, h = 6;
+        std::vector<uint8_t> idx(size_t(w) * h);
+        for (size_t i = 0; i < idx.size(); ++i)
+            idx[i] = uint8_t((i * 5) % size_t(c.colours));
+        auto f = writeIndexed(w, h, idx, pal, c.trans, c.colourRow);
+        auto cs = chunks(f);
+        ASSERT_FALSE(cs.empty());
+        EXPECT_EQ(c.depth, cs[0].data[8]);
+        EXPECT_EQ(c.type, cs[0].data[9]);
+        bool plte = false, trns = false;
+        for (const Chunk& k : cs) {
+            plte |= k.type == "PLTE";
+            if (k.type == "tRNS") {
+                trns = true;
+                EXPECT_EQ(size_t(c.colours), k.data.size());
+                if (c.trans >= 0) {
+                    EXPECT_EQ(0, k.data[size_t(c.trans)]);
+                }
+            }
+        }
+        EXPECT_EQ(c.type == 3, plte);
+        EXPECT_EQ(c.type == 3, trns);
+        PictureSink sink;
+        ASSERT_EQ(0, load(tmp.path("direct.png"), sink));
+        for (size_t i = 0; i < idx.size(); ++i) {
+            uint32_t want = int(idx[i]) == c.trans ? 0x00FFFFFFu : pal[idx[i]];
+            ASSERT_EQ(want, sink.pic.at(int(i % w), int(i / w)).word()) << i;
+        }
+    }
+}
+
+TEST_F(PngTest, EachFilterRowWritesThatFilter)
+{
+    for (int row = 0; row < 5; ++row) {
+        io().saveInfo().filterChoice = row;
+        Picture pic = makePicture(31, 9, false, false, 3);
+        std::string p = tmp.path("f.png");
+        ASSERT_EQ(0, errorOf([&] { saveWith(png, p, pic); }));
+        std::vector<uint8_t> z;
+        for (const Chunk& c : chunks(readBytes(p)))
+            if (c.type == "IDAT")
+                z.insert(z.end(), c.data.begin(), c.data.end());
+        std::vector<uint8_t> raw(size_t(9) * (1 + 31 * 3));
+        uLongf n = raw.size();
+        ASSERT_EQ(Z_OK, uncompress(raw.data(), &n, z.data(), z.size()));
+        ASSERT_EQ(raw.size(), n);
+        for (int y = 0; y < 9; ++y)
+            EXPECT_EQ(row, raw[size_t(y) * (1 + 31 * 3)]) << "filter row " << row;
+    }
+}
+
+TEST_F(PngTest, RefusesDamagedFiles)
+{
+    PngSpec s = spec(2, 8, 40, 30, 8);
+    ASSERT_TRUE(writePngFile(tmp.path("ok.png"), s));
+    auto good = readBytes(tmp.path("ok.png"));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int code;
+    };
+    std::vector<Case> cases;
+    {
+        auto b = good;
+        b[0] = 'X';
+        cases.push_back({"signature", b, kErrUnsupported});
+    }
+    cases.push_back({"truncated in the data", std::vector<uint8_t>(good.begin(), good.end() - 40), kErrMaybeDamaged});
+    {
+        auto b = good;
+        b[b.size() - 30] ^= 0x55;   // image data: the CRC no longer matches
+        cases.push_back({"bad crc", b, kErrRead});
+    }
+    {
+        auto b = good;
+        // IHDR width 40000, with a fixed CRC.
+        b[16] = 0;
+        b[17] = 0;
+        b[18] = 0x9C;
+        b[19] = 0x40;
+        uint32_t crc = uint32_t(crc32(0, b.data() + 12, 17));
+        for (int i = 0; i < 4; ++i)
+            b[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+        cases.push_back({"too wide", b, kErrUnsupported});
+    }
+    cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 33), kErrUnsupported});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(tmp.path("bad.png"), c.bytes);
+        PictureSink sink;
+        EXPECT_EQ(c.code, load(tmp.path("bad.png"), sink));
+    }
+}
+
+TEST_F(PngTest, CancelStopsTheRead)
+{
+    for (bool interlace : {false, true}) {
+        PngSpec s = spec(2, 8, 64, 64, 1);
+        s.interlace = interlace;
+        ASSERT_TRUE(writePngFile(tmp.path("c.png"), s));
+        PictureSink sink;
+        sink.stopAfter = 3;
+        EXPECT_EQ(kErrStopped, load(tmp.path("c.png"), sink)) << interlace;
+    }
+}
+
+TEST_F(PngTest, ReadsFilesMadeByImageMagick)
+{
+    if (!haveMagick())
+        GTEST_SKIP() << "ImageMagick absent";
+    Picture pic = makePicture(37, 21, true, true, 4);
+    // A 16-bit RGBA PAM as the common source.
+    std::string head = "P7\nWIDTH 37\nHEIGHT 21\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    std::vector<uint8_t> pam(head.begin(), head.end());
+    for (const RGB64_t& q : pic.px64)
+        for (uint16_t v : {q.r, q.g, q.b, q.a}) {
+            pam.push_back(uint8_t(v >> 8));
+            pam.push_back(uint8_t(v));
+        }
+    writeBytes(tmp.path("src.pam"), pam);
+    struct Case {
+        const char* opts;
+        bool deep;
+        bool alpha;
+    };
+    const Case cases[] = {{"-depth 16", true, true}, {"-depth 8", false, true}, {"-alpha off -depth 8", false, false},
+                          {"-alpha off -depth 16 -interlace PNG", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opts);
+        std::string p = tmp.path("m.png");
+        ASSERT_EQ(0, run("convert '" + tmp.path("src.pam") + "' " + c.opts + " '" + p + "'"));
+        PictureSink sink;
+        sink.want64 = true;
+        ASSERT_EQ(0, load(p, sink));
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(magickRead(p, pic.width, pic.height, rgba));
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                const RGB64_t& q = pic.at64(x, y);
+                const RGB32_t& g = sink.pic.at(x, y);
+                if (c.deep) {
+                    const RGB64_t& h = sink.pic.at64(x, y);
+                    ASSERT_EQ(q.r, h.r);
+                    ASSERT_EQ(q.b, h.b);
+                    ASSERT_EQ(c.alpha ? q.a : 0xFFFF, h.a);
+                } else {
+                    // The 8-bit file's own samples, as ImageMagick reads them back.
+                    const uint8_t* m = &rgba[(size_t(y) * pic.width + x) * 4];
+                    ASSERT_EQ(m[0], g.r) << x << "," << y;
+                    ASSERT_EQ(m[1], g.g);
+                    ASSERT_EQ(m[2], g.b);
+                    ASSERT_EQ(m[3], g.a);
+                }
+            }
+    }
+}
+
+TEST_F(PngTest, DiskFullKeepsTheOldFile)
+{
+    expectDiskFullKeepsTheOldFile(png, "png", makePicture(120, 90, false, false, 3));
+}
+
+TEST_F(PngTest, InterlacedImageBeyondTheBlockLimitIsRefused)
+{
+    // 2,000 x 2,000 RGBA at 16 bits is 32 MB held whole.
+    std::vector<uint8_t> f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&f](const char* type, std::vector<uint8_t> data) {
+        uint32_t n = uint32_t(data.size());
+        for (int i = 3; i >= 0; --i)
+            f.push_back(uint8_t(n >> (8 * i)));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        f.insert(f.end(), body.begin(), body.end());
+        uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+        for (int i = 3; i >= 0; --i)
+            f.push_back(uint8_t(crc >> (8 * i)));
+    };
+    chunk("IHDR", {0, 0, 0x07, 0xD0, 0, 0, 0x07, 0xD0, 16, 6, 0, 0, 1});
+    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    chunk("IEND", {});
+    writeBytes(tmp.path("big.png"), f);
+    BlockLimit limit(16 << 20);
+    PictureSink sink;
+    EXPECT_EQ(kErrMemory, load(tmp.path("big.png"), sink));
+}

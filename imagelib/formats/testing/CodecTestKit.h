@@ -1,0 +1,298 @@
+#pragma once
+// Shared pieces of the codec tests: pixel parties in memory, temporary
+// files, and ImageMagick as the independent reader and writer.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "imagelib/core/FSIO.h"
+#include "imagelib/core/ImageLIB.h"
+#include "imagelib/core/Pixio.h"
+
+namespace codectest {
+
+inline std::vector<uint8_t> readBytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& b)
+{
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// A fresh folder per test, removed afterwards.
+struct TempDir {
+    std::filesystem::path dir;
+    TempDir()
+    {
+        static int n = 0;
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() /
+              ("tvcodec_" + std::to_string(rd()) + "_" + std::to_string(++n));
+        std::filesystem::create_directories(dir);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+};
+
+// A picture in memory; 16-bit samples when deep.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    bool deep = false;
+    bool alpha = false;
+    std::vector<RGB32_t> px;
+    std::vector<RGB64_t> px64;
+    int xDpi = 0;
+    int yDpi = 0;
+
+    Picture() = default;
+    Picture(int w, int h, bool d = false, bool a = false) : width(w), height(h), deep(d), alpha(a)
+    {
+        px.assign(size_t(w) * size_t(h), RGB32_t{0, 0, 0, 255});
+        if (deep)
+            px64.assign(size_t(w) * size_t(h), RGB64_t{0, 0, 0, 65535});
+    }
+    RGB32_t& at(int x, int y) { return px[size_t(y) * size_t(width) + size_t(x)]; }
+    const RGB32_t& at(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
+    RGB64_t& at64(int x, int y) { return px64[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Random test content with some structure so that compressors see runs.
+inline Picture makePicture(int w, int h, bool deep, bool alpha, unsigned seed)
+{
+    Picture p(w, h, deep, alpha);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t v = rng();
+            bool run = (x / 7 + y / 5) % 3 == 0;
+            RGB64_t q{uint16_t(run ? 1000 * (y % 50) : v), uint16_t(run ? 777 * (x % 80) : v >> 16),
+                      uint16_t(run ? 12345 : v >> 8), uint16_t(alpha ? (rng() & 0xFFFF) : 65535)};
+            if (alpha && (x + y) % 9 == 0)
+                q.a = 0;
+            if (alpha && (x + y) % 9 == 1)
+                q.a = 65535;
+            if (deep)
+                p.at64(x, y) = q;
+            p.at(x, y) = RGB32_t{uint8_t(q.b >> 8), uint8_t(q.g >> 8), uint8_t(q.r >> 8), uint8_t(q.a >> 8)};
+        }
+    return p;
+}
+
+// Sends a picture to a writer.
+struct PictureSource : iPIXIO {
+    const Picture& pic;
+    explicit PictureSource(const Picture& p) : pic(p) {}
+    int caps(PixCaps_t& c) override
+    {
+        c.maxWidth = c.maxHeight = 65536;
+        c.maxSampleBits = pic.deep ? 16 : 8;
+        return 1;
+    }
+    int getImage(int, ImgInfo_t& i) override
+    {
+        i.imageCount = 1;
+        i.subImages = 1;
+        i.totalRows = pic.height;
+        return 1;
+    }
+    int getFormat(int, int, PixInfo_t& p) override
+    {
+        p.width = pic.width;
+        p.height = pic.height;
+        p.format = kPixTrue;
+        p.sampleBits = pic.deep ? 16 : 8;
+        p.samples = pic.alpha ? 4 : 3;
+        p.pixBit = p.sampleBits * p.samples;
+        p.hasAlpha = pic.alpha ? 1 : 0;
+        p.xDpi = pic.xDpi;
+        p.yDpi = pic.yDpi;
+        p.place = Rect{0, 0, pic.width, pic.height};
+        return 1;
+    }
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override
+    {
+        if (count < 1)
+            return count;
+        for (int i = 0; i < count; ++i)
+            buf[i] = pic.at(x + i, y);
+        flags = pic.alpha ? 0 : kRunOpaque;
+        return count;
+    }
+    int getPix(int x, int y, int count, RGB64_t* buf, int& flags) override
+    {
+        if (!pic.deep)
+            return -1;
+        if (count < 1)
+            return count;
+        for (int i = 0; i < count; ++i)
+            buf[i] = pic.px64[size_t(y) * size_t(pic.width) + size_t(x + i)];
+        flags = pic.alpha ? 0 : kRunOpaque;
+        return count;
+    }
+};
+
+// Receives a picture from a reader as 32-bit (or 64-bit) pixels.
+struct PictureSink : iPIXIO, iUI {
+    Picture pic;
+    PixInfo_t got;
+    bool want64 = false;
+    int stopAfter = -1;   // poll answers stop after this many polls
+    int polls = 0;
+    std::vector<int> progressValues;
+
+    int caps(PixCaps_t& c) override
+    {
+        c.maxWidth = c.maxHeight = 65536;
+        c.maxSampleBits = want64 ? 16 : 8;
+        return 1;
+    }
+    int setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t&, int) override
+    {
+        got = proposed;
+        bool deep = want64 && proposed.sampleBits == 16;
+        // Pictures the tests never look at in full are not held.
+        if (int64_t(proposed.width) * proposed.height > (int64_t(1) << 24))
+            pic = Picture();
+        else
+            pic = Picture(proposed.width, proposed.height, deep, proposed.hasAlpha != 0);
+        pic.xDpi = proposed.xDpi;
+        pic.yDpi = proposed.yDpi;
+        proposed.format = kPixTrue;
+        proposed.sampleBits = deep ? 16 : 8;
+        proposed.samples = 4;
+        proposed.pixBit = proposed.sampleBits * 4;
+        return 1;
+    }
+    int putPix(int x, int y, int count, const RGB32_t* buf, int) override
+    {
+        if (count < 1)
+            return count;
+        for (int i = 0; i < count; ++i)
+            if (x + i >= 0 && x + i < pic.width && y >= 0 && y < pic.height)
+                pic.at(x + i, y) = buf[i];
+        return count;
+    }
+    int putPix(int x, int y, int count, const RGB64_t* buf, int) override
+    {
+        if (!pic.deep)
+            return -1;
+        if (count < 1)
+            return count;
+        for (int i = 0; i < count; ++i)
+            if (x + i >= 0 && x + i < pic.width && y >= 0 && y < pic.height) {
+                pic.at64(x + i, y) = buf[i];
+                pic.at(x + i, y) = RGB32_t{uint8_t(buf[i].b >> 8), uint8_t(buf[i].g >> 8), uint8_t(buf[i].r >> 8),
+                                           uint8_t(buf[i].a >> 8)};
+            }
+        return count;
+    }
+    iUI* ui() override { return this; }
+    int progress(int percent) override
+    {
+        progressValues.push_back(percent);
+        return poll();
+    }
+    int poll() override
+    {
+        ++polls;
+        return stopAfter < 0 || polls <= stopAfter ? 1 : 0;
+    }
+};
+
+inline ImageLIB::FileIO formatsOf(iIMGIO*& h) { return ImageLIB::FileIO{1, &h}; }
+
+// Loads through the dispatcher with the given handler as the only format.
+inline int loadWith(iIMGIO* h, const std::string& path, PictureSink& sink)
+{
+    ImageLIB lib;
+    return lib.load(path.c_str(), sink, formatsOf(h), 0);
+}
+
+inline int saveWith(iIMGIO* h, const std::string& path, const Picture& pic)
+{
+    ImageLIB lib;
+    PictureSource src(pic);
+    return lib.save(path.c_str(), src, formatsOf(h), 0);
+}
+
+// The error code of a call, 0 when it passes.
+template <class F> int errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const iXERR& e) {
+        return e.xerr();
+    }
+    return 0;
+}
+
+// ImageMagick, when the machine has it (never under Wine).
+inline bool haveMagick()
+{
+#if defined(_WIN32)
+    return false;
+#else
+    static int have = -1;
+    if (have < 0)
+        have = std::system("convert -version >/dev/null 2>&1") == 0 ? 1 : 0;
+    return have == 1;
+#endif
+}
+
+inline int run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+
+// Reads any file ImageMagick knows as 8-bit RGBA rows.
+inline bool magickRead(const std::string& path, int w, int h, std::vector<uint8_t>& rgba)
+{
+    std::string out = path + ".rgba";
+    if (run("convert '" + path + "[0]' -depth 8 rgba:'" + out + "'") != 0)
+        return false;
+    rgba = readBytes(out);
+    std::remove(out.c_str());
+    return rgba.size() == size_t(w) * size_t(h) * 4;
+}
+
+// Lowers the library's block limit while it lives.
+struct BlockLimit {
+    int64_t old;
+    explicit BlockLimit(int64_t bytes) : old(tarv::maxBlock()) { tarv::setMaxBlock(bytes); }
+    ~BlockLimit() { tarv::setMaxBlock(old); }
+};
+
+// A save that runs out of disk space fails with 2005 and leaves the file
+// it would have replaced as it was; with space it replaces it.
+inline void expectDiskFullKeepsTheOldFile(iIMGIO* h, const char* ext, const Picture& pic)
+{
+    MemFS fs;
+    tarv::StreamFactory old = tarv::setStreamFactory([&fs] { return std::make_unique<MemIO>(fs); });
+    const std::string name = std::string("disk.") + ext;
+    const std::vector<uint8_t> before = {1, 2, 3};
+    fs.put(name, before);
+    fs.setWriteLimit(100);
+    EXPECT_EQ(kErrDiskFull, errorOf([&] { saveWith(h, name, pic); }));
+    std::vector<uint8_t> after;
+    EXPECT_TRUE(fs.get(name, after));
+    EXPECT_EQ(before, after);
+    fs.setWriteLimit(-1);
+    EXPECT_EQ(0, errorOf([&] { saveWith(h, name, pic); }));
+    EXPECT_TRUE(fs.get(name, after));
+    EXPECT_GT(after.size(), 100u);
+    tarv::setStreamFactory(old);
+}
+
+} // namespace codectest
