@@ -1,5 +1,7 @@
 #include "engine/bitmap/FBitmap.h"
 
+#include "engine/bitmap/ComposeCache.h"
+
 #include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"
@@ -150,7 +152,6 @@ Rect FBitmap::getBounds(Rect& out)
     return out;
 }
 
-void FBitmap::write(ARCBase&, Progress*) {}
 void FBitmap::fill(const ChannelValues&, bool) {}
 void FBitmap::invert(bool) {}
 bool FBitmap::isCompatible(const FBitmap*) const { return false; }
@@ -203,11 +204,7 @@ void FBitmap::valuesAt(const Point& p, ChannelValues& out)
     }
 }
 
-void FBitmap::getBlock(PixBlk16& out, const Point&)
-{
-    // The composition gives groups their composite here.
-    out = PixBlk16(0);
-}
+void FBitmap::getBlock(PixBlk16& out, const Point& origin) { composeSingle(out, origin); }
 
 FBitmap* FBitmap::clone(bool withMask)
 {
@@ -234,11 +231,9 @@ FBitmap* FBitmap::clone(bool withMask)
 
 void FBitmap::releaseComposeCache()
 {
-    // Nothing builds a compose cache yet; the composition gives this its
-    // body (release the elements, free the table) when it does.
+    delete composeCache;
+    composeCache = nullptr;
 }
-
-int FBitmap::classifyTile(const Point&) { return -1; }
 
 // The geometry code builds outlines; until then a node has none.
 FBitmap* FBitmap::copyTo1Bit(bool, int) { return nullptr; }

@@ -21,6 +21,7 @@ class FBitmap1Bit;
 class FBitmapRoot;
 class MaskBuffer;
 class OverlayItem;
+class PixBlk1;
 class PixBlk16;
 class PixBlkList;
 class ComposeCache;
@@ -234,8 +235,45 @@ public:
     void dropOutline();
     void removeDependent(FBitmap* node);
 
-    // Services of neighbouring code.
+    // --- services of the multi-channel nodes ---
+    // A new empty node of this class at that size, with an empty mask when
+    // asked and this node has one, and a copy of the attributes.
+    FBitmap* cloneAs(int width, int height, uint8_t creationFlag, bool withMask);
+    // The channel descriptors, prepared first when stale.
+    const ColorSpecList& getChannels();
+    bool touchesRect(const Point& p, int w, int h) const;
+    // Clips a copy between this node (p) and a buffer (q, bw x bh) of w x h;
+    // false when nothing of it lies on the node.
+    bool clipCopyRect(Point& p, Point& q, int bw, int bh, int& w, int& h) const;
+
+    // --- content extent, outlines, memory ---
+    // The smallest rectangle outside of which every sample equals key (a
+    // plane); any other node's bounds.
+    Rect getContentRect(Rect& out, uint16_t key);
+    void outlineBlock(PixBlk1& out, const Point& origin, bool fromCoverage, uint16_t threshold);
+    bool hasOutline(const Point&, bool, uint16_t) const { return true; }
+    int memoryUsage(bool withChildren);
+
+    // --- native documents ---
+    // Reads one node record; null for a type that is skipped.
+    static FBitmap* createFromArchive(ARCBase& archive, Progress* progress);
+    // Writes the file around this node as top node; every error propagates.
+    int32_t writeDocument(ARCBase& archive, Progress* progress, const void* record, int32_t recordLength,
+                          int32_t recordTag, int32_t formatFlag);
+    // The tree (or, in preview, the thumbnail) of a native document.
+    static FBitmap* readDocument(ARCBase& archive, bool previewOnly, Progress* progress, void* record,
+                                 int32_t* recordLength, int32_t recordTag, int32_t formatFlag);
+
+    // --- per-tile composition ---
     int classifyTile(const Point& origin);
+    // flags: 1 opacity, 2 own mask or generated coverage, 4 secondary,
+    // 8 own extent, 16 children's coverage; -1 all.
+    void coverageBlock(PixBlk16& block, const Point& origin, int flags);
+    void composeTile(PixBlkList& list, PixBlk16& coverage, const Point& origin);
+    void composeSingle(PixBlk16& block, const Point& origin);
+    void getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBlk16& coverage, const Point& origin);
+
+    // Services of neighbouring code.
     FBitmap* copyTo1Bit(bool fromMask, int threshold);
 
     // --- fields ---

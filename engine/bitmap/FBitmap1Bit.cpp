@@ -392,10 +392,14 @@ void FBitmapNBit1::readData(ARCBase& ar, Progress* progress)
         Group& g = groups[k];
         const uint16_t value = readU16(ar);
         const uint8_t form = readU8(ar);
-        readU8(ar);   // the depth code; the group keeps its own
+        if ((readU8(ar) & 0x0F) != 1)   // the depth code of one-bit groups
+            throwError(ErrStream);
         const uint8_t changedFlag = (form & 1) ? TileGroup::FlagChanged : 0;
         g.makeUniform(toBit(value));
-        if (readU32(ar) != 0) {
+        const uint32_t present = readU32(ar);
+        if (present > 1)
+            throwError(ErrStream);
+        if (present != 0) {
             g.expand();
             if (form & 2) {
                 for (int i = 0; i < kTiles; ++i) {

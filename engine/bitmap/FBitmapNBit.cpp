@@ -1008,10 +1008,17 @@ void FBitmapNBit<Tile, Bits>::readData(ARCBase& ar, Progress* progress)
         Group& g = groups[k];
         const uint16_t value = readU16(ar);
         const uint8_t form = readU8(ar);
-        readU8(ar);   // the writer's depth code; the group keeps its own
+        // The depth code must be this plane's: 8 for 8 bits, 0 for 16 (a
+        // legacy stream holds 8-bit records for either).
+        const int code = readU8(ar) & 0x0F;
+        if (code != (Bits == 8 ? 8 : 0) && !(Bits == 16 && ar.mode <= 0 && code == 8))
+            throwError(ErrStream);
         const uint8_t changedFlag = (form & 1) ? TileGroup::FlagChanged : 0;
         g.makeUniform(Depth<Tile>::norm(value));
-        if (readU32(ar) != 0) {
+        const uint32_t present = readU32(ar);
+        if (present > 1)
+            throwError(ErrStream);
+        if (present != 0) {
             g.expand();
             if (form & 2) {
                 for (int i = 0; i < kTiles; ++i) {

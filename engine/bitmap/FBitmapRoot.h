@@ -1,25 +1,72 @@
 #pragma once
-// The document root's registry of active nodes and work bitmaps, which
-// every node of a registered tree keeps up to date. The root's own
-// operations build on this.
-#include "engine/bitmap/FBitmap.h"
+// The node at the top of every document tree: a folder that also carries
+// the document-wide state of no single layer (active nodes, saved
+// selections, work bitmaps, the animated outline's phase, pending tool
+// operations and paths).
+#include "engine/bitmap/FBitmapGroup.h"
+#include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/PixBlkRGB.h"
 
 namespace QV {
 
-class FBitmapRoot : public FBitmap {
+// A document path, owned by the root; the geometry code gives it its body.
+class RootPath {
 public:
-    FBitmapRoot(int width, int height, uint8_t creationFlag) : FBitmap(width, height, creationFlag)
-    {
-        boundless = 1;
-        root = this;
-    }
+    virtual ~RootPath() = default;
+    // The path's record (its header and its own data).
+    virtual void write(ARCBase& archive) = 0;
+};
+
+// An unfinished tool operation kept by the document.
+class PendingOp {
+public:
+    virtual ~PendingOp() = default;
+};
+
+class FBitmapRoot : public FBitmapGroup {
+public:
+    FBitmapRoot(int width, int height, uint8_t creationFlag);
+    ~FBitmapRoot() override;
 
     int type() const override { return TypeRoot; }
-    bool isGroup() const override { return true; }
-    uint16_t defaultValue() const override { return 0; }
+    bool isCompatible(const FBitmap* other) const override { return other && other->type() == TypeRoot; }
+    int channelCount() const override { return selectionSlots.count(); }
+    int appendChannelSlot() override;
+    int insertChannelSlot(int index) override;
+    void removeChannelSlot(int index) override;
+    FBitmap* channel(int index) const override;
+    void setChannelSlot(int index, FBitmap* node) override;
+    void writeData(ARCBase& archive, Progress* progress) override;
+    int memorySize() override { return 2664; }
+
+    // The state every way of making a root starts from.
+    void initRoot();
+    // Puts a node in a saved-selection slot; the node held there before is
+    // detached and handed to the caller.
+    void installSelection(int index, FBitmap* node);
+    // Reads what writeData wrote after the common node data.
+    void readData(ARCBase& archive);
 
     Array<FBitmap*> activeNodes;
+    Array<FBitmap*> selectionSlots;
     Array<FBitmap*> workBitmaps;
+    int32_t outlinePhaseX = 0;
+    int32_t outlinePhaseY = 0;
+    int32_t selectionIndex = 0;
+    int32_t selectionMode = 16;
+    PixBlkRGB storedColour;
+    PixBlk16 storedLevel;
+    Array<PendingOp*> pendingOps;
+    Array<RootPath*> paths;
+    RootPath* activePath = nullptr;
 };
+
+// A root of that size (creation flag 1) without children; null on failure.
+FBitmapRoot* newDocumentRoot(int width, int height);
+
+// Reads one path record into a new path; installed by the geometry code.
+// Without it a document with paths is refused.
+using RootPathReader = RootPath* (*)(ARCBase& archive);
+void setRootPathReader(RootPathReader reader);
 
 } // namespace QV

@@ -217,8 +217,9 @@ void TileGroupOf<Tile>::writeRecord(ARCBase& ar, int splitDepth, bool legacy)
 
     writeU16(ar, value());
     writeU8(ar, legacy ? 0 : 2);
-    // The depth code as a signed four-bit number: 8 is written 0xF8.
-    const uint32_t code = depthCode();
+    // The depth code as a signed four-bit number: 8 is written 0xF8. The
+    // legacy form holds 8-bit records whatever the group's depth.
+    const uint32_t code = legacy ? 8 : depthCode();
     writeU8(ar, static_cast<uint8_t>(code & 8 ? code | 0xF0 : code));
     if (isUniform() || !tiles) {
         writeU32(ar, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 // The format handler interface.
 #include <cstdint>
 
@@ -62,4 +63,7 @@ public:
     virtual int close();
     // The handler as a pixel party, or null (replaces a run-time cast).
     virtual iPIXIO* pixio();
+    // The lock a handler holds from open to close, or null; the dispatcher
+    // takes it to reset the option records that a running load reads.
+    virtual std::recursive_mutex* handlerLock() { return nullptr; }
 };

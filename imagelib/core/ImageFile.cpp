@@ -192,6 +192,9 @@ int ImageFile::resetLoadInfos()
 {
     for (const Entry& e : entries_) {
         DLGUI* pages[4] = {};
+        std::unique_lock<std::recursive_mutex> g;
+        if (std::recursive_mutex* m = e.handler->handlerLock())
+            g = std::unique_lock<std::recursive_mutex>(*m);
         e.handler->resetLoadInfo(e.handler->loadPages(pages, e.desc), e.desc);
     }
     return count();
@@ -201,6 +204,9 @@ int ImageFile::resetSaveInfos()
 {
     for (const Entry& e : entries_) {
         DLGUI* pages[4] = {};
+        std::unique_lock<std::recursive_mutex> g;
+        if (std::recursive_mutex* m = e.handler->handlerLock())
+            g = std::unique_lock<std::recursive_mutex>(*m);
         e.handler->resetSaveInfo(e.handler->savePages(pages, e.desc), e.desc);
     }
     return count();

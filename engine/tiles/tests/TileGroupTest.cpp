@@ -354,7 +354,7 @@ TEST_F(TileGroupTest, LegacySaveLeavesTheDocumentAlone)
     QV::MemArc in(ar.data, ar.size);
     QV::readU16(in);
     EXPECT_EQ(QV::readU8(in), 0);
-    EXPECT_EQ(QV::readU8(in), 0);
+    EXPECT_EQ(QV::readU8(in), 0xF8);   // the depth code of the 8-bit records
     EXPECT_EQ(QV::readU32(in), 1u);
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {

@@ -30,6 +30,7 @@ public:
     int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
     int close() override;
     iPIXIO* pixio() override { return this; }
+    std::recursive_mutex* handlerLock() override { return &lock_; }
 
     int caps(PixCaps_t& caps) override;
     int getFormat(int image, int subImage, PixInfo_t& info) override;

@@ -66,6 +66,7 @@ public:
     ~PngIO() override;
 
     const FMTDESC* loadDesc() override;
+    std::recursive_mutex* handlerLock() override { return &lock_; }
     const FMTDESC* saveDesc() override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;
     DLGINFO* savePages(DLGUI** pages, int desc) override;

@@ -96,6 +96,7 @@ public:
 
     // iIMGIO
     const FMTDESC* loadDesc() override;
+    std::recursive_mutex* handlerLock() override { return &lock_; }
     const FMTDESC* saveDesc() override;
     DLGINFO* resetLoadInfo(DLGINFO* info, int desc) override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;

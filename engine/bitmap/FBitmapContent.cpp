@@ -1,0 +1,152 @@
+// Where a node's content lies, the outline of its coverage, and the memory
+// it holds.
+#include <algorithm>
+
+#include "engine/bitmap/Cache.h"
+#include "engine/bitmap/FBitmap.h"
+#include "engine/tiles/PixBlk1.h"
+#include "engine/tiles/PixBlk16.h"
+
+namespace QV {
+
+namespace {
+
+int stringUsage(const String& s) { return s.capacity() > 0 ? s.capacity() + 12 : 12; }
+
+template <class A>
+int arrayUsage(const A& a)
+{
+    return a.capacity() > 0 ? a.capacity() + 16 : 16;
+}
+
+
+} // namespace
+
+Rect FBitmap::getContentRect(Rect& out, uint16_t key)
+{
+    if (!isPlane())
+        return getBounds(out);
+    out = Rect();
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool found = false;
+    auto take = [&](int x0, int y0, int x1, int y1) {
+        if (!found) {
+            left = x0;
+            top = y0;
+            right = x1;
+            bottom = y1;
+            found = true;
+            return;
+        }
+        left = std::min(left, x0);
+        top = std::min(top, y0);
+        right = std::max(right, x1);
+        bottom = std::max(bottom, y1);
+    };
+    for (int y = 0; y < height; y += 64)
+        for (int x = 0; x < width; x += 64) {
+            const Point o(x, y);
+            const int c = key == 0 || key == 0xFFFF ? classifyBlock(o) : -1;
+            const int none = key == 0 ? 1 : 2, all = key == 0 ? 2 : 1;
+            if (c == none)
+                continue;
+            if (c == all) {
+                take(x, y, x + 63, y + 63);
+                continue;
+            }
+            PixBlk16 b(key);
+            getBlock(b, o);
+            if (b.isUniform()) {
+                if (b.fill != key)
+                    take(x, y, std::min(x + 63, width - 1), std::min(y + 63, height - 1));
+                continue;
+            }
+            const uint16_t* d = b.data();
+            const int h = std::min(64, height - y), w = std::min(64, width - x);
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i)
+                    if (d[j * 64 + i] != key)
+                        take(x + i, y + j, x + i, y + j);
+        }
+    if (!found)
+        return out;
+    out.set(left, top, std::min(right, width - 1), std::min(bottom, height - 1), false);
+    return out;
+}
+
+void FBitmap::outlineBlock(PixBlk1& out, const Point& origin, bool fromCoverage, uint16_t threshold)
+{
+    out = PixBlk1(0);
+    auto bitsAt = [&](const Point& o) {
+        PixBlk16 v(0);
+        if (fromCoverage)
+            coverageBlock(v, o, 2);
+        else
+            getBlock(v, o);
+        Rect bounds;
+        getBounds(bounds);
+        PixBlk16 r(0);
+        r.setRectMask(o, bounds);
+        v.mulMask(r);
+        PixBlk1 bits(v, threshold);
+        bits.compact();
+        return bits;
+    };
+    const PixBlk1 b = bitsAt(origin);
+    if (!b.data && b.value == 0)
+        return;
+    // Neighbour tiles, each computed once when an edge needs it.
+    PixBlk1 nb[4];
+    bool have[4] = {false, false, false, false};
+    const Point delta[4] = {Point(0, -64), Point(0, 64), Point(-64, 0), Point(64, 0)};
+    auto neighbour = [&](int k) -> const PixBlk1& {
+        if (!have[k]) {
+            nb[k] = bitsAt(Point(origin.x + delta[k].x, origin.y + delta[k].y));
+            have[k] = true;
+        }
+        return nb[k];
+    };
+    auto set = [&](int x, int y) -> bool {
+        if (x < 0)
+            return neighbour(2).getPixel(63, y) != 0;
+        if (x > 63)
+            return neighbour(3).getPixel(0, y) != 0;
+        if (y < 0)
+            return neighbour(0).getPixel(x, 63) != 0;
+        if (y > 63)
+            return neighbour(1).getPixel(x, 0) != 0;
+        return b.getPixel(x, y) != 0;
+    };
+    const bool full = !b.data;   // uniform set
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (full && x > 0 && x < 63 && y > 0 && y < 63)
+                continue;
+            if (!set(x, y))
+                continue;
+            if (!set(x, y - 1) || !set(x, y + 1) || !set(x - 1, y) || !set(x + 1, y))
+                out.setPixel(x, y, 0xFFFF);
+        }
+    out.compact();
+}
+
+int FBitmap::memoryUsage(bool withChildren)
+{
+    int total = 736 + arrayUsage(overlays) + arrayUsage(caches) + stringUsage(name) + stringUsage(attributes.name) +
+                stringUsage(attributes.name2) + 16;
+    for (int i = 0; i < channels.overflow.count(); ++i)
+        total += 48 + stringUsage(channels.overflow[i].name) + stringUsage(channels.overflow[i].name2);
+    for (FBitmap* n : {mask, secondary, outline})
+        if (n)
+            total += n->memoryUsage(true);
+    for (int i = 0; i < channelCount(); ++i)
+        if (FBitmap* c = channel(i))
+            total += c->memoryUsage(true);
+    if (withChildren)
+        for (int i = 0; i < count(); ++i)
+            if ((*this)[i])
+                total += (*this)[i]->memoryUsage(true);
+    return total + memorySize();
+}
+
+} // namespace QV

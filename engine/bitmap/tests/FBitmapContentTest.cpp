@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/bitmap/FBitmapGroup.h"
+#include "engine/bitmap/FBitmapNBit.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/PixBlk1.h"
+
+namespace QV {
+namespace {
+
+std::unique_ptr<FBitmap> plane(int w, int h, uint16_t fill)
+{
+    std::unique_ptr<FBitmap> p(FBitmap::createNBit(w, h, 1, 16, nullptr));
+    ChannelValues v;
+    v.add(fill);
+    p->fill(v, false);
+    return p;
+}
+
+void expectRect(const Rect& r, int l, int t, int rr, int b)
+{
+    ASSERT_TRUE(r.isSet());
+    EXPECT_EQ(r.left, l);
+    EXPECT_EQ(r.top, t);
+    EXPECT_EQ(r.right, rr);
+    EXPECT_EQ(r.bottom, b);
+}
+
+TEST(FBitmapContentTest, ContentRectangles)
+{
+    Rect r;
+    EXPECT_FALSE(plane(100, 100, 0)->getContentRect(r, 0).isSet());
+    auto p = plane(100, 100, 0);
+    p->setValueAt(Point(70, 5), 9, false);
+    expectRect(p->getContentRect(r, 0), 70, 5, 70, 5);
+    p->setValueAt(Point(3, 90), 9, false);
+    expectRect(p->getContentRect(r, 0), 3, 5, 70, 90);
+    expectRect(plane(100, 100, 0xFFFF)->getContentRect(r, 0), 0, 0, 99, 99);
+    EXPECT_FALSE(plane(100, 100, 0xFFFF)->getContentRect(r, 0xFFFF).isSet());
+    auto q = plane(300, 70, 0x1234);
+    q->setValueAt(Point(299, 69), 1, false);
+    expectRect(q->getContentRect(r, 0x1234), 299, 69, 299, 69);
+    FBitmapGroup g(10, 10, 1);
+    EXPECT_FALSE(g.getContentRect(r, 0).isSet());   // no children: no bounds
+}
+
+int bitCount(const PixBlk1& b)
+{
+    int n = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            n += b.getPixel(x, y) ? 1 : 0;
+    return n;
+}
+
+TEST(FBitmapContentTest, OutlineOfASquareIsItsRing)
+{
+    auto p = plane(200, 200, 0);
+    for (int y = 20; y < 30; ++y)
+        for (int x = 20; x < 30; ++x)
+            p->setValueAt(Point(x, y), 0xFFFF, false);
+    PixBlk1 out;
+    p->outlineBlock(out, Point(0, 0), false, 0x8000);
+    EXPECT_EQ(bitCount(out), 36);
+    EXPECT_TRUE(out.getPixel(20, 20));
+    EXPECT_FALSE(out.getPixel(25, 25));
+}
+
+TEST(FBitmapContentTest, OutlineOfFullTilesOnlyAtTheEdge)
+{
+    auto p = plane(128, 64, 0xFFFF);
+    PixBlk1 inner;
+    p->outlineBlock(inner, Point(0, 0), false, 0x8000);
+    // The node ends above, below and to the left; its right neighbour is set.
+    EXPECT_TRUE(inner.getPixel(0, 10));
+    EXPECT_TRUE(inner.getPixel(10, 0));
+    EXPECT_TRUE(inner.getPixel(10, 63));
+    EXPECT_FALSE(inner.getPixel(63, 10));
+    EXPECT_FALSE(inner.getPixel(30, 30));
+}
+
+TEST(FBitmapContentTest, MemoryUseOfANewGroup)
+{
+    FBitmapGroup g(10, 10, 1);
+    EXPECT_EQ(g.memoryUsage(true), 820);
+    FBitmapGroup* child = new FBitmapGroup(10, 10, 1);
+    g.addChild(child, false);
+    EXPECT_EQ(g.memoryUsage(false), 820 + (g.overlays.capacity() ? 0 : 0));
+    EXPECT_EQ(g.memoryUsage(true), 820 + child->memoryUsage(true));
+}
+
+} // namespace
+} // namespace QV

@@ -1,0 +1,488 @@
+#include "engine/bitmap/NodeArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/bitmap/FBitmapGrad.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapGroup.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/FBitmapSimpleColor.h"
+#include "engine/bitmap/FBitmapTexture.h"
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapNBit.h"
+#include "engine/tiles/BuffArc.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Err.h"
+#include "engine/tiles/MemArc.h"
+#include "engine/tiles/PixBlkList.h"
+
+namespace QV {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void paint(FBitmap* p, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint16_t> row(static_cast<size_t>(p->width));
+    for (int y = 0; y < p->height; y += 3) {
+        for (auto& v : row)
+            v = static_cast<uint16_t>(rng());
+        p->writeRun(Point(0, y), p->width, row.data(), false);
+    }
+    ChannelValues v;
+    v.add(0x3456);
+    p->fillRun(Point(0, 1), p->width, v, false);
+}
+
+// A tree of every class the reader builds: folders, colour layers of both
+// depths with masks and attached planes, a multi-channel node with an empty
+// slot, and plain planes.
+std::unique_ptr<FBitmap> sampleTree()
+{
+    auto root = std::make_unique<FBitmapGroup>(300, 200, 1);
+    root->setName("root");
+    FBitmapRGB* a = FBitmapRGB::create(300, 200, true, false, 8);
+    for (int i = 0; i < 3; ++i)
+        paint(a->channel(i), 10 + i);
+    paint(a->mask, 20);
+    a->setName("\x94\x77\x8C\x69");   // 背景
+    root->addChild(a, false);
+    FBitmapGroup* folder = new FBitmapGroup(300, 200, 1);
+    folder->setOpacity(0x8000);
+    folder->setOffset(Point(-7, 65));
+    FBitmapRGB* b = FBitmapRGB::create(70, 90, false, true, 16);
+    for (int i = 0; i < 3; ++i)
+        paint(b->channel(i), 30 + i);
+    b->setBlendMode(9);
+    b->setVisible(false);
+    folder->addChild(b, false);
+    FBitmapMLT* m = new FBitmapMLT(40, 40, 1);
+    m->addChannel(true);
+    m->addChannel(true);
+    FBitmap* c = FBitmap::createNBit(40, 40, 1, 16, nullptr);
+    paint(c, 40);
+    FBitmapMLT::setChannel(m, 0, c, true);
+    folder->addChild(m, false);
+    FBitmap* plane = FBitmap::createNBit(513, 3, 1, 16, nullptr);
+    paint(plane, 50);
+    // A one-bit mask: the legacy form writes it as quarter records.
+    FBitmap* bits = FBitmap::createNBit(513, 3, 1, 1, nullptr);
+    paint(bits, 51);
+    plane->setMask(bits, false);
+    folder->addChild(plane, false);
+    root->addChild(folder, false);
+    FBitmapSimpleColor* solid = new FBitmapSimpleColor(Color16{1, 2, 3, 4});
+    solid->setOpacity(0x1000);
+    root->addChild(solid, false);
+    FBitmapTexture* tex = new FBitmapTexture();
+    FBitmap* pat = FBitmap::createNBit(30, 20, 1, 8, nullptr);
+    paint(pat, 60);
+    pat->setOffset(Point(-5, -7));
+    FBitmapMLT::setChannel(tex, 0, pat, true);
+    root->addChild(tex, false);
+    FBitmapGrad* grad = new FBitmapGrad(300, 200, 1);
+    FBitmapGrad* empty = new FBitmapGrad(10, 10, 1);
+    FBitmap* ramp = FBitmap::createNBit(256, 1, 1, 16, nullptr);
+    paint(ramp, 70);
+    grad->setChannelSlot(0, ramp);
+    grad->shape = 2;
+    grad->rampMode = 3;
+    root->addChild(grad, false);
+    root->addChild(empty, false);
+    return root;
+}
+
+Bytes documentBytes(FBitmap* n, int format)
+{
+    BuffArc ar;
+    n->writeDocument(ar, nullptr, nullptr, -1, 0x10000, format);
+    return Bytes(ar.data, ar.data + ar.size);
+}
+
+std::unique_ptr<FBitmap> readBack(Bytes& bytes, int format = 1)
+{
+    MemArc ar(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return std::unique_ptr<FBitmap>(FBitmap::readDocument(ar, false, nullptr, nullptr, nullptr, 0x10000, format));
+}
+
+void expectSameNode(FBitmap* a, FBitmap* b, bool legacy)
+{
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const int ta = legacy && a->type() == FBitmap::Type16Bit ? FBitmap::Type8Bit : a->type();
+    EXPECT_EQ(ta, b->type());
+    EXPECT_EQ(a->width, b->width);
+    EXPECT_EQ(a->height, b->height);
+    EXPECT_EQ(a->offset.x, b->offset.x);
+    EXPECT_EQ(a->offset.y, b->offset.y);
+    EXPECT_EQ(a->blendMode, b->blendMode);
+    EXPECT_EQ(a->opacity, b->opacity);
+    EXPECT_EQ(a->visible, b->visible);
+    EXPECT_EQ(a->boundless, b->boundless);
+    EXPECT_EQ(a->isChannel, b->isChannel);
+    EXPECT_EQ(a->name.length(), b->name.length());
+    if (a->name.length() && b->name.length()) {
+        EXPECT_STREQ(a->name.text(), b->name.text());
+    }
+    EXPECT_EQ(a->channelCount(), b->channelCount());
+    EXPECT_EQ(a->count(), b->count());
+    EXPECT_EQ(a->mask != nullptr, b->mask != nullptr);
+    EXPECT_EQ(a->secondary != nullptr, b->secondary != nullptr);
+    if (a->isPlane() && b->isPlane()) {
+        for (int y = 0; y < a->height; ++y)
+            for (int x = 0; x < a->width; ++x) {
+                uint16_t va = a->valueAt(Point(x, y));
+                if (legacy && a->type() == FBitmap::Type16Bit)
+                    va = static_cast<uint16_t>((va >> 8) * 257);
+                ASSERT_EQ(va, b->valueAt(Point(x, y))) << x << "," << y;
+            }
+    }
+    if (a->type() == FBitmap::TypeGrad && b->type() == FBitmap::TypeGrad) {
+        EXPECT_EQ(static_cast<FBitmapGrad*>(a)->shape, static_cast<FBitmapGrad*>(b)->shape);
+        EXPECT_EQ(static_cast<FBitmapGrad*>(a)->rampMode, static_cast<FBitmapGrad*>(b)->rampMode);
+    }
+    if (a->type() == FBitmap::TypeSimpleColor && b->type() == FBitmap::TypeSimpleColor) {
+        ChannelValues va, vb;
+        a->valuesAt(Point(), va);
+        b->valuesAt(Point(), vb);
+        ASSERT_EQ(va.count(), vb.count());
+        for (int i = 0; i < va.count(); ++i)
+            EXPECT_EQ(*va.at(i), *vb.at(i));
+    }
+    if (a->mask && b->mask)
+        expectSameNode(a->mask, b->mask, legacy);
+    if (a->secondary && b->secondary)
+        expectSameNode(a->secondary, b->secondary, legacy);
+    for (int i = 0; i < a->channelCount() && i < b->channelCount(); ++i) {
+        EXPECT_EQ(a->channel(i) != nullptr, b->channel(i) != nullptr);
+        if (a->channel(i) && b->channel(i))
+            expectSameNode(a->channel(i), b->channel(i), legacy);
+    }
+    for (int i = 0; i < a->count() && i < b->count(); ++i)
+        expectSameNode((*a)[i], (*b)[i], legacy);
+}
+
+TEST(NodeArchiveTest, DocumentsRoundTripInBothFormats)
+{
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        auto tree = sampleTree();
+        Bytes bytes = documentBytes(tree.get(), format);
+        EXPECT_EQ(bytes[16], format ? 2 : 1);
+        auto back = readBack(bytes);
+        expectSameNode(tree.get(), back.get(), format == 0);
+        // Written again, the read tree gives the same bytes.
+        Bytes reference = bytes;
+        std::unique_ptr<FBitmap> source = std::move(back);
+        const Bytes again = documentBytes(source.get(), format);
+        EXPECT_EQ(again.size(), reference.size());
+        const auto diff = std::mismatch(again.begin(), again.end(), reference.begin(), reference.end());
+        EXPECT_TRUE(diff.first == again.end()) << "first difference at " << (diff.first - again.begin());
+        // Composites agree too (the legacy form has 8-bit samples).
+        if (format == 1)
+            for (int y = 0; y < 256; y += 64)
+                for (int x = 0; x < 320; x += 64) {
+                    PixBlk16 a, b;
+                    tree->composeSingle(a, Point(x, y));
+                    source->composeSingle(b, Point(x, y));
+                    for (int i = 0; i < 4096; ++i)
+                        ASSERT_EQ(a.hasBlock() ? a.data()[i] : a.fill, b.hasBlock() ? b.data()[i] : b.fill);
+                }
+    }
+}
+
+TEST(NodeArchiveTest, DefaultLayerNameBytesSurvive)
+{
+    auto tree = sampleTree();
+    Bytes bytes = documentBytes(tree.get(), 1);
+    auto back = readBack(bytes);
+    const uint8_t want[] = {0x94, 0x77, 0x8C, 0x69, 0};
+    ASSERT_EQ((*back)[0]->name.length(), 5);
+    EXPECT_EQ(std::memcmp((*back)[0]->name.text(), want, 5), 0);
+}
+
+TEST(NodeArchiveTest, RecordChunkIsFoundAndCopied)
+{
+    auto tree = sampleTree();
+    uint8_t record[348];
+    for (int i = 0; i < 348; ++i)
+        record[i] = static_cast<uint8_t>(i);
+    BuffArc out;
+    out.mode = 7;
+    tree->writeDocument(out, nullptr, record, 348, 0x10000, 1);
+    EXPECT_EQ(out.mode, 7);   // restored
+    MemArc in(out.data, out.size);
+    uint8_t got[348] = {};
+    int32_t length = 348;
+    std::unique_ptr<FBitmap> back(FBitmap::readDocument(in, false, nullptr, got, &length, 0x10000, 1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(length, 348);
+    EXPECT_EQ(std::memcmp(got, record, 348), 0);
+
+    MemArc again(out.data, out.size);
+    std::unique_ptr<FBitmap> preview(FBitmap::readDocument(again, true, nullptr, nullptr, nullptr, 0x10000, 1));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->type(), FBitmap::TypeRGB);
+    EXPECT_LE(preview->width, 128);
+    EXPECT_LE(preview->height, 128);
+}
+
+TEST(NodeArchiveTest, NodeRecordFixedSizes)
+{
+    FBitmapGroup g(10, 20, 1);
+    BuffArc legacy;
+    legacy.mode = 0;
+    g.write(legacy, nullptr);
+    // type, body of items 1 to 17 (4+2+4+8+4+8+4+48+4+4+4+1+4+4+4+8+4), markers,
+    // mask and secondary words, class marker, slots, marker, children, two markers.
+    EXPECT_EQ(legacy.size, 4 + 119 + 10 * 4);
+    BuffArc extended;
+    extended.mode = 1;
+    g.write(extended, nullptr);
+    EXPECT_EQ(loadLE32(extended.data), 8192u + 2u);
+    EXPECT_EQ(static_cast<int32_t>(loadLE32(extended.data + 4)), extended.size - 8);
+}
+
+TEST(NodeArchiveTest, GradientShapeOutOfRangeIsRefused)
+{
+    FBitmapGrad g(4, 4, 1);
+    g.shape = 8;
+    BuffArc ar;
+    ar.mode = 1;
+    g.write(ar, nullptr);
+    MemArc in(ar.data, ar.size);
+    EXPECT_THROW(FBitmap::createFromArchive(in, nullptr), Err);
+    g.shape = 7;
+    BuffArc ok;
+    g.write(ok, nullptr);
+    MemArc in2(ok.data, ok.size);
+    std::unique_ptr<FBitmap> back(FBitmap::createFromArchive(in2, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<FBitmapGrad*>(back.get())->shape, 7);
+}
+
+TEST(NodeArchiveTest, ThumbnailSizes)
+{
+    int w, h;
+    thumbnailSize(100, 50, w, h);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 50);
+    thumbnailSize(1000, 10, w, h);
+    EXPECT_EQ(w, 128);
+    EXPECT_EQ(h, 1);
+    thumbnailSize(300, 200, w, h);
+    EXPECT_EQ(w, 128);
+    EXPECT_EQ(h, 85);
+}
+
+int errorOf(Bytes bytes)
+{
+    try {
+        readBack(bytes);
+    } catch (const Err& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+TEST(NodeArchiveTest, TruncatedDocumentsAreRefused)
+{
+    auto tree = sampleTree();
+    for (int format : {0, 1}) {
+        Bytes bytes = documentBytes(tree.get(), format);
+        // The end chunk is not read.
+        for (size_t n = 0; n + 8 < bytes.size(); n += 1 + n / 64) {
+            Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+            ASSERT_EQ(errorOf(cut), ErrStream) << "format " << format << " length " << n;
+        }
+    }
+}
+
+TEST(NodeArchiveTest, MalformedFieldsAreRefused)
+{
+    FBitmapGroup g(10, 20, 1);
+    BuffArc ar;
+    ar.mode = 1;
+    g.write(ar, nullptr);
+    const Bytes good(ar.data, ar.data + ar.size);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    // Offsets in the format-2 record: word, length, then the body.
+    const Case cases[] = {
+        {"width", 8 + 22, 70000},
+        {"height", 8 + 26, 0xFFFFFFFF},
+        {"name length", 8 + 99, 0xFFFFFFF0},
+        {"inline descriptors", 8 + 103, 5},
+        {"body length", 4, 12},
+        {"marker", 8 + 119, 12345},
+        {"mask word", 8 + 123, 7},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = good;
+        std::memcpy(bad.data() + c.at, &c.value, 4);
+        MemArc in(bad.data(), static_cast<int32_t>(bad.size()));
+        int code = 0;
+        try {
+            delete FBitmap::createFromArchive(in, nullptr);
+        } catch (const Err& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, ErrStream) << c.what;
+    }
+}
+
+TEST(NodeArchiveTest, GroupHeadersAreChecked)
+{
+    FBitmap8Bit b(10, 10, 1);
+    b.setValueAt(Point(1, 1), 0x4000, false);
+    BuffArc ar;
+    ar.mode = 1;
+    b.writeData(ar, nullptr);
+    const Bytes good(ar.data, ar.data + ar.size);
+    // Group record after the two counts: u16 value, form, depth code, u32.
+    const struct {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    } cases[] = {{"depth code of 16 bits", 8 + 3, 0x00}, {"depth code of one bit", 8 + 3, 0x01}, {"present word", 8 + 4, 2}};
+    for (const auto& c : cases) {
+        Bytes bad = good;
+        bad[c.at] = c.value;
+        MemArc in(bad.data(), static_cast<int32_t>(bad.size()));
+        in.mode = 1;
+        FBitmap8Bit back(10, 10, 1);
+        EXPECT_THROW(back.readData(in, nullptr), Err) << c.what;
+    }
+}
+
+TEST(NodeArchiveTest, UnknownTypesAndModes)
+{
+    FBitmapGroup g(10, 20, 1);
+    FBitmap* child = FBitmap::createNBit(5, 5, 1, 8, nullptr);
+    child->blendMode = 77;
+    g.addChild(child, false);
+    for (int mode : {0, 1}) {
+        BuffArc ar;
+        ar.mode = mode;
+        g.write(ar, nullptr);
+        MemArc in(ar.data, ar.size);
+        takeMappedBlendModes();
+        std::unique_ptr<FBitmap> back(FBitmap::createFromArchive(in, nullptr));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ((*back)[0]->blendMode, 1);
+        EXPECT_EQ(takeMappedBlendModes(), 1);
+    }
+    // A counted record of an unknown type is passed over; without a count
+    // it refuses the stream.
+    Bytes skipped = {0x63, 0x20, 0, 0, 3, 0, 0, 0, 1, 2, 3};
+    MemArc in(skipped.data(), static_cast<int32_t>(skipped.size()));
+    EXPECT_EQ(FBitmap::createFromArchive(in, nullptr), nullptr);
+    EXPECT_EQ(in.position, 11);
+    Bytes refused = {0x63, 0, 0, 0};
+    MemArc in2(refused.data(), 4);
+    EXPECT_THROW(FBitmap::createFromArchive(in2, nullptr), Err);
+}
+
+TEST(NodeArchiveTest, DeepNestingIsRefused)
+{
+    // 300 nested folders, written by hand as format-1 records.
+    FBitmapGroup leaf(1, 1, 1);
+    BuffArc one;
+    one.mode = 0;
+    leaf.write(one, nullptr);
+    const Bytes rec(one.data, one.data + one.size);
+    // A folder record ends with: children count, (present, child), marker, marker.
+    const size_t tail = 4 + 4 + 4;   // count 0, two markers
+    Bytes head(rec.begin(), rec.end() - static_cast<std::ptrdiff_t>(tail));
+    Bytes doc;
+    const int depth = 300;
+    for (int i = 0; i < depth; ++i) {
+        doc.insert(doc.end(), head.begin(), head.end());
+        const uint8_t one1[] = {1, 0, 0, 0, 1, 0, 0, 0};
+        doc.insert(doc.end(), one1, one1 + 8);
+    }
+    doc.insert(doc.end(), rec.begin(), rec.end());
+    for (int i = 0; i < depth; ++i) {
+        const uint8_t m[] = {0xFF, 0xE0, 0xF5, 0x05, 0xFF, 0xE0, 0xF5, 0x05};
+        doc.insert(doc.end(), m, m + 8);
+    }
+    MemArc in(doc.data(), static_cast<int32_t>(doc.size()));
+    int code = 0;
+    try {
+        delete FBitmap::createFromArchive(in, nullptr);
+    } catch (const Err& e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, ErrStream);
+}
+
+TEST(NodeArchiveTest, ChainArcCrossesChunks)
+{
+    ChainArc c(7);
+    uint8_t src[50];
+    for (int i = 0; i < 50; ++i)
+        src[i] = static_cast<uint8_t>(i);
+    c.write(src, 3);
+    c.write(src + 3, 47);
+    EXPECT_EQ(c.total(), 50);
+    uint8_t back[50] = {};
+    c.read(back, 50);
+    EXPECT_EQ(std::memcmp(src, back, 50), 0);
+    EXPECT_THROW(c.read(back, 1), Err);
+    BuffArc out;
+    c.copyTo(out);
+    ASSERT_EQ(out.size, 50);
+    EXPECT_EQ(std::memcmp(out.data, src, 50), 0);
+}
+
+// Writes the fuzzer's seed documents when TV_WRITE_DOCUMENT_SEEDS names a folder.
+TEST(NodeArchiveTest, SeedDocuments)
+{
+    const char* dir = std::getenv("TV_WRITE_DOCUMENT_SEEDS");
+    if (!dir)
+        GTEST_SKIP();
+    auto write = [&](const char* name, FBitmap* n, int format) {
+        Bytes b = documentBytes(n, format);
+        std::string path = std::string(dir) + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(b.data(), 1, b.size(), f);
+        std::fclose(f);
+    };
+    auto small = std::make_unique<FBitmapGroup>(70, 70, 1);
+    FBitmapRGB* a = FBitmapRGB::create(70, 70, true, false, 8);
+    a->channel(0)->setValueAt(Point(3, 3), 0x1234, false);
+    small->addChild(a, false);
+    FBitmapMLT* m = new FBitmapMLT(5, 5, 1);
+    m->addChannel(true);
+    m->addChannel(true);
+    FBitmapMLT::setChannel(m, 1, FBitmap::createNBit(5, 5, 1, 16, nullptr), true);
+    small->addChild(m, false);
+    write("group_rgb_format1", small.get(), 0);
+    write("group_rgb_format2", small.get(), 1);
+    FBitmap* plane = FBitmap::createNBit(64, 64, 1, 16, nullptr);
+    paint(plane, 3);
+    std::unique_ptr<FBitmap> p(plane);
+    write("plane16_format2", plane, 1);
+    std::unique_ptr<FBitmapRoot> root(newDocumentTree(40, 30, true, 8));
+    root->appendChannelSlot();
+    root->setChannelSlot(0, FBitmap::createNBit(40, 30, 1, 1, nullptr));
+    write("root_format1", root.get(), 0);
+    write("root_format2", root.get(), 1);
+}
+
+} // namespace
+} // namespace QV
