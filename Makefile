@@ -8,6 +8,9 @@ BUILD ?= build
 CACHE ?= $(HOME)/.cache/tarvelin
 export CCACHE_DIR ?= $(CACHE)/ccache
 export CCACHE_MAXSIZE ?= 5G
+# Hits across clones in other folders (CI builds a fresh clone).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 NATIVE := $(BUILD)/native
 WIN64 := $(BUILD)/win64
 BENCHDIR := $(BUILD)/bench

@@ -1,5 +1,5 @@
-// The thumbnail decoder on the largest thumbnail it draws, beside
-// libjpeg-turbo decoding the same stream to RGB.
+// The thumbnail decoder on the largest thumbnail it draws, beside bare
+// libjpeg-turbo decoding the same stream to the same 32-bit pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

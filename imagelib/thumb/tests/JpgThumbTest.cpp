@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "imagelib/core/BufRd.h"
 #include "imagelib/core/DIBmp.h"
 #include "imagelib/core/FSIO.h"
+#include "imagelib/core/XErr.h"
 
 namespace {
 
@@ -104,129 +106,60 @@ Bytes encode(int w, int h, const Enc& o, const Bytes& pixels)
 }
 
 // ---------------------------------------------------------------------------
-// The decoder's arithmetic applied to libjpeg-turbo's coefficients: checks
-// the entropy decoding bit for bit.
-
-void modelIdct(const JCOEF* blk, const UINT16* q, uint8_t* out, int stride)
-{
-    auto px = [](int64_t x) {
-        const int64_t v = ((x + 4) >> 3) + 128;
-        return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
-    };
-    int64_t ws[64];
-    for (int col = 0; col < 8; ++col) {
-        int64_t c[8];
-        for (int n = 0; n < 8; ++n)
-            c[n] = int64_t(blk[n * 8 + col]) * q[n * 8 + col];
-        const int64_t ev = 21 * c[2] + 9 * c[6], od = 9 * c[2] - 21 * c[6];
-        const int64_t e0 = 16 * (c[0] + c[4]) + ev, e3 = 16 * (c[0] + c[4]) - ev;
-        const int64_t e1 = 16 * (c[0] - c[4]) + od, e2 = 16 * (c[0] - c[4]) - od;
-        const int64_t a = (16 * c[1] + 11 * (c[3] + c[5])) >> 4, d = (16 * c[1] - 11 * (c[3] + c[5])) >> 4;
-        const int64_t b = (16 * c[7] + 11 * (c[3] - c[5])) >> 4, e = (11 * (c[3] - c[5]) - 16 * c[7]) >> 4;
-        const int64_t o1 = 23 * a + 4 * b, o2 = 4 * a - 23 * b, o3 = 18 * d + 13 * e, o4 = 13 * d - 19 * e;
-        const int64_t r[8] = {e0 + o1, e1 + o3, e2 + o4, e3 + o2, e3 - o2, e2 - o4, e1 - o3, e0 - o1};
-        for (int n = 0; n < 8; ++n)
-            ws[n * 8 + col] = r[n];
-    }
-    for (int row = 0; row < 8; ++row) {
-        const int64_t* w = ws + row * 8;
-        const int64_t p = 30 * (w[2] >> 4) - 9 * ((w[2] - w[6]) >> 4);
-        const int64_t q2 = 9 * ((w[2] - w[6]) >> 4) - 12 * (w[6] >> 4);
-        const int64_t e0 = (w[0] + w[4] + p) >> 4, e3 = (w[0] + w[4] - p) >> 4;
-        const int64_t e1 = (w[0] - w[4] + q2) >> 4, e2 = (w[0] - w[4] - q2) >> 4;
-        const int64_t s = (w[3] + w[5]) >> 4, t = (w[3] - w[5]) >> 4;
-        const int64_t a = (w[1] + 11 * s) >> 4, d = (w[1] - 11 * s) >> 4;
-        const int64_t b = (w[7] + 11 * t) >> 4, e = (11 * t - w[7]) >> 4;
-        const int64_t o1 = (23 * a + 4 * b) >> 4, o2 = (4 * a - 23 * b) >> 4;
-        const int64_t o3 = (18 * d + 13 * e) >> 4, o4 = (13 * d - 19 * e) >> 4;
-        const int64_t r[8] = {e0 + o1, e1 + o3, e2 + o4, e3 + o2, e3 - o2, e2 - o4, e1 - o3, e0 - o1};
-        for (int n = 0; n < 8; ++n)
-            out[row * stride + n] = px(r[n]);
-    }
-}
+// libjpeg-turbo's own decode of the same bytes in the same colour space
 
 struct Image {
     int w = 0, h = 0;
-    Bytes rgb;   // 3 bytes a pixel
+    Bytes px;   // 4 bytes a pixel
 };
 
-// Decoded with the thumbnail decoder's formulas from the coefficients.
-Image model(const Bytes& jpg)
-{
-    jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, jpg.data(), static_cast<unsigned long>(jpg.size()));
-    jpeg_read_header(&d, TRUE);
-    jvirt_barray_ptr* coefs = jpeg_read_coefficients(&d);
-    const int n = d.num_components;
-    std::vector<Bytes> planes(n);
-    std::vector<int> pw(n), hs(n), vs(n);
-    for (int c = 0; c < n; ++c) {
-        jpeg_component_info& ci = d.comp_info[c];
-        hs[c] = n == 1 ? 1 : ci.h_samp_factor;
-        vs[c] = n == 1 ? 1 : ci.v_samp_factor;
-        pw[c] = static_cast<int>(ci.width_in_blocks) * 8;
-        planes[c].assign(static_cast<size_t>(pw[c]) * ci.height_in_blocks * 8, 0);
-        for (JDIMENSION by = 0; by < ci.height_in_blocks; ++by) {
-            JBLOCKARRAY rows = d.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&d), coefs[c], by, 1, FALSE);
-            for (JDIMENSION bx = 0; bx < ci.width_in_blocks; ++bx)
-                modelIdct(rows[0][bx], ci.quant_table->quantval,
-                          planes[c].data() + static_cast<size_t>(by) * 8 * pw[c] + bx * 8, pw[c]);
-        }
-    }
-    Image im;
-    im.w = static_cast<int>(d.image_width);
-    im.h = static_cast<int>(d.image_height);
-    im.rgb.resize(static_cast<size_t>(im.w) * im.h * 3);
-    auto clamp = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
-    for (int y = 0; y < im.h; ++y)
-        for (int x = 0; x < im.w; ++x) {
-            uint8_t* o = &im.rgb[(static_cast<size_t>(y) * im.w + x) * 3];
-            const int yy = planes[0][static_cast<size_t>(y) * pw[0] + x];
-            if (n == 1) {
-                o[0] = o[1] = o[2] = static_cast<uint8_t>(yy);
-                continue;
-            }
-            int ch[3];
-            for (int c = 1; c < 3; ++c) {
-                const int sy = vs[c] == vs[0] ? y : y / 2, sx = hs[c] == hs[0] ? x : x / 2;
-                ch[c] = planes[c][static_cast<size_t>(sy) * pw[c] + sx] - 128;
-            }
-            const int cb = ch[1], cr = ch[2];
-            o[0] = clamp(yy + ((179 * cr + 64) >> 7));
-            o[1] = clamp(yy + ((-44 * cb - 91 * cr + 64) >> 7));
-            o[2] = clamp(yy + ((227 * cb + 64) >> 7));
-        }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
-    return im;
-}
+struct RefErr {
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
 
-// libjpeg-turbo's own decode: accurate integer transform, no smoothing of chroma.
-Image reference(const Bytes& jpg)
+void refFail(j_common_ptr c) { std::longjmp(reinterpret_cast<RefErr*>(c->err)->jump, 1); }
+void refQuiet(j_common_ptr) {}
+
+// Only trivially destructible locals between setjmp and longjmp.
+bool refDecode(const Bytes& jpg, J_COLOR_SPACE cs, int* w, int* h, unsigned char** out)
 {
     jpeg_decompress_struct d;
-    jpeg_error_mgr err;
-    d.err = jpeg_std_error(&err);
+    RefErr err;
+    d.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = refFail;
+    err.pub.output_message = refQuiet;
+    *out = nullptr;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&d);
+        free(*out);
+        *out = nullptr;
+        return false;
+    }
     jpeg_create_decompress(&d);
     jpeg_mem_src(&d, jpg.data(), static_cast<unsigned long>(jpg.size()));
     jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_RGB;
-    d.dct_method = JDCT_ISLOW;
-    d.do_fancy_upsampling = FALSE;
+    d.out_color_space = cs;
     jpeg_start_decompress(&d);
-    Image im;
-    im.w = static_cast<int>(d.output_width);
-    im.h = static_cast<int>(d.output_height);
-    im.rgb.resize(static_cast<size_t>(im.w) * im.h * 3);
+    *w = static_cast<int>(d.output_width);
+    *h = static_cast<int>(d.output_height);
+    *out = static_cast<unsigned char*>(malloc(static_cast<size_t>(*w) * *h * 4));
     while (d.output_scanline < d.output_height) {
-        JSAMPROW row = im.rgb.data() + static_cast<size_t>(d.output_scanline) * im.w * 3;
+        JSAMPROW row = *out + static_cast<size_t>(d.output_scanline) * *w * 4;
         jpeg_read_scanlines(&d, &row, 1);
     }
-    jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
+    return true;
+}
+
+Image reference(const Bytes& jpg, int order = 0)
+{
+    Image im;
+    unsigned char* px = nullptr;
+    if (refDecode(jpg, order == 1 ? JCS_EXT_BGRA : JCS_EXT_RGBA, &im.w, &im.h, &px)) {
+        im.px.assign(px, px + static_cast<size_t>(im.w) * im.h * 4);
+        free(px);
+    }
     return im;
 }
 
@@ -243,6 +176,13 @@ struct Target {
         const uint8_t* p = at(x, y);
         return p[0] == kSentinel && p[1] == kSentinel && p[2] == kSentinel && p[3] == kSentinel;
     }
+    bool rowUntouched(int y)
+    {
+        for (int x = 0; x < w; ++x)
+            if (!untouched(x, y))
+                return false;
+        return true;
+    }
 };
 
 int run(const Bytes& jpg, Target& t, int order = 0)
@@ -251,41 +191,33 @@ int run(const Bytes& jpg, Target& t, int order = 0)
     return thumb.decode(t.px.data(), t.w * 4, t.w, t.h, jpg.data(), static_cast<int64_t>(jpg.size()), order);
 }
 
-// Counts the pixels that differ from the image; rows limits the comparison.
+// Pixels inside both the bitmap and the image that differ; rows limits the
+// comparison.
 int mismatches(Target& t, const Image& im, int rows = -1)
 {
+    if (im.px.empty())
+        return -1;
     int bad = 0;
     if (rows < 0)
         rows = std::min(t.h, im.h);
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < std::min(t.w, im.w); ++x) {
-            const uint8_t* p = t.at(x, y);
-            const uint8_t* q = &im.rgb[(static_cast<size_t>(y) * im.w + x) * 3];
-            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2] || p[3] != 255)
+        for (int x = 0; x < std::min(t.w, im.w); ++x)
+            if (std::memcmp(t.at(x, y), &im.px[(static_cast<size_t>(y) * im.w + x) * 4], 4) != 0)
                 ++bad;
-        }
     return bad;
 }
 
-struct Diff {
-    int max = 0;
-    double mean = 0;
-};
-
-Diff difference(Target& t, const Image& im)
+// Offsets of every marker m in the stream (entropy data never holds 0xFF m).
+std::vector<size_t> markers(const Bytes& jpg, uint8_t m)
 {
-    Diff d;
-    int64_t sum = 0;
-    for (int y = 0; y < im.h; ++y)
-        for (int x = 0; x < im.w; ++x)
-            for (int c = 0; c < 3; ++c) {
-                const int e = std::abs(int(t.at(x, y)[c]) - int(im.rgb[(static_cast<size_t>(y) * im.w + x) * 3 + c]));
-                d.max = std::max(d.max, e);
-                sum += e;
-            }
-    d.mean = static_cast<double>(sum) / (3.0 * im.w * im.h);
-    return d;
+    std::vector<size_t> at;
+    for (size_t i = 0; i + 1 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == m)
+            at.push_back(i);
+    return at;
 }
+
+Bytes prefix(const Bytes& jpg, size_t len) { return Bytes(jpg.begin(), jpg.begin() + static_cast<ptrdiff_t>(len)); }
 
 // ---------------------------------------------------------------------------
 // Hand-made streams
@@ -434,25 +366,23 @@ const Case kCases[] = {
     {"quant_16bit_progressive", 37, 29, {.progressive = true, .quality = 1, .baseline = false}},
 };
 
+
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ThumbStreams : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ThumbStreams, MatchesTheArithmeticExactlyAndLibjpegClosely)
+TEST_P(ThumbStreams, EqualsLibjpegTurboInBothChannelOrders)
 {
     const Case& c = GetParam();
     const Bytes jpg = encode(c.w, c.h, c.enc, picture(c.w, c.h, c.enc.comps));
-    Target t(c.w, c.h);
-    ASSERT_EQ(run(jpg, t), 1);
-    const Image exact = model(jpg);
-    EXPECT_EQ(mismatches(t, exact), 0);
-    // The transform is a 4-bit approximation of the standard one; chroma is
-    // replicated like libjpeg-turbo's plain upsampling.
-    const Diff d = difference(t, reference(jpg));
-    // Measured: at most 16 per channel, 1.2 to 2.1 on average.
-    EXPECT_LE(d.max, 20) << c.name;
-    EXPECT_LE(d.mean, 2.5) << c.name;
-    RecordProperty("max_diff_vs_libjpeg", d.max);
+    for (int order : {0, 1}) {
+        Target t(c.w, c.h);
+        ASSERT_EQ(run(jpg, t, order), 1);
+        EXPECT_EQ(mismatches(t, reference(jpg, order)), 0) << order;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ(t.at(x, y)[3], 255);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ThumbStreams, ::testing::ValuesIn(kCases),
@@ -479,6 +409,7 @@ TEST(JpgThumb, ChannelOrder)
             ASSERT_TRUE(a[0] == b[2] && a[1] == b[1] && a[2] == b[0] && b[3] == 255);
         }
 }
+
 
 TEST(JpgThumb, FlatBlocks)
 {
@@ -532,38 +463,32 @@ TEST(JpgThumb, CodesLongerThanTwelveBits)
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(t.at(x, y)[0], 129);
 }
-
 TEST(JpgThumb, UnusableFramesReturnZeroAndDrawNothing)
 {
     struct {
         const char* name;
         void (*edit)(Crafted&);
+        size_t cut;   // bytes dropped from the end
     } cases[] = {
-        {"precision 12", [](Crafted& c) { c.precision = 12; }},
-        {"four components", [](Crafted& c) { c.comps = 4; }},
-        {"two components", [](Crafted& c) { c.comps = 2; }},
-        {"sampling 3", [](Crafted& c) { c.sampling = 0x31; }},
-        {"sampling 0", [](Crafted& c) { c.sampling = 0x10; }},
-        {"chroma above luma", [](Crafted& c) { c.comps = 3; c.sampling = 0x11; }},
-        {"width 0", [](Crafted& c) { c.w = 0; }},
-        {"height 0", [](Crafted& c) { c.h = 0; }},
-        {"quant table 4", [](Crafted& c) { c.tq = 4; }},
+        {"precision 12", [](Crafted& c) { c.precision = 12; }, 0},
+        {"precision 16", [](Crafted& c) { c.precision = 16; }, 0},
+        {"four components", [](Crafted& c) { c.comps = 4; }, 0},
+        {"two components", [](Crafted& c) { c.comps = 2; }, 0},
+        {"sampling 5", [](Crafted& c) { c.sampling = 0x51; }, 0},
+        {"sampling 0", [](Crafted& c) { c.sampling = 0x10; }, 0},
+        {"width 0", [](Crafted& c) { c.w = 0; }, 0},
+        {"height 0", [](Crafted& c) { c.h = 0; }, 0},
+        {"cut in the frame header", [](Crafted&) {}, 0},
     };
     for (const auto& c : cases) {
         Crafted cr;
         c.edit(cr);
         Bytes jpg = craft(cr);
-        if (std::string(c.name) == "chroma above luma") {
-            // Second component 2 x 2 under a 1 x 1 luminance.
-            for (size_t i = 0; i + 1 < jpg.size(); ++i)
-                if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) {
-                    jpg[i + 10 + 3 + 1] = 0x22;
-                    break;
-                }
-        }
+        if (std::string(c.name) == "cut in the frame header")
+            jpg = prefix(jpg, markers(jpg, 0xC0).at(0) + 9);
         Target t(8, 8);
         EXPECT_EQ(run(jpg, t), 0) << c.name;
-        EXPECT_TRUE(t.untouched(0, 0)) << c.name;
+        EXPECT_TRUE(t.rowUntouched(0)) << c.name;
     }
 }
 
@@ -576,152 +501,246 @@ TEST(JpgThumb, MalformedStreamsStopWithoutDrawing)
         {"DC table number 4", [](Crafted& c) { c.dcClass = 0x04; }},
         {"table class 2", [](Crafted& c) { c.dcClass = 0x20; }},
         {"counts overfill", [](Crafted& c) { c.dcCounts = {0, 3}; c.dcSyms = {4, 4, 4}; }},
-        {"seventeen DC codes", [](Crafted& c) {
-             c.dcCounts.assign(17, 0);
-             c.dcCounts[8] = 17;
-             c.dcSyms.assign(17, 4);
-         }},
         {"scan before frame", [](Crafted& c) { c.scanFirst = true; }},
-        {"arithmetic frame", [](Crafted& c) { c.frameMarker = 0xC9; }},
         {"lossless frame", [](Crafted& c) { c.frameMarker = 0xC3; }},
-        {"frame over 1024", [](Crafted& c) { c.w = 1025; }},
-        {"unmatched code", [](Crafted& c) { c.entropy = {0xFE, 0xFF, 0x00}; c.dcCounts = {0, 1}; }},
+        {"frame over 1024 wide", [](Crafted& c) { c.w = 1025; }},
+        {"frame over 1024 high", [](Crafted& c) { c.h = 1025; }},
+        {"quant table 4", [](Crafted& c) { c.tq = 4; }},
+        {"unmatched code", [](Crafted& c) { c.entropy = {0xFE, 0xFF, 0x00}; }},
     };
     for (const auto& c : cases) {
         Crafted cr;
         c.edit(cr);
         Target t(8, 8);
         EXPECT_EQ(run(craft(cr), t), 1) << c.name;
-        EXPECT_TRUE(t.untouched(0, 0)) << c.name;
+        EXPECT_TRUE(t.rowUntouched(0)) << c.name;
     }
+    for (const Bytes& b : {Bytes{}, Bytes{0xFF}, Bytes{0xFF, 0xD8}, Bytes{0x00, 0x00, 0xFF, 0xD8}}) {
+        Target t(8, 8);
+        EXPECT_EQ(run(b, t), 1);
+        EXPECT_TRUE(t.rowUntouched(0));
+    }
+    Target t(8, 8);
+    EXPECT_EQ(JpgThumb().decode(t.px.data(), 32, 8, 8, nullptr, 100, 0), 1);
 }
 
 TEST(JpgThumb, SecondFrameHeaderEndsDecoding)
 {
     const Bytes jpg = encode(16, 16, {.comps = 1}, picture(16, 16, 1));
-    Bytes twice;
-    size_t sof = 0, sos = 0;
-    for (size_t i = 0; i + 1 < jpg.size(); ++i) {
-        if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0)
-            sof = i;
-        if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA)
-            sos = i;
-    }
-    ASSERT_TRUE(sof && sos > sof);
-    twice.assign(jpg.begin(), jpg.begin() + static_cast<ptrdiff_t>(sos));
+    const size_t sof = markers(jpg, 0xC0).at(0), sos = markers(jpg, 0xDA).at(0);
+    ASSERT_GT(sos, sof);
+    Bytes twice = prefix(jpg, sos);
     twice.insert(twice.end(), jpg.begin() + static_cast<ptrdiff_t>(sof), jpg.begin() + static_cast<ptrdiff_t>(sof + 13));
     twice.insert(twice.end(), jpg.begin() + static_cast<ptrdiff_t>(sos), jpg.end());
     Target t(16, 16);
     EXPECT_EQ(run(twice, t), 1);
-    EXPECT_TRUE(t.untouched(0, 0));
-    Target ok(16, 16);
-    EXPECT_EQ(run(jpg, ok), 1);
-    EXPECT_FALSE(ok.untouched(0, 0));
+    EXPECT_TRUE(t.rowUntouched(0));
 }
 
-TEST(JpgThumb, NothingCarriesOverBetweenStreams)
+TEST(JpgThumb, OneObjectDecodesStreamAfterStream)
 {
-    const Bytes jpg = encode(16, 16, {.comps = 1}, picture(16, 16, 1));
-    // The same stream without its Huffman tables.
-    Bytes bare;
-    for (size_t i = 0; i < jpg.size();) {
-        if (i + 3 < jpg.size() && jpg[i] == 0xFF && jpg[i + 1] == 0xC4) {
-            i += 2 + (size_t(jpg[i + 2]) << 8 | jpg[i + 3]);
-            continue;
-        }
-        bare.push_back(jpg[i++]);
-    }
-    ASSERT_LT(bare.size(), jpg.size());
+    const Bytes good = encode(16, 16, {.h0 = 2, .v0 = 2, .progressive = true}, picture(16, 16, 3));
+    Crafted c12;
+    c12.precision = 12;
+    const Bytes bad = craft(c12);
+    // Cut inside the entropy data of the second scan.
+    size_t len = markers(good, 0xDA).at(1) + 16;
+    while (reference(prefix(good, len)).px.empty())
+        ++len;
+    const Bytes cut = prefix(good, len);
     JpgThumb thumb;
-    Target first(16, 16), second(16, 16);
-    ASSERT_EQ(thumb.decode(first.px.data(), 64, 16, 16, jpg.data(), int64_t(jpg.size()), 0), 1);
-    EXPECT_FALSE(first.untouched(0, 0));
-    ASSERT_EQ(thumb.decode(second.px.data(), 64, 16, 16, bare.data(), int64_t(bare.size()), 0), 1);
-    EXPECT_TRUE(second.untouched(0, 0));
+    for (int i = 0; i < 3; ++i) {
+        Target a(16, 16), b(8, 8), c(16, 16);
+        ASSERT_EQ(thumb.decode(a.px.data(), 64, 16, 16, good.data(), int64_t(good.size()), i & 1), 1);
+        EXPECT_EQ(mismatches(a, reference(good, i & 1)), 0);
+        ASSERT_EQ(thumb.decode(b.px.data(), 32, 8, 8, bad.data(), int64_t(bad.size()), 0), 0);
+        EXPECT_TRUE(b.rowUntouched(0));
+        ASSERT_EQ(thumb.decode(c.px.data(), 64, 16, 16, cut.data(), int64_t(cut.size()), 0), 1);
+        EXPECT_EQ(mismatches(c, reference(cut)), 0);
+    }
 }
 
-TEST(JpgThumb, SequentialStreamCutShortKeepsWholeMcuRows)
+TEST(JpgThumb, SequentialStreamCutShortKeepsTheRowsItDelivered)
 {
     const int w = 40, h = 48;
-    const Bytes jpg = encode(w, h, {.h0 = 2, .v0 = 2}, picture(w, h, 3));
-    const Image exact = model(jpg);
-    size_t sos = 0;
-    for (size_t i = 0; i + 1 < jpg.size(); ++i)
-        if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA)
-            sos = i;
-    ASSERT_GT(sos, 0u);
-    int lastRows = 0;
-    bool sawOneRow = false;
-    for (size_t len = sos; len <= jpg.size(); ++len) {
-        Bytes cut(jpg.begin(), jpg.begin() + static_cast<ptrdiff_t>(len));
+    for (const Enc& e : {Enc{.h0 = 2, .v0 = 2}, Enc{.h0 = 2}, Enc{.comps = 1, .restart = 2}}) {
+        const Bytes jpg = encode(w, h, e, picture(w, h, e.comps));
+        const Image full = reference(jpg);
+        const size_t sos = markers(jpg, 0xDA).at(0);
+        int lastRows = 0;
+        bool partial = false;
+        for (size_t len = sos; len <= jpg.size(); ++len) {
+            Target t(w, h);
+            ASSERT_EQ(run(prefix(jpg, len), t), 1);
+            int rows = 0;
+            while (rows < h && !t.untouched(0, rows))
+                ++rows;
+            ASSERT_GE(rows, lastRows) << len;
+            for (int y = rows; y < h; ++y)
+                ASSERT_TRUE(t.rowUntouched(y)) << len;
+            ASSERT_EQ(mismatches(t, full, rows), 0) << len;
+            // A narrower bitmap gets the same rows.
+            Target narrow(w - 3, h);
+            ASSERT_EQ(run(prefix(jpg, len), narrow), 1);
+            ASSERT_EQ(mismatches(narrow, full, rows), 0) << len;
+            ASSERT_TRUE(rows == h || narrow.rowUntouched(rows)) << len;
+            partial |= rows > 0 && rows < h;
+            lastRows = rows;
+        }
+        EXPECT_TRUE(partial);
+        EXPECT_EQ(lastRows, h);
+        // Without its end-of-image marker the stream is still whole.
         Target t(w, h);
-        ASSERT_EQ(run(cut, t), 1);
-        int rows = 0;
-        while (rows < h && !t.untouched(0, rows))
-            ++rows;
-        ASSERT_EQ(rows % 16 == 0 || rows == h, true) << len;
-        ASSERT_GE(rows, lastRows);
-        for (int y = rows; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                ASSERT_TRUE(t.untouched(x, y)) << len;
-        ASSERT_EQ(mismatches(t, exact, rows), 0) << len;
-        sawOneRow |= rows == 16;
-        lastRows = rows;
+        ASSERT_EQ(run(prefix(jpg, jpg.size() - 2), t), 1);
+        EXPECT_EQ(mismatches(t, full), 0);
+        EXPECT_FALSE(t.rowUntouched(h - 1));
     }
-    EXPECT_TRUE(sawOneRow);
-    EXPECT_EQ(lastRows, h);
 }
 
 TEST(JpgThumb, ProgressiveStreamShowsTheScansItHas)
 {
     const int w = 37, h = 29;
     const Bytes jpg = encode(w, h, {.h0 = 2, .v0 = 2, .progressive = true}, picture(w, h, 3));
-    std::vector<size_t> scans;
-    for (size_t i = 0; i + 1 < jpg.size(); ++i)
-        if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA)
-            scans.push_back(i);
+    const std::vector<size_t> scans = markers(jpg, 0xDA);
     ASSERT_GT(scans.size(), 4u);
-    // Keep the first k scans and end the image there.
+    // The first k scans, ended there or not.
     for (size_t k = 1; k < scans.size(); ++k) {
-        Bytes cut(jpg.begin(), jpg.begin() + static_cast<ptrdiff_t>(scans[k]));
-        cut.insert(cut.end(), {0xFF, 0xD9});
-        Target t(w, h);
-        ASSERT_EQ(run(cut, t), 1);
-        EXPECT_EQ(mismatches(t, model(cut)), 0) << k;
+        Bytes cut = prefix(jpg, scans[k]);
+        for (int withEnd : {0, 1}) {
+            if (withEnd)
+                cut.insert(cut.end(), {0xFF, 0xD9});
+            Target t(w, h);
+            ASSERT_EQ(run(cut, t), 1);
+            EXPECT_EQ(mismatches(t, reference(cut)), 0) << k;
+        }
     }
-    // Cut inside the entropy data of any scan: whatever was gathered is drawn.
+    // Cut inside the entropy data of any scan: libjpeg-turbo's own rendering.
     for (size_t len = scans[0] + 20; len < jpg.size(); len += 7) {
-        Bytes cut(jpg.begin(), jpg.begin() + static_cast<ptrdiff_t>(len));
+        const Bytes cut = prefix(jpg, len);
         Target t(w, h);
         ASSERT_EQ(run(cut, t), 1);
         ASSERT_FALSE(t.untouched(w - 1, h - 1)) << len;
+        const Image ref = reference(cut);
+        if (!ref.px.empty()) {
+            ASSERT_EQ(mismatches(t, ref), 0) << len;
+        }
     }
+}
+
+TEST(JpgThumb, ProgressiveStreamCutBetweenScansShowsTheScansBefore)
+{
+    // Cut inside the table segments that come before a later scan: libjpeg
+    // fails on them, the scans before still show.
+    const int w = 37, h = 29;
+    const Bytes jpg = encode(w, h, {.h0 = 2, .v0 = 2, .progressive = true}, picture(w, h, 3));
+    const std::vector<size_t> scans = markers(jpg, 0xDA);
+    int checked = 0;
+    for (size_t dht : markers(jpg, 0xC4)) {
+        if (dht < scans[0])
+            continue;
+        const Bytes before = prefix(jpg, dht);
+        const Image ref = reference(before);
+        ASSERT_FALSE(ref.px.empty());
+        for (size_t len = dht + 5; len < dht + 12; ++len) {
+            Target t(w, h);
+            ASSERT_EQ(run(prefix(jpg, len), t), 1);
+            EXPECT_EQ(mismatches(t, ref), 0) << len;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(JpgThumb, ProgressiveStreamTakesAtMostTheScanCap)
+{
+    const int w = 16, h = 16;
+    const Bytes jpg = encode(w, h, {.comps = 1, .progressive = true}, picture(w, h, 1));
+    const std::vector<size_t> scans = markers(jpg, 0xDA);
+    // Copies of the last scan (they change nothing), then the first scan of
+    // another picture with its table: seen only when no cap applies.
+    const Bytes last(jpg.begin() + static_cast<ptrdiff_t>(scans.back()), jpg.end() - 2);
+    Bytes inverse = picture(w, h, 1);
+    for (uint8_t& v : inverse)
+        v = static_cast<uint8_t>(255 - v);
+    const Bytes other = encode(w, h, {.comps = 1, .progressive = true}, inverse);
+    const size_t otherScan = markers(other, 0xDA).at(0);
+    size_t otherEnd = markers(other, 0xDA).at(1);
+    for (size_t m : markers(other, 0xC4))
+        if (m > otherScan)
+            otherEnd = std::min(otherEnd, m);
+    const Bytes different(other.begin() + static_cast<ptrdiff_t>(markers(other, 0xC4).at(0)),
+                          other.begin() + static_cast<ptrdiff_t>(otherEnd));
+    auto withScans = [&](int n, bool withDifferent) {
+        Bytes b = prefix(jpg, jpg.size() - 2);
+        for (int i = static_cast<int>(scans.size()); i < n; ++i)
+            b.insert(b.end(), last.begin(), last.end());
+        if (withDifferent)
+            b.insert(b.end(), different.begin(), different.end());
+        b.insert(b.end(), {0xFF, 0xD9});
+        return b;
+    };
+    const Bytes capped = withScans(JpgThumb::kMaxScans, false);
+    for (int n : {JpgThumb::kMaxScans, JpgThumb::kMaxScans + 30}) {
+        const Bytes many = withScans(n, true);
+        Target t(w, h);
+        ASSERT_EQ(run(many, t), 1);
+        EXPECT_EQ(mismatches(t, reference(capped)), 0) << n;
+        EXPECT_NE(mismatches(t, reference(many)), 0) << n;
+    }
+    // Below the cap the last scan shows.
+    const Bytes few = withScans(static_cast<int>(scans.size()) + 3, true);
+    Target t(w, h);
+    ASSERT_EQ(run(few, t), 1);
+    EXPECT_EQ(mismatches(t, reference(few)), 0);
 }
 
 TEST(JpgThumb, BitmapSizeDiffersFromFrame)
 {
     const int w = 37, h = 29;
-    const Bytes jpg = encode(w, h, {.h0 = 2, .v0 = 2}, picture(w, h, 3));
-    const Image exact = model(jpg);
-    Target small(20, 11);
-    ASSERT_EQ(run(jpg, small), 1);
-    EXPECT_EQ(mismatches(small, exact), 0);
-    Target large(50, 40);
-    ASSERT_EQ(run(jpg, large), 1);
-    EXPECT_EQ(mismatches(large, exact), 0);
-    for (int y = 0; y < large.h; ++y)
-        for (int x = 0; x < large.w; ++x)
-            if (x >= w || y >= h) {
-                ASSERT_TRUE(large.untouched(x, y)) << x << "," << y;
-            }
-    EXPECT_EQ(JpgThumb().decode(nullptr, 0, 10, 10, jpg.data(), static_cast<int64_t>(jpg.size()), 0), 1);
+    for (bool progressive : {false, true}) {
+        const Bytes jpg = encode(w, h, {.h0 = 2, .v0 = 2, .progressive = progressive}, picture(w, h, 3));
+        const Image full = reference(jpg, 1);
+        struct {
+            int tw, th;
+        } sizes[] = {{20, 11}, {50, 40}, {37, 5}, {5, 29}, {1, 1}, {60, 29}, {37, 40}};
+        for (auto s : sizes) {
+            Target t(s.tw, s.th);
+            ASSERT_EQ(run(jpg, t, 1), 1);
+            EXPECT_EQ(mismatches(t, full), 0) << s.tw << "x" << s.th;
+            for (int y = 0; y < t.h; ++y)
+                for (int x = 0; x < t.w; ++x)
+                    if (x >= w || y >= h) {
+                        ASSERT_TRUE(t.untouched(x, y)) << x << "," << y;
+                    }
+        }
+        EXPECT_EQ(JpgThumb().decode(nullptr, 0, 10, 10, jpg.data(), static_cast<int64_t>(jpg.size()), 0), 1);
+        Target none(4, 4);
+        EXPECT_EQ(JpgThumb().decode(none.px.data(), 16, 0, 4, jpg.data(), static_cast<int64_t>(jpg.size()), 0), 1);
+        EXPECT_EQ(JpgThumb().decode(none.px.data(), 16, 4, -1, jpg.data(), static_cast<int64_t>(jpg.size()), 0), 1);
+        EXPECT_TRUE(none.rowUntouched(0));
+    }
+}
+
+TEST(JpgThumb, OutOfMemoryRaises1000)
+{
+    const Bytes jpg = encode(16, 16, {.comps = 1}, picture(16, 16, 1));
+    Target t(16, 16);
+    tarv::failAllocationAfter(1);
+    try {
+        run(jpg, t);
+        ADD_FAILURE() << "no error";
+    } catch (const iXERR& e) {
+        EXPECT_EQ(e.xerr(), 1000);
+    }
+    tarv::failAllocationAfter(0);
+    EXPECT_EQ(run(jpg, t), 1);
 }
 
 TEST(JpgThumb, DrawsIntoADIBmpTopRowFirst)
 {
     const int w = 24, h = 16;
-    const Bytes jpg = encode(w, h, {.comps = 1}, picture(w, h, 1));
-    const Image exact = model(jpg);
+    const Bytes jpg = encode(w, h, {.h0 = 2, .v0 = 2}, picture(w, h, 3));
+    const Image exact = reference(jpg, 1);
     for (int topDown : {0, 1}) {
         DIBmp bmp;
         ASSERT_TRUE(bmp.create(w, h, 32, topDown));
@@ -729,7 +748,7 @@ TEST(JpgThumb, DrawsIntoADIBmpTopRowFirst)
         ASSERT_EQ(thumb.decode(bmp, jpg.data(), static_cast<int64_t>(jpg.size()), 1), 1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(bmp.imagePtr(y)[x * 4], exact.rgb[(static_cast<size_t>(y) * w + x) * 3]);
+                ASSERT_EQ(std::memcmp(bmp.imagePtr(y) + x * 4, &exact.px[(static_cast<size_t>(y) * w + x) * 4], 4), 0);
     }
     DIBmp grey;
     ASSERT_TRUE(grey.create(w, h, 8, 1));
@@ -749,17 +768,17 @@ TEST(JpgThumb, DamagedStreamsStayInBounds)
             for (uint8_t x : {uint8_t(0xFF), uint8_t(0x01), uint8_t(0x80)}) {
                 Bytes bad = jpg;
                 bad[i] ^= x;
-                for (auto [tw, th] : {std::pair{w, h}, std::pair{5, 3}}) {
+                for (auto [tw, th] : {std::pair{w, h}, std::pair{5, 3}, std::pair{w + 3, h + 2}}) {
                     Target t(tw, th);
-                    const int r = run(bad, t);
+                    const int r = run(bad, t, static_cast<int>(i & 1));
                     ASSERT_TRUE(r == 0 || r == 1);
                 }
             }
         }
         for (size_t len = 0; len < jpg.size(); ++len) {
-            Bytes cut(jpg.begin(), jpg.begin() + static_cast<ptrdiff_t>(len));
             Target t(w, h);
-            run(cut, t);
+            const int r = run(prefix(jpg, len), t);
+            ASSERT_TRUE(r == 0 || r == 1);
         }
     }
 }
