@@ -20,18 +20,9 @@ TSANDIR := $(BUILD)/tsan
 .PHONY: test deps mingw-deps native win64 test-native test-win64 bench fuzz run clean
 
 test:
-	@T=$$(date +%s); $(MAKE) --no-print-directory deps && \
-	  echo "== stage deps: $$(( $$(date +%s) - T ))s"
-	@T=$$(date +%s); $(MAKE) --no-print-directory mingw-deps && \
-	  echo "== stage mingw-deps: $$(( $$(date +%s) - T ))s"
-	@T=$$(date +%s); $(MAKE) --no-print-directory native && \
-	  echo "== stage native build: $$(( $$(date +%s) - T ))s"
-	@T=$$(date +%s); $(MAKE) --no-print-directory test-native && \
-	  echo "== stage native tests: $$(( $$(date +%s) - T ))s"
-	@T=$$(date +%s); $(MAKE) --no-print-directory win64 && \
-	  echo "== stage win64 build: $$(( $$(date +%s) - T ))s"
-	@T=$$(date +%s); $(MAKE) --no-print-directory test-win64 && \
-	  echo "== stage wine tests: $$(( $$(date +%s) - T ))s"
+	@for stage in deps mingw-deps native test-native win64 test-win64; do \
+	  T=$$(date +%s); $(MAKE) --no-print-directory $$stage || exit 1; \
+	  echo "== stage $$stage: $$(( $$(date +%s) - T ))s"; done
 
 deps:
 	bash scripts/install-deps.sh

@@ -12,6 +12,7 @@
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/gif/GifLzw.h"
+#include "imagelib/formats/common/FormatUtil.h"
 
 namespace GIF_FILE {
 
@@ -107,7 +108,7 @@ private:
     int32_t stripRows() const;
 
     std::recursive_mutex lock_;
-    int lockDepth_ = 0;
+    tarv::fmt::OpenLock openLock_;
     std::unique_ptr<iFSIO> stream_;
     iUI* ui_ = nullptr;
     std::unique_ptr<GIF> worker_;

@@ -780,8 +780,7 @@ int JpgIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 
 int JpgIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    lock_.lock();
-    ++lockDepth_;
+    openLock_.acquire(lock_);
     if (mode != 0 && mode != 1)
         return 0;
     ui_ = ui;
@@ -831,10 +830,7 @@ int JpgIO::close()
             h.rec_ = Record();
             h.rec_.info.clear();
             h.mode_ = -1;
-            if (h.lockDepth_ > 0) {
-                --h.lockDepth_;
-                h.lock_.unlock();
-            }
+            h.openLock_.releaseLock();
         }
     } unlock{*this};
     codec_.reset();

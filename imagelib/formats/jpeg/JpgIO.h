@@ -11,6 +11,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/formats/common/FormatUtil.h"
 
 class DIBmp;
 
@@ -97,7 +98,7 @@ private:
     int32_t bandRows() const;
 
     std::recursive_mutex lock_;
-    int lockDepth_ = 0;
+    tarv::fmt::OpenLock openLock_;
     std::unique_ptr<iFSIO> stream_;
     iUI* ui_ = nullptr;
     std::unique_ptr<JPG> codec_;

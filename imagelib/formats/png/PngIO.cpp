@@ -761,8 +761,7 @@ int PngIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 
 int PngIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    lock_.lock();
-    ++lockDepth_;
+    openLock_.acquire(lock_);
     if (mode != 0 && mode != 1)
         return 0;
     ui_ = ui;
@@ -805,10 +804,7 @@ int PngIO::close()
             h.hdr_.info.clear();
             h.caps_ = PixCaps_t();
             h.mode_ = -1;
-            if (h.lockDepth_ > 0) {
-                --h.lockDepth_;
-                h.lock_.unlock();
-            }
+            h.openLock_.releaseLock();
         }
     } unlock{*this};
     worker_.reset();

@@ -12,6 +12,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/formats/common/FormatUtil.h"
 
 namespace PNG_FILE {
 
@@ -108,7 +109,7 @@ private:
     uint8_t* writableRow(int y);
 
     std::recursive_mutex lock_;
-    int lockDepth_ = 0;
+    tarv::fmt::OpenLock openLock_;
     std::unique_ptr<iFSIO> stream_;
     iUI* ui_ = nullptr;
     std::unique_ptr<PNG> worker_;

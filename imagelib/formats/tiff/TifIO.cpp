@@ -518,8 +518,7 @@ int TifIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 
 int TifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    lock_.lock();
-    ++lockDepth_;
+    openLock_.acquire(lock_);
     if (mode != 0 && mode != 1)
         return 0;
     ui_ = ui;
@@ -567,10 +566,7 @@ int TifIO::close()
             h.rec_.info.clear();
             h.mode_ = -1;
             h.open_ = false;
-            if (h.lockDepth_ > 0) {
-                --h.lockDepth_;
-                h.lock_.unlock();
-            }
+            h.openLock_.releaseLock();
         }
     } unlock{*this};
     if (mode_ == 1 && ended_)

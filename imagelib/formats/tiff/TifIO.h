@@ -12,6 +12,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/formats/common/FormatUtil.h"
 
 #include <tiffio.h>
 
@@ -164,7 +165,7 @@ private:
     uint8_t* writableRow(int y);
 
     std::recursive_mutex lock_;
-    int lockDepth_ = 0;
+    tarv::fmt::OpenLock openLock_;
     TifHandle handle_;
     iUI* ui_ = nullptr;
     Record rec_;
