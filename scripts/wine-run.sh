@@ -27,13 +27,34 @@ export WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-if [ -z "$DISPLAY" ]; then
-    # Xvfb display shared by every run of this user.
-    export DISPLAY=:91
-    if ! xdpyinfo -display :91 >/dev/null 2>&1 && [ ! -e /tmp/.X11-unix/X91 ]; then
-        (Xvfb :91 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &)
-        for _ in $(seq 50); do [ -e /tmp/.X11-unix/X91 ] && break; sleep 0.1; done
+# An X display for Wine's windows: the caller's if it answers, otherwise an
+# Xvfb shared by every run of this user. A server killed without clean-up
+# leaves its socket and lock behind, so a socket alone proves nothing: only
+# an answer counts, and stale files of a dead server are removed.
+x_answers() { xdpyinfo -display ":$1" >/dev/null 2>&1; }
+start_xvfb() {
+    local n=$1 pid
+    if [ -e "/tmp/.X$n-lock" ]; then
+        pid=$(tr -dc 0-9 < "/tmp/.X$n-lock" 2>/dev/null)
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then return 1; fi
+        rm -f "/tmp/.X$n-lock"
     fi
+    rm -f "/tmp/.X11-unix/X$n"
+    (setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &)
+    for _ in $(seq 100); do x_answers "$n" && return 0; sleep 0.1; done
+    return 1
+}
+if [ -z "$DISPLAY" ] || ! xdpyinfo >/dev/null 2>&1; then
+    exec 8>/tmp/.tarvelin-xvfb.lock
+    flock 8
+    found=""
+    for n in $(seq 91 110); do
+        if x_answers "$n" || start_xvfb "$n"; then found=$n; break; fi
+    done
+    flock -u 8
+    exec 8>&-
+    [ -n "$found" ] || { echo "wine-run.sh: no X display could be started" >&2; exit 1; }
+    export DISPLAY=":$found"
 fi
 
 init_prefix() {
