@@ -26,6 +26,149 @@ void blendNormalChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask)
 
 } // namespace
 
+namespace {
+
+// Modes 2 to 9 in branch-free form; each agrees with blend::channelSample
+// for every pair of samples (proven in the formula tests).
+template <int Mode>
+inline uint16_t channelFlat(uint16_t b, uint16_t l)
+{
+    if constexpr (Mode == 2) {
+        return mul16Flat(b, l);
+    } else if constexpr (Mode == 3) {
+        return mul16Flat(b, inv16(l));
+    } else if constexpr (Mode == 4) {
+        return inv16(mul16Flat(inv16(b), inv16(l)));
+    } else if constexpr (Mode == 5) {
+        return b > l ? b : l;
+    } else if constexpr (Mode == 6) {
+        return b < l ? b : l;
+    } else if constexpr (Mode == 7) {
+        const uint32_t s = uint32_t(b) + l;
+        return static_cast<uint16_t>(s > 0xFFFF ? 0xFFFF : s);
+    } else if constexpr (Mode == 8) {
+        return static_cast<uint16_t>(l < b ? b - l : 0);
+    } else {
+        return lerp16Flat(mul16Flat(b, l), inv16(mul16Flat(inv16(b), inv16(l))), b);
+    }
+}
+
+// out = lerp(base, f(b, l), m) for one weight, the combine of uniform
+// coverages. out may be b or base.
+template <int Mode>
+void blendUniformWeight(uint16_t* out, const uint16_t* base, const uint16_t* b, const uint16_t* l, uint16_t m)
+{
+    if (m == 0xFFFF) {
+        for (int i = 0; i < kSamples; ++i)
+            out[i] = channelFlat<Mode>(b[i], l[i]);
+    } else {
+        for (int i = 0; i < kSamples; ++i)
+            out[i] = lerp16Flat(base[i], channelFlat<Mode>(b[i], l[i]), m);
+    }
+}
+
+// out = lerp(base, f(b, l), w[i]), the combine where one coverage is full.
+template <int Mode>
+void blendWeights(uint16_t* out, const uint16_t* base, const uint16_t* b, const uint16_t* l, const uint16_t* w)
+{
+    for (int i = 0; i < kSamples; ++i)
+        out[i] = lerp16Flat(base[i], channelFlat<Mode>(b[i], l[i]), w[i]);
+}
+
+template <int Mode>
+void blendSamples(uint16_t* out, const uint16_t* b, const uint16_t* l)
+{
+    for (int i = 0; i < kSamples; ++i)
+        out[i] = channelFlat<Mode>(b[i], l[i]);
+}
+
+// Runs op.template operator()<Mode>() for the mode (2 to 9).
+template <class Op>
+void withMode(int mode, Op&& op)
+{
+    switch (mode) {
+    case 2: op.template operator()<2>(); break;
+    case 3: op.template operator()<3>(); break;
+    case 4: op.template operator()<4>(); break;
+    case 5: op.template operator()<5>(); break;
+    case 6: op.template operator()<6>(); break;
+    case 7: op.template operator()<7>(); break;
+    case 8: op.template operator()<8>(); break;
+    default: op.template operator()<9>(); break;
+    }
+}
+
+// The blended value and the coverage combine in one pass, where the
+// combine needs no per-sample choice of rule: both coverages uniform, or
+// one of them full. False leaves b untouched for the general path.
+bool blendFused(PixBlk16& b, const PixBlk16& l, int mode, const PixBlk16& cb, const PixBlk16& cl)
+{
+    // Holding the layer keeps a block shared with the backdrop intact when
+    // the backdrop is written.
+    const PixBlk16 L(l);
+    uint16_t scratchB[kSamples];
+    uint16_t scratchL[kSamples];
+    if (cb.isUniform() && cl.isUniform()) {
+        // Neither is 0 here. The same choices as the uniform combine.
+        const uint16_t c = cb.fill, d = cl.fill;
+        bool onLayer = false;
+        uint16_t m = 0xFFFF;
+        if (c == d) {
+            m = 0xFFFF;
+        } else if (d == 0xFFFF) {
+            onLayer = true;
+            m = c;
+        } else if (c == 0xFFFF) {
+            m = d;
+        } else if (c < d) {
+            onLayer = true;
+            m = ratio16(c, d);
+        } else {
+            m = ratio16(d, c);
+        }
+        if (m == 0) {
+            if (onLayer)
+                b = L;
+            return true;
+        }
+        const uint16_t* pl = L.samples(scratchL);
+        if (onLayer) {
+            // The result takes the layer's fill, as a copy of it would.
+            const uint16_t* pb = b.samples(scratchB);
+            PixBlk16 out(L.fill);
+            uint16_t* po = out.writableDataExpanded();
+            withMode(mode, [&]<int M>() { blendUniformWeight<M>(po, pl, pb, pl, m); });
+            out.changed = 1;
+            b = std::move(out);
+            return true;
+        }
+        const uint16_t fill = b.fill;
+        uint16_t* pb = b.writableDataExpanded();
+        withMode(mode, [&]<int M>() { blendUniformWeight<M>(pb, pb, pb, pl, m); });
+        b.fill = fill;
+        b.changed = 1;
+        return true;
+    }
+    const bool backdropFull = cb.isUniform() && cb.fill == 0xFFFF;
+    const bool layerFull = cl.isUniform() && cl.fill == 0xFFFF;
+    if (!backdropFull && !layerFull)
+        return false;
+    const PixBlk16 W(backdropFull ? cl : cb);
+    const uint16_t* pw = W.data();
+    const uint16_t* pl = L.samples(scratchL);
+    if (backdropFull) {
+        uint16_t* pb = b.writableDataExpanded();
+        withMode(mode, [&]<int M>() { blendWeights<M>(pb, pb, pb, pl, pw); });
+    } else {
+        uint16_t* pb = b.writableDataExpanded();
+        withMode(mode, [&]<int M>() { blendWeights<M>(pb, pl, pb, pl, pw); });
+    }
+    b.compact();
+    return true;
+}
+
+} // namespace
+
 int blendChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask, int mode, const PixBlk16& cb,
                  const PixBlk16& cl)
 {
@@ -49,13 +192,14 @@ int blendChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask, int mode,
     if (b.isUniform() && l.isUniform()) {
         x.fill = blend::channelSample(mode, b.fill, l.fill);
     } else {
+        if (blendFused(b, l, mode, cb, cl))
+            return 0;
         uint16_t scratchB[kSamples];
         uint16_t scratchL[kSamples];
         const uint16_t* pb = b.samples(scratchB);
         const uint16_t* pl = l.samples(scratchL);
         uint16_t* px = x.writableDataExpanded();
-        for (int i = 0; i < kSamples; ++i)
-            px[i] = blend::channelSample(mode, pb[i], pl[i]);
+        withMode(mode, [&]<int M>() { blendSamples<M>(px, pb, pl); });
     }
     b.combineCoverage(b, l, x, cb, cl);
     return 0;

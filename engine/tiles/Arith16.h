@@ -28,6 +28,33 @@ inline uint16_t mul16(uint32_t s, uint32_t v)
     return static_cast<uint16_t>((s * sc(v)) >> 16);
 }
 
+// Branch-free forms of mul16 and lerp16 for whole-tile loops. They give
+// the same value for every operand (proven in the arithmetic tests) and
+// compile to 16-bit vector multiplies. sc(v) fits 16 bits except at
+// 0xFFFF (65536), which is selected.
+inline uint16_t mul16Flat(uint16_t s, uint16_t v)
+{
+    const uint16_t k = static_cast<uint16_t>(v + (v >> 15));
+    const uint16_t p = static_cast<uint16_t>((static_cast<uint32_t>(s) * k) >> 16);
+    return v == 0xFFFF ? s : p;
+}
+
+// With k = sc(m) below 65536, (x - b) * k splits into 16-bit halves:
+// (hx - hb) * 65536 + (lx - lb), so its floor shift is hx - hb less a
+// borrow when lx < lb. All of it fits 16-bit lanes. k is 65536 only at
+// m = 0xFFFF, which is selected.
+inline uint16_t lerp16Flat(uint16_t b, uint16_t x, uint16_t m)
+{
+    const uint16_t k = static_cast<uint16_t>(m + (m >> 15));
+    const uint32_t pb = static_cast<uint32_t>(b) * k;
+    const uint32_t px = static_cast<uint32_t>(x) * k;
+    const uint16_t hb = static_cast<uint16_t>(pb >> 16), lb = static_cast<uint16_t>(pb);
+    const uint16_t hx = static_cast<uint16_t>(px >> 16), lx = static_cast<uint16_t>(px);
+    const uint16_t borrow = lx < lb ? 1 : 0;
+    const uint16_t r = static_cast<uint16_t>(b + hx - hb - borrow);
+    return m == 0xFFFF ? x : r;
+}
+
 // Eight bits from sixteen and back.
 inline uint8_t hiByte(uint32_t s) { return static_cast<uint8_t>(s >> 8); }
 inline uint16_t widen8(uint32_t b) { return static_cast<uint16_t>(b * 257u); }
