@@ -28,28 +28,46 @@ void blendNormalChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask)
 
 namespace {
 
-// Modes 2 to 9 in branch-free form; each agrees with blend::channelSample
-// for every pair of samples (proven in the formula tests).
+// Modes 2 to 9 in branch-free form on one row; each agrees with
+// blend::channelSample for every pair of samples (proven in the formula
+// tests). A product of a product does not vectorise as 16-bit lanes, so
+// every stage that multiplies a computed value is a loop of its own over
+// a row held in the first cache level.
+constexpr int kRow = 64;
+
 template <int Mode>
-inline uint16_t channelFlat(uint16_t b, uint16_t l)
+inline void channelRow(uint16_t* out, const uint16_t* b, const uint16_t* l)
 {
-    if constexpr (Mode == 2) {
-        return mul16Flat(b, l);
-    } else if constexpr (Mode == 3) {
-        return mul16Flat(b, inv16(l));
-    } else if constexpr (Mode == 4) {
-        return inv16(mul16Flat(inv16(b), inv16(l)));
-    } else if constexpr (Mode == 5) {
-        return b > l ? b : l;
-    } else if constexpr (Mode == 6) {
-        return b < l ? b : l;
-    } else if constexpr (Mode == 7) {
-        const uint32_t s = uint32_t(b) + l;
-        return static_cast<uint16_t>(s > 0xFFFF ? 0xFFFF : s);
-    } else if constexpr (Mode == 8) {
-        return static_cast<uint16_t>(l < b ? b - l : 0);
+    if constexpr (Mode == 9) {
+        uint16_t mul[kRow], scr[kRow];
+        for (int i = 0; i < kRow; ++i)
+            mul[i] = mul16Flat(b[i], l[i]);
+        for (int i = 0; i < kRow; ++i)
+            scr[i] = inv16(mul16Flat(inv16(b[i]), inv16(l[i])));
+        for (int i = 0; i < kRow; ++i)
+            out[i] = lerp16Flat(mul[i], scr[i], b[i]);
     } else {
-        return lerp16Flat(mul16Flat(b, l), inv16(mul16Flat(inv16(b), inv16(l))), b);
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t bv = b[i], lv = l[i];
+            uint16_t r;
+            if constexpr (Mode == 2) {
+                r = mul16Flat(bv, lv);
+            } else if constexpr (Mode == 3) {
+                r = mul16Flat(bv, inv16(lv));
+            } else if constexpr (Mode == 4) {
+                r = inv16(mul16Flat(inv16(bv), inv16(lv)));
+            } else if constexpr (Mode == 5) {
+                r = bv > lv ? bv : lv;
+            } else if constexpr (Mode == 6) {
+                r = bv < lv ? bv : lv;
+            } else if constexpr (Mode == 7) {
+                const uint32_t sum = uint32_t(bv) + lv;
+                r = static_cast<uint16_t>(sum > 0xFFFF ? 0xFFFF : sum);
+            } else {
+                r = static_cast<uint16_t>(lv < bv ? bv - lv : 0);
+            }
+            out[i] = r;
+        }
     }
 }
 
@@ -58,12 +76,15 @@ inline uint16_t channelFlat(uint16_t b, uint16_t l)
 template <int Mode>
 void blendUniformWeight(uint16_t* out, const uint16_t* base, const uint16_t* b, const uint16_t* l, uint16_t m)
 {
-    if (m == 0xFFFF) {
-        for (int i = 0; i < kSamples; ++i)
-            out[i] = channelFlat<Mode>(b[i], l[i]);
-    } else {
-        for (int i = 0; i < kSamples; ++i)
-            out[i] = lerp16Flat(base[i], channelFlat<Mode>(b[i], l[i]), m);
+    for (int r = 0; r < kSamples; r += kRow) {
+        if (m == 0xFFFF) {
+            channelRow<Mode>(out + r, b + r, l + r);
+            continue;
+        }
+        uint16_t x[kRow];
+        channelRow<Mode>(x, b + r, l + r);
+        for (int i = 0; i < kRow; ++i)
+            out[r + i] = lerp16Flat(base[r + i], x[i], m);
     }
 }
 
@@ -71,15 +92,19 @@ void blendUniformWeight(uint16_t* out, const uint16_t* base, const uint16_t* b, 
 template <int Mode>
 void blendWeights(uint16_t* out, const uint16_t* base, const uint16_t* b, const uint16_t* l, const uint16_t* w)
 {
-    for (int i = 0; i < kSamples; ++i)
-        out[i] = lerp16Flat(base[i], channelFlat<Mode>(b[i], l[i]), w[i]);
+    for (int r = 0; r < kSamples; r += kRow) {
+        uint16_t x[kRow];
+        channelRow<Mode>(x, b + r, l + r);
+        for (int i = 0; i < kRow; ++i)
+            out[r + i] = lerp16Flat(base[r + i], x[i], w[r + i]);
+    }
 }
 
 template <int Mode>
 void blendSamples(uint16_t* out, const uint16_t* b, const uint16_t* l)
 {
-    for (int i = 0; i < kSamples; ++i)
-        out[i] = channelFlat<Mode>(b[i], l[i]);
+    for (int r = 0; r < kSamples; r += kRow)
+        channelRow<Mode>(out + r, b + r, l + r);
 }
 
 // Runs op.template operator()<Mode>() for the mode (2 to 9).

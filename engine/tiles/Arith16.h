@@ -28,14 +28,23 @@ inline uint16_t mul16(uint32_t s, uint32_t v)
     return static_cast<uint16_t>((s * sc(v)) >> 16);
 }
 
+// The high and low halves of a * k. The low half multiplies by k + 65536,
+// which leaves the same 16 bits; the two products then stay apart and
+// each maps to one 16-bit vector multiply, where one shared 32-bit
+// product would be split with shuffles.
+inline uint16_t mulHigh16(uint16_t a, uint16_t k) { return static_cast<uint16_t>((static_cast<uint32_t>(a) * k) >> 16); }
+inline uint16_t mulLow16(uint16_t a, uint16_t k)
+{
+    return static_cast<uint16_t>(static_cast<uint32_t>(a) * (k + 0x10000u));
+}
+
 // Branch-free forms of mul16 and lerp16 for whole-tile loops. They give
 // the same value for every operand (proven in the arithmetic tests) and
 // compile to 16-bit vector multiplies. sc(v) fits 16 bits except at
 // 0xFFFF (65536), which is selected.
 inline uint16_t mul16Flat(uint16_t s, uint16_t v)
 {
-    const uint16_t k = static_cast<uint16_t>(v + (v >> 15));
-    const uint16_t p = static_cast<uint16_t>((static_cast<uint32_t>(s) * k) >> 16);
+    const uint16_t p = mulHigh16(s, static_cast<uint16_t>(v + (v >> 15)));
     return v == 0xFFFF ? s : p;
 }
 
@@ -46,12 +55,8 @@ inline uint16_t mul16Flat(uint16_t s, uint16_t v)
 inline uint16_t lerp16Flat(uint16_t b, uint16_t x, uint16_t m)
 {
     const uint16_t k = static_cast<uint16_t>(m + (m >> 15));
-    const uint32_t pb = static_cast<uint32_t>(b) * k;
-    const uint32_t px = static_cast<uint32_t>(x) * k;
-    const uint16_t hb = static_cast<uint16_t>(pb >> 16), lb = static_cast<uint16_t>(pb);
-    const uint16_t hx = static_cast<uint16_t>(px >> 16), lx = static_cast<uint16_t>(px);
-    const uint16_t borrow = lx < lb ? 1 : 0;
-    const uint16_t r = static_cast<uint16_t>(b + hx - hb - borrow);
+    const uint16_t borrow = mulLow16(x, k) < mulLow16(b, k) ? 1 : 0;
+    const uint16_t r = static_cast<uint16_t>(b + mulHigh16(x, k) - mulHigh16(b, k) - borrow);
     return m == 0xFFFF ? x : r;
 }
 
