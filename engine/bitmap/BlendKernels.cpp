@@ -28,48 +28,8 @@ void blendNormalChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask)
 
 namespace {
 
-// Modes 2 to 9 in branch-free form on one row; each agrees with
-// blend::channelSample for every pair of samples (proven in the formula
-// tests). A product of a product does not vectorise as 16-bit lanes, so
-// every stage that multiplies a computed value is a loop of its own over
-// a row held in the first cache level.
-constexpr int kRow = 64;
-
-template <int Mode>
-inline void channelRow(uint16_t* out, const uint16_t* b, const uint16_t* l)
-{
-    if constexpr (Mode == 9) {
-        uint16_t mul[kRow], scr[kRow];
-        for (int i = 0; i < kRow; ++i)
-            mul[i] = mul16Flat(b[i], l[i]);
-        for (int i = 0; i < kRow; ++i)
-            scr[i] = inv16(mul16Flat(inv16(b[i]), inv16(l[i])));
-        for (int i = 0; i < kRow; ++i)
-            out[i] = lerp16Flat(mul[i], scr[i], b[i]);
-    } else {
-        for (int i = 0; i < kRow; ++i) {
-            const uint16_t bv = b[i], lv = l[i];
-            uint16_t r;
-            if constexpr (Mode == 2) {
-                r = mul16Flat(bv, lv);
-            } else if constexpr (Mode == 3) {
-                r = mul16Flat(bv, inv16(lv));
-            } else if constexpr (Mode == 4) {
-                r = inv16(mul16Flat(inv16(bv), inv16(lv)));
-            } else if constexpr (Mode == 5) {
-                r = bv > lv ? bv : lv;
-            } else if constexpr (Mode == 6) {
-                r = bv < lv ? bv : lv;
-            } else if constexpr (Mode == 7) {
-                const uint32_t sum = uint32_t(bv) + lv;
-                r = static_cast<uint16_t>(sum > 0xFFFF ? 0xFFFF : sum);
-            } else {
-                r = static_cast<uint16_t>(lv < bv ? bv - lv : 0);
-            }
-            out[i] = r;
-        }
-    }
-}
+using blend::channelRow;
+using blend::kRow;
 
 // out = lerp(base, f(b, l), m) for one weight, the combine of uniform
 // coverages. out may be b or base.

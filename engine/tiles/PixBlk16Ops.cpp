@@ -58,19 +58,6 @@ inline void unitePair(uint16_t* s, const uint16_t* o)
     s[1] = uniteSample(s[1], o[1]);
 }
 
-inline void interpolatePair(uint16_t* b, const uint16_t* x, const uint16_t* m)
-{
-    if (isZeroPair(m))
-        return;
-    if (isFullPair(m)) {
-        b[0] = x[0];
-        b[1] = x[1];
-        return;
-    }
-    b[0] = lerp16(b[0], x[0], m[0]);
-    b[1] = lerp16(b[1], x[1], m[1]);
-}
-
 inline uint16_t combineSample(uint32_t b, uint32_t l, uint32_t x, uint32_t cb, uint32_t cl)
 {
     if (cb == cl)
@@ -468,21 +455,27 @@ void PixBlk16::interpolateMasked(const uint16_t* target, uint16_t targetValue, c
             return;
         }
         uint16_t* b = writableDataExpanded();
-        for (int i = 0; i < kBlockSamples; ++i)
-            b[i] = lerp16(b[i], target ? target[i] : targetValue, m.fill);
+        const uint16_t w = m.fill;
+        if (target)
+            for (int i = 0; i < kBlockSamples; ++i)
+                b[i] = lerp16Flat(b[i], target[i], w);
+        else
+            for (int i = 0; i < kBlockSamples; ++i)
+                b[i] = lerp16Flat(b[i], targetValue, w);
         changed = 1;
         return;
     }
+    // The pair rule (a zero pair keeps b, a full pair takes x) is what the
+    // interpolation gives each sample of such a pair, so one per-sample
+    // loop serves.
     uint16_t* b = writableDataExpanded();
     const uint16_t* mp = m.data();
-    if (target) {
-        for (int i = 0; i < kBlockSamples; i += 2)
-            interpolatePair(b + i, target + i, mp + i);
-    } else {
-        const uint16_t x[2] = {targetValue, targetValue};
-        for (int i = 0; i < kBlockSamples; i += 2)
-            interpolatePair(b + i, x, mp + i);
-    }
+    if (target)
+        for (int i = 0; i < kBlockSamples; ++i)
+            b[i] = lerp16Flat(b[i], target[i], mp[i]);
+    else
+        for (int i = 0; i < kBlockSamples; ++i)
+            b[i] = lerp16Flat(b[i], targetValue, mp[i]);
     changed = 1;
 }
 
@@ -534,6 +527,20 @@ void PixBlk16::combineCoverage(const PixBlk16& b, const PixBlk16& l, const PixBl
         return;
     }
     uint16_t bb[kBlockSamples], bl[kBlockSamples], bx[kBlockSamples], bc[kBlockSamples], bd[kBlockSamples];
+    // One full coverage makes the rule the same for every pair: the
+    // interpolation by the other coverage (from b when the backdrop is
+    // full, from l when the layer is).
+    const bool backdropFull = CB.isUniform() && CB.fill == 0xFFFF;
+    if (backdropFull || (CL.isUniform() && CL.fill == 0xFFFF)) {
+        const uint16_t* pf = backdropFull ? B.samples(bb) : L.samples(bl);
+        const uint16_t* px = X.samples(bx);
+        const uint16_t* pw = backdropFull ? CL.data() : CB.data();
+        uint16_t* out = writableDataExpanded();
+        for (int i = 0; i < kBlockSamples; ++i)
+            out[i] = lerp16Flat(pf[i], px[i], pw[i]);
+        compact();
+        return;
+    }
     const uint16_t* pb = B.samples(bb);
     const uint16_t* pl = L.samples(bl);
     const uint16_t* px = X.samples(bx);
