@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace QV::blend;
@@ -52,6 +54,54 @@ TEST(BlendFormulas, ChannelModes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(channelSample(c.mode, c.b, c.l), c.want) << "mode " << c.mode << " b " << c.b << " l " << c.l;
+}
+
+// The row forms of modes 2 to 9 against channelSample: every backdrop value
+// under dense layer values (the edges where sc changes form included), and
+// the roles swapped. The row forms are built from the flat product and
+// interpolation (proven over their ranges in the arithmetic tests) and
+// exact minimum, maximum and saturation, so this checks the composition.
+template <int Mode>
+void checkRowForm()
+{
+    std::vector<uint16_t> values = {0, 1, 2, 0x7FFE, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    for (uint32_t k = 3; k < 0xFFFE; k += 509)
+        values.push_back(static_cast<uint16_t>(k));
+    uint16_t b[kRow], l[kRow], out[kRow];
+    for (uint16_t fixed : values)
+        for (uint32_t start = 0; start <= 0xFFFF; start += kRow)
+            for (int swap = 0; swap < 2; ++swap) {
+                for (int i = 0; i < kRow; ++i) {
+                    b[i] = swap ? fixed : static_cast<uint16_t>(start + i);
+                    l[i] = swap ? static_cast<uint16_t>(start + i) : fixed;
+                }
+                channelRow<Mode>(out, b, l);
+                for (int i = 0; i < kRow; ++i)
+                    ASSERT_EQ(out[i], channelSample(Mode, b[i], l[i])) << "mode " << Mode << " b " << b[i] << " l " << l[i];
+            }
+    // In place, as the kernels call it.
+    for (int i = 0; i < kRow; ++i) {
+        b[i] = static_cast<uint16_t>(i * 1031);
+        l[i] = static_cast<uint16_t>(0xFFFF - i * 977);
+    }
+    uint16_t want[kRow];
+    for (int i = 0; i < kRow; ++i)
+        want[i] = channelSample(Mode, b[i], l[i]);
+    channelRow<Mode>(b, b, l);
+    for (int i = 0; i < kRow; ++i)
+        ASSERT_EQ(b[i], want[i]) << "mode " << Mode << " in place";
+}
+
+TEST(BlendFormulas, RowFormsMatchTheChannelModes)
+{
+    checkRowForm<2>();
+    checkRowForm<3>();
+    checkRowForm<4>();
+    checkRowForm<5>();
+    checkRowForm<6>();
+    checkRowForm<7>();
+    checkRowForm<8>();
+    checkRowForm<9>();
 }
 
 TEST(BlendFormulas, FloorShiftOfNegativeProducts)
