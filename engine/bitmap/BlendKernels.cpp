@@ -234,14 +234,30 @@ int blendRGB(PixBlk16& br, PixBlk16& bg, PixBlk16& bb, const PixBlk16& lr, const
             pl[c] = layer[c]->samples(scratch[3 + c]);
             px[c] = x[c].writableDataExpanded();
         }
-        for (int i = 0; i < kSamples; ++i) {
-            const uint16_t bp[3] = {pb[0][i], pb[1][i], pb[2][i]};
-            const uint16_t lp[3] = {pl[0][i], pl[1][i], pl[2][i]};
-            uint16_t out[3];
-            blend::rgbPixel(mode, bp, lp, out);
-            px[0][i] = out[0];
-            px[1][i] = out[1];
-            px[2][i] = out[2];
+        // The mode is chosen once per tile; each loop runs the same
+        // per-pixel formula with the mode fixed.
+        const auto loop = [&]<int M>() {
+            for (int i = 0; i < kSamples; ++i) {
+                const uint16_t bp[3] = {pb[0][i], pb[1][i], pb[2][i]};
+                const uint16_t lp[3] = {pl[0][i], pl[1][i], pl[2][i]};
+                uint16_t out[3];
+                blend::rgbPixel(M, bp, lp, out);
+                px[0][i] = out[0];
+                px[1][i] = out[1];
+                px[2][i] = out[2];
+            }
+        };
+        switch (mode) {
+        case 1024: loop.template operator()<1024>(); break;
+        case 1025: loop.template operator()<1025>(); break;
+        case 1026: loop.template operator()<1026>(); break;
+        case 1027: loop.template operator()<1027>(); break;
+        case 1028: loop.template operator()<1028>(); break;
+        case 1029: loop.template operator()<1029>(); break;
+        case 1030: loop.template operator()<1030>(); break;
+        case 1031: loop.template operator()<1031>(); break;
+        case 1032: loop.template operator()<1032>(); break;
+        default: loop.template operator()<0>(); break;
         }
         for (int c = 0; c < 3; ++c)
             x[c].compact();
