@@ -67,27 +67,43 @@ inline uint16_t combineSample(uint32_t b, uint32_t l, uint32_t x, uint32_t cb, u
     return lerp16(b, x, ratio16(cl, cb));
 }
 
-inline void combinePair(uint16_t* out, const uint16_t* b, const uint16_t* l, const uint16_t* x,
-                        const uint16_t* c, const uint16_t* d)
+// The combine of whole blocks, by rows: per sample, the interpolation from
+// the side of the smaller coverage toward x by the ratio of the two (x
+// where they are equal); then the pair rules that differ from it, on both
+// samples of a pair as one word: equal pairs take x, a zero backdrop pair
+// takes l, a zero layer pair takes b. A full pair needs no rule: the ratio
+// to 0xFFFF is the other coverage itself. out aliases no input.
+void combineBlock(uint16_t* out, const uint16_t* b, const uint16_t* l, const uint16_t* x, const uint16_t* c,
+                  const uint16_t* d)
 {
-    if (c[0] == d[0] && c[1] == d[1]) {
-        out[0] = x[0];
-        out[1] = x[1];
-    } else if (isZeroPair(c)) {
-        out[0] = l[0];
-        out[1] = l[1];
-    } else if (isZeroPair(d)) {
-        out[0] = b[0];
-        out[1] = b[1];
-    } else if (isFullPair(d)) {
-        out[0] = lerp16(l[0], x[0], c[0]);
-        out[1] = lerp16(l[1], x[1], c[1]);
-    } else if (isFullPair(c)) {
-        out[0] = lerp16(b[0], x[0], d[0]);
-        out[1] = lerp16(b[1], x[1], d[1]);
-    } else {
-        out[0] = combineSample(b[0], l[0], x[0], c[0], d[0]);
-        out[1] = combineSample(b[1], l[1], x[1], c[1], d[1]);
+    constexpr int kRow = kRatioRow;
+    constexpr size_t kRowBytes = kRow * sizeof(uint16_t);
+    for (int r = 0; r < kBlockSamples; r += kRow) {
+        uint16_t lo[kRow], hi[kRow], m[kRow];
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t cv = c[r + i], dv = d[r + i];
+            lo[i] = cv < dv ? cv : dv;
+            hi[i] = cv < dv ? dv : cv;
+        }
+        ratio16Row(lo, hi, m);
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t cv = c[r + i], dv = d[r + i], lv = l[r + i], bv = b[r + i];
+            out[r + i] = lerp16Flat(cv < dv ? lv : bv, x[r + i], m[i]);
+        }
+        uint32_t cw[kRow / 2], dw[kRow / 2], bw[kRow / 2], lw[kRow / 2], xw[kRow / 2], ow[kRow / 2];
+        std::memcpy(cw, c + r, kRowBytes);
+        std::memcpy(dw, d + r, kRowBytes);
+        std::memcpy(bw, b + r, kRowBytes);
+        std::memcpy(lw, l + r, kRowBytes);
+        std::memcpy(xw, x + r, kRowBytes);
+        std::memcpy(ow, out + r, kRowBytes);
+        for (int k = 0; k < kRow / 2; ++k) {
+            const uint32_t cv = cw[k], dv = dw[k], bv = bw[k], lv = lw[k], xv = xw[k], ov = ow[k];
+            const uint32_t v = dv == 0 ? bv : ov;
+            const uint32_t w = cv == 0 ? lv : v;
+            ow[k] = cv == dv ? xv : w;
+        }
+        std::memcpy(out + r, ow, kRowBytes);
     }
 }
 
@@ -547,8 +563,7 @@ void PixBlk16::combineCoverage(const PixBlk16& b, const PixBlk16& l, const PixBl
     const uint16_t* pc = CB.samples(bc);
     const uint16_t* pd = CL.samples(bd);
     uint16_t* out = writableDataExpanded();
-    for (int i = 0; i < kBlockSamples; i += 2)
-        combinePair(out + i, pb + i, pl + i, px + i, pc + i, pd + i);
+    combineBlock(out, pb, pl, px, pc, pd);
     compact();
 }
 
