@@ -143,6 +143,43 @@ inline void accumulatePair(uint16_t* cb, uint16_t* f, const uint16_t* cl)
     }
 }
 
+// accumulatePair over whole blocks, by rows: per sample the union and the
+// layer's ratio of it; then, on both samples of a pair as one word, the
+// rules that differ from it: a zero layer pair keeps the backdrop with
+// factor 0, a zero backdrop pair takes the layer with factor 0xFFFF where
+// it is not 0. (A full layer pair gives the union 0xFFFF and factor 0xFFFF,
+// a full backdrop pair the union 0xFFFF and factor cl: the per-sample
+// rule.) f aliases neither input.
+void accumulateBlock(uint16_t* cb, uint16_t* f, const uint16_t* cl)
+{
+    constexpr int kRow = kRatioRow;
+    constexpr size_t kRowBytes = kRow * sizeof(uint16_t);
+    for (int r = 0; r < kBlockSamples; r += kRow) {
+        uint16_t u[kRow], q[kRow], g[kRow];
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t b = cb[r + i], l = cl[r + i];
+            u[i] = inv16(mul16Flat(inv16(b), inv16(l)));
+            g[i] = l != 0 ? 0xFFFF : 0;
+        }
+        ratio16Row(cl + r, u, q);
+        uint32_t bw[kRow / 2], lw[kRow / 2], uw[kRow / 2], qw[kRow / 2], gw[kRow / 2];
+        std::memcpy(bw, cb + r, kRowBytes);
+        std::memcpy(lw, cl + r, kRowBytes);
+        std::memcpy(uw, u, kRowBytes);
+        std::memcpy(qw, q, kRowBytes);
+        std::memcpy(gw, g, kRowBytes);
+        for (int k = 0; k < kRow / 2; ++k) {
+            const uint32_t bv = bw[k], lv = lw[k], uv = uw[k], qv = qw[k], gv = gw[k];
+            const uint32_t layerZero = 0u - static_cast<uint32_t>(lv == 0);
+            const uint32_t backZero = 0u - static_cast<uint32_t>(bv == 0);
+            uw[k] = (bv & layerZero) | (~layerZero & ((lv & backZero) | (uv & ~backZero)));
+            qw[k] = ~layerZero & ((gv & backZero) | (qv & ~backZero));
+        }
+        std::memcpy(cb + r, uw, kRowBytes);
+        std::memcpy(f + r, qw, kRowBytes);
+    }
+}
+
 // Whole-block loops written without branches, so that the compiler can
 // vectorise them. The pair rules that the plain formula already satisfies
 // (a zero pair under scale, a zero or full other pair under multiply and
@@ -600,8 +637,7 @@ void PixBlk16::accumulateCoverage(const PixBlk16& coverage, PixBlk16& f)
     const uint16_t* pc = cl.samples(bufCL);
     uint16_t* cb = writableDataExpanded();
     uint16_t* out = f.writableDataExpanded();
-    for (int i = 0; i < kBlockSamples; i += 2)
-        accumulatePair(cb + i, out + i, pc + i);
+    accumulateBlock(cb, out, pc);
     changed = 1;
     f.changed = 1;
 }
