@@ -180,6 +180,19 @@ TEST(Smoke, NewDocumentRangeErrorSaveQuestionAndExit)
         return child && IsWindowVisible(child) && GetWindowTextLengthA(child) > 0;
     })) << "Ctrl+N opened no document";
     EXPECT_EQ(Text(child), "名称未設定1");
+    // Its rulers exist but start hidden, so the view fills the window.
+    for (int id : {112, 114}) {
+        HWND ruler = GetDlgItem(child, id);
+        EXPECT_TRUE(ruler && !IsWindowVisible(ruler)) << id;
+    }
+    HWND view = GetDlgItem(child, 0xE900);
+    RECT client{}, pane{};
+    GetClientRect(child, &client);
+    if (view) {
+        GetWindowRect(view, &pane);
+        MapWindowPoints(nullptr, child, reinterpret_cast<POINT*>(&pane), 2);
+    }
+    EXPECT_TRUE(view && EqualRect(&client, &pane));
     Signal("child");
 
     HWND dlg = nullptr;
