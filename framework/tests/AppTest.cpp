@@ -824,6 +824,11 @@ TEST_F(AppTest, ModalStateDisablesFrameAndOwnedPopups)
     s_main->BeginModalState();
     EXPECT_FALSE(s_main->IsWindowEnabled());
     EXPECT_FALSE(panel.IsWindowEnabled());
+    // Nested states end with the outermost.
+    s_main->BeginModalState();
+    s_main->EndModalState();
+    EXPECT_FALSE(s_main->IsWindowEnabled());
+    EXPECT_FALSE(panel.IsWindowEnabled());
     s_main->EndModalState();
     EXPECT_TRUE(s_main->IsWindowEnabled());
     EXPECT_TRUE(panel.IsWindowEnabled());

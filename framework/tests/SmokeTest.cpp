@@ -116,6 +116,14 @@ HWND FocusOf(HWND top)
     return GetGUIThreadInfo(tid, &gti) ? gti.hwndFocus : nullptr;
 }
 
+// A message box that already has the keyboard, so a key pressed now reaches it.
+HWND FindActiveBox(DWORD pid, std::string* text)
+{
+    HWND box = FindBox(pid, text);
+    HWND focus = box ? FocusOf(box) : nullptr;
+    return focus && (focus == box || IsChild(box, focus)) ? box : nullptr;
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::string bytes;
@@ -204,7 +212,7 @@ TEST(Smoke, NewDocumentRangeErrorSaveQuestionAndExit)
 
     // "999" is out of -359..359: the message names the range and the dialog stays.
     std::string text;
-    ASSERT_TRUE(Poll([&] { return FindBox(pid, &text) != nullptr; })) << "no range message";
+    ASSERT_TRUE(Poll([&] { return FindActiveBox(pid, &text) != nullptr; })) << "no range message";
     EXPECT_EQ(text, "-359 から 359 までの整数を入力してください。");
     Signal("range");
 
@@ -223,7 +231,7 @@ TEST(Smoke, NewDocumentRangeErrorSaveQuestionAndExit)
 
     // Exit asks about the changed document.
     PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(Poll([&] { return FindBox(pid, &text) != nullptr; })) << "no save question";
+    ASSERT_TRUE(Poll([&] { return FindActiveBox(pid, &text) != nullptr; })) << "no save question";
     EXPECT_EQ(text, "名称未設定1 への変更を保存しますか?");
     Signal("question");
 
