@@ -347,6 +347,10 @@ TEST(CWnd, ToolTipTextFromTheControlString)
     w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     ASSERT_NE(info.lpszText, nullptr);
     EXPECT_STREQ(info.lpszText, "ビュー");
+    // Without the flag an id above 4 GiB names no control.
+    info.uFlags = 0;
+    info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
+    EXPECT_EQ(fw::ToolCtrlId(&info.hdr), 0u);
     w.DestroyWindow();
 }
 
@@ -532,6 +536,10 @@ TEST(CWnd, ToolAndNotifyIdsAboveFourGiB)
     EXPECT_EQ(w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 0);
     ASSERT_NE(info.lpszText, nullptr);
     EXPECT_STREQ(info.lpszText, "ビュー");
+    // Without the flag an id above 4 GiB names no control.
+    info.uFlags = 0;
+    info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
+    EXPECT_EQ(fw::ToolCtrlId(&info.hdr), 0u);
     // An id above 4 GiB is no control id: its low half must not reach the handler of 1088.
     NMHDR nm{};
     nm.code = UINT(TCN_SELCHANGE);
