@@ -11,17 +11,20 @@
 #include <string>
 
 namespace {
+bool UnderWine()
+{
+    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
 // Under Wine without a window manager, every top-level window the X11 driver
 // manages waits up to 2 s for a manager's answer each time it is shown or
 // hidden. The tests run on a bare X server, so this program's windows are
 // left unmanaged (Wine then activates them itself, as Windows does). The
 // driver reads the setting once, before main: answers whether it had to be
 // written now, so that this run still has managed windows.
-bool LeaveWindowsUnmanagedUnderWine()
+bool LeaveWindowsUnmanaged()
 {
-    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-    if (!ntdll || !::GetProcAddress(ntdll, "wine_get_version"))
-        return false;
     char path[MAX_PATH];
     DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
     if (n == 0 || n >= sizeof path)
@@ -77,7 +80,7 @@ int RunAgain()
 
 int main(int argc, char** argv)
 {
-    if (LeaveWindowsUnmanagedUnderWine()) {
+    if (UnderWine() && LeaveWindowsUnmanaged()) {
         int code = RunAgain();
         if (code >= 0)
             return code;
