@@ -90,7 +90,8 @@ private:
     Group* groupOfTile(int tx, int ty, int& index);
     // The groups a 64x64 area at origin reaches; false when it misses them.
     bool groupRange(const Point& origin, int& c0, int& c1, int& r0, int& r1) const;
-    // Both ends of a tile copy or swap; false when there is nothing to do.
+    // Both ends of a tile copy or swap, the first touched and expanded;
+    // false when there is nothing to do.
     bool tilePair(FBitmap* otherNode, int tx, int ty, int otx, int oty, Group*& d, int& i, Group*& s, int& si);
     void copyTilesFrom(FBitmapNBit& source);
     // 1 when the window at (gx, gy) of group g is all 0, 2 all 0xFFFF,

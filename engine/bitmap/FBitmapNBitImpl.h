@@ -705,7 +705,11 @@ bool FBitmapNBit<Tile, Bits>::tilePair(FBitmap* otherNode, int tx, int ty, int o
     s = other->groupOfTile(otx, oty, si);
     if (!d || !s)
         return false;
-    return !(d->isUniform() && s->isUniform() && d->value() == s->value());
+    if (d->isUniform() && s->isUniform() && d->value() == s->value())
+        return false;
+    d->touch();
+    d->expand();
+    return true;
 }
 
 template <class Tile, int Bits>
@@ -716,8 +720,6 @@ void FBitmapNBit<Tile, Bits>::copyTile(int tileX, int tileY, int srcTileX, int s
     int i = 0, si = 0;
     if (!tilePair(sourceNode, tileX, tileY, srcTileX, srcTileY, d, i, s, si))
         return;
-    d->touch();
-    d->expand();
     D::dropPacked(*d, i);
     Tile& t = d->tiles[i];
     if (s->isUniform()) {
@@ -742,8 +744,6 @@ void FBitmapNBit<Tile, Bits>::swapTile(int tileX, int tileY, FBitmap* otherNode)
     int i = 0, oi = 0;
     if (!tilePair(otherNode, tileX, tileY, tileX, tileY, p, i, q, oi))
         return;
-    p->touch();
-    p->expand();
     q->expand();
     Tile& a = p->tiles[i];
     Tile& b = q->tiles[oi];

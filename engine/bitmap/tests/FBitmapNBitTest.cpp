@@ -35,6 +35,21 @@ std::vector<uint8_t> bytesOf(FBitmap& b, int mode)
     return std::vector<uint8_t>(ar.data, ar.data + ar.size);
 }
 
+// Reads current-form node data into a new bitmap and expects 100005.
+template <class B>
+void expectRefused(std::vector<uint8_t> bytes, int w, int h, const char* what)
+{
+    B back(w, h, 0);
+    MemArc in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    in.mode = 2;
+    try {
+        back.readData(in, nullptr);
+        ADD_FAILURE() << what;
+    } catch (const Err& e) {
+        EXPECT_EQ(e.code(), ErrStream) << what;
+    }
+}
+
 template <class B>
 std::vector<uint16_t> pixels(B& b)
 {
@@ -427,15 +442,7 @@ TEST(FBitmapNBit, ReaderRefusesWhatDoesNotFit)
     for (const Case& c : cases) {
         auto bad = good;
         storeLE32(bad.data() + c.at, c.value);
-        FBitmap16Bit back(300, 10, 0);
-        MemArc in(bad.data(), static_cast<int32_t>(bad.size()));
-        in.mode = 2;
-        try {
-            back.readData(in, nullptr);
-            ADD_FAILURE() << c.what;
-        } catch (const Err& e) {
-            EXPECT_EQ(e.code(), ErrStream) << c.what;
-        }
+        expectRefused<FBitmap16Bit>(bad, 300, 10, c.what);
     }
     // A short stream.
     FBitmap16Bit back(300, 10, 0);
@@ -619,15 +626,7 @@ TYPED_TEST(EveryDepth, ReaderRefusesCutAndMisfitTileRecords)
             bad.resize(c.cut);
         else
             storeLE32(bad.data() + c.at, c.value);
-        TypeParam back(64, 64, 0);
-        MemArc in(bad.data(), static_cast<int32_t>(bad.size()));
-        in.mode = 2;
-        try {
-            back.readData(in, nullptr);
-            ADD_FAILURE() << c.what;
-        } catch (const Err& e) {
-            EXPECT_EQ(e.code(), ErrStream) << c.what;
-        }
+        expectRefused<TypeParam>(bad, 64, 64, c.what);
     }
 }
 
