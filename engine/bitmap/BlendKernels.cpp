@@ -237,6 +237,15 @@ int blendRGB(PixBlk16& br, PixBlk16& bg, PixBlk16& bb, const PixBlk16& lr, const
         // The mode is chosen once per tile; each loop runs the same
         // per-pixel formula with the mode fixed.
         const auto loop = [&]<int M>() {
+            if constexpr (M >= 1029 && M <= 1032) {
+                for (int r = 0; r < kSamples; r += kRow) {
+                    const uint16_t* const bk[3] = {pb[0] + r, pb[1] + r, pb[2] + r};
+                    const uint16_t* const ly[3] = {pl[0] + r, pl[1] + r, pl[2] + r};
+                    uint16_t* const out[3] = {px[0] + r, px[1] + r, px[2] + r};
+                    blend::dodgeBurnRow<M>(bk, ly, out);
+                }
+                return;
+            }
             for (int i = 0; i < kSamples; ++i) {
                 const uint16_t bp[3] = {pb[0][i], pb[1][i], pb[2][i]};
                 const uint16_t lp[3] = {pl[0][i], pl[1][i], pl[2][i]};

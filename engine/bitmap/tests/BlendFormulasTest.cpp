@@ -104,6 +104,55 @@ TEST(BlendFormulas, RowFormsMatchTheChannelModes)
     checkRowForm<9>();
 }
 
+// The row forms of modes 1029 to 1032 against rgbPixel over dense random
+// pixels; a quarter of the samples come from the edges (0, 1, 0x7FFF,
+// 0x8000, 0xFFFE, 0xFFFF) so that ties, saturation and sc's change of form
+// all occur.
+template <int Mode>
+void checkDodgeBurnRow()
+{
+    static const uint16_t edges[] = {0, 1, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    uint32_t seed = 0x1234567u + Mode;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    uint16_t bk[3][kRow], ly[3][kRow], out[3][kRow];
+    for (int row = 0; row < 24000; ++row) {
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < kRow; ++i) {
+                const uint32_t r = next();
+                bk[c][i] = (r & 3) == 0 ? edges[(r >> 2) % 6] : static_cast<uint16_t>(r >> 8);
+                const uint32_t q = next();
+                ly[c][i] = (q & 3) == 0 ? edges[(q >> 2) % 6] : static_cast<uint16_t>(q >> 8);
+            }
+        const uint16_t* const b[3] = {bk[0], bk[1], bk[2]};
+        const uint16_t* const l[3] = {ly[0], ly[1], ly[2]};
+        uint16_t* const o[3] = {out[0], out[1], out[2]};
+        dodgeBurnRow<Mode>(b, l, o);
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t bp[3] = {bk[0][i], bk[1][i], bk[2][i]};
+            const uint16_t lp[3] = {ly[0][i], ly[1][i], ly[2][i]};
+            uint16_t want[3];
+            rgbPixel(Mode, bp, lp, want);
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(out[c][i], want[c]) << "mode " << Mode << " channel " << c << " backdrop " << bp[0] << ','
+                                              << bp[1] << ',' << bp[2] << " layer " << lp[0] << ',' << lp[1] << ','
+                                              << lp[2];
+        }
+    }
+}
+
+TEST(BlendFormulas, DodgeAndBurnRowsMatchTheRgbModes)
+{
+    checkDodgeBurnRow<1029>();
+    checkDodgeBurnRow<1030>();
+    checkDodgeBurnRow<1031>();
+    checkDodgeBurnRow<1032>();
+}
+
 TEST(BlendFormulas, FloorShiftOfNegativeProducts)
 {
     // -1 * sc(1) >> 16 is -1 (floor), a division would give 0.
