@@ -83,6 +83,39 @@ void withMode(int mode, Op&& op)
     }
 }
 
+// Where a one-pass result over the backdrop goes: the backdrop's own block
+// when it holds it alone (written in place), else a fresh block that the
+// pass writes whole, so that a shared block is neither copied nor a
+// uniform one filled first. The flags are those an in-place write leaves.
+class Result {
+public:
+    Result(PixBlk16& b, uint16_t* scratch) : b_(b)
+    {
+        if (b.hasBlock() && b.refCount() <= 1) {
+            source_ = out_ = b.data();
+            return;
+        }
+        source_ = b.samples(scratch);
+        fresh_.fill = b.fill;
+        fresh_.changed = b.hasBlock() ? b.changed : 1;
+        fresh_.allocData();
+        out_ = fresh_.data();
+    }
+    const uint16_t* source() const { return source_; }
+    uint16_t* out() const { return out_; }
+    void finish()
+    {
+        if (fresh_.hasBlock())
+            b_ = fresh_;
+    }
+
+private:
+    PixBlk16& b_;
+    PixBlk16 fresh_;
+    const uint16_t* source_ = nullptr;
+    uint16_t* out_ = nullptr;
+};
+
 // The blended value and the coverage combine in one pass, where the
 // combine needs no per-sample choice of rule: both coverages uniform, or
 // one of them full. False leaves b untouched for the general path.
@@ -121,16 +154,16 @@ bool blendFused(PixBlk16& b, const PixBlk16& l, int mode, const PixBlk16& cb, co
             // The result takes the layer's fill, as a copy of it would.
             const uint16_t* pb = b.samples(scratchB);
             PixBlk16 out(L.fill);
-            uint16_t* po = out.writableDataExpanded();
+            out.allocData();
+            uint16_t* po = out.data();
             withMode(mode, [&]<int M>() { blendUniformWeight<M>(po, pl, pb, pl, m); });
             out.changed = 1;
-            b = std::move(out);
+            b = out;
             return true;
         }
-        const uint16_t fill = b.fill;
-        uint16_t* pb = b.writableDataExpanded();
-        withMode(mode, [&]<int M>() { blendUniformWeight<M>(pb, pb, pb, pl, m); });
-        b.fill = fill;
+        Result r(b, scratchB);
+        withMode(mode, [&]<int M>() { blendUniformWeight<M>(r.out(), r.source(), r.source(), pl, m); });
+        r.finish();
         b.changed = 1;
         return true;
     }
@@ -141,13 +174,12 @@ bool blendFused(PixBlk16& b, const PixBlk16& l, int mode, const PixBlk16& cb, co
     const PixBlk16 W(backdropFull ? cl : cb);
     const uint16_t* pw = W.data();
     const uint16_t* pl = L.samples(scratchL);
-    if (backdropFull) {
-        uint16_t* pb = b.writableDataExpanded();
-        withMode(mode, [&]<int M>() { blendWeights<M>(pb, pb, pb, pl, pw); });
-    } else {
-        uint16_t* pb = b.writableDataExpanded();
-        withMode(mode, [&]<int M>() { blendWeights<M>(pb, pl, pb, pl, pw); });
-    }
+    Result r(b, scratchB);
+    if (backdropFull)
+        withMode(mode, [&]<int M>() { blendWeights<M>(r.out(), r.source(), r.source(), pl, pw); });
+    else
+        withMode(mode, [&]<int M>() { blendWeights<M>(r.out(), pl, r.source(), pl, pw); });
+    r.finish();
     b.compact();
     return true;
 }

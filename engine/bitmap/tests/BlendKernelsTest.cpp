@@ -208,12 +208,16 @@ TEST(BlendKernels, OnePassCombineMatchesBlendThenCombine)
     for (int mode = 2; mode <= 9; ++mode)
         for (const auto& cv : covers)
             for (const auto& co : colours)
-                for (bool changedBefore : {false, true}) {
+                for (int variant = 0; variant < 4; ++variant) {
+                    // The backdrop's changed flag, and its block held elsewhere too.
+                    const bool changedBefore = variant & 1, shared = variant & 2;
                     const auto cover = [](const Cover& c) { return c.uniform ? PixBlk16(c.value) : blockOf(c.pattern); };
                     const PixBlk16 cb = cover(cv[0]), cl = cover(cv[1]);
                     const PixBlk16 l = co[1].make();
                     PixBlk16 b = co[0].make();
                     b.changed = changedBefore;
+                    const PixBlk16 holder = shared ? b : PixBlk16(0);
+                    const Samples before = samplesOf(b);
                     PixBlk16 want = co[0].make();
                     want.changed = changedBefore;
                     PixBlk16 x(want.fill);
@@ -229,6 +233,9 @@ TEST(BlendKernels, OnePassCombineMatchesBlendThenCombine)
                     EXPECT_EQ(b.fill, want.fill) << mode;
                     EXPECT_EQ(b.changed, want.changed) << mode;
                     EXPECT_EQ(samplesOf(l), co[1].expanded());
+                    if (shared) {
+                        EXPECT_EQ(samplesOf(holder), before);
+                    }
                 }
     // A backdrop sharing the layer's block leaves the layer as it was.
     const PixBlk16 layer = blockOf(colourB);
