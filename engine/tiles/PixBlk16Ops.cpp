@@ -490,6 +490,22 @@ void PixBlk16::divide(const PixBlk16& other)
     changed = 1;
 }
 
+uint16_t* PixBlk16::rewrite(const uint16_t** source, uint16_t* scratch)
+{
+    if (hasBlock() && refCount() <= 1) {
+        if (source)
+            *source = data();
+        return data();
+    }
+    if (source)
+        *source = samples(scratch);
+    const uint8_t flag = hasBlock() ? changed : 1;
+    // Our reference goes; the other holders keep the old block alive.
+    allocData();
+    changed = flag;
+    return data();
+}
+
 // ------------------------------------------------- interpolation, coverage
 
 void PixBlk16::interpolateMasked(const uint16_t* target, uint16_t targetValue, const PixBlk16& mask)
@@ -507,28 +523,32 @@ void PixBlk16::interpolateMasked(const uint16_t* target, uint16_t targetValue, c
             changed = 1;
             return;
         }
-        uint16_t* b = writableDataExpanded();
+        uint16_t scratch[kBlockSamples];
+        const uint16_t* src = nullptr;
+        uint16_t* b = rewrite(&src, scratch);
         const uint16_t w = m.fill;
         if (target)
             for (int i = 0; i < kBlockSamples; ++i)
-                b[i] = lerp16Flat(b[i], target[i], w);
+                b[i] = lerp16Flat(src[i], target[i], w);
         else
             for (int i = 0; i < kBlockSamples; ++i)
-                b[i] = lerp16Flat(b[i], targetValue, w);
+                b[i] = lerp16Flat(src[i], targetValue, w);
         changed = 1;
         return;
     }
     // The pair rule (a zero pair keeps b, a full pair takes x) is what the
     // interpolation gives each sample of such a pair, so one per-sample
     // loop serves.
-    uint16_t* b = writableDataExpanded();
+    uint16_t scratch[kBlockSamples];
+    const uint16_t* src = nullptr;
+    uint16_t* b = rewrite(&src, scratch);
     const uint16_t* mp = m.data();
     if (target)
         for (int i = 0; i < kBlockSamples; ++i)
-            b[i] = lerp16Flat(b[i], target[i], mp[i]);
+            b[i] = lerp16Flat(src[i], target[i], mp[i]);
     else
         for (int i = 0; i < kBlockSamples; ++i)
-            b[i] = lerp16Flat(b[i], targetValue, mp[i]);
+            b[i] = lerp16Flat(src[i], targetValue, mp[i]);
     changed = 1;
 }
 
@@ -588,7 +608,7 @@ void PixBlk16::combineCoverage(const PixBlk16& b, const PixBlk16& l, const PixBl
         const uint16_t* pf = backdropFull ? B.samples(bb) : L.samples(bl);
         const uint16_t* px = X.samples(bx);
         const uint16_t* pw = backdropFull ? CL.data() : CB.data();
-        uint16_t* out = writableDataExpanded();
+        uint16_t* out = rewrite(nullptr, nullptr);
         for (int i = 0; i < kBlockSamples; ++i)
             out[i] = lerp16Flat(pf[i], px[i], pw[i]);
         compact();
@@ -599,7 +619,7 @@ void PixBlk16::combineCoverage(const PixBlk16& b, const PixBlk16& l, const PixBl
     const uint16_t* px = X.samples(bx);
     const uint16_t* pc = CB.samples(bc);
     const uint16_t* pd = CL.samples(bd);
-    uint16_t* out = writableDataExpanded();
+    uint16_t* out = rewrite(nullptr, nullptr);
     combineBlock(out, pb, pl, px, pc, pd);
     compact();
 }
