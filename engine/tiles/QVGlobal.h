@@ -85,7 +85,8 @@ inline void ratio16Row(const uint16_t* a, const uint16_t* d, uint16_t* out)
     int32_t n[kRatioRow], dv[kRatioRow], q[kRatioRow];
     for (int i = 0; i < kRatioRow; ++i) {
         const int32_t av = a[i], dd = d[i];
-        n[i] = dd >= 0x8000 ? 65536 : av;
+        // a >= d answers 0xFFFF below; n = 0 there keeps the quotient in range.
+        n[i] = dd >= 0x8000 ? 65536 : (av < dd ? av : 0);
         dv[i] = dd | (dd == 0);
     }
     for (int i = 0; i < kRatioRow; ++i)
