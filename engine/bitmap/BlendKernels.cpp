@@ -24,10 +24,6 @@ void blendNormalChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask)
     b.interpolateMasked(l, mask);
 }
 
-} // namespace
-
-namespace {
-
 using blend::channelRow;
 using blend::kRow;
 
