@@ -1,6 +1,7 @@
 // Composition of a whole 4096x4096 document of 48-bit colour, ten layers
 // (normal, multiply, screen, overlay; some with masks and opacity), from
-// scratch, in bytes of composite per second beside memcpy of the same bytes.
+// scratch, in bytes of composite per second beside memcpy of the same bytes;
+// "document" counts the layer and mask samples read, the work done per byte.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -18,6 +19,9 @@ namespace {
 
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
+constexpr int kLayers = 10;
+constexpr int kMasks = 3;   // layers 1, 4 and 7
+constexpr int64_t kDocumentBytes = kLayers * kBytes + kMasks * int64_t(kSide) * kSide * 2;
 
 QV::PixBlk16 tileOf(const std::vector<uint16_t>& s)
 {
@@ -43,7 +47,7 @@ std::unique_ptr<QV::FBitmap> document()
 {
     auto root = std::make_unique<QV::FBitmapGroup>(kSide, kSide, 1);
     const int modes[10] = {1, 1, 2, 4, 9, 1, 2, 9, 4, 1};   // normal, multiply, screen, overlay
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kLayers; ++i) {
         const bool masked = i % 3 == 1;
         QV::FBitmapRGB* layer = QV::FBitmapRGB::create(kSide, kSide, masked, false, 16);
         for (int c = 0; c < 3; ++c)
@@ -86,6 +90,9 @@ void BM_ComposeDocument(benchmark::State& state)
             }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+    state.counters["document"] =
+        benchmark::Counter(double(state.iterations()) * double(kDocumentBytes), benchmark::Counter::kIsRate,
+                           benchmark::Counter::kIs1024);
 }
 BENCHMARK(BM_ComposeDocument)->Unit(benchmark::kMillisecond);
 
