@@ -14,6 +14,7 @@ extern "C" {
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/RowPack.h"
 #include "imagelib/thumb/JpgThumb.h"
 
 namespace JPG_FILE {
@@ -1051,17 +1052,12 @@ int JpgIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
         bandTop_ += bandHeight_;
     }
     uint8_t* row = band_.data() + int64_t(y - bandTop_) * rowBytes_;
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = int64_t(x) + i;
-        if (xi < 0 || xi >= p.width)
-            continue;
-        uint8_t* d = row + 3 * xi;
-        d[0] = buf[i].b;
-        d[1] = buf[i].g;
-        d[2] = buf[i].r;
-        ++stored;
-    }
+    // Only the pixels inside the row are stored.
+    const int64_t x0 = std::max<int64_t>(x, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + count, p.width);
+    const int stored = x1 > x0 ? static_cast<int>(x1 - x0) : 0;
+    if (stored > 0)
+        tarv::fmt::pixelsToBgr(buf + (x0 - x), row + 3 * x0, stored);
     bandEnd_ = std::max(bandEnd_, y + 1);
     return stored;
 }
