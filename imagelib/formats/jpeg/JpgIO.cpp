@@ -948,10 +948,25 @@ int JpgIO::begin(int)
     bandHeight_ = static_cast<int32_t>(rows);
     bandTop_ = 0;
     bandEnd_ = 0;
+    rowSet_.assign(mode_ == 1 ? size_t(rows) : 0, 0);
     return 1;
 }
 
 int32_t JpgIO::bandRows() const { return std::min(bandHeight_, rec_.info.pix.height - bandTop_); }
+
+void JpgIO::writeBand()
+{
+    auto* w = static_cast<JPGWr*>(codec_.get());
+    const int32_t n = bandRows();
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t* row = band_.data() + int64_t(i) * rowBytes_;
+        // Rows nothing was stored in are black.
+        if (!rowSet_[size_t(i)])
+            std::memset(row, 0, size_t(rowBytes_));
+        w->writeRow(row);
+    }
+    std::fill(rowSet_.begin(), rowSet_.end(), uint8_t(0));
+}
 
 int JpgIO::end(int)
 {
@@ -959,11 +974,8 @@ int JpgIO::end(int)
         return 1;
     if (mode_ == 1) {
         auto* w = static_cast<JPGWr*>(codec_.get());
-        if (bandTop_ < rec_.info.pix.height) {
-            int32_t n = bandRows();
-            for (int32_t i = 0; i < n; ++i)
-                w->writeRow(band_.data() + int64_t(i) * rowBytes_);
-        }
+        if (bandTop_ < rec_.info.pix.height)
+            writeBand();
         bandTop_ = bandEnd_ = rec_.info.pix.height;
         w->finish();
         ended_ = true;
@@ -1045,10 +1057,7 @@ int JpgIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     if (mode_ != 1 || !w || !band_.data() || y < bandTop_ || y >= p.height)
         return 0;
     while (y >= bandTop_ + bandHeight_) {
-        int32_t n = bandRows();
-        for (int32_t i = 0; i < n; ++i)
-            w->writeRow(band_.data() + int64_t(i) * rowBytes_);
-        band_.fill(0);
+        writeBand();
         bandTop_ += bandHeight_;
     }
     uint8_t* row = band_.data() + int64_t(y - bandTop_) * rowBytes_;
@@ -1056,6 +1065,13 @@ int JpgIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     const int64_t x0 = std::max<int64_t>(x, 0);
     const int64_t x1 = std::min<int64_t>(int64_t(x) + count, p.width);
     const int stored = x1 > x0 ? static_cast<int>(x1 - x0) : 0;
+    // The first store into a row clears what it leaves uncovered.
+    uint8_t& set = rowSet_[size_t(y - bandTop_)];
+    if (!set) {
+        if (stored < p.width)
+            std::memset(row, 0, size_t(rowBytes_));
+        set = 1;
+    }
     if (stored > 0)
         tarv::fmt::pixelsToBgr(buf + (x0 - x), row + 3 * x0, stored);
     bandEnd_ = std::max(bandEnd_, y + 1);

@@ -174,6 +174,59 @@ TEST_F(JpegTest, SavesAndLoadsLikeTheBareLibrary)
     }
 }
 
+// The writer driven by hand with rows stored whole, clipped, in pieces or
+// not at all, over several bands: the file must be the one saved from the
+// picture those stores describe, where nothing stored is black.
+TEST_F(JpegTest, RowsStoredInPiecesOrNotAtAll)
+{
+    const int w = 37, h = 600;   // 112-byte rows: bands of 73 rows
+    Picture src = smooth(w, h);
+    Picture want(w, h);
+    const std::string direct = tmp.path("direct.jpg");
+    {
+        ImgFileInfo_t info;
+        info.clear();
+        std::snprintf(info.file.name, sizeof info.file.name, "%s", direct.c_str());
+        PixCaps_t caps;
+        ASSERT_EQ(1, jpg->open(info, caps, nullptr, 1, nullptr));
+        struct Closer {
+            iIMGIO* h;
+            ~Closer() { h->close(); }
+        } closer{jpg};
+        PictureSource from(src);
+        ImgInfo_t img;
+        PixInfo_t pix;
+        from.getImage(0, img);
+        from.getFormat(0, 0, pix);
+        PixInfo_t sent = pix;
+        ASSERT_EQ(1, io().setFormat(0, img, pix, sent, 1));
+        ASSERT_EQ(1, io().begin(0));
+        auto store = [&](int x, int y, int count) {
+            std::vector<RGB32_t> run(size_t(count), RGB32_t{9, 9, 9, 255});
+            for (int i = 0; i < count; ++i)
+                if (x + i >= 0 && x + i < w) {
+                    run[size_t(i)] = src.at(x + i, y);
+                    want.at(x + i, y) = src.at(x + i, y);
+                }
+            const int inside = std::max(0, std::min(x + count, w) - std::max(x, 0));
+            ASSERT_EQ(inside, io().putPix(x, y, count, run.data(), kRunOpaque));
+        };
+        for (int y = 0; y < h; ++y) {
+            switch (y % 6) {
+            case 0: break;                                  // nothing
+            case 1: store(0, y, w); break;                  // whole
+            case 2: store(-4, y, w + 8); break;             // clipped on both sides
+            case 3: store(10, y, 11); break;                // a piece
+            case 4: store(0, y, 15); store(15, y, w - 15); break;
+            case 5: store(0, y, w); store(w, y, 3); store(-3, y, 3); break;   // stores that hold nothing
+            }
+        }
+        ASSERT_EQ(1, io().end(0));
+    }
+    const std::string whole = save(want, "whole.jpg");
+    EXPECT_EQ(readBytes(whole), readBytes(direct));
+}
+
 TEST_F(JpegTest, SavedFileLayout)
 {
     for (int q : {0, 3}) {
