@@ -100,6 +100,36 @@ inline void pixelsToRgb(const RGB32_t* in, uint8_t* d, int n)
     }
 }
 
+// The part of a run of count pixels at x that falls inside a row of width
+// pixels: it starts at run index first and row column x; n is 0 when
+// nothing does.
+struct RowSpan {
+    int64_t x = 0;
+    int first = 0;
+    int n = 0;
+};
+
+inline RowSpan clipRun(int x, int count, int64_t width)
+{
+    const int64_t x0 = x > 0 ? x : 0;
+    const int64_t x1 = int64_t(x) + count < width ? int64_t(x) + count : width;
+    if (x1 <= x0)
+        return RowSpan{};
+    return RowSpan{x0, static_cast<int>(x0 - x), static_cast<int>(x1 - x0)};
+}
+
+// Stores the part of a run of palette indices inside the row; indices at
+// or above limit become 0. Answers the count stored.
+inline int storeIndices(uint8_t* row, int64_t width, int x, int count, const uint8_t* buf, int limit)
+{
+    const RowSpan s = clipRun(x, count, width);
+    for (int i = 0; i < s.n; ++i) {
+        const uint8_t v = buf[s.first + i];
+        row[s.x + i] = v < limit ? v : 0;
+    }
+    return s.n;
+}
+
 // Fills the pixels of a run of count that fall outside [from, to).
 inline void fillOutside(RGB32_t* buf, int count, int64_t from, int64_t to, RGB32_t v)
 {

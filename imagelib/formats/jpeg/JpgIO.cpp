@@ -821,26 +821,19 @@ int JpgIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 
 int JpgIO::close()
 {
-    struct Unlock {
-        JpgIO& h;
-        ~Unlock()
-        {
-            h.codec_.reset();
-            h.stream_.reset();
-            h.band_.free();
-            h.rec_ = Record();
-            h.rec_.info.clear();
-            h.mode_ = -1;
-            h.openLock_.releaseLock();
-        }
-    } unlock{*this};
-    codec_.reset();
-    if (stream_) {
-        if (mode_ == 1 && ended_)
-            stream_->commit();
-        stream_->close();
-    }
-    return 1;
+    return openLock_.close(
+        [&] {
+            codec_.reset();
+            tarv::fmt::closeStream(stream_, mode_ == 1 && ended_);
+        },
+        [&] {
+            codec_.reset();
+            stream_.reset();
+            band_.free();
+            rec_ = Record();
+            rec_.info.clear();
+            mode_ = -1;
+        });
 }
 
 int JpgIO::caps(PixCaps_t& c)
@@ -1062,20 +1055,17 @@ int JpgIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     }
     uint8_t* row = band_.data() + int64_t(y - bandTop_) * rowBytes_;
     // Only the pixels inside the row are stored.
-    const int64_t x0 = std::max<int64_t>(x, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t(x) + count, p.width);
-    const int stored = x1 > x0 ? static_cast<int>(x1 - x0) : 0;
+    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, p.width);
     // The first store into a row clears what it leaves uncovered.
     uint8_t& set = rowSet_[size_t(y - bandTop_)];
     if (!set) {
-        if (stored < p.width)
+        if (s.n < p.width)
             std::memset(row, 0, size_t(rowBytes_));
         set = 1;
     }
-    if (stored > 0)
-        tarv::fmt::pixelsToBgr(buf + (x0 - x), row + 3 * x0, stored);
+    tarv::fmt::pixelsToBgr(buf + s.first, row + 3 * s.x, s.n);
     bandEnd_ = std::max(bandEnd_, y + 1);
-    return stored;
+    return s.n;
 }
 
 } // namespace JPG_FILE

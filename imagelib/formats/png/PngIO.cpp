@@ -10,6 +10,7 @@
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/RowPack.h"
 
 namespace PNG_FILE {
 
@@ -793,27 +794,20 @@ int PngIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 
 int PngIO::close()
 {
-    struct Unlock {
-        PngIO& h;
-        ~Unlock()
-        {
-            h.worker_.reset();
-            h.stream_.reset();
-            h.strip_.free();
-            h.hdr_ = Header();
-            h.hdr_.info.clear();
-            h.caps_ = PixCaps_t();
-            h.mode_ = -1;
-            h.openLock_.releaseLock();
-        }
-    } unlock{*this};
-    worker_.reset();
-    if (stream_) {
-        if (mode_ == 1 && ended_)
-            stream_->commit();
-        stream_->close();
-    }
-    return 1;
+    return openLock_.close(
+        [&] {
+            worker_.reset();
+            tarv::fmt::closeStream(stream_, mode_ == 1 && ended_);
+        },
+        [&] {
+            worker_.reset();
+            stream_.reset();
+            strip_.free();
+            hdr_ = Header();
+            hdr_.info.clear();
+            caps_ = PixCaps_t();
+            mode_ = -1;
+        });
 }
 
 int PngIO::caps(PixCaps_t& c)
@@ -1062,17 +1056,8 @@ int PngIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    const int32_t w = hdr_.info.pix.width;
     const int limit = static_cast<PNGWr*>(worker_.get())->limit();
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = static_cast<int64_t>(x) + i;
-        if (xi < 0 || xi >= w)
-            continue;
-        row[xi] = buf[i] < limit ? buf[i] : 0;
-        ++stored;
-    }
-    return stored;
+    return tarv::fmt::storeIndices(row, hdr_.info.pix.width, x, count, buf, limit);
 }
 
 int PngIO::putPix(int, int, int count, const RGB64_t*, int)
@@ -1089,34 +1074,26 @@ int PngIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    const int32_t w = hdr_.info.pix.width;
-    const bool alpha = hdr_.info.pix.samples == 4;
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = static_cast<int64_t>(x) + i;
-        if (xi < 0 || xi >= w)
-            continue;
-        const RGB32_t& c = buf[i];
-        if (alpha) {
-            uint8_t* d = row + 4 * xi;
-            if (c.a == 0) {
-                d[0] = d[1] = d[2] = 255;
-                d[3] = 0;
-            } else {
-                d[0] = c.r;
-                d[1] = c.g;
-                d[2] = c.b;
-                d[3] = c.a;
-            }
+    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, hdr_.info.pix.width);
+    if (hdr_.info.pix.samples != 4) {
+        tarv::fmt::pixelsToRgb(buf + s.first, row + 3 * s.x, s.n);
+        return s.n;
+    }
+    // Fully transparent pixels are stored as transparent white.
+    for (int i = 0; i < s.n; ++i) {
+        const RGB32_t& c = buf[s.first + i];
+        uint8_t* d = row + 4 * (s.x + i);
+        if (c.a == 0) {
+            d[0] = d[1] = d[2] = 255;
+            d[3] = 0;
         } else {
-            uint8_t* d = row + 3 * xi;
             d[0] = c.r;
             d[1] = c.g;
             d[2] = c.b;
+            d[3] = c.a;
         }
-        ++stored;
     }
-    return stored;
+    return s.n;
 }
 
 } // namespace PNG_FILE

@@ -575,23 +575,20 @@ int TifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 
 int TifIO::close()
 {
-    struct Unlock {
-        TifIO& h;
-        ~Unlock()
-        {
-            h.handle_.closeAndRemove();
-            h.band_.free();
-            h.unit_.free();
-            h.rec_ = Record();
-            h.rec_.info.clear();
-            h.mode_ = -1;
-            h.open_ = false;
-            h.openLock_.releaseLock();
-        }
-    } unlock{*this};
-    if (mode_ == 1 && ended_)
-        handle_.close(true);
-    return 1;
+    return openLock_.close(
+        [&] {
+            if (mode_ == 1 && ended_)
+                handle_.close(true);
+        },
+        [&] {
+            handle_.closeAndRemove();
+            band_.free();
+            unit_.free();
+            rec_ = Record();
+            rec_.info.clear();
+            mode_ = -1;
+            open_ = false;
+        });
 }
 
 int TifIO::caps(PixCaps_t& c)
@@ -1058,15 +1055,7 @@ int TifIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = int64_t(x) + i;
-        if (xi < 0 || xi >= rec_.info.pix.width)
-            continue;
-        row[xi] = buf[i];
-        ++stored;
-    }
-    return stored;
+    return tarv::fmt::storeIndices(row, rec_.info.pix.width, x, count, buf, 256);
 }
 
 int TifIO::putPix(int, int, int count, const RGB64_t*, int)
@@ -1085,31 +1074,24 @@ int TifIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    const bool alpha = p.samples == 4;
-    const RGB32_t bg = RGB32_t::fromWord(pal_.background);
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = int64_t(x) + i;
-        if (xi < 0 || xi >= p.width)
-            continue;
-        RGB32_t c = buf[i];
-        if (alpha) {
-            if (c.a == 0)
-                c = RGB32_t{bg.b, bg.g, bg.r, 0};
-            uint8_t* d = row + 4 * xi;
-            d[0] = c.r;
-            d[1] = c.g;
-            d[2] = c.b;
-            d[3] = c.a;
-        } else {
-            uint8_t* d = row + 3 * xi;
-            d[0] = c.r;
-            d[1] = c.g;
-            d[2] = c.b;
-        }
-        ++stored;
+    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, p.width);
+    if (p.samples != 4) {
+        tarv::fmt::pixelsToRgb(buf + s.first, row + 3 * s.x, s.n);
+        return s.n;
     }
-    return stored;
+    // Fully transparent pixels take the background's colour.
+    const RGB32_t bg = RGB32_t::fromWord(pal_.background);
+    for (int i = 0; i < s.n; ++i) {
+        RGB32_t c = buf[s.first + i];
+        if (c.a == 0)
+            c = RGB32_t{bg.b, bg.g, bg.r, 0};
+        uint8_t* d = row + 4 * (s.x + i);
+        d[0] = c.r;
+        d[1] = c.g;
+        d[2] = c.b;
+        d[3] = c.a;
+    }
+    return s.n;
 }
 
 } // namespace TIF_FILE

@@ -125,3 +125,44 @@ TEST(RowPack, FillOutside)
             ASSERT_EQ(i >= c.firstKept && i < c.endKept ? kept : v, buf[size_t(i)]) << i;
     }
 }
+
+TEST(RowPack, ClipRun)
+{
+    struct Case {
+        int x, count;
+        int64_t width;
+        int64_t wantX;
+        int wantFirst, wantN;
+    };
+    const Case cases[] = {
+        {0, 10, 10, 0, 0, 10},       // the whole row
+        {-4, 18, 10, 0, 4, 10},      // past both sides
+        {3, 4, 10, 3, 0, 4},         // inside
+        {8, 5, 10, 8, 0, 2},         // past the right side
+        {-3, 3, 10, 0, 0, 0},        // ends where the row starts
+        {10, 4, 10, 0, 0, 0},        // starts where the row ends
+        {INT32_MIN, 5, 10, 0, 0, 0}, // far to the left
+        {INT32_MAX - 2, 100, INT64_C(1) << 40, INT32_MAX - 2, 0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " +" << c.count << " in " << c.width);
+        const RowSpan s = clipRun(c.x, c.count, c.width);
+        EXPECT_EQ(c.wantN, s.n);
+        if (c.wantN > 0) {
+            EXPECT_EQ(c.wantX, s.x);
+            EXPECT_EQ(c.wantFirst, s.first);
+        }
+    }
+}
+
+TEST(RowPack, StoreIndicesClipsAndLimits)
+{
+    std::vector<uint8_t> row(8, 0xEE);
+    const uint8_t run[] = {1, 2, 3, 200, 5, 6};
+    // Starts two columns left of the row: 3, 200, 5, 6 land in columns 0-3.
+    EXPECT_EQ(4, storeIndices(row.data(), 8, -2, 6, run, 16));
+    const std::vector<uint8_t> want = {3, 0, 5, 6, 0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(want, row);
+    EXPECT_EQ(0, storeIndices(row.data(), 8, 8, 6, run, 16));
+    EXPECT_EQ(want, row);
+}
