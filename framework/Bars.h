@@ -183,7 +183,7 @@ protected:
     int m_trackStart = 0;
     int m_trackWidth = 0;
     CPoint m_dragOffset;
-    static constexpr int kEdge = 5;      // the sizing strip on the inner side
+    static constexpr int kEdge = 4;      // the splitter strip on the inner side
     static constexpr int kGripper = 10;  // the gripper strip along the top
     static constexpr int kSnap = 40;     // a drop this close to a frame edge docks there
 };

@@ -6,6 +6,7 @@
 #include "framework/Globals.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -68,7 +69,7 @@ UINT ToolCtrlId(const NMHDR* nm)
     const auto* info = reinterpret_cast<const NMTTDISPINFOA*>(nm);
     if (info->uFlags & TTF_IDISHWND)
         return UINT(::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom)));
-    return UINT(nm->idFrom);
+    return nm->idFrom <= UINT_PTR(UINT_MAX) ? UINT(nm->idFrom) : 0;
 }
 
 void ClearTemporaryObjects()
@@ -376,7 +377,8 @@ bool CWnd::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
         const fw::MapEntry* e = nullptr;
         if (nm->code == UINT(TTN_NEEDTEXTA))
             e = fw::FindEntry(GetMessageMap(), fw::Kind::ToolTip, nm->code, 0);
-        if (!e)
+        // An id above 4 GiB (a window handle) is no control id: its low half must not match one.
+        if (!e && nm->idFrom <= UINT_PTR(UINT_MAX))
             e = fw::FindEntry(GetMessageMap(), fw::Kind::Notify, nm->code, UINT(nm->idFrom));
         if (e) {
             e->fn(this, c);

@@ -1,26 +1,40 @@
 #pragma once
-// A one-channel bitmap of 8 or 16 bits per sample, held in groups of 4x4
+// A one-channel bitmap of 1, 8 or 16 bits per sample, held in groups of 4x4
 // tiles of 64x64 samples. A group is uniform (one value, no memory) or
-// holds 16 tile handles; a tile is uniform, holds a shared block, or is
-// packed in the block codec's record until it is next used.
+// holds 16 tile handles; a tile is uniform, holds its samples, or is packed
+// in its record until it is next used. The depths share every walk over
+// groups and tiles; what a sample is, and how a tile is stored, is each
+// depth's own.
 #include <cstdint>
 
 #include "engine/bitmap/FBitmap.h"
+#include "engine/bitmap/TileGroup1.h"
+#include "engine/tiles/PixBlk1.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlk8.h"
 #include "engine/tiles/TileGroup.h"
 
 namespace QV {
 
+// The group that holds tiles of each kind.
+template <class Tile>
+struct GroupOfTiles {
+    using type = TileGroupOf<Tile>;
+};
+template <>
+struct GroupOfTiles<PixBlk1> {
+    using type = TileGroup1;
+};
+
 template <class Tile, int Bits>
 class FBitmapNBit : public FBitmap {
 public:
-    using Group = TileGroupOf<Tile>;
+    using Group = typename GroupOfTiles<Tile>::type;
 
     FBitmapNBit(int width, int height, uint8_t creationFlag);
     ~FBitmapNBit() override;
 
-    int type() const override { return Bits == 16 ? Type16Bit : Type8Bit; }
+    int type() const override { return Bits == 16 ? Type16Bit : Bits == 8 ? Type8Bit : Type1Bit; }
     bool isPlane() const override { return true; }
     bool hasPixels() const override { return true; }
 
@@ -74,10 +88,34 @@ public:
 private:
     // The group and tile index of tile (tx, ty); null outside the groups.
     Group* groupOfTile(int tx, int ty, int& index);
-    void copyTilesFrom(FBitmapNBit& source);
-    int classifyGroup(Group& g, int gx, int gy);
+    // The groups a 64x64 area at origin reaches; false when it misses them.
     bool groupRange(const Point& origin, int& c0, int& c1, int& r0, int& r1) const;
+    // Both ends of a tile copy or swap, the first touched and expanded;
+    // false when there is nothing to do.
+    bool tilePair(FBitmap* otherNode, int tx, int ty, int otx, int oty, Group*& d, int& i, Group*& s, int& si);
+    void copyTilesFrom(FBitmapNBit& source);
+    // 1 when the window at (gx, gy) of group g is all 0, 2 all 0xFFFF,
+    // -1 otherwise.
+    int classifyGroup(Group& g, int gx, int gy);
+    void readTileRecords(Group& g, ARCBase& archive);
+    void readQuarters(Group& g, ARCBase& archive);
+
+    template <class Fn>
+    void forEachTile(Fn fn);
+    template <class Fn>
+    static void forTiles(Group& g, int x0, int x1, int y0, int y1, Fn fn);
+    template <class Fn>
+    void forBlockGroups(const Point& origin, int c0, int c1, int r0, int r1, Fn fn);
+    template <class Fn>
+    void forRectGroups(const Point& origin, int w, int h, Fn fn);
+    template <class GroupFn, class TileFn>
+    void forRun(const Point& p, int count, bool writes, GroupFn enter, TileFn visit);
 };
+
+// Each depth is built once, in its own file.
+extern template class FBitmapNBit<PixBlk1, 1>;
+extern template class FBitmapNBit<PixBlk8, 8>;
+extern template class FBitmapNBit<PixBlk16, 16>;
 
 using FBitmapNBit8 = FBitmapNBit<PixBlk8, 8>;
 using FBitmapNBit16 = FBitmapNBit<PixBlk16, 16>;

@@ -390,6 +390,11 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
     const bool growing = n->isMultiChannel() || type == FBitmap::TypeRoot;
     if (!growing && slots > 1)
         throwError(ErrStream);
+    // Groups' slots and multi-channel nodes' children are not counted: the
+    // receiver sees each layer's work once.
+    FBitmap::Progress* slotProgress = n->isGroup() ? nullptr : progress;
+    if (slotProgress)
+        slotProgress->open(slots, nullptr);
     for (int i = 0; i < slots; ++i) {
         const int index = growing ? n->appendChannelSlot() : 0;
         if (growing)
@@ -404,7 +409,11 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
                 n->notify(FBitmap::EvChannelSet, n, c.release(), index, 0, 0);
             }
         }
+        if (slotProgress)
+            slotProgress->advance(1);
     }
+    if (slotProgress)
+        slotProgress->close();
     if (grad) {
         // Installing a ramp may reset the shape and mode read before it.
         grad->shape = gradShape;
@@ -412,13 +421,20 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
     }
     readEndMarker(ar);
     const int32_t children = readCount(ar);
+    FBitmap::Progress* childProgress = n->isMultiChannel() ? nullptr : progress;
+    if (childProgress)
+        childProgress->open(children, nullptr);
     for (int i = 0; i < children; ++i) {
-        if (!readPresent(ar))
-            continue;
-        FBitmapPtr c(readNode(ar, progress, depth + 1));
-        if (c.get())
-            n->addChild(c.release(), false);
+        if (readPresent(ar)) {
+            FBitmapPtr c(readNode(ar, progress, depth + 1));
+            if (c.get())
+                n->addChild(c.release(), false);
+        }
+        if (childProgress)
+            childProgress->advance(1);
     }
+    if (childProgress)
+        childProgress->close();
     readEndMarker(ar);
     readEndMarker(ar);
     if (length >= 0 && ar.position - start != length)

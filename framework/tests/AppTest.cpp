@@ -14,6 +14,8 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -35,6 +37,18 @@ class TestApp : public CWinApp {
 
 public:
     void OnAppCmd() { g_route.push_back("app"); }
+    void OnAllLevels() { g_route.push_back("app"); }
+    bool PreTranslateMessage(MSG* msg) override
+    {
+        if (keyLog && msg->message == WM_KEYDOWN) {
+            keyLog->push_back(int(GetOpenDocumentCount()));
+            if (swallowKeys)
+                return true;
+        }
+        return CWinApp::PreTranslateMessage(msg);
+    }
+    std::vector<int>* keyLog = nullptr;   // open documents when the app saw a key
+    bool swallowKeys = false;
     bool OnIdle(LONG count) override
     {
         if (!idleLog)
@@ -55,7 +69,10 @@ public:
 
 FW_MESSAGES(TestApp)
 {
-    return {fw::command(ID_TEST_APPCMD, &TestApp::OnAppCmd)};
+    return {
+        fw::command(ID_TEST_APPCMD, &TestApp::OnAppCmd),
+        fw::command(ID_TEST_ALLLEVELS, &TestApp::OnAllLevels),
+    };
 }
 
 TestApp theApp;
@@ -152,12 +169,16 @@ public:
         Step("frame");
         if (CMDIChildWnd::OnCreate(cs) == -1)
             return -1;
-        // A ruler-like bar: no buttons, left-aligned, hidden at first.
-        if (!ruler.Create(this, WS_CHILD | 0x1438, 112))
+        // Ruler-like bars without buttons, 20 pixels thick and hidden at first:
+        // the horizontal one along the top, the vertical one down the left.
+        if (!rulerH.Create(this, WS_CHILD | 0x2838, 114) || !ruler.Create(this, WS_CHILD | 0x1438, 112))
             return -1;
+        rulerH.m_sizeFixed = CSize(0, 20);
+        ruler.m_sizeFixed = CSize(20, 0);
         return 0;
     }
     void OnChildCmd() { g_route.push_back("child"); }
+    CToolBar rulerH;
     CToolBar ruler;
 };
 
@@ -205,6 +226,40 @@ FW_MESSAGES(TestMain)
         fw::update(ID_INDICATOR_A, &TestMain::OnUpdateIndicator),
     };
 }
+
+// One id handled at every level of the route. Levels below `Removed` (the
+// view is 0, then document, child frame and main frame) leave it out of
+// their maps, so each removal should expose the next level.
+#define LEVEL_MAP(Class, Base, level, name)                                                              \
+public:                                                                                                  \
+    static const fw::MessageMap* StaticMessageMap()                                                      \
+    {                                                                                                    \
+        static const fw::MessageMap map{&Base::StaticMessageMap,                                         \
+                                        Removed > (level) ? std::vector<fw::MapEntry>{}                  \
+                                                          : std::vector<fw::MapEntry>{                   \
+                                                                fw::command(ID_TEST_ALLLEVELS, &Class::OnAll)}}; \
+        return &map;                                                                                     \
+    }                                                                                                    \
+    const fw::MessageMap* GetMessageMap() const override { return StaticMessageMap(); }                  \
+    void OnAll() { g_route.push_back(name); }
+
+template <int Removed>
+class LevelView : public CView {
+    LEVEL_MAP(LevelView, CView, 0, "view")
+};
+template <int Removed>
+class LevelDoc : public CDocument {
+    LEVEL_MAP(LevelDoc, CDocument, 1, "doc")
+};
+template <int Removed>
+class LevelChild : public CMDIChildWnd {
+    LEVEL_MAP(LevelChild, CMDIChildWnd, 2, "child")
+};
+template <int Removed>
+class LevelMain : public CMDIFrameWnd {
+    LEVEL_MAP(LevelMain, CMDIFrameWnd, 3, "main")
+};
+#undef LEVEL_MAP
 
 void Pump()
 {
@@ -769,6 +824,11 @@ TEST_F(AppTest, ModalStateDisablesFrameAndOwnedPopups)
     s_main->BeginModalState();
     EXPECT_FALSE(s_main->IsWindowEnabled());
     EXPECT_FALSE(panel.IsWindowEnabled());
+    // Nested states end with the outermost.
+    s_main->BeginModalState();
+    s_main->EndModalState();
+    EXPECT_FALSE(s_main->IsWindowEnabled());
+    EXPECT_FALSE(panel.IsWindowEnabled());
     s_main->EndModalState();
     EXPECT_TRUE(s_main->IsWindowEnabled());
     EXPECT_TRUE(panel.IsWindowEnabled());
@@ -919,4 +979,273 @@ TEST(CommandLine, SkippingTheLastStepKeepsNew)
     info.ParseParam("a.qvf", false, true);
     EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileNew);
     EXPECT_EQ(info.m_strFileName, CString("a.qvf"));
+}
+
+namespace {
+// The handler that answers ID_TEST_ALLLEVELS when the levels below `Removed`
+// leave it out: a main frame, document, child frame and view of their own.
+template <int Removed>
+std::string HandlerWithLevelsRemoved()
+{
+    auto* main = new LevelMain<Removed>;
+    if (!main->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW))
+        return "no main frame";
+    CWnd* previous = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = main;
+    std::unique_ptr<CDocTemplate> tmpl(
+        fw::MakeTemplate<LevelDoc<Removed>, LevelChild<Removed>, LevelView<Removed>>(IDR_DOCTYPE));
+    CDocument* doc = tmpl->OpenDocumentFile(nullptr);
+    g_route.clear();
+    bool enabled = false;
+    if (doc) {
+        main->SendMessage(WM_COMMAND, ID_TEST_ALLLEVELS);
+        // The menu item stays enabled, whichever level answers.
+        HMENU test = TestPopup(main->m_hWnd);
+        if (test) {
+            main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 1);
+            enabled = !(GetMenuState(test, ID_TEST_ALLLEVELS, MF_BYCOMMAND) & MF_GRAYED);
+        }
+    }
+    std::string got = !doc ? "no document" : g_route.size() != 1 ? "calls: " + std::to_string(g_route.size()) : g_route[0];
+    if (!enabled)
+        got += " (greyed)";
+    if (doc)
+        doc->OnCloseDocument();
+    theApp.m_pMainWnd = previous;
+    main->DestroyWindow();
+    Pump();
+    g_route.clear();
+    return got;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return "<unreadable>";
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+        bytes.append(buf, n);
+    CloseHandle(h);
+    return bytes;
+}
+
+CRect RectIn(HWND h, HWND parent)
+{
+    CRect r;
+    ::GetWindowRect(h, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+} // namespace
+
+TEST_F(AppTest, EachRemovedLevelExposesTheNext)
+{
+    EXPECT_EQ(HandlerWithLevelsRemoved<0>(), "view");
+    EXPECT_EQ(HandlerWithLevelsRemoved<1>(), "doc");
+    EXPECT_EQ(HandlerWithLevelsRemoved<2>(), "child");
+    EXPECT_EQ(HandlerWithLevelsRemoved<3>(), "main");
+    EXPECT_EQ(HandlerWithLevelsRemoved<4>(), "app");
+}
+
+TEST_F(AppTest, AppSeesKeysBeforeTheAccelerators)
+{
+    BYTE saved[256], keys[256];
+    ASSERT_TRUE(GetKeyboardState(saved));
+    std::memcpy(keys, saved, sizeof keys);
+    keys[VK_CONTROL] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    std::vector<int> log;
+    theApp.keyLog = &log;
+    auto ctrlN = [] {
+        ::PostMessageA(s_main->m_hWnd, WM_KEYDOWN, 'N', 0x00310001);
+        Pump();
+    };
+    theApp.swallowKeys = true;
+    ctrlN();
+    size_t afterSwallowed = Docs().size();
+    theApp.swallowKeys = false;
+    ctrlN();
+    theApp.keyLog = nullptr;
+    SetKeyboardState(saved);
+    EXPECT_EQ(afterSwallowed, 0u);   // taken by the app, the key never reached the accelerators
+    EXPECT_EQ(Docs().size(), 1u);    // passed on, Ctrl+N ran File New
+    EXPECT_EQ(log, (std::vector<int>{0, 0}));   // each time the app came first
+}
+
+TEST_F(AppTest, FailedSavesLeaveTheOldFileIdentical)
+{
+    std::string dir = TempDir();
+    std::string path = dir + "保存表.qvf";
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->content = "old content";
+    doc->number = 7;
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    const std::string old = ReadAll(path);
+    ASSERT_GT(old.size(), 4u);
+    const int files = CountFiles(dir);
+    doc->content = "a new and much longer content than before";
+    doc->number = 8;
+    doc->SetModifiedFlag();
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+    };
+    const Case cases[] = {
+        {"target held open exclusively",
+         [&] {
+             HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             if (held == INVALID_HANDLE_VALUE)
+                 return true;   // fails the test below: the case did not hold
+             bool saved = doc->DoSave(path.c_str());
+             CloseHandle(held);
+             return saved;
+         }},
+        {"error mid-write",
+         [&] {
+             TestDoc::failStore = true;
+             bool saved = doc->DoSave(path.c_str());
+             TestDoc::failStore = false;
+             return saved;
+         }},
+    };
+    for (const Case& c : cases) {
+        int reports = TestDoc::saveReports;
+        EXPECT_FALSE(c.save()) << c.what;
+        EXPECT_EQ(TestDoc::saveReports, reports + 1) << c.what;
+        EXPECT_TRUE(doc->IsModified()) << c.what;
+        EXPECT_EQ(ReadAll(path), old) << c.what;
+        EXPECT_EQ(CountFiles(dir), files) << c.what << ": a temporary was left behind";
+        EXPECT_EQ(fw::CompareNoCase(doc->GetPathName().str(), path), 0) << c.what;
+    }
+    // A folder that does not exist: nothing appears and the document keeps its path.
+    std::string missingDir = dir + "無い表\\";
+    int reports = TestDoc::saveReports;
+    EXPECT_FALSE(doc->DoSave((missingDir + "x.qvf").c_str()));
+    EXPECT_EQ(TestDoc::saveReports, reports + 1);
+    EXPECT_EQ(GetFileAttributesA(missingDir.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(fw::CompareNoCase(doc->GetPathName().str(), path), 0);
+    // And a save that works still replaces it.
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    EXPECT_NE(ReadAll(path), old);
+    EXPECT_FALSE(doc->IsModified());
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(AppTest, StretchPaneTakesTheRest)
+{
+    CStatusBar& status = s_main->status;
+    CRect client, first, second;
+    status.GetClientRect(&client);
+    status.GetItemRect(0, &first);
+    status.GetItemRect(1, &second);
+    const int fixedWidth = second.Width();
+    EXPECT_GT(first.Width(), fixedWidth);
+    EXPECT_LE(second.right, client.right);
+    // The menu prompt's pane: stretch and no borders at 16384 still leaves the others in view.
+    UINT id = 0, style = 0;
+    int width = 0;
+    status.GetPaneInfo(0, id, style, width);
+    status.SetPaneInfo(0, id, SBPS_STRETCH | SBPS_NOBORDERS, 16384);
+    CRect wide0, wide1;
+    status.GetItemRect(0, &wide0);
+    status.GetItemRect(1, &wide1);
+    EXPECT_EQ(wide0, first);
+    EXPECT_EQ(wide1, second);
+    // Resized, the stretch pane alone follows.
+    CRect frame;
+    s_main->GetWindowRect(&frame);
+    s_main->SetWindowPos(nullptr, 0, 0, frame.Width() + 100, frame.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect grown0, grown1;
+    status.GetItemRect(0, &grown0);
+    status.GetItemRect(1, &grown1);
+    EXPECT_EQ(grown0.Width(), first.Width() + 100);
+    EXPECT_EQ(grown1.Width(), fixedWidth);
+    s_main->SetWindowPos(nullptr, 0, 0, frame.Width(), frame.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    status.SetPaneInfo(0, id, style, width);
+}
+
+TEST_F(AppTest, RulersTakeTwentyPixelsAndHiddenBarsNone)
+{
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* child = static_cast<TestChild*>(s_main->MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    HWND view = doc->GetViews().front()->m_hWnd;
+    CRect client;
+    child->GetClientRect(&client);
+    EXPECT_EQ(RectIn(view, child->m_hWnd), client);   // hidden rulers take no space
+    s_main->SendMessage(WM_COMMAND, 114);
+    s_main->SendMessage(WM_COMMAND, 112);
+    ASSERT_TRUE(child->rulerH.IsWindowVisible() && child->ruler.IsWindowVisible());
+    EXPECT_EQ(RectIn(child->rulerH.m_hWnd, child->m_hWnd), CRect(0, 0, client.right, 20));
+    EXPECT_EQ(RectIn(child->ruler.m_hWnd, child->m_hWnd), CRect(0, 20, 20, client.bottom));
+    EXPECT_EQ(RectIn(view, child->m_hWnd), CRect(20, 20, client.right, client.bottom));
+    s_main->SendMessage(WM_COMMAND, 114);
+    EXPECT_EQ(RectIn(view, child->m_hWnd), CRect(20, 0, client.right, client.bottom));
+    s_main->SendMessage(WM_COMMAND, 112);
+    EXPECT_EQ(RectIn(view, child->m_hWnd), client);
+    // In the main frame too: with every bar hidden the MDI client fills it.
+    s_main->ShowControlBar(&s_main->status, false, false);
+    s_main->ShowControlBar(&s_main->bar, false, false);
+    CRect mainClient;
+    s_main->GetClientRect(&mainClient);
+    EXPECT_EQ(RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd), mainClient);
+    s_main->ShowControlBar(&s_main->status, true, false);
+    s_main->ShowControlBar(&s_main->bar, true, false);
+}
+
+TEST_F(AppTest, BookBarDockedNarrowsTheClientFloatingDoesNot)
+{
+    CSizingControlBar book;
+    ASSERT_TRUE(book.Create("ﾌﾞｯｸﾂｰﾙ", s_main, CSize(289, 200), true, 505, WS_CHILD | CBRS_RIGHT));
+    book.SetSizes(CSize(-1, 150), CSize(289, -1), CSize(280, 200));
+    book.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    const CRect full = RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd);
+    s_main->ShowControlBar(&book, true, false);
+    CRect bar = RectIn(book.m_hWnd, s_main->m_hWnd);
+    CRect mdi = RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd);
+    EXPECT_EQ(bar.Width(), 289);
+    EXPECT_EQ(mdi.right, bar.left);
+    EXPECT_EQ(mdi.Width(), full.Width() - 289);
+    EXPECT_EQ(mdi.Height(), full.Height());
+    // The splitter is the 4 pixels of the inner edge.
+    CRect screen;
+    book.GetWindowRect(&screen);
+    const int midY = screen.top + screen.Height() / 2;
+    EXPECT_EQ(book.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.left + 3, midY)), HTLEFT);
+    EXPECT_EQ(book.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.left + 4, midY)), HTCLIENT);
+    // Dragging it 50 pixels outwards widens the bar and narrows the client by as much.
+    book.SendMessage(WM_NCLBUTTONDOWN, HTLEFT, MAKELPARAM(screen.left + 1, midY));
+    CPoint to(screen.left + 1 - 50, midY);
+    book.ScreenToClient(&to);
+    book.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    book.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    bar = RectIn(book.m_hWnd, s_main->m_hWnd);
+    mdi = RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd);
+    EXPECT_EQ(bar.Width(), 339);
+    EXPECT_EQ(book.GetVertSize().cx, 339);
+    EXPECT_EQ(mdi.Width(), full.Width() - 339);
+    EXPECT_EQ(mdi.right, bar.left);
+    // Floating at a given point: the client gets its room back, the frame stands there at the floating size.
+    s_main->FloatControlBar(&book, CPoint(140, 90));
+    ASSERT_TRUE(book.IsFloating());
+    EXPECT_EQ(RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd), full);
+    CRect frameRect, inner;
+    book.GetFloatingFrame()->GetWindowRect(&frameRect);
+    book.GetFloatingFrame()->GetClientRect(&inner);
+    EXPECT_EQ(frameRect.TopLeft(), CPoint(140, 90));
+    EXPECT_EQ(inner.Size(), book.GetFloatSize());
+    EXPECT_EQ(inner.Size(), CSize(280, 200));
+    EXPECT_TRUE(book.GetFloatingFrame()->IsWindowVisible());
+    // Docked again it takes its width back.
+    s_main->DockControlBar(&book, CBRS_ALIGN_RIGHT);
+    EXPECT_EQ(RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd).Width(), full.Width() - 339);
+    book.DestroyWindow();
+    s_main->RecalcLayout();
+    EXPECT_EQ(RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd), full);
 }

@@ -4,6 +4,8 @@
 #include "framework/Controls.h"
 #include "framework/Wnd.h"
 
+#include "framework/tests/TestIds.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -345,6 +347,10 @@ TEST(CWnd, ToolTipTextFromTheControlString)
     w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     ASSERT_NE(info.lpszText, nullptr);
     EXPECT_STREQ(info.lpszText, "ビュー");
+    // Without the flag an id above 4 GiB names no control.
+    info.uFlags = 0;
+    info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
+    EXPECT_EQ(fw::ToolCtrlId(&info.hdr), 0u);
     w.DestroyWindow();
 }
 
@@ -512,4 +518,68 @@ TEST(CWnd, SubclassedEditStillEdits)
     EXPECT_EQ(::SendMessageA(h, EM_GETLIMITTEXT, 0, 0), 5);
     parent.DestroyWindow();
     EXPECT_EQ(edit.m_hWnd, nullptr);
+}
+
+TEST(CWnd, ToolAndNotifyIdsAboveFourGiB)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND b = AddButton(w, ID_TEST_VIEWCMD);
+    // 64-bit handles are sign-extended: the tool id keeps every bit of it.
+    const UINT_PTR high = UINT_PTR(0xFFFFFFFF00000000ull);
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(b) | high;
+    info.hdr.code = UINT(TTN_NEEDTEXTA);
+    info.uFlags = TTF_IDISHWND;
+    EXPECT_EQ(fw::ToolCtrlId(&info.hdr), UINT(ID_TEST_VIEWCMD));
+    EXPECT_EQ(w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "ビュー");
+    // Without the flag an id above 4 GiB names no control.
+    info.uFlags = 0;
+    info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
+    EXPECT_EQ(fw::ToolCtrlId(&info.hdr), 0u);
+    // An id above 4 GiB is no control id: its low half must not reach the handler of 1088.
+    NMHDR nm{};
+    nm.code = UINT(TCN_SELCHANGE);
+    nm.idFrom = UINT_PTR(0x100000000ull) + 1088;
+    w.notifyFrom = 0;
+    EXPECT_EQ(w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm)), 0);
+    EXPECT_EQ(w.notifyFrom, 0u);
+    nm.idFrom = 1088;
+    EXPECT_EQ(w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm)), 7);
+    EXPECT_EQ(w.notifyFrom, 1088u);
+    w.DestroyWindow();
+}
+
+TEST(CGdiObject, FailedCreationThrows)
+{
+    // Pens fail only when the process runs out of GDI handles: use them up.
+    CPen kept(PS_SOLID, 1, RGB(1, 2, 3));
+    HGDIOBJ keptHandle = kept.m_hObject;
+    std::vector<HPEN> hog;
+    for (int i = 0; i < 100000; ++i) {
+        HPEN h = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        if (!h)
+            break;
+        hog.push_back(h);
+    }
+    bool exhausted = hog.size() < 100000;
+    if (exhausted) {
+        EXPECT_THROW(CPen(PS_SOLID, 1, RGB(0, 0, 0)), fw::ResourceError);
+        // A failure keeps the pen it had.
+        EXPECT_THROW(kept.CreatePen(PS_DASH, 1, RGB(0, 0, 0)), fw::ResourceError);
+        EXPECT_EQ(kept.m_hObject, keptHandle);
+        CBrush brush;
+        EXPECT_THROW(brush.CreateSolidBrush(RGB(0, 0, 0)), fw::ResourceError);
+        EXPECT_EQ(brush.m_hObject, nullptr);
+    }
+    for (HPEN h : hog)
+        ::DeleteObject(h);
+    if (!exhausted)
+        GTEST_SKIP() << "the GDI handle table did not run out";
+    EXPECT_NE(::GetObjectType(keptHandle), 0u);
+    CPen again(PS_SOLID, 1, RGB(0, 0, 0));
+    EXPECT_NE(again.m_hObject, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/bitmap/FBitmap1Bit.h"
 #include "engine/bitmap/MaskBuffer.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/tests/NodeFakes.h"
@@ -32,6 +33,21 @@ std::vector<uint8_t> bytesOf(FBitmap& b, int mode)
     ar.mode = mode;
     b.writeData(ar, nullptr);
     return std::vector<uint8_t>(ar.data, ar.data + ar.size);
+}
+
+// Reads current-form node data into a new bitmap and expects 100005.
+template <class B>
+void expectRefused(std::vector<uint8_t> bytes, int w, int h, const char* what)
+{
+    B back(w, h, 0);
+    MemArc in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    in.mode = 2;
+    try {
+        back.readData(in, nullptr);
+        ADD_FAILURE() << what;
+    } catch (const Err& e) {
+        EXPECT_EQ(e.code(), ErrStream) << what;
+    }
 }
 
 template <class B>
@@ -426,15 +442,7 @@ TEST(FBitmapNBit, ReaderRefusesWhatDoesNotFit)
     for (const Case& c : cases) {
         auto bad = good;
         storeLE32(bad.data() + c.at, c.value);
-        FBitmap16Bit back(300, 10, 0);
-        MemArc in(bad.data(), static_cast<int32_t>(bad.size()));
-        in.mode = 2;
-        try {
-            back.readData(in, nullptr);
-            ADD_FAILURE() << c.what;
-        } catch (const Err& e) {
-            EXPECT_EQ(e.code(), ErrStream) << c.what;
-        }
+        expectRefused<FBitmap16Bit>(bad, 300, 10, c.what);
     }
     // A short stream.
     FBitmap16Bit back(300, 10, 0);
@@ -529,6 +537,97 @@ TEST(FBitmapNBit, UndoArraysRestoreExactlyWhenAppliedTwiceWithMerging)
     action.apply(true);
     EXPECT_EQ(pixels(b), original);
     EXPECT_NE(afterFirst, afterBoth);
+}
+
+
+// The walks all depths share, run at each depth.
+template <class B>
+class EveryDepth : public ::testing::Test {};
+using Depths = ::testing::Types<FBitmap1Bit, FBitmap8Bit, FBitmap16Bit>;
+TYPED_TEST_SUITE(EveryDepth, Depths);
+
+TYPED_TEST(EveryDepth, OutsideTheGroupsReadsZeroAndWritesNothing)
+{
+    TypeParam b(100, 70, 0);
+    b.fill(one(0xFFFF), false);
+    for (Point p : {Point(-1, 0), Point(0, -1), Point(-64, -64), Point(256, 5), Point(5, 256)}) {
+        b.setValueAt(p, 0, false);
+        EXPECT_EQ(b.valueAt(p), 0) << p.x << "," << p.y;
+    }
+    uint16_t four[4];
+    b.getPixel(Point(-1, -1), four);
+    EXPECT_EQ(four[0], 0);
+    EXPECT_EQ(four[1], 0);
+    EXPECT_EQ(four[2], 0);
+    EXPECT_EQ(four[3], 0xFFFF);
+    // A run stops at its first sample outside the groups.
+    const std::vector<uint16_t> zeros(20, 0);
+    b.writeRun(Point(-1, 3), 20, zeros.data(), false);
+    b.fillRun(Point(-5, 4), 20, one(0), false);
+    b.writeRun(Point(0, 300), 20, zeros.data(), false);
+    std::vector<uint16_t> got(3, 7);
+    b.readRun(Point(-2, 3), 3, got.data());
+    EXPECT_EQ(got, std::vector<uint16_t>(3, 7));
+    b.readRun(Point(254, 3), 3, got.data());
+    EXPECT_EQ(got, (std::vector<uint16_t>{0xFFFF, 0xFFFF, 7}));
+    EXPECT_TRUE(b.groupAt(0, 0).isUniform());
+    EXPECT_EQ(b.valueAt(Point(0, 3)), 0xFFFF);
+}
+
+TYPED_TEST(EveryDepth, ClassifyAcrossGroupBorders)
+{
+    struct Case { uint16_t left, right; bool compacted; int blend; Point at; int want; };
+    const Case cases[] = {
+        {0xFFFF, 0xFFFF, true, 1, Point(224, 10), 2},
+        {0xFFFF, 0xFFFF, false, 1, Point(224, 10), 2},
+        {0xFFFF, 0xFFFF, true, 0, Point(224, 10), -1},
+        {0, 0, false, 0, Point(224, 10), 1},
+        {0, 0xFFFF, true, 1, Point(224, 10), -1},
+        {0xFFFF, 0, false, 1, Point(224, 10), -1},
+        {0xFFFF, 0, true, 0, Point(224, 10), -1},
+        {0, 0xFFFF, false, 0, Point(100, 10), 1},
+        {0, 0xFFFF, false, 1, Point(300, 10), 2},
+        {0x8000, 0x8000, true, 1, Point(224, 10), TypeParam(1, 1, 0).type() == FBitmap::Type1Bit ? 2 : -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.left << " " << c.right << " " << c.compacted << " " << c.blend
+                                          << " at " << c.at.x);
+        TypeParam b(512, 256, 0);
+        b.fill(one(c.left), false);
+        // The right group as 16 tiles of one value each.
+        for (int ty = 0; ty < 4; ++ty)
+            for (int tx = 0; tx < 4; ++tx)
+                b.storeBlock(PixBlk16(c.right), Point(256 + 64 * tx, 64 * ty), false);
+        if (c.compacted)
+            b.compact();
+        EXPECT_EQ(b.groupAt(1, 0).isUniform(), c.compacted || c.left == c.right);
+        b.blendMode = static_cast<uint8_t>(c.blend);
+        EXPECT_EQ(b.classifyBlock(c.at), c.want);
+    }
+}
+
+TYPED_TEST(EveryDepth, ReaderRefusesCutAndMisfitTileRecords)
+{
+    TypeParam b(64, 64, 0);
+    b.setValueAt(Point(1, 1), 0xFFFF, false);   // tile 0 holds samples
+    const auto good = bytesOf(b, 2);
+    // Group counts (8), the group head (8), then tile 0's length at 16.
+    ASSERT_GT(good.size(), size_t{24});
+    struct Case { const char* what; size_t cut; size_t at; uint32_t value; };
+    const Case cases[] = {
+        {"cut in the record", 23, 0, 0},
+        {"cut after the length", 20, 0, 0},
+        {"empty record", 0, 16, 0},
+        {"record longer than any tile", 0, 16, 0x7FFFFFF0},
+    };
+    for (const Case& c : cases) {
+        auto bad = good;
+        if (c.cut)
+            bad.resize(c.cut);
+        else
+            storeLE32(bad.data() + c.at, c.value);
+        expectRefused<TypeParam>(bad, 64, 64, c.what);
+    }
 }
 
 } // namespace

@@ -201,6 +201,75 @@ TEST(NodeArchiveTest, DocumentsRoundTripInBothFormats)
     }
 }
 
+// Opens and closes nest, every step lies inside an open range, and a
+// receiver may cancel after a given number of steps.
+class CountingProgress : public FBitmap::Progress {
+public:
+    explicit CountingProgress(int cancelAfter = -1) : cancelAfter_(cancelAfter) {}
+    void open(int n, const char*) override
+    {
+        EXPECT_GE(n, 0);
+        open_.push_back({n, 0});
+    }
+    void advance(int n) override
+    {
+        ASSERT_FALSE(open_.empty());
+        open_.back().second += n;
+        EXPECT_LE(open_.back().second, open_.back().first);
+        steps += n;
+        if (steps == cancelAfter_)
+            throwError(100015);
+    }
+    void close() override
+    {
+        ASSERT_FALSE(open_.empty());
+        EXPECT_EQ(open_.back().second, open_.back().first);
+        open_.pop_back();
+    }
+    bool balanced() const { return open_.empty(); }
+    int steps = 0;
+
+private:
+    std::vector<std::pair<int, int>> open_;
+    int cancelAfter_;
+};
+
+TEST(NodeArchiveTest, ProgressIsBalancedAndCancelStopsBothWays)
+{
+    auto tree = sampleTree();
+    for (int format : {0, 1}) {
+        SCOPED_TRACE(format);
+        CountingProgress written;
+        BuffArc ar;
+        tree->writeDocument(ar, &written, nullptr, -1, 0x10000, format);
+        EXPECT_TRUE(written.balanced());
+        EXPECT_GT(written.steps, 0);
+        Bytes bytes(ar.data, ar.data + ar.size);
+
+        CountingProgress read;
+        MemArc in(bytes.data(), static_cast<int32_t>(bytes.size()));
+        std::unique_ptr<FBitmap> back(FBitmap::readDocument(in, false, &read, nullptr, nullptr, 0x10000, format));
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(read.balanced());
+        EXPECT_GT(read.steps, 0);
+
+        // A cancel halfway is the caller's to see, with nothing left behind.
+        for (int stop : {1, read.steps / 2, read.steps}) {
+            CountingProgress cancelling(stop);
+            MemArc again(bytes.data(), static_cast<int32_t>(bytes.size()));
+            try {
+                delete FBitmap::readDocument(again, false, &cancelling, nullptr, nullptr, 0x10000, format);
+                ADD_FAILURE() << "a cancelled read went on";
+            } catch (const Err& e) {
+                EXPECT_EQ(e.code(), 100015);
+            }
+            CountingProgress cancelWrite(stop);
+            BuffArc out;
+            EXPECT_THROW(tree->writeDocument(out, &cancelWrite, nullptr, -1, 0x10000, format), Err);
+        }
+    }
+}
+
 TEST(NodeArchiveTest, DefaultLayerNameBytesSurvive)
 {
     auto tree = sampleTree();

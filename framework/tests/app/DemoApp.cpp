@@ -1,6 +1,7 @@
 // A small program on the framework: documents through a template into MDI
-// children, commands along the route, saving and loading through CArchive,
-// a modal dialog with data exchange, and a clean shutdown.
+// children with rulers, a status bar and a book bar, commands along the
+// route, saving and loading through CArchive, a modal dialog with data
+// exchange, a recent-file list and a clean shutdown.
 #include "framework/App.h"
 #include "framework/Bars.h"
 #include "framework/Controls.h"
@@ -96,12 +97,28 @@ class DemoChild : public CMDIChildWnd {
     FW_MESSAGE_MAP(DemoChild, CMDIChildWnd);
 
 public:
+    int OnCreate(LPCREATESTRUCTA cs)
+    {
+        if (CMDIChildWnd::OnCreate(cs) == -1)
+            return -1;
+        // Rulers: 20 pixels along the top and down the left, hidden until toggled.
+        if (!rulerH.Create(this, WS_CHILD | 0x2838, 114) || !rulerV.Create(this, WS_CHILD | 0x1438, 112))
+            return -1;
+        rulerH.m_sizeFixed = CSize(0, 20);
+        rulerV.m_sizeFixed = CSize(20, 0);
+        return 0;
+    }
     void OnChildCmd() { MessageBeep(0); }
+    CToolBar rulerH;
+    CToolBar rulerV;
 };
 
 FW_MESSAGES(DemoChild)
 {
-    return {fw::command(ID_TEST_CHILDCMD, &DemoChild::OnChildCmd)};
+    return {
+        fw::on<WM_CREATE>(&DemoChild::OnCreate),
+        fw::command(ID_TEST_CHILDCMD, &DemoChild::OnChildCmd),
+    };
 }
 
 const UINT kIndicators[] = {fw::ID_SEPARATOR, ID_INDICATOR_A};
@@ -122,6 +139,11 @@ public:
             return -1;
         if (!status.Create(this) || !status.SetIndicators(kIndicators, 2))
             return -1;
+        // The book bar: docked right and hidden at first, left or right only.
+        if (!book.Create("ﾌﾞｯｸﾂｰﾙ", this, CSize(289, 200), true, 505, WS_CHILD | CBRS_RIGHT))
+            return -1;
+        book.SetSizes(CSize(-1, 150), CSize(289, -1), CSize(280, 200));
+        book.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
         return 0;
     }
     void OnMainCmd() { MessageBeep(0); }
@@ -133,6 +155,7 @@ public:
             ui->SetText("ready");
     }
     CStatusBar status;
+    CSizingControlBar book;
 };
 
 FW_MESSAGES(DemoMain)
