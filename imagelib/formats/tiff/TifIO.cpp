@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "imagelib/core/DIBmp.h"
@@ -194,11 +195,13 @@ bool TifHandle::open(const char* name, const char* mode)
     }
     pending_ = 0;
     pos_ = 0;
-    // Strips are small and many: a larger buffer saves a system call for
-    // every few kilobytes.
-    if (!ioBuffer_)
-        ioBuffer_.reset(new char[kIoBuffer]);
-    stream_->setBuffer(ioBuffer_.get(), kIoBuffer);
+    // Strips are small and many: a larger read buffer saves a system call
+    // for every few kilobytes.
+    if (!writing_) {
+        ioBuffer_.reset(new (std::nothrow) char[kIoBuffer]);
+        if (ioBuffer_)
+            stream_->setBuffer(ioBuffer_.get(), kIoBuffer);
+    }
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts)
         throw ImageLIB::Err(kErrMemory);
@@ -230,6 +233,7 @@ void TifHandle::close(bool commit)
         stream_->close();
         stream_.reset();
     }
+    ioBuffer_.reset();
     name_[0] = 0;
 }
 
@@ -243,6 +247,7 @@ void TifHandle::closeAndRemove()
         stream_->close();
         stream_.reset();
     }
+    ioBuffer_.reset();
     name_[0] = 0;
 }
 
