@@ -990,10 +990,10 @@ int JpgIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
     if (count < 1)
         return count;
     const PixInfo_t& p = rec_.info.pix;
-    for (int i = 0; i < count; ++i)
-        buf[i] = RGB32_t::fromWord(0x00FFFFFFu);
+    const RGB32_t clear = RGB32_t::fromWord(0x00FFFFFFu);
     auto* rd = static_cast<JPGRd*>(codec_.get());
     if (mode_ != 0 || !rd || !band_.data() || y < 0 || y >= p.height || y < bandTop_) {
+        tarv::fmt::fillOutside(buf, count, 0, 0, clear);
         flags = kRunTransparent;
         return count;
     }
@@ -1010,6 +1010,8 @@ int JpgIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
     const int x0 = std::max(x, 0);
     const int x1 = static_cast<int>(std::min<int64_t>(int64_t(x) + count, p.width));
     const int comps = static_cast<int>(rowBytes_ / p.width);
+    // Pixels outside the image are clear; the rest are all written below.
+    tarv::fmt::fillOutside(buf, count, int64_t(x0) - x, int64_t(x1) - x, clear);
     if (x1 <= x0) {
         flags = kRunOpaque;
         return count;
