@@ -435,10 +435,12 @@ public:
             }
             break;
         case PNG_COLOR_TYPE_RGB:
-            if (d == 8) {
+            if (d == 8 && !hasKey_) {
+                tarv::fmt::rgbToPixels(row + 3 * static_cast<int64_t>(x), out, count);
+            } else if (d == 8) {
                 for (int i = 0; i < count; ++i) {
                     const uint8_t* s = row + 3 * static_cast<int64_t>(x + i);
-                    bool key = hasKey_ && s[0] == key_[0] && s[1] == key_[1] && s[2] == key_[2];
+                    bool key = s[0] == key_[0] && s[1] == key_[1] && s[2] == key_[2];
                     out[i] = key ? RGB32_t::fromWord(0x00FFFFFFu) : RGB32_t{s[2], s[1], s[0], 255};
                 }
             } else {
@@ -462,6 +464,10 @@ public:
             }
             break;
         case PNG_COLOR_TYPE_RGB_ALPHA:
+            if (d == 8) {
+                tarv::fmt::rgbaToPixels(row + 4 * static_cast<int64_t>(x), out, count);
+                break;
+            }
             for (int i = 0; i < count; ++i) {
                 if (d == 8) {
                     const uint8_t* s = row + 4 * static_cast<int64_t>(x + i);
@@ -473,6 +479,8 @@ public:
             }
             break;
         default:
+            for (int i = 0; i < count; ++i)
+                out[i] = RGB32_t::fromWord(0x00FFFFFFu);
             break;
         }
     }
@@ -982,14 +990,16 @@ int PngIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
         return count;
     const PixInfo_t& p = hdr_.info.pix;
     bool ok = mode_ == 0 && worker_ && strip_.data() && y >= 0 && y < p.height && fetch(y);
-    for (int i = 0; i < count; ++i)
-        buf[i] = RGB32_t::fromWord(0x00FFFFFFu);
+    const RGB32_t clear = RGB32_t::fromWord(0x00FFFFFFu);
     if (!ok) {
+        tarv::fmt::fillOutside(buf, count, 0, 0, clear);
         flags = kRunTransparent;
         return count;
     }
     int x0 = std::max(x, 0);
     int x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + count, p.width));
+    // Pixels outside the image are clear; the rest are all written below.
+    tarv::fmt::fillOutside(buf, count, int64_t(x0) - x, int64_t(x1) - x, clear);
     if (x1 > x0) {
         const uint8_t* row = strip_.data() + static_cast<int64_t>(y - window_.top) * rowBytes_;
         static_cast<PNGRd*>(worker_.get())->toRGB32(row, x0, x1 - x0, buf + (x0 - x));
