@@ -43,6 +43,103 @@ inline uint16_t channelSample(int mode, uint32_t b, uint32_t l)
     }
 }
 
+// Modes 2 to 9 in branch-free form over one row of a tile; each agrees
+// with channelSample for every pair of samples (proven in the formula
+// tests). A product of a product does not vectorise as 16-bit lanes, so
+// every stage that multiplies a computed value is a loop of its own over
+// a row held in the first cache level. out may be b or l.
+constexpr int kRow = 64;
+
+template <int Mode>
+inline void channelRow(uint16_t* out, const uint16_t* b, const uint16_t* l)
+{
+    if constexpr (Mode == 9) {
+        uint16_t mul[kRow], scr[kRow];
+        for (int i = 0; i < kRow; ++i)
+            mul[i] = mul16Flat(b[i], l[i]);
+        for (int i = 0; i < kRow; ++i)
+            scr[i] = inv16(mul16Flat(inv16(b[i]), inv16(l[i])));
+        for (int i = 0; i < kRow; ++i)
+            out[i] = lerp16Flat(mul[i], scr[i], b[i]);
+    } else {
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t bv = b[i], lv = l[i];
+            uint16_t r;
+            if constexpr (Mode == 2) {
+                r = mul16Flat(bv, lv);
+            } else if constexpr (Mode == 3) {
+                r = mul16Flat(bv, inv16(lv));
+            } else if constexpr (Mode == 4) {
+                r = inv16(mul16Flat(inv16(bv), inv16(lv)));
+            } else if constexpr (Mode == 5) {
+                r = bv > lv ? bv : lv;
+            } else if constexpr (Mode == 6) {
+                r = bv < lv ? bv : lv;
+            } else if constexpr (Mode == 7) {
+                const uint16_t sum = static_cast<uint16_t>(bv + lv);
+                r = sum < bv ? 0xFFFF : sum;
+            } else {
+                r = static_cast<uint16_t>(lv < bv ? bv - lv : 0);
+            }
+            out[i] = r;
+        }
+    }
+}
+
+// Modes 1029 to 1032 over one row of pixels in branch-free form; each
+// agrees with rgbPixel (tested over dense pixels). Saturated sums are taken
+// as 16-bit sums that wrapped; the products are the flat forms. out aliases
+// no input.
+template <int Mode>
+inline void dodgeBurnRow(const uint16_t* const bk[3], const uint16_t* const ly[3], uint16_t* const out[3])
+{
+    uint16_t top[kRow], invBottom[kRow], ls[kRow];
+    for (int i = 0; i < kRow; ++i) {
+        const uint16_t b0 = bk[0][i], b1 = bk[1][i], b2 = bk[2][i];
+        const uint16_t hi01 = b0 > b1 ? b0 : b1, lo01 = b0 < b1 ? b0 : b1;
+        top[i] = hi01 > b2 ? hi01 : b2;
+        invBottom[i] = inv16(lo01 < b2 ? lo01 : b2);
+        const uint32_t l0 = ly[0][i], l1 = ly[1][i], l2 = ly[2][i];
+        ls[i] = static_cast<uint16_t>((76 * l0 + 151 * l1 + 29 * l2) >> 8);
+    }
+    for (int c = 0; c < 3; ++c) {
+        const uint16_t* cbp = bk[c];
+        const uint16_t* csp = ly[c];
+        uint16_t* o = out[c];
+        if constexpr (Mode == 1031) {
+            uint16_t mul[kRow], scr[kRow];
+            for (int i = 0; i < kRow; ++i)
+                mul[i] = mul16Flat(cbp[i], csp[i]);
+            for (int i = 0; i < kRow; ++i)
+                scr[i] = inv16(mul16Flat(inv16(cbp[i]), inv16(csp[i])));
+            for (int i = 0; i < kRow; ++i)
+                o[i] = lerp16Flat(mul[i], scr[i], ls[i]);
+        } else {
+            uint16_t dodge[kRow], burn[kRow];
+            for (int i = 0; i < kRow; ++i) {
+                const uint16_t cb = cbp[i], cs = csp[i];
+                const uint16_t add = cs < top[i] ? cs : top[i];
+                const uint16_t ds = static_cast<uint16_t>(cb + add);
+                dodge[i] = ds < cb ? 0xFFFF : ds;
+                const uint16_t ncb = inv16(cb), ncs = inv16(cs);
+                const uint16_t sub = ncs < invBottom[i] ? ncs : invBottom[i];
+                const uint16_t bs = static_cast<uint16_t>(ncb + sub);
+                burn[i] = inv16(bs < ncb ? 0xFFFF : bs);
+            }
+            if constexpr (Mode == 1029) {
+                for (int i = 0; i < kRow; ++i)
+                    o[i] = dodge[i];
+            } else if constexpr (Mode == 1030) {
+                for (int i = 0; i < kRow; ++i)
+                    o[i] = burn[i];
+            } else {
+                for (int i = 0; i < kRow; ++i)
+                    o[i] = lerp16Flat(dodge[i], burn[i], ls[i]);
+            }
+        }
+    }
+}
+
 inline bool isChannelFormula(int mode) { return mode >= 2 && mode <= 9; }
 
 // Modes 1024 to 1032 on one pixel; from 1033 up the backdrop pixel is the

@@ -24,6 +24,162 @@ void blendNormalChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask)
     b.interpolateMasked(l, mask);
 }
 
+using blend::channelRow;
+using blend::kRow;
+
+// out = lerp(base, f(b, l), m) for one weight, the combine of uniform
+// coverages. out may be b or base.
+template <int Mode>
+void blendUniformWeight(uint16_t* out, const uint16_t* base, const uint16_t* b, const uint16_t* l, uint16_t m)
+{
+    for (int r = 0; r < kSamples; r += kRow) {
+        if (m == 0xFFFF) {
+            channelRow<Mode>(out + r, b + r, l + r);
+            continue;
+        }
+        uint16_t x[kRow];
+        channelRow<Mode>(x, b + r, l + r);
+        for (int i = 0; i < kRow; ++i)
+            out[r + i] = lerp16Flat(base[r + i], x[i], m);
+    }
+}
+
+// out = lerp(base, f(b, l), w[i]), the combine where one coverage is full.
+template <int Mode>
+void blendWeights(uint16_t* out, const uint16_t* base, const uint16_t* b, const uint16_t* l, const uint16_t* w)
+{
+    for (int r = 0; r < kSamples; r += kRow) {
+        uint16_t x[kRow];
+        channelRow<Mode>(x, b + r, l + r);
+        for (int i = 0; i < kRow; ++i)
+            out[r + i] = lerp16Flat(base[r + i], x[i], w[r + i]);
+    }
+}
+
+template <int Mode>
+void blendSamples(uint16_t* out, const uint16_t* b, const uint16_t* l)
+{
+    for (int r = 0; r < kSamples; r += kRow)
+        channelRow<Mode>(out + r, b + r, l + r);
+}
+
+// Runs op.template operator()<Mode>() for the mode (2 to 9).
+template <class Op>
+void withMode(int mode, Op&& op)
+{
+    switch (mode) {
+    case 2: op.template operator()<2>(); break;
+    case 3: op.template operator()<3>(); break;
+    case 4: op.template operator()<4>(); break;
+    case 5: op.template operator()<5>(); break;
+    case 6: op.template operator()<6>(); break;
+    case 7: op.template operator()<7>(); break;
+    case 8: op.template operator()<8>(); break;
+    default: op.template operator()<9>(); break;
+    }
+}
+
+// Where a one-pass result over the backdrop goes: the backdrop's own block
+// when it holds it alone (written in place), else a fresh block that the
+// pass writes whole, so that a shared block is neither copied nor a
+// uniform one filled first. The flags are those an in-place write leaves.
+class Result {
+public:
+    Result(PixBlk16& b, uint16_t* scratch) : b_(b)
+    {
+        if (b.hasBlock() && b.refCount() <= 1) {
+            source_ = out_ = b.data();
+            return;
+        }
+        source_ = b.samples(scratch);
+        fresh_.fill = b.fill;
+        fresh_.changed = b.hasBlock() ? b.changed : 1;
+        fresh_.allocData();
+        out_ = fresh_.data();
+    }
+    const uint16_t* source() const { return source_; }
+    uint16_t* out() const { return out_; }
+    void finish()
+    {
+        if (fresh_.hasBlock())
+            b_ = fresh_;
+    }
+
+private:
+    PixBlk16& b_;
+    PixBlk16 fresh_;
+    const uint16_t* source_ = nullptr;
+    uint16_t* out_ = nullptr;
+};
+
+// The blended value and the coverage combine in one pass, where the
+// combine needs no per-sample choice of rule: both coverages uniform, or
+// one of them full. False leaves b untouched for the general path.
+bool blendFused(PixBlk16& b, const PixBlk16& l, int mode, const PixBlk16& cb, const PixBlk16& cl)
+{
+    // Holding the layer keeps a block shared with the backdrop intact when
+    // the backdrop is written.
+    const PixBlk16 L(l);
+    uint16_t scratchB[kSamples];
+    uint16_t scratchL[kSamples];
+    if (cb.isUniform() && cl.isUniform()) {
+        // Neither is 0 here. The same choices as the uniform combine.
+        const uint16_t c = cb.fill, d = cl.fill;
+        bool onLayer = false;
+        uint16_t m = 0xFFFF;
+        if (c == d) {
+            m = 0xFFFF;
+        } else if (d == 0xFFFF) {
+            onLayer = true;
+            m = c;
+        } else if (c == 0xFFFF) {
+            m = d;
+        } else if (c < d) {
+            onLayer = true;
+            m = ratio16(c, d);
+        } else {
+            m = ratio16(d, c);
+        }
+        if (m == 0) {
+            if (onLayer)
+                b = L;
+            return true;
+        }
+        const uint16_t* pl = L.samples(scratchL);
+        if (onLayer) {
+            // The result takes the layer's fill, as a copy of it would.
+            const uint16_t* pb = b.samples(scratchB);
+            PixBlk16 out(L.fill);
+            out.allocData();
+            uint16_t* po = out.data();
+            withMode(mode, [&]<int M>() { blendUniformWeight<M>(po, pl, pb, pl, m); });
+            out.changed = 1;
+            b = out;
+            return true;
+        }
+        Result r(b, scratchB);
+        withMode(mode, [&]<int M>() { blendUniformWeight<M>(r.out(), r.source(), r.source(), pl, m); });
+        r.finish();
+        b.changed = 1;
+        return true;
+    }
+    const bool backdropFull = cb.isUniform() && cb.fill == 0xFFFF;
+    const bool layerFull = cl.isUniform() && cl.fill == 0xFFFF;
+    if (!backdropFull && !layerFull)
+        return false;
+    const PixBlk16 W(backdropFull ? cl : cb);
+    const uint16_t* pw = W.data();
+    const uint16_t* pl = L.samples(scratchL);
+    Result r(b, scratchB);
+    if (backdropFull)
+        withMode(mode, [&]<int M>() { blendWeights<M>(r.out(), r.source(), r.source(), pl, pw); });
+    else
+        withMode(mode, [&]<int M>() { blendWeights<M>(r.out(), pl, r.source(), pl, pw); });
+    r.finish();
+    b.compact();
+    return true;
+}
+
 } // namespace
 
 int blendChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask, int mode, const PixBlk16& cb,
@@ -49,13 +205,14 @@ int blendChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask, int mode,
     if (b.isUniform() && l.isUniform()) {
         x.fill = blend::channelSample(mode, b.fill, l.fill);
     } else {
+        if (blendFused(b, l, mode, cb, cl))
+            return 0;
         uint16_t scratchB[kSamples];
         uint16_t scratchL[kSamples];
         const uint16_t* pb = b.samples(scratchB);
         const uint16_t* pl = l.samples(scratchL);
         uint16_t* px = x.writableDataExpanded();
-        for (int i = 0; i < kSamples; ++i)
-            px[i] = blend::channelSample(mode, pb[i], pl[i]);
+        withMode(mode, [&]<int M>() { blendSamples<M>(px, pb, pl); });
     }
     b.combineCoverage(b, l, x, cb, cl);
     return 0;
@@ -105,14 +262,39 @@ int blendRGB(PixBlk16& br, PixBlk16& bg, PixBlk16& bb, const PixBlk16& lr, const
             pl[c] = layer[c]->samples(scratch[3 + c]);
             px[c] = x[c].writableDataExpanded();
         }
-        for (int i = 0; i < kSamples; ++i) {
-            const uint16_t bp[3] = {pb[0][i], pb[1][i], pb[2][i]};
-            const uint16_t lp[3] = {pl[0][i], pl[1][i], pl[2][i]};
-            uint16_t out[3];
-            blend::rgbPixel(mode, bp, lp, out);
-            px[0][i] = out[0];
-            px[1][i] = out[1];
-            px[2][i] = out[2];
+        // The mode is chosen once per tile; each loop runs the same
+        // per-pixel formula with the mode fixed.
+        const auto loop = [&]<int M>() {
+            if constexpr (M >= 1029 && M <= 1032) {
+                for (int r = 0; r < kSamples; r += kRow) {
+                    const uint16_t* const bk[3] = {pb[0] + r, pb[1] + r, pb[2] + r};
+                    const uint16_t* const ly[3] = {pl[0] + r, pl[1] + r, pl[2] + r};
+                    uint16_t* const out[3] = {px[0] + r, px[1] + r, px[2] + r};
+                    blend::dodgeBurnRow<M>(bk, ly, out);
+                }
+                return;
+            }
+            for (int i = 0; i < kSamples; ++i) {
+                const uint16_t bp[3] = {pb[0][i], pb[1][i], pb[2][i]};
+                const uint16_t lp[3] = {pl[0][i], pl[1][i], pl[2][i]};
+                uint16_t out[3];
+                blend::rgbPixel(M, bp, lp, out);
+                px[0][i] = out[0];
+                px[1][i] = out[1];
+                px[2][i] = out[2];
+            }
+        };
+        switch (mode) {
+        case 1024: loop.template operator()<1024>(); break;
+        case 1025: loop.template operator()<1025>(); break;
+        case 1026: loop.template operator()<1026>(); break;
+        case 1027: loop.template operator()<1027>(); break;
+        case 1028: loop.template operator()<1028>(); break;
+        case 1029: loop.template operator()<1029>(); break;
+        case 1030: loop.template operator()<1030>(); break;
+        case 1031: loop.template operator()<1031>(); break;
+        case 1032: loop.template operator()<1032>(); break;
+        default: loop.template operator()<0>(); break;
         }
         for (int c = 0; c < 3; ++c)
             x[c].compact();

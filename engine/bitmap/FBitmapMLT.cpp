@@ -253,6 +253,13 @@ void FBitmapMLT::setChannelSlot(int index, FBitmap* node)
     channelNodes[index] = node;
     invalidateAll(true);
     if (node) {
+        // A channel's mask is never its own: one it owned would be neither
+        // saved nor freed once the flag below is set.
+        if (node->mask && !node->maskNotOwned) {
+            FBitmap* own = node->mask;
+            node->setMask(nullptr, false);
+            delete own;
+        }
         attachTree(node);
         invalidateRect(boundsRect(node), true);
         node->maskNotOwned = 1;

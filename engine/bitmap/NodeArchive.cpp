@@ -235,6 +235,8 @@ FBitmap* readBody(CountingArc& ar, int type, FBitmap::Progress* progress, int de
     b.height = readI32(ar);
     if (b.width < 0 || b.width > kMaxSide || b.height < 0 || b.height > kMaxSide)
         throwError(ErrStream);
+    if (b.offset.x < -kMaxOffset || b.offset.x > kMaxOffset || b.offset.y < -kMaxOffset || b.offset.y > kMaxOffset)
+        throwError(ErrStream);
     b.boundless = readU8(ar);
     b.isChannel = readU8(ar);
     b.maskNotOwned = readU8(ar);

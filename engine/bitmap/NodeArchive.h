@@ -49,6 +49,9 @@ void thumbnailSize(int w, int h, int& outW, int& outH);
 
 // Reader limits.
 constexpr int32_t kMaxSide = 65535;
+// Layer offsets are kept within 64 widths of the largest canvas, so the
+// sums composition makes through the deepest nesting stay within 32 bits.
+constexpr int32_t kMaxOffset = 64 * 65536;
 constexpr int32_t kMaxCount = 65536;
 constexpr int kMaxNesting = 256;
 

@@ -101,6 +101,12 @@ public:
     void lumaOf(const PixBlkRGB& rgb);
 
 private:
+    // For an operation that writes every sample: the block to write (this
+    // tile's own when it holds it alone, else a fresh one taken without
+    // copying or filling) and, when source is given, the old samples there
+    // (scratch holds them for a uniform tile). The changed flag is what
+    // writableDataExpanded would leave.
+    uint16_t* rewrite(const uint16_t** source, uint16_t* scratch);
     void becomeUniform(uint16_t v);
     void becomeCopyOf(const uint16_t* src, uint16_t value);
     void makeWritable();

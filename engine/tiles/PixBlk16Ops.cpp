@@ -58,19 +58,6 @@ inline void unitePair(uint16_t* s, const uint16_t* o)
     s[1] = uniteSample(s[1], o[1]);
 }
 
-inline void interpolatePair(uint16_t* b, const uint16_t* x, const uint16_t* m)
-{
-    if (isZeroPair(m))
-        return;
-    if (isFullPair(m)) {
-        b[0] = x[0];
-        b[1] = x[1];
-        return;
-    }
-    b[0] = lerp16(b[0], x[0], m[0]);
-    b[1] = lerp16(b[1], x[1], m[1]);
-}
-
 inline uint16_t combineSample(uint32_t b, uint32_t l, uint32_t x, uint32_t cb, uint32_t cl)
 {
     if (cb == cl)
@@ -80,27 +67,43 @@ inline uint16_t combineSample(uint32_t b, uint32_t l, uint32_t x, uint32_t cb, u
     return lerp16(b, x, ratio16(cl, cb));
 }
 
-inline void combinePair(uint16_t* out, const uint16_t* b, const uint16_t* l, const uint16_t* x,
-                        const uint16_t* c, const uint16_t* d)
+// The combine of whole blocks, by rows: per sample, the interpolation from
+// the side of the smaller coverage toward x by the ratio of the two (x
+// where they are equal); then the pair rules that differ from it, on both
+// samples of a pair as one word: equal pairs take x, a zero backdrop pair
+// takes l, a zero layer pair takes b. A full pair needs no rule: the ratio
+// to 0xFFFF is the other coverage itself. out aliases no input.
+void combineBlock(uint16_t* out, const uint16_t* b, const uint16_t* l, const uint16_t* x, const uint16_t* c,
+                  const uint16_t* d)
 {
-    if (c[0] == d[0] && c[1] == d[1]) {
-        out[0] = x[0];
-        out[1] = x[1];
-    } else if (isZeroPair(c)) {
-        out[0] = l[0];
-        out[1] = l[1];
-    } else if (isZeroPair(d)) {
-        out[0] = b[0];
-        out[1] = b[1];
-    } else if (isFullPair(d)) {
-        out[0] = lerp16(l[0], x[0], c[0]);
-        out[1] = lerp16(l[1], x[1], c[1]);
-    } else if (isFullPair(c)) {
-        out[0] = lerp16(b[0], x[0], d[0]);
-        out[1] = lerp16(b[1], x[1], d[1]);
-    } else {
-        out[0] = combineSample(b[0], l[0], x[0], c[0], d[0]);
-        out[1] = combineSample(b[1], l[1], x[1], c[1], d[1]);
+    constexpr int kRow = kRatioRow;
+    constexpr size_t kRowBytes = kRow * sizeof(uint16_t);
+    for (int r = 0; r < kBlockSamples; r += kRow) {
+        uint16_t lo[kRow], hi[kRow], m[kRow];
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t cv = c[r + i], dv = d[r + i];
+            lo[i] = cv < dv ? cv : dv;
+            hi[i] = cv < dv ? dv : cv;
+        }
+        ratio16Row(lo, hi, m);
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t cv = c[r + i], dv = d[r + i], lv = l[r + i], bv = b[r + i];
+            out[r + i] = lerp16Flat(cv < dv ? lv : bv, x[r + i], m[i]);
+        }
+        uint32_t cw[kRow / 2], dw[kRow / 2], bw[kRow / 2], lw[kRow / 2], xw[kRow / 2], ow[kRow / 2];
+        std::memcpy(cw, c + r, kRowBytes);
+        std::memcpy(dw, d + r, kRowBytes);
+        std::memcpy(bw, b + r, kRowBytes);
+        std::memcpy(lw, l + r, kRowBytes);
+        std::memcpy(xw, x + r, kRowBytes);
+        std::memcpy(ow, out + r, kRowBytes);
+        for (int k = 0; k < kRow / 2; ++k) {
+            const uint32_t cv = cw[k], dv = dw[k], bv = bw[k], lv = lw[k], xv = xw[k], ov = ow[k];
+            const uint32_t v = dv == 0 ? bv : ov;
+            const uint32_t w = cv == 0 ? lv : v;
+            ow[k] = cv == dv ? xv : w;
+        }
+        std::memcpy(out + r, ow, kRowBytes);
     }
 }
 
@@ -137,6 +140,43 @@ inline void accumulatePair(uint16_t* cb, uint16_t* f, const uint16_t* cl)
         uint16_t u = unionCoverage(cb[k], cl[k]);
         cb[k] = u;
         f[k] = ratio16(cl[k], u);
+    }
+}
+
+// accumulatePair over whole blocks, by rows: per sample the union and the
+// layer's ratio of it; then, on both samples of a pair as one word, the
+// rules that differ from it: a zero layer pair keeps the backdrop with
+// factor 0, a zero backdrop pair takes the layer with factor 0xFFFF where
+// it is not 0. (A full layer pair gives the union 0xFFFF and factor 0xFFFF,
+// a full backdrop pair the union 0xFFFF and factor cl: the per-sample
+// rule.) f aliases neither input.
+void accumulateBlock(uint16_t* cb, uint16_t* f, const uint16_t* cl)
+{
+    constexpr int kRow = kRatioRow;
+    constexpr size_t kRowBytes = kRow * sizeof(uint16_t);
+    for (int r = 0; r < kBlockSamples; r += kRow) {
+        uint16_t u[kRow], q[kRow], g[kRow];
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t b = cb[r + i], l = cl[r + i];
+            u[i] = inv16(mul16Flat(inv16(b), inv16(l)));
+            g[i] = l != 0 ? 0xFFFF : 0;
+        }
+        ratio16Row(cl + r, u, q);
+        uint32_t bw[kRow / 2], lw[kRow / 2], uw[kRow / 2], qw[kRow / 2], gw[kRow / 2];
+        std::memcpy(bw, cb + r, kRowBytes);
+        std::memcpy(lw, cl + r, kRowBytes);
+        std::memcpy(uw, u, kRowBytes);
+        std::memcpy(qw, q, kRowBytes);
+        std::memcpy(gw, g, kRowBytes);
+        for (int k = 0; k < kRow / 2; ++k) {
+            const uint32_t bv = bw[k], lv = lw[k], uv = uw[k], qv = qw[k], gv = gw[k];
+            const uint32_t layerZero = 0u - static_cast<uint32_t>(lv == 0);
+            const uint32_t backZero = 0u - static_cast<uint32_t>(bv == 0);
+            uw[k] = (bv & layerZero) | (~layerZero & ((lv & backZero) | (uv & ~backZero)));
+            qw[k] = ~layerZero & ((gv & backZero) | (qv & ~backZero));
+        }
+        std::memcpy(cb + r, uw, kRowBytes);
+        std::memcpy(f + r, qw, kRowBytes);
     }
 }
 
@@ -450,6 +490,22 @@ void PixBlk16::divide(const PixBlk16& other)
     changed = 1;
 }
 
+uint16_t* PixBlk16::rewrite(const uint16_t** source, uint16_t* scratch)
+{
+    if (hasBlock() && refCount() <= 1) {
+        if (source)
+            *source = data();
+        return data();
+    }
+    if (source)
+        *source = samples(scratch);
+    const uint8_t flag = hasBlock() ? changed : 1;
+    // Our reference goes; the other holders keep the old block alive.
+    allocData();
+    changed = flag;
+    return data();
+}
+
 // ------------------------------------------------- interpolation, coverage
 
 void PixBlk16::interpolateMasked(const uint16_t* target, uint16_t targetValue, const PixBlk16& mask)
@@ -467,22 +523,32 @@ void PixBlk16::interpolateMasked(const uint16_t* target, uint16_t targetValue, c
             changed = 1;
             return;
         }
-        uint16_t* b = writableDataExpanded();
-        for (int i = 0; i < kBlockSamples; ++i)
-            b[i] = lerp16(b[i], target ? target[i] : targetValue, m.fill);
+        uint16_t scratch[kBlockSamples];
+        const uint16_t* src = nullptr;
+        uint16_t* b = rewrite(&src, scratch);
+        const uint16_t w = m.fill;
+        if (target)
+            for (int i = 0; i < kBlockSamples; ++i)
+                b[i] = lerp16Flat(src[i], target[i], w);
+        else
+            for (int i = 0; i < kBlockSamples; ++i)
+                b[i] = lerp16Flat(src[i], targetValue, w);
         changed = 1;
         return;
     }
-    uint16_t* b = writableDataExpanded();
+    // The pair rule (a zero pair keeps b, a full pair takes x) is what the
+    // interpolation gives each sample of such a pair, so one per-sample
+    // loop serves.
+    uint16_t scratch[kBlockSamples];
+    const uint16_t* src = nullptr;
+    uint16_t* b = rewrite(&src, scratch);
     const uint16_t* mp = m.data();
-    if (target) {
-        for (int i = 0; i < kBlockSamples; i += 2)
-            interpolatePair(b + i, target + i, mp + i);
-    } else {
-        const uint16_t x[2] = {targetValue, targetValue};
-        for (int i = 0; i < kBlockSamples; i += 2)
-            interpolatePair(b + i, x, mp + i);
-    }
+    if (target)
+        for (int i = 0; i < kBlockSamples; ++i)
+            b[i] = lerp16Flat(src[i], target[i], mp[i]);
+    else
+        for (int i = 0; i < kBlockSamples; ++i)
+            b[i] = lerp16Flat(src[i], targetValue, mp[i]);
     changed = 1;
 }
 
@@ -534,14 +600,27 @@ void PixBlk16::combineCoverage(const PixBlk16& b, const PixBlk16& l, const PixBl
         return;
     }
     uint16_t bb[kBlockSamples], bl[kBlockSamples], bx[kBlockSamples], bc[kBlockSamples], bd[kBlockSamples];
+    // One full coverage makes the rule the same for every pair: the
+    // interpolation by the other coverage (from b when the backdrop is
+    // full, from l when the layer is).
+    const bool backdropFull = CB.isUniform() && CB.fill == 0xFFFF;
+    if (backdropFull || (CL.isUniform() && CL.fill == 0xFFFF)) {
+        const uint16_t* pf = backdropFull ? B.samples(bb) : L.samples(bl);
+        const uint16_t* px = X.samples(bx);
+        const uint16_t* pw = backdropFull ? CL.data() : CB.data();
+        uint16_t* out = rewrite(nullptr, nullptr);
+        for (int i = 0; i < kBlockSamples; ++i)
+            out[i] = lerp16Flat(pf[i], px[i], pw[i]);
+        compact();
+        return;
+    }
     const uint16_t* pb = B.samples(bb);
     const uint16_t* pl = L.samples(bl);
     const uint16_t* px = X.samples(bx);
     const uint16_t* pc = CB.samples(bc);
     const uint16_t* pd = CL.samples(bd);
-    uint16_t* out = writableDataExpanded();
-    for (int i = 0; i < kBlockSamples; i += 2)
-        combinePair(out + i, pb + i, pl + i, px + i, pc + i, pd + i);
+    uint16_t* out = rewrite(nullptr, nullptr);
+    combineBlock(out, pb, pl, px, pc, pd);
     compact();
 }
 
@@ -578,8 +657,7 @@ void PixBlk16::accumulateCoverage(const PixBlk16& coverage, PixBlk16& f)
     const uint16_t* pc = cl.samples(bufCL);
     uint16_t* cb = writableDataExpanded();
     uint16_t* out = f.writableDataExpanded();
-    for (int i = 0; i < kBlockSamples; i += 2)
-        accumulatePair(cb + i, out + i, pc + i);
+    accumulateBlock(cb, out, pc);
     changed = 1;
     f.changed = 1;
 }

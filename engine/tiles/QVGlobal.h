@@ -70,4 +70,34 @@ inline uint16_t ratio16(uint16_t a, uint16_t d)
     return static_cast<uint16_t>((static_cast<uint32_t>(a) * 65535u) / d);
 }
 
+// ratio16 over a row of kRatioRow samples, without the table and without
+// branches, for whole-tile loops; out may be a or d. The table entry for d
+// from 0x8000 up is the low half of floor(0xFFFF0000 / d), and below it the
+// quotient is floor(a * 65535 / d): both are 65535 * n / d with n = 65536
+// or a, below 2^32, so one double division gives them exactly (a quotient
+// below 2^17 that is not whole lies at least 1 / d >= 2^-16 from the next
+// whole number, far beyond the rounding error of 2^-36). Each stage is its
+// own loop so that the compiler vectorises the division.
+constexpr int kRatioRow = 64;
+
+inline void ratio16Row(const uint16_t* a, const uint16_t* d, uint16_t* out)
+{
+    int32_t n[kRatioRow], dv[kRatioRow], q[kRatioRow];
+    for (int i = 0; i < kRatioRow; ++i) {
+        const int32_t av = a[i], dd = d[i];
+        // a >= d answers 0xFFFF below; n = 0 there keeps the quotient in range.
+        n[i] = dd >= 0x8000 ? 65536 : (av < dd ? av : 0);
+        dv[i] = dd | (dd == 0);
+    }
+    for (int i = 0; i < kRatioRow; ++i)
+        q[i] = static_cast<int32_t>(65535.0 * static_cast<double>(n[i]) / static_cast<double>(dv[i]));
+    for (int i = 0; i < kRatioRow; ++i) {
+        const uint16_t av = a[i], dd = d[i];
+        const uint16_t r = static_cast<uint16_t>(q[i] - 65536);
+        const uint16_t big = static_cast<uint16_t>(av + ((static_cast<uint32_t>(av) * r) >> 16));
+        const uint16_t v = dd >= 0x8000 ? big : static_cast<uint16_t>(q[i]);
+        out[i] = av >= dd ? 0xFFFF : v;
+    }
+}
+
 } // namespace QV

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace QV::blend;
@@ -52,6 +54,103 @@ TEST(BlendFormulas, ChannelModes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(channelSample(c.mode, c.b, c.l), c.want) << "mode " << c.mode << " b " << c.b << " l " << c.l;
+}
+
+// The row forms of modes 2 to 9 against channelSample: every backdrop value
+// under dense layer values (the edges where sc changes form included), and
+// the roles swapped. The row forms are built from the flat product and
+// interpolation (proven over their ranges in the arithmetic tests) and
+// exact minimum, maximum and saturation, so this checks the composition.
+template <int Mode>
+void checkRowForm()
+{
+    std::vector<uint16_t> values = {0, 1, 2, 0x7FFE, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    for (uint32_t k = 3; k < 0xFFFE; k += 509)
+        values.push_back(static_cast<uint16_t>(k));
+    uint16_t b[kRow], l[kRow], out[kRow];
+    for (uint16_t fixed : values)
+        for (uint32_t start = 0; start <= 0xFFFF; start += kRow)
+            for (int swap = 0; swap < 2; ++swap) {
+                for (int i = 0; i < kRow; ++i) {
+                    b[i] = swap ? fixed : static_cast<uint16_t>(start + i);
+                    l[i] = swap ? static_cast<uint16_t>(start + i) : fixed;
+                }
+                channelRow<Mode>(out, b, l);
+                for (int i = 0; i < kRow; ++i)
+                    ASSERT_EQ(out[i], channelSample(Mode, b[i], l[i])) << "mode " << Mode << " b " << b[i] << " l " << l[i];
+            }
+    // In place, as the kernels call it.
+    for (int i = 0; i < kRow; ++i) {
+        b[i] = static_cast<uint16_t>(i * 1031);
+        l[i] = static_cast<uint16_t>(0xFFFF - i * 977);
+    }
+    uint16_t want[kRow];
+    for (int i = 0; i < kRow; ++i)
+        want[i] = channelSample(Mode, b[i], l[i]);
+    channelRow<Mode>(b, b, l);
+    for (int i = 0; i < kRow; ++i)
+        ASSERT_EQ(b[i], want[i]) << "mode " << Mode << " in place";
+}
+
+TEST(BlendFormulas, RowFormsMatchTheChannelModes)
+{
+    checkRowForm<2>();
+    checkRowForm<3>();
+    checkRowForm<4>();
+    checkRowForm<5>();
+    checkRowForm<6>();
+    checkRowForm<7>();
+    checkRowForm<8>();
+    checkRowForm<9>();
+}
+
+// The row forms of modes 1029 to 1032 against rgbPixel over dense random
+// pixels; a quarter of the samples come from the edges (0, 1, 0x7FFF,
+// 0x8000, 0xFFFE, 0xFFFF) so that ties, saturation and sc's change of form
+// all occur.
+template <int Mode>
+void checkDodgeBurnRow()
+{
+    static const uint16_t edges[] = {0, 1, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    uint32_t seed = 0x1234567u + Mode;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    uint16_t bk[3][kRow], ly[3][kRow], out[3][kRow];
+    for (int row = 0; row < 24000; ++row) {
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < kRow; ++i) {
+                const uint32_t r = next();
+                bk[c][i] = (r & 3) == 0 ? edges[(r >> 2) % 6] : static_cast<uint16_t>(r >> 8);
+                const uint32_t q = next();
+                ly[c][i] = (q & 3) == 0 ? edges[(q >> 2) % 6] : static_cast<uint16_t>(q >> 8);
+            }
+        const uint16_t* const b[3] = {bk[0], bk[1], bk[2]};
+        const uint16_t* const l[3] = {ly[0], ly[1], ly[2]};
+        uint16_t* const o[3] = {out[0], out[1], out[2]};
+        dodgeBurnRow<Mode>(b, l, o);
+        for (int i = 0; i < kRow; ++i) {
+            const uint16_t bp[3] = {bk[0][i], bk[1][i], bk[2][i]};
+            const uint16_t lp[3] = {ly[0][i], ly[1][i], ly[2][i]};
+            uint16_t want[3];
+            rgbPixel(Mode, bp, lp, want);
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(out[c][i], want[c]) << "mode " << Mode << " channel " << c << " backdrop " << bp[0] << ','
+                                              << bp[1] << ',' << bp[2] << " layer " << lp[0] << ',' << lp[1] << ','
+                                              << lp[2];
+        }
+    }
+}
+
+TEST(BlendFormulas, DodgeAndBurnRowsMatchTheRgbModes)
+{
+    checkDodgeBurnRow<1029>();
+    checkDodgeBurnRow<1030>();
+    checkDodgeBurnRow<1031>();
+    checkDodgeBurnRow<1032>();
 }
 
 TEST(BlendFormulas, FloorShiftOfNegativeProducts)

@@ -175,6 +175,76 @@ TEST(BlendKernels, RgbModesMatchReference)
     }
 }
 
+// Where the combine's rule is fixed for the whole tile (both coverages
+// uniform, or one of them full) the kernel blends and combines in one pass.
+// It must leave the tile as blending into a separate tile and combining
+// would: the same samples, uniform or not, the same fill and changed flag,
+// and the layer's block untouched when the backdrop shared it.
+TEST(BlendKernels, OnePassCombineMatchesBlendThenCombine)
+{
+    struct Cover {
+        bool uniform;
+        uint16_t value;
+        uint16_t (*pattern)(int);
+    };
+    const Cover covers[][2] = {
+        {{true, 0x6000, nullptr}, {true, 0x6000, nullptr}},   // equal
+        {{true, 0xFFFF, nullptr}, {true, 0xFFFF, nullptr}},
+        {{true, 0x3000, nullptr}, {true, 0x9000, nullptr}},   // backdrop below layer
+        {{true, 0x9000, nullptr}, {true, 0x3000, nullptr}},
+        {{true, 0x0001, nullptr}, {true, 0x7FFF, nullptr}},
+        {{true, 0xFFFE, nullptr}, {true, 0x0001, nullptr}},
+        {{true, 0xFFFF, nullptr}, {true, 0x8000, nullptr}},   // one full
+        {{true, 0x8001, nullptr}, {true, 0xFFFF, nullptr}},
+        {{true, 0xFFFF, nullptr}, {false, 0, coverageB}},
+        {{false, 0, coverageA}, {true, 0xFFFF, nullptr}},
+    };
+    const Operand colours[][2] = {
+        {{false, 0, colourA}, {false, 0, colourB}},
+        {{true, 0x1234, nullptr}, {false, 0, colourB}},
+        {{false, 0, colourA}, {true, 0xFFFF, nullptr}},
+        {{false, 0, colourA}, {true, 0, nullptr}},
+    };
+    for (int mode = 2; mode <= 9; ++mode)
+        for (const auto& cv : covers)
+            for (const auto& co : colours)
+                for (int variant = 0; variant < 4; ++variant) {
+                    // The backdrop's changed flag, and its block held elsewhere too.
+                    const bool changedBefore = variant & 1, shared = variant & 2;
+                    const auto cover = [](const Cover& c) { return c.uniform ? PixBlk16(c.value) : blockOf(c.pattern); };
+                    const PixBlk16 cb = cover(cv[0]), cl = cover(cv[1]);
+                    const PixBlk16 l = co[1].make();
+                    PixBlk16 b = co[0].make();
+                    b.changed = changedBefore;
+                    const PixBlk16 holder = shared ? b : PixBlk16(0);
+                    const Samples before = samplesOf(b);
+                    PixBlk16 want = co[0].make();
+                    want.changed = changedBefore;
+                    PixBlk16 x(want.fill);
+                    uint16_t* px = x.writableDataExpanded();
+                    const Samples sb = samplesOf(want), sl = samplesOf(l);
+                    for (int i = 0; i < kN; ++i)
+                        px[i] = QV::blend::channelSample(mode, sb[i], sl[i]);
+                    want.combineCoverage(want, l, x, cb, cl);
+
+                    QV::blendChannel(b, l, PixBlk16(0), mode, cb, cl);
+                    ASSERT_EQ(samplesOf(b), samplesOf(want)) << "mode " << mode << " cover " << (&cv - covers);
+                    EXPECT_EQ(b.isUniform(), want.isUniform()) << mode;
+                    EXPECT_EQ(b.fill, want.fill) << mode;
+                    EXPECT_EQ(b.changed, want.changed) << mode;
+                    EXPECT_EQ(samplesOf(l), co[1].expanded());
+                    if (shared) {
+                        EXPECT_EQ(samplesOf(holder), before);
+                    }
+                }
+    // A backdrop sharing the layer's block leaves the layer as it was.
+    const PixBlk16 layer = blockOf(colourB);
+    PixBlk16 b(layer);
+    QV::blendChannel(b, layer, PixBlk16(0), QV::BlendMultiply, PixBlk16(0xFFFF), PixBlk16(0x8000));
+    EXPECT_NE(b.data(), layer.data());
+    EXPECT_EQ(samplesOf(layer), samplesOf(blockOf(colourB)));
+}
+
 TEST(BlendKernels, FullCoverageGivesTheBlendedValue)
 {
     struct Case {

@@ -83,6 +83,28 @@ TEST(FBitmapMLTTest, SlotIndexesAreChecked)
     delete c;   // handed back to the caller
 }
 
+// A slot marks its channel's mask as someone else's, so a mask the node
+// owned is freed on the way in rather than lost (LeakSanitizer watches).
+TEST(FBitmapMLTTest, AChannelGivesUpItsOwnMask)
+{
+    FBitmapMLT m(10, 10, 1);
+    m.appendChannelSlot();
+    FBitmap* c = FBitmap::createNBit(10, 10, 1, 8, nullptr);
+    c->resetMask(0xFFFF, 8);
+    ASSERT_NE(c->mask, nullptr);
+    m.setChannelSlot(0, c);
+    EXPECT_EQ(c->mask, nullptr);
+    EXPECT_EQ(c->maskNotOwned, 1);
+
+    // An RGB copy of a node whose channels carry masks leaks nothing either.
+    std::unique_ptr<FBitmapRGB> rgb(FBitmapRGB::create(20, 20, false, false, 8));
+    ASSERT_NE(rgb, nullptr);
+    std::unique_ptr<FBitmap> copy(rgb->createEmpty(20, 20, 1));
+    ASSERT_NE(copy, nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(copy->channel(i)->mask, nullptr);
+}
+
 TEST(FBitmapMLTTest, EmptySlotsPairOnlyWithEmptySlots)
 {
     FBitmapMLT a(10, 10, 1), b(10, 10, 1);

@@ -391,6 +391,8 @@ TEST(NodeArchiveTest, MalformedFieldsAreRefused)
     };
     // Offsets in the format-2 record: word, length, then the body.
     const Case cases[] = {
+        {"offset x", 8 + 10, 0x80000000},
+        {"offset y", 8 + 14, 64 * 65536 + 1},
         {"width", 8 + 22, 70000},
         {"height", 8 + 26, 0xFFFFFFFF},
         {"name length", 8 + 99, 0xFFFFFFF0},
@@ -399,6 +401,16 @@ TEST(NodeArchiveTest, MalformedFieldsAreRefused)
         {"marker", 8 + 119, 12345},
         {"mask word", 8 + 123, 7},
     };
+    // The largest offsets still read.
+    for (uint32_t edge : {uint32_t{64 * 65536}, uint32_t(-64 * 65536)}) {
+        Bytes far = good;
+        std::memcpy(far.data() + 8 + 10, &edge, 4);
+        std::memcpy(far.data() + 8 + 14, &edge, 4);
+        MemArc in(far.data(), static_cast<int32_t>(far.size()));
+        std::unique_ptr<FBitmap> n(FBitmap::createFromArchive(in, nullptr));
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->offset.x, static_cast<int32_t>(edge));
+    }
     for (const Case& c : cases) {
         Bytes bad = good;
         std::memcpy(bad.data() + c.at, &c.value, 4);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/tiles/Env.h"
 #include "engine/tiles/Memory.h"
 
@@ -37,6 +39,51 @@ TEST(QVGlobalTest, Ratio16)
             ASSERT_GE(got + 1, exact) << a << "/" << d;
         }
     }
+}
+
+// The row form against the table form: every divisor under dense
+// numerators (those next to the divisor included), and every numerator
+// under dense divisors; each row mixes both sides of 0x8000.
+TEST(QVGlobalTest, Ratio16RowMatchesRatio16)
+{
+    std::vector<uint16_t> values = {0, 1, 2, 0x7FFE, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    for (uint32_t k = 3; k < 0xFFFE; k += 499)
+        values.push_back(static_cast<uint16_t>(k));
+    uint16_t a[QV::kRatioRow], d[QV::kRatioRow], out[QV::kRatioRow];
+    auto check = [&] {
+        QV::ratio16Row(a, d, out);
+        for (int i = 0; i < QV::kRatioRow; ++i)
+            ASSERT_EQ(out[i], QV::ratio16(a[i], d[i])) << a[i] << " / " << d[i];
+    };
+    for (uint16_t v : values)
+        for (int delta : {0, -1, 1, -2})
+            for (uint32_t start = 0; start <= 0xFFFF; start += QV::kRatioRow) {
+                for (int i = 0; i < QV::kRatioRow; ++i) {
+                    // Divisors run through every value; numerators are fixed
+                    // or just below the divisor.
+                    d[i] = static_cast<uint16_t>(start + i);
+                    a[i] = delta == 0 ? v : static_cast<uint16_t>(d[i] + delta);
+                }
+                check();
+                if (delta != 0)
+                    continue;
+                for (int i = 0; i < QV::kRatioRow; ++i) {
+                    a[i] = static_cast<uint16_t>(start + i);
+                    d[i] = static_cast<uint16_t>(v ^ (i & 1 ? 0x8000 : 0));
+                }
+                check();
+            }
+    // In place over the divisors, as the combine may call it.
+    for (int i = 0; i < QV::kRatioRow; ++i) {
+        a[i] = static_cast<uint16_t>(i * 997);
+        d[i] = static_cast<uint16_t>(0xFFFF - i * 613);
+    }
+    uint16_t want[QV::kRatioRow];
+    for (int i = 0; i < QV::kRatioRow; ++i)
+        want[i] = QV::ratio16(a[i], d[i]);
+    QV::ratio16Row(a, d, d);
+    for (int i = 0; i < QV::kRatioRow; ++i)
+        ASSERT_EQ(d[i], want[i]);
 }
 
 class Host : public QV::QVGlobal::Env {
