@@ -124,6 +124,17 @@ private:
     uint8_t* end_ = buf_;
 };
 
+// Closes a handler's stream; a save that completed replaces its target
+// first.
+inline void closeStream(std::unique_ptr<iFSIO>& stream, bool commit)
+{
+    if (stream) {
+        if (commit)
+            stream->commit();
+        stream->close();
+    }
+}
+
 // Holds a handler's lock from open to close.
 class OpenLock {
 public:
@@ -141,6 +152,24 @@ public:
             held_ = false;
             m_->unlock();
         }
+    }
+    // A handler's close: finish (which commits a completed save), then on
+    // every way out, a throwing finish too, reset the handler's state and
+    // release the lock.
+    template <class Finish, class Reset>
+    int close(Finish&& finish, Reset&& reset)
+    {
+        struct Guard {
+            OpenLock& lock;
+            Reset& reset;
+            ~Guard()
+            {
+                reset();
+                lock.releaseLock();
+            }
+        } guard{*this, reset};
+        finish();
+        return 1;
     }
 
 private:

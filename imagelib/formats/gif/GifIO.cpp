@@ -6,6 +6,7 @@
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/RowPack.h"
 
 namespace GIF_FILE {
 
@@ -523,27 +524,20 @@ void GifIO::closeStream()
 
 int GifIO::close()
 {
-    struct Unlock {
-        GifIO& h;
-        ~Unlock()
-        {
-            h.worker_.reset();
-            h.stream_.reset();
-            h.strip_.free();
-            h.hdr_ = Header();
-            h.hdr_.info.clear();
-            h.caps_ = PixCaps_t();
-            h.mode_ = -1;
-            h.openLock_.releaseLock();
-        }
-    } unlock{*this};
-    worker_.reset();
-    if (stream_) {
-        if (mode_ == 1 && ended_)
-            stream_->commit();
-        stream_->close();
-    }
-    return 1;
+    return openLock_.close(
+        [&] {
+            worker_.reset();
+            tarv::fmt::closeStream(stream_, mode_ == 1 && ended_);
+        },
+        [&] {
+            worker_.reset();
+            stream_.reset();
+            strip_.free();
+            hdr_ = Header();
+            hdr_.info.clear();
+            caps_ = PixCaps_t();
+            mode_ = -1;
+        });
 }
 
 int GifIO::caps(PixCaps_t& c)
@@ -703,19 +697,14 @@ int GifIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
         window_.top += stripHeight_;
         window_.bottom = window_.top;
     }
-    int64_t x0 = std::max<int64_t>(x, 0);
-    int64_t x1 = std::min<int64_t>(static_cast<int64_t>(x) + count, p.width);
-    if (x1 <= x0)
+    if (tarv::fmt::clipRun(x, count, p.width).n == 0)
         return 0;
     uint8_t* row = strip_.data() + static_cast<ptrdiff_t>(y - window_.top) * p.width;
     const int limit = static_cast<GIFWr*>(worker_.get())->limit();
-    for (int64_t i = x0; i < x1; ++i) {
-        uint8_t v = buf[i - x];
-        row[i] = v < limit ? v : 0;
-    }
+    const int stored = tarv::fmt::storeIndices(row, p.width, x, count, buf, limit);
     if (y + 1 > window_.bottom)
         window_.bottom = y + 1;
-    return static_cast<int>(x1 - x0);
+    return stored;
 }
 
 int32_t GifIO::stripRows() const

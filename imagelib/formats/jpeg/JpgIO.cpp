@@ -14,6 +14,7 @@ extern "C" {
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/RowPack.h"
 #include "imagelib/thumb/JpgThumb.h"
 
 namespace JPG_FILE {
@@ -820,26 +821,19 @@ int JpgIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 
 int JpgIO::close()
 {
-    struct Unlock {
-        JpgIO& h;
-        ~Unlock()
-        {
-            h.codec_.reset();
-            h.stream_.reset();
-            h.band_.free();
-            h.rec_ = Record();
-            h.rec_.info.clear();
-            h.mode_ = -1;
-            h.openLock_.releaseLock();
-        }
-    } unlock{*this};
-    codec_.reset();
-    if (stream_) {
-        if (mode_ == 1 && ended_)
-            stream_->commit();
-        stream_->close();
-    }
-    return 1;
+    return openLock_.close(
+        [&] {
+            codec_.reset();
+            tarv::fmt::closeStream(stream_, mode_ == 1 && ended_);
+        },
+        [&] {
+            codec_.reset();
+            stream_.reset();
+            band_.free();
+            rec_ = Record();
+            rec_.info.clear();
+            mode_ = -1;
+        });
 }
 
 int JpgIO::caps(PixCaps_t& c)
@@ -947,10 +941,25 @@ int JpgIO::begin(int)
     bandHeight_ = static_cast<int32_t>(rows);
     bandTop_ = 0;
     bandEnd_ = 0;
+    rowSet_.assign(mode_ == 1 ? size_t(rows) : 0, 0);
     return 1;
 }
 
 int32_t JpgIO::bandRows() const { return std::min(bandHeight_, rec_.info.pix.height - bandTop_); }
+
+void JpgIO::writeBand()
+{
+    auto* w = static_cast<JPGWr*>(codec_.get());
+    const int32_t n = bandRows();
+    for (int32_t i = 0; i < n; ++i) {
+        uint8_t* row = band_.data() + int64_t(i) * rowBytes_;
+        // Rows nothing was stored in are black.
+        if (!rowSet_[size_t(i)])
+            std::memset(row, 0, size_t(rowBytes_));
+        w->writeRow(row);
+    }
+    std::fill(rowSet_.begin(), rowSet_.end(), uint8_t(0));
+}
 
 int JpgIO::end(int)
 {
@@ -958,11 +967,8 @@ int JpgIO::end(int)
         return 1;
     if (mode_ == 1) {
         auto* w = static_cast<JPGWr*>(codec_.get());
-        if (bandTop_ < rec_.info.pix.height) {
-            int32_t n = bandRows();
-            for (int32_t i = 0; i < n; ++i)
-                w->writeRow(band_.data() + int64_t(i) * rowBytes_);
-        }
+        if (bandTop_ < rec_.info.pix.height)
+            writeBand();
         bandTop_ = bandEnd_ = rec_.info.pix.height;
         w->finish();
         ended_ = true;
@@ -984,10 +990,10 @@ int JpgIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
     if (count < 1)
         return count;
     const PixInfo_t& p = rec_.info.pix;
-    for (int i = 0; i < count; ++i)
-        buf[i] = RGB32_t::fromWord(0x00FFFFFFu);
+    const RGB32_t clear = RGB32_t::fromWord(0x00FFFFFFu);
     auto* rd = static_cast<JPGRd*>(codec_.get());
     if (mode_ != 0 || !rd || !band_.data() || y < 0 || y >= p.height || y < bandTop_) {
+        tarv::fmt::fillOutside(buf, count, 0, 0, clear);
         flags = kRunTransparent;
         return count;
     }
@@ -1004,6 +1010,8 @@ int JpgIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
     const int x0 = std::max(x, 0);
     const int x1 = static_cast<int>(std::min<int64_t>(int64_t(x) + count, p.width));
     const int comps = static_cast<int>(rowBytes_ / p.width);
+    // Pixels outside the image are clear; the rest are all written below.
+    tarv::fmt::fillOutside(buf, count, int64_t(x0) - x, int64_t(x1) - x, clear);
     if (x1 <= x0) {
         flags = kRunOpaque;
         return count;
@@ -1044,26 +1052,22 @@ int JpgIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     if (mode_ != 1 || !w || !band_.data() || y < bandTop_ || y >= p.height)
         return 0;
     while (y >= bandTop_ + bandHeight_) {
-        int32_t n = bandRows();
-        for (int32_t i = 0; i < n; ++i)
-            w->writeRow(band_.data() + int64_t(i) * rowBytes_);
-        band_.fill(0);
+        writeBand();
         bandTop_ += bandHeight_;
     }
     uint8_t* row = band_.data() + int64_t(y - bandTop_) * rowBytes_;
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = int64_t(x) + i;
-        if (xi < 0 || xi >= p.width)
-            continue;
-        uint8_t* d = row + 3 * xi;
-        d[0] = buf[i].b;
-        d[1] = buf[i].g;
-        d[2] = buf[i].r;
-        ++stored;
+    // Only the pixels inside the row are stored.
+    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, p.width);
+    // The first store into a row clears what it leaves uncovered.
+    uint8_t& set = rowSet_[size_t(y - bandTop_)];
+    if (!set) {
+        if (s.n < p.width)
+            std::memset(row, 0, size_t(rowBytes_));
+        set = 1;
     }
+    tarv::fmt::pixelsToBgr(buf + s.first, row + 3 * s.x, s.n);
     bandEnd_ = std::max(bandEnd_, y + 1);
-    return stored;
+    return s.n;
 }
 
 } // namespace JPG_FILE

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "imagelib/core/BufRd.h"
 #include "imagelib/core/Codec.h"
@@ -96,6 +97,7 @@ public:
 
 private:
     int32_t bandRows() const;
+    void writeBand();
 
     std::recursive_mutex lock_;
     tarv::fmt::OpenLock openLock_;
@@ -106,6 +108,9 @@ private:
     int mode_ = -1;
     bool ended_ = false;
     HeapBuf band_;
+    // Per row of a band being saved: set once the row was cleared or fully
+    // stored, so that the band need not be cleared as a whole.
+    std::vector<uint8_t> rowSet_;
     int64_t rowBytes_ = 0;
     int32_t bandHeight_ = 0;
     int32_t budgetKB_ = 0;

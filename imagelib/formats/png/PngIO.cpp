@@ -10,6 +10,7 @@
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/RowPack.h"
 
 namespace PNG_FILE {
 
@@ -434,10 +435,12 @@ public:
             }
             break;
         case PNG_COLOR_TYPE_RGB:
-            if (d == 8) {
+            if (d == 8 && !hasKey_) {
+                tarv::fmt::rgbToPixels(row + 3 * static_cast<int64_t>(x), out, count);
+            } else if (d == 8) {
                 for (int i = 0; i < count; ++i) {
                     const uint8_t* s = row + 3 * static_cast<int64_t>(x + i);
-                    bool key = hasKey_ && s[0] == key_[0] && s[1] == key_[1] && s[2] == key_[2];
+                    bool key = s[0] == key_[0] && s[1] == key_[1] && s[2] == key_[2];
                     out[i] = key ? RGB32_t::fromWord(0x00FFFFFFu) : RGB32_t{s[2], s[1], s[0], 255};
                 }
             } else {
@@ -461,6 +464,10 @@ public:
             }
             break;
         case PNG_COLOR_TYPE_RGB_ALPHA:
+            if (d == 8) {
+                tarv::fmt::rgbaToPixels(row + 4 * static_cast<int64_t>(x), out, count);
+                break;
+            }
             for (int i = 0; i < count; ++i) {
                 if (d == 8) {
                     const uint8_t* s = row + 4 * static_cast<int64_t>(x + i);
@@ -472,6 +479,8 @@ public:
             }
             break;
         default:
+            for (int i = 0; i < count; ++i)
+                out[i] = RGB32_t::fromWord(0x00FFFFFFu);
             break;
         }
     }
@@ -793,27 +802,20 @@ int PngIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 
 int PngIO::close()
 {
-    struct Unlock {
-        PngIO& h;
-        ~Unlock()
-        {
-            h.worker_.reset();
-            h.stream_.reset();
-            h.strip_.free();
-            h.hdr_ = Header();
-            h.hdr_.info.clear();
-            h.caps_ = PixCaps_t();
-            h.mode_ = -1;
-            h.openLock_.releaseLock();
-        }
-    } unlock{*this};
-    worker_.reset();
-    if (stream_) {
-        if (mode_ == 1 && ended_)
-            stream_->commit();
-        stream_->close();
-    }
-    return 1;
+    return openLock_.close(
+        [&] {
+            worker_.reset();
+            tarv::fmt::closeStream(stream_, mode_ == 1 && ended_);
+        },
+        [&] {
+            worker_.reset();
+            stream_.reset();
+            strip_.free();
+            hdr_ = Header();
+            hdr_.info.clear();
+            caps_ = PixCaps_t();
+            mode_ = -1;
+        });
 }
 
 int PngIO::caps(PixCaps_t& c)
@@ -988,14 +990,16 @@ int PngIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
         return count;
     const PixInfo_t& p = hdr_.info.pix;
     bool ok = mode_ == 0 && worker_ && strip_.data() && y >= 0 && y < p.height && fetch(y);
-    for (int i = 0; i < count; ++i)
-        buf[i] = RGB32_t::fromWord(0x00FFFFFFu);
+    const RGB32_t clear = RGB32_t::fromWord(0x00FFFFFFu);
     if (!ok) {
+        tarv::fmt::fillOutside(buf, count, 0, 0, clear);
         flags = kRunTransparent;
         return count;
     }
     int x0 = std::max(x, 0);
     int x1 = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(x) + count, p.width));
+    // Pixels outside the image are clear; the rest are all written below.
+    tarv::fmt::fillOutside(buf, count, int64_t(x0) - x, int64_t(x1) - x, clear);
     if (x1 > x0) {
         const uint8_t* row = strip_.data() + static_cast<int64_t>(y - window_.top) * rowBytes_;
         static_cast<PNGRd*>(worker_.get())->toRGB32(row, x0, x1 - x0, buf + (x0 - x));
@@ -1062,17 +1066,8 @@ int PngIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    const int32_t w = hdr_.info.pix.width;
     const int limit = static_cast<PNGWr*>(worker_.get())->limit();
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = static_cast<int64_t>(x) + i;
-        if (xi < 0 || xi >= w)
-            continue;
-        row[xi] = buf[i] < limit ? buf[i] : 0;
-        ++stored;
-    }
-    return stored;
+    return tarv::fmt::storeIndices(row, hdr_.info.pix.width, x, count, buf, limit);
 }
 
 int PngIO::putPix(int, int, int count, const RGB64_t*, int)
@@ -1089,34 +1084,26 @@ int PngIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    const int32_t w = hdr_.info.pix.width;
-    const bool alpha = hdr_.info.pix.samples == 4;
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = static_cast<int64_t>(x) + i;
-        if (xi < 0 || xi >= w)
-            continue;
-        const RGB32_t& c = buf[i];
-        if (alpha) {
-            uint8_t* d = row + 4 * xi;
-            if (c.a == 0) {
-                d[0] = d[1] = d[2] = 255;
-                d[3] = 0;
-            } else {
-                d[0] = c.r;
-                d[1] = c.g;
-                d[2] = c.b;
-                d[3] = c.a;
-            }
+    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, hdr_.info.pix.width);
+    if (hdr_.info.pix.samples != 4) {
+        tarv::fmt::pixelsToRgb(buf + s.first, row + 3 * s.x, s.n);
+        return s.n;
+    }
+    // Fully transparent pixels are stored as transparent white.
+    for (int i = 0; i < s.n; ++i) {
+        const RGB32_t& c = buf[s.first + i];
+        uint8_t* d = row + 4 * (s.x + i);
+        if (c.a == 0) {
+            d[0] = d[1] = d[2] = 255;
+            d[3] = 0;
         } else {
-            uint8_t* d = row + 3 * xi;
             d[0] = c.r;
             d[1] = c.g;
             d[2] = c.b;
+            d[3] = c.a;
         }
-        ++stored;
     }
-    return stored;
+    return s.n;
 }
 
 } // namespace PNG_FILE

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "imagelib/core/DIBmp.h"
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/RowPack.h"
 #include "imagelib/thumb/JpgThumb.h"
 
 
@@ -96,6 +98,8 @@ tmsize_t TifHandle::onRead(void* h, void* buf, tmsize_t n)
             // A short read at the end of the file raises the stream's 4003.
             self->stream_->read(static_cast<uint8_t*>(buf) + done, k, k, -1);
             done += k;
+            if (self->pos_ >= 0)
+                self->pos_ += k;
         }
         return done;
     } catch (const iXERR& e) {
@@ -103,6 +107,7 @@ tmsize_t TifHandle::onRead(void* h, void* buf, tmsize_t n)
     } catch (...) {
         self->pending_ = kErrMemory;
     }
+    self->pos_ = -1;
     // libtiff takes the count as bytes moved: a failure moved none.
     return 0;
 }
@@ -118,6 +123,8 @@ tmsize_t TifHandle::onWrite(void* h, void* buf, tmsize_t n)
             int32_t k = static_cast<int32_t>(std::min<tmsize_t>(n - done, 1 << 30));
             self->stream_->write(static_cast<uint8_t*>(buf) + done, k, k, -1);
             done += k;
+            if (self->pos_ >= 0)
+                self->pos_ += k;
         }
         return done;
     } catch (const iXERR& e) {
@@ -125,6 +132,7 @@ tmsize_t TifHandle::onWrite(void* h, void* buf, tmsize_t n)
     } catch (...) {
         self->pending_ = kErrMemory;
     }
+    self->pos_ = -1;
     // libtiff takes the count as bytes moved: a failure moved none.
     return 0;
 }
@@ -135,11 +143,17 @@ uint64_t TifHandle::onSeek(void* h, uint64_t off, int whence)
     try {
         if (off > static_cast<uint64_t>(INT64_MAX))
             return static_cast<uint64_t>(-1);
+        // libtiff seeks before every strip, mostly to where the last read
+        // ended; the C run-time would ask the system each time.
+        if (whence == SEEK_SET && self->pos_ >= 0 && static_cast<int64_t>(off) == self->pos_)
+            return off;
         int64_t r = self->stream_->seek(static_cast<int64_t>(off), whence);
+        self->pos_ = r;
         return r < 0 ? static_cast<uint64_t>(-1) : static_cast<uint64_t>(r);
     } catch (const iXERR& e) {
         self->pending_ = e.xerr();
     }
+    self->pos_ = -1;
     return static_cast<uint64_t>(-1);
 }
 
@@ -149,6 +163,7 @@ uint64_t TifHandle::onSize(void* h)
 {
     auto* self = static_cast<TifHandle*>(h);
     try {
+        self->pos_ = -1;
         int64_t here = self->stream_->tell();
         int64_t size = self->stream_->seek(0, SEEK_END);
         self->stream_->seek(here, SEEK_SET);
@@ -179,6 +194,14 @@ bool TifHandle::open(const char* name, const char* mode)
         return false;
     }
     pending_ = 0;
+    pos_ = 0;
+    // Strips are small and many: a larger read buffer saves a system call
+    // for every few kilobytes.
+    if (!writing_) {
+        ioBuffer_.reset(new (std::nothrow) char[kIoBuffer]);
+        if (ioBuffer_)
+            stream_->setBuffer(ioBuffer_.get(), kIoBuffer);
+    }
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts)
         throw ImageLIB::Err(kErrMemory);
@@ -210,6 +233,7 @@ void TifHandle::close(bool commit)
         stream_->close();
         stream_.reset();
     }
+    ioBuffer_.reset();
     name_[0] = 0;
 }
 
@@ -223,6 +247,7 @@ void TifHandle::closeAndRemove()
         stream_->close();
         stream_.reset();
     }
+    ioBuffer_.reset();
     name_[0] = 0;
 }
 
@@ -555,23 +580,20 @@ int TifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 
 int TifIO::close()
 {
-    struct Unlock {
-        TifIO& h;
-        ~Unlock()
-        {
-            h.handle_.closeAndRemove();
-            h.band_.free();
-            h.unit_.free();
-            h.rec_ = Record();
-            h.rec_.info.clear();
-            h.mode_ = -1;
-            h.open_ = false;
-            h.openLock_.releaseLock();
-        }
-    } unlock{*this};
-    if (mode_ == 1 && ended_)
-        handle_.close(true);
-    return 1;
+    return openLock_.close(
+        [&] {
+            if (mode_ == 1 && ended_)
+                handle_.close(true);
+        },
+        [&] {
+            handle_.closeAndRemove();
+            band_.free();
+            unit_.free();
+            rec_ = Record();
+            rec_.info.clear();
+            mode_ = -1;
+            open_ = false;
+        });
 }
 
 int TifIO::caps(PixCaps_t& c)
@@ -846,15 +868,17 @@ int TifIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
     if (count < 1)
         return count;
     const PixInfo_t& p = rec_.info.pix;
-    for (int i = 0; i < count; ++i)
-        buf[i] = RGB32_t::fromWord(0x00FFFFFFu);
+    const RGB32_t clear = RGB32_t::fromWord(0x00FFFFFFu);
     if (mode_ != 0 || !band_.data() || y < 0 || y >= p.height || !fetch(y)) {
+        tarv::fmt::fillOutside(buf, count, 0, 0, clear);
         flags = kRunTransparent;
         return count;
     }
     const uint8_t* row = band_.data() + int64_t(y - bandTop_) * rowBytes_;
     const int x0 = std::max(x, 0);
     const int x1 = static_cast<int>(std::min<int64_t>(int64_t(x) + count, p.width));
+    // Pixels outside the image are clear; the rest are all written below.
+    tarv::fmt::fillOutside(buf, count, int64_t(x0) - x, int64_t(x1) - x, clear);
     const bool invert = rec_.photometric == PHOTOMETRIC_MINISWHITE;
     const bool assoc = rec_.associated != 0;
     auto unmul = [](int c, int a) { return uint8_t(std::min(255, c * 255 / a)); };
@@ -865,11 +889,9 @@ int TifIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
         if (p.sampleBits == 8) {
             const uint8_t* s = row + int64_t(x0) * n;
             if (n == 3)
-                for (int xi = x0; xi < x1; ++xi, s += 3)
-                    *out++ = RGB32_t{s[2], s[1], s[0], 255};
+                tarv::fmt::rgbToPixels(s, out, x1 - x0);
             else
-                for (int xi = x0; xi < x1; ++xi, s += 4)
-                    *out++ = RGB32_t{s[2], s[1], s[0], s[3]};
+                tarv::fmt::rgbaToPixels(s, out, x1 - x0);
         } else {
             const uint8_t* s = row + int64_t(x0) * n * 2;
             for (int xi = x0; xi < x1; ++xi, s += 2 * n)
@@ -1038,15 +1060,7 @@ int TifIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = int64_t(x) + i;
-        if (xi < 0 || xi >= rec_.info.pix.width)
-            continue;
-        row[xi] = buf[i];
-        ++stored;
-    }
-    return stored;
+    return tarv::fmt::storeIndices(row, rec_.info.pix.width, x, count, buf, 256);
 }
 
 int TifIO::putPix(int, int, int count, const RGB64_t*, int)
@@ -1065,31 +1079,24 @@ int TifIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    const bool alpha = p.samples == 4;
-    const RGB32_t bg = RGB32_t::fromWord(pal_.background);
-    int stored = 0;
-    for (int i = 0; i < count; ++i) {
-        int64_t xi = int64_t(x) + i;
-        if (xi < 0 || xi >= p.width)
-            continue;
-        RGB32_t c = buf[i];
-        if (alpha) {
-            if (c.a == 0)
-                c = RGB32_t{bg.b, bg.g, bg.r, 0};
-            uint8_t* d = row + 4 * xi;
-            d[0] = c.r;
-            d[1] = c.g;
-            d[2] = c.b;
-            d[3] = c.a;
-        } else {
-            uint8_t* d = row + 3 * xi;
-            d[0] = c.r;
-            d[1] = c.g;
-            d[2] = c.b;
-        }
-        ++stored;
+    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, p.width);
+    if (p.samples != 4) {
+        tarv::fmt::pixelsToRgb(buf + s.first, row + 3 * s.x, s.n);
+        return s.n;
     }
-    return stored;
+    // Fully transparent pixels take the background's colour.
+    const RGB32_t bg = RGB32_t::fromWord(pal_.background);
+    for (int i = 0; i < s.n; ++i) {
+        RGB32_t c = buf[s.first + i];
+        if (c.a == 0)
+            c = RGB32_t{bg.b, bg.g, bg.r, 0};
+        uint8_t* d = row + 4 * (s.x + i);
+        d[0] = c.r;
+        d[1] = c.g;
+        d[2] = c.b;
+        d[3] = c.a;
+    }
+    return s.n;
 }
 
 } // namespace TIF_FILE

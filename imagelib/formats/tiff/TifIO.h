@@ -89,10 +89,15 @@ private:
     static void onUnmap(void*, void*, uint64_t);
     static int onMessage(TIFF*, void* user, const char*, const char*, va_list);
 
+    static constexpr int32_t kIoBuffer = 256 * 1024;
     TIFF* tif_ = nullptr;
+    // The stream's buffer; declared first so that it outlives the stream.
+    std::unique_ptr<char[]> ioBuffer_;
     std::unique_ptr<iFSIO> stream_;
     char name_[261] = {};
     int pending_ = 0;
+    // The stream's position as the procs left it; -1 unknown.
+    int64_t pos_ = -1;
     bool writing_ = false;
 public:
     uint8_t bigEndian = 0;

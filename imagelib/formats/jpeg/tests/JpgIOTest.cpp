@@ -174,6 +174,106 @@ TEST_F(JpegTest, SavesAndLoadsLikeTheBareLibrary)
     }
 }
 
+// The writer driven by hand with rows stored whole, clipped, in pieces or
+// not at all, over several bands: the file must be the one saved from the
+// picture those stores describe, where nothing stored is black.
+TEST_F(JpegTest, RowsStoredInPiecesOrNotAtAll)
+{
+    const int w = 37, h = 600;   // 112-byte rows: bands of 73 rows
+    Picture src = smooth(w, h);
+    Picture want(w, h);
+    const std::string direct = tmp.path("direct.jpg");
+    {
+        ImgFileInfo_t info;
+        info.clear();
+        std::snprintf(info.file.name, sizeof info.file.name, "%s", direct.c_str());
+        PixCaps_t caps;
+        ASSERT_EQ(1, jpg->open(info, caps, nullptr, 1, nullptr));
+        struct Closer {
+            iIMGIO* h;
+            ~Closer() { h->close(); }
+        } closer{jpg};
+        PictureSource from(src);
+        ImgInfo_t img;
+        PixInfo_t pix;
+        from.getImage(0, img);
+        from.getFormat(0, 0, pix);
+        PixInfo_t sent = pix;
+        ASSERT_EQ(1, io().setFormat(0, img, pix, sent, 1));
+        ASSERT_EQ(1, io().begin(0));
+        auto store = [&](int x, int y, int count) {
+            std::vector<RGB32_t> run(size_t(count), RGB32_t{9, 9, 9, 255});
+            for (int i = 0; i < count; ++i)
+                if (x + i >= 0 && x + i < w) {
+                    run[size_t(i)] = src.at(x + i, y);
+                    want.at(x + i, y) = src.at(x + i, y);
+                }
+            const int inside = std::max(0, std::min(x + count, w) - std::max(x, 0));
+            ASSERT_EQ(inside, io().putPix(x, y, count, run.data(), kRunOpaque));
+        };
+        for (int y = 0; y < h; ++y) {
+            switch (y % 6) {
+            case 0: break;                                  // nothing
+            case 1: store(0, y, w); break;                  // whole
+            case 2: store(-4, y, w + 8); break;             // clipped on both sides
+            case 3: store(10, y, 11); break;                // a piece
+            case 4: store(0, y, 15); store(15, y, w - 15); break;
+            case 5: store(0, y, w); store(w, y, 3); store(-3, y, 3); break;   // stores that hold nothing
+            }
+        }
+        ASSERT_EQ(1, io().end(0));
+    }
+    const std::string whole = save(want, "whole.jpg");
+    EXPECT_EQ(readBytes(whole), readBytes(direct));
+}
+
+// The reader driven by hand: runs that reach past either side of the image
+// hold its pixels inside and clear pixels outside.
+TEST_F(JpegTest, RunsPastTheEdgesAreClearOutside)
+{
+    const int w = 40, h = 30;
+    const std::string p = save(smooth(w, h));
+    PictureSink whole;
+    ASSERT_EQ(0, load(p, whole));
+    ImgFileInfo_t info;
+    std::snprintf(info.file.name, sizeof info.file.name, "%s", p.c_str());
+    info.file.size = int64_t(readBytes(p).size());
+    ASSERT_EQ(1, jpg->readHeader(p.c_str(), info, 0));
+    PixCaps_t caps;
+    ASSERT_EQ(1, jpg->open(info, caps, nullptr, 0, nullptr));
+    struct Closer {
+        iIMGIO* h;
+        ~Closer() { h->close(); }
+    } closer{jpg};
+    ImgInfo_t img;
+    PixInfo_t pix;
+    io().getImage(0, img);
+    io().getFormat(0, 0, pix);
+    ASSERT_EQ(1, io().begin(0));
+    struct Run {
+        int x, y, count;
+    };
+    const Run runs[] = {{-5, 0, 50}, {0, 1, 40}, {35, 2, 10}, {40, 3, 4}, {-9, 4, 9}, {10, 29, 3}};
+    for (const Run& r : runs) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " +" << r.count);
+        std::vector<RGB32_t> buf(size_t(r.count), RGB32_t{1, 2, 3, 4});
+        int flags = -1;
+        ASSERT_EQ(r.count, io().getPix(r.x, r.y, r.count, buf.data(), flags));
+        for (int i = 0; i < r.count; ++i) {
+            const int x = r.x + i;
+            const uint32_t want = x < 0 || x >= w ? 0x00FFFFFFu : whole.pic.at(x, r.y).word();
+            ASSERT_EQ(want, buf[size_t(i)].word()) << i;
+        }
+    }
+    // Rows above the band are gone: the whole run is clear.
+    std::vector<RGB32_t> buf(5, RGB32_t{1, 2, 3, 4});
+    int flags = 0;
+    ASSERT_EQ(5, io().getPix(0, -1, 5, buf.data(), flags));
+    for (const RGB32_t& px : buf)
+        ASSERT_EQ(0x00FFFFFFu, px.word());
+    EXPECT_EQ(int(kRunTransparent), flags);
+}
+
 TEST_F(JpegTest, SavedFileLayout)
 {
     for (int q : {0, 3}) {
