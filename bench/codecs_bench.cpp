@@ -87,6 +87,7 @@ struct Sink : iPIXIO {
     std::vector<RGB32_t>& px = image32();
     std::vector<RGB64_t>& px64 = image64();
     bool deep = false;
+    bool keep = true;   // false: the receiver only looks at each row
     int caps(PixCaps_t& c) override
     {
         c.maxWidth = c.maxHeight = 65536;
@@ -103,7 +104,9 @@ struct Sink : iPIXIO {
     }
     int putPix(int x, int y, int n, const RGB32_t* b, int) override
     {
-        if (n > 0)
+        if (!keep)
+            benchmark::DoNotOptimize(b);
+        else if (n > 0)
             std::memcpy(&px[size_t(y) * kSide + size_t(x)], b, size_t(n) * 4);
         return n;
     }
@@ -111,7 +114,9 @@ struct Sink : iPIXIO {
     {
         if (!deep)
             return -1;
-        if (n > 0)
+        if (!keep)
+            benchmark::DoNotOptimize(b);
+        else if (n > 0)
             std::memcpy(&px64[size_t(y) * kSide + size_t(x)], b, size_t(n) * 8);
         return n;
     }
@@ -163,9 +168,10 @@ struct Source : iPIXIO {
     }
 };
 
-void libLoad(iIMGIO* h, const std::string& p)
+void libLoad(iIMGIO* h, const std::string& p, bool keep = true)
 {
     Sink sink;
+    sink.keep = keep;
     ImageLIB lib;
     iIMGIO* list[] = {h};
     lib.load(p.c_str(), sink, ImageLIB::FileIO{1, list}, 0);
@@ -260,7 +266,7 @@ void bareJpegWrite(const std::string& p)
     std::fclose(f);
 }
 
-void bareJpegRead(const std::string& p)
+void bareJpegRead(const std::string& p, bool bgrx = false)
 {
     FILE* f = std::fopen(p.c_str(), "rb");
     jpeg_decompress_struct c;
@@ -270,6 +276,8 @@ void bareJpegRead(const std::string& p)
     jpeg_stdio_src(&c, f);
     jpeg_read_header(&c, TRUE);
     c.dct_method = JDCT_IFAST;
+    if (bgrx)
+        c.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&c);
     const size_t rowBytes = size_t(c.output_width) * c.output_components;
     while (c.output_scanline < c.output_height) {
@@ -341,6 +349,16 @@ void files()
     }                                                                                                               \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The library's own share: the receiver does not copy rows into an image.
+#define LOAD_ROWS(name, handler, file)                                                                              \
+    void name(benchmark::State& s)                                                                                  \
+    {                                                                                                               \
+        files();                                                                                                    \
+        for (auto _ : s)                                                                                            \
+            libLoad(handler, path(file), false);                                                                    \
+    }                                                                                                               \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 #define BARE(name, call)                                                                                            \
     void name(benchmark::State& s)                                                                                  \
     {                                                                                                               \
@@ -351,6 +369,7 @@ void files()
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 LOAD(PNG_load24_library, tarv::pngFormat(), "in24.png")
+LOAD_ROWS(PNG_load24_library_rows, tarv::pngFormat(), "in24.png")
 BARE(PNG_load24_bare, barePngRead(path("in24.png")))
 LOAD(PNG_load48_library, tarv::pngFormat(), "in48.png")
 BARE(PNG_load48_bare, barePngRead(path("in48.png")))
@@ -361,13 +380,17 @@ BARE(PNG_save48_library, libSave(tarv::pngFormat(), path("out48.png"), true))
 BARE(PNG_save48_bare, barePngWrite(path("bare48.png"), 8))
 
 LOAD(JPEG_load24_library, tarv::jpegFormat(), "in24.jpg")
+LOAD_ROWS(JPEG_load24_library_rows, tarv::jpegFormat(), "in24.jpg")
 BARE(JPEG_load24_bare, bareJpegRead(path("in24.jpg")))
+// The same image the library's receiver ends with: 32-bit pixels.
+BARE(JPEG_load24_bare_bgrx, bareJpegRead(path("in24.jpg"), true))
 BARE(JPEG_save24_library, libSave(tarv::jpegFormat(), path("out24.jpg"), false))
 BARE(JPEG_save24_bare, bareJpegWrite(path("bare24.jpg")))
 BARE(JPEG_save48_library, libSave(tarv::jpegFormat(), path("out48.jpg"), true))
 BARE(JPEG_save48_bare, bareJpegWrite(path("bare48.jpg")))
 
 LOAD(TIFF_load24_library, tarv::tiffFormat(), "in24.tif")
+LOAD_ROWS(TIFF_load24_library_rows, tarv::tiffFormat(), "in24.tif")
 BARE(TIFF_load24_bare, bareTiffRead(path("in24.tif")))
 LOAD(TIFF_load48_library, tarv::tiffFormat(), "in48.tif")
 BARE(TIFF_load48_bare, bareTiffRead(path("in48.tif")))
