@@ -90,4 +90,19 @@ if [ "$1" = "--server" ]; then
     exit 0
 fi
 if [ "$1" = "--kill" ]; then exec "$WINESERVER" -k; fi
+if [ "$1" = "--unmanaged" ]; then
+    # Windows of the named programs are left to Wine rather than to a window
+    # manager: on a bare X server the driver would wait up to 2 s for one at
+    # every show and hide. Set before the programs start, as Wine reads it then.
+    shift
+    reg=$(mktemp --suffix=.reg)
+    { echo "REGEDIT4"; for exe in "$@"; do
+        printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n"Managed"="N"\n' "$(basename "$exe")"
+    done; } > "$reg"
+    winreg="Z:${reg//\//\\}"
+    rc=0
+    "$WINE_LOADER" regedit /S "$winreg" </dev/null >/dev/null 2>&1 || rc=$?
+    rm -f "$reg"
+    exit $rc
+fi
 exec "$WINE_LOADER" "$@"
