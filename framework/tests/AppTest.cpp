@@ -1139,6 +1139,11 @@ TEST_F(AppTest, FailedSavesLeaveTheOldFileIdentical)
 TEST_F(AppTest, StretchPaneTakesTheRest)
 {
     CStatusBar& status = s_main->status;
+    // A size well inside the screen, so the window manager's absence or the
+    // screen's edge cannot clip the resize below.
+    CRect frame;
+    s_main->GetWindowRect(&frame);
+    s_main->SetWindowPos(nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CRect client, first, second;
     status.GetClientRect(&client);
     status.GetItemRect(0, &first);
@@ -1157,13 +1162,13 @@ TEST_F(AppTest, StretchPaneTakesTheRest)
     EXPECT_EQ(wide0, first);
     EXPECT_EQ(wide1, second);
     // Resized, the stretch pane alone follows.
-    CRect frame;
-    s_main->GetWindowRect(&frame);
-    s_main->SetWindowPos(nullptr, 0, 0, frame.Width() + 100, frame.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CRect grown0, grown1;
+    s_main->SetWindowPos(nullptr, 0, 0, 800, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect grownClient, grown0, grown1;
+    status.GetClientRect(&grownClient);
     status.GetItemRect(0, &grown0);
     status.GetItemRect(1, &grown1);
-    EXPECT_EQ(grown0.Width(), first.Width() + 100);
+    EXPECT_EQ(grownClient.Width(), client.Width() + 100);
+    EXPECT_EQ(grown0.Width(), first.Width() + grownClient.Width() - client.Width());
     EXPECT_EQ(grown1.Width(), fixedWidth);
     s_main->SetWindowPos(nullptr, 0, 0, frame.Width(), frame.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     status.SetPaneInfo(0, id, style, width);
