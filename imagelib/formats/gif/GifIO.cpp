@@ -466,51 +466,26 @@ bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 
 int GifIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    try {
-        std::unique_ptr<iFSIO> s = tarv::newStream();
-        if (!s || !s->open(name, "rb"))
-            return 0;
-        Header h;
-        bool ok = scanHeader(*s, h, info.file);
-        s->close();
-        if (!ok)
-            return 0;
-        hdr_ = h;
-        info = hdr_.info;
-        return 1;
-    } catch (const iXERR&) {
-        return 0;
-    }
+    return readHeaderWith(name, info, scanHeader);
 }
 
 int GifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    openLock_.acquire(lock_);
-    if (mode != 0 && mode != 1)
+    if (!beginOpen(mode, ui))
         return 0;
-    ui_ = ui;
-    mode_ = mode;
-    ended_ = false;
     stream_ = tarv::newStream();
     if (mode == 0) {
         if (!stream_->open(info.file.name, "rb"))
             throw ImageLIB::Err(kErrOpen);
-        if (info != hdr_.info && !scanHeader(*stream_, hdr_, info.file))
+        if (info != rec_.info && !scanHeader(*stream_, rec_, info.file))
             throw ImageLIB::Err(kErrNoFormat);
-        worker_ = std::make_unique<GIFRd>(hdr_, saveInfo_, *stream_, ui_);
+        worker_ = std::make_unique<GIFRd>(rec_, saveInfo_, *stream_, ui_);
         caps_ = caps;
         stripRequest_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 1024 : 4096;
-        return std::min(hdr_.info.fileImages, caps.maxImages);
+        return std::min(rec_.info.fileImages, caps.maxImages);
     }
-    if (!stream_->open(info.file.name, "wb")) {
-        int code = stream_->error(0);
-        throw iFSIO::Err(code ? code : kErrIO);
-    }
-    hdr_ = Header();
-    hdr_.info.clear();
-    hdr_.info.file = info.file;
-    worker_ = std::make_unique<GIFWr>(hdr_, saveInfo_, *stream_, ui_);
+    openForWrite(info.file);
+    worker_ = std::make_unique<GIFWr>(rec_, saveInfo_, *stream_, ui_);
     caps_ = caps;
     stripRequest_ = 1024;
     return 1;
@@ -527,14 +502,13 @@ int GifIO::close()
     return openLock_.close(
         [&] {
             worker_.reset();
-            tarv::fmt::closeStream(stream_, mode_ == 1 && ended_);
+            tarv::fmt::closeStream(stream_, committing());
         },
         [&] {
             worker_.reset();
             stream_.reset();
             strip_.free();
-            hdr_ = Header();
-            hdr_.info.clear();
+            clearRecord();
             caps_ = PixCaps_t();
             mode_ = -1;
         });
@@ -542,26 +516,7 @@ int GifIO::close()
 
 int GifIO::caps(PixCaps_t& c)
 {
-    c.maxWidth = kMaxSide;
-    c.maxHeight = kMaxSide;
-    c.maxSampleBits = 8;
-    c.maxPalette = 256;
-    c.maxSubImages = 1;
-    c.maxImages = 1;
-    return 1;
-}
-
-int GifIO::getFormat(int, int, PixInfo_t& info)
-{
-    info = hdr_.info.pix;
-    return 1;
-}
-
-int GifIO::getImage(int, ImgInfo_t& info)
-{
-    info.imageCount = 1;
-    info.subImages = 1;
-    info.totalRows = hdr_.info.pix.height;
+    singleImageCaps(c, kMaxSide, 8, 256);
     return 1;
 }
 
@@ -601,12 +556,12 @@ int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     pal.method = GIFDLG::kDitherRows[drow].method;
     pal.index1 = pal.index2 = pal.transIndex = -1;
     p.palette = &pal;
-    hdr_.info.pix = p;
-    hdr_.info.dataBytes = static_cast<int64_t>(p.width) * p.height;
-    hdr_.info.fmtValue3 = 0;
-    hdr_.info.fileImages = 1;
-    hdr_.info.passes = 1;
-    hdr_.info.file.size = 0;
+    rec_.info.pix = p;
+    rec_.info.dataBytes = static_cast<int64_t>(p.width) * p.height;
+    rec_.info.fmtValue3 = 0;
+    rec_.info.fileImages = 1;
+    rec_.info.passes = 1;
+    rec_.info.file.size = 0;
     return 1;
 }
 
@@ -621,8 +576,8 @@ int GifIO::begin(int)
 {
     if (!worker_)
         throw ImageLIB::Err(kErrInternal);
-    canvas_ = hdr_.info.img.canvas;
-    place_ = hdr_.info.pix.place;
+    canvas_ = rec_.info.img.canvas;
+    place_ = rec_.info.pix.place;
     stripHeight_ = worker_->startImage(strip_, stripRequest_);
     if (stripHeight_ <= 0 || !strip_.data())
         throw ImageLIB::Err(kErrMemory);
@@ -638,9 +593,9 @@ int GifIO::end(int)
         return 1;
     if (mode_ == 1) {
         // The last strip goes out whole, so the data always holds every pixel.
-        if (window_.top < hdr_.info.pix.height)
+        if (window_.top < rec_.info.pix.height)
             worker_->writeStrip(strip_, window_.top, stripRows());
-        window_.top = window_.bottom = hdr_.info.pix.height;
+        window_.top = window_.bottom = rec_.info.pix.height;
         worker_->finishImage(strip_, 0, 0);
         ended_ = true;
     } else {
@@ -660,7 +615,7 @@ int GifIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
 {
     if (count < 1)
         return count;
-    const PixInfo_t& p = hdr_.info.pix;
+    const PixInfo_t& p = rec_.info.pix;
     if (mode_ != 0 || !worker_ || !strip_.data() || y < 0 || y >= p.height) {
         for (int i = 0; i < count; ++i)
             buf[i] = RGB32_t::fromWord(0x00FFFFFFu);
@@ -687,7 +642,7 @@ int GifIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
 {
     if (count < 1)
         return count;
-    const PixInfo_t& p = hdr_.info.pix;
+    const PixInfo_t& p = rec_.info.pix;
     if (mode_ != 1 || !worker_ || !strip_.data() || y < window_.top || y >= p.height)
         return 0;
     // Rows arrive top to bottom; a row past the strip sends the strip out.
@@ -709,7 +664,7 @@ int GifIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
 
 int32_t GifIO::stripRows() const
 {
-    return std::min(stripHeight_, hdr_.info.pix.height - window_.top);
+    return std::min(stripHeight_, rec_.info.pix.height - window_.top);
 }
 
 int GifIO::prepare() { return 1; }

@@ -12,6 +12,7 @@
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/gif/GifLzw.h"
+#include "imagelib/formats/common/CodecBase.h"
 #include "imagelib/formats/common/FormatUtil.h"
 
 namespace GIF_FILE {
@@ -49,17 +50,19 @@ void storeChoice(SAVEINFO& info);
 // Largest side the reader and writer accept.
 inline constexpr int32_t kMaxSide = 65536;
 
-class GifIO : public iIMGIO, public iPIXIO {
+// The header record: the public image record and what the scan keeps.
+struct GifHeader {
+    ImgFileInfo_t info;
+    int32_t depth = 0;          // n + 1 of the screen descriptor
+    int32_t colours = 0;        // 2^depth
+    int32_t transIndex = -1;
+    int32_t palCount = 0;       // entries of the file's palette
+    RGB32_t palette[256];       // B, G, R, 0
+};
+
+class GifIO : public tarv::fmt::StreamCodecIO<GifHeader> {
 public:
-    // The header record: the public image record and what the scan keeps.
-    struct Header {
-        ImgFileInfo_t info;
-        int32_t depth = 0;          // n + 1 of the screen descriptor
-        int32_t colours = 0;        // 2^depth
-        int32_t transIndex = -1;
-        int32_t palCount = 0;       // entries of the file's palette
-        RGB32_t palette[256];       // B, G, R, 0
-    };
+    using Header = GifHeader;
 
     class GIF;
     class GIFRd;
@@ -70,7 +73,6 @@ public:
 
     // iIMGIO
     const FMTDESC* loadDesc() override;
-    std::recursive_mutex* handlerLock() override { return &lock_; }
     const FMTDESC* saveDesc() override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;
     DLGINFO* savePages(DLGUI** pages, int desc) override;
@@ -78,12 +80,9 @@ public:
     int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
     int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
     int close() override;
-    iPIXIO* pixio() override { return this; }
 
     // iPIXIO
     int caps(PixCaps_t& caps) override;
-    int getFormat(int image, int subImage, PixInfo_t& info) override;
-    int getImage(int image, ImgInfo_t& info) override;
     int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
                   int noAlpha) override;
     int discard(int image) override;
@@ -107,15 +106,8 @@ private:
     void closeStream();
     int32_t stripRows() const;
 
-    std::recursive_mutex lock_;
-    tarv::fmt::OpenLock openLock_;
-    std::unique_ptr<iFSIO> stream_;
-    iUI* ui_ = nullptr;
     std::unique_ptr<GIF> worker_;
-    Header hdr_;
     PixCaps_t caps_;
-    int mode_ = -1;
-    bool ended_ = false;
     // The strip: rows [window_.top, window_.bottom) of the image.
     HeapBuf strip_;
     int32_t stripHeight_ = 0;

@@ -767,8 +767,7 @@ int JpgIO::readHeader(const char* name, ImgFileInfo_t& info, int)
         }
         s->close();
         if (!ok) {
-            rec_ = Record();
-            rec_.info.clear();
+            clearRecord();
             return 0;
         }
         rec_ = r;
@@ -781,12 +780,8 @@ int JpgIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 
 int JpgIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    openLock_.acquire(lock_);
-    if (mode != 0 && mode != 1)
+    if (!beginOpen(mode, ui))
         return 0;
-    ui_ = ui;
-    mode_ = mode;
-    ended_ = false;
     stream_ = tarv::newStream();
     if (mode == 0) {
         if (!stream_->open(info.file.name, "rb"))
@@ -806,13 +801,7 @@ int JpgIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
         codec_ = std::make_unique<JPGRd>(rec_, *stream_, ui_, loadInfo_.active == 0 && loadInfo_.grey != 0);
         return std::min(rec_.info.fileImages, caps.maxImages);
     }
-    if (!stream_->open(info.file.name, "wb")) {
-        int code = stream_->error(0);
-        throw iFSIO::Err(code ? code : kErrIO);
-    }
-    rec_ = Record();
-    rec_.info.clear();
-    rec_.info.file = info.file;
+    openForWrite(info.file);
     rec_.caps = caps;
     budgetKB_ = saveInfo_.progressive ? 512 : 1024;
     codec_ = std::make_unique<JPGWr>(rec_, *stream_, ui_, saveInfo_.progressive != 0);
@@ -824,41 +813,21 @@ int JpgIO::close()
     return openLock_.close(
         [&] {
             codec_.reset();
-            tarv::fmt::closeStream(stream_, mode_ == 1 && ended_);
+            tarv::fmt::closeStream(stream_, committing());
         },
         [&] {
             codec_.reset();
             stream_.reset();
             band_.free();
-            rec_ = Record();
-            rec_.info.clear();
+            clearRecord();
             mode_ = -1;
         });
 }
 
 int JpgIO::caps(PixCaps_t& c)
 {
-    c.maxWidth = kMaxSide;
-    c.maxHeight = kMaxSide;
-    c.maxSampleBits = 8;
-    c.maxPalette = 0;
-    c.maxSubImages = 1;
-    c.maxImages = 1;
+    singleImageCaps(c, kMaxSide, 8, 0);
     c.flags |= PixCaps_t::kFlatten;
-    return 1;
-}
-
-int JpgIO::getFormat(int, int, PixInfo_t& info)
-{
-    info = rec_.info.pix;
-    return 1;
-}
-
-int JpgIO::getImage(int, ImgInfo_t& info)
-{
-    info.imageCount = 1;
-    info.subImages = 1;
-    info.totalRows = rec_.info.pix.height;
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/formats/common/CodecBase.h"
 #include "imagelib/formats/common/FormatUtil.h"
 
 class DIBmp;
@@ -40,18 +41,20 @@ extern const QualityRow kQualityRows[4];
 
 inline constexpr int32_t kMaxSide = 65536;
 
-class JpgIO : public iPIXIO, public iIMGIO {
+struct JpgRecord {
+    ImgFileInfo_t info;
+    int32_t process = 0;     // 2 sequential, 3 progressive
+    int32_t quality = 0;
+    int32_t smoothing = 0;
+    const char* comment = nullptr;
+    int32_t components = 0;  // of the frame header
+    PixCaps_t caps;
+    ThumbInfo_t thumb;
+};
+
+class JpgIO : public tarv::fmt::StreamCodecIO<JpgRecord> {
 public:
-    struct Record {
-        ImgFileInfo_t info;
-        int32_t process = 0;     // 2 sequential, 3 progressive
-        int32_t quality = 0;
-        int32_t smoothing = 0;
-        const char* comment = nullptr;
-        int32_t components = 0;  // of the frame header
-        PixCaps_t caps;
-        ThumbInfo_t thumb;
-    };
+    using Record = JpgRecord;
 
     class JPG;
     class JPGRd;
@@ -61,7 +64,6 @@ public:
     ~JpgIO() override;
 
     const FMTDESC* loadDesc() override;
-    std::recursive_mutex* handlerLock() override { return &lock_; }
     const FMTDESC* saveDesc() override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;
     DLGINFO* savePages(DLGUI** pages, int desc) override;
@@ -69,11 +71,8 @@ public:
     int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
     int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
     int close() override;
-    iPIXIO* pixio() override { return this; }
 
     int caps(PixCaps_t& caps) override;
-    int getFormat(int image, int subImage, PixInfo_t& info) override;
-    int getImage(int image, ImgInfo_t& info) override;
     int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
                   int noAlpha) override;
     int discard(int image) override;
@@ -99,14 +98,7 @@ private:
     int32_t bandRows() const;
     void writeBand();
 
-    std::recursive_mutex lock_;
-    tarv::fmt::OpenLock openLock_;
-    std::unique_ptr<iFSIO> stream_;
-    iUI* ui_ = nullptr;
     std::unique_ptr<JPG> codec_;
-    Record rec_;
-    int mode_ = -1;
-    bool ended_ = false;
     HeapBuf band_;
     // Per row of a band being saved: set once the row was cleared or fully
     // stored, so that the band need not be cleared as a whole.

@@ -750,51 +750,26 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 
 int PngIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    try {
-        std::unique_ptr<iFSIO> s = tarv::newStream();
-        if (!s || !s->open(name, "rb"))
-            return 0;
-        Header h;
-        bool ok = scanHeader(*s, h, info.file);
-        s->close();
-        if (!ok)
-            return 0;
-        hdr_ = h;
-        info = hdr_.info;
-        return 1;
-    } catch (const iXERR&) {
-        return 0;
-    }
+    return readHeaderWith(name, info, scanHeader);
 }
 
 int PngIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    openLock_.acquire(lock_);
-    if (mode != 0 && mode != 1)
+    if (!beginOpen(mode, ui))
         return 0;
-    ui_ = ui;
-    mode_ = mode;
-    ended_ = false;
     stream_ = tarv::newStream();
     if (mode == 0) {
         if (!stream_->open(info.file.name, "rb"))
             throw ImageLIB::Err(kErrOpen);
-        if (info != hdr_.info && !scanHeader(*stream_, hdr_, info.file))
+        if (info != rec_.info && !scanHeader(*stream_, rec_, info.file))
             throw ImageLIB::Err(kErrNoFormat);
-        worker_ = std::make_unique<PNGRd>(hdr_, saveInfo_, *stream_, ui_);
+        worker_ = std::make_unique<PNGRd>(rec_, saveInfo_, *stream_, ui_);
         caps_ = caps;
         stripRequest_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 128 : 2048;
-        return std::min(hdr_.info.fileImages, caps.maxImages);
+        return std::min(rec_.info.fileImages, caps.maxImages);
     }
-    if (!stream_->open(info.file.name, "wb")) {
-        int code = stream_->error(0);
-        throw iFSIO::Err(code ? code : kErrIO);
-    }
-    hdr_ = Header();
-    hdr_.info.clear();
-    hdr_.info.file = info.file;
-    worker_ = std::make_unique<PNGWr>(hdr_, saveInfo_, *stream_, ui_);
+    openForWrite(info.file);
+    worker_ = std::make_unique<PNGWr>(rec_, saveInfo_, *stream_, ui_);
     caps_ = caps;
     stripRequest_ = 1024;
     return 1;
@@ -805,14 +780,13 @@ int PngIO::close()
     return openLock_.close(
         [&] {
             worker_.reset();
-            tarv::fmt::closeStream(stream_, mode_ == 1 && ended_);
+            tarv::fmt::closeStream(stream_, committing());
         },
         [&] {
             worker_.reset();
             stream_.reset();
             strip_.free();
-            hdr_ = Header();
-            hdr_.info.clear();
+            clearRecord();
             caps_ = PixCaps_t();
             mode_ = -1;
         });
@@ -820,26 +794,7 @@ int PngIO::close()
 
 int PngIO::caps(PixCaps_t& c)
 {
-    c.maxWidth = kMaxSide;
-    c.maxHeight = kMaxSide;
-    c.maxSampleBits = 16;
-    c.maxPalette = 256;
-    c.maxSubImages = 1;
-    c.maxImages = 1;
-    return 1;
-}
-
-int PngIO::getFormat(int, int, PixInfo_t& info)
-{
-    info = hdr_.info.pix;
-    return 1;
-}
-
-int PngIO::getImage(int, ImgInfo_t& info)
-{
-    info.imageCount = 1;
-    info.subImages = 1;
-    info.totalRows = hdr_.info.pix.height;
+    singleImageCaps(c, kMaxSide, 16, 256);
     return 1;
 }
 
@@ -887,15 +842,15 @@ int PngIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     p.reserved10 = 0;
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};
-    hdr_.info.pix = p;
-    hdr_.info.dataBytes = dibRowBytes(p.pixBit, p.width) * p.height;
-    hdr_.basis = hdr_.info.dataBytes;
-    hdr_.info.file.size = hdr_.info.dataBytes;
-    hdr_.info.fmtValue3 = 0;
-    hdr_.info.fileImages = 1;
-    hdr_.info.passes = 1;
-    hdr_.interlaced = saveInfo_.interlace ? 1 : 0;
-    hdr_.filter = PNGDLG::kFilterRows[std::clamp(saveInfo_.filterChoice, 0, 4)].value;
+    rec_.info.pix = p;
+    rec_.info.dataBytes = dibRowBytes(p.pixBit, p.width) * p.height;
+    rec_.basis = rec_.info.dataBytes;
+    rec_.info.file.size = rec_.info.dataBytes;
+    rec_.info.fmtValue3 = 0;
+    rec_.info.fileImages = 1;
+    rec_.info.passes = 1;
+    rec_.interlaced = saveInfo_.interlace ? 1 : 0;
+    rec_.filter = PNGDLG::kFilterRows[std::clamp(saveInfo_.filterChoice, 0, 4)].value;
     return 1;
 }
 
@@ -910,10 +865,10 @@ int PngIO::begin(int)
 {
     if (!worker_)
         throw ImageLIB::Err(kErrInternal);
-    canvas_ = hdr_.info.img.canvas;
-    place_ = hdr_.info.pix.place;
-    const PixInfo_t& p = hdr_.info.pix;
-    bool whole = mode_ == 1 ? hdr_.interlaced != 0 : hdr_.interlaced != 0;
+    canvas_ = rec_.info.img.canvas;
+    place_ = rec_.info.pix.place;
+    const PixInfo_t& p = rec_.info.pix;
+    bool whole = mode_ == 1 ? rec_.interlaced != 0 : rec_.interlaced != 0;
     int64_t rows = stripRowsFor(p, whole, stripRequest_, 102400);
     if (mode_ == 0)
         rowBytes_ = static_cast<PNGRd*>(worker_.get())->startImage();
@@ -942,9 +897,9 @@ int PngIO::end(int)
         return 1;
     if (mode_ == 1) {
         auto* w = static_cast<PNGWr*>(worker_.get());
-        if (window_.top < hdr_.info.pix.height)
-            w->writeRows(strip_.data(), stripRows(), hdr_.interlaced != 0);
-        window_.top = window_.bottom = hdr_.info.pix.height;
+        if (window_.top < rec_.info.pix.height)
+            w->writeRows(strip_.data(), stripRows(), rec_.interlaced != 0);
+        window_.top = window_.bottom = rec_.info.pix.height;
         w->finishImage();
         ended_ = true;
     } else {
@@ -960,15 +915,15 @@ int PngIO::abort(int, const iXERR&)
     return 1;
 }
 
-int32_t PngIO::stripRows() const { return std::min(stripHeight_, hdr_.info.pix.height - window_.top); }
+int32_t PngIO::stripRows() const { return std::min(stripHeight_, rec_.info.pix.height - window_.top); }
 
 bool PngIO::fetch(int y)
 {
     if (y >= window_.top && y < window_.bottom)
         return true;
     auto* rd = static_cast<PNGRd*>(worker_.get());
-    const int32_t h = hdr_.info.pix.height;
-    if (hdr_.interlaced) {
+    const int32_t h = rec_.info.pix.height;
+    if (rec_.interlaced) {
         if (rd->next() > 0)
             return false;
         rd->readImage(strip_.data(), h);
@@ -988,7 +943,7 @@ int PngIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
 {
     if (count < 1)
         return count;
-    const PixInfo_t& p = hdr_.info.pix;
+    const PixInfo_t& p = rec_.info.pix;
     bool ok = mode_ == 0 && worker_ && strip_.data() && y >= 0 && y < p.height && fetch(y);
     const RGB32_t clear = RGB32_t::fromWord(0x00FFFFFFu);
     if (!ok) {
@@ -1012,7 +967,7 @@ int PngIO::getPix(int x, int y, int count, RGB64_t* buf, int& flags)
 {
     if (count < 1)
         return count;
-    const PixInfo_t& p = hdr_.info.pix;
+    const PixInfo_t& p = rec_.info.pix;
     if (p.sampleBits != 16)
         return count;
     bool ok = mode_ == 0 && worker_ && strip_.data() && y >= 0 && y < p.height && fetch(y);
@@ -1036,7 +991,7 @@ int PngIO::getPix(int x, int y, int count, RGB64_t* buf, int& flags)
 // before the rows already written.
 uint8_t* PngIO::writableRow(int y)
 {
-    const PixInfo_t& p = hdr_.info.pix;
+    const PixInfo_t& p = rec_.info.pix;
     if (mode_ != 1 || !worker_ || !strip_.data() || y < window_.top || y >= p.height)
         return nullptr;
     auto* w = static_cast<PNGWr*>(worker_.get());
@@ -1061,13 +1016,13 @@ int PngIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
 {
     if (count < 1)
         return count;
-    if (hdr_.info.pix.format != kPixIndexed)
+    if (rec_.info.pix.format != kPixIndexed)
         return count;
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
     const int limit = static_cast<PNGWr*>(worker_.get())->limit();
-    return tarv::fmt::storeIndices(row, hdr_.info.pix.width, x, count, buf, limit);
+    return tarv::fmt::storeIndices(row, rec_.info.pix.width, x, count, buf, limit);
 }
 
 int PngIO::putPix(int, int, int count, const RGB64_t*, int)
@@ -1079,13 +1034,13 @@ int PngIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
 {
     if (count < 1)
         return count;
-    if (hdr_.info.pix.format != kPixTrue)
+    if (rec_.info.pix.format != kPixTrue)
         return count;
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, hdr_.info.pix.width);
-    if (hdr_.info.pix.samples != 4) {
+    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, rec_.info.pix.width);
+    if (rec_.info.pix.samples != 4) {
         tarv::fmt::pixelsToRgb(buf + s.first, row + 3 * s.x, s.n);
         return s.n;
     }

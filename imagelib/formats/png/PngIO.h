@@ -12,6 +12,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/formats/common/CodecBase.h"
 #include "imagelib/formats/common/FormatUtil.h"
 
 namespace PNG_FILE {
@@ -47,17 +48,19 @@ void storeChoice(SAVEINFO& info);
 
 inline constexpr int32_t kMaxSide = 30000;
 
-class PngIO : public iIMGIO, public iPIXIO {
+struct PngHeader {
+    ImgFileInfo_t info;
+    int32_t interlaced = 0;
+    int64_t basis = 0;
+    int32_t interlaceMethod = 0;
+    int32_t colourType = 0;
+    int32_t transCount = 0;
+    int32_t filter = 0;
+};
+
+class PngIO : public tarv::fmt::StreamCodecIO<PngHeader> {
 public:
-    struct Header {
-        ImgFileInfo_t info;
-        int32_t interlaced = 0;
-        int64_t basis = 0;
-        int32_t interlaceMethod = 0;
-        int32_t colourType = 0;
-        int32_t transCount = 0;
-        int32_t filter = 0;
-    };
+    using Header = PngHeader;
 
     class PNG;
     class PNGRd;
@@ -67,7 +70,6 @@ public:
     ~PngIO() override;
 
     const FMTDESC* loadDesc() override;
-    std::recursive_mutex* handlerLock() override { return &lock_; }
     const FMTDESC* saveDesc() override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;
     DLGINFO* savePages(DLGUI** pages, int desc) override;
@@ -75,11 +77,8 @@ public:
     int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
     int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
     int close() override;
-    iPIXIO* pixio() override { return this; }
 
     int caps(PixCaps_t& caps) override;
-    int getFormat(int image, int subImage, PixInfo_t& info) override;
-    int getImage(int image, ImgInfo_t& info) override;
     int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
                   int noAlpha) override;
     int discard(int image) override;
@@ -108,15 +107,8 @@ private:
     bool fetch(int y);
     uint8_t* writableRow(int y);
 
-    std::recursive_mutex lock_;
-    tarv::fmt::OpenLock openLock_;
-    std::unique_ptr<iFSIO> stream_;
-    iUI* ui_ = nullptr;
     std::unique_ptr<PNG> worker_;
-    Header hdr_;
     PixCaps_t caps_;
-    int mode_ = -1;
-    bool ended_ = false;
     HeapBuf strip_;
     int64_t rowBytes_ = 0;
     int32_t stripHeight_ = 0;

@@ -527,28 +527,22 @@ int TifIO::readHeader(const char* name, ImgFileInfo_t& info, int)
             return 0;
         Record r;
         if (!readRecord(h, r, info.file)) {
-            rec_ = Record();
-            rec_.info.clear();
+            clearRecord();
             return 0;
         }
         rec_ = r;
         info = rec_.info;
         return 1;
     } catch (const iXERR&) {
-        rec_ = Record();
-        rec_.info.clear();
+        clearRecord();
         return 0;
     }
 }
 
 int TifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    openLock_.acquire(lock_);
-    if (mode != 0 && mode != 1)
+    if (!beginOpen(mode, ui))
         return 0;
-    ui_ = ui;
-    mode_ = mode;
-    ended_ = false;
     open_ = true;
     nextScanline_ = 0;
     if (mode == 0) {
@@ -570,9 +564,7 @@ int TifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
     }
     if (!handle_.open(info.file.name, saveInfo_.byteOrder == 1 ? "wb" : "wl"))
         throw ImageLIB::Err(kErrWrite);
-    rec_ = Record();
-    rec_.info.clear();
-    rec_.info.file = info.file;
+    newRecord(info.file);
     rec_.caps = caps;
     budgetKB_ = 2048;
     return 1;
@@ -582,15 +574,14 @@ int TifIO::close()
 {
     return openLock_.close(
         [&] {
-            if (mode_ == 1 && ended_)
+            if (committing())
                 handle_.close(true);
         },
         [&] {
             handle_.closeAndRemove();
             band_.free();
             unit_.free();
-            rec_ = Record();
-            rec_.info.clear();
+            clearRecord();
             mode_ = -1;
             open_ = false;
         });
@@ -598,31 +589,12 @@ int TifIO::close()
 
 int TifIO::caps(PixCaps_t& c)
 {
-    c.maxWidth = kMaxSide;
-    c.maxHeight = kMaxSide;
-    c.maxSampleBits = 16;
-    c.maxPalette = 256;
-    c.maxSubImages = 1;
-    c.maxImages = 1;
+    singleImageCaps(c, kMaxSide, 16, 256);
     c.flags |= 1u << 5;
     if (TIFDLG::kColourRows[std::clamp(saveInfo_.colours, 0, 8)].kind != PalInfo_t::kNone)
         c.flags |= PixCaps_t::kFlatten;
     else
         c.flags &= ~uint32_t(PixCaps_t::kFlatten);
-    return 1;
-}
-
-int TifIO::getFormat(int, int, PixInfo_t& info)
-{
-    info = rec_.info.pix;
-    return 1;
-}
-
-int TifIO::getImage(int, ImgInfo_t& info)
-{
-    info.imageCount = 1;
-    info.subImages = 1;
-    info.totalRows = rec_.info.pix.height;
     return 1;
 }
 

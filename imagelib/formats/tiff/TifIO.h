@@ -12,6 +12,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/formats/common/CodecBase.h"
 #include "imagelib/formats/common/FormatUtil.h"
 
 #include <tiffio.h>
@@ -103,31 +104,32 @@ public:
     uint8_t bigEndian = 0;
 };
 
-class TifIO : public iPIXIO, public iIMGIO {
+struct TifRecord {
+    ImgFileInfo_t info;
+    int32_t layout = 0;   // 0 scanlines, 1 strips, 2 tiles
+    int32_t pages = 0;
+    int32_t photometric = 0;
+    int32_t associated = 0;
+    int64_t unitBytes = 0;
+    int64_t units = 0;
+    int32_t unitWidth = 0;
+    int32_t unitHeight = 0;
+    int64_t across = 0;
+    int64_t down = 0;
+    int32_t predictor = 0;
+    int32_t compression = 1;
+    PixCaps_t caps;
+    ThumbInfo_t thumb;
+};
+
+class TifIO : public tarv::fmt::CodecIO<TifRecord> {
 public:
-    struct Record {
-        ImgFileInfo_t info;
-        int32_t layout = 0;   // 0 scanlines, 1 strips, 2 tiles
-        int32_t pages = 0;
-        int32_t photometric = 0;
-        int32_t associated = 0;
-        int64_t unitBytes = 0;
-        int64_t units = 0;
-        int32_t unitWidth = 0;
-        int32_t unitHeight = 0;
-        int64_t across = 0;
-        int64_t down = 0;
-        int32_t predictor = 0;
-        int32_t compression = 1;
-        PixCaps_t caps;
-        ThumbInfo_t thumb;
-    };
+    using Record = TifRecord;
 
     TifIO();
     ~TifIO() override;
 
     const FMTDESC* loadDesc() override;
-    std::recursive_mutex* handlerLock() override { return &lock_; }
     const FMTDESC* saveDesc() override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;
     DLGINFO* savePages(DLGUI** pages, int desc) override;
@@ -135,11 +137,8 @@ public:
     int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
     int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
     int close() override;
-    iPIXIO* pixio() override { return this; }
 
     int caps(PixCaps_t& caps) override;
-    int getFormat(int image, int subImage, PixInfo_t& info) override;
-    int getImage(int image, ImgInfo_t& info) override;
     int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
                   int noAlpha) override;
     int discard(int image) override;
@@ -169,13 +168,7 @@ private:
     void writeBand(int32_t rows);
     uint8_t* writableRow(int y);
 
-    std::recursive_mutex lock_;
-    tarv::fmt::OpenLock openLock_;
     TifHandle handle_;
-    iUI* ui_ = nullptr;
-    Record rec_;
-    int mode_ = -1;
-    bool ended_ = false;
     bool open_ = false;
     HeapBuf band_;
     HeapBuf unit_;

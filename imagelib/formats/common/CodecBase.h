@@ -1,0 +1,130 @@
+#pragma once
+// The frame the single-image codec handlers share: the lock held from open
+// to close, the header record of the file in hand, the open mode, and the
+// plain answers that only read that record. Each handler keeps its format's
+// own work (the header scan, the band set-up, the pixel traffic).
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "imagelib/core/FSIO.h"
+#include "imagelib/core/IMGIO.h"
+#include "imagelib/core/Pixio.h"
+#include "imagelib/formats/common/FormatUtil.h"
+
+namespace tarv::fmt {
+
+// Rec is the handler's header record; it holds the public record as `info`.
+template <class Rec>
+class CodecIO : public iIMGIO, public iPIXIO {
+public:
+    std::recursive_mutex* handlerLock() override { return &lock_; }
+    iPIXIO* pixio() override { return this; }
+
+    int getFormat(int, int, PixInfo_t& info) override
+    {
+        info = rec_.info.pix;
+        return 1;
+    }
+    int getImage(int, ImgInfo_t& info) override
+    {
+        info.imageCount = 1;
+        info.subImages = 1;
+        info.totalRows = rec_.info.pix.height;
+        return 1;
+    }
+
+protected:
+    // The limits every handler reports for its one image.
+    static void singleImageCaps(PixCaps_t& c, int32_t maxSide, int32_t sampleBits, int32_t palette)
+    {
+        c.maxWidth = maxSide;
+        c.maxHeight = maxSide;
+        c.maxSampleBits = sampleBits;
+        c.maxPalette = palette;
+        c.maxSubImages = 1;
+        c.maxImages = 1;
+    }
+
+    // The start of every open: take the lock (kept until close, even when
+    // the open fails) and note the mode; false for a mode other than load
+    // (0) or save (1).
+    bool beginOpen(int mode, iUI* ui)
+    {
+        openLock_.acquire(lock_);
+        if (mode != 0 && mode != 1)
+            return false;
+        ui_ = ui;
+        mode_ = mode;
+        ended_ = false;
+        return true;
+    }
+
+    void clearRecord()
+    {
+        rec_ = Rec();
+        rec_.info.clear();
+    }
+    // A fresh record for a file about to be written.
+    void newRecord(const FileInfo_t& file)
+    {
+        clearRecord();
+        rec_.info.file = file;
+    }
+
+    // The end of a save that completed: close commits the file.
+    bool committing() const { return mode_ == 1 && ended_; }
+
+    std::recursive_mutex lock_;
+    OpenLock openLock_;
+    iUI* ui_ = nullptr;
+    Rec rec_;
+    int mode_ = -1;
+    bool ended_ = false;
+};
+
+// A handler that reads and writes through one library stream.
+template <class Rec>
+class StreamCodecIO : public CodecIO<Rec> {
+protected:
+    // The header of a named file into the record: scan(stream, record,
+    // file) reports whether the file is readable. The record is kept only
+    // when it is; every library error reads as "not this format".
+    template <class Scan>
+    int readHeaderWith(const char* name, ImgFileInfo_t& info, Scan&& scan)
+    {
+        std::lock_guard<std::recursive_mutex> g(this->lock_);
+        try {
+            std::unique_ptr<iFSIO> s = tarv::newStream();
+            if (!s || !s->open(name, "rb"))
+                return 0;
+            Rec r;
+            bool ok = scan(*s, r, info.file);
+            s->close();
+            if (!ok)
+                return 0;
+            this->rec_ = r;
+            info = this->rec_.info;
+            return 1;
+        } catch (const iXERR&) {
+            return 0;
+        }
+    }
+
+    // Opens stream_ (already made) for writing the file and starts a fresh
+    // record for it; the stream's own error code, or an I/O error, when it
+    // cannot.
+    void openForWrite(const FileInfo_t& file)
+    {
+        if (!stream_->open(file.name, "wb")) {
+            int code = stream_->error(0);
+            throw iFSIO::Err(code ? code : kErrIO);
+        }
+        this->newRecord(file);
+    }
+
+    std::unique_ptr<iFSIO> stream_;
+};
+
+} // namespace tarv::fmt
