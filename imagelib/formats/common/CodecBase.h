@@ -90,9 +90,10 @@ class StreamCodecIO : public CodecIO<Rec> {
 protected:
     // The header of a named file into the record: scan(stream, record,
     // file) reports whether the file is readable. The record is kept only
-    // when it is; every library error reads as "not this format".
+    // when it is; a handler that forgets its record on a failed scan says
+    // so. An error while opening the file reads as "not this format".
     template <class Scan>
-    int readHeaderWith(const char* name, ImgFileInfo_t& info, Scan&& scan)
+    int readHeaderWith(const char* name, ImgFileInfo_t& info, Scan&& scan, bool forgetOnFailure = false)
     {
         std::lock_guard<std::recursive_mutex> g(this->lock_);
         try {
@@ -102,8 +103,11 @@ protected:
             Rec r;
             bool ok = scan(*s, r, info.file);
             s->close();
-            if (!ok)
+            if (!ok) {
+                if (forgetOnFailure)
+                    this->clearRecord();
                 return 0;
+            }
             this->rec_ = r;
             info = this->rec_.info;
             return 1;
@@ -112,11 +116,23 @@ protected:
         }
     }
 
-    // Opens stream_ (already made) for writing the file and starts a fresh
-    // record for it; the stream's own error code, or an I/O error, when it
-    // cannot.
+    // Opens a new stream_ on the file to load; the record of the last
+    // readHeader serves when info is that record, else scan reads it again.
+    template <class Scan>
+    void openForRead(const ImgFileInfo_t& info, Scan&& scan)
+    {
+        stream_ = tarv::newStream();
+        if (!stream_->open(info.file.name, "rb"))
+            throw ImageLIB::Err(kErrOpen);
+        if (info != this->rec_.info && !scan(*stream_, this->rec_, info.file))
+            throw ImageLIB::Err(kErrNoFormat);
+    }
+
+    // Opens a new stream_ for writing the file and starts a fresh record
+    // for it; the stream's own error code, or an I/O error, when it cannot.
     void openForWrite(const FileInfo_t& file)
     {
+        stream_ = tarv::newStream();
         if (!stream_->open(file.name, "wb")) {
             int code = stream_->error(0);
             throw iFSIO::Err(code ? code : kErrIO);

@@ -473,12 +473,8 @@ int GifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 {
     if (!beginOpen(mode, ui))
         return 0;
-    stream_ = tarv::newStream();
     if (mode == 0) {
-        if (!stream_->open(info.file.name, "rb"))
-            throw ImageLIB::Err(kErrOpen);
-        if (info != rec_.info && !scanHeader(*stream_, rec_, info.file))
-            throw ImageLIB::Err(kErrNoFormat);
+        openForRead(info, scanHeader);
         worker_ = std::make_unique<GIFRd>(rec_, saveInfo_, *stream_, ui_);
         caps_ = caps;
         stripRequest_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 1024 : 4096;
@@ -667,8 +663,6 @@ int32_t GifIO::stripRows() const
     return std::min(stripHeight_, rec_.info.pix.height - window_.top);
 }
 
-int GifIO::prepare() { return 1; }
-int GifIO::release() { return 1; }
 
 } // namespace GIF_FILE
 

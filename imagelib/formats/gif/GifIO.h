@@ -93,8 +93,6 @@ public:
     using iPIXIO::putPix;
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
     int putPix(int x, int y, int plane, int count, const uint8_t* buf, int flags) override;
-    int prepare() override;
-    int release() override;
 
     GIFDLG::SAVEINFO& saveInfo() { return saveInfo_; }
 

@@ -751,51 +751,28 @@ int JpgIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
     return 1;
 }
 
+// The marker parser at the start of the file; its errors read as "not
+// this format".
+static bool parseFile(iFSIO& stream, JpgIO::Record& rec, const FileInfo_t& file)
+{
+    try {
+        return JpgIO::parseHeader(stream, rec, file, 0);
+    } catch (const iXERR&) {
+        return false;
+    }
+}
+
 int JpgIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 {
-    std::lock_guard<std::recursive_mutex> g(lock_);
-    try {
-        std::unique_ptr<iFSIO> s = tarv::newStream();
-        if (!s || !s->open(name, "rb"))
-            return 0;
-        Record r;
-        bool ok = false;
-        try {
-            ok = parseHeader(*s, r, info.file, 0);
-        } catch (const iXERR&) {
-            ok = false;
-        }
-        s->close();
-        if (!ok) {
-            clearRecord();
-            return 0;
-        }
-        rec_ = r;
-        info = rec_.info;
-        return 1;
-    } catch (const iXERR&) {
-        return 0;
-    }
+    return readHeaderWith(name, info, parseFile, true);
 }
 
 int JpgIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
     if (!beginOpen(mode, ui))
         return 0;
-    stream_ = tarv::newStream();
     if (mode == 0) {
-        if (!stream_->open(info.file.name, "rb"))
-            throw ImageLIB::Err(kErrOpen);
-        if (info != rec_.info) {
-            bool ok = false;
-            try {
-                ok = parseHeader(*stream_, rec_, info.file, 0);
-            } catch (const iXERR&) {
-                ok = false;
-            }
-            if (!ok)
-                throw ImageLIB::Err(kErrNoFormat);
-        }
+        openForRead(info, parseFile);
         rec_.caps = caps;
         budgetKB_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 64 : rec_.process == 3 ? 512 : 1024;
         codec_ = std::make_unique<JPGRd>(rec_, *stream_, ui_, loadInfo_.active == 0 && loadInfo_.grey != 0);

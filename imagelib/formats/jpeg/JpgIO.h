@@ -83,8 +83,6 @@ public:
     using iPIXIO::putPix;
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
     int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;
-    int prepare() override { return 1; }
-    int release() override { return 1; }
 
     JPGDLG::LOADINFO& loadInfo() { return loadInfo_; }
     JPGDLG::SAVEINFO& saveInfo() { return saveInfo_; }

@@ -757,12 +757,8 @@ int PngIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 {
     if (!beginOpen(mode, ui))
         return 0;
-    stream_ = tarv::newStream();
     if (mode == 0) {
-        if (!stream_->open(info.file.name, "rb"))
-            throw ImageLIB::Err(kErrOpen);
-        if (info != rec_.info && !scanHeader(*stream_, rec_, info.file))
-            throw ImageLIB::Err(kErrNoFormat);
+        openForRead(info, scanHeader);
         worker_ = std::make_unique<PNGRd>(rec_, saveInfo_, *stream_, ui_);
         caps_ = caps;
         stripRequest_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 128 : 2048;

@@ -152,8 +152,6 @@ public:
     int putPix(int x, int y, int plane, int count, const uint8_t* buf, int flags) override;
     int putPix(int x, int y, int count, const RGB64_t* buf, int flags) override;
     int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;
-    int prepare() override { return 1; }
-    int release() override { return 1; }
 
     TIFDLG::SAVEINFO& saveInfo() { return saveInfo_; }
     const Record& record() const { return rec_; }
