@@ -8,12 +8,22 @@
 #include <memory>
 #include <mutex>
 
+#include "imagelib/core/Dither.h"
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/common/FormatUtil.h"
 
 namespace tarv::fmt {
+
+// A palette a save is about to fill: no entries yet, every slot white.
+inline void blankPalette(PalInfo_t& pal)
+{
+    pal = PalInfo_t();
+    pal.count = 0;
+    for (auto& e : pal.entries)
+        e = RGB32_t::fromWord(0xFFFFFFFFu);
+}
 
 // Rec is the handler's header record; it holds the public record as `info`.
 template <class Rec>

@@ -520,11 +520,8 @@ int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
 {
     if (!worker_ || mode_ != 1)
         return 0;
-    if (proposed.width < 1 || proposed.height < 1)
-        throw ImageLIB::Err(kErrDamaged);
     // The file's fields are 16 bits wide.
-    if (proposed.width > 65535 || proposed.height > 65535)
-        throw ImageLIB::Err(kErrUnsupported);
+    tarv::fmt::checkDimensions(proposed.width, proposed.height, 65535);
     PixInfo_t& p = proposed;
     p.format = kPixIndexed;
     p.pixBit = 8;
@@ -538,10 +535,7 @@ int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};
     PalInfo_t& pal = worker_->pal();
-    pal = PalInfo_t();
-    pal.count = 0;
-    for (auto& e : pal.entries)
-        e = RGB32_t::fromWord(0xFFFFFFFFu);
+    tarv::fmt::blankPalette(pal);
     GIFDLG::storeChoice(saveInfo_);
     int row = std::clamp(saveInfo_.colourChoice, 0, 7);
     int drow = std::clamp(saveInfo_.ditherChoice, 0, 1);

@@ -812,10 +812,7 @@ int JpgIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
 {
     if (!codec_ || mode_ != 1)
         return 0;
-    if (proposed.width < 1 || proposed.height < 1)
-        throw ImageLIB::Err(kErrDamaged);
-    if (proposed.width > 65535 || proposed.height > 65535)
-        throw ImageLIB::Err(kErrUnsupported);
+    tarv::fmt::checkDimensions(proposed.width, proposed.height, 65535);
     PixInfo_t& p = proposed;
     p.format = kPixTrue;
     p.pixBit = 24;

@@ -798,10 +798,7 @@ int PngIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
 {
     if (!worker_ || mode_ != 1)
         return 0;
-    if (proposed.width < 1 || proposed.height < 1)
-        throw ImageLIB::Err(kErrDamaged);
-    if (proposed.width > kMaxSide || proposed.height > kMaxSide)
-        throw ImageLIB::Err(kErrUnsupported);
+    tarv::fmt::checkDimensions(proposed.width, proposed.height, kMaxSide);
     PixInfo_t& p = proposed;
     PNGDLG::storeChoice(saveInfo_);
     int row = std::clamp(saveInfo_.colourChoice, 0, 8);
@@ -813,10 +810,7 @@ int PngIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         p.samples = 1;
         p.palNum = 256;
         PalInfo_t& pal = worker_->pal();
-        pal = PalInfo_t();
-        pal.count = 0;
-        for (auto& e : pal.entries)
-            e = RGB32_t::fromWord(0xFFFFFFFFu);
+        tarv::fmt::blankPalette(pal);
         pal.requested = saveInfo_.colours;
         pal.kind = PNGDLG::kColourRows[row].kind;
         pal.method = PNGDLG::kDitherRows[drow].value;

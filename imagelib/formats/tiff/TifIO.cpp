@@ -602,10 +602,7 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
 {
     if (mode_ != 1)
         return 0;
-    if (proposed.width < 1 || proposed.height < 1)
-        throw ImageLIB::Err(kErrDamaged);
-    if (proposed.width > kMaxSide || proposed.height > kMaxSide)
-        throw ImageLIB::Err(kErrUnsupported);
+    tarv::fmt::checkDimensions(proposed.width, proposed.height, kMaxSide);
     PixInfo_t& p = proposed;
     TIFDLG::storeChoice(saveInfo_);
     const int row = std::clamp(saveInfo_.colours, 0, 8);
@@ -615,10 +612,7 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         p.sampleBits = 8;
         p.samples = 1;
         p.palNum = 256;
-        pal_ = PalInfo_t();
-        pal_.count = 0;
-        for (auto& e : pal_.entries)
-            e = RGB32_t::fromWord(0xFFFFFFFFu);
+        tarv::fmt::blankPalette(pal_);
         pal_.index1 = pal_.index2 = pal_.transIndex = -1;
         pal_.requested = TIFDLG::kColourRows[row].colours;
         pal_.kind = TIFDLG::kColourRows[row].kind;
