@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "imagelib/core/BufRd.h"
+#include "imagelib/core/Codec.h"
 #include "imagelib/core/Dither.h"
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
@@ -23,6 +25,25 @@ inline void blankPalette(PalInfo_t& pal)
     pal.count = 0;
     for (auto& e : pal.entries)
         e = RGB32_t::fromWord(0xFFFFFFFFu);
+}
+
+// The stored bytes of a thumbnail the header scan recorded, into buf with
+// four bytes to spare; false when the record does not fit the file.
+inline bool readThumbBytes(const char* name, const ThumbInfo_t& t, HeapBuf& buf)
+{
+    std::unique_ptr<iFSIO> s = tarv::newStream();
+    if (!s->open(name, "rb"))
+        throw ImageLIB::Err(kErrOpen);
+    struct Closer {
+        iFSIO& s;
+        ~Closer() { s.close(); }
+    } closer{*s};
+    const int64_t fileSize = s->seek(0, SEEK_END);
+    if (!t.valid(t.storedSize, fileSize))
+        return false;
+    buf.alloc(int64_t(t.storedSize) + 4);
+    s->read(buf.data(), t.storedSize, t.storedSize, t.dataPos);
+    return true;
 }
 
 // Rec is the handler's header record; it holds the public record as `info`.

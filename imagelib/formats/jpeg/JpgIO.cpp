@@ -716,19 +716,9 @@ int JpgIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
     const ThumbInfo_t t = rec_.thumb;
     if (t.width < 1 || t.height < 1 || dib.width() != t.width || dib.height() != t.height)
         return 1;
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s->open(name, "rb"))
-        throw ImageLIB::Err(kErrOpen);
-    struct Closer {
-        iFSIO& s;
-        ~Closer() { s.close(); }
-    } closer{*s};
-    const int64_t fileSize = s->seek(0, SEEK_END);
-    if (!t.valid(t.storedSize, fileSize))
-        return 1;
     HeapBuf buf;
-    buf.alloc(int64_t(t.storedSize) + 4);
-    s->read(buf.data(), t.storedSize, t.storedSize, t.dataPos);
+    if (!tarv::fmt::readThumbBytes(name, t, buf))
+        return 1;
     const uint8_t* d = buf.data();
     if (t.kind == 1) {
         drawThumbJpeg(d, t.storedSize, dib, t.rgbOrder);

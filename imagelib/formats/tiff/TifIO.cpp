@@ -489,19 +489,9 @@ int TifIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
         return 1;
     if (t.kind != 0 && t.kind != 1)
         return 1;
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s->open(name, "rb"))
-        throw ImageLIB::Err(kErrOpen);
-    struct Closer {
-        iFSIO& s;
-        ~Closer() { s.close(); }
-    } closer{*s};
-    const int64_t fileSize = s->seek(0, SEEK_END);
-    if (!t.valid(t.storedSize, fileSize))
-        return 1;
     HeapBuf buf;
-    buf.alloc(int64_t(t.storedSize) + 4);
-    s->read(buf.data(), t.storedSize, t.storedSize, t.dataPos);
+    if (!tarv::fmt::readThumbBytes(name, t, buf))
+        return 1;
     if (t.kind == 1) {
         JpgThumb thumb;
         thumb.decode(dib, buf.data(), t.storedSize, t.rgbOrder);

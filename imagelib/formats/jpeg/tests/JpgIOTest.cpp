@@ -552,6 +552,18 @@ TEST_F(JpegTest, JpegThumbnailIsDrawnByTheThumbnailDecoder)
     DIBmp other;
     ASSERT_TRUE(other.create(7, 6, 32));
     EXPECT_EQ(1, jpg->loadDIB(tmp.path("tj.jpg").c_str(), 0, other, 0));
+    // A file shorter than the recorded thumbnail leaves the bitmap alone; a
+    // missing one is an open error.
+    auto whole = readBytes(tmp.path("tj.jpg"));
+    writeBytes(tmp.path("short.jpg"), std::vector<uint8_t>(whole.begin(), whole.begin() + 64));
+    DIBmp fresh;
+    ASSERT_TRUE(fresh.create(8, 6, 32));
+    RGB32_t before, after;
+    ASSERT_EQ(1, fresh.getPix(3, 2, 1, &before));
+    EXPECT_EQ(1, jpg->loadDIB(tmp.path("short.jpg").c_str(), 0, fresh, 0));
+    ASSERT_EQ(1, fresh.getPix(3, 2, 1, &after));
+    EXPECT_EQ(before.word(), after.word());
+    EXPECT_EQ(kErrOpen, errorOf([&] { jpg->loadDIB(tmp.path("gone.jpg").c_str(), 0, fresh, 0); }));
 }
 
 TEST_F(JpegTest, DiskFullKeepsTheOldFile)
