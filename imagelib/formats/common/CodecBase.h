@@ -5,6 +5,7 @@
 // own work (the header scan, the band set-up, the pixel traffic).
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
