@@ -12,20 +12,6 @@ using namespace tarv::fmt;
 
 namespace BMP_FILE {
 
-namespace BMPDLG {
-const ColourRow kColourRows[9] = {
-    {0, 0, 0, 0, " ﾌﾙｶﾗｰ ( 24ﾋﾞｯﾄ )"},
-    {1, 16, 0, 0, "  16"},
-    {1, 32, 0, 0, "  32"},
-    {1, 64, 0, 0, "  64"},
-    {1, 128, 0, 0, " 128"},
-    {1, 256, 0, 0, " 256"},
-    {2, 216, 1, 0, " 216 ( Webカラー )"},
-    {3, 256, 0, 0, " 256 ( Windows用 )"},
-    {4, 256, 1, 1, " 256 ( ｸﾞﾚｰｽｹｰﾙ )"},
-};
-const DitherRow kDitherRows[2] = {{0, "なし"}, {2, "誤差拡散"}};
-} // namespace BMPDLG
 
 namespace {
 

@@ -11,24 +11,15 @@
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/common/FormatUtil.h"
+#include "imagelib/formats/common/SaveChoices.h"
 
 namespace BMP_FILE {
 
 namespace BMPDLG {
-// One row of the save page's colour list.
-struct ColourRow {
-    int32_t kind;
-    int32_t colours;
-    int32_t fixed;
-    int32_t grey;
-    const char* label;
-};
-extern const ColourRow kColourRows[9];
-struct DitherRow {
-    int32_t method;
-    const char* label;
-};
-extern const DitherRow kDitherRows[2];
+using ColourRow = tarv::fmt::ColourRow;
+using DitherRow = tarv::fmt::ChoiceRow;
+using tarv::fmt::kColourRows;
+using tarv::fmt::kDitherRows;
 
 struct SAVEINFO {
     iIMGIO::DLGINFO head;

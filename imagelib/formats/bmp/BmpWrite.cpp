@@ -35,7 +35,7 @@ int BmpIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         std::memset(static_cast<void*>(pal.entries), 0xFF, sizeof pal.entries);
         pal.requested = cr.colours;
         pal.kind = cr.kind;
-        pal.method = BMPDLG::kDitherRows[std::clamp(saveInfo_.ditherRow, 0, 1)].method;
+        pal.method = BMPDLG::kDitherRows[std::clamp(saveInfo_.ditherRow, 0, 1)].value;
         pal.grey = cr.grey;
         pal.fixed = cr.fixed;
         pal.index1 = pal.index2 = pal.transIndex = -1;

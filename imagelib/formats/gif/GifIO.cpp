@@ -11,21 +11,6 @@
 namespace GIF_FILE {
 
 namespace GIFDLG {
-const ColourRow kColourRows[8] = {
-    {"  16", PalInfo_t::kAdaptive, 16, 0, 0},
-    {"  32", PalInfo_t::kAdaptive, 32, 0, 0},
-    {"  64", PalInfo_t::kAdaptive, 64, 0, 0},
-    {" 128", PalInfo_t::kAdaptive, 128, 0, 0},
-    {" 256", PalInfo_t::kAdaptive, 256, 0, 0},
-    {" 216 ( Webカラー )", PalInfo_t::kWeb, 216, 1, 0},
-    {" 256 ( Windows用 )", PalInfo_t::kWindows, 256, 0, 0},
-    {" 256 ( ｸﾞﾚｰｽｹｰﾙ )", PalInfo_t::kGrey, 256, 1, 1},
-};
-const DitherRow kDitherRows[2] = {
-    {"なし", PalInfo_t::kNearest},
-    {"誤差拡散", PalInfo_t::kDiffuse},
-};
-
 void storeChoice(SAVEINFO& info)
 {
     int row = std::clamp(info.colourChoice, 0, 7);
@@ -543,7 +528,7 @@ int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     pal.grey = saveInfo_.grey;
     pal.fixed = saveInfo_.fixedPalette;
     pal.kind = GIFDLG::kColourRows[row].kind;
-    pal.method = GIFDLG::kDitherRows[drow].method;
+    pal.method = GIFDLG::kDitherRows[drow].value;
     pal.index1 = pal.index2 = pal.transIndex = -1;
     p.palette = &pal;
     rec_.info.pix = p;

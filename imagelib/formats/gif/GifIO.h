@@ -14,6 +14,7 @@
 #include "imagelib/formats/gif/GifLzw.h"
 #include "imagelib/formats/common/CodecBase.h"
 #include "imagelib/formats/common/FormatUtil.h"
+#include "imagelib/formats/common/SaveChoices.h"
 
 namespace GIF_FILE {
 
@@ -30,19 +31,11 @@ struct SAVEINFO {
     int32_t fixedPalette = 0;
 };
 
-struct ColourRow {
-    const char* text;
-    int32_t kind;
-    int32_t colours;
-    int32_t fixed;
-    int32_t grey;
-};
-struct DitherRow {
-    const char* text;
-    int32_t method;
-};
-extern const ColourRow kColourRows[8];
-extern const DitherRow kDitherRows[2];
+using ColourRow = tarv::fmt::ColourRow;
+using DitherRow = tarv::fmt::ChoiceRow;
+// GIF has no full-colour row.
+inline constexpr const ColourRow* kColourRows = tarv::fmt::kColourRows + 1;
+using tarv::fmt::kDitherRows;
 // Copies colours, grey and fixed palette from the chosen colour row.
 void storeChoice(SAVEINFO& info);
 } // namespace GIFDLG

@@ -15,18 +15,6 @@
 namespace PNG_FILE {
 
 namespace PNGDLG {
-const ColourRow kColourRows[9] = {
-    {" ﾌﾙｶﾗｰ ( 24ﾋﾞｯﾄ )", PalInfo_t::kNone, 0, 0, 0},
-    {"  16", PalInfo_t::kAdaptive, 16, 0, 0},
-    {"  32", PalInfo_t::kAdaptive, 32, 0, 0},
-    {"  64", PalInfo_t::kAdaptive, 64, 0, 0},
-    {" 128", PalInfo_t::kAdaptive, 128, 0, 0},
-    {" 256", PalInfo_t::kAdaptive, 256, 0, 0},
-    {" 216 ( Webカラー )", PalInfo_t::kWeb, 216, 1, 0},
-    {" 256 ( Windows用 )", PalInfo_t::kWindows, 256, 0, 0},
-    {" 256 ( ｸﾞﾚｰｽｹｰﾙ )", PalInfo_t::kGrey, 256, 1, 1},
-};
-const TextRow kDitherRows[2] = {{"なし", PalInfo_t::kNearest}, {"誤差拡散", PalInfo_t::kDiffuse}};
 const TextRow kFilterRows[5] = {
     {"なし", 0},
     {"左の画素と比較", 1},

@@ -14,6 +14,7 @@
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/common/CodecBase.h"
 #include "imagelib/formats/common/FormatUtil.h"
+#include "imagelib/formats/common/SaveChoices.h"
 
 namespace PNG_FILE {
 
@@ -29,19 +30,10 @@ struct SAVEINFO {
     int32_t grey = 0;
     int32_t fixedPalette = 0;
 };
-struct ColourRow {
-    const char* text;
-    int32_t kind;
-    int32_t colours;
-    int32_t fixed;
-    int32_t grey;
-};
-struct TextRow {
-    const char* text;
-    int32_t value;
-};
-extern const ColourRow kColourRows[9];
-extern const TextRow kDitherRows[2];
+using ColourRow = tarv::fmt::ColourRow;
+using TextRow = tarv::fmt::ChoiceRow;
+using tarv::fmt::kColourRows;
+using tarv::fmt::kDitherRows;
 extern const TextRow kFilterRows[5];
 void storeChoice(SAVEINFO& info);
 } // namespace PNGDLG

@@ -17,18 +17,6 @@
 namespace TIF_FILE {
 
 namespace TIFDLG {
-const ColourRow kColourRows[9] = {
-    {" ﾌﾙｶﾗｰ ( 24ﾋﾞｯﾄ )", PalInfo_t::kNone, 0, 0, 0},
-    {"  16", PalInfo_t::kAdaptive, 16, 0, 0},
-    {"  32", PalInfo_t::kAdaptive, 32, 0, 0},
-    {"  64", PalInfo_t::kAdaptive, 64, 0, 0},
-    {" 128", PalInfo_t::kAdaptive, 128, 0, 0},
-    {" 256", PalInfo_t::kAdaptive, 256, 0, 0},
-    {" 216 ( Webカラー )", PalInfo_t::kWeb, 216, 1, 0},
-    {" 256 ( Windows用 )", PalInfo_t::kWindows, 256, 0, 0},
-    {" 256 ( ｸﾞﾚｰｽｹｰﾙ )", PalInfo_t::kGrey, 256, 1, 1},
-};
-const CodeRow kDitherRows[2] = {{"なし", PalInfo_t::kNearest}, {"誤差拡散", PalInfo_t::kDiffuse}};
 const CodeRow kCompressionRows[3] = {{"非圧縮", 0}, {"PackBits 圧縮", 5}, {"LZW 圧縮", 3}};
 
 void storeChoice(SAVEINFO& info)
@@ -608,7 +596,7 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         pal_.kind = TIFDLG::kColourRows[row].kind;
         pal_.grey = TIFDLG::kColourRows[row].grey;
         pal_.fixed = TIFDLG::kColourRows[row].fixed;
-        pal_.method = TIFDLG::kDitherRows[std::clamp(saveInfo_.dither, 0, 1)].code;
+        pal_.method = TIFDLG::kDitherRows[std::clamp(saveInfo_.dither, 0, 1)].value;
         p.palette = &pal_;
     } else {
         p.format = kPixTrue;
@@ -623,7 +611,7 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     p.reserved7 = 0;
     p.orientation = 0;
     p.reserved10 = 0;
-    p.reserved14 = TIFDLG::kCompressionRows[std::clamp(saveInfo_.compression, 0, 2)].code;
+    p.reserved14 = TIFDLG::kCompressionRows[std::clamp(saveInfo_.compression, 0, 2)].value;
     p.place = Rect{0, 0, p.width, p.height};
     rec_.info.pix = p;
     rec_.info.fileImages = 1;

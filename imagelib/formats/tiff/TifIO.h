@@ -14,6 +14,7 @@
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/common/CodecBase.h"
 #include "imagelib/formats/common/FormatUtil.h"
+#include "imagelib/formats/common/SaveChoices.h"
 
 #include <tiffio.h>
 
@@ -33,19 +34,10 @@ struct SAVEINFO {
     int32_t grey = 0;
     int32_t fixedPalette = 0;
 };
-struct ColourRow {
-    const char* label;
-    int32_t kind;
-    int32_t colours;
-    int32_t fixed;
-    int32_t grey;
-};
-struct CodeRow {
-    const char* label;
-    int32_t code;
-};
-extern const ColourRow kColourRows[9];
-extern const CodeRow kDitherRows[2];
+using ColourRow = tarv::fmt::ColourRow;
+using CodeRow = tarv::fmt::ChoiceRow;
+using tarv::fmt::kColourRows;
+using tarv::fmt::kDitherRows;
 extern const CodeRow kCompressionRows[3];
 void storeChoice(SAVEINFO& info);
 } // namespace TIFDLG
