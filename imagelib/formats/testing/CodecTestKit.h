@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -293,6 +294,57 @@ inline void expectDiskFullKeepsTheOldFile(iIMGIO* h, const char* ext, const Pict
     EXPECT_TRUE(fs.get(name, after));
     EXPECT_GT(after.size(), 100u);
     tarv::setStreamFactory(old);
+}
+
+// A reader opened by hand on a file and begun at image 0, for tests that
+// drive getPix themselves; closed when it goes.
+struct ReaderByHand {
+    iIMGIO* h;
+    bool opened = false;
+    bool begun = false;
+    ReaderByHand(iIMGIO* handler, iPIXIO& io, const std::string& path, const PixCaps_t& caps = PixCaps_t())
+        : h(handler)
+    {
+        ImgFileInfo_t info;
+        std::snprintf(info.file.name, sizeof info.file.name, "%s", path.c_str());
+        info.file.size = int64_t(readBytes(path).size());
+        if (h->readHeader(path.c_str(), info, 0) != 1)
+            return;
+        opened = h->open(info, caps, nullptr, 0, nullptr) == 1;
+        if (!opened)
+            return;
+        ImgInfo_t img;
+        PixInfo_t pix;
+        io.getImage(0, img);
+        io.getFormat(0, 0, pix);
+        begun = io.begin(0) == 1;
+    }
+    ~ReaderByHand()
+    {
+        if (opened)
+            h->close();
+    }
+};
+
+struct Run {
+    int x, y, count;
+};
+
+// Each run gives the image's pixels inside it (want (x, y)) and clear
+// pixels outside an image of the given width.
+template <class Want> void expectRuns(iPIXIO& io, std::initializer_list<Run> runs, int width, Want want)
+{
+    for (const Run& r : runs) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " +" << r.count);
+        std::vector<RGB32_t> buf(size_t(r.count), RGB32_t{1, 2, 3, 4});
+        int flags = -1;
+        ASSERT_EQ(r.count, io.getPix(r.x, r.y, r.count, buf.data(), flags));
+        for (int i = 0; i < r.count; ++i) {
+            const int x = r.x + i;
+            const uint32_t expected = x < 0 || x >= width ? 0x00FFFFFFu : want(x, r.y);
+            ASSERT_EQ(expected, buf[size_t(i)].word()) << i;
+        }
+    }
 }
 
 } // namespace codectest

@@ -235,36 +235,10 @@ TEST_F(JpegTest, RunsPastTheEdgesAreClearOutside)
     const std::string p = save(smooth(w, h));
     PictureSink whole;
     ASSERT_EQ(0, load(p, whole));
-    ImgFileInfo_t info;
-    std::snprintf(info.file.name, sizeof info.file.name, "%s", p.c_str());
-    info.file.size = int64_t(readBytes(p).size());
-    ASSERT_EQ(1, jpg->readHeader(p.c_str(), info, 0));
-    PixCaps_t caps;
-    ASSERT_EQ(1, jpg->open(info, caps, nullptr, 0, nullptr));
-    struct Closer {
-        iIMGIO* h;
-        ~Closer() { h->close(); }
-    } closer{jpg};
-    ImgInfo_t img;
-    PixInfo_t pix;
-    io().getImage(0, img);
-    io().getFormat(0, 0, pix);
-    ASSERT_EQ(1, io().begin(0));
-    struct Run {
-        int x, y, count;
-    };
-    const Run runs[] = {{-5, 0, 50}, {0, 1, 40}, {35, 2, 10}, {40, 3, 4}, {-9, 4, 9}, {10, 29, 3}};
-    for (const Run& r : runs) {
-        SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " +" << r.count);
-        std::vector<RGB32_t> buf(size_t(r.count), RGB32_t{1, 2, 3, 4});
-        int flags = -1;
-        ASSERT_EQ(r.count, io().getPix(r.x, r.y, r.count, buf.data(), flags));
-        for (int i = 0; i < r.count; ++i) {
-            const int x = r.x + i;
-            const uint32_t want = x < 0 || x >= w ? 0x00FFFFFFu : whole.pic.at(x, r.y).word();
-            ASSERT_EQ(want, buf[size_t(i)].word()) << i;
-        }
-    }
+    ReaderByHand reader(jpg, io(), p);
+    ASSERT_TRUE(reader.begun);
+    expectRuns(io(), {{-5, 0, 50}, {0, 1, 40}, {35, 2, 10}, {40, 3, 4}, {-9, 4, 9}, {10, 29, 3}}, w,
+               [&](int x, int y) { return whole.pic.at(x, y).word(); });
     // Rows above the band are gone: the whole run is clear.
     std::vector<RGB32_t> buf(5, RGB32_t{1, 2, 3, 4});
     int flags = 0;

@@ -256,36 +256,10 @@ TEST_F(PngTest, RunsPastTheEdgesAreClearOutside)
         PngSpec s = spec(type, 8, 21, 6, 77);
         const std::string p = tmp.path("runs.png");
         ASSERT_TRUE(writePngFile(p, s));
-        ImgFileInfo_t info;
-        std::snprintf(info.file.name, sizeof info.file.name, "%s", p.c_str());
-        info.file.size = int64_t(readBytes(p).size());
-        ASSERT_EQ(1, png->readHeader(p.c_str(), info, 0));
-        PixCaps_t caps;
-        ASSERT_EQ(1, png->open(info, caps, nullptr, 0, nullptr));
-        struct Closer {
-            iIMGIO* h;
-            ~Closer() { h->close(); }
-        } closer{png};
-        ImgInfo_t img;
-        PixInfo_t pix;
-        io().getImage(0, img);
-        io().getFormat(0, 0, pix);
-        ASSERT_EQ(1, io().begin(0));
-        struct Run {
-            int x, y, count;
-        };
-        const Run runs[] = {{-5, 0, 30}, {0, 1, 21}, {17, 2, 9}, {21, 3, 4}, {-9, 4, 9}, {3, 5, 2}};
-        for (const Run& r : runs) {
-            SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " +" << r.count);
-            std::vector<RGB32_t> buf(size_t(r.count), RGB32_t{1, 2, 3, 4});
-            int flags = -1;
-            ASSERT_EQ(r.count, io().getPix(r.x, r.y, r.count, buf.data(), flags));
-            for (int i = 0; i < r.count; ++i) {
-                const int x = r.x + i;
-                const uint32_t want = x < 0 || x >= s.w ? 0x00FFFFFFu : expected(s, x, r.y);
-                ASSERT_EQ(want, buf[size_t(i)].word()) << i;
-            }
-        }
+        ReaderByHand reader(png, io(), p);
+        ASSERT_TRUE(reader.begun);
+        expectRuns(io(), {{-5, 0, 30}, {0, 1, 21}, {17, 2, 9}, {21, 3, 4}, {-9, 4, 9}, {3, 5, 2}}, s.w,
+                   [&](int x, int y) { return expected(s, x, y); });
     }
 }
 

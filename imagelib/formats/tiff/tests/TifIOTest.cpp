@@ -265,39 +265,15 @@ TEST_F(TiffTest, RowsInAnyOrderAndRunsPastTheEdges)
         s.compression = COMPRESSION_LZW;
         const std::string p = tmp.path("runs.tif");
         ASSERT_TRUE(writeTiff(p, s));
-        ImgFileInfo_t info;
-        std::snprintf(info.file.name, sizeof info.file.name, "%s", p.c_str());
-        info.file.size = int64_t(readBytes(p).size());
-        ASSERT_EQ(1, tif->readHeader(p.c_str(), info, 0));
         PixCaps_t caps;
         caps.maxSampleBits = 16;
         caps.flags |= PixCaps_t::kSmallBuffers;
-        ASSERT_EQ(1, tif->open(info, caps, nullptr, 0, nullptr));
-        struct Closer {
-            iIMGIO* h;
-            ~Closer() { h->close(); }
-        } closer{tif};
-        ImgInfo_t img;
-        PixInfo_t pix;
-        io().getImage(0, img);
-        io().getFormat(0, 0, pix);
-        ASSERT_EQ(1, io().begin(0));
-        struct Run {
-            int x, y, count;
-        };
-        const Run runs[] = {{0, 150, 1000}, {0, 3, 1000}, {-7, 199, 20}, {990, 40, 25}, {-3, 41, 1010},
-                            {500, 0, 1}, {1000, 120, 4}, {-20, 60, 10}, {0, 100, 999}};
-        for (const Run& r : runs) {
-            SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " +" << r.count);
-            std::vector<RGB32_t> buf(size_t(r.count), RGB32_t{1, 2, 3, 4});
-            int flags = -1;
-            ASSERT_EQ(r.count, io().getPix(r.x, r.y, r.count, buf.data(), flags));
-            for (int i = 0; i < r.count; ++i) {
-                const int x = r.x + i;
-                const uint32_t want = x < 0 || x >= s.w ? 0x00FFFFFFu : expected(s, x, r.y);
-                ASSERT_EQ(want, buf[size_t(i)].word()) << i;
-            }
-        }
+        ReaderByHand reader(tif, io(), p, caps);
+        ASSERT_TRUE(reader.begun);
+        expectRuns(io(),
+                   {{0, 150, 1000}, {0, 3, 1000}, {-7, 199, 20}, {990, 40, 25}, {-3, 41, 1010}, {500, 0, 1},
+                    {1000, 120, 4}, {-20, 60, 10}, {0, 100, 999}},
+                   s.w, [&](int x, int y) { return expected(s, x, y); });
         io().end(0);
     }
 }
