@@ -340,24 +340,18 @@ void files()
     (void)made;
 }
 
-#define LOAD(name, handler, file)                                                                                   \
+// keep false: the library's own share, with a receiver that copies no rows
+// into an image.
+#define LOAD_KEEP(name, handler, file, keep)                                                                        \
     void name(benchmark::State& s)                                                                                  \
     {                                                                                                               \
         files();                                                                                                    \
         for (auto _ : s)                                                                                            \
-            libLoad(handler, path(file));                                                                           \
+            libLoad(handler, path(file), keep);                                                                     \
     }                                                                                                               \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The library's own share: the receiver does not copy rows into an image.
-#define LOAD_ROWS(name, handler, file)                                                                              \
-    void name(benchmark::State& s)                                                                                  \
-    {                                                                                                               \
-        files();                                                                                                    \
-        for (auto _ : s)                                                                                            \
-            libLoad(handler, path(file), false);                                                                    \
-    }                                                                                                               \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(3);
+#define LOAD(name, handler, file) LOAD_KEEP(name, handler, file, true)
+#define LOAD_ROWS(name, handler, file) LOAD_KEEP(name, handler, file, false)
 
 #define BARE(name, call)                                                                                            \
     void name(benchmark::State& s)                                                                                  \
