@@ -7,6 +7,7 @@
 
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/MaskBuffer.h"
+#include "engine/bitmap/buffers/MaskBufferList.h"
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
@@ -660,6 +661,26 @@ void FBitmapNBit<Tile, Bits>::readRect(const Point& src, const Point& dst, int w
                     put(x, y, D::at(t, x % 64, y % 64));
         });
     });
+}
+
+template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::readRectList(const Point& src, const Point& dst, int w, int h, MaskBufferList& list)
+{
+    list.empty();
+    // The buffer reaches the target point as well, so that a read placed
+    // off its corner stays inside it.
+    const bool placeable = dst.x >= 0 && dst.y >= 0 && w > 0 && h > 0;
+    MaskBuffer& b = list.addUniform(placeable ? dst.x + w : w, placeable ? dst.y + h : h, 0);
+    if (placeable)
+        readRect(src, dst, w, h, b);
+}
+
+template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::writeRectList(const Point& src, const Point& dst, int w, int h,
+                                            const MaskBufferList& list, bool notifyIt)
+{
+    if (list.length() > 0)
+        writeRect(src, dst, w, h, list.at(0), notifyIt);
 }
 
 template <class Tile, int Bits>
