@@ -776,14 +776,16 @@ void FBitmapNBit<Tile, Bits>::swapTile(int tileX, int tileY, FBitmap* otherNode)
     if (ap && bp) {
         std::swap(p->packed[i], q->packed[oi]);
     } else if (bp) {
+        // Only the copy of the packed bytes allocates: once it is made,
+        // nothing can fail halfway.
         D::copyPacked(*p, i, q->packed[oi]);
         D::dropPacked(*q, oi);
-        b = a;
+        D::swap(a, b);
         D::makePlain(a, 0);
     } else if (ap) {
         D::copyPacked(*q, oi, p->packed[i]);
         D::dropPacked(*p, i);
-        a = b;
+        D::swap(a, b);
         D::makePlain(b, 0);
     } else {
         D::swap(a, b);

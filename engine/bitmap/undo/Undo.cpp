@@ -120,17 +120,37 @@ void FBitmap::Undo::willModifyBlock(int column, int row)
     saved.markTile(Point(column, row), true);
 }
 
-void FBitmap::Undo::exchange(int column, int row, bool redraw, bool maskPart)
+int FBitmap::Undo::planeCount() const
 {
+    // A multi-channel node is exchanged channel by channel, so that a
+    // failure can be undone exactly; the last plane is the mask.
+    return (target->isMultiChannel() ? target->channelCount() : 1) + 1;
+}
+
+void FBitmap::Undo::exchange(int column, int row, bool redraw, int plane)
+{
+    const bool maskPart = plane == planeCount() - 1;
     FBitmap* a = maskPart ? target->mask : target;
     FBitmap* b = maskPart ? shadow->mask : shadow;
+    if (!maskPart && target->isMultiChannel()) {
+        if (!tileFits(a, b, column, row) || plane >= b->channelCount())
+            return;
+        a = target->channel(plane);
+        b = shadow->channel(plane);
+    }
     if (!tileFits(a, b, column, row))
         return;
     a->swapTile(column, row, b);
-    if (redraw) {
-        const Rect r = tileRect(column, row);
+    const Rect r = tileRect(column, row);
+    if (a != target && !maskPart) {
         b->invalidateRect(r, true);
         a->invalidateRect(r, true);
+    }
+    if (redraw) {
+        FBitmap* bn = maskPart ? b : shadow;
+        FBitmap* an = maskPart ? a : target;
+        bn->invalidateRect(r, true);
+        an->invalidateRect(r, true);
     }
 }
 
@@ -139,8 +159,7 @@ void FBitmap::Undo::apply(bool redraw)
     if (!shadow)
         return;
     struct Step {
-        int column, row;
-        bool maskPart;
+        int column, row, plane;
     };
     std::vector<Step> done;
     try {
@@ -148,10 +167,10 @@ void FBitmap::Undo::apply(bool redraw)
             for (int column = 0; column < saved.columns(); ++column) {
                 if (!saved.testTile(Point(column, row)))
                     continue;
-                for (bool maskPart : {false, true}) {
+                for (int plane = 0; plane < planeCount(); ++plane) {
                     done.reserve(done.size() + 1);
-                    exchange(column, row, redraw, maskPart);
-                    done.push_back({column, row, maskPart});
+                    exchange(column, row, redraw, plane);
+                    done.push_back({column, row, plane});
                 }
             }
     } catch (...) {
@@ -159,7 +178,7 @@ void FBitmap::Undo::apply(bool redraw)
         // each stay whole on their side.
         try {
             for (auto it = done.rbegin(); it != done.rend(); ++it)
-                exchange(it->column, it->row, redraw, it->maskPart);
+                exchange(it->column, it->row, redraw, it->plane);
         } catch (...) {
         }
         throw;
@@ -170,8 +189,8 @@ void FBitmap::Undo::applyTile(int column, int row, bool redraw)
 {
     if (!shadow || !saved.testTile(Point(column, row)))
         return;
-    exchange(column, row, redraw, false);
-    exchange(column, row, redraw, true);
+    for (int plane = 0; plane < planeCount(); ++plane)
+        exchange(column, row, redraw, plane);
 }
 
 void FBitmap::Undo::revertTile(int column, int row, bool redraw)

@@ -63,9 +63,11 @@ private:
     // Grows the grid and the shadow to the node's present size, keeping
     // the tiles saved so far.
     void growTo(int columns, int rows);
-    // Exchanges one tile between node and shadow (or between their masks),
-    // without testing its bit.
-    void exchange(int column, int row, bool redraw, bool maskPart);
+    // Exchanges one tile of one plane between node and shadow, without
+    // testing its bit. Planes: the node (or each of its channels), then
+    // the mask.
+    int planeCount() const;
+    void exchange(int column, int row, bool redraw, int plane);
 };
 
 } // namespace QV
