@@ -334,6 +334,18 @@ TEST(TreeUndo, SelectionPutBackRegistersOnce)
     delete work;
 }
 
+TEST(TreeUndo, PuttingBackIntoAnOccupiedSlotHoldsTheOccupant)
+{
+    Doc d;
+    FBitmap::UndoDelSelection u(d.root.get(), 1);
+    d.root->setChannelSlot(1, d.spare);   // filled by other means meanwhile
+    u.apply(true);
+    EXPECT_EQ(d.root->channel(1), d.s1);
+    EXPECT_EQ(u.held, d.spare);
+    EXPECT_EQ(u.holding, 1);
+    d.spare = nullptr;   // the unit deletes it
+}
+
 TEST(TreeUndo, UnlistingSkipsNodesAlreadyOff)
 {
     Doc d;
