@@ -33,6 +33,7 @@ public:
     class CacheSelection2;
     class UndoBase;
     class UndoAry;
+    class UndoPath;
 
     // The engine's progress receiver; the base does nothing.
     class Progress {
