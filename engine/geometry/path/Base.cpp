@@ -111,19 +111,30 @@ void Base::addUser(UnitBez* unit)
     users->add(unit);
 }
 
-void Base::removeUser(UnitBez* unit)
+int Base::removeUser(UnitBez* unit, int hint)
 {
     if (!users)
-        return;
-    for (int i = 0; i < users->count(); ++i)
-        if ((*users)[i] == unit) {
-            users->remove(i, 1);
-            break;
-        }
+        return -1;
+    int at = -1;
+    if (hint >= 0 && hint < users->count() && (*users)[hint] == unit)
+        at = hint;
+    for (int i = 0; at < 0 && i < users->count(); ++i)
+        if ((*users)[i] == unit)
+            at = i;
+    if (at >= 0)
+        users->remove(at, 1);
     if (users->count() == 0) {
         delete users;
         users = nullptr;
     }
+    return at;
+}
+
+void Base::insertUser(UnitBez* unit, int index)
+{
+    if (!users)
+        users = new Array<UnitBez*>(0, 16);
+    users->insert(index, unit);
 }
 
 int Base::memorySize() const

@@ -52,8 +52,12 @@ public:
     void collectChains(Array<UnitBez*>& out, bool viaUsers);
 
     void addUser(UnitBez* unit);
-    // The first occurrence; the array goes with the last user.
-    void removeUser(UnitBez* unit);
+    // The occurrence at the hint when it is there, else the first; the array
+    // goes with the last user. Answers the index it removed, or -1.
+    int removeUser(UnitBez* unit, int hint = -1);
+    // Puts a user back at an index (appends when outside the list), so that
+    // undo restores the order.
+    void insertUser(UnitBez* unit, int index);
     int userCount() const { return users ? users->count() : 0; }
     UnitBez* user(int i) const { return (*users)[i]; }
 

@@ -65,9 +65,11 @@ UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
 {
     auto list = std::make_unique<UndoAry>();
     try {
+        UndoBaseDel* del = nullptr;
         if (e->owner) {
             list->items.reserve(1);
-            list->append(new UndoBaseDel(this, e, owns));
+            del = new UndoBaseDel(this, e, owns);
+            list->append(del);
             if (e->linkPrev)
                 e->linkPrev->linkNext = nullptr;
             if (e->linkNext)
@@ -81,9 +83,13 @@ UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
         }
         Array<Pt*> points;
         e->collectPoints(points);
+        if (del)
+            del->userSlots.reserve(points.count());
         for (int i = 0; i < points.count(); ++i) {
             Pt* p = points[i];
-            p->removeUser(static_cast<UnitBez*>(e));
+            const int at = p->removeUser(static_cast<UnitBez*>(e));
+            if (del)
+                del->userSlots.add(at);
             if (p->userCount() == 0) {
                 list->items.reserve(1);
                 list->append(removeElement(p, true, owns));
@@ -175,7 +181,10 @@ UndoAry* Basis::activate(Base* e, bool wantUndo, bool exclusive)
     auto record = [&](Base* element, int at, bool activated) {
         if (list) {
             list->items.reserve(1);
-            list->append(new UndoActive(element, this, at, activated));
+            if (activated)
+                list->append(new UndoActive(element, this, at, true));
+            else
+                list->append(new UndoActiveDel(element, this, at));
         }
     };
     if (exclusive) {

@@ -69,9 +69,25 @@ void UndoAry::add(UndoBase* later)
 
 void UndoSetPt::apply(bool)
 {
-    Pt* old = unit->point(index);
-    unit->setPoint(index, point, false);
+    if (index < 0 || index > 3)
+        return;
+    Pt* old = unit->pts[index];
+    if (point) {
+        if (!point->users)
+            point->users = new Array<UnitBez*>(0, 16);
+        point->users->reserve(1);
+    }
+    const int oldIndex = old ? old->removeUser(unit, liveIndex) : -1;
+    unit->pts[index] = point;
+    int at = -1;
+    if (point) {
+        at = userIndex >= 0 && userIndex <= point->userCount() ? userIndex : point->userCount();
+        point->insertUser(unit, at);
+    }
+    unit->boundsStale = 1;
     point = old;
+    userIndex = oldIndex;
+    liveIndex = at;
 }
 
 void UndoActive::apply(bool)
@@ -266,13 +282,15 @@ void UndoBaseInsDel::apply(bool)
             prev->linkNext = nullptr;
         if (next)
             next->linkPrev = nullptr;
+        userSlots.clear();
+        userSlots.reserve(points.count());
         basis->unlinkOut(element);
         element->invalidate();
         element->owner = nullptr;
         element->state = 0;
         element->recompute();
         for (int i = 0; i < points.count(); ++i)
-            points[i]->removeUser(static_cast<UnitBez*>(element));
+            userSlots.add(points[i]->removeUser(static_cast<UnitBez*>(element)));
         inserted = 0;
     } else {
         // Room for the users first, so that a failure changes nothing.
@@ -284,8 +302,9 @@ void UndoBaseInsDel::apply(bool)
         basis->linkIn(element, predecessor);
         element->recompute();
         element->invalidate();
-        for (int i = 0; i < points.count(); ++i)
-            points[i]->addUser(static_cast<UnitBez*>(element));
+        // Back in the reverse order of removal, each at its old index.
+        for (int i = points.count() - 1; i >= 0; --i)
+            points[i]->insertUser(static_cast<UnitBez*>(element), i < userSlots.count() ? userSlots[i] : -1);
         if (prev)
             prev->linkNext = static_cast<UnitBez*>(element);
         if (next)
@@ -297,7 +316,7 @@ void UndoBaseInsDel::apply(bool)
 
 int UndoBaseInsDel::memorySize()
 {
-    int n = static_cast<int>(sizeof *this);
+    int n = static_cast<int>(sizeof *this) + userSlots.capacity() * static_cast<int>(sizeof(int32_t));
     if (owns && !inserted)
         n += element->memorySize();
     return n;

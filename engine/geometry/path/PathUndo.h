@@ -53,6 +53,10 @@ public:
     UnitBez* unit;
     int32_t index;
     Pt* point;
+    // Where the unit stood among the recorded point's users, and where it
+    // stands among the users of the point now in the slot.
+    int32_t userIndex = -1;
+    int32_t liveIndex = -1;
 };
 
 // An element put into (or, as UndoActiveDel, taken out of) the active
@@ -180,6 +184,9 @@ public:
     Chain* predecessor;
     uint8_t inserted;
     uint8_t owns;
+    // Where the element stood among the users of each of its points
+    // (collectPoints order), recorded when it was taken out.
+    Array<int32_t> userSlots;
 };
 
 class UndoBaseIns : public UndoBaseInsDel {

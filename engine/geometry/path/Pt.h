@@ -38,6 +38,7 @@ public:
     TmpPoint<float> position(int which) const { return which == 0 ? basePos : curPos; }
     void setPosition(const TmpPoint<float>& p, int which);
     Storage* createStorage() { return new Storage(this, basePos); }
+    int memorySize() const override { return static_cast<int>(sizeof *this) + Base::memorySize(); }
 
     TmpPoint<float> basePos;
     TmpPoint<float> curPos;

@@ -118,12 +118,17 @@ UndoSetPt* UnitBez::setPoint(int index, Pt* pt, bool wantUndo)
     if (index < 0 || index > 3)
         return nullptr;
     UndoSetPt* undo = wantUndo ? new UndoSetPt(this, index, pts[index]) : nullptr;
-    if (pts[index])
-        pts[index]->removeUser(this);
+    if (pts[index]) {
+        const int at = pts[index]->removeUser(this);
+        if (undo)
+            undo->userIndex = at;
+    }
     pts[index] = pt;
     if (pt) {
         try {
             pt->addUser(this);
+            if (undo)
+                undo->liveIndex = pt->userCount() - 1;
         } catch (...) {
             pts[index] = nullptr;
             boundsStale = 1;

@@ -29,6 +29,7 @@ public:
     UndoSetPt* setPoint(int index, Pt* pt, bool wantUndo) override;
     int32_t pointCount() const override { return 4; }
     FRect computeBounds() const override;
+    int memorySize() const override { return static_cast<int>(sizeof *this) + Base::memorySize(); }
 
     // A new shape of the base (0) or current (1) positions.
     GStrokeBezier* toShape(int which) const;
