@@ -4,6 +4,7 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,35 @@ inline Built addContour(Basis& b, int n, bool closed, float x, float y, Pt* star
         c.units.front()->linkPrev = c.units.back();
     }
     return c;
+}
+
+inline int pickIn(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+// One to four contours of one to five units, open or closed, some starting
+// at an anchor of an earlier one, and up to two lone points.
+inline void addRandomContours(Basis& b, std::mt19937& rng)
+{
+    std::vector<Pt*> anchors;
+    const int contours = pickIn(rng, 1, 4);
+    for (int i = 0; i < contours; ++i) {
+        Pt* shared = nullptr;
+        if (!anchors.empty() && pickIn(rng, 0, 2) == 0)
+            shared = anchors[static_cast<size_t>(pickIn(rng, 0, static_cast<int>(anchors.size()) - 1))];
+        const bool closed = !shared && pickIn(rng, 0, 2) == 0;
+        Built c = addContour(b, pickIn(rng, 1, 5), closed, static_cast<float>(pickIn(rng, -50, 50)),
+                             static_cast<float>(pickIn(rng, -50, 50)), shared);
+        anchors.insert(anchors.end(), c.anchors.begin(), c.anchors.end());
+    }
+    for (int i = pickIn(rng, 0, 2); i > 0; --i)
+        b.attach(new Pt(P(static_cast<float>(pickIn(rng, -9, 9)), 1.5f), &b));
+}
+
+inline std::vector<Base*> elementsOf(Basis& b)
+{
+    std::vector<Base*> all;
+    for (Base* e = b.firstElement(); e; e = b.elementAfter(e))
+        all.push_back(e);
+    return all;
 }
 
 // Stable numbers for objects across dumps.

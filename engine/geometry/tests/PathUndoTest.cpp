@@ -21,32 +21,15 @@ public:
     explicit Scenario(unsigned seed) : rng_(seed)
     {
         basis_ = new Basis;
-        const int contours = pick(1, 4);
-        for (int i = 0; i < contours; ++i) {
-            Pt* shared = nullptr;
-            if (!anchors_.empty() && pick(0, 2) == 0)
-                shared = anchors_[static_cast<size_t>(pick(0, static_cast<int>(anchors_.size()) - 1))];
-            const bool closed = !shared && pick(0, 2) == 0;
-            test::Built c = test::addContour(*basis_, pick(1, 5), closed, static_cast<float>(pick(-50, 50)),
-                                             static_cast<float>(pick(-50, 50)), shared);
-            anchors_.insert(anchors_.end(), c.anchors.begin(), c.anchors.end());
-        }
-        for (int i = pick(0, 2); i > 0; --i)
-            basis_->attach(new Pt(P(static_cast<float>(pick(-9, 9)), 1.5f), basis_));
+        test::addRandomContours(*basis_, rng_);
     }
     ~Scenario() { basis_->release(); }
 
     Basis& basis() { return *basis_; }
 
-    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    int pick(int lo, int hi) { return test::pickIn(rng_, lo, hi); }
 
-    std::vector<Base*> elements()
-    {
-        std::vector<Base*> all;
-        for (Base* e = basis_->firstElement(); e; e = basis_->elementAfter(e))
-            all.push_back(e);
-        return all;
-    }
+    std::vector<Base*> elements() { return test::elementsOf(*basis_); }
     template <class T>
     std::vector<T*> only(bool (Base::*test)() const)
     {
@@ -174,7 +157,6 @@ public:
 private:
     std::mt19937 rng_;
     Basis* basis_;
-    std::vector<Pt*> anchors_;
 };
 
 struct State {
