@@ -151,6 +151,7 @@ private:
 
     ARCBase& ar_;
     bool attached_ = false;
+    int skipped_ = 0;
     int32_t frames_ = -1;
     Array<Base*> table_;
     Array<Refs> refs_;
@@ -288,7 +289,7 @@ Basis* Reader::read()
         refs_.reserve(1);
         if (type != Base::TypePt && type != Base::TypeUnitBez) {
             ar_.skip(length);
-            ++skippedFrames;
+            ++skipped_;
             table_.add(nullptr);
             refs_.add(Refs());
             continue;
@@ -317,6 +318,7 @@ Basis* Reader::read()
     readEnd(ar_);
     basis->guidesDirty = 1;
     basis->listsDirty = 1;
+    skippedFrames += skipped_;   // only a path set that loads counts
     return basis.release();
 }
 
