@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/geometry/GStroke.h"
+#include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/Guide.h"
 #include "engine/geometry/path/PathUndo.h"
 #include "engine/geometry/path/Pt.h"
@@ -116,7 +117,7 @@ UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
 void Basis::insertActive(Base* e, int index)
 {
     if (index < 0 || index >= active.count())
-        active.add(e);
+        addGrowing(active, e);
     else
         active.insert(index, e);
     ++e->activeCount;
@@ -306,7 +307,7 @@ struct Marks {
     {
         if (has(e, bit))
             return false;
-        list.add(e);
+        addGrowing(list, e);
         put(e, bit);
         return true;
     }

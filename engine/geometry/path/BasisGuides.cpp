@@ -7,6 +7,7 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/GStrokeBezier.h"
 #include "engine/geometry/path/Basis.h"
+#include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/Guide.h"
 #include "engine/geometry/path/Pt.h"
 #include "engine/geometry/path/UnitBez.h"
@@ -23,6 +24,8 @@ enum MarkBit : uint32_t {
     kWalked = 1u << 5,
     kInSet = 1u << 6,
     kRemembered = 1u << 7,
+    kKindKnown = 1u << 8,
+    kHandle = 1u << 9,
 };
 
 struct Marks {
@@ -42,7 +45,7 @@ struct Marks {
     {
         if (!e || has(e, bit))
             return;
-        list.add(e);
+        addGrowing(list, e);
         put(e, bit);
     }
 };
@@ -50,7 +53,6 @@ struct Marks {
 bool activePt(const Base* e) { return e && e->isPt() && e->activeCount > 0; }
 bool activeUnit(const Base* e) { return e && e->isUnit() && e->activeCount > 0; }
 bool isOn(const Base* e) { return e && e->activeCount > 0; }
-bool anchor(const Pt* p) { return p && !p->isHandle(); }
 
 } // namespace
 
@@ -64,6 +66,16 @@ void Basis::computeGuideLists()
     chainAnchors.clear();
     shownHandles.clear();
     const Marks m{beginMarks()};
+    // Whether a point is a handle, worked out once per refresh.
+    auto anchor = [&](Pt* p) {
+        if (!p)
+            return false;
+        if (!m.has(p, kKindKnown))
+            m.put(p, p->isHandle() ? kKindKnown | kHandle : kKindKnown);
+        return !m.has(p, kHandle);
+    };
+    activeUnits.reserve(active.count());
+    activePts.reserve(active.count());
 
     for (int i = 0; i < active.count(); ++i)
         if (active[i]->isUnit())
@@ -92,7 +104,7 @@ void Basis::computeGuideLists()
     for (int i = 0; i < activeUnits.count(); ++i)
         for (Pt* p : activeUnits[i]->pts)
             if (anchor(p)) {
-                activeUnitAnchors.add(p);
+                addGrowing(activeUnitAnchors, p);
                 m.put(p, kUnitAnchor);
             }
 
@@ -180,7 +192,7 @@ void Basis::rebuildGuides(Array<Guide*>& list)
     list.clear();
     auto add = [&](Guide* g) {
         std::unique_ptr<Guide> hold(g);
-        list.add(g);
+        addGrowing(list, g);
         hold.release();
     };
     for (int i = 0; i < activePts.count(); ++i)
@@ -213,7 +225,7 @@ void Basis::buildActiveShapes(Array<GStroke*>& out)
     refreshGuideLists();
     auto add = [&](GStroke* s) {
         std::unique_ptr<GStroke> hold(s);
-        out.add(s);
+        addGrowing(out, s);
         hold.release();
     };
     const Marks m{beginMarks()};
@@ -221,7 +233,7 @@ void Basis::buildActiveShapes(Array<GStroke*>& out)
     Array<Base*> set;
     for (int i = 0; i < active.count(); ++i) {
         Base* e = active[i];
-        set.add(e);
+        addGrowing(set, e);
         m.put(e, kInSet);
         for (int k = 0; k < e->userCount(); ++k)
             m.addOnce(set, static_cast<Base*>(e->user(k)), kInSet);

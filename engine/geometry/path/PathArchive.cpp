@@ -7,6 +7,7 @@
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/path/Basis.h"
+#include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/Pt.h"
 #include "engine/geometry/path/UnitBez.h"
 #include "engine/tiles/ARCBase.h"
@@ -173,7 +174,7 @@ void Reader::readRefList(ARCBase& ar, bool keep, Refs* refs)
         if (r < -1 || (frames_ >= 0 && r >= frames_))
             refuse();
         if (keep)
-            dependents_.add(r);
+            addGrowing(dependents_, r);
     }
 }
 
@@ -285,6 +286,10 @@ Basis* Reader::read()
         const int32_t length = readI32(ar_);
         if (length < 0)
             refuse();
+        if (table_.count() == table_.capacity() && table_.count() > 64) {
+            table_.reserve(table_.count());
+            refs_.reserve(refs_.count());
+        }
         table_.reserve(1);
         refs_.reserve(1);
         if (type != Base::TypePt && type != Base::TypeUnitBez) {
@@ -400,9 +405,10 @@ void Basis::writeData(ARCBase& ar)
     writeI32(ar, 0);
     writeI32(ar, kEnd);
     writeI32(ar, index);
+    BuffArc record;   // one buffer for every element's record
     for (Base* e = firstElement(); e; e = elementAfter(e)) {
         writeI32(ar, e->typeCode());
-        BuffArc record;
+        record.size = 0;
         writeHead(record, *e, this);
         e->writeData(record);
         writeI32(ar, record.size);

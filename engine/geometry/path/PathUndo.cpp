@@ -1,6 +1,7 @@
 #include "engine/geometry/path/PathUndo.h"
 
 #include "engine/geometry/path/Basis.h"
+#include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/UnitBez.h"
 
 namespace QV::FStroke {

@@ -29,8 +29,11 @@ public:
     // Null is ignored.
     void append(Undo* unit)
     {
-        if (unit)
+        if (unit) {
+            if (items.count() == items.capacity() && items.count() > 64)
+                items.reserve(items.count());
             items.add(unit);
+        }
     }
     void apply(bool redraw) override;
     int memorySize() override;

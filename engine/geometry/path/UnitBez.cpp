@@ -8,6 +8,7 @@
 #include "engine/geometry/Bezier.h"
 #include "engine/geometry/GStrokeBezier.h"
 #include "engine/geometry/path/Basis.h"
+#include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/geometry/path/PathUndo.h"
 #include "engine/geometry/path/Pt.h"
@@ -211,7 +212,7 @@ void chainUnits(UnitBez* unit, Array<UnitBez*>& out)
     UnitBez* head = chainHead(unit);
     UnitBez* u = head;
     for (int steps = walkLimit(unit); u && steps > 0; --steps) {
-        out.add(u);
+        addGrowing(out, u);
         u = u->linkNext;
         if (u == head)
             break;

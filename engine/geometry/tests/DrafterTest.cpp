@@ -23,8 +23,13 @@ using test::P;
 
 std::string at(const char* what, const TmpPoint<float>& p)
 {
-    return std::string(what) + "(" + std::to_string(static_cast<int>(p.x)) + "," +
-           std::to_string(static_cast<int>(p.y)) + ")";
+    std::string s(what);
+    s += "(";
+    s += std::to_string(static_cast<int>(p.x));
+    s += ",";
+    s += std::to_string(static_cast<int>(p.y));
+    s += ")";
+    return s;
 }
 
 class LogCmd : public Cmd {

@@ -22,6 +22,15 @@ bool in(const std::vector<T*>& v, const void* e)
     return std::find(v.begin(), v.end(), e) != v.end();
 }
 
+// Joined by appending (some compilers warn falsely on literal + string).
+std::string cat(std::initializer_list<std::string> parts)
+{
+    std::string s;
+    for (const std::string& p : parts)
+        s += p;
+    return s;
+}
+
 struct Lists {
     std::vector<UnitBez*> activeUnits, coveredUnits, chainUnits;
     std::vector<Pt*> activePts, activeUnitAnchors, chainAnchors, shownHandles;
@@ -115,7 +124,7 @@ Lists reference(Basis& b)
 std::string guideSequence(const Lists& l, test::Ids& ids)
 {
     std::string s;
-    auto pt = [&](Pt* p, int filled) { s += "P" + ids.of(p) + "/" + std::to_string(filled) + " "; };
+    auto pt = [&](Pt* p, int filled) { s += cat({"P", ids.of(p), "/", std::to_string(filled), " "}); };
     for (Pt* p : l.activePts)
         pt(p, 1);
     for (Pt* p : l.activeUnitAnchors)
@@ -124,16 +133,16 @@ std::string guideSequence(const Lists& l, test::Ids& ids)
         Array<Pt*> anchors;
         h->anchorsOf(anchors);
         for (int k = 0; k < anchors.count(); ++k) {
-            s += "L" + ids.of(anchors[k]) + ids.of(h) + " ";
+            s += cat({"L", ids.of(anchors[k]), ids.of(h), " "});
             pt(h, 1);
         }
     }
     for (Pt* p : l.chainAnchors)
         pt(p, 0);
     for (UnitBez* u : l.activeUnits)
-        s += "B" + ids.of(u) + " ";
+        s += cat({"B", ids.of(u), " "});
     for (UnitBez* u : l.coveredUnits)
-        s += "B" + ids.of(u) + " ";
+        s += cat({"B", ids.of(u), " "});
     return s;
 }
 
@@ -143,11 +152,11 @@ std::string guideSequence(const Array<Guide*>& guides, test::Ids& ids)
     for (int i = 0; i < guides.count(); ++i) {
         const Guide* g = guides[i];
         if (auto* p = dynamic_cast<const GuidePt*>(g))
-            s += "P" + ids.of(p->element) + "/" + std::to_string(p->filled) + " ";
+            s += cat({"P", ids.of(p->element), "/", std::to_string(p->filled), " "});
         else if (auto* l = dynamic_cast<const GuideLine*>(g))
-            s += "L" + ids.of(l->anchor) + ids.of(l->handle) + " ";
+            s += cat({"L", ids.of(l->anchor), ids.of(l->handle), " "});
         else if (auto* b = dynamic_cast<const GuideBez*>(g))
-            s += "B" + ids.of(b->unit) + " ";
+            s += cat({"B", ids.of(b->unit), " "});
     }
     return s;
 }
@@ -204,10 +213,10 @@ TEST(GuidesTest, AnchorInTheMiddleOfAnOpenContour)
     EXPECT_EQ(vec(b.chainAnchors), (std::vector<Pt*>{c.anchors[0], c.anchors[2]}));
     EXPECT_EQ(vec(b.shownHandles), (std::vector<Pt*>{c.handles[1], c.handles[2]}));
     test::Ids ids;
-    const std::string want = "P" + ids.of(c.anchors[1]) + "/1 L" + ids.of(c.anchors[1]) + ids.of(c.handles[1]) +
-                             " P" + ids.of(c.handles[1]) + "/1 L" + ids.of(c.anchors[1]) + ids.of(c.handles[2]) +
-                             " P" + ids.of(c.handles[2]) + "/1 P" + ids.of(c.anchors[0]) + "/0 P" +
-                             ids.of(c.anchors[2]) + "/0 ";
+    const std::string want =
+        cat({"P", ids.of(c.anchors[1]), "/1 L", ids.of(c.anchors[1]), ids.of(c.handles[1]), " P",
+             ids.of(c.handles[1]), "/1 L", ids.of(c.anchors[1]), ids.of(c.handles[2]), " P", ids.of(c.handles[2]),
+             "/1 P", ids.of(c.anchors[0]), "/0 P", ids.of(c.anchors[2]), "/0 "});
     EXPECT_EQ(guideSequence(b.guides, ids), want);
 }
 

@@ -103,7 +103,9 @@ public:
         auto it = ids_.find(p);
         if (it == ids_.end())
             it = ids_.emplace(p, static_cast<int>(ids_.size())).first;
-        return "#" + std::to_string(it->second);
+        std::string s("#");
+        s += std::to_string(it->second);
+        return s;
     }
 
 private:
