@@ -1,0 +1,228 @@
+#include "engine/geometry/raster/ScanConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "ScanRecorder.h"
+
+namespace QV {
+namespace {
+
+using namespace scantest;
+using Calls = std::vector<ScanCall>;
+
+TEST(ScanConvert, SquareOnWholeCoordinates)
+{
+    Calls want;
+    for (int y = 10; y < 20; ++y) {
+        want.push_back(run(10, 20, y, 65535));
+        want.push_back(px(20, y, 0));
+    }
+    want.push_back(run(10, 21, 20, 0));
+    EXPECT_EQ(scanCalls(polygonOf({{10, 10}, {20, 10}, {20, 20}, {10, 20}})), want);
+}
+
+TEST(ScanConvert, SquareOnHalfCoordinates)
+{
+    const Calls want = {px(10, 10, 16384), px(11, 10, 32768), px(12, 10, 16384),
+                        px(10, 11, 32768), px(11, 11, 65535), px(12, 11, 32768),
+                        px(10, 12, 16384), px(11, 12, 32768), px(12, 12, 16384)};
+    EXPECT_EQ(scanCalls(polygonOf({{10.5f, 10.5f}, {12.5f, 10.5f}, {12.5f, 12.5f}, {10.5f, 12.5f}})), want);
+}
+
+TEST(ScanConvert, ClosingPointEqualToFirstAddsNothing)
+{
+    const auto open = polygonOf({{1.25f, 0.5f}, {7.5f, 3.75f}, {2, 6.5f}});
+    const auto closed = polygonOf({{1.25f, 0.5f}, {7.5f, 3.75f}, {2, 6.5f}, {1.25f, 0.5f}});
+    const Calls a = scanCalls(open);
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(scanCalls(closed), a);
+}
+
+TEST(ScanConvert, BowTieFillsBothLobes)
+{
+    // Lobes (0,0)-(2,2)-(0,4) and (4,0)-(2,2)-(4,4); the crossing is a band edge.
+    const Calls want = {px(0, 0, 32768),   run(1, 3, 0, 0),     px(3, 0, 32768), px(4, 0, 0),
+                        px(0, 1, 65535),   run(1, 3, 1, 32768), px(3, 1, 65535), px(4, 1, 0),
+                        px(0, 2, 65535),   run(1, 3, 2, 32768), px(3, 2, 65535), px(4, 2, 0),
+                        px(0, 3, 32768),   run(1, 3, 3, 0),     px(3, 3, 32768), px(4, 3, 0),
+                        run(0, 5, 4, 0)};
+    EXPECT_EQ(scanCalls(polygonOf({{0, 0}, {4, 4}, {4, 0}, {0, 4}})), want);
+}
+
+TEST(ScanConvert, SquareWithSquareHoleIsEmptyInside)
+{
+    TmpPolyPolygon<float> pp;
+    pp.add(polygonOf({{0, 0}, {6, 0}, {6, 6}, {0, 6}}));
+    pp.add(polygonOf({{2.5f, 2.5f}, {3.5f, 2.5f}, {3.5f, 3.5f}, {2.5f, 3.5f}}));
+    Calls want;
+    for (int y = 0; y < 6; ++y) {
+        if (y == 2 || y == 3) {
+            want.push_back(run(0, 2, y, 65535));
+            want.push_back(run(2, 4, y, 49152));
+            want.push_back(run(4, 6, y, 65535));
+        } else {
+            want.push_back(run(0, 6, y, 65535));
+        }
+        want.push_back(px(6, y, 0));
+    }
+    want.push_back(run(0, 7, 6, 0));
+    EXPECT_EQ(scanCalls(pp), want);
+}
+
+TEST(ScanConvert, DegenerateInputReportsNothing)
+{
+    TmpPolyPolygon<float> twoPoint;
+    twoPoint.add(polygonOf({{0, 0}, {8, 0}, {8, 8}, {0, 8}}));
+    twoPoint.add(polygonOf({{1, 1}, {5, 5}}));
+    EXPECT_TRUE(scanCalls(twoPoint).empty());
+    EXPECT_TRUE(scanCalls(TmpPolyPolygon<float>()).empty());
+    EXPECT_TRUE(scanCalls(polygonOf({{0, 3}, {5, 3}, {9, 3}, {2, 3}})).empty());
+    EXPECT_TRUE(scanCalls(polygonOf({{0, 0}, {5, 5}})).empty());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf, 16777218.0f, -3.0e9f}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(scanCalls(polygonOf({{0, 0}, {bad, 4}, {4, 8}})).empty());
+        EXPECT_TRUE(scanCalls(polygonOf({{0, 0}, {4, bad}, {4, 8}})).empty());
+    }
+}
+
+TEST(ScanConvert, AlmostHorizontalEdgeLeavesNoTrace)
+{
+    // A sliver between two edges that drop less than 0.001.
+    EXPECT_EQ(scanCalls(polygonOf({{0, 0}, {8, 0.0005f}, {0, 0.0009f}})),
+              (Calls{run(0, 9, 0, 0)}));
+}
+
+TEST(ScanConvert, ShapesLeftAndAboveTheOrigin)
+{
+    Calls want;
+    for (int y = -3; y < -1; ++y) {
+        want.push_back(run(-3, -1, y, 65535));
+        want.push_back(px(-1, y, 0));
+    }
+    want.push_back(run(-3, 0, -1, 0));
+    EXPECT_EQ(scanCalls(polygonOf({{-3, -3}, {-1, -3}, {-1, -1}, {-3, -1}})), want);
+}
+
+TEST(ScanConvert, WindingFlagFillsNonZero)
+{
+    // Two overlapping squares traced the same way: even-odd clears the overlap,
+    // non-zero keeps it.
+    TmpPolyPolygon<float> pp;
+    pp.add(polygonOf({{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
+    pp.add(polygonOf({{2, 2}, {6, 2}, {6, 6}, {2, 6}}));
+    ScanRecorder evenOdd, nonZero;
+    scanPolyPolygon(pp, &ScanRecorder::onPixel, &ScanRecorder::onRun, &evenOdd, 0xFFFF, false);
+    scanPolyPolygon(pp, &ScanRecorder::onPixel, &ScanRecorder::onRun, &nonZero, 0xFFFF, true);
+    EXPECT_EQ((evenOdd.pixels()[{3, 3}]), 0);
+    EXPECT_EQ((nonZero.pixels()[{3, 3}]), 65535);
+    EXPECT_EQ((nonZero.pixels()[{1, 1}]), 65535);
+    EXPECT_EQ((nonZero.pixels()[{5, 5}]), 65535);
+    EXPECT_EQ((nonZero.pixels()[{5, 1}]), 0);
+}
+
+// Random shapes against the exact reference.
+using Contours = std::vector<std::vector<std::pair<double, double>>>;
+
+Contours starShape(std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> r(2, 20), c(20, 30);
+    std::uniform_int_distribution<int> n(3, 24);
+    const int count = n(rng);
+    const float cx = c(rng), cy = c(rng);
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < count; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        const float rad = r(rng);
+        pts.push_back({cx + rad * std::cos(a), cy + rad * std::sin(a)});
+    }
+    return {pts};
+}
+
+Contours rectWithHoles(std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> u(0, 1);
+    const float l = 3 + 5 * u(rng), t = 2 + 5 * u(rng), r = l + 20 + 20 * u(rng), b = t + 20 + 20 * u(rng);
+    Contours out{{{l, t}, {r, t}, {r, b}, {l, b}}};
+    // Two holes side by side, traced the other way.
+    const float mx = (l + r) / 2;
+    for (float hl : {l + 1 + 3 * u(rng), mx + 1 + 2 * u(rng)}) {
+        const float hr = hl + 2 + (mx - l - 6) * u(rng), ht = t + 1 + 5 * u(rng), hb = b - 1 - 5 * u(rng);
+        out.push_back({{hl, ht}, {hl, hb}, {hr, hb}, {hr, ht}});
+    }
+    return out;
+}
+
+Contours scribble(std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> u(0, 40);
+    std::uniform_int_distribution<int> n(4, 12);
+    std::vector<std::pair<double, double>> pts;
+    for (int i = n(rng); i > 0; --i)
+        pts.push_back({u(rng), u(rng)});
+    return {pts};
+}
+
+void checkAgainstReference(const Contours& shape)
+{
+    TmpPolyPolygon<float> pp;
+    for (const auto& c : shape) {
+        TmpPolygon<float> p;
+        for (auto [x, y] : c)
+            p.add(TmpPoint<float>(static_cast<float>(x), static_cast<float>(y)));
+        pp.add(p);
+    }
+    ScanRecorder rec;
+    scanPolyPolygon(pp, &ScanRecorder::onPixel, &ScanRecorder::onRun, &rec, 0xFFFF, false);
+    ScanReference ref(shape);
+
+    // Rows in order, each once, columns left to right across the box.
+    const int x0 = static_cast<int>(std::floor(ref.minX)), x1 = static_cast<int>(std::floor(ref.maxX));
+    int row = static_cast<int>(std::floor(ref.minY)), nextX = x0;
+    for (const ScanCall& c : rec.calls) {
+        if (nextX == x1 + 1) {
+            ++row;
+            nextX = x0;
+        }
+        ASSERT_EQ(c.y, row);
+        ASSERT_EQ(c.x0, nextX);
+        ASSERT_GT(c.x1, c.x0);
+        nextX = c.x1;
+    }
+    EXPECT_EQ(row, static_cast<int>(std::floor(ref.maxY)));
+    EXPECT_EQ(nextX, x1 + 1);
+
+    const auto got = rec.pixels();
+    const auto want = ref.areas();
+    ASSERT_EQ(got.size(), want.size());
+    double total = 0, exact = 0;
+    for (const auto& [at, area] : want) {
+        const double truncated = std::min(65535.0, std::floor(area * 65536));
+        ASSERT_NEAR(got.at(at), truncated, 2.0) << "pixel " << at.first << "," << at.second;
+        total += got.at(at) / 65536.0;
+        exact += area;
+    }
+    EXPECT_NEAR(total, exact, 3.0 * static_cast<double>(want.size()) / 65536.0);
+}
+
+TEST(ScanConvert, MatchesExactAreasOfRandomShapes)
+{
+    std::mt19937 rng(20261212);
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        checkAgainstReference(starShape(rng));
+        checkAgainstReference(rectWithHoles(rng));
+        checkAgainstReference(scribble(rng));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+} // namespace
+} // namespace QV
