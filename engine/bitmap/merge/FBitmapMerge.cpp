@@ -127,6 +127,9 @@ uint8_t FBitmap::mergeFrom(int mode, FBitmap* source, const Array<FBitmap*>& mas
                 skip = takesPart(masks[i]) && maskSkipsTile(masks[i], o);
             if (skip)
                 continue;
+            // A window the source does not reach leaves the list as it was:
+            // start from zeros, not from the previous tile.
+            layer.fillEmpty(theirs.count());
             source->composeTile(layer, cl, o - source->offset);
             if (!regionAt(region, targetBounds, masks, o))
                 continue;
