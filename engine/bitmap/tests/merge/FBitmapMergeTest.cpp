@@ -5,6 +5,9 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
+#include "engine/tiles/PixBlkList.h"
 #include "MergeReference.h"
 
 namespace QV {
@@ -130,6 +133,131 @@ INSTANTIATE_TEST_SUITE_P(Pairs, MergeMatchesReference,
                                            Case{Kind::Plane8, Kind::Plane16}, Case{Kind::Plane16, Kind::Plane16},
                                            Case{Kind::Rgb8, Kind::Rgb8}, Case{Kind::Rgb16, Kind::Rgb8},
                                            Case{Kind::Rgb8, Kind::Rgb16}, Case{Kind::Rgb16, Kind::Rgb16}));
+
+
+TEST(MergeFrom, ATargetThatIsNotEditableIsLeftAlone)
+{
+    Rng rng{3};
+    auto target = makeNode(Kind::Plane16, 100, 70, true, rng);
+    auto source = makeNode(Kind::Plane16, 100, 70, false, rng);
+    std::unique_ptr<FBitmap> before(target->clone(true));
+    target->setEditable(false);
+    const Array<FBitmap*> none;
+    EXPECT_EQ(target->mergeFrom(1, source.get(), none, true, false, false, nullptr), 0);
+    expectSamePixels(target.get(), before.get(), "not editable");
+    target->setEditable(true);
+    Rect far;
+    far.set(5, 5, 9, 9, false);
+    EXPECT_EQ(target->mergeFrom(1, source.get(), none, true, false, false, &far), 1);
+    expectSamePixels(target.get(), before.get(), "tile rectangle off the node");
+}
+
+TEST(MergeFrom, AnOpaqueCopySharesBlocksThatLaterWritesDetach)
+{
+    Rng rng{4};
+    auto target = makeNode(Kind::Plane16, 128, 64, true, rng);
+    auto source = makeNode(Kind::Plane16, 128, 64, false, rng);
+    source->setValueAt(Point(5, 5), 0x1234, false);
+    const Array<FBitmap*> none;
+    target->mergeFrom(1, source.get(), none, true, false, false, nullptr);
+    EXPECT_EQ(target->valueAt(Point(5, 5)), 0x1234);
+    EXPECT_EQ(target->mask->valueAt(Point(5, 5)), 0xFFFF);
+    target->setValueAt(Point(5, 5), 7, false);
+    EXPECT_EQ(source->valueAt(Point(5, 5)), 0x1234);
+    source->setValueAt(Point(6, 5), 9, false);
+    EXPECT_NE(target->valueAt(Point(6, 5)), 9);
+}
+
+TEST(MergeFrom, EraseThroughAFullRegionClearsPixelsAndMask)
+{
+    Rng rng{6};
+    auto target = makeNode(Kind::Rgb16, 64, 64, true, rng);
+    auto source = makeNode(Kind::Plane16, 64, 64, false, rng);
+    const Array<FBitmap*> none;
+    target->mergeFrom(-1, source.get(), none, true, false, false, nullptr);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(target->channel(c)->valueAt(Point(10, 10)), 0);
+    EXPECT_EQ(target->mask->valueAt(Point(10, 10)), 0);
+}
+
+TEST(MergeCoverage, MatchesReferenceUnderCeilings)
+{
+    Rng rng{77};
+    for (uint16_t ceiling : {uint16_t(0x8000), uint16_t(0xFFFF)})
+        for (int depth : {8, 16}) {
+            std::unique_ptr<FBitmap> target(FBitmap::createNBit(140, 110, 1, 16, nullptr));
+            std::unique_ptr<FBitmap> source(FBitmap::createNBit(100, 90, 1, depth, nullptr));
+            paint(target.get(), rng);
+            paint(source.get(), rng);
+            source->setOffset(Point(rng.below(90) - 20, rng.below(60) - 20));
+            source->setOpacity(rng.below(2) ? 0xFFFF : static_cast<uint16_t>(rng.next()));
+            std::unique_ptr<FBitmap> expected(target->clone(false));
+            reference::mergeCoverage(expected.get(), source.get(), ceiling);
+            target->mergeCoverage(source.get(), false, nullptr, ceiling);
+            expectSamePixels(target.get(), expected.get(), "ceiling " + std::to_string(ceiling));
+        }
+}
+
+TEST(MergeCoverage, CeilingRaisesToItButLowersNothing)
+{
+    std::unique_ptr<FBitmap> target(FBitmap::createNBit(64, 64, 1, 16, nullptr));
+    std::unique_ptr<FBitmap> source(FBitmap::createNBit(64, 64, 1, 16, nullptr));
+    source->fill(ChannelValues(Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+    target->setValueAt(Point(3, 3), 0xC000, false);
+    target->mergeCoverage(source.get(), false, nullptr, 0x8000);
+    EXPECT_EQ(target->valueAt(Point(0, 0)), 0x8000);
+    EXPECT_EQ(target->valueAt(Point(3, 3)), 0xC000);
+}
+
+struct StampCase {
+    Point displacement;   // of the colour, relative to the brush
+    bool self;
+    bool withMasks;
+};
+
+class StampMatchesReference : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(StampMatchesReference, InEveryDirection)
+{
+    const StampCase c = GetParam();
+    Rng rng{static_cast<uint32_t>(c.displacement.x * 31 + c.displacement.y + (c.self ? 5 : 0) + 1000)};
+    for (Kind kind : {Kind::Plane16, Kind::Rgb8})
+        for (int variant = 0; variant < 4; ++variant) {
+            const bool useMask = variant & 1, useSourceMasks = variant & 2;
+            auto target = makeNode(kind, 220, 180, true, rng);
+            auto other = makeNode(kind, 200, 170, rng.below(2), rng);
+            std::unique_ptr<FBitmap> brush(FBitmap::createNBit(64 + rng.below(40), 64, 1, 16, nullptr));
+            paint(brush.get(), rng);
+            brush->setOffset(Point(70 + rng.below(30), 45 + rng.below(30)));
+            if (rng.below(2))
+                brush->setOpacity(static_cast<uint16_t>(rng.next()));
+            std::unique_ptr<FBitmap> free(FBitmap::createNBit(150, 140, 1, 8, nullptr));
+            paint(free.get(), rng);
+            free->setOffset(Point(rng.below(50), rng.below(50)));
+            std::vector<FBitmap*> maskList;
+            Array<FBitmap*> masks;
+            if (c.withMasks) {
+                maskList.push_back(free.get());
+                masks.add(free.get());
+            }
+            const Point p(brush->offset.x + c.displacement.x, brush->offset.y + c.displacement.y);
+            FBitmap* colour = c.self ? nullptr : other.get();
+            std::unique_ptr<FBitmap> expected(target->clone(true));
+            std::unique_ptr<FBitmap> before(c.self ? target->clone(true) : nullptr);
+            reference::stamp(expected.get(), p, maskList, brush.get(), c.self ? before.get() : colour, useSourceMasks,
+                             useMask);
+            target->stampFrom(p, masks, brush.get(), colour, useSourceMasks, useMask, false);
+            expectSamePixels(target.get(), expected.get(), "kind " + std::to_string(int(kind)) + " variant " + std::to_string(variant));
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, StampMatchesReference,
+                         ::testing::Values(StampCase{Point(-37, -21), true, false}, StampCase{Point(45, -70), true, true},
+                                           StampCase{Point(-90, 33), true, false}, StampCase{Point(20, 75), true, true},
+                                           StampCase{Point(-37, -21), false, true}, StampCase{Point(45, 70), false, false},
+                                           StampCase{Point(0, -64), true, false}));
 
 } // namespace
 } // namespace QV

@@ -3,6 +3,7 @@
 // from the blend rules: every sample is computed on its own, with the rules
 // that look at a pair of neighbours (samples 2k and 2k + 1 of a tile row)
 // applied explicitly. Nodes are read and written one pixel at a time.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -75,8 +76,14 @@ inline void accumulate(Tile& cb, Tile& f, const Tile& cl)
             f[i] = l[0];
             f[i + 1] = l[1];
         } else {
-            for (int k = 0; k < 2; ++k)
-                blend::accumulateSample(b[k], l[k], &b[k], &f[i + k]);
+            // In a mixed pair the share is the ratio itself, also where
+            // both coverages are 0 (the ratio of 0 to 0 is 0xFFFF).
+            for (int k = 0; k < 2; ++k) {
+                uint16_t u, unused;
+                blend::accumulateSample(b[k], l[k], &u, &unused);
+                b[k] = u;
+                f[i + k] = ratio16(l[k], u);
+            }
         }
     }
 }
@@ -249,6 +256,75 @@ inline void merge(FBitmap* target, int mode, FBitmap* source, const std::vector<
                 writeWindow(planes[c], o, w[c]);
             if (k)
                 writeWindow(k, o, s);
+        }
+}
+
+// target unites the coverage of a one-channel source under the ceiling.
+inline void mergeCoverage(FBitmap* target, FBitmap* source, uint16_t ceiling)
+{
+    for (int ty = 0; ty < (source->height + 63) / 64; ++ty)
+        for (int tx = 0; tx < (source->width + 63) / 64; ++tx) {
+            const Point o(tx * 64, ty * 64);
+            Tile q = windowOf(source, o, 0);
+            scale(q, source->opacity);
+            if (allOf(q, 0))
+                continue;
+            const Point p(o.x + source->offset.x, o.y + source->offset.y);
+            Tile b = windowOf(target, p, 0);
+            const Tile before = b;
+            lerp(b, filled(0xFFFF), q);
+            for (int i = 0; i < 4096; ++i)
+                if (ceiling != 0xFFFF)
+                    b[i] = std::max(std::min(b[i], ceiling), before[i]);
+            writeWindow(target, p, b);
+        }
+}
+
+inline Tile ownCoverage(FBitmap* n, const Point& o)
+{
+    return n->mask && n->mask->visible ? windowOf(n->mask, o, 0) : filled(0xFFFF);
+}
+
+// The stamp, reading the colour source as it was before (`colour` is a
+// copy of it, or of the target when the target is its own source).
+inline void stamp(FBitmap* target, const Point& p, const std::vector<FBitmap*>& masks, FBitmap* brush,
+                  FBitmap* colour, bool useSourceMasks, bool useMask)
+{
+    const Point o = brush->offset;
+    const Point r(((o.x % 64) + 64) % 64, ((o.y % 64) + 64) % 64);
+    const std::vector<FBitmap*> planes = planesOf(target), sourcePlanes = planesOf(colour);
+    auto floor64 = [](int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); };
+    for (int ty = floor64(0) * 64; ty <= floor64(brush->height - 1 + r.y) * 64; ty += 64)
+        for (int tx = floor64(0) * 64; tx <= floor64(brush->width - 1 + r.x) * 64; tx += 64) {
+            const Point d(tx + o.x - r.x, ty + o.y - r.y);
+            const Point x(tx + p.x - r.x, ty + p.y - r.y);
+            Tile h = windowOf(brush, Point(tx - r.x, ty - r.y), 0);
+            scale(h, brush->opacity);
+            Tile g = filled(0xFFFF);
+            for (FBitmap* m : masks) {
+                multiply(g, windowOf(m, Point(d.x - m->offset.x, d.y - m->offset.y), 0));
+                if (useSourceMasks)
+                    multiply(h, windowOf(m, Point(x.x - m->offset.x, x.y - m->offset.y), 0));
+            }
+            if (allOf(h, 0) || allOf(g, 0))
+                continue;
+            const Tile pc = ownCoverage(colour, x);
+            Tile s = h;
+            multiply(s, g);
+            multiply(s, rectTile(x, 0, 0, colour->width - 1, colour->height - 1));
+            Tile cs = pc;
+            multiply(cs, s);
+            Tile qd = ownCoverage(target, d), f;
+            Tile united = qd;
+            accumulate(united, f, cs);
+            lerp(qd, pc, s);
+            for (size_t c = 0; c < planes.size(); ++c) {
+                Tile w = windowOf(planes[c], d, 0);
+                lerp(w, windowOf(sourcePlanes[c], x, 0), f);
+                writeWindow(planes[c], d, w);
+            }
+            if (useMask && target->mask)
+                writeWindow(target->mask, d, qd);
         }
 }
 
