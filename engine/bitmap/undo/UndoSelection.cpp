@@ -7,7 +7,7 @@ namespace QV {
 FBitmap::UndoNewSelectionBase::UndoNewSelectionBase(FBitmapRoot* r, int i, bool takeNow) : root(r), index(i)
 {
     if (takeNow && slotExists())
-        takeOut(false);
+        exchange(false);
 }
 
 FBitmap::UndoNewSelectionBase::~UndoNewSelectionBase()
@@ -21,53 +21,36 @@ bool FBitmap::UndoNewSelectionBase::slotExists() const
     return root && index >= 0 && index < root->channelCount();
 }
 
-void FBitmap::UndoNewSelectionBase::takeOut(bool redraw)
+void FBitmap::UndoNewSelectionBase::exchange(bool redraw)
 {
-    FBitmap* c = root->channel(index);
-    if (redraw && c)
+    FBitmap* present = root->channel(index);
+    if (redraw && present)
         root->broadcastToCaches(true);
-    if (c) {
-        root->detachTree(c);
-        c->isChannel = 0;
+    if (present) {
+        root->detachTree(present);
+        present->isChannel = 0;
     }
-    root->setChannelSlot(index, nullptr);
-    held = c;
-    holding = 1;
-    root->notify(EvChannelSet, root, nullptr, index, 0, 0);
-    if (redraw && c)
-        root->broadcastToCaches(true);
-}
-
-void FBitmap::UndoNewSelectionBase::putBack(bool redraw)
-{
-    FBitmap* c = root->channel(index);
-    if (redraw && c)
-        root->broadcastToCaches(true);
-    if (c) {
-        root->detachTree(c);
-        c->isChannel = 0;
+    FBitmap* put = holding ? held : nullptr;
+    // The root's slot setter detaches and attaches as well; doing it twice
+    // registers nothing twice.
+    root->setChannelSlot(index, put);
+    if (put) {
+        root->attachTree(put);
+        put->isChannel = 1;
     }
-    root->setChannelSlot(index, held);
-    if (held) {
-        root->attachTree(held);
-        held->isChannel = 1;
-    }
-    FBitmap* put = held;
-    held = nullptr;
-    holding = 0;
+    // A node found in the slot while putting back is held in its place
+    // rather than lost.
+    holding = holding && !present ? 0 : 1;
+    held = present;
     root->notify(EvChannelSet, root, put, index, 0, 0);
-    if (redraw && c)
+    if (redraw && present)
         root->broadcastToCaches(true);
 }
 
 void FBitmap::UndoNewSelectionBase::apply(bool redraw)
 {
-    if (!slotExists())
-        return;
-    if (holding)
-        putBack(redraw);
-    else
-        takeOut(redraw);
+    if (slotExists())
+        exchange(redraw);
 }
 
 void FBitmap::UndoNewSelectionBase::discard()

@@ -24,10 +24,9 @@ public:
 
 private:
     bool slotExists() const;
-    // Takes the slot's node out of the tree and holds it.
-    void takeOut(bool redraw);
-    // Puts the held node back into the slot.
-    void putBack(bool redraw);
+    // Holding: puts the held node into the slot; else takes the slot's
+    // node out of the tree and holds it.
+    void exchange(bool redraw);
 };
 
 // A selection was just put into the slot.
