@@ -496,6 +496,16 @@ TEST_F(PngTest, PaletteSavesPickTypeAndDepth)
     }
 }
 
+TEST_F(PngTest, SixteenColourSaveKeepsOpaqueColoursBesideTransparency)
+{
+    io().saveInfo().colourChoice = 1;
+    const Picture pic = blocksOnClear();
+    ASSERT_EQ(0, errorOf([&] { saveWith(png, tmp.path("t.png"), pic); }));
+    PictureSink sink;
+    ASSERT_EQ(0, load(tmp.path("t.png"), sink));
+    expectOpaqueKept(pic, sink.pic);
+}
+
 TEST_F(PngTest, EachFilterRowWritesThatFilter)
 {
     for (int row = 0; row < 5; ++row) {
