@@ -269,6 +269,13 @@ uintmax_t bytesOnDisk(const fs::path& dir)
             n += fs::file_size(e.path());
     return n;
 }
+
+// Opened for writing with a 64 KB buffer of the caller's.
+bool openBuffered(StdIO& s, const std::string& p, std::vector<char>& buf)
+{
+    buf.assign(1 << 16, 0);
+    return s.open(p.c_str(), "wb") == 1 && s.setBuffer(buf.data(), int32_t(buf.size())) == 0;
+}
 } // namespace
 
 TEST(StdIO, SeeksAndWritesKeepTheirPlaces)
@@ -276,9 +283,8 @@ TEST(StdIO, SeeksAndWritesKeepTheirPlaces)
     TempDir t;
     std::string p = t.file("w.bin");
     StdIO s;
-    ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
-    std::vector<char> buf(1 << 16);
-    ASSERT_EQ(s.setBuffer(buf.data(), int32_t(buf.size())), 0);
+    std::vector<char> buf;
+    ASSERT_TRUE(openBuffered(s, p, buf));
     EXPECT_EQ(s.write("abcdef", 6, 6, -1), 6);
     EXPECT_EQ(s.seek(2, SEEK_SET), 2);
     EXPECT_EQ(s.write("XY", 2, 2, -1), 2);
@@ -306,9 +312,8 @@ TEST(StdIO, SeekToWhereItStandsKeepsTheBuffer)
     TempDir t;
     std::string p = t.file("b.bin");
     StdIO s;
-    ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
-    std::vector<char> buf(1 << 16);
-    ASSERT_EQ(s.setBuffer(buf.data(), int32_t(buf.size())), 0);
+    std::vector<char> buf;
+    ASSERT_TRUE(openBuffered(s, p, buf));
     const std::string strip(1000, 's');
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(s.seek(0, SEEK_END), 1000 * i);
