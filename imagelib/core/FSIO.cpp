@@ -251,6 +251,9 @@ int64_t StdIO::seekTo(int64_t offset, int origin)
     pos_ = -1;
     if (seek64(fp_, offset, origin) != 0)
         return -1;
+    // The 64-bit seek of the Windows run time leaves the end-of-file mark.
+    if (!std::ferror(fp_))
+        std::clearerr(fp_);
     pos_ = tell64(fp_);
     if (writing_ && origin == SEEK_END && pos_ >= 0)
         end_ = pos_ - offset;
