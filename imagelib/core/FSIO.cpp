@@ -245,7 +245,7 @@ int64_t StdIO::seekTo(int64_t offset, int origin)
         target = pos_ + offset;
     else if (origin == SEEK_END && end_ >= 0)
         target = end_ + offset;
-    // A real seek also clears the end-of-file and error marks: keep it then.
+    // A real seek also clears the end-of-file mark: make it when one is set.
     if (target >= 0 && target == pos_ && !std::feof(fp_) && !std::ferror(fp_))
         return pos_;
     pos_ = -1;
