@@ -79,15 +79,8 @@ bool colourRangeFill(FBitmap& target, FBitmap& source, const ChannelValues& refe
     tolerance = std::clamp(tolerance, 0, 0xFFFF);
     softness = std::clamp(softness, 0, 0xFFFF);
     Rect area;
-    area.set(0, 0, source.width - 1, source.height - 1, false);
-    if (source.width <= 0 || source.height <= 0)
+    if (!floodSourceArea(source, clip, area))
         return true;
-    if (clip) {
-        Rect c;
-        c.assign(*clip, true);
-        if (!area.intersect(c))
-            return true;
-    }
     const ColourRangeRater rater{reference, referenceAlpha >= kFloodColourModeAlpha, tolerance, softness};
     const int tx0 = area.left / 64, tx1 = area.right / 64, ty0 = area.top / 64, ty1 = area.bottom / 64;
     if (progress)

@@ -425,6 +425,19 @@ private:
 
 } // namespace
 
+bool floodSourceArea(const FBitmap& source, const Rect* clip, Rect& area)
+{
+    area = Rect();
+    if (source.width <= 0 || source.height <= 0)
+        return false;
+    area.set(0, 0, source.width - 1, source.height - 1, false);
+    if (!clip)
+        return true;
+    Rect c;
+    c.assign(*clip, true);
+    return area.intersect(c);
+}
+
 void pixelValuesOrZero(FBitmap& node, const Point& p, ChannelValues& out)
 {
     if (node.contains(p)) {
@@ -478,19 +491,8 @@ bool floodFill(FBitmap& target, FBitmap& source, const Point& start, int toleran
 {
     tolerance = std::clamp(tolerance, 0, 0xFFFF);
     softSteps = std::clamp(softSteps, 0, kFloodMaxSoftSteps);
-    // The area lies within the source's tile grid, so every tile index
-    // taken from it is valid.
     Rect area;
-    area.set(0, 0, source.width - 1, source.height - 1, false);
-    if (source.width <= 0 || source.height <= 0)
-        return false;
-    if (clip) {
-        Rect c;
-        c.assign(*clip, true);
-        if (!area.intersect(c))
-            return false;
-    }
-    if (!area.contains(start))
+    if (!floodSourceArea(source, clip, area) || !area.contains(start))
         return false;
 
     ChannelValues startValues;

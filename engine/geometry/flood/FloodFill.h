@@ -37,6 +37,11 @@ bool colourRangeFill(FBitmap& target, FBitmap& source, const ChannelValues& refe
 // How close pixel is to reference, 0..0xFFFF, for the soft edge.
 uint16_t floodSimilarity(const ChannelValues& pixel, uint16_t alpha, const ChannelValues& reference, uint16_t mode);
 
+// The source's pixels, cut by the clip when one is given (its corners in
+// any order); false when nothing is left. The area lies within the
+// source's tile grid, so every tile index taken from it is valid.
+bool floodSourceArea(const FBitmap& source, const Rect* clip, Rect& area);
+
 // The node's channel values at p; outside the node (unless boundless) as
 // many zeros as it has channels.
 void pixelValuesOrZero(FBitmap& node, const Point& p, ChannelValues& out);

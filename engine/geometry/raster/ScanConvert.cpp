@@ -281,8 +281,12 @@ void scanFindCrossings(const Array<ScanEdge>& edges, Array<ScanEvent>& events)
                     if (cross == 0.0f)
                         continue;
                     const float t = ((ei.x0 - ej.x0) * ei.dy - (ei.y0 - ej.y0) * ei.dx) / cross;
-                    if (t >= 0.0f && t <= 1.0f)
-                        events.add(ScanEvent{ej.y0 + t * ej.dy, -1, -1});
+                    if (t >= 0.0f && t <= 1.0f) {
+                        // Rounding may carry the crossing a hair past edge j's
+                        // ends, and so past the shape's first or last row.
+                        const float y = ej.y0 + t * ej.dy;
+                        events.add(ScanEvent{y < ej.y0 ? ej.y0 : (y > ej.y1 ? ej.y1 : y), -1, -1});
+                    }
                 }
             }
         }

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "FloodLayer.h"
-#include "engine/bitmap/UndoBase.h"
+#include "../TileLog.h"
 #include "engine/tiles/Err.h"
 
 namespace QV {
@@ -99,14 +99,7 @@ struct RecordingClock : FBitmap::Clock {
     void endWait() override { ++ended; }
 };
 
-class TileLog : public FBitmap::UndoBase {
-public:
-    void willModifyBlock(int tx, int ty) override { tiles.insert({tx, ty}); }
-    void apply(bool) override {}
-    void discard() override {}
-    int memorySize() override { return 0; }
-    std::set<std::pair<int, int>> tiles;
-};
+using geomtest::TileLog;
 
 std::unique_ptr<FBitmap> emptyMask(const Layer& L) { return std::unique_ptr<FBitmap>(FBitmap::createNBit(L.w, L.h, 1, 16, nullptr)); }
 

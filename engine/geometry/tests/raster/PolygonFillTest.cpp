@@ -8,7 +8,7 @@
 
 #include "ScanRecorder.h"
 #include "engine/bitmap/FBitmapMLT.h"
-#include "engine/bitmap/UndoBase.h"
+#include "../TileLog.h"
 #include "engine/tiles/Arith16.h"
 #include "engine/tiles/QVGlobal.h"
 
@@ -17,14 +17,7 @@ namespace {
 
 using namespace scantest;
 
-class TileLog : public FBitmap::UndoBase {
-public:
-    void willModifyBlock(int tx, int ty) override { tiles.insert({tx, ty}); }
-    void apply(bool) override {}
-    void discard() override {}
-    int memorySize() override { return 0; }
-    std::set<std::pair<int, int>> tiles;
-};
+using geomtest::TileLog;
 
 ChannelValues valuesOf(std::initializer_list<uint16_t> v)
 {

@@ -93,6 +93,21 @@ TEST(ScanConvert, DegenerateInputReportsNothing)
     }
 }
 
+TEST(ScanConvert, CrossingsStayWithinTheRowsOfTheShape)
+{
+    // Edges crossing near the bottom: rounding put the crossing a hair
+    // below the lowest point, and a row past the shape was reported.
+    const auto calls = scanCalls(polygonOf({{2.3160661e-41f, -2.33818372e-27f},
+                                            {-0.00525678555f, -7.90999665e-23f},
+                                            {-0.00525678555f, -4.5f},
+                                            {6.77104523e-20f, -4.5f},
+                                            {1.82827377f, -4.49999809f}}));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().y, -5);
+    for (const ScanCall& c : calls)
+        EXPECT_LE(c.y, -1);
+}
+
 TEST(ScanConvert, AlmostHorizontalEdgeLeavesNoTrace)
 {
     // A sliver between two edges that drop less than 0.001.

@@ -24,8 +24,10 @@ struct ScanCall {
 
 inline std::ostream& operator<<(std::ostream& os, const ScanCall& c)
 {
-    return os << (c.run ? "run(" : "pixel(") << c.x0 << (c.run ? "," + std::to_string(c.x1) : std::string()) << ","
-              << c.y << "," << c.coverage << ")";
+    os << (c.run ? "run(" : "pixel(") << c.x0;
+    if (c.run)
+        os << "," << c.x1;
+    return os << "," << c.y << "," << c.coverage << ")";
 }
 
 inline ScanCall px(int x, int y, int c) { return ScanCall{false, x, x + 1, y, c}; }

@@ -3,6 +3,7 @@
 // harness to replay right after.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -78,7 +79,9 @@ TEST(ScanSeeds, WriteCorpus)
         return;
     std::filesystem::create_directories(dir);
     for (size_t i = 0; i < seeds.size(); ++i) {
-        std::ofstream out(std::filesystem::path(dir) / ("seed_" + std::to_string(i)), std::ios::binary);
+        char name[32];
+        std::snprintf(name, sizeof name, "seed_%02u", static_cast<unsigned>(i));
+        std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
         ASSERT_TRUE(out.good());
     }
