@@ -18,7 +18,10 @@ constexpr int kScanBlockEdges = 64;
 struct ScanWork {
     Array<ScanEdge> edges;
     Array<ScanEvent> events{1000, 1000};
-    float minX = 32767.0f, minY = 32767.0f, maxX = -32768.0f, maxY = -32768.0f;
+    // The box starts at the first point: a box that started at +-32767
+    // would stretch a shape lying wholly beyond that to it.
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool anyPoint = false;
     bool badInput = false;
 
     explicit ScanWork(int points) : edges(points > 0 ? points : 0, 16) {}
@@ -29,6 +32,11 @@ struct ScanWork {
             std::fabs(p.y) > kScanCoordLimit) {
             badInput = true;
             return;
+        }
+        if (!anyPoint) {
+            anyPoint = true;
+            minX = maxX = p.x;
+            minY = maxY = p.y;
         }
         minX = p.x < minX ? p.x : minX;
         maxX = p.x > maxX ? p.x : maxX;

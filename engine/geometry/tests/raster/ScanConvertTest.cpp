@@ -108,6 +108,18 @@ TEST(ScanConvert, CrossingsStayWithinTheRowsOfTheShape)
         EXPECT_LE(c.y, -1);
 }
 
+TEST(ScanConvert, BoxOfAShapeFarFromTheOrigin)
+{
+    // Beyond 32767 the box is still the shape's own.
+    Calls want;
+    for (int y = 40000; y < 40002; ++y) {
+        want.push_back(run(50000, 50002, y, 65535));
+        want.push_back(px(50002, y, 0));
+    }
+    want.push_back(run(50000, 50003, 40002, 0));
+    EXPECT_EQ(scanCalls(polygonOf({{50000, 40000}, {50002, 40000}, {50002, 40002}, {50000, 40002}})), want);
+}
+
 TEST(ScanConvert, AlmostHorizontalEdgeLeavesNoTrace)
 {
     // A sliver between two edges that drop less than 0.001.

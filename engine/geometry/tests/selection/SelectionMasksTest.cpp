@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/tiles/Arith16.h"
@@ -87,7 +88,7 @@ Plane referenceGrowShrink(Plane p, int n, bool shrink)
                 }
                 next.ref(x, y) = v;
             }
-        p = next;
+        p = std::move(next);
     }
     return p;
 }
