@@ -34,10 +34,14 @@ private:
     int references_ = 1;
 };
 
+class Pinsel;
+
 // An unfinished tool operation kept by the document.
 class PendingOp {
 public:
     virtual ~PendingOp() = default;
+    // Ends the operation for the tool engine; the base has nothing to end.
+    virtual void end(Pinsel*) {}
 };
 
 class FBitmapRoot : public FBitmapGroup {
