@@ -17,6 +17,9 @@
 #include "engine/geometry/tests/PathFixtures.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
+#include "engine/tiles/Memory.h"
+
+#include <cstdlib>
 
 namespace QV::FStroke {
 namespace {
@@ -439,6 +442,62 @@ TEST_F(DocumentPathsTest, CopiesAreIndependent)
     EXPECT_EQ(canonical(*copied, false), before);
     root.reset();   // the copy outlives the original
     EXPECT_EQ(copied->elementCount(), 9);
+}
+
+} // namespace
+} // namespace QV::FStroke
+
+namespace QV::FStroke {
+namespace {
+
+int failAt = 0;
+void* countingAlloc(size_t n) { return --failAt == 0 ? nullptr : std::malloc(n); }
+void* countingRealloc(void* p, size_t n) { return --failAt == 0 ? nullptr : std::realloc(p, n); }
+void* refuseAll(size_t) { return nullptr; }
+
+// Every allocation of a read may fail: the failure passes on as the engine's
+// out-of-memory error and nothing built is left behind.
+TEST(PathArchiveTest, AllocationFailuresLeaveNothing)
+{
+    resetAllocatorForTest();
+    const RawAllocator plain = setRawAllocator({refuseAll, nullptr});
+    EXPECT_THROW(memAlloc(1), OutOfMemory);   // the reserve is given up
+    setRawAllocator(plain);
+
+    Basis b;
+    test::Built c = test::addContour(b, 3, true, 0, 0);
+    b.setName("n");
+    delete b.activate(c.anchors[1], false, true);
+    const Bytes bytes = bytesOf(b);
+    int failures = 0;
+    for (int k = 1;; ++k) {
+        failAt = k;
+        const RawAllocator old = setRawAllocator({countingAlloc, countingRealloc});
+        Basis* r = nullptr;
+        RootPath* copy = nullptr;
+        bool failed = false;
+        try {
+            r = read(bytes);
+        } catch (const Err& e) {
+            EXPECT_EQ(e.code(), ErrNoMemory);
+            failed = true;
+        }
+        if (!failed) {
+            failAt = k;
+            copy = copyBasis(&b);
+            failed = !copy;
+        }
+        setRawAllocator(old);
+        if (r)
+            r->release();
+        if (copy)
+            copy->release();
+        if (!failed)
+            break;
+        ++failures;
+    }
+    EXPECT_GT(failures, 10);
+    resetAllocatorForTest();
 }
 
 } // namespace
