@@ -47,6 +47,10 @@ public:
     // Reads what writeData wrote after the common node data.
     void readData(ARCBase& archive);
 
+    // The visible overlay masks over the 64x64 tile at document point p,
+    // painted full where any of them has a value.
+    void overlayMaskTile(PixBlk16& out, const Point& p);
+
     Array<FBitmap*> activeNodes;
     Array<FBitmap*> selectionSlots;
     Array<FBitmap*> workBitmaps;
