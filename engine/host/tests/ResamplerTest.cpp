@@ -245,7 +245,7 @@ void compareTiles(int w, int h, Scale sc, Settings st, MaskKind kind)
 
 const Scale kScales[] = {{1, 1},     {0.5, 0.5}, {1.0 / 3, 1.0 / 3}, {1.0 / 15, 1.0 / 15}, {1.0 / 16, 1.0 / 16},
                          {2, 2},     {3, 3},     {16, 16},           {2, 1},               {1.0 / 3, 2},
-                         {0.75, 0.75}, {1.5, 1.5}, {0.3333333, 0.3333333}};
+                         {0.75, 0.75}, {1.5, 1.5}, {0.3333333, 0.3333333}, {0.3, 0.3}, {1.25, 0.6}};
 const Settings kSettings[] = {{false, false, true}, {true, true, true}, {false, true, false}, {true, false, false}};
 const MaskKind kKinds[] = {MaskKind::Zero, MaskKind::Full, MaskKind::Partial, MaskKind::Data, MaskKind::Islands};
 
