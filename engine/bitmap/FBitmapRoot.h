@@ -54,6 +54,10 @@ public:
     // The visible overlay masks over the 64x64 tile at document point p,
     // painted full where any of them has a value.
     void overlayMaskTile(PixBlk16& out, const Point& p);
+    // Whether a visible channel has marks (its outline) in the 64x64 tile at
+    // document point p; the union of those marks.
+    bool channelsHaveBits(const Point& p);
+    void channelBits(PixBlk1& out, const Point& p);
 
     Array<FBitmap*> activeNodes;
     Array<FBitmap*> selectionSlots;

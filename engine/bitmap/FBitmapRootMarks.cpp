@@ -1,6 +1,7 @@
 // What the document's views draw over the picture, tile by tile: the
 // overlay masks and the visible channels' marks.
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tiles/PixBlk1.h"
 
 namespace QV {
 
@@ -27,6 +28,31 @@ void FBitmapRoot::overlayMaskTile(PixBlk16& out, const Point& p)
         }
         out.blendFrom(nullptr, 0xFFFF, block);
     }
+}
+
+bool FBitmapRoot::channelsHaveBits(const Point& p)
+{
+    for (int i = 0; i < selectionSlots.count(); ++i) {
+        FBitmap* c = selectionSlots[i];
+        if (c && c->visible && c->hasOutline(Point(p.x - c->offset.x, p.y - c->offset.y), false, 1))
+            return true;
+    }
+    return false;
+}
+
+void FBitmapRoot::channelBits(PixBlk1& out, const Point& p)
+{
+    out = PixBlk1(0);
+    for (int i = 0; i < selectionSlots.count(); ++i) {
+        FBitmap* c = selectionSlots[i];
+        if (!c || !c->visible)
+            continue;
+        PixBlk1 marks;
+        c->outlineBlock(marks, Point(p.x - c->offset.x, p.y - c->offset.y), false, 1);
+        out.orWith(marks);
+    }
+    out.changed = 1;
+    out.compact();
 }
 
 } // namespace QV

@@ -8,6 +8,7 @@
 
 namespace QV {
 
+class FBitmap;
 class FBitmapRoot;
 
 class MarkSource {
@@ -17,5 +18,25 @@ public:
     virtual void marks(PixBlk1& out, const Point& p) = 0;
     virtual void marks16(PixBlk16& out, const Point& p) = 0;
 };
+
+// The visible channels of a document: at 1:1 and reductions the union of
+// their outlines; magnified, the intersection of their masks, clipped to
+// the document.
+class ChannelMarks : public MarkSource {
+public:
+    explicit ChannelMarks(FBitmapRoot* root) : root_(root) {}
+    bool hasMarks(const Point& p) override;
+    void marks(PixBlk1& out, const Point& p) override;
+    void marks16(PixBlk16& out, const Point& p) override;
+
+private:
+    FBitmapRoot* root_;
+};
+
+// The document root above a node (the node itself when it is one).
+FBitmapRoot* documentRoot(FBitmap* node);
+
+// Keeps the part of a 16-bit tile at document point p inside the document.
+void clipToDocument(PixBlk16& block, const FBitmapRoot& root, const Point& p);
 
 } // namespace QV

@@ -69,15 +69,6 @@ void outlineBits(PixBlk16& out, const uint16_t* buffer)
     storeBlock(out, samples);
 }
 
-FBitmapRoot* rootOf(FBitmap* node)
-{
-    if (!node)
-        return nullptr;
-    if (node->root)
-        return node->root;
-    return node->type() == FBitmap::TypeRoot ? static_cast<FBitmapRoot*>(node) : nullptr;
-}
-
 } // namespace
 
 bool Resampler::resampleMaskBitsFrom(const Point& origin, PixBlk1& out, MarkSource& src, const Point& offset)
@@ -196,7 +187,7 @@ void Resampler::markBitsTileByN(int n, MarkSource& src, const Point& origin, con
 
 void Resampler::resampleOverlayMask(const Point& origin, PixBlk16& out)
 {
-    FBitmapRoot* root = rootOf(source_);
+    FBitmapRoot* root = documentRoot(source_);
     if (!root || root->workBitmaps.count() == 0) {
         setUniformBlock(out, 0);
         return;
