@@ -34,6 +34,16 @@ void ChannelMarks::marks16(PixBlk16& out, const Point& p)
     clipToDocument(out, *root_, p);
 }
 
+bool FloatMarks::hasMarks(const Point& p) { return root_->activeOutlineTouches(p); }
+
+void FloatMarks::marks(PixBlk1& out, const Point& p) { root_->activeOutlineBlock(out, p); }
+
+void FloatMarks::marks16(PixBlk16& out, const Point& p)
+{
+    root_->activeCoverageBlock(out, p);
+    clipToDocument(out, *root_, p);
+}
+
 FBitmapRoot* documentRoot(FBitmap* node)
 {
     if (!node)
@@ -46,12 +56,16 @@ FBitmapRoot* documentRoot(FBitmap* node)
 bool Resampler::resampleMaskBits(const Point& origin, PixBlk1& out, bool floats)
 {
     FBitmapRoot* root = documentRoot(source_);
-    if (!root || floats) {
+    if (!root) {
         out = PixBlk1(0);
         return false;
     }
     Point offset;
     source_->absoluteOffset(offset, false);
+    if (floats) {
+        FloatMarks marks(root);
+        return resampleMaskBitsFrom(origin, out, marks, offset);
+    }
     ChannelMarks marks(root);
     return resampleMaskBitsFrom(origin, out, marks, offset);
 }

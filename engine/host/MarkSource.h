@@ -33,6 +33,19 @@ private:
     FBitmapRoot* root_;
 };
 
+// The floating selections (the root's active nodes): their outlines at 1:1
+// and reductions; magnified, their coverage within the document.
+class FloatMarks : public MarkSource {
+public:
+    explicit FloatMarks(FBitmapRoot* root) : root_(root) {}
+    bool hasMarks(const Point& p) override;
+    void marks(PixBlk1& out, const Point& p) override;
+    void marks16(PixBlk16& out, const Point& p) override;
+
+private:
+    FBitmapRoot* root_;
+};
+
 // The document root above a node (the node itself when it is one).
 FBitmapRoot* documentRoot(FBitmap* node);
 

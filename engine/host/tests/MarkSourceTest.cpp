@@ -80,6 +80,37 @@ TEST(MarkSources, SeparateChannelsShowAtReductionsButNotMagnified)
         }
 }
 
+TEST(MarkSources, FloatMarksAreTheActiveNodesOutlines)
+{
+    Document doc;
+    FBitmap* layer = FBitmap::createNBit(256, 256, 1, 16, nullptr);
+    doc.root->addChild(layer, false);
+    FBitmap* f = channel(40, 30, 0, 0, 39, 29);
+    f->setOffset(Point(20, 10));
+    f->resetMask(0xFFFF, 8);
+    f->rootListed = 1;
+    layer->addChild(f, false);
+    ASSERT_GT(doc.root->activeNodes.count(), 0);
+    PixBlk1 out, want;
+    Resampler one(doc.root.get(), 1, 1, false, false, true);
+    ASSERT_TRUE(one.resampleMaskBits(Point(0, 0), out, true));
+    doc.root->activeOutlineBlock(want, Point(0, 0));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(bit(out, x, y), bit(want, x, y)) << x << "," << y;
+    EXPECT_TRUE(bit(out, 20, 10));
+    EXPECT_FALSE(bit(out, 30, 20));
+    EXPECT_FALSE(one.resampleMaskBits(Point(192, 192), out, true));
+    // Magnified: the outline of the floats' coverage at the target size.
+    Resampler three(doc.root.get(), 3, 3, false, false, true);
+    ASSERT_TRUE(three.resampleMaskBits(Point(0, 0), out, true));
+    EXPECT_TRUE(bit(out, 60, 30));
+    EXPECT_FALSE(bit(out, 61, 31));
+    EXPECT_FALSE(bit(out, 59, 30));
+    // Channels are another list.
+    EXPECT_FALSE(one.resampleMaskBits(Point(0, 0), out, false) && (out.data || out.value));
+}
+
 TEST(MarkSources, OverlayMasksFollowTheirOffset)
 {
     Document doc;
