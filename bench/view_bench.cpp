@@ -118,7 +118,7 @@ void zoomArgs(benchmark::internal::Benchmark* b)
             for (int i = 0; i < static_cast<int>(std::size(kZooms)); ++i)
                 b->Args({i, smooth, opaque});
 }
-BENCHMARK(BM_Resample)->Apply(zoomArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Resample)->Apply(zoomArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemcpyOutput(benchmark::State& state)
 {
@@ -133,7 +133,10 @@ void BM_MemcpyOutput(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(n));
 }
-BENCHMARK(BM_MemcpyOutput)->DenseRange(0, static_cast<int>(std::size(kZooms)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyOutput)
+    ->DenseRange(0, static_cast<int>(std::size(kZooms)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 #ifdef TV_HAVE_VIPS
 // The same 4-band 16-bit image in memory; same zoom and output area.
@@ -181,8 +184,9 @@ void BM_Vips(benchmark::State& state)
                              smooth && z > 1 ? vips_interpolate_bilinear_static() : vips_interpolate_nearest_static(),
                              nullptr);
         VipsImage* area = nullptr;
+        // Its rounding of the size may leave a pixel less than ours.
         if (rc == 0)
-            rc = vips_extract_area(scaled, &area, 0, 0, w, h, nullptr);
+            rc = vips_extract_area(scaled, &area, 0, 0, std::min(w, scaled->Xsize), std::min(h, scaled->Ysize), nullptr);
         size_t size = 0;
         void* out = rc == 0 ? vips_image_write_to_memory(area, &size) : nullptr;
         g_free(out);
@@ -201,7 +205,7 @@ BENCHMARK(BM_Vips)->Apply([](benchmark::internal::Benchmark* b) {
     for (int smooth : {0, 1})
         for (int i = 0; i < static_cast<int>(std::size(kZooms)); ++i)
             b->Args({i, smooth});
-})->Unit(benchmark::kMillisecond);
+})->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 // Display conversion of the 510 tiles of a 1920x1080 screen.
@@ -236,7 +240,7 @@ void BM_DisplayConvert(benchmark::State& state)
     state.SetLabel(names[kind]);
     state.SetBytesProcessed(state.iterations() * int64_t(kScreenTiles) * 3 * 4096);
 }
-BENCHMARK(BM_DisplayConvert)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayConvert)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_MemcpyDisplayTiles(benchmark::State& state)
 {
@@ -248,6 +252,6 @@ void BM_MemcpyDisplayTiles(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(n));
 }
-BENCHMARK(BM_MemcpyDisplayTiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyDisplayTiles)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
