@@ -35,6 +35,27 @@ void storeBlock(PixBlk16& block, const uint16_t* samples)
     block.changed = 1;
 }
 
+namespace {
+
+// Target pixel (x, y) of each plane is the window sample at rows[y] +
+// columns[x]: replication and point sampling.
+void pickPixels(uint16_t* planes, const uint16_t* base, ptrdiff_t planeDistance, const ptrdiff_t columns[64],
+                const ptrdiff_t rows[64])
+{
+    for (int p = 0; p < 4; ++p) {
+        const uint16_t* src = base + p * planeDistance;
+        uint16_t* out = planes + p * 4096;
+        for (int y = 0; y < 64; ++y) {
+            const uint16_t* row = src + rows[y];
+            uint16_t* o = out + y * 64;
+            for (int x = 0; x < 64; ++x)
+                o[x] = row[columns[x]];
+        }
+    }
+}
+
+} // namespace
+
 void Resampler::copyBlockToWindow(uint16_t* destination, const PixBlk16& block, ptrdiff_t rowStride)
 {
     const uint16_t* s = block.hasBlock() ? block.data() : nullptr;
@@ -142,16 +163,14 @@ void Resampler::resampleTileFrom(const Point& origin, PixBlkRGB& colour, PixBlk1
     Cursor c{nullptr, planes, 4096};
     if (reduceY_ && reduceX_ && !averageReduce_) {
         // Each target pixel is the first source pixel of its box.
-        const uint16_t* row = base;
-        for (int r = 0; r < 64; ++r) {
-            const uint16_t* q = row;
-            for (int x = 0; x < 64; ++x) {
-                for (int p = 0; p < 4; ++p)
-                    planes[p * 4096 + r * 64 + x] = q[p * A];
-                q += xBoxes_[static_cast<size_t>(originX + x)].advance / 4;
-            }
-            row += yBoxes_[static_cast<size_t>(originY + r)].advance;
+        ptrdiff_t columns[64], rows[64];
+        for (int i = 0, x = 0, y = 0; i < 64; ++i) {
+            columns[i] = x;
+            rows[i] = y;
+            x += static_cast<int>(xBoxes_[static_cast<size_t>(originX + i)].advance / 4);
+            y += static_cast<int>(yBoxes_[static_cast<size_t>(originY + i)].advance);
         }
+        pickPixels(planes, base, A, columns, rows);
     } else if (reduceY_) {
         const uint16_t* p = base;
         for (int r = 0; r < 64; ++r) {
@@ -183,16 +202,14 @@ void Resampler::resampleTileFrom(const Point& origin, PixBlkRGB& colour, PixBlk1
     } else {
         uint16_t* const outs[4] = {planes, planes + 4096, planes + 2 * 4096, planes + 3 * 4096};
         if (!(mode_ == ModeMagnifyByN && replicateTile(factor_, outs, base, A, W))) {
-            const uint16_t* row = base;
-            for (int r = 0; r < 64; ++r) {
-                const uint16_t* q = row;
-                for (int x = 0; x < 64; ++x) {
-                    for (int p = 0; p < 4; ++p)
-                        planes[p * 4096 + r * 64 + x] = q[p * A];
-                    q += xStep(originX + x)->advance / 4;
-                }
-                row += yStep(originY + r)->advance;
+            ptrdiff_t columns[64], rows[64];
+            for (int i = 0, x = 0, y = 0; i < 64; ++i) {
+                columns[i] = x;
+                rows[i] = y;
+                x += xStep(originX + i)->advance / 4;
+                y += static_cast<int>(yStep(originY + i)->advance);
             }
+            pickPixels(planes, base, A, columns, rows);
         }
     }
     storeBlock(colour.red, planes + 4096);
