@@ -44,11 +44,17 @@ void convertFine(const PixBlk16& in, PixBlk8& out)
     out.freeData();
     out.allocData();
     uint8_t* d = out.data();
-    for (int r = 0; r < 64; ++r)
+    for (int r = 0; r < 64; ++r) {
+        uint16_t threshold[64];
+        for (int c = 0; c < 64; ++c)
+            threshold[c] = static_cast<uint16_t>(16 * kBayer[r & 3][c & 3]);
+        const uint16_t* row = s + r * 64;
+        uint8_t* o = d + r * 64;
         for (int c = 0; c < 64; ++c) {
-            const uint32_t v = s[r * 64 + c], hi = v >> 8, lo = v & 0xFF;
-            d[r * 64 + c] = static_cast<uint8_t>(lo > 16u * kBayer[r & 3][c & 3] ? std::min(hi + 1, 255u) : hi);
+            const uint32_t hi = row[c] >> 8, lo = row[c] & 0xFFu;
+            o[c] = static_cast<uint8_t>(hi + ((lo > threshold[c]) & (hi != 255u)));
         }
+    }
     out.fill = 0;
     out.changed = 1;
 }
