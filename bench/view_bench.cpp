@@ -175,7 +175,8 @@ void BM_Vips(benchmark::State& state)
         const int n = static_cast<int>(z >= 1 ? z : 1 / z + 0.5);
         const bool integer = std::abs((z >= 1 ? z : 1 / z) - n) < 1e-9;
         int rc;
-        if (z < 1 && integer)
+        // 1/16 is point-sampled in the view (integer reduction stops at 15).
+        if (z < 1 && integer && n < 16)
             rc = vips_shrink(in, &scaled, n, n, nullptr);
         else if (z > 1 && integer && !smooth)
             rc = vips_zoom(in, &scaled, n, n, nullptr);
