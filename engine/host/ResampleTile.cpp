@@ -46,8 +46,13 @@ void pickPixels(uint16_t* planes, const uint16_t* base, ptrdiff_t planeDistance,
         const uint16_t* src = base + p * planeDistance;
         uint16_t* out = planes + p * 4096;
         for (int y = 0; y < 64; ++y) {
-            const uint16_t* row = src + rows[y];
             uint16_t* o = out + y * 64;
+            // Magnified rows repeat the row above.
+            if (y > 0 && rows[y] == rows[y - 1]) {
+                std::memcpy(o, o - 64, 64 * sizeof(uint16_t));
+                continue;
+            }
+            const uint16_t* row = src + rows[y];
             for (int x = 0; x < 64; ++x)
                 o[x] = row[columns[x]];
         }
