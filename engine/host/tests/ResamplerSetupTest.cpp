@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 
 #include "engine/bitmap/tests/NodeFakes.h"
+#include "engine/tiles/Err.h"
+#include "engine/host/CacheViewBase.h"
 #include "engine/host/ResampleImageBuffer.h"
 #include "engine/host/Resampler.h"
 #include "engine/host/tests/ResamplerReference.h"
@@ -142,6 +145,101 @@ TEST(ResamplerSetup, TheWindowFetchesEachSourceTileOnceAlongARow)
         r.resampleTileFrom(last, colour, mask, fetch);
         EXPECT_GT(f.total, before) << s;
     }
+}
+
+std::vector<uint16_t> samplesOf(const PixBlkRGB& c, const PixBlk16& m)
+{
+    std::vector<uint16_t> out;
+    for (const PixBlk16* b : {&m, &c.red, &c.green, &c.blue})
+        for (int i = 0; i < 4096; ++i)
+            out.push_back(b->hasBlock() ? b->data()[i] : b->fill);
+    return out;
+}
+
+// Every raw allocation after the first `allowed` fails, until disarmed.
+class ExhaustedMemory {
+public:
+    explicit ExhaustedMemory(long allowed)
+    {
+        resetAllocatorForTest();
+        left() = allowed;
+        old_ = setRawAllocator({alloc, realloc});
+    }
+    ExhaustedMemory(const ExhaustedMemory&) = delete;
+    ExhaustedMemory& operator=(const ExhaustedMemory&) = delete;
+    ~ExhaustedMemory()
+    {
+        setRawAllocator(old_);
+        resetAllocatorForTest();
+    }
+
+private:
+    static long& left()
+    {
+        static long n = 0;
+        return n;
+    }
+    static bool refuse() { return left()-- <= 0; }
+    static void* alloc(size_t n) { return refuse() ? nullptr : std::malloc(n); }
+    static void* realloc(void* p, size_t n) { return refuse() ? nullptr : std::realloc(p, n); }
+    RawAllocator old_;
+};
+
+TEST(ResamplerSetup, AFailedUpdateLeavesTheResamplerAsItWas)
+{
+    FakeNode node(900, 700);
+    QV::testing::SyntheticSource src;
+    auto fetch = [&src](PixBlkRGB& c, PixBlk16& m, const Point& o) { src.tile(c, m, o); };
+    PixBlkRGB colour;
+    PixBlk16 mask;
+    bool completed = false;
+    int failures = 0;
+    for (long failAt = 0; failAt < 400 && !completed; ++failAt) {
+        Resampler r(&node, 1.5, 1.5, true, false, true);
+        r.resampleTileFrom(Point(64, 64), colour, mask, fetch);
+        const std::vector<uint16_t> before = samplesOf(colour, mask);
+        r.setScales(1.0 / 16, 1.0 / 16);
+        bool threw = false;
+        try {
+            ExhaustedMemory failing(failAt);
+            r.update();
+        } catch (const Err& e) {
+            ASSERT_EQ(e.code(), ErrNoMemory);
+            threw = true;
+        }
+        if (!threw) {
+            EXPECT_EQ(r.targetWidth(), 57) << failAt;
+            completed = true;
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(r.targetWidth(), 1350) << failAt;
+        EXPECT_EQ(r.mode(), Resampler::ModeGeneral);
+        r.setScales(1.5, 1.5);
+        r.invalidateSourceCache();
+        r.resampleTileFrom(Point(64, 64), colour, mask, fetch);
+        ASSERT_EQ(samplesOf(colour, mask), before) << failAt;
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GT(failures, 5);
+}
+
+TEST(ResamplerSetup, ATileCacheTheAllocatorCannotGiveLeavesItEmpty)
+{
+    using View = FBitmap::CacheViewBase;
+    const int old = View::tileCacheSize();
+    bool threw = false;
+    try {
+        ExhaustedMemory none(0);
+        View::setTileCacheSize(old + 37);
+    } catch (const Err& e) {
+        EXPECT_EQ(e.code(), ErrNoMemory);
+        threw = true;
+    }
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(displayTileCache.count(), 0);
+    View::setTileCacheSize(old);
+    EXPECT_EQ(displayTileCache.count(), old);
 }
 
 // --- image buffers ---
