@@ -10,10 +10,6 @@ PKGS=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev imagemagick nasm xdotool
 )
-# The view benchmark compares with libvips; only `make bench` asks for it.
-if [ -n "$TV_BENCH_DEPS" ]; then
-  PKGS+=(libvips-dev)
-fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

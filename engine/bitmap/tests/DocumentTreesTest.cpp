@@ -393,8 +393,7 @@ TEST(DocumentTreesTest, AFailedAllocationDuringADepthCopyLeavesTheSourceAsItWas)
             EXPECT_NE(copy, nullptr);
             break;
         }
-        // A failure the allocator recovers from may still give a copy; the
-        // source is never changed.
+        EXPECT_EQ(copy, nullptr) << n;
         ASSERT_EQ(documentOf(r.get()), before) << n;
     }
 }

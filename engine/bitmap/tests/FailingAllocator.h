@@ -1,8 +1,10 @@
 #pragma once
 // Injects one allocation failure: the raw allocation number `failAt`
-// (counting from 0 once armed) fails, every other one succeeds.
+// (counting from 0 once armed) fails, every other one succeeds. The
+// emergency reserve is given up first, so that the failure is final.
 #include <cstdlib>
 
+#include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
 
 namespace QV::testing {
@@ -12,9 +14,15 @@ public:
     explicit FailingAllocator(long failAt)
     {
         resetAllocatorForTest();
+        old_ = setRawAllocator({refuseAll, nullptr});
+        try {
+            memFree(memAlloc(1));
+        } catch (const OutOfMemory&) {
+            // The reserve is gone: the next failure passes on.
+        }
         remaining() = failAt;
         failed() = false;
-        old_ = setRawAllocator({alloc, realloc});
+        setRawAllocator({alloc, realloc});
     }
     FailingAllocator(const FailingAllocator&) = delete;
     FailingAllocator& operator=(const FailingAllocator&) = delete;
@@ -47,6 +55,7 @@ private:
         }
         return false;
     }
+    static void* refuseAll(size_t) { return nullptr; }
     static void* alloc(size_t n) { return refuse() ? nullptr : std::malloc(n); }
     static void* realloc(void* p, size_t n) { return refuse() ? nullptr : std::realloc(p, n); }
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/bitmap/FBitmap.h"
+#include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/PixBlkList.h"
@@ -207,6 +209,52 @@ TEST(MergeCoverage, CeilingRaisesToItButLowersNothing)
     target->mergeCoverage(source.get(), false, nullptr, 0x8000);
     EXPECT_EQ(target->valueAt(Point(0, 0)), 0x8000);
     EXPECT_EQ(target->valueAt(Point(3, 3)), 0xC000);
+}
+
+// Copies at another size or depth carry every layer through the merge: each
+// layer of the copy equals the model's merge of the source layer into an
+// empty layer of the copy's size and depth.
+TEST(CopyTreeThroughTheMerge, MatchesTheReferenceMergeAtAnotherSizeAndDepth)
+{
+    Rng rng{12};
+    std::unique_ptr<FBitmapRoot> doc(newLayeredDocumentTree(150, 110));
+    FBitmap* data = (*doc)[0];
+    for (int i = 0; i < data->count(); ++i) {
+        FBitmap* l = (*data)[i];
+        for (int c = 0; c < 3; ++c)
+            paint(l->channel(c), rng);
+        paint(l->mask, rng);
+    }
+    struct Size {
+        int w, h, depth;
+    };
+    for (Size size : {Size{150, 110, 16}, Size{97, 130, -1}, Size{200, 64, 16}}) {
+        std::unique_ptr<FBitmap> copy(copyTree(doc.get(), size.w, size.h, size.depth));
+        ASSERT_NE(copy, nullptr);
+        FBitmap* copied = (*copy)[0];
+        ASSERT_EQ(copied->count(), data->count());
+        for (int i = 0; i < data->count(); ++i) {
+            FBitmap* src = (*data)[i];
+            std::unique_ptr<FBitmap> expected(
+                FBitmapRGB::create(size.w, size.h, true, false, size.depth < 0 ? 8 : size.depth));
+            reference::merge(expected.get(), 1, src, {}, true, nullptr);
+            expectSamePixels((*copied)[i], expected.get(),
+                             "layer " + std::to_string(i) + " at " + std::to_string(size.w) + "x" +
+                                 std::to_string(size.h));
+            if (HasFatalFailure())
+                return;
+        }
+        // And back from 16 bits to 8.
+        if (size.depth == 16) {
+            std::unique_ptr<FBitmap> back(copyTree(copy.get(), -1, -1, 8));
+            ASSERT_NE(back, nullptr);
+            for (int i = 0; i < data->count(); ++i) {
+                std::unique_ptr<FBitmap> expected(FBitmapRGB::create(size.w, size.h, true, false, 8));
+                reference::merge(expected.get(), 1, (*copied)[i], {}, true, nullptr);
+                expectSamePixels((*(*back)[0])[i], expected.get(), "back to 8 bits, layer " + std::to_string(i));
+            }
+        }
+    }
 }
 
 struct StampCase {
