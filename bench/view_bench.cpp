@@ -18,9 +18,7 @@
 #include "engine/host/Resampler.h"
 #include "engine/tiles/PixBlk8.h"
 
-#ifdef TV_HAVE_VIPS
 #include <vips/vips.h>
-#endif
 
 namespace {
 
@@ -138,7 +136,6 @@ BENCHMARK(BM_MemcpyOutput)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-#ifdef TV_HAVE_VIPS
 // The same 4-band 16-bit image in memory; same zoom and output area.
 void BM_Vips(benchmark::State& state)
 {
@@ -207,7 +204,6 @@ BENCHMARK(BM_Vips)->Apply([](benchmark::internal::Benchmark* b) {
         for (int i = 0; i < static_cast<int>(std::size(kZooms)); ++i)
             b->Args({i, smooth});
 })->Unit(benchmark::kMillisecond)->UseRealTime();
-#endif
 
 // Display conversion of the 510 tiles of a 1920x1080 screen.
 constexpr int kScreenTiles = 510;
