@@ -53,7 +53,7 @@ int AfxMessageBox(const char* text, UINT type, UINT)
 int AfxMessageBox(UINT id, UINT type, UINT helpId)
 {
     CString text;
-    text.LoadString(id);
+    fw::LoadFrameworkString(id, text);
     return AfxMessageBox(text, type, helpId);
 }
 

@@ -177,7 +177,11 @@ bool CDocument::OnSaveDocument(const char* path)
             Serialize(ar);
             ar.Close();
         }
+        // The data must be on disk before the rename makes it the document.
+        file.Flush();
         file.Close();
+        if (fw::detail::g_fileStepHook && !fw::detail::g_fileStepHook("rename"))
+            throw CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, full);
         if (!MoveFileExA(temp, full, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             DWORD os = GetLastError();
             throw CFileException(CFileException::CauseFromOsError(os), os, full);

@@ -70,7 +70,8 @@ public:
     int Replace(const char* from, const char* to);
     int Insert(int index, const char* text);
     int Delete(int index, int count = 1);
-    void Format(const char* format, ...);
+    // Checked like printf: a CString passed to %s is refused; cast it to const char*.
+    void Format(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     void FormatV(const char* format, va_list args);
     // Loads a string resource of the module; false (and empty) when missing.
     bool LoadString(UINT id);

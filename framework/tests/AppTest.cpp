@@ -178,6 +178,12 @@ public:
         return 0;
     }
     void OnChildCmd() { g_route.push_back("child"); }
+    bool OnCmdMsg(UINT id, int code, void* extra) override
+    {
+        if (id == ID_TEST_OVERRIDE && code == fw::CN_COMMAND)
+            g_route.push_back("child-override");
+        return CMDIChildWnd::OnCmdMsg(id, code, extra);
+    }
     CToolBar rulerH;
     CToolBar ruler;
 };
@@ -212,6 +218,12 @@ public:
         return 0;
     }
     void OnMainCmd() { g_route.push_back("main"); }
+    bool OnCmdMsg(UINT id, int code, void* extra) override
+    {
+        if (id == ID_TEST_OVERRIDE && code == fw::CN_COMMAND)
+            g_route.push_back("main-override");
+        return CMDIFrameWnd::OnCmdMsg(id, code, extra);
+    }
     void OnUpdateIndicator(CCmdUI* ui) { ui->SetText("42 x 7"); }
 
     CStatusBar status;
@@ -417,6 +429,40 @@ TEST_F(AppTest, CommandsFollowTheRoute)
     g_route.clear();
     s_main->SendMessage(WM_COMMAND, ID_TEST_NOHANDLER);
     EXPECT_TRUE(g_route.empty());
+}
+
+TEST_F(AppTest, FrameOverridesSeeRoutedCommandsOnce)
+{
+    ASSERT_NE(NewDoc(), nullptr);
+    CView* view = s_main->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    CFrameWnd* child = view->GetParentFrame();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child, s_main);
+    g_route.clear();
+    s_main->SendMessage(WM_COMMAND, ID_TEST_OVERRIDE);
+    EXPECT_EQ(g_route, (std::vector<std::string>{"main-override", "child-override"}));
+    // From the view's own frame, as a view's control or accelerator sends it.
+    g_route.clear();
+    child->SendMessage(WM_COMMAND, ID_TEST_OVERRIDE);
+    EXPECT_EQ(g_route, (std::vector<std::string>{"child-override", "main-override"}));
+    // The ordinary route is unchanged.
+    g_route.clear();
+    child->SendMessage(WM_COMMAND, ID_TEST_MAINCMD);
+    EXPECT_EQ(g_route, (std::vector<std::string>{"main"}));
+}
+
+TEST_F(AppTest, IdleTextShowsFromTheStart)
+{
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "idle"));
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(frame));
+    ASSERT_TRUE(status.SetIndicators(kIndicators, 2));
+    char shown[64] = "";
+    status.SendMessage(SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(shown));
+    EXPECT_STREQ(shown, "レディ");
+    frame->DestroyWindow();
 }
 
 TEST_F(AppTest, MenuUpdateGreysCommandsWithoutHandlers)
@@ -1111,6 +1157,20 @@ TEST_F(AppTest, FailedSavesLeaveTheOldFileIdentical)
              TestDoc::failStore = false;
              return saved;
          }},
+        {"flush refused",
+         [&] {
+             fw::test::RecordFileSteps({"flush"});
+             bool saved = doc->DoSave(path.c_str());
+             fw::test::Reset();
+             return saved;
+         }},
+        {"rename refused",
+         [&] {
+             fw::test::RecordFileSteps({"rename"});
+             bool saved = doc->DoSave(path.c_str());
+             fw::test::Reset();
+             return saved;
+         }},
     };
     for (const Case& c : cases) {
         int reports = TestDoc::saveReports;
@@ -1133,6 +1193,18 @@ TEST_F(AppTest, FailedSavesLeaveTheOldFileIdentical)
     ASSERT_TRUE(doc->DoSave(path.c_str()));
     EXPECT_NE(ReadAll(path), old);
     EXPECT_FALSE(doc->IsModified());
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(AppTest, SaveFlushesBeforeTheRename)
+{
+    std::string path = TempDir() + "flush.qvf";
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->content = "flushed";
+    fw::test::RecordFileSteps();
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    EXPECT_EQ(fw::test::FileSteps(), (std::vector<std::string>{"flush", "rename"}));
     DeleteFileA(path.c_str());
 }
 
