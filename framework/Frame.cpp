@@ -96,6 +96,8 @@ FW_MESSAGES(CFrameWnd)
         fw::on<WM_ERASEBKGND>(&CFrameWnd::OnEraseBkgnd),
         fw::on<WM_NCACTIVATE>(&CFrameWnd::OnNcActivate),
         fw::raw(fw::WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdate),
+        fw::raw(WM_HELP, &CFrameWnd::OnHelp),
+        fw::command(fw::ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp),
     };
 }
 
@@ -356,6 +358,8 @@ bool CFrameWnd::PreTranslateMessage(MSG* msg)
 {
     if (CWnd::PreTranslateMessage(msg))
         return true;
+    if (!(GetStyle() & WS_CHILD) && fw::PreTranslateHelpKey(this, msg))
+        return true;
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
         return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg) != 0;
     return false;
@@ -390,6 +394,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 void CFrameWnd::OnMenuSelect(UINT id, UINT flags, HMENU menu)
 {
     Default();
+    m_nIDTracking = (flags == 0xFFFF && !menu) || (flags & (MF_POPUP | MF_SEPARATOR)) ? 0 : id;
     if (flags == 0xFFFF && !menu) {
         SetMessageText(fw::IDS_IDLEMESSAGE);
         return;
@@ -702,6 +707,8 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp)
 bool CMDIFrameWnd::PreTranslateMessage(MSG* msg)
 {
     if (CWnd::PreTranslateMessage(msg))
+        return true;
+    if (fw::PreTranslateHelpKey(this, msg))
         return true;
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return false;

@@ -184,6 +184,8 @@ public:
             g_route.push_back("child-override");
         return CMDIChildWnd::OnCmdMsg(id, code, extra);
     }
+    // The view under a context-help click answers nothing; its frame does.
+    LRESULT OnHelpHitTest(WPARAM, LPARAM) { return 0x20000 + IDR_DOCTYPE; }
     CToolBar rulerH;
     CToolBar ruler;
 };
@@ -193,6 +195,7 @@ FW_MESSAGES(TestChild)
     return {
         fw::on<WM_CREATE>(&TestChild::OnCreate),
         fw::command(ID_TEST_CHILDCMD, &TestChild::OnChildCmd),
+        fw::raw(fw::WM_HELPHITTEST, &TestChild::OnHelpHitTest),
     };
 }
 
@@ -450,6 +453,57 @@ TEST_F(AppTest, FrameOverridesSeeRoutedCommandsOnce)
     g_route.clear();
     child->SendMessage(WM_COMMAND, ID_TEST_MAINCMD);
     EXPECT_EQ(g_route, (std::vector<std::string>{"main"}));
+}
+
+TEST_F(AppTest, F1AndContextHelpReachTheApplication)
+{
+    ASSERT_NE(NewDoc(), nullptr);
+    CView* view = s_main->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    auto helpData = [] {
+        std::vector<DWORD_PTR> data;
+        for (const fw::test::HelpCall& c : fw::test::HelpCalls()) {
+            EXPECT_EQ(c.command, UINT(HELP_CONTEXT));
+            data.push_back(c.data);
+        }
+        return data;
+    };
+    // F1 with no menu item selected: the frame's own help id.
+    PostMessageA(view->m_hWnd, WM_KEYDOWN, VK_F1, 0);
+    Pump();
+    EXPECT_EQ(helpData(), (std::vector<DWORD_PTR>{0x10000 + IDR_MAINFRAME}));
+    // With a menu item selected: that command.
+    fw::test::Reset();
+    s_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_VIEWCMD, MF_STRING),
+                        reinterpret_cast<LPARAM>(GetMenu(s_main->m_hWnd)));
+    PostMessageA(view->m_hWnd, WM_KEYDOWN, VK_F1, 0);
+    Pump();
+    s_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(helpData(), (std::vector<DWORD_PTR>{0x10000 + ID_TEST_VIEWCMD}));
+    // Shift+F1, then a click on the view: the view answers nothing, its frame answers.
+    fw::test::Reset();
+    CRect client;
+    view->GetClientRect(&client);
+    CPoint at = client.CenterPoint();
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE shifted[256];
+    memcpy(shifted, keys, sizeof keys);
+    shifted[VK_SHIFT] = 0x80;
+    SetKeyboardState(shifted);
+    PostMessageA(view->m_hWnd, WM_KEYDOWN, VK_F1, 0);
+    PostMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    Pump();
+    SetKeyboardState(keys);
+    EXPECT_EQ(helpData(), (std::vector<DWORD_PTR>{0x20000 + IDR_DOCTYPE}));
+    // The context-help command, left with Esc: no help.
+    fw::test::Reset();
+    PostMessageA(view->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    s_main->SendMessage(WM_COMMAND, fw::ID_CONTEXT_HELP);
+    EXPECT_TRUE(helpData().empty());
+    Pump();   // the click after Esc is an ordinary click
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(AppTest, IdleTextShowsFromTheStart)

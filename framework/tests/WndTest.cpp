@@ -347,6 +347,14 @@ TEST(CWnd, ToolTipTextFromTheControlString)
     w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     ASSERT_NE(info.lpszText, nullptr);
     EXPECT_STREQ(info.lpszText, "ビュー");
+    // Tab controls may ask in UTF-16: the same tip, converted from CP932.
+    NMTTDISPINFOW wide{};
+    wide.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
+    wide.hdr.code = UINT(TTN_NEEDTEXTW);
+    wide.uFlags = TTF_IDISHWND;
+    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&wide));
+    ASSERT_NE(wide.lpszText, nullptr);
+    EXPECT_EQ(std::wstring(wide.lpszText), std::wstring(L"ビュー"));
     // Without the flag an id above 4 GiB names no control.
     info.uFlags = 0;
     info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
@@ -536,6 +544,14 @@ TEST(CWnd, ToolAndNotifyIdsAboveFourGiB)
     EXPECT_EQ(w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 0);
     ASSERT_NE(info.lpszText, nullptr);
     EXPECT_STREQ(info.lpszText, "ビュー");
+    // Tab controls may ask in UTF-16: the same tip, converted from CP932.
+    NMTTDISPINFOW wide{};
+    wide.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
+    wide.hdr.code = UINT(TTN_NEEDTEXTW);
+    wide.uFlags = TTF_IDISHWND;
+    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&wide));
+    ASSERT_NE(wide.lpszText, nullptr);
+    EXPECT_EQ(std::wstring(wide.lpszText), std::wstring(L"ビュー"));
     // Without the flag an id above 4 GiB names no control.
     info.uFlags = 0;
     info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
