@@ -309,13 +309,13 @@ void CWinApp::AddToRecentFileList(const char* path)
 }
 
 namespace {
-// "&" doubles so a path shows as it is in a menu.
+// The path abbreviated; "&" doubles so it shows as it is in a menu.
 std::string MenuText(int index, const CString& path)
 {
     char head[16];
     std::snprintf(head, sizeof head, "&%d ", index);
     std::string out(head);
-    const std::string& s = path.str();
+    const std::string s = fw::AbbreviatePath(path.str());
     for (size_t i = 0; i < s.size(); ++i) {
         if (fw::IsLeadByte((unsigned char)s[i]) && i + 1 < s.size()) {
             out.append(s, i, 2);
