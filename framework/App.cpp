@@ -118,6 +118,7 @@ CWinApp::CWinApp(const char* appName)
 
 CWinApp::~CWinApp()
 {
+    FreePrinter();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -130,6 +131,7 @@ FW_MESSAGES(CWinApp)
         fw::command(fw::ID_APP_EXIT, &CWinApp::OnAppExit),
         fw::update(fw::ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
         fw::command_range(fw::ID_FILE_MRU_FILE1, fw::ID_FILE_MRU_FILE4, &CWinApp::OnOpenRecentFile),
+        fw::command(fw::ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
     };
 }
 
@@ -542,8 +544,11 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info)
         CDocument* doc = OpenDocumentFile(info.m_strFileName);
         if (!doc)
             return false;
+        if (info.m_nShellCommand == CCommandLineInfo::FilePrintTo)
+            m_printTo = {info.m_strPrinterName, info.m_strDriverName, info.m_strPortName};
         if (m_pMainWnd)
             m_pMainWnd->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_DIRECT);
+        m_printTo = {};
         doc->OnCloseDocument();
         // Printing from the shell ends the program.
         return false;

@@ -13,6 +13,8 @@
 
 class CDocument;
 class CDocTemplate;
+class CDC;
+class CPrintDialog;
 
 class CCommandLineInfo {
 public:
@@ -94,6 +96,27 @@ public:
 
     const std::vector<CString>& RecentFiles() const { return m_recent; }
 
+    // The application's printer: device names and settings as movable
+    // blocks it owns, found without a dialog when none is selected yet.
+    bool GetPrinterDeviceDefaults(PRINTDLGA* pd);
+    // A context for the selected printer; false when there is none.
+    bool CreatePrinterDC(CDC& dc);
+    // Takes the blocks as the selection; the old ones are freed when asked.
+    void SelectPrinter(HGLOBAL devNames, HGLOBAL devMode, bool freeOld = true);
+    // Runs a print dialog on the application's printer and keeps its answer.
+    INT_PTR DoPrintDialog(CPrintDialog* dlg);
+    void OnFilePrintSetup();
+    HGLOBAL GetDevNames() const { return m_hDevNames; }
+    HGLOBAL GetDevMode() const { return m_hDevMode; }
+    // The shell's print-to request, used by the direct-print command in
+    // place of the default printer while it is set.
+    struct PrintToRequest {
+        CString printer, driver, port;
+    };
+    PrintToRequest m_printTo;
+    // Pages the print preview shows side by side (1 or 2), kept in "Settings".
+    UINT m_nNumPreviewPages = 0;
+
     // Replaceable help hook: (owner, data, command).
     using WinHelpHook = void (*)(HWND, DWORD_PTR, UINT);
     static WinHelpHook s_winHelpHook;
@@ -111,6 +134,9 @@ public:
 
 private:
     HKEY OpenSectionKey(const char* section, bool create);
+    void FreePrinter();
+    HGLOBAL m_hDevNames = nullptr;
+    HGLOBAL m_hDevMode = nullptr;
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::vector<CString> m_recent;

@@ -368,6 +368,13 @@ bool CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
         return false;
     DWORD size = SizeofResource(module, res);
     const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, res)));
+    return CreateIndirect(parent, data, size, style, id);
+}
+
+bool CDialogBar::CreateIndirect(CWnd* parent, const void* dialogTemplate, size_t size, DWORD style, UINT id)
+{
+    HINSTANCE module = AfxGetResourceHandle();
+    const BYTE* data = static_cast<const BYTE*>(dialogTemplate);
     if (!data || size < 18)
         return false;
     // A copy whose style makes it a control child.

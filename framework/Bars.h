@@ -127,6 +127,8 @@ class CDialogBar : public CControlBar {
 public:
     // A DS_CONTROL child dialog from a template; it routes along its frame's route.
     bool Create(CWnd* parent, UINT templateId, DWORD style, UINT id);
+    // The same from a template in memory.
+    bool CreateIndirect(CWnd* parent, const void* dialogTemplate, size_t size, DWORD style, UINT id);
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
     bool PreTranslateMessage(MSG* msg) override;

@@ -300,6 +300,9 @@ FW_MESSAGES(CView)
         fw::on<WM_DESTROY>(&CView::OnDestroy),
         fw::on<WM_PAINT>(&CView::OnPaint),
         fw::on<WM_MOUSEACTIVATE>(&CView::OnMouseActivate),
+        fw::command(fw::ID_FILE_PRINT, &CView::OnFilePrint),
+        fw::command(fw::ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+        fw::command(fw::ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
     };
 }
 

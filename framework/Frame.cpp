@@ -242,8 +242,12 @@ void CFrameWnd::RecalcLayout(bool)
             }
         }
     }
-    if (HWND client = GetClientWindow())
+    HWND client = GetClientWindow();
+    if (client)
         ::MoveWindow(client, rest.left, rest.top, std::max<int>(rest.Width(), 0), std::max<int>(rest.Height(), 0), TRUE);
+    // A full-frame view in the client's place (the preview) takes the rest too.
+    if (HWND pane = ::GetDlgItem(m_hWnd, fw::AFX_IDW_PANE_FIRST); pane && pane != client && ::IsWindowVisible(pane))
+        ::MoveWindow(pane, rest.left, rest.top, std::max<int>(rest.Width(), 0), std::max<int>(rest.Height(), 0), TRUE);
     m_bInRecalcLayout = false;
 }
 
