@@ -495,6 +495,8 @@ bool CWinApp::WriteProfileBinary(const char* section, const char* entry, const B
 
 void CWinApp::LoadStdProfileSettings(UINT mruCount)
 {
+    // The print preview's one or two pages.
+    m_nNumPreviewPages = GetProfileInt("Settings", "PreviewPages", 0) == 2 ? 2 : 1;
     m_nMaxMRU = mruCount > 16 ? 16 : mruCount;
     m_recent.clear();
     for (UINT i = 1; i <= m_nMaxMRU; ++i) {

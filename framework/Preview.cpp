@@ -101,6 +101,8 @@ bool CPreviewView::SetPrintView(CView* printView)
     }
     m_sizePrinterPage = CSize(std::max(1, width), std::max(1, height));
     CPrintInfo* pi = m_pPreviewInfo.get();
+    if (pi->m_nNumPreviewPages == 0 && AfxGetApp())
+        pi->m_nNumPreviewPages = AfxGetApp()->m_nNumPreviewPages;
     m_nPages = pi->m_nNumPreviewPages == 2 ? 2 : 1;
     if (pi->GetMaxPage() != 0xFFFF && pi->GetMaxPage() <= pi->GetMinPage())
         m_nPages = 1;
@@ -353,11 +355,8 @@ BOOL CPreviewView::OnEraseBkgnd(CDC* dc)
 void CPreviewView::OnSize(UINT, int, int)
 {
     Default();
-    if (m_pPreviewInfo) {
-        if (m_nPages == 2 && !TwoPagesFit())
-            m_nPages = 1;
+    if (m_pPreviewInfo)
         LayOut();
-    }
 }
 
 void CPreviewView::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
