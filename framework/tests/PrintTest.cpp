@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <commdlg.h>
+#include <winspool.h>
 
 #include <algorithm>
 #include <functional>
@@ -193,6 +194,41 @@ std::vector<std::string> Messages()
     return texts;
 }
 
+bool HasDefaultPrinter()
+{
+    char name[256];
+    DWORD size = sizeof name;
+    return ::GetDefaultPrinterA(name, &size) != FALSE;
+}
+
+#define REQUIRE_NO_PRINTER() \
+    if (HasDefaultPrinter()) \
+    GTEST_SKIP() << "runs in the prefix without printers"
+#define REQUIRE_FILE_PRINTER() \
+    if (!HasDefaultPrinter()) \
+    GTEST_SKIP() << "runs in the prefix with the file printer"
+
+std::string TempPath(const char* name)
+{
+    char dir[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, dir);
+    return std::string(dir) + name;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::string out;
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    char buf[65536];
+    DWORD n = 0;
+    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+        out.append(buf, n);
+    ::CloseHandle(h);
+    return out;
+}
+
 void Pump()
 {
     fw::test::Pump([] { return false; }, 50);
@@ -245,6 +281,7 @@ PrintMain* PrintTest::s_main = nullptr;
 
 TEST_F(PrintTest, NoPrinterAnswersFalseWithNothingShown)
 {
+    REQUIRE_NO_PRINTER();
     SystemBoxes boxes;
     PRINTDLGA pd{};
     EXPECT_FALSE(theApp.GetPrinterDeviceDefaults(&pd));
@@ -265,6 +302,7 @@ TEST_F(PrintTest, NoPrinterAnswersFalseWithNothingShown)
 
 TEST_F(PrintTest, InteractiveDialogsShowTheSystemsNoPrinterBoxAndCancel)
 {
+    REQUIRE_NO_PRINTER();
     // The print dialog (through the view's preparation) and the print-setup command.
     const std::vector<std::function<bool()>> runs = {
         [this] {
@@ -291,6 +329,7 @@ TEST_F(PrintTest, InteractiveDialogsShowTheSystemsNoPrinterBoxAndCancel)
 
 TEST_F(PrintTest, FailedPreviewLeavesTheFrameAsItWas)
 {
+    REQUIRE_NO_PRINTER();
     ASSERT_TRUE(s_main->bar.IsWindowVisible());
     ASSERT_TRUE(s_main->status.IsWindowVisible());
     size_t windows = fw::test::LiveWindows();
@@ -556,4 +595,82 @@ TEST_F(PrintTest, PreviewPrintClosesAndPostsPrint)
     ASSERT_TRUE(::PeekMessageA(&msg, s_main->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(LOWORD(msg.wParam), fw::ID_FILE_PRINT);
     ::DeleteDC(standIn);
+}
+
+// ---- the file printer (its own prefix) ----
+
+TEST_F(PrintTest, ApplicationPrinterKeepsMovableBlocks)
+{
+    REQUIRE_FILE_PRINTER();
+    PRINTDLGA pd{};
+    ASSERT_TRUE(theApp.GetPrinterDeviceDefaults(&pd));
+    HGLOBAL names = theApp.GetDevNames(), mode = theApp.GetDevMode();
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(pd.hDevNames, names);
+    EXPECT_EQ(pd.hDevMode, mode);
+    EXPECT_GE(::GlobalSize(names), sizeof(DEVNAMES));
+    EXPECT_GE(::GlobalSize(mode), sizeof(DEVMODEA));
+    CPrintDialog dlg(true);
+    dlg.m_pd.hDevNames = names;
+    dlg.m_pd.hDevMode = mode;
+    EXPECT_EQ(dlg.GetDeviceName(), CString("TarvFile"));
+    EXPECT_EQ(dlg.GetPortName(), CString("FILE:"));
+    EXPECT_EQ(dlg.GetDriverName(), CString("wineps.drv"));
+    // A second ask keeps the same blocks.
+    ASSERT_TRUE(theApp.GetPrinterDeviceDefaults(nullptr));
+    EXPECT_EQ(theApp.GetDevNames(), names);
+    // A context for it: the PPD's 300 dpi and an A4 page.
+    {
+        CDC dc;
+        ASSERT_TRUE(theApp.CreatePrinterDC(dc));
+        EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 300);
+        EXPECT_EQ(dc.GetDeviceCaps(PHYSICALWIDTH), 2479);
+        EXPECT_EQ(dc.GetDeviceCaps(PHYSICALHEIGHT), 3508);
+        EXPECT_GT(dc.GetDeviceCaps(PHYSICALOFFSETX), 0);
+        int query = NEXTBAND;
+        EXPECT_NE(dc.Escape(QUERYESCSUPPORT, sizeof query, reinterpret_cast<const char*>(&query), nullptr), 0);
+    }
+    // Selecting copies replaces the blocks and frees the old ones.
+    HGLOBAL namesCopy = ::GlobalAlloc(GMEM_MOVEABLE, ::GlobalSize(names));
+    HGLOBAL modeCopy = ::GlobalAlloc(GMEM_MOVEABLE, ::GlobalSize(mode));
+    ASSERT_TRUE(namesCopy && modeCopy);
+    memcpy(::GlobalLock(namesCopy), ::GlobalLock(names), ::GlobalSize(names));
+    memcpy(::GlobalLock(modeCopy), ::GlobalLock(mode), ::GlobalSize(mode));
+    ::GlobalUnlock(namesCopy), ::GlobalUnlock(names), ::GlobalUnlock(modeCopy), ::GlobalUnlock(mode);
+    theApp.SelectPrinter(namesCopy, modeCopy);
+    EXPECT_EQ(theApp.GetDevNames(), namesCopy);
+    EXPECT_EQ(theApp.GetDevMode(), modeCopy);
+    EXPECT_EQ(::GlobalSize(names), 0u);
+    EXPECT_EQ(::GlobalSize(mode), 0u);
+    CDC dc;
+    EXPECT_TRUE(theApp.CreatePrinterDC(dc));
+}
+
+TEST_F(PrintTest, PageLoopPrintsThreePagesToAPostScriptFile)
+{
+    REQUIRE_FILE_PRINTER();
+    std::string out = TempPath("fwprint.ps");
+    ::DeleteFileA(out.c_str());
+    CDC dc;
+    ASSERT_TRUE(theApp.CreatePrinterDC(dc));
+    CPrintInfo info;
+    info.SetMaxPage(3);
+    info.m_strOutputFile = out.c_str();
+    EXPECT_TRUE(fw::RunPrintJob(view, dc, info));
+    const std::vector<std::string> expected = {
+        "begin", "prepare 1", "print 1", "prepare 2", "print 2", "prepare 3", "print 3", "end",
+    };
+    EXPECT_EQ(g_calls, expected);
+    std::string ps = ReadAll(out);
+    ASSERT_EQ(ps.substr(0, 4), "%!PS");
+    size_t pages = 0;
+    for (size_t at = ps.find("%%Page: "); at != std::string::npos; at = ps.find("%%Page: ", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 3u);
+    // Left for the renderer check of the test run.
+    char keep[MAX_PATH] = "";
+    if (::GetEnvironmentVariableA("TV_PRINT_OUTPUT", keep, sizeof keep))
+        ::CopyFileA(out.c_str(), keep, FALSE);
+    ::DeleteFileA(out.c_str());
 }
