@@ -674,3 +674,118 @@ TEST_F(PrintTest, PageLoopPrintsThreePagesToAPostScriptFile)
         ::CopyFileA(out.c_str(), keep, FALSE);
     ::DeleteFileA(out.c_str());
 }
+
+namespace {
+constexpr UINT WM_SCRIPT = WM_APP + 7;
+
+// The program's print dialog on its own template: logs what reaches its map
+// and runs a script of steps once open.
+class TemplatePrintDialog : public CPrintDialog {
+    FW_MESSAGE_MAP(TemplatePrintDialog, CPrintDialog);
+
+public:
+    explicit TemplatePrintDialog(bool setup) : CPrintDialog(setup)
+    {
+        if (!setup) {
+            m_pd.Flags |= PD_ENABLEPRINTTEMPLATE;
+            m_pd.lpPrintTemplateName = MAKEINTRESOURCEA(IDD_PRINT_TEST);
+        }
+    }
+    bool OnInitDialog() override
+    {
+        char caption[64] = "";
+        ::GetWindowTextA(m_hWnd, caption, sizeof caption);
+        seen.push_back(std::string("init ") + caption);
+        PostMessage(WM_SCRIPT);
+        return CPrintDialog::OnInitDialog();
+    }
+    void OnPrinterChange()
+    {
+        seen.push_back("printer changed");
+        changed = true;
+    }
+    void OnProperties() { seen.push_back("properties"); }
+    void OnCancel() override
+    {
+        if (!changed) {
+            CPrintDialog::OnCancel();
+            return;
+        }
+        // Closed as confirmed, so that the new printer settings are kept.
+        seen.push_back("cancel as confirmed");
+        ::SendMessageA(m_hWnd, WM_COMMAND, IDOK, 0);
+    }
+    LRESULT OnScript(WPARAM, LPARAM)
+    {
+        HWND combo = ::GetDlgItem(m_hWnd, cmb4);
+        if (changeThePrinter && combo)
+            ::SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(cmb4, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        if (pressProperties)
+            ::SendMessageA(::GetDlgItem(m_hWnd, psh2), BM_CLICK, 0, 0);
+        ::PostMessageA(m_hWnd, WM_COMMAND, finish, 0);
+        return 0;
+    }
+
+    std::vector<std::string> seen;
+    bool changed = false;
+    bool changeThePrinter = false;
+    bool pressProperties = false;
+    UINT finish = IDOK;
+};
+
+FW_MESSAGES(TemplatePrintDialog)
+{
+    return {
+        fw::control(CBN_SELCHANGE, cmb4, &TemplatePrintDialog::OnPrinterChange),
+        fw::control(BN_CLICKED, psh2, &TemplatePrintDialog::OnProperties),
+        fw::raw(WM_SCRIPT, &TemplatePrintDialog::OnScript),
+    };
+}
+} // namespace
+
+TEST_F(PrintTest, PrintDialogOnTheProgramsTemplate)
+{
+    REQUIRE_FILE_PRINTER();
+    struct Case {
+        const char* what;
+        bool setup, change, properties;
+        UINT finish;
+        INT_PTR answer;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"OK", false, false, false, IDOK, IDOK, {"init 印刷テスト"}},
+        {"Cancel", false, false, false, IDCANCEL, IDCANCEL, {"init 印刷テスト"}},
+        {"printer changed, then Cancel", false, true, true, IDCANCEL, IDOK,
+         {"init 印刷テスト", "printer changed", "properties", "cancel as confirmed"}},
+        {"setup mode", true, false, false, IDOK, IDOK, {}},
+    };
+    for (const Case& c : cases) {
+        TemplatePrintDialog dlg(c.setup);
+        dlg.changeThePrinter = c.change;
+        dlg.pressProperties = c.properties;
+        dlg.finish = c.finish;
+        EXPECT_EQ(theApp.DoPrintDialog(&dlg), c.answer) << c.what;
+        if (!c.setup) {
+            EXPECT_EQ(dlg.seen, c.seen) << c.what;
+        } else {
+            EXPECT_EQ(dlg.seen.size(), 1u) << c.what;
+        }
+        EXPECT_EQ(dlg.m_hWnd, nullptr) << c.what;
+        if (c.answer == IDOK) {
+            // The chosen printer is the application's now.
+            EXPECT_EQ(dlg.GetDeviceName(), CString("TarvFile")) << c.what;
+            EXPECT_EQ(theApp.GetDevNames(), dlg.m_pd.hDevNames) << c.what;
+            if (!c.setup) {
+                EXPECT_NE(dlg.GetPrinterDC(), nullptr) << c.what;
+            }
+        }
+    }
+    // The return-default mode: a context for the default printer, nothing shown.
+    CPrintDialog defaults(false);
+    ASSERT_TRUE(defaults.GetDefaults());
+    EXPECT_NE(defaults.GetPrinterDC(), nullptr);
+    EXPECT_EQ(defaults.GetDeviceName(), CString("TarvFile"));
+    ::GlobalFree(defaults.m_pd.hDevNames);
+    ::GlobalFree(defaults.m_pd.hDevMode);
+}

@@ -4,6 +4,7 @@
 #define IDR_DOCTYPE 129
 #define IDD_VALUES 200
 #define IDD_BAR 201
+#define IDD_PRINT_TEST 202
 #define IDC_NUMBER 1001
 #define IDC_REAL 1002
 #define IDC_NAME 1003
