@@ -266,12 +266,27 @@ protected:
     void TearDown() override
     {
         PrintView::s_standIn = nullptr;
+        if (m_standIn)
+            ::DeleteDC(m_standIn);
+        m_standIn = nullptr;
         FwTest::TearDown();
         theApp.CloseAllDocuments(false);
         Pump();
     }
+    // The preview on the screen standing in for a printer (one printer pixel per screen pixel).
+    CPreviewView* StartPreview()
+    {
+        if (!m_standIn) {
+            CClientDC screen(nullptr);
+            m_standIn = ::CreateCompatibleDC(screen);
+        }
+        PrintView::s_standIn = m_standIn;
+        s_main->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_PREVIEW);
+        return dynamic_cast<CPreviewView*>(s_main->GetActiveView());
+    }
     static PrintMain* s_main;
     PrintView* view = nullptr;
+    HDC m_standIn = nullptr;
 };
 PrintMain* PrintTest::s_main = nullptr;
 
@@ -459,13 +474,11 @@ bool Enabled(CPreviewView* preview, UINT id)
 
 TEST_F(PrintTest, PreviewTakesTheFramesPlaceAndCloses)
 {
-    CClientDC screen(nullptr);
-    HDC standIn = ::CreateCompatibleDC(screen);
-    PrintView::s_standIn = standIn;
     CView* before = s_main->GetActiveView();
     size_t bars = s_main->GetControlBars().size();
-    s_main->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_PREVIEW);
-    auto* preview = dynamic_cast<CPreviewView*>(s_main->GetActiveView());
+    CPreviewView* preview = StartPreview();
+    HDC standIn = m_standIn;
+    CClientDC screen(nullptr);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(s_main->bar.IsWindowVisible());
@@ -548,16 +561,11 @@ TEST_F(PrintTest, PreviewTakesTheFramesPlaceAndCloses)
     EXPECT_EQ(s_main->GetActiveView(), before);
     EXPECT_EQ(s_main->GetControlBars().size(), bars);
     EXPECT_EQ(s_main->status.GetPaneText(0), CString("レディ"));
-    ::DeleteDC(standIn);
 }
 
 TEST_F(PrintTest, TwoPagesSideBySideAreKeptAcrossARestart)
 {
-    CClientDC screen(nullptr);
-    HDC standIn = ::CreateCompatibleDC(screen);
-    PrintView::s_standIn = standIn;
-    s_main->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_PREVIEW);
-    auto* preview = dynamic_cast<CPreviewView*>(s_main->GetActiveView());
+    CPreviewView* preview = StartPreview();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(Enabled(preview, fw::ID_PREVIEW_NUMPAGE));
     s_main->SendMessage(WM_COMMAND, fw::ID_PREVIEW_NUMPAGE);
@@ -572,29 +580,22 @@ TEST_F(PrintTest, TwoPagesSideBySideAreKeptAcrossARestart)
     s_main->SendMessage(WM_COMMAND, fw::ID_PREVIEW_CLOSE);
     Pump();
     EXPECT_EQ(theApp.GetProfileInt("Settings", "PreviewPages", 0), 2u);
-    s_main->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_PREVIEW);
-    preview = dynamic_cast<CPreviewView*>(s_main->GetActiveView());
+    preview = StartPreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetPagesShown(), 2u);
     s_main->SendMessage(WM_COMMAND, fw::ID_PREVIEW_NUMPAGE);
     s_main->SendMessage(WM_COMMAND, fw::ID_PREVIEW_CLOSE);
     Pump();
-    ::DeleteDC(standIn);
 }
 
 TEST_F(PrintTest, PreviewPrintClosesAndPostsPrint)
 {
-    CClientDC screen(nullptr);
-    HDC standIn = ::CreateCompatibleDC(screen);
-    PrintView::s_standIn = standIn;
-    s_main->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_PREVIEW);
-    ASSERT_NE(dynamic_cast<CPreviewView*>(s_main->GetActiveView()), nullptr);
+    ASSERT_NE(StartPreview(), nullptr);
     s_main->SendMessage(WM_COMMAND, fw::ID_PREVIEW_PRINT);
     EXPECT_EQ(s_main->GetActiveView(), view);
     MSG msg;
     ASSERT_TRUE(::PeekMessageA(&msg, s_main->m_hWnd, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(LOWORD(msg.wParam), fw::ID_FILE_PRINT);
-    ::DeleteDC(standIn);
 }
 
 // ---- the file printer (its own prefix) ----
