@@ -555,7 +555,12 @@ bool CView::DoPrintPreview(UINT toolBarId, CView* printView, std::function<CPrev
     view->m_pFrame = frame;
     view->m_pPreviewState = state;
     view->m_pOrigView = this;
+    CWnd* status = frame->GetMessageBar();
+    bool statusShown = status && status->IsWindowVisible();
     frame->HideBarsAndClient();
+    // The status bar stays: it shows the page numbers.
+    if (statusShown)
+        status->ShowWindow(SW_SHOWNA);
     // A view that holds the pane id (a single-document frame) gives it up meanwhile.
     if (HWND pane = ::GetDlgItem(frame->m_hWnd, fw::AFX_IDW_PANE_FIRST)) {
         state->hWndOldPane = pane;

@@ -482,7 +482,7 @@ TEST_F(PrintTest, PreviewTakesTheFramesPlaceAndCloses)
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(Messages().empty());
     EXPECT_FALSE(s_main->bar.IsWindowVisible());
-    EXPECT_FALSE(s_main->status.IsWindowVisible());
+    EXPECT_TRUE(s_main->status.IsWindowVisible());   // it shows the page numbers
     EXPECT_FALSE(::IsWindowVisible(s_main->m_hWndMDIClient));
     ASSERT_NE(preview->GetToolBar(), nullptr);
     EXPECT_TRUE(preview->GetToolBar()->IsWindowVisible());

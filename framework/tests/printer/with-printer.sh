@@ -4,10 +4,16 @@
 # project's PPD and a default printer "TarvFile" on the FILE: port. The
 # ordinary prefix stays without printers.
 #   with-printer.sh setup.exe printer.ppd wine-run.sh test.exe [args...]
+#   with-printer.sh setup.exe printer.ppd wine-run.sh --prepare build-folder
+#     (only makes the prefix; prints its path)
 set -e
 setup=$1 ppd=$2 winerun=$3 exe=$4
 shift 4
-d=$(cd "$(dirname "$exe")" && pwd)
+if [ "$exe" = "--prepare" ]; then
+    d=$(cd "$1" && pwd)
+else
+    d=$(cd "$(dirname "$exe")" && pwd)
+fi
 while [ "$d" != "/" ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
 export TV_WINEPREFIX="$d/wineprefix-printer"
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
@@ -17,6 +23,11 @@ flock 7
 if [ ! -f "$TV_WINEPREFIX/.tv-printer-ready" ]; then
     bash "$winerun" "$setup" "$(winpath "$ppd")"
     touch "$TV_WINEPREFIX/.tv-printer-ready"
+fi
+if [ "$exe" = "--prepare" ]; then
+    bash "$winerun" --kill >/dev/null 2>&1 || true
+    echo "$TV_WINEPREFIX"
+    exit 0
 fi
 bash "$winerun" --unmanaged "$exe"
 # The printed file is kept for the renderer check below.
