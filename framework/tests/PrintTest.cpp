@@ -790,3 +790,27 @@ TEST_F(PrintTest, PrintDialogOnTheProgramsTemplate)
     ::GlobalFree(defaults.m_pd.hDevNames);
     ::GlobalFree(defaults.m_pd.hDevMode);
 }
+
+TEST_F(PrintTest, PreviewOfTheFilePrintersPage)
+{
+    REQUIRE_FILE_PRINTER();
+    s_main->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(s_main->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    preview->UpdateWindow();
+    // The A4 page of 2479 × 3508 printer pixels, upright.
+    CRect page = preview->GetPageRect(0);
+    ASSERT_GT(page.Height(), 100);
+    EXPECT_NEAR(double(page.Width()) / page.Height(), 2479.0 / 3508.0, 0.01);
+    // The view's square lies in the printable area, which starts at the printing offset.
+    CDC dc;
+    ASSERT_TRUE(theApp.CreatePrinterDC(dc));
+    int offX = dc.GetDeviceCaps(PHYSICALOFFSETX), offY = dc.GetDeviceCaps(PHYSICALOFFSETY);
+    CPoint square(page.left + MulDiv(150 + offX, page.Width(), 2479), page.top + MulDiv(150 + offY, page.Height(), 3508));
+    EXPECT_EQ(PixelAt(preview, square), RGB(0, 0, 0));
+    CPoint before(page.left + MulDiv(90 + offX, page.Width(), 2479) - 1, square.y);
+    EXPECT_EQ(PixelAt(preview, before), RGB(255, 255, 255));
+    s_main->SendMessage(WM_COMMAND, fw::ID_PREVIEW_CLOSE);
+    Pump();
+    EXPECT_EQ(s_main->GetActiveView(), view);
+}
