@@ -140,6 +140,26 @@ std::string ReadAll(const std::string& path)
 
 // Ends the demo if a failed check leaves it running.
 struct Demo {
+    // Starts the demo; its main window once start-up has shown it (created
+    // first, shown at the end), or null.
+    HWND Start()
+    {
+        std::string cmd = "\"";
+        cmd += DemoPath();
+        cmd += "\"";
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return nullptr;
+        HWND main = nullptr;
+        bool shown = Poll([&] {
+            main = FindWindowA(nullptr, "Tarvelin");
+            DWORD owner = 0;
+            return main && GetWindowThreadProcessId(main, &owner) && owner == pi.dwProcessId && IsWindowVisible(main) &&
+                   ClassOf(main) != "#32770";
+        });
+        return shown ? main : nullptr;
+    }
     PROCESS_INFORMATION pi{};
     ~Demo()
     {
@@ -160,24 +180,10 @@ TEST(Smoke, NewDocumentRangeErrorSaveQuestionAndExit)
     const std::string saved = dir + "\\smoke.qvf";
     DeleteFileA(saved.c_str());
 
-    std::string cmd = "\"";
-    cmd += DemoPath();
-    cmd += "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     Demo demo;
-    ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &demo.pi))
-        << GetLastError();
+    HWND main = demo.Start();
+    ASSERT_NE(main, nullptr) << "the main window did not appear";
     const DWORD pid = demo.pi.dwProcessId;
-
-    // Created first, shown once start-up has finished.
-    HWND main = nullptr;
-    ASSERT_TRUE(Poll([&] {
-        main = FindWindowA(nullptr, "Tarvelin");
-        DWORD owner = 0;
-        return main && GetWindowThreadProcessId(main, &owner) && owner == pid && IsWindowVisible(main) &&
-               ClassOf(main) != "#32770";
-    })) << "the main window did not appear";
     EXPECT_EQ(Text(main), "Tarvelin");
     Signal("main");
 
@@ -277,21 +283,10 @@ TEST(SmokePrint, PreviewPagesAndPrintToAFile)
     ASSERT_FALSE(dir.empty()) << "TV_SMOKE_DIR is not set";
     const std::string printed = dir + "\\smoke-print.ps";
     DeleteFileA(printed.c_str());
-    std::string cmd = "\"";
-    cmd += DemoPath();
-    cmd += "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     Demo demo;
-    ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &demo.pi));
+    HWND main = demo.Start();
+    ASSERT_NE(main, nullptr) << "the main window did not appear";
     const DWORD pid = demo.pi.dwProcessId;
-    HWND main = nullptr;
-    ASSERT_TRUE(Poll([&] {
-        main = FindWindowA(nullptr, "Tarvelin");
-        DWORD owner = 0;
-        return main && GetWindowThreadProcessId(main, &owner) && owner == pid && IsWindowVisible(main) &&
-               ClassOf(main) != "#32770";
-    })) << "the main window did not appear";
     HWND client = FindWindowExA(main, nullptr, "MDICLIENT", nullptr);
     HWND status = FindWindowExA(main, nullptr, "msctls_statusbar32", nullptr);
     ASSERT_TRUE(client && status);
