@@ -388,8 +388,6 @@ void CPreviewView::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
         SetCurrentPage(page, false);
 }
 
-bool CPreviewView::OnScrollBy(CSize by) { return CScrollView::OnScrollBy(by); }
-
 void CPreviewView::OnLButtonDown(UINT, CPoint pt)
 {
     // A click on a page zooms in there.

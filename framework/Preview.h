@@ -53,7 +53,6 @@ public:
     void OnDraw(CDC* dc) override;
     void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
-    bool OnScrollBy(CSize by) override;
 
     void OnPreviewClose();
     void OnNumPageChange();
