@@ -9,9 +9,9 @@
 
 namespace QV {
 class GStroke;
-namespace Pinsel {
-class Info;
-}
+// The tool engine's status value (its Info); this library never sees its
+// body, so the engine's nested name must stand for this type.
+class PinselInfo;
 } // namespace QV
 
 namespace QV::FStroke {
@@ -65,7 +65,7 @@ public:
     virtual void releaseMouse(void*) {}
     virtual void pressHook() {}
     // Ownership passes; the base ignores it.
-    virtual void showInfo(Pinsel::Info*) {}
+    virtual void showInfo(PinselInfo*) {}
     virtual void showPointInfo(const TmpPoint<float>&, int) {}
     virtual void showPoint(const TmpPoint<float>&) {}
 

@@ -17,6 +17,9 @@
 #include "engine/geometry/tests/PathFixtures.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
+#include "engine/tiles/Memory.h"
+
+#include <cstdlib>
 
 namespace QV::FStroke {
 namespace {
@@ -370,9 +373,10 @@ TEST(PathArchiveTest, ReferencesOutsideThePathSetAreWrittenAsNone)
 {
     Basis b;
     test::Built c = test::addContour(b, 2, false, 0, 0);
-    delete b.activate(c.units[0], false, true);
     std::unique_ptr<UndoAry> gone(b.removeElement(c.units[0], true, true));
-    // The removed unit stays active and its neighbour kept no link to it.
+    delete b.activate(c.units[0], false, true);   // active though out of the set
+    ASSERT_EQ(b.active.count(), 1);
+    // Its entry is written as none; its neighbour kept no link to it.
     Owned back = own(read(bytesOf(b)));
     EXPECT_EQ(back->active.count(), 0);
     EXPECT_EQ(back->elementCount(), 5);
@@ -439,6 +443,62 @@ TEST_F(DocumentPathsTest, CopiesAreIndependent)
     EXPECT_EQ(canonical(*copied, false), before);
     root.reset();   // the copy outlives the original
     EXPECT_EQ(copied->elementCount(), 9);
+}
+
+} // namespace
+} // namespace QV::FStroke
+
+namespace QV::FStroke {
+namespace {
+
+int failAt = 0;
+void* countingAlloc(size_t n) { return --failAt == 0 ? nullptr : std::malloc(n); }
+void* countingRealloc(void* p, size_t n) { return --failAt == 0 ? nullptr : std::realloc(p, n); }
+void* refuseAll(size_t) { return nullptr; }
+
+// Every allocation of a read may fail: the failure passes on as the engine's
+// out-of-memory error and nothing built is left behind.
+TEST(PathArchiveTest, AllocationFailuresLeaveNothing)
+{
+    resetAllocatorForTest();
+    const RawAllocator plain = setRawAllocator({refuseAll, nullptr});
+    EXPECT_THROW(memAlloc(1), OutOfMemory);   // the reserve is given up
+    setRawAllocator(plain);
+
+    Basis b;
+    test::Built c = test::addContour(b, 3, true, 0, 0);
+    b.setName("n");
+    delete b.activate(c.anchors[1], false, true);
+    const Bytes bytes = bytesOf(b);
+    int failures = 0;
+    for (int k = 1;; ++k) {
+        failAt = k;
+        const RawAllocator old = setRawAllocator({countingAlloc, countingRealloc});
+        Basis* r = nullptr;
+        RootPath* copy = nullptr;
+        bool failed = false;
+        try {
+            r = read(bytes);
+        } catch (const Err& e) {
+            EXPECT_EQ(e.code(), ErrNoMemory);
+            failed = true;
+        }
+        if (!failed) {
+            failAt = k;
+            copy = copyBasis(&b);
+            failed = !copy;
+        }
+        setRawAllocator(old);
+        if (r)
+            r->release();
+        if (copy)
+            copy->release();
+        if (!failed)
+            break;
+        ++failures;
+    }
+    EXPECT_GT(failures, 10);
+    resetAllocatorForTest();
 }
 
 } // namespace

@@ -199,6 +199,39 @@ TEST(PathModelTest, DuplicateKeepsSharedPointsAndInnerLinks)
         delete out[i];
 }
 
+TEST(PathModelTest, AnchorsHandlesAndJoins)
+{
+    Basis b;
+    test::Built c = test::addContour(b, 2, false, 0, 0);
+    Pt* mid = c.anchors[1];
+    EXPECT_FALSE(mid->isHandle());
+    EXPECT_TRUE(c.handles[1]->isHandle());
+    Array<Pt*> out;
+    mid->handlesOf(out);
+    ASSERT_EQ(out.count(), 2);
+    EXPECT_EQ(out[0], c.handles[1]);   // end handle of the first unit
+    EXPECT_EQ(out[1], c.handles[2]);   // start handle of the second
+    out.clear();
+    c.handles[1]->anchorsOf(out);
+    ASSERT_EQ(out.count(), 1);
+    EXPECT_EQ(out[0], mid);
+    // The handle across the anchor while the joint is smooth, null otherwise.
+    out.clear();
+    c.handles[1]->joinedHandles(out, true);
+    ASSERT_EQ(out.count(), 4);
+    EXPECT_EQ(out[0], mid);
+    EXPECT_EQ(out[1], nullptr);   // the unit of the handle itself
+    EXPECT_EQ(out[2], mid);
+    EXPECT_EQ(out[3], c.handles[2]);
+    c.units[1]->joinStart = 0;
+    out.clear();
+    c.handles[1]->joinedHandles(out, true);
+    EXPECT_EQ(out[3], nullptr);
+    out.clear();
+    c.handles[1]->joinedHandles(out, false);
+    EXPECT_EQ(out[3], nullptr);
+}
+
 TEST(PathModelTest, PointSlotsOutsideTheRange)
 {
     Basis b;
