@@ -77,7 +77,7 @@ TmpPolygon<float> walk(int points, float step, uint32_t seed)
 
 const TmpPolyPolygon<float>& shape(int which)
 {
-    static const TmpPolyPolygon<float> shapes[3] = [] {
+    static const std::array<TmpPolyPolygon<float>, 3> shapes = [] {
         TmpPolyPolygon<float> c, s, l;
         c.add(circle());
         s.add(walk(10000, 60, 7));

@@ -322,8 +322,18 @@ void scanEmitRow(const float* row, int minX, int maxX, ScanPixelFn pixelFn, Scan
     const int n = maxX - minX + 1;
     int i = 0;
     while (i < n) {
+        // Runs are long inside a shape: compare eight columns at a time.
+        const float same = row[i];
         int j = i + 1;
-        while (j < n && row[j] == row[i])
+        while (j + 8 <= n) {
+            bool all = true;
+            for (int k = 0; k < 8; ++k)
+                all &= row[j + k] == same;
+            if (!all)
+                break;
+            j += 8;
+        }
+        while (j < n && row[j] == same)
             ++j;
         const float v = row[i] * 65536.0f;
         // NaN and negatives give 0; full coverage and beyond 65535.
