@@ -30,7 +30,8 @@ struct FloodSeed {
     uint16_t value;  // the soft-edge value carried on
 };
 
-// First in, first out; grows by doubling, keeping the order.
+// First in, first out; grows by doubling, keeping the order. The capacity
+// is a power of two, so positions wrap by a mask.
 class FloodQueue {
 public:
     FloodQueue() = default;
@@ -44,14 +45,14 @@ public:
     {
         if (count_ + 1 >= cap_)
             grow();
-        buf_[(head_ + count_) % cap_] = s;
+        buf_[(head_ + count_) & (cap_ - 1)] = s;
         ++count_;
     }
 
     FloodSeed pop()
     {
         const FloodSeed s = buf_[head_];
-        head_ = (head_ + 1) % cap_;
+        head_ = (head_ + 1) & (cap_ - 1);
         --count_;
         return s;
     }
@@ -62,7 +63,7 @@ private:
         const int cap = cap_ ? cap_ * 2 : 1024;
         FloodSeed* fresh = static_cast<FloodSeed*>(memAlloc(static_cast<size_t>(cap) * sizeof(FloodSeed)));
         for (int i = 0; i < count_; ++i)
-            fresh[i] = buf_[(head_ + i) % cap_];
+            fresh[i] = buf_[(head_ + i) & (cap_ - 1)];
         memFree(buf_);
         buf_ = fresh;
         cap_ = cap;
