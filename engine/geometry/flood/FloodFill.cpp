@@ -240,25 +240,25 @@ private:
             setUniform(r, yes);
             return;
         }
+        // One byte per pixel first (the loops vectorise), then the bits.
         mask = maskBlock.samples(maskScratch);
+        uint8_t ok[4096];
+        for (int i = 0; i < 4096; ++i)
+            ok[i] = mask[i] != 0;
+        uint16_t scratch[4096];
+        const uint32_t span = 2u * static_cast<uint32_t>(tolerance_);
+        for (int c = 0; c < n; ++c) {
+            const uint16_t* s = list.at(c).samples(scratch);
+            // |value - reference| <= tolerance as one unsigned comparison.
+            const uint32_t low = static_cast<uint32_t>(*reference_.at(c)) - static_cast<uint32_t>(tolerance_);
+            for (int i = 0; i < 4096; ++i)
+                ok[i] &= static_cast<uint32_t>(s[i]) - low <= span;
+        }
         for (int y = 0; y < 64; ++y) {
             uint64_t bits = 0;
             for (int x = 0; x < 64; ++x)
-                bits |= uint64_t(mask[y * 64 + x] != 0) << x;
+                bits |= uint64_t(ok[y * 64 + x]) << x;
             r.match[y] = bits;
-        }
-        uint16_t scratch[4096];
-        for (int c = 0; c < n; ++c) {
-            const uint16_t* s = list.at(c).samples(scratch);
-            const int ref = *reference_.at(c);
-            for (int y = 0; y < 64; ++y) {
-                uint64_t bits = 0;
-                for (int x = 0; x < 64; ++x) {
-                    const int d = s[y * 64 + x] - ref;
-                    bits |= uint64_t(d <= tolerance_ && -d <= tolerance_) << x;
-                }
-                r.match[y] &= bits;
-            }
         }
         settle(r);
     }
