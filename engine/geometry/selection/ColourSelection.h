@@ -20,7 +20,7 @@ enum RangeBrightness : int { RangeHighlights = 0, RangeShadows = 1, RangeMidtone
 // brightness measure (any other value: highlights). range 0 selects
 // nothing; below 0xFFFF only the top part of the measure is kept and
 // stretched. Null when the reference's channel count differs from the
-// layer's.
+// layer's, or when the rectangle is empty or wider than 2^24.
 FBitmap* rangeSelect(FBitmap& layer, const ChannelValues* reference, uint16_t range, int depth, const Rect* rect,
                      int type, uint8_t option1, uint8_t option2, uint8_t option3);
 

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,13 @@ FBitmap* rangeSelect(FBitmap& layer, const ChannelValues* reference, uint16_t ra
         area.assign(*rect, true);
     else
         area.set(0, 0, layer.width - 1, layer.height - 1, false);
-    const int w = area.right - area.left + 1, h = area.bottom - area.top + 1;
+    // A rectangle wider than any canvas (or one whose size overflows) gives
+    // nothing rather than a node of that size.
+    constexpr int64_t kMaxSide = 1 << 24;
+    const int64_t w64 = int64_t(area.right) - area.left + 1, h64 = int64_t(area.bottom) - area.top + 1;
+    if (w64 < 1 || h64 < 1 || w64 > kMaxSide || h64 > kMaxSide)
+        return nullptr;
+    const int w = static_cast<int>(w64), h = static_cast<int>(h64);
     std::unique_ptr<FBitmap> out(FBitmap::createNBit(w, h, 1, rangeResultDepth(layer, depth), &layer));
     if (range == 0)
         return out.release();

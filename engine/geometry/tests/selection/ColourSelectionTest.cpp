@@ -135,6 +135,10 @@ TEST(RangeSelect, EdgesOfTheMeasures)
     ChannelValues two;
     two.append(2, 0);
     EXPECT_EQ(rangeSelect(*layer, &two, 0xFFFF, 16, nullptr, 0, 1, 1, 1), nullptr);
+    // A rectangle whose size overflows gives nothing.
+    Rect huge;
+    huge.set(-2000000000, 0, 2000000000, 5, false);
+    EXPECT_EQ(rangeSelect(*layer, nullptr, 0xFFFF, 16, &huge, 0, 1, 1, 1), nullptr);
 }
 
 // The matte-removal kernel worked pixel by pixel.
