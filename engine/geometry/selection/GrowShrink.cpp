@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "engine/geometry/selection/SelectionMasks.h"
@@ -72,9 +73,9 @@ FBitmap* growShrink(FBitmap& node, int n, bool shrink, FBitmap::Progress* progre
     std::unique_ptr<FBitmap> working(node.clone(false));
     if (n <= 0 || !working)
         return working.release();
-    const int tiles = ((node.width + 63) / 64) * ((node.height + 63) / 64);
+    const int64_t steps = int64_t((node.width + 63) / 64) * ((node.height + 63) / 64) * n;
     if (progress)
-        progress->open(tiles * n, nullptr);
+        progress->open(steps > INT32_MAX ? INT32_MAX : static_cast<int>(steps), nullptr);
     if (!shrink)
         working->invert(false);
     // Beyond the node nothing is selected: 0, or 0xFFFF on the inverted copy.
