@@ -9,6 +9,9 @@ option(TV_SANITIZE "Build native code with ASan and UBSan" OFF)
 option(TV_TSAN "Build native code with ThreadSanitizer" OFF)
 option(TV_BENCH "Build the benchmarks" OFF)
 option(TV_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
+option(TV_UNITY "Compile each library and test program in batches of sources" OFF)
+set(TV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+option(TV_PCH "Precompile the headers every test (and Windows source) includes" ON)
 
 if(WIN32)
     set(TV_WINDOWS ON)
@@ -77,6 +80,29 @@ else()
     find_package(GTest REQUIRED)
 endif()
 
+# Unity batches: a batch is one translation unit made of up to
+# TV_UNITY_BATCH sources of a target, so what one source declares at file
+# scope is seen by the next. In sources (tests too):
+#  - give file-local helpers names of their own, or put them in a namespace
+#    named after the file (namespace pixblk16_test { ... }); two files with
+#    a `static` or anonymous-namespace `clamp` or `Fixture` clash;
+#  - no `using namespace` at file scope in a header, nor in a source before
+#    its own names; prefer using-declarations inside functions;
+#  - #undef a macro the file defines for itself at the end of the file.
+# A source that really cannot share a batch is named with tv_unity_alone().
+function(tv_unity target)
+    if(TV_UNITY)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TV_UNITY_BATCH})
+    endif()
+endfunction()
+
+# tv_unity_alone(source ...) compiles the named sources on their own.
+function(tv_unity_alone)
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # tv_library(name [PORTABLE] SOURCES ... [LIBS ...])
 # A portable library builds in both trees and never includes windows.h.
 function(tv_library name)
@@ -87,6 +113,7 @@ function(tv_library name)
         add_library(${name} STATIC ${A_SOURCES})
     endif()
     target_link_libraries(${name} PUBLIC tv_settings ${A_LIBS})
+    tv_unity(${name})
     if(A_INCLUDES)
         target_include_directories(${name} PUBLIC ${A_INCLUDES})
     endif()
@@ -105,6 +132,7 @@ function(tv_test name)
     if(TV_WINDOWS)
         target_link_options(${name} PRIVATE -static)
     endif()
+    tv_unity(${name})
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     if(A_TIMEOUT)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})

@@ -13,7 +13,7 @@
 using namespace codectest;
 using PNG_FILE::PngIO;
 
-namespace {
+namespace png_io_test {
 
 // A PNG made by libpng directly: samples are given per pixel and channel
 // as 16-bit numbers (reduced to the depth by the caller).
@@ -208,8 +208,6 @@ PngSpec spec(int type, int depth, int w, int h, unsigned seed)
         v = uint16_t(rng() & uint32_t(max));
     return s;
 }
-
-} // namespace
 
 TEST_F(PngTest, ReadsEveryColourTypeAndDepth)
 {
@@ -597,3 +595,5 @@ TEST_F(PngTest, InterlacedImageBeyondTheBlockLimitIsRefused)
     PictureSink sink;
     EXPECT_EQ(kErrMemory, load(tmp.path("big.png"), sink));
 }
+
+} // namespace png_io_test
