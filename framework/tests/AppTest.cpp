@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace app_test {
 
 std::vector<std::string> g_route;
 std::vector<std::string> g_order;   // creation steps, when a test listens
@@ -356,8 +356,6 @@ protected:
     static TestMain* s_main;
 };
 TestMain* AppTest::s_main = nullptr;
-
-} // namespace
 
 TEST_F(AppTest, MainCaptionIsExactlyTheTitle)
 {
@@ -981,7 +979,6 @@ TEST(CommandLine, SkippingTheLastStepKeepsNew)
     EXPECT_EQ(info.m_strFileName, CString("a.qvf"));
 }
 
-namespace {
 // The handler that answers ID_TEST_ALLLEVELS when the levels below `Removed`
 // leave it out: a main frame, document, child frame and view of their own.
 template <int Removed>
@@ -1039,7 +1036,6 @@ CRect RectIn(HWND h, HWND parent)
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
-} // namespace
 
 TEST_F(AppTest, EachRemovedLevelExposesTheNext)
 {
@@ -1254,3 +1250,5 @@ TEST_F(AppTest, BookBarDockedNarrowsTheClientFloatingDoesNot)
     s_main->RecalcLayout();
     EXPECT_EQ(RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd), full);
 }
+
+} // namespace app_test
