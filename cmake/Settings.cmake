@@ -11,7 +11,6 @@ option(TV_BENCH "Build the benchmarks" OFF)
 option(TV_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
 option(TV_UNITY "Compile each library and test program in batches of sources" OFF)
 set(TV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
-option(TV_PCH "Precompile the headers every test (and Windows source) includes" ON)
 
 if(WIN32)
     set(TV_WINDOWS ON)
