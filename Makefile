@@ -7,6 +7,9 @@ JOBS ?= $(shell nproc)
 # Unity builds compile each target in batches (see cmake/Settings.cmake);
 # UNITY=OFF gives one translation unit per source for incremental work.
 UNITY ?= ON
+# Native debug info: line tables are what sanitizer reports need, and cost a
+# quarter less to compile than full -g; DEBUGINFO=-g for a debugger session.
+DEBUGINFO ?= -g1
 # A hung test fails after this many seconds (entries may set their own).
 TEST_TIMEOUT ?= 900
 BUILD ?= build
@@ -40,7 +43,7 @@ mingw-deps:
 
 native:
 	cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTV_SANITIZE=ON -DTV_WERROR=ON -DTV_FUZZ_SEEDS=ON -DTV_UNITY=$(UNITY) >/dev/null
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 $(DEBUGINFO)" -DTV_SANITIZE=ON -DTV_WERROR=ON -DTV_FUZZ_SEEDS=ON -DTV_UNITY=$(UNITY) >/dev/null
 	cmake --build $(NATIVE) -j $(JOBS)
 
 test-native:
