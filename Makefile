@@ -1,7 +1,8 @@
 # make test  — install what is missing, build both trees, run every test
 # make run   — build and start the program under Wine
 # make bench — build and run the benchmarks (native, release)
-# make fuzz  — run a longer fuzzing campaign (native, clang)
+# make fuzz  — run a longer fuzzing campaign (native, clang); FUZZ_SECONDS
+#              per fuzzer, FUZZ_ARGS passed on (e.g. -rss_limit_mb=512)
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 # Unity builds compile each target in batches (see cmake/Settings.cmake);
@@ -56,15 +57,14 @@ win64:
 	  -DTV_MINGW_DEPS="$$(cat $(CACHE)/mingw-deps.path)" >/dev/null
 	cmake --build $(WIN64) -j $(JOBS)
 
-# A second try only for a Wine start that failed as a whole (a server still
-# shutting down); a test that fails twice fails the run.
+# No retries: a test that fails once fails the run.
 test-win64:
 	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
 	@export TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix; \
 	  bash scripts/wine-run.sh --server; \
 	  bash scripts/wine-run.sh --unmanaged $$(ls $(WIN64)/framework/tests/framework_*_tests.exe 2>/dev/null); \
-	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) \
-	    --repeat until-pass:2 | tee ctest.log; rc=$${PIPESTATUS[0]}; \
+	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log; \
+	    rc=$${PIPESTATUS[0]}; \
 	  bash $(CURDIR)/scripts/wine-run.sh --kill >/dev/null 2>&1; exit $$rc
 
 tsan:
@@ -73,6 +73,7 @@ tsan:
 	cd $(TSANDIR) && ctest --output-on-failure -j $(JOBS) -L tsan
 
 bench: deps
+	bash scripts/install-bench-deps.sh
 	cmake -S . -B $(BENCHDIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON >/dev/null
 	cmake --build $(BENCHDIR) -j $(JOBS)
 	@for b in $(BENCHDIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
@@ -83,7 +84,7 @@ fuzz: deps
 	@# New inputs go to the build's corpus; the committed seeds are only read.
 	@for f in $(FUZZDIR)/fuzz/fuzz_*; do [ -x "$$f" ] || continue; \
 	  n=$$(basename $$f | sed 's/^fuzz_//'); mkdir -p $(FUZZDIR)/corpus/$$n; \
-	  echo "== $$n"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $(FUZZDIR)/corpus/$$n $(CURDIR)/fuzz/corpus/$$n || exit 1; done
+	  echo "== $$n"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $(FUZZ_ARGS) $(FUZZDIR)/corpus/$$n $(CURDIR)/fuzz/corpus/$$n || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

@@ -20,6 +20,7 @@ class FBStat;
 class FBitmap1Bit;
 class FBitmapRoot;
 class MaskBuffer;
+class MaskBufferList;
 class OverlayItem;
 class PixBlk1;
 class PixBlk16;
@@ -31,8 +32,28 @@ public:
     class Cache;
     class CacheFBitmap;
     class CacheSelection2;
+    // The document view's renderers; the view code defines them.
+    class CacheViewBase;
+    class CacheView;
     class UndoBase;
     class UndoAry;
+    class UndoAryPtr;
+    class UndoChg;
+    class Undo;
+    class UndoSwapContent;
+    class UndoChildBase;
+    class UndoChildAdd;
+    class UndoChildIns;
+    class UndoChildDel;
+    class UndoNewSelectionBase;
+    class UndoNewSelection;
+    class UndoDelSelection;
+    class UndoRevSelection;
+    class UndoActiveChild;
+    class UndoActiveChildMove;
+    class UndoOffset;
+    class UndoOffsetSelection;
+    class UndoPath;
 
     // The engine's progress receiver; the base does nothing.
     class Progress {
@@ -42,6 +63,16 @@ public:
         virtual void open(int, const char*) {}
         virtual void close() {}
         virtual void abort() {}
+    };
+
+    // The engine's wait receiver: long operations without a step count
+    // begin a wait, tick it now and then and end it; the base does nothing.
+    class Clock {
+    public:
+        virtual ~Clock() = default;
+        virtual void beginWait() {}
+        virtual void endWait() {}
+        virtual void tickWait() {}
     };
 
     enum TypeCode : int {
@@ -126,13 +157,13 @@ public:
     virtual void getBlock(PixBlk16& out, const Point& origin);
     virtual void getBlocks(PixBlkList&, const Point&) {}
     virtual void readRect(const Point&, const Point&, int, int, MaskBuffer&) {}
-    virtual void readRectList(const Point&, const Point&, int, int, MaskBuffer*) {}
+    virtual void readRectList(const Point&, const Point&, int, int, MaskBufferList&) {}
     virtual void copyTile(int, int, int, int, FBitmap*) {}
     virtual void swapTile(int, int, FBitmap*) {}
     virtual void storeBlock(const PixBlk16&, const Point&, bool) {}
     virtual void putBlocks(const PixBlkList&, const Point&, bool) {}
     virtual void writeRect(const Point&, const Point&, int, int, const MaskBuffer&, bool) {}
-    virtual void writeRectList(const Point&, const Point&, int, int, const MaskBuffer*, bool) {}
+    virtual void writeRectList(const Point&, const Point&, int, int, const MaskBufferList&, bool) {}
     virtual void writeRun(const Point&, int, const uint16_t*, bool) {}
     virtual void fillRun(const Point&, int, const ChannelValues&, bool) {}
     virtual void readRun(const Point&, int, uint16_t*) {}
@@ -231,6 +262,12 @@ public:
     void putBlock(const PixBlk16& block, const Point& origin, bool notify);
     void putBlockFromList(const PixBlkList& list, const Point& origin, bool notify);
     bool contains(const Point& p) const;
+    // Whether the 64x64 window at origin overlaps the node (always for a
+    // boundless node).
+    bool blockInBounds(const Point& origin) const;
+    // The node's block at origin when the window overlaps it; else false
+    // and the block as it was.
+    bool getBlockInBounds(PixBlk16& out, const Point& origin);
     void ensureOutline(bool fromMask, int threshold);
     void dropOutline();
     void removeDependent(FBitmap* node);
@@ -273,7 +310,32 @@ public:
     void composeSingle(PixBlk16& block, const Point& origin);
     void getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBlk16& coverage, const Point& origin);
 
-    // Services of neighbouring code.
+    // --- merging ---
+    // Composites source into this node by blend mode, or erases (-1) or
+    // replaces (-2) through the region of the masks; tileRect (tile
+    // indexes, may be null) limits the tiles. 0 when this node is not
+    // editable.
+    uint8_t mergeFrom(int mode, FBitmap* source, const Array<FBitmap*>& masks, bool useMask, bool notify,
+                      bool forceNotify, const Rect* tileRect);
+    // Unites a one-channel source's coverage into this node, never lowering
+    // a sample; new values are cut at the ceiling (0xFFFF: none).
+    void mergeCoverage(FBitmap* source, bool notify, const Rect* tileRect, uint16_t ceiling);
+    // Stamps the colour source (this node when null), displaced by p, through
+    // the brush footprint.
+    void stampFrom(const Point& p, const Array<FBitmap*>& masks, FBitmap* brush, FBitmap* colourSource,
+                   bool useSourceMasks, bool useMask, bool notify);
+    // A new node holding the selected part of this node, the selection's
+    // coverage as its mask; null when nothing is selected. The argument is
+    // not read.
+    FBitmap* copySelection(int unused);
+    // The sample at the point, 0 outside a bounded node.
+    uint16_t pixelAt(const Point& p);
+    // Whether the node's coverage at the point is not 0.
+    bool isSetAt(const Point& p);
+
+    // A new one-bit bitmap of the node's size holding, tile by tile, the
+    // outline ring of the node (or of its mask); null when that source is
+    // missing or not a plane. The caller owns it.
     FBitmap* copyTo1Bit(bool fromMask, int threshold);
 
     // --- fields ---
