@@ -81,14 +81,19 @@ endif()
 
 # Unity batches: a batch is one translation unit made of up to
 # TV_UNITY_BATCH sources of a target, so what one source declares at file
-# scope is seen by the next. In sources (tests too):
+# scope is seen by the sources after it. In sources (tests too):
 #  - give file-local helpers names of their own, or put them in a namespace
-#    named after the file (namespace pixblk16_test { ... }); two files with
-#    a `static` or anonymous-namespace `clamp` or `Fixture` clash;
+#    named after the file (namespace pixblk1_test { ... }); two files with
+#    a `static` or anonymous-namespace `clamp` or `Doc` clash;
+#  - a test fixture in an anonymous namespace with its TEST_Fs outside it
+#    fails with -Wsubobject-linkage: keep the TEST_Fs inside the file's
+#    namespace (close it at the end of the file);
 #  - no `using namespace` at file scope in a header, nor in a source before
 #    its own names; prefer using-declarations inside functions;
 #  - #undef a macro the file defines for itself at the end of the file.
-# A source that really cannot share a batch is named with tv_unity_alone().
+# Adding a source shifts the batches after it, so a clash can show up in a
+# file nobody touched: `make native win64` before pushing. A source that
+# really cannot share a batch is named with tv_unity_alone().
 function(tv_unity target)
     if(TV_UNITY)
         set_target_properties(${target} PROPERTIES
