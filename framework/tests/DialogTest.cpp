@@ -311,15 +311,15 @@ TEST_F(DialogTest, ModalDialogOpensCentredOnItsOwner)
         ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 150,
                                    frame.m_hWnd, nullptr));
         CWnd* parent = c.fromChild ? &child : &frame;
-        CRect shown;
+        CRect shown, over;
         ValuesDlg dlg(parent);
+        // Both rectangles at one moment: the owner is read while the dialog stands.
         dlg.steps = {[&](ValuesDlg* d) {
             d->GetWindowRect(&shown);
+            parent->GetWindowRect(&over);
             d->EndDialog(IDCANCEL);
         }};
         EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.what;
-        CRect over;
-        parent->GetWindowRect(&over);
         EXPECT_GE(shown.left, work.left) << c.what;
         EXPECT_GE(shown.top, work.top) << c.what;
         EXPECT_LE(shown.right, work.right) << c.what;
@@ -330,7 +330,10 @@ TEST_F(DialogTest, ModalDialogOpensCentredOnItsOwner)
         } else {
             // Pushed onto the work area, it still overlaps its owner.
             CRect both;
-            EXPECT_TRUE(::IntersectRect(&both, &shown, &over)) << c.what;
+            EXPECT_TRUE(::IntersectRect(&both, &shown, &over))
+                << c.what << ": dialog " << shown.left << "," << shown.top << "-" << shown.right << ","
+                << shown.bottom << " owner " << over.left << "," << over.top << "-" << over.right << ","
+                << over.bottom;
         }
         child.DestroyWindow();
         frame.DestroyWindow();
