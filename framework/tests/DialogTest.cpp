@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dialog_test {
 
 std::vector<std::string> Messages()
 {
@@ -125,8 +125,6 @@ protected:
     static CWnd owner;
 };
 CWnd DialogTest::owner;
-
-} // namespace
 
 TEST_F(DialogTest, EndDialogFromInitDialog)
 {
@@ -395,7 +393,6 @@ TEST_F(DialogTest, FileDialogAttachesToTheHookChild)
     EXPECT_EQ(picker.m_hWnd, nullptr);
 }
 
-namespace {
 // The exchange rules on one template: an int in 1..16, a float in
 // -359.99..359.99 and a text of at most 100 characters; the combo is bound
 // twice.
@@ -454,7 +451,6 @@ Outcome TryField(CWnd& owner, int id, const std::string& text, bool ranged = tru
     out.ok = dlg.DoModal() == IDOK;
     return out;
 }
-} // namespace
 
 TEST_F(DialogTest, IntegersTakeBlanksAndSignOnly)
 {
@@ -654,3 +650,5 @@ TEST(DataExchange, ParseInt)
     EXPECT_FALSE(fw::ParseReal("1e999", d));
     EXPECT_FALSE(fw::ParseReal("x", d));
 }
+
+} // namespace dialog_test
