@@ -8,6 +8,12 @@
 
 class TARVLIB_API ImageFile : public iIMGIO {
 public:
+    // The file dialogs' default pages (Windows only).
+    class DEFLoadPreDlg;
+    class DEFLoadInfDlg;
+    class DEFLoadOptDlg;
+    class DEFSaveOptDlg;
+
     struct Entry {
         int32_t desc = 0;
         iIMGIO* handler = nullptr;
