@@ -12,7 +12,6 @@ set(TARVLIB_WIN_SOURCES
     win/DefaultPages.cpp
     win/QVFileDialog.cpp
     win/FileDialogs.cpp
-    win/FormatPageStubs.cpp
 )
 # Dialog templates: linked into Tarvlib.dll, and into test programs that
 # link the static library.
