@@ -255,6 +255,15 @@ LRESULT QVFileDialog::onNotify(WPARAM, LPARAM lp)
     }
 }
 
+LRESULT QVFileDialog::notifyCode(UINT code)
+{
+    OFNOTIFYA n{};
+    n.hdr.hwndFrom = system_.hwnd();
+    n.hdr.code = code;
+    n.lpOFN = &ofn_;
+    return onNotify(0, reinterpret_cast<LPARAM>(&n));
+}
+
 LRESULT QVFileDialog::onInitDone()
 {
     layout();

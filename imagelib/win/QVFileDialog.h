@@ -76,6 +76,10 @@ public:
     int readSelection();
     const char* firstName() const { return first_; }
 
+    // Runs a common-dialog notification through the hook's handling, for
+    // tests on systems whose dialog does not raise it.
+    LRESULT notifyCode(UINT code);
+
     static Memory& memory(bool save);
     // Tests: a hook run inside the modal loop once the layout is done.
     using TestHook = void (*)(QVFileDialog& dlg, HWND system);

@@ -97,6 +97,14 @@ void QVFilePreview::cancel()
     clear();
 }
 
+void QVFilePreview::finish()
+{
+    if (!running_)
+        return;
+    WaitForSingleObject(job_, INFINITE);
+    ReleaseMutex(job_);
+}
+
 void QVFilePreview::stop()
 {
     if (!running_)

@@ -25,6 +25,8 @@ public:
     void cancel();
     // Ends the thread; the object may then be deleted.
     void stop();
+    // Waits until the running job has ended by itself.
+    void finish();
 
     // Jobs run so far (tests).
     long jobs() const { return jobs_; }

@@ -10,16 +10,18 @@ const char kPrevProc[] = "TarvlibNumEditProc";
 
 W32NumEdit::W32NumEdit(HWND dlg, int id) : W32DlgItem(dlg, id), dlg_(dlg)
 {
-    if (!wnd_)
+    // A control already taken keeps its one chain.
+    if (!wnd_ || GetPropA(wnd_, kPrevProc))
         return;
     LONG_PTR prev = SetWindowLongPtrA(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc));
     SetPropA(wnd_, kPrevProc, reinterpret_cast<HANDLE>(prev));
+    subclassed_ = true;
 }
 
 W32NumEdit::~W32NumEdit()
 {
     // A control that outlives the object gets its own procedure back.
-    if (wnd_ && IsWindow(wnd_))
+    if (subclassed_ && IsWindow(wnd_))
         if (HANDLE prev = RemovePropA(wnd_, kPrevProc))
             SetWindowLongPtrA(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
 }

@@ -19,4 +19,5 @@ private:
 
     HWND dlg_ = nullptr;
     UINT last_ = 0;
+    bool subclassed_ = false;
 };

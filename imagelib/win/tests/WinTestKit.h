@@ -118,3 +118,51 @@ struct TempDir {
 };
 
 } // namespace wintest
+
+#include "imagelib/core/ImageLIB.h"
+
+namespace wintest {
+
+// A picture computed on the fly: a colour ramp, with alpha when asked.
+struct RampSource : iPIXIO {
+    PixInfo_t info;
+    uint32_t (*pixel)(int x, int y);
+    RampSource(int w, int h, uint32_t (*fn)(int, int), bool alpha = false) : pixel(fn)
+    {
+        info.width = w;
+        info.height = h;
+        info.format = kPixTrue;
+        info.pixBit = alpha ? 32 : 24;
+        info.sampleBits = 8;
+        info.samples = alpha ? 4 : 3;
+        info.hasAlpha = alpha ? 1 : 0;
+    }
+    int getFormat(int, int, PixInfo_t& p) override
+    {
+        p = info;
+        return 1;
+    }
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override
+    {
+        for (int i = 0; i < count; ++i)
+            buf[i] = RGB32_t::fromWord(pixel(x + i, y));
+        flags = 0;
+        return count;
+    }
+};
+
+inline uint32_t ramp(int x, int y) { return 0xFF000000u | uint32_t(x & 255) | uint32_t(y & 255) << 8 | 0x400000u; }
+
+// Saves a picture with the built-in formats; false on failure.
+inline bool saveImage(const std::string& path, iPIXIO& source)
+{
+    try {
+        ImageLIB lib;
+        ImageLIB::FileIO none;
+        return lib.save(path.c_str(), source, none, 1) == 1;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace wintest
