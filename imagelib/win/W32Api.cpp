@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "imagelib/wincore/WindowPlace.h"
@@ -50,6 +51,67 @@ HGLOBAL W32FindLoadResource(HMODULE module, const char* name, const char* type)
 }
 
 void* W32LockResource(HGLOBAL h) { return h ? LockResource(h) : nullptr; }
+
+namespace {
+const IMAGE_RESOURCE_DIRECTORY_ENTRY* entries(const IMAGE_RESOURCE_DIRECTORY* d)
+{
+    return reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY_ENTRY*>(d + 1);
+}
+
+// The resource directory's entry of an id, or of a name without regard to
+// case; null when missing.
+const IMAGE_RESOURCE_DIRECTORY_ENTRY* findEntry(const uint8_t* base, const IMAGE_RESOURCE_DIRECTORY* d,
+                                                const char* name, WORD id)
+{
+    const IMAGE_RESOURCE_DIRECTORY_ENTRY* e = entries(d);
+    int named = d->NumberOfNamedEntries, total = named + d->NumberOfIdEntries;
+    WCHAR wide[64];
+    if (name && MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 64) <= 0)
+        return nullptr;
+    for (int i = 0; i < total; ++i) {
+        if (!name && !e[i].NameIsString && e[i].Id == id)
+            return &e[i];
+        if (name && e[i].NameIsString) {
+            const auto* s = reinterpret_cast<const IMAGE_RESOURCE_DIR_STRING_U*>(base + e[i].NameOffset);
+            if (s->Length == lstrlenW(wide) &&
+                CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, s->NameString, s->Length, wide, s->Length) ==
+                    CSTR_EQUAL)
+                return &e[i];
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+const DLGTEMPLATE* W32FindDialogTemplate(HMODULE module, const char* name)
+{
+    if (!name)
+        return nullptr;
+    if (void* p = W32LockResource(W32FindLoadResource(module, name, RT_DIALOG)))
+        return static_cast<const DLGTEMPLATE*>(p);
+    const auto* image = reinterpret_cast<const uint8_t*>(module ? module : GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE];
+    if (!dir.VirtualAddress)
+        return nullptr;
+    const uint8_t* base = image + dir.VirtualAddress;
+    auto sub = [&](const IMAGE_RESOURCE_DIRECTORY_ENTRY* e) {
+        return e && e->DataIsDirectory
+                   ? reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY*>(base + e->OffsetToDirectory)
+                   : nullptr;
+    };
+    const auto* root = reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY*>(base);
+    const IMAGE_RESOURCE_DIRECTORY* types = sub(findEntry(base, root, nullptr, 5 /* dialogs */));
+    const IMAGE_RESOURCE_DIRECTORY* langs = types ? sub(findEntry(base, types, name, 0)) : nullptr;
+    if (!langs || langs->NumberOfNamedEntries + langs->NumberOfIdEntries < 1)
+        return nullptr;
+    const IMAGE_RESOURCE_DIRECTORY_ENTRY* lang = entries(langs);
+    if (lang->DataIsDirectory)
+        return nullptr;
+    const auto* data = reinterpret_cast<const IMAGE_RESOURCE_DATA_ENTRY*>(base + lang->OffsetToData);
+    return reinterpret_cast<const DLGTEMPLATE*>(image + data->OffsetToData);
+}
 
 int W32DrainMessages(HWND wnd, int n)
 {

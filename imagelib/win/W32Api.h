@@ -30,6 +30,10 @@ TARVLIB_API HRSRC W32FindResource(HMODULE module, const char* name, const char* 
 TARVLIB_API HGLOBAL W32LoadResource(HMODULE module, HRSRC res);
 TARVLIB_API HGLOBAL W32FindLoadResource(HMODULE module, const char* name, const char* type);
 TARVLIB_API void* W32LockResource(HGLOBAL h);
+// A dialog template of the module by name. Where the system's search
+// misses a name (Wine orders names differently from the linker), the
+// module's resource directory is walked.
+TARVLIB_API const DLGTEMPLATE* W32FindDialogTemplate(HMODULE module, const char* name);
 
 // Dispatches at most n - 1 waiting messages with wnd disabled meanwhile.
 TARVLIB_API int W32DrainMessages(HWND wnd, int n);

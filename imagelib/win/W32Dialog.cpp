@@ -10,8 +10,7 @@ bool W32DlgRes::load(const char* name)
 {
     if (!name)
         return false;
-    res_ = W32FindLoadResource(tarv::gModule, name, RT_DIALOG);
-    template_ = static_cast<const DLGTEMPLATE*>(W32LockResource(res_));
+    template_ = W32FindDialogTemplate(tarv::gModule, name);
     return template_ != nullptr;
 }
 

@@ -36,3 +36,4 @@ TEST(OpenDialog, AllFilesShowsTheDefaultPagesAndCancelReturnsZero)
 }
 
 } // namespace
+

@@ -187,17 +187,7 @@ TEST(W32ResolveLink, ShortcutGivesItsTarget)
     std::string target = dir.file("図表ソ.png");
     dir.write("図表ソ.png", {1, 2, 3});
     std::string link = dir.file("link.lnk");
-    IShellLinkA* sl = nullptr;
-    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                           reinterpret_cast<void**>(&sl))));
-    sl->SetPath(target.c_str());
-    IPersistFile* pf = nullptr;
-    ASSERT_TRUE(SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf))));
-    WCHAR wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
-    ASSERT_TRUE(SUCCEEDED(pf->Save(wide, TRUE)));
-    pf->Release();
-    sl->Release();
+    ASSERT_TRUE(wintest::makeShortcut(link, target));
     char out[MAX_PATH];
     EXPECT_STREQ(W32ResolveLink(nullptr, out, link.c_str()), target.c_str());
     EXPECT_STREQ(W32ResolveLink(nullptr, out, dir.file("missing.lnk").c_str()), "");

@@ -20,10 +20,11 @@ struct Box {
 
 // Records message boxes; everything else goes to the host it replaced.
 struct RecordingHost : tarv::Host {
-    tarv::Host* prev;
+    tarv::Host* prev = &tarv::host();   // the one in use, never null
+    tarv::Host* installed;              // what to put back
     std::vector<Box> boxes;
-    RecordingHost() : prev(tarv::setHost(this)) {}
-    ~RecordingHost() override { tarv::setHost(prev); }
+    RecordingHost() : installed(tarv::setHost(this)) {}
+    ~RecordingHost() override { tarv::setHost(installed); }
     void messageBox(const char* text, const char* caption, int icon) override
     {
         boxes.push_back(Box{text, caption, icon});
@@ -52,6 +53,9 @@ struct DialogHook {
             hookBody() = nullptr;   // once per dialog
             if (f)
                 f(d, sys);
+            // A body that stopped early must not leave the dialog up.
+            if (IsWindow(sys))
+                PostMessageA(sys, WM_COMMAND, IDCANCEL, 0);
         });
     }
     ~DialogHook()
@@ -163,6 +167,143 @@ inline bool saveImage(const std::string& path, iPIXIO& source)
     } catch (...) {
         return false;
     }
+}
+
+} // namespace wintest
+
+#include <commctrl.h>
+
+namespace wintest {
+
+// The system dialog's file list (the shell view's list view).
+inline HWND fileList(HWND sys)
+{
+    HWND found = nullptr;
+    EnumChildWindows(
+        sys,
+        [](HWND w, LPARAM lp) -> BOOL {
+            char cls[64];
+            GetClassNameA(w, cls, sizeof cls);
+            if (lstrcmpiA(cls, "SysListView32") == 0) {
+                *reinterpret_cast<HWND*>(lp) = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Selects the item of that text in the file list; false when not listed.
+inline bool selectFile(HWND sys, const char* name)
+{
+    HWND list = fileList(sys);
+    if (!list)
+        return false;
+    LVFINDINFOA fi{};
+    fi.flags = LVFI_STRING;
+    fi.psz = name;
+    int i = int(SendMessageA(list, LVM_FINDITEMA, WPARAM(-1), reinterpret_cast<LPARAM>(&fi)));
+    if (i < 0)
+        return false;
+    LVITEMA clear{};
+    clear.stateMask = LVIS_SELECTED;
+    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&clear));
+    LVITEMA it{};
+    it.state = it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(i), reinterpret_cast<LPARAM>(&it));
+    pump(sys);
+    return true;
+}
+
+// Chooses entry i of the file type box, as the user would.
+inline void selectType(HWND sys, int entry)
+{
+    HWND box = GetDlgItem(sys, 0x470 /* cmb1 */);
+    SendMessageA(box, CB_SETCURSEL, WPARAM(entry), 0);
+    SendMessageA(sys, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
+    pump(sys);
+}
+
+inline int entryOf(const ImageFile& list, const char* ext)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.hasExt(i, ext))
+            return i;
+    return -1;
+}
+
+inline std::string windowText(HWND w)
+{
+    char t[512] = {};
+    GetWindowTextA(w, t, sizeof t);
+    return t;
+}
+
+// Saves what the window shows as a bitmap file, for review only.
+inline void screenshot(HWND wnd, const std::string& name)
+{
+    RECT r;
+    if (!GetWindowRect(wnd, &r))
+        return;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC src = GetWindowDC(wnd);
+    HDC mem = CreateCompatibleDC(src);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    CreateDirectoryA("screenshots", nullptr);
+    std::string path = "screenshots\\" + name + ".bmp";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        uint32_t row = uint32_t((w * 3 + 3) & ~3), image = row * uint32_t(h);
+        BITMAPFILEHEADER fh{};
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+        fh.bfSize = fh.bfOffBits + image;
+        std::fwrite(&fh, sizeof fh, 1, f);
+        std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
+        std::fwrite(bits, 1, image, f);
+        std::fclose(f);
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(wnd, src);
+}
+
+} // namespace wintest
+
+#include <objbase.h>
+#include <shlobj.h>
+
+namespace wintest {
+
+// Makes a shortcut through the shell link object; COM is initialised.
+inline bool makeShortcut(const std::string& link, const std::string& target)
+{
+    IShellLinkA* sl = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&sl))))
+        return false;
+    bool ok = false;
+    sl->SetPath(target.c_str());
+    IPersistFile* pf = nullptr;
+    if (SUCCEEDED(sl->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf)))) {
+        WCHAR wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+        ok = SUCCEEDED(pf->Save(wide, TRUE));
+        pf->Release();
+    }
+    sl->Release();
+    return ok;
 }
 
 } // namespace wintest
