@@ -317,11 +317,18 @@ TEST_F(Dialogs, TwoNamesInASingleSelectionDialogAreTooMany)
         // name; the hook's count sees two.
         d.notifyCode(CDN_FILEOK);
         pump(sys);
+        // A quote left open is an invalid name; typing raises no selection
+        // change, so the test raises it.
+        d.setNameText("\"a.bmp\" \"b.bmp");
+        d.notifyCode(CDN_SELCHANGE);
+        pump(sys);
+        EXPECT_EQ(d.selectedCount(), -1);
         wintest::click(sys, IDCANCEL);
     });
     EXPECT_EQ(open(), 0);
-    ASSERT_EQ(host.boxes.size(), 1u);
+    ASSERT_EQ(host.boxes.size(), 2u);
     EXPECT_EQ(host.boxes[0].text, "選択しているﾌｧｲﾙが多すぎます。\n1個まで選択できます。");
+    EXPECT_EQ(host.boxes[1].text, "無効なﾌｧｲﾙ名の指定があります。");
 }
 
 // A good image, a file with a bad header, and a shortcut in a folder whose
