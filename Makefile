@@ -1,7 +1,8 @@
 # make test  — install what is missing, build both trees, run every test
 # make run   — build and start the program under Wine
 # make bench — build and run the benchmarks (native, release)
-# make fuzz  — run a longer fuzzing campaign (native, clang)
+# make fuzz  — run a longer fuzzing campaign (native, clang); FUZZ_SECONDS
+#              per fuzzer, FUZZ_ARGS passed on (e.g. -rss_limit_mb=512)
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -71,7 +72,7 @@ fuzz: deps
 	@# New inputs go to the build's corpus; the committed seeds are only read.
 	@for f in $(FUZZDIR)/fuzz/fuzz_*; do [ -x "$$f" ] || continue; \
 	  n=$$(basename $$f | sed 's/^fuzz_//'); mkdir -p $(FUZZDIR)/corpus/$$n; \
-	  echo "== $$n"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $(FUZZDIR)/corpus/$$n $(CURDIR)/fuzz/corpus/$$n || exit 1; done
+	  echo "== $$n"; "$$f" -max_total_time=$${FUZZ_SECONDS:-60} $(FUZZ_ARGS) $(FUZZDIR)/corpus/$$n $(CURDIR)/fuzz/corpus/$$n || exit 1; done
 
 clean:
 	rm -rf $(BUILD)

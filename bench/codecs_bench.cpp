@@ -19,6 +19,7 @@ extern "C" {
 
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/tiff/TifIO.h"
 
 namespace {
 
@@ -186,6 +187,16 @@ void libSave(iIMGIO* h, const std::string& p, bool deep)
     lib.save(p.c_str(), src, ImageLIB::FileIO{1, list}, 0);
 }
 
+// A TIFF save with the first compression row, "none".
+void libSaveTiffRaw(const std::string& p, bool deep)
+{
+    auto& io = *static_cast<TIF_FILE::TifIO*>(tarv::tiffFormat());
+    const int32_t old = io.saveInfo().compression;
+    io.saveInfo().compression = 0;
+    libSave(&io, p, deep);
+    io.saveInfo().compression = old;
+}
+
 // ---- bare libpng -------------------------------------------------------------------
 
 void barePngWrite(const std::string& p, int depth)
@@ -291,7 +302,7 @@ void bareJpegRead(const std::string& p, bool bgrx = false)
 
 // ---- bare libtiff ------------------------------------------------------------------------
 
-void bareTiffWrite(const std::string& p, int bits)
+void bareTiffWrite(const std::string& p, int bits, uint16_t compression = COMPRESSION_LZW)
 {
     TIFF* t = TIFFOpen(p.c_str(), "wl");
     const int rps = 8192 / (kSide * 3);
@@ -301,8 +312,9 @@ void bareTiffWrite(const std::string& p, int bits)
     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
-    TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
-    TIFFSetField(t, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+    if (compression == COMPRESSION_LZW)
+        TIFFSetField(t, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(std::max(rps, 1)));
     std::vector<uint8_t> row(size_t(kSide) * 3 * (bits / 8));
     for (int y = 0; y < kSide; ++y) {
@@ -393,6 +405,11 @@ BARE(TIFF_save24_bare, bareTiffWrite(path("bare24.tif"), 8))
 // A 48-bit document is saved as a 24-bit TIFF.
 BARE(TIFF_save48_library, libSave(tarv::tiffFormat(), path("out48.tif"), true))
 BARE(TIFF_save48_bare, bareTiffWrite(path("bare48.tif"), 8))
+// Uncompressed: the file's own writes dominate, and the stream's share shows.
+BARE(TIFF_save24_raw_library, libSaveTiffRaw(path("out24raw.tif"), false))
+BARE(TIFF_save24_raw_bare, bareTiffWrite(path("bare24raw.tif"), 8, COMPRESSION_NONE))
+BARE(TIFF_save48_raw_library, libSaveTiffRaw(path("out48raw.tif"), true))
+BARE(TIFF_save48_raw_bare, bareTiffWrite(path("bare48raw.tif"), 8, COMPRESSION_NONE))
 
 LOAD(GIF_load8_library, tarv::gifFormat(), "in8.gif")
 BARE(GIF_save24_library, libSave(tarv::gifFormat(), path("out24.gif"), false))

@@ -235,7 +235,4 @@ void FBitmap::releaseComposeCache()
     composeCache = nullptr;
 }
 
-// The geometry code builds outlines; until then a node has none.
-FBitmap* FBitmap::copyTo1Bit(bool, int) { return nullptr; }
-
 } // namespace QV

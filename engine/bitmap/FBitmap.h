@@ -20,6 +20,7 @@ class FBStat;
 class FBitmap1Bit;
 class FBitmapRoot;
 class MaskBuffer;
+class MaskBufferList;
 class OverlayItem;
 class PixBlk1;
 class PixBlk16;
@@ -33,6 +34,22 @@ public:
     class CacheSelection2;
     class UndoBase;
     class UndoAry;
+    class UndoAryPtr;
+    class UndoChg;
+    class Undo;
+    class UndoSwapContent;
+    class UndoChildBase;
+    class UndoChildAdd;
+    class UndoChildIns;
+    class UndoChildDel;
+    class UndoNewSelectionBase;
+    class UndoNewSelection;
+    class UndoDelSelection;
+    class UndoRevSelection;
+    class UndoActiveChild;
+    class UndoActiveChildMove;
+    class UndoOffset;
+    class UndoOffsetSelection;
 
     // The engine's progress receiver; the base does nothing.
     class Progress {
@@ -42,6 +59,16 @@ public:
         virtual void open(int, const char*) {}
         virtual void close() {}
         virtual void abort() {}
+    };
+
+    // The engine's wait receiver: long operations without a step count
+    // begin a wait, tick it now and then and end it; the base does nothing.
+    class Clock {
+    public:
+        virtual ~Clock() = default;
+        virtual void beginWait() {}
+        virtual void endWait() {}
+        virtual void tickWait() {}
     };
 
     enum TypeCode : int {
@@ -126,13 +153,13 @@ public:
     virtual void getBlock(PixBlk16& out, const Point& origin);
     virtual void getBlocks(PixBlkList&, const Point&) {}
     virtual void readRect(const Point&, const Point&, int, int, MaskBuffer&) {}
-    virtual void readRectList(const Point&, const Point&, int, int, MaskBuffer*) {}
+    virtual void readRectList(const Point&, const Point&, int, int, MaskBufferList&) {}
     virtual void copyTile(int, int, int, int, FBitmap*) {}
     virtual void swapTile(int, int, FBitmap*) {}
     virtual void storeBlock(const PixBlk16&, const Point&, bool) {}
     virtual void putBlocks(const PixBlkList&, const Point&, bool) {}
     virtual void writeRect(const Point&, const Point&, int, int, const MaskBuffer&, bool) {}
-    virtual void writeRectList(const Point&, const Point&, int, int, const MaskBuffer*, bool) {}
+    virtual void writeRectList(const Point&, const Point&, int, int, const MaskBufferList&, bool) {}
     virtual void writeRun(const Point&, int, const uint16_t*, bool) {}
     virtual void fillRun(const Point&, int, const ChannelValues&, bool) {}
     virtual void readRun(const Point&, int, uint16_t*) {}
@@ -231,6 +258,12 @@ public:
     void putBlock(const PixBlk16& block, const Point& origin, bool notify);
     void putBlockFromList(const PixBlkList& list, const Point& origin, bool notify);
     bool contains(const Point& p) const;
+    // Whether the 64x64 window at origin overlaps the node (always for a
+    // boundless node).
+    bool blockInBounds(const Point& origin) const;
+    // The node's block at origin when the window overlaps it; else false
+    // and the block as it was.
+    bool getBlockInBounds(PixBlk16& out, const Point& origin);
     void ensureOutline(bool fromMask, int threshold);
     void dropOutline();
     void removeDependent(FBitmap* node);
@@ -273,7 +306,9 @@ public:
     void composeSingle(PixBlk16& block, const Point& origin);
     void getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBlk16& coverage, const Point& origin);
 
-    // Services of neighbouring code.
+    // A new one-bit bitmap of the node's size holding, tile by tile, the
+    // outline ring of the node (or of its mask); null when that source is
+    // missing or not a plane. The caller owns it.
     FBitmap* copyTo1Bit(bool fromMask, int threshold);
 
     // --- fields ---

@@ -90,12 +90,7 @@ struct TileDepth<PixBlk1> {
             t.value = static_cast<uint16_t>(0xFFFF - t.value);
         }
     }
-    static void swap(PixBlk1& a, PixBlk1& b)
-    {
-        PixBlk1 t(a);
-        a = b;
-        b = t;
-    }
+    static void swap(PixBlk1& a, PixBlk1& b) { PixBlk1::swap(a, b); }
 
     static void toBlock(const PixBlk1& t, PixBlk16& out) { out.fromPixBlk1(t); }
     static void fromBlock(const PixBlk16& b, PixBlk1& t) { t.threshold(b, 0x8000); }

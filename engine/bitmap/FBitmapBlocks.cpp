@@ -47,6 +47,16 @@ bool FBitmap::contains(const Point& p) const
     return boundless || (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height);
 }
 
+bool FBitmap::blockInBounds(const Point& origin) const { return boundless || !windowMisses(*this, origin); }
+
+bool FBitmap::getBlockInBounds(PixBlk16& out, const Point& origin)
+{
+    if (!blockInBounds(origin))
+        return false;
+    getBlock(out, origin);
+    return true;
+}
+
 void FBitmap::ensureOutline(bool fromMask, int threshold)
 {
     if (!outline)

@@ -4,6 +4,7 @@
 
 #include "engine/bitmap/Cache.h"
 #include "engine/bitmap/FBitmap.h"
+#include "engine/bitmap/FBitmap1Bit.h"
 #include "engine/tiles/PixBlk1.h"
 #include "engine/tiles/PixBlk16.h"
 
@@ -128,6 +129,27 @@ void FBitmap::outlineBlock(PixBlk1& out, const Point& origin, bool fromCoverage,
                 out.setPixel(x, y, 0xFFFF);
         }
     out.compact();
+}
+
+FBitmap* FBitmap::copyTo1Bit(bool fromMask, int threshold)
+{
+    FBitmap* source = fromMask ? mask : this;
+    if (!source || !source->isPlane())
+        return nullptr;
+    const uint16_t level = static_cast<uint16_t>(std::clamp(threshold, 0, 0xFFFF));
+    FBitmapPtr result(new FBitmap1Bit(width, height, 1));
+    for (int y = 0; y < height; y += 64)
+        for (int x = 0; x < width; x += 64) {
+            const Point origin(x, y);
+            PixBlk1 ring;
+            source->outlineBlock(ring, origin, false, level);
+            if (!ring.data && ring.value == 0)
+                continue;
+            PixBlk16 block;
+            block.fromPixBlk1(ring);
+            result->storeBlock(block, origin, false);
+        }
+    return result.release();
 }
 
 int FBitmap::memoryUsage(bool withChildren)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/bitmap/NodeMarkers.h"
+#include "engine/bitmap/buffers/MaskBufferList.h"
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
@@ -12,6 +13,29 @@
 namespace QV {
 
 namespace {
+
+// Clips a rectangle copy between a channel (p) and a buffer (q, bw x bh)
+// to the samples both have; false when nothing is left.
+bool clipToSamples(const FBitmap* c, Point& p, Point& q, int bw, int bh, int& w, int& h)
+{
+    auto clip = [](int& a, int& b, int& n, int limitA, int limitB) {
+        if (a < 0) {
+            b -= a;
+            n += a;
+            a = 0;
+        }
+        n = std::min(n, limitA - a);
+        if (b < 0) {
+            a -= b;
+            n += b;
+            b = 0;
+        }
+        n = std::min(n, limitB - b);
+    };
+    clip(p.x, q.x, w, c->width, bw);
+    clip(p.y, q.y, h, c->height, bh);
+    return w > 0 && h > 0;
+}
 
 Rect boundsRect(FBitmap* c)
 {
@@ -448,6 +472,48 @@ void FBitmapMLT::putBlocks(const PixBlkList& list, const Point& origin, bool red
         c->putBlock(list.at(i), origin, redraw);
         if (redraw)
             c->invalidateRect(r, true);
+    }
+}
+
+void FBitmapMLT::readRectList(const Point& src, const Point& dst, int w, int h, MaskBufferList& list)
+{
+    list.empty();
+    for (int i = 0; i < channelNodes.count(); ++i) {
+        MaskBuffer& b = list.addUniform(list.width, list.height, 0);
+        FBitmap* c = channelNodes[i];
+        if (!c || !c->visible || !c->touchesRect(src, w, h))
+            continue;
+        Point s = src, t = dst;
+        int cw = w, ch = h;
+        // A boundless channel is still read only where it has samples.
+        if (!clipToSamples(c, s, t, b.width, b.height, cw, ch))
+            continue;
+        c->readRect(s, t, cw, ch, b);
+    }
+}
+
+void FBitmapMLT::writeRectList(const Point& src, const Point& dst, int w, int h, const MaskBufferList& list,
+                               bool redraw)
+{
+    Rect r;
+    r.set(dst.x, dst.y, dst.x + w - 1, dst.y + h - 1, false);
+    touchRect(r);
+    const int n = std::min(channelNodes.count(), list.length());
+    for (int i = 0; i < n; ++i) {
+        FBitmap* c = channelNodes[i];
+        if (!c || !c->editable)
+            continue;
+        const MaskBuffer& b = list.at(i);
+        Point p = dst, q = src;
+        int cw = w, ch = h;
+        if (!c->touchesRect(p, cw, ch) || !clipToSamples(c, p, q, b.width, b.height, cw, ch))
+            continue;
+        Rect cr;
+        cr.set(p.x, p.y, p.x + cw - 1, p.y + ch - 1, false);
+        c->touchRect(cr);
+        c->writeRect(q, p, cw, ch, b, redraw);
+        if (redraw)
+            c->invalidateRect(cr, true);
     }
 }
 

@@ -38,6 +38,9 @@ public:
     void copyTile(int tileX, int tileY, int srcTileX, int srcTileY, FBitmap* source) override;
     void swapTile(int tileX, int tileY, FBitmap* other) override;
     void putBlocks(const PixBlkList& list, const Point& origin, bool redraw) override;
+    void readRectList(const Point& src, const Point& dst, int w, int h, MaskBufferList& list) override;
+    void writeRectList(const Point& src, const Point& dst, int w, int h, const MaskBufferList& list,
+                       bool redraw) override;
     void writeRun(const Point& p, int count, const uint16_t* samples, bool redraw) override;
     void fillRun(const Point& p, int count, const ChannelValues& values, bool redraw) override;
     void readRun(const Point& p, int count, uint16_t* samples) override;

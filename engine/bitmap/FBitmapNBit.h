@@ -57,12 +57,15 @@ public:
     void getBlock(PixBlk16& out, const Point& origin) override;
     void getBlocks(PixBlkList& out, const Point& origin) override;
     void readRect(const Point& src, const Point& dst, int w, int h, MaskBuffer& buffer) override;
+    void readRectList(const Point& src, const Point& dst, int w, int h, MaskBufferList& list) override;
     void copyTile(int tileX, int tileY, int srcTileX, int srcTileY, FBitmap* source) override;
     void swapTile(int tileX, int tileY, FBitmap* other) override;
     void storeBlock(const PixBlk16& block, const Point& origin, bool ignored) override;
     void putBlocks(const PixBlkList& list, const Point& origin, bool notify) override;
     void writeRect(const Point& src, const Point& dst, int w, int h, const MaskBuffer& buffer,
                    bool ignored) override;
+    void writeRectList(const Point& src, const Point& dst, int w, int h, const MaskBufferList& list,
+                       bool notify) override;
     void writeRun(const Point& p, int count, const uint16_t* samples, bool ignored) override;
     void fillRun(const Point& p, int count, const ChannelValues& values, bool ignored) override;
     void readRun(const Point& p, int count, uint16_t* samples) override;

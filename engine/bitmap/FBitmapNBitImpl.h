@@ -7,6 +7,7 @@
 
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/MaskBuffer.h"
+#include "engine/bitmap/buffers/MaskBufferList.h"
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
@@ -663,6 +664,26 @@ void FBitmapNBit<Tile, Bits>::readRect(const Point& src, const Point& dst, int w
 }
 
 template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::readRectList(const Point& src, const Point& dst, int w, int h, MaskBufferList& list)
+{
+    list.empty();
+    // The buffer reaches the target point as well, so that a read placed
+    // off its corner stays inside it.
+    const bool placeable = dst.x >= 0 && dst.y >= 0 && w > 0 && h > 0;
+    MaskBuffer& b = list.addUniform(placeable ? dst.x + w : w, placeable ? dst.y + h : h, 0);
+    if (placeable)
+        readRect(src, dst, w, h, b);
+}
+
+template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::writeRectList(const Point& src, const Point& dst, int w, int h,
+                                            const MaskBufferList& list, bool notifyIt)
+{
+    if (list.length() > 0)
+        writeRect(src, dst, w, h, list.at(0), notifyIt);
+}
+
+template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::writeRect(const Point& src, const Point& dst, int w, int h,
                                         const MaskBuffer& buffer, bool)
 {
@@ -755,14 +776,16 @@ void FBitmapNBit<Tile, Bits>::swapTile(int tileX, int tileY, FBitmap* otherNode)
     if (ap && bp) {
         std::swap(p->packed[i], q->packed[oi]);
     } else if (bp) {
+        // Only the copy of the packed bytes allocates: once it is made,
+        // nothing can fail halfway.
         D::copyPacked(*p, i, q->packed[oi]);
         D::dropPacked(*q, oi);
-        b = a;
+        D::swap(a, b);
         D::makePlain(a, 0);
     } else if (ap) {
         D::copyPacked(*q, oi, p->packed[i]);
         D::dropPacked(*p, i);
-        a = b;
+        D::swap(a, b);
         D::makePlain(b, 0);
     } else {
         D::swap(a, b);

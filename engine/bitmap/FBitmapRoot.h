@@ -17,10 +17,14 @@ public:
     virtual void write(ARCBase& archive) = 0;
 };
 
+class Pinsel;
+
 // An unfinished tool operation kept by the document.
 class PendingOp {
 public:
     virtual ~PendingOp() = default;
+    // Ends the operation for the tool engine; the base has nothing to end.
+    virtual void end(Pinsel*) {}
 };
 
 class FBitmapRoot : public FBitmapGroup {

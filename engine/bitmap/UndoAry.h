@@ -25,4 +25,25 @@ public:
     uint8_t direction = 1;
 };
 
+// Owns an undo list while an operation builds it; the code that takes the
+// list over releases it.
+class FBitmap::UndoAryPtr {
+public:
+    explicit UndoAryPtr(UndoAry* list = nullptr) : list(list) {}
+    UndoAryPtr(const UndoAryPtr&) = delete;
+    UndoAryPtr& operator=(const UndoAryPtr&) = delete;
+    ~UndoAryPtr() { delete list; }
+
+    UndoAry* get() const { return list; }
+    UndoAry* operator->() const { return list; }
+    UndoAry* release()
+    {
+        UndoAry* l = list;
+        list = nullptr;
+        return l;
+    }
+
+    UndoAry* list;
+};
+
 } // namespace QV

@@ -105,6 +105,23 @@ public:
 
     int append(const T& element) { return add(element); }
 
+    // Moves every element of other behind this array's and leaves other
+    // empty without storage. A failing growth leaves both as they were.
+    void appendMove(Array& other)
+        requires std::is_trivially_copyable_v<T>
+    {
+        const int n = other.count_;
+        if (n <= 0 || &other == this)
+            return;
+        if (capacity_ < count_ + n)
+            regrow(count_ + n + growBy_);
+        std::memcpy(static_cast<void*>(data_ + count_), static_cast<const void*>(other.data_), bytes(n));
+        count_ += n;
+        memFree(other.data_);
+        other.data_ = nullptr;
+        other.count_ = other.capacity_ = 0;
+    }
+
     // Inserts at index (appends when index < 0 or at the end); returns
     // the element's index.
     int insert(int index, const T& element)

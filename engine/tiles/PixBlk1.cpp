@@ -6,6 +6,7 @@
 #include "engine/tiles/PixBlk16.h"
 
 #include <cstring>
+#include <utility>
 
 namespace QV {
 
@@ -49,6 +50,36 @@ void PixBlk1::freeBits() noexcept
 {
     delete[] data;
     data = nullptr;
+}
+
+void PixBlk1::orWith(const PixBlk1& other)
+{
+    if (!other.data) {
+        if (!data) {
+            value = static_cast<uint16_t>(value | other.value);
+        } else if (other.value) {
+            std::memset(data, 0xFF, kBytes);
+            changed = 1;
+        }
+        return;
+    }
+    if (!data) {
+        uint8_t* bits = new uint8_t[kBytes];
+        std::memset(bits, value ? 0xFF : 0, kBytes);
+        data = bits;
+        value = 0;
+    }
+    for (int i = 0; i < kBytes; ++i)
+        data[i] = static_cast<uint8_t>(data[i] | other.data[i]);
+    changed = 1;
+}
+
+void PixBlk1::swap(PixBlk1& a, PixBlk1& b) noexcept
+{
+    // The bit buffers are owned outright, so exchanging them is the copy.
+    std::swap(a.data, b.data);
+    std::swap(a.value, b.value);
+    std::swap(a.changed, b.changed);
 }
 
 void PixBlk1::threshold(const PixBlk16& block, uint16_t level)

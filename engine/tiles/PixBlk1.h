@@ -37,6 +37,11 @@ public:
     static uint8_t* readQuarter(ARCBase& archive, uint16_t& valueOut);
     static void writeQuarter(ARCBase& archive, const uint8_t* bits, uint16_t value);
 
+    // This tile becomes the bitwise OR of both.
+    void orWith(const PixBlk1& other);
+    // Exchanges value, changed flag and bits; depth stays 1.
+    static void swap(PixBlk1& a, PixBlk1& b) noexcept;
+
     void setPixel(int x, int y, uint16_t v);
     uint16_t getPixel(int x, int y) const;
     void expand();

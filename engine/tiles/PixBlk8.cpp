@@ -47,6 +47,17 @@ void PixBlk8::swap(PixBlk8& a, PixBlk8& b) noexcept
     a.swapWith(b);
 }
 
+void PixBlk8::shareData(const PixBlk8& source) noexcept
+{
+    if (this == &source || (ref.chunk && ref.pixels == source.ref.pixels))
+        return;
+    // Count the source's reference first: ours may be the last one of it.
+    if (source.ref.chunk)
+        source.ref.refCount->fetch_add(1, std::memory_order_relaxed);
+    freeData();
+    ref = source.ref;
+}
+
 bool PixBlk8::compact()
 {
     return compactRect(kBlockSide, kBlockSide);

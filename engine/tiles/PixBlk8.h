@@ -29,6 +29,9 @@ public:
     uint8_t* writableData();
     uint8_t* writableDataExpanded();
     static void swap(PixBlk8& a, PixBlk8& b) noexcept;
+    // Drops this handle's block and shares the source's; fill and changed
+    // stay as they are (the caller copies them first).
+    void shareData(const PixBlk8& source) noexcept;
 
     bool compact();
     bool compactRect(int columns, int rows);

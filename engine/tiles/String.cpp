@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Memory.h"
 
 namespace QV {
@@ -32,6 +33,13 @@ void String::assign(const char* text)
     memFree(text_);
     text_ = fresh;
     length_ = capacity_ = n;
+}
+
+void String::write(ARCBase& archive) const
+{
+    writeI32(archive, length_);
+    if (length_ > 0)
+        archive.write(text_, length_);
 }
 
 } // namespace QV

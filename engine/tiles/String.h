@@ -3,6 +3,8 @@
 
 namespace QV {
 
+class ARCBase;
+
 class String {
 public:
     String() noexcept = default;
@@ -14,6 +16,9 @@ public:
     // Replaces the text by a copy (the old one freed afterwards, so the
     // source may be this string's own text); null empties the string.
     void assign(const char* text);
+
+    // The length with the zero as 4 bytes, then the text with its zero.
+    void write(ARCBase& archive) const;
 
     const char* text() const { return text_; }
     int length() const { return length_; }       // bytes including the zero, 0 when empty

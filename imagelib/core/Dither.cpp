@@ -182,7 +182,12 @@ void QViDITHER_DIFFUSE::diffuseRow(int x, int y, int count, bool grey, uint8_t* 
         int32_t* e = &cur_[size_t(c + 2) * 3];
         int chosen;
         int err[3];
-        if (grey) {
+        if (clear) {
+            // Nothing is drawn here: the pixel takes no error and passes
+            // none on, so its background never shifts opaque colours.
+            chosen = grey ? nearestGrey(yb) : nearest(background_.r, background_.g, background_.b);
+            err[0] = err[1] = err[2] = 0;
+        } else if (grey) {
             int l = lumaOf(p.r, p.g, p.b);
             if (!opaqueRun)
                 l = composeValue(l, yb, p.a);

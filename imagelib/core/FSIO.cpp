@@ -145,6 +145,8 @@ int StdIO::open(const char* name, const char* mode)
     }
     std::memcpy(path_, name, std::strlen(name) + 1);
     lastErrno_ = 0;
+    pos_ = 0;
+    end_ = writing_ ? 0 : -1;
     return 1;
 }
 
@@ -169,6 +171,7 @@ int StdIO::close()
     dropTemp();
     writing_ = false;
     lastErrno_ = 0;
+    pos_ = end_ = -1;
     return 1;
 }
 
@@ -183,6 +186,7 @@ int StdIO::commit()
     if (!e)
         e = errno;
     fp_ = nullptr;
+    pos_ = end_ = -1;
     if (ok) {
         errno = 0;
         ok = tarv::host().replaceFile(temp_.c_str(), path_);
@@ -230,21 +234,57 @@ int StdIO::shortTransfer(int64_t got, int64_t minimum)
     return error(1);
 }
 
+// Seeks unless the stream already stands there; the new position, -1 on
+// failure.
+int64_t StdIO::seekTo(int64_t offset, int origin)
+{
+    int64_t target = -1;
+    if (origin == SEEK_SET)
+        target = offset;
+    else if (origin == SEEK_CUR && pos_ >= 0)
+        target = pos_ + offset;
+    else if (origin == SEEK_END && end_ >= 0)
+        target = end_ + offset;
+    // A real seek also clears the end-of-file mark: make it when one is set.
+    if (target >= 0 && target == pos_ && !std::feof(fp_) && !std::ferror(fp_))
+        return pos_;
+    pos_ = -1;
+    if (seek64(fp_, offset, origin) != 0)
+        return -1;
+    // The 64-bit seek of the Windows run time leaves the end-of-file mark.
+    if (!std::ferror(fp_))
+        std::clearerr(fp_);
+    pos_ = tell64(fp_);
+    if (writing_ && origin == SEEK_END && pos_ >= 0)
+        end_ = pos_ - offset;
+    return pos_;
+}
+
+// Bytes read or written at the position.
+void StdIO::moved(int64_t bytes)
+{
+    if (pos_ < 0)
+        return;
+    pos_ += bytes;
+    if (end_ >= 0 && pos_ > end_)
+        end_ = pos_;
+}
+
 int64_t StdIO::seek(int64_t offset, int origin)
 {
     if (!fp_)
         return 0;
     errno = 0;
-    if (seek64(fp_, offset, origin) != 0)
-        return -1;
-    return tell64(fp_);
+    return seekTo(offset, origin);
 }
 
 int64_t StdIO::tell()
 {
     if (!fp_)
         return -1;
-    return tell64(fp_);
+    if (pos_ < 0)
+        pos_ = tell64(fp_);
+    return pos_;
 }
 
 int StdIO::eof()
@@ -262,6 +302,8 @@ int StdIO::getc(int minimum)
     int c = std::fgetc(fp_);
     if (c == EOF)
         c = -1;
+    else
+        moved(1);
     if (c < minimum)
         shortTransfer(c, minimum);
     return c;
@@ -273,8 +315,12 @@ int StdIO::putc(int byte, int minimum)
         return -1;
     errno = 0;
     int c = std::fputc(byte & 0xFF, fp_);
-    if (c == EOF)
+    if (c == EOF) {
         c = -1;
+        pos_ = end_ = -1;
+    } else {
+        moved(1);
+    }
     if (c < minimum)
         error(1);
     return c;
@@ -285,9 +331,13 @@ int32_t StdIO::read(void* buf, int32_t size, int32_t minimum, int64_t pos)
     if (!fp_ || size <= 0 || !buf)
         return 0;
     errno = 0;
-    if (pos >= 0 && seek64(fp_, pos, SEEK_SET) != 0)
+    if (pos >= 0 && seekTo(pos, SEEK_SET) < 0)
         return minimum > 0 ? shortTransfer(0, minimum) : 0;
     size_t got = std::fread(buf, 1, static_cast<size_t>(size), fp_);
+    if (std::ferror(fp_))
+        pos_ = -1;
+    else
+        moved(static_cast<int64_t>(got));
     if (static_cast<int64_t>(got) < minimum)
         shortTransfer(static_cast<int64_t>(got), minimum);
     return static_cast<int32_t>(got);
@@ -298,9 +348,13 @@ int32_t StdIO::write(const void* buf, int32_t size, int32_t minimum, int64_t pos
     if (!fp_ || size <= 0 || !buf)
         return 0;
     errno = 0;
-    if (pos >= 0 && seek64(fp_, pos, SEEK_SET) != 0)
+    if (pos >= 0 && seekTo(pos, SEEK_SET) < 0)
         return minimum > 0 ? error(1) : 0;
     size_t put = std::fwrite(buf, 1, static_cast<size_t>(size), fp_);
+    if (put < static_cast<size_t>(size))
+        pos_ = end_ = -1;
+    else
+        moved(static_cast<int64_t>(put));
     if (static_cast<int64_t>(put) < minimum)
         error(1);
     return static_cast<int32_t>(put);

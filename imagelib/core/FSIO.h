@@ -78,12 +78,19 @@ public:
 private:
     int shortTransfer(int64_t got, int64_t minimum);
     void dropTemp();
+    int64_t seekTo(int64_t offset, int origin);
+    void moved(int64_t bytes);
 
     char path_[261] = {};
     FILE* fp_ = nullptr;
     int lastErrno_ = 0;
     bool writing_ = false;
     std::string temp_;   // temporary file of a write
+    // Where the stream stands and, while writing, where the file ends (-1:
+    // unknown): a seek to where it already is then leaves the run time's
+    // buffer alone, which a real seek would flush.
+    int64_t pos_ = -1;
+    int64_t end_ = -1;
 };
 
 // A set of named in-memory files (names compared byte for byte).

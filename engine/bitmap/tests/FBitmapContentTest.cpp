@@ -6,6 +6,7 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/PixBlk1.h"
+#include "engine/tiles/PixBlk16.h"
 
 namespace QV {
 namespace {
@@ -79,6 +80,66 @@ TEST(FBitmapContentTest, OutlineOfFullTilesOnlyAtTheEdge)
     EXPECT_TRUE(inner.getPixel(10, 63));
     EXPECT_FALSE(inner.getPixel(63, 10));
     EXPECT_FALSE(inner.getPixel(30, 30));
+}
+
+TEST(FBitmapContentTest, OneBitOutlineHoldsEachTilesRing)
+{
+    // A square across the corner of four tiles: the copy's tiles together
+    // hold the square's ring, nothing inside it.
+    auto p = plane(200, 150, 0);
+    for (int y = 50; y < 80; ++y)
+        for (int x = 40; x < 90; ++x)
+            p->setValueAt(Point(x, y), 0x9000, false);
+    std::unique_ptr<FBitmap> o(p->copyTo1Bit(false, 0x8000));
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->type(), FBitmap::Type1Bit);
+    EXPECT_EQ(o->width, 200);
+    EXPECT_EQ(o->height, 150);
+    EXPECT_EQ(o->creationFlag, 1);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool inside = x >= 40 && x < 90 && y >= 50 && y < 80;
+            const bool ring = inside && (x == 40 || x == 89 || y == 50 || y == 79);
+            ASSERT_EQ(o->valueAt(Point(x, y)), ring ? 0xFFFF : 0) << x << "," << y;
+        }
+    // Above the threshold nothing is set.
+    std::unique_ptr<FBitmap> none(p->copyTo1Bit(false, 0xA000));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->classifyBlock(Point(64, 64)), 1);
+}
+
+TEST(FBitmapContentTest, OneBitOutlineNeedsAPlaneSource)
+{
+    auto p = plane(64, 64, 0xFFFF);
+    EXPECT_EQ(p->copyTo1Bit(true, 1), nullptr);   // no mask
+    p->resetMask(0, 16);
+    p->mask->setValueAt(Point(10, 10), 0xFFFF, false);
+    std::unique_ptr<FBitmap> fromMask(p->copyTo1Bit(true, 1));
+    ASSERT_TRUE(fromMask);
+    EXPECT_EQ(fromMask->valueAt(Point(10, 10)), 0xFFFF);
+    EXPECT_EQ(fromMask->valueAt(Point(11, 10)), 0);
+    FBitmapGroup g(64, 64, 1);
+    EXPECT_EQ(g.copyTo1Bit(false, 1), nullptr);
+}
+
+TEST(FBitmapContentTest, BlocksWithinBounds)
+{
+    auto p = plane(100, 70, 0x1111);
+    struct Case {
+        int x, y;
+        bool in;
+    } cases[] = {{-64, 0, false}, {-63, 0, true}, {99, 69, true}, {100, 0, false}, {0, 70, false}, {0, -63, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(p->blockInBounds(Point(c.x, c.y)), c.in) << c.x << "," << c.y;
+        PixBlk16 b(7);
+        EXPECT_EQ(p->getBlockInBounds(b, Point(c.x, c.y)), c.in);
+        if (!c.in) {
+            EXPECT_EQ(b.fill, 7);
+        }
+    }
+    FBitmapGroup g(0, 0, 1);
+    g.boundless = 1;
+    EXPECT_TRUE(g.blockInBounds(Point(-5000, 9000)));
 }
 
 TEST(FBitmapContentTest, MemoryUseOfANewGroup)

@@ -8,6 +8,7 @@
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoBase.h"
+#include "engine/tiles/PixBlk16.h"
 
 namespace QV::testing {
 
@@ -28,6 +29,8 @@ public:
     int type() const override { return Type8Bit; }
     bool isPlane() const override { return true; }
     FBitmap* createEmpty(int w, int h, uint8_t) override { return new FakeNode(w, h); }
+    // A plane with nothing in it (outlines of a listed node read it).
+    void getBlock(PixBlk16& out, const Point&) override { out = PixBlk16(0); }
 
 private:
     EventLog* deaths_;

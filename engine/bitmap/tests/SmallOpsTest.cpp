@@ -151,4 +151,53 @@ TEST(SmallOps, PointsAndRects)
     EXPECT_EQ(q.bottom, 1);
 }
 
+
+TEST(PixBlk1OrWith, UniformAndBitsCombine)
+{
+    PixBlk1 a(0);
+    a.orWith(PixBlk1(0xFFFF));
+    EXPECT_EQ(a.data, nullptr);
+    EXPECT_EQ(a.value, 0xFFFF);
+
+    // A full uniform tile into one with bits sets all of them.
+    PixBlk1 b(0);
+    b.setPixel(3, 4, 0xFFFF);
+    b.orWith(PixBlk1(0xFFFF));
+    ASSERT_NE(b.data, nullptr);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(b.getPixel(x, y), 0xFFFF) << x << "," << y;
+
+    // Bits into a uniform 0 tile: the tile takes exactly the other's bits.
+    PixBlk1 c(0), d(0);
+    d.setPixel(63, 0, 0xFFFF);
+    d.setPixel(0, 63, 0xFFFF);
+    c.orWith(d);
+    ASSERT_NE(c.data, nullptr);
+    EXPECT_EQ(c.changed, 1);
+    EXPECT_EQ(c.getPixel(63, 0), 0xFFFF);
+    EXPECT_EQ(c.getPixel(0, 63), 0xFFFF);
+    EXPECT_EQ(c.getPixel(1, 1), 0);
+    // A uniform 0 changes nothing.
+    d.orWith(PixBlk1(0));
+    EXPECT_EQ(d.getPixel(1, 1), 0);
+    EXPECT_EQ(d.getPixel(63, 0), 0xFFFF);
+}
+
+TEST(PixBlk1Swap, ExchangesValueFlagAndBits)
+{
+    PixBlk1 a(0xFFFF), b(0);
+    b.setPixel(5, 6, 0xFFFF);
+    b.changed = 1;
+    PixBlk1::swap(a, b);
+    ASSERT_NE(a.data, nullptr);
+    EXPECT_EQ(a.getPixel(5, 6), 0xFFFF);
+    EXPECT_EQ(a.changed, 1);
+    EXPECT_EQ(b.data, nullptr);
+    EXPECT_EQ(b.value, 0xFFFF);
+    EXPECT_EQ(b.changed, 0);
+    EXPECT_EQ(a.depth, 1);
+    EXPECT_EQ(b.depth, 1);
+}
+
 } // namespace

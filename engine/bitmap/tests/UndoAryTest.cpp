@@ -108,6 +108,26 @@ TEST(UndoAry, DeletesItsUnits)
     EXPECT_EQ(log.lines, (Lines{"delete 1", "delete 2"}));
 }
 
+TEST(UndoAry, HolderDeletesWhatItStillHolds)
+{
+    EventLog log;
+    {
+        FBitmap::UndoAryPtr held(new UndoAry);
+        held->append(new RecordingUnit(log, 1));
+    }
+    EXPECT_EQ(log.lines, (Lines{"delete 1"}));
+    log.lines.clear();
+    UndoAry* taken = nullptr;
+    {
+        FBitmap::UndoAryPtr held(new UndoAry);
+        held->append(new RecordingUnit(log, 2));
+        taken = held.release();
+    }
+    EXPECT_TRUE(log.lines.empty());
+    delete taken;
+    EXPECT_EQ(log.lines, (Lines{"delete 2"}));
+}
+
 TEST(UndoAry, PackTreeVisitsEveryNodeOnce)
 {
     static std::vector<int>* order;

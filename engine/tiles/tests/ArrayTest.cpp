@@ -263,4 +263,21 @@ TEST(ArrayTest, FailedInsertLeavesTheArrayIntact)
     EXPECT_STREQ(a[3].text(), "c");
 }
 
+
+TEST(ArrayAppendMove, MovesAllAndEmptiesOther)
+{
+    QV::Array<int> a, b;
+    a.add(1);
+    b.add(2);
+    b.add(3);
+    a.appendMove(b);
+    EXPECT_EQ(contents(a), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(b.count(), 0);
+    EXPECT_EQ(b.capacity(), 0);
+    EXPECT_EQ(b.data(), nullptr);
+    QV::Array<int> empty;
+    a.appendMove(empty);
+    EXPECT_EQ(a.count(), 3);
+}
+
 } // namespace

@@ -213,4 +213,5 @@ TEST(PixBlk1, QuarterWriterAndReaderAgree)
     EXPECT_EQ(errorCode([&] { PixBlk1::readQuarter(t, v); }), 100005);
 }
 
+
 } // namespace

@@ -208,4 +208,25 @@ TEST(PixBlk8Ops, FillStaysByteTimes257)
     }
 }
 
+
+TEST(PixBlk8ShareData, SharesStorageKeepsFillAndFlag)
+{
+    QV::PixBlk8 source(0x1200);
+    source.expand();
+    source.data()[7] = 0x34;
+    QV::PixBlk8 target(0x5600);
+    target.expand();
+    target.changed = 0;
+    target.shareData(source);
+    EXPECT_EQ(target.data(), source.data());
+    EXPECT_EQ(source.refCount(), 2);
+    EXPECT_EQ(target.fill, 0x5656);   // the caller copies fill and flag
+    EXPECT_EQ(target.changed, 0);
+    // A uniform source leaves the target without storage.
+    QV::PixBlk8 flat(0);
+    target.shareData(flat);
+    EXPECT_FALSE(target.hasBlock());
+    EXPECT_EQ(source.refCount(), 1);
+}
+
 } // namespace

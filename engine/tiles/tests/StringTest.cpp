@@ -1,5 +1,10 @@
 #include "engine/tiles/String.h"
 
+#include "engine/tiles/MemArc.h"
+
+#include <cstdint>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,6 +46,18 @@ TEST(StringTest, CopiesOwnTheirText)
     QV::String d;
     c = d;
     EXPECT_EQ(c.text(), nullptr);
+}
+
+
+TEST(StringTest, WriteGivesLengthThenTextWithZero)
+{
+    uint8_t buf[16] = {};
+    QV::MemArc ar(buf, sizeof buf);
+    QV::String("ab").write(ar);
+    QV::String().write(ar);
+    const uint8_t expected[] = {3, 0, 0, 0, 'a', 'b', 0, 0, 0, 0, 0};
+    EXPECT_EQ(ar.position, 11);
+    EXPECT_EQ(std::memcmp(buf, expected, sizeof expected), 0);
 }
 
 } // namespace

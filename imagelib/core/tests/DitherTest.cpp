@@ -181,3 +181,30 @@ TEST(Dither, TransparentPixelWithoutEntryMapsAsBackground)
     EXPECT_EQ(idx[0], 1);   // the white background
     EXPECT_EQ(idx[1], 0);
 }
+
+// Error diffusion over a transparent background: the transparent pixels
+// pass no error on, so colours the palette holds come back exactly.
+TEST(Dither, TransparentPixelsPassNoErrorOn)
+{
+    const RGB32_t red{0, 0, 255, 255}, purple{0x81, 0x00, 0x7E, 255};
+    MemPicture pic(16, 8, true);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            pic.at(x, y) = x >= 2 && x < 6 ? red : x >= 9 && x < 13 ? purple : RGB32_t{0, 0, 0, 0};
+    PalInfo_t pal;
+    pal.transparentCount = 64;
+    quantize(pic, pal, PalInfo_t::kAdaptive);
+    ASSERT_EQ(3, pal.count);
+    ASSERT_EQ(2, pal.transIndex);
+    for (int y = 0; y < 8; ++y) {
+        // White, the background of the save flow, is held by no entry.
+        auto idx = dither(pic, pal, PalInfo_t::kDiffuse, y);
+        for (int x = 0; x < 16; ++x) {
+            const RGB32_t p = pic.at(x, y);
+            if (p.a == 0)
+                ASSERT_EQ(pal.transIndex, idx[size_t(x)]) << x << "," << y;
+            else
+                ASSERT_EQ(p.word(), pal.entries[idx[size_t(x)]].word()) << x << "," << y;
+        }
+    }
+}

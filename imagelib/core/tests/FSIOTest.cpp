@@ -252,3 +252,95 @@ TEST(StdIO, RemoveFlushAndBuffer)
     EXPECT_EQ(s.remove(p.c_str()), 0);
     EXPECT_NE(s.lastErrno(), 0);
 }
+
+namespace {
+std::string contentOf(const std::string& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Bytes of the temporary files a write has in the folder so far.
+uintmax_t bytesOnDisk(const fs::path& dir)
+{
+    uintmax_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".tmp")
+            n += fs::file_size(e.path());
+    return n;
+}
+
+// Opened for writing with a 64 KB buffer of the caller's.
+bool openBuffered(StdIO& s, const std::string& p, std::vector<char>& buf)
+{
+    buf.assign(1 << 16, 0);
+    return s.open(p.c_str(), "wb") == 1 && s.setBuffer(buf.data(), int32_t(buf.size())) == 0;
+}
+} // namespace
+
+TEST(StdIO, SeeksAndWritesKeepTheirPlaces)
+{
+    TempDir t;
+    std::string p = t.file("w.bin");
+    StdIO s;
+    std::vector<char> buf;
+    ASSERT_TRUE(openBuffered(s, p, buf));
+    EXPECT_EQ(s.write("abcdef", 6, 6, -1), 6);
+    EXPECT_EQ(s.seek(2, SEEK_SET), 2);
+    EXPECT_EQ(s.write("XY", 2, 2, -1), 2);
+    EXPECT_EQ(s.seek(0, SEEK_END), 6);
+    EXPECT_EQ(s.write("gh", 2, 2, -1), 2);
+    EXPECT_EQ(s.seek(-3, SEEK_CUR), 5);
+    EXPECT_EQ(s.putc('Z', 0), 'Z');
+    EXPECT_EQ(s.tell(), 6);
+    EXPECT_EQ(s.seek(0, SEEK_END), 8);
+    EXPECT_EQ(s.seek(10, SEEK_SET), 10);
+    EXPECT_EQ(s.write("!", 1, 1, -1), 1);
+    EXPECT_EQ(s.seek(0, SEEK_END), 11);
+    EXPECT_EQ(s.write("?", 1, 1, 4), 1);
+    EXPECT_EQ(s.tell(), 5);
+    EXPECT_EQ(s.seek(-1, SEEK_END), 10);
+    EXPECT_EQ(s.commit(), 1);
+    s.close();
+    EXPECT_EQ(contentOf(p), std::string("abXY?Zgh\0\0!", 11));
+}
+
+// Appending strip after strip, each after a seek to the end: the data stays
+// in the buffer until it is full (a seek that moves nowhere flushes nothing).
+TEST(StdIO, SeekToWhereItStandsKeepsTheBuffer)
+{
+    TempDir t;
+    std::string p = t.file("b.bin");
+    StdIO s;
+    std::vector<char> buf;
+    ASSERT_TRUE(openBuffered(s, p, buf));
+    const std::string strip(1000, 's');
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(s.seek(0, SEEK_END), 1000 * i);
+        EXPECT_EQ(s.write(strip.data(), 1000, 1000, -1), 1000);
+        EXPECT_EQ(s.seek(1000 * (i + 1), SEEK_SET), 1000 * (i + 1));
+    }
+    EXPECT_EQ(bytesOnDisk(t.dir), 0u);
+    EXPECT_EQ(s.commit(), 1);
+    s.close();
+    EXPECT_EQ(contentOf(p).size(), 10000u);
+}
+
+TEST(StdIO, SeekAfterTheEndClearsTheMark)
+{
+    TempDir t;
+    std::string p = t.file("e.bin", "0123456789");
+    StdIO s;
+    ASSERT_EQ(s.open(p.c_str(), "rb"), 1);
+    char buf[16];
+    EXPECT_EQ(s.read(buf, 16, 0, -1), 10);
+    EXPECT_EQ(s.eof(), -1);
+    EXPECT_EQ(s.seek(10, SEEK_SET), 10);
+    EXPECT_EQ(s.eof(), 0);
+    EXPECT_EQ(s.seek(-4, SEEK_CUR), 6);
+    EXPECT_EQ(s.getc(0), '6');
+    EXPECT_EQ(s.tell(), 7);
+    EXPECT_EQ(s.read(buf, 2, 2, 1), 2);
+    EXPECT_EQ(std::string(buf, 2), "12");
+    EXPECT_EQ(s.tell(), 3);
+}

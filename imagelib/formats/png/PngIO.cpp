@@ -36,6 +36,14 @@ void storeChoice(SAVEINFO& info)
 
 namespace {
 
+// The ancillary chunks libpng would otherwise take in, less tRNS and pHYs.
+const png_byte kSkippedChunks[] = "bKGD\0cHRM\0cICP\0cLLI\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0mDCV\0"
+                                  "oFFs\0pCAL\0sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
+
+// The largest chunk libpng may buffer: those it still reads (IHDR, PLTE,
+// tRNS, pHYs) are under 1 KB; image data is streamed, not buffered.
+constexpr png_alloc_size_t kMaxChunkAlloc = 65536;
+
 int64_t dibRowBytes(int64_t bits, int64_t width) { return (bits * width + 31) / 32 * 4; }
 
 // Strip rows: the whole image when interlaced or small, else about a tenth.
@@ -157,6 +165,14 @@ protected:
             throw ImageLIB::Err(kErrMemory);
         png_set_read_fn(png_, this, onRead);
         png_set_user_limits(png_, kMaxSide, kMaxSide);
+        // libpng sizes a chunk's buffer from its declared length before it
+        // reads the data, so a short file can claim gigabytes. Only the
+        // chunks read here are handed to libpng; the rest are skipped
+        // through a small buffer.
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                    static_cast<int>(sizeof kSkippedChunks / 5));
+        png_set_chunk_malloc_max(png_, kMaxChunkAlloc);
     }
 
     void createWrite()

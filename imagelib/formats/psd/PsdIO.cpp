@@ -238,6 +238,10 @@ void PsdIO::readHeaderInto(BufRd& rd, PsdFileRec& rec, int64_t fileSize)
             count = c < 0 ? -c : c;
             if (count < 1 || count > 32767)
                 fail(kErrDamaged);
+            // The sign says the composite's first extra channel is its
+            // transparency, whatever the channel names say.
+            if (c < 0 && channels > samples)
+                rec.mergedAlpha = 1;
         }
     }
     rec.layerCount = rec.version == 25 ? 0 : count;

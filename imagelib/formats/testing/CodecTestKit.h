@@ -94,6 +94,34 @@ inline Picture makePicture(int w, int h, bool deep, bool alpha, unsigned seed)
     return p;
 }
 
+// A red and a purple block on a clear background: palette saves with error
+// diffusion must give both colours back exactly.
+inline Picture blocksOnClear()
+{
+    Picture p(16, 8, false, true);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            p.at(x, y) = x >= 2 && x < 6   ? RGB32_t{0, 0, 255, 255}
+                         : x >= 9 && x < 13 ? RGB32_t{0x81, 0x00, 0x7E, 255}
+                                            : RGB32_t{0, 0, 0, 0};
+    return p;
+}
+
+// Each opaque pixel of the picture comes back as it was, each clear one clear.
+inline void expectOpaqueKept(const Picture& want, const Picture& got)
+{
+    ASSERT_EQ(want.width, got.width);
+    ASSERT_EQ(want.height, got.height);
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            const RGB32_t w = want.at(x, y);
+            if (w.a == 0)
+                ASSERT_EQ(0, got.at(x, y).a) << x << "," << y;
+            else
+                ASSERT_EQ(w.word(), got.at(x, y).word()) << x << "," << y;
+        }
+}
+
 // Sends a picture to a writer.
 struct PictureSource : iPIXIO {
     const Picture& pic;

@@ -184,13 +184,11 @@ bool TifHandle::open(const char* name, const char* mode)
     }
     pending_ = 0;
     pos_ = 0;
-    // Strips are small and many: a larger read buffer saves a system call
-    // for every few kilobytes.
-    if (!writing_) {
-        ioBuffer_.reset(new (std::nothrow) char[kIoBuffer]);
-        if (ioBuffer_)
-            stream_->setBuffer(ioBuffer_.get(), kIoBuffer);
-    }
+    // Strips are small and many: a larger buffer saves a system call for
+    // every few kilobytes, reading and writing alike.
+    ioBuffer_.reset(new (std::nothrow) char[kIoBuffer]);
+    if (ioBuffer_)
+        stream_->setBuffer(ioBuffer_.get(), kIoBuffer);
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts)
         throw ImageLIB::Err(kErrMemory);

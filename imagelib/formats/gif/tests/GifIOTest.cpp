@@ -409,6 +409,15 @@ TEST_F(GifTest, SavesAndLoadsThroughTheDispatcher)
     }
 }
 
+TEST_F(GifTest, DefaultSaveKeepsOpaqueColoursBesideTransparency)
+{
+    const Picture pic = blocksOnClear();
+    ASSERT_EQ(0, errorOf([&] { saveWith(gif, tmp.path("t.gif"), pic); }));
+    PictureSink sink;
+    ASSERT_EQ(0, load(tmp.path("t.gif"), sink));
+    expectOpaqueKept(pic, sink.pic);
+}
+
 TEST_F(GifTest, ReadsFilesMadeByImageMagick)
 {
     if (!haveMagick())

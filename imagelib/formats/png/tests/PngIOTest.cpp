@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its runtime exports them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                          void (*)(const volatile void*));
+#endif
 
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <filesystem>
 
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/testing/CodecTestKit.h"
@@ -113,6 +120,53 @@ std::vector<Chunk> chunks(const std::vector<uint8_t>& f)
 }
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+std::vector<uint8_t> pngSignature() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }
+
+void putBe32(std::vector<uint8_t>& f, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i)
+        f.push_back(uint8_t(v >> (8 * i)));
+}
+
+// One chunk with its length and CRC.
+void appendChunk(std::vector<uint8_t>& f, const char* type, const std::vector<uint8_t>& data)
+{
+    putBe32(f, uint32_t(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    f.insert(f.end(), body.begin(), body.end());
+    putBe32(f, uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+// The largest single allocation while it is watching (address-sanitizer
+// builds only: elsewhere it sees nothing and answers 0).
+struct LargestAllocation {
+    static inline std::atomic<size_t> largest{0};
+    static inline std::atomic<bool> watching{false};
+#if defined(__SANITIZE_ADDRESS__)
+    static void onAlloc(const volatile void*, size_t n)
+    {
+        if (!watching)
+            return;
+        size_t cur = largest;
+        while (n > cur && !largest.compare_exchange_weak(cur, n)) {
+        }
+    }
+    static void onFree(const volatile void*) {}
+#endif
+    LargestAllocation()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        static const int installed = __sanitizer_install_malloc_and_free_hooks(onAlloc, onFree);
+        (void)installed;
+#endif
+        largest = 0;
+        watching = true;
+    }
+    ~LargestAllocation() { watching = false; }
+    size_t bytes() const { return largest; }
+};
 
 class PngTest : public testing::Test {
 protected:
@@ -443,6 +497,16 @@ TEST_F(PngTest, PaletteSavesPickTypeAndDepth)
     }
 }
 
+TEST_F(PngTest, SixteenColourSaveKeepsOpaqueColoursBesideTransparency)
+{
+    io().saveInfo().colourChoice = 1;
+    const Picture pic = blocksOnClear();
+    ASSERT_EQ(0, errorOf([&] { saveWith(png, tmp.path("t.png"), pic); }));
+    PictureSink sink;
+    ASSERT_EQ(0, load(tmp.path("t.png"), sink));
+    expectOpaqueKept(pic, sink.pic);
+}
+
 TEST_F(PngTest, EachFilterRowWritesThatFilter)
 {
     for (int row = 0; row < 5; ++row) {
@@ -577,23 +641,80 @@ TEST_F(PngTest, DiskFullKeepsTheOldFile)
 TEST_F(PngTest, InterlacedImageBeyondTheBlockLimitIsRefused)
 {
     // 2,000 x 2,000 RGBA at 16 bits is 32 MB held whole.
-    std::vector<uint8_t> f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto chunk = [&f](const char* type, std::vector<uint8_t> data) {
-        uint32_t n = uint32_t(data.size());
-        for (int i = 3; i >= 0; --i)
-            f.push_back(uint8_t(n >> (8 * i)));
-        std::vector<uint8_t> body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        f.insert(f.end(), body.begin(), body.end());
-        uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
-        for (int i = 3; i >= 0; --i)
-            f.push_back(uint8_t(crc >> (8 * i)));
-    };
-    chunk("IHDR", {0, 0, 0x07, 0xD0, 0, 0, 0x07, 0xD0, 16, 6, 0, 0, 1});
-    chunk("IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
-    chunk("IEND", {});
+    std::vector<uint8_t> f = pngSignature();
+    appendChunk(f, "IHDR", {0, 0, 0x07, 0xD0, 0, 0, 0x07, 0xD0, 16, 6, 0, 0, 1});
+    appendChunk(f, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    appendChunk(f, "IEND", {});
     writeBytes(tmp.path("big.png"), f);
     BlockLimit limit(16 << 20);
     PictureSink sink;
     EXPECT_EQ(kErrMemory, load(tmp.path("big.png"), sink));
 }
+
+// A chunk that claims nearly 2 GB in a file of a few dozen bytes is refused
+// without libpng buffering what the length claims, whichever chunk it is.
+TEST_F(PngTest, HugeChunkLengthInAShortFileIsRefusedCheaply)
+{
+    const char* const types[] = {"bKGD", "cHRM", "eXIf", "gAMA", "hIST", "iCCP", "iTXt", "pCAL", "pHYs", "sBIT",
+                                 "sCAL", "sPLT", "sRGB", "sTER", "tEXt", "tIME", "tRNS", "zTXt", "juNK", "juNk"};
+    for (const char* type : types) {
+        SCOPED_TRACE(type);
+        std::vector<uint8_t> f = pngSignature();
+        appendChunk(f, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0});
+        putBe32(f, 0x7FFFFF00u);
+        f.insert(f.end(), type, type + 4);
+        f.insert(f.end(), 16, uint8_t('x'));
+        writeBytes(tmp.path("huge.png"), f);
+        PictureSink sink;
+        LargestAllocation watch;
+        EXPECT_EQ(kErrUnsupported, load(tmp.path("huge.png"), sink));
+        EXPECT_LT(watch.bytes(), size_t(1) << 20);
+    }
+}
+
+// Ancillary chunks the reader skips may still be large when the file holds them.
+TEST_F(PngTest, LargeSkippedChunksStillLoad)
+{
+    PngSpec s = spec(2, 8, 3, 2, 11);
+    ASSERT_TRUE(writePngFile(tmp.path("small.png"), s));
+    const auto good = readBytes(tmp.path("small.png"));
+    for (const char* type : {"tEXt", "iCCP", "eXIf", "juNK"}) {
+        SCOPED_TRACE(type);
+        std::vector<uint8_t> data(3 << 20, uint8_t('x'));
+        data[1] = 0;
+        std::vector<uint8_t> f(good.begin(), good.begin() + 33);
+        appendChunk(f, type, data);
+        f.insert(f.end(), good.begin() + 33, good.end());
+        writeBytes(tmp.path("big.png"), f);
+        PictureSink sink;
+        ASSERT_EQ(0, load(tmp.path("big.png"), sink));
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+    }
+}
+
+#ifdef TV_PNG_CRASHERS
+// libpng's own damaged files (kept in the PNG fuzz corpus) are refused
+// without any allocation near what their chunk lengths claim.
+TEST_F(PngTest, LibpngCrasherFilesAreRefusedCheaply)
+{
+    namespace fs = std::filesystem;
+    int seen = 0;
+    for (const auto& e : fs::directory_iterator(TV_PNG_CRASHERS)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("libpng-crasher-", 0) != 0)
+            continue;
+        SCOPED_TRACE(name);
+        ++seen;
+        writeBytes(tmp.path("c.png"), readBytes(e.path().string()));
+        PictureSink sink;
+        LargestAllocation watch;
+        // Empty ancillary chunks are legal: that file is a sound image.
+        const bool sound = name.find("empty_ancillary") != std::string::npos;
+        EXPECT_EQ(sound, 0 == load(tmp.path("c.png"), sink));
+        EXPECT_LT(watch.bytes(), size_t(32) << 20);
+    }
+    EXPECT_GE(seen, 20);
+}
+#endif

@@ -525,6 +525,62 @@ TEST_F(PsdTest, TransparencyOfTheComposite)
     EXPECT_EQ(errorOf([&] { loadAll(makePsd(bad)); }), kErrDamaged);
 }
 
+// A negative layer count makes the composite's first extra channel its
+// transparency; a positive one leaves extra channels (spot colours, saved
+// selections) alone unless resource 1006 names the first one so.
+TEST_F(PsdTest, NegativeLayerCountGivesTheCompositeTransparency)
+{
+    const std::vector<uint8_t> named = {12, 'T', 'r', 'a', 'n', 's', 'p', 'a', 'r', 'e', 'n', 'c', 'y'};
+    const std::vector<uint8_t> other = {7, 'A', 'l', 'p', 'h', 'a', ' ', '1'};
+    struct Case {
+        const char* what;
+        bool negative;
+        int channels;
+        std::vector<uint8_t> names;   // resource 1006, none when empty
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"negative count", true, 4, {}, true},
+        {"negative count and a named transparency", true, 4, named, true},
+        {"negative count and another name", true, 5, other, true},
+        {"negative count without an extra channel", true, 3, {}, false},
+        {"positive count with a spot channel", false, 4, {}, false},
+        {"positive count with another name", false, 4, other, false},
+        {"positive count and a named transparency", false, 4, named, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PsdSpec s = rgbFile();
+        s.channels = c.channels;
+        for (int extra = 3; extra < c.channels; ++extra)
+            s.merged.insert(s.merged.end(), {0, 255, 128, uint8_t(extra)});
+        if (!c.names.empty())
+            s.resources = {{1006, c.names}};
+        s.layers = {rgbLayer(0, 0, 1, 1, 1, true)};
+        s.negativeCount = c.negative;
+        std::vector<Image> imgs;
+        ASSERT_EQ(0, errorOf([&] { imgs = loadAll(makePsd(s), [](PixCaps_t& caps) { caps.maxImages = 1; }); }));
+        ASSERT_EQ(1u, imgs.size());
+        EXPECT_EQ(c.alpha ? 1 : 0, imgs[0].pix[0].hasAlpha ? 1 : 0);
+        EXPECT_EQ(imgs[0].px[0][0], rgb(10, 20, 30, c.alpha ? 0 : 255));
+        EXPECT_EQ(imgs[0].px[0][2], rgb(12, 22, 32, c.alpha ? 128 : 255));
+        EXPECT_EQ(imgs[0].px[0][3], rgb(13, 23, 33, c.alpha ? 3 : 255));
+    }
+    // Greyscale: the second channel.
+    PsdSpec g;
+    g.mode = 1;
+    g.channels = 2;
+    g.merged = {10, 20, 30, 40, 0, 255, 7, 8};
+    LayerSpec grey;
+    grey.bottom = grey.right = 1;
+    grey.channels = {{-1, rawChannel({200})}, {0, rawChannel({5})}};
+    g.layers = {grey};
+    g.negativeCount = true;
+    auto gi = loadAll(makePsd(g), [](PixCaps_t& caps) { caps.maxImages = 1; });
+    EXPECT_EQ(gi[0].px[0][0], rgb(10, 10, 10, 0));
+    EXPECT_EQ(gi[0].px[0][2], rgb(30, 30, 30, 7));
+}
+
 std::vector<uint8_t> resolution(uint32_t fixed)
 {
     Bytes b;
