@@ -45,9 +45,9 @@ uint32_t at(W32Bmp& b, int x, int y)
 
 // One file of the built-in formats, ready to be requested.
 struct Request {
+    int one = 1;   // before the list, which reads it
     ImageFile list;
     tarv::PageNotice notice;
-    int one = 1;
     explicit Request(const std::string& path) : list(0, ImageLIB::FileIO{}, &one, 0)
     {
         int e = list.findFormat(PathBuf(path.c_str()).ext());
@@ -107,9 +107,7 @@ TEST_F(Preview, ThreeQuickRequestsLeaveTheLastPicture)
         ASSERT_TRUE(wintest::saveImage(paths[i], src));
     }
     Request a(paths[0]), b(paths[1]), c(paths[2]);
-    ASSERT_TRUE(a.ok);
-    ASSERT_TRUE(b.ok);
-    ASSERT_TRUE(c.ok);
+    ASSERT_TRUE(a.ok && b.ok && c.ok);
     long before = preview.jobs();
     preview.request(a.notice, nullptr);
     preview.request(b.notice, nullptr);
