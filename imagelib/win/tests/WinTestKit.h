@@ -260,8 +260,13 @@ inline void screenshot(HWND wnd, const std::string& name)
     HGDIOBJ old = SelectObject(mem, bmp);
     BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
     GdiFlush();
-    CreateDirectoryA("screenshots", nullptr);
-    std::string path = "screenshots\\" + name + ".bmp";
+    // Beside the test program: the dialogs change the current folder.
+    char exe[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string folder(exe);
+    folder = folder.substr(0, folder.find_last_of('\\') + 1) + "screenshots";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string path = folder + "\\" + name + ".bmp";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         uint32_t row = uint32_t((w * 3 + 3) & ~3), image = row * uint32_t(h);
         BITMAPFILEHEADER fh{};
