@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "imagelib/core/ImageFile.h"
 #include "imagelib/win/QVFilePreview.h"
@@ -120,20 +122,80 @@ TEST_F(Preview, ThreeQuickRequestsLeaveTheLastPicture)
     EXPECT_EQ(at(bmp, 60, 10), face());
 }
 
-// A 30,000 x 1,000 picture of every writable format: cancel and stop
-// return while it loads, and the worker ends with the preview.
+// Files of the read-only formats, written by hand: a top-down Targa and
+// a run-length PCX of three planes, each byte stored as a run of one.
+void writeTarga(const std::string& path, int w, int h)
+{
+    std::vector<uint8_t> v(18, 0);
+    v[2] = 2;
+    v[12] = uint8_t(w);
+    v[13] = uint8_t(w >> 8);
+    v[14] = uint8_t(h);
+    v[15] = uint8_t(h >> 8);
+    v[16] = 24;
+    v[17] = 0x20;
+    v.reserve(v.size() + size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            v.push_back(uint8_t(x));
+            v.push_back(uint8_t(y));
+            v.push_back(0x40);
+        }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(v.data(), 1, v.size(), f);
+    std::fclose(f);
+}
+
+void writePcx(const std::string& path, int w, int h)
+{
+    std::vector<uint8_t> v(128, 0);
+    v[0] = 10;
+    v[1] = 5;
+    v[2] = 1;
+    v[3] = 8;
+    auto put16 = [&](size_t at, int x) {
+        v[at] = uint8_t(x);
+        v[at + 1] = uint8_t(x >> 8);
+    };
+    put16(8, w - 1);
+    put16(10, h - 1);
+    put16(12, 72);
+    put16(14, 72);
+    v[65] = 3;
+    put16(66, w + (w & 1));
+    put16(68, 1);
+    for (int y = 0; y < h; ++y)
+        for (int plane = 0; plane < 3; ++plane)
+            for (int x = 0; x < w + (w & 1); ++x) {
+                uint8_t b = uint8_t(plane == 0 ? x : plane == 1 ? y : 0x40);
+                if (b >= 0xC0)
+                    v.push_back(0xC1);
+                v.push_back(b);
+            }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(v.data(), 1, v.size(), f);
+    std::fclose(f);
+}
+
+// A 30,000 x 1,000 picture of every format that can hold one: cancel and
+// stop return while it loads, and the worker ends with the preview.
 TEST_F(Preview, CancelAndStopReturnWhileLargeFilesLoad)
 {
     wintest::TempDir dir("tarvlib_preview_c");
     wintest::RampSource src(30000, 1000, wintest::ramp);
-    for (const char* ext : {"bmp", "jpg", "png", "tif", "gif"}) {
+    writeTarga(dir.file("large.tga"), 30000, 1000);
+    writePcx(dir.file("large.pcx"), 30000, 1000);
+    for (const char* ext : {"bmp", "jpg", "png", "tif", "gif", "tga", "pcx"}) {
         std::string path = dir.file(std::string("large.") + ext);
-        ASSERT_TRUE(wintest::saveImage(path, src)) << ext;
+        if (std::string(ext) != "tga" && std::string(ext) != "pcx") {
+            ASSERT_TRUE(wintest::saveImage(path, src)) << ext;
+        }
         Request rq(path);
         ASSERT_TRUE(rq.ok) << ext;
-        long before = preview.jobs();
         preview.request(rq.notice, nullptr);
+        long before = preview.jobs();
         preview.cancel();
+        // The job of this file ended (the one left running before it too).
         EXPECT_EQ(preview.jobs() - before, 1) << ext;
         for (int x = 0; x < kW; x += 11)
             ASSERT_EQ(at(bmp, x, 48), face()) << ext;
