@@ -122,9 +122,10 @@ int QVFileDialog::run(HWND owner, const ImageLIB::FileDlg& request, ImageLIB::Fi
     int initial = memory(save_).index;
     if (initial < 0 || initial >= entries_)
         initial = entries_ - 1;
-    if (request.file && *request.file) {
-        initial = tarv::chooseInitial(*list_, request.file, initial);
-        copyBounded(files.list(), request.file, size_t(std::min(files.capacity(), int32_t(MAX_PATH))));
+    PathBuf initialName(request.file ? request.file : "");
+    if (initialName.ok() && *initialName.ext()) {
+        initial = tarv::chooseInitial(*list_, initialName, initial);
+        copyBounded(files.list(), initialName, size_t(std::min(files.capacity(), int32_t(MAX_PATH))));
     }
     format_ = filter_ = initial;
     ofn_.nFilterIndex = DWORD(initial + 1);
