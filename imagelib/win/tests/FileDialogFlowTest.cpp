@@ -171,6 +171,32 @@ TEST_F(Dialogs, SavePageChoicesReachTheRecordsAfterOk)
     EXPECT_EQ(tiff().saveInfo().byteOrder, 1);
 }
 
+TEST_F(Dialogs, OpenPageChoicesReachTheRecordAfterOk)
+{
+    wintest::TempDir dir("tarvlib_dlg_open_ok");
+    wintest::RampSource src(16, 8, wintest::ramp);
+    ASSERT_TRUE(wintest::saveImage(dir.file("photo.jpg"), src));
+    rq.folder = dir.path.c_str();
+    DialogHook hook([&](QVFileDialog& d, HWND sys) {
+        pump(sys);
+        ASSERT_TRUE(wintest::selectFile(sys, "photo.jpg"));
+        ASSERT_EQ(d.page(2), tarv::pages::jpgLoad());
+        HWND dpi = pageItem(d, 2, 1063);
+        SetWindowTextA(dpi, "");
+        for (char c : std::string("3x50"))   // the letter is refused
+            SendMessageA(dpi, WM_CHAR, WPARAM(c), 0);
+        SendMessageA(pageItem(d, 2, 1068), BM_CLICK, 0, 0);
+        wintest::click(sys, IDOK);
+    });
+    jpeg().loadInfo() = JPG_FILE::JPGDLG::LOADINFO{};
+    ASSERT_EQ(open(), 1);
+    EXPECT_EQ(jpeg().loadInfo().head.dpi, 350);
+    EXPECT_EQ(jpeg().loadInfo().grey, 1);
+    EXPECT_EQ(jpeg().loadInfo().active, 0);
+    EXPECT_EQ(std::string(files.list()), dir.file("photo.jpg"));
+    jpeg().loadInfo() = JPG_FILE::JPGDLG::LOADINFO{};
+}
+
 TEST_F(Dialogs, CancelKeepsPageChoicesAndClearsTheHeadWords)
 {
     rq.value0 = 5;
