@@ -50,6 +50,7 @@ public:
     class UndoActiveChildMove;
     class UndoOffset;
     class UndoOffsetSelection;
+    class UndoPath;
 
     // The engine's progress receiver; the base does nothing.
     class Progress {

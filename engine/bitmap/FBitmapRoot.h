@@ -9,12 +9,29 @@
 
 namespace QV {
 
-// A document path, owned by the root; the geometry code gives it its body.
+// A document path; the geometry code gives it its body. Counted: the
+// root's path list holds one reference and every undo unit of the path one
+// more, so that undo never reaches a path that is gone.
 class RootPath {
 public:
+    RootPath() = default;
+    RootPath(const RootPath&) = delete;
+    RootPath& operator=(const RootPath&) = delete;
     virtual ~RootPath() = default;
     // The path's record (its header and its own data).
     virtual void write(ARCBase& archive) = 0;
+
+    void retain() { ++references_; }
+    // The last release deletes the path.
+    void release()
+    {
+        if (--references_ == 0)
+            delete this;
+    }
+    int references() const { return references_; }
+
+private:
+    int references_ = 1;
 };
 
 class Pinsel;
