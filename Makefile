@@ -62,6 +62,7 @@ tsan:
 	cd $(TSANDIR) && ctest --output-on-failure -j $(JOBS) -L tsan
 
 bench: deps
+	bash scripts/install-bench-deps.sh
 	cmake -S . -B $(BENCHDIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON >/dev/null
 	cmake --build $(BENCHDIR) -j $(JOBS)
 	@for b in $(BENCHDIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done

@@ -1,5 +1,7 @@
 #include "engine/bitmap/DocumentTrees.h"
 
+#include "engine/bitmap/BlendKernels.h"
+
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
@@ -109,11 +111,18 @@ FBitmapRoot* newLayeredDocumentTree(int width, int height)
 
 namespace {
 
-NodeMerger merger = nullptr;
 RootPathCopier pathCopier = nullptr;
 
 FBitmap* copyNode(FBitmap* src, int w, int h, int depth);
 FBitmap* copyAdjustment(FBitmap* src, int w, int h, int depth);
+
+// A node's pixels carried into a node of another size or depth: normal
+// mode, the source's coverage into the target's mask.
+void mergeInto(FBitmap* target, FBitmap* source)
+{
+    const Array<FBitmap*> noMasks;
+    target->mergeFrom(BlendNormal, source, noMasks, true, true, false, nullptr);
+}
 
 int planeDepth(const FBitmap* n)
 {
@@ -132,9 +141,7 @@ FBitmap* copyPlane(FBitmap* src, int w, int h, int depth)
         p->copyContent(src);
         p->setOffset(src->offset);
     } else {
-        if (!merger)
-            throw Err(ErrMissing);
-        merger(p.get(), src);
+        mergeInto(p.get(), src);
     }
     copyNodeAttributes(p.get(), src);
     return p.release();
@@ -186,8 +193,6 @@ FBitmap* copyRGB(FBitmap* src, int w, int h, int depth)
         copyNodeAttributes(n.get(), src);
         return n.release();
     }
-    if (!merger)
-        throw Err(ErrMissing);
     FBitmapPtr n(FBitmapRGB::create(w, h, src->mask != nullptr, src->secondary != nullptr, d));
     if (!n.get())
         throw Err(ErrNoMemory);
@@ -202,12 +207,12 @@ FBitmap* copyRGB(FBitmap* src, int w, int h, int depth)
         for (int i = 0; i < 3; ++i)
             if (FBitmap* c = src->channel(i))
                 c->setVisibleAll(true);
-        merger(n.get(), src);
+        mergeInto(n.get(), src);
     }
     for (int i = 0; i < 3; ++i)
         copyNodeAttributes(n->channel(i), src->channel(i));
     if (src->secondary && n->secondary) {
-        merger(n->secondary, src->secondary);
+        mergeInto(n->secondary, src->secondary);
         copyNodeAttributes(n->secondary, src->secondary);
     }
     copyNodeAttributes(n.get(), src);
@@ -344,10 +349,8 @@ FBitmap* copyAdjustment(FBitmap* src, int w, int h, int depth)
     if (c0) {
         if (w == c0->width && h == c0->height && d == planeDepth(c0))
             plane->copyContent(c0);
-        else if (merger)
-            merger(plane.get(), c0);
         else
-            throw Err(ErrMissing);
+            mergeInto(plane.get(), c0);
         plane->setName(c0->name.text() ? c0->name.text() : "");
     }
     FBitmapMLT::setChannel(layer, 0, plane.release(), true);
@@ -370,7 +373,6 @@ FBitmap* copyFilterLayer(FBitmap* node, int width, int height, int depth)
     }
 }
 
-void setNodeMerger(NodeMerger m) { merger = m; }
 void setRootPathCopier(RootPathCopier c) { pathCopier = c; }
 
 FBitmap* copyTree(FBitmap* node, int width, int height, int depth)

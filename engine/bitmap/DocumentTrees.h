@@ -28,13 +28,6 @@ FBitmap* copyTreeSameDepth(FBitmap* node, int width, int height);
 // other node or when anything fails.
 FBitmap* copyFilterLayer(FBitmap* node, int width, int height, int depth);
 
-// Carries a node's pixels into another node of another size or depth (the
-// merge of the compositing code, normal mode with the source's coverage
-// into the target's mask). Without it only copies at the source's own size
-// and depth can be made.
-using NodeMerger = void (*)(FBitmap* target, FBitmap* source);
-void setNodeMerger(NodeMerger merger);
-
 // Copies a path of a document root; the geometry code installs it.
 class RootPath;
 using RootPathCopier = RootPath* (*)(RootPath* path);

@@ -307,6 +307,29 @@ public:
     void composeSingle(PixBlk16& block, const Point& origin);
     void getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBlk16& coverage, const Point& origin);
 
+    // --- merging ---
+    // Composites source into this node by blend mode, or erases (-1) or
+    // replaces (-2) through the region of the masks; tileRect (tile
+    // indexes, may be null) limits the tiles. 0 when this node is not
+    // editable.
+    uint8_t mergeFrom(int mode, FBitmap* source, const Array<FBitmap*>& masks, bool useMask, bool notify,
+                      bool forceNotify, const Rect* tileRect);
+    // Unites a one-channel source's coverage into this node, never lowering
+    // a sample; new values are cut at the ceiling (0xFFFF: none).
+    void mergeCoverage(FBitmap* source, bool notify, const Rect* tileRect, uint16_t ceiling);
+    // Stamps the colour source (this node when null), displaced by p, through
+    // the brush footprint.
+    void stampFrom(const Point& p, const Array<FBitmap*>& masks, FBitmap* brush, FBitmap* colourSource,
+                   bool useSourceMasks, bool useMask, bool notify);
+    // A new node holding the selected part of this node, the selection's
+    // coverage as its mask; null when nothing is selected. The argument is
+    // not read.
+    FBitmap* copySelection(int unused);
+    // The sample at the point, 0 outside a bounded node.
+    uint16_t pixelAt(const Point& p);
+    // Whether the node's coverage at the point is not 0.
+    bool isSetAt(const Point& p);
+
     // A new one-bit bitmap of the node's size holding, tile by tile, the
     // outline ring of the node (or of its mask); null when that source is
     // missing or not a plane. The caller owns it.

@@ -4,6 +4,7 @@
 #include "engine/bitmap/NodeMarkers.h"
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Err.h"
+#include "engine/tiles/Memory.h"
 #include "engine/tiles/TileRecord.h"
 
 namespace QV {
@@ -38,6 +39,8 @@ FBitmapRoot::~FBitmapRoot()
     for (int i = 0; i < paths.count(); ++i)
         paths[i]->release();
     paths.clear();
+    memFree(outlinePattern);
+    outlinePattern = nullptr;
     // Children die while the root is still a root.
     destroyChildren();
 }
@@ -53,6 +56,7 @@ void FBitmapRoot::initRoot()
     storedLevel.fillValue(0x8000);
     root = this;
     activePath = nullptr;
+    buildOutlinePattern();
 }
 
 int FBitmapRoot::appendChannelSlot() { return selectionSlots.add(nullptr); }
@@ -87,24 +91,72 @@ void FBitmapRoot::setChannelSlot(int index, FBitmap* node)
     installSelection(index, node);
 }
 
+namespace {
+
+// The content of a saved selection in document coordinates, told to the
+// document's caches.
+void broadcastContent(FBitmapRoot* root, FBitmap* node)
+{
+    Rect c;
+    node->getContentRect(c, 0);
+    if (c.isSet())
+        root->broadcastRect(c - Point(-node->offset.x, -node->offset.y), true);
+}
+
+// A new selection cache of the node's present size in place of its old one.
+void renewSelectionCache(FBitmap* node)
+{
+    auto* fresh = new FBitmap::CacheSelection2(node);
+    try {
+        node->addCache(fresh, true);
+    } catch (...) {
+        delete fresh;
+        throw;
+    }
+    if (FBitmap::CacheSelection2* old = node->selectionCacheGrid) {
+        node->removeCache(old, false, true);
+        delete old;
+    }
+    node->selectionCacheGrid = fresh;
+}
+
+} // namespace
+
 void FBitmapRoot::installSelection(int index, FBitmap* node)
 {
     FBitmap* old = selectionSlots[index];
     if (old == node)
         return;
     if (old) {
+        broadcastContent(this, old);
         detachTree(old);
         old->isChannel = 0;
-        delete old->selectionCacheGrid;
-        old->selectionCacheGrid = nullptr;
+        if (CacheSelection2* c = old->selectionCacheGrid) {
+            old->removeCache(c, false, true);
+            delete c;
+            old->selectionCacheGrid = nullptr;
+        }
     }
     selectionSlots[index] = node;
-    if (node) {
-        attachTree(node);
-        node->isChannel = 1;
-        if (selectionMode != 16)
-            node->invalidateAll(true);
+    if (!node)
+        return;
+    attachTree(node);
+    node->isChannel = 1;
+    if (selectionMode != 16) {
+        Rect b;
+        node->getBounds(b);
+        broadcastRect(b - Point(-node->offset.x, -node->offset.y), true);
     }
+    renewSelectionCache(node);
+    broadcastContent(this, node);
+}
+
+void FBitmapRoot::selectionCache()
+{
+    for (int i = 0; i < selectionSlots.count(); ++i)
+        if (FBitmap* n = selectionSlots[i])
+            renewSelectionCache(n);
+    broadcastToCaches(true);
 }
 
 void FBitmapRoot::writeData(ARCBase& ar, Progress*)

@@ -35,6 +35,8 @@ private:
 };
 
 class Pinsel;
+class PixBlk1;
+class PixBlk8;
 
 // An unfinished tool operation kept by the document.
 class PendingOp {
@@ -59,6 +61,8 @@ public:
     void setChannelSlot(int index, FBitmap* node) override;
     void writeData(ARCBase& archive, Progress* progress) override;
     int memorySize() override { return 2664; }
+    // Gives every saved selection a new selection cache of its size.
+    void selectionCache() override;
 
     // The state every way of making a root starts from.
     void initRoot();
@@ -67,6 +71,43 @@ public:
     void installSelection(int index, FBitmap* node);
     // Reads what writeData wrote after the common node data.
     void readData(ARCBase& archive);
+
+    // --- pending tool operations: a stack, top last ---
+    void pushAid(PendingOp* op);
+    // Takes the top entry off without deleting it.
+    void popAid();
+    PendingOp* topAid() const;
+    // Ends and deletes every pending operation, top first; true when there
+    // was one.
+    bool endAllAids(Pinsel* engine);
+
+    // --- the moving outline ---
+    void buildOutlinePattern();
+    void tickOutline();
+    void forgetSelectionDisplay();
+    // Shades the three 8-bit channel tiles of a display tile where the
+    // coverage is set, with the pattern window of the first phase; the
+    // reverse form uses the second phase, running the other way.
+    void shadeOutline(PixBlk8& red, PixBlk8& green, PixBlk8& blue, const PixBlk1& coverage);
+    void shadeOutlineReverse(PixBlk8& red, PixBlk8& green, PixBlk8& blue, const PixBlk1& coverage);
+    // Queries over the outlines and coverage of the visible active nodes at
+    // a 64x64 window of the document.
+    bool activeOutlineTouches(const Point& origin);
+    void activeOutlineBlock(PixBlk1& out, const Point& origin);
+    void activeCoverageBlock(PixBlk16& out, const Point& origin);
+
+    // --- active nodes ---
+    // Takes every active node out of the tree; the caller owns the undo
+    // list (null when there was nothing to take).
+    UndoAry* dropActiveNodes();
+    // Orders the visible active nodes of each parent by their place among
+    // its children, within the list positions they hold.
+    void sortActiveNodes();
+    // Merges every active node into its parent, then drops them when asked.
+    UndoAry* mergeActiveNodes(bool alsoDrop);
+    // A plain bitmap of the root's size (depth 1, 8 or 16) holding the
+    // masks of the visible active nodes; the caller owns it.
+    FBitmap* activeNodesMask(int depth);
 
     Array<FBitmap*> activeNodes;
     Array<FBitmap*> selectionSlots;
@@ -80,6 +121,7 @@ public:
     Array<PendingOp*> pendingOps;
     Array<RootPath*> paths;
     RootPath* activePath = nullptr;
+    uint8_t* outlinePattern = nullptr;   // 128 rows of 64 bytes, owned
 };
 
 // A root of that size (creation flag 1) without children; null on failure.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/tiles/Err.h"
+#include "FailingAllocator.h"
 
 namespace QV {
 namespace {
@@ -333,48 +334,68 @@ TEST(DocumentTreesTest, CopyAtTheSameSizeAndDepthIsIdentical)
     expectSameTree(r.get(), copy.get());
 }
 
-// A stand-in for the compositing merge: same-size pixel copy of every
-// channel, at the target's depth.
-void pixelMerge(FBitmap* target, FBitmap* source)
+void expectWidened(FBitmap* copy, FBitmap* src)
 {
-    auto copyPlane = [](FBitmap* t, FBitmap* s) {
-        for (int y = 0; y < std::min(t->height, s->height); ++y)
-            for (int x = 0; x < std::min(t->width, s->width); ++x)
-                t->setValueAt(Point(x, y), s->valueAt(Point(x, y)), false);
-    };
-    if (target->channelCount() == 0) {
-        copyPlane(target, source);
-        return;
-    }
-    for (int i = 0; i < target->channelCount() && i < source->channelCount(); ++i)
-        copyPlane(target->channel(i), source->channel(i));
+    ASSERT_EQ(copy->width, src->width);
+    ASSERT_EQ(copy->height, src->height);
+    for (int y = 0; y < src->height; ++y)
+        for (int x = 0; x < src->width; ++x) {
+            ASSERT_EQ(copy->valueAt(Point(x, y)), src->valueAt(Point(x, y))) << x << "," << y;
+        }
 }
-
-void failingMerge(FBitmap*, FBitmap*) { throw OutOfMemory(); }
 
 TEST(DocumentTreesTest, CopyAtAnotherDepthThroughTheMerge)
 {
     auto r = richTree();
-    setNodeMerger(nullptr);
-    EXPECT_EQ(copyTree(r.get(), -1, -1, 16), nullptr);   // no merge: no copy
-    setNodeMerger(pixelMerge);
+    (*(*r)[0])[0]->resetMask(0xFFFF, 8);   // the merge carries only covered pixels
+    // The first merge prepares the channel descriptors that the document
+    // stores; after that a copy changes nothing.
+    delete copyTree(r.get(), -1, -1, 16);
     const Bytes before = documentOf(r.get());
     std::unique_ptr<FBitmap> copy(copyTree(r.get(), -1, -1, 16));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(documentOf(r.get()), before);
     FBitmap* layer = (*(*copy)[0])[0];
+    FBitmap* source = (*(*r)[0])[0];
     EXPECT_EQ(layer->channel(0)->type(), FBitmap::Type16Bit);
     EXPECT_EQ(layer->channel(1)->valueAt(Point(5, 6)), 0x7777);
+    for (int c = 0; c < 3; ++c)
+        expectWidened(layer->channel(c), source->channel(c));
     FBitmap* second = (*(*copy)[0])[1];
     EXPECT_EQ(second->blendMode, 2);
     EXPECT_EQ(second->opacity, 0x9000);
     EXPECT_EQ(maxChannelDepth(copy.get()), 16);
 
-    // A failing merge leaves the source as it was.
-    setNodeMerger(failingMerge);
-    EXPECT_EQ(copyTree(r.get(), -1, -1, 16), nullptr);
-    EXPECT_EQ(documentOf(r.get()), before);
-    setNodeMerger(nullptr);
+    // And back to 8 bits: the same samples as the original.
+    std::unique_ptr<FBitmap> back(copyTree(copy.get(), -1, -1, 8));
+    ASSERT_NE(back, nullptr);
+    FBitmap* again = (*(*back)[0])[0];
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 90; ++x)
+                ASSERT_EQ(again->channel(c)->valueAt(Point(x, y)), source->channel(c)->valueAt(Point(x, y)));
+}
+
+TEST(DocumentTreesTest, AFailedAllocationDuringADepthCopyLeavesTheSourceAsItWas)
+{
+    auto r = richTree();
+    delete copyTree(r.get(), -1, -1, 16);
+    const Bytes before = documentOf(r.get());
+    for (long n = 0;; ++n) {
+        std::unique_ptr<FBitmap> copy;
+        bool fired;
+        {
+            testing::FailingAllocator failing(n);
+            copy.reset(copyTree(r.get(), -1, -1, 16));
+            fired = testing::FailingAllocator::fired();
+        }
+        if (!fired) {
+            EXPECT_NE(copy, nullptr);
+            break;
+        }
+        EXPECT_EQ(copy, nullptr) << n;
+        ASSERT_EQ(documentOf(r.get()), before) << n;
+    }
 }
 
 } // namespace

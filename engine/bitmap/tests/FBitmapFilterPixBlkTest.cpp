@@ -113,6 +113,15 @@ TEST(FBitmapFilterPixBlkTest, CopyCarriesTheFilter)
     EXPECT_EQ(c->opacity, 0x7000);
     ASSERT_NE(c->channel(0), nullptr);
     EXPECT_EQ(c->channel(0)->type(), FBitmap::Type8Bit);
+    // At another size and depth the channel goes through the merge.
+    layer->channel(0)->setValueAt(Point(3, 4), 0x4242, false);
+    std::unique_ptr<FBitmap> other(copyFilterLayer(layer, 32, 40, 16));
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other->channel(0), nullptr);
+    EXPECT_EQ(other->channel(0)->type(), FBitmap::Type16Bit);
+    EXPECT_EQ(other->channel(0)->width, 32);
+    EXPECT_EQ(other->channel(0)->valueAt(Point(3, 4)), 0x4242);
+    EXPECT_EQ(other->channel(0)->valueAt(Point(31, 39)), 0);
     std::unique_ptr<FBitmap> tree(copyTree(g.get(), -1, -1, -1));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ((*tree)[1]->type(), FBitmap::TypeFilterPixBlk);
