@@ -321,9 +321,10 @@ public:
 
 // A document with one RGB layer, an engine on it and a fake host.
 class EngineTest : public ::testing::Test {
-protected:
+public:
     static constexpr int kW = 200, kH = 150;
 
+protected:
     void SetUp() override { makeDocument(8, true); }
     void TearDown() override
     {
