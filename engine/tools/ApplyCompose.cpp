@@ -71,9 +71,10 @@ void Pinsel::applyCompose(void* context, Compose* compose, FBitmap* mask)
     } clearStroke{this};
     FBitmapRoot* r = root();
     if (!r || r->activeNodes.count() == 0) {
-        compose->beginApply(context, this);
-        compose->apply(context, this, mask, nullptr);
-        compose->endApply(context, this);
+        if (compose->beginApply(context, this)) {
+            compose->apply(context, this, mask, nullptr);
+            compose->endApply(context, this);
+        }
         return;
     }
     ApplyComposeTargetScope restore(this);
@@ -87,7 +88,8 @@ void Pinsel::applyCompose(void* context, Compose* compose, FBitmap* mask)
                 continue;
             target = f;
             drafter->basis = applyComposeBasisOf(f);
-            compose->beginApply(context, this);
+            if (!compose->beginApply(context, this))
+                continue;
             {
                 ApplyComposeLockScope lock(f->mask);
                 try {

@@ -33,31 +33,41 @@ FBitmap::UndoBase* Pinsel::Compose::makeUndo(Pinsel* engine, bool withMask)
     try {
         return new FBitmap::Undo(d, withMask);
     } catch (const Err&) {
-        // Without a unit the stroke still paints; only its undo is lost.
+        // The caller decides: a pixel compose then paints nothing.
         return nullptr;
     }
 }
 
-void Pinsel::Compose::beginUnit(void* context, Pinsel* engine, bool withMask)
+bool Pinsel::Compose::beginUnit(void* context, Pinsel* engine, bool withMask)
 {
     FBitmap::UndoBase* undo = makeUndo(engine, withMask);
-    engine->beginUndoGroup(context);
+    // Without its unit the stroke could not be taken back: it paints nothing.
+    if (!undo && destination(engine))
+        return false;
+    try {
+        engine->beginUndoGroup(context);
+    } catch (...) {
+        delete undo;
+        throw;
+    }
     if (!undo)
-        return;
+        return true;
     // A unit that cannot be listed is deleted by addUndo before any node
     // records into it.
     engine->addUndo(undo);
     if (!engine->pending)
-        return;
+        return true;
     setUndoRecorder(engine, undo);
     engine->currentUndo = undo;
+    return true;
 }
 
 void Pinsel::Compose::endApply(void*, Pinsel* engine)
 {
-    engine->closeUndoLevel();
+    // The recorder goes first: the list may be handed on below.
     engine->currentUndo = nullptr;
     setUndoRecorder(engine, nullptr);
+    engine->closeUndoLevel();
 }
 
 void appendSelectionChannels(Pinsel* engine, Array<FBitmap*>& list)

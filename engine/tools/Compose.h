@@ -30,8 +30,9 @@ public:
     FBitmap::UndoBase* makeUndo(Pinsel* engine, bool withMask);
     // The target, or its layer mask with the layer-mask flag.
     FBitmap* destination(Pinsel* engine);
-    // The begin every pixel compose shares: unit, recorder, group.
-    void beginUnit(void* context, Pinsel* engine, bool withMask);
+    // The begin every pixel compose shares: unit, recorder, group. False
+    // when the destination's unit cannot be made.
+    bool beginUnit(void* context, Pinsel* engine, bool withMask);
 
     uint16_t strength = 0xFFFF;
     FBitmap* extraCoverage = nullptr;   // owned

@@ -137,8 +137,7 @@ bool Pinsel::ComposeBitmap::beginApply(void* context, Pinsel* engine)
         }
         engine->target->resetWorkBitmap(0, 8);
     }
-    beginUnit(context, engine, true);
-    return true;
+    return beginUnit(context, engine, true);
 }
 
 void Pinsel::ComposeBitmap::apply(void* context, Pinsel* engine, FBitmap* mask, const Rect* tileRect)

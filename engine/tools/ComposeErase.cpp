@@ -15,8 +15,7 @@ Pinsel::ComposeErase::~ComposeErase() { delete eraseSource; }
 
 bool Pinsel::ComposeErase::beginApply(void* context, Pinsel* engine)
 {
-    beginUnit(context, engine, true);
-    return true;
+    return beginUnit(context, engine, true);
 }
 
 void Pinsel::ComposeErase::apply(void*, Pinsel* engine, FBitmap* mask, const Rect* tileRect)

@@ -61,8 +61,7 @@ bool Pinsel::ComposeFilter::beginApply(void* context, Pinsel* engine)
     FBitmap* dest = self->target(engine);
     if (!dest)
         return false;
-    beginUnit(context, engine, !dest->isRootListed());
-    return true;
+    return beginUnit(context, engine, !dest->isRootListed());
 }
 
 void Pinsel::ComposeFilter::apply(void* context, Pinsel* engine, FBitmap* mask, const Rect* tileRect)

@@ -79,6 +79,8 @@ bool Pinsel::ComposeSelection::beginApply(void* context, Pinsel* engine)
     engine->beginUndoGroup(context);
     if (engine->anchorFloats && r->activeNodes.count() > 0)
         engine->floatsToSelection(context, selectionIndex, true);
+    // Units are made before their changes and listed in room made first.
+    engine->reserveUndo(2);
     FBitmap* channel = r->channel(selectionIndex);
     FBitmap::UndoBase* unit = nullptr;
     if (channel) {
@@ -88,9 +90,10 @@ bool Pinsel::ComposeSelection::beginApply(void* context, Pinsel* engine)
             std::unique_ptr<FBitmap> fresh(new FBitmap8Bit(w, h, 1));
             Array<FBitmap*> none;
             fresh->mergeFrom(1, channel, none, false, false, false, nullptr);
-            channel->swapContent(fresh.get(), true);
-            auto* swap = new FBitmap::UndoSwapContent(channel, fresh.release());
-            engine->addUndo(swap);
+            std::unique_ptr<FBitmap::UndoSwapContent> swap(new FBitmap::UndoSwapContent(channel, fresh.get()));
+            fresh.release();
+            channel->swapContent(swap->other, true);
+            engine->addUndo(swap.release());
         }
         FBitmap* dest = layerMask && channel->secondary ? channel->secondary : channel;
         try {
@@ -98,17 +101,22 @@ bool Pinsel::ComposeSelection::beginApply(void* context, Pinsel* engine)
         } catch (const Err&) {
             unit = nullptr;
         }
+        // Without its unit the stroke could not be taken back.
+        if (!unit) {
+            engine->closeUndoLevel();
+            return false;
+        }
     } else {
         int w = 0, h = 0;
         rootSize(r, w, h);
-        r->setChannelSlot(selectionIndex, new FBitmap8Bit(w, h, 1));
-        unit = new FBitmap::UndoNewSelection(r, selectionIndex);
+        std::unique_ptr<FBitmap> fresh(new FBitmap8Bit(w, h, 1));
+        std::unique_ptr<FBitmap::UndoBase> added(new FBitmap::UndoNewSelection(r, selectionIndex));
+        r->setChannelSlot(selectionIndex, fresh.release());
+        unit = added.release();
     }
-    if (unit) {
-        engine->addUndo(unit);
-        setUndoRecorder(engine, unit);
-        engine->currentUndo = unit;
-    }
+    engine->addUndo(unit);
+    setUndoRecorder(engine, unit);
+    engine->currentUndo = unit;
     if (strokeMode == Replace) {
         if (FBitmap* c = r->channel(selectionIndex))
             c->fill(ChannelValues(ChannelValues::OneValue{}, 0), true);

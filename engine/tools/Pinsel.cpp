@@ -237,9 +237,11 @@ void Pinsel::applyComposeBitmap(void* context, FBitmap* mask)
     Compose* c = paintCompose;
     strokeForm = nullptr;
     strokeCompose = c;
-    c->beginApply(context, this);
-    c->apply(context, this, mask, nullptr);
-    c->endApply(context, this);
+    // A compose that refuses to begin has opened nothing to apply into.
+    if (c->beginApply(context, this)) {
+        c->apply(context, this, mask, nullptr);
+        c->endApply(context, this);
+    }
     strokeForm = nullptr;
     strokeCompose = nullptr;
 }
@@ -249,9 +251,11 @@ void Pinsel::applyComposeErase(void* context, FBitmap* mask)
     Compose* c = eraseCompose;
     strokeForm = nullptr;
     strokeCompose = c;
-    c->beginApply(context, this);
-    c->apply(context, this, mask, nullptr);
-    c->endApply(context, this);
+    // A compose that refuses to begin has opened nothing to apply into.
+    if (c->beginApply(context, this)) {
+        c->apply(context, this, mask, nullptr);
+        c->endApply(context, this);
+    }
     strokeForm = nullptr;
     strokeCompose = nullptr;
 }

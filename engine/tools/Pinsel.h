@@ -148,6 +148,9 @@ public:
     // --- undo groups ---
     void beginUndoGroup(void* context);
     void addUndo(FBitmap::UndoBase* unit);
+    // Room for n more units in the pending list, so that units made after
+    // a change is done can always be listed.
+    void reserveUndo(int n);
     FBitmap::UndoAry* endUndoGroup(bool commit);
     void recoverFromError();
     // Lowers the depth; the outermost close commits a non-empty list and

@@ -34,6 +34,12 @@ void Pinsel::addUndo(FBitmap::UndoBase* unit)
     }
 }
 
+void Pinsel::reserveUndo(int n)
+{
+    if (pending)
+        pending->reserve(n);
+}
+
 FBitmap::UndoAry* Pinsel::endUndoGroup(bool commit)
 {
     if (pendingDepth > 0)

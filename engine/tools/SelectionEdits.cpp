@@ -88,6 +88,9 @@ void Pinsel::deleteSelection(void* context, int index)
         return;
     beginUndoGroup(context);
     try {
+        // The unit takes the channel out as it is made: its place in the
+        // list is made first.
+        reserveUndo(1);
         auto* unit = new FBitmap::UndoDelSelection(r, index);
         currentUndo = unit;
         addUndo(unit);
@@ -107,17 +110,26 @@ FBitmap::UndoAry* Pinsel::floatsToSelection(void* context, int index, bool commi
         return nullptr;
     beginUndoGroup(context);
     try {
+        // Every unit below is made before its change and listed in room
+        // made beforehand, so no change goes unrecorded.
+        reserveUndo(3);
         ensureChannelSlot(r, index);
         if (!r->channel(index)) {
-            r->setChannelSlot(index, new FBitmap8Bit(r->width, r->height, 1));
-            addUndo(new FBitmap::UndoNewSelection(r, index));
+            std::unique_ptr<FBitmap> fresh(new FBitmap8Bit(r->width, r->height, 1));
+            std::unique_ptr<FBitmap::UndoBase> added(new FBitmap::UndoNewSelection(r, index));
+            r->setChannelSlot(index, fresh.release());
+            addUndo(added.release());
         }
         std::unique_ptr<FBitmap> outline(r->activeNodesMask(8));
-        addUndo(r->mergeActiveNodes(true));
+        std::unique_ptr<FBitmap::UndoSwapContent> swap;
         if (outline) {
-            FBitmap* channel = r->channel(index);
-            channel->swapContent(outline.get(), true);
-            addUndo(new FBitmap::UndoSwapContent(channel, outline.release()));
+            swap.reset(new FBitmap::UndoSwapContent(r->channel(index), outline.get()));
+            outline.release();
+        }
+        addUndo(r->mergeActiveNodes(true));
+        if (swap) {
+            swap->node->swapContent(swap->other, true);
+            addUndo(swap.release());
         }
     } catch (...) {
         closeUndoLevel();

@@ -46,7 +46,8 @@ public:
 // The engine with recording host hooks and a scripted clock.
 class TestEngine : public Pinsel {
 public:
-    TestEngine(FBitmap* t, Log* l) : Pinsel(t, nullptr), log(l) {}
+    // Room for the lists a test pushes, so that recording never fails.
+    TestEngine(FBitmap* t, Log* l) : Pinsel(t, nullptr), log(l) { pushed.reserve(64); }
     ~TestEngine() override = default;
 
     void pushUndo(void*, Pinsel*, FBitmap::UndoAry* list) override
@@ -158,7 +159,7 @@ public:
     // v inside a centred disc and a ring of half coverage.
     static FBitmap* discMask(int x, int y, int w, int h, uint16_t v)
     {
-        auto* m = new FBitmap16Bit(w, h, 1);
+        std::unique_ptr<FBitmap16Bit> m(new FBitmap16Bit(w, h, 1));
         const float cx = (w - 1) / 2.0f, cy = (h - 1) / 2.0f, r = std::min(w, h) / 2.0f;
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
@@ -169,7 +170,7 @@ public:
                     m->setValueAt(Point(i, j), static_cast<uint16_t>(v / 2), false);
             }
         m->setOffset(Point(x, y));
-        return m;
+        return m.release();
     }
 };
 
@@ -199,6 +200,11 @@ public:
         }
         if (throwOnMove)
             throwError(throwOnMove);
+        // An error ended the stroke's record: the stroke is over.
+        if (!e->pending) {
+            busy = 0;
+            return;
+        }
         stamp(c, e, p);
     }
     void mouseUp(void* c, Pinsel* e, const TmpPoint<float>&, uint16_t, bool, int) override
@@ -208,7 +214,8 @@ public:
         if (!busy)
             return;
         busy = 0;
-        e->strokeCompose->endApply(c, e);
+        if (e->pending)
+            e->strokeCompose->endApply(c, e);
     }
     void rightDown(void*, Pinsel*, const TmpPoint<float>&, uint16_t, bool, int) override
     {
