@@ -45,7 +45,6 @@ void BM_SelectAllRefreshUndoRedo(benchmark::State& state)
         b.rebuildGuides(b.guides);
         all.apply(false);   // undo
         all.apply(false);   // redo
-        b.rebuildGuides(b.guides);
         all.apply(false);   // back to nothing selected
         benchmark::DoNotOptimize(b.guides.count());
     }

@@ -225,7 +225,16 @@ void copyChildren(FBitmap* src, FBitmap* dst, int w, int h, int depth)
         FBitmap* c = (*src)[i];
         if (!c)
             continue;
-        dst->addChild(copyNode(c, w, h, depth), true);
+        FBitmapPtr copy(copyNode(c, w, h, depth));
+        dst->reserve(1);
+        try {
+            dst->addChild(copy.get(), true);
+        } catch (...) {
+            if (dst->count() > 0 && (*dst)[dst->count() - 1] == copy.get())
+                copy.release();   // the folder has it
+            throw;
+        }
+        copy.release();
     }
 }
 
@@ -242,8 +251,17 @@ FBitmap* copyNode(FBitmap* src, int w, int h, int depth)
         copyChildren(src, r, w, h, depth);
         for (int i = 0; i < from->channelCount(); ++i) {
             const int slot = r->appendChannelSlot();
-            if (FBitmap* s = from->channel(i))
-                r->setChannelSlot(slot, copyNode(s, w, h, depth));
+            if (FBitmap* s = from->channel(i)) {
+                FBitmapPtr copy(copyNode(s, w, h, depth));
+                try {
+                    r->setChannelSlot(slot, copy.get());
+                } catch (...) {
+                    if (r->channel(slot) == copy.get())
+                        copy.release();   // the slot has it
+                    throw;
+                }
+                copy.release();
+            }
         }
         if (from->paths.count() > 0 && !pathCopier)
             throw Err(ErrMissing);

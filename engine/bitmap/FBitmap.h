@@ -32,6 +32,9 @@ public:
     class Cache;
     class CacheFBitmap;
     class CacheSelection2;
+    // The document view's renderers; the view code defines them.
+    class CacheViewBase;
+    class CacheView;
     class UndoBase;
     class UndoAry;
     class UndoAryPtr;

@@ -72,6 +72,14 @@ public:
     // Reads what writeData wrote after the common node data.
     void readData(ARCBase& archive);
 
+    // The visible overlay masks over the 64x64 tile at document point p,
+    // painted full where any of them has a value.
+    void overlayMaskTile(PixBlk16& out, const Point& p);
+    // Whether a visible channel has marks (its outline) in the 64x64 tile at
+    // document point p; the union of those marks.
+    bool channelsHaveBits(const Point& p);
+    void channelBits(PixBlk1& out, const Point& p);
+
     // --- pending tool operations: a stack, top last ---
     void pushAid(PendingOp* op);
     // Takes the top entry off without deleting it.

@@ -19,6 +19,11 @@ Basis::Basis() : Base(nullptr, nullptr), guides(300, 16)
 
 Basis::~Basis()
 {
+    // Removed elements that are still active may outlive this set in their
+    // undo units: they must not try to leave this active list later.
+    for (int i = 0; i < active.count(); ++i)
+        active[i]->activeCount = 0;
+    active.clear();
     while (prev != this) {
         auto* e = static_cast<Base*>(prev);
         e->unlinkNode();
@@ -67,6 +72,17 @@ UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
     auto list = std::make_unique<UndoAry>();
     try {
         UndoBaseDel* del = nullptr;
+        // An element that leaves its set leaves the selection first, so that
+        // no later record can reach it through the active list.
+        if (e->owner && e->activeCount > 0) {
+            while (e->activeCount > 0) {
+                list->items.reserve(1);
+                auto undo = std::make_unique<UndoActiveDel>(e, this, 0);
+                undo->position = dropActive(e);
+                list->append(undo.release());
+            }
+            activeChanged(true);
+        }
         if (e->owner) {
             list->items.reserve(1);
             del = new UndoBaseDel(this, e, owns);

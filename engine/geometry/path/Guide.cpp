@@ -1,5 +1,7 @@
 #include "engine/geometry/path/Guide.h"
 
+#include <memory>
+
 #include "engine/geometry/GStrokeBezier.h"
 #include "engine/geometry/path/Pt.h"
 #include "engine/geometry/path/UnitBez.h"
@@ -33,12 +35,16 @@ bool GuideLine::equals(const Guide& other) const
 
 GuideBez::GuideBez(UnitBez* u) : unit(u)
 {
-    TmpPolygon<float> poly(4, 16);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         pos[i] = u->pts[i] ? u->pts[i]->basePos : TmpPoint<float>();
-        poly.add(pos[i]);
-    }
-    shape = new GStrokeBezier(poly, 0);
+    // Filled in place: one allocation for the points instead of a copy.
+    auto bezier = std::make_unique<GStrokeBezier>(TmpPolygon<float>(), 0);
+    bezier->setGrowBy(0);
+    bezier->reserve(4);
+    bezier->setGrowBy(16);
+    for (const TmpPoint<float>& p : pos)
+        bezier->add(p);
+    shape = bezier.release();
 }
 
 bool GuideBez::equals(const Guide& other) const

@@ -270,8 +270,15 @@ UndoBaseInsDel::UndoBaseInsDel(Basis* b, Base* e, bool isInserted, bool ownsElem
 
 UndoBaseInsDel::~UndoBaseInsDel()
 {
-    if (owns && !inserted)
-        delete element;
+    if (!owns || inserted)
+        return;
+    // Gone for good: it leaves the active list it may still be in.
+    if (element->activeCount > 0) {
+        while (basis->dropActive(element) >= 0) {
+        }
+        basis->activeChanged(true);
+    }
+    delete element;
 }
 
 void UndoBaseInsDel::apply(bool)

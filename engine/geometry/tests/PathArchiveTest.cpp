@@ -373,9 +373,10 @@ TEST(PathArchiveTest, ReferencesOutsideThePathSetAreWrittenAsNone)
 {
     Basis b;
     test::Built c = test::addContour(b, 2, false, 0, 0);
-    delete b.activate(c.units[0], false, true);
     std::unique_ptr<UndoAry> gone(b.removeElement(c.units[0], true, true));
-    // The removed unit stays active and its neighbour kept no link to it.
+    delete b.activate(c.units[0], false, true);   // active though out of the set
+    ASSERT_EQ(b.active.count(), 1);
+    // Its entry is written as none; its neighbour kept no link to it.
     Owned back = own(read(bytesOf(b)));
     EXPECT_EQ(back->active.count(), 0);
     EXPECT_EQ(back->elementCount(), 5);

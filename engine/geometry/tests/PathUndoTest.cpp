@@ -320,6 +320,35 @@ TEST(PathUndoTest, ActiveAllClearsLaterActivationsAndRestoresItsSet)
     EXPECT_EQ(b.active[0], c.units[0]);
 }
 
+TEST(PathUndoTest, RemovedElementsLeaveTheSelection)
+{
+    Basis b;
+    test::Built c = test::addContour(b, 2, false, 0, 0);
+    delete b.activate(c.units[1], false, false);
+    delete b.activate(c.units[0], false, false);
+    delete b.activate(c.units[1], false, false);
+    delete b.activate(c.anchors[2], false, false);
+    test::Ids ids;
+    const std::string before = test::dump(b, ids);
+    std::unique_ptr<UndoAry> removed(b.removeElement(c.units[1], true, true));
+    ASSERT_EQ(b.active.count(), 1);   // the unit twice and its orphaned anchor
+    EXPECT_EQ(b.active[0], c.units[0]);
+    removed->apply(false);
+    EXPECT_EQ(test::dump(b, ids), before);
+    removed->apply(false);
+    removed.reset();   // the unit is freed with its record
+    b.rebuildGuides(b.guides);
+    EXPECT_EQ(b.hitSelectedUnit(P(5, -3), 1), c.units[0]);
+
+    // A record that outlives its path set frees what it holds quietly.
+    auto* gone = new Basis;
+    test::Built d = test::addContour(*gone, 1, false, 0, 0);
+    std::unique_ptr<UndoAry> late(gone->removeElement(d.units[0], true, true));
+    delete gone->activate(d.units[0], false, true);   // activating a removed unit
+    gone->release();
+    late.reset();
+}
+
 TEST(PathUndoTest, MemorySizeCountsWhatIsHeld)
 {
     Basis b;

@@ -11,7 +11,9 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/MaskBuffer.h"
+#include "engine/tiles/Err.h"
 #include "engine/tiles/PixBlk16.h"
+#include "../FailingAllocator.h"
 
 namespace QV {
 namespace {
@@ -185,6 +187,33 @@ TEST(CopySelectionCases, WithoutASavedSelectionTheWholeMaskedContentIsCopied)
     Doc d = makeDoc(Point(0, 0), Point(0, 0), 100, 80);
     std::unique_ptr<FBitmap> copy(d.layer->copySelection(8));
     expectCopy(d.layer, copy.get());
+}
+
+TEST(CopySelectionCases, AFailedAllocationPassesOnAndLeavesNothingBehind)
+{
+    for (long n = 0;; ++n) {
+        Doc d = makeDoc(Point(5, 7), Point(30, 20), 90, 70);
+        addSelection(d.root.get(), selectionPlane(150, 130, Point(60, 30), 40, 20, 139, 119));
+        const int children = d.layer->count();
+        std::unique_ptr<FBitmap> copy;
+        bool threw = false, fired;
+        {
+            testing::FailingAllocator failing(n);
+            try {
+                copy.reset(d.layer->copySelection(8));
+            } catch (const Err&) {
+                threw = true;
+            }
+            fired = testing::FailingAllocator::fired();
+        }
+        EXPECT_EQ(d.layer->count(), children);
+        if (!fired) {
+            expectCopy(d.layer, copy.get());
+            break;
+        }
+        EXPECT_TRUE(threw) << n;
+        EXPECT_EQ(copy, nullptr) << n;
+    }
 }
 
 TEST(SelectionQueries, BlockRectAndBounds)

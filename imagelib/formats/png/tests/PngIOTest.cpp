@@ -12,6 +12,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <filesystem>
 
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/testing/CodecTestKit.h"
@@ -692,3 +693,28 @@ TEST_F(PngTest, LargeSkippedChunksStillLoad)
                 ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
     }
 }
+
+#ifdef TV_PNG_CRASHERS
+// libpng's own damaged files (kept in the PNG fuzz corpus) are refused
+// without any allocation near what their chunk lengths claim.
+TEST_F(PngTest, LibpngCrasherFilesAreRefusedCheaply)
+{
+    namespace fs = std::filesystem;
+    int seen = 0;
+    for (const auto& e : fs::directory_iterator(TV_PNG_CRASHERS)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("libpng-crasher-", 0) != 0)
+            continue;
+        SCOPED_TRACE(name);
+        ++seen;
+        writeBytes(tmp.path("c.png"), readBytes(e.path().string()));
+        PictureSink sink;
+        LargestAllocation watch;
+        // Empty ancillary chunks are legal: that file is a sound image.
+        const bool sound = name.find("empty_ancillary") != std::string::npos;
+        EXPECT_EQ(sound, 0 == load(tmp.path("c.png"), sink));
+        EXPECT_LT(watch.bytes(), size_t(32) << 20);
+    }
+    EXPECT_GE(seen, 20);
+}
+#endif
