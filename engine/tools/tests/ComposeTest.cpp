@@ -10,26 +10,6 @@
 namespace QV::tooltest {
 namespace {
 
-using Pixels = std::vector<std::vector<uint16_t>>;
-
-// Every plane of a node and its transparency mask.
-Pixels pixelsOf(FBitmap* n)
-{
-    Pixels all;
-    std::vector<FBitmap*> planes = reference::planesOf(n);
-    if (n->mask)
-        planes.push_back(n->mask);
-    for (FBitmap* p : planes) {
-        std::vector<uint16_t> v;
-        v.reserve(static_cast<size_t>(p->width) * p->height);
-        for (int y = 0; y < p->height; ++y)
-            for (int x = 0; x < p->width; ++x)
-                v.push_back(p->valueAt(Point(x, y)));
-        all.push_back(std::move(v));
-    }
-    return all;
-}
-
 void fillRandom(FBitmap* n, std::mt19937& rng, bool blocky)
 {
     std::vector<FBitmap*> planes = reference::planesOf(n);
