@@ -36,7 +36,10 @@ void skipBlocks(BufRd& rd)
     }
 }
 
-// Buffered output to the handler's stream.
+} // namespace
+
+// Buffered output to the handler's stream; the writer holds one, so it has
+// the writer's linkage.
 class OutBuf final : public LzwSink {
 public:
     explicit OutBuf(iFSIO& s) : stream_(s) {}
@@ -73,8 +76,6 @@ private:
     uint8_t buf_[65536];
     int used_ = 0;
 };
-
-} // namespace
 
 // ---- workers ------------------------------------------------------------------
 
