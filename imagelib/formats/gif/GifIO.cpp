@@ -7,6 +7,7 @@
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/common/RowPack.h"
+#include "imagelib/core/Pages.h"
 
 namespace GIF_FILE {
 
@@ -336,7 +337,12 @@ const iIMGIO::FMTDESC* GifIO::saveDesc() { return loadDesc(); }
 
 iIMGIO::DLGINFO* GifIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 
-iIMGIO::DLGINFO* GifIO::savePages(DLGUI**, int) { return &saveInfo_.head; }
+iIMGIO::DLGINFO* GifIO::savePages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::gifSave();
+    return &saveInfo_.head;
+}
 
 int GifIO::loadDIB(const char*, int32_t, DIBmp&, int) { return 0; }
 
