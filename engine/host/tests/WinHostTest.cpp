@@ -19,6 +19,7 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/host/CacheView.h"
 #include "engine/host/DibCodec.h"
+#include "engine/host/Tablet.h"
 #include "engine/host/WDC.h"
 #include "engine/host/WGlobalEnv.h"
 #include "engine/tiles/Err.h"
@@ -196,6 +197,21 @@ TEST(WGlobalEnv, RenderTextMatchesGdiInTheDefaultFont)
         }
         ::DeleteDC(dc);
     }
+}
+
+TEST(Tablet, WithoutADriverThePressureIsFull)
+{
+    // This program is left to Wine's own tablet library, which finds no
+    // tablet on a bare display.
+    Tablet t;
+    t.open(nullptr);
+    EXPECT_FALSE(t.isOpen());
+    uint16_t pressure = 0;
+    bool eraser = true;
+    TabletPressure::sharedPressure = TabletPressure::kFull;
+    EXPECT_FALSE(t.readPressure(pressure, eraser));
+    EXPECT_EQ(0xFFFF, pressure);
+    EXPECT_FALSE(eraser);
 }
 
 // ---------------------------------------------------------------- clipboard
