@@ -6,6 +6,7 @@
 #include <float.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -216,17 +217,27 @@ TEST(Tablet, WithoutADriverThePressureIsFull)
 
 // ---------------------------------------------------------------- clipboard
 
+void* failingAlloc(size_t) { return nullptr; }
+void* failingRealloc(void*, size_t) { return nullptr; }
+
 // A window that renders the promised clipboard image.
 class ClipboardWnd : public CWnd {
 public:
     WGlobalEnv* env = nullptr;
     FBitmap* node = nullptr;
     int renders = 0;
+    // Memory runs out while the render request is handled.
+    bool failRender = false;
     LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
     {
         if (m == WM_RENDERFORMAT && w == CF_DIB) {
             ++renders;
+            RawAllocator old{};
+            if (failRender)
+                old = setRawAllocator({failingAlloc, failingRealloc});
             env->renderClipboardImage(node);
+            if (failRender)
+                setRawAllocator(old);
             return 0;
         }
         return CWnd::WindowProc(m, w, l);
@@ -366,9 +377,6 @@ TEST_F(ClipboardTest, TheExitCopyIsDataAtOnceWithoutMarker)
     ::CloseClipboard();
 }
 
-void* failingAlloc(size_t) { return nullptr; }
-void* failingRealloc(void*, size_t) { return nullptr; }
-
 TEST_F(ClipboardTest, AFailedFlattenClosesTheClipboardAndReportsMemory)
 {
     std::unique_ptr<FBitmap> big(FBitmapRGB::create(5000, 64, false, false, 8));
@@ -392,6 +400,138 @@ TEST_F(ClipboardTest, AFailedFlattenClosesTheClipboardAndReportsMemory)
     EXPECT_EQ(nullptr, rendered);
     EXPECT_EQ(1, wnd.renders);
     EXPECT_FALSE(::IsClipboardFormatAvailable(env.markerFormat()));
+}
+
+// Runs the other program beside this one, answering this program's window
+// messages (render requests) while it runs; its exit code.
+DWORD runPeer(const std::string& args)
+{
+    char path[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string exe(path, n);
+    exe = exe.substr(0, exe.find_last_of("\\/") + 1) + "engine_host_clipboard_peer.exe";
+    std::string line = "\"" + exe + "\" " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 1000;
+    for (;;) {
+        const DWORD r = ::MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 20000, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0)
+            break;
+        if (r != WAIT_OBJECT_0 + 1) {
+            ::TerminateProcess(pi.hProcess, 1001);
+            break;
+        }
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return code;
+}
+
+std::string tempFile(const char* name)
+{
+    char dir[MAX_PATH];
+    ::GetTempPathA(sizeof dir, dir);
+    return std::string(dir) + name;
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    uint8_t buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return out;
+}
+
+TEST_F(ClipboardTest, AnotherProgramGetsThePromiseRenderedAndGivesBackAnImage)
+{
+    env.putClipboardImage(nullptr, wnd.GetSafeHwnd(), true);
+    const std::string out = tempFile("tv_peer_read.dib");
+    std::remove(out.c_str());
+    ASSERT_EQ(0u, runPeer("read \"" + out + "\""));
+    EXPECT_EQ(1, wnd.renders);
+    PixBlkRGB white;
+    white.setFill(0xFFFF);
+    std::vector<uint8_t> want;
+    ASSERT_TRUE(bitmapToDIB(node.get(), white, [&](size_t n) {
+        want.assign(n, 0);
+        return want.data();
+    }));
+    EXPECT_EQ(want, readFile(out));
+    EXPECT_EQ(nullptr, env.getClipboardImage(wnd.GetSafeHwnd()));
+
+    // The other program puts a DIB made by ImageMagick: the marker is gone.
+    ASSERT_EQ(0u, runPeer("put \"" TV_DIB_SEED "\""));
+    EXPECT_FALSE(::IsClipboardFormatAvailable(env.markerFormat()));
+    int w = 0, h = 0, dpi = 0;
+    ASSERT_TRUE(env.clipboardImageInfo(wnd.GetSafeHwnd(), &w, &h, &dpi));
+    std::unique_ptr<FBitmap> pasted(env.getClipboardImage(wnd.GetSafeHwnd()));
+    ASSERT_TRUE(pasted);
+    const std::vector<uint8_t> seed = readFile(TV_DIB_SEED);
+    std::unique_ptr<FBitmap> direct(dibToBitmap(seed.data(), seed.size()));
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->width, pasted->width);
+    EXPECT_EQ(direct->height, w == direct->width ? h : -1);
+    EXPECT_EQ(300, dpi);
+    for (int y = 0; y < direct->height; ++y)
+        for (int x = 0; x < direct->width; ++x)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(direct->channel(c)->valueAt(Point(x, y)), pasted->channel(c)->valueAt(Point(x, y)));
+    std::remove(out.c_str());
+}
+
+TEST_F(ClipboardTest, TheExitRenderIsReadByAnotherProgram)
+{
+    env.putClipboardImage(node.get(), wnd.GetSafeHwnd(), false);
+    const std::string out = tempFile("tv_peer_exit.dib");
+    std::remove(out.c_str());
+    ASSERT_EQ(0u, runPeer("read \"" + out + "\""));
+    EXPECT_EQ(0, wnd.renders);
+    const std::vector<uint8_t> got = readFile(out);
+    int w = 0, h = 0;
+    EXPECT_TRUE(dibInfo(got.data(), got.size(), &w, &h, nullptr, nullptr));
+    EXPECT_EQ(70, w);
+    EXPECT_EQ(3, h);
+    std::remove(out.c_str());
+}
+
+TEST_F(ClipboardTest, AfterAFailedRenderAnotherProgramOpensTheClipboardAtOnce)
+{
+    std::unique_ptr<FBitmap> big(FBitmapRGB::create(5000, 64, false, false, 8));
+    wnd.node = big.get();
+    env.putClipboardImage(nullptr, wnd.GetSafeHwnd(), true);
+    wnd.failRender = true;
+    const DWORD read = runPeer("read \"" + tempFile("tv_peer_none.dib") + "\"");
+    wnd.failRender = false;
+    EXPECT_EQ(2u, read);   // the request found nothing
+    EXPECT_EQ(1, wnd.renders);
+    EXPECT_EQ(0u, runPeer("open"));
+    // The failed put closes the clipboard too.
+    const RawAllocator old = setRawAllocator({failingAlloc, failingRealloc});
+    bool raised = false;
+    try {
+        env.putClipboardImage(big.get(), wnd.GetSafeHwnd(), true);
+    } catch (const OutOfMemory&) {
+        raised = true;
+    }
+    setRawAllocator(old);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(0u, runPeer("open"));
 }
 
 // ------------------------------------------------------------- the window
