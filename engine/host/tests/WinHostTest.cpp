@@ -18,6 +18,9 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/GStroke.h"
+#include "engine/geometry/path/Basis.h"
+#include "engine/geometry/path/Pt.h"
+#include "engine/geometry/path/UnitBez.h"
 #include "engine/host/CacheView.h"
 #include "engine/host/DibCodec.h"
 #include "engine/host/Tablet.h"
@@ -669,6 +672,50 @@ TEST_F(WindowTest, AFeedbackShapeDrawnTwiceLeavesTheWindowAsItWas)
     const std::vector<uint32_t> after = readWindow(wnd.GetSafeHwnd(), kW, kH);
     EXPECT_NE(before, during);
     EXPECT_EQ(before, after);
+}
+
+// A straight unit from a to b, its handles on the line.
+void straightUnit(FStroke::Basis& b, TmpPoint<float> a, TmpPoint<float> e)
+{
+    auto at = [&](float t) { return TmpPoint<float>(a.x + (e.x - a.x) * t, a.y + (e.y - a.y) * t); };
+    auto* p0 = new FStroke::Pt(a, &b);
+    auto* h1 = new FStroke::Pt(at(1.0f / 3), &b);
+    auto* h2 = new FStroke::Pt(at(2.0f / 3), &b);
+    auto* p3 = new FStroke::Pt(e, &b);
+    for (FStroke::Pt* p : {p0, h1, h2, p3})
+        b.attach(p);
+    b.attach(new FStroke::UnitBez(p0, h1, h2, p3, &b));
+}
+
+TEST_F(WindowTest, HighlightedPathsInvertEachPixelOnceWhereTheyCross)
+{
+    std::vector<uint32_t> plain, shown;
+    for (bool withPath : {false, true}) {
+        if (withPath) {
+            auto* path = new FStroke::Basis;
+            straightUnit(*path, TmpPoint<float>(10, 30), TmpPoint<float>(90, 30));
+            straightUnit(*path, TmpPoint<float>(50, 5), TmpPoint<float>(50, 60));
+            root->paths.add(path);
+        }
+        FBitmap::CacheView view(data);
+        view.setPathHighlight(true);
+        view.setZoom(2.0);
+        HDC hdc = ::GetDC(wnd.GetSafeHwnd());
+        WDC dc(CDC::FromHandle(hdc));
+        while (dc.drawView(Point(0, 0), view, 1 << 30) > 0) {
+        }
+        ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
+        (withPath ? shown : plain) = readWindow(wnd.GetSafeHwnd(), kW, kH);
+    }
+    int changed = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (plain[i] != shown[i]) {
+            ++changed;
+            ASSERT_EQ(plain[i] ^ 0xFFFFFFu, shown[i]) << i % kW << "," << i / kW;
+        }
+    EXPECT_GT(changed, 150);
+    // Where the lines cross the pixel is inverted, not restored.
+    EXPECT_EQ(plain[60 * kW + 100] ^ 0xFFFFFFu, shown[60 * kW + 100]);
 }
 
 TEST_F(WindowTest, PlanesAreDrawnTopRowFirst)
