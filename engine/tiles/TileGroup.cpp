@@ -1,6 +1,8 @@
 #include "engine/tiles/TileGroup.h"
 
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "engine/tiles/ARCBase.h"
@@ -13,6 +15,18 @@
 #include "engine/tiles/TileRecord.h"
 
 namespace QV {
+
+namespace {
+
+// Locks for unpacking on read, shared by groups by address.
+std::mutex& tileGroupUnpackLock(const void* group)
+{
+    static std::mutex locks[64];
+    const uintptr_t a = reinterpret_cast<uintptr_t>(group);
+    return locks[(a >> 6) % 64];
+}
+
+} // namespace
 
 namespace {
 
@@ -154,6 +168,13 @@ void TileGroupOf<Tile>::getTile(int column, int row, Tile& out)
     }
     touch();
     const int i = column + 4 * row;
+    if (!packed) {
+        out = tiles[i];
+        return;
+    }
+    // Readers on several threads (a fan-out of compositions) may meet at
+    // one packed tile: the first unpacks it, the others wait and share it.
+    std::lock_guard<std::mutex> lock(tileGroupUnpackLock(this));
     decompressTile(i);
     out = tiles[i];
 }
