@@ -127,6 +127,73 @@ bool blendFused(PixBlk16& b, const PixBlk16& l, int mode, const PixBlk16& cb, co
     return true;
 }
 
+// The general coverage combine (partial coverage on both sides) planned
+// once per tile for all its channels: which side each sample moves from and
+// by how much, the pair rules included. Filled on first use.
+class CombinePlan {
+public:
+    // Whether the plan gives the combine: neither coverage 0 or full, and
+    // not both uniform (those have their own fused paths).
+    static bool applies(const PixBlk16& cb, const PixBlk16& cl)
+    {
+        if (isUniformValue(cb, 0) || isUniformValue(cl, 0) || isUniformValue(cb, 0xFFFF) ||
+            isUniformValue(cl, 0xFFFF))
+            return false;
+        return !(cb.isUniform() && cl.isUniform());
+    }
+
+    CombinePlan(const PixBlk16& cb, const PixBlk16& cl) : cb_(cb), cl_(cl) {}
+
+    const uint16_t* side() { return ensure(), side_; }
+    const uint16_t* weight() { return ensure(), weight_; }
+
+    // The blend of mode 2 to 9 and the combine in one pass; the same
+    // samples and flags as the blend followed by the block combine.
+    void blend(PixBlk16& b, const PixBlk16& l, int mode)
+    {
+        const PixBlk16 L(l);
+        uint16_t scratchB[kSamples];
+        uint16_t scratchL[kSamples];
+        const uint16_t* pl = L.samples(scratchL);
+        Result r(b, scratchB);
+        blendLoops().plannedBlend[blendLoopIndex(mode)](r.out(), r.source(), pl, side(), weight());
+        r.finish();
+        b.compact();
+    }
+
+    // The combine of a blended value x computed apart.
+    void combine(PixBlk16& b, const PixBlk16& l, const PixBlk16& x)
+    {
+        const PixBlk16 L(l), X(x);
+        uint16_t scratchB[kSamples];
+        uint16_t scratchL[kSamples];
+        uint16_t scratchX[kSamples];
+        const uint16_t* pl = L.samples(scratchL);
+        const uint16_t* px = X.samples(scratchX);
+        Result r(b, scratchB);
+        blendLoops().plannedCombine(r.out(), r.source(), pl, px, side(), weight());
+        r.finish();
+        b.compact();
+    }
+
+private:
+    void ensure()
+    {
+        if (ready_)
+            return;
+        uint16_t scratchC[kSamples];
+        uint16_t scratchD[kSamples];
+        blendLoops().combinePlan(cb_.samples(scratchC), cl_.samples(scratchD), side_, weight_);
+        ready_ = true;
+    }
+
+    const PixBlk16& cb_;
+    const PixBlk16& cl_;
+    bool ready_ = false;
+    uint16_t side_[kSamples];
+    uint16_t weight_[kSamples];
+};
+
 } // namespace
 
 int blendChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask, int mode, const PixBlk16& cb,
@@ -241,6 +308,12 @@ int blendRGB(PixBlk16& br, PixBlk16& bg, PixBlk16& bb, const PixBlk16& lr, const
         for (int c = 0; c < 3; ++c)
             x[c].compact();
     }
+    if (CombinePlan::applies(cb, cl)) {
+        CombinePlan plan(cb, cl);
+        for (int c = 0; c < 3; ++c)
+            plan.combine(*back[c], *layer[c], x[c]);
+        return 0;
+    }
     for (int c = 0; c < 3; ++c)
         back[c]->combineCoverage(*back[c], *layer[c], x[c], cb, cl);
     return 0;
@@ -253,10 +326,19 @@ int blendList(PixBlkList& d, const ColorSpecList& dd, const PixBlkList& l, const
         return 0;
     if (l.length() == 0)
         return 0;
-    if (mode >= 1024)
+    if (mode >= 1024) {
         d.applyRGB(dd, l, ld, mask, blendRGB, mode, cb, cl);
-    else
+    } else if (blend::isChannelFormula(mode) && CombinePlan::applies(cb, cl)) {
+        CombinePlan plan(cb, cl);
+        const auto planned = [&plan](PixBlk16& b, const PixBlk16& lt, const PixBlk16&, int md, const PixBlk16&,
+                                     const PixBlk16&) {
+            plan.blend(b, lt, md);
+            return 0;
+        };
+        d.applyChannels(dd, l, ld, mask, planned, mode, cb, cl);
+    } else {
         d.applyChannels(dd, l, ld, mask, blendChannel, mode, cb, cl);
+    }
     return 0;
 }
 

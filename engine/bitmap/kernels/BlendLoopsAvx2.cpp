@@ -2,6 +2,8 @@
 // target switch, so only the loops below use its instructions (no inline
 // function of another file is emitted in this form). They run only after
 // the processor reported the instructions.
+#include <cstring>
+
 #include "engine/bitmap/BlendFormulas.h"
 #include "engine/bitmap/kernels/BlendLoops.h"
 

@@ -1,4 +1,6 @@
 // The blend loops in the build's own instruction set.
+#include <cstring>
+
 #include "engine/bitmap/BlendFormulas.h"
 #include "engine/bitmap/kernels/BlendLoops.h"
 #include "engine/tiles/simd/SimdLevel.h"

@@ -87,5 +87,48 @@ TEST(BlendLoopForms, DodgeBurnAndLightModesMatchThePixelFormula)
     }
 }
 
+
+bool zeroPair(const Block& v, int i) { return v[i & ~1] == 0 && v[i | 1] == 0; }
+bool samePair(const Block& a, const Block& b, int i) { return a[i & ~1] == b[i & ~1] && a[i | 1] == b[i | 1]; }
+
+// The block combine with its pair rules, sample by sample.
+uint16_t combined(const Block& b, const Block& l, uint16_t x, const Block& c, const Block& d, int i)
+{
+    if (samePair(c, d, i))
+        return x;
+    if (zeroPair(c, i))
+        return l[i];
+    if (zeroPair(d, i))
+        return b[i];
+    return blend::combineSample(b[i], l[i], x, c[i], d[i]);
+}
+
+TEST(BlendLoopForms, PlannedCombineKeepsThePairRules)
+{
+    for (const Form& form : forms()) {
+        for (int k = 0; k < kBlocks; ++k) {
+            const Block b = edgeBlock(9 * k), l = edgeBlock(9 * k + 1), x = edgeBlock(9 * k + 2);
+            Block c = edgeBlock(9 * k + 3), d = edgeBlock(9 * k + 4);
+            for (int i = 0; i < 4096; i += 10) {
+                d[i] = c[i];
+                d[i + 1] = c[i + 1];
+            }
+            Block side(4096), weight(4096), out(4096);
+            form.table->combinePlan(c.data(), d.data(), side.data(), weight.data());
+            form.table->plannedCombine(out.data(), b.data(), l.data(), x.data(), side.data(), weight.data());
+            for (int i = 0; i < 4096; ++i)
+                ASSERT_EQ(out[i], combined(b, l, x[i], c, d, i)) << form.name << " block " << k << " sample " << i;
+            for (int mode = 2; mode <= 9; ++mode) {
+                Block inPlace = b;
+                form.table->plannedBlend[blendLoopIndex(mode)](inPlace.data(), inPlace.data(), l.data(), side.data(),
+                                                               weight.data());
+                for (int i = 0; i < 4096; ++i)
+                    ASSERT_EQ(inPlace[i], combined(b, l, blend::channelSample(mode, b[i], l[i]), c, d, i))
+                        << form.name << " mode " << mode << " sample " << i;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace QV
