@@ -12,6 +12,7 @@
 // differ: premultiplied floating point, so it compares work, not pixels).
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <time.h>
 #include <vips/vips.h>
 
 #include <algorithm>
@@ -129,6 +130,13 @@ int allowedProcessors()
     return CPU_COUNT(&set);
 }
 
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     static std::vector<uint8_t> a(static_cast<size_t>(kBytes), 1);
@@ -160,8 +168,12 @@ void BM_ComposeDocument(benchmark::State& state)
     const auto keep = [](const QV::Point&, QV::PixBlkList& list, QV::PixBlk16&) {
         benchmark::DoNotOptimize(list.at(0).data());
     };
+    const double cpuBefore = processSeconds();
     for (auto _ : state)
         QV::composeTilesOnWorkers(root, all, keep);
+    // Processor time of every thread per composite: on a machine shared
+    // with other work the workers' wall time says less than this.
+    state.counters["cpu_ms"] = (processSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
     QV::resetSimdLevel();
     QV::setWorkerCount(0);
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);

@@ -4,6 +4,8 @@
 #include <exception>
 #include <memory>
 
+#include "engine/tiles/BlockStore.h"
+
 namespace QV {
 
 namespace {
@@ -84,6 +86,8 @@ ComposeWorkers::~ComposeWorkers()
 
 void ComposeWorkers::workerLoop(int worker)
 {
+    // Blocks released on this thread wait here for its next take.
+    setThreadBlockCache(true);
     unsigned long long seen = 0;
     for (;;) {
         const std::function<void(int)>* task = nullptr;
