@@ -46,14 +46,13 @@ win64:
 	  -DTV_MINGW_DEPS="$$(cat $(CACHE)/mingw-deps.path)" >/dev/null
 	cmake --build $(WIN64) -j $(JOBS)
 
-# A second try only for a Wine start that failed as a whole (a server still
-# shutting down); a test that fails twice fails the run.
+# No retries: a test that fails once fails the run.
 test-win64:
 	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
 	@export TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix; \
 	  bash scripts/wine-run.sh --server; \
 	  bash scripts/wine-run.sh --unmanaged $$(ls $(WIN64)/framework/tests/framework_*_tests.exe 2>/dev/null); \
-	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2; rc=$$?; \
+	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS); rc=$$?; \
 	  bash $(CURDIR)/scripts/wine-run.sh --kill >/dev/null 2>&1; exit $$rc
 
 tsan:

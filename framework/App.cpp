@@ -53,7 +53,7 @@ int AfxMessageBox(const char* text, UINT type, UINT)
 int AfxMessageBox(UINT id, UINT type, UINT helpId)
 {
     CString text;
-    text.LoadString(id);
+    fw::LoadFrameworkString(id, text);
     return AfxMessageBox(text, type, helpId);
 }
 
@@ -118,6 +118,7 @@ CWinApp::CWinApp(const char* appName)
 
 CWinApp::~CWinApp()
 {
+    FreePrinter();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -130,6 +131,7 @@ FW_MESSAGES(CWinApp)
         fw::command(fw::ID_APP_EXIT, &CWinApp::OnAppExit),
         fw::update(fw::ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
         fw::command_range(fw::ID_FILE_MRU_FILE1, fw::ID_FILE_MRU_FILE4, &CWinApp::OnOpenRecentFile),
+        fw::command(fw::ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
     };
 }
 
@@ -309,13 +311,13 @@ void CWinApp::AddToRecentFileList(const char* path)
 }
 
 namespace {
-// "&" doubles so a path shows as it is in a menu.
+// The path abbreviated; "&" doubles so it shows as it is in a menu.
 std::string MenuText(int index, const CString& path)
 {
     char head[16];
     std::snprintf(head, sizeof head, "&%d ", index);
     std::string out(head);
-    const std::string& s = path.str();
+    const std::string s = fw::AbbreviatePath(path.str());
     for (size_t i = 0; i < s.size(); ++i) {
         if (fw::IsLeadByte((unsigned char)s[i]) && i + 1 < s.size()) {
             out.append(s, i, 2);
@@ -493,6 +495,8 @@ bool CWinApp::WriteProfileBinary(const char* section, const char* entry, const B
 
 void CWinApp::LoadStdProfileSettings(UINT mruCount)
 {
+    // The print preview's one or two pages.
+    m_nNumPreviewPages = GetProfileInt("Settings", "PreviewPages", 0) == 2 ? 2 : 1;
     m_nMaxMRU = mruCount > 16 ? 16 : mruCount;
     m_recent.clear();
     for (UINT i = 1; i <= m_nMaxMRU; ++i) {
@@ -542,8 +546,11 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& info)
         CDocument* doc = OpenDocumentFile(info.m_strFileName);
         if (!doc)
             return false;
+        if (info.m_nShellCommand == CCommandLineInfo::FilePrintTo)
+            m_printTo = {info.m_strPrinterName, info.m_strDriverName, info.m_strPortName};
         if (m_pMainWnd)
             m_pMainWnd->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_DIRECT);
+        m_printTo = {};
         doc->OnCloseDocument();
         // Printing from the shell ends the program.
         return false;

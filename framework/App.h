@@ -13,6 +13,8 @@
 
 class CDocument;
 class CDocTemplate;
+class CDC;
+class CPrintDialog;
 
 class CCommandLineInfo {
 public:
@@ -94,6 +96,27 @@ public:
 
     const std::vector<CString>& RecentFiles() const { return m_recent; }
 
+    // The application's printer: device names and settings as movable
+    // blocks it owns, found without a dialog when none is selected yet.
+    bool GetPrinterDeviceDefaults(PRINTDLGA* pd);
+    // A context for the selected printer; false when there is none.
+    bool CreatePrinterDC(CDC& dc);
+    // Takes the blocks as the selection; the old ones are freed when asked.
+    void SelectPrinter(HGLOBAL devNames, HGLOBAL devMode, bool freeOld = true);
+    // Runs a print dialog on the application's printer and keeps its answer.
+    INT_PTR DoPrintDialog(CPrintDialog* dlg);
+    void OnFilePrintSetup();
+    HGLOBAL GetDevNames() const { return m_hDevNames; }
+    HGLOBAL GetDevMode() const { return m_hDevMode; }
+    // The shell's print-to request, used by the direct-print command in
+    // place of the default printer while it is set.
+    struct PrintToRequest {
+        CString printer, driver, port;
+    };
+    PrintToRequest m_printTo;
+    // Pages the print preview shows side by side (1 or 2), kept in "Settings".
+    UINT m_nNumPreviewPages = 0;
+
     // Replaceable help hook: (owner, data, command).
     using WinHelpHook = void (*)(HWND, DWORD_PTR, UINT);
     static WinHelpHook s_winHelpHook;
@@ -111,6 +134,9 @@ public:
 
 private:
     HKEY OpenSectionKey(const char* section, bool create);
+    void FreePrinter();
+    HGLOBAL m_hDevNames = nullptr;
+    HGLOBAL m_hDevMode = nullptr;
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::vector<CString> m_recent;
@@ -131,11 +157,18 @@ int AfxWinMain(HINSTANCE instance, LPSTR cmdLine, int cmdShow);
 // Framework command ids.
 enum : UINT {
     ID_FILE_NEW = 57600, ID_FILE_OPEN = 57601, ID_FILE_CLOSE = 57602, ID_FILE_SAVE = 57603,
-    ID_FILE_SAVE_AS = 57604, ID_FILE_PRINT = 57607, ID_FILE_PRINT_DIRECT = 57608,
-    ID_FILE_MRU_FILE1 = 57616, ID_FILE_MRU_FILE4 = 57619, ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665,
+    ID_FILE_SAVE_AS = 57604, ID_FILE_PAGE_SETUP = 57605, ID_FILE_PRINT_SETUP = 57606, ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608, ID_FILE_PRINT_PREVIEW = 57609,
+    ID_PREVIEW_CLOSE = 58112, ID_PREVIEW_NUMPAGE = 58113, ID_PREVIEW_NEXT = 58114, ID_PREVIEW_PREV = 58115,
+    ID_PREVIEW_PRINT = 58116, ID_PREVIEW_ZOOMIN = 58117, ID_PREVIEW_ZOOMOUT = 58118, ID_PREVIEW_BAR = 59394,
+    IDS_PRINT_FAILED = 61702, IDS_COMMAND_FAILED = 61704, IDS_PREVIEW_PAGE = 61740, IDS_PREVIEW_PAGES = 61741,
+    ID_FILE_MRU_FILE1 = 57616, ID_FILE_MRU_FILE4 = 57619, ID_APP_ABOUT = 57664, ID_APP_EXIT = 57665, ID_CONTEXT_HELP = 57669,
     ID_WINDOW_NEW = 57648, ID_WINDOW_ARRANGE = 57649, ID_WINDOW_CASCADE = 57650, ID_WINDOW_TILE_HORZ = 57651,
     ID_WINDOW_TILE_VERT = 57652, IDS_APP_TITLE = 57344, IDS_IDLEMESSAGE = 57345, ID_VIEW_STATUS_BAR = 59393,
     ID_VIEW_DIALOGBAR = 59394, ID_SEPARATOR = 0, AFX_IDW_PANE_FIRST = 0xE900, AFX_IDW_STATUS_BAR = 0xE801,
     FIRST_MDICHILD = 0xFF00
 };
+// A framework text by id: the program's string table first, then the
+// framework's own CP932 texts; false (and empty) when neither has it.
+bool LoadFrameworkString(UINT id, CString& out);
 } // namespace fw

@@ -4,6 +4,7 @@
 #include "framework/Globals.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 HCURSOR Arrow() { return LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); }
@@ -179,6 +180,9 @@ bool CStatusBar::SetIndicators(const UINT* ids, int count)
         Pane p{ids[i], ids[i] == 0 ? SBPS_STRETCH | SBPS_NOBORDERS : SBPS_NORMAL, MeasurePane(m_hWnd, ids[i]), CString()};
         m_panes.push_back(p);
     }
+    // The message pane shows the idle text from the start, not only after a menu closed.
+    if (!m_panes.empty() && m_panes[0].id == fw::ID_SEPARATOR)
+        fw::LoadFrameworkString(fw::IDS_IDLEMESSAGE, m_panes[0].text);
     Relayout();
     return true;
 }
@@ -364,6 +368,13 @@ bool CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
         return false;
     DWORD size = SizeofResource(module, res);
     const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, res)));
+    return CreateIndirect(parent, data, size, style, id);
+}
+
+bool CDialogBar::CreateIndirect(CWnd* parent, const void* dialogTemplate, size_t size, DWORD style, UINT id)
+{
+    HINSTANCE module = AfxGetResourceHandle();
+    const BYTE* data = static_cast<const BYTE*>(dialogTemplate);
     if (!data || size < 18)
         return false;
     // A copy whose style makes it a control child.
@@ -636,7 +647,7 @@ void CSizingControlBar::OnNcPaint()
         edge.left = edge.right - kEdge;
     dc.FillSolidRect(edge, GetSysColor(COLOR_BTNFACE));
     dc.Draw3dRect(edge, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
-    // The gripper: two raised lines along the top.
+    // The gripper: the title, a raised line and the close button along the top.
     CRect grip = r;
     if (m_dwStyle & CBRS_ALIGN_RIGHT)
         grip.left += kEdge;
@@ -644,9 +655,41 @@ void CSizingControlBar::OnNcPaint()
         grip.right -= kEdge;
     grip.bottom = grip.top + kGripper;
     dc.FillSolidRect(grip, GetSysColor(COLOR_BTNFACE));
-    for (int y : {grip.top + 2, grip.top + 5})
-        dc.Draw3dRect(CRect(grip.left + 2, y, grip.right - 2, y + 3), GetSysColor(COLOR_BTNHIGHLIGHT),
-                      GetSysColor(COLOR_BTNSHADOW));
+    CRect close = CloseButtonRect();
+    CRect text(grip.left + 4, grip.top, close.left - 4, grip.bottom);
+    char title[256] = "";
+    ::GetWindowTextA(m_hWnd, title, sizeof title);
+    DrawGripperTitle(&dc, text, title);
+    RECT button = close;
+    ::DrawFrameControl(dc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT);
+}
+
+void CSizingControlBar::DrawGripperTitle(CDC* dc, const CRect& strip, const CString& title)
+{
+    HGDIOBJ oldFont = dc->SelectObject(GetStockObject(DEFAULT_GUI_FONT));
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
+    RECT tr = strip;
+    int width = dc->DrawText(title, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT) ? tr.right - tr.left : 0;
+    tr = strip;
+    dc->DrawText(title, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    // A raised line fills the rest of the strip, as the gripper did.
+    int lineLeft = std::min<LONG>(strip.left + width + 6, strip.right);
+    int mid = (strip.top + strip.bottom) / 2 - 1;
+    if (lineLeft < strip.right)
+        dc->Draw3dRect(CRect(lineLeft, mid, strip.right, mid + 3), GetSysColor(COLOR_BTNHIGHLIGHT),
+                       GetSysColor(COLOR_BTNSHADOW));
+    dc->SelectObject(oldFont);
+}
+
+CRect CSizingControlBar::CloseButtonRect() const
+{
+    CRect r;
+    GetWindowRect(&r);
+    r.OffsetRect(-r.left, -r.top);
+    int right = (m_dwStyle & CBRS_ALIGN_LEFT) ? r.right - kEdge : r.right;
+    int top = (kGripper - kCloseSize) / 2;
+    return CRect(right - 2 - kCloseSize, top, right - 2, top + kCloseSize);
 }
 
 LRESULT CSizingControlBar::OnNcHitTest(CPoint pt)
@@ -659,8 +702,11 @@ LRESULT CSizingControlBar::OnNcHitTest(CPoint pt)
         return HTLEFT;
     if ((m_dwStyle & CBRS_ALIGN_LEFT) && pt.x >= r.right - kEdge)
         return HTRIGHT;
-    if (pt.y < r.top + kGripper)
-        return HTCAPTION;
+    if (pt.y < r.top + kGripper) {
+        CRect close = CloseButtonRect();
+        close.OffsetRect(r.left, r.top);
+        return close.PtInRect(pt) ? HTCLOSE : HTCAPTION;
+    }
     return HTCLIENT;
 }
 
@@ -675,12 +721,23 @@ BOOL CSizingControlBar::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
 
 void CSizingControlBar::OnNcLButtonDown(UINT hitTest, CPoint pt)
 {
+    if (hitTest == HTCLOSE) {
+        if (m_pMainFrame)
+            m_pMainFrame->ShowControlBar(this, false);
+        else
+            ShowWindow(SW_HIDE);
+        return;
+    }
     if (hitTest == HTCAPTION) {
-        // Dragging the gripper: dropped near a side edge docks there, elsewhere floats.
+        // Dragging the gripper: a move starts once the pointer leaves the
+        // system's drag rectangle; dropped near a side edge it docks there,
+        // elsewhere it floats. A click alone changes nothing.
         CRect r;
         GetWindowRect(&r);
         m_dragOffset = CPoint(pt.x - r.left, pt.y - r.top);
+        m_dragStart = pt;
         m_bDragging = true;
+        m_bDragMoved = false;
         SetCapture();
         return;
     }
@@ -710,8 +767,13 @@ void CSizingControlBar::OnNcLButtonDblClk(UINT hitTest, CPoint pt)
 
 void CSizingControlBar::OnMouseMove(UINT, CPoint pt)
 {
-    if (m_bDragging)
+    if (m_bDragging) {
+        ClientToScreen(&pt);
+        if (std::abs(pt.x - m_dragStart.x) > GetSystemMetrics(SM_CXDRAG) / 2 ||
+            std::abs(pt.y - m_dragStart.y) > GetSystemMetrics(SM_CYDRAG) / 2)
+            m_bDragMoved = true;
         return;
+    }
     if (!m_bTracking) {
         Default();
         return;
@@ -733,10 +795,15 @@ void CSizingControlBar::OnMouseMove(UINT, CPoint pt)
 void CSizingControlBar::OnLButtonUp(UINT, CPoint pt)
 {
     if (m_bDragging) {
+        bool moved = m_bDragMoved;
         m_bDragging = false;
+        m_bDragMoved = false;
         ::ReleaseCapture();
         ClientToScreen(&pt);
-        if (!m_pMainFrame)
+        if (std::abs(pt.x - m_dragStart.x) > GetSystemMetrics(SM_CXDRAG) / 2 ||
+            std::abs(pt.y - m_dragStart.y) > GetSystemMetrics(SM_CYDRAG) / 2)
+            moved = true;
+        if (!moved || !m_pMainFrame)
             return;
         CRect frame;
         m_pMainFrame->GetClientRect(&frame);
@@ -761,6 +828,7 @@ void CSizingControlBar::OnCaptureChanged(CWnd*)
 {
     m_bTracking = false;
     m_bDragging = false;
+    m_bDragMoved = false;
     Default();
 }
 

@@ -127,6 +127,8 @@ class CDialogBar : public CControlBar {
 public:
     // A DS_CONTROL child dialog from a template; it routes along its frame's route.
     bool Create(CWnd* parent, UINT templateId, DWORD style, UINT id);
+    // The same from a template in memory.
+    bool CreateIndirect(CWnd* parent, const void* dialogTemplate, size_t size, DWORD style, UINT id);
     CSize CalcFixedLayout(bool stretch, bool horz) override;
     void OnUpdateCmdUI(CFrameWnd* target, bool disableIfNoHandler) override;
     bool PreTranslateMessage(MSG* msg) override;
@@ -179,11 +181,18 @@ protected:
     HWND m_hWndMini = nullptr;
     CFrameWnd* m_pMainFrame = nullptr;
     bool m_bTracking = false;
-    bool m_bDragging = false;
+    bool m_bDragging = false;    // pressed on the gripper, button held
+    bool m_bDragMoved = false;   // and moved beyond the system's drag rectangle
+    CPoint m_dragStart;          // screen point of the press
     int m_trackStart = 0;
     int m_trackWidth = 0;
     CPoint m_dragOffset;
     static constexpr int kEdge = 4;      // the splitter strip on the inner side
-    static constexpr int kGripper = 10;  // the gripper strip along the top
+    static constexpr int kGripper = 16;  // the gripper strip along the top: title and close button
+    static constexpr int kCloseSize = 12;
+    // The close button in window coordinates of the docked bar.
+    CRect CloseButtonRect() const;
+    // Draws the title into the gripper strip; programs may draw their own.
+    virtual void DrawGripperTitle(CDC* dc, const CRect& strip, const CString& title);
     static constexpr int kSnap = 40;     // a drop this close to a frame edge docks there
 };

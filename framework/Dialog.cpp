@@ -40,7 +40,7 @@ HWND TopLevelOf(HWND h)
 
 FW_MESSAGES(CDialog)
 {
-    return {fw::raw(fw::WM_HELPHITTEST, &CDialog::OnHelpHitTest)};
+    return {fw::raw(fw::WM_HELPHITTEST, &CDialog::OnHelpHitTest), fw::raw(WM_HELP, &CDialog::OnHelp)};
 }
 
 LRESULT CDialog::OnHelpHitTest(WPARAM, LPARAM lp)
@@ -210,6 +210,8 @@ bool CDialog::PreTranslateMessage(MSG* msg)
 {
     if (CWnd::PreTranslateMessage(msg))
         return true;
+    if (!(GetStyle() & WS_CHILD) && fw::PreTranslateHelpKey(this, msg))
+        return true;
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hWnd)
         return ::IsDialogMessageA(m_hWnd, msg) != FALSE;
     return false;
@@ -224,14 +226,33 @@ bool CDialog::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
             c.msg = msg;
             c.wp = wp;
             c.lp = lp;
+            CRect before;
+            ::GetWindowRect(m_hWnd, &before);
             e->fn(this, c);
             *result = c.result;
+            CenterUnplaced(before);
             return true;
         }
+        CRect before;
+        ::GetWindowRect(m_hWnd, &before);
         *result = OnInitDialog() ? TRUE : FALSE;
+        CenterUnplaced(before);
         return true;
     }
     return CWnd::OnWndMsg(msg, wp, lp, result);
+}
+
+void CDialog::CenterUnplaced(const CRect& before)
+{
+    // A popup opens centred on its owner, unless its initialisation placed it.
+    if (!m_hWnd || !::IsWindow(m_hWnd) || (GetStyle() & WS_CHILD) || ::IsWindowVisible(m_hWnd))
+        return;
+    CRect now;
+    ::GetWindowRect(m_hWnd, &now);
+    if (now.TopLeft() != before.TopLeft())
+        return;
+    CWnd* over = m_pParentWnd && m_pParentWnd->m_hWnd && ::IsWindowVisible(m_pParentWnd->m_hWnd) ? m_pParentWnd : nullptr;
+    CenterWindow(over);
 }
 
 bool CDialog::OnCmdMsg(UINT id, int code, void* extra)

@@ -35,6 +35,10 @@ public:
     bool IsModal() const { return m_bModal; }
     // WM_HELPHITTEST: 0x10000 + control id, or 0x20000 + template id.
     LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
+    // WM_HELP: WinHelp with 0x20000 + the help or template id.
+    LRESULT OnHelp(WPARAM wp, LPARAM lp);
+    // Centres a popup that its initialisation left where `before` was.
+    void CenterUnplaced(const CRect& before);
 
     UINT m_nIDTemplate = 0;
     UINT m_nIDHelp = 0;

@@ -177,7 +177,11 @@ bool CDocument::OnSaveDocument(const char* path)
             Serialize(ar);
             ar.Close();
         }
+        // The data must be on disk before the rename makes it the document.
+        file.Flush();
         file.Close();
+        if (fw::detail::g_fileStepHook && !fw::detail::g_fileStepHook("rename"))
+            throw CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, full);
         if (!MoveFileExA(temp, full, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             DWORD os = GetLastError();
             throw CFileException(CFileException::CauseFromOsError(os), os, full);
@@ -296,6 +300,9 @@ FW_MESSAGES(CView)
         fw::on<WM_DESTROY>(&CView::OnDestroy),
         fw::on<WM_PAINT>(&CView::OnPaint),
         fw::on<WM_MOUSEACTIVATE>(&CView::OnMouseActivate),
+        fw::command(fw::ID_FILE_PRINT, &CView::OnFilePrint),
+        fw::command(fw::ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+        fw::command(fw::ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
     };
 }
 

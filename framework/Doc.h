@@ -12,6 +12,9 @@ class CDocument;
 class CDocTemplate;
 class CFrameWnd;
 class CView;
+class CPrintInfo;
+class CPreviewView;
+struct CPrintPreviewState;
 
 struct CCreateContext {
     CDocument* m_pCurrentDoc = nullptr;
@@ -83,16 +86,32 @@ public:
     CDocument* GetDocument() const { return m_pDocument; }
 
     virtual void OnDraw(CDC* dc) { (void)dc; }
-    virtual void OnPrepareDC(CDC* dc, void* printInfo = nullptr) { (void)dc; (void)printInfo; }
+    // With print information: ends a job of unknown length after page 1.
+    virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
     virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
     virtual void OnUpdate(CView* sender, LPARAM hint, void* hintObject);
     virtual void OnActivateView(bool activate, CView* activated, CView* deactivated);
     virtual void OnActivateFrame(UINT state, CFrameWnd* frame) { (void)state; (void)frame; }
-    // Printing belongs elsewhere; these stay neutral.
-    virtual bool OnPreparePrinting(void* info) { (void)info; return false; }
-    virtual void OnBeginPrinting(CDC* dc, void* info) { (void)dc; (void)info; }
-    virtual void OnEndPrinting(CDC* dc, void* info) { (void)dc; (void)info; }
-    virtual void OnPrint(CDC* dc, void* info) { OnDraw(dc); (void)info; }
+    // Printing (Print.cpp): the hooks a program overrides.
+    virtual bool OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info) { (void)dc; (void)info; }
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info) { (void)dc; (void)info; }
+    virtual void OnPrint(CDC* dc, CPrintInfo* info) { (void)info; OnDraw(dc); }
+    // The preview closed (Preview.cpp); by default the end of printing.
+    virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview);
+    // Preview or direct printing: the default printer's context without a
+    // dialog, false when there is none; otherwise the print dialog, false
+    // when cancelled.
+    bool DoPreparePrinting(CPrintInfo* info);
+    // The default page loop (57607, 57608); programs may map their own.
+    void OnFilePrint();
+    // The print preview (57609) in the main frame's place.
+    void OnFilePrintPreview();
+    // Starts the preview: a tool bar from the dialog template at the preview
+    // bar's position and a preview view made by `makeView`; false when it
+    // could not start, with the frame as it was.
+    bool DoPrintPreview(UINT toolBarId, CView* printView, std::function<CPreviewView*()> makeView,
+                        CPrintPreviewState* state);
 
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
     void PostNcDestroy() override { delete this; }

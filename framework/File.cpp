@@ -1,4 +1,5 @@
 #include "framework/File.h"
+#include "framework/TestSeams.h"
 
 CFile::CFile(const char* path, UINT flags)
 {
@@ -115,7 +116,11 @@ void CFile::SetLength(uint64_t length)
 
 void CFile::Flush()
 {
-    if (m_hFile != INVALID_HANDLE_VALUE && !FlushFileBuffers(m_hFile))
+    if (m_hFile == INVALID_HANDLE_VALUE)
+        return;
+    if (fw::detail::g_fileStepHook && !fw::detail::g_fileStepHook("flush"))
+        fw::ThrowFileError(CFileException::diskFull, ERROR_DISK_FULL, m_strFileName);
+    if (!FlushFileBuffers(m_hFile))
         fw::ThrowFileError(CFileException::CauseFromOsError(GetLastError()), GetLastError(), m_strFileName);
 }
 

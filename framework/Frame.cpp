@@ -29,18 +29,46 @@ CCreateContext* ContextFrom(HWND h, LPCREATESTRUCTA cs)
     return static_cast<CCreateContext*>(cs->lpCreateParams);
 }
 
+// The frame whose own step the route is taking: its OnCmdMsg, reached
+// through an override that calls the base, handles only its own map.
+thread_local CFrameWnd* t_frameStep = nullptr;
+
 // Routes commands once through each target.
 class Route {
 public:
-    bool Visit(CCmdTarget* t, UINT id, int code, void* extra, bool own)
+    // origin: the frame whose OnCmdMsg runs the route; its override is on the stack already.
+    explicit Route(CFrameWnd* origin) : m_origin(origin) {}
+    bool Visit(CCmdTarget* t, UINT id, int code, void* extra)
     {
         if (!t || std::find(m_seen.begin(), m_seen.end(), t) != m_seen.end())
             return false;
         m_seen.push_back(t);
-        return own ? t->CCmdTarget::OnCmdMsg(id, code, extra) : t->OnCmdMsg(id, code, extra);
+        return t->OnCmdMsg(id, code, extra);
+    }
+    // A frame's step goes through its virtual OnCmdMsg, so that a frame
+    // class's own override sees commands routed from elsewhere.
+    bool VisitFrame(CFrameWnd* f, UINT id, int code, void* extra)
+    {
+        if (!f || std::find(m_seen.begin(), m_seen.end(), f) != m_seen.end())
+            return false;
+        m_seen.push_back(f);
+        if (f == m_origin)
+            return f->CCmdTarget::OnCmdMsg(id, code, extra);
+        CFrameWnd* outer = t_frameStep;
+        t_frameStep = f;
+        bool done = false;
+        try {
+            done = f->OnCmdMsg(id, code, extra);
+        } catch (...) {
+            t_frameStep = outer;
+            throw;
+        }
+        t_frameStep = outer;
+        return done;
     }
 
 private:
+    CFrameWnd* m_origin;
     std::vector<CCmdTarget*> m_seen;
 };
 } // namespace
@@ -68,6 +96,8 @@ FW_MESSAGES(CFrameWnd)
         fw::on<WM_ERASEBKGND>(&CFrameWnd::OnEraseBkgnd),
         fw::on<WM_NCACTIVATE>(&CFrameWnd::OnNcActivate),
         fw::raw(fw::WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdate),
+        fw::raw(WM_HELP, &CFrameWnd::OnHelp),
+        fw::command(fw::ID_CONTEXT_HELP, &CFrameWnd::OnContextHelp),
     };
 }
 
@@ -212,8 +242,12 @@ void CFrameWnd::RecalcLayout(bool)
             }
         }
     }
-    if (HWND client = GetClientWindow())
+    HWND client = GetClientWindow();
+    if (client)
         ::MoveWindow(client, rest.left, rest.top, std::max<int>(rest.Width(), 0), std::max<int>(rest.Height(), 0), TRUE);
+    // A full-frame view in the client's place (the preview) takes the rest too.
+    if (HWND pane = ::GetDlgItem(m_hWnd, fw::AFX_IDW_PANE_FIRST); pane && pane != client && ::IsWindowVisible(pane))
+        ::MoveWindow(pane, rest.left, rest.top, std::max<int>(rest.Width(), 0), std::max<int>(rest.Height(), 0), TRUE);
     m_bInRecalcLayout = false;
 }
 
@@ -270,24 +304,30 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, bool makeVisible)
 
 bool CFrameWnd::OnCmdMsg(UINT id, int code, void* extra)
 {
-    Route route;
+    if (t_frameStep == this) {
+        // The route's step for this frame: its own map only. A handler that
+        // starts a new route from here gets the whole route again.
+        t_frameStep = nullptr;
+        return CCmdTarget::OnCmdMsg(id, code, extra);
+    }
+    Route route(this);
     CFrameWnd* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     CFrameWnd* top = main ? main : this;
     CView* view = top->GetActiveView();
     if (!view && this != top)
         view = GetActiveView();
-    if (view && route.Visit(view, id, code, extra, false))
+    if (view && route.Visit(view, id, code, extra))
         return true;
-    if (view && route.Visit(view->GetDocument(), id, code, extra, false))
+    if (view && route.Visit(view->GetDocument(), id, code, extra))
         return true;
     CFrameWnd* child = top->GetActiveFrame();
-    if (child != top && route.Visit(child, id, code, extra, true))
+    if (child != top && route.VisitFrame(child, id, code, extra))
         return true;
-    if (this != top && this != child && route.Visit(this, id, code, extra, true))
+    if (this != top && this != child && route.VisitFrame(this, id, code, extra))
         return true;
-    if (route.Visit(top, id, code, extra, true))
+    if (route.VisitFrame(top, id, code, extra))
         return true;
-    if (route.Visit(AfxGetApp(), id, code, extra, false))
+    if (route.Visit(AfxGetApp(), id, code, extra))
         return true;
     // A bar's id toggles the bar; its default update checks the item.
     if (code == fw::CN_COMMAND || code == fw::CN_PROBE || code == fw::CN_UPDATE_COMMAND_UI) {
@@ -321,6 +361,8 @@ bool CFrameWnd::OnCommand(WPARAM wp, LPARAM lp)
 bool CFrameWnd::PreTranslateMessage(MSG* msg)
 {
     if (CWnd::PreTranslateMessage(msg))
+        return true;
+    if (!(GetStyle() & WS_CHILD) && fw::PreTranslateHelpKey(this, msg))
         return true;
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
         return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg) != 0;
@@ -356,6 +398,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 void CFrameWnd::OnMenuSelect(UINT id, UINT flags, HMENU menu)
 {
     Default();
+    m_nIDTracking = (flags == 0xFFFF && !menu) || (flags & (MF_POPUP | MF_SEPARATOR)) ? 0 : id;
     if (flags == 0xFFFF && !menu) {
         SetMessageText(fw::IDS_IDLEMESSAGE);
         return;
@@ -389,7 +432,7 @@ void CFrameWnd::SetMessageText(const char* text)
 void CFrameWnd::SetMessageText(UINT id)
 {
     CString s;
-    s.LoadString(id);
+    fw::LoadFrameworkString(id, s);
     SetMessageText(s);
 }
 
@@ -668,6 +711,8 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp)
 bool CMDIFrameWnd::PreTranslateMessage(MSG* msg)
 {
     if (CWnd::PreTranslateMessage(msg))
+        return true;
+    if (fw::PreTranslateHelpKey(this, msg))
         return true;
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return false;

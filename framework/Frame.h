@@ -77,8 +77,13 @@ public:
     LRESULT OnSetMessageString(WPARAM wp, LPARAM lp);
     LRESULT OnIdleUpdate(WPARAM wp, LPARAM lp);
     void OnUpdateControlBarMenu(CCmdUI* ui);
+    // WM_HELP: WinHelp with 0x10000 + the menu item or tracked command, else the frame's help id.
+    LRESULT OnHelp(WPARAM wp, LPARAM lp);
+    // Shift+F1 and ID_CONTEXT_HELP: the context-help mode.
+    void OnContextHelp();
 
     HACCEL m_hAccelTable = nullptr;
+    UINT m_nIDTracking = 0;   // the menu item selected now, 0 when no menu is open
     HMENU m_hMenuDefault = nullptr;
     UINT m_nIDHelp = 0;
     bool m_bAutoMenuEnable = true;

@@ -125,6 +125,25 @@ bool CDC::CreateCompatibleDC(CDC* other)
     return true;
 }
 
+bool CDC::CreateDC(const char* driver, const char* device, const char* port, const DEVMODEA* mode)
+{
+    HDC h = ::CreateDCA(driver, device, port, mode);
+    if (!h)
+        return false;   // no such printer: the caller reports it
+    DeleteDC();
+    m_hDC = h;
+    m_owned = true;
+    return true;
+}
+
+int CDC::StartDoc(const char* docName)
+{
+    DOCINFOA info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = docName;
+    return StartDoc(&info);
+}
+
 bool CDC::DeleteDC()
 {
     if (!m_hDC)

@@ -97,8 +97,23 @@ public:
     bool DeleteDC();
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
-    // Views draw to the screen; printing is not supported by this layer.
-    virtual bool IsPrinting() const { return false; }
+    // True for a printer context and for the preview's page drawing.
+    virtual bool IsPrinting() const { return m_bPrinting; }
+
+    // Printer contexts: the document and page calls are virtual so that a
+    // recording context can stand in for a printer.
+    bool CreateDC(const char* driver, const char* device, const char* port, const DEVMODEA* mode);
+    virtual int StartDoc(const DOCINFOA* info) { return ::StartDocA(m_hDC, info); }
+    int StartDoc(const char* docName);
+    virtual int StartPage() { return ::StartPage(m_hDC); }
+    virtual int EndPage() { return ::EndPage(m_hDC); }
+    virtual int EndDoc() { return ::EndDoc(m_hDC); }
+    virtual int AbortDoc() { return ::AbortDoc(m_hDC); }
+    virtual int SetAbortProc(ABORTPROC proc) { return ::SetAbortProc(m_hDC, proc); }
+    virtual int Escape(int escape, int inCount, const char* in, void* out)
+    {
+        return ::Escape(m_hDC, escape, inCount, in, out);
+    }
 
     HGDIOBJ SelectObject(HGDIOBJ h) { return ::SelectObject(m_hDC, h); }
     CPen* SelectObject(CPen* pen);
@@ -172,6 +187,7 @@ public:
     UINT RealizePalette() { return ::RealizePalette(m_hDC); }
 
     HDC m_hDC = nullptr;
+    bool m_bPrinting = false;
 
 protected:
     bool m_owned = false;   // DeleteDC on destruction

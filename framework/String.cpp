@@ -206,6 +206,44 @@ int CString::Delete(int index, int count)
     return GetLength();
 }
 
+namespace fw {
+std::string AbbreviatePath(std::string_view path, size_t maxBytes)
+{
+    if (path.size() <= maxBytes)
+        return std::string(path);
+    // Separator positions, stepping over double-byte characters.
+    std::vector<size_t> seps;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size())
+            ++i;
+        else if (path[i] == '\\' || path[i] == '/')
+            seps.push_back(i);
+    }
+    // The root: "C:" before its separator, or "\\server\share".
+    size_t firstPart = 0;   // index into seps of the separator after the root
+    if (path.size() >= 2 && path[1] == ':' && !seps.empty() && seps[0] == 2)
+        firstPart = 0;
+    else if (path.substr(0, 2) == "\\\\" && seps.size() >= 4)
+        firstPart = 3;
+    else
+        return std::string(path);
+    if (seps.size() <= firstPart + 1)
+        return std::string(path);   // the root and the name: nothing to drop
+    std::string_view root = path.substr(0, seps[firstPart]);
+    // Trailing parts from the file name backwards while they fit.
+    size_t from = seps.back();
+    for (size_t k = seps.size() - 1; k > firstPart + 1; --k) {
+        size_t candidate = seps[k - 1];
+        if (root.size() + 4 + (path.size() - candidate) > maxBytes)
+            break;
+        from = candidate;
+    }
+    if (from == seps[firstPart + 1] && root.size() + 4 + (path.size() - from) >= path.size())
+        return std::string(path);
+    return std::string(root) + "\\..." + std::string(path.substr(from));
+}
+} // namespace fw
+
 void CString::Format(const char* format, ...)
 {
     va_list args;

@@ -11,6 +11,10 @@ namespace fw {
 inline bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 // The largest length <= n at which text can be cut without splitting a pair.
 size_t DbcsSafeCut(const char* text, size_t n);
+// A path shortened for a menu: unchanged up to maxBytes; else the drive or
+// share, "\\...\\" and as many trailing parts as fit, at least the file name
+// (never cut). Separators are found DBCS-aware.
+std::string AbbreviatePath(std::string_view path, size_t maxBytes = 40);
 // Case-insensitive (ASCII letters only) comparison that never folds trail bytes.
 int CompareNoCase(std::string_view a, std::string_view b);
 } // namespace fw
@@ -70,7 +74,8 @@ public:
     int Replace(const char* from, const char* to);
     int Insert(int index, const char* text);
     int Delete(int index, int count = 1);
-    void Format(const char* format, ...);
+    // Checked like printf: a CString passed to %s is refused; cast it to const char*.
+    void Format(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     void FormatV(const char* format, va_list args);
     // Loads a string resource of the module; false (and empty) when missing.
     bool LoadString(UINT id);

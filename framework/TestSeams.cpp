@@ -9,6 +9,7 @@ namespace fw::detail {
 int (*g_messageBoxHook)(const char*, UINT) = nullptr;
 void (*g_nextDialogHook)(CDialog*) = nullptr;
 int g_liveDocuments = 0;
+bool (*g_fileStepHook)(const char*) = nullptr;
 } // namespace fw::detail
 
 namespace fw::test {
@@ -17,6 +18,17 @@ std::vector<Box> g_boxes;
 std::deque<int> g_answers;
 std::vector<HelpCall> g_help;
 std::function<void(CDialog*)> g_nextDialog;
+std::vector<std::string> g_fileSteps;
+std::vector<std::string> g_failingSteps;
+
+bool FileStepSeam(const char* step)
+{
+    g_fileSteps.push_back(step);
+    for (const std::string& f : g_failingSteps)
+        if (f == step)
+            return false;
+    return true;
+}
 
 int DefaultButton(UINT type)
 {
@@ -78,7 +90,19 @@ void Reset()
     g_answers.clear();
     g_help.clear();
     g_nextDialog = nullptr;
+    g_fileSteps.clear();
+    g_failingSteps.clear();
+    detail::g_fileStepHook = nullptr;
 }
+
+void RecordFileSteps(std::vector<std::string> failing)
+{
+    g_fileSteps.clear();
+    g_failingSteps = std::move(failing);
+    detail::g_fileStepHook = FileStepSeam;
+}
+
+const std::vector<std::string>& FileSteps() { return g_fileSteps; }
 
 void OnNextDialog(std::function<void(CDialog*)> fn) { g_nextDialog = std::move(fn); }
 

@@ -15,6 +15,9 @@ namespace fw::detail {
 extern int (*g_messageBoxHook)(const char* text, UINT type);
 extern void (*g_nextDialogHook)(CDialog* dlg);
 extern int g_liveDocuments;
+// Asked before a file's flush ("flush") and the save's final rename
+// ("rename"); false makes that step fail.
+extern bool (*g_fileStepHook)(const char* step);
 size_t LiveWindows();
 } // namespace fw::detail
 
@@ -46,6 +49,11 @@ const std::vector<HelpCall>& HelpCalls();
 // Dispatches messages until `until` holds or the timeout passes; answers
 // whether it held.
 bool Pump(const std::function<bool()>& until, DWORD timeoutMs);
+
+// Records the file steps of saving ("flush", "rename") in order; the steps
+// named in failing fail as the system would.
+void RecordFileSteps(std::vector<std::string> failing = {});
+const std::vector<std::string>& FileSteps();
 
 // Permanent windows of this thread, and documents, alive now.
 size_t LiveWindows();

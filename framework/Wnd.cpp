@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -374,6 +375,8 @@ bool CWnd::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
         c.msg = msg;
         c.wp = wp;
         c.lp = lp;
+        if (nm->code == UINT(TTN_NEEDTEXTW))
+            return WideToolTipText(nm, result);
         const fw::MapEntry* e = nullptr;
         if (nm->code == UINT(TTN_NEEDTEXTA))
             e = fw::FindEntry(GetMessageMap(), fw::Kind::ToolTip, nm->code, 0);
@@ -562,6 +565,35 @@ void CWnd::WinHelp(DWORD_PTR data, UINT command)
         app->WinHelp(data, command);
 }
 
+bool CWnd::WideToolTipText(NMHDR* nm, LRESULT* result)
+{
+    // Asked as the narrow request, the answer converted from CP932.
+    auto* wide = reinterpret_cast<NMTTDISPINFOW*>(nm);
+    NMTTDISPINFOA narrow{};
+    narrow.hdr = wide->hdr;
+    narrow.hdr.code = UINT(TTN_NEEDTEXTA);
+    narrow.uFlags = wide->uFlags;
+    narrow.lParam = wide->lParam;
+    LRESULT r = 0;
+    if (!OnWndMsg(WM_NOTIFY, narrow.hdr.idFrom, reinterpret_cast<LPARAM>(&narrow), &r))
+        return false;
+    static thread_local wchar_t text[512];
+    const char* source = narrow.lpszText ? narrow.lpszText : narrow.szText;
+    char loaded[512];
+    if (narrow.hinst && IS_INTRESOURCE(narrow.lpszText)) {
+        ::LoadStringA(narrow.hinst, UINT(UINT_PTR(narrow.lpszText)), loaded, sizeof loaded);
+        source = loaded;
+    }
+    int n = ::MultiByteToWideChar(932, 0, source, -1, text, int(std::size(text)));
+    if (n == 0)
+        text[std::size(text) - 1] = L'\0';
+    wide->lpszText = text;
+    wide->hinst = nullptr;
+    wide->uFlags = narrow.uFlags;
+    *result = r;
+    return true;
+}
+
 bool CWnd::DefaultToolTipText(NMHDR* nm, LRESULT* result)
 {
     // The tip is the part after "\n" of the control id's string, or all of it.
@@ -708,6 +740,19 @@ void CWnd::CenterWindow(CWnd* alternate)
     }
     int w = r.right - r.left, h = r.bottom - r.top;
     int x = (area.left + area.right - w) / 2, y = (area.top + area.bottom - h) / 2;
+    if (!(GetStyle() & WS_CHILD)) {
+        // A window centred on an owner near a screen edge stays on the work area.
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        RECT work;
+        HMONITOR monitor = ::MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST);
+        if (monitor && ::GetMonitorInfoA(monitor, &mi))
+            work = mi.rcWork;
+        else
+            SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+        y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+    }
     if (GetStyle() & WS_CHILD) {
         POINT p{x, y};
         ::ScreenToClient(::GetParent(m_hWnd), &p);

@@ -28,6 +28,14 @@ namespace fw {
 constexpr UINT WM_HELPHITTEST = WM_APP + 0x3F00;      // answers 0x10000 + id or 0x20000 + template id
 constexpr UINT WM_IDLEUPDATECMDUI = WM_APP + 0x3F01;  // wParam: disable items without handlers
 
+// F1 asks wnd for help (WM_HELP), Shift+F1 starts context help; true when
+// the key was taken.
+bool PreTranslateHelpKey(CWnd* wnd, MSG* msg);
+// Context-help mode: the next click asks the window under it, then its
+// parents, for a help id (WM_HELPHITTEST) and calls WinHelp with the first
+// non-zero answer; Esc leaves. True when help was called.
+bool RunContextHelp(CWnd* owner);
+
 // Frame-only style: add the document title to the caption. Stripped before
 // the window is created.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
@@ -125,6 +133,8 @@ public:
     void FilterToolTipMessage(MSG* msg);
     virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
     // A tip without a handler: the text of the control id's string.
+    // TTN_NEEDTEXTW: the narrow answer as UTF-16.
+    bool WideToolTipText(NMHDR* nm, LRESULT* result);
     bool DefaultToolTipText(NMHDR* nm, LRESULT* result);
 
     // Wrappers.

@@ -1,12 +1,14 @@
 // Reads arbitrary bytes as a native document. A tree that reads is written
 // again in both forms, read back, and composed at a few tiles. Only the
-// engine's stream error may escape the reader.
+// engine's stream error may escape the reader. Paths are read and copied
+// as the program does.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "engine/bitmap/FBitmap.h"
+#include "engine/geometry/path/PathArchive.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
@@ -35,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
+    static const bool pathsInstalled = (QV::FStroke::installDocumentPaths(), true);
+    (void)pathsInstalled;
     read(data, size, true);
     std::unique_ptr<QV::FBitmap> tree = read(data, size, false);
     if (!tree)

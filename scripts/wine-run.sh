@@ -76,6 +76,12 @@ init_prefix() {
         "$WINESERVER" -w || true
         touch "$WINEPREFIX/.tv-ready"
     fi
+    # Wine's own fonts (Marlett for the caption buttons, Tahoma for dialogs)
+    # are not found in its data folder: the prefix gets copies.
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+        cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+    fi
     flock -u 9
 }
 

@@ -1,5 +1,6 @@
 #include "engine/bitmap/Cache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -47,17 +48,106 @@ void FBitmap::Cache::allocate(int columns, int rows)
 
 void FBitmap::Cache::resize(int columns, int rows) { allocate(columns, rows); }
 
+uint8_t FBitmap::Cache::loadByte(int byteIndex) const
+{
+    uint32_t& word = *reinterpret_cast<uint32_t*>(bits_ + (byteIndex & ~3));
+    uint32_t w = std::atomic_ref<uint32_t>(word).load(std::memory_order_relaxed);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &w, 4);
+    return bytes[byteIndex & 3];
+}
+
 bool FBitmap::Cache::testTile(const Point& tile) const
 {
     if (tile.x < 0 || tile.y < 0 || tile.x >= columns_ || tile.y >= rows_)
         return false;
-    const int i = tile.y * stride_ + tile.x / 8;
     const uint8_t mask = static_cast<uint8_t>(0x80 >> (tile.x % 8));
-    uint32_t& word = *reinterpret_cast<uint32_t*>(bits_ + (i & ~3));
-    uint32_t w = std::atomic_ref<uint32_t>(word).load(std::memory_order_relaxed);
-    uint8_t bytes[4];
-    std::memcpy(bytes, &w, 4);
-    return (bytes[i & 3] & mask) != 0;
+    return (loadByte(tile.y * stride_ + tile.x / 8) & mask) != 0;
+}
+
+void FBitmap::Cache::copyFrom(const Cache& other)
+{
+    allocate(other.columns_, other.rows_);
+    if (bytes_ > 0)
+        std::memcpy(bits_, other.bits_, static_cast<size_t>(bytes_));
+    enabled_ = other.enabled_;
+}
+
+int FBitmap::Cache::memorySize() const { return bytes_ + static_cast<int>(sizeof(Cache)); }
+
+namespace {
+
+// The first set column of row y in [from, to], or -1; whole zero bytes are
+// skipped.
+template <class LoadByte>
+int firstSetInRow(LoadByte load, int rowStart, int from, int to)
+{
+    int x = from;
+    while (x <= to) {
+        const uint8_t b = load(rowStart + x / 8);
+        if (b == 0) {
+            x = (x / 8 + 1) * 8;
+            continue;
+        }
+        const int end = std::min(to, x / 8 * 8 + 7);
+        for (; x <= end; ++x)
+            if (b & (0x80 >> (x % 8)))
+                return x;
+    }
+    return -1;
+}
+
+void wrapInto(Point& p, const Rect& r)
+{
+    if (p.x < r.left) {
+        p.x = r.right;
+        --p.y;
+    }
+    if (p.y < r.top)
+        p.y = r.bottom;
+    if (p.x > r.right) {
+        p.x = r.left;
+        ++p.y;
+    }
+    if (p.y > r.bottom)
+        p.y = r.top;
+}
+
+} // namespace
+
+bool FBitmap::Cache::findNextDirty(Point& position, const Point& start, const Rect& range) const
+{
+    if (range.left > range.right || range.top > range.bottom)
+        return false;
+    Point pos = position, stop = start;
+    wrapInto(pos, range);
+    wrapInto(stop, range);
+    // Only the columns and rows that lie on the grid can hold bits.
+    const int gridRight = std::min(range.right, columns_ - 1);
+    auto load = [this](int i) { return loadByte(i); };
+    auto scan = [&](int y, int from, int to) -> bool {
+        from = std::max(from, 0);
+        to = std::min(to, gridRight);
+        if (y < 0 || y >= rows_ || from > to)
+            return false;
+        const int x = firstSetInRow(load, y * stride_, from, to);
+        if (x < 0)
+            return false;
+        position = Point(x, y);
+        return true;
+    };
+    if (pos.y == stop.y && pos.x < stop.x)
+        return scan(pos.y, pos.x, range.right);
+    if (scan(pos.y, pos.x, range.right))
+        return true;
+    int y = pos.y;
+    for (;;) {
+        y = y == range.bottom ? range.top : y + 1;
+        if (y == stop.y)
+            return scan(y, range.left, stop.x - 1);
+        if (scan(y, range.left, range.right))
+            return true;
+    }
 }
 
 void FBitmap::Cache::applyMask(int byteIndex, uint8_t mask, bool set)

@@ -12,6 +12,7 @@
 namespace QV {
 
 class OverlayItem;
+class RootPath;
 
 class FBitmap::Cache {
 public:
@@ -54,6 +55,17 @@ public:
     virtual Array<OverlayItem*>* shapeGroup(int) { return nullptr; }
     virtual int shapeGroupCount() { return 0; }
     virtual void fitToBitmap() {}
+    virtual double zoomFactor() const { return 1.0; }
+    // Moves position to the next dirty tile of range, scanning rows left to
+    // right from position and wrapping round once to stop before start.
+    virtual bool findNextDirty(Point& position, const Point& start, const Rect& range) const;
+    virtual int memorySize() const;
+    virtual bool showSelectionBorder() const { return false; }
+    virtual void addPathOverlay(RootPath*) {}
+    virtual void removePathOverlay(RootPath*) {}
+
+    // For a grid that holds no bits yet: size, flag and a copy of the bits.
+    void copyFrom(const Cache& other);
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -68,6 +80,7 @@ protected:
     // the same word at the same time.
     void applyMask(int byteIndex, uint8_t mask, bool set);
     void allocate(int columns, int rows);
+    uint8_t loadByte(int byteIndex) const;
 
     uint8_t* bits_ = nullptr;
     int columns_ = 0;

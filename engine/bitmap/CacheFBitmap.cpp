@@ -1,8 +1,10 @@
 #include "engine/bitmap/CacheFBitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/Memory.h"
 
 namespace QV {
@@ -33,6 +35,54 @@ void FBitmap::CacheFBitmap::fitToBitmap()
     for (int y = 0; y < copyRows && copyBytes > 0; ++y)
         std::memcpy(bits_ + y * stride_, old + y * oldStride, static_cast<size_t>(copyBytes));
     memFree(old);
+}
+
+namespace {
+
+// A tile coordinate in pixels of the parent, computed without overflow.
+int px(int tile, int extra, int off)
+{
+    const int64_t v = static_cast<int64_t>(tile) * 64 + extra + off;
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+FBitmap* FBitmap::CacheSelection2::documentTop() const
+{
+    FBitmap* n = node();
+    if (n->root)
+        return n->root;
+    while (n->parent)
+        n = n->parent;
+    return n;
+}
+
+void FBitmap::CacheSelection2::markAll(bool set)
+{
+    documentTop()->broadcastToCaches(true);
+    Cache::markAll(set);
+}
+
+void FBitmap::CacheSelection2::markTileRect(const Rect& tiles, bool set)
+{
+    if (tiles.isSet()) {
+        Rect t;
+        t.assign(tiles, true);
+        const Point o = node()->offset;
+        // The area in the coordinates of the node's parent.
+        Rect area;
+        area.set(px(t.left, 0, o.x), px(t.top, 0, o.y), px(t.right, 63, o.x), px(t.bottom, 63, o.y), false);
+        documentTop()->broadcastRect(area, true);
+    }
+    Cache::markTileRect(tiles, set);
+}
+
+void FBitmap::CacheSelection2::markTile(const Point& tile, bool set)
+{
+    const Point o = node()->offset;
+    documentTop()->broadcastPoint(Point(px(tile.x, 0, o.x), px(tile.y, 0, o.y)), true);
+    Cache::markTile(tile, set);
 }
 
 } // namespace QV

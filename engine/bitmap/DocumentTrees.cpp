@@ -269,7 +269,12 @@ FBitmap* copyNode(FBitmap* src, int w, int h, int depth)
             RootPath* p = pathCopier(from->paths[i]);
             if (!p)
                 throw Err(ErrNoMemory);
-            r->paths.add(p);
+            try {
+                r->paths.add(p);
+            } catch (...) {
+                p->release();
+                throw;
+            }
             if (from->paths[i] == from->activePath)
                 r->activePath = p;
         }

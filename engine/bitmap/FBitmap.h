@@ -32,6 +32,9 @@ public:
     class Cache;
     class CacheFBitmap;
     class CacheSelection2;
+    // The document view's renderers; the view code defines them.
+    class CacheViewBase;
+    class CacheView;
     class UndoBase;
     class UndoAry;
     class UndoAryPtr;
@@ -50,6 +53,7 @@ public:
     class UndoActiveChildMove;
     class UndoOffset;
     class UndoOffsetSelection;
+    class UndoPath;
 
     // The engine's progress receiver; the base does nothing.
     class Progress {

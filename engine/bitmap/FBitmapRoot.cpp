@@ -37,7 +37,7 @@ FBitmapRoot::~FBitmapRoot()
     selectionSlots.clear();
     activePath = nullptr;
     for (int i = 0; i < paths.count(); ++i)
-        delete paths[i];
+        paths[i]->release();
     paths.clear();
     memFree(outlinePattern);
     outlinePattern = nullptr;
@@ -206,9 +206,14 @@ void FBitmapRoot::readData(ARCBase& ar)
             if (!p)
                 throwError(ErrStream);
             if (ar.mode > 0) {
-                paths.add(p);
+                try {
+                    paths.add(p);
+                } catch (...) {
+                    p->release();
+                    throw;
+                }
             } else {
-                delete p;   // a legacy stream keeps no paths
+                p->release();   // a legacy stream keeps no paths
             }
         }
         if (active >= 0 && active < paths.count())

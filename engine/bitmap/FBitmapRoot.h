@@ -9,12 +9,29 @@
 
 namespace QV {
 
-// A document path, owned by the root; the geometry code gives it its body.
+// A document path; the geometry code gives it its body. Counted: the
+// root's path list holds one reference and every undo unit of the path one
+// more, so that undo never reaches a path that is gone.
 class RootPath {
 public:
+    RootPath() = default;
+    RootPath(const RootPath&) = delete;
+    RootPath& operator=(const RootPath&) = delete;
     virtual ~RootPath() = default;
     // The path's record (its header and its own data).
     virtual void write(ARCBase& archive) = 0;
+
+    void retain() { ++references_; }
+    // The last release deletes the path.
+    void release()
+    {
+        if (--references_ == 0)
+            delete this;
+    }
+    int references() const { return references_; }
+
+private:
+    int references_ = 1;
 };
 
 class Pinsel;
@@ -54,6 +71,14 @@ public:
     void installSelection(int index, FBitmap* node);
     // Reads what writeData wrote after the common node data.
     void readData(ARCBase& archive);
+
+    // The visible overlay masks over the 64x64 tile at document point p,
+    // painted full where any of them has a value.
+    void overlayMaskTile(PixBlk16& out, const Point& p);
+    // Whether a visible channel has marks (its outline) in the 64x64 tile at
+    // document point p; the union of those marks.
+    bool channelsHaveBits(const Point& p);
+    void channelBits(PixBlk1& out, const Point& p);
 
     // --- pending tool operations: a stack, top last ---
     void pushAid(PendingOp* op);

@@ -79,6 +79,23 @@ MaskBuffer& MaskBuffer::operator=(const MaskBuffer& other)
     return *this;
 }
 
+bool MaskBuffer::compact()
+{
+    bool collapsed = false;
+    if (data && changed) {
+        const int64_t n = sampleCount();
+        int64_t i = 1;
+        while (i < n && data[i] == data[0])
+            ++i;
+        if (i >= n) {
+            setUniform(n > 0 ? data[0] : value);
+            collapsed = true;
+        }
+    }
+    changed = 0;
+    return collapsed;
+}
+
 void MaskBuffer::scale(uint16_t v)
 {
     if (v == 0) {

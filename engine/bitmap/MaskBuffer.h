@@ -43,6 +43,16 @@ public:
         data = nullptr;
     }
 
+    // Drops the samples and keeps one value.
+    void setUniform(uint16_t v)
+    {
+        freeData();
+        value = v;
+    }
+    // Becomes uniform when changed and every sample equals the first;
+    // clears the changed flag. True when it collapsed.
+    bool compact();
+
     uint16_t at(int x, int y) const { return data ? data[static_cast<int64_t>(y) * width + x] : value; }
 
     void scale(uint16_t v);

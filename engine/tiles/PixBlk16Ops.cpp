@@ -12,8 +12,10 @@
 #include "engine/tiles/Primitives.h"
 #include "engine/tiles/simd/BlockLoops.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 namespace QV {
 
@@ -558,49 +560,56 @@ void PixBlk16::downsample(int step, const PixBlk16* const* sources, const PixBlk
         becomeUniform(sources[0]->fill);
         return;
     }
-    // Copies keep the sources alive and unchanged if this is one of them.
-    PixBlk16* held = new PixBlk16[static_cast<size_t>(n)];
-    PixBlk16* heldW = weights ? new PixBlk16[static_cast<size_t>(n)] : nullptr;
-    struct Guard {
-        PixBlk16* a;
-        PixBlk16* b;
-        ~Guard()
-        {
-            delete[] a;
-            delete[] b;
-        }
-    } guard{held, heldW};
-    for (int i = 0; i < n; ++i) {
-        held[i] = *sources[i];
-        if (heldW)
-            heldW[i] = *weights[i];
-    }
-    auto sampleAt = [&](const PixBlk16* tiles, int X, int Y) -> uint32_t {
-        const PixBlk16& t = tiles[(Y >> 6) * step + (X >> 6)];
-        return t.hasBlock() ? t.data()[(Y & 63) * kBlockSide + (X & 63)] : t.fill;
+    // The n x n tiles as one plane (and one of weights): the sources may
+    // include this tile, and the sums then run over plain rows.
+    const int side = kBlockSide * step;
+    std::vector<uint16_t> plane(static_cast<size_t>(side) * side);
+    std::vector<uint16_t> weightPlane(weights ? plane.size() : 0);
+    auto gather = [&](const PixBlk16* const* tiles, uint16_t* out) {
+        for (int ty = 0; ty < step; ++ty)
+            for (int tx = 0; tx < step; ++tx) {
+                const PixBlk16& t = *tiles[ty * step + tx];
+                for (int y = 0; y < kBlockSide; ++y) {
+                    uint16_t* d = out + static_cast<size_t>(ty * kBlockSide + y) * side + tx * kBlockSide;
+                    if (t.hasBlock())
+                        std::memcpy(d, t.data() + y * kBlockSide, kBlockSide * sizeof(uint16_t));
+                    else
+                        std::fill(d, d + kBlockSide, t.fill);
+                }
+            }
     };
+    gather(sources, plane.data());
+    if (weights)
+        gather(weights, weightPlane.data());
     uint16_t* out = writableDataExpanded();
     for (int j = 0; j < kBlockSide; ++j) {
+        const uint16_t* rows = plane.data() + static_cast<size_t>(step * j) * side;
+        const uint16_t* wrows = weights ? weightPlane.data() + static_cast<size_t>(step * j) * side : nullptr;
         for (int i = 0; i < kBlockSide; ++i) {
-            int X0 = step * i, Y0 = step * j;
+            const int X0 = step * i;
             uint32_t v;
             if (pointSampling) {
-                v = sampleAt(held, X0, Y0);
-            } else if (heldW) {
+                v = rows[X0];
+            } else if (wrows) {
                 uint64_t sum = 0;
                 uint32_t count = 0;
-                for (int y = Y0; y < Y0 + step; ++y)
-                    for (int x = X0; x < X0 + step; ++x)
-                        if (sampleAt(heldW, x, y) != 0) {
-                            sum += sampleAt(held, x, y);
+                for (int y = 0; y < step; ++y) {
+                    const uint16_t* r = rows + static_cast<size_t>(y) * side + X0;
+                    const uint16_t* w = wrows + static_cast<size_t>(y) * side + X0;
+                    for (int x = 0; x < step; ++x)
+                        if (w[x] != 0) {
+                            sum += r[x];
                             ++count;
                         }
+                }
                 v = count ? static_cast<uint32_t>(sum / count) : 0;
             } else {
                 uint64_t sum = 0;
-                for (int y = Y0; y < Y0 + step; ++y)
-                    for (int x = X0; x < X0 + step; ++x)
-                        sum += sampleAt(held, x, y);
+                for (int y = 0; y < step; ++y) {
+                    const uint16_t* r = rows + static_cast<size_t>(y) * side + X0;
+                    for (int x = 0; x < step; ++x)
+                        sum += r[x];
+                }
                 v = static_cast<uint32_t>(sum / static_cast<uint64_t>(n));
             }
             out[j * kBlockSide + i] = static_cast<uint16_t>(v);

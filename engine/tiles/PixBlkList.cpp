@@ -3,6 +3,7 @@
 #include "engine/tiles/ColorSpecList.h"
 
 #include <cstring>
+#include <vector>
 
 namespace QV {
 
@@ -145,6 +146,19 @@ void PixBlkRGB::takeFirstThree(const PixBlkList& list)
         green = list.at(1);
     if (list.length() >= 3)
         blue = list.at(2);
+}
+
+void PixBlkRGB::reduceFrom(int n, const PixBlkRGB* const* sources, const PixBlk16* const* coverage, bool pointSample)
+{
+    if (n < 1 || !sources)
+        return;
+    std::vector<const PixBlk16*> channel(static_cast<size_t>(n) * static_cast<size_t>(n));
+    PixBlk16 PixBlkRGB::* const members[3] = {&PixBlkRGB::red, &PixBlkRGB::green, &PixBlkRGB::blue};
+    for (PixBlk16 PixBlkRGB::* m : members) {
+        for (size_t i = 0; i < channel.size(); ++i)
+            channel[i] = &(sources[i]->*m);
+        (this->*m).downsample(n, channel.data(), coverage, pointSample);
+    }
 }
 
 } // namespace QV

@@ -23,6 +23,10 @@ public:
     // Channels shared from a tile list by its channel count (1 or 3).
     void setFromList(const PixBlkList& list, int channels);
     void takeFirstThree(const PixBlkList& list);
+    // Reduces n x n colour tiles (row by row) into this one, channel by
+    // channel; coverage (n x n blocks or null) limits the averages to the
+    // samples it covers.
+    void reduceFrom(int n, const PixBlkRGB* const* sources, const PixBlk16* const* coverage, bool pointSample);
 };
 
 } // namespace QV

@@ -18,11 +18,20 @@ struct DrawTile : WorkBufferElement<DrawTile> {
     uint8_t uniformFlags[4];
 };
 
-// One element of the display tile cache; its layout belongs to the views.
+// One element of the display tile cache: a finished display tile. Planes
+// 0 to 3 are red, green, blue and coverage; of the one-bit planes the views
+// use 0 (floating-selection marks) and 1 (channel marks). A uniform plane's
+// samples mean nothing; its value stands for all of them (8-bit values as
+// byte x 257).
 struct DisplayTile : WorkBufferElement<DisplayTile> {
     static constexpr int kMemorySize = 18456;
 
-    uint8_t data[kMemorySize - 4];
+    uint8_t planes[4][64 * 64];
+    uint8_t bits[4][512];
+    uint16_t values[4] = {0, 0, 0, 0};
+    uint16_t bitValues[2] = {0, 0};
+    uint8_t uniform[4] = {1, 1, 1, 1};
+    uint8_t bitsUniform[4] = {1, 1, 1, 1};
 };
 
 extern WorkBufferRing<DisplayTile> displayTileCache;

@@ -9,6 +9,12 @@ class TmpPolyPolygon : public Array<TmpPolygon<T>> {
 public:
     TmpPolyPolygon() = default;
     TmpPolyPolygon(int n, int g) : Array<TmpPolygon<T>>(n, g) {}
+
+    void translate(const TmpPoint<T>& d)
+    {
+        for (int i = 0; i < this->count(); ++i)
+            (*this)[i].translate(d);
+    }
 };
 
 } // namespace QV

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/tiles/Array.h"
+#include "engine/tiles/FRect.h"
 #include "engine/tiles/TmpPoint.h"
 
 namespace QV {
@@ -14,6 +15,41 @@ public:
     TmpPolygon(int n, int g) : Array<TmpPoint<T>>(n, g) {}
     TmpPolygon(const TmpPolygon&) = default;
     TmpPolygon& operator=(const TmpPolygon&) = default;
+
+    // The smallest and largest x and y; set only with at least one point.
+    FRect bounds() const
+    {
+        FRect r;
+        for (int i = 0; i < this->count(); ++i) {
+            const TmpPoint<T>& p = (*this)[i];
+            const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+            if (i == 0) {
+                r = FRect(x, y, x, y);
+                continue;
+            }
+            r.left = x < r.left ? x : r.left;
+            r.top = y < r.top ? y : r.top;
+            r.right = x > r.right ? x : r.right;
+            r.bottom = y > r.bottom ? y : r.bottom;
+        }
+        return r;
+    }
+
+    void translate(const TmpPoint<T>& d)
+    {
+        for (int i = 0; i < this->count(); ++i) {
+            (*this)[i].x += d.x;
+            (*this)[i].y += d.y;
+        }
+    }
+
+    void scale(T factor)
+    {
+        for (int i = 0; i < this->count(); ++i) {
+            (*this)[i].x *= factor;
+            (*this)[i].y *= factor;
+        }
+    }
 
     int32_t extra = 0;
 };

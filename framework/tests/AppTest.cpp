@@ -178,6 +178,14 @@ public:
         return 0;
     }
     void OnChildCmd() { g_route.push_back("child"); }
+    bool OnCmdMsg(UINT id, int code, void* extra) override
+    {
+        if (id == ID_TEST_OVERRIDE && code == fw::CN_COMMAND)
+            g_route.push_back("child-override");
+        return CMDIChildWnd::OnCmdMsg(id, code, extra);
+    }
+    // The view under a context-help click answers nothing; its frame does.
+    LRESULT OnHelpHitTest(WPARAM, LPARAM) { return 0x20000 + IDR_DOCTYPE; }
     CToolBar rulerH;
     CToolBar ruler;
 };
@@ -187,6 +195,7 @@ FW_MESSAGES(TestChild)
     return {
         fw::on<WM_CREATE>(&TestChild::OnCreate),
         fw::command(ID_TEST_CHILDCMD, &TestChild::OnChildCmd),
+        fw::raw(fw::WM_HELPHITTEST, &TestChild::OnHelpHitTest),
     };
 }
 
@@ -212,6 +221,12 @@ public:
         return 0;
     }
     void OnMainCmd() { g_route.push_back("main"); }
+    bool OnCmdMsg(UINT id, int code, void* extra) override
+    {
+        if (id == ID_TEST_OVERRIDE && code == fw::CN_COMMAND)
+            g_route.push_back("main-override");
+        return CMDIFrameWnd::OnCmdMsg(id, code, extra);
+    }
     void OnUpdateIndicator(CCmdUI* ui) { ui->SetText("42 x 7"); }
 
     CStatusBar status;
@@ -417,6 +432,91 @@ TEST_F(AppTest, CommandsFollowTheRoute)
     g_route.clear();
     s_main->SendMessage(WM_COMMAND, ID_TEST_NOHANDLER);
     EXPECT_TRUE(g_route.empty());
+}
+
+TEST_F(AppTest, FrameOverridesSeeRoutedCommandsOnce)
+{
+    ASSERT_NE(NewDoc(), nullptr);
+    CView* view = s_main->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    CFrameWnd* child = view->GetParentFrame();
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child, s_main);
+    g_route.clear();
+    s_main->SendMessage(WM_COMMAND, ID_TEST_OVERRIDE);
+    EXPECT_EQ(g_route, (std::vector<std::string>{"main-override", "child-override"}));
+    // From the view's own frame, as a view's control or accelerator sends it.
+    g_route.clear();
+    child->SendMessage(WM_COMMAND, ID_TEST_OVERRIDE);
+    EXPECT_EQ(g_route, (std::vector<std::string>{"child-override", "main-override"}));
+    // The ordinary route is unchanged.
+    g_route.clear();
+    child->SendMessage(WM_COMMAND, ID_TEST_MAINCMD);
+    EXPECT_EQ(g_route, (std::vector<std::string>{"main"}));
+}
+
+TEST_F(AppTest, F1AndContextHelpReachTheApplication)
+{
+    ASSERT_NE(NewDoc(), nullptr);
+    CView* view = s_main->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    auto helpData = [] {
+        std::vector<DWORD_PTR> data;
+        for (const fw::test::HelpCall& c : fw::test::HelpCalls()) {
+            EXPECT_EQ(c.command, UINT(HELP_CONTEXT));
+            data.push_back(c.data);
+        }
+        return data;
+    };
+    // F1 with no menu item selected: the frame's own help id.
+    PostMessageA(view->m_hWnd, WM_KEYDOWN, VK_F1, 0);
+    Pump();
+    EXPECT_EQ(helpData(), (std::vector<DWORD_PTR>{0x10000 + IDR_MAINFRAME}));
+    // With a menu item selected: that command.
+    fw::test::Reset();
+    s_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_TEST_VIEWCMD, MF_STRING),
+                        reinterpret_cast<LPARAM>(GetMenu(s_main->m_hWnd)));
+    PostMessageA(view->m_hWnd, WM_KEYDOWN, VK_F1, 0);
+    Pump();
+    s_main->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(helpData(), (std::vector<DWORD_PTR>{0x10000 + ID_TEST_VIEWCMD}));
+    // Shift+F1, then a click on the view: the view answers nothing, its frame answers.
+    fw::test::Reset();
+    CRect client;
+    view->GetClientRect(&client);
+    CPoint at = client.CenterPoint();
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE shifted[256];
+    memcpy(shifted, keys, sizeof keys);
+    shifted[VK_SHIFT] = 0x80;
+    SetKeyboardState(shifted);
+    PostMessageA(view->m_hWnd, WM_KEYDOWN, VK_F1, 0);
+    PostMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    Pump();
+    SetKeyboardState(keys);
+    EXPECT_EQ(helpData(), (std::vector<DWORD_PTR>{0x20000 + IDR_DOCTYPE}));
+    // The context-help command, left with Esc: no help.
+    fw::test::Reset();
+    PostMessageA(view->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    s_main->SendMessage(WM_COMMAND, fw::ID_CONTEXT_HELP);
+    EXPECT_TRUE(helpData().empty());
+    Pump();   // the click after Esc is an ordinary click
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(AppTest, IdleTextShowsFromTheStart)
+{
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "idle"));
+    CStatusBar status;
+    ASSERT_TRUE(status.Create(frame));
+    ASSERT_TRUE(status.SetIndicators(kIndicators, 2));
+    char shown[64] = "";
+    status.SendMessage(SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(shown));
+    EXPECT_STREQ(shown, "レディ");
+    frame->DestroyWindow();
 }
 
 TEST_F(AppTest, MenuUpdateGreysCommandsWithoutHandlers)
@@ -754,11 +854,126 @@ TEST_F(AppTest, RecentFilesAreMostRecentFirstWithoutDuplicates)
     char text[MAX_PATH + 8] = "";
     GetMenuStringA(file, fw::ID_FILE_MRU_FILE1 + 1, text, sizeof text, MF_BYCOMMAND);
     EXPECT_EQ(std::string(text).substr(0, 3), "&2 ");
+    EXPECT_EQ(std::string(text).substr(3), fw::AbbreviatePath(theApp.RecentFiles()[1].str()));
     // A failed open drops its entry.
     int reports = TestDoc::loadReports;
     s_main->SendMessage(WM_COMMAND, fw::ID_FILE_MRU_FILE1);
     EXPECT_EQ(TestDoc::loadReports, reports + 1);
     EXPECT_EQ(theApp.RecentFiles().size(), 3u);
+}
+
+TEST_F(AppTest, LongRecentPathsShowAbbreviatedAndOpenInFull)
+{
+    // Double-byte folder names, two with a 0x5C trail byte (表, ソ).
+    std::string path = TempDir();
+    for (const char* folder : {"長いフォルダの名前です\\", "表ソ\\"}) {
+        path += folder;
+        CreateDirectoryA(path.c_str(), nullptr);
+    }
+    path += "絵表.qvf";
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    theApp.CloseAllDocuments(false);
+    Pump();
+    ASSERT_FALSE(theApp.RecentFiles().empty());
+    ASSERT_EQ(fw::CompareNoCase(theApp.RecentFiles()[0].str(), path), 0);
+    HMENU file = GetSubMenu(GetMenu(s_main->m_hWnd), 0);
+    s_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    char text[MAX_PATH + 8] = "";
+    GetMenuStringA(file, fw::ID_FILE_MRU_FILE1, text, sizeof text, MF_BYCOMMAND);
+    std::string shown(text);
+    ASSERT_GT(path.size(), 40u);
+    EXPECT_EQ(shown.substr(0, 3), "&1 ");
+    EXPECT_NE(shown.find("\\...\\"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - std::strlen("\\表ソ\\絵表.qvf")), "\\表ソ\\絵表.qvf");
+    EXPECT_LT(shown.size(), path.size() + 3);
+    s_main->SendMessage(WM_COMMAND, fw::ID_FILE_MRU_FILE1);
+    Pump();
+    ASSERT_EQ(Docs().size(), 1u);
+    EXPECT_EQ(fw::CompareNoCase(Docs()[0]->GetPathName().str(), path), 0);
+    DeleteFileA(path.c_str());
+}
+
+class TitledBar : public CSizingControlBar {
+protected:
+    void DrawGripperTitle(CDC* dc, const CRect& strip, const CString& title) override
+    {
+        drawn.push_back(title.str());
+        CSizingControlBar::DrawGripperTitle(dc, strip, title);
+    }
+
+public:
+    std::vector<std::string> drawn;
+};
+
+TEST_F(AppTest, GripperClickKeepsTheBarDockedADragFloatsIt)
+{
+    CSizingControlBar book;
+    ASSERT_TRUE(book.Create("ﾌﾞｯｸﾂｰﾙ", s_main, CSize(289, 200), true, 505, WS_CHILD | WS_VISIBLE | CBRS_RIGHT));
+    s_main->RecalcLayout();
+    CRect bar;
+    book.GetWindowRect(&bar);
+    CPoint grip(bar.left + 20, bar.top + 4);
+    ASSERT_EQ(book.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
+    auto clientOf = [&](CPoint screen) {
+        book.ScreenToClient(&screen);
+        return MAKELPARAM(screen.x, screen.y);
+    };
+    // Press and release, with a move inside the drag rectangle: still docked.
+    const int inside = GetSystemMetrics(SM_CXDRAG) / 2;
+    book.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(grip.x, grip.y));
+    book.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, clientOf(grip + CSize(inside, 0)));
+    book.SendMessage(WM_LBUTTONUP, 0, clientOf(grip + CSize(inside, 0)));
+    EXPECT_FALSE(book.IsFloating());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // A drag beyond it into the middle of the frame floats the bar.
+    CRect frame;
+    s_main->GetWindowRect(&frame);
+    CPoint middle = frame.CenterPoint();
+    book.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(grip.x, grip.y));
+    book.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, clientOf(middle));
+    book.SendMessage(WM_LBUTTONUP, 0, clientOf(middle));
+    EXPECT_TRUE(book.IsFloating());
+    book.DestroyWindow();
+    s_main->RecalcLayout();
+}
+
+TEST_F(AppTest, DockedGripperShowsTheTitleAndAClosingButton)
+{
+    TitledBar book;
+    ASSERT_TRUE(book.Create("ﾌﾞｯｸﾂｰﾙ", s_main, CSize(289, 200), true, 505, WS_CHILD | WS_VISIBLE | CBRS_RIGHT));
+    s_main->RecalcLayout();
+    book.drawn.clear();
+    book.SendMessage(WM_NCPAINT, 1);
+    ASSERT_FALSE(book.drawn.empty());
+    EXPECT_EQ(book.drawn.back(), std::string("\xCC\xDE\xAF\xB8\xC2\xB0\xD9"));   // ﾌﾞｯｸﾂｰﾙ in CP932
+    // The text is on the strip: some pixel left of the button has the text colour.
+    CRect bar;
+    book.GetWindowRect(&bar);
+    {
+        CWindowDC dc(&book);
+        int textPixels = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 4; x < 80; ++x)
+                textPixels += dc.GetPixel(x, y) == GetSysColor(COLOR_BTNTEXT);
+        EXPECT_GT(textPixels, 10);
+    }
+    // The close button hides the bar; its menu item is no longer checked.
+    HMENU test = TestPopup(s_main->m_hWnd);
+    ASSERT_NE(test, nullptr);
+    AppendMenuA(test, MF_STRING, 505, "book");
+    s_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 1);
+    EXPECT_TRUE(GetMenuState(test, 505, MF_BYCOMMAND) & MF_CHECKED);
+    CPoint close(bar.right - 2 - 6, bar.top + 8);
+    ASSERT_EQ(book.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
+    book.SendMessage(WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(close.x, close.y));
+    EXPECT_FALSE(book.IsWindowVisible());
+    s_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 1);
+    EXPECT_FALSE(GetMenuState(test, 505, MF_BYCOMMAND) & MF_CHECKED);
+    DeleteMenu(test, 505, MF_BYCOMMAND);
+    book.DestroyWindow();
+    s_main->RecalcLayout();
 }
 
 TEST_F(AppTest, SizingBarDocksLeftOrRightAndFloats)
@@ -1111,6 +1326,20 @@ TEST_F(AppTest, FailedSavesLeaveTheOldFileIdentical)
              TestDoc::failStore = false;
              return saved;
          }},
+        {"flush refused",
+         [&] {
+             fw::test::RecordFileSteps({"flush"});
+             bool saved = doc->DoSave(path.c_str());
+             fw::test::Reset();
+             return saved;
+         }},
+        {"rename refused",
+         [&] {
+             fw::test::RecordFileSteps({"rename"});
+             bool saved = doc->DoSave(path.c_str());
+             fw::test::Reset();
+             return saved;
+         }},
     };
     for (const Case& c : cases) {
         int reports = TestDoc::saveReports;
@@ -1133,6 +1362,18 @@ TEST_F(AppTest, FailedSavesLeaveTheOldFileIdentical)
     ASSERT_TRUE(doc->DoSave(path.c_str()));
     EXPECT_NE(ReadAll(path), old);
     EXPECT_FALSE(doc->IsModified());
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(AppTest, SaveFlushesBeforeTheRename)
+{
+    std::string path = TempDir() + "flush.qvf";
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->content = "flushed";
+    fw::test::RecordFileSteps();
+    ASSERT_TRUE(doc->DoSave(path.c_str()));
+    EXPECT_EQ(fw::test::FileSteps(), (std::vector<std::string>{"flush", "rename"}));
     DeleteFileA(path.c_str());
 }
 

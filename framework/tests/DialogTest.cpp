@@ -279,6 +279,90 @@ TEST_F(DialogTest, HelpHitTestAnswersControlOrTemplate)
     page.DestroyWindow();
 }
 
+TEST_F(DialogTest, F1AsksForTheDialogsHelp)
+{
+    ValuesDlg dlg(&owner);
+    dlg.steps = {
+        [](ValuesDlg* d) { ::PostMessageA(::GetDlgItem(d->m_hWnd, IDC_NUMBER), WM_KEYDOWN, VK_F1, 0); },
+        [](ValuesDlg* d) { d->EndDialog(IDCANCEL); },
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(fw::test::HelpCalls().size(), 1u);
+    EXPECT_EQ(fw::test::HelpCalls()[0].data, DWORD_PTR(0x20000 + IDD_VALUES));
+    EXPECT_EQ(fw::test::HelpCalls()[0].command, UINT(HELP_CONTEXT));
+}
+
+TEST_F(DialogTest, ModalDialogOpensCentredOnItsOwner)
+{
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    struct Case {
+        const char* what;
+        int x, y;
+        bool fromChild;   // the dialog's parent is a child window of the frame
+    };
+    const Case cases[] = {
+        {"owner in the middle", 200, 150, false},
+        {"child frame near the bottom right", int(work.right) - 160, int(work.bottom) - 120, true},
+        {"child frame near the top left", int(work.left) - 100, int(work.top), true},
+    };
+    for (const Case& c : cases) {
+        CWnd frame, child;
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, c.x, c.y, 400, 300, nullptr,
+                                   nullptr));
+        ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 150,
+                                   frame.m_hWnd, nullptr));
+        CWnd* parent = c.fromChild ? &child : &frame;
+        CRect shown;
+        ValuesDlg dlg(parent);
+        dlg.steps = {[&](ValuesDlg* d) {
+            d->GetWindowRect(&shown);
+            d->EndDialog(IDCANCEL);
+        }};
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.what;
+        CRect over;
+        parent->GetWindowRect(&over);
+        EXPECT_GE(shown.left, work.left) << c.what;
+        EXPECT_GE(shown.top, work.top) << c.what;
+        EXPECT_LE(shown.right, work.right) << c.what;
+        EXPECT_LE(shown.bottom, work.bottom) << c.what;
+        if (!c.fromChild) {
+            EXPECT_NEAR(shown.CenterPoint().x, over.CenterPoint().x, 1) << c.what;
+            EXPECT_NEAR(shown.CenterPoint().y, over.CenterPoint().y, 1) << c.what;
+        } else {
+            // Pushed onto the work area, it still overlaps its owner.
+            CRect both;
+            EXPECT_TRUE(::IntersectRect(&both, &shown, &over)) << c.what;
+        }
+        child.DestroyWindow();
+        frame.DestroyWindow();
+    }
+}
+
+TEST_F(DialogTest, DialogThatPlacesItselfKeepsItsPlace)
+{
+    struct PlacedDlg : ValuesDlg {
+        using ValuesDlg::ValuesDlg;
+        bool OnInitDialog() override
+        {
+            SetWindowPos(nullptr, 37, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return ValuesDlg::OnInitDialog();
+        }
+    };
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400, 300, nullptr,
+                               nullptr));
+    PlacedDlg dlg(&frame);
+    CRect shown;
+    dlg.steps = {[&](ValuesDlg* d) {
+        d->GetWindowRect(&shown);
+        d->EndDialog(IDOK);
+    }};
+    dlg.DoModal();
+    EXPECT_EQ(shown.TopLeft(), CPoint(37, 41));
+    frame.DestroyWindow();
+}
+
 // The Explorer dialog's object is the hook child: its parent is the system dialog.
 TEST_F(DialogTest, FileDialogAttachesToTheHookChild)
 {

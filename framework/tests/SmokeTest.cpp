@@ -140,6 +140,26 @@ std::string ReadAll(const std::string& path)
 
 // Ends the demo if a failed check leaves it running.
 struct Demo {
+    // Starts the demo; its main window once start-up has shown it (created
+    // first, shown at the end), or null.
+    HWND Start()
+    {
+        std::string cmd = "\"";
+        cmd += DemoPath();
+        cmd += "\"";
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return nullptr;
+        HWND main = nullptr;
+        bool shown = Poll([&] {
+            main = FindWindowA(nullptr, "Tarvelin");
+            DWORD owner = 0;
+            return main && GetWindowThreadProcessId(main, &owner) && owner == pi.dwProcessId && IsWindowVisible(main) &&
+                   ClassOf(main) != "#32770";
+        });
+        return shown ? main : nullptr;
+    }
     PROCESS_INFORMATION pi{};
     ~Demo()
     {
@@ -160,24 +180,10 @@ TEST(Smoke, NewDocumentRangeErrorSaveQuestionAndExit)
     const std::string saved = dir + "\\smoke.qvf";
     DeleteFileA(saved.c_str());
 
-    std::string cmd = "\"";
-    cmd += DemoPath();
-    cmd += "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     Demo demo;
-    ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &demo.pi))
-        << GetLastError();
+    HWND main = demo.Start();
+    ASSERT_NE(main, nullptr) << "the main window did not appear";
     const DWORD pid = demo.pi.dwProcessId;
-
-    // Created first, shown once start-up has finished.
-    HWND main = nullptr;
-    ASSERT_TRUE(Poll([&] {
-        main = FindWindowA(nullptr, "Tarvelin");
-        DWORD owner = 0;
-        return main && GetWindowThreadProcessId(main, &owner) && owner == pid && IsWindowVisible(main) &&
-               ClassOf(main) != "#32770";
-    })) << "the main window did not appear";
     EXPECT_EQ(Text(main), "Tarvelin");
     Signal("main");
 
@@ -255,4 +261,83 @@ TEST(Smoke, NewDocumentRangeErrorSaveQuestionAndExit)
     std::string bytes = ReadAll(saved);
     ASSERT_GE(bytes.size(), 4u) << saved;
     EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x2D\0\0\0", 4));
+}
+
+// A status bar's first pane, asked of the other process (GetWindowText
+// would answer the window's own title).
+std::string PaneText(HWND status)
+{
+    char buf[256] = "";
+    DWORD_PTR n = 0;
+    SendMessageTimeoutA(status, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, &n);
+    return buf;
+}
+
+// The printing pass, in the prefix with the file printer: the checker sends
+// the commands itself. A new document, its preview (the script takes a
+// screenshot), page 2 and back, close; then a print to a file through the
+// direct-print command and its file dialog; the file has three pages.
+TEST(SmokePrint, PreviewPagesAndPrintToAFile)
+{
+    const std::string dir = SmokeDir();
+    ASSERT_FALSE(dir.empty()) << "TV_SMOKE_DIR is not set";
+    const std::string printed = dir + "\\smoke-print.ps";
+    DeleteFileA(printed.c_str());
+    Demo demo;
+    HWND main = demo.Start();
+    ASSERT_NE(main, nullptr) << "the main window did not appear";
+    const DWORD pid = demo.pi.dwProcessId;
+    HWND client = FindWindowExA(main, nullptr, "MDICLIENT", nullptr);
+    HWND status = FindWindowExA(main, nullptr, "msctls_statusbar32", nullptr);
+    ASSERT_TRUE(client && status);
+    PostMessageA(main, WM_COMMAND, 57600, 0);   // new
+    ASSERT_TRUE(Poll([&] { return GetWindow(client, GW_CHILD) != nullptr; })) << "no document";
+
+    PostMessageA(main, WM_COMMAND, 57609, 0);   // preview
+    HWND bar = nullptr;
+    ASSERT_TRUE(Poll([&] {
+        bar = GetDlgItem(main, 59394);
+        return bar && IsWindowVisible(bar) && !IsWindowVisible(client) && PaneText(status) == "ﾍﾟｰｼﾞ 1";
+    })) << "the preview did not open: status \"" << PaneText(status) << "\"";
+    HWND preview = GetDlgItem(main, 0xE900);
+    EXPECT_TRUE(preview && IsWindowVisible(preview));
+    EXPECT_EQ(Text(main), "Tarvelin");
+    Signal("preview");
+    ASSERT_TRUE(Poll([&] { return GetFileAttributesA((dir + "\\step-shot").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    PostMessageA(main, WM_COMMAND, 58114, 0);   // next page
+    EXPECT_TRUE(Poll([&] { return PaneText(status) == "ﾍﾟｰｼﾞ 2"; })) << PaneText(status);
+    PostMessageA(main, WM_COMMAND, 58115, 0);   // previous page
+    EXPECT_TRUE(Poll([&] { return PaneText(status) == "ﾍﾟｰｼﾞ 1"; })) << PaneText(status);
+    PostMessageA(main, WM_COMMAND, 58112, 0);   // close
+    ASSERT_TRUE(Poll([&] { return IsWindowVisible(client) && !GetDlgItem(main, 59394); })) << "the preview stayed";
+
+    // The direct print on the FILE: port asks for the output file.
+    PostMessageA(main, WM_COMMAND, 57608, 0);
+    HWND save = nullptr, name = nullptr;
+    ASSERT_TRUE(Poll([&] {
+        save = nullptr;
+        for (HWND d : Dialogs(pid))
+            if (Text(d) != "Tarvelin")
+                save = d;
+        name = save ? FocusOf(save) : nullptr;
+        return name && ClassOf(name) == "Edit";
+    })) << "no output file dialog";
+    SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(printed.c_str()));
+    PostMessageA(save, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(save, IDOK)));
+    std::string ps;
+    ASSERT_TRUE(Poll([&] {
+        ps = ReadAll(printed);
+        return ps.find("%%EOF") != std::string::npos;
+    })) << "nothing printed to " << printed;
+    size_t pages = 0;
+    for (size_t at = ps.find("%%Page: "); at != std::string::npos; at = ps.find("%%Page: ", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 3u);
+
+    EXPECT_TRUE(Poll([&] { return IsWindowEnabled(main) != FALSE; }));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(demo.pi.hProcess, kPatience), WAIT_OBJECT_0) << "the program did not end";
+    DWORD code = 1;
+    GetExitCodeProcess(demo.pi.hProcess, &code);
+    EXPECT_EQ(code, 0u);
 }

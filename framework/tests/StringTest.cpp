@@ -87,3 +87,27 @@ TEST(CString, LoadStringMissing)
     EXPECT_FALSE(s.LoadString(60000));
     EXPECT_TRUE(s.IsEmpty());
 }
+
+TEST(AbbreviatePath, KeepsRootAndTrailingPartsOnSeparators)
+{
+    struct Case {
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"C:\\short\\name.txt", "C:\\short\\name.txt"},
+        {"C:\\Program Files\\Very Long Folder Name\\Another\\file.qvf", "C:\\...\\Another\\file.qvf"},
+        // The file name is never cut, even when it alone is too long.
+        {"C:\\folders\\a file name that is longer than forty bytes.qvf",
+         "C:\\...\\a file name that is longer than forty bytes.qvf"},
+        // 0x5C trail bytes (表, ソ) are no separators.
+        {"D:\\長いフォルダの名前です\\もう一つのフォルダ\\表ソ\\絵.qvf", "D:\\...\\もう一つのフォルダ\\表ソ\\絵.qvf"},
+        {"D:\\表示\\ソフト\\画像ファイル\\とても長いフォルダ名\\絵表.qvf", "D:\\...\\とても長いフォルダ名\\絵表.qvf"},
+        {"\\\\server\\share\\folder one\\folder two\\folder three\\f.qvf", "\\\\server\\share\\...\\folder three\\f.qvf"},
+        // Without a drive or share there is no root to keep.
+        {"relative\\folder\\that\\is\\long\\enough\\to\\abbreviate.qvf",
+         "relative\\folder\\that\\is\\long\\enough\\to\\abbreviate.qvf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fw::AbbreviatePath(c.path), c.shown) << c.path;
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -347,6 +348,14 @@ TEST(CWnd, ToolTipTextFromTheControlString)
     w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     ASSERT_NE(info.lpszText, nullptr);
     EXPECT_STREQ(info.lpszText, "ビュー");
+    // Tab controls may ask in UTF-16: the same tip, converted from CP932.
+    NMTTDISPINFOW wide{};
+    wide.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
+    wide.hdr.code = UINT(TTN_NEEDTEXTW);
+    wide.uFlags = TTF_IDISHWND;
+    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&wide));
+    ASSERT_NE(wide.lpszText, nullptr);
+    EXPECT_EQ(std::wstring(wide.lpszText), std::wstring(L"ビュー"));
     // Without the flag an id above 4 GiB names no control.
     info.uFlags = 0;
     info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
@@ -536,6 +545,14 @@ TEST(CWnd, ToolAndNotifyIdsAboveFourGiB)
     EXPECT_EQ(w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 0);
     ASSERT_NE(info.lpszText, nullptr);
     EXPECT_STREQ(info.lpszText, "ビュー");
+    // Tab controls may ask in UTF-16: the same tip, converted from CP932.
+    NMTTDISPINFOW wide{};
+    wide.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
+    wide.hdr.code = UINT(TTN_NEEDTEXTW);
+    wide.uFlags = TTF_IDISHWND;
+    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&wide));
+    ASSERT_NE(wide.lpszText, nullptr);
+    EXPECT_EQ(std::wstring(wide.lpszText), std::wstring(L"ビュー"));
     // Without the flag an id above 4 GiB names no control.
     info.uFlags = 0;
     info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
@@ -582,4 +599,65 @@ TEST(CGdiObject, FailedCreationThrows)
     EXPECT_NE(::GetObjectType(keptHandle), 0u);
     CPen again(PS_SOLID, 1, RGB(0, 0, 0));
     EXPECT_NE(again.m_hObject, nullptr);
+}
+
+// Wine draws the caption buttons with Marlett: without the font they show
+// letters ("r" for close). The close glyph is a cross, the same mirrored.
+namespace {
+// Pixels in the button text colour, and the least number that differ from
+// the mirror image (a one-pixel shift allowed).
+std::pair<int, int> InkAndAsymmetry(const std::function<void(HDC, RECT&)>& draw)
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    const int size = 24;
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, size, size);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    RECT r{0, 0, size, size};
+    ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    draw(dc, r);
+    const COLORREF ink = ::GetSysColor(COLOR_BTNTEXT);
+    std::vector<std::vector<bool>> dark(size, std::vector<bool>(size));
+    int count = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            count += (dark[y][x] = ::GetPixel(dc, x, y) == ink);
+    int least = count;
+    for (int shift : {-1, 0, 1}) {
+        int differ = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                int m = size - 1 - x + shift;
+                differ += dark[y][x] != (m >= 0 && m < size && dark[y][m]);
+            }
+        least = std::min(least, differ);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(dc);
+    return {count, least};
+}
+} // namespace
+
+TEST(Fonts, CaptionButtonsShowGlyphsNotLetters)
+{
+    auto [ink, asymmetry] = InkAndAsymmetry([](HDC dc, RECT& r) {
+        ::DrawFrameControl(dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+    });
+    ASSERT_GT(ink, 6) << "no glyph drawn";
+    EXPECT_LE(asymmetry * 10, ink) << "the close button is no cross: " << asymmetry << " of " << ink;
+    // The measure tells the letter the button shows without the font.
+    auto [letterInk, letterAsymmetry] = InkAndAsymmetry([](HDC dc, RECT& r) {
+        HFONT font = ::CreateFontA(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                                   "Tahoma");
+        HGDIOBJ old = ::SelectObject(dc, font);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+        ::DrawTextA(dc, "r", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        ::SelectObject(dc, old);
+        ::DeleteObject(font);
+    });
+    ASSERT_GT(letterInk, 6);
+    EXPECT_GT(letterAsymmetry * 10, letterInk);
 }

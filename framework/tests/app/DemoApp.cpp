@@ -8,6 +8,9 @@
 #include "framework/Dialog.h"
 #include "framework/Doc.h"
 #include "framework/Frame.h"
+#include "framework/Print.h"
+
+#include <algorithm>
 
 #include "framework/tests/TestIds.h"
 
@@ -69,6 +72,34 @@ public:
         CString line;
         line.Format("%s  %d", Doc()->text.c_str(), Doc()->angle);
         dc->TextOut(10, 10, line);
+    }
+    // Three pages, each with the text, the angle and a frame inside the printable area.
+    bool OnPreparePrinting(CPrintInfo* info) override
+    {
+        info->SetMaxPage(3);
+        return DoPreparePrinting(info);
+    }
+    void OnPrint(CDC* dc, CPrintInfo* info) override
+    {
+        CRect page = info->m_rectDraw;
+        int inset = std::max(1, int(page.Width()) / 20);
+        CPen pen(PS_SOLID, std::max(1, inset / 10), RGB(0, 0, 0));
+        CPen* oldPen = dc->SelectObject(&pen);
+        HGDIOBJ oldBrush = dc->SelectStockObject(NULL_BRUSH);
+        dc->Rectangle(page.left + inset, page.top + inset, page.right - inset, page.bottom - inset);
+        dc->SelectObject(oldBrush);
+        dc->SelectObject(oldPen);
+        LOGFONTA lf{};
+        lf.lfHeight = -std::max(8, int(page.Height()) / 40);
+        lf.lfCharSet = SHIFTJIS_CHARSET;
+        lstrcpyA(lf.lfFaceName, "ＭＳ ゴシック");
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        CFont* oldFont = dc->SelectObject(&font);
+        CString line;
+        line.Format("%s  %d°  ﾍﾟｰｼﾞ %u", Doc()->text.c_str(), Doc()->angle, info->m_nCurPage);
+        dc->TextOut(page.left + inset * 2, page.top + inset * 2, line);
+        dc->SelectObject(oldFont);
     }
     void OnViewCmd() { MessageBeep(0); }
     void OnDialog()

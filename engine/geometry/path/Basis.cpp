@@ -1,0 +1,423 @@
+#include "engine/geometry/path/Basis.h"
+
+#include <memory>
+
+#include "engine/geometry/GStroke.h"
+#include "engine/geometry/path/Grow.h"
+#include "engine/geometry/path/Guide.h"
+#include "engine/geometry/path/PathUndo.h"
+#include "engine/geometry/path/Pt.h"
+#include "engine/geometry/path/UnitBez.h"
+#include "engine/geometry/path/View.h"
+
+namespace QV::FStroke {
+
+Basis::Basis() : Base(nullptr, nullptr), guides(300, 16)
+{
+    next = prev = this;
+}
+
+Basis::~Basis()
+{
+    // Removed elements that are still active may outlive this set in their
+    // undo units: they must not try to leave this active list later.
+    for (int i = 0; i < active.count(); ++i)
+        active[i]->activeCount = 0;
+    active.clear();
+    while (prev != this) {
+        auto* e = static_cast<Base*>(prev);
+        e->unlinkNode();
+        delete e;
+    }
+    for (int i = 0; i < views.count(); ++i)
+        views[i]->basis = nullptr;
+    guides.deleteAll();
+}
+
+void Basis::linkIn(Base* e, Chain* after)
+{
+    e->insertNodeAfter(after);
+    e->owner = this;
+    e->state = 1;
+    ++elements_;
+}
+
+void Basis::unlinkOut(Base* e)
+{
+    e->unlinkNode();
+    --elements_;
+}
+
+void Basis::attach(Base* e)
+{
+    linkIn(e, this);
+    e->recompute();
+    e->invalidate();
+    structureChanged();
+}
+
+UndoBaseIns* Basis::insertElement(Base* e, bool wantUndo, bool owns)
+{
+    std::unique_ptr<UndoBaseIns> undo;
+    if (wantUndo) {
+        undo = std::make_unique<UndoBaseIns>(this, e, owns);
+        undo->predecessor = this;
+    }
+    attach(e);
+    return undo.release();
+}
+
+UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
+{
+    auto list = std::make_unique<UndoAry>();
+    try {
+        UndoBaseDel* del = nullptr;
+        // An element that leaves its set leaves the selection first, so that
+        // no later record can reach it through the active list.
+        if (e->owner && e->activeCount > 0) {
+            while (e->activeCount > 0) {
+                list->items.reserve(1);
+                auto undo = std::make_unique<UndoActiveDel>(e, this, 0);
+                undo->position = dropActive(e);
+                list->append(undo.release());
+            }
+            activeChanged(true);
+        }
+        if (e->owner) {
+            list->items.reserve(1);
+            del = new UndoBaseDel(this, e, owns);
+            list->append(del);
+            if (e->linkPrev)
+                e->linkPrev->linkNext = nullptr;
+            if (e->linkNext)
+                e->linkNext->linkPrev = nullptr;
+            unlinkOut(e);
+            e->invalidate();
+            e->owner = nullptr;
+            e->state = 0;
+            e->recompute();
+            structureChanged();
+        }
+        Array<Pt*> points;
+        e->collectPoints(points);
+        if (del)
+            del->userSlots.reserve(points.count());
+        for (int i = 0; i < points.count(); ++i) {
+            Pt* p = points[i];
+            const int at = p->removeUser(static_cast<UnitBez*>(e));
+            if (del)
+                del->userSlots.add(at);
+            if (p->userCount() == 0) {
+                list->items.reserve(1);
+                list->append(removeElement(p, true, owns));
+            }
+        }
+        Array<UnitBez*> users;
+        for (int i = 0; i < e->userCount(); ++i)
+            users.add(e->user(i));
+        for (int i = 0; i < users.count(); ++i) {
+            list->items.reserve(1);
+            list->append(removeElement(users[i], true, owns));
+        }
+    } catch (...) {
+        // What was taken out stays out; it may still be referred to, so the
+        // partial record must not free it.
+        for (int i = 0; i < list->items.count(); ++i)
+            if (auto* d = dynamic_cast<UndoBaseInsDel*>(list->items[i]))
+                d->owns = 0;
+        throw;
+    }
+    return wantUndo ? list.release() : nullptr;
+}
+
+void Basis::insertActive(Base* e, int index)
+{
+    if (index < 0 || index >= active.count())
+        addGrowing(active, e);
+    else
+        active.insert(index, e);
+    ++e->activeCount;
+}
+
+int Basis::dropActive(Base* e, int hint)
+{
+    if (e->activeCount <= 0)
+        return -1;
+    int at = -1;
+    if (hint >= 0 && hint < active.count() && active[hint] == e) {
+        // The hint is the first occurrence only when nothing before it is e.
+        at = hint;
+        if (e->activeCount > 1)
+            for (int i = 0; i < hint; ++i)
+                if (active[i] == e) {
+                    at = i;
+                    break;
+                }
+    } else if (e->activeCount == 1) {
+        // The only occurrence; recent activations sit at the end.
+        for (int i = active.count() - 1; i >= 0; --i)
+            if (active[i] == e) {
+                at = i;
+                break;
+            }
+    } else {
+        for (int i = 0; i < active.count(); ++i)
+            if (active[i] == e) {
+                at = i;
+                break;
+            }
+    }
+    if (at < 0)
+        return -1;
+    active.remove(at, 1);
+    --e->activeCount;
+    return at;
+}
+
+void Basis::activeChanged(bool markStale)
+{
+    for (int i = 0; i < views.count(); ++i)
+        views[i]->setStale(1);
+    if (markStale) {
+        guidesDirty = 1;
+        listsDirty = 1;
+    }
+}
+
+void Basis::structureChanged()
+{
+    guidesDirty = 1;
+    listsDirty = 1;
+    for (int i = 0; i < views.count(); ++i)
+        views[i]->setStale(1);
+}
+
+UndoAry* Basis::activate(Base* e, bool wantUndo, bool exclusive)
+{
+    std::unique_ptr<UndoAry> list(wantUndo ? new UndoAry : nullptr);
+    auto record = [&](Base* element, int at, bool activated) {
+        if (list) {
+            list->items.reserve(1);
+            if (activated)
+                list->append(new UndoActive(element, this, at, true));
+            else
+                list->append(new UndoActiveDel(element, this, at));
+        }
+    };
+    if (exclusive) {
+        Array<Base*> related;
+        e->appendUsers(related);
+        Array<Pt*> points;
+        e->collectPoints(points);
+        for (int i = 0; i < points.count(); ++i)
+            related.add(points[i]);
+        for (int i = 0; i < related.count(); ++i) {
+            if (!isActive(related[i]))
+                continue;
+            if (list)
+                list->items.reserve(1);
+            const int at = dropActive(related[i]);
+            record(related[i], at, false);
+        }
+        if (!isActive(e)) {
+            if (list)
+                list->items.reserve(1);
+            insertActive(e, -1);
+            record(e, active.count() - 1, true);
+        }
+    } else {
+        if (list)
+            list->items.reserve(1);
+        insertActive(e, -1);
+        // Recorded too, so that undo takes this occurrence back.
+        record(e, active.count() - 1, true);
+    }
+    activeChanged(true);
+    return list.release();
+}
+
+UndoActiveDel* Basis::deactivate(Base* e, bool wantUndo)
+{
+    if (!isActive(e))
+        return nullptr;
+    std::unique_ptr<UndoActiveDel> undo(wantUndo ? new UndoActiveDel(e, this, 0) : nullptr);
+    const int at = dropActive(e);
+    if (undo)
+        undo->position = at;
+    activeChanged(true);
+    return undo.release();
+}
+
+UndoActiveDelAll* Basis::deactivateAll(bool wantUndo)
+{
+    std::unique_ptr<UndoActiveDelAll> undo(wantUndo ? new UndoActiveDelAll(active, this) : nullptr);
+    for (int i = 0; i < active.count(); ++i)
+        active[i]->activeCount = 0;
+    active.clear();
+    activeChanged(true);
+    return undo.release();
+}
+
+Undo* Basis::toggleActive(Base* e, bool wantUndo, bool exclusive)
+{
+    if (isActive(e))
+        return deactivate(e, wantUndo);
+    return activate(e, wantUndo, exclusive);
+}
+
+UndoAry* Basis::toggleActiveList(const Array<Base*>& elements, bool wantUndo, bool exclusive)
+{
+    std::unique_ptr<UndoAry> list(wantUndo ? new UndoAry : nullptr);
+    for (int i = 0; i < elements.count(); ++i) {
+        Base* e = elements[i];
+        if (list)
+            list->items.reserve(1);
+        if (!isActive(e)) {
+            Undo* u = activate(e, wantUndo, exclusive);
+            if (list)
+                list->append(u);
+        } else {
+            std::unique_ptr<UndoActiveDel> u(wantUndo ? new UndoActiveDel(e, this, 0) : nullptr);
+            const int at = dropActive(e);
+            activeChanged(true);
+            if (u) {
+                u->position = at;
+                list->append(u.release());
+            }
+        }
+    }
+    return list.release();
+}
+
+uint32_t Basis::beginMarks()
+{
+    if (++markGeneration_ == 0) {
+        // Wrapped: old marks could pass for new ones.
+        for (Base* e = firstElement(); e; e = elementAfter(e))
+            e->markGeneration = 0;
+        for (int i = 0; i < active.count(); ++i)
+            active[i]->markGeneration = 0;
+        markGeneration_ = 1;
+    }
+    return markGeneration_;
+}
+
+namespace {
+
+// Membership of one generation of marks.
+struct Marks {
+    uint32_t generation;
+
+    bool has(const Base* e, uint32_t bit) const { return e->markGeneration == generation && (e->markBits & bit); }
+    void put(Base* e, uint32_t bit) const
+    {
+        if (e->markGeneration != generation) {
+            e->markGeneration = generation;
+            e->markBits = 0;
+        }
+        e->markBits |= bit;
+    }
+    // Adds e unless it has the bit; true when it was added.
+    template <class T>
+    bool addOnce(Array<T*>& list, T* e, uint32_t bit) const
+    {
+        if (has(e, bit))
+            return false;
+        addGrowing(list, e);
+        put(e, bit);
+        return true;
+    }
+};
+
+} // namespace
+
+void Basis::collectMoveSet(Array<Pt*>& out)
+{
+    const Marks m{beginMarks()};
+    constexpr uint32_t kIn = 1;
+    for (int i = 0; i < out.count(); ++i)
+        m.put(out[i], kIn);
+    auto addWithHandles = [&](Pt* p) {
+        Array<Pt*> handles;
+        p->handlesOf(handles);
+        for (int k = 0; k < handles.count(); ++k)
+            if (handles[k])
+                m.addOnce(out, handles[k], kIn);
+        m.addOnce(out, p, kIn);
+    };
+    for (int i = 0; i < active.count(); ++i) {
+        Base* e = active[i];
+        if (e->isPt())
+            addWithHandles(static_cast<Pt*>(e));
+        Array<Pt*> points;
+        e->collectPoints(points);
+        for (int k = 0; k < points.count(); ++k)
+            addWithHandles(points[k]);
+    }
+}
+
+bool Basis::moveActive(const TmpPoint<float>& v)
+{
+    Array<Pt*> set;
+    collectMoveSet(set);
+    if (set.count() == 0)
+        return false;
+    for (int i = 0; i < set.count(); ++i) {
+        Pt* p = set[i];
+        p->setPosition(TmpPoint<float>(p->basePos.x + v.x, p->basePos.y + v.y), 0);
+    }
+    return true;
+}
+
+void Basis::duplicateActive(Array<Base*>& out)
+{
+    refreshGuideLists();
+    Array<UnitBez*> units;
+    units.reserve(activeUnits.count() + coveredUnits.count());
+    for (int i = 0; i < activeUnits.count(); ++i)
+        units.add(activeUnits[i]);
+    for (int i = 0; i < coveredUnits.count(); ++i)
+        units.add(coveredUnits[i]);
+    duplicateUnits(units, out);
+}
+
+void Basis::addShape(GStroke* shape)
+{
+    for (int i = 0; i < views.count(); ++i)
+        views[i]->addShape(shape);
+}
+
+void Basis::viewsRefresh()
+{
+    for (int i = 0; i < views.count(); ++i)
+        views[i]->eraseShapes();
+}
+
+void Basis::setVisited(uint8_t value)
+{
+    for (Base* e = lastElement(); e; e = e->prev == this ? nullptr : static_cast<Base*>(e->prev))
+        if (e->isUnit())
+            static_cast<Unit*>(e)->visited = value;
+}
+
+void Basis::addView(View* view)
+{
+    for (int i = 0; i < views.count(); ++i)
+        if (views[i] == view) {
+            view->setStale(1);
+            return;
+        }
+    views.add(view);
+    view->setStale(1);
+}
+
+void Basis::removeView(View* view)
+{
+    for (int i = 0; i < views.count(); ++i)
+        if (views[i] == view) {
+            views.remove(i, 1);
+            return;
+        }
+}
+
+} // namespace QV::FStroke

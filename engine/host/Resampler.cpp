@@ -1,0 +1,353 @@
+#include "engine/host/Resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/bitmap/FBitmap.h"
+#include "engine/tiles/Err.h"
+
+namespace QV {
+
+namespace {
+
+// The largest target side: 16 times the largest canvas.
+constexpr int64_t kMaxTarget = 1048560;
+
+// Target size of a product: rounded up unless it lies within about a
+// millionth of a whole number.
+int64_t targetSize(double v)
+{
+    const double d = v + 0.000001;
+    const double t = std::trunc(d);
+    return static_cast<int64_t>(d - t > 0.00000101 ? t + 1 : t);
+}
+
+// Source tiles one target tile can need on an axis; the margin of the
+// magnified marks can reach one tile further. Never more than the source
+// has plus the margin tiles on both sides.
+int windowTiles(double scale, int64_t sourceSize)
+{
+    const double span = std::trunc(64.0 / scale + 0.999999);
+    int64_t tiles = (static_cast<int64_t>(std::min(span, 1e12)) + 63) / 64 + 1;
+    if (scale > 1)
+        ++tiles;
+    return static_cast<int>(std::min(tiles, sourceSize / 64 + 3));
+}
+
+} // namespace
+
+struct Resampler::Plan {
+    int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
+    std::vector<MapEntry> xMap, yMap;
+    int windowTilesX = 0, windowTilesY = 0;
+    std::vector<SourceSlot> slots;
+    ptrdiff_t windowWidth = 0, windowHeight = 0, windowArea = 0;
+    std::vector<uint16_t> colourWindow, markWindow, overlayWindow;
+    int mode = ModeGeneral, factor = 0;
+    std::vector<PixBlkRGB> reduceColour;
+    std::vector<PixBlk16> reduceMask;
+    std::vector<PixBlk1> reduceBits;
+    std::vector<Step> xSteps;
+    std::vector<RowStep> ySteps;
+    std::vector<Box> xBoxes, yBoxes;
+    std::vector<uint16_t> workRow;
+    bool reduceX = true, reduceY = true;
+};
+
+Resampler::Resampler(FBitmap* source, double scaleX, double scaleY, bool smooth, bool averageReduce,
+                     bool averageIntegerReduce)
+    : source_(source), smooth_(smooth), averageReduce_(averageReduce), averageIntegerReduce_(averageIntegerReduce),
+      scaleX_(scaleX), scaleY_(scaleY)
+{
+    update();
+}
+
+Resampler::~Resampler() = default;
+
+void Resampler::setSmooth(bool on)
+{
+    if (on == smooth_)
+        return;
+    smooth_ = on;
+    update();
+}
+
+bool Resampler::invalidateSourceCache()
+{
+    const bool was = sourceWindowValid_;
+    sourceWindowValid_ = false;
+    return was;
+}
+
+void Resampler::clearPlan()
+{
+    Plan empty;
+    adopt(empty);
+}
+
+void Resampler::adopt(Plan& p)
+{
+    sourceWidth_ = p.sourceWidth;
+    sourceHeight_ = p.sourceHeight;
+    targetWidth_ = p.targetWidth;
+    targetHeight_ = p.targetHeight;
+    xMap_.swap(p.xMap);
+    yMap_.swap(p.yMap);
+    windowTilesX_ = p.windowTilesX;
+    windowTilesY_ = p.windowTilesY;
+    windowTiles_ = p.windowTilesX * p.windowTilesY;
+    slots_.swap(p.slots);
+    windowWidth_ = p.windowWidth;
+    windowHeight_ = p.windowHeight;
+    windowArea_ = p.windowArea;
+    colourWindow_.swap(p.colourWindow);
+    markWindow_.swap(p.markWindow);
+    overlayWindow_.swap(p.overlayWindow);
+    mode_ = p.mode;
+    factor_ = p.factor;
+    reduceColour_.swap(p.reduceColour);
+    reduceMask_.swap(p.reduceMask);
+    reduceBits_.swap(p.reduceBits);
+    xSteps_.swap(p.xSteps);
+    ySteps_.swap(p.ySteps);
+    xBoxes_.swap(p.xBoxes);
+    yBoxes_.swap(p.yBoxes);
+    workRow_.swap(p.workRow);
+    reduceX_ = p.reduceX;
+    reduceY_ = p.reduceY;
+    sourceWindowValid_ = false;
+}
+
+void Resampler::update()
+{
+    if (!source_)
+        return;
+    const int64_t sw = source_->width, sh = source_->height;
+    const bool scalesOk = std::isfinite(scaleX_) && std::isfinite(scaleY_) && scaleX_ > 0 && scaleY_ > 0;
+    const double vx = static_cast<double>(sw) * scaleX_, vy = static_cast<double>(sh) * scaleY_;
+    if (!scalesOk || sw < 1 || sh < 1 || !(vx < 2.0 * kMaxTarget) || !(vy < 2.0 * kMaxTarget)) {
+        clearPlan();
+        return;
+    }
+    const int64_t tw = targetSize(vx), th = targetSize(vy);
+    if (tw < 1 || th < 1 || tw > kMaxTarget || th > kMaxTarget) {
+        clearPlan();
+        return;
+    }
+    try {
+        Plan p;
+        p.sourceWidth = static_cast<int>(sw);
+        p.sourceHeight = static_cast<int>(sh);
+        p.targetWidth = static_cast<int>(tw);
+        p.targetHeight = static_cast<int>(th);
+        // Two entries more than a tile reads with its margin.
+        const int64_t xEntries = tw + 66, yEntries = th + 66;
+        p.xMap.resize(static_cast<size_t>(xEntries));
+        p.yMap.resize(static_cast<size_t>(yEntries));
+        buildMap(p.xMap.data(), tw, sw, xEntries, smooth_);
+        buildMap(p.yMap.data(), th, sh, yEntries, smooth_);
+
+        p.windowTilesX = windowTiles(scaleX_, sw);
+        p.windowTilesY = windowTiles(scaleY_, sh);
+        p.slots.assign(static_cast<size_t>(p.windowTilesX) * static_cast<size_t>(p.windowTilesY), SourceSlot());
+        p.windowWidth = static_cast<ptrdiff_t>(p.windowTilesX) * 64;
+        p.windowHeight = static_cast<ptrdiff_t>(p.windowTilesY) * 64;
+        p.windowArea = p.windowWidth * p.windowHeight;
+        p.colourWindow.assign(static_cast<size_t>(p.windowWidth + 4 * p.windowArea), 0);
+        p.markWindow.assign(static_cast<size_t>(p.windowWidth + 2 * p.windowArea), 0);
+        p.overlayWindow.assign(static_cast<size_t>(p.windowWidth + p.windowArea), 0);
+
+        if (scaleX_ == scaleY_) {
+            const double s = scaleX_;
+            if (s == 1.0) {
+                p.mode = ModeIdentity;
+            } else if (s < 1) {
+                const double r = 1 / s;
+                const double n = std::trunc(r + 0.000001);
+                if (std::fabs(r - n) < 0.000001 && n < 16) {
+                    p.mode = ModeReduceByN;
+                    p.factor = static_cast<int>(n);
+                    const size_t nn = static_cast<size_t>(p.factor * p.factor);
+                    p.reduceColour.resize(nn);
+                    p.reduceMask.resize(nn);
+                    p.reduceBits.resize(nn);
+                }
+            } else {
+                const double n = std::trunc(s);
+                if (std::fabs(s - n) < 0.000001) {
+                    p.mode = ModeMagnifyByN;
+                    p.factor = static_cast<int>(n);
+                }
+            }
+        }
+        p.reduceX = scaleX_ <= 1;
+        p.reduceY = scaleY_ <= 1;
+
+        const int64_t columns = (tw + 63) / 64 * 64, rows = (th + 63) / 64 * 64;
+        buildColumnTables(tw, columns, p.reduceX, p.xMap.data(), &p.xBoxes, &p.xSteps, smooth_);
+        buildRowTables(th, rows, p.reduceY, p.yMap.data(), &p.yBoxes, &p.ySteps, smooth_, p.windowWidth,
+                       p.windowWidth);
+        // One pixel more than the widest span a tile's pass reads.
+        int64_t pixels = 68;
+        if (p.reduceX)
+            pixels = std::min<int64_t>(4 + static_cast<int64_t>(std::min(64.0 / scaleX_, 1e12)), p.windowWidth + 4);
+        p.workRow.assign(static_cast<size_t>(std::max<int64_t>(pixels, 68) * 4), 0);
+        planes_.assign(4 * 66 * 66, 0);
+        adopt(p);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory();
+    }
+}
+
+void Resampler::buildMap(MapEntry* map, int64_t targetSize, int64_t sourceSize, int64_t entryCount, bool smooth)
+{
+    const int64_t valid = std::min(targetSize, entryCount);
+    for (int64_t i = 0; i < valid; ++i) {
+        if (targetSize == sourceSize) {
+            map[i] = MapEntry{static_cast<int32_t>(i), 0};
+            continue;
+        }
+        double d;
+        if (targetSize < sourceSize) {
+            d = static_cast<double>(i) * static_cast<double>(sourceSize) / static_cast<double>(targetSize);
+        } else if (sourceSize == 1) {
+            d = 0;
+        } else if (smooth) {
+            d = static_cast<double>(i) * static_cast<double>(sourceSize - 1) / static_cast<double>(targetSize - 1);
+        } else {
+            d = static_cast<double>(i) * static_cast<double>(sourceSize) / static_cast<double>(targetSize);
+        }
+        const double whole = std::trunc(d);
+        map[i] = MapEntry{static_cast<int32_t>(whole), static_cast<int32_t>(std::trunc((d - whole) * 16))};
+    }
+    for (int64_t i = valid; i < entryCount; ++i)
+        map[i] = MapEntry{static_cast<int32_t>(sourceSize), 0};
+}
+
+namespace {
+
+Resampler::Box makeBox(const Resampler::MapEntry* map, int64_t t, int64_t count)
+{
+    Resampler::Box b;
+    const Resampler::MapEntry& a = map[t];
+    const Resampler::MapEntry& e = map[t + 1];
+    b.startPhase = a.phase;
+    b.endPhase = e.phase;
+    b.inner = t >= count ? -1 : e.sourceIndex - a.sourceIndex - 1;
+    b.width = b.inner < 0 ? 0 : 16 * static_cast<int64_t>(b.inner + 1) + b.endPhase - b.startPhase;
+    return b;
+}
+
+} // namespace
+
+void Resampler::buildColumnTables(int64_t count, int64_t entries, bool reduce, const MapEntry* map,
+                                  std::vector<Box>* boxes, std::vector<Step>* steps, bool smooth)
+{
+    boxes->clear();
+    steps->clear();
+    if (reduce) {
+        boxes->resize(static_cast<size_t>(entries));
+        for (int64_t t = 0; t < entries; ++t) {
+            Box b = makeBox(map, t, count);
+            b.advance = static_cast<ptrdiff_t>(map[t + 1].sourceIndex - map[t].sourceIndex) * 4;
+            (*boxes)[static_cast<size_t>(t)] = b;
+        }
+        return;
+    }
+    // Entries from -1 up to and including `entries` (the padded marks read
+    // one column past the last tile).
+    steps->resize(static_cast<size_t>(entries + 2));
+    Step& first = (*steps)[0];
+    first.alpha = smooth ? horizontalAlphaKernels[0] : copyPixelAlpha;
+    first.colour = smooth ? horizontalColourKernels[0] : copyPixelColour;
+    first.advance = 4;
+    int64_t current = map[0].sourceIndex;
+    for (int64_t t = 0; t <= entries; ++t) {
+        Step& s = (*steps)[static_cast<size_t>(t + 1)];
+        s.phase = map[t].phase;
+        s.alpha = smooth ? horizontalAlphaKernels[s.phase] : copyPixelAlpha;
+        s.colour = smooth ? horizontalColourKernels[s.phase] : copyPixelColour;
+        s.advance = 0;
+        if (map[t + 1].sourceIndex != current) {
+            s.advance = 4;
+            ++current;
+        }
+    }
+}
+
+void Resampler::buildRowTables(int64_t count, int64_t entries, bool reduce, const MapEntry* map,
+                               std::vector<Box>* boxes, std::vector<RowStep>* steps, bool smooth, ptrdiff_t stride1,
+                               ptrdiff_t stride2)
+{
+    boxes->clear();
+    steps->clear();
+    if (reduce) {
+        boxes->resize(static_cast<size_t>(entries));
+        for (int64_t t = 0; t < entries; ++t) {
+            Box b = makeBox(map, t, count);
+            const ptrdiff_t rows = map[t + 1].sourceIndex - map[t].sourceIndex;
+            b.advance = rows * stride1;
+            b.markAdvance = rows * stride2;
+            (*boxes)[static_cast<size_t>(t)] = b;
+        }
+        return;
+    }
+    steps->resize(static_cast<size_t>(entries + 2));
+    RowStep& first = (*steps)[0];
+    first.alpha = smooth ? verticalAlphaKernels[0] : copyRowAlpha;
+    first.colour = smooth ? verticalColourKernels[0] : copyRowColour;
+    first.advance = stride1;
+    first.markAdvance = stride2;
+    int64_t current = map[0].sourceIndex;
+    for (int64_t t = 0; t <= entries; ++t) {
+        RowStep& s = (*steps)[static_cast<size_t>(t + 1)];
+        s.phase = map[t].phase;
+        s.alpha = smooth ? verticalAlphaKernels[s.phase] : copyRowAlpha;
+        s.colour = smooth ? verticalColourKernels[s.phase] : copyRowColour;
+        if (map[t + 1].sourceIndex != current) {
+            s.advance = stride1;
+            s.markAdvance = stride2;
+            ++current;
+        }
+    }
+}
+
+bool Resampler::sourceWindow(const Point& origin, int margin)
+{
+    originX = origin.x - margin;
+    originY = origin.y - margin;
+    if (origin.x < 0 || origin.y < 0 || origin.x >= targetWidth_ || origin.y >= targetHeight_)
+        return false;
+    lastX = origin.x + 63;
+    lastY = origin.y + 63;
+    // The padded marks of a magnified tile read one target pixel further.
+    auto range = [margin](const std::vector<MapEntry>& map, int origin0, int last, double scale, int& first,
+                          int& lastSource) {
+        first = origin0 < 0 ? -1 : map[static_cast<size_t>(origin0)].sourceIndex;
+        if (scale > 1) {
+            const MapEntry& e = map[static_cast<size_t>(last + margin)];
+            lastSource = e.sourceIndex + (e.phase != 0 ? 1 : 0);
+        } else {
+            const MapEntry& e = map[static_cast<size_t>(last + 1)];
+            lastSource = e.sourceIndex - (e.phase == 0 ? 1 : 0);
+        }
+    };
+    range(xMap_, originX, lastX, scaleX_, firstSourceX, lastSourceX);
+    range(yMap_, originY, lastY, scaleY_, firstSourceY, lastSourceY);
+    auto floorDiv = [](int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); };
+    firstTileX = floorDiv(firstSourceX);
+    lastTileX = floorDiv(std::max(lastSourceX, firstSourceX));
+    firstTileY = floorDiv(firstSourceY);
+    lastTileY = floorDiv(std::max(lastSourceY, firstSourceY));
+    // The window holds every range the tables can ask for; anything else
+    // would be a fault in the sizes, and must not write past it.
+    return lastTileX - firstTileX < windowTilesX_ && lastTileY - firstTileY < windowTilesY_;
+}
+
+const uint16_t* Resampler::windowAt(const std::vector<uint16_t>& window, int sx, int sy) const
+{
+    return window.data() + static_cast<ptrdiff_t>(sy - 64 * firstTileY) * windowWidth_ + (sx - 64 * firstTileX);
+}
+
+} // namespace QV
