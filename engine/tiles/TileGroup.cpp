@@ -16,17 +16,12 @@
 
 namespace QV {
 
-namespace {
-
-// Locks for unpacking on read, shared by groups by address.
 std::mutex& tileGroupUnpackLock(const void* group)
 {
     static std::mutex locks[64];
     const uintptr_t a = reinterpret_cast<uintptr_t>(group);
     return locks[(a >> 6) % 64];
 }
-
-} // namespace
 
 namespace {
 
@@ -168,13 +163,6 @@ void TileGroupOf<Tile>::getTile(int column, int row, Tile& out)
     }
     touch();
     const int i = column + 4 * row;
-    if (!packed) {
-        out = tiles[i];
-        return;
-    }
-    // Readers on several threads (a fan-out of compositions) may meet at
-    // one packed tile: the first unpacks it, the others wait and share it.
-    std::lock_guard<std::mutex> lock(tileGroupUnpackLock(this));
     decompressTile(i);
     out = tiles[i];
 }
@@ -182,6 +170,12 @@ void TileGroupOf<Tile>::getTile(int column, int row, Tile& out)
 template <class Tile>
 bool TileGroupOf<Tile>::decompressTile(int i)
 {
+    // Readers on several threads (a fan-out of compositions) may meet at
+    // one packed tile: the first unpacks it, the others wait and share it.
+    // The packed table itself only changes under the document's writers.
+    if (!packed)
+        return false;
+    std::lock_guard<std::mutex> lock(tileGroupUnpackLock(this));
     if (!isPacked(i) || !tiles)
         return false;
     MemArc ar(packed[i].bytes, packed[i].size);

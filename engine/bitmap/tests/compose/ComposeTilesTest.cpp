@@ -97,6 +97,9 @@ TEST_F(ComposeTilesTest, EveryWorkerCountAndVectorFormGivesTheSameTiles)
             setSimdLevel(form);
             for (const int count : counts) {
                 setWorkerCount(count);
+                // Packed tiles unpack as the workers meet them.
+                if (seed % 2 == 0)
+                    FBitmap::packTree(root.get());
                 Tiles got;
                 const std::thread::id caller = std::this_thread::get_id();
                 composeTiles(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
@@ -112,6 +115,8 @@ TEST_F(ComposeTilesTest, EveryWorkerCountAndVectorFormGivesTheSameTiles)
                                                    << static_cast<int>(form) << " tile " << key.first << ","
                                                    << key.second;
 
+                if (seed % 2 == 0)
+                    FBitmap::packTree(root.get());
                 std::mutex m;
                 Tiles onWorkers;
                 composeTilesOnWorkers(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {

@@ -1,5 +1,5 @@
-// Stress for the thread sanitizer: fresh random trees composed on all
-// workers while another thread marks the same trees' change grids and
+// Stress for the thread sanitizer: fresh random trees, every tile packed,
+// composed on all workers while another thread marks the same trees' change grids and
 // composes their tiles one by one through the compose cache.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,8 @@ TEST(ComposeTilesThreads, FanOutBesideACachedComposerOnAnotherThread)
         testtrees::TreeMaker make(seed);
         std::unique_ptr<FBitmap> root(make.group(0));
         // A fresh tree fans out first: its lazily built state meets several threads at once.
+        // Every tile packed: the workers unpack them as they meet them.
+        FBitmap::packTree(root.get());
         int first = 0;
         composeTiles(root.get(), area, [&](const Point&, PixBlkList&, PixBlk16&) { ++first; });
         EXPECT_EQ(first, 49);
