@@ -420,6 +420,18 @@ void FBitmapNBit<Tile, Bits>::pack()
 }
 
 template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::unpack()
+{
+    for (int k = 0; k < groupCount(); ++k) {
+        Group& g = groups[k];
+        if (g.isUniform() || !g.packed)
+            continue;
+        for (int i = 0; i < nbit::kTiles; ++i)
+            g.decompressTile(i);
+    }
+}
+
+template <class Tile, int Bits>
 int FBitmapNBit<Tile, Bits>::memorySize()
 {
     using D = TileDepth<Tile>;

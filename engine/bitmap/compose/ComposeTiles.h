@@ -25,11 +25,12 @@ using ComposedTileSink = std::function<void(const Point& origin, PixBlkList& lis
 // Thread safety: the caller holds the document (nothing in the tree
 // changes until this returns; idle packing and the filter worker keep
 // their own rules). Before the fan-out the tree's lazily built state is
-// built on the calling thread (each node's compose preparation). The
+// built on the calling thread: each node's compose preparation, and every
+// packed tile of the tree unpacked (a read unpacks in place). The
 // workers compose with the compose cache bypassed, so no cache record,
 // change grid or draw tile element is read or written by them; they only
-// read nodes and share blocks, whose counts are atomic, and unpack tiles
-// under the tile group's lock. The calling thread hands out the results.
+// read nodes and share blocks, whose counts are atomic. The calling thread
+// hands out the results.
 void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink);
 
 // The same, with `write` called on the worker that composed the tile (any

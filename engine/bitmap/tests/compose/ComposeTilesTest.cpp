@@ -97,7 +97,7 @@ TEST_F(ComposeTilesTest, EveryWorkerCountAndVectorFormGivesTheSameTiles)
             setSimdLevel(form);
             for (const int count : counts) {
                 setWorkerCount(count);
-                // Packed tiles unpack as the workers meet them.
+                // A packed tree: the fan-out unpacks it before the workers start.
                 if (seed % 2 == 0)
                     FBitmap::packTree(root.get());
                 Tiles got;

@@ -29,7 +29,7 @@ TEST(ComposeTilesThreads, FanOutBesideACachedComposerOnAnotherThread)
         testtrees::TreeMaker make(seed);
         std::unique_ptr<FBitmap> root(make.group(0));
         // A fresh tree fans out first: its lazily built state meets several threads at once.
-        // Every tile packed: the workers unpack them as they meet them.
+        // Every tile packed: unpacked before the workers start.
         FBitmap::packTree(root.get());
         int first = 0;
         composeTiles(root.get(), area, [&](const Point&, PixBlkList&, PixBlk16&) { ++first; });
