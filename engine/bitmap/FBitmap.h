@@ -147,6 +147,8 @@ public:
     virtual void setChannelSlot(int, FBitmap*) {}
     virtual void compact() {}
     virtual void pack() {}
+    // Unpacks every packed tile in place (before several threads read the node).
+    virtual void unpack() {}
     virtual void writeData(ARCBase& archive, Progress* options);
     virtual uint16_t defaultValue() const { return 0xFFFF; }
     virtual void prepareCompose() {}
