@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/geometry/transform/GeometryPlanes.h"
+#include "engine/host/Resampler.h"
+#include "engine/tiles/PixBlkList.h"
+#include "engine/tiles/PixBlkRGB.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/scale/ScaleRows.h"
 
@@ -190,6 +193,31 @@ void scaleAveragedRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, boo
     }
 }
 
+// Below this scale the resampler's windows grow too large: an averaged
+// copy at this many times the target comes first.
+constexpr int kResampleMaxReduction = 16;
+
+void resampleInto(FBitmap* node, FBitmap* dest)
+{
+    Resampler r(node, static_cast<double>(dest->width) / node->width, static_cast<double>(dest->height) / node->height,
+                true, true, true);
+    r.update();
+    for (int y = 0; y < dest->height; y += 64) {
+        for (int x = 0; x < dest->width; x += 64) {
+            PixBlkRGB colour;
+            PixBlk16 mask;
+            r.resampleTile(Point(x, y), colour, mask);
+            PixBlkList list;
+            list.add(colour.red);
+            list.add(colour.green);
+            list.add(colour.blue);
+            dest->putBlockFromList(list, Point(x, y), true);
+            if (dest->mask)
+                dest->mask->putBlock(mask, Point(x, y), true);
+        }
+    }
+}
+
 FBitmap* sameSizeCopy(FBitmap* node)
 {
     std::unique_ptr<FBitmap> copy(node->cloneAs(node->width, node->height, node->creationFlag, true));
@@ -211,6 +239,27 @@ FBitmap* scaledCopy(FBitmap* node, int nw, int nh, bool withMask, int method, FB
         return nullptr;
     if (nw == node->width && nh == node->height)
         return sameSizeCopy(node);
+    if (method == ScaleResampler && node->type() == FBitmap::TypeRGB) {
+        // Steps finer than 1/16 go through an averaged copy first, so that
+        // memory stays bounded and the result stays an average.
+        const int64_t aw = std::min<int64_t>(node->width, static_cast<int64_t>(nw) * kResampleMaxReduction);
+        const int64_t ah = std::min<int64_t>(node->height, static_cast<int64_t>(nh) * kResampleMaxReduction);
+        std::unique_ptr<FBitmap> step;
+        FBitmap* from = node;
+        if (aw < node->width || ah < node->height) {
+            step.reset(scaledCopy(node, static_cast<int>(aw), static_cast<int>(ah), withMask, ScaleAverage, progress));
+            if (!step)
+                return nullptr;
+            from = step.get();
+        }
+        std::unique_ptr<FBitmap> dest(from->cloneAs(nw, nh, from->creationFlag, withMask));
+        if (!dest)
+            return nullptr;
+        dest->setOffset(Point(0, 0));
+        resampleInto(from, dest.get());
+        FBitmap::visitCompact(dest.get());
+        return dest.release();
+    }
     std::unique_ptr<FBitmap> dest(node->cloneAs(nw, nh, node->creationFlag, withMask));
     if (!dest)
         return nullptr;
