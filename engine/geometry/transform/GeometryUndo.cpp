@@ -26,4 +26,17 @@ void FBitmap::UndoRot90::apply(bool redraw)
     turns = inverse;
 }
 
+void FBitmap::UndoWidthHeight::apply(bool)
+{
+    const int w = node->width, h = node->height;
+    const Point o = node->offset;
+    node->setSize(width, height);
+    if (offsetFlag)
+        node->setOffset(Point(x, y));
+    width = w;
+    height = h;
+    x = o.x;
+    y = o.y;
+}
+
 } // namespace QV

@@ -38,4 +38,23 @@ public:
     int32_t turns;
 };
 
+// A size (and offset) change of a node without pixels of its own.
+class FBitmap::UndoWidthHeight : public FBitmap::UndoBase {
+public:
+    UndoWidthHeight(FBitmap* node, bool withOffset)
+        : node(node), width(node->width), height(node->height), x(node->offset.x), y(node->offset.y),
+          offsetFlag(withOffset ? 1 : 0)
+    {
+    }
+
+    void willModifyBlock(int, int) override {}
+    void apply(bool redraw) override;
+    void discard() override {}
+    int memorySize() override { return 28; }
+
+    FBitmap* node;
+    int32_t width, height, x, y;
+    uint8_t offsetFlag;
+};
+
 } // namespace QV
