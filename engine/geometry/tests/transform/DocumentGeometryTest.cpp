@@ -289,3 +289,76 @@ TEST(DocumentGeometryTest, UndoWidthHeightSwapsBothWays)
 
 } // namespace
 } // namespace QV
+
+#include "engine/geometry/path/Basis.h"
+#include "engine/geometry/path/Pt.h"
+#include "engine/geometry/tests/PathFixtures.h"
+#include "engine/geometry/transform/PathTransform.h"
+
+namespace QV {
+namespace {
+
+std::vector<TmpPoint<float>> pathPoints(FStroke::Basis& b)
+{
+    Array<FStroke::Pt*> pts;
+    b.collectAllPoints(pts, true);
+    std::vector<TmpPoint<float>> out;
+    for (int i = 0; i < pts.count(); ++i)
+        out.push_back(pts[i]->basePos);
+    return out;
+}
+
+TEST(DocumentGeometryPathsTest, PathSetsTurnWithTheDocumentAndComeBackExactly)
+{
+    std::unique_ptr<FBitmapRoot> r(testDocument());
+    FStroke::Basis* a = new FStroke::Basis;
+    FStroke::Basis* b = new FStroke::Basis;
+    FStroke::test::addContour(*a, 4, true, 10, 20);
+    FStroke::test::addContour(*b, 3, false, 50, 5);
+    r->paths.add(a);
+    r->paths.add(b);
+    const std::vector<TmpPoint<float>> a0 = pathPoints(*a), b0 = pathPoints(*b);
+    ASSERT_FALSE(a0.empty());
+    std::unique_ptr<FBitmap::UndoAry> u(docRot90(r.get(), 1, true, true, true, nullptr));
+    const std::vector<TmpPoint<float>> a1 = pathPoints(*a), b1 = pathPoints(*b);
+    // A quarter turn takes (x, y) to (H - y, x); a single-precision cos(-90
+    // degrees) is not 0.
+    for (size_t i = 0; i < a0.size(); ++i) {
+        EXPECT_NEAR(a1[i].x, 70.0f - a0[i].y, 1e-3f);
+        EXPECT_NEAR(a1[i].y, a0[i].x, 1e-3f);
+    }
+    u->apply(true);
+    EXPECT_EQ(pathPoints(*a), a0);
+    EXPECT_EQ(pathPoints(*b), b0);
+    u->apply(true);
+    EXPECT_EQ(pathPoints(*a), a1);
+    EXPECT_EQ(pathPoints(*b), b1);
+    // Flip, scale and canvas size: one point each.
+    std::unique_ptr<FBitmap::UndoAry> f(docRev(r.get(), false, true, true, true, true, nullptr));
+    EXPECT_NEAR(pathPoints(*a)[0].x, 70.0f - a1[0].x, 1e-3f);
+    std::unique_ptr<FBitmap::UndoAry> s(docScale(r.get(), 2.0f, 0.5f, true, true, true, nullptr, 0));
+    EXPECT_NEAR(pathPoints(*a)[0].y, a1[0].y * 0.5f, 1e-3f);
+    const Point shift(7, -3);
+    const TmpPoint<float> beforeShift = pathPoints(*b)[0];
+    std::unique_ptr<FBitmap::UndoAry> c(docSize(r.get(), 100, 100, &shift, true, true, true, nullptr));
+    EXPECT_EQ(pathPoints(*b)[0], TmpPoint<float>(beforeShift.x + 7, beforeShift.y - 3));
+    c->apply(true);
+    s->apply(true);
+    f->apply(true);
+    EXPECT_EQ(pathPoints(*a), a1);
+}
+
+TEST(PathTransformTest, QuarterTurnAboutTheCentre)
+{
+    const TmpPoint<float> c(50, 40);
+    const TmpPoint<float> p = transformPathPoint(TmpPoint<float>(60, 40), c, false, false, 1, 1,
+                                                 90.0f * 0.017453292f, TmpPoint<float>(0, 0));
+    EXPECT_NEAR(p.x, 50.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 30.0f, 1e-4f);
+    const TmpPoint<float> q =
+        transformPathPoint(TmpPoint<float>(60, 45), c, true, true, 2, 3, 0.0f, TmpPoint<float>(1, 2));
+    EXPECT_EQ(q, TmpPoint<float>(50 - 20 + 1, 40 - 15 + 2));
+}
+
+} // namespace
+} // namespace QV
