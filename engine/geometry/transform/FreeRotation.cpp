@@ -17,9 +17,9 @@ constexpr int kRotWindowSide = 192;
 constexpr int kRotWindowPlane = kRotWindowSide * kRotWindowSide;
 constexpr int kRotMaxSide = 1 << 20;
 
-int floorDiv64(int64_t v) { return static_cast<int>(v >= 0 ? v / 64 : -((-v + 63) / 64)); }
+int rotFloorDiv64(int64_t v) { return static_cast<int>(v >= 0 ? v / 64 : -((-v + 63) / 64)); }
 
-int floorToInt(float v)
+int rotFloorToInt(float v)
 {
     const float f = std::floor(v);
     if (!(f > -static_cast<float>(kRotMaxSide)))
@@ -66,7 +66,7 @@ void copyBlockIntoWindow(const PixBlk16& b, uint16_t* plane, int col, int row)
         std::memcpy(dst + y * kRotWindowSide, src + y * 64, 64 * sizeof(uint16_t));
 }
 
-PixBlk16 blockFromSamples(const uint16_t* samples)
+PixBlk16 rotBlockFromSamples(const uint16_t* samples)
 {
     PixBlk16 b(0);
     std::memcpy(b.writableDataExpanded(), samples, 4096 * sizeof(uint16_t));
@@ -98,8 +98,8 @@ void renderRotatedTile(FBitmap* node, FBitmap* dest, float s, float c, const Rot
         if (i == 0 || p.y > maxY)
             maxY = p.y;
     }
-    const int tx0 = floorDiv64(floorToInt(minX)), tx1 = std::min(floorDiv64(int64_t(floorToInt(maxX)) + 1), tx0 + 2);
-    const int ty0 = floorDiv64(floorToInt(minY)), ty1 = std::min(floorDiv64(int64_t(floorToInt(maxY)) + 1), ty0 + 2);
+    const int tx0 = rotFloorDiv64(rotFloorToInt(minX)), tx1 = std::min(rotFloorDiv64(int64_t(rotFloorToInt(maxX)) + 1), tx0 + 2);
+    const int ty0 = rotFloorDiv64(rotFloorToInt(minY)), ty1 = std::min(rotFloorDiv64(int64_t(rotFloorToInt(maxY)) + 1), ty0 + 2);
     if (tx1 < 0 || ty1 < 0)
         return;
     std::fill(w.window.begin(), w.window.end(), static_cast<uint16_t>(0));
@@ -170,8 +170,8 @@ void renderRotatedTile(FBitmap* node, FBitmap* dest, float s, float c, const Rot
                 continue;
             }
             const float fxl = std::floor(p.x), fyl = std::floor(p.y);
-            const int col = std::clamp(floorToInt(p.x) - 64 * tx0, 0, kRotWindowSide - 2);
-            const int row = std::clamp(floorToInt(p.y) - 64 * ty0, 0, kRotWindowSide - 2);
+            const int col = std::clamp(rotFloorToInt(p.x) - 64 * tx0, 0, kRotWindowSide - 2);
+            const int row = std::clamp(rotFloorToInt(p.y) - 64 * ty0, 0, kRotWindowSide - 2);
             const float fx = std::clamp(p.x - fxl, 0.0f, 1.0f), fy = std::clamp(p.y - fyl, 0.0f, 1.0f);
             sampleBilinear12(pixel, w.window.data(), kRotWindowSide, kRotWindowPlane, channels,
                              row * kRotWindowSide + col, fx, fy, useCoverage);
@@ -183,7 +183,7 @@ void renderRotatedTile(FBitmap* node, FBitmap* dest, float s, float c, const Rot
     }
     const Point origin(X, Y);
     if (withMask && dest->mask && dest->mask->editable) {
-        const PixBlk16 m = uniform ? PixBlk16(value) : blockFromSamples(w.out.data());
+        const PixBlk16 m = uniform ? PixBlk16(value) : rotBlockFromSamples(w.out.data());
         dest->mask->putBlock(m, origin, true);
     }
     if (dest->editable) {
@@ -196,7 +196,7 @@ void renderRotatedTile(FBitmap* node, FBitmap* dest, float s, float c, const Rot
                 r.set(X, Y, X + 63, Y + 63, false);
                 dest->touchRect(r);
             }
-            plane->putBlock(blockFromSamples(w.out.data() + static_cast<size_t>(ch + 1) * 4096), origin, true);
+            plane->putBlock(rotBlockFromSamples(w.out.data() + static_cast<size_t>(ch + 1) * 4096), origin, true);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/geometry/raster/StrokeOutline.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
 #include "engine/tiles/PixBlk16.h"
 
@@ -62,6 +63,20 @@ struct QuadRow {
 };
 
 } // namespace
+
+void mapIntoQuad(TmpPoint<float>& point, const FRect& r, const TmpPoint<float> q[4])
+{
+    if (!r.isSet() || r.right == r.left || r.bottom == r.top)
+        return;
+    const float u = (point.x - r.left) / (r.right - r.left), v = (point.y - r.top) / (r.bottom - r.top);
+    const TmpPoint<float> L(q[0].x + v * (q[3].x - q[0].x), q[0].y + v * (q[3].y - q[0].y));
+    const TmpPoint<float> R(q[1].x + v * (q[2].x - q[1].x), q[1].y + v * (q[2].y - q[1].y));
+    const TmpPoint<float> T(q[0].x + u * (q[1].x - q[0].x), q[0].y + u * (q[1].y - q[0].y));
+    const TmpPoint<float> B(q[3].x + u * (q[2].x - q[3].x), q[3].y + u * (q[2].y - q[3].y));
+    TmpPoint<float> hit;
+    if (intersectLines(R.x - L.x, R.y - L.y, L, B.x - T.x, B.y - T.y, T, &hit, nullptr, nullptr))
+        point = hit;
+}
 
 bool solveQuadParameter(float e, float b, float c, float& out)
 {

@@ -3,9 +3,15 @@
 // maps bilinearly onto four corners (top-left, top-right, bottom-right,
 // bottom-left), rendered per destination pixel through the inverse map.
 #include "engine/bitmap/FBitmap.h"
+#include "engine/tiles/FRect.h"
 #include "engine/tiles/TmpPoint.h"
 
 namespace QV {
+
+// Replaces a point inside the rectangle by its image in the quadrilateral;
+// nothing for an unset rectangle, one of no width or height, or edges
+// whose lines are parallel.
+void mapIntoQuad(TmpPoint<float>& point, const FRect& rectangle, const TmpPoint<float> quad[4]);
 
 // The root of E v^2 + B v + C = 0 in [0, 1], preferring (sqrt D - B) / 2E,
 // solved in the stable form; E negligible against B and C is the linear

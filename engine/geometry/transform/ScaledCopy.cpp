@@ -92,9 +92,9 @@ struct ScalePlanes {
     }
 };
 
-struct ProgressScope {
+struct ScaleProgressScope {
     FBitmap::Progress* progress;
-    ProgressScope(FBitmap::Progress* p, int total) : progress(p)
+    ScaleProgressScope(FBitmap::Progress* p, int total) : progress(p)
     {
         if (progress)
             progress->open(total, nullptr);
@@ -111,7 +111,7 @@ struct ProgressScope {
     }
 };
 
-void scalePointRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, ProgressScope& progress)
+void scalePointRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, ScaleProgressScope& progress)
 {
     const int w = src.node->width, h = src.node->height, nw = dst.node->width, nh = dst.node->height;
     const int channels = static_cast<int>(src.planes.size());
@@ -140,7 +140,7 @@ void scalePointRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, Progre
 }
 
 void scaleAveragedRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, bool weighted,
-                       ProgressScope& progress)
+                       ScaleProgressScope& progress)
 {
     const int w = src.node->width, h = src.node->height, nw = dst.node->width, nh = dst.node->height;
     const int channels = static_cast<int>(src.planes.size());
@@ -197,7 +197,7 @@ void scaleAveragedRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, boo
 // copy at this many times the target comes first.
 constexpr int kResampleMaxReduction = 16;
 
-void resampleInto(FBitmap* node, FBitmap* dest)
+void scaleResampleInto(FBitmap* node, FBitmap* dest)
 {
     Resampler r(node, static_cast<double>(dest->width) / node->width, static_cast<double>(dest->height) / node->height,
                 true, true, true);
@@ -218,7 +218,7 @@ void resampleInto(FBitmap* node, FBitmap* dest)
     }
 }
 
-FBitmap* sameSizeCopy(FBitmap* node)
+FBitmap* scaleSameSizeCopy(FBitmap* node)
 {
     std::unique_ptr<FBitmap> copy(node->cloneAs(node->width, node->height, node->creationFlag, true));
     if (!copy)
@@ -238,7 +238,7 @@ FBitmap* scaledCopy(FBitmap* node, int nw, int nh, bool withMask, int method, FB
         nh > kScaleMaxSide)
         return nullptr;
     if (nw == node->width && nh == node->height)
-        return sameSizeCopy(node);
+        return scaleSameSizeCopy(node);
     if (method == ScaleResampler && node->type() == FBitmap::TypeRGB) {
         // Steps finer than 1/16 go through an averaged copy first, so that
         // memory stays bounded and the result stays an average.
@@ -256,7 +256,7 @@ FBitmap* scaledCopy(FBitmap* node, int nw, int nh, bool withMask, int method, FB
         if (!dest)
             return nullptr;
         dest->setOffset(Point(0, 0));
-        resampleInto(from, dest.get());
+        scaleResampleInto(from, dest.get());
         FBitmap::visitCompact(dest.get());
         return dest.release();
     }
@@ -296,7 +296,7 @@ FBitmap* scaledCopy(FBitmap* node, int nw, int nh, bool withMask, int method, FB
     node->getChannels();
 
     ScalePlanes src(node, maskRow), dst(dest.get(), maskRow);
-    ProgressScope scope(progress, nh);
+    ScaleProgressScope scope(progress, nh);
     if (method == ScalePoint)
         scalePointRows(src, dst, maskRow, scope);
     else

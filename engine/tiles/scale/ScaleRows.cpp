@@ -31,7 +31,7 @@ inline uint32_t scaleMaskWide(uint32_t m) { return m + (m >> 15); }
 // weighs weightOf(k); the mask (when any) averages plainly and weights the
 // colours.
 template <class At, class WeightOf>
-void averageSamples(const ScaleRowSet& out, int x, int n, At at, WeightOf weightOf, const ScaleRowSet& shape)
+void scaleAverageSamples(const ScaleRowSet& out, int x, int n, At at, WeightOf weightOf, const ScaleRowSet& shape)
 {
     if (n == 1) {
         const uint16_t m = shape.mask ? at(-1, 0) : 0xFFFF;
@@ -64,7 +64,7 @@ void averageSamples(const ScaleRowSet& out, int x, int n, At at, WeightOf weight
 
 // The interpolation of two samples of every channel and the mask.
 template <class At>
-void interpolateSamples(const ScaleRowSet& out, int x, int w, At at, const ScaleRowSet& shape)
+void scaleInterpolateSamples(const ScaleRowSet& out, int x, int w, At at, const ScaleRowSet& shape)
 {
     if (w >= 256) {   // the second sample is not needed (and may not exist)
         const uint16_t m = shape.mask ? at(-1, 0) : 0xFFFF;
@@ -109,7 +109,7 @@ void averageSpan(const ScaleRowSet& in, int a, int b, int firstWeight, int lastW
     const auto at = [&](int c, int k) -> uint16_t { return c < 0 ? in.mask[a + k] : in.channels[c][a + k]; };
     const int n = b - a + 1;
     const auto weightOf = [&](int k) { return k == 0 ? firstWeight : k == n - 1 ? lastWeight : 256; };
-    averageSamples(out, x, n, at, weightOf, in);
+    scaleAverageSamples(out, x, n, at, weightOf, in);
 }
 
 void scaleRow(const ScaleTable& t, const ScaleRowSet& in, int sourceLength, const ScaleRowSet& out,
@@ -123,7 +123,7 @@ void scaleRow(const ScaleTable& t, const ScaleRowSet& in, int sourceLength, cons
     for (int x = 0; x < destinationLength; ++x) {
         const int i = t[x].index;
         const auto at = [&](int c, int k) -> uint16_t { return c < 0 ? in.mask[i + k] : in.channels[c][i + k]; };
-        interpolateSamples(out, x, t[x].weight, at, in);
+        scaleInterpolateSamples(out, x, t[x].weight, at, in);
     }
 }
 
@@ -181,7 +181,7 @@ void averageRows(const ScaleRowSet* rows, int n, int firstWeight, int lastWeight
     if (n == 1) {
         const auto at = [&](int c, int x) -> uint16_t { return c < 0 ? rows[0].mask[x] : rows[0].channels[c][x]; };
         for (int x = 0; x < width; ++x)
-            averageSamples(out, x, 1, [&](int c, int) { return at(c, x); }, [](int) { return 256; }, rows[0]);
+            scaleAverageSamples(out, x, 1, [&](int c, int) { return at(c, x); }, [](int) { return 256; }, rows[0]);
         return;
     }
     ScaleRowAccumulator acc;
@@ -199,7 +199,7 @@ void interpolateRows(const ScaleRowSet& first, const ScaleRowSet& second, int we
             const ScaleRowSet& r = k == 0 ? first : second;
             return c < 0 ? r.mask[x] : r.channels[c][x];
         };
-        interpolateSamples(out, x, weight, at, first);
+        scaleInterpolateSamples(out, x, weight, at, first);
     }
 }
 

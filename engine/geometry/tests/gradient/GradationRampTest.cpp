@@ -13,9 +13,9 @@
 namespace QV {
 namespace {
 
-ChannelValues rgb(uint16_t r, uint16_t g, uint16_t b) { return ChannelValues(Color16{r, g, b, 0xFFFF}); }
+ChannelValues rampRgb(uint16_t r, uint16_t g, uint16_t b) { return ChannelValues(Color16{r, g, b, 0xFFFF}); }
 
-ChannelValues grey(uint16_t v)
+ChannelValues rampGrey(uint16_t v)
 {
     ChannelValues c;
     c.add(v);
@@ -30,19 +30,19 @@ std::vector<uint16_t> rampRow(FBitmap* ramp, int channel)
     return row;
 }
 
-struct LengthCase {
+struct RampLengthCase {
     int mode;
     std::vector<int> want;
 };
 
 TEST(GradationRampTest, SegmentLengthsOfEveryShrinkMode)
 {
-    const LengthCase cases[] = {
+    const RampLengthCase cases[] = {
         {ShrinkNone, {512, 512, 512, 512}}, {ShrinkStart, {216, 288, 384, 512}},
         {ShrinkEnd, {512, 384, 288, 216}},  {ShrinkCentre, {512, 384, 384, 512}},
         {ShrinkBothEnds, {384, 512, 512, 384}}, {99, {512, 512, 512, 512}},
     };
-    for (const LengthCase& c : cases) {
+    for (const RampLengthCase& c : cases) {
         std::vector<int> got(4);
         ASSERT_TRUE(gradationLengths(4, 512, 0.75f, c.mode, got.data()));
         EXPECT_EQ(got, c.want) << c.mode;
@@ -58,11 +58,11 @@ TEST(GradationRampTest, SegmentLengthsOfEveryShrinkMode)
 TEST(GradationRampTest, WidthIsTheSumAndLateSegmentsMayVanish)
 {
     std::unique_ptr<FBitmap> r(
-        makeGradationRamp(rgb(0, 0, 0), rgb(65535, 65535, 65535), 0, 0.5f, 0.75f, 4, ShrinkEnd, 0, 512));
+        makeGradationRamp(rampRgb(0, 0, 0), rampRgb(65535, 65535, 65535), 0, 0.5f, 0.75f, 4, ShrinkEnd, 0, 512));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->width, 1400);
     EXPECT_EQ(r->height, 1);
-    std::unique_ptr<FBitmap> small(makeGradationRamp(grey(0), grey(65535), 0, 0.5f, 0.75f, 20, ShrinkEnd, 0, 32));
+    std::unique_ptr<FBitmap> small(makeGradationRamp(rampGrey(0), rampGrey(65535), 0, 0.5f, 0.75f, 20, ShrinkEnd, 0, 32));
     ASSERT_NE(small, nullptr);
     std::vector<int> lengths(20);
     ASSERT_TRUE(gradationLengths(20, 32, 0.75f, ShrinkEnd, lengths.data()));
@@ -86,12 +86,12 @@ TEST(GradationRampTest, InvalidSettingsGiveNull)
         {4.0f, 30, ShrinkEnd, 512},
     };
     for (const auto& c : cases) {
-        FBitmap* r = makeGradationRamp(grey(0), grey(65535), 0, 0.5f, c.ratio, c.repetitions, c.mode, 0, c.base);
+        FBitmap* r = makeGradationRamp(rampGrey(0), rampGrey(65535), 0, 0.5f, c.ratio, c.repetitions, c.mode, 0, c.base);
         EXPECT_EQ(r, nullptr) << c.repetitions << " " << c.base << " " << c.ratio;
         delete r;
     }
     // Different channel counts.
-    EXPECT_EQ(makeGradationRamp(grey(0), rgb(0, 0, 0), 0, 0.5f, 0.75f, 1, 0, 0, 512), nullptr);
+    EXPECT_EQ(makeGradationRamp(rampGrey(0), rampRgb(0, 0, 0), 0, 0.5f, 0.75f, 1, 0, 0, 512), nullptr);
 }
 
 TEST(GradationRampTest, ProfileCoversEveryIndexAndEndsAtOne)
@@ -126,7 +126,7 @@ TEST(GradationRampTest, ProfileCoversEveryIndexAndEndsAtOne)
 TEST(GradationRampTest, RgbEndsAndThereAndBack)
 {
     std::unique_ptr<FBitmap> r(
-        makeGradationRamp(rgb(60000, 1000, 0), rgb(0, 50000, 2), 1, 0.5f, 0.75f, 1, ShrinkNone, 0, 512));
+        makeGradationRamp(rampRgb(60000, 1000, 0), rampRgb(0, 50000, 2), 1, 0.5f, 0.75f, 1, ShrinkNone, 0, 512));
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->width, 1024);
     const std::vector<uint16_t> red = rampRow(r.get(), 0), green = rampRow(r.get(), 1);
@@ -136,7 +136,7 @@ TEST(GradationRampTest, RgbEndsAndThereAndBack)
     EXPECT_EQ(red[512], 60000);      // and back
     EXPECT_LT(red[1023], 200);
     // Single channel gives a plane.
-    std::unique_ptr<FBitmap> g(makeGradationRamp(grey(65535), grey(0), 0, 0.5f, 0.75f, 1, 0, 0, 32));
+    std::unique_ptr<FBitmap> g(makeGradationRamp(rampGrey(65535), rampGrey(0), 0, 0.5f, 0.75f, 1, 0, 0, 32));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->channelCount(), 0);
     EXPECT_EQ(rampRow(g.get(), 0).back(), 65535);
@@ -163,7 +163,7 @@ std::vector<int> rampHues(FBitmap* r)
     return hues;
 }
 
-bool passesNear(const std::vector<int>& hues, int target)
+bool rampPassesNear(const std::vector<int>& hues, int target)
 {
     for (int h : hues) {
         int d = std::abs(h - target);
@@ -181,19 +181,19 @@ TEST(GradationRampTest, HueArcsBothWaysRound)
     for (int model : {GradationHSVShort, GradationHLSShort}) {
         // From 350 (second colour, fraction 0) to 10 (first colour).
         std::unique_ptr<FBitmap> s(
-            makeGradationRamp(rgb(r1, g1, b1), rgb(r0, g0, b0), 0, 0.5f, 0.75f, 1, 0, model, 256));
+            makeGradationRamp(rampRgb(r1, g1, b1), rampRgb(r0, g0, b0), 0, 0.5f, 0.75f, 1, 0, model, 256));
         ASSERT_NE(s, nullptr);
         const std::vector<int> shortHues = rampHues(s.get());
-        EXPECT_TRUE(passesNear(shortHues, 0)) << model;
-        EXPECT_FALSE(passesNear(shortHues, 180)) << model;
+        EXPECT_TRUE(rampPassesNear(shortHues, 0)) << model;
+        EXPECT_FALSE(rampPassesNear(shortHues, 180)) << model;
         // And from 10 to 350.
         std::unique_ptr<FBitmap> back(
-            makeGradationRamp(rgb(r0, g0, b0), rgb(r1, g1, b1), 0, 0.5f, 0.75f, 1, 0, model, 256));
-        EXPECT_TRUE(passesNear(rampHues(back.get()), 0)) << model;
-        EXPECT_FALSE(passesNear(rampHues(back.get()), 180)) << model;
+            makeGradationRamp(rampRgb(r0, g0, b0), rampRgb(r1, g1, b1), 0, 0.5f, 0.75f, 1, 0, model, 256));
+        EXPECT_TRUE(rampPassesNear(rampHues(back.get()), 0)) << model;
+        EXPECT_FALSE(rampPassesNear(rampHues(back.get()), 180)) << model;
         std::unique_ptr<FBitmap> l(
-            makeGradationRamp(rgb(r1, g1, b1), rgb(r0, g0, b0), 0, 0.5f, 0.75f, 1, 0, model + 1, 256));
-        EXPECT_TRUE(passesNear(rampHues(l.get()), 180)) << model;
+            makeGradationRamp(rampRgb(r1, g1, b1), rampRgb(r0, g0, b0), 0, 0.5f, 0.75f, 1, 0, model + 1, 256));
+        EXPECT_TRUE(rampPassesNear(rampHues(l.get()), 180)) << model;
     }
 }
 
@@ -203,7 +203,7 @@ TEST(GradationRampTest, GreyEndKeepsTheOtherHue)
     hsvToRgb16(200, 100, 100, &r, &g, &b);
     for (int model : {GradationHSVShort, GradationHLSShort}) {
         std::unique_ptr<FBitmap> s(
-            makeGradationRamp(rgb(r, g, b), rgb(30000, 30000, 30000), 0, 0.5f, 0.75f, 1, 0, model, 256));
+            makeGradationRamp(rampRgb(r, g, b), rampRgb(30000, 30000, 30000), 0, 0.5f, 0.75f, 1, 0, model, 256));
         ASSERT_NE(s, nullptr);
         const std::vector<int> hues = rampHues(s.get());
         const std::vector<uint16_t> red = rampRow(s.get(), 0), green = rampRow(s.get(), 1), blue = rampRow(s.get(), 2);
@@ -214,9 +214,9 @@ TEST(GradationRampTest, GreyEndKeepsTheOtherHue)
         }
         // The long way runs once around the circle.
         std::unique_ptr<FBitmap> l(
-            makeGradationRamp(rgb(r, g, b), rgb(30000, 30000, 30000), 0, 0.5f, 0.75f, 1, 0, model + 1, 256));
-        EXPECT_TRUE(passesNear(rampHues(l.get()), 20)) << model;
-        EXPECT_TRUE(passesNear(rampHues(l.get()), 100)) << model;
+            makeGradationRamp(rampRgb(r, g, b), rampRgb(30000, 30000, 30000), 0, 0.5f, 0.75f, 1, 0, model + 1, 256));
+        EXPECT_TRUE(rampPassesNear(rampHues(l.get()), 20)) << model;
+        EXPECT_TRUE(rampPassesNear(rampHues(l.get()), 100)) << model;
     }
 }
 

@@ -10,7 +10,7 @@ namespace QV {
 namespace {
 
 // The six-sector rule written out in double precision as a reference.
-void referenceHsv(int h, int s, int v, int out[3])
+void hsvReference(int h, int s, int v, int out[3])
 {
     double hue = h;
     while (hue < 0)
@@ -33,19 +33,19 @@ void referenceHsv(int h, int s, int v, int out[3])
         out[k] = static_cast<int>((c[k] + (M - c[k]) * (1 - sat / 100)) * val / 100 + 0.5);
 }
 
-struct HsvCase {
+struct HsvTableCase {
     int h, s, v;
 };
 
-class HsvToRgbTable : public ::testing::TestWithParam<HsvCase> {};
+class HsvToRgbTable : public ::testing::TestWithParam<HsvTableCase> {};
 
 TEST_P(HsvToRgbTable, FollowsTheSectorRule)
 {
-    const HsvCase c = GetParam();
+    const HsvTableCase c = GetParam();
     uint16_t r, g, b;
     hsvToRgb16(c.h, c.s, c.v, &r, &g, &b);
     int want[3];
-    referenceHsv(c.h, c.s, c.v, want);
+    hsvReference(c.h, c.s, c.v, want);
     // Single against double precision: one unit.
     EXPECT_NEAR(r, want[0], 1);
     EXPECT_NEAR(g, want[1], 1);
@@ -53,10 +53,10 @@ TEST_P(HsvToRgbTable, FollowsTheSectorRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HsvToRgbTable,
-                         ::testing::Values(HsvCase{0, 100, 100}, HsvCase{120, 100, 100}, HsvCase{240, 100, 100},
-                                           HsvCase{-30, 50, 80}, HsvCase{330, 50, 80}, HsvCase{725, 40, 90},
-                                           HsvCase{359, 100, 100}, HsvCase{60, 150, 100}, HsvCase{200, 0, 50},
-                                           HsvCase{45, -5, 120}, HsvCase{300, 30, 0}));
+                         ::testing::Values(HsvTableCase{0, 100, 100}, HsvTableCase{120, 100, 100}, HsvTableCase{240, 100, 100},
+                                           HsvTableCase{-30, 50, 80}, HsvTableCase{330, 50, 80}, HsvTableCase{725, 40, 90},
+                                           HsvTableCase{359, 100, 100}, HsvTableCase{60, 150, 100}, HsvTableCase{200, 0, 50},
+                                           HsvTableCase{45, -5, 120}, HsvTableCase{300, 30, 0}));
 
 TEST(HsvColorTest, PrimariesAndGreysExactly)
 {

@@ -20,7 +20,7 @@ namespace QV {
 namespace {
 
 // Every node of the tree with its size, offset and a hash of its samples.
-void snapshotInto(FBitmap* n, const std::string& where, std::vector<std::string>& out)
+void docSnapshotInto(FBitmap* n, const std::string& where, std::vector<std::string>& out)
 {
     if (!n)
         return;
@@ -35,23 +35,23 @@ void snapshotInto(FBitmap* n, const std::string& where, std::vector<std::string>
         line += " #" + std::to_string(h);
     }
     out.push_back(line);
-    snapshotInto(n->mask, where + "/mask", out);
-    snapshotInto(n->secondary, where + "/secondary", out);
+    docSnapshotInto(n->mask, where + "/mask", out);
+    docSnapshotInto(n->secondary, where + "/secondary", out);
     for (int i = 0; i < n->channelCount(); ++i)
-        snapshotInto(n->channel(i), where + "/ch" + std::to_string(i), out);
+        docSnapshotInto(n->channel(i), where + "/ch" + std::to_string(i), out);
     for (int i = 0; i < n->count(); ++i)
-        snapshotInto((*n)[i], where + "/" + std::to_string(i), out);
+        docSnapshotInto((*n)[i], where + "/" + std::to_string(i), out);
 }
 
-std::vector<std::string> snapshot(FBitmap* n)
+std::vector<std::string> docSnapshot(FBitmap* n)
 {
     std::vector<std::string> out;
-    snapshotInto(n, "", out);
+    docSnapshotInto(n, "", out);
     return out;
 }
 
 // Records the parameters it is given.
-class RecordingPath : public RootPath {
+class DocRecordingPath : public RootPath {
 public:
     void write(ARCBase&) override {}
     FBitmap::UndoBase* transform(bool fx, bool fy, float sx, float sy, float angle, const TmpPoint<float>& offset,
@@ -69,7 +69,7 @@ public:
 
 // A layered document: a full layer with a mask and an attached plane, a
 // small shifted layer with a mask holding a float, a root channel.
-FBitmapRoot* testDocument(bool withRootChannel = true)
+FBitmapRoot* docTestDocument(bool withRootChannel = true)
 {
     FBitmapRoot* r = newDocumentTree(130, 70, true, 16);
     FBitmap* data = (*r)[0];
@@ -99,14 +99,14 @@ FBitmapRoot* testDocument(bool withRootChannel = true)
     return r;
 }
 
-using DocOp = std::function<FBitmap::UndoAry*(FBitmap*, bool)>;
+using DocGeometryOp = std::function<FBitmap::UndoAry*(FBitmap*, bool)>;
 
-struct DocCase {
+struct DocGeometryCase {
     const char* name;
-    DocOp op;
+    DocGeometryOp op;
 };
 
-std::vector<DocCase> docCases()
+std::vector<DocGeometryCase> docGeometryCases()
 {
     const Point shift(20, 10);
     return {
@@ -127,31 +127,31 @@ std::vector<DocCase> docCases()
 
 TEST(DocumentGeometryTest, UndoGivesBackTheStateBeforeAndRedoTheStateAfter)
 {
-    for (const DocCase& c : docCases()) {
-        std::unique_ptr<FBitmapRoot> r(testDocument());
-        const std::vector<std::string> before = snapshot(r.get());
+    for (const DocGeometryCase& c : docGeometryCases()) {
+        std::unique_ptr<FBitmapRoot> r(docTestDocument());
+        const std::vector<std::string> before = docSnapshot(r.get());
         std::unique_ptr<FBitmap::UndoAry> u(c.op(r.get(), true));
         ASSERT_NE(u, nullptr) << c.name;
-        const std::vector<std::string> after = snapshot(r.get());
+        const std::vector<std::string> after = docSnapshot(r.get());
         EXPECT_NE(after, before) << c.name;
         u->apply(true);
-        EXPECT_EQ(snapshot(r.get()), before) << c.name;
+        EXPECT_EQ(docSnapshot(r.get()), before) << c.name;
         u->apply(true);
-        EXPECT_EQ(snapshot(r.get()), after) << c.name;
+        EXPECT_EQ(docSnapshot(r.get()), after) << c.name;
     }
 }
 
 TEST(DocumentGeometryTest, AllocationFailureAtEachAllocationLeavesTheDocument)
 {
-    for (const DocCase& c : docCases()) {
+    for (const DocGeometryCase& c : docGeometryCases()) {
         for (bool withUndo : {true, false}) {
             bool fired = true;
             for (long failAt = 0; fired && failAt < 100000; failAt += (failAt < 200 ? 1 : 37)) {
                 // Without a root channel: exchanging a root channel's content
                 // allocates in the middle of the exchange (its selection cache),
                 // which the exchange itself cannot take back.
-                std::unique_ptr<FBitmapRoot> r(testDocument(false));
-                const std::vector<std::string> before = snapshot(r.get());
+                std::unique_ptr<FBitmapRoot> r(docTestDocument(false));
+                const std::vector<std::string> before = docSnapshot(r.get());
                 std::unique_ptr<FBitmap::UndoAry> u;
                 {
                     testing::FailingAllocator fail(failAt);
@@ -164,7 +164,7 @@ TEST(DocumentGeometryTest, AllocationFailureAtEachAllocationLeavesTheDocument)
                 }
                 if (fired) {
                     ASSERT_EQ(u, nullptr) << c.name << " " << failAt << " " << withUndo;
-                    ASSERT_EQ(snapshot(r.get()), before) << c.name << " " << failAt << " " << withUndo;
+                    ASSERT_EQ(docSnapshot(r.get()), before) << c.name << " " << failAt << " " << withUndo;
                 }
             }
         }
@@ -194,17 +194,17 @@ TEST(DocumentGeometryTest, PlacementsOfTheTurnAndTheScale)
 
 TEST(DocumentGeometryTest, InvalidFactorsChangeNothing)
 {
-    std::unique_ptr<FBitmapRoot> r(testDocument());
-    const std::vector<std::string> before = snapshot(r.get());
+    std::unique_ptr<FBitmapRoot> r(docTestDocument());
+    const std::vector<std::string> before = docSnapshot(r.get());
     for (auto [sx, sy] : {std::pair{0.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, std::numeric_limits<float>::quiet_NaN()},
                           {std::numeric_limits<float>::infinity(), 1.0f}})
         EXPECT_EQ(docScale(r.get(), sx, sy, true, true, true, nullptr, 0), nullptr);
-    EXPECT_EQ(snapshot(r.get()), before);
+    EXPECT_EQ(docSnapshot(r.get()), before);
 }
 
 TEST(DocumentGeometryTest, CanvasSizeMovesAFloatOnceAndWhitensTheBorder)
 {
-    std::unique_ptr<FBitmapRoot> r(testDocument());
+    std::unique_ptr<FBitmapRoot> r(docTestDocument());
     FBitmap* data = (*r)[0];
     FBitmap* full = (*data)[0];
     FBitmap* small = (*data)[1];
@@ -222,7 +222,7 @@ TEST(DocumentGeometryTest, CanvasSizeMovesAFloatOnceAndWhitensTheBorder)
 
 TEST(DocumentGeometryTest, FlipOfANodeThatIsNotEditable)
 {
-    std::unique_ptr<FBitmapRoot> r(testDocument());
+    std::unique_ptr<FBitmapRoot> r(docTestDocument());
     FBitmap* full = (*(*r)[0])[0];
     full->setEditable(false);
     const testing::PlaneArray before = testing::readPlane(full->channel(0));
@@ -233,9 +233,9 @@ TEST(DocumentGeometryTest, FlipOfANodeThatIsNotEditable)
 
 TEST(DocumentGeometryTest, PathsGetTheParametersOfEachOperation)
 {
-    std::unique_ptr<FBitmapRoot> r(testDocument());
-    RecordingPath* a = new RecordingPath;
-    RecordingPath* b = new RecordingPath;
+    std::unique_ptr<FBitmapRoot> r(docTestDocument());
+    DocRecordingPath* a = new DocRecordingPath;
+    DocRecordingPath* b = new DocRecordingPath;
     r->paths.add(a);
     r->paths.add(b);
     const Point shift(20, 10);
@@ -244,7 +244,7 @@ TEST(DocumentGeometryTest, PathsGetTheParametersOfEachOperation)
     delete docScale(r.get(), 2.0f, 3.0f, true, true, true, nullptr, 0);
     delete docSize(r.get(), 300, 200, &shift, true, true, true, nullptr);
     delete docRot90(r.get(), 1, true, true, true, nullptr);
-    for (RecordingPath* p : {a, b}) {
+    for (DocRecordingPath* p : {a, b}) {
         ASSERT_EQ(p->calls.size(), 5u);
         const auto& t = p->calls[0];
         EXPECT_FLOAT_EQ(t.angle, 4 * -90.0f * 0.017453292f);
@@ -298,7 +298,7 @@ TEST(DocumentGeometryTest, UndoWidthHeightSwapsBothWays)
 namespace QV {
 namespace {
 
-std::vector<TmpPoint<float>> pathPoints(FStroke::Basis& b)
+std::vector<TmpPoint<float>> docPathPoints(FStroke::Basis& b)
 {
     Array<FStroke::Pt*> pts;
     b.collectAllPoints(pts, true);
@@ -310,17 +310,17 @@ std::vector<TmpPoint<float>> pathPoints(FStroke::Basis& b)
 
 TEST(DocumentGeometryPathsTest, PathSetsTurnWithTheDocumentAndComeBackExactly)
 {
-    std::unique_ptr<FBitmapRoot> r(testDocument());
+    std::unique_ptr<FBitmapRoot> r(docTestDocument());
     FStroke::Basis* a = new FStroke::Basis;
     FStroke::Basis* b = new FStroke::Basis;
     FStroke::test::addContour(*a, 4, true, 10, 20);
     FStroke::test::addContour(*b, 3, false, 50, 5);
     r->paths.add(a);
     r->paths.add(b);
-    const std::vector<TmpPoint<float>> a0 = pathPoints(*a), b0 = pathPoints(*b);
+    const std::vector<TmpPoint<float>> a0 = docPathPoints(*a), b0 = docPathPoints(*b);
     ASSERT_FALSE(a0.empty());
     std::unique_ptr<FBitmap::UndoAry> u(docRot90(r.get(), 1, true, true, true, nullptr));
-    const std::vector<TmpPoint<float>> a1 = pathPoints(*a), b1 = pathPoints(*b);
+    const std::vector<TmpPoint<float>> a1 = docPathPoints(*a), b1 = docPathPoints(*b);
     // A quarter turn takes (x, y) to (H - y, x); a single-precision cos(-90
     // degrees) is not 0.
     for (size_t i = 0; i < a0.size(); ++i) {
@@ -328,24 +328,24 @@ TEST(DocumentGeometryPathsTest, PathSetsTurnWithTheDocumentAndComeBackExactly)
         EXPECT_NEAR(a1[i].y, a0[i].x, 1e-3f);
     }
     u->apply(true);
-    EXPECT_EQ(pathPoints(*a), a0);
-    EXPECT_EQ(pathPoints(*b), b0);
+    EXPECT_EQ(docPathPoints(*a), a0);
+    EXPECT_EQ(docPathPoints(*b), b0);
     u->apply(true);
-    EXPECT_EQ(pathPoints(*a), a1);
-    EXPECT_EQ(pathPoints(*b), b1);
+    EXPECT_EQ(docPathPoints(*a), a1);
+    EXPECT_EQ(docPathPoints(*b), b1);
     // Flip, scale and canvas size: one point each.
     std::unique_ptr<FBitmap::UndoAry> f(docRev(r.get(), false, true, true, true, true, nullptr));
-    EXPECT_NEAR(pathPoints(*a)[0].x, 70.0f - a1[0].x, 1e-3f);
+    EXPECT_NEAR(docPathPoints(*a)[0].x, 70.0f - a1[0].x, 1e-3f);
     std::unique_ptr<FBitmap::UndoAry> s(docScale(r.get(), 2.0f, 0.5f, true, true, true, nullptr, 0));
-    EXPECT_NEAR(pathPoints(*a)[0].y, a1[0].y * 0.5f, 1e-3f);
+    EXPECT_NEAR(docPathPoints(*a)[0].y, a1[0].y * 0.5f, 1e-3f);
     const Point shift(7, -3);
-    const TmpPoint<float> beforeShift = pathPoints(*b)[0];
+    const TmpPoint<float> beforeShift = docPathPoints(*b)[0];
     std::unique_ptr<FBitmap::UndoAry> c(docSize(r.get(), 100, 100, &shift, true, true, true, nullptr));
-    EXPECT_EQ(pathPoints(*b)[0], TmpPoint<float>(beforeShift.x + 7, beforeShift.y - 3));
+    EXPECT_EQ(docPathPoints(*b)[0], TmpPoint<float>(beforeShift.x + 7, beforeShift.y - 3));
     c->apply(true);
     s->apply(true);
     f->apply(true);
-    EXPECT_EQ(pathPoints(*a), a1);
+    EXPECT_EQ(docPathPoints(*a), a1);
 }
 
 TEST(PathTransformTest, QuarterTurnAboutTheCentre)

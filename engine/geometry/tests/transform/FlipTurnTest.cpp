@@ -18,16 +18,16 @@ using testing::NodeArrays;
 using testing::PlaneArray;
 using testing::readNode;
 
-struct FlipCase {
+struct FlipSizeCase {
     int w, h;
     bool vertical, horizontal;
 };
 
-class FlipDifferential : public ::testing::TestWithParam<FlipCase> {};
+class FlipDifferential : public ::testing::TestWithParam<FlipSizeCase> {};
 
 TEST_P(FlipDifferential, EqualsThePlainMirrorWithTheMask)
 {
-    const FlipCase c = GetParam();
+    const FlipSizeCase c = GetParam();
     std::unique_ptr<FBitmapRGB> n(testing::patternedRGB(c.w, c.h, true));
     const NodeArrays before = readNode(n.get());
     flip(n.get(), c.vertical, c.horizontal, true);
@@ -39,12 +39,12 @@ TEST_P(FlipDifferential, EqualsThePlainMirrorWithTheMask)
 // Multiples of 64 in one direction take the tile mirror; every other size
 // and both directions together the row flip.
 INSTANTIATE_TEST_SUITE_P(Sizes, FlipDifferential,
-                         ::testing::Values(FlipCase{128, 64, false, true}, FlipCase{192, 128, false, true},
-                                           FlipCase{192, 192, true, false}, FlipCase{128, 320, true, false},
-                                           FlipCase{128, 128, true, true}, FlipCase{100, 64, false, true},
-                                           FlipCase{100, 64, true, false}, FlipCase{70, 33, true, true},
-                                           FlipCase{65, 1, false, true}, FlipCase{1, 65, true, false},
-                                           FlipCase{130, 131, true, false}));
+                         ::testing::Values(FlipSizeCase{128, 64, false, true}, FlipSizeCase{192, 128, false, true},
+                                           FlipSizeCase{192, 192, true, false}, FlipSizeCase{128, 320, true, false},
+                                           FlipSizeCase{128, 128, true, true}, FlipSizeCase{100, 64, false, true},
+                                           FlipSizeCase{100, 64, true, false}, FlipSizeCase{70, 33, true, true},
+                                           FlipSizeCase{65, 1, false, true}, FlipSizeCase{1, 65, true, false},
+                                           FlipSizeCase{130, 131, true, false}));
 
 TEST(FlipTest, TilePathAndRowPathGiveTheSameMirror)
 {
@@ -112,15 +112,15 @@ TEST(ReverseRowsTest, ReversesEachRowAndKeepsTheMiddle)
     EXPECT_TRUE(std::equal(s, s + 6, want));
 }
 
-struct TurnCase {
+struct TurnSizeCase {
     int w, h, turns;
 };
 
-class TurnDifferential : public ::testing::TestWithParam<TurnCase> {};
+class TurnDifferential : public ::testing::TestWithParam<TurnSizeCase> {};
 
 TEST_P(TurnDifferential, EqualsThePlainTurnWithTheMask)
 {
-    const TurnCase c = GetParam();
+    const TurnSizeCase c = GetParam();
     std::unique_ptr<FBitmapRGB> n(testing::patternedRGB(c.w, c.h, true));
     n->setOffset(Point(5, 9));
     std::unique_ptr<FBitmap> t(rotated90(n.get(), c.turns, true));
@@ -133,10 +133,10 @@ TEST_P(TurnDifferential, EqualsThePlainTurnWithTheMask)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TurnDifferential,
-                         ::testing::Values(TurnCase{100, 30, 1}, TurnCase{100, 30, 2}, TurnCase{100, 30, 3},
-                                           TurnCase{100, 30, 0}, TurnCase{100, 30, 5}, TurnCase{128, 192, 1},
-                                           TurnCase{128, 192, 3}, TurnCase{65, 129, 1}, TurnCase{65, 129, 2},
-                                           TurnCase{1, 1, 1}, TurnCase{200, 7, 3}));
+                         ::testing::Values(TurnSizeCase{100, 30, 1}, TurnSizeCase{100, 30, 2}, TurnSizeCase{100, 30, 3},
+                                           TurnSizeCase{100, 30, 0}, TurnSizeCase{100, 30, 5}, TurnSizeCase{128, 192, 1},
+                                           TurnSizeCase{128, 192, 3}, TurnSizeCase{65, 129, 1}, TurnSizeCase{65, 129, 2},
+                                           TurnSizeCase{1, 1, 1}, TurnSizeCase{200, 7, 3}));
 
 TEST(QuarterTurnsTest, CornerLandsWhereTheTurnSays)
 {

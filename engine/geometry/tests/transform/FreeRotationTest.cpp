@@ -88,62 +88,62 @@ NodeArrays referenceRotation(const NodeArrays& src, bool hasMask, bool maskShown
     return out;
 }
 
-enum class MaskKind { Patterned, Uniform, Transparent, Hidden, None };
+enum class RotMaskKind { Patterned, Uniform, Transparent, Hidden, None };
 
-struct RotationCase {
+struct RotAngleCase {
     float s, c;
-    MaskKind mask;
+    RotMaskKind mask;
     bool nearest;
 };
 
-class RotationDifferential : public ::testing::TestWithParam<RotationCase> {};
+class RotationDifferential : public ::testing::TestWithParam<RotAngleCase> {};
 
-FBitmapRGB* rotationSource(MaskKind kind)
+FBitmapRGB* rotationSource(RotMaskKind kind)
 {
-    FBitmapRGB* n = testing::patternedRGB(150, 90, kind != MaskKind::None);
+    FBitmapRGB* n = testing::patternedRGB(150, 90, kind != RotMaskKind::None);
     ChannelValues v;
-    if (kind == MaskKind::Uniform)
+    if (kind == RotMaskKind::Uniform)
         v.add(0x8000);
-    if (kind == MaskKind::Transparent)
+    if (kind == RotMaskKind::Transparent)
         v.add(0);
     if (v.count())
         n->mask->fill(v, false);
-    if (kind == MaskKind::Hidden)
+    if (kind == RotMaskKind::Hidden)
         n->mask->setVisible(false);
     return n;
 }
 
 TEST_P(RotationDifferential, EqualsThePerPixelReference)
 {
-    const RotationCase rc = GetParam();
+    const RotAngleCase rc = GetParam();
     std::unique_ptr<FBitmapRGB> n(rotationSource(rc.mask));
     std::unique_ptr<FBitmap> r(rotatedCopy(n.get(), rc.s, rc.c, true, rc.nearest, nullptr));
     ASSERT_NE(r, nullptr);
     float s = rc.s, c = rc.c;
     ASSERT_TRUE(normaliseRotation(s, c));
-    const NodeArrays want = referenceRotation(testing::readNode(n.get()), rc.mask != MaskKind::None,
-                                              rc.mask != MaskKind::Hidden, s, c, r->width, r->height, rc.nearest);
+    const NodeArrays want = referenceRotation(testing::readNode(n.get()), rc.mask != RotMaskKind::None,
+                                              rc.mask != RotMaskKind::Hidden, s, c, r->width, r->height, rc.nearest);
     const NodeArrays got = testing::readNode(r.get());
     ASSERT_EQ(got.planes.size(), want.planes.size());
     for (size_t p = 0; p < want.planes.size(); ++p)
         EXPECT_TRUE(got.planes[p] == want.planes[p]) << "plane " << p;
 }
 
-const float kSin30 = std::sin(0.5235988f), kCos30 = std::cos(0.5235988f);
+const float kRotSin30 = std::sin(0.5235988f), kRotCos30 = std::cos(0.5235988f);
 
 INSTANTIATE_TEST_SUITE_P(
     Angles, RotationDifferential,
-    ::testing::Values(RotationCase{0, 1, MaskKind::Patterned, false}, RotationCase{0, 1, MaskKind::Patterned, true},
-                      RotationCase{1, 0, MaskKind::Patterned, false}, RotationCase{-1, 0, MaskKind::Hidden, true},
-                      RotationCase{0, -1, MaskKind::Patterned, false}, RotationCase{kSin30, kCos30, MaskKind::Patterned, false},
-                      RotationCase{kSin30, kCos30, MaskKind::Patterned, true},
-                      RotationCase{kSin30, kCos30, MaskKind::Uniform, false},
-                      RotationCase{kSin30, kCos30, MaskKind::Transparent, false},
-                      RotationCase{kSin30, kCos30, MaskKind::Hidden, false},
-                      RotationCase{kSin30, kCos30, MaskKind::None, false},
-                      RotationCase{0.001f, 0.9999995f, MaskKind::Patterned, false},
-                      RotationCase{-0.001f, 0.9999995f, MaskKind::Hidden, true},
-                      RotationCase{2.0f, 2.0f, MaskKind::Patterned, false}));   // scaled: normalised
+    ::testing::Values(RotAngleCase{0, 1, RotMaskKind::Patterned, false}, RotAngleCase{0, 1, RotMaskKind::Patterned, true},
+                      RotAngleCase{1, 0, RotMaskKind::Patterned, false}, RotAngleCase{-1, 0, RotMaskKind::Hidden, true},
+                      RotAngleCase{0, -1, RotMaskKind::Patterned, false}, RotAngleCase{kRotSin30, kRotCos30, RotMaskKind::Patterned, false},
+                      RotAngleCase{kRotSin30, kRotCos30, RotMaskKind::Patterned, true},
+                      RotAngleCase{kRotSin30, kRotCos30, RotMaskKind::Uniform, false},
+                      RotAngleCase{kRotSin30, kRotCos30, RotMaskKind::Transparent, false},
+                      RotAngleCase{kRotSin30, kRotCos30, RotMaskKind::Hidden, false},
+                      RotAngleCase{kRotSin30, kRotCos30, RotMaskKind::None, false},
+                      RotAngleCase{0.001f, 0.9999995f, RotMaskKind::Patterned, false},
+                      RotAngleCase{-0.001f, 0.9999995f, RotMaskKind::Hidden, true},
+                      RotAngleCase{2.0f, 2.0f, RotMaskKind::Patterned, false}));   // scaled: normalised
 
 TEST(FreeRotationTest, ZeroTurnIsAnExactCopy)
 {
@@ -172,13 +172,13 @@ TEST(FreeRotationTest, ExactQuarterTurnMapsPixelCentres)
 TEST(FreeRotationTest, PreviewBandsEqualTheNearestCopy)
 {
     std::unique_ptr<FBitmapRGB> n(testing::patternedRGB(150, 90, true));
-    std::unique_ptr<FBitmap> whole(rotatedCopy(n.get(), kSin30, kCos30, true, true, nullptr));
-    std::unique_ptr<FBitmap> preview(createRotated(n.get(), kSin30, kCos30, true));
+    std::unique_ptr<FBitmap> whole(rotatedCopy(n.get(), kRotSin30, kRotCos30, true, true, nullptr));
+    std::unique_ptr<FBitmap> preview(createRotated(n.get(), kRotSin30, kRotCos30, true));
     ASSERT_NE(preview, nullptr);
-    renderRotated(n.get(), preview.get(), kSin30, kCos30, 64, 127, true, true);
-    renderRotated(n.get(), preview.get(), kSin30, kCos30, -10, 63, true, true);
-    renderRotated(n.get(), preview.get(), kSin30, kCos30, 128, 100000, true, true);
-    renderRotated(n.get(), preview.get(), kSin30, kCos30, 100000, 200000, true, true);   // nothing
+    renderRotated(n.get(), preview.get(), kRotSin30, kRotCos30, 64, 127, true, true);
+    renderRotated(n.get(), preview.get(), kRotSin30, kRotCos30, -10, 63, true, true);
+    renderRotated(n.get(), preview.get(), kRotSin30, kRotCos30, 128, 100000, true, true);
+    renderRotated(n.get(), preview.get(), kRotSin30, kRotCos30, 100000, 200000, true, true);   // nothing
     EXPECT_TRUE(testing::readNode(preview.get()) == testing::readNode(whole.get()));
 }
 

@@ -16,9 +16,9 @@ namespace {
 using testing::NodeArrays;
 using testing::PlaneArray;
 
-float refCross(float fx, float fy, float gx, float gy) { return fx * gy - fy * gx; }
+float quadRefCross(float fx, float fy, float gx, float gy) { return fx * gy - fy * gx; }
 
-float refSnap(float v)
+float quadRefSnap(float v)
 {
     const float r = std::nearbyint(v);
     return std::fabs(v - r) < 1e-3f ? r : v;
@@ -38,12 +38,12 @@ NodeArrays referenceQuad(const NodeArrays& src, bool maskShown, const TmpPoint<f
         for (int x = 0; x < wd; ++x) {
             const float px = static_cast<float>(x) - q[0].x, py = static_cast<float>(y) - q[0].y;
             float u, v;
-            if (!solveQuadParameter(-refCross(e3x, e3y, ax, ay), refCross(px, py, ax, ay) - refCross(e3x, e3y, e1x, e1y),
-                                    refCross(px, py, e1x, e1y), v) ||
-                !solveQuadParameter(-refCross(e1x, e1y, ax, ay), refCross(px, py, ax, ay) - refCross(e1x, e1y, e3x, e3y),
-                                    refCross(px, py, e3x, e3y), u))
+            if (!solveQuadParameter(-quadRefCross(e3x, e3y, ax, ay), quadRefCross(px, py, ax, ay) - quadRefCross(e3x, e3y, e1x, e1y),
+                                    quadRefCross(px, py, e1x, e1y), v) ||
+                !solveQuadParameter(-quadRefCross(e1x, e1y, ax, ay), quadRefCross(px, py, ax, ay) - quadRefCross(e1x, e1y, e3x, e3y),
+                                    quadRefCross(px, py, e3x, e3y), u))
                 continue;
-            const float sx = refSnap(u * static_cast<float>(sw - 1)), sy = refSnap(v * static_cast<float>(sh - 1));
+            const float sx = quadRefSnap(u * static_cast<float>(sw - 1)), sy = quadRefSnap(v * static_cast<float>(sh - 1));
             if (nearest) {
                 const int ix = static_cast<int>(sx + 0.5f), iy = static_cast<int>(sy + 0.5f);
                 for (size_t p = 0; p < src.planes.size(); ++p)
@@ -85,17 +85,17 @@ NodeArrays referenceQuad(const NodeArrays& src, bool maskShown, const TmpPoint<f
     return out;
 }
 
-struct QuadCase {
+struct QuadShapeCase {
     const char* name;
     TmpPoint<float> q[4];
     bool hidden, nearest;
 };
 
-class QuadDifferential : public ::testing::TestWithParam<QuadCase> {};
+class QuadDifferential : public ::testing::TestWithParam<QuadShapeCase> {};
 
 TEST_P(QuadDifferential, EqualsThePerPixelReference)
 {
-    const QuadCase& c = GetParam();
+    const QuadShapeCase& c = GetParam();
     std::unique_ptr<FBitmapRGB> n(testing::patternedRGB(90, 70, true));
     n->mask->setVisible(!c.hidden);
     std::unique_ptr<FBitmap> d(quadCopy(n.get(), c.q, true, c.nearest, nullptr));
@@ -108,15 +108,15 @@ TEST_P(QuadDifferential, EqualsThePerPixelReference)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, QuadDifferential,
-    ::testing::Values(QuadCase{"identity", {{0, 0}, {89, 0}, {89, 69}, {0, 69}}, false, false},
-                      QuadCase{"parallelogram", {{20, 0}, {109, 0}, {89, 69}, {0, 69}}, false, false},
-                      QuadCase{"trapezoid", {{30, 0}, {80, 0}, {120, 90}, {0, 90}}, false, false},
-                      QuadCase{"trapezoid hidden", {{30, 0}, {80, 0}, {120, 90}, {0, 90}}, true, false},
-                      QuadCase{"trapezoid nearest", {{30, 0}, {80, 0}, {120, 90}, {0, 90}}, false, true},
-                      QuadCase{"crossed", {{0, 0}, {60, 50}, {60, 0}, {0, 50}}, false, false},
-                      QuadCase{"line", {{0, 0}, {50, 0}, {50, 0}, {0, 0}}, false, false},
-                      QuadCase{"point", {{3, 3}, {3, 3}, {3, 3}, {3, 3}}, false, false}),
-    [](const ::testing::TestParamInfo<QuadCase>& i) {
+    ::testing::Values(QuadShapeCase{"identity", {{0, 0}, {89, 0}, {89, 69}, {0, 69}}, false, false},
+                      QuadShapeCase{"parallelogram", {{20, 0}, {109, 0}, {89, 69}, {0, 69}}, false, false},
+                      QuadShapeCase{"trapezoid", {{30, 0}, {80, 0}, {120, 90}, {0, 90}}, false, false},
+                      QuadShapeCase{"trapezoid hidden", {{30, 0}, {80, 0}, {120, 90}, {0, 90}}, true, false},
+                      QuadShapeCase{"trapezoid nearest", {{30, 0}, {80, 0}, {120, 90}, {0, 90}}, false, true},
+                      QuadShapeCase{"crossed", {{0, 0}, {60, 50}, {60, 0}, {0, 50}}, false, false},
+                      QuadShapeCase{"line", {{0, 0}, {50, 0}, {50, 0}, {0, 0}}, false, false},
+                      QuadShapeCase{"point", {{3, 3}, {3, 3}, {3, 3}, {3, 3}}, false, false}),
+    [](const ::testing::TestParamInfo<QuadShapeCase>& i) {
         std::string s = i.param.name;
         std::replace(s.begin(), s.end(), ' ', '_');
         return s;
@@ -165,6 +165,24 @@ TEST(QuadTransformTest, NonFiniteOrHugeCornersGiveNoCopy)
     };
     for (const auto& q : bad)
         EXPECT_EQ(quadCopy(n.get(), q, true, false, nullptr), nullptr);
+}
+
+TEST(QuadTransformTest, MapIntoQuadIsTheBilinearImage)
+{
+    const TmpPoint<float> q[4] = {{10, 0}, {90, 20}, {100, 80}, {0, 60}};
+    const FRect r(0, 0, 40, 20);
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {40.0f, 20.0f}, {10.0f, 5.0f}, {30.0f, 15.0f}}) {
+        TmpPoint<float> p(x, y);
+        mapIntoQuad(p, r, q);
+        const float u = x / 40, v = y / 20;
+        const float px = q[0].x + u * (q[1].x - q[0].x) + v * (q[3].x - q[0].x) + u * v * (q[0].x - q[1].x + q[2].x - q[3].x);
+        const float py = q[0].y + u * (q[1].y - q[0].y) + v * (q[3].y - q[0].y) + u * v * (q[0].y - q[1].y + q[2].y - q[3].y);
+        EXPECT_NEAR(p.x, px, 1e-3f);
+        EXPECT_NEAR(p.y, py, 1e-3f);
+    }
+    TmpPoint<float> p(5, 5);
+    mapIntoQuad(p, FRect(0, 0, 0, 20), q);   // no width
+    EXPECT_EQ(p, TmpPoint<float>(5, 5));
 }
 
 TEST(QuadTransformTest, StableRoots)

@@ -18,7 +18,7 @@ namespace {
 using testing::NodeArrays;
 using testing::PlaneArray;
 
-FBitmapRGB* opaqueRGB(int w, int h)
+FBitmapRGB* reducedOpaqueRGB(int w, int h)
 {
     FBitmapRGB* n = FBitmapRGB::create(w, h, false, false, 16);
     for (int i = 0; i < 3; ++i)
@@ -26,7 +26,7 @@ FBitmapRGB* opaqueRGB(int w, int h)
     return n;
 }
 
-struct SizeCase {
+struct ReducedSizeCase {
     int w, h, n;
     bool rect;
     int rw, rh;   // expected
@@ -34,12 +34,12 @@ struct SizeCase {
 
 TEST(ReducedCopiesTest, ReducedSizes)
 {
-    const SizeCase cases[] = {
+    const ReducedSizeCase cases[] = {
         {100, 100, 3, false, 33, 33}, {128, 64, 2, false, 64, 32}, {100, 80, 1, false, 100, 80},
         {100, 80, 7, true, 3, 1},     {5, 5, 6, false, 0, 0},
     };
-    for (const SizeCase& c : cases) {
-        std::unique_ptr<FBitmapRGB> n(opaqueRGB(c.w, c.h));
+    for (const ReducedSizeCase& c : cases) {
+        std::unique_ptr<FBitmapRGB> n(reducedOpaqueRGB(c.w, c.h));
         Rect r;
         r.set(30, 9, 10, 0, false);   // 21 x 10, given reversed
         std::unique_ptr<FBitmap> t(reducedRGB(n.get(), c.n, c.rect ? &r : nullptr, false));
@@ -57,7 +57,7 @@ TEST(ReducedCopiesTest, ReducedSizes)
 TEST(ReducedCopiesTest, AveragesAndPointSamplesExactly)
 {
     const int w = 200, h = 130, n = 3;
-    std::unique_ptr<FBitmapRGB> src(opaqueRGB(w, h));
+    std::unique_ptr<FBitmapRGB> src(reducedOpaqueRGB(w, h));
     const NodeArrays a = testing::readNode(src.get());
     std::unique_ptr<FBitmap> avg(reducedRGB(src.get(), n, nullptr, false));
     std::unique_ptr<FBitmap> pt(reducedRGB(src.get(), n, nullptr, true));
@@ -88,18 +88,18 @@ TEST(ReducedCopiesTest, RegionWithoutCoverageStaysTransparent)
     EXPECT_EQ(testing::readPlane(t->channel(0)), PlaneArray(100, 50, 0));
 }
 
-struct ThumbCase {
+struct ReducedThumbCase {
     int w, h, mw, mh, tw, th;
 };
 
 TEST(ReducedCopiesTest, ThumbnailSizes)
 {
-    const ThumbCase cases[] = {
+    const ReducedThumbCase cases[] = {
         {100, 80, 128, 128, 100, 80}, {300, 200, 128, 128, 128, 85}, {1000, 10, 128, 128, 128, 1},
         {1000, 5, 128, 128, 128, 1},  {5, 1000, 128, 128, 1, 128},   {4000, 3000, 128, 128, 128, 95},
         {256, 128, 128, 128, 128, 64},
     };
-    for (const ThumbCase& c : cases) {
+    for (const ReducedThumbCase& c : cases) {
         std::unique_ptr<FBitmapRGB> n(FBitmapRGB::create(c.w, c.h, false, false, 8));
         std::unique_ptr<FBitmap> t(thumbnail(n.get(), c.mw, c.mh));
         ASSERT_NE(t, nullptr) << c.w << "x" << c.h;
@@ -114,7 +114,7 @@ TEST(ReducedCopiesTest, ThumbnailSizes)
 
 TEST(ReducedCopiesTest, ContentThumbnailTakesTheCommonPart)
 {
-    std::unique_ptr<FBitmapRGB> n(opaqueRGB(300, 200));
+    std::unique_ptr<FBitmapRGB> n(reducedOpaqueRGB(300, 200));
     std::unique_ptr<FBitmap> a(FBitmap::createNBit(300, 200, 1, 8, nullptr)), b(FBitmap::createNBit(300, 200, 1, 8, nullptr));
     for (int y = 10; y < 60; ++y)
         for (int x = 20; x < 120; ++x)
@@ -143,7 +143,7 @@ TEST(ReducedCopiesTest, ContentThumbnailTakesTheCommonPart)
 
 TEST(ReducedCopiesTest, BoundlessNodeGivesNoThumbnail)
 {
-    std::unique_ptr<FBitmapRGB> n(opaqueRGB(10, 10));
+    std::unique_ptr<FBitmapRGB> n(reducedOpaqueRGB(10, 10));
     n->boundless = 1;
     EXPECT_EQ(thumbnail(n.get(), 128, 128), nullptr);
     EXPECT_EQ(reducedRGB(n.get(), 1, nullptr, false), nullptr);
@@ -153,7 +153,7 @@ TEST(ReducedCopiesTest, MethodTwoEqualsTheResamplerThroughTheThumbnail)
 {
     // A 128x128 thumbnail of a 300x200 node: a scaled copy by the resampler
     // of the point-sampled half, whatever the mask says.
-    std::unique_ptr<FBitmapRGB> n(opaqueRGB(300, 200));
+    std::unique_ptr<FBitmapRGB> n(reducedOpaqueRGB(300, 200));
     std::unique_ptr<FBitmap> half(reducedRGB(n.get(), 2, nullptr, true));
     std::unique_ptr<FBitmap> want(scaledCopy(half.get(), 128, 85, true, ScaleResampler, nullptr));
     std::unique_ptr<FBitmap> got(thumbnail(n.get(), 128, 128));
@@ -163,7 +163,7 @@ TEST(ReducedCopiesTest, MethodTwoEqualsTheResamplerThroughTheThumbnail)
 TEST(ReducedCopiesTest, DocumentWriterStoresTheThumbnail)
 {
     installGeometryHooks();
-    std::unique_ptr<FBitmapRGB> n(opaqueRGB(300, 200));
+    std::unique_ptr<FBitmapRGB> n(reducedOpaqueRGB(300, 200));
     BuffArc out;
     n->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
     MemArc in(out.data, out.size);

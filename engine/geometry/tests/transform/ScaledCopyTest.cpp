@@ -19,13 +19,13 @@ using testing::PlaneArray;
 
 // ---- a plain reference of the two row passes, one sample at a time ----
 
-struct RefEntry {
+struct ScaleRefEntry {
     int index, weight;
 };
 
-std::vector<RefEntry> refTable(int d, int s)
+std::vector<ScaleRefEntry> scaleRefTable(int d, int s)
 {
-    std::vector<RefEntry> t(static_cast<size_t>(d) + 1);
+    std::vector<ScaleRefEntry> t(static_cast<size_t>(d) + 1);
     for (int i = 0; i < d; ++i) {
         long double p = d == s ? i : d > s ? static_cast<long double>(i) * (s - 1) / (d - 1)
                                            : static_cast<long double>(i) * s / d;
@@ -37,7 +37,7 @@ std::vector<RefEntry> refTable(int d, int s)
 }
 
 // Samples (colour c, mask m) of one output from n inputs with weights.
-void refAverage(const std::vector<std::vector<uint16_t>>& colours, const std::vector<uint16_t>& masks,
+void scaleRefAverage(const std::vector<std::vector<uint16_t>>& colours, const std::vector<uint16_t>& masks,
                 const std::vector<int>& weights, bool hasMask, bool weighted, std::vector<uint16_t>& outColour,
                 uint16_t& outMask)
 {
@@ -68,9 +68,9 @@ void refAverage(const std::vector<std::vector<uint16_t>>& colours, const std::ve
     }
 }
 
-int refLerp(int s0, int s1, int w) { return s1 + (s0 - s1) * w / 256; }
+int scaleRefLerp(int s0, int s1, int w) { return s1 + (s0 - s1) * w / 256; }
 
-void refInterpolate(const std::vector<uint16_t>& c0, const std::vector<uint16_t>& c1, uint16_t m0, uint16_t m1,
+void scaleRefInterpolate(const std::vector<uint16_t>& c0, const std::vector<uint16_t>& c1, uint16_t m0, uint16_t m1,
                     int w, bool hasMask, bool weighted, std::vector<uint16_t>& outColour, uint16_t& outMask)
 {
     if (w == 256) {
@@ -79,10 +79,10 @@ void refInterpolate(const std::vector<uint16_t>& c0, const std::vector<uint16_t>
             outColour[c] = weighted && m0 == 0 ? 0 : c0[c];
         return;
     }
-    outMask = !hasMask ? 0xFFFF : m0 == m1 ? m0 : static_cast<uint16_t>(refLerp(m0, m1, w));
+    outMask = !hasMask ? 0xFFFF : m0 == m1 ? m0 : static_cast<uint16_t>(scaleRefLerp(m0, m1, w));
     for (size_t c = 0; c < c0.size(); ++c) {
         if (!weighted || m0 == m1) {
-            outColour[c] = weighted && m0 == 0 ? 0 : static_cast<uint16_t>(refLerp(c0[c], c1[c], w));
+            outColour[c] = weighted && m0 == 0 ? 0 : static_cast<uint16_t>(scaleRefLerp(c0[c], c1[c], w));
             continue;
         }
         const unsigned long long k0 = (static_cast<unsigned long long>(m0 + (m0 >> 15)) * w) >> 16;
@@ -92,7 +92,7 @@ void refInterpolate(const std::vector<uint16_t>& c0, const std::vector<uint16_t>
 }
 
 // planes: colours then the mask (when hasMask). One axis at a time.
-std::vector<PlaneArray> refScaleAxis(const std::vector<PlaneArray>& in, int newLength, bool horizontal, bool hasMask,
+std::vector<PlaneArray> scaleRefAxis(const std::vector<PlaneArray>& in, int newLength, bool horizontal, bool hasMask,
                                      bool weighted)
 {
     const int w = in[0].w, h = in[0].h;
@@ -101,7 +101,7 @@ std::vector<PlaneArray> refScaleAxis(const std::vector<PlaneArray>& in, int newL
     std::vector<PlaneArray> out;
     for (size_t p = 0; p < in.size(); ++p)
         out.emplace_back(horizontal ? newLength : w, horizontal ? h : newLength);
-    const std::vector<RefEntry> t = refTable(newLength, s);
+    const std::vector<ScaleRefEntry> t = scaleRefTable(newLength, s);
     const int lines = horizontal ? h : w;
     auto sample = [&](int p, int line, int pos) { return horizontal ? in[p].at(pos, line) : in[p].at(line, pos); };
     for (int line = 0; line < lines; ++line) {
@@ -119,7 +119,7 @@ std::vector<PlaneArray> refScaleAxis(const std::vector<PlaneArray>& in, int newL
                     ms.push_back(hasMask ? sample(colours, line, k) : 0xFFFF);
                     ws.push_back(k == a ? t[d].weight : k == b ? 256 - t[d + 1].weight : 256);
                 }
-                refAverage(cs, ms, ws, hasMask, weighted, oc, om);
+                scaleRefAverage(cs, ms, ws, hasMask, weighted, oc, om);
             } else {
                 const int i = t[d].index, wt = t[d].weight;
                 std::vector<uint16_t> c0, c1;
@@ -129,7 +129,7 @@ std::vector<PlaneArray> refScaleAxis(const std::vector<PlaneArray>& in, int newL
                 }
                 const uint16_t m0 = hasMask ? sample(colours, line, i) : 0xFFFF;
                 const uint16_t m1 = hasMask && wt < 256 ? sample(colours, line, i + 1) : 0xFFFF;
-                refInterpolate(c0, c1, m0, m1, wt, hasMask, weighted, oc, om);
+                scaleRefInterpolate(c0, c1, m0, m1, wt, hasMask, weighted, oc, om);
             }
             for (int c = 0; c < colours; ++c)
                 (horizontal ? out[c].at(d, line) : out[c].at(line, d)) = oc[c];
@@ -140,7 +140,7 @@ std::vector<PlaneArray> refScaleAxis(const std::vector<PlaneArray>& in, int newL
     return out;
 }
 
-std::vector<PlaneArray> refScale(const NodeArrays& n, int nw, int nh, int method, bool hasMask, bool weighted)
+std::vector<PlaneArray> scaleRef(const NodeArrays& n, int nw, int nh, int method, bool hasMask, bool weighted)
 {
     const int w = n.planes[0].w, h = n.planes[0].h;
     if (method == ScalePoint) {
@@ -154,19 +154,19 @@ std::vector<PlaneArray> refScale(const NodeArrays& n, int nw, int nh, int method
         }
         return out;
     }
-    return refScaleAxis(refScaleAxis(n.planes, nw, true, hasMask, weighted), nh, false, hasMask, weighted);
+    return scaleRefAxis(scaleRefAxis(n.planes, nw, true, hasMask, weighted), nh, false, hasMask, weighted);
 }
 
-struct ScaleCase {
+struct ScaledCopyCase {
     int w, h, nw, nh, method;
     bool hiddenMask;
 };
 
-class ScaledCopyDifferential : public ::testing::TestWithParam<ScaleCase> {};
+class ScaledCopyDifferential : public ::testing::TestWithParam<ScaledCopyCase> {};
 
 TEST_P(ScaledCopyDifferential, EqualsThePlainRowReference)
 {
-    const ScaleCase c = GetParam();
+    const ScaledCopyCase c = GetParam();
     std::unique_ptr<FBitmapRGB> n(testing::patternedRGB(c.w, c.h, true));
     n->mask->setVisible(!c.hiddenMask);
     const NodeArrays before = testing::readNode(n.get());
@@ -175,7 +175,7 @@ TEST_P(ScaledCopyDifferential, EqualsThePlainRowReference)
     EXPECT_EQ(s->width, c.nw);
     EXPECT_EQ(s->height, c.nh);
     EXPECT_EQ(s->offset, Point(0, 0));
-    const std::vector<PlaneArray> want = refScale(before, c.nw, c.nh, c.method, true, !c.hiddenMask);
+    const std::vector<PlaneArray> want = scaleRef(before, c.nw, c.nh, c.method, true, !c.hiddenMask);
     const NodeArrays got = testing::readNode(s.get());
     ASSERT_EQ(got.planes.size(), want.size());
     for (size_t p = 0; p < want.size(); ++p)
@@ -183,14 +183,14 @@ TEST_P(ScaledCopyDifferential, EqualsThePlainRowReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledCopyDifferential,
-                         ::testing::Values(ScaleCase{130, 70, 65, 35, 0, false},    // 50 %
-                                           ScaleCase{70, 40, 140, 80, 0, false},    // 200 %
-                                           ScaleCase{200, 150, 26, 19, 0, false},   // 13 %
-                                           ScaleCase{300, 200, 3, 2, 0, false},     // 1 %
-                                           ScaleCase{130, 70, 65, 35, 0, true},     // hidden mask
-                                           ScaleCase{70, 40, 140, 80, 0, true}, ScaleCase{100, 64, 300, 20, 0, false},
-                                           ScaleCase{130, 70, 65, 35, 1, false}, ScaleCase{70, 40, 140, 80, 1, true},
-                                           ScaleCase{4, 4, 3, 3, 1, true}));
+                         ::testing::Values(ScaledCopyCase{130, 70, 65, 35, 0, false},    // 50 %
+                                           ScaledCopyCase{70, 40, 140, 80, 0, false},    // 200 %
+                                           ScaledCopyCase{200, 150, 26, 19, 0, false},   // 13 %
+                                           ScaledCopyCase{300, 200, 3, 2, 0, false},     // 1 %
+                                           ScaledCopyCase{130, 70, 65, 35, 0, true},     // hidden mask
+                                           ScaledCopyCase{70, 40, 140, 80, 0, true}, ScaledCopyCase{100, 64, 300, 20, 0, false},
+                                           ScaledCopyCase{130, 70, 65, 35, 1, false}, ScaledCopyCase{70, 40, 140, 80, 1, true},
+                                           ScaledCopyCase{4, 4, 3, 3, 1, true}));
 
 TEST(ScaleRowsTest, TheWorkedRowExamples)
 {
@@ -243,7 +243,7 @@ TEST(ScaledCopyTest, WideNodeToOneHundredSamples)
     const NodeArrays before = testing::readNode(n.get());
     std::unique_ptr<FBitmap> s(scaledCopy(n.get(), 100, 1, true, ScaleAverage, nullptr));
     ASSERT_NE(s, nullptr);
-    const std::vector<PlaneArray> want = refScale(before, 100, 1, 0, false, false);
+    const std::vector<PlaneArray> want = scaleRef(before, 100, 1, 0, false, false);
     for (int c = 0; c < 3; ++c)
         EXPECT_TRUE(testing::readPlane(s->channel(c)) == want[static_cast<size_t>(c)]) << c;
 }
@@ -287,7 +287,7 @@ TEST(ScaledCopyTest, InvalidSizesGiveNull)
         EXPECT_EQ(scaledCopy(n.get(), w, h, true, 0, nullptr), nullptr) << w << "x" << h;
 }
 
-struct StoppingProgress : FBitmap::Progress {
+struct ScaleStoppingProgress : FBitmap::Progress {
     int steps = 0;
     void advance(int) override
     {
@@ -299,7 +299,7 @@ struct StoppingProgress : FBitmap::Progress {
 TEST(ScaledCopyTest, ProgressMayStopIt)
 {
     std::unique_ptr<FBitmapRGB> n(testing::patternedRGB(100, 100, true));
-    StoppingProgress p;
+    ScaleStoppingProgress p;
     try {
         delete scaledCopy(n.get(), 50, 50, true, 0, &p);
         FAIL() << "not stopped";
