@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/undo/UndoOffset.h"
 #include "engine/bitmap/undo/UndoPath.h"
@@ -36,6 +37,16 @@ void collectTargets(FBitmap* node, std::vector<GeometryTarget>& list, bool withC
     if (withChildren)
         for (int i = 0; i < node->count(); ++i)
             collectTargets((*node)[i], list, withChildren, withAttached, withChannels, true);
+}
+
+void dropNodeCaches(const std::vector<GeometryTarget>& list)
+{
+    for (const GeometryTarget& t : list) {
+        delete t.node->tileChanges;
+        t.node->tileChanges = nullptr;
+        delete t.node->parentTileChanges;
+        t.node->parentTileChanges = nullptr;
+    }
 }
 
 void copyShifted(FBitmap* dest, FBitmap* src, const Point& shift)
@@ -130,7 +141,8 @@ void docTransformPaths(FBitmap* node, const DocPathParams& p, FBitmap::UndoAry& 
 // last to the first, units recorded always so that a failure rolls back.
 template <class PerTarget>
 FBitmap::UndoAry* runDocGeometry(FBitmap* node, const DocPathParams& paths, bool changesImage, bool withChildren,
-                                 bool withAttached, bool undo, FBitmap::Progress* progress, PerTarget perTarget)
+                                 bool withAttached, bool undo, FBitmap::Progress* progress, bool dropCaches,
+                                 PerTarget perTarget)
 {
     if (!node)
         return nullptr;
@@ -153,6 +165,8 @@ FBitmap::UndoAry* runDocGeometry(FBitmap* node, const DocPathParams& paths, bool
             list->apply(true);
             return nullptr;
         }
+        if (dropCaches)
+            dropNodeCaches(targets);
         if (progress)
             progress->close();
     }
@@ -198,7 +212,7 @@ FBitmap::UndoAry* docRot90(FBitmap* node, int turns, bool withChildren, bool wit
     if (t % 2 == 1)
         paths.offset = TmpPoint<float>(paths.centre.y - paths.centre.x, paths.centre.x - paths.centre.y);
     return runDocGeometry(
-        node, paths, t != 0, withChildren, withAttached, undo, progress,
+        node, paths, t != 0, withChildren, withAttached, undo, progress, true,
         [&](const GeometryTarget& target, FBitmap::UndoAry& list, const std::vector<GeometryTarget>&) {
             FBitmap* n = target.node;
             const bool across = t % 2 == 1;
@@ -240,7 +254,7 @@ FBitmap::UndoAry* docRev(FBitmap* node, bool vertical, bool horizontal, bool wit
     paths.flipY = vertical;
     paths.centre = TmpPoint<float>(static_cast<float>(node->width) * 0.5f, static_cast<float>(node->height) * 0.5f);
     return runDocGeometry(
-        node, paths, vertical || horizontal, withChildren, withAttached, undo, progress,
+        node, paths, vertical || horizontal, withChildren, withAttached, undo, progress, false,
         [&](const GeometryTarget& target, FBitmap::UndoAry& list, const std::vector<GeometryTarget>&) {
             FBitmap* n = target.node;
             Point placed(0, 0);
@@ -275,7 +289,7 @@ FBitmap::UndoAry* docScale(FBitmap* node, float sx, float sy, bool withChildren,
         return static_cast<int>(std::clamp(r, -2147483520.0f, 2147483520.0f));
     };
     return runDocGeometry(
-        node, paths, sx != 1.0f || sy != 1.0f, withChildren, withAttached, undo, progress,
+        node, paths, sx != 1.0f || sy != 1.0f, withChildren, withAttached, undo, progress, true,
         [&](const GeometryTarget& target, FBitmap::UndoAry& list, const std::vector<GeometryTarget>&) {
             FBitmap* n = target.node;
             // Sizes of at least 1: a zero size has no scale table.
@@ -309,7 +323,7 @@ FBitmap::UndoAry* docSize(FBitmap* node, int newWidth, int newHeight, const Poin
     const bool changes = newWidth != w || newHeight != h || d.x != 0 || d.y != 0;
     std::unordered_set<FBitmap*> shifted;
     return runDocGeometry(
-        node, paths, changes, withChildren, withAttached, undo, progress,
+        node, paths, changes, withChildren, withAttached, undo, progress, true,
         [&](const GeometryTarget& target, FBitmap::UndoAry& list, const std::vector<GeometryTarget>& all) {
             FBitmap* n = target.node;
             if (shifted.empty())

@@ -19,6 +19,10 @@ struct GeometryTarget {
 void collectTargets(FBitmap* node, std::vector<GeometryTarget>& list, bool withChildren, bool withAttached,
                     bool withChannels, bool withSelf);
 
+// Releases the per-node view caches of every target (the changed-tile
+// grids of the node and of its parent's view), as the node's teardown does.
+void dropNodeCaches(const std::vector<GeometryTarget>& list);
+
 // Copies source's content into destination moved by shift; outside the
 // source the destination keeps its content (its mask gets 0).
 void copyShifted(FBitmap* destination, FBitmap* source, const Point& shift);

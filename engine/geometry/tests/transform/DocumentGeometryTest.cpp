@@ -15,6 +15,7 @@
 #include "engine/geometry/tests/transform/PlaneArrays.h"
 #include "engine/geometry/transform/GeometryUndo.h"
 #include "engine/tiles/Err.h"
+#include "engine/tiles/TileGroupTable.h"
 
 namespace QV {
 namespace {
@@ -269,6 +270,23 @@ TEST(DocumentGeometryTest, PathsGetTheParametersOfEachOperation)
         EXPECT_EQ(q.oy, 150.0f - 100.0f);
     }
     EXPECT_EQ(r->width, 200);
+}
+
+TEST(DocumentGeometryTest, IdleCompressionAfterAnOperationAndItsUndo)
+{
+    for (const DocGeometryCase& c : docGeometryCases()) {
+        std::unique_ptr<FBitmapRoot> r(docTestDocument());
+        std::unique_ptr<FBitmap::UndoAry> u(c.op(r.get(), true));
+        ASSERT_NE(u, nullptr);
+        const std::vector<std::string> after = docSnapshot(r.get());
+        for (int i = 0; i < 200 && idleCompress(i == 0); ++i) {
+        }
+        EXPECT_EQ(docSnapshot(r.get()), after) << c.name;
+        u->apply(true);
+        u.reset();   // the old contents go; the table must not reach them
+        for (int i = 0; i < 200 && idleCompress(i == 0); ++i) {
+        }
+    }
 }
 
 TEST(DocumentGeometryTest, UndoWidthHeightSwapsBothWays)
