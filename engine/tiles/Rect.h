@@ -31,6 +31,16 @@ public:
     // Moves left and top out by dx and dy and right and bottom by the
     // same, after ordering the corners when asked; nothing when not set.
     void inflate(int dx, int dy, bool normalise);
+    // Grows to include other (taken ordered); an unset target becomes a copy,
+    // an unset argument changes nothing.
+    void unite(const Rect& other);
+    // Both unset, or both set with the same corners.
+    bool operator==(const Rect& other) const
+    {
+        if (!isSet() || !other.isSet())
+            return isSet() == other.isSet();
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
 
     Rect& operator-=(const Point& p);
     Rect operator-(const Point& p) const;
