@@ -1,0 +1,105 @@
+#include "imagelib/twain/TwainStrip.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "imagelib/core/XErr.h"
+
+int TwainStrip::setup(const TwainImage& image, uint32_t preferred)
+{
+    release();
+    image_ = image;
+    if (image.rowBytes < 1 || preferred == 0)
+        return TwainImage::kBadData;
+    const int64_t perBuffer = int64_t(preferred) / image.rowBytes;
+    if (perBuffer < 1)
+        return TwainImage::kBadData;
+    rows_ = int(std::min<int64_t>(perBuffer, image.height));
+    capacity_ = rows_ + 4;
+    stripRowBytes_ = image.rowBytes;
+    const int64_t stripBytes = stripRowBytes_ * capacity_;
+    const int64_t bufferBytes = int64_t(preferred) + 16;
+    if (stripBytes > tarv::maxBlock() || bufferBytes > tarv::maxBlock())
+        return TwainImage::kNoMemory;
+    try {
+        strip_.assign(size_t(stripBytes), 0);
+        buffer_.assign(size_t(bufferBytes), 0);
+    } catch (const std::bad_alloc&) {
+        release();
+        return TwainImage::kNoMemory;
+    }
+    start_ = end_ = 0;
+    return 0;
+}
+
+void TwainStrip::clearBuffer()
+{
+    std::fill(buffer_.begin(), buffer_.end(), uint8_t(0));
+}
+
+int TwainStrip::take(const twain::TW_IMAGEMEMXFER& mx, bool exchange)
+{
+    if (strip_.empty())
+        return TwainImage::kBadData;
+    // Strips in order only: tiles would land in the wrong place.
+    if (mx.XOffset != 0 || mx.YOffset != uint32_t(end_))
+        return TwainImage::kBadData;
+    if (mx.BytesWritten > buffer_.size())
+        return TwainImage::kBadData;
+    if (mx.BytesWritten == 0) {
+        start_ = end_;
+        return 0;
+    }
+    if (mx.Columns < 1 || mx.Columns > uint32_t(image_.width) || mx.BytesPerRow == 0)
+        return TwainImage::kBadData;
+    const int64_t columnBytes = (int64_t(image_.bitsPerPixel) * mx.Columns + 7) / 8;
+    if (int64_t(mx.BytesPerRow) < columnBytes)
+        return TwainImage::kBadData;
+    int64_t rows = std::min<int64_t>(mx.Rows, mx.BytesWritten / mx.BytesPerRow);
+    rows = std::min<int64_t>(rows, capacity_);
+    rows = std::min<int64_t>(rows, int64_t(image_.height) - end_);
+    const int32_t first = end_;
+    for (int64_t r = 0; r < rows; ++r) {
+        uint8_t* dst = strip_.data() + r * stripRowBytes_;
+        std::memset(dst, 0, size_t(stripRowBytes_));
+        const uint8_t* src = buffer_.data() + r * int64_t(mx.BytesPerRow);
+        std::memcpy(dst, src, size_t(columnBytes));
+        if (exchange && image_.pixelType == twain::TWPT_RGB) {
+            if (image_.bitsPerPixel == 24) {
+                for (uint32_t x = 0; x < mx.Columns; ++x)
+                    std::swap(dst[3 * x], dst[3 * x + 2]);
+            } else {
+                for (uint32_t x = 0; x < mx.Columns; ++x) {
+                    std::swap(dst[6 * x], dst[6 * x + 4]);
+                    std::swap(dst[6 * x + 1], dst[6 * x + 5]);
+                }
+            }
+        }
+    }
+    start_ = first;
+    end_ = first + int32_t(rows);
+    return 0;
+}
+
+int TwainStrip::read32(int32_t y, int count, RGB32_t* out) const
+{
+    if (!holds(y))
+        return 0;
+    return image_.row32(strip_.data() + int64_t(y - start_) * stripRowBytes_, count, out);
+}
+
+int TwainStrip::read64(int32_t y, int count, RGB64_t* out) const
+{
+    if (!holds(y))
+        return 0;
+    return image_.row64(strip_.data() + int64_t(y - start_) * stripRowBytes_, count, out);
+}
+
+void TwainStrip::release()
+{
+    std::vector<uint8_t>().swap(strip_);
+    std::vector<uint8_t>().swap(buffer_);
+    rows_ = capacity_ = 0;
+    start_ = end_ = 0;
+}
