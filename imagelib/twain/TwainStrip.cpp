@@ -60,20 +60,27 @@ int TwainStrip::take(const twain::TW_IMAGEMEMXFER& mx, bool exchange)
     rows = std::min<int64_t>(rows, capacity_);
     rows = std::min<int64_t>(rows, int64_t(image_.height) - end_);
     const int32_t first = end_;
+    const bool swap = exchange && image_.pixelType == twain::TWPT_RGB;
     for (int64_t r = 0; r < rows; ++r) {
         uint8_t* dst = strip_.data() + r * stripRowBytes_;
-        std::memset(dst, 0, size_t(stripRowBytes_));
         const uint8_t* src = buffer_.data() + r * int64_t(mx.BytesPerRow);
-        std::memcpy(dst, src, size_t(columnBytes));
-        if (exchange && image_.pixelType == twain::TWPT_RGB) {
-            if (image_.bitsPerPixel == 24) {
-                for (uint32_t x = 0; x < mx.Columns; ++x)
-                    std::swap(dst[3 * x], dst[3 * x + 2]);
-            } else {
-                for (uint32_t x = 0; x < mx.Columns; ++x) {
-                    std::swap(dst[6 * x], dst[6 * x + 4]);
-                    std::swap(dst[6 * x + 1], dst[6 * x + 5]);
-                }
+        if (columnBytes < stripRowBytes_)
+            std::memset(dst + columnBytes, 0, size_t(stripRowBytes_ - columnBytes));
+        if (!swap) {
+            std::memcpy(dst, src, size_t(columnBytes));
+        } else if (image_.bitsPerPixel == 24) {
+            for (uint32_t x = 0; x < mx.Columns; ++x, src += 3, dst += 3) {
+                const uint8_t a = src[0], b = src[1], c = src[2];
+                dst[0] = c;
+                dst[1] = b;
+                dst[2] = a;
+            }
+        } else {
+            for (uint32_t x = 0; x < mx.Columns; ++x, src += 6, dst += 6) {
+                uint16_t v[3];
+                std::memcpy(v, src, 6);
+                const uint16_t w[3] = {v[2], v[1], v[0]};
+                std::memcpy(dst, w, 6);
             }
         }
     }

@@ -20,6 +20,8 @@ public:
     int32_t end() const { return end_; }
     bool holds(int32_t y) const { return y >= start_ && y < end_; }
 
+    // Back before row 0, keeping the sizes: the next image of the scan.
+    void rewind() { start_ = end_ = 0; }
     void clearBuffer();
     // Takes the buffer the source just wrote. exchange swaps the first and
     // third samples of RGB rows. Answers 0 or TwainImage::kBadData; the
