@@ -2,4 +2,5 @@
 set(TARVLIB_TWAIN_SOURCES
     twain/TwainImage.cpp
     twain/TwainStrip.cpp
+    twain/TwainMachine.cpp
 )
