@@ -192,7 +192,14 @@ void Pinsel::UIDrag::liveMove(void* context, Pinsel* engine, const TmpPoint<floa
     auto* tiles = dynamic_cast<FBitmap::UndoChg*>(engine->currentUndo);
     if (tiles) {
         tiles->apply(true);
-        tiles->snapshotFlags();
+        try {
+            tiles->snapshotFlags();
+        } catch (...) {
+            // The record still holds the last application: put it back, so
+            // that node and record agree.
+            tiles->apply(true);
+            throw;
+        }
     }
     corner1 = c1;
     corner2 = c2;

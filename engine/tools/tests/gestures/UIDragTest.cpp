@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/bitmap/tests/FailingAllocator.h"
+#include "engine/bitmap/undo/Undo.h"
 #include "engine/tools/ComposeSelection.h"
 #include "engine/tools/gestures/UIDrag.h"
 #include "engine/tools/gestures/UISingle.h"
@@ -43,7 +44,7 @@ TEST(UIDragRulesTest, Corners)
         D drag(c.mode, c.centre, 100, 100);
         TmpPoint<float> a = c.a, c1, c2;
         drag.constrain(a, c.p, c1, c2);
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " centre " << int(c.centre));
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " centre " << int(c.centre));
         EXPECT_FLOAT_EQ(c1.x, c.c1.x);
         EXPECT_FLOAT_EQ(c1.y, c.c1.y);
         EXPECT_FLOAT_EQ(c2.x, c.c2.x);
@@ -67,7 +68,7 @@ TEST(UIDragRulesTest, Shift)
     };
     for (const auto& c : cases) {
         const TmpPoint<float> r = Pinsel::UIDrag::shiftConstrain(pt(20.5f, 30), pt(20.5f + c.dx, 30 + c.dy), c.square, c.axes);
-        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " " << c.square << c.axes);
+        SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy << " " << c.square << c.axes);
         EXPECT_FLOAT_EQ(r.x, static_cast<float>(static_cast<int>(20.5f + c.wx)));
         EXPECT_FLOAT_EQ(r.y, 30 + c.wy);
     }
@@ -252,13 +253,14 @@ TEST_F(UIDragTest, ErrorsInsideADragLeaveNothingBehind)
             paint(16, true);
             drag.preview = preview;
             const Pixels before = pixelsOf(layer);
+            const std::vector<TmpPoint<float>> path = {pt(10, 10), pt(60, 50), pt(90, 70)};
             bool fired;
             {
                 testing::FailingAllocator fail(n);
-                dragThrough({pt(10, 10), pt(60, 50), pt(90, 70)});
+                dragThrough(path);
                 fired = testing::FailingAllocator::fired();
             }
-            SCOPED_TRACE(testing::Message() << int(preview) << " " << n);
+            SCOPED_TRACE(::testing::Message() << int(preview) << " " << n);
             EXPECT_EQ(drag.busy, 0);
             EXPECT_EQ(layer->undoRecorder, nullptr);
             EXPECT_EQ(engine->pending, nullptr);
