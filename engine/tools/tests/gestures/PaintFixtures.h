@@ -12,6 +12,15 @@
 
 namespace QV::tooltest {
 
+// Counts the pointer captures still held.
+class CaptureEngine : public TestEngine {
+public:
+    using TestEngine::TestEngine;
+    void captureMouse(void*, Pinsel*) override { ++captured; }
+    void releaseMouse(void*, Pinsel*) override { --captured; }
+    int captured = 0;
+};
+
 struct PaintDoc {
     std::unique_ptr<FBitmapRoot> root;
     FBitmap* data = nullptr;

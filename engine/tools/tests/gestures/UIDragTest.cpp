@@ -92,7 +92,7 @@ protected:
         QVGlobal::install(&host);
         layer = doc.layer;
         data = doc.data;
-        engine = std::make_unique<TestEngine>(layer, &log);
+        engine = std::make_unique<CaptureEngine>(layer, &log);
         engine->display = data;
         compose.source = source.layer;
         use(&compose, &oval);
@@ -238,6 +238,7 @@ TEST_F(UIDragTest, RefusedBeginsApplyNothing)
         drag.preview = preview;
         dragThrough({pt(10, 10), pt(60, 60)});
         EXPECT_EQ(drag.busy, 0);
+        EXPECT_EQ(static_cast<CaptureEngine*>(engine.get())->captured, 0);
         EXPECT_EQ(pixelsOf(layer), before);
         EXPECT_EQ(engine->pending, nullptr);
     }
@@ -263,6 +264,7 @@ TEST_F(UIDragTest, ErrorsInsideADragLeaveNothingBehind)
             SCOPED_TRACE(::testing::Message() << int(preview) << " " << n);
             EXPECT_EQ(drag.busy, 0);
             EXPECT_EQ(layer->undoRecorder, nullptr);
+            EXPECT_EQ(static_cast<CaptureEngine*>(engine.get())->captured, 0);
             EXPECT_EQ(engine->pending, nullptr);
             EXPECT_EQ(engine->pendingDepth, 0);
             for (auto it = engine->pushed.rbegin(); it != engine->pushed.rend(); ++it)
