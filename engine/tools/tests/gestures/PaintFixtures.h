@@ -61,9 +61,10 @@ inline PaintDoc makeColourSource(int w, int h)
 
 // The compose applied once through the mask to a fresh copy of a document.
 inline Pixels oneApplication(int depth, bool withMask, int w, int h, FBitmap* source, uint16_t strength,
-                             FBitmap* mask, bool selection, const Rect& selected)
+                             FBitmap* mask, bool selection, const Rect& selected, const Point& offset = Point())
 {
     PaintDoc d = makePaintDoc(depth, withMask, w, h);
+    d.layer->setOffset(offset);
     if (selection) {
         auto* c = new FBitmap8Bit(w, h, 1);
         for (int y = selected.top; y <= selected.bottom; ++y)
