@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -145,6 +145,14 @@ struct PenRig {
     }
 };
 
+// Microseconds of a monotonic-enough wall clock.
+double penBenchMicros()
+{
+    std::timespec ts;
+    std::timespec_get(&ts, TIME_UTC);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
 int64_t tileBytes(const std::vector<PenEvent>& events)
 {
     // Three colour channels, the transparency mask and the stroke mask.
@@ -167,9 +175,9 @@ void BM_PenStroke(benchmark::State& state)
     for (auto _ : state) {
         pen.dabs = 0;
         for (size_t i = 0; i < events.size(); ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = penBenchMicros();
             rig.event(events, i);
-            perEvent.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            perEvent.push_back(penBenchMicros() - t0);
         }
         engine.mouseUp(nullptr, events.back().at, 0xFFFF, false, -1);
         dabs += pen.dabs;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/bitmap/FBitmapNBit.h"
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/raster/PolygonFill.h"
 #include "engine/tiles/ChannelValues.h"
