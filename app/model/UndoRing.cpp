@@ -70,6 +70,11 @@ void UndoRing::dropOldest()
 {
     if (empty())
         return;
+    dropSlot();
+}
+
+void UndoRing::dropSlot()
+{
     TvkUndoBase* r = slots[oldest];
     slots[oldest] = nullptr;
     oldest = nextSlot(oldest);
@@ -88,7 +93,7 @@ void UndoRing::Push(TvkUndoBase* record)
     totalBytes += record->Size();
     next = nextSlot(next);
     if (next == oldest)
-        dropOldest();
+        dropSlot();
     TrimToLimit();
 }
 

@@ -34,6 +34,9 @@ public:
     // Everything, undo and redo records alike.
     void clear();
 
+    // Deletes the record at oldest and advances it.
+    void dropSlot();
+
     static int nextSlot(int i) { return i == kSlots - 1 ? 0 : i + 1; }
     static int prevSlot(int i) { return i == 0 ? kSlots - 1 : i - 1; }
 

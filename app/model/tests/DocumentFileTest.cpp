@@ -32,11 +32,11 @@ void fillRgb(QV::FBitmap* node, uint16_t r, uint16_t g, uint16_t b)
     node->fill(v, false);
 }
 
-void fillPlane(QV::FBitmap* node, uint16_t value)
+// Red, green and blue at a point.
+void rgbAt(QV::FBitmap* node, const QV::Point& p, uint16_t* px)
 {
-    QV::ChannelValues v;
-    v.add(value);
-    node->fill(v, false);
+    for (int i = 0; i < 3; ++i)
+        px[i] = node->channel(i) ? node->channel(i)->valueAt(p) : 0;
 }
 
 Bytes bytesOf(QV::BuffArc& ar) { return Bytes(ar.data, ar.data + ar.size); }
@@ -133,8 +133,8 @@ TEST_F(DocumentFileTest, RoundTripsKeepPixelsAndDepthByVariant)
         QV::FBitmap* l = (*(*back)[0])[0];
         EXPECT_STREQ(l->name.text(), "背景");
         EXPECT_EQ(l->opacity, 0x8000);
-        uint16_t px[4] = {};
-        l->getPixel(QV::Point(5, 5), px);
+        uint16_t px[16] = {};
+        rgbAt(l, QV::Point(5, 5), px);
         if (flag) {
             EXPECT_EQ(QV::maxChannelDepth(back), 16);
             EXPECT_EQ(px[0], 0x1234);
@@ -201,8 +201,8 @@ TEST_F(DocumentFileTest, ConversionsOnReading)
     ASSERT_EQ((*back)[0]->count(), 1);
     QV::FBitmap* layer = (*(*back)[0])[0];
     EXPECT_EQ(QV::maxChannelDepth(back), 16);
-    uint16_t px[4] = {};
-    layer->getPixel(QV::Point(3, 3), px);
+    uint16_t px[16] = {};
+    rgbAt(layer, QV::Point(3, 3), px);
     EXPECT_EQ(px[0], 0xFFFF);
     // No record chunk: the default record with the tree's size, 72 dpi.
     EXPECT_EQ(record.width, 30);
@@ -232,8 +232,8 @@ TEST_F(DocumentFileTest, FrameAndDesignVariantsReadBackAsFixedLayouts)
         EXPECT_EQ(detectDocKind(back), 0);
         QV::FBitmap* data = (*back)[0];
         ASSERT_EQ(data->count(), which == 2 ? 1 : 6);
-        uint16_t px[4] = {};
-        (*data)[0]->getPixel(QV::Point(100, 100), px);
+        uint16_t px[16] = {};
+        rgbAt((*data)[0], QV::Point(100, 100), px);
         EXPECT_EQ(px[0], 0);
         EXPECT_EQ(px[1], 0xFFFF);
     }
@@ -266,10 +266,10 @@ TEST_F(DocumentFileTest, StrayChildrenMergedOrCounted)
     EXPECT_EQ(losses.hiddenStrayChildren, 1);
     QV::FBitmap* l = (*(*back)[0])[0];
     EXPECT_EQ(l->count(), 0);
-    uint16_t px[4] = {};
-    l->getPixel(QV::Point(7, 7), px);
+    uint16_t px[16] = {};
+    rgbAt(l, QV::Point(7, 7), px);
     EXPECT_EQ(px[0], 0xFFFF);
-    l->getPixel(QV::Point(30, 30), px);
+    rgbAt(l, QV::Point(30, 30), px);
     EXPECT_EQ(px[0], 0);
 }
 
