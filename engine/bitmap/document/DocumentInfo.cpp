@@ -42,8 +42,7 @@ bool FBitmap::readDocumentInfo(ARCBase& archive, DocumentInfo& info, void* recor
             const int32_t tag = readI32(archive);
             const int32_t size = readI32(archive);
             if (record && tag == recordTag && wanted >= 0 && size == wanted) {
-                if (archive.read(record, size) != size)
-                    return false;
+                archive.read(record, size);
                 if (recordLength)
                     *recordLength = size;
                 continue;

@@ -51,8 +51,7 @@ void writeFileHeader(ARCBase& ar, FileKind kind, uint16_t version)
 uint16_t readFileHeader(ARCBase& ar, FileKind kind)
 {
     uint8_t h[kFileHeaderSize];
-    if (ar.read(h, kFileHeaderSize) != kFileHeaderSize)
-        throwError(ErrStream);
+    ar.read(h, kFileHeaderSize);   // streams raise 100005 on a short read
     const int v = fileHeaderVersion(h, kind);
     if (v < 0 || v > fileHeaderLimit(kind))
         throwError(ErrStream);
