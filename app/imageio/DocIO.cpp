@@ -28,11 +28,32 @@ int sinkGuard(F&& body)
     }
 }
 
+// Clips a run to a node: false when nothing is left; skip is the number
+// of samples cut at the start.
+bool sinkClipRun(const QV::FBitmap* node, int x, int y, int count, int& cx, int& n, int& skip)
+{
+    cx = x;
+    n = count;
+    skip = 0;
+    if (node->boundless)
+        return n > 0;
+    if (y < 0 || y >= node->height || n <= 0)
+        return false;
+    if (cx < 0) {
+        skip = -cx;
+        n -= skip;
+        cx = 0;
+    }
+    if (n > node->width - cx)
+        n = node->width - cx;
+    return n > 0;
+}
+
 // Writes one run into a plane with the run clipping of the layers.
 void sinkPutPlaneRun(QV::FBitmap* plane, int x, int y, int count, const uint16_t* samples)
 {
     int cx, n, skip;
-    if (!plane || !plane->editable || !QV::FBitmapMLT::clipRun(plane, QV::Point(x, y), count, cx, n, skip))
+    if (!plane || !sinkClipRun(plane, x, y, count, cx, n, skip))
         return;
     QV::Rect span;
     span.set(cx, y, cx + n - 1, y, false);
@@ -44,7 +65,7 @@ void sinkPutPlaneRun(QV::FBitmap* plane, int x, int y, int count, const uint16_t
 void sinkGetPlaneRun(QV::FBitmap* plane, int x, int y, int count, uint16_t* samples)
 {
     int cx, n, skip;
-    if (!plane || !QV::FBitmapMLT::clipRun(plane, QV::Point(x, y), count, cx, n, skip))
+    if (!plane || !sinkClipRun(plane, x, y, count, cx, n, skip))
         return;
     plane->readRun(QV::Point(cx, y), n, samples + skip);
 }
@@ -173,8 +194,10 @@ int DocIO::putRun(int x, int y, int count, int flags, bool sixteen, const void* 
                 rows[3][i] = static_cast<uint16_t>(takeAlpha ? px.a * 257 : 0xFFFF);
             }
         }
-        if (layer->editable)
-            colour->writeRuns(QV::Point(x, y), count, rows, 3, true);
+        // The sink's own layers take their pixels even when the file
+        // marks them hidden (hidden layers are also locked).
+        for (int i = 0; i < 3; ++i)
+            sinkPutPlaneRun(colour->channel(i), x, y, count, rows[i]);
         if (layer->mask)
             sinkPutPlaneRun(layer->mask, x, y, count, rows[3]);
         return count;
