@@ -4,6 +4,9 @@
 // nothing.
 #include <cstdint>
 
+#include "engine/tiles/Rect.h"
+#include "engine/tiles/TmpPoint.h"
+
 namespace QV {
 class FBitmap;
 class FBitmapRoot;
@@ -32,6 +35,51 @@ public:
     virtual void layerChanged(QV::FBitmap* layer) = 0;
 };
 
+// One document view, as the engine and the document reach it.
+class DocViewHook {
+public:
+    virtual ~DocViewHook() = default;
+    virtual DocImage* image() = 0;
+    virtual void paintNow(const QV::Rect& r, int budgetMs) = 0;
+    virtual void captureMouse() = 0;
+    virtual void releaseMouse() = 0;
+    virtual double zoom() = 0;
+    virtual void zoomStep(bool in, const QV::Point& at) = 0;
+    virtual void zoomToRect(const QV::Rect& r) = 0;
+    virtual void insertText(const QV::Point& at) = 0;
+    // Takes the bitmap and floats it at the centre of the client area.
+    virtual void floatBitmapAtCentre(QV::FBitmap* bitmap) = 0;
+    virtual void activateFrame() = 0;
+};
+
+// What lies under an image point of a view, on the screen.
+struct WindowAtPoint {
+    enum Kind { View, MainFrame, MdiClient, Other };
+    Kind kind = Other;
+    DocViewHook* view = nullptr;
+};
+
+class ScreenHook {
+public:
+    virtual ~ScreenHook() = default;
+    virtual int screenWidth() = 0;
+    virtual WindowAtPoint windowAt(DocViewHook* source, const QV::TmpPoint<float>& imagePoint) = 0;
+};
+
+// A new document from the application's pending bitmap.
+class NewDocumentHook {
+public:
+    virtual ~NewDocumentHook() = default;
+    virtual void newDocument() = 0;
+};
+
+// The owning document.
+class DocOwnerHook {
+public:
+    virtual ~DocOwnerHook() = default;
+    virtual void setModified() = 0;
+};
+
 // The main frame: activation, its active view's layout, idle compression.
 class MainFrameHook {
 public:
@@ -40,6 +88,7 @@ public:
     virtual void relayoutActiveView() = 0;
     virtual void armIdleCompression(bool on) = 0;
     virtual void drawStatusProgress(int total, int position) = 0;
+    virtual DocViewHook* activeView() = 0;
 };
 
 class CursorHook {
@@ -73,6 +122,8 @@ struct AppHooks {
     CursorHook* cursor = nullptr;
     MessageBoxHook* messages = nullptr;
     DocEngineHook* engine = nullptr;
+    ScreenHook* screen = nullptr;
+    NewDocumentHook* newDocument = nullptr;
 };
 
 AppHooks& appHooks();

@@ -222,6 +222,14 @@ QV::FBitmapRoot* DocImage::SwapTree(QV::FBitmapRoot* newRoot)
     return old;
 }
 
+void DocImage::MarkModified()
+{
+    if (owner)
+        owner->setModified();
+    if (MainFrameHook* frame = appHooks().mainFrame)
+        frame->armIdleCompression(false);
+}
+
 void DocImage::AttachObserver()
 {
     if (root && root->findObserver(&observer) < 0)

@@ -12,6 +12,8 @@ class FBitmapRoot;
 }
 class DocImage;
 class DocViewsHook;
+class DocOwnerHook;
+class DocViewHook;
 
 // Turns structural events of the layer tree into layer-page and view
 // updates.
@@ -44,6 +46,8 @@ public:
     void AttachObserver();
     void DetachObserver();
     void SetDepth(int value) { depth = value == 2 ? 2 : 1; }
+    // The document is modified; idle compression waits for the next pause.
+    void MarkModified();
 
     QV::FBitmap* layerGroup() const { return observer.layerGroup; }
     QV::FBitmap* activeLayerNode() const;
@@ -54,13 +58,14 @@ public:
     QV::FBitmap* selectGroup = nullptr;
     int maskView = 0;
     void* document = nullptr;   // the owning document, opaque here
+    DocOwnerHook* owner = nullptr;
     DocViewsHook* views = nullptr;
     int depth = 1;
     CWBStat observer;
     QV::FBitmap* currentGroup = nullptr;
     int32_t reservedB = 0;
     UndoRing undo;
-    void* activeView = nullptr;
+    DocViewHook* activeView = nullptr;
     int activeLayer = 0;
     int activeChannel = 0;
     int selectIndex = -1;

@@ -150,3 +150,16 @@ int UndoRing::Redo()
     next = nextSlot(next);
     return 1;
 }
+
+bool UndoRing::MergeIntoNewest(TvkUndoBase* record)
+{
+    dropRedo();
+    TvkUndoBase* top = newest();
+    if (!top || !record || !top->CanMerge(record))
+        return false;
+    const int64_t before = top->Size();
+    top->Merge(record);
+    totalBytes += top->Size() - before;
+    TrimToLimit();
+    return true;
+}

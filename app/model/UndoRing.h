@@ -22,6 +22,9 @@ public:
     // 2 when there is nothing to redo, else 1.
     int Redo();
     void TrimToLimit();
+    // Drops the redo records, then folds the record into the newest one
+    // when it accepts it (the caller then deletes the record).
+    bool MergeIntoNewest(TvkUndoBase* record);
 
     bool empty() const { return oldest == next; }
     int undoableCount() const { return (next - oldest + kSlots) % kSlots; }
