@@ -1,6 +1,5 @@
 #include "app/model/TvkPinsel.h"
 
-#include <ctime>
 #include <cmath>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/geometry/path/Basis.h"
+#include "engine/tiles/QVGlobal.h"
 #include "engine/tools/Drafter.h"
 
 namespace {
@@ -138,9 +138,8 @@ bool TvkPinsel::advanceProgress(int delta)
 
 int TvkPinsel::clock()
 {
-    std::timespec ts{};
-    std::timespec_get(&ts, TIME_UTC);
-    return static_cast<int>(static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
+    // The host's millisecond clock (the system's tick count under Windows).
+    return QV::QVGlobal::clock();
 }
 
 int TvkPinsel::zoomThreshold(int screenWidth) { return screenWidth <= 1000 ? 4 : screenWidth <= 1500 ? 6 : 8; }
