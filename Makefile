@@ -5,6 +5,14 @@
 #              per fuzzer, FUZZ_ARGS passed on (e.g. -rss_limit_mb=512)
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# Unity builds compile each target in batches (see cmake/Settings.cmake);
+# UNITY=OFF gives one translation unit per source for incremental work.
+UNITY ?= ON
+# Native debug info: line tables are what sanitizer reports need, and cost a
+# quarter less to compile than full -g; DEBUGINFO=-g for a debugger session.
+DEBUGINFO ?= -g1
+# A hung test fails after this many seconds (entries may set their own).
+TEST_TIMEOUT ?= 900
 BUILD ?= build
 CACHE ?= $(HOME)/.cache/tarvelin
 export CCACHE_DIR ?= $(CACHE)/ccache
@@ -24,6 +32,8 @@ test:
 	@for stage in deps mingw-deps native test-native win64 test-win64; do \
 	  T=$$(date +%s); $(MAKE) --no-print-directory $$stage || exit 1; \
 	  echo "== stage $$stage: $$(( $$(date +%s) - T ))s"; done
+	@bash scripts/slowest-tests.sh native $(NATIVE)/ctest.log
+	@bash scripts/slowest-tests.sh win64 $(WIN64)/ctest.log
 
 deps:
 	bash scripts/install-deps.sh
@@ -34,15 +44,16 @@ mingw-deps:
 
 native:
 	cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTV_SANITIZE=ON -DTV_WERROR=ON -DTV_FUZZ_SEEDS=ON >/dev/null
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 $(DEBUGINFO)" -DTV_SANITIZE=ON -DTV_WERROR=ON -DTV_FUZZ_SEEDS=ON -DTV_UNITY=$(UNITY) >/dev/null
 	cmake --build $(NATIVE) -j $(JOBS)
 
 test-native:
-	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
+	cd $(NATIVE) && set -o pipefail && \
+	  ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log
 
 win64:
 	cmake -S . -B $(WIN64) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTV_WERROR=ON \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTV_WERROR=ON -DTV_UNITY=$(UNITY) \
 	  -DTV_MINGW_DEPS="$$(cat $(CACHE)/mingw-deps.path)" >/dev/null
 	cmake --build $(WIN64) -j $(JOBS)
 
@@ -51,8 +62,9 @@ test-win64:
 	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
 	@export TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix; \
 	  bash scripts/wine-run.sh --server; \
-	  bash scripts/wine-run.sh --unmanaged $$(ls $(WIN64)/framework/tests/framework_*_tests.exe 2>/dev/null); \
-	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS); rc=$$?; \
+	  bash scripts/wine-run.sh --unmanaged $$(ls $(WIN64)/framework/tests/framework_*_tests.exe $(WIN64)/imagelib/win/tarvlib_win_tests.exe 2>/dev/null); \
+	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log; \
+	    rc=$${PIPESTATUS[0]}; \
 	  bash $(CURDIR)/scripts/wine-run.sh --kill >/dev/null 2>&1; exit $$rc
 
 tsan:

@@ -9,6 +9,8 @@ option(TV_SANITIZE "Build native code with ASan and UBSan" OFF)
 option(TV_TSAN "Build native code with ThreadSanitizer" OFF)
 option(TV_BENCH "Build the benchmarks" OFF)
 option(TV_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
+option(TV_UNITY "Compile each library and test program in batches of sources" OFF)
+set(TV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 
 if(WIN32)
     set(TV_WINDOWS ON)
@@ -77,6 +79,34 @@ else()
     find_package(GTest REQUIRED)
 endif()
 
+# Unity batches: a batch is one translation unit made of up to
+# TV_UNITY_BATCH sources of a target, so what one source declares at file
+# scope is seen by the sources after it. In sources (tests too):
+#  - give file-local helpers names of their own, or put them in a namespace
+#    named after the file (namespace pixblk1_test { ... }); two files with
+#    a `static` or anonymous-namespace `clamp` or `Doc` clash;
+#  - a test fixture in an anonymous namespace with its TEST_Fs outside it
+#    fails with -Wsubobject-linkage: keep the TEST_Fs inside the file's
+#    namespace (close it at the end of the file);
+#  - no `using namespace` at file scope in a header, nor in a source before
+#    its own names; prefer using-declarations inside functions;
+#  - #undef a macro the file defines for itself at the end of the file.
+# Adding a source shifts the batches after it, so a clash can show up in a
+# file nobody touched: `make native win64` before pushing. A source that
+# really cannot share a batch is named with tv_unity_alone().
+function(tv_unity target)
+    if(TV_UNITY)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TV_UNITY_BATCH})
+    endif()
+endfunction()
+
+# tv_unity_alone(source ...) compiles the named sources on their own.
+function(tv_unity_alone)
+    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # tv_library(name [PORTABLE] SOURCES ... [LIBS ...])
 # A portable library builds in both trees and never includes windows.h.
 function(tv_library name)
@@ -87,15 +117,20 @@ function(tv_library name)
         add_library(${name} STATIC ${A_SOURCES})
     endif()
     target_link_libraries(${name} PUBLIC tv_settings ${A_LIBS})
+    tv_unity(${name})
     if(A_INCLUDES)
         target_include_directories(${name} PUBLIC ${A_INCLUDES})
     endif()
 endfunction()
 
-# tv_test(name SOURCES ... [LIBS ...])
-# One test executable is one ctest entry: a Wine start costs about a second.
+# tv_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [SHARDS n])
+# One test executable is one ctest entry under Wine, where a start costs about
+# a second. Natively, SHARDS n runs the executable as n ctest entries, each
+# with every n-th test (GoogleTest's sharding), so that ctest -j spreads a
+# slow executable over the cores; name_1 ... name_n together run every test.
+set(TV_TEST_TIMEOUT 600 CACHE STRING "Seconds a test entry may run before it fails")
 function(tv_test name)
-    cmake_parse_arguments(A "NO_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "NO_MAIN" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     if(A_NO_MAIN)
         target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest GTest::gmock)
@@ -105,11 +140,21 @@ function(tv_test name)
     if(TV_WINDOWS)
         target_link_options(${name} PRIVATE -static)
     endif()
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    if(A_TIMEOUT)
-        set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    tv_unity(${name})
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT ${TV_TEST_TIMEOUT})
+    endif()
+    if(A_SHARDS AND A_SHARDS GREATER 1 AND NOT TV_WINDOWS)
+        math(EXPR last "${A_SHARDS} - 1")
+        foreach(i RANGE ${last})
+            math(EXPR n "${i} + 1")
+            add_test(NAME ${name}_${n} COMMAND ${name} --gtest_color=no)
+            set_tests_properties(${name}_${n} PROPERTIES TIMEOUT ${A_TIMEOUT}
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${i}")
+        endforeach()
     else()
-        set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+        add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
     endif()
 endfunction()
 
@@ -147,6 +192,6 @@ function(tv_fuzzer name)
         target_link_libraries(fuzz_replay_${name} PRIVATE tv_settings ${A_LIBS})
         add_test(NAME fuzz_replay_${name}
                  COMMAND fuzz_replay_${name} ${TV_FUZZ_CORPUS}/${name})
-        set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 600)
+        set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT ${TV_TEST_TIMEOUT})
     endif()
 endfunction()

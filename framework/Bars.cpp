@@ -7,11 +7,10 @@
 #include <cstdlib>
 
 namespace {
-HCURSOR Arrow() { return LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); }
 
 const char* BarClass()
 {
-    return fw::RegisterWndClass(CS_DBLCLKS, Arrow(), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    return fw::RegisterWndClass(CS_DBLCLKS, fw::ArrowCursor(), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 }
 
 // A status pane measures its id's string (text before "\n").

@@ -8,11 +8,11 @@
 namespace {
 void CopyName(char* dst, const char* src)
 {
-    dst[0] = '\0';
-    if (src) {
-        std::strncpy(dst, src, MAX_PATH - 1);
-        dst[MAX_PATH - 1] = '\0';
-    }
+    // The name, cut to fit, and zeros to the end of the buffer.
+    const size_t n = src ? strnlen(src, MAX_PATH - 1) : 0;
+    if (n > 0)
+        std::memcpy(dst, src, n);
+    std::memset(dst + n, 0, MAX_PATH - n);
 }
 
 bool PutText(char* buffer, UINT max, const char* text)

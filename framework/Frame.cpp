@@ -8,7 +8,6 @@
 #include <algorithm>
 
 namespace {
-HCURSOR Arrow() { return LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); }
 
 // The text before the first "\n" of a string resource.
 CString FirstPart(UINT id)
@@ -104,7 +103,7 @@ FW_MESSAGES(CFrameWnd)
 bool CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = fw::RegisterWndClass(CS_DBLCLKS, Arrow(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+        cs.lpszClass = fw::RegisterWndClass(CS_DBLCLKS, fw::ArrowCursor(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     return true;
 }
 
@@ -136,7 +135,7 @@ bool CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* co
     m_nIDHelp = id;
     CString title = FirstPart(id);
     HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    const char* cls = fw::RegisterWndClass(CS_DBLCLKS, Arrow(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
+    const char* cls = fw::RegisterWndClass(CS_DBLCLKS, fw::ArrowCursor(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
     m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     if (!Create(cls, title, style, CRect(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0), parent,
                 ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(4)) ? MAKEINTRESOURCEA(id) : nullptr,
@@ -809,7 +808,7 @@ bool CMDIChildWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext*
     m_nIDHelp = id;
     m_strTitle = FirstPart(id);
     HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    const char* cls = fw::RegisterWndClass(CS_DBLCLKS, Arrow(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
+    const char* cls = fw::RegisterWndClass(CS_DBLCLKS, fw::ArrowCursor(), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
     CREATESTRUCTA cs{};
     cs.style = (style & ~(fw::FWS_ADDTOTITLE | WS_VISIBLE)) | WS_CHILD;
     cs.lpszClass = cls;
@@ -939,7 +938,7 @@ bool CMiniFrameWnd::CreateEx(DWORD exStyle, const char* className, const char* t
         ws |= WS_THICKFRAME;
     m_strTitle = title ? title : "";
     if (!className)
-        className = fw::RegisterWndClass(CS_DBLCLKS, Arrow(), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        className = fw::RegisterWndClass(CS_DBLCLKS, fw::ArrowCursor(), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     return CWnd::CreateEx(exStyle | WS_EX_TOOLWINDOW, className, title, ws, rect.left, rect.top,
                           rect.right - rect.left, rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, nullptr,
                           nullptr);

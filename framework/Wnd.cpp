@@ -84,6 +84,8 @@ void ClearTemporaryObjects()
     ClearTempDCs();
 }
 
+HCURSOR ArrowCursor() { return LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); }
+
 const char* RegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon)
 {
     // One generated name per attribute set; kept for the life of the process.

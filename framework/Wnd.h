@@ -40,6 +40,9 @@ bool RunContextHelp(CWnd* owner);
 // the window is created.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 
+// The system's arrow cursor, for window classes.
+HCURSOR ArrowCursor();
+
 // A window class named from its attributes; works before any window exists.
 const char* RegisterWndClass(UINT style, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);
 

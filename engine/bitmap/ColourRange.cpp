@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "engine/tiles/Arith16.h"
+#include "engine/tiles/Primitives.h"
 #include "engine/tiles/QVGlobal.h"
 
 namespace QV {
 
 namespace {
-
-constexpr int kSamples = 64 * 64;
 
 // Sample pointers of read operands; uniform values other than 0 and 0xFFFF
 // are expanded into buffers owned by the call.
@@ -21,7 +20,7 @@ public:
     {
         if (t.hasBlock() || t.fill == 0 || t.fill == 0xFFFF)
             return t.samples(nullptr);
-        buffers_.push_back(std::make_unique<uint16_t[]>(kSamples));
+        buffers_.push_back(std::make_unique<uint16_t[]>(kBlockSamples));
         return t.samples(buffers_.back().get());
     }
 
@@ -31,7 +30,7 @@ private:
 
 uint16_t absDiff(uint32_t a, uint32_t b) { return static_cast<uint16_t>(a > b ? a - b : b - a); }
 
-uint16_t clamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+uint16_t clampSample(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
 
 bool sameColour(const uint16_t* c, const uint16_t* r, int n)
 {
@@ -47,7 +46,7 @@ uint16_t removePart(uint32_t c, uint32_t r, uint32_t h)
     if (h == 0xFFFF)
         return static_cast<uint16_t>(r);
     const int64_t part = (static_cast<int64_t>(r) * sc(h)) >> 16;
-    return clamp16((static_cast<int64_t>(c) - part) * 65535 / static_cast<int64_t>(0xFFFF - h));
+    return clampSample((static_cast<int64_t>(c) - part) * 65535 / static_cast<int64_t>(0xFFFF - h));
 }
 
 } // namespace
@@ -135,7 +134,7 @@ void colourSimilarityTile(int, PixBlk16& out, int n, const PixBlk16* const* a, c
     }
     uint16_t* o = out.writableDataExpanded();
     out.changed = 1;
-    for (int k = 0; k < kSamples; ++k) {
+    for (int k = 0; k < kBlockSamples; ++k) {
         for (int i = 0; i < n; ++i) {
             va[i] = pa[i][k];
             vb[i] = pb[i][k];
@@ -167,7 +166,7 @@ void replaceColourTileOpaque(int, int n, PixBlk16* const* colour, PixBlk16& alph
     for (int i = 0; i < n; ++i)
         pc[i] = colour[i]->writableDataExpanded();
 
-    for (int s = 0; s < kSamples; ++s) {
+    for (int s = 0; s < kBlockSamples; ++s) {
         const uint32_t k = pk[s];
         if (k == 0)
             continue;
@@ -191,9 +190,9 @@ void replaceColourTileOpaque(int, int n, PixBlk16* const* colour, PixBlk16& alph
             for (int i = 0; i < n; ++i) {
                 const uint32_t g = pg[i][s];
                 if (g >= r[i])
-                    pc[i][s] = clamp16(c[i] + ((static_cast<int64_t>(g - r[i]) * sc(h)) >> 16));
+                    pc[i][s] = clampSample(c[i] + ((static_cast<int64_t>(g - r[i]) * sc(h)) >> 16));
                 else
-                    pc[i][s] = clamp16(c[i] - ((static_cast<int64_t>(r[i] - g) * sc(h)) >> 16));
+                    pc[i][s] = clampSample(c[i] - ((static_cast<int64_t>(r[i] - g) * sc(h)) >> 16));
             }
         }
     }
@@ -229,7 +228,7 @@ void replaceColourTile(int tileBytes, int n, PixBlk16* const* colour, PixBlk16& 
     for (int i = 0; i < n; ++i)
         pc[i] = colour[i]->writableDataExpanded();
 
-    for (int s = 0; s < kSamples; ++s) {
+    for (int s = 0; s < kBlockSamples; ++s) {
         const uint32_t k = pk[s];
         if (k == 0)
             continue;
@@ -278,9 +277,9 @@ void replaceColourTile(int tileBytes, int n, PixBlk16* const* colour, PixBlk16& 
             const int64_t base = (static_cast<int64_t>(pg[i][s]) * sc(j)) >> 16;
             const int64_t part = (static_cast<int64_t>(r[i]) * sc(u)) >> 16;
             if (c[i] >= part)
-                pc[i][s] = clamp16(base + (((c[i] - part) * sc(w)) >> 16));
+                pc[i][s] = clampSample(base + (((c[i] - part) * sc(w)) >> 16));
             else
-                pc[i][s] = clamp16(base - (((part - c[i]) * sc(w)) >> 16));
+                pc[i][s] = clampSample(base - (((part - c[i]) * sc(w)) >> 16));
         }
     }
 }
@@ -302,7 +301,7 @@ void fillColourTile(int, int n, PixBlk16* const* colour, PixBlk16& alpha, const 
     for (int i = 0; i < n; ++i)
         pc[i] = colour[i]->writableDataExpanded();
 
-    for (int s = 0; s < kSamples; ++s) {
+    for (int s = 0; s < kBlockSamples; ++s) {
         const uint32_t k = pk[s];
         if (k == 0 || pa[s] == 0xFFFF)
             continue;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace app_test {
 
 std::vector<std::string> g_route;
 std::vector<std::string> g_order;   // creation steps, when a test listens
@@ -371,8 +371,6 @@ protected:
     static TestMain* s_main;
 };
 TestMain* AppTest::s_main = nullptr;
-
-} // namespace
 
 TEST_F(AppTest, MainCaptionIsExactlyTheTitle)
 {
@@ -1196,7 +1194,6 @@ TEST(CommandLine, SkippingTheLastStepKeepsNew)
     EXPECT_EQ(info.m_strFileName, CString("a.qvf"));
 }
 
-namespace {
 // The handler that answers ID_TEST_ALLLEVELS when the levels below `Removed`
 // leave it out: a main frame, document, child frame and view of their own.
 template <int Removed>
@@ -1254,7 +1251,6 @@ CRect RectIn(HWND h, HWND parent)
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
-} // namespace
 
 TEST_F(AppTest, EachRemovedLevelExposesTheNext)
 {
@@ -1495,3 +1491,5 @@ TEST_F(AppTest, BookBarDockedNarrowsTheClientFloatingDoesNot)
     s_main->RecalcLayout();
     EXPECT_EQ(RectIn(s_main->m_hWndMDIClient, s_main->m_hWnd), full);
 }
+
+} // namespace app_test

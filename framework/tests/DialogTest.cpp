@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace dialog_test {
 
 std::vector<std::string> Messages()
 {
@@ -125,8 +125,6 @@ protected:
     static CWnd owner;
 };
 CWnd DialogTest::owner;
-
-} // namespace
 
 TEST_F(DialogTest, EndDialogFromInitDialog)
 {
@@ -313,15 +311,15 @@ TEST_F(DialogTest, ModalDialogOpensCentredOnItsOwner)
         ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 150,
                                    frame.m_hWnd, nullptr));
         CWnd* parent = c.fromChild ? &child : &frame;
-        CRect shown;
+        CRect shown, over;
         ValuesDlg dlg(parent);
+        // Both rectangles at one moment: the owner is read while the dialog stands.
         dlg.steps = {[&](ValuesDlg* d) {
             d->GetWindowRect(&shown);
+            parent->GetWindowRect(&over);
             d->EndDialog(IDCANCEL);
         }};
         EXPECT_EQ(dlg.DoModal(), IDCANCEL) << c.what;
-        CRect over;
-        parent->GetWindowRect(&over);
         EXPECT_GE(shown.left, work.left) << c.what;
         EXPECT_GE(shown.top, work.top) << c.what;
         EXPECT_LE(shown.right, work.right) << c.what;
@@ -332,7 +330,10 @@ TEST_F(DialogTest, ModalDialogOpensCentredOnItsOwner)
         } else {
             // Pushed onto the work area, it still overlaps its owner.
             CRect both;
-            EXPECT_TRUE(::IntersectRect(&both, &shown, &over)) << c.what;
+            EXPECT_TRUE(::IntersectRect(&both, &shown, &over))
+                << c.what << ": dialog " << shown.left << "," << shown.top << "-" << shown.right << ","
+                << shown.bottom << " owner " << over.left << "," << over.top << "-" << over.right << ","
+                << over.bottom;
         }
         child.DestroyWindow();
         frame.DestroyWindow();
@@ -392,7 +393,6 @@ TEST_F(DialogTest, FileDialogAttachesToTheHookChild)
     EXPECT_EQ(picker.m_hWnd, nullptr);
 }
 
-namespace {
 // The exchange rules on one template: an int in 1..16, a float in
 // -359.99..359.99 and a text of at most 100 characters; the combo is bound
 // twice.
@@ -451,7 +451,6 @@ Outcome TryField(CWnd& owner, int id, const std::string& text, bool ranged = tru
     out.ok = dlg.DoModal() == IDOK;
     return out;
 }
-} // namespace
 
 TEST_F(DialogTest, IntegersTakeBlanksAndSignOnly)
 {
@@ -651,3 +650,5 @@ TEST(DataExchange, ParseInt)
     EXPECT_FALSE(fw::ParseReal("1e999", d));
     EXPECT_FALSE(fw::ParseReal("x", d));
 }
+
+} // namespace dialog_test

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace print_test {
 
 std::vector<std::string> g_calls;   // the view's hooks and the context's calls, in order
 void Log(const std::string& what) { g_calls.push_back(what); }
@@ -290,8 +290,6 @@ protected:
 };
 PrintMain* PrintTest::s_main = nullptr;
 
-} // namespace
-
 // ---- a prefix without printers ----
 
 TEST_F(PrintTest, NoPrinterAnswersFalseWithNothingShown)
@@ -456,7 +454,6 @@ TEST(PrintingPortText, PortOrFileTitle)
 
 // ---- the preview on a stand-in printer ----
 
-namespace {
 COLORREF PixelAt(CWnd* wnd, CPoint p)
 {
     CClientDC dc(wnd);
@@ -470,7 +467,6 @@ bool Enabled(CPreviewView* preview, UINT id)
     ui.DoUpdate(preview, false);
     return ui.m_bEnabled;
 }
-} // namespace
 
 TEST_F(PrintTest, PreviewTakesTheFramesPlaceAndCloses)
 {
@@ -676,7 +672,6 @@ TEST_F(PrintTest, PageLoopPrintsThreePagesToAPostScriptFile)
     ::DeleteFileA(out.c_str());
 }
 
-namespace {
 constexpr UINT WM_SCRIPT = WM_APP + 7;
 
 // The program's print dialog on its own template: logs what reaches its map
@@ -742,7 +737,6 @@ FW_MESSAGES(TemplatePrintDialog)
         fw::raw(WM_SCRIPT, &TemplatePrintDialog::OnScript),
     };
 }
-} // namespace
 
 TEST_F(PrintTest, PrintDialogOnTheProgramsTemplate)
 {
@@ -814,3 +808,5 @@ TEST_F(PrintTest, PreviewOfTheFilePrintersPage)
     Pump();
     EXPECT_EQ(s_main->GetActiveView(), view);
 }
+
+} // namespace print_test

@@ -22,6 +22,21 @@ ImageLIB::FileBuf::FileBuf(int32_t size)
 
 ImageLIB::FileBuf::~FileBuf() { tvFree(list_); }
 
+bool ImageLIB::FileBuf::reset(int32_t size)
+{
+    if (size < 1)
+        return false;
+    auto* p = static_cast<char*>(tvTryAlloc(static_cast<size_t>(size)));
+    if (!p)
+        return false;
+    std::memset(p, 0, static_cast<size_t>(size));
+    tvFree(list_);
+    list_ = p;
+    capacity_ = size;
+    count_ = 0;
+    return true;
+}
+
 int ImageLIB::FileBuf::num() const
 {
     if (!list_ || capacity_ < 1)

@@ -3,6 +3,19 @@
 iIMGIO::DLGNOTIFY::DLGNOTIFY() { info.clear(); }
 iIMGIO::DLGNOTIFY::~DLGNOTIFY() = default;
 
+iIMGIO::DLGUI::DLGUI() = default;
+iIMGIO::DLGUI::~DLGUI() = default;
+iIMGIO::Wnd iIMGIO::DLGUI::create(Wnd, int) { return nullptr; }
+int iIMGIO::DLGUI::destroy() { return 1; }
+
+int iIMGIO::DLGUI::setInfo(DLGINFO* info, int)
+{
+    info_ = info;
+    return 1;
+}
+
+int iIMGIO::DLGUI::update() { return 1; }
+
 iIMGIO::iIMGIO() = default;
 iIMGIO::~iIMGIO() = default;
 const iIMGIO::FMTDESC* iIMGIO::loadDesc() { return nullptr; }

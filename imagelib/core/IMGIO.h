@@ -34,7 +34,25 @@ public:
         ~DLGNOTIFY();
     };
 
-    class DLGUI;   // option page interface (file dialogs)
+    // An option page of the file dialogs. Window handles are opaque here
+    // (the system's window handles on Windows).
+    using Wnd = void*;
+    class TARVLIB_API DLGUI {
+    public:
+        DLGUI();
+        virtual ~DLGUI();
+        // Creates the page window as a child of parent; null when none.
+        virtual Wnd create(Wnd parent, int param);
+        // Destroys the page window; the page stores its values first.
+        virtual int destroy();
+        // Takes the option record (kept until the next call) and shows it.
+        virtual int setInfo(DLGINFO* info, int param);
+        // Stores the controls' values into the option record.
+        virtual int update();
+
+    protected:
+        DLGINFO* info_ = nullptr;
+    };
 
     // A format descriptor; an array ends with a null name.
     struct FMTDESC {

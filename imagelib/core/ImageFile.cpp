@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "imagelib/core/Codec.h"
 #include "imagelib/core/Dither.h"
+#include "imagelib/core/Pages.h"
 #include "imagelib/core/Text.h"
 #include "imagelib/core/host.h"
 
@@ -154,18 +156,42 @@ ImageFile::ImageFile(int mode, const ImageLIB::FileIO& formats, const int* useBu
     }
     append(this);
     if (withFilters) {
+        try {
+            for (int i = 0; i < 4; ++i)
+                defaultPages_[i] = tarv::newDefaultPage(i);
+        } catch (...) {
+            for (DLGUI*& p : defaultPages_)
+                delete std::exchange(p, nullptr);
+            throw;
+        }
         filters_.assign(static_cast<size_t>(filterLen_) + 16, 0);
         for (const Entry& e : entries_)
             _tcszzcat(filters_.data(), descOf(e).filter);
     }
 }
 
-ImageFile::~ImageFile() = default;
+ImageFile::~ImageFile()
+{
+    for (DLGUI* p : defaultPages_)
+        delete p;
+}
 
 const iIMGIO::FMTDESC* ImageFile::loadDesc() { return kAllFiles; }
 const iIMGIO::FMTDESC* ImageFile::saveDesc() { return kAllFiles; }
-iIMGIO::DLGINFO* ImageFile::loadPages(DLGUI**, int) { return &loadInfo_; }
-iIMGIO::DLGINFO* ImageFile::savePages(DLGUI**, int) { return &saveInfo_; }
+iIMGIO::DLGINFO* ImageFile::loadPages(DLGUI** pages, int)
+{
+    if (pages)
+        for (int i = tarv::kPagePreview; i <= tarv::kPageLoadOptions; ++i)
+            pages[i] = defaultPages_[i];
+    return &loadInfo_;
+}
+
+iIMGIO::DLGINFO* ImageFile::savePages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = defaultPages_[tarv::kPageSaveOptions];
+    return &saveInfo_;
+}
 
 const char* ImageFile::extsOf(int entry) const
 {

@@ -8,6 +8,12 @@
 
 class TARVLIB_API ImageFile : public iIMGIO {
 public:
+    // The file dialogs' default pages (Windows only).
+    class DEFLoadPreDlg;
+    class DEFLoadInfDlg;
+    class DEFLoadOptDlg;
+    class DEFSaveOptDlg;
+
     struct Entry {
         int32_t desc = 0;
         iIMGIO* handler = nullptr;
@@ -15,6 +21,8 @@ public:
 
     ImageFile(int mode, const ImageLIB::FileIO& formats, const int* useBuiltins, int withFilters);
     ~ImageFile() override;
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
 
     int findFormat(const char* ext) const;
     const char* extsOf(int entry) const;
@@ -23,6 +31,12 @@ public:
     int readInfo(const char* name, ImgFileInfo_t& info);
     int saveFrom(const char* name, iPIXIO& source);
     int resetLoadInfos();
+    // The file preview's load of one entry whose header is read: from
+    // source (the handler itself, or a bitmap it drew) into sink.
+    void previewInto(const Entry& e, ImgFileInfo_t& info, iPIXIO& source, iPIXIO& sink, iUI* ui)
+    {
+        loadTransfer(e, info, sink, source, ui);
+    }
     int resetSaveInfos();
 
     int count() const { return static_cast<int>(entries_.size()); }
@@ -50,6 +64,8 @@ private:
     std::vector<char> filters_;
     DLGINFO loadInfo_;
     DLGINFO saveInfo_;
+    // The file dialogs' default pages (dialog lists on Windows only).
+    DLGUI* defaultPages_[4] = {};
 };
 
 namespace tarv {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "imagelib/core/ImageFile.h"
+#include "imagelib/core/Pages.h"
 #include "imagelib/core/host.h"
 
 const Rect ImageLIB::MaxRect{0, 0, 2147483647, 2147483647};
@@ -71,6 +72,22 @@ int ImageLIB::save(const char*, DIBmp&, const FileIO& formats, int useBuiltins)
 {
     ImageFile list(1, formats, &useBuiltins, 0);
     return 0;
+}
+
+int ImageLIB::openDlg(void* owner, const FileDlg& request, FileBuf& files, const FileIO& formats, int useBuiltins)
+{
+    return asLibErr([&] {
+        ImageFile list(0, formats, &useBuiltins, 1);
+        return tarv::runFileDialog(0, owner, request, files, list);
+    });
+}
+
+int ImageLIB::saveDlg(void* owner, const FileDlg& request, FileBuf& files, const FileIO& formats, int useBuiltins)
+{
+    return asLibErr([&] {
+        ImageFile list(1, formats, &useBuiltins, 1);
+        return tarv::runFileDialog(1, owner, request, files, list);
+    });
 }
 
 int ImageLIB::rotate(int, int, double, Rect, Rect) { return 0; }

@@ -26,7 +26,15 @@ public:
         iIMGIO** handlers = nullptr;
     };
 
-    struct FileDlg;   // the dialog request (file dialogs)
+    // A file dialog's request.
+    struct FileDlg {
+        int32_t value0 = 0;            // copied into every option record's head
+        int32_t value1 = 0;
+        int32_t maxFiles = 1;          // 1 or less: single selection
+        const char* title = nullptr;   // null: the default title
+        const char* folder = nullptr;  // initial folder or null
+        const char* file = nullptr;    // initial file name or null
+    };
 
     // Names chosen in a file dialog: one full path, or a folder followed by
     // names, double-zero ended.
@@ -41,6 +49,9 @@ public:
         // The i-th chosen path; an index outside the list gives "".
         const char* operator[](int i);
         char* list() { return list_; }
+        // Replaces the block by a cleared one of size bytes; false (block
+        // kept) when it cannot be had.
+        bool reset(int32_t size);
         int32_t capacity() const { return capacity_; }
 
     private:
@@ -63,6 +74,10 @@ public:
     int load(const char* name, DIBmp& dib, const FileIO& formats, int useBuiltins);
     int save(const char* name, iPIXIO& source, const FileIO& formats, int useBuiltins);
     int save(const char* name, DIBmp& dib, const FileIO& formats, int useBuiltins);
+    // The file dialogs: the number of chosen files, 0 when cancelled.
+    // owner is the caller's window (opaque here).
+    int openDlg(void* owner, const FileDlg& request, FileBuf& files, const FileIO& formats, int useBuiltins);
+    int saveDlg(void* owner, const FileDlg& request, FileBuf& files, const FileIO& formats, int useBuiltins);
     int rotate(int, int, double, Rect, Rect);
     int affine(int, int, Point*, Rect, Rect);
     int resize(int, int, Rect, Rect);

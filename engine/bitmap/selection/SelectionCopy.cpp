@@ -18,10 +18,10 @@ using namespace windows;
 
 namespace {
 
-constexpr int kOwnCoverage = 2;
-constexpr int kExtent = 8;
+constexpr int kCopyOwnCoverage = 2;
+constexpr int kCopyExtent = 8;
 
-bool takesPart(const FBitmap* n) { return n && n->visible; }
+bool copyTakesPart(const FBitmap* n) { return n && n->visible; }
 
 int64_t area(const FBitmap* n) { return static_cast<int64_t>(n->width) * n->height; }
 
@@ -59,7 +59,7 @@ void boundsOver(Rect& p, Rect& t, const Rect& nodeRect, const Array<FBitmap*>& n
     FBitmap* smallest = nullptr;
     for (int i = 0; i < nodes.count(); ++i) {
         FBitmap* n = nodes[i];
-        if (!takesPart(n))
+        if (!copyTakesPart(n))
             continue;
         if (n->boundless)
             return;
@@ -76,7 +76,7 @@ void boundsOver(Rect& p, Rect& t, const Rect& nodeRect, const Array<FBitmap*>& n
     if (sameArea) {
         Rect b;
         for (int i = 0; i < nodes.count(); ++i)
-            if (takesPart(nodes[i])) {
+            if (copyTakesPart(nodes[i])) {
                 const Rect c = contentOf(nodes[i]);
                 if (c.isSet())
                     b = c;
@@ -116,7 +116,7 @@ void selectionBlock(PixBlk16& out, const Array<FBitmap*>& nodes, const Point& or
     PixBlk16 part(0);
     for (int i = 0; i < nodes.count(); ++i) {
         FBitmap* n = nodes[i];
-        if (!takesPart(n))
+        if (!copyTakesPart(n))
             continue;
         blockAt(*n, part, origin - n->offset, 0);
         out.mulMask(part);
@@ -130,7 +130,7 @@ void selectionRect(MaskBuffer& buffer, const Array<FBitmap*>& nodes, const Point
     bool first = true;
     for (int i = 0; i < nodes.count(); ++i) {
         FBitmap* n = nodes[i];
-        if (!takesPart(n))
+        if (!copyTakesPart(n))
             continue;
         Point s = point - n->offset, d(0, 0);
         int cw = w, ch = h;
@@ -193,7 +193,7 @@ FBitmap* FBitmap::copySelection(int)
                 block = s;
             }
             if (asChannel) {
-                parent->coverageBlock(c, p - parentAt, kOwnCoverage | kExtent);
+                parent->coverageBlock(c, p - parentAt, kCopyOwnCoverage | kCopyExtent);
                 block.mulMask(c);
             }
             block.compact();

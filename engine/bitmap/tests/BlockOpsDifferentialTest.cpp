@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace block_ops_test {
 
 using QV::PixBlk16;
 using Samples = std::vector<uint16_t>;
@@ -416,17 +416,25 @@ void forEachCombination(int n, int choices, const std::function<void(const std::
     }
 }
 
-TEST(BlockOpsDifferential, EveryOperationMatchesTheReference)
+// The cases (an operation on one choice of inputs) run in groups, every
+// kOpGroups-th together, so that a sharded run spreads them over the cores.
+constexpr int kOpGroups = 8;
+class BlockOpsGroup : public testing::TestWithParam<int> {};
+
+TEST_P(BlockOpsGroup, EveryOperationMatchesTheReference)
 {
     const std::vector<Input> inputs = makeInputs();
     // Operations with many inputs get a smaller set.
     const std::vector<int> few = {0, 1, 2, 6, 8};
+    size_t caseIndex = 0;
     for (const Op& op : makeOps()) {
         const int n = op.arity + 1;
         const bool big = n > 3;
         const int choices = big ? static_cast<int>(few.size()) : static_cast<int>(inputs.size());
         int failures = 0;
         forEachCombination(n, choices, [&](const std::vector<int>& pick) {
+            if (caseIndex++ % kOpGroups != static_cast<size_t>(GetParam()))
+                return;
             std::vector<const Input*> in;
             for (int k : pick)
                 in.push_back(&inputs[big ? few[k] : k]);
@@ -463,6 +471,8 @@ TEST(BlockOpsDifferential, EveryOperationMatchesTheReference)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(BlockOpsDifferential, BlockOpsGroup, testing::Range(0, kOpGroups));
+
 TEST(BlockOpsDifferential, AccumulateCoverageMatchesTheReference)
 {
     const std::vector<Input> inputs = makeInputs();
@@ -479,4 +489,4 @@ TEST(BlockOpsDifferential, AccumulateCoverageMatchesTheReference)
             }
 }
 
-} // namespace
+} // namespace block_ops_test

@@ -15,7 +15,7 @@ namespace QV {
 void setBitRun(uint8_t* row, int x0, int x1);
 void clearBitRun(uint8_t* row, int x0, int x1);
 
-namespace {
+namespace fbitmap1bit_test {
 
 ChannelValues one(uint16_t v)
 {
@@ -284,5 +284,5 @@ TEST(FBitmap1Bit, ReaderRefusesBadCountsAndRecords)
     }
 }
 
-} // namespace
+} // namespace fbitmap1bit_test
 } // namespace QV

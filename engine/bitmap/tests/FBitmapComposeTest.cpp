@@ -428,9 +428,14 @@ protected:
     void TearDown() override { resizeDrawCache(1); }
 };
 
-TEST_F(ComposeTest, RandomTreesMatchTheReference)
+// The seeds run in groups, every kSeedGroups-th together, so that a sharded
+// run spreads them over the cores.
+constexpr uint32_t kSeedGroups = 4;
+class ComposeSeeds : public ComposeTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ComposeSeeds, RandomTreesMatchTheReference)
 {
-    for (uint32_t seed = 1; seed <= 120; ++seed) {
+    for (uint32_t seed = 1 + GetParam(); seed <= 120; seed += kSeedGroups) {
         TreeMaker make(seed);
         std::unique_ptr<FBitmap> root(make.group(0));
         for (const Point& o : origins(true)) {
@@ -459,6 +464,7 @@ TEST_F(ComposeTest, RandomTreesMatchTheReference)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(ComposeTest, ComposeSeeds, ::testing::Range<uint32_t>(0, kSeedGroups));
 
 void collect(FBitmap* n, std::vector<FBitmap*>& out)
 {

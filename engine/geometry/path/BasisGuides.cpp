@@ -28,7 +28,7 @@ enum MarkBit : uint32_t {
     kHandle = 1u << 9,
 };
 
-struct Marks {
+struct GuideMarks {
     uint32_t generation;
 
     bool has(const Base* e, uint32_t bit) const { return e->markGeneration == generation && (e->markBits & bit); }
@@ -65,7 +65,7 @@ void Basis::computeGuideLists()
     chainUnits.clear();
     chainAnchors.clear();
     shownHandles.clear();
-    const Marks m{beginMarks()};
+    const GuideMarks m{beginMarks()};
     // Whether a point is a handle, worked out once per refresh.
     auto anchor = [&](Pt* p) {
         if (!p)
@@ -228,7 +228,7 @@ void Basis::buildActiveShapes(Array<GStroke*>& out)
         addGrowing(out, s);
         hold.release();
     };
-    const Marks m{beginMarks()};
+    const GuideMarks m{beginMarks()};
     // Units hold no users, so the related elements of a point are its users.
     Array<Base*> set;
     for (int i = 0; i < active.count(); ++i) {

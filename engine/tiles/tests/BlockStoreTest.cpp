@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace block_store_test {
 
 using QV::BlockChunk;
 using QV::BlockPool;
@@ -273,4 +273,4 @@ TEST(BlockStore, SharingAndReleasingOneLeavesCountOneOutOfRing)
     EXPECT_EQ(QV::store8().ring().count(), 31);
 }
 
-} // namespace
+} // namespace block_store_test

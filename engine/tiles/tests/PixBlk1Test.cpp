@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace pixblk1_test {
 
 using QV::BuffArc;
 using QV::MemArc;
@@ -213,5 +213,4 @@ TEST(PixBlk1, QuarterWriterAndReaderAgree)
     EXPECT_EQ(errorCode([&] { PixBlk1::readQuarter(t, v); }), 100005);
 }
 
-
-} // namespace
+} // namespace pixblk1_test

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace {
+namespace pixblk_list_test {
 
 using QV::ColorSpec;
 using QV::ColorSpecList;
@@ -204,4 +204,4 @@ TEST(RectOps, Find)
     EXPECT_EQ(QV::find(arr, &z), -1);
 }
 
-} // namespace
+} // namespace pixblk_list_test

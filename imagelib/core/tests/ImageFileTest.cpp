@@ -11,7 +11,7 @@
 
 using namespace tvtest;
 
-namespace {
+namespace image_file_test {
 int codeOf(const std::function<void()>& f)
 {
     try {
@@ -34,7 +34,6 @@ struct Builtins {
     }
     ~Builtins() { tarv::setBuiltinFormats(nullptr); }
 };
-} // namespace
 
 TEST(ImageFile, ListOrder)
 {
@@ -432,3 +431,5 @@ TEST(ImageFile, RealFilesThroughStdIO)
     std::remove(name.c_str());
     std::remove(out.c_str());
 }
+
+} // namespace image_file_test

@@ -7,6 +7,7 @@
 
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/core/Pages.h"
 
 using namespace tarv::fmt;
 
@@ -110,8 +111,12 @@ iIMGIO::DLGINFO* BmpIO::resetSaveInfo(DLGINFO* info, int)
 
 iIMGIO::DLGINFO* BmpIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 
-// The page itself belongs to the dialog face; the record lives here.
-iIMGIO::DLGINFO* BmpIO::savePages(DLGUI**, int) { return &saveInfo_.head; }
+iIMGIO::DLGINFO* BmpIO::savePages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::bmpSave();
+    return &saveInfo_.head;
+}
 
 int BmpIO::loadSelf(const char*, DLGINFO*, int) { return 0; }
 int BmpIO::saveSelf(const char*, DLGINFO*, int) { return 0; }

@@ -7,6 +7,7 @@
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/common/RowPack.h"
+#include "imagelib/core/Pages.h"
 
 namespace GIF_FILE {
 
@@ -36,7 +37,10 @@ void skipBlocks(BufRd& rd)
     }
 }
 
-// Buffered output to the handler's stream.
+} // namespace
+
+// Buffered output to the handler's stream; the writer holds one, so it has
+// the writer's linkage.
 class OutBuf final : public LzwSink {
 public:
     explicit OutBuf(iFSIO& s) : stream_(s) {}
@@ -73,8 +77,6 @@ private:
     uint8_t buf_[65536];
     int used_ = 0;
 };
-
-} // namespace
 
 // ---- workers ------------------------------------------------------------------
 
@@ -335,7 +337,12 @@ const iIMGIO::FMTDESC* GifIO::saveDesc() { return loadDesc(); }
 
 iIMGIO::DLGINFO* GifIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 
-iIMGIO::DLGINFO* GifIO::savePages(DLGUI**, int) { return &saveInfo_.head; }
+iIMGIO::DLGINFO* GifIO::savePages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::gifSave();
+    return &saveInfo_.head;
+}
 
 int GifIO::loadDIB(const char*, int32_t, DIBmp&, int) { return 0; }
 

@@ -16,6 +16,7 @@ extern "C" {
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/common/RowPack.h"
 #include "imagelib/thumb/JpgThumb.h"
+#include "imagelib/core/Pages.h"
 
 namespace JPG_FILE {
 
@@ -707,8 +708,19 @@ const iIMGIO::FMTDESC* JpgIO::saveDesc()
     return desc;
 }
 
-iIMGIO::DLGINFO* JpgIO::loadPages(DLGUI**, int) { return &loadInfo_.head; }
-iIMGIO::DLGINFO* JpgIO::savePages(DLGUI**, int) { return &saveInfo_.head; }
+iIMGIO::DLGINFO* JpgIO::loadPages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::jpgLoad();
+    return &loadInfo_.head;
+}
+
+iIMGIO::DLGINFO* JpgIO::savePages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::jpgSave();
+    return &saveInfo_.head;
+}
 
 int JpgIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {

@@ -5,6 +5,7 @@
 
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/core/Pages.h"
 
 using namespace tarv::fmt;
 
@@ -27,7 +28,12 @@ void sizeOf(int32_t index, int32_t& w, int32_t& h)
 } // namespace
 
 const iIMGIO::FMTDESC* PcdIO::loadDesc() { return kLoadDesc; }
-iIMGIO::DLGINFO* PcdIO::loadPages(DLGUI**, int) { return &loadInfo_.head; }
+iIMGIO::DLGINFO* PcdIO::loadPages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::pcdLoad();
+    return &loadInfo_.head;
+}
 iIMGIO::DLGINFO* PcdIO::savePages(DLGUI**, int) { return nullptr; }
 int PcdIO::caps(PixCaps_t&) { return 1; }
 

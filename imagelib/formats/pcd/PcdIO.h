@@ -16,6 +16,7 @@ public:
         int32_t sizeChoice = 2;   // 0 Base/16, 1 Base/4, 2 Base
         int32_t grey = 0;
     };
+    class LoadOptDlg;   // the load option page (Windows)
 
     const FMTDESC* loadDesc() override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;

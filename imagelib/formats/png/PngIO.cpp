@@ -11,6 +11,7 @@
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/common/RowPack.h"
+#include "imagelib/core/Pages.h"
 
 namespace PNG_FILE {
 
@@ -660,7 +661,12 @@ const iIMGIO::FMTDESC* PngIO::loadDesc()
 }
 const iIMGIO::FMTDESC* PngIO::saveDesc() { return loadDesc(); }
 iIMGIO::DLGINFO* PngIO::loadPages(DLGUI**, int) { return &loadInfo_; }
-iIMGIO::DLGINFO* PngIO::savePages(DLGUI**, int) { return &saveInfo_.head; }
+iIMGIO::DLGINFO* PngIO::savePages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::pngSave();
+    return &saveInfo_.head;
+}
 int PngIO::loadDIB(const char*, int32_t, DIBmp&, int) { return 0; }
 
 bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)

@@ -7,6 +7,7 @@
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
 #include "imagelib/thumb/JpgThumb.h"
+#include "imagelib/core/Pages.h"
 
 using namespace tarv::fmt;
 
@@ -142,7 +143,12 @@ iIMGIO::DLGINFO* PsdIO::resetSaveInfo(DLGINFO* info, int)
     return info;
 }
 // The page belongs to the dialog face; the record lives here.
-iIMGIO::DLGINFO* PsdIO::loadPages(DLGUI**, int) { return &loadInfo_.head; }
+iIMGIO::DLGINFO* PsdIO::loadPages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::psdLoad();
+    return &loadInfo_.head;
+}
 iIMGIO::DLGINFO* PsdIO::savePages(DLGUI**, int)
 {
     saveInfo_ = DLGINFO();

@@ -12,6 +12,7 @@
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/common/RowPack.h"
 #include "imagelib/thumb/JpgThumb.h"
+#include "imagelib/core/Pages.h"
 
 
 namespace TIF_FILE {
@@ -465,7 +466,12 @@ const iIMGIO::FMTDESC* TifIO::saveDesc()
 }
 
 iIMGIO::DLGINFO* TifIO::loadPages(DLGUI**, int) { return &loadInfo_; }
-iIMGIO::DLGINFO* TifIO::savePages(DLGUI**, int) { return &saveInfo_.head; }
+iIMGIO::DLGINFO* TifIO::savePages(DLGUI** pages, int)
+{
+    if (pages)
+        pages[2] = tarv::pages::tifSave();
+    return &saveInfo_.head;
+}
 
 int TifIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {

@@ -17,7 +17,7 @@
 #include "../NodeFakes.h"
 
 namespace QV {
-namespace {
+namespace fbitmap_root_ops_test {
 
 uint16_t noise(int x, int y, int seed)
 {
@@ -493,5 +493,5 @@ TEST(SavedSelections, InstallRegistersOneCacheAndDetachesTheOld)
     r->removeCache(&view, false, false);
 }
 
-} // namespace
+} // namespace fbitmap_root_ops_test
 } // namespace QV

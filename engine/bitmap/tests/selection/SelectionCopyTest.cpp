@@ -16,7 +16,7 @@
 #include "../FailingAllocator.h"
 
 namespace QV {
-namespace {
+namespace selection_copy_test {
 
 uint16_t noise(int x, int y) { return static_cast<uint16_t>((x * 7919 + y * 104729) * 2654435761u >> 12); }
 
@@ -254,5 +254,5 @@ TEST(SelectionQueries, BlockRectAndBounds)
     EXPECT_EQ(t.right, 1);
 }
 
-} // namespace
+} // namespace selection_copy_test
 } // namespace QV

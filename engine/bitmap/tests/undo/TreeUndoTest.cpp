@@ -17,7 +17,7 @@
 #include "engine/tiles/ChannelValues.h"
 
 namespace QV {
-namespace {
+namespace tree_undo_test {
 
 using Unit = FBitmap::UndoBase;
 
@@ -376,5 +376,5 @@ TEST(TreeUndo, SuccessiveSelectionMovesFoldIntoOneStep)
     EXPECT_FALSE(ary.canMerge(&plain));   // a node's own move does not fold
 }
 
-} // namespace
+} // namespace tree_undo_test
 } // namespace QV

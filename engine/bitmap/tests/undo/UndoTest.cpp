@@ -19,7 +19,7 @@
 #include "engine/tiles/PixBlkList.h"
 
 namespace QV {
-namespace {
+namespace undo_test {
 
 using Undo = FBitmap::Undo;
 
@@ -606,5 +606,5 @@ TEST(TileUndo, MemoryIsTheShadowsAndFinishPacksIt)
         ASSERT_EQ(n->valueAt(Point(x, x % 64)), static_cast<uint16_t>(x * 300));
 }
 
-} // namespace
+} // namespace undo_test
 } // namespace QV

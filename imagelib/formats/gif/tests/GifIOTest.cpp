@@ -13,7 +13,7 @@ using GIF_FILE::GifIO;
 using GIF_FILE::LzwEncoder;
 using GIF_FILE::LzwSink;
 
-namespace {
+namespace gif_io_test {
 
 struct Rgb {
     uint8_t r, g, b;
@@ -122,8 +122,6 @@ protected:
         return readBytes(p);
     }
 };
-
-} // namespace
 
 TEST_F(GifTest, ReadsGlobalTableImage)
 {
@@ -466,3 +464,5 @@ TEST_F(GifTest, HugeDescriptorIsRefusedForMemory)
     PictureSink sink;
     EXPECT_EQ(kErrMemory, load(put("huge.gif", b.v), sink));
 }
+
+} // namespace gif_io_test

@@ -17,7 +17,7 @@ extern "C" {
 using namespace codectest;
 using JPG_FILE::JpgIO;
 
-namespace {
+namespace jpg_io_test {
 
 struct Bare {
     int w = 0, h = 0, comps = 0;
@@ -142,8 +142,6 @@ Picture smooth(int w, int h)
             p.at(x, y) = RGB32_t{uint8_t(x * 255 / w), uint8_t(y * 255 / h), uint8_t((x + y) * 2), 255};
     return p;
 }
-
-} // namespace
 
 TEST_F(JpegTest, SavesAndLoadsLikeTheBareLibrary)
 {
@@ -556,3 +554,5 @@ TEST_F(JpegTest, WholeImageCoefficientsBeyondTheBlockLimitAreRefused)
     io().saveInfo().progressive = 0;
     EXPECT_EQ(kErrMemory, errorOf([&] { saveWith(jpg, tmp.path("big.jpg"), smooth(600, 600)); }));
 }
+
+} // namespace jpg_io_test

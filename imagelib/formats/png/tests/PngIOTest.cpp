@@ -20,7 +20,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 using namespace codectest;
 using PNG_FILE::PngIO;
 
-namespace {
+namespace png_io_test {
 
 // A PNG made by libpng directly: samples are given per pixel and channel
 // as 16-bit numbers (reduced to the depth by the caller).
@@ -262,8 +262,6 @@ PngSpec spec(int type, int depth, int w, int h, unsigned seed)
         v = uint16_t(rng() & uint32_t(max));
     return s;
 }
-
-} // namespace
 
 TEST_F(PngTest, ReadsEveryColourTypeAndDepth)
 {
@@ -718,3 +716,5 @@ TEST_F(PngTest, LibpngCrasherFilesAreRefusedCheaply)
     EXPECT_GE(seen, 20);
 }
 #endif
+
+} // namespace png_io_test

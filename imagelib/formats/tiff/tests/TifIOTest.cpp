@@ -14,7 +14,7 @@
 using namespace codectest;
 using TIF_FILE::TifIO;
 
-namespace {
+namespace tif_io_test {
 
 // A TIFF made by libtiff directly. Samples are given per pixel and channel
 // at the file's bit depth.
@@ -179,8 +179,6 @@ protected:
                 ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word()) << x << "," << y;
     }
 };
-
-} // namespace
 
 TEST_F(TiffTest, ReadsEveryKindOfImage)
 {
@@ -512,3 +510,5 @@ TEST_F(TiffTest, DiskFullKeepsTheOldFile)
 {
     expectDiskFullKeepsTheOldFile(tif, "tif", makePicture(120, 90, false, false, 3));
 }
+
+} // namespace tif_io_test

@@ -1,0 +1,64 @@
+// The BMP save option page.
+#include "imagelib/core/Pages.h"
+#include "imagelib/formats/bmp/BmpIO.h"
+#include "imagelib/win/PageControls.h"
+#include "imagelib/win/QVFileDlg.h"
+
+namespace BMP_FILE::BMPDLG {
+
+namespace page = tarv::page;
+
+class SAVEOPT : public QVFileDlg<SAVEINFO> {
+public:
+    enum : int { kColours = 1087, kDither = 1088 };
+    const char* templateName(HWND, int) override { return "IDD_0_SAVE_BMP_OPTIONS"; }
+    int initPage(const W32Wnd&, int) override
+    {
+        page::fillList(wnd_, kColours, kColourRows, 9);
+        page::fillList(wnd_, kDither, kDitherRows, 2);
+        return 1;
+    }
+    int showInfo(int) override
+    {
+        SAVEINFO* r = record();
+        if (!r || !wnd_)
+            return 1;
+        page::select(wnd_, kColours, page::row(r->colourRow, 9));
+        page::select(wnd_, kDither, page::row(r->ditherRow, 2));
+        r->live = 1;
+        r->colourRow = page::selectionOr(wnd_, kColours, r->colourRow);
+        page::enable(wnd_, kDither, kColourRows[page::row(r->colourRow, 9)].kind != 0);
+        return 1;
+    }
+    int storeInfo() override
+    {
+        SAVEINFO* r = record();
+        if (!r)
+            return 1;
+        if (r->live && wnd_) {
+            r->colourRow = page::selectionOr(wnd_, kColours, r->colourRow);
+            r->ditherRow = page::selectionOr(wnd_, kDither, r->ditherRow);
+        }
+        const ColourRow& row = kColourRows[page::row(r->colourRow, 9)];
+        r->colours = row.colours;
+        r->grey = row.grey;
+        r->fixed = row.fixed;
+        r->live = 0;
+        return 1;
+    }
+    void command(int id, const W32Wnd&, int code) override
+    {
+        if (id == kColours && code == CBN_SELCHANGE)
+            page::enable(wnd_, kDither, kColourRows[page::row(page::selection(wnd_, kColours), 9)].kind != 0);
+    }
+};
+
+} // namespace BMP_FILE::BMPDLG
+
+namespace tarv::pages {
+iIMGIO::DLGUI* bmpSave()
+{
+    static BMP_FILE::BMPDLG::SAVEOPT page;
+    return &page;
+}
+} // namespace tarv::pages

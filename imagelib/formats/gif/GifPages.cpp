@@ -1,0 +1,55 @@
+// The GIF save option page.
+#include "imagelib/core/Pages.h"
+#include "imagelib/formats/gif/GifIO.h"
+#include "imagelib/win/PageControls.h"
+#include "imagelib/win/QVFileDlg.h"
+
+namespace GIF_FILE::GIFDLG {
+
+namespace page = tarv::page;
+
+class SAVEOPT : public QVFileDlg<SAVEINFO> {
+public:
+    enum : int { kColours = 1084, kDither = 1085, kInterlace = 1086 };
+    const char* templateName(HWND, int) override { return "IDD_0_SAVE_GIF_OPTIONS"; }
+    int initPage(const W32Wnd&, int) override
+    {
+        page::fillList(wnd_, kColours, kColourRows, 8);
+        page::fillList(wnd_, kDither, kDitherRows, 2);
+        return 1;
+    }
+    int showInfo(int) override
+    {
+        SAVEINFO* r = record();
+        if (!r || !wnd_)
+            return 1;
+        page::select(wnd_, kColours, page::row(r->colourChoice, 8));
+        page::select(wnd_, kDither, page::row(r->ditherChoice, 2));
+        page::check(wnd_, kInterlace, r->interlace != 0);
+        r->shown = 1;
+        return 1;
+    }
+    int storeInfo() override
+    {
+        SAVEINFO* r = record();
+        if (!r)
+            return 1;
+        if (r->shown && wnd_) {
+            r->colourChoice = page::selectionOr(wnd_, kColours, r->colourChoice);
+            r->ditherChoice = page::selectionOr(wnd_, kDither, r->ditherChoice);
+            r->interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
+        }
+        storeChoice(*r);
+        return 1;
+    }
+};
+
+} // namespace GIF_FILE::GIFDLG
+
+namespace tarv::pages {
+iIMGIO::DLGUI* gifSave()
+{
+    static GIF_FILE::GIFDLG::SAVEOPT page;
+    return &page;
+}
+} // namespace tarv::pages

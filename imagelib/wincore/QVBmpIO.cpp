@@ -1,0 +1,110 @@
+#include "imagelib/wincore/QVBmpIO.h"
+
+#include <cstring>
+
+namespace {
+void imageOf(const PixInfo_t& p, ImgInfo_t& info)
+{
+    info.totalRows = p.height;
+    info.canvas = Rect{0, 0, p.width, p.height};
+}
+} // namespace
+
+QVBmpIO::~QVBmpIO() = default;
+
+int QVBmpIO::getFormat(int, int, PixInfo_t& info)
+{
+    info = static_cast<const PixInfo_t&>(bmp_);
+    return 1;
+}
+
+int QVBmpIO::getImage(int, ImgInfo_t& info)
+{
+    imageOf(bmp_, info);
+    return 1;
+}
+
+int QVBmpIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t&, int)
+{
+    proposed = static_cast<const PixInfo_t&>(bmp_);
+    return 1;
+}
+
+bool QVBmpIO::inside(int x, int y, int count) const
+{
+    return bmp_.imagePtr(0) && x >= 0 && y >= 0 && y < bmp_.height() && count <= bmp_.width() &&
+           x <= bmp_.width() - count;
+}
+
+int QVBmpIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
+{
+    flags = 0;
+    if (count < 1)
+        return count;
+    if (!buf || !inside(x, y, count))
+        return -1;
+    const uint8_t* row = bmp_.imagePtr(y);
+    if (bmp_.pixBit() == 32) {
+        std::memcpy(buf, row + int64_t(x) * 4, size_t(count) * 4);
+        return count;
+    }
+    if (bmp_.pixBit() == 24) {
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* p = row + int64_t(x + i) * 3;
+            buf[i] = RGB32_t{p[0], p[1], p[2], 255};
+        }
+        return count;
+    }
+    return 0;
+}
+
+int QVBmpIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
+{
+    if (count < 1)
+        return count;
+    if (!buf || !inside(x, y, count))
+        return -1;
+    uint8_t* row = bmp_.imagePtr(y);
+    if (bmp_.pixBit() == 32) {
+        std::memcpy(row + int64_t(x) * 4, buf, size_t(count) * 4);
+        return count;
+    }
+    if (bmp_.pixBit() == 24) {
+        for (int i = 0; i < count; ++i) {
+            uint8_t* p = row + int64_t(x + i) * 3;
+            p[0] = buf[i].b;
+            p[1] = buf[i].g;
+            p[2] = buf[i].r;
+        }
+        return count;
+    }
+    return 0;
+}
+
+QVDibIO::~QVDibIO() = default;
+
+int QVDibIO::getFormat(int, int, PixInfo_t& info)
+{
+    info = static_cast<const PixInfo_t&>(dib_);
+    return 1;
+}
+
+int QVDibIO::getImage(int, ImgInfo_t& info)
+{
+    imageOf(dib_, info);
+    return 1;
+}
+
+int QVDibIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t&, int)
+{
+    proposed = static_cast<const PixInfo_t&>(dib_);
+    return 1;
+}
+
+int QVDibIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
+{
+    flags = 0;
+    return dib_.getPix(x, y, count, buf);
+}
+
+int QVDibIO::putPix(int x, int y, int count, const RGB32_t* buf, int) { return dib_.putPix(x, y, count, buf); }

@@ -1,0 +1,41 @@
+#pragma once
+// Pixel sinks over a bitmap of the library: QVBmpIO over a 24- or 32-bit
+// section bitmap (any bitmap_t), QVDibIO over a DIBmp.
+#include "imagelib/core/DIBmp.h"
+#include "imagelib/core/Pixio.h"
+
+class TARVLIB_API QVBmpIO : public iPIXIO {
+public:
+    explicit QVBmpIO(bitmap_t& bmp) : bmp_(bmp) {}
+    ~QVBmpIO() override;
+    int getFormat(int image, int subImage, PixInfo_t& info) override;
+    int getImage(int image, ImgInfo_t& info) override;
+    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
+                  int noAlpha) override;
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
+    int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;
+    using iPIXIO::getPix;
+    using iPIXIO::putPix;
+
+protected:
+    // True when the run lies inside the bitmap.
+    bool inside(int x, int y, int count) const;
+    bitmap_t& bmp_;
+};
+
+class TARVLIB_API QVDibIO : public iPIXIO {
+public:
+    explicit QVDibIO(DIBmp& dib) : dib_(dib) {}
+    ~QVDibIO() override;
+    int getFormat(int image, int subImage, PixInfo_t& info) override;
+    int getImage(int image, ImgInfo_t& info) override;
+    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
+                  int noAlpha) override;
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
+    int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;
+    using iPIXIO::getPix;
+    using iPIXIO::putPix;
+
+private:
+    DIBmp& dib_;
+};
