@@ -232,7 +232,8 @@ void TvkPinsel::dropBitmap(void* context, const QV::TmpPoint<float>& at, QV::FBi
     layer->mergeFrom(1, bitmap, noMasks, true, false, false, nullptr);
     owned.reset();
     layer->setName("新規ﾚｲﾔ");
-    (*tree)[0]->addChild(layer.release(), false);
+    (*tree)[0]->addChild(layer.get(), false);
+    layer.release();
     AppGlobals& g = appGlobals();
     g.pendingBitmap = tree.get();
     g.pendingDpi = 72;
