@@ -28,6 +28,9 @@ public:
     bool intersect(const Rect& other);
     // Copies the corners and the set bit; normalise orders the corners.
     Rect& assign(const Rect& source, bool normalise);
+    // Moves left and top out by dx and dy and right and bottom by the
+    // same, after ordering the corners when asked; nothing when not set.
+    void inflate(int dx, int dy, bool normalise);
     // Grows to include other (taken ordered); an unset target becomes a copy,
     // an unset argument changes nothing.
     void unite(const Rect& other);
