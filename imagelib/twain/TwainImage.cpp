@@ -84,7 +84,7 @@ uint16_t twainSample16(const uint8_t* p)
 }
 }  // namespace
 
-int TwainImage::row32(const uint8_t* row, int count, RGB32_t* out) const
+int TwainImage::row32(const uint8_t* row, int count, RGB32_t* out, bool redFirst) const
 {
     if (count > width)
         count = width;
@@ -107,21 +107,25 @@ int TwainImage::row32(const uint8_t* row, int count, RGB32_t* out) const
             out[x] = RGB32_t{v, v, v, 255};
         }
         break;
-    case 24:
-        for (int x = 0; x < count; ++x)
-            out[x] = RGB32_t{row[3 * x], row[3 * x + 1], row[3 * x + 2], 255};
+    case 24: {
+        const int b = redFirst ? 2 : 0;
+        for (int x = 0; x < count; ++x, row += 3)
+            out[x] = RGB32_t{row[b], row[1], row[2 - b], 255};
         break;
-    case 48:
-        for (int x = 0; x < count; ++x)
-            out[x] = RGB32_t{row[6 * x + 1], row[6 * x + 3], row[6 * x + 5], 255};
+    }
+    case 48: {
+        const int b = redFirst ? 5 : 1;
+        for (int x = 0; x < count; ++x, row += 6)
+            out[x] = RGB32_t{row[b], row[3], row[6 - b], 255};
         break;
+    }
     default:
         return 0;
     }
     return count;
 }
 
-int TwainImage::row64(const uint8_t* row, int count, RGB64_t* out) const
+int TwainImage::row64(const uint8_t* row, int count, RGB64_t* out, bool redFirst) const
 {
     if (count > width)
         count = width;
@@ -135,8 +139,9 @@ int TwainImage::row64(const uint8_t* row, int count, RGB64_t* out) const
     if (bitsPerPixel == 48) {
         for (int x = 0; x < count; ++x) {
             const uint8_t* p = row + 6 * x;
-            out[x] = RGB64_t{fill(twainSample16(p)), fill(twainSample16(p + 2)),
-                             fill(twainSample16(p + 4)), 0xffff};
+            const int b = redFirst ? 4 : 0;
+            out[x] = RGB64_t{fill(twainSample16(p + b)), fill(twainSample16(p + 2)),
+                             fill(twainSample16(p + 4 - b)), 0xffff};
         }
         return count;
     }

@@ -43,8 +43,9 @@ public:
         return shift ? uint16_t(sample | ((sample >> shift) & mask)) : sample;
     }
 
-    // Converts count pixels of one stored row (RGB rows with blue first).
-    // The 64-bit form answers 0 for images of up to 8 bits per sample.
-    int row32(const uint8_t* row, int count, RGB32_t* out) const;
-    int row64(const uint8_t* row, int count, RGB64_t* out) const;
+    // Converts count pixels of one stored row: RGB rows with blue first,
+    // or red first when redFirst is set. The 64-bit form answers 0 for
+    // images of up to 8 bits per sample.
+    int row32(const uint8_t* row, int count, RGB32_t* out, bool redFirst = false) const;
+    int row64(const uint8_t* row, int count, RGB64_t* out, bool redFirst = false) const;
 };

@@ -60,29 +60,14 @@ int TwainStrip::take(const twain::TW_IMAGEMEMXFER& mx, bool exchange)
     rows = std::min<int64_t>(rows, capacity_);
     rows = std::min<int64_t>(rows, int64_t(image_.height) - end_);
     const int32_t first = end_;
-    const bool swap = exchange && image_.pixelType == twain::TWPT_RGB;
+    // RGB rows keep the source's order; the reads exchange the samples.
+    redFirst_ = exchange && image_.pixelType == twain::TWPT_RGB;
     for (int64_t r = 0; r < rows; ++r) {
         uint8_t* dst = strip_.data() + r * stripRowBytes_;
         const uint8_t* src = buffer_.data() + r * int64_t(mx.BytesPerRow);
+        std::memcpy(dst, src, size_t(columnBytes));
         if (columnBytes < stripRowBytes_)
             std::memset(dst + columnBytes, 0, size_t(stripRowBytes_ - columnBytes));
-        if (!swap) {
-            std::memcpy(dst, src, size_t(columnBytes));
-        } else if (image_.bitsPerPixel == 24) {
-            for (uint32_t x = 0; x < mx.Columns; ++x, src += 3, dst += 3) {
-                const uint8_t a = src[0], b = src[1], c = src[2];
-                dst[0] = c;
-                dst[1] = b;
-                dst[2] = a;
-            }
-        } else {
-            for (uint32_t x = 0; x < mx.Columns; ++x, src += 6, dst += 6) {
-                uint16_t v[3];
-                std::memcpy(v, src, 6);
-                const uint16_t w[3] = {v[2], v[1], v[0]};
-                std::memcpy(dst, w, 6);
-            }
-        }
     }
     start_ = first;
     end_ = first + int32_t(rows);
@@ -93,14 +78,16 @@ int TwainStrip::read32(int32_t y, int count, RGB32_t* out) const
 {
     if (!holds(y))
         return 0;
-    return image_.row32(strip_.data() + int64_t(y - start_) * stripRowBytes_, count, out);
+    return image_.row32(strip_.data() + int64_t(y - start_) * stripRowBytes_, count, out,
+                       redFirst_);
 }
 
 int TwainStrip::read64(int32_t y, int count, RGB64_t* out) const
 {
     if (!holds(y))
         return 0;
-    return image_.row64(strip_.data() + int64_t(y - start_) * stripRowBytes_, count, out);
+    return image_.row64(strip_.data() + int64_t(y - start_) * stripRowBytes_, count, out,
+                       redFirst_);
 }
 
 void TwainStrip::release()

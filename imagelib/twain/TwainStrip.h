@@ -44,4 +44,5 @@ private:
     int capacity_ = 0;
     int32_t start_ = 0;
     int32_t end_ = 0;
+    bool redFirst_ = false;
 };
