@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "engine/geometry/transform/ScaledCopy.h"
+#include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/tiles/BuffArc.h"
+#include "engine/tiles/MemArc.h"
 
 namespace QV {
 namespace {
@@ -422,6 +425,67 @@ TEST(GradientBitmapTest, StripEndsOfOrientationThree)
     EXPECT_EQ(list.at(0).data()[0], row[70]);        // top-left: entry H
     g.getBlocks(list, Point(0, 64));
     EXPECT_EQ(list.at(0).data()[5 * 64], row[1]);    // bottom-left: entry 1
+}
+
+// --- documents ---
+
+uint16_t gradientSampleAt(const PixBlk16& b, int i) { return b.hasBlock() ? b.data()[i] : b.fill; }
+
+// The composed tiles of both trees are equal, sample for sample.
+void expectSameComposition(FBitmap* a, FBitmap* b)
+{
+    for (int y = 0; y < 192; y += 64)
+        for (int x = 0; x < 192; x += 64) {
+            PixBlkList la, lb;
+            PixBlk16 ca, cb;
+            a->composeTile(la, ca, Point(x, y));
+            b->composeTile(lb, cb, Point(x, y));
+            ASSERT_EQ(la.length(), lb.length());
+            for (int i = 0; i < 4096; ++i) {
+                ASSERT_EQ(gradientSampleAt(ca, i), gradientSampleAt(cb, i)) << x << "," << y;
+                for (int k = 0; k < la.length(); ++k)
+                    ASSERT_EQ(gradientSampleAt(la.at(k), i), gradientSampleAt(lb.at(k), i)) << x << "," << y;
+            }
+        }
+}
+
+TEST(GradientBitmapTest, DocumentRoundTripComposesTheSame)
+{
+    // Strip mode needs no geometry; a linear gradient read back has none,
+    // so the one written has none either.
+    for (const int shapeAndMode : {FBitmapGrad::ShapeStrip | (5 << 8), FBitmapGrad::ShapeStrip | (2 << 8),
+                                   int(FBitmapGrad::ShapeLinear), int(FBitmapGrad::ShapeAngular)}) {
+        auto root = std::make_unique<FBitmapGroup>(150, 130, 1);
+        FBitmapGrad* g = new FBitmapGrad(150, 130, 1);
+        // The mask hides the first 64 entries, where a gradient without
+        // geometry samples.
+        g->setChannelSlot(0, patternedRamp(300, (shapeAndMode & 0xFF) == FBitmapGrad::ShapeStrip));
+        g->shape = shapeAndMode & 0xFF;
+        g->rampMode = shapeAndMode >> 8;
+        g->rampDirty = 1;
+        root->addChild(g, false);
+        BuffArc out;
+        root->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
+        std::vector<uint8_t> bytes(out.data, out.data + out.size);
+        MemArc in(bytes.data(), static_cast<int32_t>(bytes.size()));
+        std::unique_ptr<FBitmap> back(FBitmap::readDocument(in, false, nullptr, nullptr, nullptr, 0x10000, 1));
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->count(), 1);
+        ASSERT_EQ((*back)[0]->type(), FBitmap::TypeGrad);
+        FBitmapGrad* h = static_cast<FBitmapGrad*>((*back)[0]);
+        EXPECT_EQ(h->shape, g->shape);
+        EXPECT_EQ(h->rampMode, g->rampMode);
+        ASSERT_NE(h->ramp, nullptr);
+        PixBlk16 cover;
+        EXPECT_TRUE(h->generateBlock(cover, Point(0, 0)));
+        expectSameComposition(root.get(), back.get());
+        // The gradient shows in the composition.
+        PixBlkList list;
+        PixBlk16 composed;
+        root->composeTile(list, composed, Point(64, 0));
+        ASSERT_GT(list.length(), 0);
+        EXPECT_FALSE(!list.at(0).hasBlock() && list.at(0).fill == 0);
+    }
 }
 
 } // namespace
