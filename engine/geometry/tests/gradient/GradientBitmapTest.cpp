@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/geometry/GStroke.h"
+#include "engine/geometry/gradient/GradientFeedback.h"
 #include "engine/geometry/transform/ScaledCopy.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -425,6 +427,53 @@ TEST(GradientBitmapTest, StripEndsOfOrientationThree)
     EXPECT_EQ(list.at(0).data()[0], row[70]);        // top-left: entry H
     g.getBlocks(list, Point(0, 64));
     EXPECT_EQ(list.at(0).data()[5 * 64], row[1]);    // bottom-left: entry 1
+}
+
+// --- drag outlines ---
+
+struct FeedbackCase {
+    int shape;
+    std::vector<int> types;
+    FRect box;   // of the first shape
+};
+
+TEST(GradientBitmapTest, FeedbackOutlinesOfEveryShape)
+{
+    // Drag from (10, 20) to (13, 16): dx 3, dy -4, distance 5.
+    const FeedbackCase cases[] = {
+        {0, {}, FRect()},
+        {1, {}, FRect()},
+        {2, {GStroke::TypeLine}, FRect(10, 20, 13, 16)},   // from first to second
+        {3, {GStroke::TypeOval}, FRect(5, 15, 15, 25)},
+        {4, {GStroke::TypeOval}, FRect(7, 16, 13, 24)},
+        {5, {GStroke::TypeRect}, FRect(6, 16, 14, 24)},
+        {6, {GStroke::TypeRect}, FRect(7, 16, 13, 24)},
+        {7, {GStroke::TypeOval, GStroke::TypeLine}, FRect(5, 15, 15, 25)},
+    };
+    for (const FeedbackCase& c : cases) {
+        FBitmapGrad g(10, 10, 1);
+        g.shape = c.shape;
+        Array<GStroke*> list;
+        list.add(new GStrokeLine({0, 0}, {1, 1}));   // kept in front
+        EXPECT_EQ(addFeedback(g, list, {10, 20}, {13, 16}), 1 + static_cast<int>(c.types.size())) << c.shape;
+        for (size_t i = 0; i < c.types.size(); ++i) {
+            GStroke* s = list[static_cast<int>(i) + 1];
+            EXPECT_EQ(s->typeCode(), c.types[i]) << c.shape;
+            EXPECT_FALSE(s->anchored);
+            if (s->typeCode() != GStroke::TypeLine) {
+                EXPECT_EQ(static_cast<GStrokeFramed*>(s)->fill, 0);
+            }
+        }
+        if (!c.types.empty()) {
+            const FRect r = list[1]->shapeBounds();
+            EXPECT_FLOAT_EQ(r.left, c.box.left) << c.shape;
+            EXPECT_FLOAT_EQ(r.top, c.box.top) << c.shape;
+            EXPECT_FLOAT_EQ(r.right, c.box.right) << c.shape;
+            EXPECT_FLOAT_EQ(r.bottom, c.box.bottom) << c.shape;
+        }
+        for (int i = 0; i < list.count(); ++i)
+            delete list[i];
+    }
 }
 
 // --- documents ---
