@@ -16,6 +16,7 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/NodeMarkers.h"
+#include "engine/bitmap/document/FileHeader.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
@@ -36,8 +37,15 @@ int32_t ChainArc::write(const void* buffer, int32_t count)
     int32_t left = count;
     while (left > 0) {
         if (used_ == 0 || position_ == chunkSize_) {
-            if (used_ == chunks_.count())
-                chunks_.add(static_cast<uint8_t*>(memAlloc(static_cast<size_t>(chunkSize_))));
+            if (used_ == chunks_.count()) {
+                auto* chunk = static_cast<uint8_t*>(memAlloc(static_cast<size_t>(chunkSize_)));
+                try {
+                    chunks_.add(chunk);
+                } catch (...) {
+                    memFree(chunk);   // the list could not grow
+                    throw;
+                }
+            }
             ++used_;
             position_ = 0;
         }
@@ -175,9 +183,9 @@ FBitmap* makeNode(int type, const Body& b)
 {
     switch (type) {
     case FBitmap::TypeRoot: {
-        FBitmapRoot* r = new FBitmapRoot(b.width, b.height, b.creationFlag);
-        r->initRoot();
-        return r;
+        FBitmapPtr r(new FBitmapRoot(b.width, b.height, b.creationFlag));
+        static_cast<FBitmapRoot*>(r.get())->initRoot();
+        return r.release();
     }
     case FBitmap::TypeGroup: return new FBitmapGroup(b.width, b.height, b.creationFlag);
     case FBitmap::Type1Bit: return new FBitmap1Bit(b.width, b.height, b.creationFlag);
@@ -429,8 +437,10 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
     for (int i = 0; i < children; ++i) {
         if (readPresent(ar)) {
             FBitmapPtr c(readNode(ar, progress, depth + 1));
-            if (c.get())
-                n->addChild(c.release(), false);
+            if (c.get()) {
+                n->addChild(c.get(), false);
+                c.release();
+            }
         }
         if (childProgress)
             childProgress->advance(1);
@@ -446,24 +456,10 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
 
 void writeHeader(ARCBase& ar, int formatFlag)
 {
-    uint8_t h[32] = {};
-    std::memcpy(h, "Brimlow", 7);
-    std::memcpy(h + 8, "qvf", 3);
-    h[16] = formatFlag != 0 ? 2 : 1;
-    h[17] = 0;
-    ar.write(h, 32);
+    writeFileHeader(ar, FileKind::Document, formatFlag != 0 ? 0x0200 : 0x0100);
 }
 
-void readHeader(ARCBase& ar)
-{
-    uint8_t h[32];
-    ar.read(h, 32);
-    uint8_t want[16] = {};
-    std::memcpy(want, "Brimlow", 7);
-    std::memcpy(want + 8, "qvf", 3);
-    if (std::memcmp(h, want, 16) != 0 || ((h[16] << 8) | h[17]) > 0x0200)
-        throwError(ErrStream);
-}
+void readHeader(ARCBase& ar) { readFileHeader(ar, FileKind::Document); }
 
 FBitmap* defaultThumbnail(FBitmap*, int w, int h) { return new FBitmapRGB(w, h, 1, 8, true); }
 
