@@ -26,6 +26,7 @@ class PixBlk1;
 class PixBlk16;
 class PixBlkList;
 class ComposeCache;
+struct DocumentInfo;
 
 class FBitmap : public Array<FBitmap*> {
 public:
@@ -300,6 +301,19 @@ public:
     // The tree (or, in preview, the thumbnail) of a native document.
     static FBitmap* readDocument(ARCBase& archive, bool previewOnly, Progress* progress, void* record,
                                  int32_t* recordLength, int32_t recordTag, int32_t formatFlag);
+    // The header, a matching record, the thumbnail's and the tree's type and
+    // size; false when the tree chunk is not reached or the file is refused.
+    static bool readDocumentInfo(ARCBase& archive, DocumentInfo& info, void* record, int32_t* recordLength,
+                                 int32_t recordTag);
+    // The bytes write produces for the node in that format (0 compact,
+    // 1 extensible).
+    static int64_t archiveSize(FBitmap* node, int32_t formatFlag);
+    // The clean-up of a freshly read tree (geometry library): children of
+    // pixel nodes that the root does not list are composited into their
+    // node when shown and removed; answers how many hidden ones went.
+    static int mergeUnlistedChildren(FBitmap* node);
+    // Composites a shown node into its parent by its blend mode.
+    void mergeIntoParent();
 
     // --- per-tile composition ---
     int classifyTile(const Point& origin);

@@ -16,6 +16,7 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/NodeMarkers.h"
+#include "engine/bitmap/document/FileHeader.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
@@ -446,24 +447,10 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
 
 void writeHeader(ARCBase& ar, int formatFlag)
 {
-    uint8_t h[32] = {};
-    std::memcpy(h, "Brimlow", 7);
-    std::memcpy(h + 8, "qvf", 3);
-    h[16] = formatFlag != 0 ? 2 : 1;
-    h[17] = 0;
-    ar.write(h, 32);
+    writeFileHeader(ar, FileKind::Document, formatFlag != 0 ? 0x0200 : 0x0100);
 }
 
-void readHeader(ARCBase& ar)
-{
-    uint8_t h[32];
-    ar.read(h, 32);
-    uint8_t want[16] = {};
-    std::memcpy(want, "Brimlow", 7);
-    std::memcpy(want + 8, "qvf", 3);
-    if (std::memcmp(h, want, 16) != 0 || ((h[16] << 8) | h[17]) > 0x0200)
-        throwError(ErrStream);
-}
+void readHeader(ARCBase& ar) { readFileHeader(ar, FileKind::Document); }
 
 FBitmap* defaultThumbnail(FBitmap*, int w, int h) { return new FBitmapRGB(w, h, 1, 8, true); }
 

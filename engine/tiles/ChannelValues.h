@@ -14,6 +14,10 @@ public:
     ChannelValues() noexcept = default;
     explicit ChannelValues(int n);                 // heap room for n - 4 values
     explicit ChannelValues(const Color16& colour); // red, green, blue
+    // A list of exactly one value; the tag keeps it apart from the
+    // capacity constructor.
+    struct OneValue {};
+    ChannelValues(OneValue, uint16_t value) noexcept : inlineCount(1), inlineValues{value, 0, 0, 0} {}
     ChannelValues(const ChannelValues& other);
     ChannelValues& operator=(const ChannelValues& other);
     ~ChannelValues();

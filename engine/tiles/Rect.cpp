@@ -94,4 +94,20 @@ Rect Rect::operator-(const Point& p) const
     return r;
 }
 
+void Rect::unite(const Rect& other)
+{
+    if (!other.isSet())
+        return;
+    if (!isSet()) {
+        assign(other, false);
+        return;
+    }
+    Rect o;
+    o.assign(other, true);
+    left = std::min(left, o.left);
+    top = std::min(top, o.top);
+    right = std::max(right, o.right);
+    bottom = std::max(bottom, o.bottom);
+}
+
 } // namespace QV

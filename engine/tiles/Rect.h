@@ -28,6 +28,16 @@ public:
     bool intersect(const Rect& other);
     // Copies the corners and the set bit; normalise orders the corners.
     Rect& assign(const Rect& source, bool normalise);
+    // Grows to include other (taken ordered); an unset target becomes a copy,
+    // an unset argument changes nothing.
+    void unite(const Rect& other);
+    // Both unset, or both set with the same corners.
+    bool operator==(const Rect& other) const
+    {
+        if (!isSet() || !other.isSet())
+            return isSet() == other.isSet();
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
 
     Rect& operator-=(const Point& p);
     Rect operator-(const Point& p) const;

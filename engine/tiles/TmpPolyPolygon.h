@@ -10,6 +10,9 @@ public:
     TmpPolyPolygon() = default;
     TmpPolyPolygon(int n, int g) : Array<TmpPolygon<T>>(n, g) {}
 
+    // Every polygon destroyed; the storage is kept.
+    void clear() { Array<TmpPolygon<T>>::clear(); }
+
     void translate(const TmpPoint<T>& d)
     {
         for (int i = 0; i < this->count(); ++i)

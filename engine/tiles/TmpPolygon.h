@@ -43,6 +43,30 @@ public:
         }
     }
 
+    // The other's points, except that an empty other keeps these; the growth
+    // step is taken in both cases, the closed flag never.
+    void assign(const TmpPolygon& other)
+    {
+        if (other.count() > 0) {
+            const int32_t keep = extra;
+            Array<TmpPoint<T>>::operator=(other);
+            extra = keep;
+        } else {
+            this->setGrowBy(other.growBy());
+        }
+    }
+
+    // Removes n points from index on; a negative n or a range past the end
+    // cuts the polygon at the index.
+    void remove(int index, int n)
+    {
+        if (index < 0 || index >= this->count())
+            return;
+        if (n < 0 || index + n > this->count())
+            n = this->count() - index;
+        Array<TmpPoint<T>>::remove(index, n);
+    }
+
     void scale(T factor)
     {
         for (int i = 0; i < this->count(); ++i) {

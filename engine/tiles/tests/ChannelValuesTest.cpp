@@ -71,4 +71,14 @@ TEST(ChannelValuesTest, U16Buffer)
     EXPECT_EQ(b.count, 10);
 }
 
+TEST(ChannelValuesTest, OneValueHoldsExactlyThatValue)
+{
+    QV::ChannelValues v(QV::ChannelValues::OneValue{}, 0xFFFF);
+    EXPECT_EQ(v.count(), 1);
+    EXPECT_EQ(v.inlineCount, 1);
+    EXPECT_EQ(*v.at(0), 0xFFFF);
+    EXPECT_EQ(v.heapCount, 0);
+    EXPECT_EQ(v.growBy, 16);
+}
+
 } // namespace

@@ -106,4 +106,39 @@ TEST(RectTest, Point)
     EXPECT_EQ(p - QV::Point(1, 2), QV::Point(10, 20));
 }
 
+TEST(RectTest, UniteFollowsTheSetBits)
+{
+    struct Case {
+        QV::Rect target, other;
+        bool set;
+        int l, t, r, b;
+    } cases[] = {
+        {make(0, 0, 5, 5), QV::Rect(), true, 0, 0, 5, 5},          // unset argument: unchanged
+        {QV::Rect(), make(10, 10, 0, 0), true, 10, 10, 0, 0},      // unset target: a plain copy
+        {make(2, 2, 5, 5), make(10, 10, 0, 0), true, 0, 0, 10, 10}, // argument ordered first
+        {QV::Rect(), QV::Rect(), false, 0, 0, 0, 0},
+    };
+    for (auto& c : cases) {
+        c.target.unite(c.other);
+        EXPECT_EQ(c.target.isSet(), c.set);
+        if (!c.set)
+            continue;
+        EXPECT_EQ(c.target.left, c.l);
+        EXPECT_EQ(c.target.top, c.t);
+        EXPECT_EQ(c.target.right, c.r);
+        EXPECT_EQ(c.target.bottom, c.b);
+    }
+}
+
+TEST(RectTest, EqualityComparesSetRectanglesOnly)
+{
+    QV::Rect a, b;
+    a.left = 3;
+    b.right = 9;
+    EXPECT_TRUE(a == b);   // both unset, whatever their corners
+    EXPECT_FALSE(make(0, 0, 1, 1) == QV::Rect());
+    EXPECT_TRUE(make(0, 0, 1, 1) == make(0, 0, 1, 1));
+    EXPECT_FALSE(make(0, 0, 1, 1) == make(0, 0, 1, 2));
+}
+
 } // namespace

@@ -1,0 +1,7 @@
+#include "app/model/AppHooks.h"
+
+AppHooks& appHooks()
+{
+    static AppHooks hooks;
+    return hooks;
+}

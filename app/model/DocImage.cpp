@@ -1,0 +1,243 @@
+#include "app/model/DocImage.h"
+
+#include <memory>
+
+#include "app/model/AppHooks.h"
+#include "app/model/TvkUndoDocument.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/Basis.h"
+
+namespace {
+
+void docShowInPanel(DocImage* image)
+{
+    if (BookPanelHook* panel = appHooks().bookPanel)
+        panel->setDocument(image);
+}
+
+QV::FBitmap* docChildOrNull(QV::FBitmap* node, int index)
+{
+    return node && index >= 0 && index < node->count() ? (*node)[index] : nullptr;
+}
+
+QV::RootPath* docCurrentPathOf(QV::FBitmap* node)
+{
+    return node && node->root ? node->root->activePath : nullptr;
+}
+
+} // namespace
+
+void CWBStat::event(int code, QV::FBitmap* node, void*, int a, int, int)
+{
+    if (!node || (node->type() != QV::FBitmap::TypeRoot && node->type() != QV::FBitmap::TypeGroup))
+        return;
+    AppHooks& hooks = appHooks();
+    switch (code) {
+    case QV::FBitmap::EvSize:
+        if (hooks.mainFrame)
+            hooks.mainFrame->relayoutActiveView();
+        break;
+    case QV::FBitmap::EvChildInserted:
+        if (hooks.mainFrame)
+            hooks.mainFrame->activateMainWindow();
+        if (hooks.bookPanel)
+            hooks.bookPanel->layerInserted(node, a);
+        break;
+    case QV::FBitmap::EvChildAdded:
+        if (hooks.mainFrame)
+            hooks.mainFrame->activateMainWindow();
+        if (hooks.bookPanel)
+            hooks.bookPanel->layerAppended(node);
+        break;
+    case QV::FBitmap::EvChildRemoved:
+        if (hooks.bookPanel)
+            hooks.bookPanel->layerRemoved(node, a);
+        break;
+    default:
+        break;
+    }
+}
+
+DocImage::DocImage() = default;
+
+DocImage::~DocImage()
+{
+    AppHooks& hooks = appHooks();
+    if (hooks.bookPanel && hooks.bookPanel->shownDocument() == this)
+        hooks.bookPanel->setDocument(nullptr);
+    DetachObserver();
+    if (root && hooks.engine)
+        hooks.engine->forgetTree(root);
+    delete root;
+    root = nullptr;
+}
+
+void DocImage::bindGroups()
+{
+    observer.layerGroup = docChildOrNull(root, 0);
+    currentGroup = observer.layerGroup;
+    selectGroup = docChildOrNull(docChildOrNull(root, 1), 0);
+}
+
+int DocImage::BindTree(QV::FBitmapRoot* newRoot)
+{
+    if (root || !newRoot)
+        return 0;
+    if (newRoot->paths.count() == 0) {
+        std::unique_ptr<QV::FStroke::Basis> path(new QV::FStroke::Basis());
+        newRoot->paths.add(path.get());
+        newRoot->activePath = path.release();
+    } else {
+        newRoot->activePath = newRoot->paths[0];
+    }
+    root = newRoot;
+    bindGroups();
+    if (QV::maxChannelDepth(observer.layerGroup) == 16)
+        depth = 2;
+    AttachObserver();
+    page.width = root->width;
+    page.height = root->height;
+    return 1;
+}
+
+int DocImage::SetCurrentGroup(QV::FBitmap* group)
+{
+    currentGroup = group;
+    activeLayer = activeChannel = 0;
+    SelectTarget(0, 0);
+    return 1;
+}
+
+QV::FBitmap* DocImage::activeLayerNode() const { return docChildOrNull(currentGroup, activeLayer); }
+
+int DocImage::SelectTarget(int layer, int channel)
+{
+    int result = 1;
+    if (layer == -1) {
+        layer = activeLayer;
+        channel = activeChannel;
+    }
+    QV::FBitmap* group = currentGroup;
+    const int n = group ? group->count() : 0;
+    if (layer >= n) {
+        layer = n - 1;
+        channel = 0;
+        result = 0;
+    }
+    if (channel > 4 || channel < 0) {
+        channel = 0;
+        result = 0;
+    }
+    QV::FBitmap* node = docChildOrNull(group, layer);
+    if (channel == 4 && (!node || !node->secondary)) {
+        channel = 0;
+        result = 0;
+    }
+    DocEngineHook* engine = appHooks().engine;
+    if (layer < 0) {
+        if (engine) {
+            engine->setTarget(group);
+            engine->setCurrentPath(docCurrentPathOf(group));
+            engine->setDisplay(observer.layerGroup);
+        }
+        activeLayer = layer;
+        activeChannel = channel;
+        return result;
+    }
+    QV::FBitmap* target = node;
+    if (channel >= 1 && channel <= 3)
+        target = node->channel(channel - 1);
+    else if (channel == 4)
+        target = node->secondary;
+    else if (node->type() == QV::FBitmap::TypeFilterPixBlk)
+        target = node->channel(0);
+    if (engine) {
+        engine->setTarget(target);
+        engine->setCurrentPath(docCurrentPathOf(target));
+    }
+    activeLayer = layer;
+    activeChannel = channel;
+    const bool showMask = channel == 4 && node->listed == 0;
+    if (engine)
+        engine->setDisplay(showMask ? node->secondary : observer.layerGroup);
+    if (maskView != (showMask ? 1 : 0)) {
+        maskView = showMask ? 1 : 0;
+        RefreshViewMode();
+    }
+    return result;
+}
+
+void DocImage::Activate() { docShowInPanel(this); }
+
+void DocImage::RefreshViewMode()
+{
+    if (views)
+        views->refreshMaskView();
+}
+
+int DocImage::ReplaceTree(QV::FBitmapRoot* newRoot)
+{
+    // The record is made first: when it cannot be, nothing has changed.
+    const int64_t bytes = QV::FBitmap::archiveSize(root, 1);
+    auto* record = new TvkUndoRoot(this, nullptr);
+    docShowInPanel(nullptr);
+    DetachObserver();
+    QV::FBitmapRoot* old = root;
+    if (old && appHooks().engine)
+        appHooks().engine->forgetTree(old);
+    record->adopt(old, bytes);
+    root = newRoot;
+    bindGroups();
+    AttachObserver();
+    undo.Push(record);
+    activeLayer = activeChannel = 0;
+    docShowInPanel(this);
+    if (observer.layerGroup) {
+        page.width = observer.layerGroup->width;
+        page.height = observer.layerGroup->height;
+    }
+    SelectTarget(activeLayer, activeChannel);
+    return 1;
+}
+
+QV::FBitmapRoot* DocImage::SwapTree(QV::FBitmapRoot* newRoot)
+{
+    if (views)
+        views->resetCaches(true);
+    docShowInPanel(nullptr);
+    DetachObserver();
+    QV::FBitmapRoot* old = root;
+    if (old && appHooks().engine)
+        appHooks().engine->forgetTree(old);
+    root = newRoot;
+    bindGroups();
+    AttachObserver();
+    depth = QV::maxChannelDepth(root) == 16 ? 2 : 1;
+    activeLayer = activeChannel = 0;
+    docShowInPanel(this);
+    if (views)
+        views->resetCaches(false);
+    SelectTarget(activeLayer, activeChannel);
+    return old;
+}
+
+void DocImage::MarkModified()
+{
+    if (owner)
+        owner->setModified();
+    if (MainFrameHook* frame = appHooks().mainFrame)
+        frame->armIdleCompression(false);
+}
+
+void DocImage::AttachObserver()
+{
+    if (root && root->findObserver(&observer) < 0)
+        root->addObserver(&observer);
+}
+
+void DocImage::DetachObserver()
+{
+    if (root)
+        root->removeObserver(&observer);
+}

@@ -1,0 +1,263 @@
+#include "engine/tools/Pinsel.h"
+
+#include <cmath>
+
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/FBitmapSimpleColor.h"
+#include "engine/bitmap/UndoAry.h"
+#include "engine/geometry/path/Cmd.h"
+#include "engine/geometry/path/Drafter.h"
+#include "engine/tiles/QVGlobal.h"
+#include "engine/tools/Aid.h"
+#include "engine/tools/Cmd.h"
+#include "engine/tools/ComposeBitmap.h"
+#include "engine/tools/ComposeErase.h"
+#include "engine/tools/Drafter.h"
+#include "engine/tools/Info.h"
+
+namespace QV {
+
+// ----------------------------------------------------------- shared objects
+
+// The seams a later part of the program installs once at start-up.
+struct PinselSeams {
+    Pinsel::MoveAidFactory moveAid = nullptr;
+    Pinsel::GradAidFactory gradAid = nullptr;
+    Pinsel::FocusMaskFn focus = nullptr;
+    Pinsel::ReduceFn reduce = nullptr;
+    Pinsel::PathMoveFactory pathMove = nullptr;
+};
+
+static PinselSeams& pinselSeams()
+{
+    static PinselSeams seams;
+    return seams;
+}
+
+void Pinsel::setMoveAidFactory(MoveAidFactory f) { pinselSeams().moveAid = f; }
+void Pinsel::setGradAidFactory(GradAidFactory f) { pinselSeams().gradAid = f; }
+void Pinsel::setFocusMask(FocusMaskFn f) { pinselSeams().focus = f; }
+void Pinsel::setReducer(ReduceFn f) { pinselSeams().reduce = f; }
+void Pinsel::setPathMoveFactory(PathMoveFactory f) { pinselSeams().pathMove = f; }
+Pinsel::PathMoveFactory Pinsel::pathMoveFactory() { return pinselSeams().pathMove; }
+Pinsel::MoveAidFactory Pinsel::moveAidFactory() { return pinselSeams().moveAid; }
+Pinsel::GradAidFactory Pinsel::gradAidFactory() { return pinselSeams().gradAid; }
+Pinsel::FocusMaskFn Pinsel::focusMask() { return pinselSeams().focus; }
+Pinsel::ReduceFn Pinsel::reducer() { return pinselSeams().reduce; }
+
+Pinsel::ComposeBitmap* Pinsel::sharedPaintCompose()
+{
+    static ComposeBitmap paint;
+    return &paint;
+}
+
+Pinsel::ComposeErase* Pinsel::sharedEraseCompose()
+{
+    static ComposeErase erase;
+    return &erase;
+}
+
+FBitmap* Pinsel::sharedFlatNode()
+{
+    static FBitmapSimpleColor flat(static_cast<uint16_t>(0xFFFF));
+    return &flat;
+}
+
+// ------------------------------------------------------------ construction
+
+Pinsel::Pinsel(FBitmap* t, Cmd* c) : target(t), display(t), tool(c)
+{
+    paintCompose = sharedPaintCompose();
+    eraseCompose = sharedEraseCompose();
+    drafter = new Drafter(this);
+    try {
+        clearInfo();
+    } catch (...) {
+        for (int i = 0; i < infos.count(); ++i)
+            delete infos[i];
+        delete drafter;
+        throw;
+    }
+}
+
+Pinsel::~Pinsel()
+{
+    for (int i = 0; i < clipboard.count(); ++i)
+        delete clipboard[i];
+    if (hostRecord)
+        hostRecord->clear();
+    for (int i = 0; i < infos.count(); ++i)
+        delete infos[i];
+    delete drafter;
+    delete pending;
+    delete lastPushed;
+    // Aids retired during an entry that never returned normally.
+    while (retired_) {
+        Aid* next = retired_->nextRetired_;
+        delete retired_;
+        retired_ = next;
+    }
+}
+
+void Pinsel::pushUndo(void*, Pinsel*, FBitmap::UndoAry* list)
+{
+    if (list == lastPushed)
+        return;
+    delete lastPushed;
+    lastPushed = list;
+}
+
+void Pinsel::reportEmptySelection() { QVGlobal::error("選択範囲に何もありません。"); }
+
+void Pinsel::dropBitmap(void*, const TmpPoint<float>&, FBitmap* bitmap) { delete bitmap; }
+
+FBitmapRoot* Pinsel::root() const
+{
+    if (target)
+        return target->root && target->root->type() == FBitmap::TypeRoot ? target->root : nullptr;
+    return fallbackRoot;
+}
+
+void Pinsel::setTool(Cmd* t)
+{
+    cursorKinds[CursorTool] = 0;
+    if (!activeAid() && display)
+        display->clearOverlays(0, true);
+    tool = t;
+    FStroke::Cmd* path = t ? t->pathObject() : nullptr;
+    if (drafter->command != path) {
+        if (drafter->command)
+            drafter->command->deactivate(*drafter);
+        drafter->command = path;
+        if (path)
+            path->activate(*drafter);
+    }
+    drafter->setCursor(1);
+    commitPending();
+    pendingDepth = 0;
+}
+
+void Pinsel::commitPending()
+{
+    if (!pending)
+        return;
+    FBitmap::UndoAry* list = pending;
+    pending = nullptr;
+    pushUndo(pendingContext, this, list);
+}
+
+// ------------------------------------------------------------ small operations
+
+void Pinsel::roundPoint(TmpPoint<float>& out, const TmpPoint<float>& p)
+{
+    out.x = static_cast<float>(static_cast<int>(p.x));
+    out.y = static_cast<float>(static_cast<int>(p.y));
+}
+
+static float pinselSnapped(float c, float g)
+{
+    if (!std::isfinite(g) || !(g > 0.0f))
+        return c;
+    return g * std::floor((c + g / 2.0f) / g);
+}
+
+void Pinsel::snapToGrid(float& x, float& y) const
+{
+    if (!gridSnap)
+        return;
+    x = pinselSnapped(x, gridX);
+    y = pinselSnapped(y, gridY);
+}
+
+void Pinsel::clearOverlay(int list)
+{
+    if (display)
+        display->clearOverlays(list, true);
+}
+
+bool Pinsel::isBusy() const
+{
+    Aid* a = activeAid();
+    return (a && a->isBusy()) || busy || (tool && tool->isBusy());
+}
+
+int Pinsel::cursorKind() const
+{
+    if (waitDepth > 0 && waitShown)
+        return CursorBusy;
+    if (activeAid())
+        return cursorKinds[CursorAid];
+    if (cursorKinds[CursorHover] != 0 && tool && const_cast<Cmd*>(tool)->allowsFloatDrag(const_cast<Pinsel*>(this)))
+        return cursorKinds[CursorHover];
+    return cursorKinds[CursorTool];
+}
+
+void Pinsel::setCursorKind(int kind, int slot)
+{
+    if (slot >= 0 && slot <= 2)
+        cursorKinds[slot] = kind;
+}
+
+// ------------------------------------------------------------ float retargeting
+
+void Pinsel::enterFloat(TmpPoint<float>* point, bool force)
+{
+    savedTarget = nullptr;
+    if (!target)
+        return;
+    if (!force && (activeAid() || !tool || !tool->paintsPixels()))
+        return;
+    for (int i = 0; i < target->count(); ++i) {
+        FBitmap* child = (*target)[i];
+        if (child && child->visible && child->isRootListed()) {
+            savedTarget = target;
+            target = child;
+            if (point) {
+                point->x -= static_cast<float>(child->offset.x);
+                point->y -= static_cast<float>(child->offset.y);
+            }
+            return;
+        }
+    }
+}
+
+FBitmap* Pinsel::leaveFloat()
+{
+    FBitmap* saved = savedTarget;
+    if (saved)
+        target = saved;
+    savedTarget = nullptr;
+    return saved;
+}
+
+// ------------------------------------------------------------ composes
+
+void Pinsel::applyComposeBitmap(void* context, FBitmap* mask)
+{
+    Compose* c = paintCompose;
+    strokeForm = nullptr;
+    strokeCompose = c;
+    // A compose that refuses to begin has opened nothing to apply into.
+    if (c->beginApply(context, this)) {
+        c->apply(context, this, mask, nullptr);
+        c->endApply(context, this);
+    }
+    strokeForm = nullptr;
+    strokeCompose = nullptr;
+}
+
+void Pinsel::applyComposeErase(void* context, FBitmap* mask)
+{
+    Compose* c = eraseCompose;
+    strokeForm = nullptr;
+    strokeCompose = c;
+    // A compose that refuses to begin has opened nothing to apply into.
+    if (c->beginApply(context, this)) {
+        c->apply(context, this, mask, nullptr);
+        c->endApply(context, this);
+    }
+    strokeForm = nullptr;
+    strokeCompose = nullptr;
+}
+
+} // namespace QV

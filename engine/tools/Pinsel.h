@@ -1,0 +1,291 @@
+#pragma once
+// The tool engine: every pointer, key, idle and timer event of a view goes
+// through it to the document's active Aid or to the current tool, then to
+// the drafter. It owns the pending undo list that makes one user action one
+// undo record, the status values, the engine clipboard and the progress and
+// wait state.
+#include <cstdint>
+
+#include "engine/bitmap/FBitmap.h"
+#include "engine/tiles/Array.h"
+#include "engine/tiles/FRect.h"
+#include "engine/tiles/Rect.h"
+#include "engine/tiles/String.h"
+#include "engine/tiles/TmpPoint.h"
+
+namespace QV {
+
+class FBitmapRoot;
+class GStroke;
+namespace FStroke {
+class Aid;
+}
+class PinselInfo;
+
+class Pinsel : public FBitmap::Progress, public FBitmap::Clock {
+public:
+    class Evt;
+    class Obj;
+    using Info = PinselInfo;
+    class InfoEmpty;
+    class InfoRGB;
+    class InfoCMYK;
+    class InfoGray;
+    class InfoPoint;
+    class InfoPoint1;
+    class InfoPoint2;
+    class InfoDist;
+    class InfoSize;
+    class InfoSizeSrc;
+    class InfoSizeDst;
+    class InfoRate;
+    class InfoDegree;
+    class InfoMove;
+    class InfoR;
+    class Aid;
+    class UI;
+    class FormBase;
+    class Cmd;
+    class CmdStd;
+    class CmdZoom;
+    class CmdMoveSelection;
+    class Compose;
+    class ComposeBitmap;
+    class ComposeErase;
+    class ComposeSelection;
+    class ComposeFilter;
+    class Filter;
+    class Drafter;
+
+    // Modifier flag bits.
+    enum Modifier : uint8_t { ShiftHeld = 1, CtrlHeld = 2, TabHeld = 4 };
+    // Cursor slots and the kinds the engine itself sets.
+    enum CursorSlot : int { CursorHover = 0, CursorTool = 1, CursorAid = 2 };
+    enum CursorKind : int {
+        CursorNone = 0,
+        CursorAidActive = 1,
+        CursorBusy = 4,
+        CursorDrag = 5,
+        CursorZoomIn = 7,
+        CursorZoomOut = 8,
+    };
+    // The Aids the engine builds itself; a later part installs the factory.
+    enum MoveAidKind : int { SelectionMoveDrag = 1, MoveDrag = 2, Move = 3, SelectionMove = 4 };
+
+    using MoveAidFactory = Aid* (*)(MoveAidKind kind, void* context, const TmpPoint<float>& at, float dx,
+                                    float dy);
+    using GradAidFactory = Aid* (*)(void* context, ComposeBitmap* compose, bool shared);
+    using FocusMaskFn = bool (*)(void* context, FBitmap* node, int radius);
+    using ReduceFn = FBitmap* (*)(FBitmap* node, int factor);
+    using PathMoveFactory = FStroke::Aid* (*)(void* context, float dx, float dy);
+
+    Pinsel(FBitmap* target, Cmd* tool);
+    Pinsel(const Pinsel&) = delete;
+    Pinsel& operator=(const Pinsel&) = delete;
+    ~Pinsel() override;
+
+    // --- progress (the landed receiver interface) and waiting ---
+    void advance(int n) override;
+    void open(int n, const char* title) override;
+    void close() override;
+    void abort() override;
+    void beginWait() override;
+    void endWait() override;
+    void tickWait() override;
+
+    // --- hooks; the base does nothing unless told ---
+    // Takes the finished list; the base keeps it as the last list.
+    virtual void pushUndo(void* context, Pinsel* engine, FBitmap::UndoAry* list);
+    virtual void reportEmptySelection();
+    virtual void strokeStarted(void*, Pinsel*, Compose*) {}
+    virtual void strokeFinished(void*, Pinsel*, Compose*) {}
+    virtual void repaintArea(void*, Pinsel*, Compose*, const FRect&) {}
+    void repaintAreaForward(void* context, Pinsel* engine, Compose* compose, const FRect& r)
+    {
+        repaintArea(context, engine, compose, r);
+    }
+    virtual void captureMouse(void*, Pinsel*) {}
+    virtual void releaseMouse(void*, Pinsel*) {}
+    virtual void showProgress(int, int, const char*) {}
+    virtual void hideProgress() {}
+    virtual bool advanceProgress(int) { return true; }
+    virtual void progressAborted() {}
+    virtual int clock() { return 0; }
+    virtual int zoomRequest(int, const TmpPoint<float>&, const TmpPoint<float>&) { return 0; }
+    virtual void textEntryAt(void*, const TmpPoint<float>&, void*, void*) {}
+    virtual int dropTargetKind(void*, const TmpPoint<float>&) { return 0; }
+    virtual void dropBitmap(void*, const TmpPoint<float>&, FBitmap* bitmap);
+    virtual void beginWaitIndication() {}
+    virtual void endWaitIndication() {}
+    virtual bool pollContinue() { return true; }
+
+    // --- setup ---
+    void setTool(Cmd* tool);
+
+    // --- event entry points ---
+    void mouseDown(void* context, const TmpPoint<float>& point, uint16_t pressure, bool eraser, int hotSpot);
+    void mouseUp(void* context, const TmpPoint<float>& point, uint16_t pressure, bool eraser, int hotSpot);
+    void doubleClick(void* context, const TmpPoint<float>& point, uint16_t pressure, bool eraser, int hotSpot);
+    void rightDown(void* context, const TmpPoint<float>& point, uint16_t pressure, bool eraser, int hotSpot);
+    void rightUp(void* context, const TmpPoint<float>& point, uint16_t pressure, bool eraser, int hotSpot);
+    void mouseMove(void* context, const TmpPoint<float>& point, uint16_t pressure, bool eraser, int hotSpot);
+    void keyDown(void* context, int key, int flags);
+    void keyUp(void* context, int key, int flags);
+    void idle(void* context);
+    void timer(void* context);
+
+    // --- Aids ---
+    Aid* activeAid() const;
+    Aid* currentAid();
+    void startAid(Aid* aid);
+    void installAid(Aid* aid);
+    bool cancelAids();
+
+    // --- cursor ---
+    int cursorKind() const;
+    void setCursorKind(int kind, int slot);
+
+    // --- undo groups ---
+    void beginUndoGroup(void* context);
+    void addUndo(FBitmap::UndoBase* unit);
+    // Room for n more units in the pending list, so that units made after
+    // a change is done can always be listed.
+    void reserveUndo(int n);
+    FBitmap::UndoAry* endUndoGroup(bool commit);
+    void recoverFromError();
+    // Lowers the depth; the outermost close commits a non-empty list and
+    // drops an empty one.
+    void closeUndoLevel();
+
+    // --- progress frame ---
+    void finishEvent();
+
+    // --- float retargeting ---
+    void enterFloat(TmpPoint<float>* point, bool force);
+    FBitmap* leaveFloat();
+
+    // --- small operations ---
+    static void roundPoint(TmpPoint<float>& out, const TmpPoint<float>& p);
+    void snapToGrid(float& x, float& y) const;
+    void clearOverlay(int list);
+    void applyComposeBitmap(void* context, FBitmap* mask);
+    void applyComposeErase(void* context, FBitmap* mask);
+    void applyCompose(void* context, Compose* compose, FBitmap* mask);
+    FBitmapRoot* root() const;
+    bool isBusy() const;
+
+    // --- status values ---
+    int clearInfo();
+    void addInfo(Info* info);
+    void showPointInfo(const TmpPoint<float>& point, int kind);
+    void showPixelInfo(const TmpPoint<float>& point);
+    // Status list emptied, the pixel and the point, the size of the
+    // selection or the floats.
+    void updatePointerInfo(const TmpPoint<float>& point);
+    // Moves feedback made in the target's coordinates into the display
+    // node's.
+    static void feedbackToDisplay(Pinsel* engine, Array<GStroke*>& shapes);
+
+    // --- selection queries and edits ---
+    FBitmap* copySelectionMask();
+    Rect selectionBounds(Rect& out, bool includeFloats);
+    void deleteSelection(void* context, int index);
+    FBitmap::UndoAry* floatsToSelection(void* context, int index, bool commit);
+
+    // --- enable tests ---
+    bool hasRoot() const;
+    bool hasSelection() const;
+    bool canTransform() const;
+    bool hasSelectionOrPath() const;
+
+    // --- seams installed by later parts of the program ---
+    static void setMoveAidFactory(MoveAidFactory f);
+    static void setGradAidFactory(GradAidFactory f);
+    static void setFocusMask(FocusMaskFn f);
+    static void setReducer(ReduceFn f);
+    static void setPathMoveFactory(PathMoveFactory f);
+    static PathMoveFactory pathMoveFactory();
+    static MoveAidFactory moveAidFactory();
+    static GradAidFactory gradAidFactory();
+    static FocusMaskFn focusMask();
+    static ReduceFn reducer();
+
+    // The two composes every engine shares, made on first use.
+    static ComposeBitmap* sharedPaintCompose();
+    static ComposeErase* sharedEraseCompose();
+    // The unbounded one-channel 0xFFFF node of gradient previews.
+    static FBitmap* sharedFlatNode();
+
+    // --- fields ---
+    uint8_t modifiers = 0;
+    uint8_t anchorFloats = 1;
+    FBitmap* target = nullptr;
+    FBitmap* display = nullptr;
+    FBitmapRoot* fallbackRoot = nullptr;
+    Cmd* tool = nullptr;
+    FormBase* strokeForm = nullptr;
+    Compose* strokeCompose = nullptr;
+    FBitmap::UndoBase* currentUndo = nullptr;   // not owned
+    Array<FBitmap*> clipboard;                  // owned
+    Array<FBitmap*> clipboardParents;           // not owned
+    FBitmap* copySource = nullptr;
+    uint8_t busy = 0;
+    Array<void*>* hostRecord = nullptr;
+    Drafter* drafter = nullptr;   // owned
+    String progressTitle;
+    FBitmap::UndoAry* pending = nullptr;   // owned while pending
+    int pendingDepth = 0;
+    void* pendingContext = nullptr;
+    int progressStarted = 0;
+    int progressShown = 0;
+    int progressStart = 0;
+    int progressDelay = 1000;
+    int progressDepth = 0;
+    float nudgeStep = 1.0f;
+    ComposeBitmap* paintCompose = nullptr;
+    ComposeErase* eraseCompose = nullptr;
+    Array<Info*> infos;   // owned
+    int infoSlots = 4;
+    float progressRange = 1000.0f;
+    float progressPosition = 0.0f;
+    Array<float> progressUnits;
+    int waitBusy = 0;
+    int waitShown = 0;
+    int waitStart = 0;
+    int waitDelay = 1000;
+    int waitDepth = 0;
+    float gridX = 10.0f;
+    float gridY = 10.0f;
+    uint8_t gridSnap = 0;
+    int cursorKinds[4] = {0, 0, 0, 0};
+    FBitmap* savedTarget = nullptr;
+    // The last list the base pushUndo took; owned.
+    FBitmap::UndoAry* lastPushed = nullptr;
+
+private:
+    enum class PointerEvent { Down, Up, Double, RightDown, RightUp, Move };
+
+    void pointerEntry(PointerEvent kind, void* context, const TmpPoint<float>& point, uint16_t pressure,
+                      bool eraser, int hotSpot);
+    void dispatchPress(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
+    void dispatchMove(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
+    void dispatchKeyDown(void* context, int key, int flags);
+    // Whether a float or the selection lies under the document point of p.
+    bool floatOrSelectionHit(const TmpPoint<float>& p);
+    bool floatHitAt(const Point& docPoint);
+    bool selectionHitAt(const Point& docPoint);
+    bool startBuiltAid(MoveAidKind kind, void* context, const TmpPoint<float>& at, float dx, float dy);
+    // Pops, ends and retires the top Aid; deleted when the outermost entry
+    // returns, so an Aid that ends itself never runs in freed memory.
+    void endTopAid();
+    void retireAid(Aid* aid);
+    void enterEntry();
+    void leaveEntry();
+    void commitPending();
+
+    friend class PinselEntryScope;
+    int entryDepth_ = 0;
+    Aid* retired_ = nullptr;
+};
+
+} // namespace QV

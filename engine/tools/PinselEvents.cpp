@@ -1,0 +1,356 @@
+// The event entry points: each rounds its point, retargets to a float
+// where a painting tool works on one, dispatches under one error guard and
+// always closes what the operation left open.
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/Aid.h"
+#include "engine/tiles/Env.h"
+#include "engine/tiles/Err.h"
+#include "engine/tiles/QVGlobal.h"
+#include "engine/tools/Aid.h"
+#include "engine/tools/Cmd.h"
+#include "engine/tools/Drafter.h"
+#include "engine/tools/Pinsel.h"
+
+namespace QV {
+
+// Counts engine entries; Aids ended inside are deleted when the outermost
+// returns.
+class PinselEntryScope {
+public:
+    explicit PinselEntryScope(Pinsel& e) : engine_(e) { engine_.enterEntry(); }
+    PinselEntryScope(const PinselEntryScope&) = delete;
+    PinselEntryScope& operator=(const PinselEntryScope&) = delete;
+    ~PinselEntryScope() { engine_.leaveEntry(); }
+
+private:
+    Pinsel& engine_;
+};
+
+// Closes the event on every exit: progress and wait levels, then the
+// float target.
+class PinselEventClose {
+public:
+    PinselEventClose(Pinsel& e, bool finish) : engine_(e), finish_(finish) {}
+    PinselEventClose(const PinselEventClose&) = delete;
+    PinselEventClose& operator=(const PinselEventClose&) = delete;
+    ~PinselEventClose()
+    {
+        if (finish_)
+            engine_.finishEvent();
+        engine_.leaveFloat();
+    }
+
+private:
+    Pinsel& engine_;
+    bool finish_;
+};
+
+void Pinsel::enterEntry() { ++entryDepth_; }
+
+void Pinsel::leaveEntry()
+{
+    if (--entryDepth_ > 0)
+        return;
+    entryDepth_ = 0;
+    while (retired_) {
+        Aid* next = retired_->nextRetired_;
+        delete retired_;
+        retired_ = next;
+    }
+}
+
+void Pinsel::pointerEntry(PointerEvent kind, void* context, const TmpPoint<float>& point, uint16_t pressure,
+                          bool eraser, int hotSpot)
+{
+    PinselEntryScope entry(*this);
+    if (kind == PointerEvent::Move)
+        cursorKinds[CursorHover] = 0;
+    TmpPoint<float> p;
+    roundPoint(p, point);
+    enterFloat(&p, false);
+    PinselEventClose close(*this, true);
+    if (!target || !display)
+        return;
+    try {
+        switch (kind) {
+        case PointerEvent::Down: dispatchPress(context, p, pressure, eraser, hotSpot); break;
+        case PointerEvent::Move: dispatchMove(context, p, pressure, eraser, hotSpot); break;
+        case PointerEvent::Up:
+            if (Aid* a = currentAid()) {
+                a->mouseUp(context, this, p, pressure, eraser, hotSpot);
+            } else if (tool) {
+                tool->mouseUp(context, this, p, pressure, eraser, hotSpot);
+                drafter->leftUp(context, p);
+            }
+            break;
+        case PointerEvent::Double:
+            if (Aid* a = currentAid()) {
+                a->doubleClick(context, this, p, pressure, eraser, hotSpot);
+            } else if (tool) {
+                tool->doubleClick(context, this, p, pressure, eraser, hotSpot);
+                drafter->doubleClick(context, p);
+            }
+            break;
+        case PointerEvent::RightDown:
+            if (Aid* a = currentAid()) {
+                a->rightDown(context, this, p, pressure, eraser, hotSpot);
+            } else if (tool) {
+                tool->rightDown(context, this, p, pressure, eraser, hotSpot);
+                drafter->rightDown(context, p);
+            }
+            break;
+        case PointerEvent::RightUp:
+            if (Aid* a = currentAid()) {
+                a->rightUp(context, this, p, pressure, eraser, hotSpot);
+            } else if (tool) {
+                tool->rightUp(context, this, p, pressure, eraser, hotSpot);
+                drafter->rightUp(context, p);
+            }
+            break;
+        }
+    } catch (const Err&) {
+        recoverFromError();
+    }
+}
+
+void Pinsel::mouseDown(void* c, const TmpPoint<float>& p, uint16_t pr, bool er, int h)
+{
+    pointerEntry(PointerEvent::Down, c, p, pr, er, h);
+}
+void Pinsel::mouseUp(void* c, const TmpPoint<float>& p, uint16_t pr, bool er, int h)
+{
+    pointerEntry(PointerEvent::Up, c, p, pr, er, h);
+}
+void Pinsel::doubleClick(void* c, const TmpPoint<float>& p, uint16_t pr, bool er, int h)
+{
+    pointerEntry(PointerEvent::Double, c, p, pr, er, h);
+}
+void Pinsel::rightDown(void* c, const TmpPoint<float>& p, uint16_t pr, bool er, int h)
+{
+    pointerEntry(PointerEvent::RightDown, c, p, pr, er, h);
+}
+void Pinsel::rightUp(void* c, const TmpPoint<float>& p, uint16_t pr, bool er, int h)
+{
+    pointerEntry(PointerEvent::RightUp, c, p, pr, er, h);
+}
+void Pinsel::mouseMove(void* c, const TmpPoint<float>& p, uint16_t pr, bool er, int h)
+{
+    pointerEntry(PointerEvent::Move, c, p, pr, er, h);
+}
+
+bool Pinsel::floatHitAt(const Point& docPoint)
+{
+    FBitmapRoot* r = root();
+    if (!r)
+        return false;
+    for (int i = 0; i < r->activeNodes.count(); ++i) {
+        FBitmap* f = r->activeNodes[i];
+        if (!f || !f->visible)
+            continue;
+        Point at;
+        f->absoluteOffset(at, false);
+        if (f->isSetAt(Point(docPoint.x - at.x, docPoint.y - at.y)))
+            return true;
+    }
+    return false;
+}
+
+bool Pinsel::selectionHitAt(const Point& docPoint)
+{
+    FBitmapRoot* r = root();
+    if (!r)
+        return false;
+    bool any = false;
+    for (int i = 0; i < r->channelCount(); ++i) {
+        FBitmap* c = r->channel(i);
+        if (!c)
+            continue;
+        any = true;
+        if (c->pixelAt(Point(docPoint.x - c->offset.x, docPoint.y - c->offset.y)) == 0)
+            return false;
+    }
+    return any;
+}
+
+bool Pinsel::floatOrSelectionHit(const TmpPoint<float>& p)
+{
+    if (!target)
+        return false;
+    Point abs;
+    target->absoluteOffset(abs, false);
+    const Point doc(static_cast<int>(p.x + static_cast<float>(abs.x)), static_cast<int>(p.y + static_cast<float>(abs.y)));
+    return floatHitAt(doc) || selectionHitAt(doc);
+}
+
+bool Pinsel::startBuiltAid(MoveAidKind kind, void* context, const TmpPoint<float>& at, float dx, float dy)
+{
+    MoveAidFactory make = moveAidFactory();
+    if (!make)
+        return false;
+    Aid* aid = make(kind, context, at, dx, dy);
+    if (!aid)
+        return false;
+    startAid(aid);
+    return true;
+}
+
+void Pinsel::dispatchPress(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot)
+{
+    if (Aid* a = currentAid()) {
+        a->mouseDown(context, this, p, pressure, eraser, hotSpot);
+        return;
+    }
+    const bool busyNow = isBusy();
+    bool capsDecided = false;
+    if (QVGlobal::capsLock() && !busyNow && hasSelection()) {
+        // With Caps Lock the selection outline is dragged, never the pixels.
+        if (floatOrSelectionHit(p) && startBuiltAid(SelectionMoveDrag, context, p, 0.0f, 0.0f))
+            return;
+        capsDecided = true;
+    }
+    if (!capsDecided && !busyNow && tool && tool->allowsFloatDrag(this) && canTransform()) {
+        if (floatOrSelectionHit(p) && startBuiltAid(MoveDrag, context, p, 0.0f, 0.0f))
+            return;
+    }
+    if (tool) {
+        tool->mouseDown(context, this, p, pressure, eraser, hotSpot);
+        drafter->leftDown(context, p);
+    }
+}
+
+void Pinsel::dispatchMove(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot)
+{
+    if (Aid* a = currentAid()) {
+        a->mouseMove(context, this, p, pressure, eraser, hotSpot);
+        return;
+    }
+    if (!isBusy() && tool && tool->allowsFloatDrag(this) && canTransform() && floatOrSelectionHit(p))
+        cursorKinds[CursorHover] = CursorDrag;
+    if (tool) {
+        tool->mouseMove(context, this, p, pressure, eraser, hotSpot);
+        drafter->pointerMove(context, p);
+    } else {
+        updatePointerInfo(p);
+    }
+}
+
+void Pinsel::dispatchKeyDown(void* context, int key, int flags)
+{
+    const bool arrow = key == KeyLeft || key == KeyRight || key == KeyUp || key == KeyDown;
+    if (arrow && !isBusy()) {
+        float s = nudgeStep;
+        if (modifiers & ShiftHeld)
+            s *= 10.0f;
+        if (modifiers & CtrlHeld)
+            s *= 5.0f;
+        float dx = 0.0f, dy = 0.0f;
+        if (key == KeyLeft)
+            dx = -s;
+        else if (key == KeyRight)
+            dx = s;
+        else if (key == KeyUp)
+            dy = -s;
+        else
+            dy = s;
+        if (tool && tool->pathObject()) {
+            if (drafter->hasPath())
+                if (PathMoveFactory make = pathMoveFactory())
+                    drafter->startAid(make(context, dx, dy));
+        } else if (QVGlobal::capsLock()) {
+            if (hasSelection())
+                startBuiltAid(SelectionMove, context, TmpPoint<float>(), static_cast<float>(static_cast<int>(dx)),
+                              static_cast<float>(static_cast<int>(dy)));
+        } else if (canTransform()) {
+            startBuiltAid(Move, context, TmpPoint<float>(), dx, dy);
+        }
+    }
+    if (Aid* a = currentAid()) {
+        a->keyDown(context, this, key, flags);
+    } else if (tool && target && display) {
+        tool->keyDown(context, this, key, flags);
+        drafter->keyDown(context, key, flags);
+    }
+}
+
+static void pinselSetKeyBit(uint8_t& bits, int key, bool down)
+{
+    uint8_t bit = 0;
+    if (key == KeyTab)
+        bit = Pinsel::TabHeld;
+    else if (key == KeyShift)
+        bit = Pinsel::ShiftHeld;
+    else if (key == KeyCtrl)
+        bit = Pinsel::CtrlHeld;
+    if (down)
+        bits = static_cast<uint8_t>(bits | bit);
+    else
+        bits = static_cast<uint8_t>(bits & ~bit);
+}
+
+void Pinsel::keyDown(void* context, int key, int flags)
+{
+    PinselEntryScope entry(*this);
+    pinselSetKeyBit(modifiers, key, true);
+    enterFloat(nullptr, false);
+    PinselEventClose close(*this, true);
+    try {
+        dispatchKeyDown(context, key, flags);
+    } catch (const Err&) {
+        recoverFromError();
+    }
+}
+
+void Pinsel::keyUp(void* context, int key, int flags)
+{
+    PinselEntryScope entry(*this);
+    pinselSetKeyBit(modifiers, key, false);
+    enterFloat(nullptr, false);
+    PinselEventClose close(*this, true);
+    try {
+        if (Aid* a = currentAid()) {
+            a->keyUp(context, this, key, flags);
+        } else if (tool && target && display) {
+            tool->keyUp(context, this, key, flags);
+            drafter->keyUp(context, key);
+        }
+    } catch (const Err&) {
+        recoverFromError();
+    }
+}
+
+void Pinsel::idle(void* context)
+{
+    PinselEntryScope entry(*this);
+    enterFloat(nullptr, false);
+    PinselEventClose close(*this, true);
+    try {
+        if (Aid* a = currentAid()) {
+            a->idle(context, this);
+        } else if (tool && target && display) {
+            tool->idle(context, this);
+            drafter->idle(context);
+        }
+    } catch (const Err&) {
+        recoverFromError();
+    }
+}
+
+void Pinsel::timer(void* context)
+{
+    PinselEntryScope entry(*this);
+    enterFloat(nullptr, false);
+    // A timer leaves progress and wait levels open.
+    PinselEventClose close(*this, false);
+    try {
+        if (Aid* a = currentAid()) {
+            a->timer(context, this);
+        } else if (tool && target && display) {
+            tool->timer(context, this);
+            drafter->timer(context);
+        }
+    } catch (const Err&) {
+        recoverFromError();
+    }
+}
+
+} // namespace QV
