@@ -180,7 +180,9 @@ int DocImage::ReplaceTree(QV::FBitmapRoot* newRoot)
 {
     // The record is made first: when it cannot be, nothing has changed.
     const int64_t bytes = QV::FBitmap::archiveSize(root, 1);
-    auto* record = new TvkUndoRoot(this, nullptr);
+    std::unique_ptr<TvkUndoRoot> record(new TvkUndoRoot(this, nullptr));
+    if (newRoot && newRoot->findObserver(&observer) < 0)
+        newRoot->addObserver(&observer);
     docShowInPanel(nullptr);
     DetachObserver();
     QV::FBitmapRoot* old = root;
@@ -189,8 +191,7 @@ int DocImage::ReplaceTree(QV::FBitmapRoot* newRoot)
     record->adopt(old, bytes);
     root = newRoot;
     bindGroups();
-    AttachObserver();
-    undo.Push(record);
+    undo.Push(record.release());
     activeLayer = activeChannel = 0;
     docShowInPanel(this);
     if (observer.layerGroup) {
@@ -203,6 +204,9 @@ int DocImage::ReplaceTree(QV::FBitmapRoot* newRoot)
 
 QV::FBitmapRoot* DocImage::SwapTree(QV::FBitmapRoot* newRoot)
 {
+    // Registering on the new root is the one step that can fail: first.
+    if (newRoot && newRoot->findObserver(&observer) < 0)
+        newRoot->addObserver(&observer);
     if (views)
         views->resetCaches(true);
     docShowInPanel(nullptr);
@@ -212,7 +216,6 @@ QV::FBitmapRoot* DocImage::SwapTree(QV::FBitmapRoot* newRoot)
         appHooks().engine->forgetTree(old);
     root = newRoot;
     bindGroups();
-    AttachObserver();
     depth = QV::maxChannelDepth(root) == 16 ? 2 : 1;
     activeLayer = activeChannel = 0;
     docShowInPanel(this);

@@ -53,8 +53,15 @@ void removeValue(Array<T>& a, const T& v)
 
 int FBitmap::addChild(FBitmap* child, bool notifyIt)
 {
-    attachTree(child);
+    // A list that cannot grow leaves the child the caller's, unattached.
     const int index = add(child);
+    try {
+        attachTree(child);
+    } catch (...) {
+        remove(index, 1);
+        detachTree(child);
+        throw;
+    }
     child->invalidateContent(Point(0, 0), true);
     markBoundsStale();
     if (notifyIt) {

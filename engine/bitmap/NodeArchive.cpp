@@ -37,8 +37,15 @@ int32_t ChainArc::write(const void* buffer, int32_t count)
     int32_t left = count;
     while (left > 0) {
         if (used_ == 0 || position_ == chunkSize_) {
-            if (used_ == chunks_.count())
-                chunks_.add(static_cast<uint8_t*>(memAlloc(static_cast<size_t>(chunkSize_))));
+            if (used_ == chunks_.count()) {
+                auto* chunk = static_cast<uint8_t*>(memAlloc(static_cast<size_t>(chunkSize_)));
+                try {
+                    chunks_.add(chunk);
+                } catch (...) {
+                    memFree(chunk);   // the list could not grow
+                    throw;
+                }
+            }
             ++used_;
             position_ = 0;
         }
@@ -176,9 +183,9 @@ FBitmap* makeNode(int type, const Body& b)
 {
     switch (type) {
     case FBitmap::TypeRoot: {
-        FBitmapRoot* r = new FBitmapRoot(b.width, b.height, b.creationFlag);
-        r->initRoot();
-        return r;
+        FBitmapPtr r(new FBitmapRoot(b.width, b.height, b.creationFlag));
+        static_cast<FBitmapRoot*>(r.get())->initRoot();
+        return r.release();
     }
     case FBitmap::TypeGroup: return new FBitmapGroup(b.width, b.height, b.creationFlag);
     case FBitmap::Type1Bit: return new FBitmap1Bit(b.width, b.height, b.creationFlag);
@@ -430,8 +437,10 @@ FBitmap* readNode(CountingArc& ar, FBitmap::Progress* progress, int depth)
     for (int i = 0; i < children; ++i) {
         if (readPresent(ar)) {
             FBitmapPtr c(readNode(ar, progress, depth + 1));
-            if (c.get())
-                n->addChild(c.release(), false);
+            if (c.get()) {
+                n->addChild(c.get(), false);
+                c.release();
+            }
         }
         if (childProgress)
             childProgress->advance(1);

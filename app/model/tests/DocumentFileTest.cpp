@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -366,6 +370,42 @@ TEST_F(DocumentFileTest, PreviewStopsAtThumbnail)
     Bytes treeFirst(b.begin(), b.begin() + 40 + 348 + 8);
     EXPECT_EQ(readBack(treeFirst, none, record, variant, nullptr, &error, true), 0);
     EXPECT_EQ(error, QV::ErrStream);
+}
+
+} // namespace
+
+namespace {
+
+// Seeds of the document fuzzers, written by our own writers when asked.
+TEST(NativeDocumentSeeds, Write)
+{
+    const char* dir = std::getenv("TV_WRITE_NATIVE_SEEDS");
+    if (!dir)
+        GTEST_SKIP();
+    QV::FStroke::installDocumentPaths();
+    HookScope hooks;
+    DocImage image;
+    image.BindTree(QV::newDocumentTree(70, 40, true, 16));
+    image.SetDepth(2);
+    QV::FBitmap* layer = (*image.layerGroup())[0];
+    layer->resetSecondary(0x8000, 16);
+    layer->addChild(QV::FBitmapRGB::create(8, 8, false, false, 8), false);
+    auto save = [&](const char* name, const std::function<void(QV::ARCBase&)>& write) {
+        QV::BuffArc out;
+        image.DetachObserver();
+        write(out);
+        image.AttachObserver();
+        const std::string path = std::string(dir) + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(out.data, 1, static_cast<size_t>(out.size), f);
+        std::fclose(f);
+    };
+    save("variant0", [&](QV::ARCBase& a) { writeDocumentVariant(a, image, 0, nullptr); });
+    save("variant1", [&](QV::ARCBase& a) { writeDocumentVariant(a, image, 1, nullptr); });
+    save("variant2", [&](QV::ARCBase& a) { writeFrameVariant(a, image); });
+    save("variant3", [&](QV::ARCBase& a) { writeDesignVariant(a, image); });
+    save("no_record", [&](QV::ARCBase& a) { layer->writeDocument(a, nullptr, nullptr, -1, 0x10000, 1); });
 }
 
 } // namespace
