@@ -1,6 +1,6 @@
 #include "app/model/TvkPinsel.h"
 
-#include <ctime>
+#include <sys/time.h>
 #include <cmath>
 #include <memory>
 
@@ -138,9 +138,10 @@ bool TvkPinsel::advanceProgress(int delta)
 
 int TvkPinsel::clock()
 {
-    std::timespec ts{};
-    std::timespec_get(&ts, TIME_UTC);
-    return static_cast<int>(static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
+    // The C runtime of the Windows build has no timespec_get.
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return static_cast<int>(static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000);
 }
 
 int TvkPinsel::zoomThreshold(int screenWidth) { return screenWidth <= 1000 ? 4 : screenWidth <= 1500 ? 6 : 8; }
