@@ -40,6 +40,10 @@ std::string displayForm(const std::string& path)
     std::string rebuilt = drive + folder + name;
     if (name.empty())
         return rebuilt;
+    // A part that does not exist keeps its name: the shell would answer
+    // with some other object's.
+    if (::GetFileAttributesA(rebuilt.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return rebuilt;
     SHFILEINFOA info{};
     if (::SHGetFileInfoA(rebuilt.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
         name = info.szDisplayName;
