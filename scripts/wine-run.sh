@@ -111,4 +111,20 @@ if [ "$1" = "--unmanaged" ]; then
     rm -f "$reg"
     exit $rc
 fi
+if [ "$1" = "--native-dll" ]; then
+    # The named programs load the named library from beside them rather
+    # than Wine's own (a stand-in for a driver's library in the tests).
+    dll=$2
+    shift 2
+    reg=$(mktemp --suffix=.reg)
+    { echo "REGEDIT4"; for exe in "$@"; do
+        printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\DllOverrides]\n"%s"="native"\n' \
+            "$(basename "$exe")" "$dll"
+    done; } > "$reg"
+    winreg="Z:${reg//\//\\}"
+    rc=0
+    "$WINE_LOADER" regedit /S "$winreg" </dev/null >/dev/null 2>&1 || rc=$?
+    rm -f "$reg"
+    exit $rc
+fi
 exec "$WINE_LOADER" "$@"

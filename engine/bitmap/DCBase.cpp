@@ -2,6 +2,7 @@
 
 #include "engine/bitmap/FBitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace QV {
@@ -31,6 +32,12 @@ void DCBase::drawBitmapZoomed(const Point& position, FBitmap* node, const PixBlk
     const int w = truncated(static_cast<float>(node->width) * factor);
     const int h = truncated(static_cast<float>(node->height) * factor);
     drawBitmap(position, node, background, w, h, tone, reserved, fine);
+}
+
+void DCBase::drawPlanar(const Point& position, const uint8_t* planes, int width, int height)
+{
+    const size_t plane = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
+    drawPlanes(position, planes, planes + plane, planes + 2 * plane, width, height);
 }
 
 } // namespace QV

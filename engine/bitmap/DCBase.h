@@ -11,6 +11,7 @@ namespace QV {
 class FBitmap;
 class GStroke;
 class PixBlkRGB;
+class Rect;
 
 class DCBase {
 public:
@@ -18,6 +19,42 @@ public:
     DCBase(const DCBase&) = delete;
     DCBase& operator=(const DCBase&) = delete;
     virtual ~DCBase() = default;
+
+    enum DrawMode : int { DrawInvert = 0, DrawColour = 1, DrawInvertToo = 2 };
+
+    // Mode 1 draws in the colour; every other mode inverts.
+    virtual void setDrawMode(int) {}
+    virtual int saveDC() { return 0; }
+    virtual void restoreDC(int) {}
+    // Right column and bottom row left out.
+    virtual void intersectClip(const Rect&) {}
+    virtual void setPixel(int, int, uint32_t) {}
+    virtual void frameRect(int, int, int, int, uint32_t) {}
+    virtual void fillRect(int, int, int, int, uint32_t) {}
+    virtual void frameEllipse(int, int, int, int, uint32_t) {}
+    virtual void fillEllipse(int, int, int, int, uint32_t) {}
+    // The points truncated; a closed polygon ends on its first point again.
+    virtual void polyline(const TmpPolygon<float>&, uint32_t) {}
+    // Four floats per segment: x0, y0, x1, y1.
+    virtual void drawSegments(const Array<float>&, uint32_t) {}
+    // Planes of 8-bit samples, rows top to bottom.
+    virtual void drawPlanes(const Point&, const uint8_t*, const uint8_t*, const uint8_t*, int, int) {}
+    virtual void drawPlanes16(const Point&, const uint16_t*, const uint16_t*, const uint16_t*, int, int) {}
+    // Red plane first, then green, then blue, each width x height bytes.
+    void drawPlanar(const Point& position, const uint8_t* planes, int width, int height);
+
+    // Restores the saved state however the scope ends.
+    class StateGuard {
+    public:
+        explicit StateGuard(DCBase& dc) : dc_(dc), state_(dc.saveDC()) {}
+        StateGuard(const StateGuard&) = delete;
+        StateGuard& operator=(const StateGuard&) = delete;
+        ~StateGuard() { dc_.restoreDC(state_); }
+
+    private:
+        DCBase& dc_;
+        int state_;
+    };
 
     virtual void moveTo(int x, int y) = 0;
     // From the current position with a one-pixel pen of the colour.

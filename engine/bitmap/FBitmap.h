@@ -36,6 +36,7 @@ public:
     // The document view's renderers; the view code defines them.
     class CacheViewBase;
     class CacheView;
+    class CacheIcon;
     class UndoBase;
     class UndoAry;
     class UndoAryPtr;

@@ -1,7 +1,14 @@
 #pragma once
 // The zoomed renderer of a document view: the renderer the view window
-// makes. This part finds its display tile index for a zoom.
+// makes. It maps the node's source tiles to display tiles at its zoom,
+// keeps which display tiles must be composed, drawn or have their borders
+// rebuilt, and composes one display tile at a time for the painter.
+#include <memory>
+
 #include "engine/host/CacheViewBase.h"
+#include "engine/host/Resampler.h"
+#include "engine/tiles/PixBlk1.h"
+#include "engine/tiles/PixBlk16.h"
 
 namespace QV {
 
@@ -9,11 +16,65 @@ class FBitmap::CacheView : public FBitmap::CacheViewBase {
 public:
     using TileIndex = DisplayTileIndex;
 
-    explicit CacheView(FBitmap* node) : CacheViewBase(node) {}
+    explicit CacheView(FBitmap* node);
+    ~CacheView() override;
 
     // The position of the index for (reduction, exactly zoom) in the list;
     // a new empty one appended when asked, else -1.
     int findTileIndex(int reduction, double zoom, bool create);
+
+    void markPixelRect(const Rect& pixels, bool set) override;
+    void markPixel(const Point& pixel, bool set) override;
+    void markAll(bool set) override;
+    void markTileRect(const Rect& tiles, bool set) override;
+    void markTile(const Point& tile, bool set) override;
+    void markOverlayRect(const Rect& pixels, bool set) override;
+    void markOverlayArea(const Rect& pixels, bool set) override { markOverlayRect(pixels, set); }
+    void markOverlayAll(bool set) override;
+    void refreshBorders() override;
+    void refreshBordersAgain() override { refreshBorders(); }
+    void refreshBordersOnTreeChange() override { refreshBorders(); }
+    void shiftBorders(const Point& offset) override;
+    void fitToBitmap() override;
+    double zoomFactor() const override { return zoom_; }
+
+    // The view window's zoom change: scales, resampler, overlays, grids.
+    void setZoom(double zoom);
+    // Resampler update; new display grids, every content bit set.
+    void rebuildForZoom();
+    void setVisibleTiles(const Rect& sourceTiles);
+    void setOverlayScale(double zoom);
+    // Passes at most limit dirty source tiles on to the display grids.
+    void spreadDirty(int limit);
+    // Composes display tile (x, y) into the three 8-bit tiles.
+    void composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue);
+
+    Resampler& resampler() { return resampler_; }
+    FBitmap::CacheFBitmap& overlayGrid() { return overlayGrid_; }
+    // Display grids (null before the first rebuild).
+    Cache* contentGrid() const { return content_.get(); }
+    Cache* displayScreenGrid() const { return screenTiles_.get(); }
+    Cache* borderGrid() const { return border_.get(); }
+    Cache* channelBorderTiles() const { return channelBorders_.get(); }
+    Cache* floatBorderTiles() const { return floatBorders_.get(); }
+
+    // Read and written by the painter.
+    Point displayScan;
+    Rect displayVisible;
+
+private:
+    // The grid dots of a display tile at origin (display pixels).
+    void drawGridDots(const Point& origin, PixBlk8& red, PixBlk8& green, PixBlk8& blue) const;
+
+    Resampler resampler_;
+    double zoom_ = 1.0;
+    std::unique_ptr<Cache> content_, screenTiles_, border_, channelBorders_, floatBorders_;
+    FBitmap::CacheFBitmap overlayGrid_;
+    // Work tiles of one composition; per view.
+    PixBlkRGB colour16_;
+    PixBlk16 coverage16_;
+    PixBlk8 coverage8_;
+    PixBlk1 floatPlane_, channelPlane_;
 };
 
 } // namespace QV

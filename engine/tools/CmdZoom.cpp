@@ -4,7 +4,7 @@
 
 namespace QV {
 
-enum CmdZoomRequest : int { kZoomIn = 1, kZoomOut = 2, kZoomRect = 3 };
+enum CmdZoomRequest : int { CmdZoomRequestIn = 1, CmdZoomRequestOut = 2, CmdZoomRequestRect = 3 };
 
 void Pinsel::CmdZoom::updateCursor(Pinsel* e)
 {
@@ -34,9 +34,9 @@ int Pinsel::CmdZoom::endZoom(void* c, Pinsel* e, const TmpPoint<float>&, bool ou
     dragging = 0;
     int kind;
     if (leftButton && (start.x != current.x || start.y != current.y))
-        kind = kZoomRect;
+        kind = CmdZoomRequestRect;
     else
-        kind = out ? kZoomOut : kZoomIn;
+        kind = out ? CmdZoomRequestOut : CmdZoomRequestIn;
     return e->zoomRequest(kind, start, current);
 }
 

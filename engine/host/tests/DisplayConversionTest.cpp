@@ -216,7 +216,7 @@ TEST(DisplayConversion, SettingChangesRefreshEveryViewOnce)
         View::setDither(!View::dither());
         EXPECT_EQ(a.refreshes, 1);
         EXPECT_EQ(b.refreshes, 1);
-        EXPECT_TRUE(a.testTile(Point(3, 1)));
+        EXPECT_TRUE(a.testScreenTile(Point(3, 1)));
         View::setFineConvert(!View::fineConvert());
         View::setDisplayGamma(View::displayGamma() + 0.125f);
         EXPECT_EQ(a.refreshes, 3);

@@ -122,5 +122,31 @@ TEST_F(SelectionComposeTest, IndexesOutsideTheSlotLimitChangeNothing)
     }
 }
 
+bool selectionBlurCancelled(void*, FBitmap*, int) { return false; }
+bool selectionBlurKept(void*, FBitmap* node, int radius)
+{
+    // The copy is the mask grown by the radius on every side; a stand-in
+    // blur covers all of it.
+    node->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+    return node->width == 20 + 2 * radius;
+}
+
+TEST_F(SelectionComposeTest, ABlurredStrokeUsesTheGrownCopyAndACancelChangesNothing)
+{
+    Pinsel::ComposeSelection compose(0);
+    compose.blurRadius = 3;
+    Pinsel::setFocusMask(selectionBlurCancelled);
+    stroke(compose, 10, 10, 20, 20);
+    // Nothing was merged: the click rule removes the selection.
+    EXPECT_EQ(root->channel(0), nullptr);
+    Pinsel::setFocusMask(selectionBlurKept);
+    stroke(compose, 10, 10, 20, 20);
+    EXPECT_NE(sel(7, 7), 0);
+    EXPECT_NE(sel(32, 32), 0);
+    EXPECT_EQ(sel(6, 6), 0);
+    EXPECT_EQ(sel(33, 20), 0);
+    Pinsel::setFocusMask(nullptr);
+}
+
 } // namespace
 } // namespace QV::tooltest

@@ -10,26 +10,6 @@
 namespace QV::tooltest {
 namespace {
 
-using Pixels = std::vector<std::vector<uint16_t>>;
-
-// Every plane of a node and its transparency mask.
-Pixels pixelsOf(FBitmap* n)
-{
-    Pixels all;
-    std::vector<FBitmap*> planes = reference::planesOf(n);
-    if (n->mask)
-        planes.push_back(n->mask);
-    for (FBitmap* p : planes) {
-        std::vector<uint16_t> v;
-        v.reserve(static_cast<size_t>(p->width) * p->height);
-        for (int y = 0; y < p->height; ++y)
-            for (int x = 0; x < p->width; ++x)
-                v.push_back(p->valueAt(Point(x, y)));
-        all.push_back(std::move(v));
-    }
-    return all;
-}
-
 void fillRandom(FBitmap* n, std::mt19937& rng, bool blocky)
 {
     std::vector<FBitmap*> planes = reference::planesOf(n);
@@ -329,6 +309,135 @@ TEST_F(StrokeTest, AGradientSourceOnlyDrawsThePreviewAndLeavesNoRecord)
     EXPECT_TRUE(engine->pushed.empty());
     EXPECT_EQ(engine->pending, nullptr);
     layer->clearWorkBitmap();
+}
+
+// Blur, gradient and source-provider seams of the paint compose.
+struct FocusCall {
+    int radius, width, height;
+    Point offset;
+};
+std::vector<FocusCall>& focusCalls()
+{
+    static std::vector<FocusCall> v;
+    return v;
+}
+bool focusAnswer = true;
+bool recordingFocus(void*, FBitmap* node, int radius)
+{
+    focusCalls().push_back({radius, node->width, node->height, node->offset});
+    return focusAnswer;
+}
+
+Log* gradLog = nullptr;
+Pinsel::Aid* recordingGradAid(void*, Pinsel::ComposeBitmap*, bool shared)
+{
+    gradLog->push_back(shared ? "grad.shared" : "grad.own");
+    return new TestAid("grad", gradLog);
+}
+
+class ComposeSeamTest : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        Pinsel::setFocusMask(nullptr);
+        Pinsel::setGradAidFactory(nullptr);
+        focusCalls().clear();
+        focusAnswer = true;
+        engine->cancelAids();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(ComposeSeamTest, ABlurRadiusGrowsTheMaskAndACancelledBlurPaintsNothing)
+{
+    Pinsel::setFocusMask(recordingFocus);
+    Doc src = makeDoc(8, true, 3);
+    Pinsel::ComposeBitmap compose;
+    compose.source = src.layer;
+    compose.blurRadius = 5;
+    engine->paintCompose = &compose;
+    std::unique_ptr<FBitmap> m(TestShape::discMask(40, 30, 21, 21, 0xFFFF));
+    for (bool answer : {false, true}) {
+        focusAnswer = answer;
+        focusCalls().clear();
+        const Pixels before = pixelsOf(layer);
+        engine->applyComposeBitmap(nullptr, m.get());
+        ASSERT_EQ(focusCalls().size(), 1u);
+        EXPECT_EQ(focusCalls()[0].radius, 5);
+        EXPECT_EQ(focusCalls()[0].width, 31);
+        EXPECT_EQ(focusCalls()[0].height, 31);
+        EXPECT_EQ(focusCalls()[0].offset, Point(35, 25));
+        EXPECT_EQ(pixelsOf(layer) != before, answer);
+        EXPECT_EQ(m->offset, Point(40, 30));
+    }
+    engine->paintCompose = Pinsel::sharedPaintCompose();
+}
+
+TEST_F(ComposeSeamTest, WithoutABlurTheMaskIsAppliedAsItIs)
+{
+    Doc src = makeDoc(8, true, 3);
+    Pinsel::ComposeBitmap compose;
+    compose.source = src.layer;
+    compose.blurRadius = 5;
+    engine->paintCompose = &compose;
+    std::unique_ptr<FBitmap> m(TestShape::discMask(40, 30, 21, 21, 0xFFFF));
+    const Pixels before = pixelsOf(layer);
+    engine->applyComposeBitmap(nullptr, m.get());
+    EXPECT_NE(pixelsOf(layer), before);
+    engine->paintCompose = Pinsel::sharedPaintCompose();
+}
+
+TEST_F(ComposeSeamTest, AGradientSourceHandsOverToTheGradientAid)
+{
+    Pinsel::setGradAidFactory(recordingGradAid);
+    gradLog = &log;
+    class FakeGrad : public FBitmap16Bit {
+    public:
+        FakeGrad() : FBitmap16Bit(4, 4, 1) {}
+        int type() const override { return TypeGrad; }
+    } grad;
+    Pinsel::ComposeBitmap compose;
+    compose.source = &grad;
+    engine->applyCompose(nullptr, &compose, nullptr);
+    const Log want = {"grad.own", "grad.begin"};
+    EXPECT_EQ(log, want);
+    EXPECT_NE(engine->activeAid(), nullptr);
+    EXPECT_TRUE(engine->pushed.empty());
+    // With the line given the compose paints the layer itself.
+    compose.setInput(engine.get(), nullptr);
+    EXPECT_EQ(compose.target(engine.get()), layer);
+    compose.clearInput(engine.get());
+    EXPECT_EQ(compose.target(engine.get()), layer->workBitmap);
+    layer->clearWorkBitmap();
+}
+
+TEST_F(ComposeSeamTest, ASourceProviderSuppliesTheSource)
+{
+    class Provider : public Pinsel::ComposeBitmap::SourceProvider {
+    public:
+        bool beginApply(void*, Pinsel*) override
+        {
+            ++begun;
+            return true;
+        }
+        void endApply(void*, Pinsel*) override { ++ended; }
+        void prepare(int) override { ++prepared; }
+        FBitmap* source() override { return node; }
+        FBitmap* node = nullptr;
+        int begun = 0, ended = 0, prepared = 0;
+    } provider;
+    Doc src = makeDoc(8, true, 3);
+    provider.node = src.layer;
+    Pinsel::ComposeBitmap compose;
+    compose.provider = &provider;
+    std::unique_ptr<FBitmap> m(TestShape::discMask(40, 30, 21, 21, 0xFFFF));
+    const Pixels before = pixelsOf(layer);
+    engine->applyCompose(nullptr, &compose, m.get());
+    EXPECT_EQ(provider.begun, 1);
+    EXPECT_EQ(provider.prepared, 1);
+    EXPECT_EQ(provider.ended, 1);
+    EXPECT_NE(pixelsOf(layer), before);
+    EXPECT_EQ(engine->pushed.size(), 1u);
 }
 
 } // namespace

@@ -2,29 +2,10 @@
 // nothing leaks (ASan), nothing dangles, and the document undoes cleanly.
 #include "ToolFixtures.h"
 #include "engine/bitmap/tests/FailingAllocator.h"
-#include "engine/bitmap/tests/merge/MergeReference.h"
 #include "engine/tools/ComposeBitmap.h"
 
 namespace QV::tooltest {
 namespace {
-
-using Pixels = std::vector<std::vector<uint16_t>>;
-
-Pixels snapshot(FBitmap* n)
-{
-    Pixels all;
-    std::vector<FBitmap*> planes = reference::planesOf(n);
-    if (n->mask)
-        planes.push_back(n->mask);
-    for (FBitmap* p : planes) {
-        std::vector<uint16_t> v;
-        for (int y = 0; y < p->height; ++y)
-            for (int x = 0; x < p->width; ++x)
-                v.push_back(p->valueAt(Point(x, y)));
-        all.push_back(std::move(v));
-    }
-    return all;
-}
 
 class FaultInjectionTest : public EngineTest {
 protected:
@@ -37,10 +18,10 @@ protected:
             ASSERT_LT(n, 20000) << "the operation never ran through";
             makeDocument(8, true, 90, 70);
             setup();
-            const Pixels layerBefore = snapshot(layer);
+            const Pixels layerBefore = pixelsOf(layer);
             std::vector<Pixels> floatsBefore;
             for (int i = 0; i < root->activeNodes.count(); ++i)
-                floatsBefore.push_back(snapshot(root->activeNodes[i]));
+                floatsBefore.push_back(pixelsOf(root->activeNodes[i]));
             const int floatCount = root->activeNodes.count();
             bool fired;
             {
@@ -69,10 +50,10 @@ protected:
             }
             if (!engine->pushed.empty())
                 engine->pushed[0]->apply(true);
-            EXPECT_EQ(snapshot(layer), layerBefore);
+            EXPECT_EQ(pixelsOf(layer), layerBefore);
             ASSERT_EQ(root->activeNodes.count(), floatCount);
             for (int i = 0; i < floatCount; ++i)
-                EXPECT_EQ(snapshot(root->activeNodes[i]), floatsBefore[static_cast<size_t>(i)]);
+                EXPECT_EQ(pixelsOf(root->activeNodes[i]), floatsBefore[static_cast<size_t>(i)]);
             engine->cancelAids();
             engine->setTool(nullptr);
             if (!fired)

@@ -161,6 +161,44 @@ TEST_F(DispatchTest, PressRulesForCapsLockAndFloatDrags)
     }
 }
 
+TEST_F(DispatchTest, PressOverAFloatWithoutASelection)
+{
+    Pinsel::setMoveAidFactory(stubFactory);
+    builtLog = &log;
+    addFloat(60, 60, 20, 20);
+    const struct {
+        bool caps;
+        bool drag;
+        TmpPoint<float> at;
+        int builtKind;
+    } cases[] = {
+        {true, false, pt(65, 65), Pinsel::SelectionMoveDrag},
+        {false, true, pt(65, 65), Pinsel::MoveDrag},
+        {false, true, pt(10, 10), 0},
+    };
+    for (const auto& c : cases) {
+        builtAids().clear();
+        log.clear();
+        host.caps = c.caps;
+        tool->drag = c.drag;
+        engine->mouseDown(nullptr, c.at, 0xFFFF, false, -1);
+        if (c.builtKind) {
+            ASSERT_EQ(builtAids().size(), 1u);
+            EXPECT_EQ(builtAids()[0].kind, c.builtKind);
+        } else {
+            EXPECT_TRUE(builtAids().empty());
+        }
+    }
+}
+
+TEST_F(DispatchTest, WithoutTheMoveAidsThePressReachesTheTool)
+{
+    selectRect(10, 10, 49, 49);
+    host.caps = true;
+    engine->mouseDown(nullptr, pt(20, 20), 0xFFFF, false, -1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "tool.down"), 1);
+}
+
 TEST_F(DispatchTest, BusyEngineNeverStartsADrag)
 {
     Pinsel::setMoveAidFactory(stubFactory);

@@ -387,4 +387,28 @@ protected:
 
 inline TmpPoint<float> pt(float x, float y) { return TmpPoint<float>(x, y); }
 
+using Pixels = std::vector<std::vector<uint16_t>>;
+
+// Every plane of a node (itself or its channels) and its transparency mask.
+inline Pixels pixelsOf(FBitmap* n)
+{
+    std::vector<FBitmap*> planes;
+    if (n->channelCount() == 0)
+        planes.push_back(n);
+    for (int i = 0; i < n->channelCount(); ++i)
+        planes.push_back(n->channel(i));
+    if (n->mask)
+        planes.push_back(n->mask);
+    Pixels all;
+    for (FBitmap* p : planes) {
+        std::vector<uint16_t> v;
+        v.reserve(static_cast<size_t>(p->width) * static_cast<size_t>(p->height));
+        for (int y = 0; y < p->height; ++y)
+            for (int x = 0; x < p->width; ++x)
+                v.push_back(p->valueAt(Point(x, y)));
+        all.push_back(std::move(v));
+    }
+    return all;
+}
+
 } // namespace QV::tooltest

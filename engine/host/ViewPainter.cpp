@@ -1,0 +1,213 @@
+#include "engine/host/ViewPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/bitmap/DCBase.h"
+#include "engine/geometry/GStroke.h"
+#include "engine/geometry/path/View.h"
+#include "engine/host/CacheView.h"
+#include "engine/tiles/FRect.h"
+#include "engine/tiles/QVGlobal.h"
+#include "engine/tiles/Rect.h"
+
+namespace QV {
+
+namespace {
+
+bool viewPaintActive = false;
+
+struct ViewPaintFlag {
+    ViewPaintFlag() { viewPaintActive = true; }
+    ~ViewPaintFlag() { viewPaintActive = false; }
+};
+
+int paintTruncate(double v)
+{
+    if (!(v > -2147483648.0))
+        return v != v ? 0 : INT32_MIN;
+    if (!(v < 2147483647.0))
+        return INT32_MAX;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+ViewPainter::ViewPainter(Clock clock) : clock_(std::move(clock)) {}
+
+uint32_t ViewPainter::now() const
+{
+    return clock_ ? clock_() : static_cast<uint32_t>(QVGlobal::clock());
+}
+
+void ViewPainter::refreshOverlays(DCBase& dc, const Point& origin, FBitmap::CacheView& view)
+{
+    view.prunePathOverlays();
+    const double z = view.zoomFactor();
+    FBitmap* node = view.node();
+    Rect image;
+    image.set(0, 0, paintTruncate(z * node->width), paintTruncate(z * node->height), false);
+    const Rect& range = view.displayVisible;
+    Rect p;
+    p.set(range.left * 64, range.top * 64, range.right * 64 + 63, range.bottom * 64 + 63, false);
+    p.flags = range.flags;
+    const int w = std::abs(p.right - p.left) + 1, h = std::abs(p.bottom - p.top) + 1;
+    if (w < 2000) {
+        p.left -= (2000 - w) / 2;
+        p.right += (2000 - w) / 2;
+    }
+    if (h < 2000) {
+        p.top -= (2000 - h) / 2;
+        p.bottom += (2000 - h) / 2;
+    }
+    if (!image.isSet() || !p.isSet() || p.left > image.right || image.left > p.right || p.top > image.bottom ||
+        image.top > p.bottom)
+        return;
+    Rect area;
+    area.set(std::max(image.left, p.left) + origin.x, std::max(image.top, p.top) + origin.y,
+             std::min(image.right, p.right) + origin.x, std::min(image.bottom, p.bottom) + origin.y, false);
+
+    DCBase::StateGuard state(dc);
+    dc.intersectClip(area);
+    dc.setDrawMode(DCBase::DrawInvertToo);
+    Array<OverlayItem*>* queued = view.feedbackShapes();
+    if (queued && queued->count() > 0) {
+        Array<GStroke*> shapes;
+        for (int i = 0; i < queued->count(); ++i)
+            if (auto* s = dynamic_cast<GStroke*>((*queued)[i]))
+                shapes.add(s);
+        dc.drawShapes(shapes, origin, static_cast<float>(z), 0);
+    }
+    view.clearFeedbackShapes();
+    Array<FStroke::View*>& overlays = view.pathOverlays();
+    for (int i = 0; i < overlays.count(); ++i) {
+        FStroke::View* overlay = overlays[i];
+        overlay->flushShapes(dc, origin, 0);
+        FRect changed, margin;
+        overlay->takeDirtyRect(changed, &margin);
+        if (!changed.isSet())
+            continue;
+        double l = changed.left * z, t = changed.top * z, r = changed.right * z, b = changed.bottom * z;
+        if (margin.isSet()) {
+            l += margin.left;
+            t += margin.top;
+            r += margin.right;
+            b += margin.bottom;
+        }
+        Rect marked;
+        marked.set(paintTruncate(l), paintTruncate(t), paintTruncate(r), paintTruncate(b), false);
+        if (FBitmap::Cache* grid = view.displayScreenGrid())
+            grid->markPixelRect(marked, true);
+    }
+}
+
+int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& view, int budget,
+                          ViewStripBlitter& blitter)
+{
+    if (viewPaintActive)
+        return 0;
+    ViewPaintFlag active;
+    Resampler& resampler = view.resampler();
+    const int TW = resampler.targetWidth(), TH = resampler.targetHeight();
+    const int U = std::min((std::max(TW, 0) + 63) / 64 * 64, kMaxStripTiles * 64);
+    const int S = (3 * U + 3) / 4 * 4;
+
+    refreshOverlays(dc, origin, view);
+
+    FBitmap::Cache* grid = view.displayScreenGrid();
+    if (U <= 0 || !grid)
+        return 0;
+    if (strip_.size() != static_cast<size_t>(S) * 64)
+        strip_.assign(static_cast<size_t>(S) * 64, 0);
+
+    int drawn = 0;
+    const uint32_t start = now();
+    const uint32_t allowed = budget > 0 ? static_cast<uint32_t>(budget) : 0;
+    auto expired = [&] { return static_cast<uint32_t>(now() - start) >= allowed; };
+    view.spreadDirty(kSpreadLimit);
+    const Point stop = view.displayScan;
+    const Rect range = view.displayVisible;
+    if (expired())
+        return 0;
+
+    PixBlk8 red, green, blue;
+    auto composeAt = [&](const Point& tile, int n) {
+        view.composeTile(tile, red, green, blue);
+        packTileBgr(strip_.data(), red, green, blue, S, 64, 64 * n, 0);
+        ++drawn;
+    };
+    // One tile right; true when the row ended and cur wrapped.
+    auto advance = [&range](Point& cur) {
+        ++cur.x;
+        if (cur.x <= range.right)
+            return false;
+        cur.x = range.left;
+        cur.y = cur.y >= range.bottom ? range.top : cur.y + 1;
+        return true;
+    };
+
+    for (;;) {
+        Point cur = view.displayScan;
+        if (!grid->findNextDirty(cur, stop, range)) {
+            view.displayScan = Point(range.left, range.top);
+            break;
+        }
+        const Point first = cur;
+        composeAt(cur, 0);
+        int n = 1;
+        bool timeUp = expired();
+        if (advance(cur) || timeUp) {
+            view.displayScan = cur;
+        } else {
+            while (64 * (n + 1) <= U) {
+                if (!grid->testTile(cur)) {
+                    advance(cur);
+                    view.displayScan = cur;
+                    break;
+                }
+                composeAt(cur, n);
+                ++n;
+                view.displayScan = cur;
+                timeUp = expired();
+                if (advance(cur) || timeUp) {
+                    view.displayScan = cur;
+                    break;
+                }
+            }
+        }
+
+        ViewStrip strip;
+        strip.tile = first;
+        strip.pixelOrigin = Point(64 * first.x, 64 * first.y);
+        strip.width = std::min(64 * n, TW - 64 * first.x);
+        strip.height = std::min(64, TH - 64 * first.y);
+        strip.tiles = n;
+        strip.header.size = kDibHeaderBytes;
+        strip.header.width = U;
+        strip.header.height = strip.height;
+        strip.header.planes = 1;
+        strip.header.bitCount = 24;
+        strip.header.imageSize = static_cast<uint32_t>(strip.height * S);
+        strip.header.xPelsPerMeter = strip.header.yPelsPerMeter = 1;
+        strip.stride = S;
+        strip.rows = strip_.data() + static_cast<size_t>(64 - strip.height) * S;
+        if (!blitter.blitStrip(strip, origin, &view)) {
+            // What did not reach the screen is drawn again next time.
+            Rect again;
+            again.set(first.x, first.y, first.x + n - 1, first.y, false);
+            grid->markTileRect(again, true);
+            view.displayScan = first;
+            break;
+        }
+        if (cur == stop)
+            break;
+        if (timeUp || expired()) {
+            view.displayScan = cur;
+            break;
+        }
+    }
+    return drawn;
+}
+
+} // namespace QV

@@ -1,0 +1,493 @@
+#include "engine/host/WDC.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/bitmap/FBitmap.h"
+#include "engine/geometry/GStroke.h"
+#include "engine/geometry/path/View.h"
+#include "engine/host/CacheView.h"
+#include "engine/host/FeedbackShapeSink.h"
+#include "engine/tiles/Memory.h"
+#include "engine/tiles/PixBlkRGB.h"
+#include "engine/tiles/Rect.h"
+#include "framework/Gdi.h"
+
+namespace QV {
+
+namespace {
+
+int wdcTruncate(float v)
+{
+    if (!(v > -2147483648.0f))
+        return v != v ? 0 : INT32_MIN;
+    if (!(v < 2147483648.0f))
+        return INT32_MAX;
+    return static_cast<int>(v);
+}
+
+struct WdcObject {
+    HGDIOBJ h;
+    explicit WdcObject(HGDIOBJ o) : h(o) {}
+    WdcObject(const WdcObject&) = delete;
+    WdcObject& operator=(const WdcObject&) = delete;
+    ~WdcObject()
+    {
+        if (h)
+            ::DeleteObject(h);
+    }
+};
+
+struct WdcMemoryDc {
+    HDC h;
+    explicit WdcMemoryDc(HDC like) : h(::CreateCompatibleDC(like)) {}
+    WdcMemoryDc(const WdcMemoryDc&) = delete;
+    WdcMemoryDc& operator=(const WdcMemoryDc&) = delete;
+    ~WdcMemoryDc()
+    {
+        if (h)
+            ::DeleteDC(h);
+    }
+};
+
+struct WdcSelect {
+    HDC dc;
+    HGDIOBJ old;
+    WdcSelect(HDC d, HGDIOBJ o) : dc(d), old(d && o ? ::SelectObject(d, o) : nullptr) {}
+    WdcSelect(const WdcSelect&) = delete;
+    WdcSelect& operator=(const WdcSelect&) = delete;
+    ~WdcSelect()
+    {
+        if (old)
+            ::SelectObject(dc, old);
+    }
+};
+
+std::vector<POINT> wdcPoints(const std::vector<Point>& p)
+{
+    std::vector<POINT> out(p.size());
+    for (size_t i = 0; i < p.size(); ++i)
+        out[i] = POINT{p[i].x, p[i].y};
+    return out;
+}
+
+// GDI calls for the mapped feedback shapes: pen of the colour and the null
+// brush selected throughout.
+class GdiShapeSink : public FeedbackShapeSink {
+public:
+    GdiShapeSink(HDC dc, HPEN pen, HBRUSH brush) : dc_(dc), pen_(pen), brush_(brush) {}
+    void line(const Point& a, const Point& b) override
+    {
+        ::MoveToEx(dc_, a.x, a.y, nullptr);
+        ::LineTo(dc_, b.x, b.y);
+    }
+    void rectangle(int l, int t, int r, int b, bool filled) override
+    {
+        FillScope f(*this, filled);
+        ::Rectangle(dc_, l, t, r, b);
+    }
+    void ellipse(int l, int t, int r, int b, bool filled) override
+    {
+        FillScope f(*this, filled);
+        ::Ellipse(dc_, l, t, r, b);
+    }
+    void polygon(const std::vector<Point>& p) override
+    {
+        const std::vector<POINT> q = wdcPoints(p);
+        ::Polygon(dc_, q.data(), static_cast<int>(q.size()));
+    }
+    void polyline(const std::vector<Point>& p) override
+    {
+        const std::vector<POINT> q = wdcPoints(p);
+        ::Polyline(dc_, q.data(), static_cast<int>(q.size()));
+    }
+    void polyPolygon(const std::vector<Point>& p, const std::vector<int>& counts) override
+    {
+        const std::vector<POINT> q = wdcPoints(p);
+        ::PolyPolygon(dc_, q.data(), counts.data(), static_cast<int>(counts.size()));
+    }
+    void polyPolyline(const std::vector<Point>& p, const std::vector<int>& counts) override
+    {
+        const std::vector<POINT> q = wdcPoints(p);
+        std::vector<DWORD> c(counts.begin(), counts.end());
+        ::PolyPolyline(dc_, q.data(), c.data(), static_cast<DWORD>(c.size()));
+    }
+    void bezier(const std::vector<Point>& p) override
+    {
+        const std::vector<POINT> q = wdcPoints(p);
+        ::PolyBezier(dc_, q.data(), static_cast<DWORD>(q.size()));
+    }
+    void text(const char* text, const Point& at, float scale) override
+    {
+        const int length = static_cast<int>(std::strlen(text));
+        SIZE size{0, 0};
+        ::GetTextExtentPointA(dc_, text, length, &size);
+        if (size.cx <= 0 || size.cy <= 0)
+            return;
+        WdcObject bitmap(::CreateBitmap(size.cx, size.cy, 1, 1, nullptr));
+        WdcMemoryDc mem(dc_);
+        if (!bitmap.h || !mem.h)
+            return;
+        WdcSelect sel(mem.h, bitmap.h);
+        ::SetBkColor(mem.h, RGB(0, 0, 0));
+        ::SetTextColor(mem.h, RGB(255, 255, 255));
+        ::TextOutA(mem.h, 0, 0, text, length);
+        ::SetStretchBltMode(dc_, WHITEONBLACK);
+        const int w = scale == 1.0f ? size.cx : wdcTruncate(scale * static_cast<float>(size.cx));
+        const int h = scale == 1.0f ? size.cy : wdcTruncate(scale * static_cast<float>(size.cy));
+        ::StretchBlt(dc_, at.x, at.y, w, h, mem.h, 0, 0, size.cx, size.cy, SRCINVERT);
+    }
+
+private:
+    // A filled figure: the brush without an outline.
+    struct FillScope {
+        GdiShapeSink& s;
+        bool on;
+        FillScope(GdiShapeSink& sink, bool filled) : s(sink), on(filled)
+        {
+            if (on) {
+                ::SelectObject(s.dc_, ::GetStockObject(NULL_PEN));
+                ::SelectObject(s.dc_, s.brush_);
+            }
+        }
+        ~FillScope()
+        {
+            if (on) {
+                ::SelectObject(s.dc_, s.pen_);
+                ::SelectObject(s.dc_, ::GetStockObject(NULL_BRUSH));
+            }
+        }
+    };
+    HDC dc_;
+    HPEN pen_;
+    HBRUSH brush_;
+};
+
+Array<GStroke*> wdcStrokes(const Array<OverlayItem*>& items)
+{
+    Array<GStroke*> out;
+    for (int i = 0; i < items.count(); ++i)
+        if (auto* s = dynamic_cast<GStroke*>(items[i]))
+            out.add(s);
+    return out;
+}
+
+BITMAPINFOHEADER wdcHeader(const DibHeader& h)
+{
+    BITMAPINFOHEADER b{};
+    b.biSize = sizeof b;
+    b.biWidth = h.width;
+    b.biHeight = h.height;
+    b.biPlanes = 1;
+    b.biBitCount = h.bitCount;
+    b.biCompression = BI_RGB;
+    b.biSizeImage = h.imageSize;
+    b.biXPelsPerMeter = h.xPelsPerMeter;
+    b.biYPelsPerMeter = h.yPelsPerMeter;
+    return b;
+}
+
+class WdcStripBlitter : public ViewStripBlitter {
+public:
+    explicit WdcStripBlitter(WDC& dc) : dc_(dc) {}
+    bool blitStrip(const ViewStrip& s, const Point& origin, FBitmap::CacheViewBase* view) override
+    {
+        return dc_.blitDib(s.pixelOrigin, origin, s.width, s.height, s.width, s.height, s.header, s.rows, view);
+    }
+
+private:
+    WDC& dc_;
+};
+
+} // namespace
+
+static HDC wdcHandle(CDC* dc) { return dc ? dc->GetSafeHdc() : nullptr; }
+
+void WDC::setDrawMode(int mode) { ::SetROP2(wdcHandle(dc_), mode == DrawColour ? R2_COPYPEN : R2_NOT); }
+
+int WDC::saveDC() { return ::SaveDC(wdcHandle(dc_)); }
+
+void WDC::restoreDC(int state) { ::RestoreDC(wdcHandle(dc_), state); }
+
+void WDC::intersectClip(const Rect& r) { ::IntersectClipRect(wdcHandle(dc_), r.left, r.top, r.right, r.bottom); }
+
+void WDC::moveTo(int x, int y) { ::MoveToEx(wdcHandle(dc_), x, y, nullptr); }
+
+void WDC::lineTo(int x, int y, uint32_t colour)
+{
+    HDC dc = wdcHandle(dc_);
+    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
+    WdcSelect sel(dc, pen.h);
+    ::LineTo(dc, x, y);
+}
+
+void WDC::setPixel(int x, int y, uint32_t colour) { ::SetPixel(wdcHandle(dc_), x, y, colour); }
+
+void WDC::frameRect(int l, int t, int r, int b, uint32_t colour)
+{
+    HDC dc = wdcHandle(dc_);
+    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
+    WdcSelect p(dc, pen.h), br(dc, ::GetStockObject(NULL_BRUSH));
+    ::Rectangle(dc, l, t, r, b);
+}
+
+void WDC::fillRect(int l, int t, int r, int b, uint32_t colour)
+{
+    HDC dc = wdcHandle(dc_);
+    WdcObject brush(::CreateSolidBrush(colour));
+    WdcSelect p(dc, ::GetStockObject(NULL_PEN)), br(dc, brush.h);
+    ::Rectangle(dc, l, t, r, b);
+}
+
+void WDC::frameEllipse(int l, int t, int r, int b, uint32_t colour)
+{
+    HDC dc = wdcHandle(dc_);
+    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
+    WdcSelect p(dc, pen.h), br(dc, ::GetStockObject(NULL_BRUSH));
+    ::Ellipse(dc, l, t, r, b);
+}
+
+void WDC::fillEllipse(int l, int t, int r, int b, uint32_t colour)
+{
+    HDC dc = wdcHandle(dc_);
+    WdcObject brush(::CreateSolidBrush(colour));
+    WdcSelect p(dc, ::GetStockObject(NULL_PEN)), br(dc, brush.h);
+    ::Ellipse(dc, l, t, r, b);
+}
+
+void WDC::polyline(const TmpPolygon<float>& points, uint32_t colour)
+{
+    if (points.count() == 0)
+        return;
+    std::vector<POINT> p;
+    for (int i = 0; i < points.count(); ++i)
+        p.push_back(POINT{wdcTruncate(points[i].x), wdcTruncate(points[i].y)});
+    if (points.extra & 0xFF)
+        p.push_back(p.front());
+    HDC dc = wdcHandle(dc_);
+    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
+    WdcSelect sel(dc, pen.h);
+    ::Polyline(dc, p.data(), static_cast<int>(p.size()));
+}
+
+void WDC::polyBezier(const TmpPolygon<float>& points, uint32_t colour)
+{
+    if (points.count() == 0)
+        return;
+    std::vector<POINT> p;
+    for (int i = 0; i < points.count(); ++i)
+        p.push_back(POINT{wdcTruncate(points[i].x), wdcTruncate(points[i].y)});
+    HDC dc = wdcHandle(dc_);
+    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
+    WdcSelect sel(dc, pen.h);
+    ::PolyBezier(dc, p.data(), static_cast<DWORD>(p.size()));
+}
+
+void WDC::drawSegments(const Array<float>& s, uint32_t colour)
+{
+    HDC dc = wdcHandle(dc_);
+    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
+    WdcSelect sel(dc, pen.h);
+    for (int i = 0; i + 3 < s.count(); i += 4) {
+        ::MoveToEx(dc, wdcTruncate(s[i]), wdcTruncate(s[i + 1]), nullptr);
+        ::LineTo(dc, wdcTruncate(s[i + 2]), wdcTruncate(s[i + 3]));
+    }
+}
+
+void WDC::drawShapes(const Array<GStroke*>& shapes, const Point& origin, float zoom, uint32_t colour)
+{
+    HDC dc = wdcHandle(dc_);
+    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
+    WdcObject brush(::CreateSolidBrush(colour));
+    WdcSelect p(dc, pen.h), br(dc, ::GetStockObject(NULL_BRUSH));
+    GdiShapeSink sink(dc, static_cast<HPEN>(pen.h), static_cast<HBRUSH>(brush.h));
+    mapFeedbackShapes(shapes, origin, zoom, sink);
+}
+
+void WDC::drawBitmap(const Point& position, FBitmap* node, const PixBlkRGB& background, int width, int height,
+                     uint8_t tone, uint8_t, uint8_t fine)
+{
+    if (!node || node->width < 1 || node->height < 1)
+        return;
+    const int W = node->width, H = node->height;
+    const int C = (W + 63) / 64, R = (H + 63) / 64;
+    const ptrdiff_t stride = (static_cast<ptrdiff_t>(C) * 192 + 3) / 4 * 4;
+    struct Buffer {
+        uint8_t* p;
+        ~Buffer() { memFree(p); }
+    } buffer{static_cast<uint8_t*>(workAlloc(static_cast<size_t>(stride) * R * 64))};
+    PixBlk8 backR, backG, backB;
+    backR.fromPixBlk16(background.red);
+    backG.fromPixBlk16(background.green);
+    backB.fromPixBlk16(background.blue);
+    for (int ty = 0; ty < R; ++ty)
+        for (int tx = 0; tx < C; ++tx) {
+            PixBlkRGB colour;
+            PixBlk16 coverage;
+            node->getRGBBlocks(colour.red, colour.green, colour.blue, coverage, Point(tx * 64, ty * 64));
+            PixBlk8 mask;
+            mask.fromPixBlk16(coverage);
+            PixBlk8 r(backR), g(backG), b(backB);
+            if (!(mask.isUniform() && mask.fill == 0)) {
+                PixBlk8 cr, cg, cb;
+                if (fine)
+                    FBitmap::CacheViewBase::convertTileFine(colour, cr, cg, cb);
+                else
+                    FBitmap::CacheViewBase::convertTilePlain(colour, cr, cg, cb);
+                if (tone)
+                    FBitmap::CacheViewBase::applyDisplayTone(cr, cg, cb);
+                if (mask.isUniform() && mask.fill == 0xFFFF) {
+                    r = cr;
+                    g = cg;
+                    b = cb;
+                } else {
+                    r.blend(cr, mask);
+                    g.blend(cg, mask);
+                    b.blend(cb, mask);
+                }
+            }
+            packTileBgr(buffer.p + static_cast<ptrdiff_t>(R - 1 - ty) * 64 * stride, r, g, b, stride, 64, tx * 64, 0);
+        }
+    DibHeader h;
+    h.size = kDibHeaderBytes;
+    h.width = C * 64;
+    h.height = H;
+    h.planes = 1;
+    h.bitCount = 24;
+    h.imageSize = static_cast<uint32_t>(H * stride);
+    h.xPelsPerMeter = h.yPelsPerMeter = 1;
+    blitDib(Point(0, 0), position, W, H, width, height, h, buffer.p + static_cast<ptrdiff_t>(R * 64 - H) * stride,
+            nullptr);
+}
+
+void WDC::drawPlanes(const Point& position, const uint8_t* red, const uint8_t* green, const uint8_t* blue, int width,
+                     int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    const size_t stride = (3 * static_cast<size_t>(width) + 3) / 4 * 4;
+    std::vector<uint8_t> rows(stride * height, 0);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = rows.data() + (height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            out[3 * x] = blue[i];
+            out[3 * x + 1] = green[i];
+            out[3 * x + 2] = red[i];
+        }
+    }
+    BITMAPINFOHEADER b{};
+    b.biSize = sizeof b;
+    b.biWidth = width;
+    b.biHeight = height;
+    b.biPlanes = 1;
+    b.biBitCount = 24;
+    b.biSizeImage = static_cast<DWORD>(stride * height);
+    b.biXPelsPerMeter = b.biYPelsPerMeter = 1;
+    ::SetDIBitsToDevice(wdcHandle(dc_), position.x, position.y, width, height, 0, 0, 0, height, rows.data(),
+                        reinterpret_cast<BITMAPINFO*>(&b), DIB_RGB_COLORS);
+}
+
+void WDC::drawPlanes16(const Point& position, const uint16_t* red, const uint16_t* green, const uint16_t* blue,
+                       int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    const size_t n = static_cast<size_t>(width) * height;
+    std::vector<uint8_t> planes(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        planes[i] = static_cast<uint8_t>(red[i] >> 8);
+        planes[n + i] = static_cast<uint8_t>(green[i] >> 8);
+        planes[2 * n + i] = static_cast<uint8_t>(blue[i] >> 8);
+    }
+    drawPlanes(position, planes.data(), planes.data() + n, planes.data() + 2 * n, width, height);
+}
+
+bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth, int sourceHeight,
+                  int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
+                  FBitmap::CacheViewBase* owner)
+{
+    HDC target = wdcHandle(dc_);
+    if (!target || destinationWidth < 1 || destinationHeight < 1)
+        return false;
+    WdcObject bitmap(::CreateCompatibleBitmap(target, destinationWidth, destinationHeight));
+    WdcMemoryDc mem(target);
+    if (!bitmap.h || !mem.h)
+        return false;
+    WdcSelect sel(mem.h, bitmap.h);
+    BITMAPINFOHEADER info = wdcHeader(header);
+    const BITMAPINFO* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
+    int lines;
+    if (sourceWidth == destinationWidth && sourceHeight == destinationHeight)
+        lines = ::SetDIBitsToDevice(mem.h, 0, 0, sourceWidth, sourceHeight, 0, 0, 0, sourceHeight, rows, bmi,
+                                    DIB_RGB_COLORS);
+    else
+        lines = ::StretchDIBits(mem.h, 0, 0, destinationWidth, destinationHeight, 0, 0, sourceWidth, sourceHeight,
+                                rows, bmi, DIB_RGB_COLORS, SRCCOPY);
+    if (lines <= 0)
+        return false;
+
+    if (owner) {
+        const int groups = owner->shapeGroupCount();
+        Array<FStroke::View*>& overlays = owner->pathOverlays();
+        if (groups > 0 || overlays.count() > 0) {
+            CDC memCdc;
+            memCdc.Attach(mem.h);
+            struct Detach {
+                CDC& c;
+                ~Detach() { c.Detach(); }
+            } detach{memCdc};
+            WDC off(&memCdc);
+            if (owner->pathHighlight() && overlays.count() > 0) {
+                // Each pixel under the paths inverts once, however often
+                // lines cross there.
+                WdcObject maskBitmap(::CreateBitmap(destinationWidth, destinationHeight, 1, 1, nullptr));
+                WdcMemoryDc maskDc(target);
+                if (maskBitmap.h && maskDc.h) {
+                    WdcSelect maskSel(maskDc.h, maskBitmap.h);
+                    ::PatBlt(maskDc.h, 0, 0, destinationWidth, destinationHeight, BLACKNESS);
+                    CDC maskCdc;
+                    maskCdc.Attach(maskDc.h);
+                    struct DetachMask {
+                        CDC& c;
+                        ~DetachMask() { c.Detach(); }
+                    } detachMask{maskCdc};
+                    WDC maskWdc(&maskCdc);
+                    ::SetViewportOrgEx(maskDc.h, -source.x, -source.y, nullptr);
+                    for (int i = 0; i < overlays.count(); ++i) {
+                        overlays[i]->drawPath(maskWdc, Point(0, 0), 0xFFFFFF);
+                        overlays[i]->drawGuides(maskWdc, Point(0, 0), 0xFFFFFF);
+                    }
+                    ::SetViewportOrgEx(maskDc.h, 0, 0, nullptr);
+                    ::SetTextColor(mem.h, RGB(0, 0, 0));
+                    ::SetBkColor(mem.h, RGB(255, 255, 255));
+                    ::BitBlt(mem.h, 0, 0, destinationWidth, destinationHeight, maskDc.h, 0, 0, SRCINVERT);
+                }
+            }
+            off.setDrawMode(DrawInvertToo);
+            ::SetViewportOrgEx(mem.h, -source.x, -source.y, nullptr);
+            const float zoom = static_cast<float>(owner->zoomFactor());
+            for (int g = 0; g < groups; ++g)
+                if (Array<OverlayItem*>* group = owner->shapeGroup(g))
+                    off.drawShapes(wdcStrokes(*group), Point(0, 0), zoom, 0xFFFFFF);
+            for (int i = 0; i < overlays.count(); ++i)
+                overlays[i]->drawShapes(off, Point(0, 0), 0xFFFFFF);
+            ::SetViewportOrgEx(mem.h, 0, 0, nullptr);
+            off.setDrawMode(DrawColour);
+        }
+    }
+    return ::BitBlt(target, destination.x + source.x, destination.y + source.y, destinationWidth, destinationHeight,
+                    mem.h, 0, 0, SRCCOPY) != FALSE;
+}
+
+int WDC::drawView(const Point& origin, FBitmap::CacheView& view, int budget)
+{
+    ViewPainter painter;
+    WdcStripBlitter blitter(*this);
+    return painter.drawView(*this, origin, view, budget, blitter);
+}
+
+} // namespace QV

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/geometry/GStroke.h"
+#include "engine/geometry/tests/RecordingDC.h"
+#include "engine/host/CacheView.h"
+#include "engine/host/ViewPainter.h"
+#include "engine/tiles/Rect.h"
+
+namespace QV {
+namespace {
+
+class StateDC : public test::RecordingDC {
+public:
+    int saveDC() override { return ++depth; }
+    void restoreDC(int n) override
+    {
+        EXPECT_EQ(depth, n);
+        --depth;
+        ++restores;
+    }
+    void intersectClip(const Rect& r) override { clips.push_back(r); }
+    void setDrawMode(int mode) override { modes.push_back(mode); }
+    int depth = 0;
+    int restores = 0;
+    std::vector<Rect> clips;
+    std::vector<int> modes;
+};
+
+struct RecordingBlitter : ViewStripBlitter {
+    std::vector<ViewStrip> strips;
+    std::map<std::pair<int, int>, int> drawnTiles;
+    bool fail = false;
+    std::function<void()> during;
+    bool blitStrip(const ViewStrip& s, const Point&, FBitmap::CacheViewBase*) override
+    {
+        if (during)
+            during();
+        strips.push_back(s);
+        for (int i = 0; i < s.tiles; ++i)
+            ++drawnTiles[{s.tile.x + i, s.tile.y}];
+        return !fail;
+    }
+};
+
+struct ViewFixture {
+    std::unique_ptr<FBitmap> node;
+    std::unique_ptr<FBitmap::CacheView> view;
+    uint32_t time = 0;
+    uint32_t step = 0;   // added at every reading
+    ViewPainter painter{[this] {
+        const uint32_t t = time;
+        time += step;
+        return t;
+    }};
+    StateDC dc;
+    RecordingBlitter blitter;
+
+    ViewFixture(int w, int h, double zoom = 1.0)
+    {
+        node.reset(FBitmapRGB::create(w, h, false, false, 8));
+        view = std::make_unique<FBitmap::CacheView>(node.get());
+        if (zoom != 1.0)
+            view->setZoom(zoom);
+    }
+    int pass(int budget) { return painter.drawView(dc, Point(0, 0), *view, budget, blitter); }
+    int dirtyCount()
+    {
+        FBitmap::Cache* g = view->displayScreenGrid();
+        int n = 0;
+        for (int y = 0; y < g->rows(); ++y)
+            for (int x = 0; x < g->columns(); ++x)
+                n += g->testTile(Point(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(ViewPainter, AGenerousBudgetDrawsEveryDirtyTileOnceInCutStrips)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        double zoom;
+        std::vector<int> stripTiles;   // per strip, in order
+        std::vector<int> widths;
+        std::vector<int> heights;
+    } cases[] = {
+        {"700 wide", 700, 130, 1.0, {11, 11, 11}, {700, 700, 700}, {64, 64, 2}},
+        {"100 tiles wide", 6400, 64, 1.0, {32, 32, 32, 4}, {2048, 2048, 2048, 256}, {64, 64, 64, 64}},
+        {"one pixel", 1, 1, 1.0, {1}, {1}, {1}},
+        {"zoom 2", 100, 40, 2.0, {4, 4}, {200, 200}, {64, 16}},
+        {"zoom 1/16", 2000, 1000, 1.0 / 16, {2}, {125}, {63}},
+    };
+    for (const Case& c : cases) {
+        ViewFixture f(c.w, c.h, c.zoom);
+        const int total = f.dirtyCount();
+        EXPECT_EQ(total, f.pass(1 << 30)) << c.name;
+        ASSERT_EQ(c.stripTiles.size(), f.blitter.strips.size()) << c.name;
+        for (size_t i = 0; i < c.stripTiles.size(); ++i) {
+            const ViewStrip& s = f.blitter.strips[i];
+            EXPECT_EQ(c.stripTiles[i], s.tiles) << c.name << " " << i;
+            EXPECT_EQ(c.widths[i], s.width) << c.name << " " << i;
+            EXPECT_EQ(c.heights[i], s.height) << c.name << " " << i;
+            EXPECT_LE(s.tiles, ViewPainter::kMaxStripTiles);
+            EXPECT_EQ(s.height, s.header.height);
+            EXPECT_EQ(static_cast<uint32_t>(s.height * s.stride), s.header.imageSize);
+            EXPECT_EQ(24, s.header.bitCount);
+        }
+        for (const auto& [tile, times] : f.blitter.drawnTiles)
+            EXPECT_EQ(1, times) << c.name << " tile " << tile.first << "," << tile.second;
+        EXPECT_EQ(total, static_cast<int>(f.blitter.drawnTiles.size())) << c.name;
+        EXPECT_EQ(0, f.dirtyCount()) << c.name;
+        // Nothing left: a pass draws nothing and goes back to the top left.
+        f.view->displayScan = Point(1, 0);
+        EXPECT_EQ(0, f.pass(1 << 30));
+        EXPECT_EQ(Point(f.view->displayVisible.left, f.view->displayVisible.top), f.view->displayScan);
+    }
+}
+
+TEST(ViewPainter, CleanTilesSplitStrips)
+{
+    ViewFixture f(640, 64);
+    f.pass(1 << 30);
+    f.blitter.strips.clear();
+    FBitmap::Cache* g = f.view->displayScreenGrid();
+    for (int x : {1, 2, 4, 9})
+        g->markTile(Point(x, 0), true);
+    EXPECT_EQ(4, f.pass(1 << 30));
+    ASSERT_EQ(3u, f.blitter.strips.size());
+    EXPECT_EQ(Point(1, 0), f.blitter.strips[0].tile);
+    EXPECT_EQ(2, f.blitter.strips[0].tiles);
+    EXPECT_EQ(Point(4, 0), f.blitter.strips[1].tile);
+    EXPECT_EQ(1, f.blitter.strips[1].tiles);
+    EXPECT_EQ(Point(9, 0), f.blitter.strips[2].tile);
+}
+
+TEST(ViewPainter, BudgetZeroComposesNothingButRefreshesOverlays)
+{
+    ViewFixture f(300, 200);
+    const int dirty = f.dirtyCount();
+    GStrokeLine line(TmpPoint<float>(1, 1), TmpPoint<float>(5, 5));
+    f.view->addFeedbackShape(&line);
+    EXPECT_EQ(0, f.pass(0));
+    EXPECT_TRUE(f.blitter.strips.empty());
+    EXPECT_EQ(dirty, f.dirtyCount());
+    ASSERT_EQ(1u, f.dc.shapeCalls.size());
+    EXPECT_EQ(std::vector<int32_t>{GStroke::TypeLine}, f.dc.shapeCalls[0].types);
+    EXPECT_EQ(0, f.view->feedbackShapes()->count());
+    EXPECT_EQ(1, f.dc.restores);
+    EXPECT_EQ(0, f.dc.depth);
+    ASSERT_EQ(1u, f.dc.modes.size());
+    EXPECT_NE(DCBase::DrawColour, f.dc.modes[0]);
+    // The clip is the image at the zoom, within the widened visible range.
+    ASSERT_EQ(1u, f.dc.clips.size());
+    EXPECT_EQ(0, f.dc.clips[0].left);
+    EXPECT_EQ(300, f.dc.clips[0].right);
+    EXPECT_EQ(200, f.dc.clips[0].bottom);
+}
+
+TEST(ViewPainter, TheScanPositionCarriesAcrossPassesAndWraps)
+{
+    // Each clock reading advances 10 ms; a budget of 25 ends a pass after
+    // the tile whose reading passes it.
+    ViewFixture f(64 * 5, 64 * 3);
+    f.step = 10;
+    const int total = f.dirtyCount();
+    int drawn = 0, passes = 0;
+    while (f.dirtyCount() > 0 && passes < 100) {
+        const int n = f.pass(25);
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, 3);
+        drawn += n;
+        ++passes;
+    }
+    EXPECT_EQ(total, drawn);
+    EXPECT_GT(passes, 3);
+    for (const auto& [tile, times] : f.blitter.drawnTiles)
+        EXPECT_EQ(1, times) << tile.first << "," << tile.second;
+    // A tile behind the scan position is found after the wrap.
+    const Point scan = f.view->displayScan;
+    f.view->displayScreenGrid()->markTile(Point(0, 0), true);
+    f.view->displayScan = Point(3, 2);
+    f.step = 0;
+    EXPECT_EQ(1, f.pass(1 << 30));
+    EXPECT_EQ(Point(0, 0), f.blitter.strips.back().tile);
+    (void)scan;
+}
+
+TEST(ViewPainter, AFailedBlitLeavesItsTilesDirty)
+{
+    ViewFixture f(200, 64);
+    f.blitter.fail = true;
+    EXPECT_EQ(4, f.pass(1 << 30));
+    EXPECT_EQ(4, f.dirtyCount());
+    f.blitter.fail = false;
+    EXPECT_EQ(4, f.pass(1 << 30));
+    EXPECT_EQ(0, f.dirtyCount());
+}
+
+TEST(ViewPainter, ANestedPassIsSkipped)
+{
+    ViewFixture f(64, 64);
+    int nested = -1;
+    f.blitter.during = [&] { nested = f.pass(1 << 30); };
+    EXPECT_EQ(1, f.pass(1 << 30));
+    EXPECT_EQ(0, nested);
+}
+
+} // namespace
+} // namespace QV
