@@ -70,13 +70,32 @@ timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "-$(winpa
 rc=$?
 [ $rc -ne 124 ] || fail "the second start did not end"
 [ $(xdotool search --name '^Tarvelin$' 2>/dev/null | wc -l) -eq 1 ] || fail "the second start made a window"
-want=$'a.png\nb.png'
+# Titles carry the layer (named after the file) and the zoom.
+want=$'a.png (a,1:1)\nb.png (b,1:1)'
 for _ in $(seq 100); do
     titles=$(titles)
     [ "$titles" = "$want" ] && break
     sleep 0.1
 done
 [ "$titles" = "$want" ] || fail "open documents: \"$titles\", not both files"
+
+# Zooming in with the keys changes the active document's zoom text.
+xdotool mousemove --window "$main" 120 8 click 1
+sleep 0.3
+xdotool key ctrl+KP_Add
+for _ in $(seq 100); do
+    titles=$(titles)
+    grep -q '2:1)' <<<"$titles" && break
+    sleep 0.1
+done
+grep -q '2:1)' <<<"$titles" || fail "no zoom 2:1 after Ctrl++: \"$titles\""
+xdotool key ctrl+KP_Subtract
+for _ in $(seq 100); do
+    titles=$(titles)
+    [ "$titles" = "$want" ] && break
+    sleep 0.1
+done
+[ "$titles" = "$want" ] || fail "Ctrl+- did not go back to 1:1: \"$titles\""
 
 bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close
 for _ in $(seq 300); do
