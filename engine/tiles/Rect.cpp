@@ -58,6 +58,18 @@ bool Rect::intersect(const Rect& other)
     return false;
 }
 
+void Rect::inflate(int dx, int dy, bool normalise)
+{
+    if (!isSet())
+        return;
+    if (normalise)
+        assign(*this, true);
+    left -= dx;
+    top -= dy;
+    right += dx;
+    bottom += dy;
+}
+
 Rect& Rect::assign(const Rect& source, bool normalise)
 {
     left = source.left;

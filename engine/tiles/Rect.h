@@ -38,6 +38,9 @@ public:
             return isSet() == other.isSet();
         return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
     }
+    // Moves left and top out by dx and dy and right and bottom by the
+    // same, after ordering the corners when asked; nothing when not set.
+    void inflate(int dx, int dy, bool normalise);
 
     Rect& operator-=(const Point& p);
     Rect operator-(const Point& p) const;

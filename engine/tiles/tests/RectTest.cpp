@@ -142,3 +142,23 @@ TEST(RectTest, EqualityComparesSetRectanglesOnly)
 }
 
 } // namespace
+
+TEST(RectInflate, GrowsEverySideAfterOrdering)
+{
+    QV::Rect r;
+    r.set(10, 20, 4, 8, false);
+    r.inflate(3, 2, true);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(r.top, 6);
+    EXPECT_EQ(r.right, 13);
+    EXPECT_EQ(r.bottom, 22);
+    QV::Rect unordered;
+    unordered.set(10, 20, 4, 8, false);
+    unordered.inflate(1, 1, false);
+    EXPECT_EQ(unordered.left, 9);
+    EXPECT_EQ(unordered.right, 5);
+    QV::Rect unset;
+    unset.inflate(5, 5, true);
+    EXPECT_EQ(unset.left, 0);
+    EXPECT_FALSE(unset.isSet());
+}
