@@ -10,6 +10,7 @@
 #include "app/shell/TarvView.h"
 #include "app/model/AppGlobals.h"
 #include "engine/geometry/path/PathArchive.h"
+#include "engine/tiles/Memory.h"
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
 #include "resources/TarvResource.h"
@@ -112,11 +113,14 @@ bool CTarvApp::InitInstance()
 
     if (!VUZ32EDA::Init(VUZ32EDA::kVersion))
         return false;
+    installHostEnv();
+    // Without the engine's reserve (it ends the process itself) or the work
+    // buffers the program does not start.
+    QV::allocReserve();
     if (!takeWorkBuffers()) {
         showMemoryMessage();
         return false;
     }
-    installHostEnv();
     getDefaultPageProps(defaultPageProps, nullptr);
     appGlobals().defaultPageProps = defaultPageProps;
     std::setlocale(LC_ALL, "");
@@ -165,6 +169,7 @@ int CTarvApp::ExitInstance()
     }
     stateStore_.clear();
     freeWorkBuffers();
+    QV::freeReserve();
     VUZ32EDA::Exit();
     return CWinApp::ExitInstance();
 }
