@@ -4,7 +4,10 @@
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"
+#include "app/shell/StatusValues.h"
 #include "app/shell/TarvView.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tools/Info.h"
 #include "engine/tiles/TileGroupTable.h"
 #include "framework/Doc.h"
 #include "resources/TarvResource.h"
@@ -211,6 +214,12 @@ void CTarvMainFrame::OnTimer(UINT_PTR id)
             RepaintTick();
             return;
         case kTimerTick:
+            if (CMDIChildWnd* child = MDIGetActive())
+                if (auto* view = dynamic_cast<CTarvView*>(child->GetActiveView()))
+                    if (CTarvDoc* doc = view->GetDocument(); doc && !doc->busy && doc->image.root) {
+                        doc->image.root->tickOutline();
+                        engine.timer(&doc->image);
+                    }
             Default();
             return;
         case kTimerIdleStart:
@@ -316,4 +325,34 @@ void CTarvMainFrame::DrawStatusProgress(int total, int done)
         ::FillRect(dc, &tail, ::GetSysColorBrush(COLOR_BTNFACE));
     }
     ::ReleaseDC(statusBar.GetSafeHwnd(), dc);
+}
+
+void CTarvMainFrame::UpdateStatusValues(TvkPinsel& pinsel, DocImage* image)
+{
+    CTarvApp* app = getTarvApp();
+    int format = app ? app->settings.valueFormat : 0;
+    int depth = image ? image->depth : 1;
+    int count = std::min(pinsel.infos.count(), 4);
+    for (int i = 0; i < count; ++i) {
+        QV::PinselInfo* info = pinsel.infos[i];
+        if (!info || !info->show)
+            continue;
+        StatusText t = statusTextFor(*info, depth, format);
+        if (!t.changed)
+            continue;
+        info->show = t.keepShown ? 1 : 0;
+        SetPaneValue(i + 1, t.text.c_str());
+        if (statusBar.GetSafeHwnd())
+            statusBar.SetPaneInfo(i + 1, paneIds_[i + 1], 0, paneWidths_[t.widthPane]);
+    }
+    if (cmdPanel.inputMode == 5 && pinsel.infos.count() > 0 && pinsel.infos[0]) {
+        QV::PinselInfo* first = pinsel.infos[0];
+        if (first->kind() == QV::PinselInfo::KindRGB) {
+            auto* c = static_cast<QV::Pinsel::InfoRGB*>(first);
+            cmdPanel.SetColor({c->red, c->green, c->blue, c->alpha});
+        } else if (first->kind() == QV::PinselInfo::KindGray) {
+            uint16_t g = static_cast<QV::Pinsel::InfoGray*>(first)->value;
+            cmdPanel.SetColor({g, g, g, 0xFFFF});
+        }
+    }
 }

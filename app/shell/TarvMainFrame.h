@@ -1,5 +1,6 @@
 #pragma once
 // The main window: MDI children, status bar, timers and the DDE service.
+#include "app/model/TvkPinsel.h"
 #include "app/shell/TarvDde.h"
 #include "framework/Bars.h"
 #include "framework/Frame.h"
@@ -36,9 +37,13 @@ public:
     bool IdleTimerArmed() const { return timer3Armed_; }
     bool IdleTimerRunning() const { return timer4Running_; }
     void SetPaneValue(int pane, const char* text);
+    // Panes 1-4 from the engine's first four values; the eyedropper's pick
+    // becomes the drawing colour.
+    void UpdateStatusValues(TvkPinsel& pinsel, DocImage* image);
     const std::string& PaneText(int pane) const { return statusText_[pane - 1]; }
 
     CTarvCmdPanel cmdPanel;
+    TvkPinsel engine;
     int recordingActive = 0;
     int viewerMode = 0;
     HANDLE progressEvent = nullptr;
