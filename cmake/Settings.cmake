@@ -158,6 +158,24 @@ function(tv_test name)
     endif()
 endfunction()
 
+# tv_vector_forms(target files...) — files compiled once per vector form
+# (the ones named *Avx2.cpp switch instruction sets per function). They stay
+# out of unity batches, where a target switch or a body included twice would
+# reach other files. Windows' 64-bit stack keeps 16 bytes of alignment, less
+# than 256-bit spills expect, so there the assembler writes every vector move
+# as an unaligned one.
+function(tv_vector_forms target)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(TV_WINDOWS)
+        foreach(f ${ARGN})
+            if(f MATCHES "Avx2\\.cpp$")
+                set_source_files_properties(${f} TARGET_DIRECTORY ${target} PROPERTIES
+                    COMPILE_OPTIONS "-Wa,-muse-unaligned-vector-move")
+            endif()
+        endforeach()
+    endif()
+endfunction()
+
 # tv_benchmark(name SOURCES ... [LIBS ...]) — native, release, not part of make test.
 function(tv_benchmark name)
     if(NOT TV_BENCH)

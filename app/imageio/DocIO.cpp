@@ -252,7 +252,8 @@ QV::FBitmap* DocIO::appendLayer(const ImgInfo_t* img, PixInfo_t& own, const PixI
     }
     QV::FBitmap* data = (*(*root_))[0];
     QV::FBitmap* made = layer.get();
-    data->addChild(layer.release(), false);
+    data->addChild(layer.get(), false);
+    layer.release();
     return made;
 }
 

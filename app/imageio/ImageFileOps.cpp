@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/imageio/DocIO.h"
@@ -65,6 +66,11 @@ std::string imageFileBaseName(const char* path)
     return std::string(path + start, end > start ? end - start : 0);
 }
 
+namespace {
+bool loadImageFileInto(QV::FBitmapRoot*& root, const char* path, bool showErrors);
+bool saveImageFileFrom(QV::FBitmap* source, const char* path, bool showErrors);
+} // namespace
+
 bool isNativeFileName(const char* path)
 {
     if (!path)
@@ -80,6 +86,19 @@ bool isNativeFileName(const char* path)
 bool loadImageFile(QV::FBitmapRoot*& root, const char* path, bool showErrors)
 {
     root = nullptr;
+    try {
+        return loadImageFileInto(root, path, showErrors);
+    } catch (const std::bad_alloc&) {
+        delete root;
+        root = nullptr;
+        return false;
+    }
+}
+
+namespace {
+
+bool loadImageFileInto(QV::FBitmapRoot*& root, const char* path, bool showErrors)
+{
     NativeFormatList formats;
     FileIO sink(nullptr, &root);
     ImageLIB lib;
@@ -99,7 +118,20 @@ bool loadImageFile(QV::FBitmapRoot*& root, const char* path, bool showErrors)
     return true;
 }
 
+} // namespace
+
 bool saveImageFile(QV::FBitmap* source, const char* path, bool showErrors)
+{
+    try {
+        return saveImageFileFrom(source, path, showErrors);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+namespace {
+
+bool saveImageFileFrom(QV::FBitmap* source, const char* path, bool showErrors)
 {
     if (!source)
         return false;
@@ -113,7 +145,8 @@ bool saveImageFile(QV::FBitmap* source, const char* path, bool showErrors)
             return false;
         const QV::Array<QV::FBitmap*> noMasks;
         layer->mergeFrom(1, source, noMasks, true, false, false, nullptr);
-        temp->addChild(layer.release(), false);
+        temp->addChild(layer.get(), false);
+        layer.release();
     } catch (const QV::Err&) {
         return false;
     }
@@ -129,6 +162,8 @@ bool saveImageFile(QV::FBitmap* source, const char* path, bool showErrors)
     }
     return true;
 }
+
+} // namespace
 
 QV::FBitmap* loadImageFileAsRgb(const char* path)
 {

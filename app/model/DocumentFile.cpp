@@ -68,8 +68,11 @@ QV::FBitmapRoot* convertOtherRoot(QV::FBitmap* top)
     while (top->count() > 0) {
         QV::FBitmap* child = (*top)[0];
         top->removeChildAt(0, false);
-        if (child)
+        QV::FBitmapPtr held(child);
+        if (child) {
             data->addChild(child, false);
+            held.release();
+        }
     }
     return tree.release();
 }
@@ -105,7 +108,8 @@ QV::FBitmapRoot* convertLoneNode(QV::FBitmap* node)
     if (!layer)
         QV::throwError(QV::ErrNoMemory);
     docFileComposite(layer.get(), node);
-    (*tree)[0]->addChild(layer.release(), false);
+    (*tree)[0]->addChild(layer.get(), false);
+    layer.release();
     return tree.release();
 }
 
@@ -229,7 +233,8 @@ void writeFrameVariant(QV::ARCBase& archive, DocImage& image)
         QV::throwError(QV::ErrNoMemory);
     if (image.layerGroup())
         docFileComposite(layer.get(), image.layerGroup());
-    root->addChild(layer.release(), false);
+    root->addChild(layer.get(), false);
+    layer.release();
     root->writeDocument(archive, nullptr, nullptr, -1, DocumentRecord::kTag, 0);
 }
 
@@ -245,14 +250,16 @@ void writeDesignVariant(QV::ARCBase& archive, DocImage& image)
         if (!layer)
             QV::throwError(QV::ErrNoMemory);
         six[made++] = layer.get();
-        group->addChild(layer.release(), false);
+        group->addChild(layer.get(), false);
+        layer.release();
     };
     auto addGroup = [&](QV::FBitmap* parent) {
         std::unique_ptr<QV::FBitmap> group(QV::newFBitmapGroup(640, 480));
         if (!group)
             QV::throwError(QV::ErrNoMemory);
         QV::FBitmap* g = group.get();
-        parent->addChild(group.release(), false);
+        parent->addChild(group.get(), false);
+        group.release();
         return g;
     };
     QV::FBitmap* first = addGroup(root.get());

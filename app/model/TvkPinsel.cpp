@@ -1,6 +1,5 @@
 #include "app/model/TvkPinsel.h"
 
-#include <sys/time.h>
 #include <cmath>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/geometry/path/Basis.h"
+#include "engine/tiles/QVGlobal.h"
 #include "engine/tools/Drafter.h"
 
 namespace {
@@ -138,10 +138,8 @@ bool TvkPinsel::advanceProgress(int delta)
 
 int TvkPinsel::clock()
 {
-    // The C runtime of the Windows build has no timespec_get.
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    return static_cast<int>(static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000);
+    // The host's millisecond clock (the system's tick count under Windows).
+    return QV::QVGlobal::clock();
 }
 
 int TvkPinsel::zoomThreshold(int screenWidth) { return screenWidth <= 1000 ? 4 : screenWidth <= 1500 ? 6 : 8; }
@@ -234,7 +232,8 @@ void TvkPinsel::dropBitmap(void* context, const QV::TmpPoint<float>& at, QV::FBi
     layer->mergeFrom(1, bitmap, noMasks, true, false, false, nullptr);
     owned.reset();
     layer->setName("新規ﾚｲﾔ");
-    (*tree)[0]->addChild(layer.release(), false);
+    (*tree)[0]->addChild(layer.get(), false);
+    layer.release();
     AppGlobals& g = appGlobals();
     g.pendingBitmap = tree.get();
     g.pendingDpi = 72;

@@ -1,6 +1,7 @@
 #include "engine/bitmap/BlendKernels.h"
 
 #include "engine/bitmap/BlendFormulas.h"
+#include "engine/bitmap/kernels/BlendLoops.h"
 #include "engine/tiles/ColorSpecList.h"
 #include "engine/tiles/PixBlkList.h"
 
@@ -22,61 +23,6 @@ void blendNormalChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask)
         return;
     }
     b.interpolateMasked(l, mask);
-}
-
-using blend::channelRow;
-using blend::kRow;
-
-// out = lerp(base, f(b, l), m) for one weight, the combine of uniform
-// coverages. out may be b or base.
-template <int Mode>
-void blendUniformWeight(uint16_t* out, const uint16_t* base, const uint16_t* b, const uint16_t* l, uint16_t m)
-{
-    for (int r = 0; r < kSamples; r += kRow) {
-        if (m == 0xFFFF) {
-            channelRow<Mode>(out + r, b + r, l + r);
-            continue;
-        }
-        uint16_t x[kRow];
-        channelRow<Mode>(x, b + r, l + r);
-        for (int i = 0; i < kRow; ++i)
-            out[r + i] = lerp16Flat(base[r + i], x[i], m);
-    }
-}
-
-// out = lerp(base, f(b, l), w[i]), the combine where one coverage is full.
-template <int Mode>
-void blendWeights(uint16_t* out, const uint16_t* base, const uint16_t* b, const uint16_t* l, const uint16_t* w)
-{
-    for (int r = 0; r < kSamples; r += kRow) {
-        uint16_t x[kRow];
-        channelRow<Mode>(x, b + r, l + r);
-        for (int i = 0; i < kRow; ++i)
-            out[r + i] = lerp16Flat(base[r + i], x[i], w[r + i]);
-    }
-}
-
-template <int Mode>
-void blendSamples(uint16_t* out, const uint16_t* b, const uint16_t* l)
-{
-    for (int r = 0; r < kSamples; r += kRow)
-        channelRow<Mode>(out + r, b + r, l + r);
-}
-
-// Runs op.template operator()<Mode>() for the mode (2 to 9).
-template <class Op>
-void withMode(int mode, Op&& op)
-{
-    switch (mode) {
-    case 2: op.template operator()<2>(); break;
-    case 3: op.template operator()<3>(); break;
-    case 4: op.template operator()<4>(); break;
-    case 5: op.template operator()<5>(); break;
-    case 6: op.template operator()<6>(); break;
-    case 7: op.template operator()<7>(); break;
-    case 8: op.template operator()<8>(); break;
-    default: op.template operator()<9>(); break;
-    }
 }
 
 // Where a one-pass result over the backdrop goes: the backdrop's own block
@@ -152,13 +98,13 @@ bool blendFused(PixBlk16& b, const PixBlk16& l, int mode, const PixBlk16& cb, co
             PixBlk16 out(L.fill);
             out.allocData();
             uint16_t* po = out.data();
-            withMode(mode, [&]<int M>() { blendUniformWeight<M>(po, pl, pb, pl, m); });
+            blendLoops().uniformWeight[blendLoopIndex(mode)](po, pl, pb, pl, m);
             out.changed = 1;
             b = out;
             return true;
         }
         Result r(b, scratchB);
-        withMode(mode, [&]<int M>() { blendUniformWeight<M>(r.out(), r.source(), r.source(), pl, m); });
+        blendLoops().uniformWeight[blendLoopIndex(mode)](r.out(), r.source(), r.source(), pl, m);
         r.finish();
         b.changed = 1;
         return true;
@@ -171,14 +117,82 @@ bool blendFused(PixBlk16& b, const PixBlk16& l, int mode, const PixBlk16& cb, co
     const uint16_t* pw = W.data();
     const uint16_t* pl = L.samples(scratchL);
     Result r(b, scratchB);
+    const auto loop = blendLoops().weights[blendLoopIndex(mode)];
     if (backdropFull)
-        withMode(mode, [&]<int M>() { blendWeights<M>(r.out(), r.source(), r.source(), pl, pw); });
+        loop(r.out(), r.source(), r.source(), pl, pw);
     else
-        withMode(mode, [&]<int M>() { blendWeights<M>(r.out(), pl, r.source(), pl, pw); });
+        loop(r.out(), pl, r.source(), pl, pw);
     r.finish();
     b.compact();
     return true;
 }
+
+// The general coverage combine (partial coverage on both sides) planned
+// once per tile for all its channels: which side each sample moves from and
+// by how much, the pair rules included. Filled on first use.
+class CombinePlan {
+public:
+    // Whether the plan gives the combine: neither coverage 0 or full, and
+    // not both uniform (those have their own fused paths).
+    static bool applies(const PixBlk16& cb, const PixBlk16& cl)
+    {
+        if (isUniformValue(cb, 0) || isUniformValue(cl, 0) || isUniformValue(cb, 0xFFFF) ||
+            isUniformValue(cl, 0xFFFF))
+            return false;
+        return !(cb.isUniform() && cl.isUniform());
+    }
+
+    CombinePlan(const PixBlk16& cb, const PixBlk16& cl) : cb_(cb), cl_(cl) {}
+
+    const uint16_t* side() { return ensure(), side_; }
+    const uint16_t* weight() { return ensure(), weight_; }
+
+    // The blend of mode 2 to 9 and the combine in one pass; the same
+    // samples and flags as the blend followed by the block combine.
+    void blend(PixBlk16& b, const PixBlk16& l, int mode)
+    {
+        const PixBlk16 L(l);
+        uint16_t scratchB[kSamples];
+        uint16_t scratchL[kSamples];
+        const uint16_t* pl = L.samples(scratchL);
+        Result r(b, scratchB);
+        blendLoops().plannedBlend[blendLoopIndex(mode)](r.out(), r.source(), pl, side(), weight());
+        r.finish();
+        b.compact();
+    }
+
+    // The combine of a blended value x computed apart.
+    void combine(PixBlk16& b, const PixBlk16& l, const PixBlk16& x)
+    {
+        const PixBlk16 L(l), X(x);
+        uint16_t scratchB[kSamples];
+        uint16_t scratchL[kSamples];
+        uint16_t scratchX[kSamples];
+        const uint16_t* pl = L.samples(scratchL);
+        const uint16_t* px = X.samples(scratchX);
+        Result r(b, scratchB);
+        blendLoops().plannedCombine(r.out(), r.source(), pl, px, side(), weight());
+        r.finish();
+        b.compact();
+    }
+
+private:
+    void ensure()
+    {
+        if (ready_)
+            return;
+        uint16_t scratchC[kSamples];
+        uint16_t scratchD[kSamples];
+        blendLoops().combinePlan(cb_.samples(scratchC), cl_.samples(scratchD), side_, weight_);
+        ready_ = true;
+    }
+
+    const PixBlk16& cb_;
+    const PixBlk16& cl_;
+    bool ready_ = false;
+    uint16_t side_[kSamples];
+    uint16_t weight_[kSamples];
+};
 
 } // namespace
 
@@ -212,7 +226,7 @@ int blendChannel(PixBlk16& b, const PixBlk16& l, const PixBlk16& mask, int mode,
         const uint16_t* pb = b.samples(scratchB);
         const uint16_t* pl = l.samples(scratchL);
         uint16_t* px = x.writableDataExpanded();
-        withMode(mode, [&]<int M>() { blendSamples<M>(px, pb, pl); });
+        blendLoops().samples[blendLoopIndex(mode)](px, pb, pl);
     }
     b.combineCoverage(b, l, x, cb, cl);
     return 0;
@@ -266,12 +280,7 @@ int blendRGB(PixBlk16& br, PixBlk16& bg, PixBlk16& bb, const PixBlk16& lr, const
         // per-pixel formula with the mode fixed.
         const auto loop = [&]<int M>() {
             if constexpr (M >= 1029 && M <= 1032) {
-                for (int r = 0; r < kSamples; r += kRow) {
-                    const uint16_t* const bk[3] = {pb[0] + r, pb[1] + r, pb[2] + r};
-                    const uint16_t* const ly[3] = {pl[0] + r, pl[1] + r, pl[2] + r};
-                    uint16_t* const out[3] = {px[0] + r, px[1] + r, px[2] + r};
-                    blend::dodgeBurnRow<M>(bk, ly, out);
-                }
+                blendLoops().dodgeBurn[M - 1029](pb, pl, px);
                 return;
             }
             for (int i = 0; i < kSamples; ++i) {
@@ -299,6 +308,12 @@ int blendRGB(PixBlk16& br, PixBlk16& bg, PixBlk16& bb, const PixBlk16& lr, const
         for (int c = 0; c < 3; ++c)
             x[c].compact();
     }
+    if (CombinePlan::applies(cb, cl)) {
+        CombinePlan plan(cb, cl);
+        for (int c = 0; c < 3; ++c)
+            plan.combine(*back[c], *layer[c], x[c]);
+        return 0;
+    }
     for (int c = 0; c < 3; ++c)
         back[c]->combineCoverage(*back[c], *layer[c], x[c], cb, cl);
     return 0;
@@ -311,10 +326,19 @@ int blendList(PixBlkList& d, const ColorSpecList& dd, const PixBlkList& l, const
         return 0;
     if (l.length() == 0)
         return 0;
-    if (mode >= 1024)
+    if (mode >= 1024) {
         d.applyRGB(dd, l, ld, mask, blendRGB, mode, cb, cl);
-    else
+    } else if (blend::isChannelFormula(mode) && CombinePlan::applies(cb, cl)) {
+        CombinePlan plan(cb, cl);
+        const auto planned = [&plan](PixBlk16& b, const PixBlk16& lt, const PixBlk16&, int md, const PixBlk16&,
+                                     const PixBlk16&) {
+            plan.blend(b, lt, md);
+            return 0;
+        };
+        d.applyChannels(dd, l, ld, mask, planned, mode, cb, cl);
+    } else {
         d.applyChannels(dd, l, ld, mask, blendChannel, mode, cb, cl);
+    }
     return 0;
 }
 

@@ -42,9 +42,9 @@ const char* const kLayerNames[6] = {
 
 FBitmapGroup* namedGroup(int w, int h, const char* name)
 {
-    FBitmapGroup* g = new FBitmapGroup(w, h, 1);
-    g->setName(name);
-    return g;
+    FBitmapPtr g(new FBitmapGroup(w, h, 1));
+    g.get()->setName(name);
+    return static_cast<FBitmapGroup*>(g.release());
 }
 
 // Builds into a root that is deleted when anything fails.
@@ -55,12 +55,19 @@ FBitmapRoot* buildTree(int width, int height, Fill fill)
     try {
         root = new FBitmapRoot(width, height, 1);
         root->initRoot();
-        FBitmapGroup* data = namedGroup(width, height, "Data");
+        // A child is the root's once added; until then it is held here.
+        FBitmapPtr dataHolder(namedGroup(width, height, "Data"));
+        auto* data = static_cast<FBitmapGroup*>(dataHolder.get());
         root->addChild(data, true);
-        FBitmapGroup* system = namedGroup(width, height, "System");
+        dataHolder.release();
+        FBitmapPtr systemHolder(namedGroup(width, height, "System"));
+        FBitmap* system = systemHolder.get();
         system->setVisibleAll(false);
         root->addChild(system, true);
-        system->addChild(namedGroup(width, height, "Select"), true);
+        systemHolder.release();
+        FBitmapPtr select(namedGroup(width, height, "Select"));
+        system->addChild(select.get(), true);
+        select.release();
         fill(*data);
     } catch (...) {
         delete root;
@@ -88,11 +95,12 @@ FBitmapRoot* newDocumentRootTree(int width, int height)
 FBitmapRoot* newDocumentTree(int width, int height, bool withMask, int depth)
 {
     return buildTree(width, height, [&](FBitmapGroup& data) {
-        FBitmapRGB* layer = FBitmapRGB::create(width, height, withMask, false, depth);
-        if (!layer)
+        FBitmapPtr layer(FBitmapRGB::create(width, height, withMask, false, depth));
+        if (!layer.get())
             throw Err(ErrNoMemory);
-        layer->setName("");
-        data.addChild(layer, true);
+        layer.get()->setName("");
+        data.addChild(layer.get(), true);
+        layer.release();
     });
 }
 
@@ -100,11 +108,12 @@ FBitmapRoot* newLayeredDocumentTree(int width, int height)
 {
     return buildTree(width, height, [&](FBitmapGroup& data) {
         for (int i = 0; i < 6; ++i) {
-            FBitmapRGB* layer = FBitmapRGB::create(width, height, true, i < 2, 8);
-            if (!layer)
+            FBitmapPtr layer(FBitmapRGB::create(width, height, true, i < 2, 8));
+            if (!layer.get())
                 throw Err(ErrNoMemory);
-            layer->setName(kLayerNames[i]);
-            data.addChild(layer, true);
+            layer.get()->setName(kLayerNames[i]);
+            data.addChild(layer.get(), true);
+            layer.release();
         }
     });
 }

@@ -56,6 +56,9 @@ public:
     class UndoOffset;
     class UndoOffsetSelection;
     class UndoPath;
+    class UndoRev;
+    class UndoRot90;
+    class UndoWidthHeight;
 
     // The engine's progress receiver; the base does nothing.
     class Progress {
@@ -148,6 +151,8 @@ public:
     virtual void setChannelSlot(int, FBitmap*) {}
     virtual void compact() {}
     virtual void pack() {}
+    // Unpacks every packed tile in place (before several threads read the node).
+    virtual void unpack() {}
     virtual void writeData(ARCBase& archive, Progress* options);
     virtual uint16_t defaultValue() const { return 0xFFFF; }
     virtual void prepareCompose() {}
@@ -270,6 +275,19 @@ public:
     // The node's block at origin when the window overlaps it; else false
     // and the block as it was.
     bool getBlockInBounds(PixBlk16& out, const Point& origin);
+
+    // --- runs clipped to the node (rows: one pointer per channel, or the
+    // plane's own row) ---
+    // Whether a horizontal run touches the node (always when boundless).
+    bool runIntersects(const Point& p, int length) const;
+    void getRunClipped(const Point& p, int length, uint16_t* const* rows);
+    void putRunClipped(const Point& p, int length, const uint16_t* const* rows, bool notify);
+    // The default value, with the mask's samples over it where the run
+    // touches the mask, shown or not: writing the run back keeps a hidden
+    // mask's content.
+    void readMaskRun(const Point& p, int length, uint16_t* out);
+    void writeMaskRun(const Point& p, int length, const uint16_t* values, bool notify);
+    void putPixel(const Point& p, uint16_t value, bool notify);
     void ensureOutline(bool fromMask, int threshold);
     void dropOutline();
     void removeDependent(FBitmap* node);

@@ -47,6 +47,7 @@ public:
     void getPixel(const Point& p, uint16_t* out) override;
     void compact() override;
     void pack() override;
+    void unpack() override;
     void writeData(ARCBase& archive, Progress* progress) override;
     void prepareCompose() override;
     FBitmap* createEmpty(int width, int height, uint8_t creationFlag) override;

@@ -4,6 +4,7 @@
 // depth defines TileDepth for its tile and then instantiates the class.
 #include <algorithm>
 #include <cassert>
+#include <mutex>
 
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/MaskBuffer.h"
@@ -12,6 +13,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
+#include "engine/tiles/TileGroup.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlkList.h"
 
@@ -418,6 +420,18 @@ void FBitmapNBit<Tile, Bits>::pack()
 }
 
 template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::unpack()
+{
+    for (int k = 0; k < groupCount(); ++k) {
+        Group& g = groups[k];
+        if (g.isUniform() || !g.packed)
+            continue;
+        for (int i = 0; i < nbit::kTiles; ++i)
+            g.decompressTile(i);
+    }
+}
+
+template <class Tile, int Bits>
 int FBitmapNBit<Tile, Bits>::memorySize()
 {
     using D = TileDepth<Tile>;
@@ -553,15 +567,19 @@ void FBitmapNBit<Tile, Bits>::getBlock(PixBlk16& out, const Point& o)
         g.touch();
         if (gx % 64 == 0 && gy % 64 == 0 && gx >= 0 && gy >= 0) {
             const int i = gx / 64 + 4 * (gy / 64);
-            if (g.isPacked(i)) {
-                // Decoded aside: the group keeps the tile packed.
-                Tile scratch;
-                MemArc in(g.packed[i].bytes, g.packed[i].size);
-                D::readRecord(in, scratch);
-                D::toBlock(scratch, out);
-            } else {
-                D::toBlock(g.tiles[i], out);
+            if (g.packed) {
+                // Decoded aside: the group keeps the tile packed. Under the
+                // unpacking lock, as another reader may unpack it meanwhile.
+                std::lock_guard<std::mutex> lock(tileGroupUnpackLock(&g));
+                if (g.isPacked(i)) {
+                    Tile scratch;
+                    MemArc in(g.packed[i].bytes, g.packed[i].size);
+                    D::readRecord(in, scratch);
+                    D::toBlock(scratch, out);
+                    return;
+                }
             }
+            D::toBlock(g.tiles[i], out);
             return;
         }
         forTiles(g, x0, x1, y0, y1, [&](const Tile& t, int ax, int bx, int ay, int by) {

@@ -6,6 +6,7 @@
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkRGB.h"
+#include "engine/tiles/TmpPoint.h"
 
 namespace QV {
 
@@ -20,6 +21,14 @@ public:
     virtual ~RootPath() = default;
     // The path's record (its header and its own data).
     virtual void write(ARCBase& archive) = 0;
+    // Maps every point of the path (document geometry): the path's undo
+    // list, or null when nothing was recorded.
+    virtual FBitmap::UndoBase* transform(bool flipX, bool flipY, float scaleX, float scaleY, float angle,
+                                         const TmpPoint<float>& offset, const TmpPoint<float>& centre)
+    {
+        (void)flipX, (void)flipY, (void)scaleX, (void)scaleY, (void)angle, (void)offset, (void)centre;
+        return nullptr;
+    }
 
     void retain() { ++references_; }
     // The last release deletes the path.

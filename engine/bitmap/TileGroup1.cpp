@@ -1,12 +1,14 @@
 #include "engine/bitmap/TileGroup1.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/Memory.h"
+#include "engine/tiles/TileGroup.h"
 #include "engine/tiles/TileGroupTable.h"
 
 namespace QV {
@@ -71,6 +73,10 @@ void TileGroup1::getTile(int column, int row, PixBlk1& out)
 
 bool TileGroup1::decompressTile(int i)
 {
+    // Readers on several threads may meet at one packed tile.
+    if (!packed)
+        return false;
+    std::lock_guard<std::mutex> lock(tileGroupUnpackLock(this));
     if (!isPacked(i) || !tiles)
         return false;
     MemArc ar(packed[i].bytes, packed[i].size);

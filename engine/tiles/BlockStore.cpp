@@ -6,8 +6,87 @@
 
 namespace QV {
 
+namespace {
+
+// Free blocks kept by one thread, per store.
+class ThreadBlockCache {
+public:
+    static constexpr int kKeep = 24;
+
+    ThreadBlockCache() = default;
+    ThreadBlockCache(const ThreadBlockCache&) = delete;
+    ThreadBlockCache& operator=(const ThreadBlockCache&) = delete;
+    ~ThreadBlockCache() { giveAllBack(); }
+
+    bool on = false;
+
+    struct Slot {
+        BlockStore* store = nullptr;
+        int count = 0;
+        BlockRef refs[kKeep];
+    };
+
+    // The slot of a store, claimed on first use; null when both are taken.
+    Slot* slotFor(BlockStore* store)
+    {
+        for (Slot& s : slots_) {
+            if (s.store == store)
+                return &s;
+            if (!s.store) {
+                s.store = store;
+                return &s;
+            }
+        }
+        return nullptr;
+    }
+
+    void giveAllBack() noexcept
+    {
+        for (Slot& s : slots_) {
+            if (!s.store || s.count == 0)
+                continue;
+            std::lock_guard<std::mutex> lock(s.store->mutex());
+            while (s.count > 0) {
+                BlockRef& r = s.refs[--s.count];
+                BlockRing& ring = s.store->ring();
+                ring.pushNoGrow(r);
+                r.forget();
+                if (ring.count() > BlockRing::kKeep) {
+                    BlockRef oldest;
+                    ring.popOldest(oldest);
+                    oldest.release();
+                }
+            }
+        }
+    }
+
+private:
+    Slot slots_[2];
+};
+
+thread_local ThreadBlockCache tvThreadBlocks;
+
+} // namespace
+
+void setThreadBlockCache(bool on) noexcept
+{
+    if (!on)
+        tvThreadBlocks.giveAllBack();
+    tvThreadBlocks.on = on;
+}
+
 void BlockStore::take(BlockRef& ref)
 {
+    if (tvThreadBlocks.on) {
+        ThreadBlockCache::Slot* slot = tvThreadBlocks.slotFor(this);
+        if (slot && slot->count > 0) {
+            BlockRef& kept = slot->refs[--slot->count];
+            kept.refCount->store(1, std::memory_order_relaxed);
+            ref = kept;
+            kept.forget();
+            return;
+        }
+    }
     BlockRef got;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -29,6 +108,14 @@ void BlockStore::giveBack(BlockRef& ref) noexcept
     if (left > 0) {
         ref.forget();
         return;
+    }
+    if (tvThreadBlocks.on) {
+        ThreadBlockCache::Slot* slot = tvThreadBlocks.slotFor(this);
+        if (slot && slot->count < ThreadBlockCache::kKeep) {
+            slot->refs[slot->count++] = ref;
+            ref.forget();
+            return;
+        }
     }
     std::lock_guard<std::mutex> lock(mutex_);
     ring_.pushNoGrow(ref);

@@ -32,6 +32,12 @@ private:
     std::mutex& mutex_;
 };
 
+// A thread that composes many blocks in a row (the compose workers) keeps
+// a few free blocks of each store to itself, so that taking and releasing
+// them passes the shared lock only now and then. Off by default; turning
+// it off (or the thread ending) gives the kept blocks back to the rings.
+void setThreadBlockCache(bool on) noexcept;
+
 BlockStore& store16();
 BlockStore& store8();
 

@@ -10,6 +10,7 @@
 #include "engine/tiles/PixBlk1.h"
 #include "engine/tiles/PixBlk8.h"
 #include "engine/tiles/Primitives.h"
+#include "engine/tiles/simd/BlockLoops.h"
 
 #include <algorithm>
 #include <cassert>
@@ -69,46 +70,6 @@ inline uint16_t combineSample(uint32_t b, uint32_t l, uint32_t x, uint32_t cb, u
     return lerp16(b, x, ratio16(cl, cb));
 }
 
-// The combine of whole blocks, by rows: per sample, the interpolation from
-// the side of the smaller coverage toward x by the ratio of the two (x
-// where they are equal); then the pair rules that differ from it, on both
-// samples of a pair as one word: equal pairs take x, a zero backdrop pair
-// takes l, a zero layer pair takes b. A full pair needs no rule: the ratio
-// to 0xFFFF is the other coverage itself. out aliases no input.
-void combineBlock(uint16_t* out, const uint16_t* b, const uint16_t* l, const uint16_t* x, const uint16_t* c,
-                  const uint16_t* d)
-{
-    constexpr int kRow = kRatioRow;
-    constexpr size_t kRowBytes = kRow * sizeof(uint16_t);
-    for (int r = 0; r < kBlockSamples; r += kRow) {
-        uint16_t lo[kRow], hi[kRow], m[kRow];
-        for (int i = 0; i < kRow; ++i) {
-            const uint16_t cv = c[r + i], dv = d[r + i];
-            lo[i] = cv < dv ? cv : dv;
-            hi[i] = cv < dv ? dv : cv;
-        }
-        ratio16Row(lo, hi, m);
-        for (int i = 0; i < kRow; ++i) {
-            const uint16_t cv = c[r + i], dv = d[r + i], lv = l[r + i], bv = b[r + i];
-            out[r + i] = lerp16Flat(cv < dv ? lv : bv, x[r + i], m[i]);
-        }
-        uint32_t cw[kRow / 2], dw[kRow / 2], bw[kRow / 2], lw[kRow / 2], xw[kRow / 2], ow[kRow / 2];
-        std::memcpy(cw, c + r, kRowBytes);
-        std::memcpy(dw, d + r, kRowBytes);
-        std::memcpy(bw, b + r, kRowBytes);
-        std::memcpy(lw, l + r, kRowBytes);
-        std::memcpy(xw, x + r, kRowBytes);
-        std::memcpy(ow, out + r, kRowBytes);
-        for (int k = 0; k < kRow / 2; ++k) {
-            const uint32_t cv = cw[k], dv = dw[k], bv = bw[k], lv = lw[k], xv = xw[k], ov = ow[k];
-            const uint32_t v = dv == 0 ? bv : ov;
-            const uint32_t w = cv == 0 ? lv : v;
-            ow[k] = cv == dv ? xv : w;
-        }
-        std::memcpy(out + r, ow, kRowBytes);
-    }
-}
-
 inline uint16_t unionCoverage(uint32_t cb, uint32_t cl)
 {
     return inv16((sc(inv16(cl)) * inv16(cb)) >> 16);
@@ -142,85 +103,6 @@ inline void accumulatePair(uint16_t* cb, uint16_t* f, const uint16_t* cl)
         uint16_t u = unionCoverage(cb[k], cl[k]);
         cb[k] = u;
         f[k] = ratio16(cl[k], u);
-    }
-}
-
-// accumulatePair over whole blocks, by rows: per sample the union and the
-// layer's ratio of it; then, on both samples of a pair as one word, the
-// rules that differ from it: a zero layer pair keeps the backdrop with
-// factor 0, a zero backdrop pair takes the layer with factor 0xFFFF where
-// it is not 0. (A full layer pair gives the union 0xFFFF and factor 0xFFFF,
-// a full backdrop pair the union 0xFFFF and factor cl: the per-sample
-// rule.) f aliases neither input.
-void accumulateBlock(uint16_t* cb, uint16_t* f, const uint16_t* cl)
-{
-    constexpr int kRow = kRatioRow;
-    constexpr size_t kRowBytes = kRow * sizeof(uint16_t);
-    for (int r = 0; r < kBlockSamples; r += kRow) {
-        uint16_t u[kRow], q[kRow], g[kRow];
-        for (int i = 0; i < kRow; ++i) {
-            const uint16_t b = cb[r + i], l = cl[r + i];
-            u[i] = inv16(mul16Flat(inv16(b), inv16(l)));
-            g[i] = l != 0 ? 0xFFFF : 0;
-        }
-        ratio16Row(cl + r, u, q);
-        uint32_t bw[kRow / 2], lw[kRow / 2], uw[kRow / 2], qw[kRow / 2], gw[kRow / 2];
-        std::memcpy(bw, cb + r, kRowBytes);
-        std::memcpy(lw, cl + r, kRowBytes);
-        std::memcpy(uw, u, kRowBytes);
-        std::memcpy(qw, q, kRowBytes);
-        std::memcpy(gw, g, kRowBytes);
-        for (int k = 0; k < kRow / 2; ++k) {
-            const uint32_t bv = bw[k], lv = lw[k], uv = uw[k], qv = qw[k], gv = gw[k];
-            const uint32_t layerZero = 0u - static_cast<uint32_t>(lv == 0);
-            const uint32_t backZero = 0u - static_cast<uint32_t>(bv == 0);
-            uw[k] = (bv & layerZero) | (~layerZero & ((lv & backZero) | (uv & ~backZero)));
-            qw[k] = ~layerZero & ((gv & backZero) | (qv & ~backZero));
-        }
-        std::memcpy(cb + r, uw, kRowBytes);
-        std::memcpy(f + r, qw, kRowBytes);
-    }
-}
-
-// Whole-block loops written without branches, so that the compiler can
-// vectorise them. The pair rules that the plain formula already satisfies
-// (a zero pair under scale, a zero or full other pair under multiply and
-// unite) need no test; the remaining rule selects per pair.
-void scaleBlock(uint16_t* s, uint16_t v)
-{
-    // v < 0xFFFF here, so sc(v) fits 16 bits.
-    const uint32_t m = sc(v);
-    const uint32_t vv = static_cast<uint32_t>(v) * 0x10001u;
-    uint32_t words[kBlockSamples / 2];
-    std::memcpy(words, s, sizeof words);
-    for (int i = 0; i < kBlockSamples / 2; ++i) {
-        uint32_t w = words[i];
-        uint32_t lo = ((w & 0xFFFF) * m) >> 16, hi = ((w >> 16) * m) >> 16;
-        words[i] = w == 0xFFFFFFFFu ? vv : (lo | (hi << 16));
-    }
-    std::memcpy(s, words, sizeof words);
-}
-
-void multiplyBlock(uint16_t* s, const uint16_t* o)
-{
-    for (int i = 0; i < kBlockSamples; i += 2) {
-        uint32_t a = s[i], b = s[i + 1], oa = o[i], ob = o[i + 1];
-        uint32_t full = (a & b) == 0xFFFF;
-        uint32_t ra = (sc(oa) * a) >> 16, rb = (sc(ob) * b) >> 16;
-        s[i] = static_cast<uint16_t>(full ? oa : ra);
-        s[i + 1] = static_cast<uint16_t>(full ? ob : rb);
-    }
-}
-
-void uniteBlock(uint16_t* s, const uint16_t* o)
-{
-    for (int i = 0; i < kBlockSamples; i += 2) {
-        uint32_t a = s[i], b = s[i + 1], oa = o[i], ob = o[i + 1];
-        uint32_t zero = (a | b) == 0;
-        uint32_t ra = 0xFFFFu - ((sc(0xFFFFu - oa) * (0xFFFFu - a)) >> 16);
-        uint32_t rb = 0xFFFFu - ((sc(0xFFFFu - ob) * (0xFFFFu - b)) >> 16);
-        s[i] = static_cast<uint16_t>(zero ? oa : ra);
-        s[i + 1] = static_cast<uint16_t>(zero ? ob : rb);
     }
 }
 
@@ -367,7 +249,7 @@ void PixBlk16::scale(uint16_t v)
         return;
     }
     uint16_t* s = writableData();
-    scaleBlock(s, v);
+    blockLoops().scale(s, v);
     changed = 1;
 }
 
@@ -389,7 +271,7 @@ void PixBlk16::uniteCoverageValue(uint16_t v)
     uint16_t* s = writableData();
     uint16_t ov[kBlockSamples];
     fillBlock16(ov, v);
-    uniteBlock(s, ov);
+    blockLoops().unite(s, ov);
     changed = 1;
 }
 
@@ -448,7 +330,7 @@ void PixBlk16::multiply(const PixBlk16& other)
     }
     uint16_t* s = writableDataExpanded();
     const uint16_t* p = o.data();
-    multiplyBlock(s, p);
+    blockLoops().multiply(s, p);
     changed = 1;
 }
 
@@ -472,7 +354,7 @@ void PixBlk16::uniteCoverage(const PixBlk16& other)
     }
     uint16_t* s = writableDataExpanded();
     const uint16_t* p = o.data();
-    uniteBlock(s, p);
+    blockLoops().unite(s, p);
     changed = 1;
 }
 
@@ -530,11 +412,9 @@ void PixBlk16::interpolateMasked(const uint16_t* target, uint16_t targetValue, c
         uint16_t* b = rewrite(&src, scratch);
         const uint16_t w = m.fill;
         if (target)
-            for (int i = 0; i < kBlockSamples; ++i)
-                b[i] = lerp16Flat(src[i], target[i], w);
+            blockLoops().lerpWeight(b, src, target, w);
         else
-            for (int i = 0; i < kBlockSamples; ++i)
-                b[i] = lerp16Flat(src[i], targetValue, w);
+            blockLoops().lerpValueWeight(b, src, targetValue, w);
         changed = 1;
         return;
     }
@@ -546,11 +426,9 @@ void PixBlk16::interpolateMasked(const uint16_t* target, uint16_t targetValue, c
     uint16_t* b = rewrite(&src, scratch);
     const uint16_t* mp = m.data();
     if (target)
-        for (int i = 0; i < kBlockSamples; ++i)
-            b[i] = lerp16Flat(src[i], target[i], mp[i]);
+        blockLoops().lerpWeights(b, src, target, mp);
     else
-        for (int i = 0; i < kBlockSamples; ++i)
-            b[i] = lerp16Flat(src[i], targetValue, mp[i]);
+        blockLoops().lerpValueWeights(b, src, targetValue, mp);
     changed = 1;
 }
 
@@ -611,8 +489,7 @@ void PixBlk16::combineCoverage(const PixBlk16& b, const PixBlk16& l, const PixBl
         const uint16_t* px = X.samples(bx);
         const uint16_t* pw = backdropFull ? CL.data() : CB.data();
         uint16_t* out = rewrite(nullptr, nullptr);
-        for (int i = 0; i < kBlockSamples; ++i)
-            out[i] = lerp16Flat(pf[i], px[i], pw[i]);
+        blockLoops().lerpWeights(out, pf, px, pw);
         compact();
         return;
     }
@@ -622,7 +499,7 @@ void PixBlk16::combineCoverage(const PixBlk16& b, const PixBlk16& l, const PixBl
     const uint16_t* pc = CB.samples(bc);
     const uint16_t* pd = CL.samples(bd);
     uint16_t* out = rewrite(nullptr, nullptr);
-    combineBlock(out, pb, pl, px, pc, pd);
+    blockLoops().combine(out, pb, pl, px, pc, pd);
     compact();
 }
 
@@ -659,7 +536,7 @@ void PixBlk16::accumulateCoverage(const PixBlk16& coverage, PixBlk16& f)
     const uint16_t* pc = cl.samples(bufCL);
     uint16_t* cb = writableDataExpanded();
     uint16_t* out = f.writableDataExpanded();
-    accumulateBlock(cb, out, pc);
+    blockLoops().accumulate(cb, out, pc);
     changed = 1;
     f.changed = 1;
 }

@@ -73,11 +73,12 @@ inline uint16_t ratio16(uint16_t a, uint16_t d)
 // ratio16 over a row of kRatioRow samples, without the table and without
 // branches, for whole-tile loops; out may be a or d. The table entry for d
 // from 0x8000 up is the low half of floor(0xFFFF0000 / d), and below it the
-// quotient is floor(a * 65535 / d): both are 65535 * n / d with n = 65536
-// or a, below 2^32, so one double division gives them exactly (a quotient
-// below 2^17 that is not whole lies at least 1 / d >= 2^-16 from the next
-// whole number, far beyond the rounding error of 2^-36). Each stage is its
-// own loop so that the compiler vectorises the division.
+// quotient is floor(a * 65535 / d): both are q = floor(N / d) with
+// N = 65535 * n, n = 65536 or a, so N < 2^32 and q < 2^17. One division in
+// single precision comes within q * 2^-23 < 1/64 of N / d, so its whole
+// part is q or one off; the remainder N - q0 * d (exact in 32 bits: it lies
+// between -d and 2d) says which way. Each stage is its own loop so that the
+// compiler vectorises it.
 constexpr int kRatioRow = 64;
 
 inline void ratio16Row(const uint16_t* a, const uint16_t* d, uint16_t* out)
@@ -90,7 +91,12 @@ inline void ratio16Row(const uint16_t* a, const uint16_t* d, uint16_t* out)
         dv[i] = dd | (dd == 0);
     }
     for (int i = 0; i < kRatioRow; ++i)
-        q[i] = static_cast<int32_t>(65535.0 * static_cast<double>(n[i]) / static_cast<double>(dv[i]));
+        q[i] = static_cast<int32_t>(65535.0f * static_cast<float>(n[i]) / static_cast<float>(dv[i]));
+    for (int i = 0; i < kRatioRow; ++i) {
+        const uint32_t whole = static_cast<uint32_t>(n[i]) * 65535u;
+        const int32_t r = static_cast<int32_t>(whole - static_cast<uint32_t>(q[i]) * static_cast<uint32_t>(dv[i]));
+        q[i] += (r >= dv[i] ? 1 : 0) - (r < 0 ? 1 : 0);
+    }
     for (int i = 0; i < kRatioRow; ++i) {
         const uint16_t av = a[i], dd = d[i];
         const uint16_t r = static_cast<uint16_t>(q[i] - 65536);

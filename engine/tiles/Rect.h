@@ -28,6 +28,9 @@ public:
     bool intersect(const Rect& other);
     // Copies the corners and the set bit; normalise orders the corners.
     Rect& assign(const Rect& source, bool normalise);
+    // Moves left and top out by dx and dy and right and bottom by the
+    // same, after ordering the corners when asked; nothing when not set.
+    void inflate(int dx, int dy, bool normalise);
     // Grows to include other (taken ordered); an unset target becomes a copy,
     // an unset argument changes nothing.
     void unite(const Rect& other);
@@ -38,9 +41,6 @@ public:
             return isSet() == other.isSet();
         return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
     }
-    // Moves left and top out by dx and dy and right and bottom by the
-    // same, after ordering the corners when asked; nothing when not set.
-    void inflate(int dx, int dy, bool normalise);
 
     Rect& operator-=(const Point& p);
     Rect operator-(const Point& p) const;

@@ -1,6 +1,8 @@
 #include "engine/tiles/TileGroup.h"
 
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "engine/tiles/ARCBase.h"
@@ -13,6 +15,13 @@
 #include "engine/tiles/TileRecord.h"
 
 namespace QV {
+
+std::mutex& tileGroupUnpackLock(const void* group)
+{
+    static std::mutex locks[64];
+    const uintptr_t a = reinterpret_cast<uintptr_t>(group);
+    return locks[(a >> 6) % 64];
+}
 
 namespace {
 
@@ -161,6 +170,12 @@ void TileGroupOf<Tile>::getTile(int column, int row, Tile& out)
 template <class Tile>
 bool TileGroupOf<Tile>::decompressTile(int i)
 {
+    // Readers on several threads (a fan-out of compositions) may meet at
+    // one packed tile: the first unpacks it, the others wait and share it.
+    // The packed table itself only changes under the document's writers.
+    if (!packed)
+        return false;
+    std::lock_guard<std::mutex> lock(tileGroupUnpackLock(this));
     if (!isPacked(i) || !tiles)
         return false;
     MemArc ar(packed[i].bytes, packed[i].size);

@@ -2,8 +2,13 @@
 // A group of 4x4 tiles (256x256 pixels): uniform with one value, or 16 tile
 // handles whose blocks may be packed by the block codec while left alone.
 #include <cstdint>
+#include <mutex>
 
 namespace QV {
+
+// The lock under which a packed tile is unpacked on read (groups share 64
+// locks by address): readers on several threads may meet at one tile.
+std::mutex& tileGroupUnpackLock(const void* group);
 
 class ARCBase;
 class PixBlk16;

@@ -45,6 +45,12 @@ void TileGroupTable::touch(int32_t index)
     if (index < 0 || index >= size())
         return;
     Entry& e = entry(index);
+    // A group read again within one tick of the cached clock is stamped
+    // already: reads alone keep the entry's line shared between threads
+    // that compose from the same group.
+    if (e.state.load(std::memory_order_relaxed) == 1 &&
+        e.lastUse.load(std::memory_order_relaxed) == cachedTime_.load(std::memory_order_relaxed))
+        return;
     e.lastUse.store(now(), std::memory_order_relaxed);
     e.state.store(1, std::memory_order_relaxed);
 }

@@ -36,7 +36,8 @@ public:
 
     // The cached engine clock, refreshed on every 256th use.
     int32_t now();
-    // Stamps an entry; lock-free, any thread.
+    // Stamps an entry; lock-free, any thread. An entry stamped with the
+    // current cached time is left alone.
     void touch(int32_t index);
     // Registers a group and returns its entry index.
     int32_t add(TileGroup* group);

@@ -45,6 +45,17 @@ public:
     class Aid;
     class UI;
     class FormBase;
+    class FormBaseDrag;
+    class FormBasePen;
+    class FormBaseSingle;
+    class FormRect;
+    class FormRectLine;
+    class FormOval;
+    class FormOvalLine;
+    class FormPen;
+    class UIPen;
+    class UIDrag;
+    class UISingle;
     class Cmd;
     class CmdStd;
     class CmdZoom;

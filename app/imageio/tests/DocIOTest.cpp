@@ -21,6 +21,7 @@
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/ChannelValues.h"
 #include "imagelib/core/DIBmp.h"
+#include "engine/bitmap/tests/FailingAllocator.h"
 #include "imagelib/formats/testing/CodecTestKit.h"
 
 namespace {
@@ -369,6 +370,37 @@ TEST(ImageFileNamesTest, NativeNamesAndBaseNames)
     // "ソ" is 0x83 0x5C: its trail byte is no separator.
     EXPECT_EQ(imageFileBaseName("C:\\x\\\x83\x5C" "a.png"), "\x83\x5C" "a");
     EXPECT_EQ(imageFileBaseName("\x83\x7C.png"), "\x83\x7C");
+}
+
+} // namespace
+
+namespace {
+
+// Out of memory at every engine allocation of an image load: no root, no
+// leak, until the load succeeds.
+TEST_F(ImageIoTest, LoadUnderFailingMemory)
+{
+    const std::string path = dir.path("small.png");
+    saveBuiltin(path, codectest::makePicture(70, 40, false, true, 3));
+    for (long n = 0;; ++n) {
+        QV::FBitmapRoot* root = nullptr;
+        bool ok, fired;
+        {
+            QV::testing::FailingAllocator fail(n);
+            ok = loadImageFile(root, path.c_str(), false);
+            fired = fail.fired();
+        }
+        std::unique_ptr<QV::FBitmapRoot> owned(root);
+        if (!ok) {
+            EXPECT_EQ(root, nullptr);
+            ASSERT_TRUE(fired) << n;
+            continue;
+        }
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ((*root)[0]->count(), 1);
+        if (!fired)
+            break;
+    }
 }
 
 } // namespace

@@ -102,7 +102,11 @@ protected:
         image.BindTree(QV::newDocumentTree(200, 150, true, 8));
         image.SelectTarget(0, 0);
     }
-    void TearDown() override { appHooks() = AppHooks(); }
+    void TearDown() override
+    {
+        appHooks() = AppHooks();
+        QV::QVGlobal::install(nullptr);   // the fake host dies with the test
+    }
 
     QV::tooltest::FakeHost host;
     FakeBookPanel panel;

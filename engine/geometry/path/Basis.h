@@ -58,6 +58,12 @@ public:
 
     // Points that move with the selection, each once.
     void collectMoveSet(Array<Pt*>& out);
+    // Every point of the set (with its handles when asked), each once.
+    void collectAllPoints(Array<Pt*>& out, bool withHandles);
+    // The document geometry's map of every point: the undo list of the
+    // points' old positions and the guides.
+    FBitmap::UndoBase* transform(bool flipX, bool flipY, float scaleX, float scaleY, float angle,
+                                 const TmpPoint<float>& offset, const TmpPoint<float>& centre) override;
     bool moveActive(const TmpPoint<float>& vector);
     void duplicateActive(Array<Base*>& out);
 

@@ -1,0 +1,281 @@
+// The native file, image files through the sinks and a whole-layer undo,
+// each beside its peer in the same run: the block codec on the same tiles,
+// Tarvlib into a receiver that keeps nothing, Tarvlib saving a plain source.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/imageio/DocIO.h"
+#include "app/imageio/ImageFileOps.h"
+#include "app/model/DocImage.h"
+#include "app/model/DocumentFile.h"
+#include "app/model/TvkUndoDraw.h"
+#include "bench/BenchTiles.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/undo/Undo.h"
+#include "engine/geometry/path/PathArchive.h"
+#include "engine/tiles/BlockCodec.h"
+#include "engine/tiles/BuffArc.h"
+#include "engine/tiles/MemArc.h"
+#include "engine/tiles/PixBlk16.h"
+#include "imagelib/core/ImageLIB.h"
+#include "imagelib/formats/testing/CodecTestKit.h"
+
+namespace {
+
+constexpr int64_t kTileBytes = 8192;
+
+// Photo-like tiles in every channel of a 16-bit layer.
+void paintLayer(QV::FBitmap* layer, int seed)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < layer->height; y += 64)
+            for (int x = 0; x < layer->width; x += 64) {
+                QV::PixBlk16 t;
+                std::memcpy(t.writableDataExpanded(), bench::photoTile(seed + c + x / 64 + y / 64).data(),
+                            kTileBytes);
+                layer->channel(c)->storeBlock(t, QV::Point(x, y), false);
+            }
+}
+
+// A document of n 48-bit layers, built once per size.
+DocImage& documentOf(int w, int h, int layers)
+{
+    static std::unique_ptr<DocImage> image;
+    static int key = -1;
+    const int k = w * 7 + h * 13 + layers;
+    if (!image || key != k) {
+        QV::FStroke::installDocumentPaths();
+        image = std::make_unique<DocImage>();
+        QV::FBitmapRoot* root = QV::newDocumentRootTree(w, h);
+        for (int i = 0; i < layers; ++i) {
+            QV::FBitmap* l = QV::FBitmapRGB::create(w, h, false, false, 16);
+            paintLayer(l, i * 31);
+            (*root)[0]->addChild(l, false);
+        }
+        image->BindTree(root);
+        image->SetDepth(2);
+        image->DetachObserver();
+        key = k;
+    }
+    return *image;
+}
+
+int64_t sampleBytes(int w, int h, int layers) { return int64_t(w) * h * 3 * 2 * layers; }
+
+void BM_DocumentSave(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1)), n = int(state.range(2)), flag = int(state.range(3));
+    DocImage& image = documentOf(w, h, n);
+    QV::BuffArc out;
+    for (auto _ : state) {
+        out.size = 0;
+        writeDocumentVariant(out, image, flag, nullptr);
+        benchmark::DoNotOptimize(out.data);
+    }
+    state.SetBytesProcessed(state.iterations() * sampleBytes(w, h, n));
+    state.counters["file_bytes"] = double(out.size);
+}
+
+void BM_DocumentOpen(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1)), n = int(state.range(2)), flag = int(state.range(3));
+    DocImage& image = documentOf(w, h, n);
+    QV::BuffArc file;
+    writeDocumentVariant(file, image, flag, nullptr);
+    for (auto _ : state) {
+        QV::MemArc in(file.data, file.size);
+        QV::FBitmap* tree = nullptr;
+        DocumentRecord record;
+        int variant = 0;
+        readNativeDocument(in, tree, record, variant, false, nullptr);
+        state.PauseTiming();
+        delete tree;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * sampleBytes(w, h, n));
+}
+
+// The codec alone on the same tiles: one record per tile and channel.
+void BM_CodecSameTiles(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1)), n = int(state.range(2));
+    const bool decode = state.range(3) != 0;
+    const int tiles = ((w + 63) / 64) * ((h + 63) / 64) * 3 * n;
+    std::vector<std::vector<uint16_t>> sources;
+    for (int i = 0; i < 64; ++i)
+        sources.push_back(bench::photoTile(i));
+    QV::CodecBuffer out(size_t(tiles) * 9000 / 4);
+    std::vector<uint16_t> back(4096);
+    QV::CodecBuffer one(9000);
+    QV::writeTileRecord16(one, sources[0].data(), 0, 1, 2);
+    for (auto _ : state) {
+        out.clear();
+        for (int t = 0; t < tiles; ++t) {
+            if (decode) {
+                QV::CodecMemorySource in(one.data(), one.size());
+                uint16_t fill;
+                uint8_t changed;
+                QV::readTileRecord16(in, back.data(), &fill, &changed);
+            } else {
+                QV::writeTileRecord16(out, sources[size_t(t) % 64].data(), 0, 1, 2);
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(back.data());
+    }
+    state.SetBytesProcessed(state.iterations() * sampleBytes(w, h, n));
+}
+
+void documentArgs(benchmark::internal::Benchmark* b)
+{
+    for (int flag : {0, 1}) {
+        b->Args({4000, 3000, 10, flag});
+        b->Args({1000, 750, 10, flag});
+    }
+}
+BENCHMARK(BM_DocumentSave)->Apply(documentArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentOpen)->Apply(documentArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodecSameTiles)->Apply(documentArgs)->Unit(benchmark::kMillisecond);
+
+// ---- image files --------------------------------------------------------
+
+struct NullReceiver : iPIXIO, iUI {
+    int caps(PixCaps_t& c) override
+    {
+        c.maxWidth = c.maxHeight = 65536;
+        c.maxSampleBits = 16;
+        return 1;
+    }
+    int setFormat(int, const ImgInfo_t&, PixInfo_t& own, const PixInfo_t&, int) override
+    {
+        own.format = 3;
+        own.pixBit = 32;
+        own.sampleBits = 8;
+        own.samples = 4;
+        return 1;
+    }
+    int putPix(int, int, int count, const RGB32_t*, int) override { return count; }
+    iUI* ui() override { return this; }
+};
+
+// A plain 8-bit picture with alpha of side x side.
+const codectest::Picture& plainPicture(int side)
+{
+    static std::unique_ptr<codectest::Picture> pic;
+    if (!pic || pic->width != side)
+        pic = std::make_unique<codectest::Picture>(codectest::makePicture(side, side, false, true, 5));
+    return *pic;
+}
+
+std::string benchFile(const char* name)
+{
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / "tv_document_bench";
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return (dir / name).string();
+}
+
+const std::string& imageFile(int jpeg)
+{
+    static std::string paths[2];
+    std::string& p = paths[jpeg];
+    if (p.empty()) {
+        p = benchFile(jpeg ? "big.jpg" : "big.png");
+        codectest::PictureSource src(plainPicture(4096));
+        ImageLIB lib;
+        ImageLIB::FileIO none;
+        lib.save(p.c_str(), src, none, 1);
+    }
+    return p;
+}
+
+void BM_LoadIntoDocument(benchmark::State& state)
+{
+    const std::string& path = imageFile(int(state.range(0)));
+    for (auto _ : state) {
+        QV::FBitmapRoot* root = nullptr;
+        loadImageFile(root, path.c_str(), false);
+        state.PauseTiming();
+        delete root;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(4096) * 4096 * 4);
+    state.SetLabel(state.range(0) ? "jpeg" : "png");
+}
+BENCHMARK(BM_LoadIntoDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LoadIntoNothing(benchmark::State& state)
+{
+    const std::string& path = imageFile(int(state.range(0)));
+    for (auto _ : state) {
+        NullReceiver sink;
+        ImageLIB lib;
+        ImageLIB::FileIO none;
+        lib.load(path.c_str(), sink, none, 1);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(4096) * 4096 * 4);
+    state.SetLabel(state.range(0) ? "jpeg" : "png");
+}
+BENCHMARK(BM_LoadIntoNothing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SaveImageFile(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    DocImage& image = documentOf(side, side, 1);
+    const std::string path = benchFile("save.png");
+    for (auto _ : state)
+        saveImageFile(image.root, path.c_str(), false);
+    state.SetBytesProcessed(state.iterations() * int64_t(side) * side * 4);
+}
+BENCHMARK(BM_SaveImageFile)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+void BM_SavePlainSource(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const std::string path = benchFile("plain.png");
+    codectest::PictureSource src(plainPicture(side));
+    for (auto _ : state) {
+        ImageLIB lib;
+        ImageLIB::FileIO none;
+        lib.save(path.c_str(), src, none, 1);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(side) * side * 4);
+}
+BENCHMARK(BM_SavePlainSource)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// ---- undo ----------------------------------------------------------------
+
+void BM_UndoRedoWholeLayer(benchmark::State& state)
+{
+    const int w = 4000, h = 3000;
+    std::unique_ptr<QV::FBitmap> layer(QV::FBitmap::createNBit(w, h, 1, 16, nullptr));
+    for (int y = 0; y < h; y += 64)
+        for (int x = 0; x < w; x += 64) {
+            QV::PixBlk16 t;
+            std::memcpy(t.writableDataExpanded(), bench::photoTile(x / 64 + y / 64).data(), kTileBytes);
+            layer->storeBlock(t, QV::Point(x, y), false);
+        }
+    auto* unit = new QV::FBitmap::Undo(layer.get(), true);
+    for (int r = 0; r < (h + 63) / 64; ++r)
+        for (int c = 0; c < (w + 63) / 64; ++c)
+            unit->willModifyBlock(c, r);
+    UndoRing ring;
+    ring.Push(new TvkUndoDraw(unit));
+    for (auto _ : state) {
+        ring.Undo();
+        ring.Redo();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UndoRedoWholeLayer)->Unit(benchmark::kMillisecond);
+
+} // namespace

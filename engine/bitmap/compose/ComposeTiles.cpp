@@ -1,0 +1,222 @@
+#include "engine/bitmap/compose/ComposeTiles.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "engine/bitmap/Compose.h"
+#include "engine/bitmap/FBitmap.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
+#include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/PixBlkList.h"
+
+namespace QV {
+
+namespace {
+
+// A compose inside a fan-out (a filter layer composing many tiles) runs on
+// its own thread: the pool runs one fan-out at a time.
+thread_local bool tvInsideTileFanOut = false;
+
+class FanOutScope {
+public:
+    FanOutScope() : old_(tvInsideTileFanOut) { tvInsideTileFanOut = true; }
+    FanOutScope(const FanOutScope&) = delete;
+    FanOutScope& operator=(const FanOutScope&) = delete;
+    ~FanOutScope() { tvInsideTileFanOut = old_; }
+
+private:
+    bool old_;
+};
+
+// A channel plane is read, never composed: only its tiles are unpacked.
+void unpackChannelForFanOut(FBitmap* c, int depth)
+{
+    if (!c || depth > 4096)
+        return;
+    c->unpack();
+    for (int i = 0; i < c->channelCount(); ++i) {
+        FBitmap* k = c->channel(i);
+        if (k && k != c)
+            unpackChannelForFanOut(k, depth + 1);
+    }
+}
+
+// Builds what composeTile would build lazily, on the calling thread: each
+// node's compose preparation, and every packed tile unpacked (reads unpack
+// in place, which other readers of the group would race with).
+void prepareTreeForFanOut(FBitmap* n, int depth)
+{
+    if (!n || depth > 4096)
+        return;
+    if (n->composeDirty) {
+        n->prepareCompose();
+        n->composeDirty = 0;
+    }
+    n->unpack();
+    prepareTreeForFanOut(n->secondary, depth + 1);
+    prepareTreeForFanOut(n->mask, depth + 1);
+    for (int i = 0; i < n->channelCount(); ++i) {
+        FBitmap* c = n->channel(i);
+        if (c && c != n)
+            unpackChannelForFanOut(c, depth + 1);
+    }
+    for (int i = 0; i < n->count(); ++i)
+        prepareTreeForFanOut((*n)[i], depth + 1);
+}
+
+struct TileSpan {
+    int left = 0, top = 0, columns = 0;
+    int64_t count = 0;
+
+    explicit TileSpan(const Rect& r)
+    {
+        if (!r.isSet() || r.right < r.left || r.bottom < r.top)
+            return;
+        left = r.left;
+        top = r.top;
+        columns = r.right - r.left + 1;
+        count = int64_t(columns) * (int64_t(r.bottom) - r.top + 1);
+    }
+    Point origin(int64_t i) const
+    {
+        return Point(static_cast<int>((left + i % columns) * 64), static_cast<int>((top + i / columns) * 64));
+    }
+};
+
+bool runsAlone(int64_t count) { return count <= 1 || tvInsideTileFanOut || workerCount() <= 1; }
+
+struct ReadyTile {
+    Point origin;
+    PixBlkList list;
+    PixBlk16 coverage{0};
+};
+
+} // namespace
+
+void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write)
+{
+    const TileSpan span(tiles);
+    if (!node || span.count == 0)
+        return;
+    prepareTreeForFanOut(node, 0);
+    std::atomic<int64_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto task = [&](int) {
+        ComposeBypassScope bypass;
+        FanOutScope inside;
+        try {
+            for (;;) {
+                const int64_t i = next.fetch_add(1, std::memory_order_relaxed);
+                if (i >= span.count || failed.load(std::memory_order_relaxed))
+                    return;
+                const Point o = span.origin(i);
+                PixBlkList list;
+                PixBlk16 coverage(0);
+                node->composeTile(list, coverage, o);
+                write(o, list, coverage);
+            }
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
+            throw;
+        }
+    };
+    if (runsAlone(span.count)) {
+        task(0);
+        return;
+    }
+    ComposeWorkers::instance()->runOnAll(task);
+}
+
+void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink)
+{
+    const TileSpan span(tiles);
+    if (!node || span.count == 0)
+        return;
+    if (runsAlone(span.count)) {
+        composeTilesOnWorkers(node, tiles, sink);
+        return;
+    }
+    prepareTreeForFanOut(node, 0);
+    std::shared_ptr<ComposeWorkers> pool = ComposeWorkers::instance();
+    // Finished tiles wait for the caller; the window bounds the memory they hold.
+    const int64_t window = 4 * int64_t(pool->threads());
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<ReadyTile> ready;
+    int64_t issued = 0, delivered = 0;
+    bool failed = false;
+
+    auto fail = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        failed = true;
+        changed.notify_all();
+    };
+    auto workerSide = [&] {
+        for (;;) {
+            int64_t i;
+            {
+                std::unique_lock<std::mutex> lock(m);
+                changed.wait(lock, [&] { return failed || issued >= span.count || issued - delivered < window; });
+                if (failed || issued >= span.count)
+                    return;
+                i = issued++;
+            }
+            ReadyTile t;
+            t.origin = span.origin(i);
+            node->composeTile(t.list, t.coverage, t.origin);
+            {
+                std::lock_guard<std::mutex> lock(m);
+                ready.push_back(std::move(t));
+            }
+            changed.notify_all();
+        }
+    };
+    auto callerSide = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            if (!ready.empty()) {
+                ReadyTile t = std::move(ready.front());
+                ready.pop_front();
+                lock.unlock();
+                sink(t.origin, t.list, t.coverage);
+                lock.lock();
+                ++delivered;
+                changed.notify_all();
+                continue;
+            }
+            if (failed || delivered >= span.count)
+                return;
+            if (issued < span.count && issued - delivered < window) {
+                const int64_t i = issued++;
+                lock.unlock();
+                ReadyTile t;
+                t.origin = span.origin(i);
+                node->composeTile(t.list, t.coverage, t.origin);
+                sink(t.origin, t.list, t.coverage);
+                lock.lock();
+                ++delivered;
+                changed.notify_all();
+                continue;
+            }
+            changed.wait(lock);
+        }
+    };
+    pool->runOnAll([&](int worker) {
+        ComposeBypassScope bypass;
+        FanOutScope inside;
+        try {
+            if (worker == 0)
+                callerSide();
+            else
+                workerSide();
+        } catch (...) {
+            fail();
+            throw;
+        }
+    });
+}
+
+} // namespace QV

@@ -1,0 +1,41 @@
+#pragma once
+// Composition of many tiles at once on the engine's workers (flattening,
+// export, thumbnails, a view's repaint of many tiles). Single tiles go
+// through FBitmap::composeTile as before.
+#include <functional>
+
+#include "engine/tiles/Point.h"
+#include "engine/tiles/Rect.h"
+
+namespace QV {
+
+class FBitmap;
+class PixBlk16;
+class PixBlkList;
+
+// A finished tile: its origin in the node's pixels, the composite and its
+// coverage, as composeTile gives them. The sink may take (move or share)
+// the blocks.
+using ComposedTileSink = std::function<void(const Point& origin, PixBlkList& list, PixBlk16& coverage)>;
+
+// Composes every tile whose 64x64-aligned origin lies in the tile rectangle
+// `tiles` (tile columns and rows, inclusive) of `node`, and hands each to
+// `sink` on the calling thread, in any order.
+//
+// Thread safety: the caller holds the document (nothing in the tree
+// changes until this returns; idle packing and the filter worker keep
+// their own rules). Before the fan-out the tree's lazily built state is
+// built on the calling thread: each node's compose preparation, and every
+// packed tile of the tree unpacked (a read unpacks in place). The
+// workers compose with the compose cache bypassed, so no cache record,
+// change grid or draw tile element is read or written by them; they only
+// read nodes and share blocks, whose counts are atomic. The calling thread
+// hands out the results.
+void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink);
+
+// The same, with `write` called on the worker that composed the tile (any
+// thread, concurrently for different tiles): for filling disjoint parts of
+// one buffer.
+void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write);
+
+} // namespace QV

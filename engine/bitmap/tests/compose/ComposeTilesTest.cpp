@@ -1,0 +1,206 @@
+// Composition of many tiles on the workers against one tile at a time on
+// the calling thread: byte-identical for 1, 2, 3 and the most workers, in
+// both vector forms, with the sink on the calling thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/bitmap/Compose.h"
+#include "engine/bitmap/compose/ComposeTiles.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
+#include "engine/bitmap/tests/compose/RandomTrees.h"
+#include "engine/tiles/PixBlkList.h"
+#include "engine/tiles/TileCaches.h"
+#include "engine/tiles/simd/SimdLevel.h"
+
+namespace QV {
+namespace {
+
+using Bytes = std::vector<uint16_t>;
+using TileKey = std::pair<int, int>;
+
+void appendBlock(Bytes& out, const PixBlk16& b)
+{
+    const size_t at = out.size();
+    out.resize(at + 4096);
+    if (b.hasBlock())
+        std::memcpy(out.data() + at, b.data(), 8192);
+    else
+        std::fill(out.begin() + static_cast<long>(at), out.end(), b.fill);
+}
+
+// Every sample of the composite and its coverage, with the channel count.
+Bytes bytesOf(const PixBlkList& list, const PixBlk16& coverage)
+{
+    Bytes out{static_cast<uint16_t>(list.length())};
+    appendBlock(out, coverage);
+    for (int i = 0; i < list.length(); ++i)
+        appendBlock(out, list.at(i));
+    return out;
+}
+
+using Tiles = std::map<TileKey, Bytes>;
+
+// The tile rectangle reaches past the tree on every side.
+Rect tileArea()
+{
+    Rect r;
+    r.set(-2, -2, 6, 6, false);
+    return r;
+}
+
+Tiles oneAtATime(FBitmap* root)
+{
+    ComposeBypassScope bypass;
+    Tiles out;
+    for (int ty = -2; ty <= 6; ++ty)
+        for (int tx = -2; tx <= 6; ++tx) {
+            PixBlkList list;
+            PixBlk16 coverage(0);
+            root->composeTile(list, coverage, Point(tx * 64, ty * 64));
+            out[{tx, ty}] = bytesOf(list, coverage);
+        }
+    return out;
+}
+
+class ComposeTilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { resizeDrawCache(64); }
+    void TearDown() override
+    {
+        setWorkerCount(0);
+        resetSimdLevel();
+        resizeDrawCache(1);
+    }
+};
+
+int mostWorkers() { return std::max(4, static_cast<int>(std::thread::hardware_concurrency())); }
+
+TEST_F(ComposeTilesTest, EveryWorkerCountAndVectorFormGivesTheSameTiles)
+{
+    const int counts[] = {1, 2, 3, mostWorkers()};
+    const SimdLevel forms[] = {SimdLevel::Baseline, SimdLevel::Avx2};
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        testtrees::TreeMaker make(seed);
+        std::unique_ptr<FBitmap> root(make.group(0));
+        setSimdLevel(SimdLevel::Baseline);
+        const Tiles want = oneAtATime(root.get());
+        for (const SimdLevel form : forms) {
+            setSimdLevel(form);
+            for (const int count : counts) {
+                setWorkerCount(count);
+                // A packed tree: the fan-out unpacks it before the workers start.
+                if (seed % 2 == 0)
+                    FBitmap::packTree(root.get());
+                Tiles got;
+                const std::thread::id caller = std::this_thread::get_id();
+                composeTiles(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+                    ASSERT_EQ(std::this_thread::get_id(), caller);
+                    ASSERT_EQ(o.x % 64, 0);
+                    const TileKey key{o.x / 64, o.y / 64};
+                    ASSERT_EQ(got.count(key), 0u) << "tile handed out twice";
+                    got[key] = bytesOf(list, coverage);
+                });
+                ASSERT_EQ(got.size(), want.size()) << "seed " << seed << " workers " << count;
+                for (const auto& [key, bytes] : want)
+                    ASSERT_TRUE(got[key] == bytes) << "seed " << seed << " workers " << count << " simd "
+                                                   << static_cast<int>(form) << " tile " << key.first << ","
+                                                   << key.second;
+
+                if (seed % 2 == 0)
+                    FBitmap::packTree(root.get());
+                std::mutex m;
+                Tiles onWorkers;
+                composeTilesOnWorkers(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+                    Bytes b = bytesOf(list, coverage);
+                    std::lock_guard<std::mutex> lock(m);
+                    onWorkers[{o.x / 64, o.y / 64}] = std::move(b);
+                });
+                ASSERT_TRUE(onWorkers == want) << "seed " << seed << " workers " << count;
+            }
+        }
+    }
+}
+
+// The cache of the calling thread neither feeds nor is fed by the fan-out.
+TEST_F(ComposeTilesTest, CachedTilesOfTheCallerAgreeWithTheFanOut)
+{
+    testtrees::TreeMaker make(77);
+    std::unique_ptr<FBitmap> root(make.group(0));
+    for (int ty = 0; ty < 5; ++ty)
+        for (int tx = 0; tx < 5; ++tx) {
+            PixBlkList list;
+            PixBlk16 coverage(0);
+            root->composeTile(list, coverage, Point(tx * 64, ty * 64));
+        }
+    const Tiles want = oneAtATime(root.get());
+    setWorkerCount(3);
+    Tiles got;
+    composeTiles(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+        got[{o.x / 64, o.y / 64}] = bytesOf(list, coverage);
+    });
+    EXPECT_TRUE(got == want);
+}
+
+TEST_F(ComposeTilesTest, EmptyAreaAndNullNodeComposeNothing)
+{
+    testtrees::TreeMaker make(5);
+    std::unique_ptr<FBitmap> root(make.group(0));
+    int calls = 0;
+    const auto count = [&](const Point&, PixBlkList&, PixBlk16&) { ++calls; };
+    composeTiles(root.get(), Rect(), count);
+    composeTiles(nullptr, tileArea(), count);
+    Rect inverted;
+    inverted.set(3, 3, 1, 1, false);
+    composeTiles(root.get(), inverted, count);
+    EXPECT_EQ(calls, 0);
+}
+
+// A sink that fails stops the fan-out; the failure reaches the caller and
+// the pool serves the next call.
+TEST_F(ComposeTilesTest, FailingSinkReachesTheCaller)
+{
+    testtrees::TreeMaker make(9);
+    std::unique_ptr<FBitmap> root(make.group(0));
+    setWorkerCount(4);
+    int delivered = 0;
+    EXPECT_THROW(composeTiles(root.get(), tileArea(),
+                              [&](const Point&, PixBlkList&, PixBlk16&) {
+                                  if (++delivered == 5)
+                                      throw std::runtime_error("sink");
+                              }),
+                 std::runtime_error);
+    EXPECT_THROW(composeTilesOnWorkers(root.get(), tileArea(),
+                                       [&](const Point& o, PixBlkList&, PixBlk16&) {
+                                           if (o.x == 128 && o.y == 128)
+                                               throw std::runtime_error("writer");
+                                       }),
+                 std::runtime_error);
+    int after = 0;
+    composeTiles(root.get(), tileArea(), [&](const Point&, PixBlkList&, PixBlk16&) { ++after; });
+    EXPECT_EQ(after, 81);
+}
+
+TEST(ComposeWorkerCount, DefaultsToTheProcessorsAndOneTurnsThePoolOff)
+{
+    setWorkerCount(0);
+    EXPECT_GE(workerCount(), 1);
+    setWorkerCount(1);
+    EXPECT_EQ(workerCount(), 1);
+    EXPECT_EQ(ComposeWorkers::instance()->threads(), 1);
+    setWorkerCount(3);
+    EXPECT_EQ(ComposeWorkers::instance()->threads(), 3);
+    setWorkerCount(0);
+    ComposeWorkers::shutdown();
+}
+
+} // namespace
+} // namespace QV

@@ -1,0 +1,25 @@
+// The block loops in the 256-bit form. Only the functions defined below the
+// target switch use its instructions: the shared arithmetic is included
+// before it, so no inline function of another file is emitted in this form
+// (which the linker could pick for callers on any processor). The loops run
+// only after the processor reported the instructions.
+#include <cstring>
+
+#include "engine/tiles/Arith16.h"
+#include "engine/tiles/Primitives.h"
+#include "engine/tiles/QVGlobal.h"
+#include "engine/tiles/simd/BlockLoops.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#define TV_BLOCK_LOOPS_AVX2 1
+#endif
+
+namespace QV::simd_avx2 {
+#include "engine/tiles/simd/BlockLoopsBody.inc"
+} // namespace QV::simd_avx2
+
+#ifdef TV_BLOCK_LOOPS_AVX2
+#pragma GCC pop_options
+#endif
