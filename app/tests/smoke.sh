@@ -60,6 +60,9 @@ desktop="/desktop=tvapp$$,1024x768"
 titles() {
     rm -f "$out/titles.txt"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
+    # The desktop's explorer may return before the helper has written.
+    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
+    sleep 0.2
     [ -f "$out/titles.txt" ] && tr -d '\r' < "$out/titles.txt" | sort
 }
 titles=$(titles)
