@@ -1,0 +1,258 @@
+#include "app/shell/TarvApp.h"
+
+#include "app/shell/FileNames.h"
+#include "app/shell/TarvChildFrame.h"
+#include "app/shell/TarvDde.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "app/model/AppGlobals.h"
+#include "engine/geometry/path/PathArchive.h"
+#include "engine/tiles/Memory.h"
+#include "framework/Doc.h"
+#include "imagelib/core/ImageLIB.h"
+#include "resources/TarvResource.h"
+
+#include <clocale>
+#include <cstring>
+
+const char kInstanceMutexName[] = "Brimlow Tarvelin";
+const char kMainMutexName[] = "Brimlow Tarvelin Main";
+
+void CTarvCommandLineInfo::ParseParam(const char* param, bool flag, bool)
+{
+    if (flag)
+        ParseParamFlag(param);
+    else
+        ParseParamNotFlag(param);
+    // The framework's end-of-line step is left out: the command stays "new".
+    if (m_nShellCommand == FileNew && !m_strFileName.IsEmpty() && open_) {
+        char path[260];
+        char given[260];
+        copyTextBounded(given, sizeof given, param, std::strlen(param));
+        open_(getLongDisplayPath(path, given, sizeof path) ? path : given);
+    }
+}
+
+FW_MESSAGES(CTarvApp)
+{
+    return {
+        fw::command(fw::ID_FILE_NEW, &CTarvApp::OnFileNew),
+        fw::command(fw::ID_FILE_OPEN, &CTarvApp::OnFileOpen),
+        fw::command(ID_FILE_CLOSE_ALL, &CTarvApp::OnCloseAll),
+        fw::command(fw::ID_APP_EXIT, &CWinApp::OnAppExit),
+        fw::command_range(fw::ID_FILE_MRU_FILE1, fw::ID_FILE_MRU_FILE4, &CWinApp::OnOpenRecentFile),
+        fw::update(fw::ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
+        fw::update(ID_FILE_TWAIN_SELECT, &CTarvApp::OnUpdateNever),
+        fw::update(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnUpdateNever),
+    };
+}
+
+CTarvApp::CTarvApp() : CWinApp("Tarvelin")
+{
+}
+
+CTarvApp::~CTarvApp() = default;
+
+std::vector<std::string> CTarvApp::CommandLineArguments()
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < __argc; ++i)
+        args.emplace_back(__argv[i]);
+    return args;
+}
+
+void CTarvApp::HandOverToFirstInstance(const std::vector<std::string>& arguments, DWORD waitMs)
+{
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+    // The first instance's frame is complete once its "Main" mutex exists;
+    // a first instance that died meanwhile leaves nobody to wait for.
+    for (DWORD waited = 0;; waited += 50) {
+        if (HANDLE main = ::OpenMutexA(SYNCHRONIZE, FALSE, kMainMutexName)) {
+            ::CloseHandle(main);
+            break;
+        }
+        HANDLE first = ::OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutexName);
+        if (!first || waited >= waitMs) {
+            if (first)
+                ::CloseHandle(first);
+            return;
+        }
+        ::CloseHandle(first);
+        ::Sleep(50);
+    }
+    if (HWND wnd = ::FindWindowA(nullptr, "Tarvelin")) {
+        HWND popup = ::GetLastActivePopup(wnd);
+        ::SetForegroundWindow(popup ? popup : wnd);
+        if (::IsIconic(wnd))
+            ::ShowWindow(wnd, SW_RESTORE);
+    }
+    if (!arguments.empty())
+        sendArgumentsToFirstInstance(arguments);
+}
+
+bool CTarvApp::InitInstance()
+{
+    instanceMutex = nullptr;
+    twainPresent = bookBarMode = savedPanelHeight = 0;
+    appGlobals().pendingBitmap = nullptr;
+    appGlobals().pendingDpi = 72;
+
+    // Creation decides: two quick starts cannot both become the first.
+    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, kInstanceMutexName);
+    if (!mutex)
+        return false;
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        HandOverToFirstInstance(CommandLineArguments(), 30000);
+        return false;
+    }
+    instanceMutex = mutex;
+
+    if (!VUZ32EDA::Init(VUZ32EDA::kVersion))
+        return false;
+    installHostEnv();
+    // Without the engine's reserve (it ends the process itself) or the work
+    // buffers the program does not start.
+    QV::allocReserve();
+    if (!takeWorkBuffers()) {
+        showMemoryMessage();
+        return false;
+    }
+    getDefaultPageProps(defaultPageProps, nullptr);
+    appGlobals().defaultPageProps = defaultPageProps;
+    std::setlocale(LC_ALL, "");
+
+    SetRegistryKey("Brimlow");
+    LoadStdProfileSettings(4);
+    settings.read(*this, getProgramFolder());
+    settings.apply(screenBitsPerPixel());
+    settingsLoaded = true;
+
+    // What the engine's seams wait for, before any document is read.
+    QV::FStroke::installDocumentPaths();
+
+    AddDocTemplate(fw::MakeTemplate<CTarvDoc, CTarvChildFrame, CTarvView>(IDR_TARVTYPE));
+    auto* main = new CTarvMainFrame;
+    if (!main->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | fw::FWS_ADDTOTITLE)) {
+        delete main;
+        return false;
+    }
+    m_pMainWnd = main;
+    main->DragAcceptFiles();
+    EnableShellOpen();
+
+    CTarvCommandLineInfo info([this](const char* path) { OpenDocumentFile(path); });
+    ParseCommandLine(info);
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew)
+        info.m_nShellCommand = CCommandLineInfo::FileNothing;
+    if (!ProcessShellCommand(info))
+        return false;
+    main->ShowWindow(m_nCmdShow);
+    main->UpdateWindow();
+
+    main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
+    return true;
+}
+
+int CTarvApp::ExitInstance()
+{
+    if (instanceMutex) {
+        ::ReleaseMutex(instanceMutex);
+        ::CloseHandle(instanceMutex);
+        instanceMutex = nullptr;
+        // A start that failed before the settings were read keeps the user's.
+        if (settingsLoaded)
+            settings.write(*this);
+    }
+    stateStore_.clear();
+    freeWorkBuffers();
+    QV::freeReserve();
+    VUZ32EDA::Exit();
+    return CWinApp::ExitInstance();
+}
+
+bool CTarvApp::OnIdle(LONG count)
+{
+    bool more = CWinApp::OnIdle(count);
+    if (memoryWarningActive)
+        return more;
+    bool answer = count == 1000 ? more : true;
+    if (CTarvMainFrame* main = getMainFrame())
+        main->ArmIdleCompression(true);
+    return answer;
+}
+
+CDocument* CTarvApp::OpenDocumentFile(const char* path)
+{
+    return CWinApp::OpenDocumentFile(path);
+}
+
+void CTarvApp::OnFileNew()
+{
+    currentFileCommand = fw::ID_FILE_NEW;
+    NewDocument(true, false, nullptr, 0);
+    currentFileCommand = 0;
+}
+
+void CTarvApp::OnFileOpen()
+{
+    currentFileCommand = fw::ID_FILE_OPEN;
+    OpenFiles(true, false, nullptr, 0);
+    currentFileCommand = 0;
+}
+
+void CTarvApp::OnCloseAll()
+{
+    if (SaveAllModified())
+        CloseAllDocuments(false);
+}
+
+void CTarvApp::OnUpdateNever(CCmdUI* ui)
+{
+    ui->Enable(false);
+}
+
+int CTarvApp::NewDocument(bool showDialog, bool applyParams, const void* params, int length)
+{
+    newDocShowDialog = showDialog;
+    newDocApplyParams = applyParams;
+    newDocParams = params;
+    newDocParamsLength = length;
+    newDocResult = 0;
+    CWinApp::OnFileNew();
+    return newDocResult;
+}
+
+int CTarvApp::OpenFiles(bool showDialog, bool, char* path, int)
+{
+    if (!showDialog) {
+        if (!path)
+            return 1;
+        if (!OpenDocumentFile(path))
+            return 2;
+        std::string folder(path, nameOffset(path));
+        if (!folder.empty())
+            settings.loadDir = folder;
+        return 1;
+    }
+    CWinApp::OnFileOpen();
+    return 1;
+}
+
+bool CTarvApp::GetStateBlob(int id, std::vector<uint8_t>& out) const
+{
+    auto it = stateStore_.find(id);
+    if (it == stateStore_.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+void CTarvApp::SetStateBlob(int id, const void* data, size_t size)
+{
+    auto* bytes = static_cast<const uint8_t*>(data);
+    stateStore_[id].assign(bytes, bytes + size);
+}

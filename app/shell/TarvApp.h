@@ -1,0 +1,77 @@
+#pragma once
+// The application object: one instance, start-up order, settings and the
+// application commands.
+#include "app/model/PageProps.h"
+#include "app/shell/TarvSettings.h"
+#include "framework/App.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace QV {
+class FBitmapRoot;
+}
+
+// Opens each file as it is parsed, once the first plain argument is known.
+class CTarvCommandLineInfo : public CCommandLineInfo {
+public:
+    explicit CTarvCommandLineInfo(std::function<void(const char*)> open) : open_(std::move(open)) {}
+    void ParseParam(const char* param, bool flag, bool last) override;
+
+private:
+    std::function<void(const char*)> open_;
+};
+
+class CTarvApp : public CWinApp {
+    FW_MESSAGE_MAP(CTarvApp, CWinApp);
+
+public:
+    CTarvApp();
+    ~CTarvApp() override;
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+    bool OnIdle(LONG count) override;
+    CDocument* OpenDocumentFile(const char* path) override;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnCloseAll();
+    void OnUpdateNever(CCmdUI* ui);
+
+    int NewDocument(bool showDialog, bool applyParams, const void* params, int length);
+    int OpenFiles(bool showDialog, bool returnName, char* path, int size);
+
+    // The window-state store, kept in memory for the run.
+    bool GetStateBlob(int id, std::vector<uint8_t>& out) const;
+    void SetStateBlob(int id, const void* data, size_t size);
+    void ClearStateStore() { stateStore_.clear(); }
+
+    // The arguments of a second start, as given.
+    static std::vector<std::string> CommandLineArguments();
+    // The second start: waits for the first instance's frame, brings it
+    // forward and hands the arguments over. `waitMs` bounds the wait.
+    static void HandOverToFirstInstance(const std::vector<std::string>& arguments, DWORD waitMs);
+
+    HANDLE instanceMutex = nullptr;
+    bool newDocShowDialog = false;
+    bool newDocApplyParams = false;
+    const void* newDocParams = nullptr;
+    int newDocParamsLength = 0;
+    int newDocResult = 0;
+    int twainPresent = 0;
+    int bookBarMode = 0;
+    int savedPanelHeight = 0;
+    TarvSettings settings;
+    // Set once the settings were read: only then are they written back.
+    bool settingsLoaded = false;
+    PageProps defaultPageProps;
+
+private:
+    std::map<int, std::vector<uint8_t>> stateStore_;
+};
+
+extern const char kInstanceMutexName[];
+extern const char kMainMutexName[];

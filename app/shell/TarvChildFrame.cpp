@@ -1,0 +1,6 @@
+#include "app/shell/TarvChildFrame.h"
+
+FW_MESSAGES(CTarvChildFrame)
+{
+    return {};
+}

@@ -1,0 +1,80 @@
+#include "app/shell/TarvGlobals.h"
+
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "engine/tiles/Memory.h"
+
+unsigned currentFileCommand = 0;
+bool memoryWarningActive = false;
+
+namespace {
+void* g_workBuffers[kWorkBufferCount] = {};
+}
+
+CTarvApp* getTarvApp()
+{
+    return dynamic_cast<CTarvApp*>(AfxGetApp());
+}
+
+CTarvMainFrame* getMainFrame()
+{
+    CWinApp* app = AfxGetApp();
+    return app ? dynamic_cast<CTarvMainFrame*>(app->m_pMainWnd) : nullptr;
+}
+
+CTarvView* getActiveView()
+{
+    CTarvMainFrame* main = getMainFrame();
+    if (!main || !main->GetSafeHwnd())
+        return nullptr;
+    CMDIChildWnd* child = main->MDIGetActive();
+    return child ? dynamic_cast<CTarvView*>(child->GetActiveView()) : nullptr;
+}
+
+CTarvDoc* getActiveDoc()
+{
+    CTarvView* view = getActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+bool takeWorkBuffers()
+{
+    try {
+        for (void*& b : g_workBuffers)
+            if (!b)
+                b = QV::memAlloc(kWorkBufferSize);
+    } catch (...) {
+        freeWorkBuffers();
+        return false;
+    }
+    return true;
+}
+
+bool releaseOneWorkBuffer()
+{
+    for (void*& b : g_workBuffers)
+        if (b) {
+            QV::memFree(b);
+            b = nullptr;
+            return true;
+        }
+    return false;
+}
+
+void freeWorkBuffers()
+{
+    for (void*& b : g_workBuffers) {
+        QV::memFree(b);
+        b = nullptr;
+    }
+}
+
+int heldWorkBuffers()
+{
+    int n = 0;
+    for (void* b : g_workBuffers)
+        n += b != nullptr;
+    return n;
+}

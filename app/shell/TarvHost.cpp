@@ -1,0 +1,94 @@
+#include "app/shell/TarvHost.h"
+
+#include "app/shell/FileNames.h"
+#include "app/shell/TarvGlobals.h"
+#include "framework/App.h"
+#include "resources/TarvResource.h"
+
+namespace {
+HFONT g_uiFont = nullptr;
+}
+
+void PCWGlobalEnv::memoryWarning(int level, int used, int total)
+{
+    // One reserve block back per warning; timers and painting wait meanwhile.
+    releaseOneWorkBuffer();
+    bool was = memoryWarningActive;
+    memoryWarningActive = true;
+    char text[kWarningSize];
+    formatMemoryWarning(text, level, used, total);
+    HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
+    ::MessageBoxA(owner, text[0] ? text : "", "Tarvelin", MB_OK | MB_ICONSTOP);
+    memoryWarningActive = was;
+}
+
+bool PCWGlobalEnv::freeMemory(int)
+{
+    return releaseOneWorkBuffer();
+}
+
+PCWGlobalEnv& programHost()
+{
+    static PCWGlobalEnv host;
+    return host;
+}
+
+void installHostEnv()
+{
+    QV::QVGlobal::install(&programHost());
+}
+
+std::string getProgramFolder()
+{
+    char path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path)
+        return {};
+    return std::string(path, nameOffset(path));
+}
+
+void showMemoryMessage()
+{
+    CString text;
+    if (!fw::LoadFrameworkString(IDS_MEMORY_LOW, text))
+        text = "ﾒﾓﾘが不足しています。";
+    ::MessageBoxA(nullptr, text, "Tarvelin", MB_OK | MB_ICONSTOP);
+}
+
+void enableMainMenu(bool enable)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->GetSafeHwnd())
+        return;
+    HMENU menu = ::GetMenu(main->GetSafeHwnd());
+    int count = menu ? ::GetMenuItemCount(menu) : 0;
+    for (int i = 0; i < count; ++i)
+        ::EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
+    ::DrawMenuBar(main->GetSafeHwnd());
+}
+
+HFONT sharedUiFont()
+{
+    return g_uiFont;
+}
+
+void createSharedUiFont(int horizontalDpi)
+{
+    deleteSharedUiFont();
+    LOGFONTA lf{};
+    // 9 points at 96 dpi, in tenths of a point.
+    int tenths = 8640 / (horizontalDpi > 0 ? horizontalDpi : 96);
+    HDC dc = ::GetDC(nullptr);
+    lf.lfHeight = -::MulDiv(tenths, ::GetDeviceCaps(dc, LOGPIXELSY), 720);
+    ::ReleaseDC(nullptr, dc);
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lstrcpyA(lf.lfFaceName, "ＭＳ Ｐゴシック");
+    g_uiFont = ::CreateFontIndirectA(&lf);
+}
+
+void deleteSharedUiFont()
+{
+    if (g_uiFont)
+        ::DeleteObject(g_uiFont);
+    g_uiFont = nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The engine's host in the program: memory warnings give back reserve
+// blocks and stop timers and painting while their box is open.
+#include "engine/tiles/Env.h"
+
+#include <windows.h>
+
+#include <string>
+
+class PCWGlobalEnv : public QV::QVGlobal::Env {
+public:
+    void memoryWarning(int level, int used, int total) override;
+    bool freeMemory(int size) override;
+};
+
+PCWGlobalEnv& programHost();
+// Makes the program's host the engine's.
+void installHostEnv();
+// The program's folder with its final backslash.
+std::string getProgramFolder();
+// The memory message over the main window.
+void showMemoryMessage();
+// Greys or enables the main window's menu bar.
+void enableMainMenu(bool enable);
+// The shared user-interface font (created by the main frame).
+HFONT sharedUiFont();
+void createSharedUiFont(int horizontalDpi);
+void deleteSharedUiFont();

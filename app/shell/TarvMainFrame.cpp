@@ -1,0 +1,358 @@
+#include "app/shell/TarvMainFrame.h"
+
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
+#include "app/shell/StatusValues.h"
+#include "app/shell/TarvView.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tools/Info.h"
+#include "engine/tiles/TileGroupTable.h"
+#include "framework/Doc.h"
+#include "resources/TarvResource.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+enum : UINT_PTR { kTimerRepaint = 1, kTimerTick = 2, kTimerIdleStart = 3, kTimerIdleRun = 4 };
+const UINT kPaneIds[] = {fw::ID_SEPARATOR, IDS_STATUS_COLOR16, IDS_STATUS_COLOR_DOT, IDS_STATUS_COLOR8,
+                         IDS_STATUS_MOVE};
+// Status bar pane styles.
+constexpr UINT kPaneNoBorders = 0x0100;
+constexpr UINT kPaneStretch = 0x0800;
+
+void openFromDde(const char* path)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->OpenDocumentFile(path);
+}
+} // namespace
+
+FW_MESSAGES(CTarvMainFrame)
+{
+    return {
+        fw::on<WM_CREATE>(&CTarvMainFrame::OnCreate),
+        fw::on<WM_CLOSE>(&CTarvMainFrame::OnClose),
+        fw::on<WM_DESTROY>(&CTarvMainFrame::OnDestroy),
+        fw::on<WM_TIMER>(&CTarvMainFrame::OnTimer),
+        fw::on<WM_GETMINMAXINFO>(&CTarvMainFrame::OnGetMinMaxInfo),
+        fw::on<WM_SYSCOLORCHANGE>(&CTarvMainFrame::OnSysColorChange),
+        fw::command(ID_VIEW_TOOLBOX, &CTarvMainFrame::OnToggleToolbox),
+        fw::update(ID_VIEW_TOOLBOX, &CTarvMainFrame::OnUpdateToolbox),
+        fw::update(ID_VIEW_BOOKBAR, &CTarvMainFrame::OnUpdateBookBar),
+        fw::update(IDS_STATUS_COLOR16, &CTarvMainFrame::OnUpdatePane),
+        fw::update(IDS_STATUS_COLOR_DOT, &CTarvMainFrame::OnUpdatePane),
+        fw::update(IDS_STATUS_COLOR8, &CTarvMainFrame::OnUpdatePane),
+        fw::update(IDS_STATUS_MOVE, &CTarvMainFrame::OnUpdatePane),
+    };
+}
+
+CTarvMainFrame::CTarvMainFrame()
+{
+    // Manual reset: the filter runner resets them itself.
+    progressEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    cancelEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    discardEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
+
+CTarvMainFrame::~CTarvMainFrame()
+{
+    for (HANDLE h : {progressEvent, cancelEvent, discardEvent})
+        if (h)
+            ::CloseHandle(h);
+}
+
+bool CTarvMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    cs.style &= ~fw::FWS_ADDTOTITLE;
+    int frame = ::GetSystemMetrics(SM_CXFRAME);
+    int maxW = ::GetSystemMetrics(SM_CXMAXIMIZED);
+    int maxH = ::GetSystemMetrics(SM_CYMAXIMIZED);
+    cs.x = 0;
+    cs.y = 0;
+    cs.cx = maxW - 2 * frame;
+    cs.cy = maxH - 2 * frame;
+    std::vector<uint8_t> rec;
+    if (CTarvApp* app = getTarvApp(); app && app->GetStateBlob(128, rec) && rec.size() == 20) {
+        int32_t v[5];
+        std::memcpy(v, rec.data(), sizeof v);
+        if (v[2] <= cs.cx && v[3] <= cs.cy && v[0] < maxW && v[1] < maxH) {
+            cs.x = v[0];
+            cs.y = v[1];
+            cs.cx = v[2];
+            cs.cy = v[3];
+        }
+    }
+    return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
+{
+    if (CMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    if (!statusBar.Create(this) || !statusBar.SetIndicators(kPaneIds, 5))
+        return -1;
+    if (!dde_.start(openFromDde))
+        return -1;
+    UINT id, style;
+    int width;
+    statusBar.GetPaneInfo(0, id, style, width);
+    paneIds_[0] = id;
+    paneStyles_[0] = style;
+    statusBar.SetPaneInfo(0, id, style & ~kPaneStretch, 0);
+    for (int i = 1; i < 5; ++i) {
+        statusBar.GetPaneInfo(i, paneIds_[i], paneStyles_[i], paneWidths_[i]);
+    }
+    for (int i = 1; i < 5; ++i)
+        statusBar.SetPaneInfo(i, paneIds_[i], 0, paneWidths_[4]);
+    HDC dc = ::GetDC(nullptr);
+    int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
+    ::ReleaseDC(nullptr, dc);
+    createSharedUiFont(dpi);
+    if (!cmdPanel.Create(this))
+        return -1;
+    SetTimer(kTimerRepaint, 20, nullptr);
+    SetTimer(kTimerTick, 100, nullptr);
+    if (!bookBar.Create("ﾌﾞｯｸﾂｰﾙ", this, CSize(200, 100), true, ID_VIEW_BOOKBAR,
+                        WS_CHILD | WS_VISIBLE | CBRS_TOP))
+        return -1;
+    bookBar.SetBarStyle(bookBar.GetBarStyle() | 0x34);
+    bookBar.SetSizes(CSize(-1, 150), CSize(289, -1), CSize(280, 200));
+    bookBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&bookBar, CBRS_ALIGN_RIGHT);
+    ShowControlBar(&bookBar, false, false);
+    // Last: a second start waits for this before it hands its files over.
+    mainMutex_ = ::CreateMutexA(nullptr, FALSE, kMainMutexName);
+    return 0;
+}
+
+void CTarvMainFrame::OnClose()
+{
+    if (CTarvApp* app = getTarvApp()) {
+        CRect r;
+        GetWindowRect(&r);
+        int32_t rec[5] = {r.left, r.top, r.Width(), r.Height(), 0};
+        app->SetStateBlob(128, rec, sizeof rec);
+    }
+    CMDIFrameWnd::OnClose();
+}
+
+void CTarvMainFrame::OnDestroy()
+{
+    if (mainMutex_) {
+        ::ReleaseMutex(mainMutex_);
+        ::CloseHandle(mainMutex_);
+        mainMutex_ = nullptr;
+    }
+    KillTimer(kTimerRepaint);
+    KillTimer(kTimerTick);
+    ArmIdleCompression(false);
+    dde_.stop();
+    deleteSharedUiFont();
+    CMDIFrameWnd::OnDestroy();
+}
+
+void CTarvMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    info->ptMinTrackSize.x = 300;
+    info->ptMinTrackSize.y = 300;
+}
+
+void CTarvMainFrame::OnSysColorChange()
+{
+    CMDIFrameWnd::OnSysColorChange();
+    if (CTarvApp* app = getTarvApp())
+        app->settings.applyDisplayConversion(screenBitsPerPixel());
+}
+
+void CTarvMainFrame::OnToggleToolbox()
+{
+    cmdPanel.visible = !cmdPanel.visible;
+}
+
+void CTarvMainFrame::OnUpdateToolbox(CCmdUI* ui)
+{
+    ui->SetCheck(cmdPanel.visible ? 1 : 0);
+}
+
+void CTarvMainFrame::OnUpdateBookBar(CCmdUI* ui)
+{
+    CTarvApp* app = getTarvApp();
+    ui->Enable(app && app->bookBarMode);
+    ui->SetCheck(bookBar.GetSafeHwnd() && bookBar.IsWindowVisible() ? 1 : 0);
+}
+
+void CTarvMainFrame::OnUpdatePane(CCmdUI* ui)
+{
+    ui->Enable(true);
+    UINT id = ui->m_nID;
+    int pane = int(id - IDS_STATUS_COLOR16) + 1;
+    ui->SetText(statusText_[pane - 1].c_str());
+}
+
+void CTarvMainFrame::SetPaneValue(int pane, const char* text)
+{
+    if (pane < 1 || pane > 4)
+        return;
+    statusText_[pane - 1] = text;
+    if (statusBar.GetSafeHwnd())
+        statusBar.SetPaneText(pane, text, true);
+}
+
+void CTarvMainFrame::OnTimer(UINT_PTR id)
+{
+    if (memoryWarningActive) {
+        Default();
+        return;
+    }
+    try {
+        switch (id) {
+        case kTimerRepaint:
+            RepaintTick();
+            return;
+        case kTimerTick:
+            if (CMDIChildWnd* child = MDIGetActive())
+                if (auto* view = dynamic_cast<CTarvView*>(child->GetActiveView()))
+                    if (CTarvDoc* doc = view->GetDocument(); doc && !doc->busy && doc->image.root) {
+                        doc->image.root->tickOutline();
+                        engine.timer(&doc->image);
+                    }
+            Default();
+            return;
+        case kTimerIdleStart:
+            KillTimer(kTimerIdleStart);
+            timer3Armed_ = false;
+            if (QV::idleCompress(true)) {
+                SetTimer(kTimerIdleRun, 30, nullptr);
+                timer4Running_ = true;
+            }
+            return;
+        case kTimerIdleRun:
+            if (!QV::idleCompress(false)) {
+                KillTimer(kTimerIdleRun);
+                timer4Running_ = false;
+            }
+            return;
+        default:
+            Default();
+        }
+    } catch (...) {
+        // An engine error ends the tick.
+    }
+}
+
+void CTarvMainFrame::RepaintTick()
+{
+    CMDIChildWnd* child = MDIGetActive();
+    if (!child)
+        return;
+    auto* active = dynamic_cast<CTarvView*>(child->GetActiveView());
+    CTarvDoc* doc = active ? active->GetDocument() : dynamic_cast<CTarvDoc*>(child->GetActiveDocument());
+    if (!doc || doc->busy)
+        return;
+    if (active) {
+        if (++skipCounter_ >= 5) {
+            skipCounter_ = 0;
+            return;
+        }
+        if (active->RedrawStep(50, false))
+            return;
+    }
+    for (CView* v : doc->GetViews())
+        if (auto* tv = dynamic_cast<CTarvView*>(v); tv && tv != active && tv->RedrawStep(10, false))
+            return;
+    if (CDocTemplate* tmpl = doc->GetDocTemplate())
+        for (CDocument* other : tmpl->GetDocuments())
+            if (other != doc)
+                for (CView* v : other->GetViews())
+                    if (auto* tv = dynamic_cast<CTarvView*>(v); tv && tv->RedrawStep(10, false))
+                        return;
+}
+
+void CTarvMainFrame::ArmIdleCompression(bool on)
+{
+    if (!GetSafeHwnd())
+        return;
+    if (!on) {
+        if (timer3Armed_)
+            KillTimer(kTimerIdleStart);
+        if (timer4Running_)
+            KillTimer(kTimerIdleRun);
+        timer3Armed_ = timer4Running_ = false;
+        return;
+    }
+    if (timer3Armed_ || timer4Running_)
+        return;
+    CTarvApp* app = getTarvApp();
+    int delay = app ? app->settings.pressTime : 300;
+    if (delay < 0)
+        return;
+    SetTimer(kTimerIdleStart, delay == 0 ? 100 : UINT(delay) * 1000, nullptr);
+    timer3Armed_ = true;
+}
+
+int CTarvMainFrame::ProgressWidth(int total, int done, int width)
+{
+    if (total <= 0 || width <= 0)
+        return 0;
+    done = std::clamp(done, 0, total);
+    return int(int64_t(done) * (width - 1) / total);
+}
+
+void CTarvMainFrame::DrawStatusProgress(int total, int done)
+{
+    if (!statusBar.GetSafeHwnd() || total < 0)
+        return;
+    CRect r;
+    statusBar.GetItemRect(1, &r);
+    r.DeflateRect(1, 1);
+    if (total == 0) {
+        statusBar.InvalidateRect(&r);
+        return;
+    }
+    done = std::clamp(done, 0, total);
+    int width = r.Width();
+    HDC dc = ::GetDC(statusBar.GetSafeHwnd());
+    RECT bar{r.left, r.top, r.left + ProgressWidth(total, done, width), r.bottom};
+    ::FillRect(dc, &bar, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    if (done < total) {
+        int from = int(int64_t(done) * width / total);
+        int rest = int(int64_t(total - done) * width / total);
+        RECT tail{r.left + from, r.top, r.left + from + rest, r.bottom};
+        ::FillRect(dc, &tail, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    ::ReleaseDC(statusBar.GetSafeHwnd(), dc);
+}
+
+void CTarvMainFrame::UpdateStatusValues(TvkPinsel& pinsel, DocImage* image)
+{
+    CTarvApp* app = getTarvApp();
+    int format = app ? app->settings.valueFormat : 0;
+    int depth = image ? image->depth : 1;
+    int count = std::min(pinsel.infos.count(), 4);
+    for (int i = 0; i < count; ++i) {
+        QV::PinselInfo* info = pinsel.infos[i];
+        if (!info || !info->show)
+            continue;
+        StatusText t = statusTextFor(*info, depth, format);
+        if (!t.changed)
+            continue;
+        info->show = t.keepShown ? 1 : 0;
+        SetPaneValue(i + 1, t.text.c_str());
+        if (statusBar.GetSafeHwnd())
+            statusBar.SetPaneInfo(i + 1, paneIds_[i + 1], 0, paneWidths_[t.widthPane]);
+    }
+    if (cmdPanel.inputMode == 5 && pinsel.infos.count() > 0 && pinsel.infos[0]) {
+        QV::PinselInfo* first = pinsel.infos[0];
+        if (first->kind() == QV::PinselInfo::KindRGB) {
+            auto* c = static_cast<QV::Pinsel::InfoRGB*>(first);
+            cmdPanel.SetColor({c->red, c->green, c->blue, c->alpha});
+        } else if (first->kind() == QV::PinselInfo::KindGray) {
+            uint16_t g = static_cast<QV::Pinsel::InfoGray*>(first)->value;
+            cmdPanel.SetColor({g, g, g, 0xFFFF});
+        }
+    }
+}

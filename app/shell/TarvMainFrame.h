@@ -1,0 +1,68 @@
+#pragma once
+// The main window: MDI children, status bar, timers and the DDE service.
+#include "app/model/TvkPinsel.h"
+#include "app/shell/TarvDde.h"
+#include "framework/Bars.h"
+#include "framework/Frame.h"
+#include "ui/palettes/TarvCmdPanel.h"
+
+#include <string>
+
+class CTarvMainFrame : public CMDIFrameWnd {
+    FW_MESSAGE_MAP(CTarvMainFrame, CMDIFrameWnd);
+
+public:
+    CTarvMainFrame();
+    ~CTarvMainFrame() override;
+
+    bool PreCreateWindow(CREATESTRUCTA& cs) override;
+    int OnCreate(LPCREATESTRUCTA cs);
+    void OnClose();
+    void OnDestroy();
+    void OnTimer(UINT_PTR id);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
+    void OnSysColorChange();
+    void OnToggleToolbox();
+    void OnUpdateToolbox(CCmdUI* ui);
+    void OnUpdateBookBar(CCmdUI* ui);
+    void OnUpdatePane(CCmdUI* ui);
+
+    // Pane 1 as a bar of done out of total; total 0 clears it, a negative
+    // total draws nothing.
+    void DrawStatusProgress(int total, int done);
+    // The width of the filled part of a progress bar (before the 1-pixel
+    // inset), as drawn.
+    static int ProgressWidth(int total, int done, int width);
+    void ArmIdleCompression(bool on);
+    bool IdleTimerArmed() const { return timer3Armed_; }
+    bool IdleTimerRunning() const { return timer4Running_; }
+    void SetPaneValue(int pane, const char* text);
+    // Panes 1-4 from the engine's first four values; the eyedropper's pick
+    // becomes the drawing colour.
+    void UpdateStatusValues(TvkPinsel& pinsel, DocImage* image);
+    const std::string& PaneText(int pane) const { return statusText_[pane - 1]; }
+
+    CTarvCmdPanel cmdPanel;
+    TvkPinsel engine;
+    int recordingActive = 0;
+    int viewerMode = 0;
+    HANDLE progressEvent = nullptr;
+    HANDLE cancelEvent = nullptr;
+    HANDLE discardEvent = nullptr;
+    CStatusBar statusBar;
+    CSizingControlBar bookBar;
+
+private:
+    void RepaintTick();
+    std::string statusText_[4];
+    bool timer3Armed_ = false;
+    bool timer4Running_ = false;
+    UINT paneIds_[5] = {};
+    UINT paneStyles_[5] = {};
+    int paneWidths_[5] = {};
+    int savedPane0Width_ = -1;
+    bool menuSelected_ = false;
+    int skipCounter_ = 0;
+    TarvDdeServer dde_;
+    HANDLE mainMutex_ = nullptr;
+};

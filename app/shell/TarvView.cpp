@@ -1,0 +1,417 @@
+#include "app/shell/TarvView.h"
+
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "engine/host/WDC.h"
+#include "framework/Frame.h"
+#include "framework/Gdi.h"
+#include "resources/TarvResource.h"
+
+#include <algorithm>
+#include <cstdio>
+
+FW_MESSAGES(CTarvView)
+{
+    return {
+        fw::on<WM_ERASEBKGND>(&CTarvView::OnEraseBkgnd),
+        fw::on<WM_SIZE>(&CTarvView::OnSize),
+        fw::on<WM_HSCROLL>(&CTarvView::OnHScroll),
+        fw::on<WM_VSCROLL>(&CTarvView::OnVScroll),
+        fw::command(ID_EDIT_UNDO_VIEW, &CTarvView::OnUndo),
+        fw::command(ID_EDIT_REDO_VIEW, &CTarvView::OnRedo),
+        fw::command(ID_VIEW_ZOOMIN, &CTarvView::OnZoomIn),
+        fw::command(ID_VIEW_ZOOMOUT, &CTarvView::OnZoomOut),
+        fw::command(ID_VIEW_FITWIDTH, &CTarvView::OnFitWidth),
+        fw::command(ID_VIEW_FITHEIGHT, &CTarvView::OnFitHeight),
+        fw::command(ID_VIEW_FITWINDOW, &CTarvView::OnFitWindow),
+        fw::update(ID_EDIT_UNDO_VIEW, &CTarvView::OnUpdateUndo),
+        fw::update(ID_EDIT_REDO_VIEW, &CTarvView::OnUpdateRedo),
+        fw::update(ID_VIEW_ZOOMIN, &CTarvView::OnUpdateZoomIn),
+        fw::update(ID_VIEW_ZOOMOUT, &CTarvView::OnUpdateZoomOut),
+        fw::update(ID_VIEW_FITWINDOW, &CTarvView::OnUpdateFitWindow),
+    };
+}
+
+CTarvView::CTarvView() = default;
+CTarvView::~CTarvView() = default;
+
+CTarvDoc* CTarvView::GetDocument() const
+{
+    return static_cast<CTarvDoc*>(CView::GetDocument());
+}
+
+DocImage* CTarvView::GetDocImage() const
+{
+    CTarvDoc* doc = GetDocument();
+    return doc ? &doc->image : nullptr;
+}
+
+bool CTarvView::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    cs.style |= WS_HSCROLL | WS_VSCROLL;
+    return CView::PreCreateWindow(cs);
+}
+
+QV::Point CTarvView::ImageSize() const
+{
+    DocImage* image = GetDocImage();
+    if (!image || !image->root)
+        return QV::Point(0, 0);
+    return QV::Point(image->root->width, image->root->height);
+}
+
+QV::Point CTarvView::ClientSize() const
+{
+    CRect r;
+    GetClientRect(&r);
+    return QV::Point(r.Width(), r.Height());
+}
+
+void CTarvView::OnInitialUpdate()
+{
+    DocImage* image = GetDocImage();
+    if (image && image->layerGroup()) {
+        layerCache = std::make_unique<QV::FBitmap::CacheView>(image->layerGroup());
+        QV::Point size = ImageSize(), client = ClientSize();
+        // An image larger than the window starts at the zoom that shows it whole.
+        double z = 1.0;
+        if (client.x > 0 && client.y > 0 && (size.x > client.x || size.y > client.y))
+            z = ViewMapping::fitZoom(client.x, client.y, size.x, size.y);
+        map.zoom = z;
+        layerCache->setZoom(z);
+    }
+    UpdateScrollBars();
+    UpdateTitle();
+    CView::OnInitialUpdate();
+}
+
+void CTarvView::OnUpdate(CView*, LPARAM, void*)
+{
+    MarkAllForRepaint();
+}
+
+void CTarvView::MarkAllForRepaint()
+{
+    if (layerCache)
+        layerCache->markAll(true);
+    if (GetSafeHwnd())
+        Invalidate(false);
+}
+
+BOOL CTarvView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CTarvView::OnDraw(CDC* dc)
+{
+    // Painting only marks: the main frame's timer draws within its budget.
+    CRect clip;
+    ::GetClipBox(dc->GetSafeHdc(), &clip);
+    QV::Point size = map.imageToViewSize(ImageSize());
+    QV::Point origin = map.imageToClient(QV::Point(0, 0));
+    CRect image(origin.x, origin.y, origin.x + size.x, origin.y + size.y);
+    HBRUSH back = ::GetSysColorBrush(COLOR_APPWORKSPACE);
+    RECT band;
+    HDC hdc = dc->GetSafeHdc();
+    band = {clip.left, clip.top, clip.right, std::min<LONG>(clip.bottom, image.top)};
+    if (band.bottom > band.top)
+        ::FillRect(hdc, &band, back);
+    band = {clip.left, std::max<LONG>(clip.top, image.bottom), clip.right, clip.bottom};
+    if (band.bottom > band.top)
+        ::FillRect(hdc, &band, back);
+    band = {clip.left, image.top, std::min<LONG>(clip.right, image.left), image.bottom};
+    if (band.right > band.left)
+        ::FillRect(hdc, &band, back);
+    band = {std::max<LONG>(clip.left, image.right), image.top, clip.right, image.bottom};
+    if (band.right > band.left)
+        ::FillRect(hdc, &band, back);
+    if (!layerCache)
+        return;
+    QV::Point a = map.clientToImage(QV::Point(clip.left, clip.top));
+    QV::Point b = map.clientToImage(QV::Point(clip.right, clip.bottom));
+    QV::Rect r;
+    r.set(a.x - 1, a.y - 1, b.x + 1, b.y + 1, true);
+    layerCache->markScreenPixelRect(r, true);
+    if (CTarvMainFrame* main = getMainFrame())
+        main->ArmIdleCompression(false);
+}
+
+bool CTarvView::RedrawStep(int budgetMs, bool force)
+{
+    if (!layerCache || !GetSafeHwnd() || (memoryWarningActive && !force))
+        return false;
+    HDC hdc = ::GetDC(GetSafeHwnd());
+    int drawn = 0;
+    {
+        QV::WDC dc(CDC::FromHandle(hdc));
+        drawn = dc.drawView(QV::Point(-map.scrollX, -map.scrollY), *layerCache, budgetMs);
+    }
+    ::ReleaseDC(GetSafeHwnd(), hdc);
+    return drawn > 0;
+}
+
+void CTarvView::SetVisibleTiles()
+{
+    if (!layerCache)
+        return;
+    QV::Point client = ClientSize();
+    QV::Point a = map.clientToImage(QV::Point(0, 0));
+    QV::Point b = map.clientToImage(client);
+    QV::Rect tiles;
+    tiles.set(std::max(a.x, 0) / 64, std::max(a.y, 0) / 64, std::max(b.x, 0) / 64, std::max(b.y, 0) / 64, false);
+    layerCache->setVisibleTiles(tiles);
+}
+
+void CTarvView::UpdateScrollBars()
+{
+    if (!GetSafeHwnd() || layoutGuard_)
+        return;
+    layoutGuard_ = true;
+    QV::Point size = map.imageToViewSize(ImageSize());
+    QV::Point client = ClientSize();
+    auto axis = [&](int bar, int total, int page, int& offset) {
+        if (total <= page) {
+            // Smaller than the window: centred, no bar.
+            offset = -(page - total) / 2;
+            ::ShowScrollBar(GetSafeHwnd(), bar, FALSE);
+            return;
+        }
+        offset = std::clamp(offset, 0, total - page);
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, total - 1, UINT(page), offset, 0};
+        ::ShowScrollBar(GetSafeHwnd(), bar, TRUE);
+        ::SetScrollInfo(GetSafeHwnd(), bar, &si, TRUE);
+    };
+    axis(SB_HORZ, size.x, client.x, map.scrollX);
+    client = ClientSize();
+    axis(SB_VERT, size.y, client.y, map.scrollY);
+    client = ClientSize();
+    axis(SB_HORZ, size.x, client.x, map.scrollX);
+    layoutGuard_ = false;
+    SetVisibleTiles();
+}
+
+void CTarvView::OnSize(UINT, int, int)
+{
+    UpdateScrollBars();
+    Invalidate(false);
+}
+
+namespace {
+int scrollTarget(HWND wnd, int bar, UINT code, int current, int page)
+{
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(wnd, bar, &si);
+    switch (code) {
+    case SB_LINELEFT: return current - 16;
+    case SB_LINERIGHT: return current + 16;
+    case SB_PAGELEFT: return current - page;
+    case SB_PAGERIGHT: return current + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return si.nTrackPos;
+    case SB_LEFT: return 0;
+    case SB_RIGHT: return si.nMax;
+    default: return current;
+    }
+}
+} // namespace
+
+void CTarvView::OnHScroll(UINT code, UINT, CScrollBar*)
+{
+    int x = scrollTarget(GetSafeHwnd(), SB_HORZ, code, map.scrollX, ClientSize().x);
+    if (x == map.scrollX)
+        return;
+    map.scrollX = x;
+    UpdateScrollBars();
+    Invalidate(false);
+}
+
+void CTarvView::OnVScroll(UINT code, UINT, CScrollBar*)
+{
+    int y = scrollTarget(GetSafeHwnd(), SB_VERT, code, map.scrollY, ClientSize().y);
+    if (y == map.scrollY)
+        return;
+    map.scrollY = y;
+    UpdateScrollBars();
+    Invalidate(false);
+}
+
+void CTarvView::SetZoom(double zoom)
+{
+    map.zoom = zoom;
+    if (layerCache)
+        layerCache->setZoom(zoom);
+    UpdateScrollBars();
+    Invalidate(false);
+    UpdateTitle();
+}
+
+void CTarvView::ScrollToImagePoint(int x, int y)
+{
+    QV::Point v = map.imageToViewSize(QV::Point(std::max(x, 0), std::max(y, 0)));
+    map.scrollX = v.x;
+    map.scrollY = v.y;
+    UpdateScrollBars();
+    Invalidate(false);
+    UpdateTitle();
+}
+
+bool CTarvView::ZoomStep(const QV::Point& at, bool in)
+{
+    double z;
+    if (!map.stepZoom(in, z))
+        return false;
+    SetZoom(z);
+    QV::Point half = map.viewToImageSize(QV::Point(ClientSize().x / 2, ClientSize().y / 2));
+    ScrollToImagePoint(at.x - half.x, at.y - half.y);
+    return true;
+}
+
+void CTarvView::ZoomToRect(QV::Rect r)
+{
+    QV::Point size = ImageSize();
+    r.set(r.left, r.top, r.right, r.bottom, true);
+    if (r.left > size.x || r.top > size.y || r.right < 0 || r.bottom < 0)
+        return;
+    r.set(std::clamp(r.left, 0, size.x), std::clamp(r.top, 0, size.y), std::clamp(r.right, 0, size.x),
+          std::clamp(r.bottom, 0, size.y), false);
+    QV::Point client = ClientSize();
+    SetZoom(ViewMapping::fitZoom(client.x, client.y, r.right - r.left, r.bottom - r.top));
+    QV::Point half = map.viewToImageSize(QV::Point(client.x / 2, client.y / 2));
+    ScrollToImagePoint((r.left + r.right) / 2 - half.x, (r.top + r.bottom) / 2 - half.y);
+}
+
+std::string CTarvView::TitleText(const char* path, DocImage& image, const ViewMapping& map)
+{
+    std::string title;
+    if (path && *path) {
+        // The name after the last separator; trail bytes are no separators.
+        const char* name = path;
+        for (const char* p = path; *p; ++p) {
+            if (::IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1]) {
+                ++p;
+                continue;
+            }
+            if (*p == '\\' || *p == '/' || *p == ':')
+                name = p + 1;
+        }
+        title = name;
+    } else {
+        title = "名称未設定1";
+    }
+    title += " (";
+    if (QV::FBitmap* layer = image.activeLayerNode()) {
+        if (image.depth == 2)
+            title += "48,";
+        if (layer->name.text() && layer->name.text()[0])
+            title += layer->name.text();
+        title += layer->type() == 8 && !layer->mask ? ",背景," : ",";
+    }
+    char zoom[16];
+    if (map.red() <= 1)
+        std::snprintf(zoom, sizeof zoom, "%d:1)", map.mag());
+    else
+        std::snprintf(zoom, sizeof zoom, "1:%d)", map.red());
+    return title + zoom;
+}
+
+void CTarvView::UpdateTitle()
+{
+    CTarvDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    const CString& path = doc->GetPathName();
+    doc->SetTitle(TitleText(path.IsEmpty() ? nullptr : path.c_str(), doc->image, map).c_str());
+}
+
+int CTarvView::DoUndo()
+{
+    DocImage* image = GetDocImage();
+    if (!image || image->undo.empty())
+        return 2;
+    image->undo.Undo();
+    GetDocument()->SetModifiedFlag(true);
+    MarkAllForRepaint();
+    return 1;
+}
+
+int CTarvView::DoRedo()
+{
+    DocImage* image = GetDocImage();
+    if (!image || image->undo.Redo() == 2)
+        return 2;
+    GetDocument()->SetModifiedFlag(true);
+    MarkAllForRepaint();
+    return 1;
+}
+
+int CTarvView::DoZoomIn()
+{
+    QV::Point half = ClientSize();
+    QV::Point centre = map.clientToImage(QV::Point(half.x / 2, half.y / 2));
+    return ZoomStep(centre, true) ? 1 : 2;
+}
+
+int CTarvView::DoZoomOut()
+{
+    QV::Point half = ClientSize();
+    QV::Point centre = map.clientToImage(QV::Point(half.x / 2, half.y / 2));
+    return ZoomStep(centre, false) ? 1 : 2;
+}
+
+int CTarvView::DoFitWidth()
+{
+    QV::Point size = ImageSize(), client = ClientSize();
+    SetZoom(ViewMapping::fitZoom(client.x, 1 << 30, size.x, 1));
+    return 1;
+}
+
+int CTarvView::DoFitHeight()
+{
+    QV::Point size = ImageSize(), client = ClientSize();
+    SetZoom(ViewMapping::fitZoom(1 << 30, client.y, 1, size.y));
+    return 1;
+}
+
+int CTarvView::DoFitWindow()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || frame->IsIconic() || frame->IsZoomed())
+        return 2;
+    QV::Point size = map.imageToViewSize(ImageSize()), client = ClientSize();
+    CRect wr;
+    frame->GetWindowRect(&wr);
+    int w = wr.Width() + size.x - client.x, h = wr.Height() + size.y - client.y;
+    ::SetWindowPos(frame->GetSafeHwnd(), nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateScrollBars();
+    return 1;
+}
+
+void CTarvView::OnUpdateUndo(CCmdUI* ui)
+{
+    DocImage* image = GetDocImage();
+    ui->Enable(image && !image->undo.empty());
+}
+
+void CTarvView::OnUpdateRedo(CCmdUI* ui)
+{
+    DocImage* image = GetDocImage();
+    ui->Enable(image && image->undo.redoCount > 0);
+}
+
+void CTarvView::OnUpdateZoomIn(CCmdUI* ui)
+{
+    ui->Enable(map.mag() < 16);
+}
+
+void CTarvView::OnUpdateZoomOut(CCmdUI* ui)
+{
+    ui->Enable(map.red() < 16);
+}
+
+void CTarvView::OnUpdateFitWindow(CCmdUI* ui)
+{
+    CFrameWnd* frame = GetParentFrame();
+    ui->Enable(frame && !frame->IsIconic() && !frame->IsZoomed());
+}

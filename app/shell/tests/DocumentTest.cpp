@@ -1,0 +1,147 @@
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/tests/ShellFixtures.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/PathArchive.h"
+#include "framework/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace document_test {
+
+std::vector<char> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Documents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw::test::Reset();
+        // As start-up does: documents carry a path set.
+        QV::FStroke::installDocumentPaths();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        dir = shell_test::freshFolder("tarv_docs");
+        app->newDocApplyParams = false;
+    }
+    void TearDown() override
+    {
+        app->newDocApplyParams = false;
+        app->newDocParams = nullptr;
+        app->newDocParamsLength = 0;
+        fw::test::Reset();
+    }
+    CTarvApp* app = nullptr;
+    std::string dir;
+};
+
+TEST_F(Documents, NewFromDefaultsAndFromAParameterBlock)
+{
+    CTarvDoc plain;
+    ASSERT_TRUE(plain.OnNewDocument());
+    ASSERT_NE(plain.image.root, nullptr);
+    EXPECT_EQ(plain.image.root->width, 640);
+    EXPECT_EQ(plain.image.root->height, 480);
+    EXPECT_EQ(app->newDocResult, 1);
+
+    int32_t block[8] = {20000, 30, 0, 0, 5000, 0, 0, 0};
+    app->newDocApplyParams = true;
+    app->newDocParams = block;
+    app->newDocParamsLength = sizeof block;
+    CTarvDoc sized;
+    ASSERT_TRUE(sized.OnNewDocument());
+    EXPECT_EQ(sized.image.root->width, 8000);   // clamped
+    EXPECT_EQ(sized.image.root->height, 30);
+    EXPECT_EQ(sized.image.page.dpi, 2880);
+
+    block[7] = 9;   // no such background
+    CTarvDoc refused;
+    EXPECT_FALSE(refused.OnNewDocument());
+    EXPECT_EQ(app->newDocResult, 2);
+}
+
+TEST_F(Documents, ABlockOfAnotherLengthIsIgnored)
+{
+    CTarvDoc::NewDocParams p;
+    int32_t block[9] = {100, 100, 0, 0, 72, 7, 0, 7, 0};
+    EXPECT_EQ(CTarvDoc::ParseNewDocParams(block, sizeof block, p), 0);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(CTarvDoc::ParseNewDocParams(block, 32, p), 2);
+}
+
+TEST_F(Documents, NativeSaveAndOpenKeepTheSize)
+{
+    int32_t block[8] = {123, 45, 0, 0, 72, 0, 0, 0};
+    app->newDocApplyParams = true;
+    app->newDocParams = block;
+    app->newDocParamsLength = sizeof block;
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    std::string path = dir + "表.qvf";
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    EXPECT_FALSE(doc.IsModified());
+    CTarvDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(path.c_str()))
+        << (fw::test::Boxes().empty() ? std::string("no box") : fw::test::Boxes()[0].text);
+    ASSERT_NE(back.image.root, nullptr);
+    EXPECT_EQ(back.image.root->width, 123);
+    EXPECT_EQ(back.image.root->height, 45);
+}
+
+TEST_F(Documents, ForeignSaveAndOpen)
+{
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    std::string path = dir + "plain.png";
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    CTarvDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(back.image.root->width, 640);
+    EXPECT_EQ(back.image.root->height, 480);
+}
+
+TEST_F(Documents, AFailingSaveLeavesTheOldFileAndTheDocumentModified)
+{
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    std::string path = dir + "held.qvf";
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    std::vector<char> before = fileBytes(path);
+    ASSERT_FALSE(before.empty());
+    doc.SetModifiedFlag(true);
+    // The target is held open without sharing: the save cannot replace it.
+    HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    fw::test::ScriptAnswers({IDOK});
+    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+    ::CloseHandle(held);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_FALSE(fw::test::Boxes().empty()) << "the failure is told";
+}
+
+TEST_F(Documents, AWriteErrorInTheArchiveFailsTheSave)
+{
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    std::string path = dir + "flush.qvf";
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    std::vector<char> before = fileBytes(path);
+    doc.SetModifiedFlag(true);
+    fw::test::RecordFileSteps({"flush"});
+    fw::test::ScriptAnswers({IDOK});
+    EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+    fw::test::RecordFileSteps({});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+} // namespace document_test

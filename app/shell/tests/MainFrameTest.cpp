@@ -1,0 +1,119 @@
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/tests/ShellFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace mainframe_test {
+
+TEST(StatusProgress, FilledWidthByTotalAndDone)
+{
+    struct Case {
+        int total, done, width, filled;
+    };
+    const Case cases[] = {
+        {100, 50, 101, 50}, {100, 0, 101, 0}, {100, 100, 101, 100},
+        {100, 250, 101, 100},   // done beyond total draws a full bar
+        {100, -5, 101, 0},      {0, 10, 101, 0}, {-1, 10, 101, 0},
+        {3, 1, 10, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTarvMainFrame::ProgressWidth(c.total, c.done, c.width), c.filled)
+            << c.total << ", " << c.done << ", " << c.width;
+}
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell_test::clearProgramKey();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+    }
+    void TearDown() override
+    {
+        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+            app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        shell_test::clearProgramKey();
+    }
+    static bool statusKeyExists()
+    {
+        HKEY h;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brimlow\\Tarvelin\\Status", 0, KEY_READ, &h) != ERROR_SUCCESS)
+            return false;
+        ::RegCloseKey(h);
+        return true;
+    }
+    CTarvApp* app = nullptr;
+};
+
+TEST_F(StartUp, FirstStartShowsTheFrameWithoutDocumentsAndWritesTheSettingsAtExit)
+{
+    ASSERT_TRUE(app->InitInstance());
+    CTarvMainFrame* main = getMainFrame();
+    ASSERT_NE(main, nullptr);
+    char title[64] = {};
+    ::GetWindowTextA(main->GetSafeHwnd(), title, sizeof title);
+    EXPECT_STREQ(title, "Tarvelin");
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+    EXPECT_EQ(heldWorkBuffers(), kWorkBufferCount);
+    // The frame is complete: a later start may hand over.
+    HANDLE done = ::OpenMutexA(SYNCHRONIZE, FALSE, kMainMutexName);
+    EXPECT_NE(done, nullptr);
+    if (done)
+        ::CloseHandle(done);
+    // Another start finds the instance taken.
+    HANDLE again = ::CreateMutexA(nullptr, FALSE, kInstanceMutexName);
+    EXPECT_EQ(::GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    ::CloseHandle(again);
+    EXPECT_FALSE(statusKeyExists());
+
+    main->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    app->ExitInstance();
+    EXPECT_TRUE(statusKeyExists());
+    EXPECT_EQ(app->GetProfileInt("Status", "dispCache", 0), 1250u);
+    EXPECT_EQ(app->GetProfileInt("Status", "pressTime", 0), 300u);
+    EXPECT_EQ(heldWorkBuffers(), 0);
+    HANDLE gone = ::OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutexName);
+    EXPECT_EQ(gone, nullptr);
+}
+
+TEST_F(StartUp, AFailureBeforeTheSettingsWereReadWritesNothing)
+{
+    app->instanceMutex = ::CreateMutexA(nullptr, FALSE, "Brimlow Tarvelin test");
+    app->settingsLoaded = false;
+    app->SetRegistryKey("Brimlow");
+    app->ExitInstance();
+    EXPECT_FALSE(statusKeyExists());
+}
+
+TEST_F(StartUp, ASecondStartGivesUpWhenTheFirstIsGone)
+{
+    // No first instance: the hand-over returns at once instead of waiting.
+    CTarvApp::HandOverToFirstInstance({"a.qvf"}, 30000);
+    SUCCEED();
+}
+
+TEST_F(StartUp, IdleCompressionArmsOnceAndStops)
+{
+    ASSERT_TRUE(app->InitInstance());
+    CTarvMainFrame* main = getMainFrame();
+    ASSERT_NE(main, nullptr);
+    main->ArmIdleCompression(true);
+    EXPECT_TRUE(main->IdleTimerArmed());
+    main->ArmIdleCompression(false);
+    EXPECT_FALSE(main->IdleTimerArmed());
+    app->settings.pressTime = -1;
+    main->ArmIdleCompression(true);
+    EXPECT_FALSE(main->IdleTimerArmed());
+    main->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    app->settingsLoaded = false;
+    app->ExitInstance();
+}
+
+} // namespace mainframe_test

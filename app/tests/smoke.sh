@@ -1,0 +1,115 @@
+#!/bin/bash
+# The program's process-level run: Tarvelin.exe in a Wine virtual desktop
+# on an X display of our own. A second start hands two files over and ends
+# without a window; the first opens both; closing the main window ends the
+# program and leaves the "Status" values in the registry. Screenshots land
+# in the output folder when the run fails.
+#   smoke.sh Tarvelin.exe helper.exe wine-run.sh out-dir
+set -u
+program=$1
+helper=$2
+winerun=$3
+out=$4
+mkdir -p "$out"
+rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png
+
+display=""
+for n in $(seq 200 249); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wine_pid=""
+cleanup() {
+    [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+export DISPLAY=:$display
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+
+shot() { import -display ":$display" -window root "$out/smoke-$1.png" >/dev/null 2>&1; }
+fail() {
+    echo "smoke: $*"
+    shot failure
+    exit 1
+}
+winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
+
+export WINEDEBUG=-all
+bash "$winerun" --init
+bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
+bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
+
+# Two small images made here.
+convert -size 40x30 xc:red "$out/a.png" || fail "no image for the run"
+convert -size 30x20 xc:blue "$out/b.png" || fail "no image for the run"
+
+bash "$winerun" explorer "/desktop=tvapp$$,1024x768" "$(winpath "$program")" &
+wine_pid=$!
+main=""
+for _ in $(seq 300); do
+    main=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -1)
+    [ -n "$main" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] || fail "no main window titled \"Tarvelin\""
+desktop="/desktop=tvapp$$,1024x768"
+# Programs of the run share its desktop: windows and DDE are per desktop.
+titles() {
+    rm -f "$out/titles.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
+    # The desktop's explorer may return before the helper has written.
+    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
+    sleep 0.2
+    [ -f "$out/titles.txt" ] && tr -d '\r' < "$out/titles.txt" | sort
+}
+titles=$(titles)
+[ -z "$titles" ] || fail "documents without arguments: $titles"
+
+# The second start: one argument with '-', one with '/'.
+timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "-$(winpath "$out/a.png")" "/$(winpath "$out/b.png")"
+rc=$?
+[ $rc -ne 124 ] || fail "the second start did not end"
+[ $(xdotool search --name '^Tarvelin$' 2>/dev/null | wc -l) -eq 1 ] || fail "the second start made a window"
+# Titles carry the layer (named after the file) and the zoom.
+want=$'a.png (a,1:1)\nb.png (b,1:1)'
+for _ in $(seq 100); do
+    titles=$(titles)
+    [ "$titles" = "$want" ] && break
+    sleep 0.1
+done
+[ "$titles" = "$want" ] || fail "open documents: \"$titles\", not both files"
+
+# Zooming in with the keys changes the active document's zoom text.
+xdotool mousemove --window "$main" 120 8 click 1
+sleep 0.3
+xdotool key ctrl+KP_Add
+for _ in $(seq 100); do
+    titles=$(titles)
+    grep -q '2:1)' <<<"$titles" && break
+    sleep 0.1
+done
+grep -q '2:1)' <<<"$titles" || fail "no zoom 2:1 after Ctrl++: \"$titles\""
+xdotool key ctrl+KP_Subtract
+for _ in $(seq 100); do
+    titles=$(titles)
+    [ "$titles" = "$want" ] && break
+    sleep 0.1
+done
+[ "$titles" = "$want" ] || fail "Ctrl+- did not go back to 1:1: \"$titles\""
+
+bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close
+for _ in $(seq 300); do
+    kill -0 "$wine_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
+wait "$wine_pid"
+rc=$?
+wine_pid=""
+[ $rc -eq 0 ] || fail "exit code $rc"
+bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v dispCache 2>/dev/null | grep -q 'dispCache' ||
+    fail "no \"Status\" values in the registry"
+echo "smoke: passed"
