@@ -292,8 +292,12 @@ TEST_F(DialogTest, F1AsksForTheDialogsHelp)
 
 TEST_F(DialogTest, ModalDialogOpensCentredOnItsOwner)
 {
-    RECT work;
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    // The monitor's own work area, which placement uses: under Wine the
+    // system-wide figure can lag behind a display of another size.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
+    const RECT work = mi.rcWork;
     struct Case {
         const char* what;
         int x, y;
