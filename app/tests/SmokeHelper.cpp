@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -47,13 +48,15 @@ int main(int argc, char** argv)
         HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
         if (!client)
             return 1;
-        std::FILE* out = std::fopen(argv[2], "w");
+        // Written aside and renamed, so the script never reads half a list.
+        const std::string part = std::string(argv[2]) + ".part";
+        std::FILE* out = std::fopen(part.c_str(), "w");
         if (!out)
             return 2;
         Listing listing{client, out};
         ::EnumChildWindows(client, printChild, reinterpret_cast<LPARAM>(&listing));
         std::fclose(out);
-        return 0;
+        return ::MoveFileExA(part.c_str(), argv[2], MOVEFILE_REPLACE_EXISTING) ? 0 : 2;
     }
     return 2;
 }

@@ -58,7 +58,7 @@ done
 desktop="/desktop=tvapp$$,1024x768"
 # Programs of the run share its desktop: windows and DDE are per desktop.
 titles() {
-    rm -f "$out/titles.txt"
+    rm -f "$out/titles.txt" "$out/titles.txt.part"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
     # The desktop's explorer may return before the helper has written.
     for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
