@@ -72,7 +72,7 @@ public:
     HWND nameBox() const;
     // Sets the file-name box's text.
     void setNameText(const char* text);
-    // The selection text parsed into the spec buffer (its count).
+    // Parses the selection text into the name buffer; answers the count of names.
     int readSelection();
     const char* firstName() const { return first_; }
 

@@ -3,6 +3,7 @@
 
 #include "imagelib/core/Pages.h"
 #include "imagelib/formats/jpeg/JpgIO.h"
+#include "imagelib/win/DpiLoadPage.h"
 #include "imagelib/win/PageControls.h"
 #include "imagelib/win/QVFileDlg.h"
 #include "imagelib/win/W32NumEdit.h"
@@ -11,13 +12,14 @@ namespace JPG_FILE::JPGDLG {
 
 namespace page = tarv::page;
 
-class LoadOpt : public QVFileDlg<LOADINFO> {
+class LoadOpt : public DpiLoadPage<LOADINFO> {
 public:
+    LoadOpt() : DpiLoadPage(kDpi) {}
     enum : int { kDpi = 1063, kGrey = 1068 };
     const char* templateName(HWND, int) override { return "IDD_0_OPEN_JPG_OPTIONS"; }
     int initPage(const W32Wnd&, int) override
     {
-        dpi_ = std::make_unique<W32NumEdit>(wnd_, kDpi);
+        makeDpiField();
         return 1;
     }
     int showInfo(int) override
@@ -25,10 +27,7 @@ public:
         LOADINFO* r = record();
         if (!r || !wnd_)
             return 1;
-        if (dpi_)
-            dpi_->setValue(r->head.dpi);
-        if (r->head.dpi > 0)
-            page::enable(wnd_, kDpi, false);
+        showDpi(*r);
         page::check(wnd_, kGrey, r->grey != 0);
         r->active = 1;
         return 1;
@@ -38,23 +37,11 @@ public:
         LOADINFO* r = record();
         if (!r || !wnd_)
             return 1;
-        if (dpi_)
-            r->head.dpi = int32_t(dpi_->value());
+        storeDpi(*r);
         r->grey = page::checked(wnd_, kGrey) ? 1 : 0;
         r->active = 0;
         return 1;
     }
-    int notify(uint32_t header, const tarv::PageNotice* n) override
-    {
-        if (n && dpi_ && (header & tarv::kNoticeKindMask) == tarv::kNoticeFile && (header & tarv::kNoticeFound) &&
-            (header & tarv::kNoticeHeader))
-            dpi_->setValue(n->info.pix.xDpi > n->info.pix.yDpi ? n->info.pix.xDpi : n->info.pix.yDpi);
-        return 1;
-    }
-    void cleanup() override { dpi_.reset(); }
-
-private:
-    std::unique_ptr<W32NumEdit> dpi_;
 };
 
 class SaveOpt : public QVFileDlg<SAVEINFO> {

@@ -3,6 +3,7 @@
 
 #include "imagelib/core/Pages.h"
 #include "imagelib/formats/pcd/PcdIO.h"
+#include "imagelib/win/DpiLoadPage.h"
 #include "imagelib/win/PageControls.h"
 #include "imagelib/win/QVFileDlg.h"
 #include "imagelib/win/W32NumEdit.h"
@@ -18,13 +19,14 @@ struct SizeRow {
 const SizeRow kSizeRows[3] = {{"192 x 128"}, {"384 x 256"}, {"768 x 512"}};
 } // namespace
 
-class PcdIO::LoadOptDlg : public QVFileDlg<PcdIO::LoadInfo> {
+class PcdIO::LoadOptDlg : public DpiLoadPage<PcdIO::LoadInfo> {
 public:
+    LoadOptDlg() : DpiLoadPage(kDpi) {}
     enum : int { kDpi = 1061, kSize = 1062, kGrey = 1065 };
     const char* templateName(HWND, int) override { return "IDD_0_OPEN_PCD_OPTIONS"; }
     int initPage(const W32Wnd&, int) override
     {
-        dpi_ = std::make_unique<W32NumEdit>(wnd_, kDpi);
+        makeDpiField();
         page::fillList(wnd_, kSize, kSizeRows, 3);
         return 1;
     }
@@ -33,10 +35,7 @@ public:
         LoadInfo* r = record();
         if (!r || !wnd_)
             return 1;
-        if (dpi_)
-            dpi_->setValue(r->head.dpi);
-        if (r->head.dpi > 0)
-            page::enable(wnd_, kDpi, false);
+        showDpi(*r);
         page::check(wnd_, kGrey, r->grey != 0);
         page::select(wnd_, kSize, page::row(r->sizeChoice, 3));
         r->shown = 1;
@@ -47,24 +46,12 @@ public:
         LoadInfo* r = record();
         if (!r || !wnd_)
             return 1;
-        if (dpi_)
-            r->head.dpi = int32_t(dpi_->value());
+        storeDpi(*r);
         r->grey = page::checked(wnd_, kGrey) ? 1 : 0;
         r->sizeChoice = page::selectionOr(wnd_, kSize, r->sizeChoice);
         r->shown = 0;
         return 1;
     }
-    int notify(uint32_t header, const tarv::PageNotice* n) override
-    {
-        if (n && dpi_ && (header & tarv::kNoticeKindMask) == tarv::kNoticeFile && (header & tarv::kNoticeFound) &&
-            (header & tarv::kNoticeHeader))
-            dpi_->setValue(n->info.pix.xDpi > n->info.pix.yDpi ? n->info.pix.xDpi : n->info.pix.yDpi);
-        return 1;
-    }
-    void cleanup() override { dpi_.reset(); }
-
-private:
-    std::unique_ptr<W32NumEdit> dpi_;
 };
 
 } // namespace PCD_FILE
