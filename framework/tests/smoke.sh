@@ -16,29 +16,8 @@ mode=${4:-plain}
 mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out/smoke.xml" "$out"/step-* "$out/smoke.qvf"
 
-# A display of our own, so other runs' windows cannot take the keys.
-display=""
-for n in $(seq 150 199); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wine_pid=""
-cleanup() {
-    [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-export DISPLAY=:$display
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
-
-shot() { import -display ":$display" -window root "$out/smoke-$1.png" >/dev/null 2>&1; }
-fail() {
-    echo "smoke: $*"
-    shot failure
-    exit 1
-}
+source "$(dirname "$0")/../../scripts/own-display.sh"
+own_display 150 199
 
 export WINEDEBUG=-all
 filter='Smoke.*'
