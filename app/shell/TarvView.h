@@ -29,6 +29,9 @@ public:
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
 
+    // Drops the display caches (release) or builds them again for the
+    // document's current tree.
+    void ResetCaches(bool release);
     // Paints what is still marked within the budget; true when it painted.
     bool RedrawStep(int budgetMs, bool force);
 
