@@ -10,6 +10,7 @@
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/Basis.h"
 #include "engine/host/WARC.h"
 #include "engine/tiles/Err.h"
 #include "framework/App.h"
@@ -308,7 +309,11 @@ bool CTarvDoc::VariantKeepsAll(int variant) const
     QV::FBitmapRoot* root = image.root;
     if (!root)
         return false;
-    const bool paths = root->paths.count() > 0;
+    // Every document has a path; only one with elements has something to lose.
+    bool paths = false;
+    for (int i = 0; i < root->paths.count(); ++i)
+        if (auto* basis = dynamic_cast<QV::FStroke::Basis*>(root->paths[i]); !basis || basis->elementCount() > 0)
+            paths = true;
     switch (variant) {
     case 1: return true;
     case 0: return image.depth != 2 && QV::maxChannelDepth(root) != 16 && !paths;
