@@ -1,7 +1,9 @@
 // The gradient's rows, the position of each pixel along the ramp and the
 // samplers that read the rows there.
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "engine/bitmap/FBitmapGrad.h"
 
@@ -46,30 +48,54 @@ bool FBitmapGrad::rampCoverageUniform(uint16_t& value) const
     return ramp->maskUniformValue(value);
 }
 
-bool FBitmapGrad::prepareRows()
+void FBitmapGrad::rebuildRows()
 {
-    if (ramp && rampDirty) {
-        freeRows();
-        ramp->getChannels();
-        const int n = ramp->width;
-        const int c = ramp->channelCount() > 0 ? ramp->channelCount() : 1;
-        if (n > 0 && ramp->height > 0) {
-            channelRows.assign(static_cast<size_t>(n) * static_cast<size_t>(c), 0);
-            coverageRow.assign(static_cast<size_t>(n), ramp->defaultValue());
-            std::vector<uint16_t*> rows(static_cast<size_t>(c));
-            for (int i = 0; i < c; ++i)
-                rows[static_cast<size_t>(i)] = channelRows.data() + static_cast<size_t>(i) * static_cast<size_t>(n);
-            ramp->getRunClipped(Point(0, 0), n, rows.data());
-            if (ramp->mask && ramp->mask->visible) {
-                uint16_t* m = coverageRow.data();
-                ramp->mask->getRunClipped(Point(0, 0), n, &m);
-            }
-            rampLength = n;
-            rampChannels = c;
-        }
-        rampDirty = 0;
+    freeRows();
+    ramp->getChannels();
+    const int n = ramp->width;
+    const int c = ramp->channelCount() > 0 ? ramp->channelCount() : 1;
+    if (n <= 0 || ramp->height <= 0)
+        return;
+    channelRows.assign(static_cast<size_t>(n) * static_cast<size_t>(c), 0);
+    coverageRow.assign(static_cast<size_t>(n), ramp->defaultValue());
+    std::vector<uint16_t*> rows(static_cast<size_t>(c));
+    for (int i = 0; i < c; ++i)
+        rows[static_cast<size_t>(i)] = channelRows.data() + static_cast<size_t>(i) * static_cast<size_t>(n);
+    ramp->getRunClipped(Point(0, 0), n, rows.data());
+    if (ramp->mask && ramp->mask->visible) {
+        uint16_t* m = coverageRow.data();
+        ramp->mask->getRunClipped(Point(0, 0), n, &m);
     }
+    rampLength = n;
+    rampChannels = c;
+}
+
+bool FBitmapGrad::rowsReady() const
+{
     return ramp && rampLength > 0 && !channelRows.empty() && !coverageRow.empty();
+}
+
+void FBitmapGrad::refresh()
+{
+    // The flags are cleared only after what they guard is built, so a
+    // reader that sees them clear sees the finished rows.
+    std::atomic_ref<uint8_t> composing(composeDirty), dirty(rampDirty);
+    if (!composing.load(std::memory_order_acquire) && !dirty.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(rebuildLock);
+    if (composing.load(std::memory_order_relaxed)) {
+        prepareCompose();
+        composing.store(0, std::memory_order_release);
+    }
+    if (dirty.load(std::memory_order_relaxed)) {
+        if (ramp) {
+            if (shape == ShapeStrip)
+                buildStrip();
+            else
+                rebuildRows();
+        }
+        dirty.store(0, std::memory_order_release);
+    }
 }
 
 void FBitmapGrad::positionAt(int ix, int iy, float& p, float& s) const
@@ -220,18 +246,13 @@ void FBitmapGrad::fillChannelBlocks(uint16_t* const* out, const Point& origin) c
 
 void FBitmapGrad::getBlocks(PixBlkList& list, const Point& origin)
 {
-    if (composeDirty) {
-        prepareCompose();
-        composeDirty = 0;
-    }
+    refresh();
     if (shape == ShapeStrip) {
-        if (ramp && rampDirty && !buildStrip())
-            return list.fillEmpty(channels.count());
         if (!stripCoverage.empty())
             return stripBlocks(&list, nullptr, origin);
         return list.fillEmpty(channels.count());
     }
-    if (shape < ShapeLinear || shape > kMaxShape || !prepareRows())
+    if (shape < ShapeLinear || shape > kMaxShape || !rowsReady())
         return list.fillEmpty(channels.count());
     list.empty();
     std::vector<uint16_t*> out(static_cast<size_t>(rampChannels));
@@ -244,15 +265,14 @@ void FBitmapGrad::getBlocks(PixBlkList& list, const Point& origin)
 
 bool FBitmapGrad::generateBlock(PixBlk16& block, const Point& origin)
 {
+    refresh();
     if (shape == ShapeStrip) {
-        if (ramp && rampDirty && !buildStrip())
-            return false;
         if (stripCoverage.empty())
             return false;
         stripBlocks(nullptr, &block, origin);
         return true;
     }
-    if (shape < ShapeLinear || shape > kMaxShape || !prepareRows())
+    if (shape < ShapeLinear || shape > kMaxShape || !rowsReady())
         return false;
     uint16_t v;
     if (rampCoverageUniform(v)) {
