@@ -5,6 +5,7 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
+#include "engine/geometry/transform/TileRows.h"
 #include "engine/tiles/PixBlk16.h"
 
 namespace QV {
@@ -71,28 +72,11 @@ void flipPlaneByTiles(const FlipPlane& p, int w, int h, bool vertical)
     }
 }
 
-// Rows y0..y0+n-1 (at most 64, within two tile rows) of the plane, w
-// samples each; `outside` where the plane is not.
 void readFlipRows(const FlipPlane& p, int y0, int n, int w, uint16_t* out)
 {
-    std::fill(out, out + static_cast<size_t>(w) * static_cast<size_t>(n), p.outside);
-    const int pw = std::min(w, p.plane->width), y1 = std::min(y0 + n, p.plane->height);
-    uint16_t buffer[4096];
-    for (int ty = y0 & ~63; ty < y1; ty += 64)
-        for (int tx = 0; tx < pw; tx += 64) {
-            PixBlk16 b(p.outside);
-            if (!p.plane->getBlockInBounds(b, Point(tx, ty)))
-                continue;
-            const uint16_t* s = b.samples(buffer);
-            const int cols = std::min(64, pw - tx);
-            for (int y = std::max(y0, ty); y < std::min(y1, ty + 64); ++y)
-                std::copy(s + (y - ty) * 64, s + (y - ty) * 64 + cols,
-                          out + static_cast<size_t>(y - y0) * static_cast<size_t>(w) + static_cast<size_t>(tx));
-        }
+    readTileRows(p.plane, y0, n, w, p.outside, out);
 }
 
-// Writes what readFlipRows read back, tile by tile; samples of the tiles
-// outside the rows or the plane keep their values.
 void writeFlipRows(const FlipPlane& p, int y0, int n, int w, const uint16_t* rows)
 {
     const int pw = std::min(w, p.plane->width), y1 = std::min(y0 + n, p.plane->height);
@@ -101,19 +85,7 @@ void writeFlipRows(const FlipPlane& p, int y0, int n, int w, const uint16_t* row
     Rect r;
     r.set(0, y0, pw - 1, y1 - 1, false);
     flipTouch(p, r);
-    for (int ty = y0 & ~63; ty < y1; ty += 64)
-        for (int tx = 0; tx < pw; tx += 64) {
-            PixBlk16 b(p.outside);
-            p.plane->getBlockInBounds(b, Point(tx, ty));
-            uint16_t* d = b.writableDataExpanded();
-            const int cols = std::min(64, pw - tx);
-            for (int y = std::max(y0, ty); y < std::min(y1, ty + 64); ++y) {
-                const uint16_t* from =
-                    rows + static_cast<size_t>(y - y0) * static_cast<size_t>(w) + static_cast<size_t>(tx);
-                std::copy(from, from + cols, d + (y - ty) * 64);
-            }
-            p.plane->putBlock(b, Point(tx, ty), false);
-        }
+    writeTileRows(p.plane, y0, n, w, rows);
     p.plane->invalidateRect(r, true);
 }
 

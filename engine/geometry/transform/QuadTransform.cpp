@@ -8,6 +8,7 @@
 
 #include "engine/geometry/raster/StrokeOutline.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
+#include "engine/geometry/transform/TileRows.h"
 #include "engine/tiles/PixBlk16.h"
 
 namespace QV {
@@ -260,41 +261,12 @@ void quadSampleRow(QuadSourceTiles& src, int y, int width, const TmpPoint<float>
     }
 }
 
-// Writes the written pixels of rows top..top+rows-1 (one band of tiles),
-// each tile read and stored once.
 void quadWriteBand(FBitmap* plane, FBitmap* owner, int top, int rows, int width, const uint16_t* samples,
                    const uint8_t* written)
 {
-    if (!plane || !plane->editable || (owner && !owner->editable) || top >= plane->height)
+    if (!plane || !plane->editable || (owner && !owner->editable))
         return;
-    rows = std::min(rows, plane->height - top);
-    width = std::min(plane->width, width);
-    const int tileTop = top & ~63;
-    for (int tx = 0; tx < width; tx += 64) {
-        const int cols = std::min(64, width - tx);
-        bool any = false;
-        for (int r = 0; r < rows && !any; ++r)
-            any = std::find(written + static_cast<size_t>(r) * static_cast<size_t>(width) + tx,
-                            written + static_cast<size_t>(r) * static_cast<size_t>(width) + tx + cols,
-                            1) != written + static_cast<size_t>(r) * static_cast<size_t>(width) + tx + cols;
-        if (!any)
-            continue;
-        Rect r;
-        r.set(tx, top, tx + cols - 1, top + rows - 1, false);
-        if (owner && owner != plane)
-            owner->touchRect(r);
-        PixBlk16 b;
-        plane->getBlock(b, Point(tx, tileTop));
-        uint16_t* d = b.writableDataExpanded();
-        for (int y = 0; y < rows; ++y) {
-            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(tx);
-            uint16_t* out = d + (top - tileTop + y) * 64;
-            for (int x = 0; x < cols; ++x)
-                if (written[at + static_cast<size_t>(x)])
-                    out[x] = samples[at + static_cast<size_t>(x)];
-        }
-        plane->putBlock(b, Point(tx, tileTop), false);
-    }
+    writeTileRows(plane, top, rows, width, samples, written, owner);
 }
 
 } // namespace
