@@ -43,7 +43,6 @@ public:
         return b.data() ? b.data()[(y & 63) * 64 + (x & 63)] : b.fill;
     }
 
-private:
     // The blocks of every plane at the tile holding (x, y); neighbouring
     // samples mostly share the tile of the one before.
     const PixBlk16* blocksAt(int x, int y)
@@ -67,6 +66,7 @@ private:
         return last_;
     }
 
+private:
     FBitmap* node_;
     std::vector<FBitmap*> planes_;
     std::unordered_map<int64_t, std::vector<PixBlk16>> tiles_;
@@ -228,10 +228,22 @@ void quadSampleRow(QuadSourceTiles& src, int y, int width, const TmpPoint<float>
         // weight of 0 reads nothing.
         const int xs[4] = {x0, std::min(x0 + 1, sw - 1), x0, std::min(x0 + 1, sw - 1)};
         const int ys[4] = {y0, y0, std::min(y0 + 1, sh - 1), std::min(y0 + 1, sh - 1)};
+        // The tiles of the neighbours, fetched once for every plane.
+        const PixBlk16* blocks[4] = {};
+        int at[4] = {};
+        for (int k = 0; k < 4; ++k)
+            if (w[k] != 0.0f) {
+                blocks[k] = src.blocksAt(xs[k], ys[k]);
+                at[k] = (ys[k] & 63) * 64 + (xs[k] & 63);
+            }
+        const auto sample = [&](int p, int k) -> uint16_t {
+            const PixBlk16& b = blocks[k][p];
+            return b.data() ? b.data()[at[k]] : b.fill;
+        };
         uint32_t cov[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
         if (hasMask)
             for (int k = 0; k < 4; ++k)
-                cov[k] = w[k] != 0.0f ? src.at(n, xs[k], ys[k]) : 0;
+                cov[k] = w[k] != 0.0f ? sample(n, k) : 0;
         if (hasMask) {
             double m = 0.0;
             for (int k = 0; k < 4; ++k)
@@ -253,7 +265,7 @@ void quadSampleRow(QuadSourceTiles& src, int y, int width, const TmpPoint<float>
             double sum = 0.0;
             for (int k = 0; k < 4; ++k)
                 if (w[k] != 0.0f)
-                    sum += static_cast<double>(w[k]) * src.at(c, xs[k], ys[k]);
+                    sum += static_cast<double>(w[k]) * sample(c, k);
             const double value = total != 0.0 ? sum / total : 0.0;
             row.colour[static_cast<size_t>(c) * row.stride + static_cast<size_t>(x)] = static_cast<uint16_t>(std::clamp(value, 0.0, 65535.0));
         }
