@@ -102,6 +102,10 @@ private:
     std::vector<PixBlkList> stripChannels;
     std::vector<PixBlk16> stripCoverage;
     std::mutex rebuildLock;
+    // Whether the ramp's mask holds one value, found with the rows (the
+    // test compacts the mask, which readers must not do at once).
+    bool maskIsUniform = true;
+    uint16_t uniformMaskValue = 0;
 };
 
 } // namespace QV

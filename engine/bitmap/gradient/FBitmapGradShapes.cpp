@@ -45,7 +45,8 @@ bool FBitmapGrad::rampCoverageUniform(uint16_t& value) const
         value = ramp->defaultValue();
         return true;
     }
-    return ramp->maskUniformValue(value);
+    value = uniformMaskValue;
+    return maskIsUniform;
 }
 
 void FBitmapGrad::rebuildRows()
@@ -89,6 +90,7 @@ void FBitmapGrad::refresh()
     }
     if (dirty.load(std::memory_order_relaxed)) {
         if (ramp) {
+            maskIsUniform = ramp->maskUniformValue(uniformMaskValue);
             if (shape == ShapeStrip)
                 buildStrip();
             else
@@ -338,6 +340,7 @@ bool FBitmapGrad::generateBlock(PixBlk16& block, const Point& origin)
 
 int FBitmapGrad::classifyGenerated(const Point&)
 {
+    refresh();
     if (!ramp)
         return 1;
     uint16_t v;
