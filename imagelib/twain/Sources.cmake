@@ -4,3 +4,10 @@ set(TARVLIB_TWAIN_SOURCES
     twain/TwainStrip.cpp
     twain/TwainMachine.cpp
 )
+# The scanner itself: Windows only.
+if(TV_WINDOWS)
+    list(APPEND TARVLIB_TWAIN_SOURCES
+        twain/W32Twain.cpp
+        twain/TwainLIB.cpp
+    )
+endif()

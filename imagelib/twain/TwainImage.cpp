@@ -61,8 +61,12 @@ void TwainImage::setBlackWhite(bool zeroIsBlack)
 
 void TwainImage::setGreyRamp()
 {
-    for (int i = 0; i < 256; ++i)
-        palette[i] = RGB32_t{uint8_t(i), uint8_t(i), uint8_t(i), 255};
+    // 4-bit grey spans the whole range, as the native path's table does.
+    const int step = pixelType == twain::TWPT_GRAY && bitsPerPixel == 4 ? 17 : 1;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t v = uint8_t(i * step > 255 ? 255 : i * step);
+        palette[i] = RGB32_t{v, v, v, 255};
+    }
 }
 
 void TwainImage::setPalette(const twain::TW_PALETTE8& pal)
