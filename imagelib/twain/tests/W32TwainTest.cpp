@@ -616,6 +616,45 @@ TEST_F(TwainWin, AScanTooLargeThenClosedAnswersZero)
     EXPECT_TRUE(IsWindowEnabled(window));
 }
 
+TEST_F(TwainWin, ASinkThatWidensTheImageBeyondItsLimitIsRefused)
+{
+    Picture pic = rgbPicture(5, 4);
+    addImage(imageOf(pic, TWPT_RGB, 3));
+    addEvent(MSG_XFERREADY, 1);
+    tvtest::MemSink sink;
+    sink.myCaps.maxWidth = 10;
+    sink.myCaps.maxHeight = 8;
+    sink.wantSize = Rect{0, 0, 11, 4};
+    TwainLIB scan(&sink);
+    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
+    try {
+        scan.xfer(window, &sink);
+        ADD_FAILURE() << "accepted";
+    } catch (const TwainLIB::Err& e) {
+        EXPECT_EQ(e.xerr(), 7001);
+    }
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].second, "TWAIN読み込み");
+    EXPECT_NE(host.boxes[0].first.find("縦( 8 pixel ) x 横( 10 pixel )以内"), std::string::npos);
+    EXPECT_EQ(sink.setFormats, 0);
+    scan.close(window);
+    EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+TEST_F(TwainWin, AssignmentTakesTheOtherSink)
+{
+    Picture pic = rgbPicture(3, 2);
+    addImage(imageOf(pic, TWPT_RGB, 3));
+    addEvent(MSG_XFERREADY, 1);
+    tvtest::MemSink sink;
+    TwainLIB scan;
+    scan = TwainLIB(&sink);
+    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_MEMORY, ImageLIB::METHOD_DEFAULT), 1);
+    ASSERT_EQ(scan.xfer(window, nullptr), 1);
+    scan.close(window);
+    EXPECT_EQ(sink.at(2, 1), rgbAt(pic, 2, 1));
+}
+
 TEST_F(TwainWin, ACancelledScan)
 {
     Picture pic = rgbPicture(3, 3);
