@@ -1,6 +1,7 @@
 # The portable row work of scanning: built in both trees.
 set(TARVLIB_TWAIN_SOURCES
     twain/TwainImage.cpp
+    twain/TwainRows.cpp
     twain/TwainStrip.cpp
     twain/TwainMachine.cpp
 )

@@ -632,8 +632,8 @@ int readTwainRowFrom(int x, int count, Px* buf, Read&& read)
 
 int twainRowOf(const TwainImage& im, const uint8_t* row, int c, RGB32_t* out) { return im.row32(row, c, out); }
 int twainRowOf(const TwainImage& im, const uint8_t* row, int c, RGB64_t* out) { return im.row64(row, c, out); }
-int twainRowOf(const TwainStrip& s, int32_t y, int c, RGB32_t* out) { return s.read32(y, c, out); }
-int twainRowOf(const TwainStrip& s, int32_t y, int c, RGB64_t* out) { return s.read64(y, c, out); }
+int twainRowOf(TwainStrip& s, int32_t y, int c, RGB32_t* out) { return s.read32(y, c, out); }
+int twainRowOf(TwainStrip& s, int32_t y, int c, RGB64_t* out) { return s.read64(y, c, out); }
 }  // namespace
 
 void W32Twain::stripTo(int y)
