@@ -51,11 +51,6 @@ public:
     // Reads the ready image's description; false when there is none or
     // the source's values are unusable (code says which: 7000 or 1000).
     bool readImageInfo(int* code = nullptr);
-    const ImgFileInfo_t& fileInfo() const { return info_; }
-    const TwainImage& image() const { return image_; }
-    int mode() const { return mode_; }
-    int mechanisms() const { return mechanisms_; }
-    int special() const { return special1_; }
 
     // Capability values: the current value (0 when unreadable) and a
     // 16-bit set.
@@ -116,5 +111,4 @@ private:
     ImgFileInfo_t info_;
     twain::TW_IMAGEINFO twInfo_{};
     TwainImage image_;
-    bool began_ = false;
 };
