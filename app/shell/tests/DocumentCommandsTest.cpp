@@ -403,3 +403,94 @@ TEST_F(DocCommands, OpenWrapperReadsNativeAndForeignFiles)
 }
 
 } // namespace document_commands_test
+
+namespace document_commands_test {
+
+// Commands that need the program's frame: new documents and closing.
+class DocsInFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell_test::clearProgramKey();
+        fw::test::Reset();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        dir = shell_test::freshFolder("tarv_docs_in_frame");
+        app->settings.saveDir = dir;
+    }
+    void TearDown() override
+    {
+        fw::test::ScriptAnswers(std::vector<int>(8, IDNO));
+        app->CloseAllDocuments(false);
+        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+            app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+        fw::test::Reset();
+        shell_test::clearProgramKey();
+    }
+    CTarvDoc* openSaved(const std::string& name)
+    {
+        CTarvDoc made;
+        EXPECT_TRUE(made.OnNewDocument());
+        EXPECT_TRUE(made.OnSaveDocument((dir + name).c_str()));
+        return dynamic_cast<CTarvDoc*>(app->OpenDocumentFile((dir + name).c_str()));
+    }
+    CTarvApp* app = nullptr;
+    std::string dir;
+};
+
+TEST_F(DocsInFrame, DuplicateMakesAnUntitledCopyAtTheSameDepth)
+{
+    CTarvDoc* doc = openSaved("dup.qvf");
+    ASSERT_NE(doc, nullptr);
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc->ConvertTo48Bit(), CTarvDoc::Done);
+    doc->image.page.dpi = 150;
+    ASSERT_EQ(doc->Duplicate(), CTarvDoc::Done);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+    EXPECT_EQ(appGlobals().pendingBitmap, nullptr);
+    CTarvDoc* copy = getActiveDoc();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, doc);
+    EXPECT_TRUE(copy->GetPathName().IsEmpty());
+    ASSERT_NE(copy->image.root, nullptr);
+    EXPECT_NE(copy->image.root, doc->image.root);
+    EXPECT_EQ(copy->image.root->width, 640);
+    EXPECT_EQ(copy->image.depth, 2);
+    EXPECT_EQ(copy->image.page.dpi, 150);
+}
+
+TEST_F(DocsInFrame, ClosingAModifiedDocumentAsksFirst)
+{
+    CTarvDoc* doc = openSaved("close.qvf");
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    fw::test::ScriptAnswers({IDCANCEL});
+    doc->OnFileCloseDoc();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_NE(fw::test::Boxes()[0].text.find("close.qvf"), std::string::npos);
+
+    // Yes writes the file in place, then the document closes.
+    const std::vector<char> before = bytesOf(dir + "close.qvf");
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc->ConvertTo48Bit(), CTarvDoc::Done);
+    fw::test::ScriptAnswers({IDYES});
+    doc->OnFileCloseDoc();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_NE(bytesOf(dir + "close.qvf"), before);
+    EXPECT_EQ(variantOf(dir + "close.qvf"), 1);
+
+    CTarvDoc* other = openSaved("discard.qvf");
+    ASSERT_NE(other, nullptr);
+    other->SetModifiedFlag(true);
+    const std::vector<char> kept = bytesOf(dir + "discard.qvf");
+    fw::test::ScriptAnswers({IDNO});
+    other->OnFileCloseDoc();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(bytesOf(dir + "discard.qvf"), kept);
+}
+
+} // namespace document_commands_test
