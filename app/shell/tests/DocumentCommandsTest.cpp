@@ -239,6 +239,22 @@ TEST_F(DocCommands, SaveUsesTheRememberedVariantOnlyWhenNothingIsLost)
     EXPECT_TRUE(doc.IsModified());
 }
 
+TEST_F(DocCommands, AnEngineErrorWhileStoringFailsTheSave)
+{
+    CTarvDoc doc;
+    savedDocument(doc, "engine.qvf");
+    const std::vector<char> before = bytesOf(dir + "engine.qvf");
+    doc.SetModifiedFlag(true);
+    // Without a tree the writer raises the engine's stream error.
+    std::unique_ptr<QV::FBitmapRoot> tree(doc.image.SwapTree(nullptr));
+    fw::test::ScriptAnswers({IDOK});
+    EXPECT_FALSE(doc.OnSaveDocument((dir + "engine.qvf").c_str()));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(bytesOf(dir + "engine.qvf"), before);
+    EXPECT_EQ(fw::test::Boxes().size(), 1u);
+    doc.image.SwapTree(tree.release());
+}
+
 TEST_F(DocCommands, AnUntitledDocumentIsSavedAs)
 {
     CTarvDoc doc;
