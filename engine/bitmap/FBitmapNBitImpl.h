@@ -1060,13 +1060,26 @@ void FBitmapNBit<Tile, Bits>::readTileRecords(Group& g, ARCBase& ar)
             ar.read(bytes, static_cast<int32_t>(size));
             // Decoded once to refuse a bad record now; a tile with samples
             // is kept packed until it is used.
-            Tile decoded;
-            MemArc in(bytes, static_cast<int32_t>(size));
-            D::readRecord(in, decoded);
-            if (in.position != static_cast<int32_t>(size))
-                throwError(ErrStream);
-            if (D::plain(decoded)) {
-                g.tiles[i] = decoded;
+            bool plain;
+            if constexpr (Bits == 1) {
+                Tile decoded;
+                MemArc in(bytes, static_cast<int32_t>(size));
+                D::readRecord(in, decoded);
+                if (in.position != static_cast<int32_t>(size))
+                    throwError(ErrStream);
+                plain = D::plain(decoded);
+                if (plain)
+                    g.tiles[i] = decoded;
+            } else {
+                uint16_t fill = 0;
+                uint8_t changed = 0;
+                plain = !D::checkRecord(bytes, static_cast<int32_t>(size), fill, changed);
+                if (plain) {
+                    D::makePlain(g.tiles[i], fill);
+                    g.tiles[i].changed = changed;
+                }
+            }
+            if (plain) {
                 memFree(bytes);
             } else {
                 g.ensurePacked();
