@@ -23,6 +23,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "imagelib/core/DIBmp.h"
 #include "engine/bitmap/tests/FailingAllocator.h"
+#include "imagelib/formats/psd/tests/PsdBuilder.h"
 #include "imagelib/formats/testing/CodecTestKit.h"
 
 namespace {
@@ -145,6 +146,59 @@ TEST_F(ImageIoTest, FilesLoadAsOneLayerEach)
                 }
             }
     }
+}
+
+TEST_F(ImageIoTest, LayeredPsdLoadsALayerPerImage)
+{
+    tvtest::PsdSpec s;
+    s.width = 4;
+    s.height = 4;
+    s.merged.assign(48, 9);
+    tvtest::LayerSpec below = tvtest::rgbLayer(1, 1, 3, 3, 100, true);
+    below.name = "abc";
+    below.blend = "mul ";
+    below.opacity = 128;
+    tvtest::LayerSpec hidden = tvtest::rgbLayer(0, 0, 4, 4, 50, false);
+    hidden.name = "four";
+    hidden.blend = "scrn";
+    hidden.flags = 2;   // not visible
+    tvtest::LayerSpec adjustment = tvtest::rgbLayer(0, 0, 1, 1, 10, false);
+    adjustment.blocks = {{"levl", 6}};
+    s.layers = {below, hidden, adjustment};
+    const std::string path = dir.path("layers.psd");
+    codectest::writeBytes(path, tvtest::makePsd(s));
+    QV::FBitmapRoot* root = nullptr;
+    ASSERT_TRUE(loadImageFile(root, path.c_str(), true));
+    std::unique_ptr<QV::FBitmapRoot> owned(root);
+    QV::FBitmap* data = (*root)[0];
+    EXPECT_EQ(root->width, 4);
+    // The adjustment layer has no place in a document of colour layers.
+    ASSERT_EQ(data->count(), 2);
+    struct Want {
+        const char* name;
+        uint16_t opacity;
+        int blendMode;
+        uint8_t visible;
+    } wants[] = {{"layers", 128 * 257, 2, 1}, {"four", 0xFFFF, 4, 0}};   // the first takes the file's name
+    for (int i = 0; i < 2; ++i) {
+        QV::FBitmap* layer = (*data)[i];
+        EXPECT_STREQ(layer->name.text(), wants[i].name);
+        EXPECT_EQ(layer->opacity, wants[i].opacity);
+        EXPECT_EQ(layer->blendMode, wants[i].blendMode);
+        EXPECT_EQ(layer->visible, wants[i].visible);
+        EXPECT_EQ(QV::channelDepthOf(layer), 8);
+    }
+    // The lower layer in its place, clear around it; the hidden one keeps
+    // its pixels.
+    QV::FBitmap* a = (*data)[0];
+    EXPECT_EQ(sampleAt(a, 0, 1, 1), 100 * 257);
+    EXPECT_EQ(sampleAt(a, 2, 2, 2), 102 * 257);
+    EXPECT_EQ(sampleAt(a, 3, 2, 2), 200 * 257);
+    EXPECT_EQ(sampleAt(a, 3, 0, 0), 0);
+    EXPECT_EQ(sampleAt(a, 3, 3, 3), 0);
+    QV::FBitmap* b = (*data)[1];
+    EXPECT_EQ(sampleAt(b, 1, 3, 3), 51 * 257);
+    EXPECT_EQ(sampleAt(b, 3, 0, 0), 0xFFFF);
 }
 
 TEST_F(ImageIoTest, FailedLoadLeavesNoRoot)
