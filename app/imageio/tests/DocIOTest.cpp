@@ -305,6 +305,18 @@ TEST_F(ImageIoTest, RunsClippedAndFlagged)
     EXPECT_EQ(sampleAt(layer, 0, 5, 0), 0);   // only five pixels of the clipped run
 }
 
+// Announces an unnamed 8-bit colour image of w x h: the sink's new layer.
+int announceLayer(FileIO& sink, int w, int h)
+{
+    ImgInfo_t img(w, h);
+    img.name = nullptr;
+    PixInfo_t own, source;
+    own.width = w;
+    own.height = h;
+    source.sampleBits = 8;
+    return sink.setFormat(0, img, own, source, 0);
+}
+
 // The rows of one run written into the planes as they come, one run at a
 // time, the way the sink stored them before it gathered bands.
 void writeRunByRun(QV::FBitmap* layer, int x, int y, int count, const RGB32_t* px, int flags)
@@ -385,13 +397,7 @@ TEST_F(ImageIoTest, GatheredRowsLandAsRowByRowWrites)
     for (const Case& c : cases) {
         QV::FBitmapRoot* root = nullptr;
         FileIO sink(nullptr, &root);
-        ImgInfo_t img(130, 150);
-        img.name = nullptr;
-        PixInfo_t own, source;
-        own.width = 130;
-        own.height = 150;
-        source.sampleBits = 8;
-        ASSERT_EQ(sink.setFormat(0, img, own, source, 0), 1);
+        ASSERT_EQ(announceLayer(sink, 130, 150), 1);
         std::unique_ptr<QV::FBitmapRoot> owned(root);
         std::unique_ptr<QV::FBitmap> expected(QV::FBitmapRGB::create(130, 150, true, false, 8));
         int pass = 0;
@@ -415,11 +421,7 @@ TEST_F(ImageIoTest, GatheredRowsAreDroppedWithADiscardedImage)
 {
     QV::FBitmapRoot* root = nullptr;
     FileIO sink(nullptr, &root);
-    ImgInfo_t img(20, 20);
-    PixInfo_t own, source;
-    own.width = 20;
-    own.height = 20;
-    ASSERT_EQ(sink.setFormat(0, img, own, source, 0), 1);
+    ASSERT_EQ(announceLayer(sink, 20, 20), 1);
     std::vector<RGB32_t> px(20, RGB32_t{1, 2, 3, 4});
     sink.putPix(0, 0, 20, px.data(), 0);
     EXPECT_EQ(sink.discard(0), 1);
