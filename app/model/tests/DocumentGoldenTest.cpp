@@ -209,6 +209,19 @@ struct Doc {
     bool innerGroup = false;
 };
 
+// The record of the one empty path every document tree gets: the header
+// (no reserved block, no name, no links, no link lists, an empty extension
+// block), then the path's own data: an int, an empty counted block, a
+// marker, no elements, none to activate, an empty counted block, a marker.
+Out emptyPathRecord()
+{
+    Out o;
+    o.i32(0).i32(0).i32(-1).i32(-1).i32(0).i32(0).i32(kExtensionMarker).i32(0);
+    o.i32(0).i32(0).i32(kEndMarker);
+    o.i32(0).i32(0).i32(0).i32(kEndMarker);
+    return o;
+}
+
 Out rootRecord(const Doc& d, int flag, const Out& pathRecord)
 {
     Node n;
@@ -353,24 +366,10 @@ TEST_F(DocumentGoldenTest, SmallDocumentsByteForByte)
         image.DetachObserver();
         ASSERT_EQ(image.root->paths.count(), 1) << c.what;
         for (int flag : {0, 1}) {
-            // The document's one empty path: its header as the table gives
-            // it; the path's own data is the path model's.
-            QV::BuffArc path;
-            path.mode = flag;
-            if (flag)
-                image.root->paths[0]->write(path);
-            Out pathRecord;
-            pathRecord.bytes.assign(path.data, path.data + path.size);
-            if (flag) {
-                Out header;
-                header.i32(0).i32(0).i32(-1).i32(-1).i32(0).i32(0).i32(kExtensionMarker).i32(0);
-                ASSERT_GE(pathRecord.bytes.size(), header.bytes.size());
-                EXPECT_TRUE(std::equal(header.bytes.begin(), header.bytes.end(), pathRecord.bytes.begin())) << c.what;
-            }
             QV::BuffArc out;
             writeDocumentVariant(out, image, flag, nullptr);
             const std::vector<uint8_t> written(out.data, out.data + out.size);
-            const Out want = expectedFile(d, flag, image.page, pathRecord);
+            const Out want = expectedFile(d, flag, image.page, emptyPathRecord());
             EXPECT_TRUE(written == want.bytes) << c.what << ", variant " << flag << ": "
                                                << firstDifference(written, want.bytes);
         }
