@@ -403,6 +403,15 @@ TEST(NodeArchiveTest, ChainArcCrossesChunks)
     c.copyTo(out);
     ASSERT_EQ(out.size, 50);
     EXPECT_EQ(std::memcmp(out.data, src, 50), 0);
+    // A length filled in afterwards may straddle two chunks; nothing past
+    // what was written can be patched.
+    const uint8_t word[4] = {0xA1, 0xA2, 0xA3, 0xA4};
+    c.patch(12, word, 4);
+    src[12] = 0xA1, src[13] = 0xA2, src[14] = 0xA3, src[15] = 0xA4;
+    BuffArc patched;
+    c.copyTo(patched);
+    EXPECT_EQ(std::memcmp(patched.data, src, 50), 0);
+    EXPECT_THROW(c.patch(48, word, 4), Err);
 }
 
 // Writes the fuzzer's seed documents when TV_WRITE_DOCUMENT_SEEDS names a folder.
