@@ -6,6 +6,7 @@
 #include "app/shell/TarvHost.h"
 #include "app/shell/StatusValues.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/TarvWindowHooks.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/Info.h"
 #include "engine/tiles/TileGroupTable.h"
@@ -59,6 +60,9 @@ CTarvMainFrame::CTarvMainFrame()
 
 CTarvMainFrame::~CTarvMainFrame()
 {
+    // Nothing reaches this frame's engine and windows any more.
+    if (appHooks().engine == &engine)
+        windowHooks().uninstall();
     for (HANDLE h : {progressEvent, cancelEvent, discardEvent})
         if (h)
             ::CloseHandle(h);
@@ -113,6 +117,7 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
     createSharedUiFont(dpi);
     if (!cmdPanel.Create(this))
         return -1;
+    cmdPanel.BindEngine(&engine);
     SetTimer(kTimerRepaint, 20, nullptr);
     SetTimer(kTimerTick, 100, nullptr);
     if (!bookBar.Create("ﾌﾞｯｸﾂｰﾙ", this, CSize(200, 100), true, ID_VIEW_BOOKBAR,

@@ -42,8 +42,9 @@ public:
     void UpdateStatusValues(TvkPinsel& pinsel, DocImage* image);
     const std::string& PaneText(int pane) const { return statusText_[pane - 1]; }
 
-    CTarvCmdPanel cmdPanel;
+    // The engine outlives the panel, whose commands it holds.
     TvkPinsel engine;
+    CTarvCmdPanel cmdPanel;
     int recordingActive = 0;
     int viewerMode = 0;
     HANDLE progressEvent = nullptr;
