@@ -195,7 +195,15 @@ bool CTarvApp::OnIdle(LONG count)
     if (memoryWarningActive)
         return more;
     bool answer = count == 1000 ? more : true;
-    if (CTarvMainFrame* main = getMainFrame())
+    CTarvMainFrame* main = getMainFrame();
+    if (count == 100 && main) {
+        try {
+            main->PointerLeftCheck();
+        } catch (...) {
+            return false;
+        }
+    }
+    if (main)
         main->ArmIdleCompression(true);
     return answer;
 }

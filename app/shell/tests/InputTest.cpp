@@ -7,16 +7,21 @@
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/ShellFixtures.h"
+#include "resources/TarvResource.h"
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
+#include "engine/tiles/Err.h"
+#include "engine/tiles/Memory.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace input_test {
@@ -532,6 +537,113 @@ TEST_F(FilterRun, TheDocumentIsBusyBetweenStartAndFinishAndInputWaits)
     view->SendMessage(kMsgFilterFinished, 0, 0);
     EXPECT_FALSE(view->GetDocument()->busy);
     EXPECT_EQ(Image().undo.undoableCount(), 1);
+}
+
+} // namespace input_test
+
+namespace input_test {
+
+TEST_F(Input, PaneZeroStretchesWhileAMenuIsOpen)
+{
+    auto pane0 = [&](UINT& style) {
+        UINT id;
+        int width;
+        main->statusBar.GetPaneInfo(0, id, style, width);
+        return width;
+    };
+    UINT style0;
+    const int width0 = pane0(style0);
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_VIEW_ZOOMIN, MF_STRING), 0);
+    EXPECT_TRUE(main->MenuSelected());
+    HMENU menu = ::GetSubMenu(::GetMenu(main->GetSafeHwnd()), 0);
+    main->SendMessage(WM_INITMENUPOPUP, WPARAM(menu), 0);
+    UINT style;
+    EXPECT_EQ(pane0(style), 16384);
+    EXPECT_EQ(main->SavedPane0Width(), width0);
+    // A second popup keeps the first saved width.
+    main->SendMessage(WM_INITMENUPOPUP, WPARAM(menu), 1);
+    EXPECT_EQ(main->SavedPane0Width(), width0);
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(pane0(style), width0);
+    EXPECT_EQ(style, style0);
+    EXPECT_EQ(main->SavedPane0Width(), -1);
+    EXPECT_FALSE(main->MenuSelected());
+}
+
+TEST_F(Input, StatusPanesFollowThePointerThroughTheEngine)
+{
+    Send(WM_MOUSEMOVE, 0, ClientOf(123, 45));
+    // The engine's first values: the pixel's colour, then the point.
+    bool sawPoint = false;
+    for (int pane = 1; pane <= 4; ++pane)
+        sawPoint = sawPoint || main->PaneText(pane).find("X: 123,Y:  45") != std::string::npos;
+    EXPECT_TRUE(sawPoint) << main->PaneText(1) << " | " << main->PaneText(2) << " | " << main->PaneText(3);
+    EXPECT_NE(main->PaneText(1).find("R:255,G:255,B:255"), std::string::npos) << main->PaneText(1);
+}
+
+} // namespace input_test
+
+namespace input_test {
+
+// What the program looked like while a memory warning box was open.
+struct DuringBox {
+    int boxes = 0;
+    bool activeEveryTime = true;
+    bool repaintedWhileOpen = false;
+    CTarvView* view = nullptr;
+};
+DuringBox g_during;
+
+void* refuseAll(size_t) { return nullptr; }
+void* refuseAllAgain(void*, size_t) { return nullptr; }
+
+int answerMemoryBox(const char*, UINT)
+{
+    ++g_during.boxes;
+    g_during.activeEveryTime = g_during.activeEveryTime && memoryWarningActive;
+    if (g_during.view) {
+        g_during.view->layerCache->markAll(true);
+        g_during.repaintedWhileOpen = g_during.repaintedWhileOpen || g_during.view->RedrawStep(50, false);
+        // A stroke arriving meanwhile is dropped.
+        g_during.view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        g_during.view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    return IDOK;
+}
+
+TEST_F(Input, MemoryWarningsGiveBackAWorkBufferAndStopPaintingWhileOpen)
+{
+    g_during = DuringBox{};
+    g_during.view = view;
+    auto* saved = fw::detail::g_messageBoxHook;
+    fw::detail::g_messageBoxHook = answerMemoryBox;
+    const int held = heldWorkBuffers();
+    ASSERT_GT(held, 0);
+    programHost().memoryWarning(1, 1, 3);
+    EXPECT_EQ(heldWorkBuffers(), held - 1);
+    EXPECT_EQ(g_during.boxes, 1);
+    // Out of memory for real: the work buffers go first, then each reserve
+    // block given up is one warning, then the last one.
+    const QV::RawAllocator old = QV::setRawAllocator({refuseAll, refuseAllAgain});
+    bool thrown = false;
+    try {
+        QV::memAlloc(64);
+    } catch (const QV::OutOfMemory&) {
+        thrown = true;
+    }
+    QV::setRawAllocator(old);
+    fw::detail::g_messageBoxHook = saved;
+    QV::allocReserve();
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(heldWorkBuffers(), 0);
+    EXPECT_EQ(g_during.boxes, 1 + 3 + 1);
+    EXPECT_TRUE(g_during.activeEveryTime);
+    EXPECT_FALSE(g_during.repaintedWhileOpen);
+    EXPECT_FALSE(memoryWarningActive);
+    EXPECT_TRUE(Image().undo.empty());
+    // Painting goes on once the boxes are closed.
+    view->layerCache->markAll(true);
+    EXPECT_TRUE(view->RedrawStep(1000, true));
 }
 
 } // namespace input_test
