@@ -63,6 +63,8 @@ void CTarvView::OnDestroy()
     if (lastActivatedView == GetSafeHwnd())
         lastActivatedView = nullptr;
     tablet.close();
+    // While the document's tree still lives.
+    DetachLayerCache();
     CView::OnDestroy();
 }
 
@@ -106,7 +108,7 @@ void CTarvView::OnInitialUpdate()
 {
     DocImage* image = GetDocImage();
     if (image && image->layerGroup()) {
-        layerCache = std::make_unique<QV::FBitmap::CacheView>(image->layerGroup());
+        AttachLayerCache(image->layerGroup());
         QV::Point size = ImageSize(), client = ClientSize();
         // An image larger than the window starts at the zoom that shows it whole.
         double z = 1.0;
@@ -118,6 +120,24 @@ void CTarvView::OnInitialUpdate()
     UpdateScrollBars();
     UpdateTitle();
     CView::OnInitialUpdate();
+}
+
+void CTarvView::AttachLayerCache(QV::FBitmap* group)
+{
+    DetachLayerCache();
+    if (!group)
+        return;
+    layerCache = std::make_unique<QV::FBitmap::CacheView>(group);
+    group->addCache(layerCache.get(), false);
+}
+
+void CTarvView::DetachLayerCache()
+{
+    if (!layerCache)
+        return;
+    if (QV::FBitmap* node = layerCache->node())
+        node->removeCache(layerCache.get(), false, false);
+    layerCache.reset();
 }
 
 void CTarvView::OnUpdate(CView*, LPARAM, void*)

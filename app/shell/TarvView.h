@@ -83,6 +83,10 @@ public:
     void floatBitmapAtCentre(QV::FBitmap* bitmap) override;
     void activateFrame() override;
 
+    // Makes the layer group's renderer and registers it with the node, so
+    // that changes to the pixels mark it; the detach takes it off first.
+    void AttachLayerCache(QV::FBitmap* group);
+    void DetachLayerCache();
     // Paints what is still marked within the budget; true when it painted.
     bool RedrawStep(int budgetMs, bool force);
 

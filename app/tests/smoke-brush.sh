@@ -80,6 +80,12 @@ brush_checks() {
     done
     xdotool mouseup 1
     sleep 0.3
+    # The stroke shows on the screen.
+    shot brush-painted
+    read -r cx cy <<<"$(to_screen 750 300)"
+    local seen
+    seen=$(convert "$out/smoke-brush-painted.png" -format "%[fx:int(255*max(p{$cx,$cy}.r,max(p{$cx,$cy}.g,p{$cx,$cy}.b)))]" info: 2>/dev/null)
+    [ "${seen:-255}" -lt 64 ] || fail "the drag does not show on the screen at $cx,$cy ($seen)"
 
     xdotool key ctrl+s
     local painted

@@ -156,6 +156,11 @@ TEST_F(Input, APressMovesAndAReleaseAreOneStrokeWithOneUndoRecord)
     EXPECT_TRUE(IsWhite(100, 140));
     EXPECT_TRUE(IsWhite(300, 300));
     EXPECT_TRUE(IsWhite(0, 0));
+    // Painted on the screen during the stroke, not only at the next tick.
+    HDC dc = ::GetDC(view->GetSafeHwnd());
+    const CPoint mid = ClientOf(150, 120);
+    const COLORREF shown = ::GetPixel(dc, mid.x, mid.y);
+    EXPECT_LT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 3 * 0x40) << std::hex << shown;
     // The record takes the whole stroke back.
     EXPECT_EQ(view->DoUndo(), 1);
     EXPECT_TRUE(IsWhite(100, 100));
