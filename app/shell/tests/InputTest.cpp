@@ -652,3 +652,31 @@ TEST_F(Input, MemoryWarningsGiveBackAWorkBufferAndStopPaintingWhileOpen)
 }
 
 } // namespace input_test
+
+namespace input_test {
+
+TEST_F(Input, ColourUnderAScreenPoint)
+{
+    QV::FBitmap* layer = (*Image().layerGroup())[0];
+    layer->setValuesAt(QV::Point(40, 30), QV::ChannelValues(QV::Color16{0x1234, 0x5678, 0x9ABC, 0xFFFF}), true);
+    auto screenOf = [&](int x, int y) {
+        POINT p{ClientOf(x, y).x, ClientOf(x, y).y};
+        ::ClientToScreen(view->GetSafeHwnd(), &p);
+        return p;
+    };
+    uint32_t c = 1;
+    POINT p = screenOf(40, 30);
+    view->ColorAtScreenPoint(c, p.x, p.y);
+    EXPECT_EQ(c, 0x9A5612u);
+    p = screenOf(41, 30);
+    view->ColorAtScreenPoint(c, p.x, p.y);
+    EXPECT_EQ(c, 0xFFFFFFu);
+    CRect client;
+    view->GetClientRect(&client);
+    p = {client.right + 5, 10};
+    ::ClientToScreen(view->GetSafeHwnd(), &p);
+    view->ColorAtScreenPoint(c, p.x, p.y);
+    EXPECT_EQ(c, 0u);
+}
+
+} // namespace input_test
