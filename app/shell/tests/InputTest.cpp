@@ -13,6 +13,8 @@
 #include "app/shell/tests/ShellFixtures.h"
 #include "resources/TarvResource.h"
 #include "engine/bitmap/undo/Undo.h"
+#include "engine/host/TabletPressure.h"
+#include "engine/host/WintabRecords.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/Err.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <thread>
 
@@ -680,3 +683,108 @@ TEST_F(Input, ColourUnderAScreenPoint)
 }
 
 } // namespace input_test
+
+#ifdef TV_WINTAB_DLL
+namespace input_test {
+
+// The stand-in tablet library's script; only the fields before the queue
+// are used here, in the stand-in's layout.
+struct TabletScript {
+    UINT serviceAnswer;
+    bool openFails;
+    QV::wintab::Axis pressure, x, y;
+    QV::wintab::ContextA defaults;
+    std::deque<QV::wintab::Packet> queue;
+};
+
+// Loads the stand-in by its path before the program starts, so that the
+// views' tablet finds it loaded; Wine is told to prefer it for that load.
+HMODULE loadStandInTablet()
+{
+    HKEY key;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", 0, nullptr, 0, KEY_SET_VALUE,
+                          nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    ::RegSetValueExA(key, "wintab32", 0, REG_SZ, reinterpret_cast<const BYTE*>("native"), 7);
+    std::string path = TV_WINTAB_DLL;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    HMODULE library = ::LoadLibraryA(path.c_str());
+    ::RegDeleteValueA(key, "wintab32");
+    ::RegCloseKey(key);
+    return library;
+}
+
+class TabletInput : public Input {
+protected:
+    void SetUp() override
+    {
+        library = loadStandInTablet();
+        auto get = library ? reinterpret_cast<void* (*)()>(
+                                 reinterpret_cast<void*>(::GetProcAddress(library, "TvTabletScript")))
+                           : nullptr;
+        if (!get)
+            GTEST_SKIP() << "the stand-in tablet library did not load";
+        script = static_cast<TabletScript*>(get());
+        script->serviceAnswer = 1;
+        script->openFails = false;
+        script->pressure = {0, 1023, 0, 0};
+        script->queue.clear();
+        Input::SetUp();
+    }
+    void TearDown() override
+    {
+        if (script)
+            Input::TearDown();
+        if (library)
+            ::FreeLibrary(library);
+    }
+    void Packet(uint32_t cursor, uint32_t pressure)
+    {
+        QV::wintab::Packet p{};
+        p.cursor = cursor;
+        p.normalPressure = pressure;
+        script->queue.push_back(p);
+    }
+    HMODULE library = nullptr;
+    TabletScript* script = nullptr;
+};
+
+TEST_F(TabletInput, TheEraserEndErasesForOneStrokeOnly)
+{
+    ASSERT_TRUE(view->tablet.isOpen());
+    Stroke(QV::Point(50, 60), QV::Point(150, 60));
+    ASSERT_TRUE(IsDark(100, 60));
+    Packet(QV::TabletPressure::kCursorEraser, 1023);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(100, 60));
+    EXPECT_TRUE(view->eraserSwitched);
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolEraser);
+    Send(WM_LBUTTONUP, 0, ClientOf(100, 60));
+    EXPECT_FALSE(view->eraserSwitched);
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+    EXPECT_TRUE(IsWhite(100, 60));
+    EXPECT_TRUE(IsDark(60, 60));
+    // The pen's tip paints again.
+    Packet(1, 1023);
+    Stroke(QV::Point(100, 60), QV::Point(100, 60));
+    EXPECT_TRUE(IsDark(100, 60));
+    EXPECT_EQ(Image().undo.undoableCount(), 3);
+}
+
+TEST_F(TabletInput, PenPressureReachesTheGesture)
+{
+    struct Case {
+        uint32_t raw;
+        uint16_t scaled;
+    };
+    for (const Case& c : {Case{100, uint16_t(100 * 65535 / 1023)}, Case{1023, 0xFFFF}, Case{0, 0}}) {
+        Packet(1, c.raw);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(100, 100));
+        EXPECT_EQ(main->cmdPanel.penGesture.lastPressure, c.scaled) << c.raw;
+        Send(WM_LBUTTONUP, 0, ClientOf(100, 100));
+    }
+}
+
+} // namespace input_test
+#endif
