@@ -4,6 +4,9 @@
 # a click and a drag paint, Ctrl+S saves, and the saved pixels are read by
 # the document tool. Ctrl+Z twice and Ctrl+S give back the original pixels,
 # Ctrl+Y twice and Ctrl+S the painted ones.
+# At the end the painted image on the screen, cut out between the markers,
+# is compared with a baseline taken under the same Wine (no text in it, so
+# fonts do not matter); TV_SMOKE_BASELINES=update writes the baseline.
 # Needs: program, winerun, desktop, out, helper, winpath, titles, shot, fail.
 
 qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
@@ -118,4 +121,22 @@ brush_checks() {
     local redone
     redone=$(sum_after_save "$undone")
     [ "$redone" = "$painted" ] || fail "Ctrl+Y, Ctrl+S: \"$redone\", not the painted \"$painted\""
+
+    # The pointer off the view: the brush outline goes at the next idle.
+    xdotool mousemove 5 5
+    sleep 0.5
+    shot brush-final
+    convert "$out/smoke-brush-final.png" -crop "$((bx - rx))x$((by - ry))+$rx+$ry" +repage "$out/brush-final.png" ||
+        fail "cannot cut the image out of the screenshot"
+    local base
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines/brush-painted.png"
+    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
+        mkdir -p "$(dirname "$base")" && cp "$out/brush-final.png" "$base"
+    fi
+    [ -f "$base" ] || fail "no baseline $base"
+    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/brush-final.png")" ] ||
+        fail "the image on the screen has another size than the baseline"
+    local differ
+    differ=$(compare -metric AE -fuzz 10% "$base" "$out/brush-final.png" null: 2>&1)
+    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the screen differs from the baseline in $differ pixels"
 }
