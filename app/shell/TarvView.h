@@ -83,10 +83,6 @@ public:
     void floatBitmapAtCentre(QV::FBitmap* bitmap) override;
     void activateFrame() override;
 
-    // Makes the layer group's renderer and registers it with the node, so
-    // that changes to the pixels mark it; the detach takes it off first.
-    void AttachLayerCache(QV::FBitmap* group);
-    void DetachLayerCache();
     // Paints what is still marked within the budget; true when it painted.
     bool RedrawStep(int budgetMs, bool force);
 
@@ -124,6 +120,11 @@ public:
     void OnUpdateZoomIn(CCmdUI* ui);
     void OnUpdateZoomOut(CCmdUI* ui);
     void OnUpdateFitWindow(CCmdUI* ui);
+
+    // Makes the layer group's renderer and registers it with the node, so
+    // that changes to the pixels mark it; the detach takes it off first.
+    void AttachLayerCache(QV::FBitmap* group);
+    void DetachLayerCache();
 
     ViewMapping map;
     std::unique_ptr<QV::FBitmap::CacheView> layerCache;
