@@ -4,6 +4,7 @@
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
+#include "app/shell/ViewLayerCache.h"
 #include "engine/host/WDC.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
@@ -124,19 +125,13 @@ void CTarvView::OnInitialUpdate()
 
 void CTarvView::AttachLayerCache(QV::FBitmap* group)
 {
-    DetachLayerCache();
-    if (!group)
-        return;
-    layerCache = std::make_unique<QV::FBitmap::CacheView>(group);
-    group->addCache(layerCache.get(), false);
+    layerCache.reset();
+    if (group)
+        layerCache = std::make_unique<ViewLayerCache>(group);
 }
 
 void CTarvView::DetachLayerCache()
 {
-    if (!layerCache)
-        return;
-    if (QV::FBitmap* node = layerCache->node())
-        node->removeCache(layerCache.get(), false, false);
     layerCache.reset();
 }
 

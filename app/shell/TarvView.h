@@ -121,8 +121,8 @@ public:
     void OnUpdateZoomOut(CCmdUI* ui);
     void OnUpdateFitWindow(CCmdUI* ui);
 
-    // Makes the layer group's renderer and registers it with the node, so
-    // that changes to the pixels mark it; the detach takes it off first.
+    // The layer group's renderer, registered with the node while it lives
+    // (a renderer made otherwise is not told of pixel changes).
     void AttachLayerCache(QV::FBitmap* group);
     void DetachLayerCache();
 
