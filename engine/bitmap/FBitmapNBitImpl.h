@@ -298,21 +298,38 @@ void FBitmapNBit<Tile, Bits>::swapContent(FBitmap* otherNode, bool notifyIt)
     auto* other = dynamic_cast<FBitmapNBit*>(otherNode);
     if (!other)
         return;
-    if (mask && other->mask)
-        mask->swapContent(other->mask, notifyIt);
     if (notifyIt) {
         invalidateContent(Point(0, 0), true);
         other->invalidateContent(Point(0, 0), true);
     }
-    std::swap(groups, other->groups);
-    std::swap(groupsPerRow, other->groupsPerRow);
-    std::swap(groupRows, other->groupRows);
     const Point myOffset = offset, otherOffset = other->offset;
     const int myW = width, myH = height, otherW = other->width, otherH = other->height;
-    setOffset(otherOffset);
-    setSize(otherW, otherH);
-    other->setOffset(myOffset);
-    other->setSize(myW, myH);
+    const auto swapTiles = [&] {
+        std::swap(groups, other->groups);
+        std::swap(groupsPerRow, other->groupsPerRow);
+        std::swap(groupRows, other->groupRows);
+    };
+    // Sizes, offsets and the mask can fail (their caches allocate): the
+    // exchange is then taken back, so both nodes stay as they were.
+    const auto takeBack = [&] {
+        swapTiles();
+        other->setSize(otherW, otherH);
+        other->setOffset(otherOffset);
+        setSize(myW, myH);
+        setOffset(myOffset);
+    };
+    swapTiles();
+    try {
+        setOffset(otherOffset);
+        setSize(otherW, otherH);
+        other->setOffset(myOffset);
+        other->setSize(myW, myH);
+        if (mask && other->mask)
+            mask->swapContent(other->mask, notifyIt);
+    } catch (...) {
+        takeBack();
+        throw;
+    }
     if (notifyIt) {
         invalidateContent(Point(0, 0), true);
         other->invalidateContent(Point(0, 0), true);
