@@ -15,6 +15,7 @@ mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/c.qvf "$out"/c.ppm
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
+source "$(dirname "$0")/smoke-brush.sh"
 own_display 200 249
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
@@ -80,6 +81,9 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ "$titles" = "$want" ] || fail "Ctrl+- did not go back to 1:1: \"$titles\""
+
+# Painting with the brush, undo and redo, each saved and read back.
+brush_checks
 
 # A PNG made here is opened from the command line, saved as .qvf through
 # the library's save dialog driven by keys, reopened, and its pixels
