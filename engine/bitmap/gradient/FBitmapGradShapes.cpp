@@ -315,15 +315,13 @@ bool FBitmapGrad::fillRowsOfOneSpread(const uint16_t* const* rows, int count, ui
         if (!average) {
             loops.pairs(p, n, first, second, f);
         } else {
-            for (int c = 0; c < kGradientRow; ++c) {
-                const RampTap tap = planRampTap(p[c], s, false, true, n);
-                f[c] = 0;
-                first[c] = second[c] = tap.kind == RampTap::Entry ? static_cast<int32_t>(tap.first) : 0;
-                if (tap.kind != RampTap::Entry) {
-                    spans[spanCount] = tap;
+            alignas(32) int32_t averaging[kGradientRow];
+            loops.ends(p, s, n, first, second, f, averaging);
+            for (int c = 0; c < kGradientRow; ++c)
+                if (averaging[c]) {
+                    spans[spanCount] = planRampTap(p[c], s, false, true, n);
                     spanAt[spanCount++] = c;
                 }
-            }
         }
         for (int k = 0; k < count; ++k) {
             uint16_t* o = out[k] + r * kGradientRow;

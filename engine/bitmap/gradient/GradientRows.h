@@ -19,6 +19,11 @@ struct GradientRowLoops {
     // entries that does not wrap: before it (or not finite) entry 0, past
     // its last pair entry n - 1, each with f = 0.
     void (*pairs)(const float* p, int n, int32_t* i, int32_t* j, float* f);
+    // The same for spreads s above one entry, averaging: positions whose
+    // spread ends before entry 1 (or not finite) take entry 0, those that
+    // start past the last entry n - 1; the others are marked in averaging
+    // (non-zero) for the per-pixel average.
+    void (*ends)(const float* p, float s, int n, int32_t* i, int32_t* j, float* f, int32_t* averaging);
     // (1 - f) * row[i] + f * row[j], truncated.
     void (*mix)(const uint16_t* row, const int32_t* i, const int32_t* j, const float* f, uint16_t* out);
 };
