@@ -325,7 +325,7 @@ bool FBitmapGrad::fillRowsOfOneSpread(const uint16_t* const* rows, int count, ui
         }
         for (int k = 0; k < count; ++k) {
             uint16_t* o = out[k] + r * kGradientRow;
-            loops.mix(rows[k], first, second, f, o);
+            loops.mix(rows[k], n, first, second, f, o);
             for (int q = 0; q < spanCount; ++q)
                 o[spanAt[q]] = readRampTap(rows[k], spans[q], n);
         }

@@ -24,8 +24,9 @@ struct GradientRowLoops {
     // start past the last entry n - 1; the others are marked in averaging
     // (non-zero) for the per-pixel average.
     void (*ends)(const float* p, float s, int n, int32_t* i, int32_t* j, float* f, int32_t* averaging);
-    // (1 - f) * row[i] + f * row[j], truncated.
-    void (*mix)(const uint16_t* row, const int32_t* i, const int32_t* j, const float* f, uint16_t* out);
+    // (1 - f) * row[i] + f * row[j], truncated, for a row of n entries
+    // and taps as above: j = i + 1, or f = 0.
+    void (*mix)(const uint16_t* row, int n, const int32_t* i, const int32_t* j, const float* f, uint16_t* out);
 };
 
 // The table of the form in use.
