@@ -273,6 +273,31 @@ uint16_t readRampTap(const uint16_t* row, const RampTap& t, int n)
     return static_cast<uint16_t>(sum / t.s);
 }
 
+// An averaging tap of one pixel read for all the channels in one pass over
+// the entries; each channel's sum runs in readRampTap's order. Taps that
+// wrap or reach past the row's ends go through readRampTap.
+void readAveragingTap(const uint16_t* const* rows, int count, const RampTap& t, int n, uint16_t* const* out,
+                      int at)
+{
+    constexpr int kMaxChannels = 8;
+    if (t.kind != RampTap::Average || t.wrap || t.first < 0 || t.first + t.middle + 1 >= n || count > kMaxChannels) {
+        for (int k = 0; k < count; ++k)
+            out[k][at] = readRampTap(rows[k], t, n);
+        return;
+    }
+    float sum[kMaxChannels];
+    for (int k = 0; k < count; ++k)
+        sum[k] = static_cast<float>(rows[k][t.first]) * t.f;
+    long long i = t.first + 1;
+    for (long long m = 0; m < t.middle; ++m, ++i)
+        for (int k = 0; k < count; ++k)
+            sum[k] += static_cast<float>(rows[k][i]);
+    for (int k = 0; k < count; ++k) {
+        sum[k] += static_cast<float>(rows[k][i]) * t.last;
+        out[k][at] = static_cast<uint16_t>(sum[k] / t.s);
+    }
+}
+
 } // namespace
 
 uint16_t FBitmapGrad::sampleEntry(const uint16_t* row, float p, float s, bool wrap) const
@@ -323,12 +348,10 @@ bool FBitmapGrad::fillRowsOfOneSpread(const uint16_t* const* rows, int count, ui
                     spanAt[spanCount++] = c;
                 }
         }
-        for (int k = 0; k < count; ++k) {
-            uint16_t* o = out[k] + r * kGradientRow;
-            loops.mix(rows[k], n, first, second, f, o);
-            for (int q = 0; q < spanCount; ++q)
-                o[spanAt[q]] = readRampTap(rows[k], spans[q], n);
-        }
+        for (int k = 0; k < count; ++k)
+            loops.mix(rows[k], n, first, second, f, out[k] + r * kGradientRow);
+        for (int q = 0; q < spanCount; ++q)
+            readAveragingTap(rows, count, spans[q], n, out, r * kGradientRow + spanAt[q]);
     }
     return true;
 }
