@@ -324,8 +324,8 @@ bool FBitmapGrad::fillRowsOfOneSpread(const uint16_t* const* rows, int count, ui
     const float cx = std::isfinite(centreX) ? std::trunc(centreX) : centreX;
     const float cy = std::isfinite(centreY) ? std::trunc(centreY) : centreY;
     const float scale = circle ? fn / length : 0;
-    alignas(32) float p[kGradientRow], f[kGradientRow];
-    alignas(32) int32_t first[kGradientRow], second[kGradientRow];
+    float p[kGradientRow], f[kGradientRow];
+    int32_t first[kGradientRow], second[kGradientRow];
     RampTap spans[kGradientRow];
     int spanAt[kGradientRow];
     for (int r = 0; r < kGradientRow; ++r) {
@@ -340,7 +340,7 @@ bool FBitmapGrad::fillRowsOfOneSpread(const uint16_t* const* rows, int count, ui
         if (!average) {
             loops.pairs(p, n, first, second, f);
         } else {
-            alignas(32) int32_t averaging[kGradientRow];
+            int32_t averaging[kGradientRow];
             loops.ends(p, s, n, first, second, f, averaging);
             for (int c = 0; c < kGradientRow; ++c)
                 if (averaging[c]) {
