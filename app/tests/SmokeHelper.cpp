@@ -1,7 +1,13 @@
 // Looks into the running program from the same Wine desktop:
 //   titles FILE  writes the titles of the main window's document windows
 //   close        asks the main window to close
-// Answers 1 when there is no main window titled "Tarvelin".
+//   maximize FILE  maximises the active document window and, once it is,
+//                writes "maximized" to FILE
+//   run FILE PROGRAM [ARGS...]
+//                starts PROGRAM on this desktop, waits for it and writes its
+//                exit code to FILE (the desktop's explorer answers its own)
+// Answers 1 when there is no main window titled "Tarvelin" (or, with a
+// maximised document window, "Tarvelin - [title]").
 #include <windows.h>
 
 #include <cstdio>
@@ -10,14 +16,72 @@
 
 namespace {
 
+BOOL CALLBACK matchMain(HWND wnd, LPARAM param)
+{
+    char title[512] = {};
+    ::GetWindowTextA(wnd, title, sizeof title);
+    static const char prefix[] = "Tarvelin - [";
+    if (std::strcmp(title, "Tarvelin") != 0 && std::strncmp(title, prefix, sizeof prefix - 1) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(param) = wnd;
+    return FALSE;
+}
+
 HWND findMain()
 {
-    return ::FindWindowA(nullptr, "Tarvelin");
+    HWND found = nullptr;
+    ::EnumWindows(matchMain, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Written aside and renamed, so the script never reads half a file.
+bool writeWhole(const std::string& name, const std::string& text)
+{
+    const std::string part = name + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "w");
+    if (!out)
+        return false;
+    const bool written = std::fputs(text.c_str(), out) >= 0;
+    if (std::fclose(out) != 0 || !written)
+        return false;
+    return ::MoveFileExA(part.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::string quoted(const char* arg)
+{
+    std::string text(1, '"');
+    text.append(arg);
+    text.push_back('"');
+    return text;
+}
+
+int runAndRecord(int argc, char** argv)
+{
+    std::string line = quoted(argv[3]);
+    for (int i = 4; i < argc; ++i) {
+        line.push_back(' ');
+        line.append(quoted(argv[i]));
+    }
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(argv[3], line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
+        return 2;
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    const bool known = ::GetExitCodeProcess(process.hProcess, &code) != 0;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    if (!known)
+        return 2;
+    std::string text = std::to_string(code);
+    text.push_back('\n');
+    return writeWhole(argv[2], text) ? 0 : 2;
 }
 
 struct Listing {
     HWND client;
-    std::FILE* out;
+    std::string text;
 };
 
 BOOL CALLBACK printChild(HWND wnd, LPARAM param)
@@ -27,7 +91,8 @@ BOOL CALLBACK printChild(HWND wnd, LPARAM param)
         return TRUE;
     char title[512] = {};
     ::GetWindowTextA(wnd, title, sizeof title);
-    std::fprintf(listing->out, "%s\n", title);
+    listing->text += title;
+    listing->text += '\n';
     return TRUE;
 }
 
@@ -37,6 +102,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
+    if (std::strcmp(argv[1], "run") == 0)
+        return argc > 3 ? runAndRecord(argc, argv) : 2;
     HWND main = findMain();
     if (!main)
         return 1;
@@ -44,19 +111,24 @@ int main(int argc, char** argv)
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         return 0;
     }
-    if (std::strcmp(argv[1], "titles") == 0 && argc > 2) {
-        HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
-        if (!client)
+    HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    if (!client)
+        return 1;
+    if (std::strcmp(argv[1], "maximize") == 0 && argc > 2) {
+        HWND active = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+        if (!active)
             return 1;
-        // Written aside and renamed, so the script never reads half a list.
-        const std::string part = std::string(argv[2]) + ".part";
-        std::FILE* out = std::fopen(part.c_str(), "w");
-        if (!out)
-            return 2;
-        Listing listing{client, out};
+        ::SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(active), 0);
+        BOOL maximized = FALSE;
+        ::SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized));
+        if (!maximized)
+            return 1;
+        return writeWhole(argv[2], "maximized\n") ? 0 : 2;
+    }
+    if (std::strcmp(argv[1], "titles") == 0 && argc > 2) {
+        Listing listing{client, {}};
         ::EnumChildWindows(client, printChild, reinterpret_cast<LPARAM>(&listing));
-        std::fclose(out);
-        return ::MoveFileExA(part.c_str(), argv[2], MOVEFILE_REPLACE_EXISTING) ? 0 : 2;
+        return writeWhole(argv[2], listing.text) ? 0 : 2;
     }
     return 2;
 }

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The program's process-level run: Tarvelin.exe in a Wine virtual desktop
 # on an X display of our own. A second start hands two files over and ends
-# without a window; the first opens both; closing the main window ends the
-# program and leaves the "Status" values in the registry. Screenshots land
+# without a window; the first opens both, and so again with a maximised
+# document window; closing the main window ends the program with code 0 and
+# leaves the "Status" values in the registry. Screenshots land
 # in the output folder when the run fails.
 #   smoke.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe]
 set -u
@@ -12,7 +13,8 @@ winerun=$3
 out=$4
 pixels=${5:-}
 mkdir -p "$out"
-rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/c.qvf "$out"/c.ppm
+rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/d*.png "$out"/c.qvf "$out"/c.ppm \
+    "$out"/exit-code.txt "$out"/maximized.txt
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
 source "$(dirname "$0")/smoke-brush.sh"
@@ -27,8 +29,12 @@ bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
 # Two small images made here.
 convert -size 40x30 xc:red "$out/a.png" || fail "no image for the run"
 convert -size 30x20 xc:blue "$out/b.png" || fail "no image for the run"
+convert -size 20x10 xc:lime "$out/d.png" || fail "no image for the run"
 
-bash "$winerun" explorer "/desktop=tvapp$$,1024x768" "$(winpath "$program")" &
+# The desktop's explorer answers its own code: the helper starts the
+# program and records the program's.
+desktop="/desktop=tvapp$$,1024x768"
+bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" "$(winpath "$program")" &
 wine_pid=$!
 main=""
 for _ in $(seq 300); do
@@ -37,7 +43,6 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$main" ] || fail "no main window titled \"Tarvelin\""
-desktop="/desktop=tvapp$$,1024x768"
 # Programs of the run share its desktop: windows and DDE are per desktop.
 titles() {
     rm -f "$out/titles.txt" "$out/titles.txt.part"
@@ -138,6 +143,23 @@ png_qvf_round_trip() {
 }
 [ -z "$pixels" ] || png_qvf_round_trip
 
+# A maximised document window may turn the main caption into
+# "Tarvelin - [title]": a second start still hands its file over.
+rm -f "$out/maximized.txt"
+bash "$winerun" explorer "$desktop" "$(winpath "$helper")" maximize "$(winpath "$out")\\maximized.txt"
+for _ in $(seq 100); do [ -f "$out/maximized.txt" ] && break; sleep 0.1; done
+[ -f "$out/maximized.txt" ] || fail "the active document window was not maximised"
+timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/d.png")"
+[ $? -ne 124 ] || fail "the second start with a maximised document did not end"
+for _ in $(seq 100); do
+    titles=$(titles)
+    grep -qF 'd.png (d,1:1)' <<<"$titles" && break
+    sleep 0.1
+done
+grep -qF 'd.png (d,1:1)' <<<"$titles" || fail "d.png did not open with a maximised document: \"$titles\""
+[ $(xdotool search --name '^Tarvelin( - \[|$)' 2>/dev/null | wc -l) -eq 1 ] ||
+    fail "the second start with a maximised document made a window"
+
 bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close
 for _ in $(seq 300); do
     kill -0 "$wine_pid" 2>/dev/null || break
@@ -145,9 +167,10 @@ for _ in $(seq 300); do
 done
 kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
 wait "$wine_pid"
-rc=$?
 wine_pid=""
-[ $rc -eq 0 ] || fail "exit code $rc"
+for _ in $(seq 40); do [ -f "$out/exit-code.txt" ] && break; sleep 0.05; done
+code=$(tr -d '\r\n' < "$out/exit-code.txt" 2>/dev/null)
+[ "$code" = "0" ] || fail "the program's exit code is \"$code\", not 0"
 bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v dispCache 2>/dev/null | grep -q 'dispCache' ||
     fail "no \"Status\" values in the registry"
 echo "smoke: passed"
