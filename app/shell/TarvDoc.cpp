@@ -490,7 +490,7 @@ void CTarvDoc::refreshMaskView()
 {
     for (CView* v : GetViews())
         if (auto* view = dynamic_cast<CTarvView*>(v)) {
-            view->OnUpdate(nullptr, 0, nullptr);
+            view->RefreshMaskView();
             view->UpdateTitle();
         }
 }

@@ -132,6 +132,8 @@ void CTarvView::AttachLayerCache(QV::FBitmap* group)
 
 void CTarvView::DetachLayerCache()
 {
+    maskCache.reset();
+    maskNode = nullptr;
     layerCache.reset();
 }
 
@@ -142,8 +144,8 @@ void CTarvView::OnUpdate(CView*, LPARAM, void*)
 
 void CTarvView::MarkAllForRepaint()
 {
-    if (layerCache)
-        layerCache->markAll(true);
+    if (QV::FBitmap::CacheView* cache = ViewCache())
+        cache->markAll(true);
     if (GetSafeHwnd())
         Invalidate(false);
 }
@@ -176,26 +178,26 @@ void CTarvView::OnDraw(CDC* dc)
     band = {std::max<LONG>(clip.left, image.right), image.top, clip.right, image.bottom};
     if (band.right > band.left)
         ::FillRect(hdc, &band, back);
-    if (!layerCache)
+    if (!ViewCache())
         return;
     QV::Point a = map.clientToImage(QV::Point(clip.left, clip.top));
     QV::Point b = map.clientToImage(QV::Point(clip.right, clip.bottom));
     QV::Rect r;
     r.set(a.x - 1, a.y - 1, b.x + 1, b.y + 1, true);
-    layerCache->markScreenPixelRect(r, true);
+    ViewCache()->markScreenPixelRect(r, true);
     if (CTarvMainFrame* main = getMainFrame())
         main->ArmIdleCompression(false);
 }
 
 bool CTarvView::RedrawStep(int budgetMs, bool force)
 {
-    if (!layerCache || !GetSafeHwnd() || (memoryWarningActive && !force))
+    if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force))
         return false;
     HDC hdc = ::GetDC(GetSafeHwnd());
     int drawn = 0;
     {
         QV::WDC dc(CDC::FromHandle(hdc));
-        drawn = dc.drawView(QV::Point(-map.scrollX, -map.scrollY), *layerCache, budgetMs);
+        drawn = dc.drawView(QV::Point(-map.scrollX, -map.scrollY), *ViewCache(), budgetMs);
     }
     ::ReleaseDC(GetSafeHwnd(), hdc);
     return drawn > 0;
@@ -203,9 +205,9 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
 
 void CTarvView::PaintImageRect(const QV::Rect& r, int budgetMs)
 {
-    if (!layerCache || !GetSafeHwnd() || memoryWarningActive)
+    if (!ViewCache() || !GetSafeHwnd() || memoryWarningActive)
         return;
-    const QV::Rect before = layerCache->visibleTiles();
+    const QV::Rect before = ViewCache()->visibleTiles();
     QV::Rect tiles;
     // Only what the window shows of the rectangle.
     tiles.set(std::max(std::max(r.left, 0) / 64, before.left), std::max(std::max(r.top, 0) / 64, before.top),
@@ -213,21 +215,21 @@ void CTarvView::PaintImageRect(const QV::Rect& r, int budgetMs)
               false);
     if (tiles.left > tiles.right || tiles.top > tiles.bottom)
         return;
-    layerCache->setVisibleTiles(tiles);
+    ViewCache()->setVisibleTiles(tiles);
     RedrawStep(budgetMs, true);
-    layerCache->setVisibleTiles(before);
+    ViewCache()->setVisibleTiles(before);
 }
 
 void CTarvView::SetVisibleTiles()
 {
-    if (!layerCache)
+    if (!ViewCache())
         return;
     QV::Point client = ClientSize();
     QV::Point a = map.clientToImage(QV::Point(0, 0));
     QV::Point b = map.clientToImage(client);
     QV::Rect tiles;
     tiles.set(std::max(a.x, 0) / 64, std::max(a.y, 0) / 64, std::max(b.x, 0) / 64, std::max(b.y, 0) / 64, false);
-    layerCache->setVisibleTiles(tiles);
+    ViewCache()->setVisibleTiles(tiles);
 }
 
 void CTarvView::UpdateScrollBars()
@@ -269,6 +271,8 @@ void CTarvView::SetZoom(double zoom)
     map.zoom = zoom;
     if (layerCache)
         layerCache->setZoom(zoom);
+    if (maskCache)
+        maskCache->setZoom(zoom);
     UpdateScrollBars();
     Invalidate(false);
     UpdateTitle();
@@ -446,7 +450,8 @@ void CTarvView::OnUpdateFitWindow(CCmdUI* ui)
 void CTarvView::ResetCaches(bool release)
 {
     if (release) {
-        layerCache.reset();
+        // The mask-view node goes with the tree.
+        DetachLayerCache();
         return;
     }
     DocImage* image = GetDocImage();
@@ -458,5 +463,38 @@ void CTarvView::ResetCaches(bool release)
     layerCache->setZoom(map.zoom);
     SetVisibleTiles();
     UpdateScrollBars();
+    MarkAllForRepaint();
+    RefreshMaskView();
+}
+
+void CTarvView::RefreshMaskView()
+{
+    DocImage* image = GetDocImage();
+    QV::FBitmap* shown = nullptr;
+    if (image && image->maskView == 1)
+        if (QV::FBitmap* layer = image->activeLayerNode())
+            shown = layer->secondary;
+    if (shown != maskNode) {
+        QV::FBitmap::CacheView* from = ViewCache();
+        std::unique_ptr<QV::FBitmap::CacheView> made;
+        if (shown) {
+            made = std::make_unique<ViewLayerCache>(shown);
+            made->setZoom(map.zoom);
+        }
+        // The view's options follow the display.
+        if (from && made) {
+            made->setShowSelectionBorder(from->showSelectionBorder());
+            made->snapToGrid = from->snapToGrid;
+            made->gridStepX = from->gridStepX;
+            made->gridStepY = from->gridStepY;
+            made->showGrid = from->showGrid;
+        } else if (from && layerCache && from != layerCache.get()) {
+            layerCache->setShowSelectionBorder(from->showSelectionBorder());
+            layerCache->snapToGrid = from->snapToGrid;
+        }
+        maskCache = std::move(made);
+        maskNode = shown;
+        SetVisibleTiles();
+    }
     MarkAllForRepaint();
 }

@@ -86,6 +86,11 @@ public:
     // Drops the display caches (release) or builds them again for the
     // document's current tree.
     void ResetCaches(bool release);
+    // Follows the document image's mask view: the active layer's mask-view
+    // node shown in place of the layer group, with a renderer of its own.
+    void RefreshMaskView();
+    // The renderer on screen: the mask's in mask view, else the layer group's.
+    QV::FBitmap::CacheView* ViewCache() const { return maskCache ? maskCache.get() : layerCache.get(); }
     // Paints what is still marked within the budget; true when it painted.
     bool RedrawStep(int budgetMs, bool force);
 
@@ -131,6 +136,9 @@ public:
 
     ViewMapping map;
     std::unique_ptr<QV::FBitmap::CacheView> layerCache;
+    // The node shown in mask view (not owned) and its renderer.
+    QV::FBitmap* maskNode = nullptr;
+    std::unique_ptr<QV::FBitmap::CacheView> maskCache;
 
     // Input state.
     bool active = false;

@@ -61,7 +61,7 @@ bool CTarvView::PointerAllowed() const
     if (memoryWarningActive || !active)
         return false;
     CTarvDoc* doc = GetDocument();
-    return doc && !doc->busy && layerCache && mainEngine();
+    return doc && !doc->busy && ViewCache() && mainEngine();
 }
 
 QV::TmpPoint<float> CTarvView::ClientToImageF(const CPoint& p) const
@@ -153,14 +153,14 @@ void CTarvView::OnLButtonDown(UINT, CPoint pt)
         }
         if (CTarvMainFrame* main = getMainFrame())
             main->ArmIdleCompression(false);
-        layerCache->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+        ViewCache()->mouseDown(engine, image, in.at, in.pressure, in.eraser);
     } else if (panel->inputMode == CTarvCmdPanel::InputPan) {
         panning = true;
         ::SetCapture(GetSafeHwnd());
     } else if (panel->inputMode == CTarvCmdPanel::InputEyedropper) {
         ::SetCapture(GetSafeHwnd());
         panel->inputMode = CTarvCmdPanel::InputEyedropperPressed;
-        layerCache->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+        ViewCache()->mouseDown(engine, image, in.at, in.pressure, in.eraser);
         UpdateStatus();
     }
 }
@@ -197,12 +197,12 @@ void CTarvView::OnMouseMove(UINT, CPoint pt)
     PointerInput in = ReadPointer(pt, false);
     TvkPinsel* engine = mainEngine();
     if (engineTakesInput(engine)) {
-        layerCache->mouseMove(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+        ViewCache()->mouseMove(engine, GetDocImage(), in.at, in.pressure, in.eraser);
     } else if (mode == CTarvCmdPanel::InputPan) {
         if (panning)
             PanTo(pt);
     } else if (mode == CTarvCmdPanel::InputEyedropper || mode == CTarvCmdPanel::InputEyedropperPressed) {
-        layerCache->mouseMove(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+        ViewCache()->mouseMove(engine, GetDocImage(), in.at, in.pressure, in.eraser);
     } else {
         return;
     }
@@ -221,7 +221,7 @@ void CTarvView::OnLButtonUp(UINT, CPoint pt)
     TvkPinsel* engine = mainEngine();
     CTarvCmdPanel* panel = cmdPanel();
     if (engineTakesInput(engine)) {
-        layerCache->mouseUp(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+        ViewCache()->mouseUp(engine, GetDocImage(), in.at, in.pressure, in.eraser);
         if (eraserSwitched) {
             panel->SelectTool(toolBeforeEraser, true);
             eraserSwitched = false;
@@ -229,7 +229,7 @@ void CTarvView::OnLButtonUp(UINT, CPoint pt)
     } else if (panel->inputMode == CTarvCmdPanel::InputPan) {
         EndPanning();
     } else if (panel->inputMode == CTarvCmdPanel::InputEyedropperPressed) {
-        layerCache->mouseUp(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+        ViewCache()->mouseUp(engine, GetDocImage(), in.at, in.pressure, in.eraser);
         UpdateStatus();
         releaseMouse();
         panel->inputMode = CTarvCmdPanel::InputEyedropper;
@@ -267,7 +267,7 @@ void CTarvView::OnRButtonDown(UINT, CPoint pt)
     if (ctrl) {
         rightTempTool = CTarvCmdPanel::ToolLoupe;
         panel->SelectTool(CTarvCmdPanel::ToolLoupe, true);
-        layerCache->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+        ViewCache()->mouseDown(engine, image, in.at, in.pressure, in.eraser);
     } else if (shift) {
         rightTempTool = CTarvCmdPanel::ToolPan;
         panel->SelectTool(CTarvCmdPanel::ToolPan, true);
@@ -279,8 +279,8 @@ void CTarvView::OnRButtonDown(UINT, CPoint pt)
         panel->SelectTool(CTarvCmdPanel::ToolEyedropper, true);
         ::SetCapture(GetSafeHwnd());
         panel->inputMode = CTarvCmdPanel::InputEyedropperPressed;
-        layerCache->mouseDown(engine, image, in.at, in.pressure, in.eraser);
-        layerCache->mouseMove(engine, image, in.at, in.pressure, in.eraser);
+        ViewCache()->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+        ViewCache()->mouseMove(engine, image, in.at, in.pressure, in.eraser);
         UpdateStatus();
     }
     if (rightTempTool)
@@ -301,13 +301,13 @@ void CTarvView::OnRButtonUp(UINT, CPoint pt)
             engine->rightUp(image, in.at, in.pressure, in.eraser, -1);
         return;
     case CTarvCmdPanel::ToolEyedropper:
-        layerCache->mouseUp(engine, image, in.at, in.pressure, in.eraser);
+        ViewCache()->mouseUp(engine, image, in.at, in.pressure, in.eraser);
         UpdateStatus();
         releaseMouse();
         panel->inputMode = CTarvCmdPanel::InputEyedropper;
         break;
     case CTarvCmdPanel::ToolLoupe:
-        layerCache->mouseUp(engine, image, in.at, in.pressure, in.eraser);
+        ViewCache()->mouseUp(engine, image, in.at, in.pressure, in.eraser);
         UpdateStatus();
         break;
     case CTarvCmdPanel::ToolPan:
@@ -323,8 +323,8 @@ void CTarvView::OnRButtonUp(UINT, CPoint pt)
 void CTarvView::OnKeyDown(UINT ch, UINT repeat, UINT)
 {
     TvkPinsel* engine = mainEngine();
-    if (layerCache && engine)
-        layerCache->keyDown(engine, GetDocImage(), QV::QVGlobal::engineKey(int(ch)), int(repeat));
+    if (ViewCache() && engine)
+        ViewCache()->keyDown(engine, GetDocImage(), QV::QVGlobal::engineKey(int(ch)), int(repeat));
     CTarvMainFrame* main = getMainFrame();
     if (ch == VK_ESCAPE && runningFilter && main)
         ::SetEvent(main->cancelEvent);
@@ -333,8 +333,8 @@ void CTarvView::OnKeyDown(UINT ch, UINT repeat, UINT)
 void CTarvView::OnKeyUp(UINT ch, UINT repeat, UINT)
 {
     TvkPinsel* engine = mainEngine();
-    if (layerCache && engine)
-        layerCache->keyUp(engine, GetDocImage(), QV::QVGlobal::engineKey(int(ch)), int(repeat));
+    if (ViewCache() && engine)
+        ViewCache()->keyUp(engine, GetDocImage(), QV::QVGlobal::engineKey(int(ch)), int(repeat));
 }
 
 int CTarvView::ScrollLimit(int bar) const
@@ -473,9 +473,9 @@ void CTarvView::OnActivateView(bool activate, CView* activated, CView* deactivat
         }
         active = true;
         TvkPinsel* engine = mainEngine();
-        if (layerCache && engine) {
-            layerCache->keyUp(engine, image, 2000, 0);
-            layerCache->keyUp(engine, image, 2001, 0);
+        if (ViewCache() && engine) {
+            ViewCache()->keyUp(engine, image, 2000, 0);
+            ViewCache()->keyUp(engine, image, 2001, 0);
         }
         if (GetSafeHwnd()) {
             tablet.open(GetSafeHwnd());

@@ -339,6 +339,59 @@ TEST_F(DocCommands, AnUnreadableNativeFileIsToldWithTheLoadCaption)
     EXPECT_EQ(boxes.shown[0].second, "ﾌｧｲﾙ読み込み");
 }
 
+// A file that really loses something on reading: an unknown blend mode on
+// the layer, a hidden child where the file has no place for one. The losses
+// are told once under the load caption and the document opens.
+TEST_F(DocCommands, AFileWithReadLossesIsToldOnceAndOpens)
+{
+    struct Case {
+        const char* name;
+        bool unknownBlend;
+        bool hiddenStray;
+    };
+    const Case cases[] = {
+        {"blend.qvf", true, false},
+        {"stray.qvf", false, true},
+        {"both.qvf", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + c.name;
+        {
+            CTarvDoc doc;
+            ASSERT_TRUE(doc.OnNewDocument());
+            QV::FBitmap* layer = (*doc.image.layerGroup())[0];
+            if (c.unknownBlend)
+                layer->blendMode = 77;
+            if (c.hiddenStray) {
+                QV::FBitmap* hidden = QV::FBitmapRGB::create(10, 10, false, false, 8);
+                hidden->setVisible(false);
+                layer->addChild(hidden, false);
+            }
+            ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        }
+        RecordingBoxes boxes;
+        CTarvDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string& text = boxes.shown[0].first;
+        EXPECT_EQ(boxes.shown[0].second, "ﾌｧｲﾙ読み込み");
+        EXPECT_EQ(text.find("合成ﾓｰﾄﾞ") != std::string::npos, c.unknownBlend) << text;
+        EXPECT_EQ(text.find("非表示") != std::string::npos, c.hiddenStray) << text;
+        ASSERT_NE(doc.image.root, nullptr);
+        QV::FBitmap* layer = (*doc.image.layerGroup())[0];
+        EXPECT_EQ(layer->blendMode, 1);
+        EXPECT_EQ(layer->count(), 0);
+    }
+    // A clean file says nothing.
+    RecordingBoxes boxes;
+    CTarvDoc clean;
+    savedDocument(clean, "clean.qvf");
+    CTarvDoc again;
+    ASSERT_TRUE(again.OnOpenDocument((dir + "clean.qvf").c_str()));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(DocCommands, ReadLossesMakeOneTextNamingEachKind)
 {
     EXPECT_EQ(CTarvDoc::ReadLossText(DocumentReadLosses{}), "");

@@ -658,6 +658,49 @@ TEST_F(Input, MemoryWarningsGiveBackAWorkBufferAndStopPaintingWhileOpen)
 
 namespace input_test {
 
+// The layer's mask view: selecting channel 4 of an unlisted layer shows its
+// mask-view node with a renderer of its own, at the view's zoom; channel 0
+// brings the layer group back. Repeating a mode builds nothing new.
+TEST_F(Input, MaskViewShowsTheLayersMaskNodeAndSwitchesBack)
+{
+    DocImage& image = Image();
+    QV::FBitmap* layer = (*image.layerGroup())[0];
+    layer->setMask(QV::FBitmap::createNBit(640, 480, 1, 8, nullptr), false);
+    if (!layer->secondary)
+        layer->setSecondary(QV::FBitmap::createNBit(640, 480, 1, 8, nullptr), false);
+    layer->listed = 0;
+    view->UpdateTitle();
+    // A layer with a mask is no background.
+    const std::string title = view->GetDocument()->GetTitle().c_str();
+    EXPECT_EQ(title, "名称未設定1 (新規ﾚｲﾔ,1:1)");
+    ASSERT_EQ(view->ViewCache(), view->layerCache.get());
+
+    image.SelectTarget(0, 4);
+    ASSERT_EQ(image.maskView, 1);
+    EXPECT_EQ(view->maskNode, layer->secondary);
+    ASSERT_NE(view->maskCache, nullptr);
+    EXPECT_EQ(view->ViewCache(), view->maskCache.get());
+    EXPECT_EQ(view->ViewCache()->node(), layer->secondary);
+    EXPECT_EQ(view->maskCache->zoomFactor(), 1.0);
+    EXPECT_EQ(std::string(view->GetDocument()->GetTitle().c_str()), title);
+    view->RedrawStep(1000, true);
+    QV::FBitmap::CacheView* shown = view->maskCache.get();
+    image.SelectTarget(0, 4);
+    EXPECT_EQ(view->maskCache.get(), shown);
+
+    view->SetZoom(2.0);
+    EXPECT_EQ(view->maskCache->zoomFactor(), 2.0);
+    EXPECT_EQ(view->layerCache->zoomFactor(), 2.0);
+    EXPECT_EQ(std::string(view->GetDocument()->GetTitle().c_str()), "名称未設定1 (新規ﾚｲﾔ,2:1)");
+
+    image.SelectTarget(0, 0);
+    EXPECT_EQ(image.maskView, 0);
+    EXPECT_EQ(view->maskNode, nullptr);
+    EXPECT_EQ(view->maskCache, nullptr);
+    EXPECT_EQ(view->ViewCache(), view->layerCache.get());
+    view->RedrawStep(1000, true);
+}
+
 TEST_F(Input, ColourUnderAScreenPoint)
 {
     QV::FBitmap* layer = (*Image().layerGroup())[0];
