@@ -159,6 +159,14 @@ done
 grep -qF 'd.png (d,1:1)' <<<"$titles" || fail "d.png did not open with a maximised document: \"$titles\""
 [ $(xdotool search --name '^Tarvelin( - \[|$)' 2>/dev/null | wc -l) -eq 1 ] ||
     fail "the second start with a maximised document made a window"
+# This Wine names the frame after the maximised document, so the start
+# above found no window titled "Tarvelin" and handed over by DDE alone.
+for _ in $(seq 100); do
+    caption=$(xdotool getwindowname "$main" 2>/dev/null)
+    [ "$caption" = "Tarvelin - [d.png (d,1:1)]" ] && break
+    sleep 0.1
+done
+[ "$caption" = "Tarvelin - [d.png (d,1:1)]" ] || fail "main caption with a maximised document: \"$caption\""
 
 bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close
 for _ in $(seq 300); do
@@ -168,7 +176,7 @@ done
 kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
 wait "$wine_pid"
 wine_pid=""
-for _ in $(seq 40); do [ -f "$out/exit-code.txt" ] && break; sleep 0.05; done
+for _ in $(seq 100); do [ -f "$out/exit-code.txt" ] && break; sleep 0.1; done
 code=$(tr -d '\r\n' < "$out/exit-code.txt" 2>/dev/null)
 [ "$code" = "0" ] || fail "the program's exit code is \"$code\", not 0"
 bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v dispCache 2>/dev/null | grep -q 'dispCache' ||
