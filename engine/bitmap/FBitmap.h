@@ -153,6 +153,9 @@ public:
     virtual void pack() {}
     // Unpacks every packed tile in place (before several threads read the node).
     virtual void unpack() {}
+    // Builds what reads of the node build lazily (computed rows, tables),
+    // so that several threads may read it at once.
+    virtual void buildReadState() {}
     virtual void writeData(ARCBase& archive, Progress* options);
     virtual uint16_t defaultValue() const { return 0xFFFF; }
     virtual void prepareCompose() {}

@@ -1,5 +1,6 @@
 // Per-tile traversal: classification, coverage and composition of a node
 // and its children, with partial composites reused from the compose cache.
+#include <mutex>
 #include <vector>
 
 #include "engine/bitmap/BlendKernels.h"
@@ -8,6 +9,7 @@
 #include "engine/bitmap/ComposeCache.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
+#include "engine/bitmap/compose/ComposeTiles.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/PixBlkRGB.h"
@@ -73,6 +75,13 @@ void setFilterLayerApply(FilterLayerApply fn) { filterApply = fn; }
 void applyFilterLayer(FBitmap* layer, PixBlkList& list, PixBlk16& coverage, const Point& origin,
                       const Point& layerOrigin)
 {
+    // A filter keeps its own state (tables built on first use, buffers) and
+    // was written for one thread: the workers of a fan-out take turns. A
+    // filter that composes below runs its compositions on its own thread.
+    static std::recursive_mutex turns;
+    std::unique_lock<std::recursive_mutex> turn(turns, std::defer_lock);
+    if (insideTileFanOut())
+        turn.lock();
     if (filterApply) {
         filterApply(layer, list, coverage, origin, layerOrigin);
         return;

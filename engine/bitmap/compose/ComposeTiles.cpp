@@ -31,22 +31,10 @@ private:
     bool old_;
 };
 
-// A channel plane is read, never composed: only its tiles are unpacked.
-void unpackChannelForFanOut(FBitmap* c, int depth)
-{
-    if (!c || depth > 4096)
-        return;
-    c->unpack();
-    for (int i = 0; i < c->channelCount(); ++i) {
-        FBitmap* k = c->channel(i);
-        if (k && k != c)
-            unpackChannelForFanOut(k, depth + 1);
-    }
-}
-
-// Builds what composeTile would build lazily, on the calling thread: each
-// node's compose preparation, and every packed tile unpacked (reads unpack
-// in place, which other readers of the group would race with).
+// Builds what reads build lazily, on the calling thread: each node's
+// compose preparation and read state (gradient rows), and every packed
+// tile unpacked (reads unpack in place, which other readers of the group
+// would race with). Channels are included: a pattern or ramp is read too.
 void prepareTreeForFanOut(FBitmap* n, int depth)
 {
     if (!n || depth > 4096)
@@ -55,13 +43,14 @@ void prepareTreeForFanOut(FBitmap* n, int depth)
         n->prepareCompose();
         n->composeDirty = 0;
     }
+    n->buildReadState();
     n->unpack();
     prepareTreeForFanOut(n->secondary, depth + 1);
     prepareTreeForFanOut(n->mask, depth + 1);
     for (int i = 0; i < n->channelCount(); ++i) {
         FBitmap* c = n->channel(i);
         if (c && c != n)
-            unpackChannelForFanOut(c, depth + 1);
+            prepareTreeForFanOut(c, depth + 1);
     }
     for (int i = 0; i < n->count(); ++i)
         prepareTreeForFanOut((*n)[i], depth + 1);
@@ -95,6 +84,8 @@ struct ReadyTile {
 };
 
 } // namespace
+
+bool insideTileFanOut() { return tvInsideTileFanOut; }
 
 void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write)
 {

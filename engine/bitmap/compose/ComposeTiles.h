@@ -25,17 +25,23 @@ using ComposedTileSink = std::function<void(const Point& origin, PixBlkList& lis
 // Thread safety: the caller holds the document (nothing in the tree
 // changes until this returns; idle packing and the filter worker keep
 // their own rules). Before the fan-out the tree's lazily built state is
-// built on the calling thread: each node's compose preparation, and every
-// packed tile of the tree unpacked (a read unpacks in place). The
+// built on the calling thread: each node's compose preparation and read
+// state (gradient rows and strips), channels and patterns included, and
+// every packed tile of the tree unpacked (a read unpacks in place). The
 // workers compose with the compose cache bypassed, so no cache record,
 // change grid or draw tile element is read or written by them; they only
-// read nodes and share blocks, whose counts are atomic. The calling thread
-// hands out the results.
+// read nodes and share blocks, whose counts are atomic. Adjustment layers'
+// filters, written for one thread, take turns. The calling thread hands
+// out the results.
 void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink);
 
 // The same, with `write` called on the worker that composed the tile (any
 // thread, concurrently for different tiles): for filling disjoint parts of
 // one buffer.
 void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write);
+
+// True on a thread that composes for a fan-out (a worker, or the caller
+// while it takes part).
+bool insideTileFanOut();
 
 } // namespace QV
