@@ -20,6 +20,7 @@ namespace QV {
 namespace {
 
 thread_local bool bypassed = false;
+thread_local bool borrowing = false;
 FilterLayerApply filterApply = nullptr;
 
 bool isEmpty(const PixBlk16& b) { return b.isUniform() && b.fill == 0; }
@@ -70,6 +71,15 @@ Point minus(const Point& a, const Point& b) { return Point(a.x - b.x, a.y - b.y)
 
 bool composeCacheBypassed() { return bypassed; }
 void setComposeCacheBypassed(bool on) { bypassed = on; }
+bool composeBorrowsTiles() { return borrowing; }
+void setComposeBorrowsTiles(bool on) { borrowing = on; }
+
+void ownBlocks(PixBlkList& list, PixBlk16& coverage)
+{
+    for (int i = 0; i < list.length(); ++i)
+        list.at(i).own();
+    coverage.own();
+}
 void setFilterLayerApply(FilterLayerApply fn) { filterApply = fn; }
 
 void applyFilterLayer(FBitmap* layer, PixBlkList& list, PixBlk16& coverage, const Point& origin,
@@ -82,6 +92,9 @@ void applyFilterLayer(FBitmap* layer, PixBlkList& list, PixBlk16& coverage, cons
     std::unique_lock<std::recursive_mutex> turn(turns, std::defer_lock);
     if (insideTileFanOut())
         turn.lock();
+    // The filter may keep what it is given or reads.
+    ownBlocks(list, coverage);
+    ComposeBorrowScope counted(false);
     if (filterApply) {
         filterApply(layer, list, coverage, origin, layerOrigin);
         return;

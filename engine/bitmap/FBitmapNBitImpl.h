@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <mutex>
+#include <type_traits>
 
+#include "engine/bitmap/Compose.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/MaskBuffer.h"
 #include "engine/bitmap/buffers/MaskBufferList.h"
@@ -579,6 +581,12 @@ void FBitmapNBit<Tile, Bits>::getBlock(PixBlk16& out, const Point& o)
                     MemArc in(g.packed[i].bytes, g.packed[i].size);
                     D::readRecord(in, scratch);
                     D::toBlock(scratch, out);
+                    return;
+                }
+            }
+            if constexpr (std::is_same_v<Tile, PixBlk16>) {
+                if (composeBorrowsTiles()) {
+                    out.borrowFrom(g.tiles[i]);
                     return;
                 }
             }

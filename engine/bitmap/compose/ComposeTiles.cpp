@@ -77,6 +77,16 @@ struct TileSpan {
 
 bool runsAlone(int64_t count) { return count <= 1 || tvInsideTileFanOut || workerCount() <= 1; }
 
+// One tile with the tree's blocks borrowed; what leaves is counted.
+void composeBorrowing(FBitmap* node, PixBlkList& list, PixBlk16& coverage, const Point& origin)
+{
+    {
+        ComposeBorrowScope borrow(true);
+        node->composeTile(list, coverage, origin);
+    }
+    ownBlocks(list, coverage);
+}
+
 struct ReadyTile {
     Point origin;
     PixBlkList list;
@@ -106,7 +116,7 @@ void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileS
                 const Point o = span.origin(i);
                 PixBlkList list;
                 PixBlk16 coverage(0);
-                node->composeTile(list, coverage, o);
+                composeBorrowing(node, list, coverage, o);
                 write(o, list, coverage);
             }
         } catch (...) {
@@ -157,7 +167,7 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
             }
             ReadyTile t;
             t.origin = span.origin(i);
-            node->composeTile(t.list, t.coverage, t.origin);
+            composeBorrowing(node, t.list, t.coverage, t.origin);
             {
                 std::lock_guard<std::mutex> lock(m);
                 ready.push_back(std::move(t));
@@ -185,7 +195,7 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
                 lock.unlock();
                 ReadyTile t;
                 t.origin = span.origin(i);
-                node->composeTile(t.list, t.coverage, t.origin);
+                composeBorrowing(node, t.list, t.coverage, t.origin);
                 sink(t.origin, t.list, t.coverage);
                 lock.lock();
                 ++delivered;

@@ -130,6 +130,45 @@ TEST_F(ComposeTilesTest, EveryWorkerCountAndVectorFormGivesTheSameTiles)
     }
 }
 
+// The workers borrow the tree's blocks; what they hand out is counted, so
+// it outlives the tree, and the tree's counts are as before.
+TEST_F(ComposeTilesTest, HandedOutTilesOutliveTheTree)
+{
+    for (uint32_t seed = 30; seed < 36; ++seed) {
+        testtrees::TreeMaker make(seed);
+        std::unique_ptr<FBitmap> root(make.group(0));
+        const Tiles want = oneAtATime(root.get());
+        FBitmap* layer = (*root)[0];
+        PixBlkList before;
+        layer->getBlocks(before, Point(0, 0));
+        std::vector<int> counts;
+        for (int i = 0; i < before.length(); ++i)
+            counts.push_back(before.at(i).refCount());
+        setWorkerCount(3);
+        std::map<TileKey, std::pair<PixBlkList, PixBlk16>> kept;
+        composeTiles(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+            kept[{o.x / 64, o.y / 64}] = {list, coverage};
+        });
+        kept.clear();
+        for (int i = 0; i < before.length(); ++i)
+            EXPECT_EQ(before.at(i).refCount(), counts[static_cast<size_t>(i)]) << "seed " << seed;
+        composeTilesOnWorkers(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+            static std::mutex m;
+            std::lock_guard<std::mutex> lock(m);
+            kept[{o.x / 64, o.y / 64}] = {list, coverage};
+        });
+        before.empty();
+        root.reset();
+        // Fresh blocks take the freed ones' places.
+        testtrees::TreeMaker other(seed + 1000);
+        std::unique_ptr<FBitmap> next(other.group(0));
+        oneAtATime(next.get());
+        ASSERT_EQ(kept.size(), want.size());
+        for (const auto& [key, tile] : kept)
+            ASSERT_TRUE(bytesOf(tile.first, tile.second) == want.at(key)) << "seed " << seed;
+    }
+}
+
 // The cache of the calling thread neither feeds nor is fed by the fan-out.
 TEST_F(ComposeTilesTest, CachedTilesOfTheCallerAgreeWithTheFanOut)
 {
