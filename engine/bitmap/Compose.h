@@ -15,9 +15,10 @@ class PixBlkList;
 bool composeCacheBypassed();
 void setComposeCacheBypassed(bool on);
 
+// Bypasses the cache (when on) until the scope ends; never lifts a bypass.
 class ComposeBypassScope {
 public:
-    ComposeBypassScope() : old_(composeCacheBypassed()) { setComposeCacheBypassed(true); }
+    explicit ComposeBypassScope(bool on = true) : old_(composeCacheBypassed()) { setComposeCacheBypassed(old_ || on); }
     ComposeBypassScope(const ComposeBypassScope&) = delete;
     ComposeBypassScope& operator=(const ComposeBypassScope&) = delete;
     ~ComposeBypassScope() { setComposeCacheBypassed(old_); }

@@ -92,9 +92,11 @@ void applyFilterLayer(FBitmap* layer, PixBlkList& list, PixBlk16& coverage, cons
     std::unique_lock<std::recursive_mutex> turn(turns, std::defer_lock);
     if (insideTileFanOut())
         turn.lock();
-    // The filter may keep what it is given or reads.
+    // The filter may keep what it is given or reads, and may compose other
+    // tiles than the one its worker owns in the compose cache.
     ownBlocks(list, coverage);
     ComposeBorrowScope counted(false);
+    ComposeBypassScope uncached(insideTileFanOut());
     if (filterApply) {
         filterApply(layer, list, coverage, origin, layerOrigin);
         return;

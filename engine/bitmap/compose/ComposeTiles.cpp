@@ -6,7 +6,9 @@
 #include <deque>
 #include <mutex>
 
+#include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/Compose.h"
+#include "engine/bitmap/ComposeCache.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/tiles/PixBlk16.h"
@@ -35,7 +37,28 @@ private:
 // compose preparation and read state (gradient rows), and every packed
 // tile unpacked (reads unpack in place, which other readers of the group
 // would race with). Channels are included: a pattern or ramp is read too.
-void prepareTreeForFanOut(FBitmap* n, int depth)
+// The compose cache's table and change grids, as composeTile creates them
+// (every bit set) on first use.
+void buildComposeCache(FBitmap* n)
+{
+    if (n->count() == 0)
+        return;
+    if (!n->composeCache)
+        n->composeCache = new ComposeCache(n->width, n->height);
+    if (!n->tileChanges) {
+        n->tileChanges = new FBitmap::CacheFBitmap(n);
+        n->tileChanges->markAll(true);
+    }
+    for (int i = 0; i < n->count(); ++i) {
+        FBitmap* child = (*n)[i];
+        if (child && !child->parentTileChanges) {
+            child->parentTileChanges = new FBitmap::CacheFBitmap(n);
+            child->parentTileChanges->markAll(true);
+        }
+    }
+}
+
+void prepareTreeForFanOut(FBitmap* n, bool cached, int depth)
 {
     if (!n || depth > 4096)
         return;
@@ -45,15 +68,22 @@ void prepareTreeForFanOut(FBitmap* n, int depth)
     }
     n->buildReadState();
     n->unpack();
-    prepareTreeForFanOut(n->secondary, depth + 1);
-    prepareTreeForFanOut(n->mask, depth + 1);
+    if (cached)
+        buildComposeCache(n);
+    prepareTreeForFanOut(n->secondary, cached, depth + 1);
+    prepareTreeForFanOut(n->mask, cached, depth + 1);
     for (int i = 0; i < n->channelCount(); ++i) {
         FBitmap* c = n->channel(i);
         if (c && c != n)
-            prepareTreeForFanOut(c, depth + 1);
+            prepareTreeForFanOut(c, cached, depth + 1);
     }
     for (int i = 0; i < n->count(); ++i)
-        prepareTreeForFanOut((*n)[i], depth + 1);
+        prepareTreeForFanOut((*n)[i], cached, depth + 1);
+}
+
+bool usesCache(FanOutCache cache)
+{
+    return cache == FanOutCache::ComposeThroughCache && !composeCacheBypassed();
 }
 
 struct TileSpan {
@@ -78,10 +108,11 @@ struct TileSpan {
 bool runsAlone(int64_t count) { return count <= 1 || tvInsideTileFanOut || workerCount() <= 1; }
 
 // One tile with the tree's blocks borrowed; what leaves is counted.
-void composeBorrowing(FBitmap* node, PixBlkList& list, PixBlk16& coverage, const Point& origin)
+void composeBorrowing(FBitmap* node, PixBlkList& list, PixBlk16& coverage, const Point& origin, bool cached)
 {
     {
         ComposeBorrowScope borrow(true);
+        ComposeBypassScope uncached(!cached);
         node->composeTile(list, coverage, origin);
     }
     ownBlocks(list, coverage);
@@ -97,16 +128,16 @@ struct ReadyTile {
 
 bool insideTileFanOut() { return tvInsideTileFanOut; }
 
-void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write)
+void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write, FanOutCache cache)
 {
     const TileSpan span(tiles);
     if (!node || span.count == 0)
         return;
-    prepareTreeForFanOut(node, 0);
+    const bool cached = usesCache(cache);
+    prepareTreeForFanOut(node, cached, 0);
     std::atomic<int64_t> next{0};
     std::atomic<bool> failed{false};
     const auto task = [&](int) {
-        ComposeBypassScope bypass;
         FanOutScope inside;
         try {
             for (;;) {
@@ -116,7 +147,8 @@ void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileS
                 const Point o = span.origin(i);
                 PixBlkList list;
                 PixBlk16 coverage(0);
-                composeBorrowing(node, list, coverage, o);
+                composeBorrowing(node, list, coverage, o, cached);
+                ComposeBypassScope uncached;   // a writer on a worker owns no cache
                 write(o, list, coverage);
             }
         } catch (...) {
@@ -131,16 +163,17 @@ void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileS
     ComposeWorkers::instance()->runOnAll(task);
 }
 
-void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink)
+void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink, FanOutCache cache)
 {
     const TileSpan span(tiles);
     if (!node || span.count == 0)
         return;
     if (runsAlone(span.count)) {
-        composeTilesOnWorkers(node, tiles, sink);
+        composeTilesOnWorkers(node, tiles, sink, cache);
         return;
     }
-    prepareTreeForFanOut(node, 0);
+    const bool cached = usesCache(cache);
+    prepareTreeForFanOut(node, cached, 0);
     std::shared_ptr<ComposeWorkers> pool = ComposeWorkers::instance();
     // Finished tiles wait for the caller; the window bounds the memory they hold.
     const int64_t window = 4 * int64_t(pool->threads());
@@ -167,7 +200,7 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
             }
             ReadyTile t;
             t.origin = span.origin(i);
-            composeBorrowing(node, t.list, t.coverage, t.origin);
+            composeBorrowing(node, t.list, t.coverage, t.origin, cached);
             {
                 std::lock_guard<std::mutex> lock(m);
                 ready.push_back(std::move(t));
@@ -195,7 +228,7 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
                 lock.unlock();
                 ReadyTile t;
                 t.origin = span.origin(i);
-                composeBorrowing(node, t.list, t.coverage, t.origin);
+                composeBorrowing(node, t.list, t.coverage, t.origin, cached);
                 sink(t.origin, t.list, t.coverage);
                 lock.lock();
                 ++delivered;
@@ -206,7 +239,6 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
         }
     };
     pool->runOnAll([&](int worker) {
-        ComposeBypassScope bypass;
         FanOutScope inside;
         try {
             if (worker == 0)

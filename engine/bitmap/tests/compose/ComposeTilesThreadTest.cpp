@@ -74,6 +74,54 @@ TEST(ComposeTilesThreads, FanOutBesideACachedComposerOnAnotherThread)
     resizeDrawCache(1);
 }
 
+// The workers compose through the compose cache (a view's repaint) of fresh
+// trees while another thread marks the trees' change grids and composes
+// their tiles with its cache bypassed, as a filter worker does. A small
+// draw tile cache makes loans take elements back from other records.
+TEST(ComposeTilesThreads, FanOutThroughTheCacheBesideAnUncachedComposer)
+{
+    resizeDrawCache(8);
+    setWorkerCount(std::max(4, static_cast<int>(std::thread::hardware_concurrency())));
+    Rect area;
+    area.set(-1, -1, 5, 5, false);
+    for (uint32_t seed = 320; seed < 328; ++seed) {
+        testtrees::TreeMaker make(seed);
+        std::unique_ptr<FBitmap> root(make.group(0));
+        FBitmap::packTree(root.get());
+        // The first fan-out builds the tree's lazy state and cache tables.
+        composeTiles(root.get(), area, [](const Point&, PixBlkList&, PixBlk16&) {},
+                     FanOutCache::ComposeThroughCache);
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            ComposeBypassScope bypass;
+            int round = 0;
+            while (!done.load()) {
+                for (int ty = 0; ty < 5; ++ty)
+                    for (int tx = 0; tx < 5; ++tx) {
+                        if (root->tileChanges && (tx + ty + round) % 3 == 0)
+                            root->tileChanges->markTile(Point(tx, ty), true);
+                        PixBlkList list;
+                        PixBlk16 coverage(0);
+                        root->composeTile(list, coverage, Point(tx * 64, ty * 64));
+                    }
+                ++round;
+            }
+        });
+        for (int run = 0; run < 3; ++run) {
+            int tiles = 0;
+            composeTiles(
+                root.get(), area, [&](const Point&, PixBlkList&, PixBlk16&) { ++tiles; },
+                FanOutCache::ComposeThroughCache);
+            EXPECT_EQ(tiles, 49);
+        }
+        done.store(true);
+        other.join();
+    }
+    setWorkerCount(0);
+    ComposeWorkers::shutdown();
+    resizeDrawCache(1);
+}
+
 using Samples = std::vector<uint16_t>;
 
 void appendBlock(Samples& out, const PixBlk16& b)
