@@ -345,6 +345,8 @@ public:
     void composeTile(PixBlkList& list, PixBlk16& coverage, const Point& origin);
     void composeSingle(PixBlk16& block, const Point& origin);
     void getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBlk16& coverage, const Point& origin);
+    // The colour planes of a composite of this node, as getRGBBlocks gives them.
+    void rgbOfComposite(const PixBlkList& list, PixBlk16& red, PixBlk16& green, PixBlk16& blue);
 
     // --- merging ---
     // Composites source into this node by blend mode, or erases (-1) or

@@ -481,6 +481,11 @@ void FBitmap::getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBl
 {
     PixBlkList list;
     composeTile(list, coverage, o);
+    rgbOfComposite(list, red, green, blue);
+}
+
+void FBitmap::rgbOfComposite(const PixBlkList& list, PixBlk16& red, PixBlk16& green, PixBlk16& blue)
+{
     if (isPlane()) {
         if (list.length() == 1)
             red = green = blue = list.at(0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/Compose.h"
@@ -86,9 +87,13 @@ bool usesCache(FanOutCache cache)
     return cache == FanOutCache::ComposeThroughCache && !composeCacheBypassed();
 }
 
+// The tiles of a fan-out: a rectangle of tiles, or a list of origins.
 struct TileSpan {
     int left = 0, top = 0, columns = 0;
     int64_t count = 0;
+    const std::vector<Point>* list = nullptr;
+
+    explicit TileSpan(const std::vector<Point>& origins) : count(static_cast<int64_t>(origins.size())), list(&origins) {}
 
     explicit TileSpan(const Rect& r)
     {
@@ -101,6 +106,8 @@ struct TileSpan {
     }
     Point origin(int64_t i) const
     {
+        if (list)
+            return (*list)[static_cast<size_t>(i)];
         return Point(static_cast<int>((left + i % columns) * 64), static_cast<int>((top + i / columns) * 64));
     }
 };
@@ -128,9 +135,10 @@ struct ReadyTile {
 
 bool insideTileFanOut() { return tvInsideTileFanOut; }
 
-void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write, FanOutCache cache)
+namespace {
+
+void fanOutWriting(FBitmap* node, const TileSpan& span, const ComposedTileSink& write, FanOutCache cache)
 {
-    const TileSpan span(tiles);
     if (!node || span.count == 0)
         return;
     const bool cached = usesCache(cache);
@@ -163,13 +171,12 @@ void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileS
     ComposeWorkers::instance()->runOnAll(task);
 }
 
-void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink, FanOutCache cache)
+void fanOut(FBitmap* node, const TileSpan& span, const ComposedTileSink& sink, FanOutCache cache)
 {
-    const TileSpan span(tiles);
     if (!node || span.count == 0)
         return;
     if (runsAlone(span.count)) {
-        composeTilesOnWorkers(node, tiles, sink, cache);
+        fanOutWriting(node, span, sink, cache);
         return;
     }
     const bool cached = usesCache(cache);
@@ -250,6 +257,26 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
             throw;
         }
     });
+}
+
+} // namespace
+
+void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write, FanOutCache cache)
+{
+    fanOutWriting(node, TileSpan(tiles), write, cache);
+}
+
+void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink, FanOutCache cache)
+{
+    fanOut(node, TileSpan(tiles), sink, cache);
+}
+
+void composeTiles(FBitmap* node, const std::vector<Point>& origins, const ComposedTileSink& sink, FanOutCache cache)
+{
+    for (const Point& o : origins)
+        if (o.x % 64 != 0 || o.y % 64 != 0)
+            return;
+    fanOut(node, TileSpan(origins), sink, cache);
 }
 
 } // namespace QV

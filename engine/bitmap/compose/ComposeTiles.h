@@ -3,6 +3,7 @@
 // export, thumbnails, a view's repaint of many tiles). Single tiles go
 // through FBitmap::composeTile as before.
 #include <functional>
+#include <vector>
 
 #include "engine/tiles/Point.h"
 #include "engine/tiles/Rect.h"
@@ -47,6 +48,11 @@ enum class FanOutCache { Bypass, ComposeThroughCache };
 // The caller's thread takes part; the sink runs with the caller's own
 // cache setting.
 void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink,
+                  FanOutCache cache = FanOutCache::Bypass);
+
+// The same for a list of tile origins (pixels, multiples of 64; a list
+// holding another composes nothing).
+void composeTiles(FBitmap* node, const std::vector<Point>& origins, const ComposedTileSink& sink,
                   FanOutCache cache = FanOutCache::Bypass);
 
 // The same, with `write` called on the worker that composed the tile (any
