@@ -1,4 +1,4 @@
-// A 4096-wide buffered-memory scan: strips filled from the source's buffers
+// A 4096-wide buffered-memory scan: strips taken from the source's buffers
 // and read as rows, beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 

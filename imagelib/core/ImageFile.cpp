@@ -340,6 +340,19 @@ void checkSize(const PixInfo_t& p)
 }
 } // namespace
 
+void runLoadChain(const PixCaps_t& C, const PixInfo_t& P, iPIXIO& reader, const PixInfo_t& D, iPIXIO& sink,
+                  Progress& prog)
+{
+    PixPort src{P, &reader};
+    QViFltResize resize(C, D, src, prog);
+    PixPort mid{sized(P, D.width, D.height), &resize};
+    QViFltCopy copy(C, D, mid, prog);
+    uint32_t bg = D.background;
+    copy.setup(copyFlagsFor(P.orientation), &bg);
+    PixPort dst{D, &sink};
+    copy.run(dst, modeFor(dst, mid, C, P, D));
+}
+
 void ImageFile::loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, iPIXIO& reader, iUI* ui)
 {
     PixCaps_t R, S;
@@ -414,14 +427,7 @@ void ImageFile::loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, 
                 prog.done = 0;
                 rowsDone += P.height;
 
-                PixPort src{P, &reader};
-                QViFltResize resize(C, D, src, prog);
-                PixPort mid{sized(P, D.width, D.height), &resize};
-                QViFltCopy copy(C, D, mid, prog);
-                uint32_t bg = D.background;
-                copy.setup(copyFlagsFor(P.orientation), &bg);
-                PixPort dst{D, &sink};
-                copy.run(dst, modeFor(dst, mid, C, P, D));
+                runLoadChain(C, P, reader, D, sink, prog);
                 reader.end(i);
                 sink.end(i);
             }

@@ -68,6 +68,11 @@ private:
     DLGUI* defaultPages_[4] = {};
 };
 
+// One image from reader into sink: the resize stage and the copy stage,
+// the copy honouring the reader's orientation (word 9).
+TARVLIB_API void runLoadChain(const PixCaps_t& caps, const PixInfo_t& readerInfo, iPIXIO& reader,
+                              const PixInfo_t& sinkInfo, iPIXIO& sink, Progress& progress);
+
 namespace tarv {
 // The built-in handlers, in table order (BMP, GIF, JPEG, Photo CD, PCX, PNG,
 // Photoshop, Targa, TIFF as they exist). Built once, on first use.

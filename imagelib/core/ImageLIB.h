@@ -61,6 +61,10 @@ public:
         char current_[260] = {};
     };
 
+    // How a scan is driven; taken by the scanner's open and acquire, which
+    // ignore it.
+    enum METHOD : int { METHOD_DEFAULT = 0 };
+
     static const Rect MaxRect;
     static const Rect MinRect;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imagelib/core/XErr.h"
+#include "imagelib/twain/TwainRows.h"
 
 int TwainImage::assign(const twain::TW_IMAGEINFO& info, int bitDepth)
 {
@@ -61,8 +62,12 @@ void TwainImage::setBlackWhite(bool zeroIsBlack)
 
 void TwainImage::setGreyRamp()
 {
-    for (int i = 0; i < 256; ++i)
-        palette[i] = RGB32_t{uint8_t(i), uint8_t(i), uint8_t(i), 255};
+    // 4-bit grey spans the whole range, as the native path's table does.
+    const int step = pixelType == twain::TWPT_GRAY && bitsPerPixel == 4 ? 17 : 1;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t v = uint8_t(i * step > 255 ? 255 : i * step);
+        palette[i] = RGB32_t{v, v, v, 255};
+    }
 }
 
 void TwainImage::setPalette(const twain::TW_PALETTE8& pal)
@@ -107,12 +112,9 @@ int TwainImage::row32(const uint8_t* row, int count, RGB32_t* out, bool redFirst
             out[x] = RGB32_t{v, v, v, 255};
         }
         break;
-    case 24: {
-        const int b = redFirst ? 2 : 0;
-        for (int x = 0; x < count; ++x, row += 3)
-            out[x] = RGB32_t{row[b], row[1], row[2 - b], 255};
+    case 24:
+        twainrows::rgb24(row, count, out, redFirst);
         break;
-    }
     case 48: {
         const int b = redFirst ? 5 : 1;
         for (int x = 0; x < count; ++x, row += 6)
@@ -137,12 +139,7 @@ int TwainImage::row64(const uint8_t* row, int count, RGB64_t* out, bool redFirst
         return count;
     }
     if (bitsPerPixel == 48) {
-        for (int x = 0; x < count; ++x) {
-            const uint8_t* p = row + 6 * x;
-            const int b = redFirst ? 4 : 0;
-            out[x] = RGB64_t{fill(twainSample16(p + b)), fill(twainSample16(p + 2)),
-                             fill(twainSample16(p + 4 - b)), 0xffff};
-        }
+        twainrows::rgb48(row, count, out, redFirst, shift, mask);
         return count;
     }
     return 0;

@@ -165,6 +165,7 @@ constexpr uint16_t DAT_IMAGENATIVEXFER = 0x0104;
 constexpr uint16_t DAT_PALETTE8 = 0x0109;
 
 // Messages.
+constexpr uint16_t MSG_NULL = 0x0000;
 constexpr uint16_t MSG_GET = 0x0001;
 constexpr uint16_t MSG_GETCURRENT = 0x0002;
 constexpr uint16_t MSG_GETDEFAULT = 0x0003;
@@ -200,6 +201,7 @@ constexpr uint16_t TWTY_INT32 = 2;
 constexpr uint16_t TWTY_UINT8 = 3;
 constexpr uint16_t TWTY_UINT16 = 4;
 constexpr uint16_t TWTY_UINT32 = 5;
+constexpr uint16_t TWTY_FIX32 = 7;
 
 // Capabilities.
 constexpr uint16_t ICAP_UNITS = 0x0102;

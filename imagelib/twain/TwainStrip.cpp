@@ -23,7 +23,9 @@ int TwainStrip::setup(const TwainImage& image, uint32_t preferred)
     if (stripBytes > tarv::maxBlock() || bufferBytes > tarv::maxBlock())
         return TwainImage::kNoMemory;
     try {
-        strip_.assign(size_t(stripBytes), 0);
+        // The strip's rows stay where the source wrote them; only a row
+        // narrower than the image is widened, one at a time.
+        row_.assign(size_t(stripRowBytes_), 0);
         buffer_.assign(size_t(bufferBytes), 0);
     } catch (const std::bad_alloc&) {
         release();
@@ -36,11 +38,12 @@ int TwainStrip::setup(const TwainImage& image, uint32_t preferred)
 void TwainStrip::clearBuffer()
 {
     std::fill(buffer_.begin(), buffer_.end(), uint8_t(0));
+    start_ = end_;
 }
 
 int TwainStrip::take(const twain::TW_IMAGEMEMXFER& mx, bool exchange)
 {
-    if (strip_.empty())
+    if (buffer_.empty())
         return TwainImage::kBadData;
     // Strips in order only: tiles would land in the wrong place.
     if (mx.XOffset != 0 || mx.YOffset != uint32_t(end_))
@@ -62,37 +65,41 @@ int TwainStrip::take(const twain::TW_IMAGEMEMXFER& mx, bool exchange)
     const int32_t first = end_;
     // RGB rows keep the source's order; the reads exchange the samples.
     redFirst_ = exchange && image_.pixelType == twain::TWPT_RGB;
-    for (int64_t r = 0; r < rows; ++r) {
-        uint8_t* dst = strip_.data() + r * stripRowBytes_;
-        const uint8_t* src = buffer_.data() + r * int64_t(mx.BytesPerRow);
-        std::memcpy(dst, src, size_t(columnBytes));
-        if (columnBytes < stripRowBytes_)
-            std::memset(dst + columnBytes, 0, size_t(stripRowBytes_ - columnBytes));
-    }
+    bufferRowBytes_ = mx.BytesPerRow;
+    columnBytes_ = columnBytes;
     start_ = first;
     end_ = first + int32_t(rows);
     return 0;
 }
 
-int TwainStrip::read32(int32_t y, int count, RGB32_t* out) const
+const uint8_t* TwainStrip::row(int32_t y)
 {
-    if (!holds(y))
-        return 0;
-    return image_.row32(strip_.data() + int64_t(y - start_) * stripRowBytes_, count, out,
-                       redFirst_);
+    const uint8_t* src = buffer_.data() + int64_t(y - start_) * bufferRowBytes_;
+    if (columnBytes_ >= stripRowBytes_)
+        return src;
+    // Columns the source did not send read as zero.
+    std::memcpy(row_.data(), src, size_t(columnBytes_));
+    std::memset(row_.data() + columnBytes_, 0, size_t(stripRowBytes_ - columnBytes_));
+    return row_.data();
 }
 
-int TwainStrip::read64(int32_t y, int count, RGB64_t* out) const
+int TwainStrip::read32(int32_t y, int count, RGB32_t* out)
 {
     if (!holds(y))
         return 0;
-    return image_.row64(strip_.data() + int64_t(y - start_) * stripRowBytes_, count, out,
-                       redFirst_);
+    return image_.row32(row(y), count, out, redFirst_);
+}
+
+int TwainStrip::read64(int32_t y, int count, RGB64_t* out)
+{
+    if (!holds(y))
+        return 0;
+    return image_.row64(row(y), count, out, redFirst_);
 }
 
 void TwainStrip::release()
 {
-    std::vector<uint8_t>().swap(strip_);
+    std::vector<uint8_t>().swap(row_);
     std::vector<uint8_t>().swap(buffer_);
     rows_ = capacity_ = 0;
     start_ = end_ = 0;

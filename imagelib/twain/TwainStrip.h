@@ -1,7 +1,7 @@
 #pragma once
 // The rows of a buffered-memory transfer: each buffer the source fills is
-// checked against the image and copied into a strip of whole rows, which
-// the pipeline then reads in increasing order.
+// checked against the image, and its whole rows form the strip, read where
+// the source wrote them, in increasing order, until the next buffer.
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +22,7 @@ public:
 
     // Back before row 0, keeping the sizes: the next image of the scan.
     void rewind() { start_ = end_ = 0; }
+    // Before the next buffer: the strip's rows go with the old one.
     void clearBuffer();
     // Takes the buffer the source just wrote. exchange swaps the first and
     // third samples of RGB rows. Answers 0 or TwainImage::kBadData; the
@@ -29,17 +30,21 @@ public:
     int take(const twain::TW_IMAGEMEMXFER& mx, bool exchange);
 
     // Row y of the image, when the strip holds it; else 0.
-    int read32(int32_t y, int count, RGB32_t* out) const;
-    int read64(int32_t y, int count, RGB64_t* out) const;
+    int read32(int32_t y, int count, RGB32_t* out);
+    int read64(int32_t y, int count, RGB64_t* out);
 
     const TwainImage& image() const { return image_; }
     void release();
 
 private:
     TwainImage image_;
-    std::vector<uint8_t> strip_;
+    const uint8_t* row(int32_t y);
+
+    std::vector<uint8_t> row_;   // one row widened to the image
     std::vector<uint8_t> buffer_;
     int64_t stripRowBytes_ = 0;
+    int64_t bufferRowBytes_ = 0;
+    int64_t columnBytes_ = 0;
     int rows_ = 0;
     int capacity_ = 0;
     int32_t start_ = 0;

@@ -103,6 +103,21 @@ TEST(TwainStrip, RowsAreLimitedByWhatWasWritten)
     EXPECT_EQ(strip.end(), 4);
 }
 
+TEST(TwainStrip, ColumnsTheSourceDidNotSendReadAsZero)
+{
+    const TwainImage image = twainRgb(3, 4);
+    TwainStrip strip;
+    ASSERT_EQ(strip.setup(image, 36), 0);
+    // Two columns of rows padded to 9 bytes: the third column's bytes
+    // belong to no pixel.
+    twainWriteRows(strip, 0, 4, 3, 9);
+    ASSERT_EQ(strip.take(twainBuffer(9, 2, 4, 0, 36), true), 0);
+    RGB32_t row[3];
+    ASSERT_EQ(strip.read32(1, 3, row), 3);
+    EXPECT_EQ(row[1], (RGB32_t{101, 1, 1, 255}));
+    EXPECT_EQ(row[2], (RGB32_t{0, 0, 0, 255}));
+}
+
 TEST(TwainStrip, NeverHoldsMoreThanTheImage)
 {
     const TwainImage image = twainRgb(1, 2);
