@@ -1,6 +1,7 @@
 #include "engine/host/CacheView.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/compose/ComposeTiles.h"

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/Compose.h"
 #include "engine/bitmap/ComposeCache.h"
 #include "engine/bitmap/compose/ComposeTiles.h"
