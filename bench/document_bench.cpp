@@ -102,35 +102,82 @@ void BM_DocumentOpen(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * sampleBytes(w, h, n));
 }
 
-// The codec alone on the same tiles: one record per tile and channel.
+// The seed of every tile of the document, layer by layer, channel by
+// channel, in row order, as paintLayer paints them.
+std::vector<int> documentSeeds(int w, int h, int layers)
+{
+    std::vector<int> seeds;
+    for (int i = 0; i < layers; ++i)
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < h; y += 64)
+                for (int x = 0; x < w; x += 64)
+                    seeds.push_back(i * 31 + c + x / 64 + y / 64);
+    return seeds;
+}
+
+// The codec alone on the same tiles and the records the file holds for
+// them: quarter records of the 8-bit reduction in variant 0, 16-bit tile
+// records in variant 1; the split depth the planes use at these sizes.
+// Decoding reads every record once, in file order.
 void BM_CodecSameTiles(benchmark::State& state)
 {
     const int w = int(state.range(0)), h = int(state.range(1)), n = int(state.range(2));
-    const bool decode = state.range(3) != 0;
-    const int tiles = ((w + 63) / 64) * ((h + 63) / 64) * 3 * n;
-    std::vector<std::vector<uint16_t>> sources;
-    for (int i = 0; i < 64; ++i)
-        sources.push_back(bench::photoTile(i));
-    QV::CodecBuffer out(size_t(tiles) * 9000 / 4);
-    std::vector<uint16_t> back(4096);
-    QV::CodecBuffer one(9000);
-    QV::writeTileRecord16(one, sources[0].data(), 0, 1, 2);
-    for (auto _ : state) {
-        out.clear();
-        for (int t = 0; t < tiles; ++t) {
-            if (decode) {
-                QV::CodecMemorySource in(one.data(), one.size());
-                uint16_t fill;
-                uint8_t changed;
-                QV::readTileRecord16(in, back.data(), &fill, &changed);
+    const bool sixteen = state.range(3) != 0;
+    const bool decode = state.range(4) != 0;
+    const std::vector<int> seeds = documentSeeds(w, h, n);
+    std::vector<std::vector<uint16_t>> deep;
+    std::vector<std::vector<uint8_t>> eight;
+    for (int seed : seeds) {
+        if (size_t(seed) >= deep.size()) {
+            deep.resize(size_t(seed) + 1);
+            eight.resize(size_t(seed) + 1);
+        }
+        if (deep[size_t(seed)].empty()) {
+            deep[size_t(seed)] = bench::photoTile(seed);
+            eight[size_t(seed)].resize(4096);
+            for (size_t k = 0; k < 4096; ++k)
+                eight[size_t(seed)][k] = uint8_t(deep[size_t(seed)][k] >> 8);
+        }
+    }
+    const int split = 0;   // planes of more than ten groups
+    auto encodeAll = [&](QV::CodecBuffer& out) {
+        for (int seed : seeds) {
+            if (sixteen) {
+                QV::writeTileRecord16(out, deep[size_t(seed)].data(), 0, 0, split);
             } else {
-                QV::writeTileRecord16(out, sources[size_t(t) % 64].data(), 0, 1, 2);
+                for (int q = 0; q < 4; ++q)
+                    QV::writeQuarter8(out, eight[size_t(seed)].data(), 0, q % 2, q / 2, split);
             }
         }
+    };
+    QV::CodecBuffer out(seeds.size() * 9000 / 2);
+    QV::CodecBuffer file(seeds.size() * 9000 / 2);
+    encodeAll(file);
+    std::vector<uint16_t> back16(4096);
+    std::vector<uint8_t> back8(1024);
+    for (auto _ : state) {
+        if (decode) {
+            QV::CodecMemorySource in(file.data(), file.size());
+            uint16_t fill;
+            uint8_t changed;
+            for (size_t t = 0; t < seeds.size(); ++t) {
+                if (sixteen)
+                    QV::readTileRecord16(in, back16.data(), &fill, &changed);
+                else
+                    for (int q = 0; q < 4; ++q)
+                        QV::readQuarter8(in, back8.data(), &fill);
+            }
+        } else {
+            out.clear();
+            encodeAll(out);
+        }
         benchmark::DoNotOptimize(out.data());
-        benchmark::DoNotOptimize(back.data());
+        benchmark::DoNotOptimize(back16.data());
+        benchmark::DoNotOptimize(back8.data());
     }
     state.SetBytesProcessed(state.iterations() * sampleBytes(w, h, n));
+    state.SetLabel(std::string(sixteen ? "16-bit tile records" : "8-bit quarter records") +
+                   (decode ? ", decode" : ", encode"));
 }
 
 void documentArgs(benchmark::internal::Benchmark* b)
@@ -142,7 +189,15 @@ void documentArgs(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_DocumentSave)->Apply(documentArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentOpen)->Apply(documentArgs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CodecSameTiles)->Apply(documentArgs)->Unit(benchmark::kMillisecond);
+void codecArgs(benchmark::internal::Benchmark* b)
+{
+    for (int decode : {0, 1})
+        for (int sixteen : {0, 1}) {
+            b->Args({4000, 3000, 10, sixteen, decode});
+            b->Args({1000, 750, 10, sixteen, decode});
+        }
+}
+BENCHMARK(BM_CodecSameTiles)->Apply(codecArgs)->Unit(benchmark::kMillisecond);
 
 // ---- image files --------------------------------------------------------
 

@@ -6,6 +6,23 @@
 
 namespace {
 bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+
+// The deepest visible window of our own top-level window under a screen point.
+HWND OwnWindowAt(HWND h, POINT p)
+{
+    HWND w = ::GetAncestor(h, GA_ROOT);
+    RECT r;
+    if (!w || !::GetWindowRect(w, &r) || !::PtInRect(&r, p))
+        return nullptr;
+    for (;;) {
+        POINT c = p;
+        ::ScreenToClient(w, &c);
+        HWND child = ::ChildWindowFromPointEx(w, c, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (!child || child == w)
+            return w;
+        w = child;
+    }
+}
 } // namespace
 
 namespace fw {
@@ -54,6 +71,8 @@ bool RunContextHelp(CWnd* owner)
                 ::ClientToScreen(msg.hwnd, &p);
             // The window under the point, then its parents, until one answers.
             HWND hit = ::WindowFromPoint(p);
+            if (hit && ::GetWindowThreadProcessId(hit, nullptr) != ::GetCurrentThreadId())
+                hit = OwnWindowAt(h, p);   // another program's window lies over ours
             for (HWND w = hit; w && !answer; w = ::GetParent(w)) {
                 if (::GetWindowThreadProcessId(w, nullptr) != ::GetCurrentThreadId())
                     break;

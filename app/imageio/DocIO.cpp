@@ -1,12 +1,14 @@
 #include "app/imageio/DocIO.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "app/model/AppGlobals.h"
 #include "app/model/AppHooks.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/Err.h"
 
@@ -49,18 +51,67 @@ bool sinkClipRun(const QV::FBitmap* node, int x, int y, int count, int& cx, int&
     return n > 0;
 }
 
-// Writes one run into a plane with the run clipping of the layers.
-void sinkPutPlaneRun(QV::FBitmap* plane, int x, int y, int count, const uint16_t* samples)
+// Writes rows y .. y + rows - 1 of one run shape into a plane, row r at
+// samples + r * stride, with the run clipping of the layers.
+void sinkPutPlaneRows(QV::FBitmap* plane, int x, int y, int count, int rows, const uint16_t* samples,
+                      int stride)
 {
+    if (!plane)
+        return;
+    if (!plane->boundless) {
+        const int first = std::max(y, 0), last = std::min(y + rows, plane->height);
+        if (first >= last)
+            return;
+        samples += static_cast<std::ptrdiff_t>(first - y) * stride;
+        rows = last - first;
+        y = first;
+    }
     int cx, n, skip;
-    if (!plane || !sinkClipRun(plane, x, y, count, cx, n, skip))
+    if (!sinkClipRun(plane, x, y, count, cx, n, skip))
         return;
     QV::Rect span;
-    span.set(cx, y, cx + n - 1, y, false);
+    span.set(cx, y, cx + n - 1, y + rows - 1, false);
     plane->touchRect(span);
-    plane->writeRun(QV::Point(cx, y), n, samples + skip, true);
+    if (auto* eight = dynamic_cast<QV::FBitmapNBit8*>(plane))
+        eight->writeRows(QV::Point(cx, y), n, rows, samples + skip, stride);
+    else if (auto* sixteen = dynamic_cast<QV::FBitmapNBit16*>(plane))
+        sixteen->writeRows(QV::Point(cx, y), n, rows, samples + skip, stride);
+    else
+        for (int r = 0; r < rows; ++r)
+            plane->writeRun(QV::Point(cx, y + r), n, samples + static_cast<std::ptrdiff_t>(r) * stride + skip, true);
     plane->invalidateRect(span, true);
 }
+
+void sinkPutPlaneRun(QV::FBitmap* plane, int x, int y, int count, const uint16_t* samples)
+{
+    sinkPutPlaneRows(plane, x, y, count, 1, samples, count);
+}
+
+// Red, green, blue and alpha (opaque unless taken) of a run, as 16-bit
+// samples; loops without branches, so that they vectorise.
+uint16_t widen(uint8_t v) { return static_cast<uint16_t>(v * 257); }
+uint16_t widen(uint16_t v) { return v; }
+
+template <typename Pixel>
+void splitRun(const Pixel* px, int count, bool takeAlpha, uint16_t* const* rows)
+{
+    uint16_t* __restrict r = rows[0];
+    uint16_t* __restrict g = rows[1];
+    uint16_t* __restrict b = rows[2];
+    uint16_t* __restrict a = rows[3];
+    for (int i = 0; i < count; ++i) {
+        r[i] = widen(px[i].r);
+        g[i] = widen(px[i].g);
+        b[i] = widen(px[i].b);
+    }
+    if (takeAlpha)
+        for (int i = 0; i < count; ++i)
+            a[i] = widen(px[i].a);
+    else
+        std::fill(a, a + count, uint16_t{0xFFFF});
+}
+
+int floorBand(int y) { return (y >= 0 ? y : y - 63) / 64 * 64; }
 
 void sinkGetPlaneRun(QV::FBitmap* plane, int x, int y, int count, uint16_t* samples)
 {
@@ -115,11 +166,58 @@ int DocIO::prepare()
     return 1;
 }
 
+int DocIO::end(int)
+{
+    return sinkGuard([&] {
+        flushBand();
+        return 1;
+    });
+}
+
+int DocIO::abort(int, const iXERR&)
+{
+    dropBand();
+    return 1;
+}
+
 int DocIO::release()
 {
+    sinkGuard([&] {
+        flushBand();
+        return 1;
+    });
     if (MainFrameHook* frame = appHooks().mainFrame)
         frame->drawStatusProgress(0, 0);
     return 1;
+}
+
+void DocIO::flushBand()
+{
+    if (!band_.rows)
+        return;
+    // Forgotten first: a failed store is not repeated.
+    const uint64_t rows = band_.rows;
+    band_.rows = 0;
+    QV::FBitmap* layer = band_.layer;
+    auto* colour = dynamic_cast<QV::FBitmapMLT*>(layer);
+    if (!colour || layer != lastLayer())
+        return;
+    const int count = band_.count;
+    for (int r = 0; r < 64;) {
+        if (!(rows >> r & 1)) {
+            ++r;
+            continue;
+        }
+        int end = r;
+        while (end < 64 && (rows >> end & 1))
+            ++end;
+        for (int i = 0; i < 4; ++i) {
+            QV::FBitmap* plane = i < 3 ? colour->channel(i) : layer->mask;
+            const uint16_t* samples = band_.samples.data() + (static_cast<size_t>(i) * 64 + r) * count;
+            sinkPutPlaneRows(plane, band_.x, band_.top + r, count, end - r, samples, count);
+        }
+        r = end;
+    }
 }
 
 QV::FBitmap* DocIO::lastLayer() const
@@ -136,6 +234,7 @@ int DocIO::getPix(int x, int y, int count, RGB32_t* out, int&)
     if (count <= 0)
         return count;
     return sinkGuard([&] {
+        flushBand();
         QV::FBitmapRoot* root = root_ ? *root_ : nullptr;
         QV::FBitmap* node = root && root->count() > 0 ? (*root)[0] : nullptr;
         planes_.assign(static_cast<size_t>(count) * 4, 0);
@@ -171,35 +270,32 @@ int DocIO::putRun(int x, int y, int count, int flags, bool sixteen, const void* 
         return count;
     return sinkGuard([&] {
         QV::FBitmap* layer = lastLayer();
-        auto* colour = dynamic_cast<QV::FBitmapMLT*>(layer);
-        if (!colour)
+        if (!dynamic_cast<QV::FBitmapMLT*>(layer))
             return count;
-        planes_.resize(static_cast<size_t>(count) * 4);
+        const int top = floorBand(y);
+        if (band_.rows && (band_.layer != layer || band_.x != x || band_.count != count || band_.top != top))
+            flushBand();
+        if (!band_.rows) {
+            band_.samples.resize(static_cast<size_t>(count) * 64 * 4);
+            band_.layer = layer;
+            band_.x = x;
+            band_.count = count;
+            band_.top = top;
+        }
+        const int r = y - top;
         uint16_t* rows[4];
         for (int i = 0; i < 4; ++i)
-            rows[i] = planes_.data() + static_cast<size_t>(i) * count;
+            rows[i] = band_.samples.data() + (static_cast<size_t>(i) * 64 + r) * count;
         const bool takeAlpha = flags != kRunOpaque && layer->mask;
-        for (int i = 0; i < count; ++i) {
-            if (sixteen) {
-                const RGB64_t& px = static_cast<const RGB64_t*>(pixels)[i];
-                rows[0][i] = px.r;
-                rows[1][i] = px.g;
-                rows[2][i] = px.b;
-                rows[3][i] = takeAlpha ? px.a : 0xFFFF;
-            } else {
-                const RGB32_t& px = static_cast<const RGB32_t*>(pixels)[i];
-                rows[0][i] = static_cast<uint16_t>(px.r * 257);
-                rows[1][i] = static_cast<uint16_t>(px.g * 257);
-                rows[2][i] = static_cast<uint16_t>(px.b * 257);
-                rows[3][i] = static_cast<uint16_t>(takeAlpha ? px.a * 257 : 0xFFFF);
-            }
-        }
+        if (sixteen)
+            splitRun(static_cast<const RGB64_t*>(pixels), count, takeAlpha, rows);
+        else
+            splitRun(static_cast<const RGB32_t*>(pixels), count, takeAlpha, rows);
         // The sink's own layers take their pixels even when the file
         // marks them hidden (hidden layers are also locked).
-        for (int i = 0; i < 3; ++i)
-            sinkPutPlaneRun(colour->channel(i), x, y, count, rows[i]);
-        if (layer->mask)
-            sinkPutPlaneRun(layer->mask, x, y, count, rows[3]);
+        band_.rows |= uint64_t{1} << r;
+        if (band_.rows == ~uint64_t{0})
+            flushBand();
         return count;
     });
 }
@@ -221,6 +317,7 @@ int DocIO::putPix(int x, int y, int, int count, const uint8_t* bytes, int flags)
     if (count <= 0)
         return count;
     return sinkGuard([&] {
+        flushBand();
         QV::FBitmap* layer = lastLayer();
         if (!layer || !layer->secondary)
             return count;
@@ -260,6 +357,7 @@ QV::FBitmap* DocIO::appendLayer(const ImgInfo_t* img, PixInfo_t& own, const PixI
 int FileIO::setFormat(int, const ImgInfo_t& img, PixInfo_t& own, const PixInfo_t& source, int)
 {
     return sinkGuard([&] {
+        flushBand();
         appGlobals().transferDpi = own.xDpi;
         if (!*root_) {
             *root_ = QV::newDocumentRootTree(own.width, own.height);
@@ -283,6 +381,7 @@ int FileIO::setFormat(int, const ImgInfo_t& img, PixInfo_t& own, const PixInfo_t
 
 int FileIO::discard(int)
 {
+    dropBand();
     delete *root_;
     *root_ = nullptr;
     return 1;
@@ -304,6 +403,7 @@ TwainIO::~TwainIO()
 int TwainIO::setFormat(int, const ImgInfo_t&, PixInfo_t& own, const PixInfo_t& source, int)
 {
     return sinkGuard([&] {
+        flushBand();
         appGlobals().transferDpi = own.xDpi;
         if (*root_) {
             finished_.push_back(*root_);
@@ -326,6 +426,7 @@ int TwainIO::setFormat(int, const ImgInfo_t&, PixInfo_t& own, const PixInfo_t& s
 
 int TwainIO::discard(int)
 {
+    dropBand();
     delete *root_;
     *root_ = nullptr;
     return 1;

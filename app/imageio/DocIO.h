@@ -25,8 +25,8 @@ public:
     int setFormat(int, const ImgInfo_t&, PixInfo_t&, const PixInfo_t&, int) override { return 0; }
     int discard(int) override { return 1; }
     int begin(int) override { return 1; }
-    int end(int) override { return 1; }
-    int abort(int, const iXERR&) override { return 1; }
+    int end(int) override;
+    int abort(int, const iXERR&) override;
     int getPix(int, int, int, int, uint16_t*, int&) override { return -1; }
     int getPix(int, int, int, int, uint8_t*, int&) override { return -1; }
     int getPix(int, int, int, RGB64_t*, int&) override { return -1; }
@@ -49,11 +49,29 @@ protected:
     // Creates a colour layer as the own format asks; appended to "Data".
     QV::FBitmap* appendLayer(const ImgInfo_t* img, PixInfo_t& own, const PixInfo_t& source);
 
+    // Stores the gathered rows; called before anything else reads or
+    // changes the document.
+    void flushBand();
+    // Forgets the gathered rows of a document being thrown away.
+    void dropBand() { band_.rows = 0; }
+
     QV::FBitmapRoot** root_;
 
 private:
     int putRun(int x, int y, int count, int flags, bool sixteen, const void* pixels);
     std::vector<uint16_t> planes_;
+
+    // The colour runs of one tile band of a layer, gathered so that each
+    // tile is stored once rather than once per row.
+    struct Band {
+        QV::FBitmap* layer = nullptr;
+        int x = 0;
+        int count = 0;
+        int top = 0;          // first row of the band, a multiple of 64
+        uint64_t rows = 0;    // bit r: row top + r is gathered
+        std::vector<uint16_t> samples;   // red, green, blue, alpha; 64 rows of count each
+    };
+    Band band_;
 };
 
 class FileIO : public DocIO {

@@ -9,6 +9,7 @@
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tiles/PixBlkList.h"
 
 namespace {
 
@@ -63,9 +64,23 @@ QV::Color16& getPixelColor(QV::Color16& out, QV::FBitmap* node, const QV::Point&
     if (!node || !node->contains(p))
         return out;
     uint16_t* parts[3] = {&out.r, &out.g, &out.b};
+    if (node->channel(0)) {
+        for (int i = 0; i < 3; ++i)
+            if (QV::FBitmap* c = node->channel(i))
+                *parts[i] = c->valueAt(p);
+        return out;
+    }
+    // A group: its composed tile; uncovered points stay black.
+    const QV::Point origin(p.x / 64 * 64, p.y / 64 * 64);
+    QV::PixBlkList blocks;
+    QV::PixBlk16 coverage(0);
+    node->composeTile(blocks, coverage, origin);
+    const int at = (p.y - origin.y) * 64 + (p.x - origin.x);
+    auto sample = [at](const QV::PixBlk16& b) -> uint16_t { return b.hasBlock() ? b.data()[at] : b.fill; };
+    if (sample(coverage) == 0 || blocks.length() < 3)
+        return out;
     for (int i = 0; i < 3; ++i)
-        if (QV::FBitmap* c = node->channel(i))
-            *parts[i] = c->valueAt(p);
+        *parts[i] = sample(blocks.at(i));
     return out;
 }
 

@@ -8,8 +8,11 @@
 #include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/TarvWindowHooks.h"
 #include "app/model/AppGlobals.h"
 #include "engine/geometry/path/PathArchive.h"
+#include "engine/geometry/transform/ReducedCopies.h"
+#include "engine/tools/Pinsel.h"
 #include "engine/tiles/Memory.h"
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
@@ -20,6 +23,14 @@
 
 const char kInstanceMutexName[] = "Brimlow Tarvelin";
 const char kMainMutexName[] = "Brimlow Tarvelin Main";
+
+namespace {
+// The tool engine's reduced copies for filter previews.
+QV::FBitmap* reduceForFilters(QV::FBitmap* node, int factor)
+{
+    return QV::reducedRGB(node, factor, nullptr, false);
+}
+} // namespace
 
 void CTarvCommandLineInfo::ParseParam(const char* param, bool flag, bool)
 {
@@ -133,6 +144,8 @@ bool CTarvApp::InitInstance()
 
     // What the engine's seams wait for, before any document is read.
     QV::FStroke::installDocumentPaths();
+    QV::installGeometryHooks();
+    QV::Pinsel::setReducer(reduceForFilters);
 
     AddDocTemplate(fw::MakeTemplate<CTarvDoc, CTarvChildFrame, CTarvView>(IDR_TARVTYPE));
     auto* main = new CTarvMainFrame;
@@ -141,6 +154,8 @@ bool CTarvApp::InitInstance()
         return false;
     }
     m_pMainWnd = main;
+    // The engine and the documents reach the windows from here on.
+    windowHooks().install();
     main->DragAcceptFiles();
     EnableShellOpen();
 
@@ -180,7 +195,15 @@ bool CTarvApp::OnIdle(LONG count)
     if (memoryWarningActive)
         return more;
     bool answer = count == 1000 ? more : true;
-    if (CTarvMainFrame* main = getMainFrame())
+    CTarvMainFrame* main = getMainFrame();
+    if (count == 100 && main) {
+        try {
+            main->PointerLeftCheck();
+        } catch (...) {
+            return false;
+        }
+    }
+    if (main)
         main->ArmIdleCompression(true);
     return answer;
 }

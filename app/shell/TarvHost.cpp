@@ -17,8 +17,8 @@ void PCWGlobalEnv::memoryWarning(int level, int used, int total)
     memoryWarningActive = true;
     char text[kWarningSize];
     formatMemoryWarning(text, level, used, total);
-    HWND owner = AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr;
-    ::MessageBoxA(owner, text[0] ? text : "", "Tarvelin", MB_OK | MB_ICONSTOP);
+    // Through the framework's box, which tests answer from a script.
+    AfxMessageBox(text[0] ? text : "", MB_OK | MB_ICONSTOP);
     memoryWarningActive = was;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The engine's host in the program: memory warnings give back reserve
 // blocks and stop timers and painting while their box is open.
-#include "engine/tiles/Env.h"
+#include "engine/host/WGlobalEnv.h"
 
 #include <windows.h>
 
 #include <string>
 
-class PCWGlobalEnv : public QV::QVGlobal::Env {
+class PCWGlobalEnv : public QV::WGlobalEnv {
 public:
     void memoryWarning(int level, int used, int total) override;
     bool freeMemory(int size) override;

@@ -6,7 +6,10 @@
 #include "app/shell/TarvHost.h"
 #include "app/shell/StatusValues.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/TarvWindowHooks.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tools/Aid.h"
+#include "engine/tools/Cmd.h"
 #include "engine/tools/Info.h"
 #include "engine/tiles/TileGroupTable.h"
 #include "framework/Doc.h"
@@ -39,6 +42,8 @@ FW_MESSAGES(CTarvMainFrame)
         fw::on<WM_TIMER>(&CTarvMainFrame::OnTimer),
         fw::on<WM_GETMINMAXINFO>(&CTarvMainFrame::OnGetMinMaxInfo),
         fw::on<WM_SYSCOLORCHANGE>(&CTarvMainFrame::OnSysColorChange),
+        fw::on<WM_INITMENUPOPUP>(&CTarvMainFrame::OnInitMenuPopup),
+        fw::on<WM_MENUSELECT>(&CTarvMainFrame::OnMenuSelect),
         fw::command(ID_VIEW_TOOLBOX, &CTarvMainFrame::OnToggleToolbox),
         fw::update(ID_VIEW_TOOLBOX, &CTarvMainFrame::OnUpdateToolbox),
         fw::update(ID_VIEW_BOOKBAR, &CTarvMainFrame::OnUpdateBookBar),
@@ -59,6 +64,9 @@ CTarvMainFrame::CTarvMainFrame()
 
 CTarvMainFrame::~CTarvMainFrame()
 {
+    // Nothing reaches this frame's engine and windows any more.
+    if (appHooks().engine == &engine)
+        windowHooks().uninstall();
     for (HANDLE h : {progressEvent, cancelEvent, discardEvent})
         if (h)
             ::CloseHandle(h);
@@ -113,6 +121,7 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
     createSharedUiFont(dpi);
     if (!cmdPanel.Create(this))
         return -1;
+    cmdPanel.BindEngine(&engine);
     SetTimer(kTimerRepaint, 20, nullptr);
     SetTimer(kTimerTick, 100, nullptr);
     if (!bookBar.Create("ﾌﾞｯｸﾂｰﾙ", this, CSize(200, 100), true, ID_VIEW_BOOKBAR,
@@ -355,4 +364,50 @@ void CTarvMainFrame::UpdateStatusValues(TvkPinsel& pinsel, DocImage* image)
             cmdPanel.SetColor({g, g, g, 0xFFFF});
         }
     }
+}
+
+void CTarvMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
+{
+    CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
+    // Pane 0 stretches over the bar while a menu is open, so that the
+    // prompts show whole.
+    if (savedPane0Width_ < 0 && menuSelected_ && statusBar.GetSafeHwnd()) {
+        UINT id, style;
+        int width;
+        statusBar.GetPaneInfo(0, id, style, width);
+        paneIds_[0] = id;
+        paneStyles_[0] = style;
+        savedPane0Width_ = width;
+        statusBar.SetPaneInfo(0, id, kPaneStretch | kPaneNoBorders, 16384);
+    }
+}
+
+void CTarvMainFrame::OnMenuSelect(UINT id, UINT flags, HMENU menu)
+{
+    CMDIFrameWnd::OnMenuSelect(id, flags, menu);
+    if (flags == 0xFFFF && !menu && savedPane0Width_ >= 0) {
+        if (statusBar.GetSafeHwnd())
+            statusBar.SetPaneInfo(0, paneIds_[0], paneStyles_[0], savedPane0Width_);
+        savedPane0Width_ = -1;
+        menuSelected_ = false;
+        return;
+    }
+    menuSelected_ = true;
+}
+
+void CTarvMainFrame::PointerLeftCheck()
+{
+    CTarvView* view = getActiveView();
+    if (!view || !view->GetSafeHwnd() || ::GetCapture() == view->GetSafeHwnd())
+        return;
+    QV::Pinsel::Aid* aid = engine.activeAid();
+    if ((aid && aid->isBusy()) || engine.busy || (engine.tool && engine.tool->isBusy()))
+        return;
+    POINT p;
+    ::GetCursorPos(&p);
+    RECT r;
+    ::GetClientRect(view->GetSafeHwnd(), &r);
+    ::MapWindowPoints(view->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (!::PtInRect(&r, p))
+        engine.idle(nullptr);
 }

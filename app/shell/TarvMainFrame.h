@@ -26,6 +26,11 @@ public:
     void OnUpdateToolbox(CCmdUI* ui);
     void OnUpdateBookBar(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    void OnMenuSelect(UINT id, UINT flags, HMENU menu);
+    // Tells the engine the pointer left the active view when it is outside
+    // and nothing is in progress.
+    void PointerLeftCheck();
 
     // Pane 1 as a bar of done out of total; total 0 clears it, a negative
     // total draws nothing.
@@ -41,9 +46,12 @@ public:
     // becomes the drawing colour.
     void UpdateStatusValues(TvkPinsel& pinsel, DocImage* image);
     const std::string& PaneText(int pane) const { return statusText_[pane - 1]; }
+    bool MenuSelected() const { return menuSelected_; }
+    int SavedPane0Width() const { return savedPane0Width_; }
 
-    CTarvCmdPanel cmdPanel;
+    // The engine outlives the panel, whose commands it holds.
     TvkPinsel engine;
+    CTarvCmdPanel cmdPanel;
     int recordingActive = 0;
     int viewerMode = 0;
     HANDLE progressEvent = nullptr;

@@ -1,8 +1,10 @@
 #include "app/shell/TarvView.h"
 
+#include "app/shell/FilterBase.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
+#include "app/shell/ViewLayerCache.h"
 #include "engine/host/WDC.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
@@ -18,6 +20,20 @@ FW_MESSAGES(CTarvView)
         fw::on<WM_SIZE>(&CTarvView::OnSize),
         fw::on<WM_HSCROLL>(&CTarvView::OnHScroll),
         fw::on<WM_VSCROLL>(&CTarvView::OnVScroll),
+        fw::on<WM_DESTROY>(&CTarvView::OnDestroy),
+        fw::on<WM_LBUTTONDOWN>(&CTarvView::OnLButtonDown),
+        fw::on<WM_MOUSEMOVE>(&CTarvView::OnMouseMove),
+        fw::on<WM_LBUTTONUP>(&CTarvView::OnLButtonUp),
+        fw::on<WM_LBUTTONDBLCLK>(&CTarvView::OnLButtonDblClk),
+        fw::on<WM_RBUTTONDOWN>(&CTarvView::OnRButtonDown),
+        fw::on<WM_RBUTTONUP>(&CTarvView::OnRButtonUp),
+        fw::on<WM_KEYDOWN>(&CTarvView::OnKeyDown),
+        fw::on<WM_KEYUP>(&CTarvView::OnKeyUp),
+        fw::on<WM_MOUSEWHEEL>(&CTarvView::OnMouseWheel),
+        fw::on<WM_SETCURSOR>(&CTarvView::OnSetCursor),
+        fw::on<WM_TIMER>(&CTarvView::OnTimer),
+        fw::on<WM_RENDERFORMAT>(&CTarvView::OnRenderFormat),
+        fw::on<WM_RENDERALLFORMATS>(&CTarvView::OnRenderAllFormats),
         fw::command(ID_EDIT_UNDO_VIEW, &CTarvView::OnUndo),
         fw::command(ID_EDIT_REDO_VIEW, &CTarvView::OnRedo),
         fw::command(ID_VIEW_ZOOMIN, &CTarvView::OnZoomIn),
@@ -34,7 +50,24 @@ FW_MESSAGES(CTarvView)
 }
 
 CTarvView::CTarvView() = default;
-CTarvView::~CTarvView() = default;
+
+CTarvView::~CTarvView()
+{
+    delete runningFilter;
+}
+
+void CTarvView::OnDestroy()
+{
+    // The engine and the document stop pointing at a view that goes.
+    if (DocImage* image = GetDocImage(); image && image->activeView == this)
+        image->activeView = nullptr;
+    if (lastActivatedView == GetSafeHwnd())
+        lastActivatedView = nullptr;
+    tablet.close();
+    // While the document's tree still lives.
+    DetachLayerCache();
+    CView::OnDestroy();
+}
 
 CTarvDoc* CTarvView::GetDocument() const
 {
@@ -50,6 +83,10 @@ DocImage* CTarvView::GetDocImage() const
 bool CTarvView::PreCreateWindow(CREATESTRUCTA& cs)
 {
     cs.style |= WS_HSCROLL | WS_VSCROLL;
+    // No class cursor: the view sets the pointer shape itself.
+    if (!cs.lpszClass)
+        cs.lpszClass = fw::RegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr,
+                                            static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     return CView::PreCreateWindow(cs);
 }
 
@@ -72,7 +109,7 @@ void CTarvView::OnInitialUpdate()
 {
     DocImage* image = GetDocImage();
     if (image && image->layerGroup()) {
-        layerCache = std::make_unique<QV::FBitmap::CacheView>(image->layerGroup());
+        AttachLayerCache(image->layerGroup());
         QV::Point size = ImageSize(), client = ClientSize();
         // An image larger than the window starts at the zoom that shows it whole.
         double z = 1.0;
@@ -84,6 +121,18 @@ void CTarvView::OnInitialUpdate()
     UpdateScrollBars();
     UpdateTitle();
     CView::OnInitialUpdate();
+}
+
+void CTarvView::AttachLayerCache(QV::FBitmap* group)
+{
+    layerCache.reset();
+    if (group)
+        layerCache = std::make_unique<ViewLayerCache>(group);
+}
+
+void CTarvView::DetachLayerCache()
+{
+    layerCache.reset();
 }
 
 void CTarvView::OnUpdate(CView*, LPARAM, void*)
@@ -152,6 +201,23 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
     return drawn > 0;
 }
 
+void CTarvView::PaintImageRect(const QV::Rect& r, int budgetMs)
+{
+    if (!layerCache || !GetSafeHwnd() || memoryWarningActive)
+        return;
+    const QV::Rect before = layerCache->visibleTiles();
+    QV::Rect tiles;
+    // Only what the window shows of the rectangle.
+    tiles.set(std::max(std::max(r.left, 0) / 64, before.left), std::max(std::max(r.top, 0) / 64, before.top),
+              std::min(std::max(r.right, 0) / 64, before.right), std::min(std::max(r.bottom, 0) / 64, before.bottom),
+              false);
+    if (tiles.left > tiles.right || tiles.top > tiles.bottom)
+        return;
+    layerCache->setVisibleTiles(tiles);
+    RedrawStep(budgetMs, true);
+    layerCache->setVisibleTiles(before);
+}
+
 void CTarvView::SetVisibleTiles()
 {
     if (!layerCache)
@@ -194,45 +260,6 @@ void CTarvView::UpdateScrollBars()
 
 void CTarvView::OnSize(UINT, int, int)
 {
-    UpdateScrollBars();
-    Invalidate(false);
-}
-
-namespace {
-int scrollTarget(HWND wnd, int bar, UINT code, int current, int page)
-{
-    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-    ::GetScrollInfo(wnd, bar, &si);
-    switch (code) {
-    case SB_LINELEFT: return current - 16;
-    case SB_LINERIGHT: return current + 16;
-    case SB_PAGELEFT: return current - page;
-    case SB_PAGERIGHT: return current + page;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: return si.nTrackPos;
-    case SB_LEFT: return 0;
-    case SB_RIGHT: return si.nMax;
-    default: return current;
-    }
-}
-} // namespace
-
-void CTarvView::OnHScroll(UINT code, UINT, CScrollBar*)
-{
-    int x = scrollTarget(GetSafeHwnd(), SB_HORZ, code, map.scrollX, ClientSize().x);
-    if (x == map.scrollX)
-        return;
-    map.scrollX = x;
-    UpdateScrollBars();
-    Invalidate(false);
-}
-
-void CTarvView::OnVScroll(UINT code, UINT, CScrollBar*)
-{
-    int y = scrollTarget(GetSafeHwnd(), SB_VERT, code, map.scrollY, ClientSize().y);
-    if (y == map.scrollY)
-        return;
-    map.scrollY = y;
     UpdateScrollBars();
     Invalidate(false);
 }

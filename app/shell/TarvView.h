@@ -1,17 +1,29 @@
 #pragma once
 // A view of one document: zoom, scrolling, the title and the progressive
 // repaint through the engine's view renderer.
+#include "app/model/AppHooks.h"
 #include "app/shell/ViewMapping.h"
 #include "engine/host/CacheView.h"
+#include "engine/host/Tablet.h"
+#include "engine/tiles/TmpPoint.h"
 #include "framework/Doc.h"
 
 #include <memory>
 #include <string>
 
 class CTarvDoc;
+class CFilterBase;
 class DocImage;
+class TvkPinsel;
 
-class CTarvView : public CView {
+// The filter worker's messages to the view it runs on.
+enum : UINT {
+    kMsgFilterProgress = WM_USER + 100,
+    kMsgFilterStarted = WM_USER + 101,
+    kMsgFilterFinished = WM_USER + 102,
+};
+
+class CTarvView : public CView, public DocViewHook {
     FW_MESSAGE_MAP(CTarvView, CView);
 
 public:
@@ -28,6 +40,48 @@ public:
     void OnSize(UINT type, int cx, int cy);
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnDestroy();
+
+    // --- input (TarvViewInput.cpp) ---
+    void OnLButtonDown(UINT flags, CPoint pt);
+    void OnMouseMove(UINT flags, CPoint pt);
+    void OnLButtonUp(UINT flags, CPoint pt);
+    void OnLButtonDblClk(UINT flags, CPoint pt);
+    void OnRButtonDown(UINT flags, CPoint pt);
+    void OnRButtonUp(UINT flags, CPoint pt);
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    void OnKeyUp(UINT ch, UINT repeat, UINT flags);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    void OnTimer(UINT_PTR id);
+    void OnRenderFormat(UINT format);
+    void OnRenderAllFormats();
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void UpdateCursor();
+    // The cursor resource for an engine cursor kind and the current tool;
+    // 0 for the arrow, -1 for the system's wait cursor.
+    static int CursorResourceFor(int kind, int tool);
+    // 0x00BBGGRR of the layer group under a screen point; 0 outside.
+    void ColorAtScreenPoint(uint32_t& out, int screenX, int screenY);
+    QV::TmpPoint<float> ClientToImageF(const CPoint& p) const;
+    // Scroll positions (view pixels, the scroll unit being 1).
+    void ScrollToPosition(int x, int y);
+    int ScrollLimit(int bar) const;
+    // Paints the marked tiles of an image rectangle now.
+    void PaintImageRect(const QV::Rect& r, int budgetMs);
+
+    // DocViewHook
+    DocImage* image() override { return GetDocImage(); }
+    void paintNow(const QV::Rect& r, int budgetMs) override { PaintImageRect(r, budgetMs); }
+    void captureMouse() override;
+    void releaseMouse() override;
+    double zoom() override { return map.zoom; }
+    void zoomStep(bool in, const QV::Point& at) override { ZoomStep(at, in); }
+    void zoomToRect(const QV::Rect& r) override { ZoomToRect(r); }
+    void insertText(const QV::Point&) override {}
+    void floatBitmapAtCentre(QV::FBitmap* bitmap) override;
+    void activateFrame() override;
 
     // Paints what is still marked within the budget; true when it painted.
     bool RedrawStep(int budgetMs, bool force);
@@ -67,10 +121,50 @@ public:
     void OnUpdateZoomOut(CCmdUI* ui);
     void OnUpdateFitWindow(CCmdUI* ui);
 
+    // The layer group's renderer, registered with the node while it lives
+    // (a renderer made otherwise is not told of pixel changes).
+    void AttachLayerCache(QV::FBitmap* group);
+    void DetachLayerCache();
+
     ViewMapping map;
     std::unique_ptr<QV::FBitmap::CacheView> layerCache;
 
+    // Input state.
+    bool active = false;
+    QV::Tablet tablet;
+    bool snapOn = false;
+    bool panning = false;
+    CPoint pressPoint;
+    int pressScrollX = 0, pressScrollY = 0;
+    CFilterBase* runningFilter = nullptr;   // owned while set
+    bool autoScrollOn = false;
+    bool activationGuard = false;
+    int rightTempTool = 0;
+    int toolBeforeTemp = 0;
+    bool eraserSwitched = false;
+    int toolBeforeEraser = 0;
+    // The view whose activation guard ran out last.
+    static HWND lastActivatedView;
+    enum : UINT_PTR { kTimerAutoScroll = 1, kTimerActivationGuard = 2 };
+
 private:
+    // Common guards and conversions of the pointer handlers; false when the
+    // event is dropped.
+    bool PointerAllowed() const;
+    struct PointerInput {
+        QV::TmpPoint<float> at;
+        uint16_t pressure = 0xFFFF;
+        bool eraser = false;
+    };
+    PointerInput ReadPointer(const CPoint& pt, bool integer);
+    void SelectToolOnPanel(int tool);
+    void UpdateStatus();
+    void PanTo(const CPoint& pt);
+    void EndPanning();
+    void AutoScrollTick();
+    void OnFilterProgress(WPARAM total, LPARAM done);
+    void OnFilterStarted(LPARAM busyValue);
+    void OnFilterFinished();
     QV::Point ImageSize() const;
     QV::Point ClientSize() const;
     void MarkAllForRepaint();

@@ -14,6 +14,7 @@ mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
+source "$(dirname "$0")/smoke-brush.sh"
 own_display 200 249
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
@@ -79,6 +80,9 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ "$titles" = "$want" ] || fail "Ctrl+- did not go back to 1:1: \"$titles\""
+
+# Painting with the brush, undo and redo, each saved and read back.
+brush_checks
 
 bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close
 for _ in $(seq 300); do

@@ -2,6 +2,7 @@
 // A gradient: a colour ramp (the node's only channel) laid over the plane
 // by a shape; its blocks are computed, never stored.
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "engine/bitmap/FBitmap.h"
@@ -79,8 +80,12 @@ public:
     float startAngle = 0;
 
 private:
-    // Rows (shapes 2-7) or strip (shape 1) rebuilt when rampDirty is set.
-    bool prepareRows();
+    // The compose preparation and the rows (shapes 2-7) or strip (shape 1)
+    // are rebuilt on the first request after a change. Composition workers
+    // may request blocks at once: one rebuilds, the others wait for it.
+    void refresh();
+    void rebuildRows();
+    bool rowsReady() const;
     bool rampCoverageUniform(uint16_t& value) const;
     void freeRows();
     uint16_t sampleEntry(const uint16_t* row, float p, float s, bool wrap) const;
@@ -97,6 +102,11 @@ private:
     int32_t rampChannels = 0;
     std::vector<PixBlkList> stripChannels;
     std::vector<PixBlk16> stripCoverage;
+    std::mutex rebuildLock;
+    // Whether the ramp's mask holds one value, found with the rows (the
+    // test compacts the mask, which readers must not do at once).
+    bool maskIsUniform = true;
+    uint16_t uniformMaskValue = 0;
 };
 
 } // namespace QV

@@ -156,26 +156,43 @@ void FBitmapMLT::swapContent(FBitmap* other, bool redraw)
 {
     if (!other || channelCount() != other->channelCount())
         return;
-    if (mask && other->mask)
-        mask->swapContent(other->mask, redraw);
     const Point mine = offset, theirs = other->offset;
     const int w = width, h = height, ow = other->width, oh = other->height;
     if (redraw) {
         invalidateContent(Point(), true);
         other->invalidateContent(Point(), true);
     }
-    for (int i = 0; i < channelCount(); ++i) {
+    // Each step can fail (caches allocate as sizes change): what was
+    // exchanged is then exchanged back, so both nodes stay as they were.
+    int swapped = 0;
+    const auto swapChannel = [&](int i) {
         FBitmap* a = channelNodes[i];
         FBitmap* b = other->channel(i);
         if (a && b)
             a->swapContent(b, redraw);
+    };
+    try {
+        for (; swapped < channelCount(); ++swapped)
+            swapChannel(swapped);
+        setOffset(theirs);
+        setWidth(ow);
+        setHeight(oh);
+        other->setOffset(mine);
+        other->setWidth(w);
+        other->setHeight(h);
+        if (mask && other->mask)
+            mask->swapContent(other->mask, redraw);
+    } catch (...) {
+        other->setWidth(ow);
+        other->setHeight(oh);
+        other->setOffset(theirs);
+        setWidth(w);
+        setHeight(h);
+        setOffset(mine);
+        while (swapped > 0)
+            swapChannel(--swapped);
+        throw;
     }
-    setOffset(theirs);
-    setWidth(ow);
-    setHeight(oh);
-    other->setOffset(mine);
-    other->setWidth(w);
-    other->setHeight(h);
     if (redraw) {
         invalidateContent(Point(), true);
         other->invalidateContent(Point(), true);

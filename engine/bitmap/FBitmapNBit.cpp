@@ -1,5 +1,6 @@
 #include "engine/bitmap/FBitmapNBit.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/bitmap/FBitmapNBitImpl.h"
@@ -46,6 +47,17 @@ struct SampleTileDepth {
     static void swap(Tile& a, Tile& b) { Tile::swap(a, b); }
 
     static void readRecord(ARCBase& in, Tile& t) { readTile(in, t); }
+    // Decodes a whole record into scratch memory to refuse a bad one; true
+    // when it holds samples, otherwise fill and changed make the plain tile.
+    static bool checkRecord(const uint8_t* data, int32_t size, uint16_t& fill, uint8_t& changed)
+    {
+        CodecMemorySource in(data, static_cast<size_t>(size));
+        std::array<Sample, kBlockSamples> scratch;
+        const bool has = TileDepth<Tile>::decode(in, scratch.data(), fill, changed);
+        if (in.position() != static_cast<size_t>(size))
+            throwError(ErrStream);
+        return has;
+    }
     static bool recordSizeFits(uint32_t size) { return size != 0 && size <= static_cast<uint32_t>(MaxRecord); }
 
     static void dropPacked(TileGroup& g, int i)
@@ -88,6 +100,10 @@ struct TileDepth<PixBlk16> : SampleTileDepth<PixBlk16, uint16_t, kCodecMaxTile16
     static uint16_t read(uint16_t s) { return s; }
     static void toBlock(const PixBlk16& t, PixBlk16& out) { out = t; }
     static void fromBlock(const PixBlk16& b, PixBlk16& t) { t = b; }
+    static bool decode(CodecSource& in, uint16_t* s, uint16_t& fill, uint8_t& changed)
+    {
+        return readTileRecord16(in, s, &fill, &changed);
+    }
     static void fromEight(const PixBlk8& e, PixBlk16& t) { t.fromPixBlk8(e); }
     // A legacy stream holds 8-bit records for either depth.
     static bool codeFits(int code, int32_t mode) { return code == 0 || (mode <= 0 && code == 8); }
@@ -101,6 +117,10 @@ struct TileDepth<PixBlk8> : SampleTileDepth<PixBlk8, uint8_t, kCodecMaxTile8> {
     static uint16_t read(uint8_t s) { return static_cast<uint16_t>(s * 257u); }
     static void toBlock(const PixBlk8& t, PixBlk16& out) { out.fromPixBlk8(t); }
     static void fromBlock(const PixBlk16& b, PixBlk8& t) { t.fromPixBlk16(b); }
+    static bool decode(CodecSource& in, uint8_t* s, uint16_t& fill, uint8_t& changed)
+    {
+        return readTileRecord8(in, s, &fill, &changed);
+    }
     static void fromEight(const PixBlk8& e, PixBlk8& t) { t = e; }
     static bool codeFits(int code, int32_t) { return code == 8; }
 };

@@ -5,6 +5,7 @@
 // in its record until it is next used. The depths share every walk over
 // groups and tiles; what a sample is, and how a tile is stored, is each
 // depth's own.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/bitmap/FBitmap.h"
@@ -68,6 +69,10 @@ public:
     void writeRectList(const Point& src, const Point& dst, int w, int h, const MaskBufferList& list,
                        bool notify) override;
     void writeRun(const Point& p, int count, const uint16_t* samples, bool ignored) override;
+    // As writeRun for rows p.y .. p.y + rows - 1, row r at samples + r *
+    // stride, but each tile written is compacted once, after its last row:
+    // the same result without a scan of the tile per row.
+    void writeRows(const Point& p, int count, int rows, const uint16_t* samples, std::ptrdiff_t stride);
     void fillRun(const Point& p, int count, const ChannelValues& values, bool ignored) override;
     void readRun(const Point& p, int count, uint16_t* samples) override;
     int classifyBlock(const Point& origin) override;

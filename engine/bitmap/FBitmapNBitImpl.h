@@ -300,21 +300,38 @@ void FBitmapNBit<Tile, Bits>::swapContent(FBitmap* otherNode, bool notifyIt)
     auto* other = dynamic_cast<FBitmapNBit*>(otherNode);
     if (!other)
         return;
-    if (mask && other->mask)
-        mask->swapContent(other->mask, notifyIt);
     if (notifyIt) {
         invalidateContent(Point(0, 0), true);
         other->invalidateContent(Point(0, 0), true);
     }
-    std::swap(groups, other->groups);
-    std::swap(groupsPerRow, other->groupsPerRow);
-    std::swap(groupRows, other->groupRows);
     const Point myOffset = offset, otherOffset = other->offset;
     const int myW = width, myH = height, otherW = other->width, otherH = other->height;
-    setOffset(otherOffset);
-    setSize(otherW, otherH);
-    other->setOffset(myOffset);
-    other->setSize(myW, myH);
+    const auto swapTiles = [&] {
+        std::swap(groups, other->groups);
+        std::swap(groupsPerRow, other->groupsPerRow);
+        std::swap(groupRows, other->groupRows);
+    };
+    // Sizes, offsets and the mask can fail (their caches allocate): the
+    // exchange is then taken back, so both nodes stay as they were.
+    const auto takeBack = [&] {
+        swapTiles();
+        other->setSize(otherW, otherH);
+        other->setOffset(otherOffset);
+        setSize(myW, myH);
+        setOffset(myOffset);
+    };
+    swapTiles();
+    try {
+        setOffset(otherOffset);
+        setSize(otherW, otherH);
+        other->setOffset(myOffset);
+        other->setSize(myW, myH);
+        if (mask && other->mask)
+            mask->swapContent(other->mask, notifyIt);
+    } catch (...) {
+        takeBack();
+        throw;
+    }
     if (notifyIt) {
         invalidateContent(Point(0, 0), true);
         other->invalidateContent(Point(0, 0), true);
@@ -862,6 +879,58 @@ void FBitmapNBit<Tile, Bits>::writeRun(const Point& p, int n, const uint16_t* sa
 }
 
 template <class Tile, int Bits>
+void FBitmapNBit<Tile, Bits>::writeRows(const Point& p, int n, int rows, const uint16_t* samples,
+                                        std::ptrdiff_t stride)
+{
+    using D = TileDepth<Tile>;
+    auto enter = [](Group& g, int, int) {
+        g.expand();
+        g.touch();
+        return true;
+    };
+    // One tile row at a time: each tile takes all its rows, then is
+    // compacted as the last row's compaction would leave it.
+    for (int y0 = p.y; y0 < p.y + rows;) {
+        const int y1 = std::min(p.y + rows - 1, y0 - (y0 % 64 + 64) % 64 + 63);
+        const uint16_t* first = samples + static_cast<std::ptrdiff_t>(y0 - p.y) * stride;
+        forRun(Point(p.x, y0), n, true, enter, [&](Tile& t, int x, int tileEnd, int line) {
+            const uint16_t* src = first + (x - p.x);
+            const int width = tileEnd - x, height = y1 - y0 + 1;
+            if constexpr (Bits != 1) {
+                if (width == 64 && height == 64) {
+                    // A whole tile of one stored value ends plain.
+                    const auto v = D::store(src[0]);
+                    bool same = true;
+                    for (int r = 0; r < 64 && same; ++r)
+                        for (int k = 0; k < 64; ++k)
+                            if (D::store(src[r * stride + k]) != v) {
+                                same = false;
+                                break;
+                            }
+                    if (same) {
+                        D::makePlain(t, D::read(v));
+                        return;
+                    }
+                }
+                auto* d = D::writer(t).d + line * 64 + x % 64;
+                for (int r = 0; r < height; ++r, d += 64, src += stride)
+                    for (int k = 0; k < width; ++k)
+                        d[k] = D::store(src[k]);
+            } else {
+                auto w = D::writer(t);
+                for (int r = 0; r < height; ++r, src += stride)
+                    for (int k = 0; k < width; ++k)
+                        w.set((x + k) % 64, line + r, src[k]);
+            }
+            t.changed = 1;
+            t.compact();
+            t.changed = 0;
+        });
+        y0 = y1 + 1;
+    }
+}
+
+template <class Tile, int Bits>
 void FBitmapNBit<Tile, Bits>::fillRun(const Point& p, int n, const ChannelValues& values, bool)
 {
     using D = TileDepth<Tile>;
@@ -1037,13 +1106,26 @@ void FBitmapNBit<Tile, Bits>::readTileRecords(Group& g, ARCBase& ar)
             ar.read(bytes, static_cast<int32_t>(size));
             // Decoded once to refuse a bad record now; a tile with samples
             // is kept packed until it is used.
-            Tile decoded;
-            MemArc in(bytes, static_cast<int32_t>(size));
-            D::readRecord(in, decoded);
-            if (in.position != static_cast<int32_t>(size))
-                throwError(ErrStream);
-            if (D::plain(decoded)) {
-                g.tiles[i] = decoded;
+            bool plain;
+            if constexpr (Bits == 1) {
+                Tile decoded;
+                MemArc in(bytes, static_cast<int32_t>(size));
+                D::readRecord(in, decoded);
+                if (in.position != static_cast<int32_t>(size))
+                    throwError(ErrStream);
+                plain = D::plain(decoded);
+                if (plain)
+                    g.tiles[i] = decoded;
+            } else {
+                uint16_t fill = 0;
+                uint8_t changed = 0;
+                plain = !D::checkRecord(bytes, static_cast<int32_t>(size), fill, changed);
+                if (plain) {
+                    D::makePlain(g.tiles[i], fill);
+                    g.tiles[i].changed = changed;
+                }
+            }
+            if (plain) {
                 memFree(bytes);
             } else {
                 g.ensurePacked();

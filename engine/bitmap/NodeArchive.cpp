@@ -80,6 +80,15 @@ int32_t ChainArc::read(void* buffer, int32_t count)
     return count;
 }
 
+void ChainArc::patch(int64_t at, const void* bytes, int32_t count)
+{
+    if (at < 0 || count < 0 || at + count > total_)
+        throwError(ErrStream);
+    const uint8_t* src = static_cast<const uint8_t*>(bytes);
+    for (int32_t k = 0; k < count; ++k, ++at)
+        chunks_[static_cast<int>(at / chunkSize_)][at % chunkSize_] = src[k];
+}
+
 void ChainArc::copyTo(ARCBase& target) const
 {
     int64_t left = total_;
@@ -516,11 +525,21 @@ void FBitmap::write(ARCBase& target, Progress* progress)
     const int32_t t = type();
     const bool legacy = target.mode <= 0;
     const int32_t code = legacy && t == Type16Bit ? Type8Bit : t;
+    // A counted body goes into a chain of chunks to learn its length; a
+    // node inside another counted body writes straight into its parent's
+    // chain and fills its length in afterwards, so that each byte is
+    // copied once however deep the tree.
+    auto* parentChain = legacy ? nullptr : dynamic_cast<ChainArc*>(&target);
     ChainArc body;
     body.mode = target.mode;
-    ARCBase& ar = legacy ? target : static_cast<ARCBase&>(body);
-    if (legacy)
+    ARCBase& ar = legacy || parentChain ? target : static_cast<ARCBase&>(body);
+    const int64_t start = parentChain ? parentChain->total() : 0;
+    if (legacy) {
         writeI32(target, code);
+    } else if (parentChain) {
+        writeU32(target, static_cast<uint32_t>(code) + kTypeLengthFlag);
+        writeU32(target, 0);   // the length, once known
+    }
 
     writeI32(ar, blendMode);
     writeU16(ar, opacity);
@@ -600,7 +619,14 @@ void FBitmap::write(ARCBase& target, Progress* progress)
     if (progress)
         progress->close();
 
-    if (!legacy) {
+    if (parentChain) {
+        const int64_t length = parentChain->total() - start - 8;
+        if (length > 0x7FFFFFFF)
+            throwError(ErrStream);
+        uint8_t word[4];
+        storeLE32(word, static_cast<uint32_t>(length));
+        parentChain->patch(start + 4, word, 4);
+    } else if (!legacy) {
         if (body.total() > 0x7FFFFFFF)
             throwError(ErrStream);
         writeU32(target, static_cast<uint32_t>(code) + kTypeLengthFlag);

@@ -21,6 +21,8 @@ public:
     int32_t write(const void* buffer, int32_t count) override;
 
     int64_t total() const { return total_; }
+    // Overwrites count bytes written earlier, from offset at on.
+    void patch(int64_t at, const void* bytes, int32_t count);
     // Writes every byte written so far to another stream.
     void copyTo(ARCBase& target) const;
 

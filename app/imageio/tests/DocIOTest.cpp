@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "imagelib/core/DIBmp.h"
 #include "engine/bitmap/tests/FailingAllocator.h"
+#include "imagelib/formats/psd/tests/PsdBuilder.h"
 #include "imagelib/formats/testing/CodecTestKit.h"
 
 namespace {
@@ -146,6 +148,59 @@ TEST_F(ImageIoTest, FilesLoadAsOneLayerEach)
     }
 }
 
+TEST_F(ImageIoTest, LayeredPsdLoadsALayerPerImage)
+{
+    tvtest::PsdSpec s;
+    s.width = 4;
+    s.height = 4;
+    s.merged.assign(48, 9);
+    tvtest::LayerSpec below = tvtest::rgbLayer(1, 1, 3, 3, 100, true);
+    below.name = "abc";
+    below.blend = "mul ";
+    below.opacity = 128;
+    tvtest::LayerSpec hidden = tvtest::rgbLayer(0, 0, 4, 4, 50, false);
+    hidden.name = "four";
+    hidden.blend = "scrn";
+    hidden.flags = 2;   // not visible
+    tvtest::LayerSpec adjustment = tvtest::rgbLayer(0, 0, 1, 1, 10, false);
+    adjustment.blocks = {{"levl", 6}};
+    s.layers = {below, hidden, adjustment};
+    const std::string path = dir.path("layers.psd");
+    codectest::writeBytes(path, tvtest::makePsd(s));
+    QV::FBitmapRoot* root = nullptr;
+    ASSERT_TRUE(loadImageFile(root, path.c_str(), true));
+    std::unique_ptr<QV::FBitmapRoot> owned(root);
+    QV::FBitmap* data = (*root)[0];
+    EXPECT_EQ(root->width, 4);
+    // The adjustment layer has no place in a document of colour layers.
+    ASSERT_EQ(data->count(), 2);
+    struct Want {
+        const char* name;
+        uint16_t opacity;
+        int blendMode;
+        uint8_t visible;
+    } wants[] = {{"layers", 128 * 257, 2, 1}, {"four", 0xFFFF, 4, 0}};   // the first takes the file's name
+    for (int i = 0; i < 2; ++i) {
+        QV::FBitmap* layer = (*data)[i];
+        EXPECT_STREQ(layer->name.text(), wants[i].name);
+        EXPECT_EQ(layer->opacity, wants[i].opacity);
+        EXPECT_EQ(layer->blendMode, wants[i].blendMode);
+        EXPECT_EQ(layer->visible, wants[i].visible);
+        EXPECT_EQ(QV::channelDepthOf(layer), 8);
+    }
+    // The lower layer in its place, clear around it; the hidden one keeps
+    // its pixels.
+    QV::FBitmap* a = (*data)[0];
+    EXPECT_EQ(sampleAt(a, 0, 1, 1), 100 * 257);
+    EXPECT_EQ(sampleAt(a, 2, 2, 2), 102 * 257);
+    EXPECT_EQ(sampleAt(a, 3, 2, 2), 200 * 257);
+    EXPECT_EQ(sampleAt(a, 3, 0, 0), 0);
+    EXPECT_EQ(sampleAt(a, 3, 3, 3), 0);
+    QV::FBitmap* b = (*data)[1];
+    EXPECT_EQ(sampleAt(b, 1, 3, 3), 51 * 257);
+    EXPECT_EQ(sampleAt(b, 3, 0, 0), 0xFFFF);
+}
+
 TEST_F(ImageIoTest, FailedLoadLeavesNoRoot)
 {
     const std::string path = dir.path("broken.png");
@@ -233,6 +288,7 @@ TEST_F(ImageIoTest, RunsClippedAndFlagged)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sink.putPix(c.x, c.y, c.count, px.data(), c.flags), c.count);
+        EXPECT_EQ(sink.end(0), 1);   // the gathered rows land by the image's end
         if (c.y >= 4)
             continue;
         for (int x = 0; x < 10; ++x) {
@@ -247,6 +303,131 @@ TEST_F(ImageIoTest, RunsClippedAndFlagged)
         }
     }
     EXPECT_EQ(sampleAt(layer, 0, 5, 0), 0);   // only five pixels of the clipped run
+}
+
+// Announces an unnamed 8-bit colour image of w x h: the sink's new layer.
+int announceLayer(FileIO& sink, int w, int h)
+{
+    ImgInfo_t img(w, h);
+    img.name = nullptr;
+    PixInfo_t own, source;
+    own.width = w;
+    own.height = h;
+    source.sampleBits = 8;
+    return sink.setFormat(0, img, own, source, 0);
+}
+
+// The rows of one run written into the planes as they come, one run at a
+// time, the way the sink stored them before it gathered bands.
+void writeRunByRun(QV::FBitmap* layer, int x, int y, int count, const RGB32_t* px, int flags)
+{
+    if ((flags & kRunTransparent) && !(flags & kRunOpaque))
+        return;
+    std::vector<uint16_t> s(static_cast<size_t>(count));
+    for (int i = 0; i < 4; ++i) {
+        QV::FBitmap* plane = i < 3 ? layer->channel(i) : layer->mask;
+        for (int k = 0; k < count; ++k) {
+            const RGB32_t& p = px[k];
+            const uint8_t v[4] = {p.r, p.g, p.b, flags == kRunOpaque ? uint8_t{255} : p.a};
+            s[static_cast<size_t>(k)] = static_cast<uint16_t>(v[i] * 257);
+        }
+        const int cx = std::max(x, 0), n = std::min(x + count, plane->width) - cx;
+        if (y >= 0 && y < plane->height && n > 0)
+            plane->writeRun(QV::Point(cx, y), n, s.data() + (cx - x), true);
+    }
+}
+
+// The tiles of the colour planes and the mask, as the file stores them.
+std::vector<uint8_t> planeBytes(QV::FBitmap* layer)
+{
+    QV::BuffArc out;
+    out.mode = 1;
+    for (int i = 0; i < 4; ++i)
+        (i < 3 ? layer->channel(i) : layer->mask)->writeData(out, nullptr);
+    return std::vector<uint8_t>(out.data, out.data + out.size);
+}
+
+TEST_F(ImageIoTest, GatheredRowsLandAsRowByRowWrites)
+{
+    struct Run {
+        int x, y, count, flags;
+    };
+    auto topDown = [](int x, int y0, int y1, int count, int flags) {
+        std::vector<Run> runs;
+        for (int y = y0; y <= y1; ++y)
+            runs.push_back({x, y, count, flags});
+        return runs;
+    };
+    auto reversed = [](std::vector<Run> runs) {
+        std::reverse(runs.begin(), runs.end());
+        return runs;
+    };
+    auto joined = [](std::vector<Run> a, const std::vector<Run>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"top down over every band", topDown(0, 0, 149, 130, 0)},
+        {"bottom up", reversed(topDown(0, 0, 149, 130, 0))},
+        {"opaque runs", topDown(0, 0, 149, 130, kRunOpaque)},
+        {"clipped at both sides and ends", topDown(-7, -5, 160, 150, 0)},
+        {"rows written twice", joined(topDown(0, 10, 80, 130, 0), topDown(0, 40, 100, 130, kRunOpaque))},
+        {"other spans inside a band", joined(topDown(3, 0, 70, 60, 0), topDown(50, 20, 90, 80, 0))},
+        {"transparent runs skipped", joined(topDown(0, 0, 63, 130, 0), topDown(0, 30, 40, 130, kRunTransparent))},
+        {"every other row", [] {
+             std::vector<Run> runs;
+             for (int y = 0; y < 150; y += 2)
+                 runs.push_back({0, y, 130, 0});
+             return runs;
+         }()},
+    };
+    // Rows of a photo, flat alpha in the upper half and varied below.
+    auto rowOf = [](const Run& r, int pass) {
+        std::vector<RGB32_t> px(static_cast<size_t>(r.count));
+        for (int k = 0; k < r.count; ++k) {
+            const int x = r.x + k;
+            px[static_cast<size_t>(k)] = RGB32_t{uint8_t(x * 3 + pass), uint8_t(r.y * 5), uint8_t(x ^ r.y),
+                                                 uint8_t(r.y < 64 ? 200 : x + r.y)};
+        }
+        return px;
+    };
+    for (const Case& c : cases) {
+        QV::FBitmapRoot* root = nullptr;
+        FileIO sink(nullptr, &root);
+        ASSERT_EQ(announceLayer(sink, 130, 150), 1);
+        std::unique_ptr<QV::FBitmapRoot> owned(root);
+        std::unique_ptr<QV::FBitmap> expected(QV::FBitmapRGB::create(130, 150, true, false, 8));
+        int pass = 0;
+        for (const Run& r : c.runs) {
+            const std::vector<RGB32_t> px = rowOf(r, pass++ / 200);
+            EXPECT_EQ(sink.putPix(r.x, r.y, r.count, px.data(), r.flags), r.count);
+            writeRunByRun(expected.get(), r.x, r.y, r.count, px.data(), r.flags);
+        }
+        EXPECT_EQ(sink.end(0), 1);
+        QV::FBitmap* layer = (*(*root)[0])[0];
+        EXPECT_EQ(planeBytes(layer), planeBytes(expected.get())) << c.what;
+        for (int y = 0; y < 150; y += 7)
+            for (int x = 0; x < 130; x += 5)
+                for (int ch = 0; ch < 4; ++ch)
+                    ASSERT_EQ(sampleAt(layer, ch, x, y), sampleAt(expected.get(), ch, x, y))
+                        << c.what << " " << x << "," << y << " channel " << ch;
+    }
+}
+
+TEST_F(ImageIoTest, GatheredRowsAreDroppedWithADiscardedImage)
+{
+    QV::FBitmapRoot* root = nullptr;
+    FileIO sink(nullptr, &root);
+    ASSERT_EQ(announceLayer(sink, 20, 20), 1);
+    std::vector<RGB32_t> px(20, RGB32_t{1, 2, 3, 4});
+    sink.putPix(0, 0, 20, px.data(), 0);
+    EXPECT_EQ(sink.discard(0), 1);
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(sink.end(0), 1);   // nothing left to store into a dead tree
+    EXPECT_EQ(sink.release(), 1);
 }
 
 TEST_F(ImageIoTest, PlaneFollowsItsLayerAndIsIgnoredBeforeOne)

@@ -16,6 +16,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/NodeArchive.h"
+#include "engine/bitmap/tests/NodeSamples.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/ChannelValues.h"
@@ -148,6 +149,32 @@ TEST_F(DocumentFileTest, RoundTripsKeepPixelsAndDepthByVariant)
             EXPECT_EQ(QV::maxChannelDepth(back), 8);
             EXPECT_EQ(px[0] >> 8, 0x12);
         }
+    }
+}
+
+TEST_F(DocumentFileTest, EveryNodeClassRoundTripsThroughTheDocument)
+{
+    for (int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        DocImage image;
+        image.BindTree(QV::newDocumentRootTree(300, 200));
+        QV::testing::addSampleNodes(image.layerGroup());
+        image.SetDepth(2);
+        image.DetachObserver();
+        QV::BuffArc out;
+        writeDocumentVariant(out, image, flag, nullptr);
+        QV::FBitmap* back = nullptr;
+        DocumentRecord record;
+        int variant = -1;
+        DocumentReadLosses losses;
+        ASSERT_EQ(readBack(bytesOf(out), back, record, variant, &losses), 1);
+        std::unique_ptr<QV::FBitmap> owned(back);
+        EXPECT_EQ(variant, flag);
+        EXPECT_EQ(losses.hiddenStrayChildren, 0);
+        EXPECT_EQ(losses.mappedBlendModes, 0);
+        ASSERT_EQ(back->count(), 2);
+        QV::testing::expectSameNode(image.layerGroup(), (*back)[0], flag == 0);
+        QV::testing::expectSameNode((*image.root)[1], (*back)[1], flag == 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
 
 namespace {
 
@@ -58,6 +59,25 @@ TEST(TreeOpsTest, NormalizeByKind)
     // Three groups without the design layout's layers: refused, input freed.
     EXPECT_EQ(normalizeLoadedTree(designTree(false)), nullptr);
     EXPECT_EQ(normalizeLoadedTree(nullptr), nullptr);
+}
+
+TEST(TreeOpsTest, PixelColourOfALayerGroupIsTheComposite)
+{
+    std::unique_ptr<QV::FBitmapRoot> root(QV::newDocumentTree(130, 90, false, 16));
+    QV::FBitmap* group = (*root)[0];
+    QV::FBitmap* layer = (*group)[0];
+    layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+    layer->setValuesAt(QV::Point(70, 65), QV::ChannelValues(QV::Color16{0x1234, 0x5678, 0x9ABC, 0xFFFF}), false);
+    QV::Color16 c;
+    getPixelColor(c, group, QV::Point(70, 65));
+    EXPECT_EQ(c.r, 0x1234);
+    EXPECT_EQ(c.g, 0x5678);
+    EXPECT_EQ(c.b, 0x9ABC);
+    getPixelColor(c, group, QV::Point(71, 65));
+    EXPECT_EQ(c.g, 0xFFFF);
+    getPixelColor(c, group, QV::Point(130, 65));
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.b, 0);
 }
 
 TEST(TreeOpsTest, PixelColourAndContentBounds)

@@ -1,7 +1,9 @@
 // The gradient's rows, the position of each pixel along the ramp and the
 // samplers that read the rows there.
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "engine/bitmap/FBitmapGrad.h"
 
@@ -43,33 +45,59 @@ bool FBitmapGrad::rampCoverageUniform(uint16_t& value) const
         value = ramp->defaultValue();
         return true;
     }
-    return ramp->maskUniformValue(value);
+    value = uniformMaskValue;
+    return maskIsUniform;
 }
 
-bool FBitmapGrad::prepareRows()
+void FBitmapGrad::rebuildRows()
 {
-    if (ramp && rampDirty) {
-        freeRows();
-        ramp->getChannels();
-        const int n = ramp->width;
-        const int c = ramp->channelCount() > 0 ? ramp->channelCount() : 1;
-        if (n > 0 && ramp->height > 0) {
-            channelRows.assign(static_cast<size_t>(n) * static_cast<size_t>(c), 0);
-            coverageRow.assign(static_cast<size_t>(n), ramp->defaultValue());
-            std::vector<uint16_t*> rows(static_cast<size_t>(c));
-            for (int i = 0; i < c; ++i)
-                rows[static_cast<size_t>(i)] = channelRows.data() + static_cast<size_t>(i) * static_cast<size_t>(n);
-            ramp->getRunClipped(Point(0, 0), n, rows.data());
-            if (ramp->mask && ramp->mask->visible) {
-                uint16_t* m = coverageRow.data();
-                ramp->mask->getRunClipped(Point(0, 0), n, &m);
-            }
-            rampLength = n;
-            rampChannels = c;
-        }
-        rampDirty = 0;
+    freeRows();
+    ramp->getChannels();
+    const int n = ramp->width;
+    const int c = ramp->channelCount() > 0 ? ramp->channelCount() : 1;
+    if (n <= 0 || ramp->height <= 0)
+        return;
+    channelRows.assign(static_cast<size_t>(n) * static_cast<size_t>(c), 0);
+    coverageRow.assign(static_cast<size_t>(n), ramp->defaultValue());
+    std::vector<uint16_t*> rows(static_cast<size_t>(c));
+    for (int i = 0; i < c; ++i)
+        rows[static_cast<size_t>(i)] = channelRows.data() + static_cast<size_t>(i) * static_cast<size_t>(n);
+    ramp->getRunClipped(Point(0, 0), n, rows.data());
+    if (ramp->mask && ramp->mask->visible) {
+        uint16_t* m = coverageRow.data();
+        ramp->mask->getRunClipped(Point(0, 0), n, &m);
     }
+    rampLength = n;
+    rampChannels = c;
+}
+
+bool FBitmapGrad::rowsReady() const
+{
     return ramp && rampLength > 0 && !channelRows.empty() && !coverageRow.empty();
+}
+
+void FBitmapGrad::refresh()
+{
+    // The flags are cleared only after what they guard is built, so a
+    // reader that sees them clear sees the finished rows.
+    std::atomic_ref<uint8_t> composing(composeDirty), dirty(rampDirty);
+    if (!composing.load(std::memory_order_acquire) && !dirty.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(rebuildLock);
+    if (composing.load(std::memory_order_relaxed)) {
+        prepareCompose();
+        composing.store(0, std::memory_order_release);
+    }
+    if (dirty.load(std::memory_order_relaxed)) {
+        if (ramp) {
+            maskIsUniform = ramp->maskUniformValue(uniformMaskValue);
+            if (shape == ShapeStrip)
+                buildStrip();
+            else
+                rebuildRows();
+        }
+        dirty.store(0, std::memory_order_release);
+    }
 }
 
 void FBitmapGrad::positionAt(int ix, int iy, float& p, float& s) const
@@ -148,43 +176,53 @@ void FBitmapGrad::positionAt(int ix, int iy, float& p, float& s) const
         s = n;
 }
 
-uint16_t FBitmapGrad::sampleEntry(const uint16_t* row, float p, float s, bool wrap) const
+namespace {
+
+// How one pixel reads a ramp row, worked out once for all the channels:
+// one entry, two entries mixed, or the average over the pixel's spread.
+struct RampTap {
+    enum Kind : uint8_t { Entry, Pair, Average };
+    Kind kind = Entry;
+    bool wrap = false;
+    long long first = 0;   // Entry, Pair: index; Average: the first entry
+    int second = 0;        // Pair: the other index
+    float f = 0;           // Pair: fraction; Average: weight of the first entry
+    float last = 0;        // Average: weight of the last entry
+    float s = 1;           // Average: the spread
+    long long middle = 0;  // Average: whole entries between first and last
+};
+
+RampTap planRampTap(float p, float s, bool wrap, bool smooth, int n)
 {
-    const int n = rampLength;
+    RampTap t;
+    t.wrap = wrap;
     if (!std::isfinite(p))
-        return row[0];
+        return t;
     if (smooth && s > 1) {
-        long long first;
         if (wrap) {
             p = wrapRampPosition(p, n);
-            first = static_cast<long long>(std::floor(p));
+            t.first = static_cast<long long>(std::floor(p));
         } else {
             const float fp = std::floor(p), fe = std::floor(p + s);
             if (fp < 1 && fe < 1)
-                return row[0];
-            if (fp >= static_cast<float>(n) && fe >= static_cast<float>(n))
-                return row[n - 1];
-            first = static_cast<long long>(fp);
-        }
-        const auto at = [&](long long i) -> float {
-            if (wrap) {
-                i %= n;
-                return static_cast<float>(row[i]);
+                return t;
+            if (fp >= static_cast<float>(n) && fe >= static_cast<float>(n)) {
+                t.first = n - 1;
+                return t;
             }
-            return static_cast<float>(row[clampRampIndex(i, n)]);
-        };
-        const float f = p - static_cast<float>(first);
-        float w = 1 - f < s ? 1 - f : s;
-        float sum = at(first) * w;
-        float remaining = s - w;
-        long long i = first + 1;
-        while (remaining > 1) {
-            sum += at(i);
-            remaining -= 1;
-            ++i;
+            t.first = static_cast<long long>(fp);
         }
-        sum += at(i) * remaining;
-        return static_cast<uint16_t>(sum / s);
+        const float f = p - static_cast<float>(t.first);
+        t.kind = RampTap::Average;
+        t.f = 1 - f < s ? 1 - f : s;
+        t.s = s;
+        float remaining = s - t.f;
+        while (remaining > 1) {
+            remaining -= 1;
+            ++t.middle;
+        }
+        t.last = remaining;
+        return t;
     }
     if (wrap) {
         p = wrapRampPosition(p, n);
@@ -192,16 +230,53 @@ uint16_t FBitmapGrad::sampleEntry(const uint16_t* row, float p, float s, bool wr
         int j = static_cast<int>(p + 1);
         if (j >= n)
             j -= n;
-        const float f = p - static_cast<float>(i);
-        return static_cast<uint16_t>((1 - f) * static_cast<float>(row[i]) + f * static_cast<float>(row[j]));
+        t.kind = RampTap::Pair;
+        t.first = i;
+        t.second = j;
+        t.f = p - static_cast<float>(i);
+        return t;
     }
     if (p < 0)
-        return row[0];
-    if (p + 1 >= static_cast<float>(n))
-        return row[n - 1];
+        return t;
+    if (p + 1 >= static_cast<float>(n)) {
+        t.first = n - 1;
+        return t;
+    }
     const int i = static_cast<int>(p);
-    const float f = p - static_cast<float>(i);
-    return static_cast<uint16_t>((1 - f) * static_cast<float>(row[i]) + f * static_cast<float>(row[i + 1]));
+    t.kind = RampTap::Pair;
+    t.first = i;
+    t.second = i + 1;
+    t.f = p - static_cast<float>(i);
+    return t;
+}
+
+// The sums run entry by entry in single precision, in the same order for
+// every channel.
+uint16_t readRampTap(const uint16_t* row, const RampTap& t, int n)
+{
+    switch (t.kind) {
+    case RampTap::Entry: return row[t.first];
+    case RampTap::Pair:
+        return static_cast<uint16_t>((1 - t.f) * static_cast<float>(row[t.first]) +
+                                     t.f * static_cast<float>(row[t.second]));
+    default: break;
+    }
+    const auto at = [&](long long i) -> float {
+        return static_cast<float>(row[t.wrap ? i % n : clampRampIndex(i, n)]);
+    };
+    float sum = at(t.first) * t.f;
+    long long i = t.first + 1;
+    for (long long k = 0; k < t.middle; ++k, ++i)
+        sum += at(i);
+    sum += at(i) * t.last;
+    return static_cast<uint16_t>(sum / t.s);
+}
+
+} // namespace
+
+uint16_t FBitmapGrad::sampleEntry(const uint16_t* row, float p, float s, bool wrap) const
+{
+    return readRampTap(row, planRampTap(p, s, wrap, smooth != 0, rampLength), rampLength);
 }
 
 void FBitmapGrad::fillChannelBlocks(uint16_t* const* out, const Point& origin) const
@@ -211,10 +286,10 @@ void FBitmapGrad::fillChannelBlocks(uint16_t* const* out, const Point& origin) c
         for (int c = 0; c < 64; ++c) {
             float p, s;
             positionAt(origin.x + c, origin.y + r, p, s);
+            const RampTap tap = planRampTap(p, s, wrap, smooth != 0, rampLength);
             for (int k = 0; k < rampChannels; ++k)
-                out[k][r * 64 + c] =
-                    sampleEntry(channelRows.data() + static_cast<size_t>(k) * static_cast<size_t>(rampLength), p, s,
-                                wrap);
+                out[k][r * 64 + c] = readRampTap(
+                    channelRows.data() + static_cast<size_t>(k) * static_cast<size_t>(rampLength), tap, rampLength);
         }
 }
 
@@ -239,18 +314,13 @@ void FBitmapGrad::buildReadState()
 
 void FBitmapGrad::getBlocks(PixBlkList& list, const Point& origin)
 {
-    if (composeDirty) {
-        prepareCompose();
-        composeDirty = 0;
-    }
+    refresh();
     if (shape == ShapeStrip) {
-        if (ramp && rampDirty && !buildStrip())
-            return list.fillEmpty(channels.count());
         if (!stripCoverage.empty())
             return stripBlocks(&list, nullptr, origin);
         return list.fillEmpty(channels.count());
     }
-    if (shape < ShapeLinear || shape > kMaxShape || !prepareRows())
+    if (shape < ShapeLinear || shape > kMaxShape || !rowsReady())
         return list.fillEmpty(channels.count());
     list.empty();
     std::vector<uint16_t*> out(static_cast<size_t>(rampChannels));
@@ -263,15 +333,14 @@ void FBitmapGrad::getBlocks(PixBlkList& list, const Point& origin)
 
 bool FBitmapGrad::generateBlock(PixBlk16& block, const Point& origin)
 {
+    refresh();
     if (shape == ShapeStrip) {
-        if (ramp && rampDirty && !buildStrip())
-            return false;
         if (stripCoverage.empty())
             return false;
         stripBlocks(nullptr, &block, origin);
         return true;
     }
-    if (shape < ShapeLinear || shape > kMaxShape || !prepareRows())
+    if (shape < ShapeLinear || shape > kMaxShape || !rowsReady())
         return false;
     uint16_t v;
     if (rampCoverageUniform(v)) {
@@ -290,6 +359,7 @@ bool FBitmapGrad::generateBlock(PixBlk16& block, const Point& origin)
 
 int FBitmapGrad::classifyGenerated(const Point&)
 {
+    refresh();
     if (!ramp)
         return 1;
     uint16_t v;

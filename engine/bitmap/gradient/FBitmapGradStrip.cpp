@@ -28,7 +28,8 @@ void FBitmapGrad::freeStrip()
 bool FBitmapGrad::buildStrip()
 {
     freeStrip();
-    if (!prepareRows())
+    rebuildRows();
+    if (!rowsReady())
         return false;
     const int o = rampMode & kStripOrientation;
     const int w = width, h = height;

@@ -265,6 +265,76 @@ TEST(FBitmapNBit, RunsCompactWhatTheyWrite)
     EXPECT_TRUE(e.groupAt(0, 0).tiles[0].isUniform());
 }
 
+bool plainTile(const PixBlk1& t) { return !t.data; }
+template <class Tile>
+bool plainTile(const Tile& t)
+{
+    return t.isUniform();
+}
+
+// Rows stored a band at a time end as the same tiles, byte for byte, as
+// the same rows stored one run at a time.
+template <class B>
+void expectRowsAsRuns(const char* what, int x, int y, int count, int rows, uint16_t (*sample)(int, int))
+{
+    B byRuns(300, 200, 0), byRows(300, 200, 0);
+    for (B* b : {&byRuns, &byRows}) {
+        b->fill(one(0x3030), false);
+        b->setValueAt(Point(70, 70), 0x5050, false);   // one tile already holds samples
+    }
+    std::vector<uint16_t> block(static_cast<size_t>(count) * rows);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < count; ++k)
+            block[static_cast<size_t>(r) * count + k] = sample(x + k, y + r);
+    for (int r = 0; r < rows; ++r)
+        byRuns.writeRun(Point(x, y + r), count, block.data() + static_cast<size_t>(r) * count, false);
+    byRows.writeRows(Point(x, y), count, rows, block.data(), count);
+    EXPECT_EQ(pixels(byRows), pixels(byRuns)) << what;
+    for (int mode : {0, 1})
+        EXPECT_EQ(bytesOf(byRows, mode), bytesOf(byRuns, mode)) << what << " mode " << mode;
+    for (int g = 0; g < byRuns.groupCount(); ++g) {
+        EXPECT_EQ(byRows.groups[g].isUniform(), byRuns.groups[g].isUniform()) << what;
+        if (byRuns.groups[g].isUniform())
+            continue;
+        for (int t = 0; t < 16; ++t) {
+            EXPECT_EQ(plainTile(byRows.groups[g].tiles[t]), plainTile(byRuns.groups[g].tiles[t])) << what << " " << t;
+            EXPECT_EQ(byRows.groups[g].tiles[t].changed, byRuns.groups[g].tiles[t].changed) << what << " " << t;
+        }
+    }
+}
+
+uint16_t flatSample(int, int) { return 0xFFFF; }
+uint16_t variedSample(int x, int y) { return static_cast<uint16_t>(x * 251 + y * 4093); }
+// Flat except one sample, which sits in the last row of its tile.
+uint16_t nearlyFlatSample(int x, int y) { return x == 130 && y == 127 ? 0x0101 : 0x7F7F; }
+// Equal in the high byte only: flat at 8 bits, not at 16.
+uint16_t highByteFlatSample(int x, int y) { return static_cast<uint16_t>(0x4400 | ((x + y) & 0xFF)); }
+
+TEST(FBitmapNBit, RowsEndAsRunsWould)
+{
+    struct Case {
+        const char* what;
+        int x, y, count, rows;
+        uint16_t (*sample)(int, int);
+    } cases[] = {
+        {"whole aligned tiles, flat", 0, 64, 300, 64, flatSample},
+        {"whole aligned tiles, varied", 0, 0, 300, 64, variedSample},
+        {"a band with one odd sample", 0, 64, 300, 64, nearlyFlatSample},
+        {"flat in the high byte", 64, 128, 128, 64, highByteFlatSample},
+        {"unaligned rows across three tile rows", 5, 40, 200, 100, variedSample},
+        {"unaligned, flat", 10, 3, 290, 120, flatSample},
+        {"over the tile that holds samples", 64, 64, 64, 64, flatSample},
+        {"rows past the groups", 0, 190, 300, 80, variedSample},
+        {"starting above the bitmap", 0, -20, 100, 40, variedSample},
+        {"one row", 30, 17, 100, 1, variedSample},
+    };
+    for (const Case& c : cases) {
+        expectRowsAsRuns<FBitmap8Bit>(c.what, c.x, c.y, c.count, c.rows, c.sample);
+        expectRowsAsRuns<FBitmap16Bit>(c.what, c.x, c.y, c.count, c.rows, c.sample);
+        expectRowsAsRuns<FBitmap1Bit>(c.what, c.x, c.y, c.count, c.rows, c.sample);
+    }
+}
+
 TEST(FBitmapNBit, ClassifyBlock)
 {
     FBitmap16Bit b(128, 128, 0);

@@ -19,6 +19,7 @@
 #include "engine/bitmap/FBitmapTexture.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/tests/NodeSamples.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
@@ -28,79 +29,11 @@
 namespace QV {
 namespace {
 
+using testing::paint;
+using testing::sampleTree;
+using testing::expectSameNode;
+
 using Bytes = std::vector<uint8_t>;
-
-void paint(FBitmap* p, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint16_t> row(static_cast<size_t>(p->width));
-    for (int y = 0; y < p->height; y += 3) {
-        for (auto& v : row)
-            v = static_cast<uint16_t>(rng());
-        p->writeRun(Point(0, y), p->width, row.data(), false);
-    }
-    ChannelValues v;
-    v.add(0x3456);
-    p->fillRun(Point(0, 1), p->width, v, false);
-}
-
-// A tree of every class the reader builds: folders, colour layers of both
-// depths with masks and attached planes, a multi-channel node with an empty
-// slot, and plain planes.
-std::unique_ptr<FBitmap> sampleTree()
-{
-    auto root = std::make_unique<FBitmapGroup>(300, 200, 1);
-    root->setName("root");
-    FBitmapRGB* a = FBitmapRGB::create(300, 200, true, false, 8);
-    for (int i = 0; i < 3; ++i)
-        paint(a->channel(i), 10 + i);
-    paint(a->mask, 20);
-    a->setName("\x94\x77\x8C\x69");   // 背景
-    root->addChild(a, false);
-    FBitmapGroup* folder = new FBitmapGroup(300, 200, 1);
-    folder->setOpacity(0x8000);
-    folder->setOffset(Point(-7, 65));
-    FBitmapRGB* b = FBitmapRGB::create(70, 90, false, true, 16);
-    for (int i = 0; i < 3; ++i)
-        paint(b->channel(i), 30 + i);
-    b->setBlendMode(9);
-    b->setVisible(false);
-    folder->addChild(b, false);
-    FBitmapMLT* m = new FBitmapMLT(40, 40, 1);
-    m->addChannel(true);
-    m->addChannel(true);
-    FBitmap* c = FBitmap::createNBit(40, 40, 1, 16, nullptr);
-    paint(c, 40);
-    FBitmapMLT::setChannel(m, 0, c, true);
-    folder->addChild(m, false);
-    FBitmap* plane = FBitmap::createNBit(513, 3, 1, 16, nullptr);
-    paint(plane, 50);
-    // A one-bit mask: the legacy form writes it as quarter records.
-    FBitmap* bits = FBitmap::createNBit(513, 3, 1, 1, nullptr);
-    paint(bits, 51);
-    plane->setMask(bits, false);
-    folder->addChild(plane, false);
-    root->addChild(folder, false);
-    FBitmapSimpleColor* solid = new FBitmapSimpleColor(Color16{1, 2, 3, 4});
-    solid->setOpacity(0x1000);
-    root->addChild(solid, false);
-    FBitmapTexture* tex = new FBitmapTexture();
-    FBitmap* pat = FBitmap::createNBit(30, 20, 1, 8, nullptr);
-    paint(pat, 60);
-    pat->setOffset(Point(-5, -7));
-    FBitmapMLT::setChannel(tex, 0, pat, true);
-    root->addChild(tex, false);
-    FBitmapGrad* grad = new FBitmapGrad(300, 200, 1);
-    FBitmapGrad* empty = new FBitmapGrad(10, 10, 1);
-    FBitmap* ramp = FBitmap::createNBit(256, 1, 1, 16, nullptr);
-    paint(ramp, 70);
-    grad->setChannelSlot(0, ramp);
-    grad->shape = 2;
-    grad->rampMode = 3;
-    root->addChild(grad, false);
-    root->addChild(empty, false);
-    return root;
-}
 
 Bytes documentBytes(FBitmap* n, int format)
 {
@@ -113,63 +46,6 @@ std::unique_ptr<FBitmap> readBack(Bytes& bytes, int format = 1)
 {
     MemArc ar(bytes.data(), static_cast<int32_t>(bytes.size()));
     return std::unique_ptr<FBitmap>(FBitmap::readDocument(ar, false, nullptr, nullptr, nullptr, 0x10000, format));
-}
-
-void expectSameNode(FBitmap* a, FBitmap* b, bool legacy)
-{
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    const int ta = legacy && a->type() == FBitmap::Type16Bit ? FBitmap::Type8Bit : a->type();
-    EXPECT_EQ(ta, b->type());
-    EXPECT_EQ(a->width, b->width);
-    EXPECT_EQ(a->height, b->height);
-    EXPECT_EQ(a->offset.x, b->offset.x);
-    EXPECT_EQ(a->offset.y, b->offset.y);
-    EXPECT_EQ(a->blendMode, b->blendMode);
-    EXPECT_EQ(a->opacity, b->opacity);
-    EXPECT_EQ(a->visible, b->visible);
-    EXPECT_EQ(a->boundless, b->boundless);
-    EXPECT_EQ(a->isChannel, b->isChannel);
-    EXPECT_EQ(a->name.length(), b->name.length());
-    if (a->name.length() && b->name.length()) {
-        EXPECT_STREQ(a->name.text(), b->name.text());
-    }
-    EXPECT_EQ(a->channelCount(), b->channelCount());
-    EXPECT_EQ(a->count(), b->count());
-    EXPECT_EQ(a->mask != nullptr, b->mask != nullptr);
-    EXPECT_EQ(a->secondary != nullptr, b->secondary != nullptr);
-    if (a->isPlane() && b->isPlane()) {
-        for (int y = 0; y < a->height; ++y)
-            for (int x = 0; x < a->width; ++x) {
-                uint16_t va = a->valueAt(Point(x, y));
-                if (legacy && a->type() == FBitmap::Type16Bit)
-                    va = static_cast<uint16_t>((va >> 8) * 257);
-                ASSERT_EQ(va, b->valueAt(Point(x, y))) << x << "," << y;
-            }
-    }
-    if (a->type() == FBitmap::TypeGrad && b->type() == FBitmap::TypeGrad) {
-        EXPECT_EQ(static_cast<FBitmapGrad*>(a)->shape, static_cast<FBitmapGrad*>(b)->shape);
-        EXPECT_EQ(static_cast<FBitmapGrad*>(a)->rampMode, static_cast<FBitmapGrad*>(b)->rampMode);
-    }
-    if (a->type() == FBitmap::TypeSimpleColor && b->type() == FBitmap::TypeSimpleColor) {
-        ChannelValues va, vb;
-        a->valuesAt(Point(), va);
-        b->valuesAt(Point(), vb);
-        ASSERT_EQ(va.count(), vb.count());
-        for (int i = 0; i < va.count(); ++i)
-            EXPECT_EQ(*va.at(i), *vb.at(i));
-    }
-    if (a->mask && b->mask)
-        expectSameNode(a->mask, b->mask, legacy);
-    if (a->secondary && b->secondary)
-        expectSameNode(a->secondary, b->secondary, legacy);
-    for (int i = 0; i < a->channelCount() && i < b->channelCount(); ++i) {
-        EXPECT_EQ(a->channel(i) != nullptr, b->channel(i) != nullptr);
-        if (a->channel(i) && b->channel(i))
-            expectSameNode(a->channel(i), b->channel(i), legacy);
-    }
-    for (int i = 0; i < a->count() && i < b->count(); ++i)
-        expectSameNode((*a)[i], (*b)[i], legacy);
 }
 
 TEST(NodeArchiveTest, DocumentsRoundTripInBothFormats)
@@ -527,6 +403,15 @@ TEST(NodeArchiveTest, ChainArcCrossesChunks)
     c.copyTo(out);
     ASSERT_EQ(out.size, 50);
     EXPECT_EQ(std::memcmp(out.data, src, 50), 0);
+    // A length filled in afterwards may straddle two chunks; nothing past
+    // what was written can be patched.
+    const uint8_t word[4] = {0xA1, 0xA2, 0xA3, 0xA4};
+    c.patch(12, word, 4);
+    src[12] = 0xA1, src[13] = 0xA2, src[14] = 0xA3, src[15] = 0xA4;
+    BuffArc patched;
+    c.copyTo(patched);
+    EXPECT_EQ(std::memcmp(patched.data, src, 50), 0);
+    EXPECT_THROW(c.patch(48, word, 4), Err);
 }
 
 // Writes the fuzzer's seed documents when TV_WRITE_DOCUMENT_SEEDS names a folder.

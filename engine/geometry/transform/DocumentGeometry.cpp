@@ -188,8 +188,15 @@ void docExchange(FBitmap::UndoAry& list, FBitmap* node, std::unique_ptr<FBitmap>
     std::unique_ptr<FBitmap::UndoSwapContent> unit(new FBitmap::UndoSwapContent(node, content.get(), false));
     FBitmap* other = content.release();
     list.append(unit.get());
-    unit.release();
-    node->swapContent(other, true);
+    FBitmap::UndoSwapContent* recorded = unit.release();
+    try {
+        node->swapContent(other, true);
+    } catch (...) {
+        // A failed exchange takes itself back: the unit has nothing to undo.
+        recorded->other = nullptr;
+        delete other;
+        throw;
+    }
 }
 
 void docStep(FBitmap::Progress* progress)

@@ -5,6 +5,7 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
+#include "engine/geometry/transform/TileRows.h"
 #include "engine/tiles/PixBlk16.h"
 
 namespace QV {
@@ -71,43 +72,60 @@ void flipPlaneByTiles(const FlipPlane& p, int w, int h, bool vertical)
     }
 }
 
-void readFlipRow(const FlipPlane& p, int y, int w, uint16_t* out)
+void readFlipRows(const FlipPlane& p, int y0, int n, int w, uint16_t* out)
 {
-    std::fill(out, out + w, p.outside);
-    if (y < p.plane->height) {
-        const int n = std::min(w, p.plane->width);
-        if (n > 0)
-            p.plane->readRun(Point(0, y), n, out);
-    }
+    readTileRows(p.plane, y0, n, w, p.outside, out);
 }
 
-void writeFlipRow(const FlipPlane& p, int y, int w, const uint16_t* row)
+void writeFlipRows(const FlipPlane& p, int y0, int n, int w, const uint16_t* rows)
 {
-    const int n = std::min(w, p.plane->width);
-    if (!p.writable || n <= 0 || y >= p.plane->height)
+    const int pw = std::min(w, p.plane->width), y1 = std::min(y0 + n, p.plane->height);
+    if (!p.writable || pw <= 0 || y1 <= y0)
         return;
     Rect r;
-    r.set(0, y, n - 1, y, false);
+    r.set(0, y0, pw - 1, y1 - 1, false);
     flipTouch(p, r);
-    p.plane->touchRect(r);
-    p.plane->writeRun(Point(0, y), n, row, true);
+    writeTileRows(p.plane, y0, n, w, rows);
     p.plane->invalidateRect(r, true);
 }
 
+void reverseRowOrder(uint16_t* rows, int w, int n)
+{
+    for (int i = 0, j = n - 1; i < j; ++i, --j)
+        std::swap_ranges(rows + static_cast<size_t>(i) * static_cast<size_t>(w),
+                         rows + static_cast<size_t>(i + 1) * static_cast<size_t>(w),
+                         rows + static_cast<size_t>(j) * static_cast<size_t>(w));
+}
+
+// Any size, any direction: rows k and h-1-k change places in runs of up
+// to 64 pairs, each read and written by whole tiles.
 void flipPlaneByRows(const FlipPlane& p, int w, int h, bool vertical, bool horizontal)
 {
-    std::vector<uint16_t> top(static_cast<size_t>(w)), bottom(static_cast<size_t>(w));
-    for (int k = 0; k <= (h - 1) / 2; ++k) {
-        const int yt = k, yb = h - 1 - k;
-        readFlipRow(p, yt, w, top.data());
-        readFlipRow(p, yb, w, bottom.data());
-        if (horizontal) {
-            reverseRows(top.data(), w, 1);
-            reverseRows(bottom.data(), w, 1);
+    std::vector<uint16_t> top(static_cast<size_t>(w) * 64), bottom(static_cast<size_t>(w) * 64);
+    if (!vertical) {
+        for (int y = 0; y < h; y += 64) {
+            const int n = std::min(64, h - y);
+            readFlipRows(p, y, n, w, top.data());
+            reverseRows(top.data(), w, n);
+            writeFlipRows(p, y, n, w, top.data());
         }
-        writeFlipRow(p, yt, w, vertical ? bottom.data() : top.data());
-        if (yb != yt)
-            writeFlipRow(p, yb, w, vertical ? top.data() : bottom.data());
+        return;
+    }
+    const int pairs = (h + 1) / 2;   // the middle row of an odd height is its own mirror
+    for (int a = 0; a < pairs;) {
+        const int n = std::min(64 - a % 64, pairs - a);
+        const int b = h - a - n;
+        readFlipRows(p, a, n, w, top.data());
+        readFlipRows(p, b, n, w, bottom.data());
+        if (horizontal) {
+            reverseRows(top.data(), w, n);
+            reverseRows(bottom.data(), w, n);
+        }
+        reverseRowOrder(top.data(), w, n);
+        reverseRowOrder(bottom.data(), w, n);
+        writeFlipRows(p, a, n, w, bottom.data());
+        writeFlipRows(p, b, n, w, top.data());
+        a += n;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/geometry/raster/StrokeOutline.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
+#include "engine/geometry/transform/TileRows.h"
 #include "engine/tiles/PixBlk16.h"
 
 namespace QV {
@@ -29,12 +30,26 @@ public:
         planes_.push_back(node->mask);
     }
     int channels() const { return static_cast<int>(planes_.size()) - 1; }
-    void clear() { tiles_.clear(); }
+    void clear()
+    {
+        tiles_.clear();
+        last_ = nullptr;
+    }
 
     // Sample of plane p (channels() is the mask) at a pixel inside the node.
     uint16_t at(int p, int x, int y)
     {
+        const PixBlk16& b = blocksAt(x, y)[p];
+        return b.data() ? b.data()[(y & 63) * 64 + (x & 63)] : b.fill;
+    }
+
+    // The blocks of every plane at the tile holding (x, y); neighbouring
+    // samples mostly share the tile of the one before.
+    const PixBlk16* blocksAt(int x, int y)
+    {
         const int64_t key = (static_cast<int64_t>(y >> 6) << 32) | static_cast<uint32_t>(x >> 6);
+        if (last_ && key == lastKey_)
+            return last_;
         auto it = tiles_.find(key);
         if (it == tiles_.end()) {
             std::vector<PixBlk16> blocks(planes_.size());
@@ -46,18 +61,45 @@ public:
             }
             it = tiles_.emplace(key, std::move(blocks)).first;
         }
-        const PixBlk16& b = it->second[static_cast<size_t>(p)];
-        return b.data() ? b.data()[(y & 63) * 64 + (x & 63)] : b.fill;
+        lastKey_ = key;
+        last_ = it->second.data();
+        return last_;
     }
 
 private:
     FBitmap* node_;
     std::vector<FBitmap*> planes_;
     std::unordered_map<int64_t, std::vector<PixBlk16>> tiles_;
+    int64_t lastKey_ = 0;
+    const PixBlk16* last_ = nullptr;
 };
 
+// One row of results: colour planes of `stride` samples apart, flags of
+// the pixels written.
 struct QuadRow {
-    std::vector<uint16_t> colour;   // channels x width
+    uint16_t* colour;
+    size_t stride;
+    uint16_t* coverage;
+    uint8_t* written;
+    uint8_t* coverageWritten;
+};
+
+// The rows of one band of destination tiles, written tile by tile.
+struct QuadBand {
+    QuadBand(int channels, int width)
+        : width(width), colour(static_cast<size_t>(channels) * 64 * static_cast<size_t>(width)),
+          coverage(64 * static_cast<size_t>(width)), written(64 * static_cast<size_t>(width)),
+          coverageWritten(64 * static_cast<size_t>(width))
+    {
+    }
+    QuadRow row(int r)
+    {
+        const size_t at = static_cast<size_t>(r) * static_cast<size_t>(width);
+        return QuadRow{colour.data() + at, 64 * static_cast<size_t>(width), coverage.data() + at, written.data() + at,
+                       coverageWritten.data() + at};
+    }
+    int width;
+    std::vector<uint16_t> colour;   // channels x 64 rows x width
     std::vector<uint16_t> coverage;
     std::vector<uint8_t> written, coverageWritten;
 };
@@ -141,7 +183,7 @@ float quadSnap(float v)
 }
 
 void quadSampleRow(QuadSourceTiles& src, int y, int width, const TmpPoint<float> q[4], int sw, int sh,
-                   bool nearest, bool hasMask, bool weightByMask, QuadRow& row)
+                   bool nearest, bool hasMask, bool weightByMask, const QuadRow& row)
 {
     const int n = src.channels();
     const float e1x = q[1].x - q[0].x, e1y = q[1].y - q[0].y;
@@ -150,8 +192,8 @@ void quadSampleRow(QuadSourceTiles& src, int y, int width, const TmpPoint<float>
     const float ev = -quadCross(e3x, e3y, ax, ay), eu = -quadCross(e1x, e1y, ax, ay);
     const float e3e1 = quadCross(e3x, e3y, e1x, e1y), e1e3 = quadCross(e1x, e1y, e3x, e3y);
     const float py = static_cast<float>(y) - q[0].y;
-    std::fill(row.written.begin(), row.written.end(), 0);
-    std::fill(row.coverageWritten.begin(), row.coverageWritten.end(), 0);
+    std::fill(row.written, row.written + width, 0);
+    std::fill(row.coverageWritten, row.coverageWritten + width, 0);
     for (int x = 0; x < width; ++x) {
         const float px = static_cast<float>(x) - q[0].x;
         const float pa = quadCross(px, py, ax, ay);
@@ -169,7 +211,7 @@ void quadSampleRow(QuadSourceTiles& src, int y, int width, const TmpPoint<float>
             row.coverage[static_cast<size_t>(x)] = cov;
             row.coverageWritten[static_cast<size_t>(x)] = 1;
             for (int c = 0; c < n; ++c)
-                row.colour[static_cast<size_t>(c) * width + x] = src.at(c, ix, iy);
+                row.colour[static_cast<size_t>(c) * row.stride + static_cast<size_t>(x)] = src.at(c, ix, iy);
             row.written[static_cast<size_t>(x)] = 1;
             continue;
         }
@@ -186,10 +228,22 @@ void quadSampleRow(QuadSourceTiles& src, int y, int width, const TmpPoint<float>
         // weight of 0 reads nothing.
         const int xs[4] = {x0, std::min(x0 + 1, sw - 1), x0, std::min(x0 + 1, sw - 1)};
         const int ys[4] = {y0, y0, std::min(y0 + 1, sh - 1), std::min(y0 + 1, sh - 1)};
+        // The tiles of the neighbours, fetched once for every plane.
+        const PixBlk16* blocks[4] = {};
+        int at[4] = {};
+        for (int k = 0; k < 4; ++k)
+            if (w[k] != 0.0f) {
+                blocks[k] = src.blocksAt(xs[k], ys[k]);
+                at[k] = (ys[k] & 63) * 64 + (xs[k] & 63);
+            }
+        const auto sample = [&](int p, int k) -> uint16_t {
+            const PixBlk16& b = blocks[k][p];
+            return b.data() ? b.data()[at[k]] : b.fill;
+        };
         uint32_t cov[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
         if (hasMask)
             for (int k = 0; k < 4; ++k)
-                cov[k] = w[k] != 0.0f ? src.at(n, xs[k], ys[k]) : 0;
+                cov[k] = w[k] != 0.0f ? sample(n, k) : 0;
         if (hasMask) {
             double m = 0.0;
             for (int k = 0; k < 4; ++k)
@@ -211,36 +265,20 @@ void quadSampleRow(QuadSourceTiles& src, int y, int width, const TmpPoint<float>
             double sum = 0.0;
             for (int k = 0; k < 4; ++k)
                 if (w[k] != 0.0f)
-                    sum += static_cast<double>(w[k]) * src.at(c, xs[k], ys[k]);
+                    sum += static_cast<double>(w[k]) * sample(c, k);
             const double value = total != 0.0 ? sum / total : 0.0;
-            row.colour[static_cast<size_t>(c) * width + x] = static_cast<uint16_t>(std::clamp(value, 0.0, 65535.0));
+            row.colour[static_cast<size_t>(c) * row.stride + static_cast<size_t>(x)] = static_cast<uint16_t>(std::clamp(value, 0.0, 65535.0));
         }
         row.written[static_cast<size_t>(x)] = 1;
     }
 }
 
-// Writes the runs of written pixels of one row.
-void quadWriteRow(FBitmap* plane, FBitmap* owner, int y, const uint16_t* samples, const std::vector<uint8_t>& written)
+void quadWriteBand(FBitmap* plane, FBitmap* owner, int top, int rows, int width, const uint16_t* samples,
+                   const uint8_t* written)
 {
-    if (!plane || !plane->editable || (owner && !owner->editable) || y >= plane->height)
+    if (!plane || !plane->editable || (owner && !owner->editable))
         return;
-    const int width = std::min(plane->width, static_cast<int>(written.size()));
-    for (int x = 0; x < width;) {
-        if (!written[static_cast<size_t>(x)]) {
-            ++x;
-            continue;
-        }
-        int end = x;
-        while (end < width && written[static_cast<size_t>(end)])
-            ++end;
-        Rect r;
-        r.set(x, y, end - 1, y, false);
-        if (owner && owner != plane)
-            owner->touchRect(r);
-        plane->touchRect(r);
-        plane->writeRun(Point(x, y), end - x, samples + x, false);
-        x = end;
-    }
+    writeTileRows(plane, top, rows, width, samples, written, owner);
 }
 
 } // namespace
@@ -262,21 +300,21 @@ void renderQuad(FBitmap* node, FBitmap* dest, const TmpPoint<float> quad[4], int
     const bool hasMask = node->mask != nullptr;
     const bool weightByMask = hasMask && node->mask->visible;
     const int width = dest->width, n = src.channels();
-    QuadRow row;
-    row.colour.assign(static_cast<size_t>(n) * static_cast<size_t>(width), 0);
-    row.coverage.assign(static_cast<size_t>(width), 0);
-    row.written.assign(static_cast<size_t>(width), 0);
-    row.coverageWritten.assign(static_cast<size_t>(width), 0);
+    QuadBand rows(n, width);
     const int destPlanes = geometryPlaneCount(dest);
-    for (int y = firstRow; y <= lastRow; ++y) {
-        if (y % 64 == 0)
-            src.clear();   // keeps the cache to the tiles of one band
-        quadSampleRow(src, y, width, quad, node->width, node->height, nearest, hasMask, weightByMask, row);
+    for (int top = firstRow; top <= lastRow;) {
+        const int count = std::min(64 - (top & 63), lastRow - top + 1);
+        src.clear();   // keeps the cache to the tiles of one band
+        for (int r = 0; r < count; ++r)
+            quadSampleRow(src, top + r, width, quad, node->width, node->height, nearest, hasMask, weightByMask,
+                          rows.row(r));
         for (int c = 0; c < n && c < destPlanes; ++c)
-            quadWriteRow(geometryPlane(dest, c), dest, y, row.colour.data() + static_cast<size_t>(c) * width,
-                         row.written);
+            quadWriteBand(geometryPlane(dest, c), dest, top, count, width,
+                          rows.colour.data() + static_cast<size_t>(c) * 64 * static_cast<size_t>(width),
+                          rows.written.data());
         if (dest->mask)
-            quadWriteRow(dest->mask, nullptr, y, row.coverage.data(), row.coverageWritten);
+            quadWriteBand(dest->mask, nullptr, top, count, width, rows.coverage.data(), rows.coverageWritten.data());
+        top += count;
     }
     Rect band;
     band.set(0, firstRow, width - 1, lastRow, false);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/geometry/transform/GeometryPlanes.h"
+#include "engine/geometry/transform/TileRows.h"
 #include "engine/host/Resampler.h"
 #include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/PixBlkRGB.h"
@@ -54,9 +55,21 @@ struct ScalePlanes {
             mask = n->mask;
     }
 
-    void readRow(int y, const ScaleRowSet& row) const
+    // Reads that go through every row take whole bands of tiles at once.
+    bool bandedReads = false;
+
+    void readRow(int y, const ScaleRowSet& row)
     {
         const int w = node->width;
+        if (bandedReads) {
+            loadReadBand(y & ~63);
+            const size_t at = static_cast<size_t>(y - readTop) * static_cast<size_t>(w);
+            for (size_t c = 0; c < planes.size(); ++c)
+                std::copy_n(bandRows(readBand, c) + at, w, row.channels[c]);
+            if (row.mask)
+                std::copy_n(bandRows(readBand, planes.size()) + at, w, row.mask);
+            return;
+        }
         for (size_t c = 0; c < planes.size(); ++c) {
             std::fill(row.channels[c], row.channels[c] + w, static_cast<uint16_t>(0));
             if (planes[c] && y < planes[c]->height)
@@ -70,26 +83,74 @@ struct ScalePlanes {
         }
     }
 
-    void writeRow(int y, const ScaleRowSet& row) const
+    // Rows are kept until their band of tiles is complete, then stored tile
+    // by tile: flush() after the last row.
+    void writeRow(int y, const ScaleRowSet& row)
     {
+        const int w = node->width;
+        if (writeBand.empty())
+            writeBand.assign(bandSize(), 0);
+        if ((y & ~63) != writeTop || y != writeLast + 1) {
+            flush();
+            writeTop = y & ~63;
+            writeFirst = y;
+        }
+        writeLast = y;
+        const size_t at = static_cast<size_t>(y - writeTop) * static_cast<size_t>(w);
+        for (size_t c = 0; c < planes.size(); ++c)
+            std::copy_n(row.channels[c], w, bandRows(writeBand, c) + at);
+        if (row.mask)
+            std::copy_n(row.mask, w, bandRows(writeBand, planes.size()) + at);
+        hasMaskRows = row.mask != nullptr;
+    }
+
+    void flush()
+    {
+        if (writeTop < 0)
+            return;
+        const int first = writeFirst, count = writeLast - writeFirst + 1;
+        const size_t at = static_cast<size_t>(first - writeTop) * static_cast<size_t>(node->width);
+        writeTop = -1;
         Rect r;
-        r.set(0, y, node->width - 1, y, false);
+        r.set(0, first, node->width - 1, first + count - 1, false);
         if (node->editable) {
             node->touchRect(r);
             for (size_t c = 0; c < planes.size(); ++c) {
                 FBitmap* p = planes[c];
-                if (!p || !p->editable || y >= p->height)
+                if (!p || !p->editable)
                     continue;
                 if (p != node)
                     p->touchRect(r);
-                p->writeRun(Point(0, y), std::min(node->width, p->width), row.channels[c], false);
+                writeTileRows(p, first, count, node->width, bandRows(writeBand, c) + at);
             }
         }
-        if (row.mask && mask && mask->editable && y < mask->height) {
+        if (hasMaskRows && mask && mask->editable) {
             mask->touchRect(r);
-            mask->writeRun(Point(0, y), std::min(node->width, mask->width), row.mask, false);
+            writeTileRows(mask, first, count, node->width, bandRows(writeBand, planes.size()) + at);
         }
     }
+
+private:
+    size_t bandSize() const { return (planes.size() + 1) * 64 * static_cast<size_t>(node->width); }
+    uint16_t* bandRows(std::vector<uint16_t>& band, size_t plane) const
+    {
+        return band.data() + plane * 64 * static_cast<size_t>(node->width);
+    }
+    void loadReadBand(int top)
+    {
+        if (top == readTop)
+            return;
+        if (readBand.empty())
+            readBand.assign(bandSize(), 0);
+        for (size_t c = 0; c < planes.size(); ++c)
+            readTileRows(planes[c], top, 64, node->width, 0, bandRows(readBand, c));
+        readTileRows(mask, top, 64, node->width, outside, bandRows(readBand, planes.size()));
+        readTop = top;
+    }
+
+    std::vector<uint16_t> readBand, writeBand;
+    int readTop = -1, writeTop = -1, writeFirst = 0, writeLast = 0;
+    bool hasMaskRows = false;
 };
 
 struct ScaleProgressScope {
@@ -137,6 +198,7 @@ void scalePointRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, ScaleP
         dst.writeRow(y, out.set);
         progress.step();
     }
+    dst.flush();
 }
 
 void scaleAveragedRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, bool weighted,
@@ -144,6 +206,7 @@ void scaleAveragedRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, boo
 {
     const int w = src.node->width, h = src.node->height, nw = dst.node->width, nh = dst.node->height;
     const int channels = static_cast<int>(src.planes.size());
+    src.bandedReads = true;
     ScaleTable across, down;
     across.build(nw, w);
     down.build(nh, h);
@@ -172,6 +235,7 @@ void scaleAveragedRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, boo
             dst.writeRow(y, out.set);
             progress.step();
         }
+        dst.flush();
         return;
     }
     // Enlarging: the current and the next scaled source rows.
@@ -191,6 +255,7 @@ void scaleAveragedRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, boo
         dst.writeRow(y, out.set);
         progress.step();
     }
+    dst.flush();
 }
 
 // Below this scale the resampler's windows grow too large: an averaged
@@ -352,6 +417,7 @@ void resizeRowsNearest(FBitmap* node, FBitmap* destination, int width, int heigh
         }
         dst.writeRow(static_cast<int>(y), out.set);
     }
+    dst.flush();
     Rect band;
     band.set(0, static_cast<int>(first), static_cast<int>(nw) - 1, static_cast<int>(last), false);
     destination->invalidateRect(band, true);

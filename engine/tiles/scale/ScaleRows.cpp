@@ -27,6 +27,15 @@ namespace {
 // Maps a 16-bit mask to 0..65536.
 inline uint32_t scaleMaskWide(uint32_t m) { return m + (m >> 15); }
 
+// The quotient of the sums; narrow sums (spans of a few hundred samples)
+// divide in 32 bits, which gives the same quotient faster.
+inline uint16_t scaleQuotient(uint64_t sum, uint64_t weights)
+{
+    if ((sum | weights) <= UINT32_MAX)
+        return static_cast<uint16_t>(static_cast<uint32_t>(sum) / static_cast<uint32_t>(weights));
+    return static_cast<uint16_t>(sum / weights);
+}
+
 // The shared rule of both averages: sample k of n, read through at(k),
 // weighs weightOf(k); the mask (when any) averages plainly and weights the
 // colours.
@@ -48,7 +57,7 @@ void scaleAverageSamples(const ScaleRowSet& out, int x, int n, At at, WeightOf w
             maskSum += static_cast<uint64_t>(weightOf(k)) * at(-1, k);
     }
     if (out.mask)
-        out.mask[x] = total ? static_cast<uint16_t>(maskSum / total) : 0;
+        out.mask[x] = total ? scaleQuotient(maskSum, total) : 0;
     for (int c = 0; c < out.count; ++c) {
         uint64_t sum = 0, weights = 0;
         for (int k = 0; k < n; ++k) {
@@ -58,7 +67,7 @@ void scaleAverageSamples(const ScaleRowSet& out, int x, int n, At at, WeightOf w
             sum += w * at(c, k);
             weights += w;
         }
-        out.channels[c][x] = weights ? static_cast<uint16_t>(sum / weights) : 0;
+        out.channels[c][x] = weights ? scaleQuotient(sum, weights) : 0;
     }
 }
 
@@ -165,11 +174,11 @@ void ScaleRowAccumulator::finish(const ScaleRowSet& out) const
     for (int x = 0; x < width_; ++x) {
         const uint64_t total = total_[static_cast<std::size_t>(x)];
         if (out.mask)
-            out.mask[x] = mask_ && total ? static_cast<uint16_t>(maskSum_[static_cast<std::size_t>(x)] / total) : 0xFFFF;
+            out.mask[x] = mask_ && total ? scaleQuotient(maskSum_[static_cast<std::size_t>(x)], total) : 0xFFFF;
         for (int c = 0; c < channels_ && c < out.count; ++c) {
             const std::size_t i = static_cast<std::size_t>(c) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
             const uint64_t weights = weighted_ ? weights_[i] : total;
-            out.channels[c][x] = weights ? static_cast<uint16_t>(sums_[i] / weights) : 0;
+            out.channels[c][x] = weights ? scaleQuotient(sums_[i], weights) : 0;
         }
     }
 }

@@ -148,10 +148,9 @@ TEST(DocumentGeometryTest, AllocationFailureAtEachAllocationLeavesTheDocument)
         for (bool withUndo : {true, false}) {
             bool fired = true;
             for (long failAt = 0; fired && failAt < 100000; failAt += (failAt < 200 ? 1 : 37)) {
-                // Without a root channel: exchanging a root channel's content
-                // allocates in the middle of the exchange (its selection cache),
-                // which the exchange itself cannot take back.
-                std::unique_ptr<FBitmapRoot> r(docTestDocument(false));
+                // The root channel's exchange refits its selection cache in
+                // the middle of the exchange: a failure there is taken back.
+                std::unique_ptr<FBitmapRoot> r(docTestDocument());
                 const std::vector<std::string> before = docSnapshot(r.get());
                 std::unique_ptr<FBitmap::UndoAry> u;
                 {

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FlipDifferential,
                                            FlipSizeCase{128, 128, true, true}, FlipSizeCase{100, 64, false, true},
                                            FlipSizeCase{100, 64, true, false}, FlipSizeCase{70, 33, true, true},
                                            FlipSizeCase{65, 1, false, true}, FlipSizeCase{1, 65, true, false},
-                                           FlipSizeCase{130, 131, true, false}));
+                                           FlipSizeCase{130, 131, true, false}, FlipSizeCase{150, 201, true, true},
+                                           FlipSizeCase{200, 257, false, true}));
 
 TEST(FlipTest, TilePathAndRowPathGiveTheSameMirror)
 {

@@ -1,0 +1,647 @@
+// What comes into a view: pointer, tablet, wheel, keys, its two timers,
+// activation and the filter worker's messages.
+#include "app/shell/TarvView.h"
+
+#include "app/model/TreeOps.h"
+#include "app/model/TvkUndoDraw.h"
+#include "app/shell/FilterBase.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
+#include "app/shell/TarvMainFrame.h"
+#include "engine/tiles/Color16.h"
+#include "engine/tiles/QVGlobal.h"
+#include "engine/tools/Cmd.h"
+#include "engine/tools/UI.h"
+
+#include <algorithm>
+
+HWND CTarvView::lastActivatedView = nullptr;
+
+namespace {
+
+TvkPinsel* mainEngine()
+{
+    CTarvMainFrame* main = getMainFrame();
+    return main ? &main->engine : nullptr;
+}
+
+CTarvCmdPanel* cmdPanel()
+{
+    CTarvMainFrame* main = getMainFrame();
+    return main ? &main->cmdPanel : nullptr;
+}
+
+int inputMode()
+{
+    CTarvCmdPanel* panel = cmdPanel();
+    return panel ? panel->inputMode : CTarvCmdPanel::InputNone;
+}
+
+int currentTool()
+{
+    CTarvCmdPanel* panel = cmdPanel();
+    return panel ? panel->CurrentTool() : 0;
+}
+
+bool engineTakesInput(TvkPinsel* engine)
+{
+    return inputMode() == CTarvCmdPanel::InputEngine || (engine && engine->activeAid());
+}
+
+bool keyHeld(int key)
+{
+    return (::GetKeyState(key) & 0x8000) != 0;
+}
+
+} // namespace
+
+bool CTarvView::PointerAllowed() const
+{
+    if (memoryWarningActive || !active)
+        return false;
+    CTarvDoc* doc = GetDocument();
+    return doc && !doc->busy && layerCache && mainEngine();
+}
+
+QV::TmpPoint<float> CTarvView::ClientToImageF(const CPoint& p) const
+{
+    const float x = static_cast<float>(p.x + map.scrollX), y = static_cast<float>(p.y + map.scrollY);
+    const int m = map.mag(), r = map.red();
+    if (m > 1)
+        return QV::TmpPoint<float>(x / static_cast<float>(m), y / static_cast<float>(m));
+    return QV::TmpPoint<float>(x * static_cast<float>(r), y * static_cast<float>(r));
+}
+
+CTarvView::PointerInput CTarvView::ReadPointer(const CPoint& pt, bool integer)
+{
+    PointerInput in;
+    if (integer) {
+        QV::Point p = map.clientToImage(QV::Point(pt.x, pt.y));
+        in.at = QV::TmpPoint<float>(static_cast<float>(p.x), static_cast<float>(p.y));
+    } else {
+        in.at = ClientToImageF(pt);
+    }
+    // Without a tablet the pressure is full.
+    if (tablet.isOpen()) {
+        uint16_t pressure = 0xFFFF;
+        bool eraser = false;
+        tablet.readPressure(pressure, eraser);
+        in.pressure = pressure;
+        in.eraser = eraser;
+    }
+    if (DocImage* image = GetDocImage())
+        image->activeView = this;
+    return in;
+}
+
+void CTarvView::SelectToolOnPanel(int tool)
+{
+    if (CTarvCmdPanel* panel = cmdPanel())
+        panel->SelectTool(tool, true);
+}
+
+void CTarvView::UpdateStatus()
+{
+    CTarvMainFrame* main = getMainFrame();
+    if (main)
+        main->UpdateStatusValues(main->engine, GetDocImage());
+}
+
+void CTarvView::captureMouse()
+{
+    if (GetSafeHwnd())
+        ::SetCapture(GetSafeHwnd());
+}
+
+void CTarvView::releaseMouse()
+{
+    if (GetSafeHwnd() && ::GetCapture() == GetSafeHwnd())
+        ::ReleaseCapture();
+}
+
+void CTarvView::floatBitmapAtCentre(QV::FBitmap* bitmap)
+{
+    // Floating a dropped bitmap comes with the clipboard commands.
+    delete bitmap;
+}
+
+void CTarvView::activateFrame()
+{
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->ActivateFrame();
+}
+
+void CTarvView::OnLButtonDown(UINT, CPoint pt)
+{
+    if (activationGuard || !PointerAllowed())
+        return;
+    pressPoint = pt;
+    pressScrollX = map.scrollX;
+    pressScrollY = map.scrollY;
+    PointerInput in = ReadPointer(pt, false);
+    TvkPinsel* engine = mainEngine();
+    CTarvCmdPanel* panel = cmdPanel();
+    // Snap bends no stroke through a curve.
+    panel->SetPenSmoothing(!snapOn);
+    DocImage* image = GetDocImage();
+    if (engineTakesInput(engine)) {
+        if (in.eraser && !eraserSwitched) {
+            eraserSwitched = true;
+            toolBeforeEraser = panel->CurrentTool();
+            panel->SelectTool(CTarvCmdPanel::ToolEraser, true);
+        }
+        if (CTarvMainFrame* main = getMainFrame())
+            main->ArmIdleCompression(false);
+        layerCache->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+    } else if (panel->inputMode == CTarvCmdPanel::InputPan) {
+        panning = true;
+        ::SetCapture(GetSafeHwnd());
+    } else if (panel->inputMode == CTarvCmdPanel::InputEyedropper) {
+        ::SetCapture(GetSafeHwnd());
+        panel->inputMode = CTarvCmdPanel::InputEyedropperPressed;
+        layerCache->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+        UpdateStatus();
+    }
+}
+
+void CTarvView::PanTo(const CPoint& pt)
+{
+    const int x = pressScrollX + pressPoint.x - pt.x;
+    const int y = pressScrollY + pressPoint.y - pt.y;
+    ScrollToPosition(std::clamp(x, 0, ScrollLimit(SB_HORZ)), std::clamp(y, 0, ScrollLimit(SB_VERT)));
+}
+
+void CTarvView::EndPanning()
+{
+    panning = false;
+    releaseMouse();
+}
+
+void CTarvView::OnMouseMove(UINT, CPoint pt)
+{
+    if (memoryWarningActive)
+        return;
+    UpdateCursor();
+    if (!PointerAllowed())
+        return;
+    const int mode = inputMode();
+    if (mode != CTarvCmdPanel::InputPan && ::GetCapture() == GetSafeHwnd() && !autoScrollOn) {
+        CRect client;
+        GetClientRect(&client);
+        if (!client.PtInRect(pt)) {
+            SetTimer(kTimerAutoScroll, 100, nullptr);
+            autoScrollOn = true;
+        }
+    }
+    PointerInput in = ReadPointer(pt, false);
+    TvkPinsel* engine = mainEngine();
+    if (engineTakesInput(engine)) {
+        layerCache->mouseMove(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+    } else if (mode == CTarvCmdPanel::InputPan) {
+        if (panning)
+            PanTo(pt);
+    } else if (mode == CTarvCmdPanel::InputEyedropper || mode == CTarvCmdPanel::InputEyedropperPressed) {
+        layerCache->mouseMove(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+    } else {
+        return;
+    }
+    UpdateStatus();
+}
+
+void CTarvView::OnLButtonUp(UINT, CPoint pt)
+{
+    if (!PointerAllowed())
+        return;
+    if (autoScrollOn) {
+        KillTimer(kTimerAutoScroll);
+        autoScrollOn = false;
+    }
+    PointerInput in = ReadPointer(pt, false);
+    TvkPinsel* engine = mainEngine();
+    CTarvCmdPanel* panel = cmdPanel();
+    if (engineTakesInput(engine)) {
+        layerCache->mouseUp(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+        if (eraserSwitched) {
+            panel->SelectTool(toolBeforeEraser, true);
+            eraserSwitched = false;
+        }
+    } else if (panel->inputMode == CTarvCmdPanel::InputPan) {
+        EndPanning();
+    } else if (panel->inputMode == CTarvCmdPanel::InputEyedropperPressed) {
+        layerCache->mouseUp(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+        UpdateStatus();
+        releaseMouse();
+        panel->inputMode = CTarvCmdPanel::InputEyedropper;
+    }
+}
+
+void CTarvView::OnLButtonDblClk(UINT, CPoint pt)
+{
+    if (!PointerAllowed())
+        return;
+    PointerInput in = ReadPointer(pt, true);
+    if (inputMode() == CTarvCmdPanel::InputEngine)
+        mainEngine()->doubleClick(GetDocImage(), in.at, in.pressure, in.eraser, -1);
+}
+
+void CTarvView::OnRButtonDown(UINT, CPoint pt)
+{
+    if (!PointerAllowed())
+        return;
+    pressPoint = pt;
+    pressScrollX = map.scrollX;
+    pressScrollY = map.scrollY;
+    PointerInput in = ReadPointer(pt, true);
+    TvkPinsel* engine = mainEngine();
+    CTarvCmdPanel* panel = cmdPanel();
+    DocImage* image = GetDocImage();
+    QV::Pinsel::UI* gesture = engine->tool ? engine->tool->gesture() : nullptr;
+    const bool gestureBusy = panel->inputMode == CTarvCmdPanel::InputEngine && gesture && gesture->isBusy();
+    if (gestureBusy || panel->CurrentTool() == CTarvCmdPanel::ToolLoupe) {
+        engine->rightDown(image, in.at, in.pressure, in.eraser, -1);
+        return;
+    }
+    const bool shift = keyHeld(VK_SHIFT), ctrl = keyHeld(VK_CONTROL);
+    toolBeforeTemp = panel->CurrentTool();
+    if (ctrl) {
+        rightTempTool = CTarvCmdPanel::ToolLoupe;
+        panel->SelectTool(CTarvCmdPanel::ToolLoupe, true);
+        layerCache->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+    } else if (shift) {
+        rightTempTool = CTarvCmdPanel::ToolPan;
+        panel->SelectTool(CTarvCmdPanel::ToolPan, true);
+        panel->inputMode = CTarvCmdPanel::InputPan;
+        panning = true;
+        ::SetCapture(GetSafeHwnd());
+    } else {
+        rightTempTool = CTarvCmdPanel::ToolEyedropper;
+        panel->SelectTool(CTarvCmdPanel::ToolEyedropper, true);
+        ::SetCapture(GetSafeHwnd());
+        panel->inputMode = CTarvCmdPanel::InputEyedropperPressed;
+        layerCache->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+        layerCache->mouseMove(engine, image, in.at, in.pressure, in.eraser);
+        UpdateStatus();
+    }
+    if (rightTempTool)
+        UpdateCursor();
+}
+
+void CTarvView::OnRButtonUp(UINT, CPoint pt)
+{
+    if (!PointerAllowed())
+        return;
+    PointerInput in = ReadPointer(pt, true);
+    TvkPinsel* engine = mainEngine();
+    CTarvCmdPanel* panel = cmdPanel();
+    DocImage* image = GetDocImage();
+    switch (rightTempTool) {
+    case 0:
+        if (panel->inputMode == CTarvCmdPanel::InputEngine)
+            engine->rightUp(image, in.at, in.pressure, in.eraser, -1);
+        return;
+    case CTarvCmdPanel::ToolEyedropper:
+        layerCache->mouseUp(engine, image, in.at, in.pressure, in.eraser);
+        UpdateStatus();
+        releaseMouse();
+        panel->inputMode = CTarvCmdPanel::InputEyedropper;
+        break;
+    case CTarvCmdPanel::ToolLoupe:
+        layerCache->mouseUp(engine, image, in.at, in.pressure, in.eraser);
+        UpdateStatus();
+        break;
+    case CTarvCmdPanel::ToolPan:
+        EndPanning();
+        break;
+    default:
+        return;
+    }
+    panel->SelectTool(toolBeforeTemp, true);
+    rightTempTool = 0;
+}
+
+void CTarvView::OnKeyDown(UINT ch, UINT repeat, UINT)
+{
+    TvkPinsel* engine = mainEngine();
+    if (layerCache && engine)
+        layerCache->keyDown(engine, GetDocImage(), QV::QVGlobal::engineKey(int(ch)), int(repeat));
+    CTarvMainFrame* main = getMainFrame();
+    if (ch == VK_ESCAPE && runningFilter && main)
+        ::SetEvent(main->cancelEvent);
+}
+
+void CTarvView::OnKeyUp(UINT ch, UINT repeat, UINT)
+{
+    TvkPinsel* engine = mainEngine();
+    if (layerCache && engine)
+        layerCache->keyUp(engine, GetDocImage(), QV::QVGlobal::engineKey(int(ch)), int(repeat));
+}
+
+int CTarvView::ScrollLimit(int bar) const
+{
+    QV::Point size = map.imageToViewSize(ImageSize());
+    QV::Point client = ClientSize();
+    const int total = bar == SB_HORZ ? size.x : size.y;
+    const int page = bar == SB_HORZ ? client.x : client.y;
+    return total > page ? total - page : 0;
+}
+
+void CTarvView::ScrollToPosition(int x, int y)
+{
+    const int oldX = map.scrollX, oldY = map.scrollY;
+    map.scrollX = x;
+    map.scrollY = y;
+    UpdateScrollBars();
+    const int dx = oldX - map.scrollX, dy = oldY - map.scrollY;
+    if ((dx || dy) && GetSafeHwnd())
+        ::ScrollWindowEx(GetSafeHwnd(), dx, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+}
+
+void CTarvView::OnHScroll(UINT code, UINT, CScrollBar*)
+{
+    SCROLLINFO si{};
+    GetScrollInfo(SB_HORZ, &si);
+    const int page = int(si.nPage);
+    int x = map.scrollX;
+    switch (code) {
+    case SB_LINELEFT: x -= page / 40; break;
+    case SB_LINERIGHT: x += page / 40; break;
+    case SB_PAGELEFT: x -= page / 4; break;
+    case SB_PAGERIGHT: x += page / 4; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = si.nMax; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: x = si.nTrackPos; break;
+    default: return;
+    }
+    x = std::max(x, si.nMin);
+    x = std::min(x, ScrollLimit(SB_HORZ));
+    ScrollToPosition(x, map.scrollY);
+}
+
+void CTarvView::OnVScroll(UINT code, UINT, CScrollBar*)
+{
+    SCROLLINFO si{};
+    GetScrollInfo(SB_VERT, &si);
+    const int page = int(si.nPage);
+    int y = map.scrollY;
+    switch (code) {
+    case SB_LINEUP: y -= page / 40; break;
+    case SB_LINEDOWN: y += page / 40; break;
+    case SB_PAGEUP: y -= page / 4; break;
+    case SB_PAGEDOWN: y += page / 4; break;
+    case SB_TOP: y = 0; break;
+    case SB_BOTTOM: y = si.nMax; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: y = si.nTrackPos; break;
+    default: return;
+    }
+    y = std::max(y, si.nMin);
+    y = std::min(y, ScrollLimit(SB_VERT));
+    ScrollToPosition(map.scrollX, y);
+}
+
+BOOL CTarvView::OnMouseWheel(UINT flags, short delta, CPoint)
+{
+    if (flags & (MK_SHIFT | MK_CONTROL))
+        return FALSE;
+    const LONG style = ::GetWindowLongA(GetSafeHwnd(), GWL_STYLE);
+    const bool vertical = (style & WS_VSCROLL) != 0;
+    if (!vertical && !(style & WS_HSCROLL))
+        return FALSE;
+    UINT lines = 3;
+    ::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const int n = ::MulDiv(-delta, int(lines), 120);
+    bool towardsStart;
+    if (n == -1 || lines == WHEEL_PAGESCROLL)
+        towardsStart = delta > 0;
+    else if (n == 0)
+        return vertical;
+    else
+        towardsStart = n < 0;
+    if (vertical) {
+        OnVScroll(towardsStart ? SB_PAGEUP : SB_PAGEDOWN, 0, nullptr);
+        return TRUE;
+    }
+    OnHScroll(towardsStart ? SB_PAGELEFT : SB_PAGERIGHT, 0, nullptr);
+    return FALSE;
+}
+
+void CTarvView::AutoScrollTick()
+{
+    POINT p;
+    ::GetCursorPos(&p);
+    ::ScreenToClient(GetSafeHwnd(), &p);
+    CRect client;
+    GetClientRect(&client);
+    if (client.PtInRect(CPoint(p.x, p.y))) {
+        KillTimer(kTimerAutoScroll);
+        autoScrollOn = false;
+        return;
+    }
+    const int dx = p.x < client.left ? p.x - client.left : p.x >= client.right ? p.x - client.right : 0;
+    const int dy = p.y < client.top ? p.y - client.top : p.y >= client.bottom ? p.y - client.bottom : 0;
+    ScrollToPosition(std::clamp(map.scrollX + dx, 0, ScrollLimit(SB_HORZ)),
+                     std::clamp(map.scrollY + dy, 0, ScrollLimit(SB_VERT)));
+}
+
+void CTarvView::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kTimerAutoScroll:
+        AutoScrollTick();
+        return;
+    case kTimerActivationGuard:
+        activationGuard = false;
+        lastActivatedView = GetSafeHwnd();
+        KillTimer(kTimerActivationGuard);
+        return;
+    default:
+        Default();
+    }
+}
+
+void CTarvView::OnActivateView(bool activate, CView* activated, CView* deactivated)
+{
+    if (activate && activated == this) {
+        DocImage* image = GetDocImage();
+        if (image) {
+            image->Activate();
+            // The engine works on this document's current layer now.
+            if (image->root)
+                image->SelectTarget(image->activeLayer, image->activeChannel);
+        }
+        active = true;
+        TvkPinsel* engine = mainEngine();
+        if (layerCache && engine) {
+            layerCache->keyUp(engine, image, 2000, 0);
+            layerCache->keyUp(engine, image, 2001, 0);
+        }
+        if (GetSafeHwnd()) {
+            tablet.open(GetSafeHwnd());
+            if (GetSafeHwnd() != lastActivatedView && !activationGuard) {
+                activationGuard = true;
+                SetTimer(kTimerActivationGuard, 10, nullptr);
+            }
+        }
+    } else if (!activate && deactivated == this) {
+        active = false;
+    }
+    UpdateTitle();
+    CView::OnActivateView(activate, activated, deactivated);
+}
+
+int CTarvView::CursorResourceFor(int kind, int tool)
+{
+    switch (kind) {
+    case 0:
+        if (tool == 1099 || (tool >= 1109 && tool <= 1129) || (tool >= 1134 && tool <= 1149) || tool == 1956)
+            return tool;
+        return 0;
+    case 2: return 520;
+    case 3: return 521;
+    case 4: return -1;
+    case 7:
+    case 8: return 1122;
+    case 9: return 1954;
+    case 10: return 1955;
+    case 1026: return 1952;
+    case 1027: return 1953;
+    case 1028: return 1951;
+    case 1029: return 1950;
+    default: return 0;
+    }
+}
+
+void CTarvView::UpdateCursor()
+{
+    CTarvDoc* doc = GetDocument();
+    HCURSOR cursor = nullptr;
+    if (doc && doc->busy) {
+        cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));
+    } else if (!active) {
+        cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    } else {
+        TvkPinsel* engine = mainEngine();
+        const int id = CursorResourceFor(engine ? engine->cursorKind() : 0, currentTool());
+        if (id == -1)
+            cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));
+        else if (id > 0)
+            cursor = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+        if (!cursor)
+            cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+    }
+    ::SetCursor(cursor);
+}
+
+BOOL CTarvView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
+{
+    if (hitTest != HTCLIENT)
+        return BOOL(Default());
+    (void)wnd;
+    (void)message;
+    UpdateCursor();
+    return TRUE;
+}
+
+void CTarvView::OnRenderFormat(UINT)
+{
+    // Delayed clipboard rendering comes with the clipboard commands.
+}
+
+void CTarvView::OnRenderAllFormats() {}
+
+void CTarvView::ColorAtScreenPoint(uint32_t& out, int screenX, int screenY)
+{
+    out = 0;
+    POINT p{screenX, screenY};
+    ::ScreenToClient(GetSafeHwnd(), &p);
+    CRect client;
+    GetClientRect(&client);
+    DocImage* image = GetDocImage();
+    if (!client.PtInRect(CPoint(p.x, p.y)) || !image || !image->layerGroup())
+        return;
+    QV::Point at = map.clientToImage(QV::Point(p.x, p.y));
+    QV::Color16 c;
+    getPixelColor(c, image->layerGroup(), at);
+    out = uint32_t(c.r >> 8) | uint32_t(c.g >> 8) << 8 | uint32_t(c.b >> 8) << 16;
+}
+
+void CTarvView::OnFilterProgress(WPARAM total, LPARAM done)
+{
+    CTarvMainFrame* main = getMainFrame();
+    if (memoryWarningActive || !main)
+        return;
+    if (!runningFilter) {
+        try {
+            RedrawStep(1000, true);
+        } catch (...) {
+            // A failed repaint only ends the repaint.
+        }
+    } else if ((::GetAsyncKeyState(VK_ESCAPE) & 0x8000) && ::GetFocus() == GetSafeHwnd()) {
+        ::SetEvent(main->cancelEvent);
+        ::SetEvent(main->discardEvent);
+    }
+    main->DrawStatusProgress(int(total), int(done));
+    ::SetEvent(main->progressEvent);
+}
+
+void CTarvView::OnFilterStarted(LPARAM busyValue)
+{
+    if (memoryWarningActive)
+        return;
+    if (CTarvDoc* doc = GetDocument())
+        doc->busy = busyValue != 0;
+    if (CTarvMainFrame* main = getMainFrame())
+        main->DrawStatusProgress(0, 0);
+}
+
+void CTarvView::OnFilterFinished()
+{
+    CTarvDoc* doc = GetDocument();
+    CTarvMainFrame* main = getMainFrame();
+    if (doc)
+        doc->busy = false;
+    if (runningFilter) {
+        QV::FBitmap::UndoBase* unit = runningFilter->pendingUndo;
+        runningFilter->pendingUndo = nullptr;
+        const bool discard = main && ::WaitForSingleObject(main->discardEvent, 0) == WAIT_OBJECT_0;
+        if (discard)
+            ::ResetEvent(main->discardEvent);
+        if (unit && (discard || !doc)) {
+            unit->apply(true);
+            delete unit;
+        } else if (unit) {
+            doc->image.undo.Push(new TvkUndoDraw(unit));
+            doc->SetModifiedFlag(true);
+        }
+        delete runningFilter;
+        runningFilter = nullptr;
+        MarkAllForRepaint();
+    }
+    if (main)
+        main->DrawStatusProgress(0, 0);
+    enableMainMenu(true);
+}
+
+LRESULT CTarvView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case kMsgFilterProgress:
+        OnFilterProgress(wp, lp);
+        return 0;
+    case kMsgFilterStarted:
+        OnFilterStarted(lp);
+        return 0;
+    case kMsgFilterFinished:
+        OnFilterFinished();
+        break;
+    default:
+        break;
+    }
+    try {
+        return CView::WindowProc(msg, wp, lp);
+    } catch (...) {
+        return 0;
+    }
+}

@@ -1,0 +1,790 @@
+// A view's input in the started program: strokes, the activation guard,
+// the right button's temporary tools, panning, scrolling, keys and the
+// filter worker's messages.
+#include "app/model/TreeOps.h"
+#include "app/model/TvkUndoDraw.h"
+#include "app/shell/FilterBase.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "app/shell/tests/ShellFixtures.h"
+#include "resources/TarvResource.h"
+#include "engine/bitmap/undo/Undo.h"
+#include "engine/host/TabletPressure.h"
+#include "engine/host/WintabRecords.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
+#include "engine/tiles/Err.h"
+#include "engine/tiles/Memory.h"
+#include "framework/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <thread>
+
+namespace input_test {
+
+void pump(int ms)
+{
+    const DWORD end = ::GetTickCount() + DWORD(ms);
+    MSG msg;
+    do {
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(1);
+    } while (int(::GetTickCount() - end) < 0);
+}
+
+void setKeys(bool shift, bool ctrl)
+{
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+}
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell_test::clearProgramKey();
+        fw::test::Reset();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        main = getMainFrame();
+        ASSERT_NE(main, nullptr);
+        view = OpenView();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        setKeys(false, false);
+        if (::GetCapture())
+            ::ReleaseCapture();
+        if (main && main->GetSafeHwnd())
+            main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->newDocApplyParams = false;
+        app->newDocParams = nullptr;
+        app->newDocParamsLength = 0;
+        app->settingsLoaded = false;
+        app->ExitInstance();
+        fw::test::Reset();
+        shell_test::clearProgramKey();
+    }
+
+    // A new 640 x 480 document painted white, at 1:1, its guard run out.
+    CTarvView* OpenView(const int32_t* block = nullptr)
+    {
+        if (block)
+            app->NewDocument(false, true, block, 32);
+        else
+            app->OnFileNew();
+        CTarvView* v = getActiveView();
+        if (!v)
+            return nullptr;
+        QV::FBitmap* layer = (*v->GetDocument()->image.layerGroup())[0];
+        layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+        v->SetZoom(1.0);
+        v->ScrollToPosition(0, 0);
+        for (int i = 0; i < 200 && v->activationGuard; ++i)
+            pump(5);
+        return v;
+    }
+    DocImage& Image() { return view->GetDocument()->image; }
+    CPoint ClientOf(int x, int y) const
+    {
+        QV::Point c = view->ImageToClient(QV::Point(x, y));
+        return CPoint(c.x, c.y);
+    }
+    void Send(UINT msg, WPARAM wp, CPoint at)
+    {
+        view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y));
+    }
+    QV::Color16 Pixel(int x, int y)
+    {
+        QV::Color16 c;
+        getPixelColor(c, (*Image().layerGroup())[0], QV::Point(x, y));
+        return c;
+    }
+    ::testing::AssertionResult Shows(int x, int y, bool dark)
+    {
+        QV::Color16 c = Pixel(x, y);
+        const bool ok = dark ? c.r < 0x1000 && c.g < 0x1000 && c.b < 0x1000
+                             : c.r >> 8 == 0xFF && c.g >> 8 == 0xFF && c.b >> 8 == 0xFF;
+        if (ok)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << std::hex << c.r << "," << c.g
+                                             << "," << c.b;
+    }
+    ::testing::AssertionResult IsWhite(int x, int y) { return Shows(x, y, false); }
+    ::testing::AssertionResult IsDark(int x, int y) { return Shows(x, y, true); }
+    void Stroke(QV::Point from, QV::Point to)
+    {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(from.x, from.y));
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i)
+            Send(WM_MOUSEMOVE, MK_LBUTTON,
+                 ClientOf(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
+        Send(WM_LBUTTONUP, 0, ClientOf(to.x, to.y));
+    }
+
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+    CTarvView* view = nullptr;
+};
+
+TEST_F(Input, APressMovesAndAReleaseAreOneStrokeWithOneUndoRecord)
+{
+    ASSERT_TRUE(view->active);
+    ASSERT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+    ASSERT_EQ(main->cmdPanel.inputMode, CTarvCmdPanel::InputEngine);
+    EXPECT_TRUE(Image().undo.empty());
+    Stroke(QV::Point(100, 100), QV::Point(200, 140));
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+    EXPECT_EQ(Image().activeView, static_cast<DocViewHook*>(view));
+    // Dabs along the line in image points, nothing far from it.
+    EXPECT_TRUE(IsDark(100, 100));
+    EXPECT_TRUE(IsDark(150, 120));
+    EXPECT_TRUE(IsDark(200, 140));
+    EXPECT_TRUE(IsWhite(100, 140));
+    EXPECT_TRUE(IsWhite(300, 300));
+    EXPECT_TRUE(IsWhite(0, 0));
+    // Painted on the screen during the stroke, not only at the next tick.
+    HDC dc = ::GetDC(view->GetSafeHwnd());
+    const CPoint mid = ClientOf(150, 120);
+    const COLORREF shown = ::GetPixel(dc, mid.x, mid.y);
+    EXPECT_LT(GetRValue(shown) + GetGValue(shown) + GetBValue(shown), 3 * 0x40) << std::hex << shown;
+    // The record takes the whole stroke back.
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_TRUE(IsWhite(100, 100));
+    EXPECT_TRUE(IsWhite(150, 120));
+    EXPECT_EQ(view->DoRedo(), 1);
+    EXPECT_TRUE(IsDark(150, 120));
+}
+
+TEST_F(Input, StrokesFollowTheZoomAndTheScrollPosition)
+{
+    view->SetZoom(2.0);
+    view->ScrollToPosition(40, 30);
+    Stroke(QV::Point(90, 80), QV::Point(130, 80));
+    EXPECT_TRUE(IsDark(90, 80));
+    EXPECT_TRUE(IsDark(110, 80));
+    EXPECT_TRUE(IsDark(130, 80));
+    EXPECT_TRUE(IsWhite(110, 100));
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+}
+
+TEST_F(Input, TheEraserToolPaintsTheBackgroundBack)
+{
+    Stroke(QV::Point(50, 50), QV::Point(150, 50));
+    ASSERT_TRUE(IsDark(100, 50));
+    ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolEraser, true));
+    Stroke(QV::Point(100, 50), QV::Point(100, 50));
+    EXPECT_TRUE(IsWhite(100, 50));
+    EXPECT_TRUE(IsDark(60, 50));
+    EXPECT_EQ(Image().undo.undoableCount(), 2);
+}
+
+TEST_F(Input, ThePressThatActivatesAViewIsSwallowedTheNextOneTakes)
+{
+    CTarvView* first = view;
+    app->OnFileNew();
+    CTarvView* second = getActiveView();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(second->activationGuard);
+    view = second;
+    view->SetZoom(1.0);
+    view->ScrollToPosition(0, 0);
+    (*Image().layerGroup())[0]->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+    Stroke(QV::Point(60, 60), QV::Point(80, 60));
+    EXPECT_TRUE(Image().undo.empty());
+    EXPECT_TRUE(IsWhite(60, 60));
+    for (int i = 0; i < 200 && view->activationGuard; ++i)
+        pump(5);
+    ASSERT_FALSE(view->activationGuard);
+    EXPECT_EQ(CTarvView::lastActivatedView, view->GetSafeHwnd());
+    Stroke(QV::Point(60, 60), QV::Point(80, 60));
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+    EXPECT_TRUE(IsDark(60, 60));
+    EXPECT_TRUE(first->GetDocument()->image.undo.empty());
+}
+
+TEST_F(Input, InputWaitsWhileTheDocumentIsBusyOrAMemoryWarningIsOpen)
+{
+    view->GetDocument()->busy = true;
+    Stroke(QV::Point(60, 60), QV::Point(80, 60));
+    view->GetDocument()->busy = false;
+    memoryWarningActive = true;
+    Stroke(QV::Point(60, 60), QV::Point(80, 60));
+    memoryWarningActive = false;
+    EXPECT_TRUE(Image().undo.empty());
+    EXPECT_TRUE(IsWhite(60, 60));
+}
+
+TEST_F(Input, SnapClearsThePenSmoothingAtThePress)
+{
+    struct Case {
+        bool snap;
+        uint8_t smoothing;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        view->snapOn = c.snap;
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(20, 20));
+        EXPECT_EQ(main->cmdPanel.penGesture.block.smoothing, c.smoothing) << c.snap;
+        Send(WM_LBUTTONUP, 0, ClientOf(20, 20));
+    }
+}
+
+TEST_F(Input, ARightClickPicksTheColourAndGivesTheToolBack)
+{
+    Stroke(QV::Point(100, 100), QV::Point(100, 100));
+    ASSERT_TRUE(IsDark(100, 100));
+    main->cmdPanel.SetColor({0xFFFF, 0, 0, 0xFFFF});
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, ClientOf(300, 300));
+    EXPECT_EQ(view->rightTempTool, int(CTarvCmdPanel::ToolEyedropper));
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolEyedropper);
+    EXPECT_EQ(main->cmdPanel.inputMode, CTarvCmdPanel::InputEyedropperPressed);
+    Send(WM_RBUTTONUP, 0, ClientOf(300, 300));
+    EXPECT_EQ(view->rightTempTool, 0);
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+    EXPECT_EQ(main->cmdPanel.inputMode, CTarvCmdPanel::InputEngine);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    const CTarvCmdPanel::Color& c = main->cmdPanel.DrawColor();
+    EXPECT_EQ(c.r >> 8, 0xFF);
+    EXPECT_EQ(c.g >> 8, 0xFF);
+    EXPECT_EQ(c.b >> 8, 0xFF);
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+}
+
+TEST_F(Input, CtrlRightClickZoomsWithTheLoupeAndGivesTheToolBack)
+{
+    ASSERT_EQ(view->Zoom(), 1.0);
+    setKeys(false, true);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON | MK_CONTROL, ClientOf(200, 200));
+    EXPECT_EQ(view->rightTempTool, int(CTarvCmdPanel::ToolLoupe));
+    Send(WM_RBUTTONUP, MK_CONTROL, ClientOf(200, 200));
+    setKeys(false, false);
+    EXPECT_EQ(view->rightTempTool, 0);
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+    EXPECT_EQ(view->Zoom(), 2.0);
+    EXPECT_TRUE(Image().undo.empty());
+}
+
+TEST_F(Input, WithTheLoupeCurrentTheRightButtonGoesToTheEngine)
+{
+    view->SetZoom(4.0);
+    ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolLoupe, true));
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, ClientOf(100, 100));
+    EXPECT_EQ(view->rightTempTool, 0);
+    Send(WM_RBUTTONUP, 0, ClientOf(100, 100));
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolLoupe);
+    EXPECT_EQ(view->Zoom(), 3.0);
+}
+
+TEST_F(Input, ShiftRightDragPansAndGivesTheToolBack)
+{
+    view->SetZoom(8.0);
+    view->ScrollToPosition(400, 300);
+    ASSERT_EQ(view->map.scrollX, 400);
+    ASSERT_EQ(view->map.scrollY, 300);
+    setKeys(true, false);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, CPoint(200, 200));
+    EXPECT_EQ(view->rightTempTool, int(CTarvCmdPanel::ToolPan));
+    EXPECT_TRUE(view->panning);
+    Send(WM_MOUSEMOVE, MK_RBUTTON | MK_SHIFT, CPoint(150, 170));
+    EXPECT_EQ(view->map.scrollX, 450);
+    EXPECT_EQ(view->map.scrollY, 330);
+    // The image follows the pointer no further than the edge.
+    Send(WM_MOUSEMOVE, MK_RBUTTON | MK_SHIFT, CPoint(900, 900));
+    EXPECT_EQ(view->map.scrollX, 0);
+    EXPECT_EQ(view->map.scrollY, 0);
+    Send(WM_RBUTTONUP, MK_SHIFT, CPoint(900, 900));
+    setKeys(false, false);
+    EXPECT_FALSE(view->panning);
+    EXPECT_EQ(view->rightTempTool, 0);
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+    EXPECT_TRUE(Image().undo.empty());
+}
+
+TEST_F(Input, ThePanningToolDragsTheImage)
+{
+    view->SetZoom(8.0);
+    view->ScrollToPosition(100, 100);
+    ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolPan, true));
+    ASSERT_EQ(main->cmdPanel.inputMode, CTarvCmdPanel::InputPan);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(100, 100));
+    EXPECT_EQ(::GetCapture(), view->GetSafeHwnd());
+    Send(WM_MOUSEMOVE, MK_LBUTTON, CPoint(80, 60));
+    EXPECT_EQ(view->map.scrollX, 120);
+    EXPECT_EQ(view->map.scrollY, 140);
+    Send(WM_LBUTTONUP, 0, CPoint(80, 60));
+    EXPECT_FALSE(view->panning);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(Input, ScrollBarStepsAndTheWheel)
+{
+    view->SetZoom(8.0);
+    view->ScrollToPosition(0, 0);
+    SCROLLINFO si{};
+    view->GetScrollInfo(SB_VERT, &si);
+    const int page = int(si.nPage);
+    ASSERT_GT(page, 40);
+    const int limit = view->ScrollLimit(SB_VERT);
+    struct Case {
+        UINT code;
+        int from, to;
+    };
+    const Case cases[] = {
+        {SB_LINEDOWN, 0, page / 40},
+        {SB_PAGEDOWN, 0, page / 4},
+        {SB_PAGEUP, 10, 0},
+        {SB_LINEUP, 0, 0},
+        {SB_BOTTOM, 0, limit},
+        {SB_PAGEDOWN, limit, limit},
+        {SB_TOP, 500, 0},
+        {SB_ENDSCROLL, 77, 77},
+    };
+    for (const Case& c : cases) {
+        view->ScrollToPosition(0, c.from);
+        view->SendMessage(WM_VSCROLL, MAKEWPARAM(c.code, 0), 0);
+        EXPECT_EQ(view->map.scrollY, c.to) << c.code << " from " << c.from;
+    }
+    // One wheel notch is one page step; Shift or Ctrl held does nothing.
+    view->ScrollToPosition(0, 0);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+    EXPECT_EQ(view->map.scrollY, page / 4);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(120)), 0);
+    EXPECT_EQ(view->map.scrollY, 0);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WORD(-120)), 0);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WORD(-120)), 0);
+    EXPECT_EQ(view->map.scrollY, 0);
+    EXPECT_EQ(view->map.scrollX, 0);
+}
+
+TEST_F(Input, TheWheelScrollsSidewaysWhenOnlyTheHorizontalBarShows)
+{
+    // A wide, low image: a horizontal bar only.
+    const int32_t block[8] = {8000, 16, 0, 0, 72, 0, 0, 0};
+    view = OpenView(block);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetDocument()->image.root->width, 8000);
+    ASSERT_EQ(view->ScrollLimit(SB_VERT), 0);
+    ASSERT_GT(view->ScrollLimit(SB_HORZ), 0);
+    SCROLLINFO si{};
+    view->GetScrollInfo(SB_HORZ, &si);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+    EXPECT_EQ(view->map.scrollX, int(si.nPage) / 4);
+    EXPECT_LE(view->map.scrollY, 0);
+}
+
+TEST_F(Input, DraggingOutsideScrollsByTheDistanceFromTheEdge)
+{
+    view->SetZoom(8.0);
+    view->ScrollToPosition(100, 100);
+    CRect client;
+    view->GetClientRect(&client);
+    POINT outside{client.right + 30, client.bottom / 2};
+    ::ClientToScreen(view->GetSafeHwnd(), &outside);
+    ::SetCursorPos(outside.x, outside.y);
+    POINT now;
+    ::GetCursorPos(&now);
+    if (now.x != outside.x || now.y != outside.y)
+        GTEST_SKIP() << "the pointer cannot be placed on this display";
+    ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolLoupe, true));
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(10, 10));
+    ::SetCapture(view->GetSafeHwnd());
+    Send(WM_MOUSEMOVE, MK_LBUTTON, CPoint(client.right + 30, client.bottom / 2));
+    EXPECT_TRUE(view->autoScrollOn);
+    view->SendMessage(WM_TIMER, CTarvView::kTimerAutoScroll, 0);
+    EXPECT_EQ(view->map.scrollX, 100 + 30);
+    EXPECT_EQ(view->map.scrollY, 100);
+    Send(WM_LBUTTONUP, 0, CPoint(client.right + 30, client.bottom / 2));
+    EXPECT_FALSE(view->autoScrollOn);
+}
+
+TEST_F(Input, KeysReachTheEngineAndActivationLetsModifiersGo)
+{
+    view->SendMessage(WM_KEYDOWN, VK_SHIFT, 1);
+    EXPECT_TRUE(main->engine.modifiers & QV::Pinsel::ShiftHeld);
+    view->SendMessage(WM_KEYUP, VK_SHIFT, 1);
+    EXPECT_FALSE(main->engine.modifiers & QV::Pinsel::ShiftHeld);
+    view->SendMessage(WM_KEYDOWN, VK_CONTROL, 1);
+    ASSERT_TRUE(main->engine.modifiers & QV::Pinsel::CtrlHeld);
+    view->OnActivateView(true, view, view);
+    EXPECT_FALSE(main->engine.modifiers & QV::Pinsel::CtrlHeld);
+}
+
+TEST(ViewCursor, ResourcesByKindAndTool)
+{
+    struct Case {
+        int kind, tool, resource;
+    };
+    const Case cases[] = {
+        {0, 1113, 1113}, {0, 1099, 1099}, {0, 1109, 1109}, {0, 1129, 1129}, {0, 1130, 0},  {0, 1134, 1134},
+        {0, 1139, 1139}, {0, 1149, 1149}, {0, 1150, 0},    {0, 1956, 1956}, {2, 1113, 520}, {3, 1113, 521},
+        {4, 1113, -1},   {7, 1113, 1122}, {8, 1113, 1122}, {9, 0, 1954},    {10, 0, 1955},  {1026, 0, 1952},
+        {1027, 0, 1953}, {1028, 0, 1951}, {1029, 0, 1950}, {1, 1113, 0},    {5, 1113, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTarvView::CursorResourceFor(c.kind, c.tool), c.resource) << c.kind << "/" << c.tool;
+    // Every resource the view asks for is in the program.
+    for (const Case& c : cases) {
+        if (c.resource > 0) {
+            EXPECT_NE(::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(c.resource)), nullptr)
+                << c.resource;
+        }
+    }
+}
+
+// The filter worker's side of the handshake, on its own thread.
+struct StubWorker {
+    HWND view;
+    HANDLE progress;
+    bool sawProgressAnswer = false;
+    void run(int steps)
+    {
+        ::SendMessageA(view, kMsgFilterStarted, 0, 1);
+        for (int i = 1; i <= steps; ++i) {
+            ::SendMessageA(view, kMsgFilterProgress, WPARAM(steps), LPARAM(i));
+            sawProgressAnswer = ::WaitForSingleObject(progress, 5000) == WAIT_OBJECT_0;
+            ::ResetEvent(progress);
+        }
+        ::SendMessageA(view, kMsgFilterFinished, 0, 0);
+    }
+};
+
+class FilterRun : public Input {
+protected:
+    // A filter that blackened a square under its pending undo.
+    void StartFilter()
+    {
+        QV::FBitmap* layer = (*Image().layerGroup())[0];
+        auto* undo = new QV::FBitmap::Undo(layer, true);
+        layer->undoRecorder = undo;
+        for (int y = 10; y < 20; ++y)
+            for (int x = 10; x < 20; ++x)
+                layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{0, 0, 0, 0xFFFF}), false);
+        layer->undoRecorder = nullptr;
+        auto* filter = new CFilterBase;
+        filter->pendingUndo = undo;
+        view->runningFilter = filter;
+    }
+    void RunWorker(StubWorker& worker, int steps)
+    {
+        bool done = false;
+        std::thread t([&] {
+            worker.run(steps);
+            done = true;
+        });
+        for (int i = 0; i < 1000 && !done; ++i)
+            pump(2);
+        t.join();
+    }
+};
+
+TEST_F(FilterRun, AFinishedRunBecomesOneUndoRecord)
+{
+    StartFilter();
+    ASSERT_TRUE(IsDark(15, 15));
+    StubWorker worker{view->GetSafeHwnd(), main->progressEvent};
+    RunWorker(worker, 3);
+    EXPECT_TRUE(worker.sawProgressAnswer);
+    EXPECT_EQ(view->runningFilter, nullptr);
+    EXPECT_FALSE(view->GetDocument()->busy);
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    EXPECT_TRUE(IsDark(15, 15));
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_TRUE(IsWhite(15, 15));
+}
+
+TEST_F(FilterRun, ADiscardedRunLeavesNoRecordAndThePixelsRestored)
+{
+    StartFilter();
+    ::SetEvent(main->discardEvent);
+    StubWorker worker{view->GetSafeHwnd(), main->progressEvent};
+    RunWorker(worker, 2);
+    EXPECT_EQ(view->runningFilter, nullptr);
+    EXPECT_TRUE(Image().undo.empty());
+    EXPECT_TRUE(IsWhite(15, 15));
+    // The zero-time test reset the discard event.
+    EXPECT_NE(::WaitForSingleObject(main->discardEvent, 0), WAIT_OBJECT_0);
+}
+
+TEST_F(FilterRun, EscapeCancelsARunningFilter)
+{
+    ::ResetEvent(main->cancelEvent);
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_NE(::WaitForSingleObject(main->cancelEvent, 0), WAIT_OBJECT_0) << "no filter runs";
+    StartFilter();
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(::WaitForSingleObject(main->cancelEvent, 0), WAIT_OBJECT_0);
+    ::ResetEvent(main->cancelEvent);
+    view->SendMessage(kMsgFilterFinished, 0, 0);
+}
+
+TEST_F(FilterRun, TheDocumentIsBusyBetweenStartAndFinishAndInputWaits)
+{
+    StartFilter();
+    view->SendMessage(kMsgFilterStarted, 0, 1);
+    EXPECT_TRUE(view->GetDocument()->busy);
+    Stroke(QV::Point(100, 100), QV::Point(120, 100));
+    EXPECT_TRUE(IsWhite(110, 100));
+    view->SendMessage(kMsgFilterFinished, 0, 0);
+    EXPECT_FALSE(view->GetDocument()->busy);
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+}
+
+} // namespace input_test
+
+namespace input_test {
+
+TEST_F(Input, PaneZeroStretchesWhileAMenuIsOpen)
+{
+    auto pane0 = [&](UINT& style) {
+        UINT id;
+        int width;
+        main->statusBar.GetPaneInfo(0, id, style, width);
+        return width;
+    };
+    UINT style0;
+    const int width0 = pane0(style0);
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_VIEW_ZOOMIN, MF_STRING), 0);
+    EXPECT_TRUE(main->MenuSelected());
+    HMENU menu = ::GetSubMenu(::GetMenu(main->GetSafeHwnd()), 0);
+    main->SendMessage(WM_INITMENUPOPUP, WPARAM(menu), 0);
+    UINT style;
+    EXPECT_EQ(pane0(style), 16384);
+    EXPECT_EQ(main->SavedPane0Width(), width0);
+    // A second popup keeps the first saved width.
+    main->SendMessage(WM_INITMENUPOPUP, WPARAM(menu), 1);
+    EXPECT_EQ(main->SavedPane0Width(), width0);
+    main->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(pane0(style), width0);
+    EXPECT_EQ(style, style0);
+    EXPECT_EQ(main->SavedPane0Width(), -1);
+    EXPECT_FALSE(main->MenuSelected());
+}
+
+TEST_F(Input, StatusPanesFollowThePointerThroughTheEngine)
+{
+    Send(WM_MOUSEMOVE, 0, ClientOf(123, 45));
+    // The engine's first values: the pixel's colour, then the point.
+    bool sawPoint = false;
+    for (int pane = 1; pane <= 4; ++pane)
+        sawPoint = sawPoint || main->PaneText(pane).find("X: 123,Y:  45") != std::string::npos;
+    EXPECT_TRUE(sawPoint) << main->PaneText(1) << " | " << main->PaneText(2) << " | " << main->PaneText(3);
+    EXPECT_NE(main->PaneText(1).find("R:255,G:255,B:255"), std::string::npos) << main->PaneText(1);
+}
+
+} // namespace input_test
+
+namespace input_test {
+
+// What the program looked like while a memory warning box was open.
+struct DuringBox {
+    int boxes = 0;
+    bool activeEveryTime = true;
+    bool repaintedWhileOpen = false;
+    CTarvView* view = nullptr;
+};
+DuringBox g_during;
+
+void* refuseAll(size_t) { return nullptr; }
+void* refuseAllAgain(void*, size_t) { return nullptr; }
+
+int answerMemoryBox(const char*, UINT)
+{
+    ++g_during.boxes;
+    g_during.activeEveryTime = g_during.activeEveryTime && memoryWarningActive;
+    if (g_during.view) {
+        g_during.view->layerCache->markAll(true);
+        g_during.repaintedWhileOpen = g_during.repaintedWhileOpen || g_during.view->RedrawStep(50, false);
+        // A stroke arriving meanwhile is dropped.
+        g_during.view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        g_during.view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    return IDOK;
+}
+
+TEST_F(Input, MemoryWarningsGiveBackAWorkBufferAndStopPaintingWhileOpen)
+{
+    g_during = DuringBox{};
+    g_during.view = view;
+    auto* saved = fw::detail::g_messageBoxHook;
+    fw::detail::g_messageBoxHook = answerMemoryBox;
+    const int held = heldWorkBuffers();
+    ASSERT_GT(held, 0);
+    programHost().memoryWarning(1, 1, 3);
+    EXPECT_EQ(heldWorkBuffers(), held - 1);
+    EXPECT_EQ(g_during.boxes, 1);
+    // Out of memory for real: the work buffers go first, then each reserve
+    // block given up is one warning, then the last one.
+    const QV::RawAllocator old = QV::setRawAllocator({refuseAll, refuseAllAgain});
+    bool thrown = false;
+    try {
+        QV::memAlloc(64);
+    } catch (const QV::OutOfMemory&) {
+        thrown = true;
+    }
+    QV::setRawAllocator(old);
+    fw::detail::g_messageBoxHook = saved;
+    QV::allocReserve();
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(heldWorkBuffers(), 0);
+    EXPECT_EQ(g_during.boxes, 1 + 3 + 1);
+    EXPECT_TRUE(g_during.activeEveryTime);
+    EXPECT_FALSE(g_during.repaintedWhileOpen);
+    EXPECT_FALSE(memoryWarningActive);
+    EXPECT_TRUE(Image().undo.empty());
+    // Painting goes on once the boxes are closed.
+    view->layerCache->markAll(true);
+    EXPECT_TRUE(view->RedrawStep(1000, true));
+}
+
+} // namespace input_test
+
+namespace input_test {
+
+TEST_F(Input, ColourUnderAScreenPoint)
+{
+    QV::FBitmap* layer = (*Image().layerGroup())[0];
+    layer->setValuesAt(QV::Point(40, 30), QV::ChannelValues(QV::Color16{0x1234, 0x5678, 0x9ABC, 0xFFFF}), true);
+    auto screenOf = [&](int x, int y) {
+        POINT p{ClientOf(x, y).x, ClientOf(x, y).y};
+        ::ClientToScreen(view->GetSafeHwnd(), &p);
+        return p;
+    };
+    uint32_t c = 1;
+    POINT p = screenOf(40, 30);
+    view->ColorAtScreenPoint(c, p.x, p.y);
+    EXPECT_EQ(c, 0x9A5612u);
+    p = screenOf(41, 30);
+    view->ColorAtScreenPoint(c, p.x, p.y);
+    EXPECT_EQ(c, 0xFFFFFFu);
+    CRect client;
+    view->GetClientRect(&client);
+    p = {client.right + 5, 10};
+    ::ClientToScreen(view->GetSafeHwnd(), &p);
+    view->ColorAtScreenPoint(c, p.x, p.y);
+    EXPECT_EQ(c, 0u);
+}
+
+} // namespace input_test
+
+#ifdef TV_WINTAB_DLL
+namespace input_test {
+
+// The stand-in tablet library's script; only the fields before the queue
+// are used here, in the stand-in's layout.
+struct TabletScript {
+    UINT serviceAnswer;
+    bool openFails;
+    QV::wintab::Axis pressure, x, y;
+    QV::wintab::ContextA defaults;
+    std::deque<QV::wintab::Packet> queue;
+};
+
+// Loads the stand-in by its path before the program starts, so that the
+// views' tablet finds it loaded; Wine is told to prefer it for that load.
+HMODULE loadStandInTablet()
+{
+    HKEY key;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", 0, nullptr, 0, KEY_SET_VALUE,
+                          nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    ::RegSetValueExA(key, "wintab32", 0, REG_SZ, reinterpret_cast<const BYTE*>("native"), 7);
+    std::string path = TV_WINTAB_DLL;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    HMODULE library = ::LoadLibraryA(path.c_str());
+    ::RegDeleteValueA(key, "wintab32");
+    ::RegCloseKey(key);
+    return library;
+}
+
+class TabletInput : public Input {
+protected:
+    void SetUp() override
+    {
+        library = loadStandInTablet();
+        auto get = library ? reinterpret_cast<void* (*)()>(
+                                 reinterpret_cast<void*>(::GetProcAddress(library, "TvTabletScript")))
+                           : nullptr;
+        if (!get)
+            GTEST_SKIP() << "the stand-in tablet library did not load";
+        script = static_cast<TabletScript*>(get());
+        script->serviceAnswer = 1;
+        script->openFails = false;
+        script->pressure = {0, 1023, 0, 0};
+        script->queue.clear();
+        Input::SetUp();
+    }
+    void TearDown() override
+    {
+        if (script)
+            Input::TearDown();
+        if (library)
+            ::FreeLibrary(library);
+    }
+    void Packet(uint32_t cursor, uint32_t pressure)
+    {
+        QV::wintab::Packet p{};
+        p.cursor = cursor;
+        p.normalPressure = pressure;
+        script->queue.push_back(p);
+    }
+    HMODULE library = nullptr;
+    TabletScript* script = nullptr;
+};
+
+TEST_F(TabletInput, TheEraserEndErasesForOneStrokeOnly)
+{
+    ASSERT_TRUE(view->tablet.isOpen());
+    Stroke(QV::Point(50, 60), QV::Point(150, 60));
+    ASSERT_TRUE(IsDark(100, 60));
+    Packet(QV::TabletPressure::kCursorEraser, 1023);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(100, 60));
+    EXPECT_TRUE(view->eraserSwitched);
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolEraser);
+    Send(WM_LBUTTONUP, 0, ClientOf(100, 60));
+    EXPECT_FALSE(view->eraserSwitched);
+    EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+    EXPECT_TRUE(IsWhite(100, 60));
+    EXPECT_TRUE(IsDark(60, 60));
+    // The pen's tip paints again.
+    Packet(1, 1023);
+    Stroke(QV::Point(100, 60), QV::Point(100, 60));
+    EXPECT_TRUE(IsDark(100, 60));
+    EXPECT_EQ(Image().undo.undoableCount(), 3);
+}
+
+TEST_F(TabletInput, PenPressureReachesTheGesture)
+{
+    struct Case {
+        uint32_t raw;
+        uint16_t scaled;
+    };
+    for (const Case& c : {Case{100, uint16_t(100 * 65535 / 1023)}, Case{1023, 0xFFFF}, Case{0, 0}}) {
+        Packet(1, c.raw);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(100, 100));
+        EXPECT_EQ(main->cmdPanel.penGesture.lastPressure, c.scaled) << c.raw;
+        Send(WM_LBUTTONUP, 0, ClientOf(100, 100));
+    }
+}
+
+} // namespace input_test
+#endif

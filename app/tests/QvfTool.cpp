@@ -1,0 +1,143 @@
+// The program run's document tool: makes a white fixture document with
+// coloured corner markers and reads the pixels of a saved one.
+//   qvf_tool make FILE WIDTH HEIGHT
+//   qvf_tool sum FILE                      -> "WIDTH HEIGHT HASH DARK"
+//   qvf_tool dark FILE LEFT TOP RIGHT BOTTOM -> dark pixels in the rectangle
+// Dark pixels are those the black brush painted (every channel below a
+// quarter); the markers are neither white nor dark.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/model/DocImage.h"
+#include "app/model/DocumentFile.h"
+#include "app/model/FileReadArc.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/PathArchive.h"
+#include "engine/tiles/BuffArc.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
+#include "engine/tiles/Err.h"
+
+namespace {
+
+constexpr int kMarker = 16;
+
+void fillRect(QV::FBitmap* layer, int x0, int y0, int x1, int y1, const QV::Color16& c)
+{
+    const QV::ChannelValues v(c);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            layer->setValuesAt(QV::Point(x, y), v, false);
+}
+
+int make(const char* path, int w, int h)
+{
+    if (w < 2 * kMarker || h < 2 * kMarker || w > 8000 || h > 8000)
+        return 2;
+    DocImage image;
+    if (!image.BindTree(QV::newDocumentTree(w, h, false, 8)))
+        return 2;
+    QV::FBitmap* layer = (*image.layerGroup())[0];
+    layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+    // Top left red, top right green, bottom left yellow, bottom right blue.
+    fillRect(layer, 0, 0, kMarker, kMarker, QV::Color16{0xFFFF, 0, 0, 0xFFFF});
+    fillRect(layer, w - kMarker, 0, w, kMarker, QV::Color16{0, 0xFFFF, 0, 0xFFFF});
+    fillRect(layer, 0, h - kMarker, kMarker, h, QV::Color16{0xFFFF, 0xFFFF, 0, 0xFFFF});
+    fillRect(layer, w - kMarker, h - kMarker, w, h, QV::Color16{0, 0, 0xFFFF, 0xFFFF});
+    QV::BuffArc out;
+    writeDocumentVariant(out, image, 1, nullptr);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return 2;
+    const bool ok = std::fwrite(out.data, 1, size_t(out.size), f) == size_t(out.size);
+    return std::fclose(f) == 0 && ok ? 0 : 2;
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint16_t> rgb;
+    bool dark(int x, int y) const
+    {
+        const uint16_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return p[0] < 0x4000 && p[1] < 0x4000 && p[2] < 0x4000;
+    }
+};
+
+bool load(const char* path, Pixels& out)
+{
+    FileReadArc in(path);
+    if (!in.isOpen())
+        return false;
+    QV::FBitmap* node = nullptr;
+    DocumentRecord record;
+    int variant = 0;
+    if (!readNativeDocument(in, node, record, variant, false, nullptr) || !node)
+        return false;
+    std::unique_ptr<QV::FBitmap> root(node);
+    QV::FBitmap* group = root->count() > 0 ? (*root)[0] : nullptr;
+    QV::FBitmap* layer = group && group->count() > 0 ? (*group)[0] : nullptr;
+    if (!layer)
+        return false;
+    out.width = root->width;
+    out.height = root->height;
+    out.rgb.assign(size_t(out.width) * size_t(out.height) * 3, 0);
+    for (int c = 0; c < 3; ++c) {
+        QV::FBitmap* plane = layer->channel(c);
+        if (!plane)
+            return false;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.rgb[(size_t(y) * size_t(out.width) + size_t(x)) * 3 + size_t(c)] = plane->valueAt(QV::Point(x, y));
+    }
+    return true;
+}
+
+long darkIn(const Pixels& p, int x0, int y0, int x1, int y1)
+{
+    long n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, p.height - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, p.width - 1); ++x)
+            n += p.dark(x, y) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QV::FStroke::installDocumentPaths();
+    try {
+        if (argc == 5 && !std::strcmp(argv[1], "make"))
+            return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+        Pixels p;
+        if (argc >= 3 && !load(argv[2], p)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[2]);
+            return 2;
+        }
+        if (argc == 3 && !std::strcmp(argv[1], "sum")) {
+            uint64_t hash = 1469598103934665603ull;
+            for (uint16_t v : p.rgb) {
+                hash = (hash ^ (v & 0xFF)) * 1099511628211ull;
+                hash = (hash ^ (v >> 8)) * 1099511628211ull;
+            }
+            std::printf("%d %d %016llx %ld\n", p.width, p.height, static_cast<unsigned long long>(hash),
+                        darkIn(p, 0, 0, p.width - 1, p.height - 1));
+            return 0;
+        }
+        if (argc == 7 && !std::strcmp(argv[1], "dark")) {
+            std::printf("%ld\n", darkIn(p, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                                        std::atoi(argv[6])));
+            return 0;
+        }
+    } catch (const QV::Err&) {
+        std::fprintf(stderr, "engine error\n");
+        return 2;
+    }
+    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B\n");
+    return 1;
+}

@@ -1,0 +1,142 @@
+# Sourced by smoke.sh: painting with the brush in the running program.
+# A white fixture document larger than the view, with coloured corner
+# markers, is handed to the program; the markers give the screen mapping;
+# a click and a drag paint, Ctrl+S saves, and the saved pixels are read by
+# the document tool. Ctrl+Z twice and Ctrl+S give back the original pixels,
+# Ctrl+Y twice and Ctrl+S the painted ones.
+# At the end the painted image on the screen, cut out between the markers,
+# is compared with a baseline taken under the same Wine (no text in it, so
+# fonts do not matter); TV_SMOKE_BASELINES=update writes the baseline.
+# Needs: program, winerun, desktop, out, helper, winpath, titles, shot, fail.
+
+qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+# The screen box of one exact colour in a screenshot: "left top right bottom".
+colour_box() {
+    local g
+    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
+    # WxH+X+Y; a box as large as the screen means the colour is missing.
+    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    [ "$w" -lt 200 ] && [ "$h" -lt 200 ] || return 1
+    echo "$x $y $((x + w)) $((y + h))"
+}
+
+# The saved document's sum line once it differs from the given one.
+sum_after_save() {
+    local before=$1 now=""
+    for _ in $(seq 50); do
+        now=$(qvf_tool sum "$fixture_win")
+        [ -n "$now" ] && [ "$now" != "$before" ] && break
+        sleep 0.2
+    done
+    echo "$now"
+}
+
+brush_checks() {
+    local W=1200 H=900
+    fixture="$out/fixture.qvf"
+    rm -f "$fixture"
+    fixture_win=$(winpath "$fixture")
+    qvf_tool make "$fixture_win" $W $H >/dev/null
+    [ -f "$fixture" ] || fail "no fixture document"
+    local original
+    original=$(qvf_tool sum "$fixture_win")
+    [ "${original##* }" = "0" ] || fail "the fixture is not clean: $original"
+
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$fixture_win"
+    local t
+    for _ in $(seq 100); do
+        t=$(titles)
+        grep -q '^fixture.qvf (' <<<"$t" && break
+        sleep 0.1
+    done
+    grep -q '^fixture.qvf (' <<<"$t" || fail "the fixture did not open: \"$t\""
+
+    # The repaint runs from a timer: wait for both markers on the screen.
+    local red="" blue=""
+    for _ in $(seq 50); do
+        sleep 0.2
+        shot brush-open
+        red=$(colour_box "$out/smoke-brush-open.png" 'rgb(255,0,0)') || red=""
+        blue=$(colour_box "$out/smoke-brush-open.png" 'rgb(0,0,255)') || blue=""
+        [ -n "$red" ] && [ -n "$blue" ] && break
+    done
+    [ -n "$red" ] && [ -n "$blue" ] || fail "corner markers not found (red \"$red\", blue \"$blue\")"
+    read -r rx ry _ _ <<<"$red"
+    read -r _ _ bx by <<<"$blue"
+    # Image point to screen point (the desktop window sits at the origin).
+    to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+
+    local cx cy
+    read -r cx cy <<<"$(to_screen 300 450)"
+    xdotool mousemove "$cx" "$cy"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+    read -r cx cy <<<"$(to_screen 600 300)"
+    xdotool mousemove "$cx" "$cy" mousedown 1
+    for x in $(seq 625 25 900); do
+        read -r cx cy <<<"$(to_screen "$x" 300)"
+        xdotool mousemove "$cx" "$cy"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.3
+    # The stroke shows on the screen.
+    shot brush-painted
+    read -r cx cy <<<"$(to_screen 750 300)"
+    local seen
+    seen=$(convert "$out/smoke-brush-painted.png" -format "%[fx:int(255*max(p{$cx,$cy}.r,max(p{$cx,$cy}.g,p{$cx,$cy}.b)))]" info: 2>/dev/null)
+    [ "${seen:-255}" -lt 64 ] || fail "the drag does not show on the screen at $cx,$cy ($seen)"
+
+    xdotool key ctrl+s
+    local painted
+    painted=$(sum_after_save "$original")
+    [ "$painted" != "$original" ] || fail "Ctrl+S after painting wrote nothing new"
+    local dot line middle total
+    dot=$(qvf_tool dark "$fixture_win" 288 438 312 462)
+    line=$(qvf_tool dark "$fixture_win" 588 288 912 312)
+    middle=$(qvf_tool dark "$fixture_win" 745 295 755 305)
+    total=${painted##* }
+    [ "${dot:-0}" -gt 0 ] || fail "no dab where the click was (painted: $painted)"
+    [ "${middle:-0}" -gt 0 ] || fail "the drag left a gap (line $line)"
+    [ "$total" -eq $((dot + line)) ] || fail "paint outside the click and the drag: $total, $dot + $line"
+    echo "smoke: brush painted $dot pixels at the click and $line along the drag"
+
+    xdotool key ctrl+z
+    sleep 0.2
+    xdotool key ctrl+z
+    sleep 0.2
+    xdotool key ctrl+s
+    local undone
+    undone=$(sum_after_save "$painted")
+    [ "$undone" = "$original" ] || fail "Ctrl+Z, Ctrl+S: \"$undone\", not the original \"$original\""
+
+    xdotool key ctrl+y
+    sleep 0.2
+    xdotool key ctrl+y
+    sleep 0.2
+    xdotool key ctrl+s
+    local redone
+    redone=$(sum_after_save "$undone")
+    [ "$redone" = "$painted" ] || fail "Ctrl+Y, Ctrl+S: \"$redone\", not the painted \"$painted\""
+
+    # The pointer off the view: the brush outline goes at the next idle.
+    xdotool mousemove 5 5
+    sleep 0.5
+    shot brush-final
+    convert "$out/smoke-brush-final.png" -crop "$((bx - rx))x$((by - ry))+$rx+$ry" +repage "$out/brush-final.png" ||
+        fail "cannot cut the image out of the screenshot"
+    local base
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines/brush-painted.png"
+    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
+        mkdir -p "$(dirname "$base")" && cp "$out/brush-final.png" "$base"
+    fi
+    [ -f "$base" ] || fail "no baseline $base"
+    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/brush-final.png")" ] ||
+        fail "the image on the screen has another size than the baseline"
+    local differ
+    differ=$(compare -metric AE -fuzz 10% "$base" "$out/brush-final.png" null: 2>&1)
+    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the screen differs from the baseline in $differ pixels"
+}
