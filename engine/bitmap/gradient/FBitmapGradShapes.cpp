@@ -293,24 +293,7 @@ void FBitmapGrad::fillChannelBlocks(uint16_t* const* out, const Point& origin) c
         }
 }
 
-void FBitmapGrad::buildReadState()
-{
-    if (composeDirty) {
-        prepareCompose();
-        composeDirty = 0;
-    }
-    // The same rows or strip the first read would build.
-    if (shape == ShapeStrip) {
-        if (ramp && rampDirty)
-            buildStrip();
-    } else if (shape >= ShapeLinear && shape <= kMaxShape) {
-        prepareRows();
-    }
-    // Asking once compacts the ramp's mask, which later asks then only read.
-    uint16_t v;
-    if (ramp)
-        rampCoverageUniform(v);
-}
+void FBitmapGrad::buildReadState() { refresh(); }
 
 void FBitmapGrad::getBlocks(PixBlkList& list, const Point& origin)
 {
