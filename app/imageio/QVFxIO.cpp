@@ -70,8 +70,10 @@ iIMGIO::DLGINFO* QVFxIO::resetSaveInfo(DLGINFO*, int)
 
 iIMGIO::DLGINFO* QVFxIO::savePages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[0] = pages[1] = pages[2] = nullptr;
+    if (pages) {
+        pages[0] = pages[1] = nullptr;
+        pages[2] = savePage;
+    }
     return &saveInfo;
 }
 

@@ -19,7 +19,7 @@ public:
     DLGINFO* resetLoadInfo(DLGINFO* info, int desc) override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;
     DLGINFO* resetSaveInfo(DLGINFO* info, int desc) override;
-    // The option page comes with the shell; none here.
+    // The save page, when the caller set one, in the third entry.
     DLGINFO* savePages(DLGUI** pages, int desc) override;
     // The file's thumbnail laid on white into the target.
     int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
@@ -33,4 +33,6 @@ public:
 
     LoadInfo loadInfo;
     SaveInfo saveInfo;
+    // The native save page is a window of the program's, which owns it.
+    DLGUI* savePage = nullptr;
 };

@@ -1,9 +1,12 @@
 #include "app/shell/TarvApp.h"
 
+#include "app/imageio/ImageFileOps.h"
+#include "app/shell/CBmpFileLoadIo.h"
 #include "app/shell/FileNames.h"
 #include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDde.h"
 #include "app/shell/TarvDoc.h"
+#include "app/shell/TarvDocHooks.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
@@ -125,6 +128,7 @@ bool CTarvApp::InitInstance()
     if (!VUZ32EDA::Init(VUZ32EDA::kVersion))
         return false;
     installHostEnv();
+    installDocumentHooks();
     // Without the engine's reserve (it ends the process itself) or the work
     // buffers the program does not start.
     QV::allocReserve();
@@ -249,8 +253,9 @@ int CTarvApp::NewDocument(bool showDialog, bool applyParams, const void* params,
     return newDocResult;
 }
 
-int CTarvApp::OpenFiles(bool showDialog, bool, char* path, int)
+int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size)
 {
+    AppGlobals& globals = appGlobals();
     if (!showDialog) {
         if (!path)
             return 1;
@@ -261,8 +266,28 @@ int CTarvApp::OpenFiles(bool showDialog, bool, char* path, int)
             settings.loadDir = folder;
         return 1;
     }
-    CWinApp::OnFileOpen();
-    return 1;
+    CBmpFileLoadIo dialog;
+    dialog.setMaxFiles(20);
+    dialog.setTitle("開く");
+    dialog.setInitialPath(path && *path ? path : settings.loadDir.c_str());
+    const int chosen = dialog.run();
+    if (chosen < 1)
+        return 0;
+    int result = 1;
+    for (int i = 0; i < chosen && result == 1; ++i) {
+        globals.openDpiOverride = -1;
+        // One native file: the library hands its load options over first.
+        if (chosen == 1 && isNativeFileName(dialog.fileName(0)))
+            dialog.openFileAt(CBmpFileLoadIo::kNativePreload);
+        const char* name = dialog.fileName(i);
+        if (!name || !OpenDocumentFile(name))
+            result = 2;
+    }
+    globals.openDpiOverride = -1;
+    if (returnName && path && size == 260 && dialog.fileName(0))
+        copyTextBounded(path, 260, dialog.fileName(0), std::strlen(dialog.fileName(0)));
+    settings.loadDir = dialog.folder();
+    return result;
 }
 
 bool CTarvApp::GetStateBlob(int id, std::vector<uint8_t>& out) const

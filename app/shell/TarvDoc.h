@@ -1,23 +1,67 @@
 #pragma once
 // One open image: the native file through the framework's archive, other
-// formats through Tarvlib.
+// formats through Tarvlib; save, revert, duplicate and the depth changes.
+#include "app/model/AppHooks.h"
 #include "app/model/DocImage.h"
+#include "app/model/DocumentFile.h"
+#include "app/model/DocumentRecord.h"
 #include "framework/Doc.h"
 
-class CTarvDoc : public CDocument {
+#include <string>
+
+class CTarvView;
+
+class CTarvDoc : public CDocument, public DocOwnerHook, public DocViewsHook {
     FW_MESSAGE_MAP(CTarvDoc, CDocument);
 
 public:
+    // Command results: done, cancelled, not possible or failed.
+    enum Result { Cancelled = 0, Done = 1, Failed = 2 };
+
     CTarvDoc();
     ~CTarvDoc() override;
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const char* path) override;
     bool OnSaveDocument(const char* path) override;
+    bool DoFileSave() override;
     void DeleteContents() override;
+    void ReportSaveLoadException(const char* path, std::exception_ptr e, bool saving) override;
     // Every engine, file and archive error leaves: a failed write never
     // passes for a saved document.
     void Serialize(CArchive& ar) override;
+
+    // The workers; `path` (260 bytes) names the file without a dialog and
+    // receives the name written when `returnName` is set.
+    int Save(char* path = nullptr, bool returnName = false);
+    int SaveAs(bool showDialog, char* path = nullptr, bool returnName = false);
+    int SaveCopy(bool showDialog, char* path = nullptr, bool returnName = false);
+    int Revert();
+    int Duplicate();
+    int ConvertTo48Bit();
+    int ConvertTo24Bit();
+
+    // True when the variant keeps everything of the document.
+    bool VariantKeepsAll(int variant) const;
+    // The text told once when a read lost something; empty when nothing was.
+    static std::string ReadLossText(const DocumentReadLosses& losses);
+
+    void OnSave() { Save(); }
+    void OnSaveAs() { SaveAs(true); }
+    void OnSaveCopy() { SaveCopy(true); }
+    void OnRevert() { Revert(); }
+    void OnDuplicate() { Duplicate(); }
+    void OnConvert48() { ConvertTo48Bit(); }
+    void OnConvert24() { ConvertTo24Bit(); }
+    void OnFileCloseDoc();
+    void OnUpdateRevert(CCmdUI* ui);
+    void OnUpdateConvert48(CCmdUI* ui);
+    void OnUpdateConvert24(CCmdUI* ui);
+
+    // DocOwnerHook, DocViewsHook.
+    void setModified() override { SetModifiedFlag(true); }
+    void resetCaches(bool release) override;
+    void refreshMaskView() override;
 
     // The new document's 32-byte parameter block: width, height, their
     // units, resolution, image type, size preset, background.
@@ -32,9 +76,21 @@ public:
     // Set while a filter or a macro works on the document.
     bool busy = false;
     DocImage image;
-    // The variant the file was read in (-1 for a foreign or new document).
-    int readVariant = -1;
+    DocumentRecord header;
+    // The variant the next native write uses (1 between saves), the one
+    // remembered for the document, and the one the last read reported.
+    int saveType = 1;
+    int saveKind = 1;
+    int loadedKind = 1;
+    // What the last native read lost, told once after the open.
+    DocumentReadLosses lastReadLosses;
 
 private:
     bool BindNewTree(QV::FBitmapRoot* root);
+    // The save dialog; the chosen path and kind, false when cancelled.
+    bool AskSavePath(const char* title, std::string& path, int& kind);
+    int WriteWithDialog(const char* title, bool replacePath, bool showDialog, char* path, bool returnName);
+    int ConvertDepth(int depth);
+    void UpdateViewTitles();
+    static void CopyOut(char* out, bool returnName, const std::string& path);
 };

@@ -442,3 +442,19 @@ void CTarvView::OnUpdateFitWindow(CCmdUI* ui)
     CFrameWnd* frame = GetParentFrame();
     ui->Enable(frame && !frame->IsIconic() && !frame->IsZoomed());
 }
+
+void CTarvView::ResetCaches(bool release)
+{
+    if (release) {
+        layerCache.reset();
+        return;
+    }
+    DocImage* image = GetDocImage();
+    if (!image || !image->layerGroup())
+        return;
+    layerCache = std::make_unique<QV::FBitmap::CacheView>(image->layerGroup());
+    layerCache->setZoom(map.zoom);
+    SetVisibleTiles();
+    UpdateScrollBars();
+    MarkAllForRepaint();
+}

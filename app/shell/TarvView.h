@@ -83,6 +83,9 @@ public:
     void floatBitmapAtCentre(QV::FBitmap* bitmap) override;
     void activateFrame() override;
 
+    // Drops the display caches (release) or builds them again for the
+    // document's current tree.
+    void ResetCaches(bool release);
     // Paints what is still marked within the budget; true when it painted.
     bool RedrawStep(int budgetMs, bool force);
 

@@ -4,14 +4,15 @@
 # without a window; the first opens both; closing the main window ends the
 # program and leaves the "Status" values in the registry. Screenshots land
 # in the output folder when the run fails.
-#   smoke.sh Tarvelin.exe helper.exe wine-run.sh out-dir
+#   smoke.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe]
 set -u
 program=$1
 helper=$2
 winerun=$3
 out=$4
+pixels=${5:-}
 mkdir -p "$out"
-rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png
+rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/c.qvf "$out"/c.ppm
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
 source "$(dirname "$0")/smoke-brush.sh"
@@ -83,6 +84,59 @@ done
 
 # Painting with the brush, undo and redo, each saved and read back.
 brush_checks
+
+# A PNG made here is opened from the command line, saved as .qvf through
+# the library's save dialog driven by keys, reopened, and its pixels
+# compared with the PNG's.
+save_as_by_keys() {
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool key alt+f
+    sleep 0.3
+    xdotool key a
+    sleep 2
+    # The name box holds the document's name: replace it.
+    xdotool key alt+n
+    sleep 0.2
+    xdotool key End
+    for _ in $(seq 12); do xdotool key BackSpace; done
+    xdotool type --delay 30 "$1"
+    sleep 0.2
+    xdotool key Return
+}
+png_qvf_round_trip() {
+    rm -f "$out/c.qvf" "$out/c.ppm"
+    convert -size 48x36 gradient:red-blue -depth 8 -type TrueColor "PNG24:$out/c.png" || fail "no image for the run"
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/c.png")"
+    for _ in $(seq 100); do
+        titles=$(titles)
+        grep -qF 'c.png (c,' <<<"$titles" && break
+        sleep 0.1
+    done
+    grep -qF 'c.png (c,' <<<"$titles" || fail "c.png did not open: \"$titles\""
+    save_as_by_keys "c.qvf"
+    for _ in $(seq 100); do [ -s "$out/c.qvf" ] && break; sleep 0.1; done
+    [ -s "$out/c.qvf" ] || fail "no c.qvf from the save dialog"
+    # Closed, then reopened from the file.
+    xdotool key ctrl+w
+    for _ in $(seq 100); do
+        titles=$(titles)
+        grep -qF 'c.qvf (' <<<"$titles" || break
+        sleep 0.1
+    done
+    grep -qF 'c.qvf (' <<<"$titles" && fail "Ctrl+W did not close c.qvf: \"$titles\""
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/c.qvf")"
+    for _ in $(seq 100); do
+        titles=$(titles)
+        grep -qF 'c.qvf (' <<<"$titles" && break
+        sleep 0.1
+    done
+    grep -qF 'c.qvf (' <<<"$titles" || fail "c.qvf was not reopened: \"$titles\""
+    bash "$winerun" "$pixels" "$(winpath "$out/c.qvf")" "$(winpath "$out")\\c.ppm" || fail "c.qvf cannot be read"
+    differing=$(compare -metric AE "$out/c.png" "$out/c.ppm" null: 2>&1)
+    [ "$differing" = "0" ] || fail "the saved .qvf differs from the PNG in $differing pixels"
+}
+[ -z "$pixels" ] || png_qvf_round_trip
 
 bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close
 for _ in $(seq 300); do

@@ -1,0 +1,40 @@
+#include "app/shell/TarvDocHooks.h"
+
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvGlobals.h"
+#include "framework/App.h"
+#include "framework/TestSeams.h"
+
+void TarvMessageBoxHook::showStop(const char* text, const char* title)
+{
+    // Scripted answers in tests; the box with its caption otherwise.
+    if (fw::detail::g_messageBoxHook) {
+        fw::detail::g_messageBoxHook(text, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CWnd* main = AfxGetMainWnd();
+    ::MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text ? text : "", title ? title : "", MB_OK | MB_ICONSTOP);
+}
+
+void TarvCursorHook::showWait() { ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT)); }
+
+void TarvCursorHook::showArrow() { ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW)); }
+
+void TarvNewDocumentHook::newDocument()
+{
+    if (CTarvApp* app = getTarvApp())
+        app->NewDocument(false, false, nullptr, 0);
+}
+
+void installDocumentHooks()
+{
+    static TarvBookPanelHook panel;
+    static TarvMessageBoxHook boxes;
+    static TarvCursorHook cursor;
+    static TarvNewDocumentHook newDocument;
+    AppHooks& hooks = appHooks();
+    hooks.bookPanel = &panel;
+    hooks.messages = &boxes;
+    hooks.cursor = &cursor;
+    hooks.newDocument = &newDocument;
+}

@@ -1,0 +1,512 @@
+// The document's file and image commands with the library's dialogs
+// answered inside their modal loops, and questions answered by script.
+#include "app/imageio/ImageFileOps.h"
+#include "app/model/AppGlobals.h"
+#include "app/model/AppHooks.h"
+#include "app/model/win/DocumentFileWin.h"
+#include "app/shell/CBmpFileLoadIo.h"
+#include "app/shell/CBmpFileSaveIo.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvDocHooks.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
+#include "app/shell/tests/ShellFixtures.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/PathArchive.h"
+#include "framework/TestSeams.h"
+#include "imagelib/win/tests/WinTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace document_commands_test {
+
+std::vector<char> bytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The variant a native file was written in; -1 when it cannot be read.
+int variantOf(const std::string& path)
+{
+    QV::FBitmap* tree = nullptr;
+    DocumentRecord record;
+    int variant = -1;
+    readDocumentFile(path.c_str(), tree, record, variant, false);
+    std::unique_ptr<QV::FBitmap> owned(tree);
+    return tree ? variant : -1;
+}
+
+// Stop boxes with their captions, in order.
+struct RecordingBoxes : MessageBoxHook {
+    std::vector<std::pair<std::string, std::string>> shown;
+    MessageBoxHook* saved = appHooks().messages;
+    RecordingBoxes() { appHooks().messages = this; }
+    ~RecordingBoxes() override { appHooks().messages = saved; }
+    void showStop(const char* text, const char* title) override { shown.emplace_back(text, title); }
+};
+
+HWND pageCombo(QVFileDialog& d) { return ::GetDlgItem(d.pageWindow(2), CSaveQVFOptionDlg::kKindList); }
+
+// Answers the save dialog: the format of `ext`, a native kind when given,
+// the name, OK.
+std::function<void(QVFileDialog&, HWND)> answerSave(const char* ext, int kind, std::string name,
+                                                    int* shownKind = nullptr)
+{
+    return [=](QVFileDialog& d, HWND sys) {
+        wintest::pump(sys);
+        wintest::selectType(sys, wintest::entryOf(d.list(), ext));
+        if (kind >= 0 || shownKind) {
+            HWND combo = pageCombo(d);
+            ASSERT_NE(combo, nullptr);
+            if (shownKind)
+                *shownKind = ::IsWindowEnabled(combo) ? int(::SendMessageA(combo, CB_GETCURSEL, 0, 0)) : -2;
+            if (kind >= 0)
+                ::SendMessageA(combo, CB_SETCURSEL, WPARAM(kind), 0);
+        }
+        d.setNameText(name.c_str());
+        wintest::click(sys, IDOK);
+    };
+}
+
+class DocCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw::test::Reset();
+        QV::FStroke::installDocumentPaths();
+        installDocumentHooks();
+        QVFileDialog::memory(false) = QVFileDialog::Memory{};
+        QVFileDialog::memory(true) = QVFileDialog::Memory{};
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        app->newDocApplyParams = false;
+        dir = shell_test::freshFolder("tarv_doc_commands");
+        // Untitled documents start their dialogs here.
+        app->settings.saveDir = dir;
+    }
+    void TearDown() override { fw::test::Reset(); }
+    // A document saved natively at `name` and open from there.
+    void savedDocument(CTarvDoc& doc, const std::string& name)
+    {
+        ASSERT_TRUE(doc.OnNewDocument());
+        const std::string path = dir + name;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        doc.SetPathName(path.c_str(), false);
+    }
+    CTarvApp* app = nullptr;
+    std::string dir;
+};
+
+TEST_F(DocCommands, SaveAsWritesTheVariantChosenOnTheNativePage)
+{
+    for (int kind = 0; kind < 4; ++kind) {
+        CTarvDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        doc.SetModifiedFlag(true);
+        char nameText[16];
+        std::snprintf(nameText, sizeof nameText, "k%d.qvf", kind);
+        const std::string name = nameText;
+        int shown = -3;
+        wintest::DialogHook hook(answerSave("qvf", kind, name, &shown));
+        ASSERT_EQ(doc.SaveAs(true), CTarvDoc::Done) << kind;
+        EXPECT_EQ(shown, 1) << "the page offers the extensible variant";
+        EXPECT_EQ(doc.saveKind, kind);
+        EXPECT_EQ(doc.saveType, 1);
+        EXPECT_EQ(std::string(doc.GetPathName()), dir + name);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(variantOf(dir + name), kind);
+        EXPECT_EQ(app->settings.saveDir + name, dir + name);
+    }
+}
+
+TEST_F(DocCommands, SaveAsAForeignFormatAndCancel)
+{
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    {
+        wintest::DialogHook hook(answerSave("png", -1, "out.png"));
+        ASSERT_EQ(doc.SaveAs(true), CTarvDoc::Done);
+    }
+    QV::FBitmapRoot* back = nullptr;
+    ASSERT_TRUE(loadImageFile(back, (dir + "out.png").c_str(), false));
+    std::unique_ptr<QV::FBitmapRoot> owned(back);
+    EXPECT_EQ(back->width, 640);
+    EXPECT_EQ(back->height, 480);
+
+    wintest::DialogHook cancel([](QVFileDialog&, HWND sys) { wintest::click(sys, IDCANCEL); });
+    EXPECT_EQ(doc.SaveAs(true), CTarvDoc::Cancelled);
+    EXPECT_EQ(std::string(doc.GetPathName()), dir + "out.png");
+}
+
+TEST_F(DocCommands, SaveCopyKeepsThePathTheVariantAndTheModifiedFlag)
+{
+    CTarvDoc doc;
+    savedDocument(doc, "own.qvf");
+    doc.SetModifiedFlag(true);
+    wintest::DialogHook hook(answerSave("qvf", 0, "copy.qvf"));
+    char written[260] = {};
+    ASSERT_EQ(doc.SaveCopy(true, written, true), CTarvDoc::Done);
+    EXPECT_STREQ(written, (dir + "copy.qvf").c_str());
+    EXPECT_EQ(std::string(doc.GetPathName()), dir + "own.qvf");
+    EXPECT_EQ(doc.saveKind, 1);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(variantOf(dir + "copy.qvf"), 0);
+}
+
+TEST_F(DocCommands, TheUnchosenKindOfADisabledPageWritesTheExtensibleVariant)
+{
+    CBmpFileSaveIo dialog;
+    dialog.setInitialPath((dir + "x.qvf").c_str());
+    dialog.setSaveKind(-1);
+    int shown = -3;
+    wintest::DialogHook hook(answerSave("qvf", -1, "x.qvf", &shown));
+    ASSERT_EQ(dialog.run(), 1);
+    EXPECT_EQ(shown, -2) << "the list is disabled";
+    EXPECT_EQ(dialog.saveKind(), -1);
+    EXPECT_STREQ(dialog.fileName(), (dir + "x.qvf").c_str());
+    EXPECT_STREQ(dialog.folder(), dir.c_str());
+}
+
+TEST_F(DocCommands, WhichVariantsKeepEverything)
+{
+    struct Case {
+        int width, height, depth, layers;
+        bool keeps[4];
+    };
+    const Case cases[] = {
+        {640, 480, 8, 1, {true, true, true, true}},
+        {640, 480, 8, 3, {true, true, false, true}},
+        {640, 480, 8, 7, {true, true, false, false}},
+        {641, 480, 8, 1, {true, true, false, false}},
+        {640, 480, 16, 1, {false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        CTarvDoc doc;
+        QV::FBitmapRoot* root = QV::newDocumentTree(c.width, c.height, false, c.depth);
+        ASSERT_NE(root, nullptr);
+        for (int i = 1; i < c.layers; ++i)
+            (*root)[0]->addChild(QV::FBitmapRGB::create(c.width, c.height, false, false, c.depth), false);
+        ASSERT_EQ(doc.image.BindTree(root), 1);
+        doc.image.SetDepth(c.depth == 16 ? 2 : 1);
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(doc.VariantKeepsAll(v), c.keeps[v]) << c.width << "x" << c.height << " " << c.depth << "-bit, "
+                                                           << c.layers << " layers, variant " << v;
+    }
+}
+
+TEST_F(DocCommands, SaveUsesTheRememberedVariantOnlyWhenNothingIsLost)
+{
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    {
+        wintest::DialogHook hook(answerSave("qvf", 2, "frame.qvf"));
+        ASSERT_EQ(doc.SaveAs(true), CTarvDoc::Done);
+    }
+    // 640 x 480, one 8-bit layer: saved in place without a dialog.
+    int dialogs = 0;
+    wintest::DialogHook none([&](QVFileDialog&, HWND sys) {
+        ++dialogs;
+        wintest::click(sys, IDCANCEL);
+    });
+    doc.SetModifiedFlag(true);
+    EXPECT_EQ(doc.Save(), CTarvDoc::Done);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(variantOf(dir + "frame.qvf"), 2);
+    const std::vector<char> before = bytesOf(dir + "frame.qvf");
+
+    // At 16 bits the frame layout would lose the depth: save as instead.
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc.ConvertTo48Bit(), CTarvDoc::Done);
+    wintest::DialogHook cancel([&](QVFileDialog&, HWND sys) {
+        ++dialogs;
+        wintest::click(sys, IDCANCEL);
+    });
+    EXPECT_EQ(doc.Save(), CTarvDoc::Cancelled);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(bytesOf(dir + "frame.qvf"), before);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocCommands, AnEngineErrorWhileStoringFailsTheSave)
+{
+    CTarvDoc doc;
+    savedDocument(doc, "engine.qvf");
+    const std::vector<char> before = bytesOf(dir + "engine.qvf");
+    doc.SetModifiedFlag(true);
+    // Without a tree the writer raises the engine's stream error.
+    std::unique_ptr<QV::FBitmapRoot> tree(doc.image.SwapTree(nullptr));
+    fw::test::ScriptAnswers({IDOK});
+    EXPECT_FALSE(doc.OnSaveDocument((dir + "engine.qvf").c_str()));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(bytesOf(dir + "engine.qvf"), before);
+    EXPECT_EQ(fw::test::Boxes().size(), 1u);
+    doc.image.SwapTree(tree.release());
+}
+
+TEST_F(DocCommands, AnUntitledDocumentIsSavedAs)
+{
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    wintest::DialogHook hook(answerSave("qvf", -1, "named.qvf"));
+    EXPECT_EQ(doc.Save(), CTarvDoc::Done);
+    EXPECT_EQ(std::string(doc.GetPathName()), dir + "named.qvf");
+    EXPECT_EQ(variantOf(dir + "named.qvf"), 1);
+}
+
+TEST_F(DocCommands, DepthConversionsAskAndUndoAndRedo)
+{
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    fw::test::ScriptAnswers({IDNO});
+    EXPECT_EQ(doc.ConvertTo48Bit(), CTarvDoc::Cancelled);
+    EXPECT_EQ(doc.image.depth, 1);
+
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc.ConvertTo48Bit(), CTarvDoc::Done);
+    EXPECT_EQ(doc.image.depth, 2);
+    EXPECT_EQ(QV::maxChannelDepth(doc.image.root), 16);
+    EXPECT_TRUE(doc.IsModified());
+    // Already at the depth: nothing is asked, nothing changes.
+    fw::test::Reset();
+    EXPECT_EQ(doc.ConvertTo48Bit(), CTarvDoc::Failed);
+    EXPECT_TRUE(fw::test::Boxes().empty());
+
+    doc.image.undo.Undo();
+    EXPECT_EQ(doc.image.depth, 1);
+    EXPECT_EQ(QV::maxChannelDepth(doc.image.root), 8);
+    EXPECT_EQ(doc.image.undo.Redo(), 1);
+    EXPECT_EQ(doc.image.depth, 2);
+
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc.ConvertTo24Bit(), CTarvDoc::Done);
+    EXPECT_EQ(doc.image.depth, 1);
+    EXPECT_EQ(QV::maxChannelDepth(doc.image.root), 8);
+    doc.image.undo.Undo();
+    EXPECT_EQ(doc.image.depth, 2);
+}
+
+TEST_F(DocCommands, RevertAnsweredNoKeepsTheDocumentAndYesRereadsIt)
+{
+    CTarvDoc doc;
+    savedDocument(doc, "revert.qvf");
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc.ConvertTo48Bit(), CTarvDoc::Done);
+
+    fw::test::ScriptAnswers({IDNO});
+    EXPECT_EQ(doc.Revert(), CTarvDoc::Cancelled);
+    ASSERT_FALSE(fw::test::Boxes().empty());
+    EXPECT_EQ(fw::test::Boxes().back().text, "修正を破棄しますか？");
+    EXPECT_EQ(doc.image.depth, 2);
+    EXPECT_TRUE(doc.IsModified());
+
+    fw::test::ScriptAnswers({IDYES});
+    EXPECT_EQ(doc.Revert(), CTarvDoc::Done);
+    EXPECT_EQ(doc.image.depth, 1);
+    EXPECT_FALSE(doc.IsModified());
+    // The revert itself can be undone.
+    doc.image.undo.Undo();
+    EXPECT_EQ(doc.image.depth, 2);
+
+    CTarvDoc untitled;
+    ASSERT_TRUE(untitled.OnNewDocument());
+    EXPECT_EQ(untitled.Revert(), CTarvDoc::Failed);
+}
+
+TEST_F(DocCommands, AnUnreadableNativeFileIsToldWithTheLoadCaption)
+{
+    const std::string path = dir + "broken.qvf";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "not a document at all";
+    }
+    RecordingBoxes boxes;
+    CTarvDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].first, "このファイルは読み込めません。");
+    EXPECT_EQ(boxes.shown[0].second, "ﾌｧｲﾙ読み込み");
+}
+
+TEST_F(DocCommands, ReadLossesMakeOneTextNamingEachKind)
+{
+    EXPECT_EQ(CTarvDoc::ReadLossText(DocumentReadLosses{}), "");
+    DocumentReadLosses some;
+    some.mappedBlendModes = 2;
+    some.skippedPathFrames = 1;
+    const std::string text = CTarvDoc::ReadLossText(some);
+    EXPECT_NE(text.find("合成ﾓｰﾄﾞ"), std::string::npos);
+    EXPECT_NE(text.find(": 2"), std::string::npos);
+    EXPECT_NE(text.find("ﾊﾟｽ"), std::string::npos);
+    EXPECT_EQ(text.find("非表示"), std::string::npos);
+}
+
+TEST_F(DocCommands, WrapperTitlesAndStartingPlaces)
+{
+    CBmpFileLoadIo load;
+    EXPECT_STREQ(load.title(), "開く");
+    load.setTitle("ﾚｲﾔ読み込み");
+    EXPECT_STREQ(load.title(), "ﾚｲﾔ読み込み");
+    load.setTitle(std::string(256, 'a').c_str());
+    EXPECT_STREQ(load.title(), "開く");
+    load.setTitle("");
+    EXPECT_STREQ(load.title(), "開く");
+    CBmpFileSaveIo save;
+    EXPECT_STREQ(save.title(), "保存");
+    EXPECT_EQ(save.saveKind(), 1);
+
+    load.setInitialPath("C:\\写真\\表.png");
+    EXPECT_STREQ(load.folder(), "C:\\写真\\");
+    EXPECT_STREQ(load.initialName(), "表.png");
+    load.setInitialPath(std::string(260, 'b').c_str());
+    EXPECT_EQ(std::string(load.folder()), getProgramFolder());
+    EXPECT_STREQ(load.initialName(), "");
+    EXPECT_EQ(load.fileName(0), nullptr) << "nothing chosen yet";
+}
+
+TEST_F(DocCommands, CancellingTheImageQuestionLeavesTheBufferAlone)
+{
+    wintest::DialogHook cancel([](QVFileDialog& d, HWND sys) {
+        EXPECT_STREQ(d.title(), "ﾋﾞｯﾄﾏｯﾌﾟ読み込み");
+        wintest::click(sys, IDCANCEL);
+    });
+    char buffer[260] = "untouched";
+    EXPECT_FALSE(askImageFileName(nullptr, buffer));
+    EXPECT_STREQ(buffer, "untouched");
+}
+
+TEST_F(DocCommands, OpenWrapperReadsNativeAndForeignFiles)
+{
+    CTarvDoc doc;
+    savedDocument(doc, "n.qvf");
+    ASSERT_TRUE(doc.OnSaveDocument((dir + "f.png").c_str()));
+    for (const char* name : {"n.qvf", "f.png"}) {
+        CBmpFileLoadIo load;
+        load.setInitialPath((dir + name).c_str());
+        wintest::DialogHook hook([&](QVFileDialog& d, HWND sys) {
+            wintest::pump(sys);
+            d.setNameText(name);
+            wintest::click(sys, IDOK);
+        });
+        ASSERT_EQ(load.run(), 1) << name;
+        EXPECT_STREQ(load.fileName(0), (dir + name).c_str());
+        EXPECT_EQ(load.fileName(1), nullptr);
+        std::unique_ptr<QV::FBitmap> tree(load.openFileAt(0));
+        ASSERT_NE(tree, nullptr) << name;
+        EXPECT_EQ(tree->width, 640);
+        EXPECT_EQ(load.header.width, 640);
+        EXPECT_EQ(load.documentKind, 1);
+        // Only a single native file asks the library for its load options.
+        appGlobals().openDpiOverride = 5;
+        EXPECT_EQ(load.openFileAt(CBmpFileLoadIo::kNativePreload), nullptr);
+        if (isNativeFileName(name))
+            EXPECT_NE(appGlobals().openDpiOverride, 5);
+        else
+            EXPECT_EQ(appGlobals().openDpiOverride, -1);
+        appGlobals().openDpiOverride = -1;
+    }
+}
+
+} // namespace document_commands_test
+
+namespace document_commands_test {
+
+// Commands that need the program's frame: new documents and closing.
+class DocsInFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell_test::clearProgramKey();
+        fw::test::Reset();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        dir = shell_test::freshFolder("tarv_docs_in_frame");
+        app->settings.saveDir = dir;
+    }
+    void TearDown() override
+    {
+        fw::test::ScriptAnswers(std::vector<int>(8, IDNO));
+        app->CloseAllDocuments(false);
+        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+            app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+        fw::test::Reset();
+        shell_test::clearProgramKey();
+    }
+    CTarvDoc* openSaved(const std::string& name)
+    {
+        CTarvDoc made;
+        EXPECT_TRUE(made.OnNewDocument());
+        EXPECT_TRUE(made.OnSaveDocument((dir + name).c_str()));
+        return dynamic_cast<CTarvDoc*>(app->OpenDocumentFile((dir + name).c_str()));
+    }
+    CTarvApp* app = nullptr;
+    std::string dir;
+};
+
+TEST_F(DocsInFrame, DuplicateMakesAnUntitledCopyAtTheSameDepth)
+{
+    CTarvDoc* doc = openSaved("dup.qvf");
+    ASSERT_NE(doc, nullptr);
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc->ConvertTo48Bit(), CTarvDoc::Done);
+    doc->image.page.dpi = 150;
+    ASSERT_EQ(doc->Duplicate(), CTarvDoc::Done);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+    EXPECT_EQ(appGlobals().pendingBitmap, nullptr);
+    CTarvDoc* copy = getActiveDoc();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, doc);
+    EXPECT_TRUE(copy->GetPathName().IsEmpty());
+    ASSERT_NE(copy->image.root, nullptr);
+    EXPECT_NE(copy->image.root, doc->image.root);
+    EXPECT_EQ(copy->image.root->width, 640);
+    EXPECT_EQ(copy->image.depth, 2);
+    EXPECT_EQ(copy->image.page.dpi, 150);
+}
+
+TEST_F(DocsInFrame, ClosingAModifiedDocumentAsksFirst)
+{
+    CTarvDoc* doc = openSaved("close.qvf");
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    fw::test::ScriptAnswers({IDCANCEL});
+    doc->OnFileCloseDoc();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_NE(fw::test::Boxes()[0].text.find("close.qvf"), std::string::npos);
+
+    // Yes writes the file in place, then the document closes.
+    const std::vector<char> before = bytesOf(dir + "close.qvf");
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc->ConvertTo48Bit(), CTarvDoc::Done);
+    fw::test::ScriptAnswers({IDYES});
+    doc->OnFileCloseDoc();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_NE(bytesOf(dir + "close.qvf"), before);
+    EXPECT_EQ(variantOf(dir + "close.qvf"), 1);
+
+    CTarvDoc* other = openSaved("discard.qvf");
+    ASSERT_NE(other, nullptr);
+    other->SetModifiedFlag(true);
+    const std::vector<char> kept = bytesOf(dir + "discard.qvf");
+    fw::test::ScriptAnswers({IDNO});
+    other->OnFileCloseDoc();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(bytesOf(dir + "discard.qvf"), kept);
+}
+
+} // namespace document_commands_test
