@@ -7,9 +7,11 @@
 #include "app/shell/FileNames.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tiles/ChannelValues.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/host/WARC.h"
 #include "engine/tiles/Err.h"
@@ -158,7 +160,7 @@ bool CTarvDoc::OnNewDocument()
     }
     QV::FBitmapRoot* root = nullptr;
     try {
-        root = QV::newDocumentTree(p.width, p.height, false, p.imageType == 1 ? 16 : 8);
+        root = MakeNewDocumentTree(p);
     } catch (const QV::Err&) {
         root = nullptr;
     }
@@ -172,6 +174,34 @@ bool CTarvDoc::OnNewDocument()
     if (app)
         app->newDocResult = 1;
     return true;
+}
+
+QV::FBitmapRoot* CTarvDoc::MakeNewDocumentTree(const NewDocParams& p)
+{
+    if (p.imageType != 0 && p.imageType != 1)
+        return QV::newLayeredDocumentTree(640, 480);
+    if (p.background < 0 || p.background > 2)
+        return nullptr;
+    std::unique_ptr<QV::FBitmapRoot> root(
+        QV::newDocumentTree(p.width, p.height, p.background == 2, p.imageType == 1 ? 16 : 8));
+    QV::FBitmap* data = root && root->count() > 0 ? (*root)[0] : nullptr;
+    QV::FBitmap* layer = data && data->count() > 0 ? (*data)[0] : nullptr;
+    if (!layer)
+        return nullptr;
+    if (p.background == 2) {
+        if (!QV::resetMaskAtDepth(layer, 0))
+            return nullptr;
+    } else {
+        QV::Color16 c{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+        CTarvMainFrame* frame = getMainFrame();
+        if (p.background == 1 && frame) {
+            const CTarvCmdPanel::Color& back = frame->cmdPanel.BackColor();
+            c = QV::Color16{back.r, back.g, back.b, 0xFFFF};
+        }
+        layer->fill(QV::ChannelValues(c), false);
+    }
+    layer->setName("新規ﾚｲﾔ");
+    return root.release();
 }
 
 std::string CTarvDoc::ReadLossText(const DocumentReadLosses& losses)

@@ -72,6 +72,9 @@ public:
     static constexpr int kNewDocParamsSize = 32;
     // 0 done, 2 refused (a type or background outside its list).
     static int ParseNewDocParams(const void* block, int length, NewDocParams& out);
+    // The tree File > New makes: white, the panel's background colour or a
+    // transparent layer; the layered preset for other image types.
+    static QV::FBitmapRoot* MakeNewDocumentTree(const NewDocParams& p);
 
     // Set while a filter or a macro works on the document.
     bool busy = false;

@@ -452,7 +452,9 @@ void CTarvView::ResetCaches(bool release)
     DocImage* image = GetDocImage();
     if (!image || !image->layerGroup())
         return;
-    layerCache = std::make_unique<QV::FBitmap::CacheView>(image->layerGroup());
+    // Registered with the group, so strokes after a revert or a depth
+    // conversion still paint at once.
+    AttachLayerCache(image->layerGroup());
     layerCache->setZoom(map.zoom);
     SetVisibleTiles();
     UpdateScrollBars();

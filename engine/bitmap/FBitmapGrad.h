@@ -90,6 +90,9 @@ private:
     void freeRows();
     uint16_t sampleEntry(const uint16_t* row, float p, float s, bool wrap) const;
     void fillChannelBlocks(uint16_t* const* out, const Point& origin) const;
+    // Blocks of the given ramp rows, row by row for shapes of one spread.
+    bool fillRowsOfOneSpread(const uint16_t* const* rows, int count, uint16_t* const* out,
+                             const Point& origin) const;
     // Strip mode.
     bool buildStrip();
     void freeStrip();

@@ -3,6 +3,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tiles/ChannelValues.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "framework/TestSeams.h"
 
@@ -66,6 +67,51 @@ TEST_F(Documents, NewFromDefaultsAndFromAParameterBlock)
     CTarvDoc refused;
     EXPECT_FALSE(refused.OnNewDocument());
     EXPECT_EQ(app->newDocResult, 2);
+}
+
+TEST_F(Documents, NewLayerTakesTheChosenBackground)
+{
+    struct Case {
+        const char* what;
+        int32_t type, background;
+        int width;   // of the tree made
+        bool masked;
+        uint16_t colour, mask;   // of the new layer, where it is uniform
+    };
+    const Case cases[] = {
+        {"white", 0, 0, 50, false, 0xFFFF, 0},
+        {"16-bit white", 1, 0, 50, false, 0xFFFF, 0},
+        // Without a main frame the panel's colour is the default white.
+        {"background colour", 0, 1, 50, false, 0xFFFF, 0},
+        {"transparent", 0, 2, 50, true, 0, 0},
+        {"layered preset", 2, 0, 640, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t block[8] = {50, 40, 0, 0, 72, c.type, 0, c.background};
+        app->newDocApplyParams = true;
+        app->newDocParams = block;
+        app->newDocParamsLength = sizeof block;
+        CTarvDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument()) << c.what;
+        ASSERT_NE(doc.image.root, nullptr) << c.what;
+        EXPECT_EQ(doc.image.root->width, c.width) << c.what;
+        if (c.type == 2)
+            continue;
+        QV::FBitmap* layer = (*(*doc.image.root)[0])[0];
+        ASSERT_NE(layer, nullptr) << c.what;
+        EXPECT_STREQ(layer->name.text(), "新規ﾚｲﾔ") << c.what;
+        EXPECT_EQ(layer->mask != nullptr, c.masked) << c.what;
+        QV::ChannelValues v;
+        if (c.masked) {
+            ASSERT_TRUE(layer->mask->uniformValues(v)) << c.what;
+            EXPECT_EQ(*v.at(0), c.mask) << c.what;
+        } else {
+            ASSERT_TRUE(layer->uniformValues(v)) << c.what;
+            ASSERT_GE(v.count(), 3) << c.what;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(*v.at(i), c.colour) << c.what << " channel " << i;
+        }
+    }
 }
 
 TEST_F(Documents, ABlockOfAnotherLengthIsIgnored)

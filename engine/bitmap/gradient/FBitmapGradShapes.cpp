@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/bitmap/FBitmapGrad.h"
+#include "engine/bitmap/gradient/GradientRows.h"
 
 namespace QV {
 
@@ -272,6 +273,31 @@ uint16_t readRampTap(const uint16_t* row, const RampTap& t, int n)
     return static_cast<uint16_t>(sum / t.s);
 }
 
+// An averaging tap of one pixel read for all the channels in one pass over
+// the entries; each channel's sum runs in readRampTap's order. Taps that
+// wrap or reach past the row's ends go through readRampTap.
+void readAveragingTap(const uint16_t* const* rows, int count, const RampTap& t, int n, uint16_t* const* out,
+                      int at)
+{
+    constexpr int kMaxChannels = 8;
+    if (t.kind != RampTap::Average || t.wrap || t.first < 0 || t.first + t.middle + 1 >= n || count > kMaxChannels) {
+        for (int k = 0; k < count; ++k)
+            out[k][at] = readRampTap(rows[k], t, n);
+        return;
+    }
+    float sum[kMaxChannels];
+    for (int k = 0; k < count; ++k)
+        sum[k] = static_cast<float>(rows[k][t.first]) * t.f;
+    long long i = t.first + 1;
+    for (long long m = 0; m < t.middle; ++m, ++i)
+        for (int k = 0; k < count; ++k)
+            sum[k] += static_cast<float>(rows[k][i]);
+    for (int k = 0; k < count; ++k) {
+        sum[k] += static_cast<float>(rows[k][i]) * t.last;
+        out[k][at] = static_cast<uint16_t>(sum[k] / t.s);
+    }
+}
+
 } // namespace
 
 uint16_t FBitmapGrad::sampleEntry(const uint16_t* row, float p, float s, bool wrap) const
@@ -279,8 +305,64 @@ uint16_t FBitmapGrad::sampleEntry(const uint16_t* row, float p, float s, bool wr
     return readRampTap(row, planRampTap(p, s, wrap, smooth != 0, rampLength), rampLength);
 }
 
+bool FBitmapGrad::fillRowsOfOneSpread(const uint16_t* const* rows, int count, uint16_t* const* out,
+                                      const Point& origin) const
+{
+    // Linear and circle shapes of some size have one spread everywhere:
+    // their positions, and the taps of spreads that average nothing, go
+    // several pixels at a time. Averaging taps stay per pixel.
+    const bool linear = shape == ShapeLinear && lengthSquared > 0;
+    const bool circle = shape == ShapeCircle && length > 0;
+    if (!linear && !circle)
+        return false;
+    const int n = rampLength;
+    float p0, s;
+    positionAt(origin.x, origin.y, p0, s);
+    const bool average = smooth != 0 && s > 1;
+    const GradientRowLoops& loops = gradientRowLoops();
+    const float fn = static_cast<float>(n);
+    const float cx = std::isfinite(centreX) ? std::trunc(centreX) : centreX;
+    const float cy = std::isfinite(centreY) ? std::trunc(centreY) : centreY;
+    const float scale = circle ? fn / length : 0;
+    float p[kGradientRow], f[kGradientRow];
+    int32_t first[kGradientRow], second[kGradientRow];
+    RampTap spans[kGradientRow];
+    int spanAt[kGradientRow];
+    for (int r = 0; r < kGradientRow; ++r) {
+        const float y = static_cast<float>(origin.y + r);
+        if (linear) {
+            loops.linear(p, origin.x, dx, y * dy, lengthSquared, startProjection, fn);
+        } else {
+            const float Y = y - cy;
+            loops.circle(p, origin.x, cx, Y * Y, scale);
+        }
+        int spanCount = 0;
+        if (!average) {
+            loops.pairs(p, n, first, second, f);
+        } else {
+            int32_t averaging[kGradientRow];
+            loops.ends(p, s, n, first, second, f, averaging);
+            for (int c = 0; c < kGradientRow; ++c)
+                if (averaging[c]) {
+                    spans[spanCount] = planRampTap(p[c], s, false, true, n);
+                    spanAt[spanCount++] = c;
+                }
+        }
+        for (int k = 0; k < count; ++k)
+            loops.mix(rows[k], n, first, second, f, out[k] + r * kGradientRow);
+        for (int q = 0; q < spanCount; ++q)
+            readAveragingTap(rows, count, spans[q], n, out, r * kGradientRow + spanAt[q]);
+    }
+    return true;
+}
+
 void FBitmapGrad::fillChannelBlocks(uint16_t* const* out, const Point& origin) const
 {
+    std::vector<const uint16_t*> rows(static_cast<size_t>(rampChannels));
+    for (int k = 0; k < rampChannels; ++k)
+        rows[static_cast<size_t>(k)] = channelRows.data() + static_cast<size_t>(k) * static_cast<size_t>(rampLength);
+    if (fillRowsOfOneSpread(rows.data(), rampChannels, out, origin))
+        return;
     const bool wrap = shape == ShapeAngular;
     for (int r = 0; r < 64; ++r)
         for (int c = 0; c < 64; ++c) {
@@ -331,6 +413,9 @@ bool FBitmapGrad::generateBlock(PixBlk16& block, const Point& origin)
         return true;
     }
     uint16_t* out = block.writableDataExpanded();
+    const uint16_t* row = coverageRow.data();
+    if (fillRowsOfOneSpread(&row, 1, &out, origin))
+        return true;
     for (int r = 0; r < 64; ++r)
         for (int c = 0; c < 64; ++c) {
             float p, s;

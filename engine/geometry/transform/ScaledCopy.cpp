@@ -215,10 +215,29 @@ void scaleAveragedRows(ScalePlanes& src, ScalePlanes& dst, bool withMaskRow, boo
     scaledA.allocate(nw, channels, withMaskRow, weighted);
     scaledB.allocate(nw, channels, withMaskRow, weighted);
     out.allocate(nw, channels, withMaskRow, weighted);
+    const int wholeAcross = scaleWholeFactor(nw, w), wholeDown = scaleWholeFactor(nh, h);
     const auto readScaled = [&](int sy, const ScaleRowSet& into) {
         src.readRow(sy, in.set);
-        scaleRow(across, in.set, w, into, nw);
+        if (wholeAcross)
+            scaleRowWhole(in.set, wholeAcross, into, nw);
+        else
+            scaleRow(across, in.set, w, into, nw);
     };
+    if (wholeDown) {
+        ScaleWholeAccumulator acc;
+        for (int y = 0; y < nh; ++y) {
+            acc.reset(nw, channels, withMaskRow, weighted);
+            for (int sy = y * wholeDown; sy < (y + 1) * wholeDown; ++sy) {
+                readScaled(sy, scaledA.set);
+                acc.add(scaledA.set);
+            }
+            acc.finish(out.set);
+            dst.writeRow(y, out.set);
+            progress.step();
+        }
+        dst.flush();
+        return;
+    }
     if (nh < h) {
         ScaleRowAccumulator acc;
         for (int y = 0; y < nh; ++y) {

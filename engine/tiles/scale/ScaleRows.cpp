@@ -1,5 +1,8 @@
 #include "engine/tiles/scale/ScaleRows.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace QV {
 
 void ScaleTable::build(int d, int s)
@@ -180,6 +183,134 @@ void ScaleRowAccumulator::finish(const ScaleRowSet& out) const
             const uint64_t weights = weighted_ ? weights_[i] : total;
             out.channels[c][x] = weights ? scaleQuotient(sums_[i], weights) : 0;
         }
+    }
+}
+
+int scaleWholeFactor(int d, int s)
+{
+    if (d < 1 || s <= d || s % d != 0)
+        return 0;
+    const int f = s / d;
+    return f <= kScaleWholeMaxFactor ? f : 0;
+}
+
+namespace {
+
+// The quotient where the divisor may be 0 (then 0). Sums stay below 2^31.
+inline uint16_t wholeQuotient(uint32_t sum, uint32_t weights)
+{
+    return weights ? static_cast<uint16_t>(sum / weights) : 0;
+}
+
+} // namespace
+
+void scaleRowWhole(const ScaleRowSet& in, int f, const ScaleRowSet& out, int d)
+{
+    // Every sample of a span weighs 256, so the mask and unweighted colours
+    // are plain means; weighted colours weigh each sample by its mask.
+    const uint32_t uf = static_cast<uint32_t>(f);
+    if (in.mask) {
+        for (int x = 0; x < d; ++x) {
+            const uint16_t* m = in.mask + static_cast<std::ptrdiff_t>(x) * f;
+            uint32_t sum = 0;
+            for (int j = 0; j < f; ++j)
+                sum += m[j];
+            if (out.mask)
+                out.mask[x] = static_cast<uint16_t>(sum / uf);
+        }
+    } else if (out.mask) {
+        std::fill(out.mask, out.mask + d, static_cast<uint16_t>(0));   // as scaleRow: no mask sums
+    }
+    const bool weighted = in.weighted && in.mask;
+    for (int c = 0; c < out.count; ++c) {
+        const uint16_t* row = in.channels[c];
+        uint16_t* o = out.channels[c];
+        if (!weighted) {
+            if (f == 2) {
+                for (int x = 0; x < d; ++x)
+                    o[x] = static_cast<uint16_t>((static_cast<uint32_t>(row[2 * x]) + row[2 * x + 1]) >> 1);
+                continue;
+            }
+            for (int x = 0; x < d; ++x) {
+                const uint16_t* v = row + static_cast<std::ptrdiff_t>(x) * f;
+                uint32_t sum = 0;
+                for (int j = 0; j < f; ++j)
+                    sum += v[j];
+                o[x] = static_cast<uint16_t>(sum / uf);
+            }
+            continue;
+        }
+        for (int x = 0; x < d; ++x) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(x) * f;
+            uint32_t sum = 0, weights = 0;
+            for (int j = 0; j < f; ++j) {
+                const uint32_t k = scaleMaskWide(in.mask[at + j]) >> 8;
+                sum += k * row[at + j];
+                weights += k;
+            }
+            o[x] = wholeQuotient(sum, weights);
+        }
+    }
+}
+
+void ScaleWholeAccumulator::reset(int width, int channels, bool mask, bool weighted)
+{
+    width_ = width;
+    channels_ = channels;
+    rows_ = 0;
+    mask_ = mask;
+    weighted_ = weighted && mask;
+    const std::size_t w = static_cast<std::size_t>(width), wc = w * static_cast<std::size_t>(channels);
+    maskSum_.assign(mask ? w : 0, 0);
+    sums_.assign(wc, 0);
+    weights_.assign(weighted_ ? wc : 0, 0);
+}
+
+void ScaleWholeAccumulator::add(const ScaleRowSet& row)
+{
+    ++rows_;
+    const std::size_t w = static_cast<std::size_t>(width_);
+    if (mask_)
+        for (std::size_t x = 0; x < w; ++x)
+            maskSum_[x] += row.mask[x];
+    for (int c = 0; c < channels_; ++c) {
+        uint32_t* sums = sums_.data() + static_cast<std::size_t>(c) * w;
+        const uint16_t* v = row.channels[c];
+        if (!weighted_) {
+            for (std::size_t x = 0; x < w; ++x)
+                sums[x] += v[x];
+            continue;
+        }
+        uint32_t* weights = weights_.data() + static_cast<std::size_t>(c) * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            const uint32_t k = scaleMaskWide(row.mask[x]) >> 8;
+            sums[x] += k * v[x];
+            weights[x] += k;
+        }
+    }
+}
+
+void ScaleWholeAccumulator::finish(const ScaleRowSet& out) const
+{
+    const std::size_t w = static_cast<std::size_t>(width_);
+    if (out.mask) {
+        if (mask_ && rows_)
+            for (std::size_t x = 0; x < w; ++x)
+                out.mask[x] = static_cast<uint16_t>(maskSum_[x] / rows_);
+        else
+            std::fill(out.mask, out.mask + w, static_cast<uint16_t>(0xFFFF));
+    }
+    for (int c = 0; c < channels_ && c < out.count; ++c) {
+        const uint32_t* sums = sums_.data() + static_cast<std::size_t>(c) * w;
+        uint16_t* o = out.channels[c];
+        if (!weighted_) {
+            for (std::size_t x = 0; x < w; ++x)
+                o[x] = wholeQuotient(sums[x], rows_);
+            continue;
+        }
+        const uint32_t* weights = weights_.data() + static_cast<std::size_t>(c) * w;
+        for (std::size_t x = 0; x < w; ++x)
+            o[x] = wholeQuotient(sums[x], weights[x]);
     }
 }
 

@@ -65,6 +65,31 @@ private:
     std::vector<uint64_t> total_, maskSum_, sums_, weights_;
 };
 
+// Reductions by a whole factor (every weight 256) give the same samples as
+// scaleRow and ScaleRowAccumulator, in 32-bit sums: the factor of a source
+// length that is that many times the destination's, or 0 where the whole
+// form does not apply (no whole factor, or one past kScaleWholeMaxFactor).
+constexpr int kScaleWholeMaxFactor = 127;
+int scaleWholeFactor(int destinationLength, int sourceLength);
+
+// scaleRow for a whole factor from scaleWholeFactor.
+void scaleRowWhole(const ScaleRowSet& in, int factor, const ScaleRowSet& out, int destinationLength);
+
+// ScaleRowAccumulator for rows that all weigh 256, at most
+// kScaleWholeMaxFactor of them.
+class ScaleWholeAccumulator {
+public:
+    void reset(int width, int channels, bool mask, bool weighted);
+    void add(const ScaleRowSet& row);
+    void finish(const ScaleRowSet& out) const;
+
+private:
+    int width_ = 0, channels_ = 0;
+    uint32_t rows_ = 0;
+    bool mask_ = false, weighted_ = false;
+    std::vector<uint32_t> maskSum_, sums_, weights_;
+};
+
 // Column by column over rowCount rows: the first row weighs firstWeight,
 // the last lastWeight, those between 256 (one row: that row).
 void averageRows(const ScaleRowSet* rows, int rowCount, int firstWeight, int lastWeight, int width,

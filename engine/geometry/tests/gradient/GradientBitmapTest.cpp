@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/geometry/GStroke.h"
@@ -14,6 +15,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/MemArc.h"
+#include "engine/tiles/simd/SimdLevel.h"
 
 namespace QV {
 namespace {
@@ -236,6 +238,38 @@ TEST(GradientBitmapTest, EveryShapeMatchesThePlainSampler)
                 setShape(g, geo);
                 expectLikeReference(g, geo, smooth);
             }
+}
+
+// The row loops in each vector form against the per-pixel reference, over
+// random geometries: far and near, fractional and whole, spreads above and
+// below one entry, ramps of one entry to thousands.
+TEST(GradientBitmapTest, RowLoopsOfEveryVectorFormMatchThePlainSampler)
+{
+    std::mt19937 random(2323);
+    std::uniform_real_distribution<float> coordinate(-300, 400), far(-40000, 40000);
+    std::vector<SimdLevel> levels{SimdLevel::Baseline};
+    if (simdAvx2Supported())
+        levels.push_back(SimdLevel::Avx2);
+    for (SimdLevel level : levels) {
+        setSimdLevel(level);
+        for (int round = 0; round < 12; ++round) {
+            const int n = std::vector<int>{1, 2, 7, 300, 1024, 5000}[static_cast<size_t>(round % 6)];
+            FBitmapGrad g(150, 130, 1);
+            g.setRamp(patternedRamp(n, round % 3 != 0, round % 2 != 0));
+            for (int shape : {2, 3}) {
+                PointF a{coordinate(random), coordinate(random)}, b{coordinate(random), coordinate(random)};
+                if (round % 4 == 1)
+                    a = {std::trunc(a.x), std::trunc(a.y)};
+                if (round % 5 == 2)
+                    b = {far(random), far(random)};
+                const RefGeometry geo{shape, a, b};
+                setShape(g, geo);
+                for (bool smooth : {true, false})
+                    expectLikeReference(g, geo, smooth);
+            }
+        }
+    }
+    resetSimdLevel();
 }
 
 TEST(GradientBitmapTest, SmallRampsAndManyEntriesPerPixel)

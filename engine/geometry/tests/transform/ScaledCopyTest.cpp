@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/bitmap/FBitmapMLT.h"
@@ -190,7 +191,11 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledCopyDifferential,
                                            ScaledCopyCase{130, 70, 65, 35, 0, true},     // hidden mask
                                            ScaledCopyCase{70, 40, 140, 80, 0, true}, ScaledCopyCase{100, 64, 300, 20, 0, false},
                                            ScaledCopyCase{130, 70, 65, 35, 1, false}, ScaledCopyCase{70, 40, 140, 80, 1, true},
-                                           ScaledCopyCase{4, 4, 3, 3, 1, true}));
+                                           ScaledCopyCase{4, 4, 3, 3, 1, true},
+                                           // whole factors across, down, both, at and past the whole form's limit
+                                           ScaledCopyCase{300, 90, 100, 30, 0, false}, ScaledCopyCase{130, 70, 65, 30, 0, false},
+                                           ScaledCopyCase{130, 70, 50, 35, 0, true}, ScaledCopyCase{381, 254, 3, 2, 0, false},
+                                           ScaledCopyCase{256, 256, 2, 2, 0, false}, ScaledCopyCase{130, 70, 65, 140, 0, false}));
 
 TEST(ScaleRowsTest, TheWorkedRowExamples)
 {
@@ -214,6 +219,102 @@ TEST(ScaleRowsTest, TheWorkedRowExamples)
     EXPECT_EQ(dst[0], 0);
     EXPECT_EQ(dst[1], 32768);
     EXPECT_EQ(dst[2], 65535);
+}
+
+// Rows of random samples with runs of empty and full mask, so that weighted
+// spans of no weight and of full weight both occur.
+std::vector<uint16_t> scaleRandomRow(std::mt19937& random, size_t n, bool maskLike)
+{
+    std::vector<uint16_t> row(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t r = random();
+        row[i] = static_cast<uint16_t>(r >> 8);
+        if (maskLike && (r & 7) < 3)
+            row[i] = (r & 7) == 0 ? 0xFFFF : 0;
+        if (maskLike && (i / 37) % 3 == 1)
+            row[i] = 0;
+    }
+    return row;
+}
+
+struct ScaleRowData {
+    std::vector<std::vector<uint16_t>> planes;
+    std::vector<uint16_t*> pointers;
+    ScaleRowSet set;
+
+    ScaleRowData(std::mt19937& random, size_t n, int channels, bool mask, bool weighted)
+    {
+        for (int c = 0; c < channels + 1; ++c)
+            planes.push_back(scaleRandomRow(random, n, c == channels));
+        for (int c = 0; c < channels; ++c)
+            pointers.push_back(planes[static_cast<size_t>(c)].data());
+        set = {pointers.data(), channels, mask ? planes.back().data() : nullptr, weighted && mask};
+    }
+};
+
+struct ScaleMaskMode {
+    bool mask, weighted;
+};
+
+class ScaleRowsWhole : public ::testing::TestWithParam<ScaleMaskMode> {};
+
+TEST_P(ScaleRowsWhole, WholeFactorRowsEqualTheGeneralRows)
+{
+    const ScaleMaskMode mode = GetParam();
+    std::mt19937 random(23);
+    // Without a mask the mask plane is not written.
+    const auto written = [&](const ScaleRowData& r) {
+        std::vector<std::vector<uint16_t>> p = r.planes;
+        if (!mode.mask)
+            p.pop_back();
+        return p;
+    };
+    for (int f : {2, 3, 4, 7, 16, 100, 127}) {
+        for (int d : {1, 2, 5, 33}) {
+            const int s = f * d;
+            ASSERT_EQ(scaleWholeFactor(d, s), f);
+            ScaleRowData in(random, static_cast<size_t>(s), 3, mode.mask, mode.weighted);
+            ScaleRowData general(random, static_cast<size_t>(d), 3, mode.mask, mode.weighted);
+            ScaleRowData whole(random, static_cast<size_t>(d), 3, mode.mask, mode.weighted);
+            ScaleTable t;
+            t.build(d, s);
+            scaleRow(t, in.set, s, general.set, d);
+            scaleRowWhole(in.set, f, whole.set, d);
+            EXPECT_EQ(written(whole), written(general)) << f << " " << d;
+
+            // f rows of d samples, averaged down.
+            std::vector<ScaleRowData> rows;
+            std::vector<ScaleRowSet> sets;
+            for (int k = 0; k < f; ++k)
+                rows.emplace_back(random, static_cast<size_t>(d), 3, mode.mask, mode.weighted);
+            for (const ScaleRowData& r : rows)
+                sets.push_back(r.set);
+            ScaleRowData down(random, static_cast<size_t>(d), 3, mode.mask, mode.weighted);
+            ScaleRowData wholeDown(random, static_cast<size_t>(d), 3, mode.mask, mode.weighted);
+            averageRows(sets.data(), f, 256, 256, d, down.set);
+            ScaleWholeAccumulator acc;
+            acc.reset(d, 3, mode.mask, mode.weighted);
+            for (const ScaleRowSet& r : sets)
+                acc.add(r);
+            acc.finish(wholeDown.set);
+            EXPECT_EQ(written(wholeDown), written(down)) << f << " " << d;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, ScaleRowsWhole,
+                         ::testing::Values(ScaleMaskMode{false, false}, ScaleMaskMode{true, false},
+                                           ScaleMaskMode{true, true}));
+
+TEST(ScaleRowsTest, WholeFactorsOnlyWhereTheyApply)
+{
+    EXPECT_EQ(scaleWholeFactor(50, 100), 2);
+    EXPECT_EQ(scaleWholeFactor(100, 100), 0);
+    EXPECT_EQ(scaleWholeFactor(200, 100), 0);
+    EXPECT_EQ(scaleWholeFactor(33, 100), 0);
+    EXPECT_EQ(scaleWholeFactor(1, 127), 127);
+    EXPECT_EQ(scaleWholeFactor(1, 128), 0);
+    EXPECT_EQ(scaleWholeFactor(0, 100), 0);
 }
 
 TEST(ScaleRowsTest, WideRowReducedFinerThan256thKeepsItsMean)
