@@ -15,9 +15,10 @@ class PixBlkList;
 bool composeCacheBypassed();
 void setComposeCacheBypassed(bool on);
 
+// Bypasses the cache (when on) until the scope ends; never lifts a bypass.
 class ComposeBypassScope {
 public:
-    ComposeBypassScope() : old_(composeCacheBypassed()) { setComposeCacheBypassed(true); }
+    explicit ComposeBypassScope(bool on = true) : old_(composeCacheBypassed()) { setComposeCacheBypassed(old_ || on); }
     ComposeBypassScope(const ComposeBypassScope&) = delete;
     ComposeBypassScope& operator=(const ComposeBypassScope&) = delete;
     ~ComposeBypassScope() { setComposeCacheBypassed(old_); }
@@ -25,6 +26,28 @@ public:
 private:
     bool old_;
 };
+
+// On a thread that composes for a fan-out, reads of stored 16-bit tiles
+// borrow their blocks instead of counting them: the tree is held unchanged,
+// so every owner outlives the read. Blocks shared with another document
+// stay safe, as that document only drops its own count. Results are owned
+// again before they leave the fan-out (and before a filter sees them).
+bool composeBorrowsTiles();
+void setComposeBorrowsTiles(bool on);
+
+class ComposeBorrowScope {
+public:
+    explicit ComposeBorrowScope(bool on) : old_(composeBorrowsTiles()) { setComposeBorrowsTiles(on); }
+    ComposeBorrowScope(const ComposeBorrowScope&) = delete;
+    ComposeBorrowScope& operator=(const ComposeBorrowScope&) = delete;
+    ~ComposeBorrowScope() { setComposeBorrowsTiles(old_); }
+
+private:
+    bool old_;
+};
+
+// Counts every borrowed block of a composite, so that it may be kept.
+void ownBlocks(PixBlkList& list, PixBlk16& coverage);
 
 // Applies an adjustment layer's filter to a tile's composite (the filter
 // side installs it; without it an adjustment layer changes nothing).

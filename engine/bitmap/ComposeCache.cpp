@@ -1,6 +1,7 @@
 #include "engine/bitmap/ComposeCache.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "engine/tiles/PixBlkList.h"
 
@@ -34,6 +35,7 @@ ComposeCache::Tile::Tile()
 
 void ComposeCache::Tile::release() noexcept
 {
+    std::lock_guard<std::mutex> lock(drawTileCacheLock());
     for (Entry& e : entries)
         giveBack(e);
 }
@@ -47,6 +49,8 @@ bool ComposeCache::Tile::lookup(int first, int last, PixBlkList& list, PixBlk16&
         return false;
     list.fillEmpty(3);
     Entry& e = entries[i];
+    // Another thread's loan may take the element back meanwhile.
+    std::lock_guard<std::mutex> lock(drawTileCacheLock());
     if (!e.element) {
         e.valid = 0;
         return false;
@@ -72,6 +76,7 @@ void ComposeCache::Tile::store(int first, int last, const PixBlkList& list, cons
 {
     if (list.length() != 3)
         return;
+    std::lock_guard<std::mutex> lock(drawTileCacheLock());
     const uint8_t victim = order[3];
     Entry& e = entries[victim];
     if (e.valid)
@@ -100,6 +105,7 @@ void ComposeCache::Tile::store(int first, int last, const PixBlkList& list, cons
 
 void ComposeCache::Tile::dropCovering(int index)
 {
+    std::lock_guard<std::mutex> lock(drawTileCacheLock());
     for (Entry& e : entries)
         if (e.valid && e.first <= index && index <= e.last)
             giveBack(e);

@@ -153,6 +153,9 @@ public:
     virtual void pack() {}
     // Unpacks every packed tile in place (before several threads read the node).
     virtual void unpack() {}
+    // Builds what reads of the node build lazily (computed rows, tables),
+    // so that several threads may read it at once.
+    virtual void buildReadState() {}
     virtual void writeData(ARCBase& archive, Progress* options);
     virtual uint16_t defaultValue() const { return 0xFFFF; }
     virtual void prepareCompose() {}
@@ -342,6 +345,8 @@ public:
     void composeTile(PixBlkList& list, PixBlk16& coverage, const Point& origin);
     void composeSingle(PixBlk16& block, const Point& origin);
     void getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBlk16& coverage, const Point& origin);
+    // The colour planes of a composite of this node, as getRGBBlocks gives them.
+    void rgbOfComposite(const PixBlkList& list, PixBlk16& red, PixBlk16& green, PixBlk16& blue);
 
     // --- merging ---
     // Composites source into this node by blend mode, or erases (-1) or

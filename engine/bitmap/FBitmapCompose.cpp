@@ -1,5 +1,6 @@
 // Per-tile traversal: classification, coverage and composition of a node
 // and its children, with partial composites reused from the compose cache.
+#include <mutex>
 #include <vector>
 
 #include "engine/bitmap/BlendKernels.h"
@@ -8,6 +9,7 @@
 #include "engine/bitmap/ComposeCache.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
+#include "engine/bitmap/compose/ComposeTiles.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/PixBlkRGB.h"
@@ -18,6 +20,7 @@ namespace QV {
 namespace {
 
 thread_local bool bypassed = false;
+thread_local bool borrowing = false;
 FilterLayerApply filterApply = nullptr;
 
 bool isEmpty(const PixBlk16& b) { return b.isUniform() && b.fill == 0; }
@@ -68,11 +71,32 @@ Point minus(const Point& a, const Point& b) { return Point(a.x - b.x, a.y - b.y)
 
 bool composeCacheBypassed() { return bypassed; }
 void setComposeCacheBypassed(bool on) { bypassed = on; }
+bool composeBorrowsTiles() { return borrowing; }
+void setComposeBorrowsTiles(bool on) { borrowing = on; }
+
+void ownBlocks(PixBlkList& list, PixBlk16& coverage)
+{
+    for (int i = 0; i < list.length(); ++i)
+        list.at(i).own();
+    coverage.own();
+}
 void setFilterLayerApply(FilterLayerApply fn) { filterApply = fn; }
 
 void applyFilterLayer(FBitmap* layer, PixBlkList& list, PixBlk16& coverage, const Point& origin,
                       const Point& layerOrigin)
 {
+    // A filter keeps its own state (tables built on first use, buffers) and
+    // was written for one thread: the workers of a fan-out take turns. A
+    // filter that composes below runs its compositions on its own thread.
+    static std::recursive_mutex turns;
+    std::unique_lock<std::recursive_mutex> turn(turns, std::defer_lock);
+    if (insideTileFanOut())
+        turn.lock();
+    // The filter may keep what it is given or reads, and may compose other
+    // tiles than the one its worker owns in the compose cache.
+    ownBlocks(list, coverage);
+    ComposeBorrowScope counted(false);
+    ComposeBypassScope uncached(insideTileFanOut());
     if (filterApply) {
         filterApply(layer, list, coverage, origin, layerOrigin);
         return;
@@ -457,6 +481,11 @@ void FBitmap::getRGBBlocks(PixBlk16& red, PixBlk16& green, PixBlk16& blue, PixBl
 {
     PixBlkList list;
     composeTile(list, coverage, o);
+    rgbOfComposite(list, red, green, blue);
+}
+
+void FBitmap::rgbOfComposite(const PixBlkList& list, PixBlk16& red, PixBlk16& green, PixBlk16& blue)
+{
     if (isPlane()) {
         if (list.length() == 1)
             red = green = blue = list.at(0);

@@ -41,6 +41,7 @@ public:
     void writeData(ARCBase& archive, Progress* progress) override;
     uint16_t defaultValue() const override { return 0; }
     void prepareCompose() override;
+    void buildReadState() override;
     FBitmap* createEmpty(int width, int height, uint8_t creationFlag) override;
     void getBlocks(PixBlkList& list, const Point& origin) override;
     bool isGenerated(const Point&) override { return ramp != nullptr; }

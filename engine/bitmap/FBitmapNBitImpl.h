@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cassert>
 #include <mutex>
+#include <type_traits>
 
+#include "engine/bitmap/Compose.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/MaskBuffer.h"
 #include "engine/bitmap/buffers/MaskBufferList.h"
@@ -420,7 +422,10 @@ void FBitmapNBit<Tile, Bits>::compact()
                 if (collapse)
                     g.makeUniform(v);
             }
-            g.flags = static_cast<uint8_t>(g.flags & ~TileGroup::FlagChanged);
+            // A compact node is left unwritten: readers on several threads
+            // ask for its uniform values.
+            if (g.isChanged())
+                g.flags = static_cast<uint8_t>(g.flags & ~TileGroup::FlagChanged);
         }
 }
 
@@ -593,6 +598,12 @@ void FBitmapNBit<Tile, Bits>::getBlock(PixBlk16& out, const Point& o)
                     MemArc in(g.packed[i].bytes, g.packed[i].size);
                     D::readRecord(in, scratch);
                     D::toBlock(scratch, out);
+                    return;
+                }
+            }
+            if constexpr (std::is_same_v<Tile, PixBlk16>) {
+                if (composeBorrowsTiles()) {
+                    out.borrowFrom(g.tiles[i]);
                     return;
                 }
             }
@@ -782,6 +793,11 @@ void FBitmapNBit<Tile, Bits>::copyTile(int tileX, int tileY, int srcTileX, int s
         D::makePlain(t, D::norm(s->value()));
         return;
     }
+    // The source may belong to another document whose readers unpack its
+    // tiles in place meanwhile: its table and handle are read under their lock.
+    std::unique_lock<std::mutex> lock;
+    if (s->packed)
+        lock = std::unique_lock<std::mutex>(tileGroupUnpackLock(s));
     if (s->packed)
         d->ensurePacked();
     if (s->isPacked(si)) {
@@ -801,6 +817,19 @@ void FBitmapNBit<Tile, Bits>::swapTile(int tileX, int tileY, FBitmap* otherNode)
     if (!tilePair(otherNode, tileX, tileY, tileX, tileY, p, i, q, oi))
         return;
     q->expand();
+    // Readers of either node unpack in place under the groups' locks.
+    std::unique_lock<std::mutex> lockP, lockQ;
+    if (p->packed || q->packed) {
+        std::mutex& mp = tileGroupUnpackLock(p);
+        std::mutex& mq = tileGroupUnpackLock(q);
+        if (&mp == &mq) {
+            lockP = std::unique_lock<std::mutex>(mp);
+        } else {
+            lockP = std::unique_lock<std::mutex>(mp, std::defer_lock);
+            lockQ = std::unique_lock<std::mutex>(mq, std::defer_lock);
+            std::lock(lockP, lockQ);
+        }
+    }
     Tile& a = p->tiles[i];
     Tile& b = q->tiles[oi];
     if (p->packed || q->packed) {

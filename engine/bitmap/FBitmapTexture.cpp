@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "engine/bitmap/Compose.h"
 #include "engine/bitmap/NodeMarkers.h"
+#include "engine/bitmap/compose/ComposeTiles.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/PixBlkRGB.h"
@@ -23,6 +25,9 @@ int positiveMod(int a, int b)
 void fetch(FBitmap* p, const Point& o, PixBlkList& out)
 {
     if (p->count() > 0) {
+        // Many tiles repeat one pattern tile: on the workers of a fan-out its
+        // compose cache record would be shared.
+        ComposeBypassScope uncached(insideTileFanOut());
         PixBlk16 cov;
         p->composeTile(out, cov, o);
         return;

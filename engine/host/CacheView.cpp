@@ -1,8 +1,11 @@
 #include "engine/host/CacheView.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/compose/ComposeTiles.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/geometry/path/View.h"
 
 namespace QV {
@@ -262,6 +265,59 @@ void FBitmap::CacheView::spreadDirty(int limit)
     }
 }
 
+bool FBitmap::CacheView::mustCompose(const Point& tile)
+{
+    const int at = findTileIndex(1, zoom_, false);
+    DisplayTile** slot = at >= 0 ? tileIndexes_[at]->slotAt(tile, false) : nullptr;
+    return !(content_ && !content_->testTile(tile) && slot && *slot);
+}
+
+void FBitmap::CacheView::composeAhead(const Point& first, const Rect& range, const Cache& dirty, int count)
+{
+    FBitmap* node = resampler_.source();
+    if (!node || workerCount() <= 1 || aheadFor_.count({first.x, first.y}) || !range.isSet())
+        return;
+    // Bounds the composites held at once (each up to four blocks).
+    constexpr size_t kMostSourceTiles = 256;
+    std::set<std::pair<int, int>> sources;
+    std::vector<Point> origins;
+    Point cur = first;
+    const int64_t area = (int64_t(range.right) - range.left + 1) * (int64_t(range.bottom) - range.top + 1);
+    int taken = 0;
+    for (int64_t k = 0; k < area && taken < count && origins.size() < kMostSourceTiles; ++k) {
+        if (k == 0 || dirty.testTile(cur)) {
+            aheadFor_.insert({cur.x, cur.y});
+            ++taken;
+            if (mustCompose(cur) && resampler_.sourceWindow(Point(cur.x * 64, cur.y * 64), 0)) {
+                for (int ty = resampler_.firstTileY; ty <= resampler_.lastTileY; ++ty)
+                    for (int tx = resampler_.firstTileX; tx <= resampler_.lastTileX; ++tx)
+                        if (sources.insert({tx * 64, ty * 64}).second && !ahead_.count({tx * 64, ty * 64}))
+                            origins.emplace_back(tx * 64, ty * 64);
+            }
+        }
+        if (++cur.x > range.right) {
+            cur.x = range.left;
+            cur.y = cur.y >= range.bottom ? range.top : cur.y + 1;
+        }
+    }
+    if (origins.size() < 2)
+        return;
+    composeTiles(
+        node, origins,
+        [this](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+            Composite& c = ahead_[{o.x, o.y}];
+            c.list = list;
+            c.coverage = coverage;
+        },
+        FanOutCache::ComposeThroughCache);
+}
+
+void FBitmap::CacheView::dropComposedAhead()
+{
+    ahead_.clear();
+    aheadFor_.clear();
+}
+
 void FBitmap::CacheView::composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue)
 {
     const Point origin(tile.x * 64, tile.y * 64);
@@ -275,7 +331,22 @@ void FBitmap::CacheView::composeTile(const Point& tile, PixBlk8& red, PixBlk8& g
                  loadPlane(slot, 3, coverage8_) && loadBits(slot, 0, floatPlane_);
     if (!cached) {
         coverage8_ = PixBlk8(0);
-        resampler_.resampleTile(origin, colour16_, coverage16_);
+        if (ahead_.empty()) {
+            resampler_.resampleTile(origin, colour16_, coverage16_);
+        } else {
+            FBitmap* node = resampler_.source();
+            resampler_.resampleTileFrom(origin, colour16_, coverage16_,
+                                        [this, node](PixBlkRGB& c, PixBlk16& m, const Point& at) {
+                                            const auto it = ahead_.find({at.x, at.y});
+                                            if (it == ahead_.end()) {
+                                                node->getRGBBlocks(c.red, c.green, c.blue, m, at);
+                                                return;
+                                            }
+                                            m = it->second.coverage;
+                                            node->rgbOfComposite(it->second.list, c.red, c.green, c.blue);
+                                            ahead_.erase(it);
+                                        });
+        }
         if (fineConvert())
             convertTileFine(colour16_, cr, cg, cb);
         else

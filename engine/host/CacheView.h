@@ -3,12 +3,16 @@
 // makes. It maps the node's source tiles to display tiles at its zoom,
 // keeps which display tiles must be composed, drawn or have their borders
 // rebuilt, and composes one display tile at a time for the painter.
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "engine/host/CacheViewBase.h"
 #include "engine/host/Resampler.h"
 #include "engine/tiles/PixBlk1.h"
 #include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/PixBlkList.h"
 
 namespace QV {
 
@@ -48,6 +52,13 @@ public:
     void spreadDirty(int limit);
     // Composes display tile (x, y) into the three 8-bit tiles.
     void composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue);
+    // A paint pass composes ahead, on the engine's workers, the source tiles
+    // of up to `count` display tiles that must be composed, from `first` on
+    // in scan order through `dirty` within `range`; composeTile takes them
+    // from there. Nothing happens when there is one worker or `first` was
+    // covered already. The pass drops what it did not use.
+    void composeAhead(const Point& first, const Rect& range, const Cache& dirty, int count);
+    void dropComposedAhead();
 
     Resampler& resampler() { return resampler_; }
     FBitmap::CacheFBitmap& overlayGrid() { return overlayGrid_; }
@@ -70,6 +81,15 @@ private:
     double zoom_ = 1.0;
     std::unique_ptr<Cache> content_, screenTiles_, border_, channelBorders_, floatBorders_;
     FBitmap::CacheFBitmap overlayGrid_;
+    bool mustCompose(const Point& tile);
+
+    struct Composite {
+        PixBlkList list;
+        PixBlk16 coverage;
+    };
+    // Source composites by tile, and the display tiles they were made for.
+    std::map<std::pair<int, int>, Composite> ahead_;
+    std::set<std::pair<int, int>> aheadFor_;
     // Work tiles of one composition; per view.
     PixBlkRGB colour16_;
     PixBlk16 coverage16_;

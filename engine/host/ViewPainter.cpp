@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/bitmap/DCBase.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/path/View.h"
 #include "engine/host/CacheView.h"
@@ -132,7 +133,15 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         return 0;
 
     PixBlk8 red, green, blue;
+    // Tiles composed ahead on the engine's workers, a few per worker at a
+    // time, so that the budget overruns by one batch at most.
+    struct DropAhead {
+        FBitmap::CacheView& view;
+        ~DropAhead() { view.dropComposedAhead(); }
+    } dropAhead{view};
+    const int batch = 2 * workerCount();
     auto composeAt = [&](const Point& tile, int n) {
+        view.composeAhead(tile, range, *grid, batch);
         view.composeTile(tile, red, green, blue);
         packTileBgr(strip_.data(), red, green, blue, S, 64, 64 * n, 0);
         ++drawn;

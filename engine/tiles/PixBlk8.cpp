@@ -51,6 +51,12 @@ void PixBlk8::shareData(const PixBlk8& source) noexcept
 {
     if (this == &source || (ref.chunk && ref.pixels == source.ref.pixels))
         return;
+    if (source.borrowed) {
+        freeData();
+        ref = source.ref;
+        borrowed = 1;
+        return;
+    }
     // Count the source's reference first: ours may be the last one of it.
     if (source.ref.chunk)
         source.ref.refCount->fetch_add(1, std::memory_order_relaxed);

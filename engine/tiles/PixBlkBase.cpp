@@ -14,11 +14,14 @@ BlockStore& PixBlkBase::store() const
 
 int PixBlkBase::refCount() const
 {
-    return ref.chunk ? ref.refCount->load(std::memory_order_acquire) : -1;
+    if (!ref.chunk)
+        return -1;
+    return ref.refCount->load(std::memory_order_acquire) + (borrowed ? 1 : 0);
 }
 
 int PixBlkBase::unref()
 {
+    own();
     if (!ref.chunk)
         return -1;
     return ref.refCount->fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -26,12 +29,14 @@ int PixBlkBase::unref()
 
 void PixBlkBase::setRefCount(int n)
 {
+    own();
     if (ref.chunk)
         ref.refCount->store(n, std::memory_order_relaxed);
 }
 
 int PixBlkBase::addRef()
 {
+    own();
     if (!ref.chunk)
         return -1;
     return ref.refCount->fetch_add(1, std::memory_order_relaxed) + 1;
@@ -39,8 +44,11 @@ int PixBlkBase::addRef()
 
 void PixBlkBase::freeData() noexcept
 {
-    if (ref.chunk)
+    if (borrowed)
+        ref.forget();
+    else if (ref.chunk)
         store().giveBack(ref);
+    borrowed = 0;
 }
 
 void PixBlkBase::allocData()
@@ -53,15 +61,35 @@ void PixBlkBase::allocData()
 
 void PixBlkBase::makeUnique()
 {
-    if (!ref.chunk || ref.refCount->load(std::memory_order_acquire) <= 1)
+    if (!ref.chunk || (!borrowed && ref.refCount->load(std::memory_order_acquire) <= 1))
         return;
     // Fill the new block first, then drop the old reference through the
     // normal release: the last holder rings it.
     BlockRef fresh;
     store().take(fresh);
     std::memcpy(fresh.pixels, ref.pixels, static_cast<size_t>(blockBytes()));
-    store().giveBack(ref);
+    freeData();
     ref = fresh;
+}
+
+void PixBlkBase::borrowFrom(const PixBlkBase& owner)
+{
+    if (this == &owner)
+        return;
+    fill = owner.fill;
+    changed = owner.changed;
+    if (ref.chunk && owner.ref.pixels == ref.pixels)
+        return;
+    freeData();
+    ref = owner.ref;
+    borrowed = ref.chunk ? 1 : 0;
+}
+
+void PixBlkBase::own()
+{
+    if (borrowed && ref.chunk)
+        ref.refCount->fetch_add(1, std::memory_order_relaxed);
+    borrowed = 0;
 }
 
 void PixBlkBase::shareFrom(const PixBlkBase& other)
@@ -72,6 +100,10 @@ void PixBlkBase::shareFrom(const PixBlkBase& other)
     changed = other.changed;
     if (ref.chunk && other.ref.pixels == ref.pixels)
         return;
+    if (other.borrowed) {
+        borrowFrom(other);
+        return;
+    }
     // The other's reference keeps its block alive while ours goes.
     if (other.ref.chunk)
         other.ref.refCount->fetch_add(1, std::memory_order_relaxed);
@@ -87,7 +119,9 @@ void PixBlkBase::moveFrom(PixBlkBase& other) noexcept
     ref = other.ref;
     fill = other.fill;
     changed = other.changed;
+    borrowed = other.borrowed;
     other.ref.forget();
+    other.borrowed = 0;
 }
 
 void PixBlkBase::swapWith(PixBlkBase& other) noexcept
@@ -95,6 +129,7 @@ void PixBlkBase::swapWith(PixBlkBase& other) noexcept
     std::swap(ref, other.ref);
     std::swap(fill, other.fill);
     std::swap(changed, other.changed);
+    std::swap(borrowed, other.borrowed);
 }
 
 } // namespace QV

@@ -16,11 +16,15 @@ public:
     uint16_t fill;
     uint8_t changed = 0;
     uint8_t depth;
+    // The block is borrowed: its owner keeps it alive, this handle holds no
+    // count. Copies of a borrowed handle borrow too; writes copy it first.
+    uint8_t borrowed = 0;
 
     bool hasBlock() const { return ref.chunk != nullptr; }
     bool isUniform() const { return ref.chunk == nullptr; }
 
-    // The block's reference count, -1 for a uniform tile.
+    // The block's reference count (a borrowed handle counts as a holder),
+    // -1 for a uniform tile.
     int refCount() const;
     // One reference less; the caller rings the block itself on 0.
     int unref();
@@ -34,6 +38,11 @@ public:
     void allocData();
     // Copies the block before the first write when it is shared.
     void makeUnique();
+    // Shares the owner's block without counting it: only while nothing can
+    // release the owner's handle, and the borrower goes before it.
+    void borrowFrom(const PixBlkBase& owner);
+    // A borrowed block becomes counted, so the handle may outlive the owner.
+    void own();
 
 protected:
     PixBlkBase(uint16_t value, uint8_t bits) : fill(value), depth(bits) {}

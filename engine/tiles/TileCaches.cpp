@@ -8,15 +8,25 @@ constinit bool drawCountPending = true;
 
 } // namespace
 
+std::mutex& drawTileCacheLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 void setDrawCacheCount(int n)
 {
     if (n == rememberedDrawCount)
         return;
-    drawTileCache.resize(n);
+    resizeDrawCache(n);
     rememberedDrawCount = n;
 }
 
-void resizeDrawCache(int n) { drawTileCache.resize(n); }
+void resizeDrawCache(int n)
+{
+    std::lock_guard<std::mutex> lock(drawTileCacheLock());
+    drawTileCache.resize(n);
+}
 
 void applyPendingDrawCacheCount()
 {

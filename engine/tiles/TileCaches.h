@@ -2,6 +2,7 @@
 // The display and draw tile caches: work-buffer rings shared by the views
 // and the compose cache.
 #include <cstdint>
+#include <mutex>
 
 #include "engine/tiles/WorkBufferRing.h"
 
@@ -36,6 +37,10 @@ struct DisplayTile : WorkBufferElement<DisplayTile> {
 
 extern WorkBufferRing<DisplayTile> displayTileCache;
 extern WorkBufferRing<DrawTile> drawTileCache;
+
+// Held around every loan, return and use of a draw tile element: the
+// workers of a fan-out compose through the compose cache at once.
+std::mutex& drawTileCacheLock();
 
 // Sets the draw tile cache's count (nothing when it is the remembered one).
 void setDrawCacheCount(int n);

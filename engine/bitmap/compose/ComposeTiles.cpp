@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
+#include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/Compose.h"
+#include "engine/bitmap/ComposeCache.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/tiles/PixBlk16.h"
@@ -31,23 +34,32 @@ private:
     bool old_;
 };
 
-// A channel plane is read, never composed: only its tiles are unpacked.
-void unpackChannelForFanOut(FBitmap* c, int depth)
+// Builds what reads build lazily, on the calling thread: each node's
+// compose preparation and read state (gradient rows), and every packed
+// tile unpacked (reads unpack in place, which other readers of the group
+// would race with). Channels are included: a pattern or ramp is read too.
+// The compose cache's table and change grids, as composeTile creates them
+// (every bit set) on first use.
+void buildComposeCache(FBitmap* n)
 {
-    if (!c || depth > 4096)
+    if (n->count() == 0)
         return;
-    c->unpack();
-    for (int i = 0; i < c->channelCount(); ++i) {
-        FBitmap* k = c->channel(i);
-        if (k && k != c)
-            unpackChannelForFanOut(k, depth + 1);
+    if (!n->composeCache)
+        n->composeCache = new ComposeCache(n->width, n->height);
+    if (!n->tileChanges) {
+        n->tileChanges = new FBitmap::CacheFBitmap(n);
+        n->tileChanges->markAll(true);
+    }
+    for (int i = 0; i < n->count(); ++i) {
+        FBitmap* child = (*n)[i];
+        if (child && !child->parentTileChanges) {
+            child->parentTileChanges = new FBitmap::CacheFBitmap(n);
+            child->parentTileChanges->markAll(true);
+        }
     }
 }
 
-// Builds what composeTile would build lazily, on the calling thread: each
-// node's compose preparation, and every packed tile unpacked (reads unpack
-// in place, which other readers of the group would race with).
-void prepareTreeForFanOut(FBitmap* n, int depth)
+void prepareTreeForFanOut(FBitmap* n, bool cached, int depth)
 {
     if (!n || depth > 4096)
         return;
@@ -55,21 +67,33 @@ void prepareTreeForFanOut(FBitmap* n, int depth)
         n->prepareCompose();
         n->composeDirty = 0;
     }
+    n->buildReadState();
     n->unpack();
-    prepareTreeForFanOut(n->secondary, depth + 1);
-    prepareTreeForFanOut(n->mask, depth + 1);
+    if (cached)
+        buildComposeCache(n);
+    prepareTreeForFanOut(n->secondary, cached, depth + 1);
+    prepareTreeForFanOut(n->mask, cached, depth + 1);
     for (int i = 0; i < n->channelCount(); ++i) {
         FBitmap* c = n->channel(i);
         if (c && c != n)
-            unpackChannelForFanOut(c, depth + 1);
+            prepareTreeForFanOut(c, cached, depth + 1);
     }
     for (int i = 0; i < n->count(); ++i)
-        prepareTreeForFanOut((*n)[i], depth + 1);
+        prepareTreeForFanOut((*n)[i], cached, depth + 1);
 }
 
+bool usesCache(FanOutCache cache)
+{
+    return cache == FanOutCache::ComposeThroughCache && !composeCacheBypassed();
+}
+
+// The tiles of a fan-out: a rectangle of tiles, or a list of origins.
 struct TileSpan {
     int left = 0, top = 0, columns = 0;
     int64_t count = 0;
+    const std::vector<Point>* list = nullptr;
+
+    explicit TileSpan(const std::vector<Point>& origins) : count(static_cast<int64_t>(origins.size())), list(&origins) {}
 
     explicit TileSpan(const Rect& r)
     {
@@ -82,11 +106,24 @@ struct TileSpan {
     }
     Point origin(int64_t i) const
     {
+        if (list)
+            return (*list)[static_cast<size_t>(i)];
         return Point(static_cast<int>((left + i % columns) * 64), static_cast<int>((top + i / columns) * 64));
     }
 };
 
 bool runsAlone(int64_t count) { return count <= 1 || tvInsideTileFanOut || workerCount() <= 1; }
+
+// One tile with the tree's blocks borrowed; what leaves is counted.
+void composeBorrowing(FBitmap* node, PixBlkList& list, PixBlk16& coverage, const Point& origin, bool cached)
+{
+    {
+        ComposeBorrowScope borrow(true);
+        ComposeBypassScope uncached(!cached);
+        node->composeTile(list, coverage, origin);
+    }
+    ownBlocks(list, coverage);
+}
 
 struct ReadyTile {
     Point origin;
@@ -96,16 +133,19 @@ struct ReadyTile {
 
 } // namespace
 
-void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write)
+bool insideTileFanOut() { return tvInsideTileFanOut; }
+
+namespace {
+
+void fanOutWriting(FBitmap* node, const TileSpan& span, const ComposedTileSink& write, FanOutCache cache)
 {
-    const TileSpan span(tiles);
     if (!node || span.count == 0)
         return;
-    prepareTreeForFanOut(node, 0);
+    const bool cached = usesCache(cache);
+    prepareTreeForFanOut(node, cached, 0);
     std::atomic<int64_t> next{0};
     std::atomic<bool> failed{false};
     const auto task = [&](int) {
-        ComposeBypassScope bypass;
         FanOutScope inside;
         try {
             for (;;) {
@@ -115,7 +155,8 @@ void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileS
                 const Point o = span.origin(i);
                 PixBlkList list;
                 PixBlk16 coverage(0);
-                node->composeTile(list, coverage, o);
+                composeBorrowing(node, list, coverage, o, cached);
+                ComposeBypassScope uncached;   // a writer on a worker owns no cache
                 write(o, list, coverage);
             }
         } catch (...) {
@@ -130,16 +171,16 @@ void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileS
     ComposeWorkers::instance()->runOnAll(task);
 }
 
-void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink)
+void fanOut(FBitmap* node, const TileSpan& span, const ComposedTileSink& sink, FanOutCache cache)
 {
-    const TileSpan span(tiles);
     if (!node || span.count == 0)
         return;
     if (runsAlone(span.count)) {
-        composeTilesOnWorkers(node, tiles, sink);
+        fanOutWriting(node, span, sink, cache);
         return;
     }
-    prepareTreeForFanOut(node, 0);
+    const bool cached = usesCache(cache);
+    prepareTreeForFanOut(node, cached, 0);
     std::shared_ptr<ComposeWorkers> pool = ComposeWorkers::instance();
     // Finished tiles wait for the caller; the window bounds the memory they hold.
     const int64_t window = 4 * int64_t(pool->threads());
@@ -166,7 +207,7 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
             }
             ReadyTile t;
             t.origin = span.origin(i);
-            node->composeTile(t.list, t.coverage, t.origin);
+            composeBorrowing(node, t.list, t.coverage, t.origin, cached);
             {
                 std::lock_guard<std::mutex> lock(m);
                 ready.push_back(std::move(t));
@@ -194,7 +235,7 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
                 lock.unlock();
                 ReadyTile t;
                 t.origin = span.origin(i);
-                node->composeTile(t.list, t.coverage, t.origin);
+                composeBorrowing(node, t.list, t.coverage, t.origin, cached);
                 sink(t.origin, t.list, t.coverage);
                 lock.lock();
                 ++delivered;
@@ -205,7 +246,6 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
         }
     };
     pool->runOnAll([&](int worker) {
-        ComposeBypassScope bypass;
         FanOutScope inside;
         try {
             if (worker == 0)
@@ -217,6 +257,26 @@ void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink
             throw;
         }
     });
+}
+
+} // namespace
+
+void composeTilesOnWorkers(FBitmap* node, const Rect& tiles, const ComposedTileSink& write, FanOutCache cache)
+{
+    fanOutWriting(node, TileSpan(tiles), write, cache);
+}
+
+void composeTiles(FBitmap* node, const Rect& tiles, const ComposedTileSink& sink, FanOutCache cache)
+{
+    fanOut(node, TileSpan(tiles), sink, cache);
+}
+
+void composeTiles(FBitmap* node, const std::vector<Point>& origins, const ComposedTileSink& sink, FanOutCache cache)
+{
+    for (const Point& o : origins)
+        if (o.x % 64 != 0 || o.y % 64 != 0)
+            return;
+    fanOut(node, TileSpan(origins), sink, cache);
 }
 
 } // namespace QV

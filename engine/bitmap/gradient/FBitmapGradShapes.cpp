@@ -375,6 +375,8 @@ void FBitmapGrad::fillChannelBlocks(uint16_t* const* out, const Point& origin) c
         }
 }
 
+void FBitmapGrad::buildReadState() { refresh(); }
+
 void FBitmapGrad::getBlocks(PixBlkList& list, const Point& origin)
 {
     refresh();

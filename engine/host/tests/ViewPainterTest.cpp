@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
+#include "engine/bitmap/tests/compose/RandomTrees.h"
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/tests/RecordingDC.h"
 #include "engine/host/CacheView.h"
@@ -208,6 +210,55 @@ TEST(ViewPainter, ANestedPassIsSkipped)
     f.blitter.during = [&] { nested = f.pass(1 << 30); };
     EXPECT_EQ(1, f.pass(1 << 30));
     EXPECT_EQ(0, nested);
+}
+
+// Composing ahead on the engine's workers (through the compose cache) gives
+// the same screen as one tile at a time, at every zoom, also after a layer
+// changed between passes.
+TEST(ViewPainter, ComposingAheadOnTheWorkersDrawsTheSameStrips)
+{
+    struct CopyingBlitter : ViewStripBlitter {
+        std::vector<uint8_t> bytes;
+        bool blitStrip(const ViewStrip& s, const Point&, FBitmap::CacheViewBase*) override
+        {
+            const int rowBytes = 3 * s.width;
+            for (int y = 0; y < s.height; ++y)
+                bytes.insert(bytes.end(), s.rows + static_cast<ptrdiff_t>(y) * s.stride,
+                             s.rows + static_cast<ptrdiff_t>(y) * s.stride + rowBytes);
+            return true;
+        }
+    };
+    auto screens = [](int workers, uint32_t seed, double zoom) {
+        setWorkerCount(workers);
+        testtrees::TreeMaker make(seed);
+        std::unique_ptr<FBitmap> root(make.group(0));
+        FBitmap::CacheView view(root.get());
+        if (zoom != 1.0)
+            view.setZoom(zoom);
+        ViewPainter painter([] { return 0u; });
+        StateDC dc;
+        CopyingBlitter blitter;
+        std::vector<uint8_t> out;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                FBitmap* layer = (*root)[0];
+                layer->setOpacity(static_cast<uint16_t>(layer->opacity ^ 0x3C3C));
+                view.markAll(true);
+            }
+            painter.drawView(dc, Point(0, 0), view, 1 << 30, blitter);
+            out.insert(out.end(), blitter.bytes.begin(), blitter.bytes.end());
+            blitter.bytes.clear();
+        }
+        return out;
+    };
+    for (const double zoom : {1.0, 2.0, 0.75, 1.0 / 3}) {
+        for (uint32_t seed = 70; seed < 73; ++seed) {
+            const std::vector<uint8_t> alone = screens(1, seed, zoom);
+            ASSERT_FALSE(alone.empty());
+            EXPECT_TRUE(screens(4, seed, zoom) == alone) << "zoom " << zoom << " seed " << seed;
+        }
+    }
+    setWorkerCount(0);
 }
 
 } // namespace

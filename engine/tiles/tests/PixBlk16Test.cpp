@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using QV::PixBlk16;
@@ -225,6 +227,65 @@ TEST(PixBlk16, ZeroBlockIsSharedUniformZero)
     EXPECT_TRUE(z.isUniform());
     EXPECT_EQ(z.fill, 0);
     EXPECT_EQ(&z, &PixBlk16::zeroBlock());
+}
+
+// A borrowed block holds no count, yet every write leaves the owner's
+// samples alone, even where the owner is the only counted holder.
+TEST(PixBlk16, BorrowedBlockIsNeverWrittenInPlace)
+{
+    using Write = void (*)(PixBlk16&);
+    const struct {
+        const char* name;
+        Write write;
+    } writes[] = {
+        {"writableData", [](PixBlk16& b) { b.writableData()[5] = 99; }},
+        {"writableDataExpanded", [](PixBlk16& b) { b.writableDataExpanded()[5] = 99; }},
+        {"whole-block operation", [](PixBlk16& b) { b.scale(0x8000); }},
+        {"copy of the borrower", [](PixBlk16& b) { PixBlk16(b).writableData()[5] = 99; }},
+        {"moved borrower", [](PixBlk16& b) {
+             PixBlk16 m(std::move(b));
+             m.writableData()[5] = 99;
+         }},
+    };
+    for (const auto& w : writes) {
+        PixBlk16 owner = blockOf(7);
+        PixBlk16 borrower;
+        borrower.borrowFrom(owner);
+        EXPECT_EQ(borrower.data(), owner.data()) << w.name;
+        EXPECT_EQ(owner.refCount(), 1) << w.name;
+        EXPECT_EQ(borrower.refCount(), 2) << w.name << ": a borrower counts as a holder";
+        w.write(borrower);
+        EXPECT_EQ(owner.data()[5], 7) << w.name;
+        EXPECT_EQ(owner.refCount(), 1) << w.name;
+    }
+}
+
+TEST(PixBlk16, BorrowersLeaveTheCountAloneUntilOwned)
+{
+    PixBlk16 owner = blockOf(3);
+    {
+        PixBlk16 a, b, c;
+        a.borrowFrom(owner);
+        b = a;            // a copy of a borrower borrows too
+        PixBlk16::swap(b, c);
+        EXPECT_EQ(owner.refCount(), 1);
+        EXPECT_EQ(c.data(), owner.data());
+        c.own();
+        EXPECT_EQ(owner.refCount(), 2);
+        EXPECT_EQ(c.refCount(), 2);
+        b = c;            // and a copy of an owned handle counts
+        EXPECT_EQ(owner.refCount(), 3);
+        a.freeData();
+        EXPECT_EQ(owner.refCount(), 3);
+    }
+    EXPECT_EQ(owner.refCount(), 1);
+    // An owned copy outlives the owner.
+    PixBlk16 kept;
+    kept.borrowFrom(owner);
+    kept.own();
+    owner.freeData();
+    EXPECT_EQ(kept.refCount(), 1);
+    EXPECT_EQ(kept.data()[0], 3);
 }
 
 TEST(PixBlk8, ConstructorKeepsByteTimes257)

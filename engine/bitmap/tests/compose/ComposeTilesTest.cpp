@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/Compose.h"
+#include "engine/bitmap/ComposeCache.h"
 #include "engine/bitmap/compose/ComposeTiles.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/bitmap/tests/compose/RandomTrees.h"
@@ -128,6 +130,94 @@ TEST_F(ComposeTilesTest, EveryWorkerCountAndVectorFormGivesTheSameTiles)
             }
         }
     }
+}
+
+// The workers borrow the tree's blocks; what they hand out is counted, so
+// it outlives the tree, and the tree's counts are as before.
+TEST_F(ComposeTilesTest, HandedOutTilesOutliveTheTree)
+{
+    for (uint32_t seed = 30; seed < 36; ++seed) {
+        testtrees::TreeMaker make(seed);
+        std::unique_ptr<FBitmap> root(make.group(0));
+        const Tiles want = oneAtATime(root.get());
+        FBitmap* layer = (*root)[0];
+        PixBlkList before;
+        layer->getBlocks(before, Point(0, 0));
+        std::vector<int> counts;
+        for (int i = 0; i < before.length(); ++i)
+            counts.push_back(before.at(i).refCount());
+        setWorkerCount(3);
+        std::map<TileKey, std::pair<PixBlkList, PixBlk16>> kept;
+        composeTiles(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+            kept[{o.x / 64, o.y / 64}] = {list, coverage};
+        });
+        kept.clear();
+        for (int i = 0; i < before.length(); ++i)
+            EXPECT_EQ(before.at(i).refCount(), counts[static_cast<size_t>(i)]) << "seed " << seed;
+        composeTilesOnWorkers(root.get(), tileArea(), [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+            static std::mutex m;
+            std::lock_guard<std::mutex> lock(m);
+            kept[{o.x / 64, o.y / 64}] = {list, coverage};
+        });
+        before.empty();
+        root.reset();
+        // Fresh blocks take the freed ones' places.
+        testtrees::TreeMaker other(seed + 1000);
+        std::unique_ptr<FBitmap> next(other.group(0));
+        oneAtATime(next.get());
+        ASSERT_EQ(kept.size(), want.size());
+        for (const auto& [key, tile] : kept)
+            ASSERT_TRUE(bytesOf(tile.first, tile.second) == want.at(key)) << "seed " << seed;
+    }
+}
+
+// Through the compose cache (a view's repaint): the workers fill it and
+// reuse it on the next pass, and every pass matches uncached composition,
+// also after layers changed between passes.
+TEST_F(ComposeTilesTest, FanOutThroughTheCacheReusesIt)
+{
+    int stored = 0;
+    for (uint32_t seed = 50; seed < 58; ++seed) {
+        testtrees::TreeMaker make(seed);
+        std::unique_ptr<FBitmap> root(make.group(0));
+        setWorkerCount(seed % 2 ? 3 : mostWorkers());
+        for (int pass = 0; pass < 4; ++pass) {
+            if (pass == 2) {
+                FBitmap* layer = (*root)[root->count() - 1];
+                layer->setOpacity(static_cast<uint16_t>(layer->opacity ^ 0x5A5A));
+            }
+            if (pass == 3 && root->tileChanges)
+                root->tileChanges->markTile(Point(1, 1), true);
+            const Tiles want = oneAtATime(root.get());
+            Tiles got;
+            composeTiles(
+                root.get(), tileArea(),
+                [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
+                    got[{o.x / 64, o.y / 64}] = bytesOf(list, coverage);
+                },
+                FanOutCache::ComposeThroughCache);
+            ASSERT_TRUE(got == want) << "seed " << seed << " pass " << pass;
+            ASSERT_NE(root->composeCache, nullptr);
+        }
+        for (int i = 0; i < root->composeCache->count; ++i)
+            for (const auto& e : root->composeCache->tiles[i].entries)
+                stored += e.valid;
+    }
+    // Runs of layers were kept for reuse.
+    EXPECT_GT(stored, 0);
+}
+
+// A thread that bypasses its cache (a filter worker) keeps the bypass on
+// the workers.
+TEST_F(ComposeTilesTest, BypassingCallerBypassesOnTheWorkers)
+{
+    testtrees::TreeMaker make(12);
+    std::unique_ptr<FBitmap> root(make.group(0));
+    setWorkerCount(3);
+    ComposeBypassScope bypass;
+    composeTiles(root.get(), tileArea(), [](const Point&, PixBlkList&, PixBlk16&) {},
+                 FanOutCache::ComposeThroughCache);
+    EXPECT_EQ(root->composeCache, nullptr);
 }
 
 // The cache of the calling thread neither feeds nor is fed by the fan-out.
