@@ -101,7 +101,10 @@ struct TileDepth<PixBlk1> {
     static void copyPacked(TileGroup1& g, int i, const PackedTile& p) { g.setPacked(i, p.bytes, p.size); }
     static bool codeFits(int code, int32_t) { return code == 1; }
 
-    static uint8_t* readQuarter(ARCBase& ar, uint16_t& value) { return PixBlk1::readQuarter(ar, value); }
+    static uint8_t* readQuarter(ARCBase& ar, uint16_t& value, uint8_t* room)
+    {
+        return PixBlk1::readQuarterInto(ar, value, room) ? room : nullptr;
+    }
     static uint16_t quarterValue(uint16_t value) { return toBit(value); }
     static void fromQuarters(PixBlk1& t, const uint8_t* const* q, const uint16_t* values)
     {

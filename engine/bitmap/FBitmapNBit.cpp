@@ -79,7 +79,10 @@ struct SampleTileDepth {
     }
 
     // Legacy quarters hold 8-bit samples at both depths.
-    static uint8_t* readQuarter(ARCBase& ar, uint16_t& fill) { return readQuarter8(ar, &fill); }
+    static uint8_t* readQuarter(ARCBase& ar, uint16_t& fill, uint8_t* room)
+    {
+        return readQuarter8Into(ar, room, &fill) ? room : nullptr;
+    }
     static uint16_t quarterValue(uint16_t fill) { return static_cast<uint16_t>((fill >> 8) * 257u); }
     static void fromQuarters(Tile& t, const uint8_t* const* q, const uint16_t* fills)
     {
@@ -105,6 +108,10 @@ struct TileDepth<PixBlk16> : SampleTileDepth<PixBlk16, uint16_t, kCodecMaxTile16
         return readTileRecord16(in, s, &fill, &changed);
     }
     static void fromEight(const PixBlk8& e, PixBlk16& t) { t.fromPixBlk8(e); }
+    static void fromQuarters(PixBlk16& t, const uint8_t* const* q, const uint16_t* fills)
+    {
+        fromQuarters16(t, q, fills);
+    }
     // A legacy stream holds 8-bit records for either depth.
     static bool codeFits(int code, int32_t mode) { return code == 0 || (mode <= 0 && code == 8); }
 };

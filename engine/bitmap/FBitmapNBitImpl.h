@@ -33,7 +33,7 @@ namespace QV {
 //   readRecord(in, t), recordSizeFits(n)   the tile record of packed tiles
 //   dropPacked(g, i), copyPacked(g, i, p)  a group's packed entries
 //   codeFits(code, mode)      the depth code a group record may carry
-//   readQuarter(ar, fill), quarterValue(fill), fromQuarters(t, q, fills)
+//   readQuarter(ar, fill, room), quarterValue(fill), fromQuarters(t, q, fills)
 //                             the legacy form's quarter records
 template <class Tile>
 struct TileDepth;
@@ -54,16 +54,17 @@ inline void becomeUniform(PixBlkBase& b, uint16_t v)
     b.changed = 0;
 }
 
-// Frees the quarters read so far when a record fails.
+// A group's quarters, read into one block of kQuarterRoom bytes each.
 struct Quarters {
+    static constexpr int kQuarterRoom = 32 * 32;
+    uint8_t* storage = static_cast<uint8_t*>(workAlloc(16 * 4 * kQuarterRoom));
     uint8_t* q[16][4] = {};
     uint16_t fill[16][4] = {};
-    ~Quarters()
-    {
-        for (auto& tile : q)
-            for (uint8_t* p : tile)
-                memFree(p);
-    }
+    Quarters() = default;
+    Quarters(const Quarters&) = delete;
+    Quarters& operator=(const Quarters&) = delete;
+    ~Quarters() { memFree(storage); }
+    uint8_t* room(int t, int q) { return storage + (t * 4 + q) * kQuarterRoom; }
 };
 
 } // namespace nbit
@@ -1151,7 +1152,7 @@ void FBitmapNBit<Tile, Bits>::readQuarters(Group& g, ARCBase& ar)
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) {
             const int t = c / 2 + 4 * (r / 2), q = c % 2 + 2 * (r % 2);
-            quarters.q[t][q] = D::readQuarter(ar, quarters.fill[t][q]);
+            quarters.q[t][q] = D::readQuarter(ar, quarters.fill[t][q], quarters.room(t, q));
         }
     for (int t = 0; t < nbit::kTiles; ++t) {
         const uint16_t* f = quarters.fill[t];

@@ -25,10 +25,38 @@ namespace QV {
 
 // ------------------------------------------------------------- ChainArc
 
+namespace {
+
+// Chunks of finished writes, kept for the next one so that saving again
+// does not fault fresh pages in; at most kKept of them per thread.
+struct SpareChunks {
+    static constexpr int kKept = 64;
+    uint8_t* chunks[kKept] = {};
+    int count = 0;
+    ~SpareChunks()
+    {
+        for (int i = 0; i < count; ++i)
+            memFree(chunks[i]);
+    }
+};
+
+SpareChunks& spareChunks()
+{
+    thread_local SpareChunks spare;
+    return spare;
+}
+
+} // namespace
+
 ChainArc::~ChainArc()
 {
-    for (int i = 0; i < chunks_.count(); ++i)
-        memFree(chunks_[i]);
+    SpareChunks& spare = spareChunks();
+    for (int i = 0; i < chunks_.count(); ++i) {
+        if (chunkSize_ == kChunk && spare.count < SpareChunks::kKept)
+            spare.chunks[spare.count++] = chunks_[i];
+        else
+            memFree(chunks_[i]);
+    }
 }
 
 int32_t ChainArc::write(const void* buffer, int32_t count)
@@ -38,7 +66,10 @@ int32_t ChainArc::write(const void* buffer, int32_t count)
     while (left > 0) {
         if (used_ == 0 || position_ == chunkSize_) {
             if (used_ == chunks_.count()) {
-                auto* chunk = static_cast<uint8_t*>(memAlloc(static_cast<size_t>(chunkSize_)));
+                SpareChunks& spare = spareChunks();
+                auto* chunk = chunkSize_ == kChunk && spare.count > 0
+                                  ? spare.chunks[--spare.count]
+                                  : static_cast<uint8_t*>(memAlloc(static_cast<size_t>(chunkSize_)));
                 try {
                     chunks_.add(chunk);
                 } catch (...) {

@@ -228,7 +228,7 @@ void PixBlk1::read(ARCBase& archive)
     }
 }
 
-uint8_t* PixBlk1::readQuarter(ARCBase& archive, uint16_t& valueOut)
+bool PixBlk1::readQuarterInto(ARCBase& archive, uint16_t& valueOut, uint8_t* bits)
 {
     uint16_t v = readU16(archive);
     readU8(archive);
@@ -238,15 +238,23 @@ uint8_t* PixBlk1::readQuarter(ARCBase& archive, uint16_t& valueOut)
         throwError(ErrStream);
     valueOut = (v & 0x8000) ? 0xFFFF : 0;
     if (!has)
-        return nullptr;
+        return false;
+    archive.read(bits, kQuarterBytes);
+    return true;
+}
+
+uint8_t* PixBlk1::readQuarter(ARCBase& archive, uint16_t& valueOut)
+{
     uint8_t* bits = static_cast<uint8_t*>(workAlloc(kQuarterBytes));
     try {
-        archive.read(bits, kQuarterBytes);
+        if (readQuarterInto(archive, valueOut, bits))
+            return bits;
     } catch (...) {
         memFree(bits);
         throw;
     }
-    return bits;
+    memFree(bits);
+    return nullptr;
 }
 
 void PixBlk1::writeQuarter(ARCBase& archive, const uint8_t* bits, uint16_t value)

@@ -35,6 +35,8 @@ public:
     void read(ARCBase& archive);
     // The quarter record: 8 bytes, or 136 with 32 rows of 4 bytes.
     static uint8_t* readQuarter(ARCBase& archive, uint16_t& valueOut);
+    // The same into kQuarterBytes at bits; false for a quarter of one value.
+    static bool readQuarterInto(ARCBase& archive, uint16_t& valueOut, uint8_t* bits);
     static void writeQuarter(ARCBase& archive, const uint8_t* bits, uint16_t value);
 
     // This tile becomes the bitwise OR of both.

@@ -6,11 +6,13 @@
 #include <new>
 
 #include "engine/tiles/ARCBase.h"
+#include "engine/tiles/Arith16.h"
 #include "engine/tiles/BlockCodec.h"
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlk8.h"
+#include "engine/tiles/Primitives.h"
 #include "engine/tiles/TileGroupTable.h"
 #include "engine/tiles/TileRecord.h"
 
@@ -51,9 +53,24 @@ void encodeTile(CodecBuffer& out, const PixBlk8& t, int s)
     writeTileRecord8(out, t.hasBlock() ? t.data() : nullptr, t.fill, t.changed, s);
 }
 
-// The tile as 8 bits for the legacy form, leaving the group's tile as it is.
-void toEightBit(const PixBlk16& t, PixBlk8& out) { out.fromPixBlk16(t); }
-void toEightBit(const PixBlk8& t, PixBlk8& out) { out = t; }
+// The tile's 8-bit samples for the legacy form, or null when uniform; fill
+// becomes the record's fill. 16-bit samples keep their high byte.
+const uint8_t* eightBitOf(const PixBlk16& t, uint8_t* scratch, uint16_t& fill)
+{
+    fill = widen8(hiByte(t.fill));
+    if (!t.hasBlock())
+        return nullptr;
+    const uint16_t* in = t.data();
+    for (int i = 0; i < kBlockSamples; ++i)
+        scratch[i] = hiByte(in[i]);
+    return scratch;
+}
+
+const uint8_t* eightBitOf(const PixBlk8& t, uint8_t*, uint16_t& fill)
+{
+    fill = t.fill;
+    return t.hasBlock() ? t.data() : nullptr;
+}
 
 } // namespace
 
@@ -259,25 +276,33 @@ void TileGroupOf<Tile>::writeRecord(ARCBase& ar, int splitDepth, bool legacy)
     }
 
     touch();
-    // Packed tiles are decoded into temporaries and 16-bit tiles converted
-    // into temporaries: saving leaves the open document as it was.
-    PixBlk8 eight[kTiles];
-    for (int i = 0; i < kTiles; ++i) {
-        if (isPacked(i)) {
-            Tile decoded;
-            MemArc in(packed[i].bytes, packed[i].size);
-            readTile(in, decoded);
-            toEightBit(decoded, eight[i]);
-        } else {
-            toEightBit(tiles[i], eight[i]);
+    // A tile row at a time: 16-bit tiles are reduced into scratch, packed
+    // tiles decoded into temporaries, so saving leaves the open document as
+    // it was. The group's records are gathered and written at once.
+    CodecBuffer out(64 * 1100);
+    uint8_t scratch[4][kBlockSamples];
+    for (int row = 0; row < 4; ++row) {
+        Tile decoded[4];
+        const uint8_t* pixels[4];
+        uint16_t fills[4];
+        for (int k = 0; k < 4; ++k) {
+            const int i = row * 4 + k;
+            const Tile* t = &tiles[i];
+            if (isPacked(i)) {
+                MemArc in(packed[i].bytes, packed[i].size);
+                readTile(in, decoded[k]);
+                t = &decoded[k];
+            }
+            pixels[k] = eightBitOf(*t, scratch[k], fills[k]);
+        }
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                const int k = c / 2;
+                writeQuarter8(out, pixels[k], fills[k], c % 2, r, splitDepth);
+            }
         }
     }
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            const PixBlk8& t = eight[(c / 2) + 4 * (r / 2)];
-            writeQuarter8(ar, t.hasBlock() ? t.data() : nullptr, t.fill, c % 2, r % 2, splitDepth);
-        }
-    }
+    ar.write(out.data(), static_cast<int32_t>(out.size()));
 }
 
 template class TileGroupOf<PixBlk16>;

@@ -1,8 +1,10 @@
 #include "engine/tiles/TileRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/tiles/ARCBase.h"
+#include "engine/tiles/Arith16.h"
 #include "engine/tiles/BlockCodec.h"
 #include "engine/tiles/BlockStore.h"
 #include "engine/tiles/Memory.h"
@@ -98,6 +100,12 @@ void writeQuarter8(ARCBase& ar, const uint8_t* pixels, uint16_t fill, int qx, in
 }
 
 uint8_t* readQuarter8(ARCBase& ar, uint16_t* fill) { return readQuarterT<uint8_t>(ar, fill); }
+
+bool readQuarter8Into(ARCBase& ar, uint8_t* samples, uint16_t* fill)
+{
+    ArcSource in(ar);
+    return readQuarter(in, samples, fill);
+}
 uint16_t* readQuarter16(ARCBase& ar, uint16_t* fill) { return readQuarterT<uint16_t>(ar, fill); }
 
 void fromQuarters8(PixBlk8& tile, const uint8_t* const quarters[4], const uint16_t fills[4])
@@ -118,6 +126,31 @@ void fromQuarters8(PixBlk8& tile, const uint8_t* const quarters[4], const uint16
     tile.ref = fresh;
     tile.fill = 0;
     tile.changed = 1;
+}
+
+void fromQuarters16(PixBlk16& tile, const uint8_t* const quarters[4], const uint16_t fills[4])
+{
+    BlockRef fresh;
+    store16().take(fresh);
+    uint16_t* out = static_cast<uint16_t*>(fresh.pixels);
+    for (int q = 0; q < 4; ++q) {
+        uint16_t* dst = out + (q >> 1) * 32 * 64 + (q & 1) * 32;
+        const uint8_t* src = quarters[q];
+        const uint16_t value = widen8(static_cast<uint8_t>(fills[q] >> 8));
+        for (int y = 0; y < 32; ++y, dst += 64) {
+            if (src) {
+                for (int x = 0; x < 32; ++x)
+                    dst[x] = widen8(src[y * 32 + x]);
+            } else {
+                std::fill(dst, dst + 32, value);
+            }
+        }
+    }
+    tile.freeData();
+    tile.ref = fresh;
+    tile.fill = 0;
+    tile.changed = 1;
+    tile.compact();
 }
 
 } // namespace QV

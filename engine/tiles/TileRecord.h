@@ -23,11 +23,16 @@ void writeQuarter8(ARCBase& ar, const uint8_t* pixels, uint16_t fill, int qx, in
 // Reads one quarter record: null for a uniform quarter, else 1,024 samples
 // from the work allocator that the caller frees with memFree.
 uint8_t* readQuarter8(ARCBase& ar, uint16_t* fill);
+// The same into 32x32 samples at samples; false for a quarter of one value.
+bool readQuarter8Into(ARCBase& ar, uint8_t* samples, uint16_t* fill);
 uint16_t* readQuarter16(ARCBase& ar, uint16_t* fill);
 
 // Gives the 8-bit tile fresh private storage (fill 0, changed set) made of
 // four 32x32 quarters (top-left, top-right, bottom-left, bottom-right); a
 // null quarter is filled with the high byte of its fill value.
 void fromQuarters8(PixBlk8& tile, const uint8_t* const quarters[4], const uint16_t fills[4]);
+// The same quarters widened straight into a 16-bit tile, then compacted: a
+// tile of one value becomes uniform, any other keeps fill 0.
+void fromQuarters16(PixBlk16& tile, const uint8_t* const quarters[4], const uint16_t fills[4]);
 
 } // namespace QV
