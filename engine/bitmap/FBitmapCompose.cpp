@@ -60,8 +60,8 @@ void layerOver(PixBlkList& q, PixBlk16& a, const ColorSpecList& qChannels, const
         blendList(q, qChannels, l, lChannels, factor, mode, a, cl);
     } else {
         blendList(q, qChannels, l, lChannels, PixBlk16::zeroBlock(), mode, a, cl);
-        PixBlk16 factor(0);
-        a.accumulateCoverage(cl, factor);
+        // The union alone: these modes take no factor.
+        a.uniteCoverage(cl);
     }
 }
 

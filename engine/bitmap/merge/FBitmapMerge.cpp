@@ -181,7 +181,7 @@ uint8_t FBitmap::mergeFrom(int mode, FBitmap* source, const Array<FBitmap*>& mas
                         blendList(backdrop, own, layer, theirs, factor, mode, s, cl);
                 } else {
                     blendList(backdrop, own, layer, theirs, PixBlk16::zeroBlock(), mode, s, cl);
-                    s.accumulateCoverage(cl, factor);
+                    s.uniteCoverage(cl);
                 }
             }
             compactAll(backdrop);

@@ -486,6 +486,10 @@ TEST(BlockOpsDifferential, AccumulateCoverageMatchesTheReference)
                 CB.accumulateCoverage(CL, F);
                 EXPECT_EQ(samplesOf(CB), cb) << inputs[a].name << " " << inputs[b].name << " " << expand;
                 EXPECT_EQ(samplesOf(F), f) << inputs[a].name << " " << inputs[b].name << " " << expand;
+                // Modes that take no factor unite alone: the same coverage.
+                PixBlk16 U = tileOf(inputs[a], expand);
+                U.uniteCoverage(CL);
+                EXPECT_EQ(samplesOf(U), cb) << inputs[a].name << " " << inputs[b].name << " " << expand;
             }
 }
 
