@@ -3,6 +3,14 @@
 //   close        asks the main window to close
 //   maximize FILE  maximises the active document window and, once it is,
 //                writes "maximized" to FILE
+//   boxes FILE   writes the program's visible message boxes: one line each,
+//                its text with line breaks as " / "; first "foreground"
+//                when one of them has the keyboard focus and "menu" when a
+//                menu is open
+//   answer       presses OK (or the default button) of each such box by
+//                its handle, for a box that did not get the focus
+//   ping FILE    writes "answered" when the main window handles a message
+//                within 5 s, else "hung" (a hung or dead instance)
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -13,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +31,11 @@ BOOL CALLBACK matchMain(HWND wnd, LPARAM param)
     ::GetWindowTextA(wnd, title, sizeof title);
     static const char prefix[] = "Tarvelin - [";
     if (std::strcmp(title, "Tarvelin") != 0 && std::strncmp(title, prefix, sizeof prefix - 1) != 0)
+        return TRUE;
+    // A message box may carry the program's name too.
+    char cls[64] = {};
+    ::GetClassNameA(wnd, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") == 0)
         return TRUE;
     *reinterpret_cast<HWND*>(param) = wnd;
     return FALSE;
@@ -96,6 +110,75 @@ BOOL CALLBACK printChild(HWND wnd, LPARAM param)
     return TRUE;
 }
 
+struct Boxes {
+    DWORD process;
+    std::vector<HWND> found;
+    bool menu = false;
+};
+
+BOOL CALLBACK matchBox(HWND wnd, LPARAM param)
+{
+    auto* boxes = reinterpret_cast<Boxes*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(wnd, &process);
+    char cls[64] = {};
+    ::GetClassNameA(wnd, cls, sizeof cls);
+    // A message box is the one dialog with the static text id 0xFFFF.
+    if (process != boxes->process || !::IsWindowVisible(wnd))
+        return TRUE;
+    if (std::strcmp(cls, "#32770") == 0 && ::GetDlgItem(wnd, 0xFFFF))
+        boxes->found.push_back(wnd);
+    if (std::strcmp(cls, "#32768") == 0)
+        boxes->menu = true;
+    return TRUE;
+}
+
+Boxes messageBoxes(HWND main)
+{
+    Boxes boxes{0, {}, false};
+    ::GetWindowThreadProcessId(main, &boxes.process);
+    ::EnumWindows(matchBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+int listBoxes(HWND main, const char* file)
+{
+    Boxes boxes = messageBoxes(main);
+    std::string text;
+    HWND focus = ::GetForegroundWindow();
+    for (HWND box : boxes.found)
+        if (box == focus)
+            text += "foreground\n";
+    if (boxes.menu)
+        text += "menu\n";
+    for (HWND box : boxes.found) {
+        char line[2048] = {};
+        ::GetDlgItemTextA(box, 0xFFFF, line, sizeof line);
+        std::string one;
+        for (const char* p = line; *p; ++p) {
+            if (*p == '\r')
+                continue;
+            if (*p == '\n')
+                one += " / ";
+            else
+                one += *p;
+        }
+        text += one + "\n";
+    }
+    return writeWhole(file, text) ? 0 : 2;
+}
+
+int answerBoxes(HWND main)
+{
+    Boxes boxes = messageBoxes(main);
+    for (HWND box : boxes.found) {
+        LRESULT def = ::SendMessageA(box, DM_GETDEFID, 0, 0);
+        WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : WORD(IDOK);
+        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
+    return boxes.found.empty() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,6 +190,15 @@ int main(int argc, char** argv)
     HWND main = findMain();
     if (!main)
         return 1;
+    if (std::strcmp(argv[1], "ping") == 0 && argc > 2) {
+        DWORD_PTR answer = 0;
+        const bool answered = ::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+        return writeWhole(argv[2], answered ? "answered\n" : "hung\n") ? 0 : 2;
+    }
+    if (std::strcmp(argv[1], "boxes") == 0 && argc > 2)
+        return listBoxes(main, argv[2]);
+    if (std::strcmp(argv[1], "answer") == 0)
+        return answerBoxes(main);
     if (std::strcmp(argv[1], "close") == 0) {
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         return 0;

@@ -1,6 +1,7 @@
 #include "imagelib/core/ImageFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -250,6 +251,23 @@ void ImageFile::sizeCheck(iPIXIO&, const PixInfo_t& recv, iPIXIO&, const PixInfo
     throw ImageLIB::Err(kErrSilent);
 }
 
+void ImageFile::tooLarge(const ImageLIB::TooLarge& big, iPIXIO& sink, iPIXIO* reader)
+{
+    PixCaps_t C;
+    sink.caps(C);
+    if (reader) {
+        PixCaps_t R;
+        reader->caps(R);
+        C = C & R;
+    }
+    PixInfo_t declared;
+    declared.width = int32_t(std::min<int64_t>(big.width, INT32_MAX));
+    declared.height = int32_t(std::min<int64_t>(big.height, INT32_MAX));
+    sizeCheck(sink, declared, sink, declared, C);
+    // Within the receiver's limits: only the format's own were passed.
+    throw big;
+}
+
 int ImageFile::readInfo(const char* name, ImgFileInfo_t& info)
 {
     try {
@@ -283,10 +301,19 @@ int ImageFile::loadInto(const char* name, iPIXIO& sink)
             if (!path.ok() || !tarv::host().fileFacts(path, info.file))
                 throw ImageLIB::Err(kErrOpen);
             const Entry& e = entries_[size_t(idx)];
-            if (!e.handler->readHeader(path, info, e.desc))
-                throw ImageLIB::Err(kErrUnsupported);
-            if (iPIXIO* reader = e.handler->pixio()) {
-                loadTransfer(e, info, sink, *reader, sink.ui());
+            iPIXIO* reader = e.handler->pixio();
+            try {
+                if (!e.handler->readHeader(path, info, e.desc))
+                    throw ImageLIB::Err(kErrUnsupported);
+            } catch (const ImageLIB::TooLarge& big) {
+                tooLarge(big, sink, reader);
+            }
+            if (reader) {
+                try {
+                    loadTransfer(e, info, sink, *reader, sink.ui());
+                } catch (const ImageLIB::TooLarge& big) {
+                    tooLarge(big, sink, reader);
+                }
             } else {
                 DLGUI* pages[4] = {};
                 DLGINFO* o = e.handler->loadPages(pages, e.desc);

@@ -55,6 +55,9 @@ public:
                           const PixInfo_t& sendInfo, const PixCaps_t& caps);
 
 private:
+    // A declared size past a format's own limit: the size check speaks for
+    // it when the receiver's limit is passed too; else it stays unsupported.
+    [[noreturn]] static void tooLarge(const ImageLIB::TooLarge& big, iPIXIO& sink, iPIXIO* reader);
     void loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, iPIXIO& reader, iUI* ui);
     void saveTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& writer, iPIXIO& source, iUI* ui);
 

@@ -20,6 +20,15 @@ public:
         ~Err() override;
     };
 
+    // A declared size beyond a format's own limits: unsupported to every
+    // caller, told as too large by a load, which knows its receiver's limit.
+    class TooLarge : public Err {
+    public:
+        TooLarge(int64_t w, int64_t h) : Err(kErrUnsupported), width(w), height(h) {}
+        int64_t width;
+        int64_t height;
+    };
+
     // The caller's extra formats: a count and that many handlers.
     struct FileIO {
         int32_t count = 0;

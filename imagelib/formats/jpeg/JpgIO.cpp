@@ -133,7 +133,8 @@ protected:
                 code = kErrWrite;
                 break;
             default:
-                code = kErrIO;
+                // Whatever else the decoder refuses is in the file.
+                code = decoding_ ? kErrDamaged : kErrIO;
                 break;
             }
         } else if (msg == JERR_FILE_WRITE && code == kErrIO) {
@@ -162,6 +163,7 @@ protected:
     ErrMgr err_;
     int pending_ = 0;
     int warnings_ = 0;
+    bool decoding_ = false;
     bool created_ = false;
 };
 
@@ -169,6 +171,7 @@ class JpgIO::JPGRd final : public JpgIO::JPG {
 public:
     JPGRd(Record& rec, iFSIO& stream, iUI* ui, bool grey) : JPG(rec, stream, ui), grey_(grey)
     {
+        decoding_ = true;
         std::memset(&cinfo_, 0, sizeof cinfo_);
         std::memset(&src_, 0, sizeof src_);
     }

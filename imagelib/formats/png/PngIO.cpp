@@ -689,7 +689,7 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         if (width < 1 || height < 1)
             throw ImageLIB::Err(kErrDamaged);
         if (width > static_cast<png_uint_32>(kMaxSide) || height > static_cast<png_uint_32>(kMaxSide))
-            throw ImageLIB::Err(kErrUnsupported);
+            throw ImageLIB::TooLarge(width, height);
         PixInfo_t& p = hdr.info.pix;
         p.width = static_cast<int32_t>(width);
         p.height = static_cast<int32_t>(height);
