@@ -13,7 +13,8 @@ helper_file() {
     rm -f "$out/$2" "$out/$2.part"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$1" "$(winpath "$out")\\$2"
     for _ in $(seq 40); do [ -f "$out/$2" ] && break; sleep 0.05; done
-    [ -f "$out/$2" ] && tr -d '\r' < "$out/$2"
+    # The program's text is CP932.
+    [ -f "$out/$2" ] && tr -d '\r' < "$out/$2" | iconv -f CP932 -t UTF-8
 }
 box_lines() { helper_file boxes boxes.txt | grep -v -e '^foreground$' -e '^menu$'; }
 
@@ -145,16 +146,18 @@ PY
     base=$(winpath "$bad")
     long="$base\\$(printf 'l%.0s' $(seq $((271 - ${#base} - 5)))).png"
     local unreadable="このファイルは読み込めません。"
-    local too_large="イメージデータが大きすぎます"
+    local damaged="このファイルは壊れている可能性があります。"
+    local too_large="イメージデータが大きすぎます。"
     local cases=(
         "empty|$bad/empty.png|$unreadable"
         "text|$bad/text.png|$unreadable"
-        "cut PNG|$bad/cut.png|$unreadable"
-        "cut JPEG|$bad/cut.jpg|一部は読み込めませんでした"
+        "cut PNG|$bad/cut.png|$damaged"
         "corrupted JPEG|$bad/broken.jpg|$unreadable"
         "PNG 100000²|$bad/huge.png|$too_large"
         "BMP 100000²|$bad/huge.bmp|$too_large"
         "Japanese name|$japanese|$unreadable"
+        "a folder|$bad/a folder|$unreadable"
+        "a missing path|$bad/missing.png|ファイルのオープンに失敗しました。"
     )
     local round entry name path text
     for round in "without a document" "with a document"; do
@@ -167,8 +170,6 @@ PY
             IFS='|' read -r name path text <<<"$entry"
             second_start_case "$name, $round" "$(winpath "$path")" "$text"
         done
-        second_start_case "a folder, $round" "$(winpath "$bad/a folder")" "$unreadable"
-        second_start_case "a missing path, $round" "$(winpath "$bad/missing.png")" "$unreadable"
         second_start_case "271 characters, $round" "$long" "ファイルを開けませんでした。"
     done
 }

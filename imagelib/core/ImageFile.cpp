@@ -251,7 +251,18 @@ void ImageFile::sizeCheck(iPIXIO&, const PixInfo_t& recv, iPIXIO&, const PixInfo
     throw ImageLIB::Err(kErrSilent);
 }
 
-void ImageFile::tooLarge(const ImageLIB::TooLarge& big, iPIXIO& sink, iPIXIO* reader)
+namespace {
+thread_local ImageFile::DeclaredSize t_declared;
+} // namespace
+
+ImageFile::DeclaredSize& ImageFile::lastDeclaredSize() { return t_declared; }
+
+void ImageLIB::noteDeclaredSize(int64_t width, int64_t height)
+{
+    t_declared = ImageFile::DeclaredSize{true, width, height};
+}
+
+void ImageFile::tooLarge(const DeclaredSize& big, iPIXIO& sink, iPIXIO* reader)
 {
     PixCaps_t C;
     sink.caps(C);
@@ -265,7 +276,7 @@ void ImageFile::tooLarge(const ImageLIB::TooLarge& big, iPIXIO& sink, iPIXIO* re
     declared.height = int32_t(std::min<int64_t>(big.height, INT32_MAX));
     sizeCheck(sink, declared, sink, declared, C);
     // Within the receiver's limits: only the format's own were passed.
-    throw big;
+    throw ImageLIB::Err(kErrUnsupported);
 }
 
 int ImageFile::readInfo(const char* name, ImgFileInfo_t& info)
@@ -302,17 +313,20 @@ int ImageFile::loadInto(const char* name, iPIXIO& sink)
                 throw ImageLIB::Err(kErrOpen);
             const Entry& e = entries_[size_t(idx)];
             iPIXIO* reader = e.handler->pixio();
-            try {
-                if (!e.handler->readHeader(path, info, e.desc))
-                    throw ImageLIB::Err(kErrUnsupported);
-            } catch (const ImageLIB::TooLarge& big) {
-                tooLarge(big, sink, reader);
+            DeclaredSize& declared = lastDeclaredSize();
+            declared = DeclaredSize{};
+            if (!e.handler->readHeader(path, info, e.desc)) {
+                if (declared.noted)
+                    tooLarge(declared, sink, reader);
+                throw ImageLIB::Err(kErrUnsupported);
             }
             if (reader) {
                 try {
                     loadTransfer(e, info, sink, *reader, sink.ui());
-                } catch (const ImageLIB::TooLarge& big) {
-                    tooLarge(big, sink, reader);
+                } catch (const iXERR& x) {
+                    if (x.xerr() == kErrUnsupported && declared.noted)
+                        tooLarge(declared, sink, reader);
+                    throw;
                 }
             } else {
                 DLGUI* pages[4] = {};
@@ -456,6 +470,8 @@ void ImageFile::loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, 
 
                 runLoadChain(C, P, reader, D, sink, prog);
                 reader.end(i);
+                if (reader.lostData(i))
+                    sink.noteLostData(i);
                 sink.end(i);
             }
         }

@@ -20,14 +20,10 @@ public:
         ~Err() override;
     };
 
-    // A declared size beyond a format's own limits: unsupported to every
-    // caller, told as too large by a load, which knows its receiver's limit.
-    class TooLarge : public Err {
-    public:
-        TooLarge(int64_t w, int64_t h) : Err(kErrUnsupported), width(w), height(h) {}
-        int64_t width;
-        int64_t height;
-    };
+    // A reader met a declared size beyond its format's own limits (it then
+    // fails as unsupported, as before): noted for the load under way on this
+    // thread, which tells it as too large when its receiver cannot take it.
+    static void noteDeclaredSize(int64_t width, int64_t height);
 
     // The caller's extra formats: a count and that many handlers.
     struct FileIO {

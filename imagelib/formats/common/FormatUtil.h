@@ -45,8 +45,10 @@ inline void checkDimensions(int64_t width, int64_t height, int64_t cap)
 {
     if (width < 1 || height < 1)
         fail(kErrDamaged);
-    if (width > cap || height > cap)
-        throw ImageLIB::TooLarge(width, height);
+    if (width > cap || height > cap) {
+        ImageLIB::noteDeclaredSize(width, height);
+        fail(kErrUnsupported);
+    }
 }
 
 // Bytes of a row padded to 32 bits.
