@@ -3,14 +3,13 @@
 //   close        asks the main window to close
 //   maximize FILE  maximises the active document window and, once it is,
 //                writes "maximized" to FILE
-//   boxes FILE   writes the program's visible message boxes: one line each,
-//                its text with line breaks as " / "; first "foreground"
-//                when one of them has the keyboard focus and "menu" when a
-//                menu is open
+//   state FILE   writes what a user would see: "answered", or "hung" when
+//                the main window handles no message within 5 s; then
+//                "foreground" when a message box has the keyboard focus,
+//                "menu" when a menu is open, each message box as "box: TEXT"
+//                (line breaks as " / ") and each document as "doc: TITLE"
 //   answer       presses OK (or the default button) of each such box by
 //                its handle, for a box that did not get the focus
-//   ping FILE    writes "answered" when the main window handles a message
-//                within 5 s, else "hung" (a hung or dead instance)
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -141,7 +140,7 @@ Boxes messageBoxes(HWND main)
     return boxes;
 }
 
-int listBoxes(HWND main, const char* file)
+std::string boxLines(HWND main)
 {
     Boxes boxes = messageBoxes(main);
     std::string text;
@@ -163,9 +162,9 @@ int listBoxes(HWND main, const char* file)
             else
                 one += *p;
         }
-        text += one + "\n";
+        text += "box: " + one + "\n";
     }
-    return writeWhole(file, text) ? 0 : 2;
+    return text;
 }
 
 int answerBoxes(HWND main)
@@ -190,13 +189,23 @@ int main(int argc, char** argv)
     HWND main = findMain();
     if (!main)
         return 1;
-    if (std::strcmp(argv[1], "ping") == 0 && argc > 2) {
+    if (std::strcmp(argv[1], "state") == 0 && argc > 2) {
         DWORD_PTR answer = 0;
         const bool answered = ::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
-        return writeWhole(argv[2], answered ? "answered\n" : "hung\n") ? 0 : 2;
+        std::string text = answered ? "answered\n" : "hung\n";
+        text += boxLines(main);
+        if (HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr)) {
+            Listing listing{client, {}};
+            ::EnumChildWindows(client, printChild, reinterpret_cast<LPARAM>(&listing));
+            size_t at = 0;
+            while (at < listing.text.size()) {
+                size_t end = listing.text.find('\n', at);
+                text += "doc: " + listing.text.substr(at, end - at) + "\n";
+                at = end + 1;
+            }
+        }
+        return writeWhole(argv[2], text) ? 0 : 2;
     }
-    if (std::strcmp(argv[1], "boxes") == 0 && argc > 2)
-        return listBoxes(main, argv[2]);
     if (std::strcmp(argv[1], "answer") == 0)
         return answerBoxes(main);
     if (std::strcmp(argv[1], "close") == 0) {

@@ -7,72 +7,68 @@
 # second start has ended within 2 s of its box showing.
 # Needs: program, winerun, desktop, out, helper, winpath, titles, shot, fail.
 
-helper_file() {
-    # helper_file COMMAND NAME: runs the helper writing NAME in the output
-    # folder and prints what it wrote.
-    rm -f "$out/$2" "$out/$2.part"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$1" "$(winpath "$out")\\$2"
-    for _ in $(seq 40); do [ -f "$out/$2" ] && break; sleep 0.05; done
+# What a user would see, in one look (see the helper's "state").
+state() {
+    rm -f "$out/state.txt" "$out/state.txt.part"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" state "$(winpath "$out")\\state.txt"
+    for _ in $(seq 40); do [ -f "$out/state.txt" ] && break; sleep 0.05; done
     # The program's text is CP932.
-    [ -f "$out/$2" ] && tr -d '\r' < "$out/$2" | iconv -f CP932 -t UTF-8
+    [ -f "$out/state.txt" ] && tr -d '\r' < "$out/state.txt" | iconv -f CP932 -t UTF-8
 }
-box_lines() { helper_file boxes boxes.txt | grep -v -e '^foreground$' -e '^menu$'; }
+boxes_of() { sed -n 's/^box: //p' <<<"$1"; }
+docs_of() { sed -n 's/^doc: //p' <<<"$1" | sort; }
 
-# Waits for the program's boxes to settle with at least one; prints them.
+# Waits for a message box; prints the state that shows it.
 wait_boxes() {
-    local b=""
-    for _ in $(seq 60); do
-        b=$(box_lines)
-        [ -n "$b" ] && break
+    local st=""
+    for _ in $(seq 40); do
+        st=$(state)
+        [ -n "$(boxes_of "$st")" ] && break
         sleep 0.2
     done
-    sleep 0.5
-    box_lines
+    echo "$st"
 }
 
 answer_box() {
-    local what=$1 all
-    all=$(helper_file boxes boxes.txt)
-    if grep -qx foreground <<<"$all"; then
+    local what=$1 st=$2
+    if grep -qx foreground <<<"$st"; then
         xdotool key Return
     else
         echo "smoke: $what: the box did not get the keyboard focus; answered by its handle"
         bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer
     fi
-    for _ in $(seq 50); do
-        [ -z "$(box_lines)" ] && return 0
-        sleep 0.1
-    done
-    fail "$what: the box stays after Enter"
 }
 
-# The program answers, a menu opens and closes, the documents are as before.
+# The box is gone (and no other came), the program answers, a menu opens,
+# the documents are as before: one look with the File menu open.
 still_answers() {
-    local what=$1 want=$2 got
-    [ "$(helper_file ping ping.txt)" = "answered" ] || fail "$what: the program does not answer"
+    local what=$1 want=$2 st
+    sleep 0.5
     xdotool mousemove --window "$main" 120 8 click 1
     sleep 0.2
     xdotool key alt+f
-    local opened=""
-    for _ in $(seq 30); do
-        helper_file boxes boxes.txt | grep -qx menu && { opened=1; break; }
-        sleep 0.1
-    done
+    sleep 0.3
+    st=$(state)
     xdotool key Escape
     sleep 0.1
     xdotool key Escape
-    [ -n "$opened" ] || fail "$what: no menu opens afterwards"
-    got=$(titles)
-    [ "$got" = "$want" ] || fail "$what: documents \"$got\", not \"$want\""
+    [ -z "$(boxes_of "$st")" ] || fail "$what: a box after the answer: $(boxes_of "$st")"
+    grep -qx answered <<<"$st" || fail "$what: the program does not answer"
+    [ "$(docs_of "$st")" = "$want" ] || fail "$what: documents \"$(docs_of "$st")\", not \"$want\""
+    grep -qx menu <<<"$st" || fail "$what: no menu opens afterwards"
+    last_docs=$want
 }
 
-# second_start_case NAME PATH TEXT: a second start with PATH.
+# second_start_case NAME PATH TEXT [OPENS]: a second start with PATH; with
+# OPENS, the file opens after its message, as a document whose title starts
+# so, and is closed again.
 second_start_case() {
-    local what="$1 by a second start" path=$2 text=$3 want got second
-    want=$(titles)
+    local what="$1 by a second start" path=$2 text=$3 opens=${4:-} want st got second
+    want=${last_docs-$(docs_of "$(state)")}
     bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$path" &
     second=$!
-    got=$(wait_boxes)
+    st=$(wait_boxes)
+    got=$(boxes_of "$st")
     [ -n "$got" ] || { kill "$second" 2>/dev/null; fail "$what: no message box"; }
     # Handed over: the second start ends without waiting for the answer.
     for _ in $(seq 20); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
@@ -83,14 +79,21 @@ second_start_case() {
     wait "$second" 2>/dev/null
     [ "$(wc -l <<<"$got")" -eq 1 ] || fail "$what: $(wc -l <<<"$got") boxes: $got"
     grep -qF -- "$text" <<<"$got" || fail "$what: box \"$got\", not \"$text\""
-    answer_box "$what"
+    answer_box "$what" "$st"
+    if [ -n "$opens" ]; then
+        local t
+        for _ in $(seq 50); do t=$(docs_of "$(state)"); grep -qF "$opens" <<<"$t" && break; sleep 0.1; done
+        grep -qF "$opens" <<<"$t" || fail "$what: no document \"$opens\": \"$t\""
+        xdotool key ctrl+w
+        for _ in $(seq 50); do [ "$(docs_of "$(state)")" = "$want" ] && break; sleep 0.1; done
+    fi
     still_answers "$what" "$want"
 }
 
 # dialog_case NAME PATH TEXT: PATH typed into the Open dialog's name box.
 dialog_case() {
-    local what="$1 through the Open dialog" path=$2 text=$3 want got
-    want=$(titles)
+    local what="$1 through the Open dialog" path=$2 text=$3 want st got
+    want=${last_docs-$(docs_of "$(state)")}
     xdotool mousemove --window "$main" 120 8 click 1
     sleep 0.2
     xdotool key ctrl+o
@@ -100,11 +103,15 @@ dialog_case() {
     xdotool type --delay 5 "$path"
     sleep 0.2
     xdotool key Return
-    got=$(wait_boxes)
+    st=$(wait_boxes)
+    got=$(boxes_of "$st")
     [ -n "$got" ] || fail "$what: no message box"
     [ "$(wc -l <<<"$got")" -eq 1 ] || fail "$what: $(wc -l <<<"$got") boxes: $got"
     grep -qF -- "$text" <<<"$got" || fail "$what: box \"$got\", not \"$text\""
-    answer_box "$what"
+    answer_box "$what" "$st"
+    # A name the dialog itself refused leaves it open.
+    sleep 0.5
+    xdotool key Escape
     still_answers "$what" "$want"
 }
 
@@ -160,16 +167,28 @@ PY
         "a missing path|$bad/missing.png|ファイルのオープンに失敗しました。"
     )
     local round entry name path text
+    unset last_docs
     for round in "without a document" "with a document"; do
         if [ "$round" = "with a document" ]; then
             timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$bad/whole.png")"
             for _ in $(seq 100); do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
             grep -q '^whole.png (' <<<"$(titles)" || fail "whole.png did not open"
+            unset last_docs
         fi
         for entry in "${cases[@]}"; do
             IFS='|' read -r name path text <<<"$entry"
             second_start_case "$name, $round" "$(winpath "$path")" "$text"
         done
+        # Cut short: the rows it lacks are filled in and the loss is told.
+        second_start_case "cut JPEG, $round" "$(winpath "$bad/cut.jpg")" "一部は読み込めませんでした" "cut.jpg ("
+        # The same through the Open dialog (names typed in ASCII; the
+        # dialog's own refusals leave it open, Escape ends it).
+        for entry in "${cases[@]:0:6}"; do
+            IFS='|' read -r name path text <<<"$entry"
+            dialog_case "$name, $round" "$(winpath "$path")" "$text"
+        done
+        dialog_case "a missing path, $round" "$(winpath "$bad/missing.png")" ""
+        dialog_case "271 characters, $round" "$long" "無効なﾌｧｲﾙ名の指定があります。"
         second_start_case "271 characters, $round" "$long" "ファイルを開けませんでした。"
     done
 }
@@ -182,10 +201,10 @@ box_past_timeout_check() {
         "$(winpath "$out/bad/empty.png")" &
     second=$!
     got=$(wait_boxes)
-    [ -n "$got" ] || fail "$what: no message box"
+    [ -n "$(boxes_of "$got")" ] || fail "$what: no message box"
     sleep 1.5
     wait "$second" 2>/dev/null
-    answer_box "$what"
+    answer_box "$what" "$got"
     local before
     before=$(titles | wc -l)
     xdotool mousemove --window "$main" 120 8 click 1
@@ -196,7 +215,7 @@ box_past_timeout_check() {
     xdotool key Return
     for _ in $(seq 50); do [ "$(titles | wc -l)" -gt "$before" ] && break; sleep 0.1; done
     [ "$(titles | wc -l)" -gt "$before" ] || fail "$what: Ctrl+N made no document"
-    [ "$(helper_file ping ping.txt)" = "answered" ] || fail "$what: the program does not answer"
+    grep -qx answered <<<"$(state)" || fail "$what: the program does not answer"
 }
 
 # Names as the shell gives them: a name of 271 characters beside one of 259
@@ -214,9 +233,8 @@ name_checks() {
     long="$fits - copy.png"
     [ ${#fits} -eq 259 ] || fail "the 259-character name has ${#fits}"
     convert -size 10x10 xc:red "PNG24:$dir/$xname" || fail "no image for the run"
-    want=$(titles)
+    unset last_docs
     second_start_case "271 characters beside 259" "$long" "ファイルを開けませんでした。"
-    [ "$(titles)" = "$want" ] || fail "the 259-character file was opened in place of the long name"
 
     bash "$winerun" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced' \
         /v HideFileExt /t REG_DWORD /d 1 /f >/dev/null 2>&1
@@ -226,5 +244,37 @@ name_checks() {
     for _ in $(seq 100); do t=$(titles); grep -qF 'hidden ext.png (' <<<"$t" && break; sleep 0.1; done
     bash "$winerun" reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced' \
         /v HideFileExt /f >/dev/null 2>&1
-    grep -qF 'hidden ext.png (' <<<"$t" || fail "with hidden extensions the file did not open: \"$t\" $(box_lines)"
+    grep -qF 'hidden ext.png (' <<<"$t" || fail "with hidden extensions the file did not open: \"$t\" $(boxes_of "$(state)")"
+}
+
+# The idle figure: CPU time of the program, and of its Wine server, over
+# 10 s with one document open and nothing happening. Printed, not judged
+# (the machine is shared).
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+idle_figure() {
+    local want pid="" server="" d
+    want=$(winpath "$program")
+    for d in /proc/[0-9]*; do
+        if [ "$(tr '\0' '\n' < "$d/cmdline" 2>/dev/null | head -1)" = "$want" ]; then pid=${d#/proc/}; fi
+        case "$(tr '\0' '\n' < "$d/cmdline" 2>/dev/null | head -1)" in
+        */wineserver*)
+            tr '\0' '\n' < "$d/environ" 2>/dev/null | grep -qx "WINEPREFIX=$TV_WINEPREFIX" && server=${d#/proc/} ;;
+        esac
+    done
+    [ -n "$pid" ] || { echo "smoke: idle figure: the program's process was not found"; return 0; }
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/bad/whole.png")"
+    for _ in $(seq 100); do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
+    sleep 3
+    local hz p0 s0 p1 s1
+    hz=$(getconf CLK_TCK)
+    p0=$(cpu_ticks "$pid")
+    s0=$(cpu_ticks "$server")
+    sleep 10
+    p1=$(cpu_ticks "$pid")
+    s1=$(cpu_ticks "$server")
+    echo "smoke: idle over 10 s with one document: program $(( (p1 - p0) * 1000 / hz / 100 ))% of a core" \
+        "(${p0}->${p1} ticks), Wine server $(( (${s1:-0} - ${s0:-0}) * 1000 / hz / 100 ))%"
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.2
+    xdotool key ctrl+w
 }

@@ -69,7 +69,7 @@ close_all_documents() {
         sleep 0.2
         xdotool key ctrl+w
         sleep 0.5
-        [ -n "$(box_lines)" ] && xdotool key n && sleep 0.3
+        [ -n "$(boxes_of "$(state)")" ] && xdotool key n && sleep 0.3
     done
     fail "documents left open: $(titles)"
 }
@@ -77,6 +77,8 @@ if [ "${TV_SMOKE_BAD_INPUT:-on}" != off ]; then
     bad_input_checks
     box_past_timeout_check
     name_checks
+    close_all_documents
+    idle_figure
     close_all_documents
 fi
 
