@@ -254,11 +254,14 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
 idle_figure() {
     local want pid="" server="" d
     want=$(winpath "$program")
+    local c
     for d in /proc/[0-9]*; do
-        if [ "$(tr '\0' '\n' < "$d/cmdline" 2>/dev/null | head -1)" = "$want" ]; then pid=${d#/proc/}; fi
-        case "$(tr '\0' '\n' < "$d/cmdline" 2>/dev/null | head -1)" in
+        # Processes come and go while this looks.
+        c=$({ tr '\0' '\n' < "$d/cmdline"; } 2>/dev/null | head -1)
+        [ "$c" = "$want" ] && pid=${d#/proc/}
+        case "$c" in
         */wineserver*)
-            tr '\0' '\n' < "$d/environ" 2>/dev/null | grep -qx "WINEPREFIX=$TV_WINEPREFIX" && server=${d#/proc/} ;;
+            { tr '\0' '\n' < "$d/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$TV_WINEPREFIX" && server=${d#/proc/} ;;
         esac
     done
     [ -n "$pid" ] || { echo "smoke: idle figure: the program's process was not found"; return 0; }
