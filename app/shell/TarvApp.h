@@ -36,7 +36,12 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
     bool OnIdle(LONG count) override;
+    // The main frame's own timer ticks change nothing the idle steps show:
+    // they do not start idle processing again.
+    bool RestartsIdle(const MSG& msg) override;
     CDocument* OpenDocumentFile(const char* path) override;
+    // The open-failure message for a name too long to open, shown cut.
+    static void RefuseLongName(const char* path);
 
     void OnFileNew();
     void OnFileOpen();
