@@ -4,7 +4,7 @@
 # without a window; the first opens both, and so again with a maximised
 # document window; closing the main window ends the program with code 0 and
 # leaves the "Status" values in the registry. Screenshots land
-# in the output folder when the run fails.
+# in the output folder when the run fails (the first open dialog's always).
 #   smoke.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe]
 set -u
 program=$1
@@ -54,6 +54,27 @@ titles() {
 }
 titles=$(titles)
 [ -z "$titles" ] || fail "documents without arguments: $titles"
+
+# The first open dialog of a fresh start lists the program folder, which
+# holds the program's files alone (the build's check); kept as a shot.
+xdotool mousemove --window "$main" 120 8 click 1
+sleep 0.3
+xdotool key ctrl+o
+open_dialog=""
+for _ in $(seq 100); do
+    open_dialog=$(xdotool search --name '^開く$' 2>/dev/null | head -1)
+    [ -n "$open_dialog" ] && break
+    sleep 0.1
+done
+[ -n "$open_dialog" ] || fail "Ctrl+O showed no open dialog"
+sleep 1
+shot first-open-dialog
+xdotool key --window "$open_dialog" Escape
+for _ in $(seq 100); do
+    xdotool search --name '^開く$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close the open dialog"
 
 # The second start: one argument with '-', one with '/'.
 timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "-$(winpath "$out/a.png")" "/$(winpath "$out/b.png")"
