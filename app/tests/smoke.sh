@@ -69,7 +69,7 @@ done
 [ -n "$open_dialog" ] || fail "Ctrl+O showed no open dialog"
 sleep 1
 shot first-open-dialog
-xdotool key --window "$open_dialog" Escape
+xdotool key Escape
 for _ in $(seq 100); do
     xdotool search --name '^開く$' >/dev/null 2>&1 || break
     sleep 0.1
