@@ -60,14 +60,14 @@ bool isTextLabel(HWND w)
 // not shown).
 int labelWidth(HWND w)
 {
-    char text[256] = {}, shown[256] = {};
+    char text[256] = {}, seen[256] = {};
     GetWindowTextA(w, text, sizeof text);
     const bool prefix = !(GetWindowLongA(w, GWL_STYLE) & SS_NOPREFIX);
     size_t n = 0;
-    for (const char* p = text; *p && n + 1 < sizeof shown; ++p) {
+    for (const char* p = text; *p && n + 1 < sizeof seen; ++p) {
         if (prefix && *p == '&' && p[1])
             ++p;
-        shown[n++] = *p;
+        seen[n++] = *p;
     }
     if (!n)
         return 0;
@@ -75,7 +75,7 @@ int labelWidth(HWND w)
     auto font = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0));
     HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     SIZE size{};
-    GetTextExtentPoint32A(dc, shown, int(n), &size);
+    GetTextExtentPoint32A(dc, seen, int(n), &size);
     SelectObject(dc, old);
     ReleaseDC(w, dc);
     return size.cx;
