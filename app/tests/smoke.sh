@@ -4,7 +4,7 @@
 # without a window; the first opens both, and so again with a maximised
 # document window; closing the main window ends the program with code 0 and
 # leaves the "Status" values in the registry. Screenshots land
-# in the output folder when the run fails (the first open dialog's always).
+# in the output folder when the run fails.
 #   smoke.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe]
 set -u
 program=$1
@@ -43,20 +43,9 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$main" ] || fail "no main window titled \"Tarvelin\""
-# Programs of the run share its desktop: windows and DDE are per desktop.
-titles() {
-    rm -f "$out/titles.txt" "$out/titles.txt.part"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
-    # The desktop's explorer may return before the helper has written.
-    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
-    sleep 0.2
-    [ -f "$out/titles.txt" ] && tr -d '\r' < "$out/titles.txt" | sort
-}
-titles=$(titles)
-[ -z "$titles" ] || fail "documents without arguments: $titles"
 
 # The first open dialog of a fresh start lists the program folder, which
-# holds the program's files alone (the build's check); kept as a shot.
+# holds the program's files alone (the build's check); its shot is kept.
 xdotool mousemove --window "$main" 120 8 click 1
 sleep 0.3
 xdotool key ctrl+o
@@ -75,6 +64,18 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close the open dialog"
+
+# Programs of the run share its desktop: windows and DDE are per desktop.
+titles() {
+    rm -f "$out/titles.txt" "$out/titles.txt.part"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
+    # The desktop's explorer may return before the helper has written.
+    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
+    sleep 0.2
+    [ -f "$out/titles.txt" ] && tr -d '\r' < "$out/titles.txt" | sort
+}
+titles=$(titles)
+[ -z "$titles" ] || fail "documents without arguments: $titles"
 
 # The second start: one argument with '-', one with '/'.
 timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "-$(winpath "$out/a.png")" "/$(winpath "$out/b.png")"
