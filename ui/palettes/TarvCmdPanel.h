@@ -36,6 +36,8 @@ public:
     // dock 1: to the left (leftEdge 1) or right screen edge with auto-hide;
     // dock 0: float.
     void DockToEdge(int dock, int leftEdge);
+    // Shown and enabled above its owner, or hidden and disabled.
+    void ShowPanel(bool show);
 
     // PanelEvents: the boxes and the views.
     void toolBoxTool(int tool) override;
