@@ -33,6 +33,15 @@ sum_after_save() {
     echo "$now"
 }
 
+# A tool id to the main frame through the helper, which writes a file once
+# the frame has taken it (the desktop's explorer returns before).
+choose_tool() {
+    rm -f "$out/tool.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$1" "$(winpath "$out")\\tool.txt"
+    for _ in $(seq 60); do [ -f "$out/tool.txt" ] && return 0; sleep 0.05; done
+    return 1
+}
+
 brush_checks() {
     local W=1200 H=900
     fixture="$out/fixture.qvf"
@@ -142,8 +151,7 @@ brush_checks() {
 
     # The tool ids of the tool box reach the panel: the eraser takes the
     # middle of the line back, then the brush paints again.
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool 1127 || fail "the helper could not send the eraser"
-    sleep 0.3
+    choose_tool 1127 || fail "the helper could not send the eraser"
     read -r cx cy <<<"$(to_screen 750 270)"
     xdotool mousemove "$cx" "$cy" mousedown 1
     for y in $(seq 280 10 330); do
@@ -158,8 +166,7 @@ brush_checks() {
     erased=$(sum_after_save "$redone")
     middle=$(qvf_tool dark "$fixture_win" 745 295 755 305)
     [ "${middle:-1}" -eq 0 ] || fail "the eraser left $middle dark pixels in the line ($erased)"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool 1113 || fail "the helper could not send the brush"
-    sleep 0.3
+    choose_tool 1113 || fail "the helper could not send the brush"
     read -r cx cy <<<"$(to_screen 300 700)"
     xdotool mousemove "$cx" "$cy"
     sleep 0.2

@@ -172,6 +172,15 @@ void CTarvCmdPanel::SlideOut()
 
 void CTarvCmdPanel::OnTimer(UINT_PTR id)
 {
+    if (id == kRestackTimer) {
+        // On top of its owner also where the display keeps a stacking of
+        // its own: a real change of place in the order restacks it there.
+        KillTimer(kRestackTimer);
+        const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, keep);
+        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+        return;
+    }
     if (id != kHideTimer) {
         Default();
         return;
@@ -403,4 +412,5 @@ void CTarvCmdPanel::ShowPanel(bool show)
     }
     EnableWindow(true);
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetTimer(kRestackTimer, 300);
 }

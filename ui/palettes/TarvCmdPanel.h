@@ -24,6 +24,7 @@ public:
     static constexpr int kCaptionHeight = 16;
     static constexpr UINT_PTR kHideTimer = 5;
     static constexpr UINT kHidePeriod = 1000;
+    static constexpr UINT_PTR kRestackTimer = 6;
     enum CaptionButton : UINT { DockLeftId = 1807, FloatId = 1808, DockRightId = 1809, HideId = 1810 };
 
     CTarvCmdPanel();
