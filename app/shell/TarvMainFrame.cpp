@@ -248,9 +248,7 @@ void CTarvMainFrame::OnToggleToolbox()
 {
     if (!cmdPanel.GetSafeHwnd())
         return;
-    const bool show = !cmdPanel.IsWindowVisible();
-    cmdPanel.EnableWindow(show);
-    cmdPanel.ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    cmdPanel.ShowPanel(!cmdPanel.IsWindowVisible());
 }
 
 void CTarvMainFrame::OnUpdateToolbox(CCmdUI* ui)

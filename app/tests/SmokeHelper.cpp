@@ -213,12 +213,16 @@ int main(int argc, char** argv)
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         return 0;
     }
-    // A tool number as the tool box's buttons send it.
-    if (std::strcmp(argv[1], "tool") == 0 && argc > 2) {
+    // A tool number as the tool box's buttons send it; the file says it
+    // was handed over.
+    if (std::strcmp(argv[1], "tool") == 0 && argc > 3) {
         const long id = std::strtol(argv[2], nullptr, 10);
         if (id <= 0 || id > 0xFFFF)
             return 2;
-        return ::PostMessageA(main, WM_COMMAND, WPARAM(id), 0) ? 0 : 1;
+        DWORD_PTR answer = 0;
+        if (!::SendMessageTimeoutA(main, WM_COMMAND, WPARAM(id), 0, SMTO_ABORTIFHUNG, 5000, &answer))
+            return 1;
+        return writeWhole(argv[3], "tool\n") ? 0 : 2;
     }
     HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
     if (!client)
