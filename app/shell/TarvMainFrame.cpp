@@ -180,6 +180,7 @@ void CTarvMainFrame::OnSysColorChange()
 void CTarvMainFrame::OnToggleToolbox()
 {
     cmdPanel.visible = !cmdPanel.visible;
+    RecordMacroStep(ID_VIEW_TOOLBOX);
 }
 
 void CTarvMainFrame::OnUpdateToolbox(CCmdUI* ui)

@@ -8,6 +8,8 @@
 
 #include <string>
 
+class MacroParamSource;
+
 class CTarvMainFrame : public CMDIFrameWnd {
     FW_MESSAGE_MAP(CTarvMainFrame, CMDIFrameWnd);
 
@@ -23,6 +25,8 @@ public:
     void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnSysColorChange();
     void OnToggleToolbox();
+    void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
     void OnUpdateToolbox(CCmdUI* ui);
     void OnUpdateBookBar(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);

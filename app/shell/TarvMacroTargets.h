@@ -1,0 +1,9 @@
+#pragma once
+// The shell's part of recording and replay: the main window's recording
+// flag as the macro host, and the application, main window, active document
+// and active view as the replay targets of their kinds.
+
+// Installs the host and the four targets (again is harmless).
+void installShellMacroSeams();
+// Withdraws what installShellMacroSeams installed.
+void removeShellMacroSeams();
