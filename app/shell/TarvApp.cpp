@@ -175,8 +175,30 @@ bool CTarvApp::InitInstance()
     main->UpdateWindow();
 
     main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
+    RestorePanelState(*main);
     return true;
 }
+
+void CTarvApp::RestorePanelState(CTarvMainFrame& main)
+{
+    // Only the two lengths the panel wrote are taken; anything else keeps
+    // the defaults and shows the panel at its first place.
+    std::vector<uint8_t> state;
+    if (GetStateBlob(kPanelStateId, state) && main.cmdPanel.RestoreToolState(state.data(), state.size()))
+        return;
+    // The first place: at the right of the main window's client area, so
+    // that neither the menu nor the first documents are covered.
+    if (main.GetSafeHwnd() && main.cmdPanel.GetSafeHwnd()) {
+        CRect client;
+        main.GetClientRect(&client);
+        main.ClientToScreen(&client);
+        main.cmdPanel.SetWindowPos(nullptr, client.right - CTarvCmdPanel::kWidth, client.top, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    main.cmdPanel.ApplyWindowPart(PanelWindowPart{}, false);
+}
+
+void CTarvApp::ApplyToolBoxLayout() {}
 
 int CTarvApp::ExitInstance()
 {

@@ -15,6 +15,8 @@ class FBitmapRoot;
 }
 
 // Opens each file as it is parsed, once the first plain argument is known.
+class CTarvMainFrame;
+
 class CTarvCommandLineInfo : public CCommandLineInfo {
 public:
     explicit CTarvCommandLineInfo(std::function<void(const char*)> open) : open_(std::move(open)) {}
@@ -53,6 +55,12 @@ public:
 
     // The window-state store, kept in memory for the run.
     bool GetStateBlob(int id, std::vector<uint8_t>& out) const;
+    // The command panel's state record and the tool-box customisation.
+    static constexpr int kPanelStateId = 201;
+    static constexpr int kToolBoxLayoutId = 179;
+    void RestorePanelState(CTarvMainFrame& main);
+    // Lays the panel's boxes out from the stored tool-box customisation.
+    void ApplyToolBoxLayout();
     void SetStateBlob(int id, const void* data, size_t size);
     void ClearStateStore() { stateStore_.clear(); }
 

@@ -161,8 +161,7 @@ int CTarvMainFrame::ReplayMacroStep(int stepId, bool showDialog, bool updatePara
 {
     switch (stepId) {
     case 307:
-        cmdPanel.visible = !cmdPanel.visible;
-        return kDone;
+        return ToggleCommandPanel() ? kDone : kNotHere;
     case 110:
         // Scanning belongs to the application.
         if (CTarvApp* app = getTarvApp())

@@ -5,6 +5,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/ViewLayerCache.h"
+#include "engine/bitmap/FBitmapRoot.h"
 #include "engine/host/WDC.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
@@ -12,6 +13,14 @@
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+int panelPathMode()
+{
+    CTarvCmdPanel* panel = getCmdPanel();
+    return panel ? panel->pathMode : 0;
+}
+} // namespace
 
 FW_MESSAGES(CTarvView)
 {
@@ -126,8 +135,18 @@ void CTarvView::OnInitialUpdate()
 void CTarvView::AttachLayerCache(QV::FBitmap* group)
 {
     layerCache.reset();
-    if (group)
+    if (group) {
         layerCache = std::make_unique<ViewLayerCache>(group);
+        layerCache->setPathHighlight(panelPathMode() != 0);
+    }
+}
+
+void CTarvView::SetToolFlag(int pathMode)
+{
+    if (layerCache)
+        layerCache->setPathHighlight(pathMode != 0);
+    if (maskCache)
+        maskCache->setPathHighlight(pathMode != 0);
 }
 
 void CTarvView::DetachLayerCache()
@@ -480,6 +499,7 @@ void CTarvView::RefreshMaskView()
         if (shown) {
             made = std::make_unique<ViewLayerCache>(shown);
             made->setZoom(map.zoom);
+            made->setPathHighlight(panelPathMode() != 0);
         }
         // The view's options follow the display.
         if (from && made) {

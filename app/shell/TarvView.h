@@ -91,6 +91,8 @@ public:
     // Follows the document image's mask view: the active layer's mask-view
     // node shown in place of the layer group, with a renderer of its own.
     void RefreshMaskView();
+    // A path tool is current: path outlines are highlighted (both renderers).
+    void SetToolFlag(int pathMode);
     // The renderer on screen: the mask's in mask view, else the layer group's.
     QV::FBitmap::CacheView* ViewCache() const { return maskCache ? maskCache.get() : layerCache.get(); }
     // Paints what is still marked within the budget; true when it painted.

@@ -165,9 +165,9 @@ TEST_F(MacroSteps, SaveStepsTakeAPathBlock)
 
 TEST_F(MacroSteps, MainWindowStepsAndTheirAnswers)
 {
-    const bool visible = main->cmdPanel.visible;
+    const bool visible = main->cmdPanel.IsWindowVisible();
     EXPECT_EQ(replay(307), 1);
-    EXPECT_NE(main->cmdPanel.visible, visible);
+    EXPECT_NE(main->cmdPanel.IsWindowVisible(), visible);
     EXPECT_EQ(replay(110), 2);   // scanning: the application's, not built here
     for (int step : {205, 300, 301, 308, 800, 803, 1000})
         EXPECT_EQ(replay(step), 2) << step;
