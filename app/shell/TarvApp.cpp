@@ -18,6 +18,7 @@
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tiles/Memory.h"
+#include "filters/framework/layers/AdjustmentLayer.h"
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
 #include "resources/TarvResource.h"
@@ -108,6 +109,28 @@ void CTarvApp::HandOverToFirstInstance(const std::vector<std::string>& arguments
         sendArgumentsToFirstInstance(arguments);
 }
 
+namespace {
+
+std::vector<CTarvApp::StartupHook>& startupHooks()
+{
+    static std::vector<CTarvApp::StartupHook> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void CTarvApp::AddStartupHook(StartupHook hook)
+{
+    if (hook)
+        startupHooks().push_back(hook);
+}
+
+void CTarvApp::RunStartupHooks()
+{
+    for (StartupHook hook : startupHooks())
+        hook();
+}
+
 bool CTarvApp::InitInstance()
 {
     instanceMutex = nullptr;
@@ -152,6 +175,8 @@ bool CTarvApp::InitInstance()
     QV::FStroke::installDocumentPaths();
     QV::installGeometryHooks();
     QV::Pinsel::setReducer(reduceForFilters);
+    QV::installFilterLayers();
+    RunStartupHooks();
 
     AddDocTemplate(fw::MakeTemplate<CTarvDoc, CTarvChildFrame, CTarvView>(IDR_TARVTYPE));
     auto* main = new CTarvMainFrame;

@@ -64,6 +64,12 @@ public:
     void SetStateBlob(int id, const void* data, size_t size);
     void ClearStateStore() { stateStore_.clear(); }
 
+    // Registrations the program runs before the application starts (the
+    // command libraries' filter commands); run in the order added.
+    using StartupHook = void (*)();
+    static void AddStartupHook(StartupHook hook);
+    static void RunStartupHooks();
+
     // The arguments of a second start, as given.
     static std::vector<std::string> CommandLineArguments();
     // The second start: waits for the first instance's frame, brings it

@@ -5,6 +5,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "filters/framework/win/FilterHooks.h"
 #include "ui/books/macro/MacroRecording.h"
 #include "ui/books/macro/MacroTargets.h"
 
@@ -55,6 +56,11 @@ void installShellMacroSeams()
     registerMacroTarget(kMainFrameKind, &gMainFrameTarget);
     registerMacroTarget(kDocKind, &gDocTarget);
     registerMacroTarget(kViewKind, &gViewTarget);
+    // The filter runner's steps: the step, a copy of its block, the step's
+    // own show-dialog flag.
+    FilterHost::setStepRecorder([](int stepId, const uint8_t* block, int size) {
+        macroRecordStep(stepId, block, size > 0 ? static_cast<uint32_t>(size) : 0);
+    });
 }
 
 void removeShellMacroSeams()
@@ -64,4 +70,5 @@ void removeShellMacroSeams()
     const int kinds[] = {kAppKind, kMainFrameKind, kDocKind, kViewKind};
     for (int k : kinds)
         registerMacroTarget(k, nullptr);
+    FilterHost::setStepRecorder(nullptr);
 }

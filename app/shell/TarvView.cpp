@@ -1,6 +1,7 @@
 #include "app/shell/TarvView.h"
 
-#include "app/shell/FilterBase.h"
+#include "filters/framework/win/FilterBase.h"
+#include "app/model/DocImage.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
@@ -12,6 +13,7 @@
 #include "resources/TarvResource.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstdio>
 
 namespace {
@@ -67,6 +69,9 @@ CTarvView::~CTarvView()
 
 void CTarvView::OnDestroy()
 {
+    // A render in the background never outlives its view: cancelled, its
+    // pixels restored, no record.
+    CancelBackgroundFilter();
     // The engine and the document stop pointing at a view that goes.
     if (DocImage* image = GetDocImage(); image && image->activeView == this)
         image->activeView = nullptr;
@@ -212,6 +217,14 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
 {
     if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force))
         return false;
+    // A filter worker writing the pixels holds the lock: skip this round.
+    DocImage* image = GetDocImage();
+    std::unique_lock<std::mutex> pixels;
+    if (image) {
+        pixels = std::unique_lock<std::mutex>(image->pixelLock, std::try_to_lock);
+        if (!pixels.owns_lock())
+            return false;
+    }
     HDC hdc = ::GetDC(GetSafeHwnd());
     int drawn = 0;
     {
@@ -224,6 +237,8 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
 
 void CTarvView::PaintImageRect(const QV::Rect& r, int budgetMs)
 {
+    // RedrawStep below skips the round while a filter worker holds the
+    // document's pixels.
     if (!ViewCache() || !GetSafeHwnd() || memoryWarningActive)
         return;
     const QV::Rect before = ViewCache()->visibleTiles();

@@ -3,7 +3,7 @@
 // filter worker's messages.
 #include "app/model/TreeOps.h"
 #include "app/model/TvkUndoDraw.h"
-#include "app/shell/FilterBase.h"
+#include "filters/framework/win/FilterBase.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
@@ -482,7 +482,8 @@ protected:
                 layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{0, 0, 0, 0xFFFF}), false);
         layer->undoRecorder = nullptr;
         auto* filter = new CFilterBase;
-        filter->pendingUndo = undo;
+        filter->pinsel.held = undo;
+        filter->finished = 1;
         view->runningFilter = filter;
     }
     void RunWorker(StubWorker& worker, int steps)
@@ -535,8 +536,12 @@ TEST_F(FilterRun, EscapeCancelsARunningFilter)
     StartFilter();
     view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_EQ(::WaitForSingleObject(main->cancelEvent, 0), WAIT_OBJECT_0);
+    // ESC in the view throws the render away.
+    EXPECT_EQ(::WaitForSingleObject(main->discardEvent, 0), WAIT_OBJECT_0);
     ::ResetEvent(main->cancelEvent);
     view->SendMessage(kMsgFilterFinished, 0, 0);
+    EXPECT_TRUE(IsWhite(15, 15));
+    EXPECT_TRUE(Image().undo.empty());
 }
 
 TEST_F(FilterRun, TheDocumentIsBusyBetweenStartAndFinishAndInputWaits)

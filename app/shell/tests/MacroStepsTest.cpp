@@ -7,6 +7,11 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "framework/App.h"
+#include "engine/tools/Filter.h"
+#include "filters/framework/point/FilterNega.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/FilterStandIn.h"
+#include "filters/framework/win/ImmediateFilter.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
 #include "ui/books/macro/MacroStep.h"
@@ -173,6 +178,78 @@ TEST_F(MacroSteps, MainWindowStepsAndTheirAnswers)
         EXPECT_EQ(replay(step), 2) << step;
     EXPECT_EQ(replay(310), 1);   // child frame: accepted without action
     EXPECT_EQ(replay(5000), 1);  // a box step of kind 0
+}
+
+// A dialog filter on the windowless stand-in base: step 502's command.
+struct TwoToneRecord {
+    int32_t tag;
+    int32_t level;
+};
+struct TwoToneTraits {
+    using Record = TwoToneRecord;
+    static constexpr int kTag = 0x5302;
+    static constexpr int kMacroKind = 502;
+    static Record defaults() { return {kTag, 7}; }
+    static bool fromBlock(const void* block, int size, Record& out)
+    {
+        if (size != static_cast<int>(sizeof(Record)))
+            return false;
+        std::memcpy(&out, block, sizeof out);
+        return out.tag == kTag;
+    }
+    static QV::Pinsel::Filter* engineFor(const Record&) { return new QV::Pinsel::FilterNega(); }
+    static void opening(Record&) {}
+};
+class CTwoToneStandIn : public CFilterStandIn<TwoToneTraits> {};
+
+TEST_F(MacroSteps, FilterStepsAreRecordedThroughTheRunner)
+{
+    FilterCommandRegistry::instance().clear();
+    registerInvertCommand();
+    FilterCommandEntry twoTone;
+    twoTone.commandId = 34067;
+    twoTone.macroKind = TwoToneTraits::kMacroKind;
+    twoTone.make = [](FilterViewHook*) -> CFilterBase* { return new CTwoToneStandIn(); };
+    registerFilterCommand(twoTone);
+    CTwoToneStandIn::resetForTest();
+
+    command(fw::ID_FILE_NEW);
+    ASSERT_NE(getActiveDoc(), nullptr);
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    command(34065);
+    command(34067);
+    fw::test::Pump([] { CTarvDoc* d = getActiveDoc(); return d && !d->busy; }, 10000);
+    main->recordingActive = 0;
+    FilterCommandRegistry::instance().clear();
+
+    ASSERT_EQ(probe.stepIds(), (std::vector<int>{501, 502}));
+    EXPECT_EQ(probe.tracks[0]->step()->GetParamLength(), 0);
+    EXPECT_EQ(probe.tracks[0]->showDialog, 0);
+    const CMacroBase& s = *probe.tracks[1]->step();
+    ASSERT_EQ(s.GetParamLength(), static_cast<int>(sizeof(TwoToneRecord)));
+    TwoToneRecord r;
+    std::memcpy(&r, s.ParamData(), sizeof r);
+    EXPECT_EQ(r.tag, TwoToneTraits::kTag);
+    EXPECT_EQ(r.level, 7);
+    EXPECT_EQ(probe.tracks[1]->showDialog, 1);
+}
+
+// Every registered filter command against the step table: its macro kind is
+// the step of its command id, kind 6 with a dialog, 7 without.
+TEST(MacroFilterRows, RegisteredCommandsMatchTheTable)
+{
+    registerInvertCommand();
+    int checked = 0;
+    for (int id = 1; id < 65536; ++id) {
+        const FilterCommandEntry* e = FilterCommandRegistry::instance().byId(id);
+        if (!e)
+            continue;
+        ++checked;
+        EXPECT_EQ(e->macroKind, CMacroBase::StepFromCommand(id)) << id;
+        EXPECT_EQ(CMacroBase::KindOfStep(e->macroKind), e->make ? 6 : 7) << id;
+    }
+    EXPECT_GE(checked, 1);
 }
 
 } // namespace macro_steps_test
