@@ -1,4 +1,5 @@
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvMacroTargets.h"
 
 #include "app/imageio/ImageFileOps.h"
 #include "app/shell/CBmpFileLoadIo.h"
@@ -152,6 +153,7 @@ bool CTarvApp::InitInstance()
         return false;
     installHostEnv();
     installDocumentHooks();
+    installShellMacroSeams();
     // Without the engine's reserve (it ends the process itself) or the work
     // buffers the program does not start.
     QV::allocReserve();
@@ -285,15 +287,19 @@ void CTarvApp::RefuseLongName(const char* path)
 void CTarvApp::OnFileNew()
 {
     currentFileCommand = fw::ID_FILE_NEW;
-    NewDocument(true, false, nullptr, 0);
+    const int result = NewDocument(true, false, nullptr, 0);
     currentFileCommand = 0;
+    if (result == 1)
+        RecordMacroStep(fw::ID_FILE_NEW);
 }
 
 void CTarvApp::OnFileOpen()
 {
     currentFileCommand = fw::ID_FILE_OPEN;
-    OpenFiles(true, false, nullptr, 0);
+    const int result = OpenFiles(true, false, nullptr, 0);
     currentFileCommand = 0;
+    if (result == 1)
+        RecordMacroStep(fw::ID_FILE_OPEN);
 }
 
 void CTarvApp::OnCloseAll()

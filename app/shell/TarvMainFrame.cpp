@@ -246,9 +246,16 @@ void CTarvMainFrame::OnSysColorChange()
 
 void CTarvMainFrame::OnToggleToolbox()
 {
+    if (ToggleCommandPanel())
+        RecordMacroStep(ID_VIEW_TOOLBOX);
+}
+
+bool CTarvMainFrame::ToggleCommandPanel()
+{
     if (!cmdPanel.GetSafeHwnd())
-        return;
+        return false;
     cmdPanel.ShowPanel(!cmdPanel.IsWindowVisible());
+    return true;
 }
 
 void CTarvMainFrame::OnUpdateToolbox(CCmdUI* ui)
