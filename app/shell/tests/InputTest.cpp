@@ -19,6 +19,9 @@
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tools/CmdCharPen.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -831,3 +834,18 @@ TEST_F(TabletInput, PenPressureReachesTheGesture)
 
 } // namespace input_test
 #endif
+
+TEST(ViewCursor, TheHoseShowsPreparationUntilItsCopiesExist)
+{
+    QV::Pinsel::CmdCharPen hose;
+    EXPECT_EQ(CTarvView::HoseCursor(nullptr), 1957);
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);   // no source
+    std::unique_ptr<QV::FBitmapRoot> pictures(QV::newDocumentTree(12, 8, true, 8));
+    hose.setSource(pictures.get());
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);   // copies not made yet
+    ASSERT_TRUE(hose.preparePictures(nullptr, false));
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1139);
+    hose.setMinScale(0.5f);   // another range: stale again
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);
+    EXPECT_NE(::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1957)), nullptr);
+}
