@@ -1,6 +1,7 @@
 #include "engine/tools/CmdCharPen.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
@@ -129,9 +130,11 @@ void Pinsel::CmdCharPen::mouseDown(void* context, Pinsel* engine, const TmpPoint
         return;
     FBitmap* t = engine->target;
     try {
-        auto* unit = new FBitmap::Undo(t, t->mask != nullptr);
+        std::unique_ptr<FBitmap::Undo> made(new FBitmap::Undo(t, t->mask != nullptr));
         engine->beginUndoGroup(context);
         groupOpen_ = 1;
+        // The list owns the unit from here, or has deleted it.
+        FBitmap::Undo* unit = made.release();
         engine->addUndo(unit);
         if (engine->pending) {
             t->undoRecorder = unit;

@@ -8,7 +8,7 @@
 #include "engine/tiles/CrtRand.h"
 
 namespace QV {
-namespace {
+namespace crt_rand_test {
 
 TEST(CrtRand, FollowsTheRecurrenceOverLongRuns)
 {
@@ -61,5 +61,5 @@ TEST(CrtRand, ANewThreadStartsAtOne)
     EXPECT_EQ(first, 41);
 }
 
-} // namespace
+} // namespace crt_rand_test
 } // namespace QV

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/geometry/Bezier.h"
+#include "engine/tools/StrokePolyline.h"
 #include "engine/tools/gestures/FeedbackRows.h"
 #include "engine/tools/shapes/FormBasePen.h"
 
@@ -34,8 +35,12 @@ void Pinsel::UIFan::buildCurve(const TmpPoint<float>& p0, const TmpPoint<float>&
         curvePoints.add(q);
     out.clear();
     out.extra = 0;
+    // A long curve flattens to thousands of points.
+    out.setGrowBy(1024);
     out.add(p0);
-    FStroke::flattenBezier(out, c, 1.0f, 16, 16);
+    // Corners beyond the stroke's reach give no curve between them.
+    if (strokes::usablePoint(p0) && strokes::usablePoint(p1))
+        FStroke::flattenBezier(out, c, 1.0f, 16, 16);
     out.add(p1);
 }
 

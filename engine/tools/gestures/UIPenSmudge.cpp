@@ -19,7 +19,7 @@ inline uint16_t smudgeMix(uint16_t value, uint16_t source, uint16_t m)
     return static_cast<uint16_t>(value + ((static_cast<int64_t>(source) - value) * w) / 65536);
 }
 
-struct Plane {
+struct SmudgePlane {
     FBitmap* node;
     MaskBuffer buffer{0, 0, 0};
 };
@@ -101,15 +101,15 @@ TmpPoint<float> Pinsel::UIPen::smudgeSegment(void* context, Pinsel* engine, Form
     }
 
     // 4. The colour planes and the mask over R.
-    std::vector<Plane> planes;
+    std::vector<SmudgePlane> planes;
     if (t->channelCount() == 0) {
-        planes.push_back(Plane{t});
+        planes.push_back(SmudgePlane{t});
     } else {
         for (int i = 0; i < t->channelCount(); ++i)
             if (FBitmap* c = t->channel(i))
-                planes.push_back(Plane{c});
+                planes.push_back(SmudgePlane{c});
     }
-    for (Plane& pl : planes) {
+    for (SmudgePlane& pl : planes) {
         pl.buffer = MaskBuffer(rw, rh, 0);
         pl.node->readRect(corner, Point(0, 0), rw, rh, pl.buffer);
         pl.buffer.expand();
@@ -126,7 +126,7 @@ TmpPoint<float> Pinsel::UIPen::smudgeSegment(void* context, Pinsel* engine, Form
     }
     std::vector<MaskBuffer> orig;
     orig.reserve(planes.size());
-    for (const Plane& pl : planes)
+    for (const SmudgePlane& pl : planes)
         orig.push_back(pl.buffer);
     const MaskBuffer origA = A;
 
@@ -157,7 +157,7 @@ TmpPoint<float> Pinsel::UIPen::smudgeSegment(void* context, Pinsel* engine, Form
                 M[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>(m);
             }
         if (!partial) {
-            for (Plane& pl : planes) {
+            for (SmudgePlane& pl : planes) {
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         src[static_cast<size_t>(y) * w + x] = pl.buffer.at(prevX + x, prevY + y);
@@ -185,7 +185,7 @@ TmpPoint<float> Pinsel::UIPen::smudgeSegment(void* context, Pinsel* engine, Form
                     weight[i] = den > 0 ? static_cast<uint16_t>(num * 65535 / den) : 0;
                     ad = smudgeMix(ad, static_cast<uint16_t>(as), M[i]);
                 }
-            for (Plane& pl : planes) {
+            for (SmudgePlane& pl : planes) {
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         src[static_cast<size_t>(y) * w + x] = pl.buffer.at(prevX + x, prevY + y);

@@ -16,7 +16,7 @@
 #include "engine/tiles/PixBlk16.h"
 
 namespace QV {
-namespace {
+namespace copy_through_mask_test {
 
 constexpr int kW = 150, kH = 100;
 
@@ -213,5 +213,5 @@ TEST(CopyThroughMask, NothingOutsideTheNodeOrWithoutCoverage)
     EXPECT_EQ(planesOf(target.get()), before);
 }
 
-} // namespace
+} // namespace copy_through_mask_test
 } // namespace QV

@@ -13,7 +13,7 @@
 #include "PaintFixtures.h"
 
 namespace QV::tooltest {
-namespace {
+namespace arc_gesture_test {
 
 // A brush that logs where it is asked for full-pressure stamps.
 class LoggingPen : public Pinsel::FormPen {
@@ -435,5 +435,5 @@ TEST_F(ArcTest, FarOffPointsAreLeftOutAndMasksStayWithinTheDocument)
     EXPECT_LE(b.right - b.left, static_cast<float>(kW + 4 * pen.radius + 8));
 }
 
-} // namespace
+} // namespace arc_gesture_test
 } // namespace QV::tooltest

@@ -15,7 +15,7 @@
 #include "PaintFixtures.h"
 
 namespace QV::tooltest {
-namespace {
+namespace path_gesture_test {
 
 // A polygon shape that logs every call.
 class RecordingPolygon : public Pinsel::FormPolygon {
@@ -294,5 +294,5 @@ TEST_F(PathGestureTest, ThroughTheEngineWithAStandardCommand)
     engine->setTool(nullptr);
 }
 
-} // namespace
+} // namespace path_gesture_test
 } // namespace QV::tooltest

@@ -15,7 +15,7 @@
 #include "PaintFixtures.h"
 
 namespace QV::tooltest {
-namespace {
+namespace pen_modes_test {
 
 constexpr int kW = 96, kH = 80;
 
@@ -321,5 +321,5 @@ TEST_F(PenModesTest, ADeletedReferenceIsForgotten)
     EXPECT_EQ(gesture.reference.node, nullptr);
 }
 
-} // namespace
+} // namespace pen_modes_test
 } // namespace QV::tooltest

@@ -13,7 +13,7 @@
 #include "../ToolFixtures.h"
 
 namespace QV::tooltest {
-namespace {
+namespace flood_shape_test {
 
 using Flood = Pinsel::FormFlood;
 
@@ -273,5 +273,5 @@ TEST_F(FloodTest, HostileSettingsAreHeld)
     EXPECT_EQ(m->valueAt(Point(150, 100)), 0xFFFF);
 }
 
-} // namespace
+} // namespace flood_shape_test
 } // namespace QV::tooltest

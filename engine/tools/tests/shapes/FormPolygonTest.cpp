@@ -11,7 +11,7 @@
 #include "engine/tools/shapes/FormPolygon.h"
 
 namespace QV::tooltest {
-namespace {
+namespace polygon_shape_test {
 
 struct Feedback {
     Array<GStroke*> list;
@@ -191,5 +191,5 @@ TEST(FormPolygonLine, HostileExtentsAreHeld)
     EXPECT_LE(m->height, 2 * 1024 + 4);
 }
 
-} // namespace
+} // namespace polygon_shape_test
 } // namespace QV::tooltest
