@@ -17,6 +17,7 @@
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tiles/Memory.h"
+#include "filters/framework/layers/AdjustmentLayer.h"
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
 #include "resources/TarvResource.h"
@@ -107,6 +108,28 @@ void CTarvApp::HandOverToFirstInstance(const std::vector<std::string>& arguments
         sendArgumentsToFirstInstance(arguments);
 }
 
+namespace {
+
+std::vector<CTarvApp::StartupHook>& startupHooks()
+{
+    static std::vector<CTarvApp::StartupHook> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void CTarvApp::AddStartupHook(StartupHook hook)
+{
+    if (hook)
+        startupHooks().push_back(hook);
+}
+
+void CTarvApp::RunStartupHooks()
+{
+    for (StartupHook hook : startupHooks())
+        hook();
+}
+
 bool CTarvApp::InitInstance()
 {
     instanceMutex = nullptr;
@@ -150,6 +173,8 @@ bool CTarvApp::InitInstance()
     QV::FStroke::installDocumentPaths();
     QV::installGeometryHooks();
     QV::Pinsel::setReducer(reduceForFilters);
+    QV::installFilterLayers();
+    RunStartupHooks();
 
     AddDocTemplate(fw::MakeTemplate<CTarvDoc, CTarvChildFrame, CTarvView>(IDR_TARVTYPE));
     auto* main = new CTarvMainFrame;
@@ -173,8 +198,30 @@ bool CTarvApp::InitInstance()
     main->UpdateWindow();
 
     main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
+    RestorePanelState(*main);
     return true;
 }
+
+void CTarvApp::RestorePanelState(CTarvMainFrame& main)
+{
+    // Only the two lengths the panel wrote are taken; anything else keeps
+    // the defaults and shows the panel at its first place.
+    std::vector<uint8_t> state;
+    if (GetStateBlob(kPanelStateId, state) && main.cmdPanel.RestoreToolState(state.data(), state.size()))
+        return;
+    // The first place: at the right of the main window's client area, so
+    // that neither the menu nor the first documents are covered.
+    if (main.GetSafeHwnd() && main.cmdPanel.GetSafeHwnd()) {
+        CRect client;
+        main.GetClientRect(&client);
+        main.ClientToScreen(&client);
+        main.cmdPanel.SetWindowPos(nullptr, client.right - CTarvCmdPanel::kWidth, client.top, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    main.cmdPanel.ApplyWindowPart(PanelWindowPart{}, false);
+}
+
+void CTarvApp::ApplyToolBoxLayout() {}
 
 int CTarvApp::ExitInstance()
 {

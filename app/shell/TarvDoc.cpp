@@ -195,7 +195,7 @@ QV::FBitmapRoot* CTarvDoc::MakeNewDocumentTree(const NewDocParams& p)
         QV::Color16 c{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
         CTarvMainFrame* frame = getMainFrame();
         if (p.background == 1 && frame) {
-            const CTarvCmdPanel::Color& back = frame->cmdPanel.BackColor();
+            const QV::Color16 back = frame->cmdPanel.BackColor();
             c = QV::Color16{back.r, back.g, back.b, 0xFFFF};
         }
         layer->fill(QV::ChannelValues(c), false);

@@ -14,6 +14,7 @@
 #include "engine/tiles/TileGroupTable.h"
 #include "framework/Doc.h"
 #include "resources/TarvResource.h"
+#include "ui/controls/PaletteDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +46,11 @@ FW_MESSAGES(CTarvMainFrame)
         fw::on<WM_INITMENUPOPUP>(&CTarvMainFrame::OnInitMenuPopup),
         fw::on<WM_MENUSELECT>(&CTarvMainFrame::OnMenuSelect),
         fw::command(ID_VIEW_TOOLBOX, &CTarvMainFrame::OnToggleToolbox),
+        // The tool numbers are the tool box's command ids.
+        fw::command_range(CTarvCmdPanel::ToolCutter, CTarvCmdPanel::ToolCutter, &CTarvMainFrame::OnToolCommand),
+        fw::command_range(CTarvCmdPanel::ToolSelectRect, CTarvCmdPanel::ToolPan, &CTarvMainFrame::OnToolCommand),
+        fw::command_range(CTarvCmdPanel::ToolStamp, CTarvCmdPanel::ToolPathConvert, &CTarvMainFrame::OnToolCommand),
+        fw::command_range(CTarvCmdPanel::ToolLasso, CTarvCmdPanel::ToolLasso, &CTarvMainFrame::OnToolCommand),
         fw::update(ID_VIEW_TOOLBOX, &CTarvMainFrame::OnUpdateToolbox),
         fw::update(ID_VIEW_BOOKBAR, &CTarvMainFrame::OnUpdateBookBar),
         fw::update(IDS_STATUS_COLOR16, &CTarvMainFrame::OnUpdatePane),
@@ -119,6 +125,22 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
     int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
     ::ReleaseDC(nullptr, dc);
     createSharedUiFont(dpi);
+    CPaletteDialog::SetPaletteFont(sharedUiFont());
+    cmdPanel.tellViewsPathMode = tellAllViewsPathMode;
+    cmdPanel.applyToolBoxLayout = [] {
+        if (CTarvApp* app = getTarvApp())
+            app->ApplyToolBoxLayout();
+    };
+    cmdPanel.toolBoxCustomisation = [] {
+        std::vector<uint8_t> rec;
+        if (CTarvApp* app = getTarvApp())
+            app->GetStateBlob(CTarvApp::kToolBoxLayoutId, rec);
+        return rec;
+    };
+    cmdPanel.separateBookTools = [] {
+        CTarvApp* app = getTarvApp();
+        return app && app->bookBarMode != 0;
+    };
     if (!cmdPanel.Create(this))
         return -1;
     cmdPanel.BindEngine(&engine);
@@ -145,6 +167,10 @@ void CTarvMainFrame::OnClose()
         GetWindowRect(&r);
         int32_t rec[5] = {r.left, r.top, r.Width(), r.Height(), 0};
         app->SetStateBlob(128, rec, sizeof rec);
+        // Before any window goes.
+        uint8_t state[ToolPanelState::kSize];
+        cmdPanel.SaveToolState(state);
+        app->SetStateBlob(CTarvApp::kPanelStateId, state, sizeof state);
     }
     CMDIFrameWnd::OnClose();
 }
@@ -179,12 +205,22 @@ void CTarvMainFrame::OnSysColorChange()
 
 void CTarvMainFrame::OnToggleToolbox()
 {
-    cmdPanel.visible = !cmdPanel.visible;
+    if (!cmdPanel.GetSafeHwnd())
+        return;
+    const bool show = !cmdPanel.IsWindowVisible();
+    cmdPanel.EnableWindow(show);
+    cmdPanel.ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void CTarvMainFrame::OnUpdateToolbox(CCmdUI* ui)
 {
-    ui->SetCheck(cmdPanel.visible ? 1 : 0);
+    ui->SetCheck(cmdPanel.GetSafeHwnd() && cmdPanel.IsWindowVisible() ? 1 : 0);
+}
+
+void CTarvMainFrame::OnToolCommand(UINT id)
+{
+    if (CTarvCmdPanel::IsToolNumber(int(id)))
+        cmdPanel.SelectTool(int(id), true);
 }
 
 void CTarvMainFrame::OnUpdateBookBar(CCmdUI* ui)
@@ -358,10 +394,10 @@ void CTarvMainFrame::UpdateStatusValues(TvkPinsel& pinsel, DocImage* image)
         QV::PinselInfo* first = pinsel.infos[0];
         if (first->kind() == QV::PinselInfo::KindRGB) {
             auto* c = static_cast<QV::Pinsel::InfoRGB*>(first);
-            cmdPanel.SetColor({c->red, c->green, c->blue, c->alpha});
+            cmdPanel.SetColor(QV::Color16{c->red, c->green, c->blue, c->alpha});
         } else if (first->kind() == QV::PinselInfo::KindGray) {
             uint16_t g = static_cast<QV::Pinsel::InfoGray*>(first)->value;
-            cmdPanel.SetColor({g, g, g, 0xFFFF});
+            cmdPanel.SetColor(QV::Color16{g, g, g, 0xFFFF});
         }
     }
 }

@@ -23,6 +23,8 @@ public:
     void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnSysColorChange();
     void OnToggleToolbox();
+    // A tool box button's id: the panel makes that tool current.
+    void OnToolCommand(UINT id);
     void OnUpdateToolbox(CCmdUI* ui);
     void OnUpdateBookBar(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -110,6 +111,13 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[1], "close") == 0) {
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         return 0;
+    }
+    // A tool number as the tool box's buttons send it.
+    if (std::strcmp(argv[1], "tool") == 0 && argc > 2) {
+        const long id = std::strtol(argv[2], nullptr, 10);
+        if (id <= 0 || id > 0xFFFF)
+            return 2;
+        return ::PostMessageA(main, WM_COMMAND, WPARAM(id), 0) ? 0 : 1;
     }
     HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
     if (!client)

@@ -143,6 +143,53 @@ png_qvf_round_trip() {
 }
 [ -z "$pixels" ] || png_qvf_round_trip
 
+# The Filter menu from the keyboard on the reopened c.qvf: invert, saved and
+# read back as the PNG's negative; Ctrl+Z gives the original, Ctrl+G the
+# negative again.
+saved_sum() {
+    local before=$1 now=""
+    for _ in $(seq 100); do
+        now=$(md5sum < "$out/c.qvf")
+        [ "$now" != "$before" ] && break
+        sleep 0.1
+    done
+    echo "$now"
+}
+pixels_are() {
+    rm -f "$out/c.ppm"
+    bash "$winerun" "$pixels" "$(winpath "$out/c.qvf")" "$(winpath "$out")\\c.ppm" || fail "c.qvf cannot be read"
+    differing=$(compare -metric AE "$1" "$out/c.ppm" null: 2>&1)
+    [ "$differing" = "0" ] || fail "$2: the saved pixels differ in $differing pixels"
+}
+filter_checks() {
+    convert "$out/c.png" -negate "PNG24:$out/c-negative.png" || fail "no negative for the run"
+    local sum
+    sum=$(md5sum < "$out/c.qvf")
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool key alt+l
+    sleep 0.3
+    xdotool key t
+    sleep 0.3
+    xdotool key i
+    sleep 0.5
+    xdotool key ctrl+s
+    sum=$(saved_sum "$sum")
+    pixels_are "$out/c-negative.png" "invert from the Filter menu"
+    xdotool key ctrl+z
+    sleep 0.3
+    xdotool key ctrl+s
+    sum=$(saved_sum "$sum")
+    pixels_are "$out/c.png" "Ctrl+Z after invert"
+    xdotool key ctrl+g
+    sleep 0.5
+    xdotool key ctrl+s
+    sum=$(saved_sum "$sum")
+    pixels_are "$out/c-negative.png" "Ctrl+G after invert"
+    echo "smoke: invert, undo and Ctrl+G through the Filter menu"
+}
+[ -z "$pixels" ] || filter_checks
+
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.
 rm -f "$out/maximized.txt"

@@ -4,11 +4,10 @@ namespace QV {
 
 void CrtRand::discard(uint64_t n)
 {
-    // n steps of x -> a x + c, composed by squaring: (a, c) twice is
-    // (a a, a c + c).
+    // The step x -> a x + c composed with itself by squaring.
     uint32_t a = 214013u, c = 2531011u;
     uint32_t accA = 1, accC = 0;
-    while (n) {
+    while (n > 0) {
         if (n & 1) {
             accA = accA * a;
             accC = accC * a + c;

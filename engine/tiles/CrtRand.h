@@ -1,7 +1,6 @@
 #pragma once
 // The pseudo-random recurrence of the Windows C runtime's rand, so that
-// tools and filters that draw random numbers give the same pixels on every
-// build.
+// filters that draw random numbers give the same pixels on every build.
 #include <cstdint>
 
 namespace QV {
