@@ -6,6 +6,7 @@
 #include "engine/host/CacheView.h"
 #include "engine/host/Tablet.h"
 #include "engine/tiles/TmpPoint.h"
+#include "engine/tools/Pinsel.h"
 #include "filters/framework/win/FilterHooks.h"
 #include "framework/Doc.h"
 
@@ -65,6 +66,9 @@ public:
     // The cursor resource for an engine cursor kind and the current tool;
     // 0 for the arrow, -1 for the system's wait cursor.
     static int CursorResourceFor(int kind, int tool);
+    // The image hose's cursor: 1957 while a press would first prepare its
+    // copies or no source is set, else 1139.
+    static int HoseCursor(QV::Pinsel::Cmd* command);
     // 0x00BBGGRR of the layer group under a screen point; 0 outside.
     void ColorAtScreenPoint(uint32_t& out, int screenX, int screenY);
     QV::TmpPoint<float> ClientToImageF(const CPoint& p) const;

@@ -19,6 +19,9 @@
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tools/CmdCharPen.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -851,7 +854,7 @@ TEST_F(Input, ToolIdsPostedToTheMainFrameSelectTheirTools)
     } cases[] = {
         {CTarvCmdPanel::ToolEraser, true, true},   {CTarvCmdPanel::ToolSelectRect, true, true},
         {CTarvCmdPanel::ToolPan, true, false},     {CTarvCmdPanel::ToolLoupe, true, true},
-        {CTarvCmdPanel::ToolLasso, true, false},   {CTarvCmdPanel::ToolCutter, true, false},
+        {CTarvCmdPanel::ToolLasso, true, true},    {CTarvCmdPanel::ToolCutter, true, false},
         {CTarvCmdPanel::ToolStamp, true, true},    {1100, false, false},
         {1130, false, false},                      {1150, false, false},
         {CTarvCmdPanel::ToolBrush, true, true},
@@ -921,3 +924,18 @@ TEST_F(Input, ThePanelStateIsTakenOnlyAtItsTwoLengths)
 
 } // namespace input_test
 #endif
+
+TEST(ViewCursor, TheHoseShowsPreparationUntilItsCopiesExist)
+{
+    QV::Pinsel::CmdCharPen hose;
+    EXPECT_EQ(CTarvView::HoseCursor(nullptr), 1957);
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);   // no source
+    std::unique_ptr<QV::FBitmapRoot> pictures(QV::newDocumentTree(12, 8, true, 8));
+    hose.setSource(pictures.get());
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);   // copies not made yet
+    ASSERT_TRUE(hose.preparePictures(nullptr, false));
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1139);
+    hose.setMinScale(0.5f);   // another range: stale again
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);
+    EXPECT_NE(::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1957)), nullptr);
+}

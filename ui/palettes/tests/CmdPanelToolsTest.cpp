@@ -89,22 +89,22 @@ TEST_F(PanelTest, EveryToolNumberBuildsItsRow)
         {P::ToolStamp, 1, &p.stampCompose, &p.penGesture, &p.brushPen, "std"},
         // Rows whose classes are not in the tree, and numbers outside the table.
         {P::ToolCutter, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolSelectPolygon, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolMagicWand, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolFillPolygon, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolBucket, 0, nullptr, nullptr, nullptr, ""},
+        {P::ToolSelectPolygon, 1, &p.selectionCompose, &p.polygonGesture, &p.polygonShape, "std"},
+        {P::ToolMagicWand, 1, &p.wandCompose, &p.clickGesture, &p.floodShape, "std"},
+        {P::ToolFillPolygon, 1, &p.paintCompose, &p.polygonGesture, &p.polygonShape, "std"},
+        {P::ToolBucket, 1, &p.paintCompose, &p.clickGesture, &p.floodShape, "std"},
         {P::ToolWaterDrop, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolPolygon, 0, nullptr, nullptr, nullptr, ""},
+        {P::ToolPolygon, 1, &p.paintCompose, &p.polygonGesture, &p.polygonLineShape, "std"},
         {P::ToolIllumination, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolSharpen, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolMono, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolMosaic, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolImageHose, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolQuarterArc, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolArc, 0, nullptr, nullptr, nullptr, ""},
+        {P::ToolImageHose, 1, nullptr, nullptr, nullptr, "hose"},
+        {P::ToolQuarterArc, 1, &p.paintCompose, &p.fanGesture, &p.brushPen, "std"},
+        {P::ToolArc, 1, &p.paintCompose, &p.arcGesture, &p.brushPen, "std"},
         {P::ToolPathDirect, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolPathConvert, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolLasso, 0, nullptr, nullptr, nullptr, ""},
+        {P::ToolLasso, 1, &p.selectionCompose, &p.polygonGesture2, &p.lassoClipShape, "std"},
         {1100, 0, nullptr, nullptr, nullptr, ""},
         {1130, 0, nullptr, nullptr, nullptr, ""},
         {0, 0, nullptr, nullptr, nullptr, ""},
@@ -128,6 +128,8 @@ TEST_F(PanelTest, EveryToolNumberBuildsItsRow)
         EXPECT_EQ(engine->eraseCompose, &p.clearingCompose);
         if (kind == "zoom") {
             EXPECT_NE(dynamic_cast<Pinsel::CmdZoom*>(cmd), nullptr);
+        } else if (kind == "hose") {
+            EXPECT_EQ(cmd, p.charPen);
         } else if (kind == "text") {
             EXPECT_NE(dynamic_cast<Pinsel::CmdMoveSelection*>(cmd), nullptr);
         } else {
@@ -178,7 +180,7 @@ TEST_F(PanelTest, EraserTableOverShapesAndModes)
             p.SelectTool(P::ToolEraser, false);
             SCOPED_TRACE(mode * 10 + shape);
             auto* s = dynamic_cast<Pinsel::CmdStd*>(p.CurrentCommand());
-            if (shape < 0 || shape > 2) {   // 3 needs the lasso gesture
+            if (shape < 0 || shape > 3) {
                 EXPECT_EQ(s, nullptr);
                 EXPECT_EQ(p.inputMode, 0);
                 continue;
@@ -186,14 +188,130 @@ TEST_F(PanelTest, EraserTableOverShapesAndModes)
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(s->compose, mode == 1 ? static_cast<Pinsel::Compose*>(&p.eraseCompose)
                                             : static_cast<Pinsel::Compose*>(&p.backgroundCompose));
-            Pinsel::UI* g = shape == 0 ? static_cast<Pinsel::UI*>(&p.penGesture) : &p.eraserDragGesture;
+            Pinsel::UI* g = shape == 0   ? static_cast<Pinsel::UI*>(&p.penGesture)
+                            : shape == 3 ? static_cast<Pinsel::UI*>(&p.lassoGesture)
+                                         : static_cast<Pinsel::UI*>(&p.eraserDragGesture);
             Pinsel::FormBase* f = shape == 0   ? static_cast<Pinsel::FormBase*>(&p.brushPen)
                                   : shape == 1 ? static_cast<Pinsel::FormBase*>(&p.rectShape)
+                                  : shape == 3 ? static_cast<Pinsel::FormBase*>(&p.polygonShape)
                                                : static_cast<Pinsel::FormBase*>(&p.ovalShape);
             EXPECT_EQ(s->gestureObj, g);
             EXPECT_EQ(s->formObj, f);
         }
     }
+}
+
+TEST_F(PanelTest, PolygonFloodAndLassoRowsFollowTheirOptions)
+{
+    P& p = *panel;
+    struct Case {
+        int tool;
+        int polygonInput, polygonDrag, floodInput, bucketSource, lassoInput, lassoDrag;
+        Pinsel::Compose* compose;
+        Pinsel::UI* gesture;
+        Pinsel::FormBase* form;
+    } cases[] = {
+        {P::ToolSelectPolygon, 0, 0, 0, 0, 0, 0, &p.selectionCompose, &p.polygonGesture, &p.polygonShape},
+        {P::ToolSelectPolygon, 1, 0, 0, 0, 0, 0, &p.selectionCompose, &p.lassoGesture, &p.polygonShape},
+        {P::ToolSelectPolygon, 0, 1, 0, 0, 0, 0, &p.selectionCompose, &p.polygonGesture, &p.polygonShape},
+        {P::ToolFillPolygon, 1, 0, 0, 0, 0, 0, &p.paintCompose, &p.lassoGesture, &p.polygonShape},
+        {P::ToolPolygon, 2, 0, 0, 0, 0, 0, &p.paintCompose, &p.polygonGesture, &p.polygonLineShape},
+        {P::ToolMagicWand, 0, 0, 0, 0, 0, 0, &p.wandCompose, &p.clickGesture, &p.floodShape},
+        {P::ToolMagicWand, 0, 0, 1, 0, 0, 0, &p.wandCompose, &p.lassoGesture2, &p.floodShape},
+        {P::ToolBucket, 0, 0, 0, 0, 0, 0, &p.paintCompose, &p.clickGesture, &p.floodShape},
+        {P::ToolBucket, 0, 0, 1, 1, 0, 0, &p.backgroundCompose, &p.lassoGesture2, &p.floodShape},
+        {P::ToolBucket, 0, 0, 0, 2, 0, 0, &p.eraseCompose, &p.clickGesture, &p.floodShape},
+        {P::ToolBucket, 0, 0, 0, 3, 0, 0, nullptr, nullptr, nullptr},
+        {P::ToolLasso, 0, 0, 0, 0, 0, 0, &p.selectionCompose, &p.polygonGesture2, &p.lassoClipShape},
+        {P::ToolLasso, 0, 0, 0, 0, 1, 0, &p.selectionCompose, &p.lassoGesture, &p.lassoClipShape},
+        {P::ToolLasso, 0, 0, 0, 0, 0, 1, &p.selectionCompose, &p.polygonGesture2, &p.lassoClipShape},
+    };
+    for (const Case& c : cases) {
+        p.options.polygonInput = c.polygonInput;
+        p.options.polygonDrag = static_cast<uint8_t>(c.polygonDrag);
+        p.options.floodInput = c.floodInput;
+        p.options.bucketSource = c.bucketSource;
+        p.options.lassoInput = c.lassoInput;
+        p.options.lassoDrag = static_cast<uint8_t>(c.lassoDrag);
+        p.ApplyOptions();
+        p.SelectTool(c.tool, false);
+        SCOPED_TRACE(c.tool);
+        auto* s = dynamic_cast<Pinsel::CmdStd*>(p.CurrentCommand());
+        if (!c.compose) {
+            EXPECT_EQ(s, nullptr);
+            continue;
+        }
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->compose, c.compose);
+        EXPECT_EQ(s->gestureObj, c.gesture);
+        EXPECT_EQ(s->formObj, c.form);
+        EXPECT_TRUE(c.gesture->acceptsForm(c.form));
+    }
+}
+
+TEST_F(PanelTest, StoredSettingsReachTheShapeTools)
+{
+    P& p = *panel;
+    EXPECT_EQ(p.floodShape.tolerance, 8192);
+    EXPECT_EQ(p.lassoClipShape.clipToPath, 1);
+    EXPECT_EQ(p.polygonLineShape.widthA, 5.0f);
+    EXPECT_EQ(p.polygonLineShape.closedLine, 1);
+    EXPECT_NE(p.charPen, nullptr);
+    p.options.floodTolerance = 300;
+    p.options.floodAntiAlias = 4;
+    p.options.lassoTolerance = 700;
+    p.options.lassoAntiAlias = 1;
+    p.options.lassoMode = 1;
+    p.options.arcConnected = 1;
+    p.options.polygonClosed = 0;
+    p.options.polygonDrag = 1;
+    p.options.lassoDrag = 1;
+    p.ApplyOptions();
+    EXPECT_EQ(p.floodShape.tolerance, 300);
+    EXPECT_EQ(p.floodShape.antialias, 4);
+    EXPECT_EQ(p.lassoClipShape.tolerance, 700);
+    EXPECT_EQ(p.lassoClipShape.antialias, 1);
+    EXPECT_EQ(p.lassoClipShape.wholeImage, 1);
+    EXPECT_EQ(p.arcGesture.chain, 1);
+    EXPECT_EQ(p.polygonLineShape.closedLine, 0);
+    EXPECT_EQ(p.polygonGesture.dragAddsPoints, 1);
+    EXPECT_EQ(p.polygonGesture2.dragAddsPoints, 1);
+    // The hose's settings are copied in when it is chosen.
+    p.options.hoseMode = 4;
+    p.options.hoseStartScale = 0.5f;
+    p.options.hoseEndScale = 1.5f;
+    p.options.hoseDivisions = 77;
+    p.options.hoseStartOpacity = 0x4000;
+    p.charPen->maxOpacity = 0x1234;
+    p.SelectTool(P::ToolImageHose, false);
+    EXPECT_EQ(p.charPen->mode, 4);
+    EXPECT_EQ(p.charPen->minScale, 0.5f);
+    EXPECT_EQ(p.charPen->maxScale, 1.5f);
+    EXPECT_EQ(p.charPen->countSpan, 77);
+    EXPECT_EQ(p.charPen->minOpacity, 0x4000);
+    EXPECT_EQ(p.charPen->maxOpacity, 0xFFFF);
+    // The smudge finger's mix colour is the pen's colour source.
+    p.options.smudgeMix = 1;
+    p.SelectTool(P::ToolSmudge, false);
+    EXPECT_EQ(p.penGesture.smudgeSource, p.SmudgeMixColor());
+    EXPECT_NE(p.penGesture.smudgeSource, nullptr);
+    p.SelectTool(P::ToolBrush, false);
+    EXPECT_EQ(p.penGesture.smudgeSource, nullptr);
+}
+
+TEST_F(PanelTest, TheCharPenIsReusedAndDeletedOnce)
+{
+    P& p = *panel;
+    p.SelectTool(P::ToolImageHose, false);
+    Pinsel::Cmd* hose = p.CurrentCommand();
+    ASSERT_EQ(hose, p.charPen);
+    p.SelectTool(P::ToolBrush, false);
+    p.SelectTool(P::ToolImageHose, false);
+    EXPECT_EQ(p.CurrentCommand(), hose);
+    EXPECT_EQ(engine->tool, hose);
+    // Destroyed with the hose current: deleted once (ASan sees a second).
+    panel.reset();
+    EXPECT_EQ(engine->tool, nullptr);
 }
 
 TEST_F(PanelTest, NotifyTellsTheBoxesFirstAndOnlyWithNotify)
