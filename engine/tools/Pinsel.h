@@ -60,6 +60,16 @@ public:
     class CmdStd;
     class CmdZoom;
     class CmdMoveSelection;
+    class CmdPath;
+    class CmdPathBezCut;
+    class CmdPathEdit;
+    class CmdPathEditObject;
+    class CmdPathRect;
+    class CmdPathOval;
+    class CmdPathBezIn;
+    class CmdPathPtIns;
+    class CmdPathPtDel;
+    class CmdPathEditHandle;
     class Compose;
     class ComposeBitmap;
     class ComposeErase;

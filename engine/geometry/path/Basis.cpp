@@ -67,6 +67,20 @@ UndoBaseIns* Basis::insertElement(Base* e, bool wantUndo, bool owns)
     return undo.release();
 }
 
+namespace {
+
+void disownRemoved(UndoAry& list)
+{
+    for (int i = 0; i < list.items.count(); ++i) {
+        if (auto* d = dynamic_cast<UndoBaseInsDel*>(list.items[i]))
+            d->owns = 0;
+        else if (auto* nested = dynamic_cast<UndoAry*>(list.items[i]))
+            disownRemoved(*nested);
+    }
+}
+
+} // namespace
+
 UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
 {
     auto list = std::make_unique<UndoAry>();
@@ -120,11 +134,14 @@ UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
             list->append(removeElement(users[i], true, owns));
         }
     } catch (...) {
-        // What was taken out stays out; it may still be referred to, so the
-        // partial record must not free it.
-        for (int i = 0; i < list->items.count(); ++i)
-            if (auto* d = dynamic_cast<UndoBaseInsDel*>(list->items[i]))
-                d->owns = 0;
+        // A failed removal changes nothing: what was taken out goes back.
+        // Should that fail too, it stays out; it may still be referred to,
+        // so no partial record (nested ones included) may free it.
+        try {
+            list->apply(true);
+        } catch (...) {
+            disownRemoved(*list);
+        }
         throw;
     }
     return wantUndo ? list.release() : nullptr;

@@ -64,6 +64,12 @@ public:
     // points' old positions and the guides.
     FBitmap::UndoBase* transform(bool flipX, bool flipY, float scaleX, float scaleY, float angle,
                                  const TmpPoint<float>& offset, const TmpPoint<float>& centre) override;
+    // The selected points (each with its handles) or every point, flipped,
+    // scaled and turned about the centre (by default the middle of their
+    // extent) and moved; null without record, and when nothing changed
+    // because some new position would not be finite.
+    UndoAry* transform(bool selectedOnly, bool flipX, bool flipY, float scaleX, float scaleY, float angle,
+                       const TmpPoint<float>* offset, const TmpPoint<float>* centre, bool record);
     bool moveActive(const TmpPoint<float>& vector);
     void duplicateActive(Array<Base*>& out);
 
