@@ -120,6 +120,8 @@ private:
 
     // Inserts at index (appends when outside the list).
     void insertActive(Base* element, int index);
+    // Activates with an UndoActive appended to list when there is one.
+    void activateRecorded(Base* element, UndoAry* list);
     // Removes the occurrence at the hint when it is there, else the first;
     // answers the index it removed, or -1.
     int dropActive(Base* element, int hint = -1);

@@ -1,5 +1,7 @@
 #include "engine/geometry/path/PathEdits.h"
 
+#include <memory>
+
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/Drafter.h"
 #include "engine/geometry/path/PathUndo.h"
@@ -49,8 +51,9 @@ void toggleList(Drafter& drafter, Basis& basis, const Array<Base*>& list)
 {
     if (list.count() == 0)
         return;
-    auto* undo = new UndoAry;
+    std::unique_ptr<UndoAry> made(new UndoAry);
     drafter.openUndo->items.reserve(1);
+    UndoAry* undo = made.release();
     drafter.pushUndo(undo);
     for (int i = 0; i < list.count(); ++i) {
         undo->items.reserve(1);

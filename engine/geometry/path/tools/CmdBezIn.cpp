@@ -338,6 +338,7 @@ void CmdBezIn::build(Drafter& d, Basis& b)
             if (joinUnit) {
                 prevUnit = joinUnit;
                 std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
+                memento->storages.reserve(1);
                 memento->add(joinHandle);
                 d.openUndo->items.reserve(1);
                 d.pushUndo(memento.release());
@@ -389,7 +390,8 @@ void CmdBezIn::build(Drafter& d, Basis& b)
         std::unique_ptr<UndoPtModify> memento;
         if (joinUnit) {
             memento.reset(new UndoPtModify);
-            memento->add(joinHandle);
+            memento->storages.reserve(1);
+                memento->add(joinHandle);
         }
         clearSelection(d, b, true);
         if (previewUnit) {

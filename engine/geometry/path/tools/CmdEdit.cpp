@@ -118,9 +118,7 @@ void CmdEdit::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
         if (b && !shift && !draggingHandle && !moving)
             pressSelect(d, *b, p, r.r3, r.r4);
         if (b && moving) {
-            Array<GStroke*> shapes;
-            b->buildActiveShapes(shapes);
-            d.showShapes(shapes, true);
+            showActiveShapes(d, *b);
             d.setCursor(2);
             if (moveTarget) {
                 d.showPointInfo(moveTarget->basePos, 5);

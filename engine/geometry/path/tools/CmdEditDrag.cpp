@@ -43,6 +43,18 @@ void oppositeHandles(const Pt* handle, Array<Pt*>& pairs)
     }
 }
 
+void showActiveShapes(Drafter& d, Basis& b)
+{
+    Array<GStroke*> shapes;
+    try {
+        b.buildActiveShapes(shapes);
+    } catch (...) {
+        shapes.deleteAll();
+        throw;
+    }
+    d.showShapes(shapes, true);
+}
+
 void CmdEdit::onMove(void*, Drafter& d, const TmpPoint<float>& p)
 {
     if (!busy) {
@@ -179,9 +191,7 @@ void CmdEdit::dragSelection(Drafter& d, const TmpPoint<float>& p)
     b.viewsRefresh();
     for (int i = 0; i < moveSet_.count(); ++i)
         moveSet_[i]->setPosition(moveSet_[i]->curPos + v, 1);
-    Array<GStroke*> shapes;
-    b.buildActiveShapes(shapes);
-    d.showShapes(shapes, true);
+    showActiveShapes(d, b);
     dragPoint = q;
     if (moveTarget)
         d.showPointInfo(moveTarget->curPos, 6);

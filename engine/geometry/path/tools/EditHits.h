@@ -9,6 +9,7 @@
 
 namespace QV::FStroke {
 
+class Basis;
 class Pt;
 
 struct HitRadii {
@@ -28,6 +29,9 @@ struct HitRadii {
 // is joined, or its P2 when A is its P3 and the end is joined; never the
 // handle itself.
 void oppositeHandles(const Pt* handle, Array<Pt*>& pairs);
+
+// The selection's feedback at the current positions, handed to the views.
+void showActiveShapes(Drafter& drafter, Basis& basis);
 
 inline bool finitePoint(const TmpPoint<float>& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
