@@ -122,6 +122,8 @@ void CmdBezIn::commonStart(Drafter& d)
 
 void CmdBezIn::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& pointer)
 {
+    if (!finitePoint(pointer))
+        return;
     // A press without a release: the running gesture ends first.
     if (busy)
         release(gestureContext_, d);
@@ -204,6 +206,8 @@ void CmdBezIn::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& pointer)
 
 void CmdBezIn::onMove(void*, Drafter& d, const TmpPoint<float>& pointer)
 {
+    if (!finitePoint(pointer))
+        return;
     Basis* b = d.basis;
     if (!busy) {
         commonStart(d);

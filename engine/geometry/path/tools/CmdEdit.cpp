@@ -48,6 +48,8 @@ void CmdEdit::takeMoveSet(Basis& b)
 
 void CmdEdit::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
 {
+    if (!finitePoint(p))
+        return;
     // A press without a release: the running gesture ends first.
     if (busy)
         release(gestureContext_, d);

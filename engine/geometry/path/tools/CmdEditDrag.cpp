@@ -57,6 +57,8 @@ void showActiveShapes(Drafter& d, Basis& b)
 
 void CmdEdit::onMove(void*, Drafter& d, const TmpPoint<float>& p)
 {
+    if (!finitePoint(p))
+        return;
     if (!busy) {
         hover(d, p);
         return;

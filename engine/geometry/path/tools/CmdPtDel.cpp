@@ -59,6 +59,8 @@ void merge(Drafter& d, Basis& b, UnitBez* e, UnitBez* l)
 
 void CmdPtDel::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
 {
+    if (!finitePoint(p))
+        return;
     Basis* b = d.basis;
     if (!b)
         return;

@@ -59,6 +59,8 @@ void CmdPtIns::onMove(void*, Drafter& d, const TmpPoint<float>& p)
 
 void CmdPtIns::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
 {
+    if (!finitePoint(p))
+        return;
     Basis* b = d.basis;
     if (!b)
         return;

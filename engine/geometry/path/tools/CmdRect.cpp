@@ -65,6 +65,8 @@ void CmdOval::contourPoints(const TmpPoint<float>& c0, const TmpPoint<float>& c1
 
 void CmdRect::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& pointer)
 {
+    if (!finitePoint(pointer))
+        return;
     if (busy)
         release(gestureContext_, d);
     TmpPoint<float> p = pointer;
@@ -83,6 +85,8 @@ void CmdRect::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& pointer)
 
 void CmdRect::onMove(void*, Drafter& d, const TmpPoint<float>& pointer)
 {
+    if (!finitePoint(pointer))
+        return;
     TmpPoint<float> p = pointer;
     d.snapToGrid(p);
     if (!busy) {
