@@ -237,7 +237,7 @@ TEST_F(PathAids, QuarterTurnAboutTheDefaultCentre)
     s.basis.attach(b);
     delete s.basis.activate(a, false, false);
     delete s.basis.activate(b, false, false);
-    run(new AidModifyRot(static_cast<float>(M_PI / 2)));
+    run(new AidModifyRot(1.57079633f));
     EXPECT_NEAR(b->basePos.x, 10.0f, 1e-5f);
     EXPECT_NEAR(b->basePos.y, -10.0f, 1e-5f);
 }
