@@ -2,6 +2,7 @@
 // The editing state of one document's image: its layer tree, the group and
 // layer the user works on, the target channel, depth, page and undo ring.
 #include <cstdint>
+#include <mutex>
 
 #include "app/model/PageProps.h"
 #include "app/model/UndoRing.h"
@@ -65,6 +66,9 @@ public:
     QV::FBitmap* currentGroup = nullptr;
     int32_t reservedB = 0;
     UndoRing undo;
+    // Held by a filter worker while it writes this document's pixels; the
+    // user-interface thread's readers try it and skip the document when held.
+    std::mutex pixelLock;
     DocViewHook* activeView = nullptr;
     int activeLayer = 0;
     int activeChannel = 0;

@@ -17,6 +17,7 @@
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tiles/Memory.h"
+#include "filters/framework/layers/AdjustmentLayer.h"
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
 #include "resources/TarvResource.h"
@@ -42,11 +43,11 @@ void CTarvCommandLineInfo::ParseParam(const char* param, bool flag, bool)
     else
         ParseParamNotFlag(param);
     // The framework's end-of-line step is left out: the command stays "new".
+    // A name too long for the long form is handed on whole, to be refused
+    // by name: cut, it would name another file.
     if (m_nShellCommand == FileNew && !m_strFileName.IsEmpty() && open_) {
         char path[260];
-        char given[260];
-        copyTextBounded(given, sizeof given, param, std::strlen(param));
-        open_(getLongDisplayPath(path, given, sizeof path) ? path : given);
+        open_(getLongDisplayPath(path, param, sizeof path) ? path : param);
     }
 }
 
@@ -107,6 +108,28 @@ void CTarvApp::HandOverToFirstInstance(const std::vector<std::string>& arguments
         sendArgumentsToFirstInstance(arguments);
 }
 
+namespace {
+
+std::vector<CTarvApp::StartupHook>& startupHooks()
+{
+    static std::vector<CTarvApp::StartupHook> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void CTarvApp::AddStartupHook(StartupHook hook)
+{
+    if (hook)
+        startupHooks().push_back(hook);
+}
+
+void CTarvApp::RunStartupHooks()
+{
+    for (StartupHook hook : startupHooks())
+        hook();
+}
+
 bool CTarvApp::InitInstance()
 {
     instanceMutex = nullptr;
@@ -150,6 +173,8 @@ bool CTarvApp::InitInstance()
     QV::FStroke::installDocumentPaths();
     QV::installGeometryHooks();
     QV::Pinsel::setReducer(reduceForFilters);
+    QV::installFilterLayers();
+    RunStartupHooks();
 
     AddDocTemplate(fw::MakeTemplate<CTarvDoc, CTarvChildFrame, CTarvView>(IDR_TARVTYPE));
     auto* main = new CTarvMainFrame;
@@ -173,8 +198,30 @@ bool CTarvApp::InitInstance()
     main->UpdateWindow();
 
     main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
+    RestorePanelState(*main);
     return true;
 }
+
+void CTarvApp::RestorePanelState(CTarvMainFrame& main)
+{
+    // Only the two lengths the panel wrote are taken; anything else keeps
+    // the defaults and shows the panel at its first place.
+    std::vector<uint8_t> state;
+    if (GetStateBlob(kPanelStateId, state) && main.cmdPanel.RestoreToolState(state.data(), state.size()))
+        return;
+    // The first place: at the right of the main window's client area, so
+    // that neither the menu nor the first documents are covered.
+    if (main.GetSafeHwnd() && main.cmdPanel.GetSafeHwnd()) {
+        CRect client;
+        main.GetClientRect(&client);
+        main.ClientToScreen(&client);
+        main.cmdPanel.SetWindowPos(nullptr, client.right - CTarvCmdPanel::kWidth, client.top, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    main.cmdPanel.ApplyWindowPart(PanelWindowPart{}, false);
+}
+
+void CTarvApp::ApplyToolBoxLayout() {}
 
 int CTarvApp::ExitInstance()
 {
@@ -212,9 +259,27 @@ bool CTarvApp::OnIdle(LONG count)
     return answer;
 }
 
+bool CTarvApp::RestartsIdle(const MSG& msg)
+{
+    if (msg.message == WM_TIMER && m_pMainWnd && msg.hwnd && msg.hwnd == m_pMainWnd->GetSafeHwnd())
+        return false;
+    return CWinApp::RestartsIdle(msg);
+}
+
 CDocument* CTarvApp::OpenDocumentFile(const char* path)
 {
+    if (path && std::strlen(path) > kMaxPathBytes) {
+        RefuseLongName(path);
+        return nullptr;
+    }
     return CWinApp::OpenDocumentFile(path);
+}
+
+void CTarvApp::RefuseLongName(const char* path)
+{
+    std::string text = cutForMessage(path);
+    text += "\nファイルを開けませんでした。";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTarvApp::OnFileNew()
@@ -273,8 +338,9 @@ int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size)
     const int chosen = dialog.run();
     if (chosen < 1)
         return 0;
+    // Every chosen file is tried; each failure tells its own.
     int result = 1;
-    for (int i = 0; i < chosen && result == 1; ++i) {
+    for (int i = 0; i < chosen; ++i) {
         globals.openDpiOverride = -1;
         // One native file: the library hands its load options over first.
         if (chosen == 1 && isNativeFileName(dialog.fileName(0)))

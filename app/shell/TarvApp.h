@@ -15,6 +15,8 @@ class FBitmapRoot;
 }
 
 // Opens each file as it is parsed, once the first plain argument is known.
+class CTarvMainFrame;
+
 class CTarvCommandLineInfo : public CCommandLineInfo {
 public:
     explicit CTarvCommandLineInfo(std::function<void(const char*)> open) : open_(std::move(open)) {}
@@ -34,7 +36,12 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
     bool OnIdle(LONG count) override;
+    // The main frame's own timer ticks change nothing the idle steps show:
+    // they do not start idle processing again.
+    bool RestartsIdle(const MSG& msg) override;
     CDocument* OpenDocumentFile(const char* path) override;
+    // The open-failure message for a name too long to open, shown cut.
+    static void RefuseLongName(const char* path);
 
     void OnFileNew();
     void OnFileOpen();
@@ -46,8 +53,20 @@ public:
 
     // The window-state store, kept in memory for the run.
     bool GetStateBlob(int id, std::vector<uint8_t>& out) const;
+    // The command panel's state record and the tool-box customisation.
+    static constexpr int kPanelStateId = 201;
+    static constexpr int kToolBoxLayoutId = 179;
+    void RestorePanelState(CTarvMainFrame& main);
+    // Lays the panel's boxes out from the stored tool-box customisation.
+    void ApplyToolBoxLayout();
     void SetStateBlob(int id, const void* data, size_t size);
     void ClearStateStore() { stateStore_.clear(); }
+
+    // Registrations the program runs before the application starts (the
+    // command libraries' filter commands); run in the order added.
+    using StartupHook = void (*)();
+    static void AddStartupHook(StartupHook hook);
+    static void RunStartupHooks();
 
     // The arguments of a second start, as given.
     static std::vector<std::string> CommandLineArguments();

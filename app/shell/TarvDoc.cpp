@@ -145,6 +145,8 @@ bool CTarvDoc::OnNewDocument()
         image.page.height = root->height;
         image.page.dpi = globals.pendingDpi > 0 ? globals.pendingDpi : 72;
         image.Activate();
+        // Its content is on no disk: closing it must ask.
+        SetModifiedFlag(true);
         if (app)
             app->newDocResult = 1;
         return true;
@@ -195,7 +197,7 @@ QV::FBitmapRoot* CTarvDoc::MakeNewDocumentTree(const NewDocParams& p)
         QV::Color16 c{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
         CTarvMainFrame* frame = getMainFrame();
         if (p.background == 1 && frame) {
-            const CTarvCmdPanel::Color& back = frame->cmdPanel.BackColor();
+            const QV::Color16 back = frame->cmdPanel.BackColor();
             c = QV::Color16{back.r, back.g, back.b, 0xFFFF};
         }
         layer->fill(QV::ChannelValues(c), false);

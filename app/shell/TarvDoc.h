@@ -87,6 +87,8 @@ public:
     int loadedKind = 1;
     // What the last native read lost, told once after the open.
     DocumentReadLosses lastReadLosses;
+    // Every view's title after the image changed (depth, layers, undo).
+    void UpdateViewTitles();
 
 private:
     bool BindNewTree(QV::FBitmapRoot* root);
@@ -94,6 +96,5 @@ private:
     bool AskSavePath(const char* title, std::string& path, int& kind);
     int WriteWithDialog(const char* title, bool replacePath, bool showDialog, char* path, bool returnName);
     int ConvertDepth(int depth);
-    void UpdateViewTitles();
     static void CopyOut(char* out, bool returnName, const std::string& path);
 };

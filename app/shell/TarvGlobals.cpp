@@ -24,6 +24,24 @@ CTarvMainFrame* getMainFrame()
     return app ? dynamic_cast<CTarvMainFrame*>(app->m_pMainWnd) : nullptr;
 }
 
+CTarvCmdPanel* getCmdPanel()
+{
+    CTarvMainFrame* main = getMainFrame();
+    return main ? &main->cmdPanel : nullptr;
+}
+
+void tellAllViewsPathMode(int pathMode)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    for (const std::unique_ptr<CDocTemplate>& t : app->GetTemplates())
+        for (CDocument* d : t->GetDocuments())
+            for (CView* v : d->GetViews())
+                if (auto* view = dynamic_cast<CTarvView*>(v))
+                    view->SetToolFlag(pathMode);
+}
+
 CTarvView* getActiveView()
 {
     CTarvMainFrame* main = getMainFrame();

@@ -7,11 +7,16 @@ class CTarvMainFrame;
 class CTarvView;
 class CTarvDoc;
 class CTarvApp;
+class CTarvCmdPanel;
 
 CTarvMainFrame* getMainFrame();
 CTarvView* getActiveView();
 CTarvDoc* getActiveDoc();
 CTarvApp* getTarvApp();
+// The main frame's command panel; null without a main frame.
+CTarvCmdPanel* getCmdPanel();
+// Tells every view of every open document whether a path tool is current.
+void tellAllViewsPathMode(int pathMode);
 
 // The id of the file command now running, 0 otherwise.
 extern unsigned currentFileCommand;

@@ -14,6 +14,7 @@
 #include "engine/tiles/TileGroupTable.h"
 #include "framework/Doc.h"
 #include "resources/TarvResource.h"
+#include "ui/controls/PaletteDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,10 +27,14 @@ const UINT kPaneIds[] = {fw::ID_SEPARATOR, IDS_STATUS_COLOR16, IDS_STATUS_COLOR_
 constexpr UINT kPaneNoBorders = 0x0100;
 constexpr UINT kPaneStretch = 0x0800;
 
+// The frame whose service runs; set before it starts, so that a start
+// handing over before the frame is the program's main window is kept.
+CTarvMainFrame* g_serviceFrame = nullptr;
+
 void openFromDde(const char* path)
 {
-    if (CWinApp* app = AfxGetApp())
-        app->OpenDocumentFile(path);
+    if (g_serviceFrame)
+        g_serviceFrame->QueueHandedOver(path);
 }
 } // namespace
 
@@ -45,6 +50,11 @@ FW_MESSAGES(CTarvMainFrame)
         fw::on<WM_INITMENUPOPUP>(&CTarvMainFrame::OnInitMenuPopup),
         fw::on<WM_MENUSELECT>(&CTarvMainFrame::OnMenuSelect),
         fw::command(ID_VIEW_TOOLBOX, &CTarvMainFrame::OnToggleToolbox),
+        // The tool numbers are the tool box's command ids.
+        fw::command_range(CTarvCmdPanel::ToolCutter, CTarvCmdPanel::ToolCutter, &CTarvMainFrame::OnToolCommand),
+        fw::command_range(CTarvCmdPanel::ToolSelectRect, CTarvCmdPanel::ToolPan, &CTarvMainFrame::OnToolCommand),
+        fw::command_range(CTarvCmdPanel::ToolStamp, CTarvCmdPanel::ToolPathConvert, &CTarvMainFrame::OnToolCommand),
+        fw::command_range(CTarvCmdPanel::ToolLasso, CTarvCmdPanel::ToolLasso, &CTarvMainFrame::OnToolCommand),
         fw::update(ID_VIEW_TOOLBOX, &CTarvMainFrame::OnUpdateToolbox),
         fw::update(ID_VIEW_BOOKBAR, &CTarvMainFrame::OnUpdateBookBar),
         fw::update(IDS_STATUS_COLOR16, &CTarvMainFrame::OnUpdatePane),
@@ -102,6 +112,7 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
         return -1;
     if (!statusBar.Create(this) || !statusBar.SetIndicators(kPaneIds, 5))
         return -1;
+    g_serviceFrame = this;
     if (!dde_.start(openFromDde))
         return -1;
     UINT id, style;
@@ -119,6 +130,22 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
     int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
     ::ReleaseDC(nullptr, dc);
     createSharedUiFont(dpi);
+    CPaletteDialog::SetPaletteFont(sharedUiFont());
+    cmdPanel.tellViewsPathMode = tellAllViewsPathMode;
+    cmdPanel.applyToolBoxLayout = [] {
+        if (CTarvApp* app = getTarvApp())
+            app->ApplyToolBoxLayout();
+    };
+    cmdPanel.toolBoxCustomisation = [] {
+        std::vector<uint8_t> rec;
+        if (CTarvApp* app = getTarvApp())
+            app->GetStateBlob(CTarvApp::kToolBoxLayoutId, rec);
+        return rec;
+    };
+    cmdPanel.separateBookTools = [] {
+        CTarvApp* app = getTarvApp();
+        return app && app->bookBarMode != 0;
+    };
     if (!cmdPanel.Create(this))
         return -1;
     cmdPanel.BindEngine(&engine);
@@ -138,6 +165,39 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
     return 0;
 }
 
+void CTarvMainFrame::QueueHandedOver(const char* path)
+{
+    handedOver_.emplace_back(path);
+    if (GetSafeHwnd())
+        ::PostMessageA(GetSafeHwnd(), kMsgOpenHandedOver, 0, 0);
+}
+
+int CTarvMainFrame::OpenHandedOver()
+{
+    int tried = 0;
+    // Taken off first: a box shown while opening may run this again.
+    while (!handedOver_.empty()) {
+        std::string path = std::move(handedOver_.front());
+        handedOver_.pop_front();
+        ++tried;
+        if (CWinApp* app = AfxGetApp())
+            app->OpenDocumentFile(path.c_str());
+    }
+    return tried;
+}
+
+LRESULT CTarvMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == kMsgOpenHandedOver) {
+        try {
+            OpenHandedOver();
+        } catch (...) {
+        }
+        return 0;
+    }
+    return CMDIFrameWnd::WindowProc(msg, wp, lp);
+}
+
 void CTarvMainFrame::OnClose()
 {
     if (CTarvApp* app = getTarvApp()) {
@@ -145,6 +205,10 @@ void CTarvMainFrame::OnClose()
         GetWindowRect(&r);
         int32_t rec[5] = {r.left, r.top, r.Width(), r.Height(), 0};
         app->SetStateBlob(128, rec, sizeof rec);
+        // Before any window goes.
+        uint8_t state[ToolPanelState::kSize];
+        cmdPanel.SaveToolState(state);
+        app->SetStateBlob(CTarvApp::kPanelStateId, state, sizeof state);
     }
     CMDIFrameWnd::OnClose();
 }
@@ -160,6 +224,9 @@ void CTarvMainFrame::OnDestroy()
     KillTimer(kTimerTick);
     ArmIdleCompression(false);
     dde_.stop();
+    if (g_serviceFrame == this)
+        g_serviceFrame = nullptr;
+    handedOver_.clear();
     deleteSharedUiFont();
     CMDIFrameWnd::OnDestroy();
 }
@@ -179,12 +246,22 @@ void CTarvMainFrame::OnSysColorChange()
 
 void CTarvMainFrame::OnToggleToolbox()
 {
-    cmdPanel.visible = !cmdPanel.visible;
+    if (!cmdPanel.GetSafeHwnd())
+        return;
+    const bool show = !cmdPanel.IsWindowVisible();
+    cmdPanel.EnableWindow(show);
+    cmdPanel.ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void CTarvMainFrame::OnUpdateToolbox(CCmdUI* ui)
 {
-    ui->SetCheck(cmdPanel.visible ? 1 : 0);
+    ui->SetCheck(cmdPanel.GetSafeHwnd() && cmdPanel.IsWindowVisible() ? 1 : 0);
+}
+
+void CTarvMainFrame::OnToolCommand(UINT id)
+{
+    if (CTarvCmdPanel::IsToolNumber(int(id)))
+        cmdPanel.SelectTool(int(id), true);
 }
 
 void CTarvMainFrame::OnUpdateBookBar(CCmdUI* ui)
@@ -358,10 +435,10 @@ void CTarvMainFrame::UpdateStatusValues(TvkPinsel& pinsel, DocImage* image)
         QV::PinselInfo* first = pinsel.infos[0];
         if (first->kind() == QV::PinselInfo::KindRGB) {
             auto* c = static_cast<QV::Pinsel::InfoRGB*>(first);
-            cmdPanel.SetColor({c->red, c->green, c->blue, c->alpha});
+            cmdPanel.SetColor(QV::Color16{c->red, c->green, c->blue, c->alpha});
         } else if (first->kind() == QV::PinselInfo::KindGray) {
             uint16_t g = static_cast<QV::Pinsel::InfoGray*>(first)->value;
-            cmdPanel.SetColor({g, g, g, 0xFFFF});
+            cmdPanel.SetColor(QV::Color16{g, g, g, 0xFFFF});
         }
     }
 }

@@ -1,17 +1,28 @@
 #include "app/shell/TarvView.h"
 
-#include "app/shell/FilterBase.h"
+#include "filters/framework/win/FilterBase.h"
+#include "app/model/DocImage.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/ViewLayerCache.h"
+#include "engine/bitmap/FBitmapRoot.h"
 #include "engine/host/WDC.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "resources/TarvResource.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstdio>
+
+namespace {
+int panelPathMode()
+{
+    CTarvCmdPanel* panel = getCmdPanel();
+    return panel ? panel->pathMode : 0;
+}
+} // namespace
 
 FW_MESSAGES(CTarvView)
 {
@@ -58,6 +69,9 @@ CTarvView::~CTarvView()
 
 void CTarvView::OnDestroy()
 {
+    // A render in the background never outlives its view: cancelled, its
+    // pixels restored, no record.
+    CancelBackgroundFilter();
     // The engine and the document stop pointing at a view that goes.
     if (DocImage* image = GetDocImage(); image && image->activeView == this)
         image->activeView = nullptr;
@@ -126,8 +140,18 @@ void CTarvView::OnInitialUpdate()
 void CTarvView::AttachLayerCache(QV::FBitmap* group)
 {
     layerCache.reset();
-    if (group)
+    if (group) {
         layerCache = std::make_unique<ViewLayerCache>(group);
+        layerCache->setPathHighlight(panelPathMode() != 0);
+    }
+}
+
+void CTarvView::SetToolFlag(int pathMode)
+{
+    if (layerCache)
+        layerCache->setPathHighlight(pathMode != 0);
+    if (maskCache)
+        maskCache->setPathHighlight(pathMode != 0);
 }
 
 void CTarvView::DetachLayerCache()
@@ -193,6 +217,14 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
 {
     if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force))
         return false;
+    // A filter worker writing the pixels holds the lock: skip this round.
+    DocImage* image = GetDocImage();
+    std::unique_lock<std::mutex> pixels;
+    if (image) {
+        pixels = std::unique_lock<std::mutex>(image->pixelLock, std::try_to_lock);
+        if (!pixels.owns_lock())
+            return false;
+    }
     HDC hdc = ::GetDC(GetSafeHwnd());
     int drawn = 0;
     {
@@ -205,6 +237,8 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
 
 void CTarvView::PaintImageRect(const QV::Rect& r, int budgetMs)
 {
+    // RedrawStep below skips the round while a filter worker holds the
+    // document's pixels.
     if (!ViewCache() || !GetSafeHwnd() || memoryWarningActive)
         return;
     const QV::Rect before = ViewCache()->visibleTiles();
@@ -363,6 +397,8 @@ int CTarvView::DoUndo()
         return 2;
     image->undo.Undo();
     GetDocument()->SetModifiedFlag(true);
+    // The depth or the layers may have changed back: every title says so.
+    GetDocument()->UpdateViewTitles();
     MarkAllForRepaint();
     return 1;
 }
@@ -373,6 +409,7 @@ int CTarvView::DoRedo()
     if (!image || image->undo.Redo() == 2)
         return 2;
     GetDocument()->SetModifiedFlag(true);
+    GetDocument()->UpdateViewTitles();
     MarkAllForRepaint();
     return 1;
 }
@@ -480,6 +517,7 @@ void CTarvView::RefreshMaskView()
         if (shown) {
             made = std::make_unique<ViewLayerCache>(shown);
             made->setZoom(map.zoom);
+            made->setPathHighlight(panelPathMode() != 0);
         }
         // The view's options follow the display.
         if (from && made) {

@@ -6,6 +6,7 @@
 #include "engine/host/CacheView.h"
 #include "engine/host/Tablet.h"
 #include "engine/tiles/TmpPoint.h"
+#include "filters/framework/win/FilterHooks.h"
 #include "framework/Doc.h"
 
 #include <memory>
@@ -23,7 +24,7 @@ enum : UINT {
     kMsgFilterFinished = WM_USER + 102,
 };
 
-class CTarvView : public CView, public DocViewHook {
+class CTarvView : public CView, public DocViewHook, public FilterViewHook {
     FW_MESSAGE_MAP(CTarvView, CView);
 
 public:
@@ -83,12 +84,47 @@ public:
     void floatBitmapAtCentre(QV::FBitmap* bitmap) override;
     void activateFrame() override;
 
+    // FilterViewHook
+    HWND filterWindow() override { return GetSafeHwnd(); }
+    DocImage* filterImage() override { return GetDocImage(); }
+    bool filterBusy() override;
+    void setFilterBusy(bool busy) override;
+    QV::FBitmap* filterLayerGroup() override;
+    QV::FStroke::Basis* filterActivePath() override;
+    std::mutex* filterPixelLock() override;
+    bool filterInBackground() override { return runningFilter != nullptr; }
+
+    // --- filters (TarvViewFilters.cpp) ---
+    // Runs a filter command (taken): binds it, shows its dialog, then makes
+    // the undo record or hands the render to the background. 1 when it was
+    // accepted.
+    int RunFilter(CFilterBase* cmd);
+    // Target, drafter path, tree and view into the command; false when there
+    // is no target.
+    bool BindFilterCommand(CFilterBase* cmd);
+    // After OK: last filter, recording, background hand-off or undo record.
+    int FinishFilterCommand(CFilterBase* cmd);
+    // Every filter command id; 34049 repeats the last one.
+    void OnFilterCommand(UINT id);
+    void OnUpdateFilterCommand(CCmdUI* ui);
+    bool OnCmdMsg(UINT id, int code, void* extra) override;
+    // From the start of RunFilter until the command is finished, background
+    // included.
+    bool IsFilterRunning() const { return filterRunning_ || runningFilter != nullptr; }
+    // Cancels a background render, restores its pixels and waits for it.
+    void CancelBackgroundFilter();
+    // Waits, dispatching messages, until the document is no longer busy or
+    // closed.
+    static void WaitForFilterEnd(CTarvDoc* doc);
+
     // Drops the display caches (release) or builds them again for the
     // document's current tree.
     void ResetCaches(bool release);
     // Follows the document image's mask view: the active layer's mask-view
     // node shown in place of the layer group, with a renderer of its own.
     void RefreshMaskView();
+    // A path tool is current: path outlines are highlighted (both renderers).
+    void SetToolFlag(int pathMode);
     // The renderer on screen: the mask's in mask view, else the layer group's.
     QV::FBitmap::CacheView* ViewCache() const { return maskCache ? maskCache.get() : layerCache.get(); }
     // Paints what is still marked within the budget; true when it painted.
@@ -176,6 +212,9 @@ private:
     void OnFilterProgress(WPARAM total, LPARAM done);
     void OnFilterStarted(LPARAM busyValue);
     void OnFilterFinished();
+    // Ends a render that failed: pixels restored, the message once.
+    void ReportFailedRender(CFilterBase* cmd);
+    bool filterRunning_ = false;
     QV::Point ImageSize() const;
     QV::Point ClientSize() const;
     void MarkAllForRepaint();

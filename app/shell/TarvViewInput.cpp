@@ -4,7 +4,7 @@
 
 #include "app/model/TreeOps.h"
 #include "app/model/TvkUndoDraw.h"
-#include "app/shell/FilterBase.h"
+#include "filters/framework/win/FilterBase.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"
@@ -326,8 +326,11 @@ void CTarvView::OnKeyDown(UINT ch, UINT repeat, UINT)
     if (ViewCache() && engine)
         ViewCache()->keyDown(engine, GetDocImage(), QV::QVGlobal::engineKey(int(ch)), int(repeat));
     CTarvMainFrame* main = getMainFrame();
-    if (ch == VK_ESCAPE && runningFilter && main)
+    // ESC stops a background render and throws its pixels away.
+    if (ch == VK_ESCAPE && runningFilter && main) {
         ::SetEvent(main->cancelEvent);
+        ::SetEvent(main->discardEvent);
+    }
 }
 
 void CTarvView::OnKeyUp(UINT ch, UINT repeat, UINT)
@@ -565,63 +568,6 @@ void CTarvView::ColorAtScreenPoint(uint32_t& out, int screenX, int screenY)
     QV::Color16 c;
     getPixelColor(c, image->layerGroup(), at);
     out = uint32_t(c.r >> 8) | uint32_t(c.g >> 8) << 8 | uint32_t(c.b >> 8) << 16;
-}
-
-void CTarvView::OnFilterProgress(WPARAM total, LPARAM done)
-{
-    CTarvMainFrame* main = getMainFrame();
-    if (memoryWarningActive || !main)
-        return;
-    if (!runningFilter) {
-        try {
-            RedrawStep(1000, true);
-        } catch (...) {
-            // A failed repaint only ends the repaint.
-        }
-    } else if ((::GetAsyncKeyState(VK_ESCAPE) & 0x8000) && ::GetFocus() == GetSafeHwnd()) {
-        ::SetEvent(main->cancelEvent);
-        ::SetEvent(main->discardEvent);
-    }
-    main->DrawStatusProgress(int(total), int(done));
-    ::SetEvent(main->progressEvent);
-}
-
-void CTarvView::OnFilterStarted(LPARAM busyValue)
-{
-    if (memoryWarningActive)
-        return;
-    if (CTarvDoc* doc = GetDocument())
-        doc->busy = busyValue != 0;
-    if (CTarvMainFrame* main = getMainFrame())
-        main->DrawStatusProgress(0, 0);
-}
-
-void CTarvView::OnFilterFinished()
-{
-    CTarvDoc* doc = GetDocument();
-    CTarvMainFrame* main = getMainFrame();
-    if (doc)
-        doc->busy = false;
-    if (runningFilter) {
-        QV::FBitmap::UndoBase* unit = runningFilter->pendingUndo;
-        runningFilter->pendingUndo = nullptr;
-        const bool discard = main && ::WaitForSingleObject(main->discardEvent, 0) == WAIT_OBJECT_0;
-        if (discard)
-            ::ResetEvent(main->discardEvent);
-        if (unit && (discard || !doc)) {
-            unit->apply(true);
-            delete unit;
-        } else if (unit) {
-            doc->image.undo.Push(new TvkUndoDraw(unit));
-            doc->SetModifiedFlag(true);
-        }
-        delete runningFilter;
-        runningFilter = nullptr;
-        MarkAllForRepaint();
-    }
-    if (main)
-        main->DrawStatusProgress(0, 0);
-    enableMainMenu(true);
 }
 
 LRESULT CTarvView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)

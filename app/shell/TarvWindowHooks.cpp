@@ -1,5 +1,7 @@
 #include "app/shell/TarvWindowHooks.h"
 
+#include "app/shell/TarvFilterHost.h"
+
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
@@ -17,6 +19,7 @@ void TarvWindowHooks::install()
     h.screen = this;
     CTarvMainFrame* main = getMainFrame();
     h.engine = main ? &main->engine : nullptr;
+    setFilterHost(&tarvFilterHost());
 }
 
 void TarvWindowHooks::uninstall()
@@ -25,6 +28,8 @@ void TarvWindowHooks::uninstall()
     h.mainFrame = nullptr;
     h.screen = nullptr;
     h.engine = nullptr;
+    if (filterHost() == &tarvFilterHost())
+        setFilterHost(nullptr);
 }
 
 void TarvWindowHooks::activateMainWindow()

@@ -1,6 +1,8 @@
 #!/bin/bash
 # The program's process-level run: Tarvelin.exe in a Wine virtual desktop
-# on an X display of our own. A second start hands two files over and ends
+# on an X display of our own. Bad files and names given by second starts and
+# the Open dialog each show one message and leave the program working. A
+# second start hands two files over and ends
 # without a window; the first opens both, and so again with a maximised
 # document window; closing the main window ends the program with code 0 and
 # leaves the "Status" values in the registry. Screenshots land
@@ -54,6 +56,31 @@ titles() {
 }
 titles=$(titles)
 [ -z "$titles" ] || fail "documents without arguments: $titles"
+
+# Bad files and names, a box left open past the hand-over's time-out; the
+# documents they opened are closed again.
+source "$(dirname "$0")/smoke-bad-input.sh"
+close_all_documents() {
+    local t
+    for _ in $(seq 10); do
+        t=$(titles)
+        [ -z "$t" ] && return 0
+        xdotool mousemove --window "$main" 120 8 click 1
+        sleep 0.2
+        xdotool key ctrl+w
+        sleep 0.5
+        [ -n "$(boxes_of "$(state)")" ] && xdotool key n && sleep 0.3
+    done
+    fail "documents left open: $(titles)"
+}
+if [ "${TV_SMOKE_BAD_INPUT:-on}" != off ]; then
+    bad_input_checks
+    box_past_timeout_check
+    name_checks
+    close_all_documents
+    idle_figure
+    close_all_documents
+fi
 
 # The second start: one argument with '-', one with '/'.
 timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "-$(winpath "$out/a.png")" "/$(winpath "$out/b.png")"
@@ -142,6 +169,53 @@ png_qvf_round_trip() {
     [ "$differing" = "0" ] || fail "the saved .qvf differs from the PNG in $differing pixels"
 }
 [ -z "$pixels" ] || png_qvf_round_trip
+
+# The Filter menu from the keyboard on the reopened c.qvf: invert, saved and
+# read back as the PNG's negative; Ctrl+Z gives the original, Ctrl+G the
+# negative again.
+saved_sum() {
+    local before=$1 now=""
+    for _ in $(seq 100); do
+        now=$(md5sum < "$out/c.qvf")
+        [ "$now" != "$before" ] && break
+        sleep 0.1
+    done
+    echo "$now"
+}
+pixels_are() {
+    rm -f "$out/c.ppm"
+    bash "$winerun" "$pixels" "$(winpath "$out/c.qvf")" "$(winpath "$out")\\c.ppm" || fail "c.qvf cannot be read"
+    differing=$(compare -metric AE "$1" "$out/c.ppm" null: 2>&1)
+    [ "$differing" = "0" ] || fail "$2: the saved pixels differ in $differing pixels"
+}
+filter_checks() {
+    convert "$out/c.png" -negate "PNG24:$out/c-negative.png" || fail "no negative for the run"
+    local sum
+    sum=$(md5sum < "$out/c.qvf")
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool key alt+l
+    sleep 0.3
+    xdotool key t
+    sleep 0.3
+    xdotool key i
+    sleep 0.5
+    xdotool key ctrl+s
+    sum=$(saved_sum "$sum")
+    pixels_are "$out/c-negative.png" "invert from the Filter menu"
+    xdotool key ctrl+z
+    sleep 0.3
+    xdotool key ctrl+s
+    sum=$(saved_sum "$sum")
+    pixels_are "$out/c.png" "Ctrl+Z after invert"
+    xdotool key ctrl+g
+    sleep 0.5
+    xdotool key ctrl+s
+    sum=$(saved_sum "$sum")
+    pixels_are "$out/c-negative.png" "Ctrl+G after invert"
+    echo "smoke: invert, undo and Ctrl+G through the Filter menu"
+}
+[ -z "$pixels" ] || filter_checks
 
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.

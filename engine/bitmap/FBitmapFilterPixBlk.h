@@ -19,7 +19,8 @@ public:
 };
 
 // Reads a filter record; installed by the filter code. Without it a layer
-// with a filter cannot be read (its record has no length to skip by).
+// with a filter cannot be read (its record has no length to skip by); a
+// record of an unknown class reads as no filter.
 using LayerFilterReader = LayerFilter* (*)(ARCBase& archive);
 void setLayerFilterReader(LayerFilterReader reader);
 LayerFilter* readLayerFilter(ARCBase& archive);
@@ -37,6 +38,10 @@ public:
 
     // Installs a filter; the previous one is deleted when asked.
     void setFilter(LayerFilter* f, bool deleteOld);
+    // Makes sure the filter has the engine it runs on (the filter code
+    // installs how); nothing without a filter.
+    void initPinsel();
+    static void setPinselInit(void (*fn)(FBitmapFilterPixBlk*));
 
     LayerFilter* filter = nullptr;
 };

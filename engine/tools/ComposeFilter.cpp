@@ -52,7 +52,7 @@ bool Pinsel::ComposeFilter::isComplete(Pinsel* engine) { return filter ? filter-
 void Pinsel::ComposeFilter::forwardToFilter(Rect& r)
 {
     if (filter)
-        filter->widenRect(r);
+        filter->prepare(r);
 }
 
 bool Pinsel::ComposeFilter::beginApply(void* context, Pinsel* engine)
@@ -69,7 +69,7 @@ void Pinsel::ComposeFilter::apply(void* context, Pinsel* engine, FBitmap* mask, 
     FBitmap* dest = destination(engine);
     if (!filter || !dest)
         return;
-    if (filter->visibleOnly() && dest->mask) {
+    if (filter->usesMask() && dest->mask) {
         uint16_t v = 0;
         if (dest->maskUniformValue(v) && v == 0)
             return;
@@ -85,21 +85,23 @@ void Pinsel::ComposeFilter::apply(void* context, Pinsel* engine, FBitmap* mask, 
 
     ComposeFilterTargetScope restore(engine);
     std::unique_ptr<FBitmap> reduced;
-    if (filter->reduction >= 2 && Pinsel::reducer()) {
-        reduced.reset(Pinsel::reducer()(dest, filter->reduction));
+    if (filter->scale >= 2 && Pinsel::reducer()) {
+        reduced.reset(Pinsel::reducer()(dest, filter->scale));
         if (reduced) {
             engine->target = reduced.get();
             if (engine->drafter)
                 engine->drafter->basis = nullptr;
         }
     }
+    if (!reduced)
+        engine->target = dest;
     if (!filter->beginApply(context, engine))
         return;
     try {
         if (destFloat || !dest->mask || !dest->mask->editable)
             if (dest->mask)
                 list.add(dest->mask);
-        filter->rectGiven = tileRect ? 1 : 0;
+        filter->progressOn = tileRect ? 0 : 1;
         filter->runOn(engine, list, tileRect);
     } catch (const Err&) {
         // The run ends; the filter is still ended below.

@@ -16,7 +16,15 @@ public:
     void apply(void* context, Pinsel* engine, FBitmap* mask, const Rect* tileRect) override;
     void forwardToFilter(Rect& r) override;
 
-    Filter* filter;   // owned
+    // Hands the filter over without deleting it.
+    Filter* releaseFilter()
+    {
+        Filter* f = filter;
+        filter = nullptr;
+        return f;
+    }
+
+    Filter* filter;   // owned: the one owner of a running engine
 };
 
 } // namespace QV

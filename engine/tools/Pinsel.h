@@ -76,6 +76,26 @@ public:
     class ComposeSelection;
     class ComposeFilter;
     class Filter;
+    class FilterPixBlk;
+    class FilterDot;
+    class FilterBuff;
+    class FilterBuffAll;
+    class FilterWhole;
+    class FilterMatrix;
+    class FilterMatrix2;
+    class FilterOutFocus3;
+    class FilterSharp;
+    class FilterNega;
+    class FilterMono;
+    class FilterDigit;
+    class FilterBright;
+    class FilterContrast;
+    class FilterBrightContrast;
+    class FilterColorBrance;
+    class FilterColorBrance3;
+    class FilterToneCurve;
+    class FilterMozaic2;
+    class FilterMozaic3;
     class Drafter;
 
     // Modifier flag bits.
@@ -194,6 +214,9 @@ public:
     void applyCompose(void* context, Compose* compose, FBitmap* mask);
     FBitmapRoot* root() const;
     bool isBusy() const;
+    // The histogram of the target (or of its first enabled listed child),
+    // through the selection; the engine shows progress when asked.
+    bool histogram(int32_t* bins, int& tables, int& pixelCount, bool perChannel, bool showProgress);
 
     // --- status values ---
     int clearInfo();

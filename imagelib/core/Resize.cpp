@@ -182,7 +182,9 @@ int QViFltResize::getPix(int, int y, int count, RGB32_t* buf, int& flags)
         np = static_cast<int64_t>(many.size());
         boxRule = true;
     }
-    if (boxRule && np == 1 && list[0].frac == 0) {
+    if (boxRule && !alpha && !(np == 1 && list[0].frac == 0)) {
+        boxRowsOpaque(list[0].row, np, list[0].frac);
+    } else if (boxRule && np == 1 && list[0].frac == 0) {
         int fl = 0;
         const RGB32_t* row = lines_.getLine(list[0].row, fl);
         std::memcpy(midRow_.data(), row, size_t(W) * sizeof(RGB32_t));
@@ -236,6 +238,87 @@ int QViFltResize::getPix(int, int y, int count, RGB32_t* buf, int& flags)
     }
     flags = !alpha || allOpaque ? kRunOpaque : allClear ? kRunTransparent : 0;
     return count;
+}
+
+namespace {
+// Exact quotients by one divisor of dividends below 2^31: a multiply by the
+// rounded-up reciprocal and a shift (m·d lies within 2^l above 2^(31+l)).
+struct Divider {
+    uint64_t m;
+    int shift;
+    explicit Divider(uint32_t d)
+    {
+        int l = 0;
+        while ((uint64_t(1) << l) < d)
+            ++l;
+        shift = 31 + l;
+        m = ((uint64_t(1) << shift) + d - 1) / d;
+    }
+    uint32_t operator()(uint32_t n) const { return static_cast<uint32_t>((n * m) >> shift); }
+};
+
+template <class Acc> void addRow(Acc* acc, const uint8_t* row, size_t bytes)
+{
+    for (size_t i = 0; i < bytes; ++i)
+        acc[i] = static_cast<Acc>(acc[i] + row[i]);
+}
+
+// The box pixels of the row sums: (512 × sum + f × edge) / div, per sample.
+template <class Acc, class Div>
+void boxPixels(const Acc* acc, const int32_t* edge, int32_t f, Div div, RGB32_t* out, size_t w)
+{
+    auto sample = [&](size_t i) {
+        return static_cast<uint8_t>(div(512 * int64_t(acc[i]) + (f ? int64_t(f) * edge[i] : 0)));
+    };
+    for (size_t x = 0; x < w; ++x) {
+        const size_t i = 4 * x;
+        out[x] = RGB32_t{sample(i), sample(i + 1), sample(i + 2), 255};
+    }
+}
+} // namespace
+
+// Without alpha every sample pair adds linearly: rows first … first+n−1,
+// each weighted 512 − f and paired with its successor weighted f, sum to
+// 512 × their plain sum + f × (row first+n − row first). The plain sum is one
+// add per byte, in 16 bits while 255 n fits; the pixel is the same integer
+// quotient as pair by pair, (sum / n) >> 9 being sum / (512 n). Rows are
+// read in the same order.
+void QViFltResize::boxRowsOpaque(int32_t first, int64_t n, int32_t f)
+{
+    const size_t W = size_t(std::max(srcRect_.width(), 0));
+    const size_t bytes = W * sizeof(RGB32_t);
+    const bool narrow = n <= 257;
+    if (narrow)
+        shortSums_.assign(bytes, 0);
+    else
+        byteSums_.assign(bytes, 0);
+    if (f)
+        edge_.resize(bytes);
+    int32_t* edge = edge_.data();
+    int fl = 0;
+    for (int64_t k = 0; k < n; ++k) {
+        const auto* row = reinterpret_cast<const uint8_t*>(lines_.getLine(static_cast<int32_t>(first + k), fl));
+        if (k == 0 && f)
+            for (size_t i = 0; i < bytes; ++i)
+                edge[i] = -int32_t(row[i]);
+        if (narrow)
+            addRow(shortSums_.data(), row, bytes);
+        else
+            addRow(byteSums_.data(), row, bytes);
+    }
+    if (f) {
+        const auto* after = reinterpret_cast<const uint8_t*>(lines_.getLine(static_cast<int32_t>(first + n), fl));
+        for (size_t i = 0; i < bytes; ++i)
+            edge[i] += after[i];
+    }
+    const int64_t div = 512 * n;
+    if (narrow) {
+        // 512 × 255 × 257 + 511 × 255 stays below 2^31.
+        const Divider d(static_cast<uint32_t>(div));
+        boxPixels(shortSums_.data(), edge, f, [&](int64_t v) { return d(static_cast<uint32_t>(v)); }, midRow_.data(), W);
+    } else {
+        boxPixels(byteSums_.data(), edge, f, [&](int64_t v) { return v / div; }, midRow_.data(), W);
+    }
 }
 
 // ---- QViFltScan ---------------------------------------------------------------

@@ -62,9 +62,13 @@ public:
 private:
     void build();
     bool identity() const;
+    void boxRowsOpaque(int32_t first, int64_t rows, int32_t frac);
 
     LineCache lines_;
     std::vector<ResizeSums> sums_;   // per source column
+    std::vector<uint16_t> shortSums_;  // per source byte, opaque box rows
+    std::vector<uint32_t> byteSums_;   // the same when 255 × rows passes 16 bits
+    std::vector<int32_t> edge_;        // per source byte: row after − first row
     std::vector<RGB32_t> midRow_;
     std::vector<AxisEntry> xTable_;
     std::vector<AxisEntry> yTable_;

@@ -1,5 +1,7 @@
 #include "imagelib/win/QVFileDialog.h"
 
+#include <commctrl.h>
+
 #include <dlgs.h>
 
 #include <algorithm>
@@ -189,7 +191,59 @@ int QVFileDialog::readSelection()
 INT_PTR QVFileDialog::onInitDialog(const W32Wnd&, LPARAM)
 {
     system_ = W32Wnd(GetParent(wnd_));
+    SetWindowSubclass(system_.hwnd(), systemProc, 0, reinterpret_cast<DWORD_PTR>(this));
     return 1;
+}
+
+LRESULT CALLBACK QVFileDialog::systemProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self)
+{
+    auto* dialog = reinterpret_cast<QVFileDialog*>(self);
+    if (msg == WM_COMMAND && LOWORD(wp) == IDOK && dialog && !dialog->namesFit()) {
+        dialog->showError(dialog->format_, kErrInvalidName);
+        return 0;
+    }
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(wnd, systemProc, 0);
+    return DefSubclassProc(wnd, msg, wp, lp);
+}
+
+bool QVFileDialog::namesFit() const
+{
+    HWND box = nameBox();
+    if (!box)
+        return true;
+    const int length = GetWindowTextLengthA(box);
+    if (length <= 0)
+        return true;
+    std::vector<char> text(size_t(length) + 1, 0);
+    GetWindowTextA(box, text.data(), length + 1);
+    char folder[MAX_PATH] = {};
+    SendMessageA(system_.hwnd(), CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+    const size_t folderBytes = std::strlen(folder);
+    // One name as typed, or several in quotes.
+    auto fits = [&](const char* name, size_t bytes) {
+        const bool absolute = bytes >= 2 && ((name[1] == ':' && !IsDBCSLeadByte(BYTE(name[0]))) || name[0] == '\\');
+        return (absolute ? bytes : folderBytes + 1 + bytes) < MAX_PATH;
+    };
+    const char* p = text.data();
+    while (*p == ' ')
+        ++p;
+    if (*p != '"')
+        return fits(p, std::strlen(p));
+    while (*p) {
+        if (*p != '"') {
+            ++p;
+            continue;
+        }
+        const char* start = ++p;
+        while (*p && *p != '"')
+            p += IsDBCSLeadByte(BYTE(*p)) && p[1] ? 2 : 1;
+        if (!fits(start, size_t(p - start)))
+            return false;
+        if (*p)
+            ++p;
+    }
+    return true;
 }
 
 void QVFileDialog::onDestroy() { saveState(format_); }

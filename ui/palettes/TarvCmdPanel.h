@@ -1,75 +1,107 @@
 #pragma once
-// The command panel: the current tool and its engine command, the input
-// mode and the drawing colours that the views and the status bar read. It
-// owns the tool objects; it has no window yet.
+// The command panel: the floating palette beside the main window that owns
+// the painting state (CmdPanelTools), stacks the colour, tool, pen and book
+// boxes under a caption strip it paints, docks to a screen edge with
+// auto-hide, and tells its boxes and the views what changed.
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <vector>
 
-#include "engine/bitmap/FBitmapSimpleColor.h"
-#include "engine/tools/CmdZoom.h"
-#include "engine/tools/ComposeBitmap.h"
-#include "engine/tools/ComposeErase.h"
-#include "engine/tools/gestures/UIPen.h"
-#include "ui/palettes/CWFormPen.h"
+#include "framework/Frame.h"
+#include "ui/controls/CmdButtons.h"
+#include "ui/palettes/BoxFrames.h"
+#include "ui/palettes/CmdPanelTools.h"
+#include "ui/palettes/PanelEvents.h"
+#include "ui/palettes/SlideStep.h"
+#include "ui/palettes/TvkPenBox.h"
 
-class CWnd;
+class CTarvCmdPanel : public CMiniFrameWnd, public CmdPanelTools, public PanelEvents {
+    FW_MESSAGE_MAP(CTarvCmdPanel, CMiniFrameWnd);
 
-class CTarvCmdPanel {
 public:
-    enum Tool : int {
-        ToolBrush = 1113,
-        ToolEyedropper = 1115,
-        ToolLoupe = 1122,
-        ToolEraser = 1127,
-        ToolPan = 1129,
-    };
-    enum InputMode : int {
-        InputNone = 0,
-        InputEngine = 1,
-        InputPan = 2,
-        InputEyedropper = 4,
-        InputEyedropperPressed = 5,
-    };
-    struct Color {
-        uint16_t r = 0, g = 0, b = 0, a = 0xFFFF;
-    };
+    static constexpr int kWidth = 272;
+    static constexpr int kHeight = 578;
+    static constexpr int kCaptionHeight = 16;
+    static constexpr UINT_PTR kHideTimer = 5;
+    static constexpr UINT kHidePeriod = 1000;
+    enum CaptionButton : UINT { DockLeftId = 1807, FloatId = 1808, DockRightId = 1809, HideId = 1810 };
 
     CTarvCmdPanel();
-    ~CTarvCmdPanel();
-    CTarvCmdPanel(const CTarvCmdPanel&) = delete;
-    CTarvCmdPanel& operator=(const CTarvCmdPanel&) = delete;
+    ~CTarvCmdPanel() override;
 
+    // The panel's window, owned by parent (the main frame). False when it
+    // or one of its boxes cannot be made.
     bool Create(CWnd* parent);
-    // The engine the panel's commands are installed in (may be null).
-    void BindEngine(QV::Pinsel* engine);
-    // False for a tool the panel does not know; the tool stays.
-    bool SelectTool(int tool, bool notify);
-    int CurrentTool() const { return tool_; }
-    QV::Pinsel::Cmd* CurrentCommand() const { return command_.get(); }
-    void SetColor(const Color& c);
-    const Color& DrawColor() const { return drawColor_; }
-    const Color& BackColor() const { return backColor_; }
-    // The freehand pen gesture's smoothing flag, written before each press.
-    void SetPenSmoothing(bool on) { penGesture.block.smoothing = on ? 1 : 0; }
+    void PostNcDestroy() override {}
+    // dock 1: to the left (leftEdge 1) or right screen edge with auto-hide;
+    // dock 0: float.
+    void DockToEdge(int dock, int leftEdge);
 
-    int inputMode = InputNone;
-    bool toolSwitch = false;
-    int paintSourceKind = 0;
-    int batchIndex = -1;
-    bool visible = true;
+    // PanelEvents: the boxes and the views.
+    void toolBoxTool(int tool) override;
+    void penBoxTool(int tool) override;
+    void drawColorShown(const QV::Color16& colour) override;
+    int colorBoxTab() override;
+    void pathModeChanged(int mode) override;
 
-    // The tool objects.
-    QV::FBitmapSimpleColor drawColorNode;
-    QV::FBitmapSimpleColor backColorNode;
-    QV::Pinsel::ComposeBitmap brushCompose;
-    QV::Pinsel::ComposeErase eraseCompose;
-    QV::Pinsel::UIPen penGesture;
-    CWFormPen brushPen;
+    // The state record's window part.
+    PanelWindowPart SaveWindowPart() const override;
+    void ApplyWindowPart(const PanelWindowPart& part, bool present) override;
+    void ApplyToolBoxLayout() override;
+    int OptionPageTool() const override { return penBoxToolShown; }
+
+    // Set by the main frame: every view of every open document; the
+    // tool-box layout; the stored tool-box customisation (28 bytes).
+    std::function<void(int)> tellViewsPathMode;
+    std::function<void()> applyToolBoxLayout;
+    std::function<std::vector<uint8_t>()> toolBoxCustomisation;
+    // The clock of the slide (milliseconds); tests drive it.
+    std::function<uint32_t()> clock;
+    // Caption style: -1 as the system says, 0 flat, 1 gradient (tests).
+    int captionStyle = -1;
+    // Whether the book tools live in their own bar (the application's).
+    std::function<bool()> separateBookTools;
+
+    int appActive = 0;
+    int docked = 0;
+    int dockSide = 0;
+    int hideTimerArmed = 0;
+    int sliding = 0;
+    // The tool the pen box was last told (the option page's tool until it exists).
+    int penBoxToolShown = 0;
+
+    TvkBoxFrame colorBox{130};
+    TvkBoxFrame toolBox{131};
+    TvkPenBox penBox;
+    TvkBoxFrame bookBox{133};
+    TvkBrushBox brushBox;
+    TvkOptionBox optionBox;
+    CCmdButton captionButtons[4];
+
+    bool UsesGradientCaption() const;
+    // One step of the slide's loop; false when it ended.
+    bool SlideOnce(SlideStep& slide);
+
+    LRESULT OnNcHitTest(CPoint pt);
+    void OnPaint();
+    void OnActivateApp(BOOL active, DWORD thread);
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnSize(UINT type, int cx, int cy);
+    void OnTimer(UINT_PTR id);
+    void OnLButtonUp(UINT flags, CPoint pt);
+    void OnRButtonUp(UINT flags, CPoint pt);
+    LRESULT OnNcLButtonUpRaw(WPARAM wp, LPARAM lp);
+    void OnSysColorChange();
+    void OnDockLeft() { DockToEdge(1, 1); }
+    void OnFloat() { DockToEdge(0, 1); }
+    void OnDockRight() { DockToEdge(1, 0); }
+    void OnHidePanel();
+    bool OnToolTipText(NMHDR* nm, LRESULT* result);
+    LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
 
 private:
-    QV::Pinsel* engine_ = nullptr;
-    std::unique_ptr<QV::Pinsel::Cmd> command_;
-    int tool_ = 0;
-    Color drawColor_{0, 0, 0, 0xFFFF};
-    Color backColor_{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    void PaintCaption(CDC* dc);
+    void SlideOut();
+    int ScreenWidth() const;
+    uint32_t Now() const;
 };

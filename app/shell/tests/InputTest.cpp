@@ -3,7 +3,7 @@
 // filter worker's messages.
 #include "app/model/TreeOps.h"
 #include "app/model/TvkUndoDraw.h"
-#include "app/shell/FilterBase.h"
+#include "filters/framework/win/FilterBase.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
@@ -188,7 +188,8 @@ TEST_F(Input, TheEraserToolPaintsTheBackgroundBack)
 {
     Stroke(QV::Point(50, 50), QV::Point(150, 50));
     ASSERT_TRUE(IsDark(100, 50));
-    ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolEraser, true));
+    main->cmdPanel.SelectTool(CTarvCmdPanel::ToolEraser, true);
+    ASSERT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolEraser);
     Stroke(QV::Point(100, 50), QV::Point(100, 50));
     EXPECT_TRUE(IsWhite(100, 50));
     EXPECT_TRUE(IsDark(60, 50));
@@ -260,7 +261,7 @@ TEST_F(Input, ARightClickPicksTheColourAndGivesTheToolBack)
     EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
     EXPECT_EQ(main->cmdPanel.inputMode, CTarvCmdPanel::InputEngine);
     EXPECT_EQ(::GetCapture(), nullptr);
-    const CTarvCmdPanel::Color& c = main->cmdPanel.DrawColor();
+    const QV::Color16 c = main->cmdPanel.DrawColor();
     EXPECT_EQ(c.r >> 8, 0xFF);
     EXPECT_EQ(c.g >> 8, 0xFF);
     EXPECT_EQ(c.b >> 8, 0xFF);
@@ -284,7 +285,8 @@ TEST_F(Input, CtrlRightClickZoomsWithTheLoupeAndGivesTheToolBack)
 TEST_F(Input, WithTheLoupeCurrentTheRightButtonGoesToTheEngine)
 {
     view->SetZoom(4.0);
-    ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolLoupe, true));
+    main->cmdPanel.SelectTool(CTarvCmdPanel::ToolLoupe, true);
+    ASSERT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolLoupe);
     Send(WM_RBUTTONDOWN, MK_RBUTTON, ClientOf(100, 100));
     EXPECT_EQ(view->rightTempTool, 0);
     Send(WM_RBUTTONUP, 0, ClientOf(100, 100));
@@ -321,7 +323,8 @@ TEST_F(Input, ThePanningToolDragsTheImage)
 {
     view->SetZoom(8.0);
     view->ScrollToPosition(100, 100);
-    ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolPan, true));
+    main->cmdPanel.SelectTool(CTarvCmdPanel::ToolPan, true);
+    ASSERT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolPan);
     ASSERT_EQ(main->cmdPanel.inputMode, CTarvCmdPanel::InputPan);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(100, 100));
     EXPECT_EQ(::GetCapture(), view->GetSafeHwnd());
@@ -402,7 +405,8 @@ TEST_F(Input, DraggingOutsideScrollsByTheDistanceFromTheEdge)
     ::GetCursorPos(&now);
     if (now.x != outside.x || now.y != outside.y)
         GTEST_SKIP() << "the pointer cannot be placed on this display";
-    ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolLoupe, true));
+    main->cmdPanel.SelectTool(CTarvCmdPanel::ToolLoupe, true);
+    ASSERT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolLoupe);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(10, 10));
     ::SetCapture(view->GetSafeHwnd());
     Send(WM_MOUSEMOVE, MK_LBUTTON, CPoint(client.right + 30, client.bottom / 2));
@@ -478,7 +482,8 @@ protected:
                 layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{0, 0, 0, 0xFFFF}), false);
         layer->undoRecorder = nullptr;
         auto* filter = new CFilterBase;
-        filter->pendingUndo = undo;
+        filter->pinsel.held = undo;
+        filter->finished = 1;
         view->runningFilter = filter;
     }
     void RunWorker(StubWorker& worker, int steps)
@@ -531,8 +536,12 @@ TEST_F(FilterRun, EscapeCancelsARunningFilter)
     StartFilter();
     view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_EQ(::WaitForSingleObject(main->cancelEvent, 0), WAIT_OBJECT_0);
+    // ESC in the view throws the render away.
+    EXPECT_EQ(::WaitForSingleObject(main->discardEvent, 0), WAIT_OBJECT_0);
     ::ResetEvent(main->cancelEvent);
     view->SendMessage(kMsgFilterFinished, 0, 0);
+    EXPECT_TRUE(IsWhite(15, 15));
+    EXPECT_TRUE(Image().undo.empty());
 }
 
 TEST_F(FilterRun, TheDocumentIsBusyBetweenStartAndFinishAndInputWaits)
@@ -827,6 +836,59 @@ TEST_F(TabletInput, PenPressureReachesTheGesture)
         EXPECT_EQ(main->cmdPanel.penGesture.lastPressure, c.scaled) << c.raw;
         Send(WM_LBUTTONUP, 0, ClientOf(100, 100));
     }
+}
+
+
+TEST_F(Input, ToolIdsPostedToTheMainFrameSelectTheirTools)
+{
+    EXPECT_TRUE(main->cmdPanel.IsWindowVisible());
+    struct Case {
+        int id;
+        bool selects;
+        bool command;
+    } cases[] = {
+        {CTarvCmdPanel::ToolEraser, true, true},   {CTarvCmdPanel::ToolSelectRect, true, true},
+        {CTarvCmdPanel::ToolPan, true, false},     {CTarvCmdPanel::ToolLoupe, true, true},
+        {CTarvCmdPanel::ToolLasso, true, false},   {CTarvCmdPanel::ToolCutter, true, false},
+        {CTarvCmdPanel::ToolStamp, true, true},    {1100, false, false},
+        {1130, false, false},                      {1150, false, false},
+        {CTarvCmdPanel::ToolBrush, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        main->cmdPanel.SelectTool(CTarvCmdPanel::ToolFillRect, false);
+        main->cmdPanel.penBoxToolShown = 0;
+        ::PostMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(c.id), 0);
+        pump(20);
+        if (!c.selects) {
+            EXPECT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolFillRect);
+            EXPECT_EQ(main->cmdPanel.penBoxToolShown, 0);
+            continue;
+        }
+        EXPECT_EQ(main->cmdPanel.CurrentTool(), c.id);
+        EXPECT_EQ(main->cmdPanel.penBoxToolShown, c.id);
+        EXPECT_EQ(main->engine.tool, main->cmdPanel.CurrentCommand());
+        EXPECT_EQ(main->cmdPanel.CurrentCommand() != nullptr, c.command);
+    }
+}
+
+TEST_F(Input, ThePathModeReachesEveryViewAndNewRenderers)
+{
+    CTarvView* second = OpenView();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, view);
+    main->cmdPanel.pathMode = 0;
+    main->cmdPanel.pathModeChanged(1);
+    EXPECT_TRUE(view->ViewCache()->pathHighlight());
+    EXPECT_TRUE(second->ViewCache()->pathHighlight());
+    // A renderer built after the change copies the panel's mode.
+    main->cmdPanel.pathMode = 1;
+    view->ResetCaches(false);
+    EXPECT_TRUE(view->ViewCache()->pathHighlight());
+    main->cmdPanel.pathMode = 0;
+    main->cmdPanel.pathModeChanged(0);
+    EXPECT_FALSE(view->ViewCache()->pathHighlight());
+    EXPECT_FALSE(second->ViewCache()->pathHighlight());
 }
 
 } // namespace input_test

@@ -11,17 +11,17 @@ namespace {
 // Inverts the destination through the coverage list.
 class InvertFilter : public Pinsel::Filter {
 public:
-    void process(Pinsel* engine, const Array<FBitmap*>& coverage, const Rect* tileRect) override
+    void apply(Pinsel* engine, const Array<FBitmap*>& coverage, const Rect* tileRect) override
     {
         ++runs;
         seenTarget = engine->target;
         if (throwInside)
             throwError(ErrStopped);
-        std::unique_ptr<FBitmap> inverted(destination->cloneAs(destination->width, destination->height,
-                                                               destination->creationFlag, false));
-        inverted->copyContent(destination);
+        std::unique_ptr<FBitmap> inverted(target->cloneAs(target->width, target->height,
+                                                          target->creationFlag, false));
+        inverted->copyContent(target);
         inverted->invert(false);
-        destination->mergeFrom(-2, inverted.get(), coverage, false, true, false, tileRect);
+        target->mergeFrom(-2, inverted.get(), coverage, false, true, false, tileRect);
     }
     bool beginApply(void*, Pinsel*) override
     {
@@ -78,7 +78,7 @@ TEST_F(ComposeFilterTest, AReducedRunGivesTheTargetBackEvenWhenTheFilterFails)
     Pinsel::setReducer(smallCopy);
     for (bool fail : {false, true}) {
         auto* filter = new InvertFilter();
-        filter->reduction = 4;
+        filter->scale = 4;
         filter->throwInside = fail;
         Pinsel::ComposeFilter compose(filter);
         engine->applyCompose(nullptr, &compose, nullptr);
@@ -92,7 +92,7 @@ TEST_F(ComposeFilterTest, AReducedRunGivesTheTargetBackEvenWhenTheFilterFails)
 TEST_F(ComposeFilterTest, WithoutAReducerTheFilterRunsAtFullSize)
 {
     auto* filter = new InvertFilter();
-    filter->reduction = 4;
+    filter->scale = 4;
     Pinsel::ComposeFilter compose(filter);
     engine->applyCompose(nullptr, &compose, nullptr);
     EXPECT_EQ(filter->seenTarget, layer);

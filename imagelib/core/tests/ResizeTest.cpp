@@ -193,3 +193,42 @@ TEST(Resize, PollStops)
     int flags = 0;
     EXPECT_THROW(r.getPix(0, 0, 2, out, flags), iXERR);
 }
+
+// Opaque sources sum whole rows at once; declared with alpha, the same
+// opaque pixels go pair by pair. Both give the same pixels, whatever the
+// alpha bytes of a source without alpha hold.
+TEST(Resize, OpaqueRowSumsMatchPairByPair)
+{
+    struct Case {
+        int w, h, toW, toH;
+    };
+    const Case cases[] = {{4096, 300, 96, 7},  {300, 4096, 7, 96},  {97, 301, 30, 100}, {50, 150, 50, 100},
+                          {640, 480, 120, 90}, {33, 1000, 33, 1},  {5, 20000, 5, 3},    {1000, 3, 999, 2},
+                          {31, 64, 31, 21},    {2, 9, 2, 4}};
+    uint32_t seed = 1;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.toW << "x" << c.toH);
+        MemPicture opaque(c.w, c.h), declared(c.w, c.h, true);
+        for (size_t i = 0; i < opaque.px.size(); ++i) {
+            uint32_t v = next() >> 4;
+            opaque.px[i] = RGB32_t::fromWord(v);   // alpha byte left as noise
+            declared.px[i] = RGB32_t::fromWord(v | 0xFF000000u);
+        }
+        Progress prog;
+        PixInfo_t target = opaque.info;
+        target.width = c.toW;
+        target.height = c.toH;
+        PixPort a{opaque.info, &opaque}, b{declared.info, &declared};
+        QViFltResize fast(PixCaps_t(), target, a, prog), pairs(PixCaps_t(), target, b, prog);
+        std::vector<RGB32_t> got(size_t(c.toW)), want(size_t(c.toW));
+        for (int y = 0; y < c.toH; ++y) {
+            int f1 = 0, f2 = 0;
+            fast.getPix(0, y, c.toW, got.data(), f1);
+            pairs.getPix(0, y, c.toW, want.data(), f2);
+            ASSERT_EQ(want, got) << "row " << y;
+            EXPECT_EQ(kRunOpaque, f1);
+        }
+        EXPECT_EQ(declared.gets, opaque.gets);
+    }
+}

@@ -3,6 +3,7 @@
 // files, and ImageMagick as the independent reader and writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,211 @@ inline Picture makePicture(int w, int h, bool deep, bool alpha, unsigned seed)
     return p;
 }
 
+// The sizes of the save round-trip tables: a single pixel, lines either way
+// across the row, strip and buffer boundaries of the writers, squares and a
+// short wide band.
+struct TableSize {
+    int w, h;
+};
+inline std::vector<TableSize> roundTripSizes()
+{
+    std::vector<TableSize> s = {{1, 1}};
+    for (int n : {2, 63, 64, 65, 255, 256, 257, 1000, 4097}) {
+        s.push_back({1, n});
+        s.push_back({n, 1});
+    }
+    for (TableSize q : {TableSize{64, 64}, TableSize{65, 65}, TableSize{1000, 3}})
+        s.push_back(q);
+    return s;
+}
+
+// Contents of the round-trip pictures: ramps and runs that compressors
+// shrink to almost nothing, noise they cannot shrink, and few colours that
+// every palette holds exactly (all on the web cube).
+enum class Fill { GreyRamp, Gradient, Noise, FewColours };
+
+inline const char* fillName(Fill f)
+{
+    switch (f) {
+    case Fill::GreyRamp: return "grey ramp";
+    case Fill::Gradient: return "gradient";
+    case Fill::Noise: return "noise";
+    default: return "few colours";
+    }
+}
+
+// Deep pictures carry each 8-bit value v as v * 257, so that any reduction
+// to 8 bits gives v. With alpha, clear, partly clear and opaque pixels mix.
+inline Picture fillPicture(Fill f, int w, int h, bool deep, bool alpha, unsigned seed = 5)
+{
+    static const uint8_t kCube[6] = {0x00, 0x33, 0x66, 0x99, 0xCC, 0xFF};
+    Picture p(w, h, deep, alpha);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t r = 0, g = 0, b = 0, a = 255;
+            switch (f) {
+            case Fill::GreyRamp:
+                r = g = b = uint8_t(x + y);
+                break;
+            case Fill::Gradient:
+                r = uint8_t(int64_t(x) * 255 / std::max(w - 1, 1));
+                g = uint8_t(int64_t(y) * 255 / std::max(h - 1, 1));
+                b = uint8_t((x + 2 * y) * 7);
+                break;
+            case Fill::Noise: {
+                uint32_t v = rng();
+                r = uint8_t(v);
+                g = uint8_t(v >> 8);
+                b = uint8_t(v >> 16);
+                break;
+            }
+            case Fill::FewColours: {
+                int k = (x / 3 + y * 5 + (x ^ y) % 3) % 16;
+                r = kCube[k % 6];
+                g = kCube[(k / 2) % 6];
+                b = kCube[(k * 5 + 1) % 6];
+                break;
+            }
+            }
+            if (alpha)
+                a = (x + y) % 5 == 0 ? 0 : (x * 3 + y) % 7 == 0 ? uint8_t(128 + (x & 63)) : 255;
+            p.at(x, y) = RGB32_t{b, g, r, a};
+            if (deep)
+                p.at64(x, y) = RGB64_t{uint16_t(b * 257), uint16_t(g * 257), uint16_t(r * 257), uint16_t(a * 257)};
+        }
+    return p;
+}
+
+// A source picture and colour choice of the round-trip tables.
+struct SaveKind {
+    int colours;   // row of the save page's colour list
+    int dither;
+    Fill fill;
+    bool deep;
+    bool alpha;
+    bool everySize;   // else only at the few sizes of fewSize
+};
+
+// Full colour with ramps, runs and noise (with alpha for the formats that
+// keep it) and the small adaptive palette with either dither run at every
+// size; the other palettes build a colour table per save and take pictures
+// they hold exactly, at a few sizes.
+inline std::vector<SaveKind> saveKinds(bool withAlpha)
+{
+    std::vector<SaveKind> k;
+    for (Fill f : {Fill::GreyRamp, Fill::Gradient, Fill::Noise})
+        for (bool alpha : {false, true})
+            if (!alpha || withAlpha)
+                k.push_back({0, 0, f, f == Fill::GreyRamp, alpha, true});
+    for (int dither : {0, 1})
+        k.push_back({1, dither, Fill::FewColours, false, false, true});
+    for (int row : {5, 6, 7, 8})
+        k.push_back({row, 1, row == 8 ? Fill::GreyRamp : Fill::FewColours, false, false, false});
+    return k;
+}
+
+inline bool fewSize(TableSize s) { return s.w * s.h == 1 || s.w == 4097 || s.h == 4097 || s.w == 65; }
+
+// Calls f(size, kind, picture) for each case of the round-trip table,
+// stopping at the first fatal failure.
+template <class F> void forEachRoundTrip(bool withAlpha, F&& f)
+{
+    for (TableSize sz : roundTripSizes())
+        for (const SaveKind& k : saveKinds(withAlpha)) {
+            if (!k.everySize && !fewSize(sz))
+                continue;
+            f(sz, k, fillPicture(k.fill, sz.w, sz.h, k.deep, k.alpha));
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+}
+
+inline std::string describe(TableSize s, const SaveKind& k)
+{
+    return std::to_string(s.w) + "x" + std::to_string(s.h) + " " + fillName(k.fill) + (k.deep ? " deep" : "") +
+           (k.alpha ? " alpha" : "") + ", colours " + std::to_string(k.colours) + ", dither " +
+           std::to_string(k.dither);
+}
+
+// What a full-colour save keeps of a source pixel: clear pixels come back
+// white and clear; alpha stays only when some pixel is not opaque.
+inline RGB32_t keptPixel(const Picture& src, int x, int y)
+{
+    RGB32_t c = src.at(x, y);
+    return c.a == 0 ? RGB32_t{255, 255, 255, 0} : c;
+}
+
+// Every pixel of got equals the writer's view of want; stops at the first
+// difference.
+inline testing::AssertionResult samePixels(const Picture& want, const Picture& got, bool keepAlpha)
+{
+    if (want.width != got.width || want.height != got.height)
+        return testing::AssertionFailure() << "size " << got.width << "x" << got.height;
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            RGB32_t w = keepAlpha ? keptPixel(want, x, y) : want.at(x, y);
+            if (!keepAlpha)
+                w.a = 255;
+            if (w.word() != got.at(x, y).word())
+                return testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << got.at(x, y).word()
+                                                   << " for " << w.word();
+        }
+    return testing::AssertionSuccess();
+}
+
+inline bool anyNotOpaque(const Picture& p)
+{
+    for (const RGB32_t& c : p.px)
+        if (c.a != 255)
+            return true;
+    return false;
+}
+
+// A small BMP reader of its own for the BMP round trips: uncompressed files
+// with the 40-byte header, 1, 4, 8, 24 or 32 bits, either row order.
+inline testing::AssertionResult decodeBmp(const std::vector<uint8_t>& f, Picture& out)
+{
+    auto u16 = [&](size_t o) { return uint32_t(f[o]) | uint32_t(f[o + 1]) << 8; };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    if (f.size() < 54 || f[0] != 'B' || f[1] != 'M')
+        return testing::AssertionFailure() << "no BMP header";
+    const uint32_t offset = u32(10), headerSize = u32(14), compression = u32(30);
+    const int32_t w = int32_t(u32(18)), rawH = int32_t(u32(22));
+    const uint32_t bits = u16(28);
+    if (headerSize != 40 || compression != 0 || u16(26) != 1 || w < 1 || rawH == 0)
+        return testing::AssertionFailure() << "header " << headerSize << " compression " << compression;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        return testing::AssertionFailure() << "bits " << bits;
+    const int32_t h = rawH < 0 ? -rawH : rawH;
+    uint32_t entries = u32(46);
+    if (bits <= 8 && entries == 0)
+        entries = 1u << bits;
+    const size_t pal = 14 + size_t(headerSize);
+    const size_t stride = (size_t(w) * bits + 31) / 32 * 4;
+    if (pal + size_t(entries) * 4 > offset || offset + stride * size_t(h) > f.size())
+        return testing::AssertionFailure() << "file too short: " << f.size();
+    out = Picture(w, h);
+    for (int32_t row = 0; row < h; ++row) {
+        const uint8_t* s = &f[offset + stride * size_t(row)];
+        const int y = rawH < 0 ? row : h - 1 - row;
+        for (int x = 0; x < w; ++x) {
+            if (bits >= 24) {
+                const uint8_t* q = s + size_t(x) * (bits / 8);
+                out.at(x, y) = RGB32_t{q[0], q[1], q[2], 255};
+                continue;
+            }
+            const size_t bit = size_t(x) * bits;
+            const uint32_t i = (s[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+            if (i >= entries)
+                return testing::AssertionFailure() << "index " << i << " of " << entries;
+            const uint8_t* e = &f[pal + 4 * size_t(i)];
+            out.at(x, y) = RGB32_t{e[0], e[1], e[2], 255};
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // A red and a purple block on a clear background: palette saves with error
 // diffusion must give both colours back exactly.
 inline Picture blocksOnClear()
@@ -182,6 +388,7 @@ struct PictureSink : iPIXIO, iUI {
     bool want64 = false;
     int stopAfter = -1;   // poll answers stop after this many polls
     int polls = 0;
+    int lostImages = 0;   // images the reader filled in where the file ended
     std::vector<int> progressValues;
 
     int caps(PixCaps_t& c) override
@@ -231,6 +438,11 @@ struct PictureSink : iPIXIO, iUI {
         return count;
     }
     iUI* ui() override { return this; }
+    int noteLostData(int) override
+    {
+        ++lostImages;
+        return 1;
+    }
     int progress(int percent) override
     {
         progressValues.push_back(percent);

@@ -557,7 +557,9 @@ TEST_F(PngTest, RefusesDamagedFiles)
         uint32_t crc = uint32_t(crc32(0, b.data() + 12, 17));
         for (int i = 0; i < 4; ++i)
             b[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
-        cases.push_back({"too wide", b, kErrUnsupported});
+        // Past the format's limit and the receiver's: the size check tells
+        // it and the load ends silently.
+        cases.push_back({"too wide", b, kErrSilent});
     }
     cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 33), kErrUnsupported});
     for (const Case& c : cases) {
@@ -578,6 +580,59 @@ TEST_F(PngTest, CancelStopsTheRead)
         sink.stopAfter = 3;
         EXPECT_EQ(kErrStopped, load(tmp.path("c.png"), sink)) << interlace;
     }
+}
+
+// A saved file as libpng decodes it, as 8-bit RGBA.
+testing::AssertionResult decodeWithLibpng(const std::string& path, Picture& out)
+{
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str()))
+        return testing::AssertionFailure() << "libpng refuses the file: " << img.message;
+    // The pixels' own byte order: blue, green, red, alpha.
+    img.format = PNG_FORMAT_BGRA;
+    out = Picture(int(img.width), int(img.height), false, true);
+    if (!png_image_finish_read(&img, nullptr, out.px.data(), 0, nullptr)) {
+        png_image_free(&img);
+        return testing::AssertionFailure() << "libpng: " << img.message;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Every choice of the save page over the round-trip sizes, each file
+// decoded by libpng, pixel for pixel: full colour with each filter plain and
+// interlaced with the default one, palettes both ways with the default.
+TEST_F(PngTest, EverySaveReadsBackThroughLibpng)
+{
+    struct Layout {
+        int filter;
+        int interlace;
+    };
+    const Layout layouts[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {1, 1}};
+    const std::string p = tmp.path("table.png");
+    int files = 0;
+    forEachRoundTrip(true, [&](TableSize sz, const SaveKind& k, const Picture& pic) {
+        const bool keepAlpha = anyNotOpaque(pic);
+        for (const Layout& l : layouts) {
+            if (k.colours != 0 && l.filter != 1)
+                continue;
+            SCOPED_TRACE(describe(sz, k) + ", filter " + std::to_string(l.filter) + ", interlace " +
+                         std::to_string(l.interlace));
+            PNG_FILE::PNGDLG::SAVEINFO& o = io().saveInfo();
+            o = PNG_FILE::PNGDLG::SAVEINFO();
+            o.colourChoice = k.colours;
+            o.ditherChoice = k.dither;
+            o.filterChoice = l.filter;
+            o.interlace = uint8_t(l.interlace);
+            ASSERT_EQ(0, errorOf([&] { saveWith(png, p, pic); }));
+            Picture got;
+            ASSERT_TRUE(decodeWithLibpng(p, got));
+            ASSERT_TRUE(samePixels(pic, got, keepAlpha));
+            ++files;
+        }
+    });
+    EXPECT_GT(files, 800);
 }
 
 TEST_F(PngTest, ReadsFilesMadeByImageMagick)

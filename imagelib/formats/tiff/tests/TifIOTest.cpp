@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "imagelib/core/DIBmp.h"
 #include "imagelib/core/tests/ResourceBuilder.h"
@@ -149,6 +151,80 @@ uint32_t expected(const TifSpec& s, int x, int y)
     }
     uint32_t a = s.spp == 2 ? to8(v[1]) : 255;
     return a << 24 | g * 0x010101u;
+}
+
+int recordMessage(TIFF*, void* user, const char* module, const char* fmt, va_list ap)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    static_cast<std::string*>(user)->append(module ? module : "").append(": ").append(text).append("\n");
+    return 1;
+}
+
+struct TiffFacts {
+    uint16_t compression = 0;
+    uint16_t predictor = 0;   // none unless LZW
+    uint16_t photometric = 0;
+    bool bigEndian = false;
+};
+
+// A saved file as libtiff itself decodes it, strip by strip: every strip
+// must give all its rows, and libtiff must report no error on the way.
+testing::AssertionResult decodeWithLibtiff(const std::string& path, Picture& out, TiffFacts& facts)
+{
+    std::string errors;
+    TIFFOpenOptions* o = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(o, recordMessage, &errors);
+    TIFF* t = TIFFOpenExt(path.c_str(), "r", o);
+    TIFFOpenOptionsFree(o);
+    if (!t)
+        return testing::AssertionFailure() << "libtiff refuses the file: " << errors;
+    std::unique_ptr<TIFF, void (*)(TIFF*)> guard(t, TIFFClose);
+    uint32_t w = 0, h = 0, rps = 0;
+    uint16_t bps = 0, spp = 0;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rps);
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &facts.compression);
+    facts.predictor = PREDICTOR_NONE;
+    if (facts.compression == COMPRESSION_LZW)
+        TIFFGetFieldDefaulted(t, TIFFTAG_PREDICTOR, &facts.predictor);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &facts.photometric);
+    facts.bigEndian = TIFFIsBigEndian(t) != 0;
+    uint16_t *mr = nullptr, *mg = nullptr, *mb = nullptr;
+    const uint16_t photo = facts.photometric;
+    const bool rgb = photo == PHOTOMETRIC_RGB && (spp == 3 || spp == 4);
+    const bool palette = photo == PHOTOMETRIC_PALETTE && spp == 1 && TIFFGetField(t, TIFFTAG_COLORMAP, &mr, &mg, &mb);
+    const bool grey = photo == PHOTOMETRIC_MINISBLACK && spp == 1;
+    if (bps != 8 || TIFFIsTiled(t) || rps < 1 || !(rgb || palette || grey))
+        return testing::AssertionFailure() << "layout: " << bps << " bits x " << spp << ", photometric " << photo;
+    out = Picture(int(w), int(h), false, spp == 4);
+    const tmsize_t scan = TIFFScanlineSize(t);
+    std::vector<uint8_t> strip(size_t(TIFFStripSize(t)));
+    for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
+        const uint64_t top = uint64_t(s) * rps;
+        const uint64_t rows = std::min<uint64_t>(rps, h - top);
+        const tmsize_t got = TIFFReadEncodedStrip(t, s, strip.data(), -1);
+        if (got != tmsize_t(rows) * scan)
+            return testing::AssertionFailure()
+                   << "strip " << s << " decodes to " << got << " bytes of " << rows * scan << "; " << errors;
+        for (uint64_t r = 0; r < rows; ++r)
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t* q = &strip[size_t(r * scan) + size_t(x) * spp];
+                RGB32_t& px = out.at(int(x), int(top + r));
+                if (rgb)
+                    px = RGB32_t{q[2], q[1], q[0], spp == 4 ? q[3] : uint8_t(255)};
+                else if (palette)
+                    px = RGB32_t{uint8_t(mb[*q] >> 8), uint8_t(mg[*q] >> 8), uint8_t(mr[*q] >> 8), 255};
+                else
+                    px = RGB32_t{*q, *q, *q, 255};
+            }
+    }
+    if (!errors.empty())
+        return testing::AssertionFailure() << errors;
+    return testing::AssertionSuccess();
 }
 
 class TiffTest : public testing::Test {
@@ -424,6 +500,47 @@ TEST_F(TiffTest, PaletteAndGreySaves)
             for (int x = 0; x < 40; ++x)
                 ASSERT_EQ(pic.at(x, y).word(), sink.pic.at(x, y).word()) << x << "," << y;
     }
+}
+
+// Every choice of the save page over sizes that cross the row, strip and
+// band boundaries, each file decoded by libtiff itself, pixel for pixel.
+// The palette rows' layout is the same for each palette: all but the
+// adaptive one run in one byte order.
+TEST_F(TiffTest, EverySaveReadsBackThroughLibtiff)
+{
+    const std::string p = tmp.path("table.tif");
+    int files = 0;
+    forEachRoundTrip(true, [&](TableSize sz, const SaveKind& k, const Picture& pic) {
+        const bool keepAlpha = anyNotOpaque(pic);
+        for (int compression : {0, 1, 2})
+            for (int order : {0, 1}) {
+                if (order == 1 && !k.everySize)
+                    continue;
+                SCOPED_TRACE(describe(sz, k) + ", compression " + std::to_string(compression) + ", order " +
+                             std::to_string(order));
+                TIF_FILE::TIFDLG::SAVEINFO& o = io().saveInfo();
+                o = TIF_FILE::TIFDLG::SAVEINFO();
+                o.colours = k.colours;
+                o.dither = k.dither;
+                o.compression = compression;
+                o.byteOrder = order;
+                ASSERT_EQ(0, errorOf([&] { saveWith(tif, p, pic); }));
+                Picture got;
+                TiffFacts facts;
+                ASSERT_TRUE(decodeWithLibtiff(p, got, facts));
+                ASSERT_TRUE(samePixels(pic, got, keepAlpha));
+                EXPECT_EQ(order == 1, facts.bigEndian);
+                EXPECT_EQ(compression == 2 ? COMPRESSION_LZW : compression == 1 ? COMPRESSION_PACKBITS
+                                                                                 : COMPRESSION_NONE,
+                          facts.compression);
+                EXPECT_EQ(compression == 2 ? PREDICTOR_HORIZONTAL : PREDICTOR_NONE, facts.predictor);
+                EXPECT_EQ(k.colours == 0 ? PHOTOMETRIC_RGB : k.colours == 8 ? PHOTOMETRIC_MINISBLACK
+                                                                             : PHOTOMETRIC_PALETTE,
+                          facts.photometric);
+                ++files;
+            }
+    });
+    EXPECT_GT(files, 1000);
 }
 
 TEST_F(TiffTest, ReadsFilesMadeByImageMagick)

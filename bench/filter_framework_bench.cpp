@@ -1,0 +1,236 @@
+// The filter frames on a 4096x4096 48-bit document whose tiles all hold
+// pixels, fully selected (Arg 0) or through a soft selection (Arg 1), on one
+// thread and on every worker (second Arg), beside the image library's
+// operations at the same concurrency (cache off) and memcpy of the layer's
+// bytes. Each run starts from the same pixels: the undo of the last run is
+// applied between iterations, off the clock.
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchLayer.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/UndoAry.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
+#include "engine/tools/ComposeFilter.h"
+#include "engine/tools/Pinsel.h"
+#include "filters/framework/FilterBuff.h"
+#include "filters/framework/FilterMatrix.h"
+#include "filters/framework/FilterOutFocus3.h"
+#include "filters/framework/point/FilterMozaic3.h"
+#include "filters/framework/point/FilterNega.h"
+#include "filters/framework/point/FilterToneCurve.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
+
+int workersOf(int arg) { return arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1; }
+
+class KeepEngine : public QV::Pinsel {
+public:
+    KeepEngine(QV::FBitmap* t) : QV::Pinsel(t, nullptr) {}
+    void pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list) override { last.reset(list); }
+    std::unique_ptr<QV::FBitmap::UndoAry> last;
+};
+
+// An identity frame: fill, no change, write-back through the undo.
+class IdentityBuff : public QV::Pinsel::FilterBuff {
+public:
+    IdentityBuff() : FilterBuff(0, 0) {}
+    void margins(int& t, int& b, int& l, int& r, int& lines, int& kind) override
+    {
+        t = b = l = r = 0;
+        lines = 64;
+        kind = 2;
+    }
+};
+
+struct Document {
+    std::unique_ptr<QV::FBitmap> layer = bench::photoLayer(kSide, kSide);
+    std::unique_ptr<QV::FBitmap> selection;
+    Document(bool soft)
+    {
+        if (soft) {
+            selection.reset(QV::FBitmap::createNBit(kSide, kSide, 1, 16, nullptr));
+            for (int y = 0; y < kSide; y += 64)
+                for (int x = 0; x < kSide; x += 64) {
+                    QV::PixBlk16 b;
+                    uint16_t* out = b.writableDataExpanded();
+                    for (int j = 0; j < 64; ++j)
+                        for (int i = 0; i < 64; ++i)
+                            out[j * 64 + i] = bench::softCoverage(x + i, y + j, kSide, kSide);
+                    selection->storeBlock(b, QV::Point(x, y), false);
+                }
+        }
+        layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+    }
+};
+
+template <class Make>
+void runFilter(benchmark::State& state, Make make)
+{
+    QV::setWorkerCount(workersOf(int(state.range(1))));
+    Document doc(state.range(0) != 0);
+    KeepEngine engine(doc.layer.get());
+    for (auto _ : state) {
+        QV::Pinsel::ComposeFilter compose(make());
+        engine.applyCompose(nullptr, &compose, doc.selection.get());
+        state.PauseTiming();
+        if (engine.last)
+            engine.last->apply(false);
+        engine.last.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+    QV::setWorkerCount(0);
+}
+
+void BM_Nega(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterNega(); }); }
+void BM_ToneCurve(benchmark::State& s)
+{
+    runFilter(s, [] {
+        auto* f = new QV::Pinsel::FilterToneCurve();
+        int32_t pts[256];
+        for (int i = 0; i < 256; ++i)
+            pts[i] = (i * i) & 0xFFFF;
+        f->setCurve(pts, -1);
+        return f;
+    });
+}
+void BM_Matrix3(benchmark::State& s)
+{
+    runFilter(s, [] {
+        static const int16_t k[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+        auto* f = new QV::Pinsel::FilterMatrix();
+        f->setMatrix(1, 1, 1, 1, 2, k, 1, 0);
+        return f;
+    });
+}
+void BM_Matrix5(benchmark::State& s)
+{
+    runFilter(s, [] {
+        int16_t k[25];
+        for (int i = 0; i < 25; ++i)
+            k[i] = static_cast<int16_t>(1 + (i % 5) * (i / 5));
+        auto* f = new QV::Pinsel::FilterMatrix();
+        f->setMatrix(2, 2, 2, 2, 2, k, 1, 0);
+        return f;
+    });
+}
+void BM_OutFocus2(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterOutFocus3(2.0f, 0, 2); }); }
+void BM_OutFocus5(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterOutFocus3(5.0f, 0, 2); }); }
+void BM_Mozaic3(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterMozaic3(8, 8); }); }
+void BM_IdentityFrame(benchmark::State& s) { runFilter(s, [] { return new IdentityBuff(); }); }
+
+#define FRAME_ARGS ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Nega) FRAME_ARGS;
+BENCHMARK(BM_ToneCurve) FRAME_ARGS;
+BENCHMARK(BM_Matrix3) FRAME_ARGS;
+BENCHMARK(BM_Matrix5) FRAME_ARGS;
+BENCHMARK(BM_OutFocus2) FRAME_ARGS;
+BENCHMARK(BM_OutFocus5) FRAME_ARGS;
+BENCHMARK(BM_Mozaic3) FRAME_ARGS;
+BENCHMARK(BM_IdentityFrame) FRAME_ARGS;
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 0);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The library's operations on the same pixels, 3 x 16-bit.
+enum VipsOp { Invert, MapLut, Conv3, Conv5, Gauss2, Gauss5, ShrinkZoom };
+
+void BM_Vips(benchmark::State& state)
+{
+    static const bool started = VIPS_INIT("filter_framework_bench") == 0;
+    if (!started) {
+        state.SkipWithError("the image library does not start");
+        return;
+    }
+    vips_concurrency_set(workersOf(int(state.range(1))));
+    vips_cache_set_max(0);
+    Document doc(false);
+    std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
+    std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
+    for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)
+        std::memcpy(&rgb[i * 3], &rgba[i * 4], 6);
+    const VipsOp op = VipsOp(state.range(0));
+    std::vector<uint16_t> table(65536);
+    for (int i = 0; i < 65536; ++i)
+        table[size_t(i)] = uint16_t((i >> 8) * (i >> 8));
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size() * 2, kSide, kSide, 3, VIPS_FORMAT_USHORT);
+        VipsImage* out = nullptr;
+        VipsImage* extra = nullptr;
+        int rc = 0;
+        switch (op) {
+        case Invert:
+            rc = vips_invert(in, &out, nullptr);
+            break;
+        case MapLut:
+            extra = vips_image_new_from_memory(table.data(), table.size() * 2, 65536, 1, 1, VIPS_FORMAT_USHORT);
+            rc = vips_maplut(in, &out, extra, nullptr);
+            break;
+        case Conv3:
+        case Conv5: {
+            const int n = op == Conv3 ? 3 : 5;
+            extra = vips_image_new_matrix(n, n);
+            double sum = 0;
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const double w = op == Conv3 ? double((i == 1 ? 2 : 1) * (j == 1 ? 2 : 1)) : double(1 + i * j);
+                    *VIPS_MATRIX(extra, i, j) = w;
+                    sum += w;
+                }
+            vips_image_set_double(extra, "scale", sum);
+            rc = vips_conv(in, &out, extra, "precision", VIPS_PRECISION_INTEGER, nullptr);
+            break;
+        }
+        case Gauss2:
+        case Gauss5:
+            rc = vips_gaussblur(in, &out, (op == Gauss2 ? 2.0 : 5.0) / 3.0, nullptr);
+            break;
+        case ShrinkZoom: {
+            VipsImage* small = nullptr;
+            rc = vips_shrink(in, &small, 8, 8, nullptr);
+            if (rc == 0)
+                rc = vips_zoom(small, &out, 8, 8, nullptr);
+            if (small)
+                g_object_unref(small);
+            break;
+        }
+        }
+        if (rc != 0) {
+            state.SkipWithError(vips_error_buffer());
+            g_object_unref(in);
+            break;
+        }
+        size_t size = 0;
+        void* pixels = vips_image_write_to_memory(out, &size);
+        benchmark::DoNotOptimize(pixels);
+        g_free(pixels);
+        g_object_unref(out);
+        if (extra)
+            g_object_unref(extra);
+        g_object_unref(in);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Vips)
+    ->ArgsProduct({{Invert, MapLut, Conv3, Conv5, Gauss2, Gauss5, ShrinkZoom}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

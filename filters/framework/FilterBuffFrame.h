@@ -1,0 +1,78 @@
+#pragma once
+// The planes of one buffered run and the moves between them and the target:
+// fill with rotation, write-back through the merge, move-up.
+#include <cstdint>
+#include <vector>
+
+#include "engine/bitmap/FBitmap.h"
+#include "engine/tiles/Rect.h"
+#include "filters/framework/FilterBuff.h"
+
+namespace QV {
+
+// The modulation factor after the threshold (-1: none).
+uint16_t edgeThresholdFactor(uint32_t factor, int16_t threshold);
+
+class Pinsel::FilterBuff::Frame {
+public:
+    Frame(FilterBuff& filter, Pinsel* engine, FBitmap* target, FBitmap* activeMask,
+          const Array<FBitmap*>& coverage, bool limited);
+
+    // Oriented geometry of the target (block-aligned).
+    int orientedWidth() const { return orientedW_; }
+    int orientedHeight() const { return orientedH_; }
+    // A target pixel in oriented coordinates and back.
+    Point toOriented(const Point& p) const;
+    Point toTarget(const Point& p) const;
+
+    // Allocates the planes: buffer of blocksWide x blocksHigh blocks whose
+    // first block lies at the oriented block (firstColumn, firstRow).
+    void allocate(int channels, int blocksWide, int blocksHigh, int firstColumn, int firstRow);
+    // Fills buffer block row i from the oriented block row.
+    void fillRow(int bufferRow, int orientedRow);
+    // Writes buffer block row i back, for oriented block columns within
+    // [first, last]; blocks left unchanged are not written.
+    void writeBackRow(int bufferRow, int orientedRow, int firstColumn, int lastColumn);
+    // Moves every plane up by one block row.
+    void moveUp();
+    // Coverage modulation over buffer rows [top, bottom).
+    void modulate(int top, int bottom);
+
+    uint16_t* plane(int i) { return planes_.data() + static_cast<size_t>(i) * planeSize_; }
+    int stride() const { return stride_; }
+    int channels() const { return channels_; }
+    // Plane indexes: 0 coverage, 1 source mask, 2 destination mask, then
+    // sources, then destinations.
+    uint16_t* coverage() { return plane(0); }
+    uint16_t* sourceMask() { return plane(1); }
+    uint16_t* destinationMask() { return plane(2); }
+    uint16_t* source(int c) { return plane(3 + c); }
+    uint16_t* destination(int c) { return plane(3 + channels_ + c); }
+    int firstColumn() const { return firstColumn_; }
+    int firstRow() const { return firstRow_; }
+    void setFirstRow(int r) { firstRow_ = r; }
+    bool fillGiven() const { return fillGiven_; }
+
+private:
+    Point targetBlockOf(int orientedColumn, int orientedRow) const;
+    void pixelInBlock(int a, int b, int& x, int& y) const;
+
+    FilterBuff& f_;
+    FBitmap* T_;
+    FBitmap* M_;
+    const Array<FBitmap*>& cov_;
+    bool limited_;
+    int paddedW_, paddedH_;
+    int orientedW_, orientedH_;
+    int channels_ = 0;
+    int stride_ = 0;
+    int blocksWide_ = 0, blocksHigh_ = 0;
+    int firstColumn_ = 0, firstRow_ = 0;
+    size_t planeSize_ = 0;
+    std::vector<uint16_t> planes_;
+    PixelValues fillValues_;
+    uint16_t fillMask_ = 0;
+    bool fillGiven_ = false;
+};
+
+} // namespace QV

@@ -1,0 +1,45 @@
+#pragma once
+// The application's base of whole-image engines, with pixel and row access
+// to the planes inside the valid rectangle.
+#include <cstdint>
+
+#include "engine/tiles/ChannelValues.h"
+#include "filters/framework/FilterWhole.h"
+
+namespace QV {
+
+class FilterCommonFunction : public Pinsel::FilterWhole {
+public:
+    FilterCommonFunction() = default;
+    const char* className() const override { return "FilterCommonFunction"; }
+
+    bool inside(const Point& p) const;
+    int pixelIndex(const Point& p) const;
+    // The channel values at p from the planes; 0 outside.
+    void getPixel(const Point& p, PixelValues& out, uint16_t* const* planes) const;
+    // Writes into the destination planes; 0 outside.
+    int putPixel(const Point& p, const PixelValues& values);
+    uint16_t getPlaneValue(const Point& p, const uint16_t* plane) const;
+    int putPlaneValue(const Point& p, uint16_t value);
+    // Marks n pixels from p as changed in the update cache.
+    int notifyChanged(const Point& p, int n);
+
+    // Clips a run to the valid rectangle; skip is the overhang on the left.
+    bool clipRun(Point& p, int& count, int& skip) const;
+    // Fills count samples with 65535, then copies the overlapping part of
+    // the plane's row; leaves the buffer alone when nothing overlaps.
+    void getPlaneRow(const Point& p, int count, uint16_t* buffer, const uint16_t* plane) const;
+    // Copies the overlapping part of every channel's row; no fill.
+    void getRow(const Point& p, int count, uint16_t* const* rows, uint16_t* const* planes) const;
+    // Marks the blocks under the rectangle in the update cache.
+    void notifyRect(const Rect& r, int n);
+    // Writes a finished row (channels, then the mask row when given) into
+    // the destination planes and tells the cache.
+    void writeFinishedRow(const Point& p, int count, uint16_t* const* rows, const uint16_t* maskRow);
+
+    // The frame's limits and neighbour buffer, for the engines.
+    int32_t limitLeft = 0, limitTop = 0, limitRight = 0, limitBottom = 0;
+    uint16_t* neighbours = nullptr;
+};
+
+} // namespace QV

@@ -1,0 +1,50 @@
+#pragma once
+// Convolution with any integer kernel, honouring coverage and mask pixel by
+// pixel.
+#include <cstdint>
+#include <vector>
+
+#include "filters/framework/FilterBuff.h"
+
+namespace QV {
+
+class Pinsel::FilterMatrix : public Pinsel::FilterBuff {
+public:
+    FilterMatrix() : FilterBuff(0, 0) {}
+
+    // Copies the kernel (rows x columns weights, row by row).
+    void setMatrix(int top, int bottom, int left, int right, int mergeKind, const int16_t* kernel, int divisorMode,
+                   int divisorValue);
+    bool hasKernel() const { return !kernel.empty(); }
+
+    void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
+    bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
+                       uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
+                       uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    bool rowsIndependent() const override { return true; }
+    const char* className() const override { return "FilterMatrix"; }
+
+    // One convolved sample at plane index i (channel plane, or the mask
+    // plane when channel is -1); false when the pixel keeps its value.
+    bool convolveAt(const uint16_t* plane, const uint16_t* coverage, const uint16_t* mask, int stride, int channel,
+                    uint16_t& out) const;
+
+    uint8_t offsetPerChannel = 0;
+    std::vector<int32_t> channelOffsets;
+    int32_t maskOffset = 0;
+    int32_t divisorValue = 0;
+    uint8_t invertResult = 0;
+    int32_t kTop = 0, kBottom = 0, kLeft = 0, kRight = 0;
+    int32_t kernelMergeKind = 2;
+    int32_t divisorMode = 1;
+    int32_t columns = 0, rows = 0, cells = 0;
+    int32_t total = 0;
+    std::vector<int16_t> kernel;
+
+protected:
+    // Divisor with sign: D and whether results are negated.
+    void divisor(int64_t& d, bool& negate) const;
+    int64_t scaleSum(int64_t s) const;
+};
+
+} // namespace QV

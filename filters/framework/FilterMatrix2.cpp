@@ -1,0 +1,139 @@
+#include "filters/framework/FilterMatrix2.h"
+
+namespace QV {
+
+Pinsel::FilterMatrix2::FilterMatrix2(int sx, int sy) : skipX(sx < 0 ? 0 : sx), skipY(sy < 0 ? 0 : sy) {}
+
+bool Pinsel::FilterMatrix2::beginApply(void* context, Pinsel* engine)
+{
+    haveRow_ = false;
+    // No packed-integer forms: no uniform flags needed.
+    uniformMap = 0;
+    return FilterMatrix::beginApply(context, engine);
+}
+
+void Pinsel::FilterMatrix2::grid(int& stepX, int& stepY, int& phaseX, int& phaseY)
+{
+    stepX = skipX + 1;
+    stepY = skipY + 1;
+    phaseX = skipX > 0 ? 1 : 0;
+    phaseY = skipY > 0 ? 1 : 0;
+}
+
+void Pinsel::FilterMatrix2::buildGridKernel()
+{
+    if (!kernelDirty && !fullKernel_.empty())
+        return;
+    if (kernelDirty || fullKernel_.empty()) {
+        fullKernel_ = kernel;
+        fullTotal_ = total;
+    }
+    kernelDirty = 0;
+    if (skipX == 0 && skipY == 0)
+        return;
+    const int sx = skipX + 1, sy = skipY + 1;
+    std::vector<int16_t> k(fullKernel_.size(), 0);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < columns; ++i) {
+            const int dx = i - kLeft, dy = j - kTop;
+            const bool onGrid = dx % sx == 0 && dy % sy == 0;
+            int16_t w;
+            if (onGrid)
+                w = fullKernel_[static_cast<size_t>(j) * columns + i];
+            else if (sparseMode == 1)
+                w = 0;
+            else {
+                // The on-grid entry before it.
+                int gx = dx - ((dx % sx) + sx) % sx, gy = dy - ((dy % sy) + sy) % sy;
+                const int ii = gx + kLeft, jj = gy + kTop;
+                w = ii >= 0 && jj >= 0 ? fullKernel_[static_cast<size_t>(jj) * columns + ii] : 0;
+            }
+            k[static_cast<size_t>(j) * columns + i] = w;
+        }
+    kernel = k;
+    total = 0;
+    for (int16_t w : kernel)
+        total += w;
+}
+
+uint16_t Pinsel::FilterMatrix2::finish(uint16_t s, uint16_t b) const
+{
+    if (!unsharp)
+        return b;
+    const int32_t v = 2 * static_cast<int32_t>(s) - b;
+    if (s < b)
+        return static_cast<uint16_t>(v < 0 ? 0 : v);
+    if (s > b)
+        return static_cast<uint16_t>(v > 0xFFFF ? 0xFFFF : v);
+    return s;
+}
+
+namespace {
+
+// Position k of n samples between a and b.
+uint16_t between(uint32_t a, uint32_t b, int k, int n)
+{
+    return static_cast<uint16_t>((b * static_cast<uint32_t>(k + 1) + a * static_cast<uint32_t>(n - k)) /
+                                 static_cast<uint32_t>(n + 1));
+}
+
+} // namespace
+
+bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg, int count, const Point& position,
+                                        uint16_t* coverage, int channels, uint16_t* const* source,
+                                        uint16_t* sourceMask, uint16_t* const* destination,
+                                        uint16_t* destinationMask, const uint8_t* columnFlags, const uint8_t*)
+{
+    if (kernel.empty())
+        return false;
+    buildGridKernel();
+    const int sx = skipX + 1, sy = skipY + 1;
+    if ((position.y - rect.top) % sy != 0)
+        return true;
+    const int kind = kernelMergeKind;
+    const bool doChannels = kind == 1 || kind == 2;
+    const bool doMask = (kind == 3 || kind == 1) && !unsharp;
+    auto computeRow = [&](uint16_t* plane, uint16_t* out, int channel) {
+        int last = -1;
+        for (int x = 0; x < count; x += sx) {
+            if (coverage[x] != 0 && (!columnFlags || columnFlags[x] != 0)) {
+                uint16_t v;
+                if (convolveAt(plane + x, coverage + x, sourceMask + x, strideArg, channel, v))
+                    out[x] = channel < 0 ? v : finish(plane[x], v);
+            }
+            if (sx > 1 && last >= 0)
+                for (int k = 0; k < sx - 1; ++k)
+                    if (coverage[last + 1 + k] != 0)
+                        out[last + 1 + k] = between(out[last], out[x], k, sx - 1);
+            last = x;
+        }
+        if (sx > 1 && last >= 0)
+            for (int x = last + 1; x < count; ++x)
+                if (coverage[x] != 0)
+                    out[x] = out[last];
+    };
+    for (int c = 0; c < channels && doChannels; ++c)
+        computeRow(source[c], destination[c], c);
+    if (doMask)
+        computeRow(sourceMask, destinationMask, -1);
+    // The skipped rows above, between the previous computed row and this one.
+    if (sy > 1 && position.y - rect.top >= sy) {
+        auto fillRows = [&](uint16_t* out) {
+            uint16_t* above = out - static_cast<long>(sy) * strideArg;
+            for (int k = 0; k < sy - 1; ++k) {
+                uint16_t* row = above + static_cast<long>(k + 1) * strideArg;
+                const uint16_t* cov = coverage - static_cast<long>(sy - 1 - k) * strideArg;
+                for (int x = 0; x < count; ++x)
+                    if (cov[x] != 0)
+                        row[x] = between(above[x], out[x], k, sy - 1);
+            }
+        };
+        for (int c = 0; c < channels && doChannels; ++c)
+            fillRows(destination[c]);
+        if (doMask)
+            fillRows(destinationMask);
+    }
+    return true;
+}
+
+} // namespace QV

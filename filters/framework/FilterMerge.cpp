@@ -1,0 +1,125 @@
+#include "filters/framework/FilterMerge.h"
+
+#include "engine/tiles/Arith16.h"
+#include "engine/tiles/QVGlobal.h"
+
+namespace QV {
+
+namespace {
+
+constexpr int kSamples = 64 * 64;
+
+bool uniformIs(const PixBlk16& b, uint16_t v) { return b.isUniform() && b.fill == v; }
+
+// Samples of a block for reading: its own, or the fill repeated.
+class BlockReader {
+public:
+    explicit BlockReader(const PixBlk16& b) : p_(b.samples(scratch_)) {}
+    uint16_t operator[](int i) const { return p_[i]; }
+
+private:
+    uint16_t scratch_[kSamples];
+    const uint16_t* p_;
+};
+
+void blendChannels(PixBlkList& channels, const PixBlkList& processed, const uint16_t* weight)
+{
+    const int n = channels.length() < processed.length() ? channels.length() : processed.length();
+    for (int c = 0; c < n; ++c) {
+        BlockReader src(processed.at(c));
+        uint16_t* d = channels.at(c).writableDataExpanded();
+        for (int i = 0; i < kSamples; ++i)
+            d[i] = lerp16(d[i], src[i], weight[i]);
+    }
+}
+
+void replaceChannels(PixBlkList& channels, const PixBlkList& processed)
+{
+    const int n = channels.length() < processed.length() ? channels.length() : processed.length();
+    for (int c = 0; c < n; ++c)
+        channels.at(c) = processed.at(c);
+}
+
+} // namespace
+
+bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processed, bool maskActive, PixBlk16& mask,
+                      const PixBlk16& processedMask, const PixBlk16& coverage)
+{
+    if (kind < MergeWithMask || kind > MergeOver)
+        return false;
+    if (uniformIs(coverage, 0) && kind != MergeByMask)
+        return false;
+    BlockReader cov(coverage);
+    BlockReader pm(processedMask);
+    uint16_t w[kSamples];
+    switch (kind) {
+    case MergeChannels:
+        if (uniformIs(coverage, 0xFFFF)) {
+            replaceChannels(channels, processed);
+            return true;
+        }
+        for (int i = 0; i < kSamples; ++i)
+            w[i] = cov[i];
+        blendChannels(channels, processed, w);
+        return true;
+    case MergeMaskOnly: {
+        if (!maskActive)
+            return false;
+        uint16_t* m = mask.writableDataExpanded();
+        for (int i = 0; i < kSamples; ++i)
+            m[i] = lerp16(m[i], pm[i], cov[i]);
+        return true;
+    }
+    case MergeByMask:
+        if (maskActive) {
+            replaceChannels(channels, processed);
+            mask = processedMask;
+            return true;
+        }
+        for (int i = 0; i < kSamples; ++i)
+            w[i] = pm[i];
+        blendChannels(channels, processed, w);
+        return true;
+    case MergeWithMask:
+    case MergeOver: {
+        uint16_t p[kSamples];
+        for (int i = 0; i < kSamples; ++i)
+            p[i] = mul16(pm[i], cov[i]);
+        if (!maskActive) {
+            blendChannels(channels, processed, p);
+            return true;
+        }
+        uint16_t* m = mask.writableDataExpanded();
+        bool anyMask = false;
+        for (int i = 0; i < kSamples; ++i) {
+            const uint16_t old = m[i];
+            m[i] = kind == MergeWithMask ? lerp16(old, pm[i], cov[i])
+                                         : static_cast<uint16_t>(old + mul16(p[i], 0xFFFFu - old));
+            anyMask = anyMask || m[i] != 0;
+        }
+        if (kind == MergeWithMask && !anyMask) {
+            // Nothing is left selected: every channel block becomes empty.
+            mask.fillValue(0);
+            for (int c = 0; c < channels.length(); ++c)
+                channels.at(c).fillValue(0);
+            return true;
+        }
+        for (int i = 0; i < kSamples; ++i)
+            w[i] = m[i] == 0 ? 0 : ratio16(p[i], m[i]);
+        blendChannels(channels, processed, w);
+        if (kind == MergeOver)
+            for (int c = 0; c < channels.length(); ++c) {
+                uint16_t* d = channels.at(c).writableDataExpanded();
+                for (int i = 0; i < kSamples; ++i)
+                    if (m[i] == 0)
+                        d[i] = 0;
+            }
+        mask.compact();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace QV

@@ -1,0 +1,351 @@
+// The band driver against a plain reference frame: the whole target in one
+// buffer, one call per row group in order, written back through the
+// coverage. Orientations, margins, lines per call, passes, selections and
+// a layer at an offset.
+#include <algorithm>
+
+#include "FrameworkFixtures.h"
+#include "engine/tiles/Arith16.h"
+#include "filters/framework/FilterBuff.h"
+#include "filters/framework/FilterBuffAll.h"
+#include "filters/framework/FilterWhole.h"
+
+namespace QV::filtertest {
+namespace {
+
+struct Geometry {
+    int top, bottom, left, right, lines;
+};
+
+// Reads its whole margin: each output is a weighted sum of the window;
+// optionally also writes rows of its top margin.
+class WindowEngine {
+public:
+    Geometry g{0, 0, 0, 0, 1};
+    bool writesTop = false;
+    bool wholeRect = false;   // one call for the whole rectangle
+
+    void rows(const Rect& rect, int stride, int count, const Point& position, int channels,
+              uint16_t* const* source, uint16_t* const* destination) const
+    {
+        const int rowsPerCall = wholeRect ? rect.bottom - position.y + 1 : g.lines;
+        for (int k = 0; k < rowsPerCall; ++k) {
+            if (position.y + k > rect.bottom)
+                break;
+            for (int c = 0; c < channels; ++c)
+                for (int x = 0; x < count; ++x) {
+                    // The window's corners, edges and centre: the whole
+                    // margin's extent without every cell.
+                    uint64_t sum = 0, n = 0;
+                    for (int dy : {-g.top, 0, g.bottom})
+                        for (int dx : {-g.left, 0, g.right}) {
+                            const uint64_t w = 1 + ((dx + 3 * dy) & 3);
+                            sum += source[c][static_cast<long>(k + dy) * stride + x + dx] * w;
+                            n += w;
+                        }
+                    destination[c][static_cast<long>(k) * stride + x] = static_cast<uint16_t>(sum / n);
+                    if (writesTop && g.top > 0)
+                        destination[c][static_cast<long>(k - g.top) * stride + x] ^= 0x5A5A;
+                }
+        }
+    }
+};
+
+class WindowFilter : public Pinsel::FilterBuff {
+public:
+    WindowFilter(int orientation, const WindowEngine& e, int passes) : FilterBuff(orientation, 0), e_(e), passes_(passes) {}
+    void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
+    {
+        top = e_.g.top;
+        bottom = e_.g.bottom;
+        left = e_.g.left;
+        right = e_.g.right;
+        lines = e_.g.lines;
+        kind = 2;
+    }
+    int passCount() override { return passes_; }
+    bool processBuffer(Pinsel*, const Rect& rect, int stride, int count, const Point& position, uint16_t*,
+                       int channels, uint16_t* const* source, uint16_t*, uint16_t* const* destination, uint16_t*,
+                       const uint8_t*) override
+    {
+        ++calls;
+        e_.rows(rect, stride, count, position, channels, source, destination);
+        return true;
+    }
+    int calls = 0;
+
+private:
+    WindowEngine e_;
+    int passes_;
+};
+
+// The reference: oriented planes of the whole padded target with room for
+// the margins, the engine called row group by row group, then every pixel
+// blended back by its coverage.
+struct Reference {
+    static Point toTarget(int o, int Hp, int u, int v)
+    {
+        switch (o) {
+        case 1:
+            return Point(v, Hp - 1 - u);   // a quarter turn
+        case 2:
+            return Point(u, Hp - 1 - v);   // a half turn and a mirror
+        case 3:
+            return Point(v, u);            // three quarter turns and a mirror
+        default:
+            return Point(u, v);
+        }
+    }
+
+    // runRect: the target pixels the run covers.
+    static void run(FBitmap* T, const std::vector<uint16_t>& coverage, int orientation, const WindowEngine& e,
+                    int passes, const Rect& runRect)
+    {
+        const int W = T->width, H = T->height;
+        const int Wp = (W + 63) / 64 * 64, Hp = (H + 63) / 64 * 64;
+        const bool odd = orientation & 1;
+        const int OW = odd ? Hp : Wp, OH = odd ? Wp : Hp;
+        const int pad = 128;
+        const int stride = OW + 2 * pad, rowsAll = OH + 2 * pad;
+        const int channels = T->channelCount();
+        for (int pass = 0; pass < passes; ++pass) {
+            std::vector<std::vector<uint16_t>> src(channels, std::vector<uint16_t>(static_cast<size_t>(stride) * rowsAll, 0));
+            std::vector<uint16_t> cov(static_cast<size_t>(stride) * rowsAll, 0);
+            for (int v = 0; v < OH; ++v)
+                for (int u = 0; u < OW; ++u) {
+                    const Point p = toTarget(orientation, Hp, u, v);
+                    if (p.x >= W || p.y >= H)
+                        continue;
+                    const size_t at = static_cast<size_t>(v + pad) * stride + u + pad;
+                    for (int c = 0; c < channels; ++c)
+                        src[c][at] = T->channel(c)->valueAt(p);
+                    cov[at] = coverage[static_cast<size_t>(p.y) * W + p.x];
+                }
+            std::vector<std::vector<uint16_t>> dst = src;
+            // The run's rows and columns: the target's rectangle, oriented.
+            int u0 = OW, u1 = -1, v0 = OH, v1 = -1;
+            for (const Point& c : {Point(runRect.left, runRect.top), Point(runRect.right, runRect.bottom)}) {
+                Point q;
+                switch (orientation) {
+                case 1:
+                    q = Point(Hp - 1 - c.y, c.x);
+                    break;
+                case 2:
+                    q = Point(c.x, Hp - 1 - c.y);
+                    break;
+                case 3:
+                    q = Point(c.y, c.x);
+                    break;
+                default:
+                    q = c;
+                }
+                u0 = std::min(u0, q.x);
+                u1 = std::max(u1, q.x);
+                v0 = std::min(v0, q.y);
+                v1 = std::max(v1, q.y);
+            }
+            Rect R;
+            R.set(u0, v0, u1, v1, false);
+            std::vector<uint16_t*> s(channels), d(channels);
+            for (int y = v0; y <= v1; y += e.g.lines) {
+                const size_t at = static_cast<size_t>(y + pad) * stride + u0 + pad;
+                for (int c = 0; c < channels; ++c) {
+                    s[c] = src[c].data() + at;
+                    d[c] = dst[c].data() + at;
+                }
+                e.rows(R, stride, u1 - u0 + 1, Point(u0, y), channels, s.data(), d.data());
+            }
+            for (int v = 0; v < OH; ++v)
+                for (int u = 0; u < OW; ++u) {
+                    const Point p = toTarget(orientation, Hp, u, v);
+                    if (p.x >= W || p.y >= H)
+                        continue;
+                    const size_t at = static_cast<size_t>(v + pad) * stride + u + pad;
+                    for (int c = 0; c < channels; ++c) {
+                        const uint16_t old = T->channel(c)->valueAt(p);
+                        T->channel(c)->setValueAt(p, lerp16(old, dst[c][at], cov[at]), false);
+                    }
+                }
+        }
+    }
+};
+
+struct FrameCase {
+    int w, h, orientation;
+    Geometry g;
+    bool writesTop;
+    int passes;
+    bool selection;
+    Point offset;
+};
+
+class FrameAgainstReference : public FrameworkTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FrameAgainstReference, GivesTheSameBytesAndAnUndoThatRestores)
+{
+    const FrameCase fc = GetParam();
+    makeDocument(fc.w, fc.h);
+    layer->setOffset(fc.offset);
+    fillRandom(layer, static_cast<uint32_t>(fc.w * 31 + fc.h));
+    const Snapshot before = snapshot(layer);
+    std::vector<uint16_t> coverage(static_cast<size_t>(fc.w) * fc.h, 0xFFFF);
+    if (fc.selection) {
+        // A soft selection in the root's coordinates.
+        auto* c = new FBitmap16Bit(root->width, root->height, 1);
+        for (int y = 0; y < root->height; ++y)
+            for (int x = 0; x < root->width; ++x)
+                c->setValueAt(Point(x, y), static_cast<uint16_t>(((x * 2654435761u) ^ (y * 40503u)) & 0xFFFF), false);
+        while (root->channelCount() < 1)
+            root->appendChannelSlot();
+        root->setChannelSlot(0, c);
+        for (int y = 0; y < fc.h; ++y)
+            for (int x = 0; x < fc.w; ++x) {
+                const int rx = x + fc.offset.x, ry = y + fc.offset.y;
+                coverage[static_cast<size_t>(y) * fc.w + x] =
+                    rx >= 0 && ry >= 0 && rx < root->width && ry < root->height ? c->valueAt(Point(rx, ry)) : 0;
+            }
+    }
+    // The reference on a copy.
+    std::unique_ptr<FBitmap> copy(FBitmapRGB::create(fc.w, fc.h, false, false, 16));
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < fc.h; ++y)
+            for (int x = 0; x < fc.w; ++x)
+                copy->channel(c)->setValueAt(Point(x, y), layer->channel(c)->valueAt(Point(x, y)), false);
+    WindowEngine e;
+    e.g = fc.g;
+    e.writesTop = fc.writesTop;
+    Rect runRect;
+    runRect.set(0, 0, fc.w - 1, fc.h - 1, false);
+    if (fc.selection) {
+        Rect inRoot;
+        inRoot.set(-fc.offset.x, -fc.offset.y, root->width - 1 - fc.offset.x, root->height - 1 - fc.offset.y, false);
+        ASSERT_TRUE(runRect.intersect(inRoot));
+    }
+    Reference::run(copy.get(), coverage, fc.orientation, e, fc.passes, runRect);
+
+    run(new WindowFilter(fc.orientation, e, fc.passes));
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < fc.h; ++y)
+            for (int x = 0; x < fc.w; ++x)
+                ASSERT_EQ(layer->channel(c)->valueAt(Point(x, y)), copy->channel(c)->valueAt(Point(x, y)))
+                    << "channel " << c << " at " << x << "," << y;
+    ASSERT_EQ(engine->pushed.size(), 1u);
+    engine->pushed[0]->apply(true);
+    EXPECT_EQ(snapshot(layer), before);
+}
+
+std::vector<FrameCase> frameCases()
+{
+    std::vector<FrameCase> v;
+    const Geometry identity{0, 0, 0, 0, 1}, small{1, 1, 1, 1, 1}, wide{2, 3, 5, 1, 7}, tall{40, 70, 3, 66, 32};
+    for (int o = 0; o < 4; ++o) {
+        v.push_back({1, 1, o, small, false, 1, false, Point(0, 0)});
+        v.push_back({63, 65, o, wide, false, 1, false, Point(0, 0)});
+        v.push_back({65, 63, o, tall, true, 1, true, Point(0, 0)});
+        v.push_back({130, 70, o, small, true, 2, true, Point(37, 21)});
+    }
+    v.push_back({200, 140, 0, identity, false, 1, false, Point(0, 0)});
+    v.push_back({700, 70, 0, wide, true, 1, true, Point(5, 3)});
+    v.push_back({70, 700, 1, tall, true, 1, false, Point(0, 0)});
+    v.push_back({150, 150, 2, Geometry{64, 0, 0, 0, 7}, true, 2, true, Point(0, 0)});
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FrameAgainstReference, ::testing::ValuesIn(frameCases()));
+
+TEST_F(FrameworkTest, TheWholeImageFrameGivesTheBandDriversBytes)
+{
+    Snapshot band;
+    for (int whole : {0, 1}) {
+        WindowEngine e;
+        e.g = {3, 2, 1, 4, 1};
+        e.wholeRect = whole != 0;
+        makeDocument(150, 130);
+        fillRandom(layer, 77);
+        selectRect(5, 5, 140, 120, 0x9000);
+        auto* f = new WindowFilter(0, e, 1);
+        f->wholeImage = static_cast<uint8_t>(whole);
+        run(f);
+        if (!whole)
+            band = snapshot(layer);
+        else
+            EXPECT_EQ(snapshot(layer), band);
+    }
+}
+
+TEST_F(FrameworkTest, PrepareWidensToTheGridAndMargins)
+{
+    WindowEngine e;
+    e.g = {2, 3, 4, 5, 1};
+    WindowFilter f(0, e, 1);
+    Rect r;
+    r.set(10, 20, 30, 40, false);
+    f.prepare(r);
+    EXPECT_EQ(r.left, 6);
+    EXPECT_EQ(r.top, 18);
+    EXPECT_EQ(r.right, 35);
+    EXPECT_EQ(r.bottom, 43);
+    f.edgeMode = 3;
+    r.set(10, 20, 30, 40, false);
+    f.prepare(r);
+    EXPECT_EQ(r.left, 5);
+    EXPECT_EQ(r.bottom, 44);
+}
+
+TEST_F(FrameworkTest, ACancelLeavesTheWrittenBlockRowsInTheTargetAndItsUndo)
+{
+    WindowEngine e;
+    e.g = {1, 1, 1, 1, 1};
+    for (int stopAt = 1; stopAt <= 3; ++stopAt) {
+        makeDocument(100, 300);
+        fillRandom(layer, 9);
+        const Snapshot before = snapshot(layer);
+        engine->stopAt = stopAt;
+        auto* f = new WindowFilter(0, e, 1);
+        Pinsel::ComposeFilter compose(f);
+        engine->applyCompose(nullptr, &compose, nullptr);
+        EXPECT_EQ(f->lastError, ErrStopped);
+        // The stop comes after band stopAt; a block row is written back
+        // when the move-up pushes it out of the one top margin block, so
+        // block rows 0 .. stopAt - 2 are in the target, the rest untouched.
+        for (int row = 0; row < 5; ++row) {
+            const int y = row * 64 + 10;
+            bool same = true;
+            for (int x = 1; x < 99; ++x)
+                same = same && layer->channel(0)->valueAt(Point(x, y)) == before[static_cast<size_t>(y) * 100 + x];
+            EXPECT_EQ(same, row > stopAt - 2) << "stop " << stopAt << " block row " << row;
+        }
+        ASSERT_EQ(engine->pushed.size(), 1u);
+        engine->pushed[0]->apply(true);
+        EXPECT_EQ(snapshot(layer), before);
+    }
+}
+
+// A whole-image engine that writes through the accessors.
+class MirrorWhole : public Pinsel::FilterWhole {
+public:
+    void processWhole(Pinsel*, const Rect&, const Rect& v) override
+    {
+        for (int y = v.top; y <= v.bottom; ++y)
+            for (int x = v.left; x <= v.right; ++x) {
+                const int at = baseOffset + (y - v.top) * stride + (x - v.left);
+                const int mirror = baseOffset + (y - v.top) * stride + (v.right - x);
+                for (int c = 0; c < channelCount; ++c)
+                    destinationPlanes[c][at] = sourcePlanes[c][mirror];
+            }
+    }
+};
+
+TEST_F(FrameworkTest, AWholeImageEngineSeesTheValidRectangle)
+{
+    makeDocument(90, 40);
+    fillRandom(layer, 10);
+    const Snapshot before = snapshot(layer);
+    run(new MirrorWhole());
+    for (int y = 0; y < 40; y += 7)
+        for (int x = 0; x < 90; x += 5)
+            EXPECT_EQ(layer->channel(1)->valueAt(Point(x, y)), before[90 * 40 + y * 90 + (89 - x)]);
+}
+
+} // namespace
+} // namespace QV::filtertest

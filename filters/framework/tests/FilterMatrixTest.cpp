@@ -1,0 +1,255 @@
+// Convolution against a plain reference of the rule, the blur kernels and
+// the sharpening table.
+#include <cmath>
+#include <cstdlib>
+
+#include "FrameworkFixtures.h"
+#include "filters/framework/FilterMatrix.h"
+#include "filters/framework/FilterMatrix2.h"
+#include "filters/framework/FilterOutFocus3.h"
+#include "filters/framework/FilterSharp.h"
+
+namespace QV::filtertest {
+namespace {
+
+struct Kernel {
+    int top, bottom, left, right;
+    std::vector<int16_t> w;
+    int mode, value;
+};
+
+// The rule, pixel by pixel over the whole target (coverage c, mask all set).
+uint16_t referencePixel(FBitmap* T, int ch, int x, int y, const Kernel& k, const std::vector<uint16_t>& cov,
+                        bool invert, int offset, bool& changed)
+{
+    const int W = T->width, H = T->height;
+    const int cols = k.left + k.right + 1;
+    int64_t total = 0;
+    for (int16_t v : k.w)
+        total += v;
+    int64_t S = 0, Wsum = 0;
+    for (int j = -k.top; j <= k.bottom; ++j)
+        for (int i = -k.left; i <= k.right; ++i) {
+            const int w = k.w[static_cast<size_t>(j + k.top) * cols + i + k.left];
+            if (w == 0)
+                continue;
+            const int xx = x + i, yy = y + j;
+            if (xx < 0 || yy < 0 || xx >= W || yy >= H || cov[static_cast<size_t>(yy) * W + xx] == 0)
+                continue;
+            S += static_cast<int64_t>(w) * T->channel(ch)->valueAt(Point(xx, yy));
+            Wsum += w;
+        }
+    changed = true;
+    int64_t v;
+    if (k.mode == 1 && Wsum != total) {
+        if (Wsum == 0) {
+            changed = false;
+            return 0;
+        }
+        v = S / Wsum;
+    } else {
+        int64_t D = k.mode == 1 ? total : k.mode == 2 ? k.value : 1;
+        const bool neg = D < 0;
+        D = D < 0 ? -D : D;
+        if (D == 0)
+            D = 1;
+        if (D == 1)
+            v = S;
+        else if (D == 2)
+            v = S >> 1;
+        else
+            v = (S * static_cast<int64_t>((uint64_t{1} << 32) / static_cast<uint64_t>(D))) >> 32;
+        if (neg)
+            v = -v;
+    }
+    v += offset;
+    v = v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v;
+    uint16_t r = static_cast<uint16_t>(v);
+    r = static_cast<uint16_t>((r & 0xFFFE) | (r >> 15));
+    if (invert)
+        r = static_cast<uint16_t>(~r);
+    return r;
+}
+
+class MatrixAgainstReference : public FrameworkTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MatrixAgainstReference, RandomKernels)
+{
+    const int seed = GetParam();
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    Kernel k;
+    k.top = static_cast<int>(rng() % 6);
+    k.bottom = static_cast<int>(rng() % 6);
+    k.left = static_cast<int>(rng() % 6);
+    k.right = static_cast<int>(rng() % 6);
+    const int cells = (k.top + k.bottom + 1) * (k.left + k.right + 1);
+    for (int i = 0; i < cells; ++i)
+        k.w.push_back(static_cast<int16_t>(static_cast<int>(rng() % 4001) - 1500));
+    const int modes[] = {1, 2, 0};
+    k.mode = modes[seed % 3];
+    k.value = seed % 5 == 0 ? -1 : seed % 5 == 1 ? 2 : static_cast<int>(rng() % 70000) - 20000;
+    const bool invert = seed % 4 == 1;
+    const int offset = seed % 3 == 2 ? 3000 : 0;
+
+    makeDocument(97, 83);
+    fillRandom(layer, static_cast<uint32_t>(seed));
+    // Near-white areas.
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int c = 0; c < 3; ++c)
+                layer->channel(c)->setValueAt(Point(x, y), static_cast<uint16_t>(0xFFF0 + (x + y) % 16), false);
+    selectRect(4, 6, 90, 70);
+    std::vector<uint16_t> cov(97 * 83, 0);
+    for (int y = 6; y <= 70; ++y)
+        for (int x = 4; x <= 90; ++x)
+            cov[static_cast<size_t>(y) * 97 + x] = 0xFFFF;
+    std::vector<uint16_t> expected[3];
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 83; ++y)
+            for (int x = 0; x < 97; ++x) {
+                const uint16_t old = layer->channel(c)->valueAt(Point(x, y));
+                bool changed = false;
+                uint16_t v = old;
+                if (cov[static_cast<size_t>(y) * 97 + x]) {
+                    v = referencePixel(layer, c, x, y, k, cov, invert, offset, changed);
+                    if (!changed)
+                        v = old;
+                }
+                expected[c].push_back(v);
+            }
+    auto* f = new Pinsel::FilterMatrix();
+    f->setMatrix(k.top, k.bottom, k.left, k.right, 2, k.w.data(), k.mode, k.value);
+    f->invertResult = invert ? 1 : 0;
+    if (offset) {
+        f->offsetPerChannel = 1;
+        f->channelOffsets.assign(3, offset);
+    }
+    run(f);
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 83; ++y)
+            for (int x = 0; x < 97; ++x)
+                ASSERT_EQ(layer->channel(c)->valueAt(Point(x, y)), expected[c][static_cast<size_t>(y) * 97 + x])
+                    << "seed " << seed << " channel " << c << " at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MatrixAgainstReference, ::testing::Range(0, 12));
+
+TEST_F(FrameworkTest, WithoutAKernelNothingIsWritten)
+{
+    makeDocument(70, 70);
+    fillRandom(layer, 3);
+    const Snapshot before = snapshot(layer);
+    run(new Pinsel::FilterMatrix());
+    EXPECT_EQ(snapshot(layer), before);
+}
+
+TEST_F(FrameworkTest, Matrix2WithoutSkipsEqualsMatrix)
+{
+    Snapshot plain;
+    for (int which = 0; which < 2; ++which) {
+        makeDocument(130, 90);
+        fillRandom(layer, 12);
+        selectRect(10, 10, 120, 80);
+        int r = 0;
+        const std::vector<int16_t> k = Pinsel::FilterOutFocus3::kernelFor(3.5f, r);
+        Pinsel::FilterMatrix* f = which == 0 ? new Pinsel::FilterMatrix() : new Pinsel::FilterMatrix2(0, 0);
+        f->setMatrix(r, r, r, r, 2, k.data(), 1, 0);
+        run(f);
+        if (which == 0)
+            plain = snapshot(layer);
+        else
+            EXPECT_EQ(snapshot(layer), plain);
+    }
+}
+
+TEST_F(FrameworkTest, Matrix2WithSkipsInterpolatesBetweenItsGridSamples)
+{
+    makeDocument(130, 90);
+    layer->fill(ChannelValues(Color16{0x4000, 0x8000, 0xC000, 0xFFFF}), false);
+    run(new Pinsel::FilterOutFocus3(12.0f, 0, 2, 1));
+    // A flat image stays flat up to the reciprocal's rounding, and the
+    // skipped columns equal their computed neighbours.
+    for (int y = 20; y < 70; ++y)
+        for (int x = 21; x < 110; x += 2) {
+            const int v = layer->channel(1)->valueAt(Point(x, y));
+            ASSERT_LE(std::abs(v - 0x8000), 2) << x << "," << y;
+            ASSERT_EQ(v, layer->channel(1)->valueAt(Point(x - 1, y))) << x << "," << y;
+            ASSERT_EQ(v, layer->channel(1)->valueAt(Point(x + 1, y))) << x << "," << y;
+        }
+}
+
+struct RadiusCase {
+    float radius;
+    int r;        // 0: no kernel
+    int peak;
+};
+
+class MakeKernel : public ::testing::TestWithParam<RadiusCase> {};
+
+TEST_P(MakeKernel, SizePeakAndSymmetry)
+{
+    const RadiusCase rc = GetParam();
+    int r = -1;
+    const std::vector<int16_t> k = Pinsel::FilterOutFocus3::kernelFor(rc.radius, r);
+    if (rc.r == 0) {
+        EXPECT_TRUE(k.empty());
+        return;
+    }
+    ASSERT_EQ(r, rc.r);
+    const int n = 2 * r + 1;
+    ASSERT_EQ(k.size(), static_cast<size_t>(n) * n);
+    EXPECT_EQ(k[static_cast<size_t>(r) * n + r], rc.peak);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int16_t v = k[static_cast<size_t>(y) * n + x];
+            EXPECT_EQ(v, k[static_cast<size_t>(n - 1 - y) * n + x]);
+            EXPECT_EQ(v, k[static_cast<size_t>(y) * n + (n - 1 - x)]);
+            EXPECT_GE(v, 0);
+            EXPECT_LE(v, rc.peak);
+        }
+    // Weights outside the radius are 0 (cells farther than r + 1 on a diagonal).
+    if (r >= 5) {
+        EXPECT_EQ(k[0], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, MakeKernel,
+                         ::testing::Values(RadiusCase{0.0f, 0, 0}, RadiusCase{-1.0f, 0, 0},
+                                           RadiusCase{std::nanf(""), 0, 0}, RadiusCase{0.5f, 1, 32},
+                                           RadiusCase{2.0f, 2, 32}, RadiusCase{2.5f, 3, 16}, RadiusCase{3.0f, 3, 16},
+                                           RadiusCase{4.0f, 4, 16}, RadiusCase{4.5f, 5, 10}, RadiusCase{5.0f, 5, 10},
+                                           RadiusCase{10.0f, 10, 10}, RadiusCase{25.0f, 25, 10},
+                                           RadiusCase{50.0f, 50, 10}, RadiusCase{100.0f, 100, 10},
+                                           RadiusCase{1000.0f, 250, 10}));
+
+TEST(FilterSharpTest, EightKernels)
+{
+    for (int level = 0; level < 8; ++level) {
+        Pinsel::FilterSharp f(level);
+        ASSERT_EQ(f.kernel.size(), 9u);
+        EXPECT_EQ(f.kernel[4], 23 - 2 * level);
+        EXPECT_EQ(f.total, 15 - 2 * level);
+        EXPECT_EQ(f.divisorMode, 1);
+    }
+}
+
+TEST_F(FrameworkTest, ABlurOfAFlatAreaKeepsItsValueAndRenormalisesAtTheSelectionEdge)
+{
+    makeDocument(64, 64);
+    layer->fill(ChannelValues(Color16{0x3001, 0x3001, 0x3001, 0xFFFF}), false);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 32; x < 64; ++x)
+            layer->channel(0)->setValueAt(Point(x, y), 0xF001, false);
+    selectRect(0, 0, 31, 63);
+    int16_t ones[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    auto* f = new Pinsel::FilterMatrix();
+    f->setMatrix(1, 1, 1, 1, 2, ones, 1, 0);
+    run(f);
+    // Only covered neighbours count: the bright half stays out. Bit 0
+    // takes bit 15's value.
+    EXPECT_EQ(layer->channel(0)->valueAt(Point(31, 10)), 0x3000);
+    EXPECT_EQ(layer->channel(0)->valueAt(Point(32, 10)), 0xF001);
+}
+
+} // namespace
+} // namespace QV::filtertest

@@ -1,0 +1,74 @@
+#include "ui/books/macro/MacroRecorder.h"
+
+#include "engine/tiles/ARCBase.h"
+#include "ui/books/macro/MacroInArc.h"
+#include "ui/books/macro/MacroTrack.h"
+
+namespace {
+
+uint8_t oneOrZero(uint8_t b) { return b != 0; }
+
+} // namespace
+
+CMacro::CMacro() = default;
+CMacro::~CMacro() = default;
+
+CMacro* CMacro::Clone() const
+{
+    std::unique_ptr<CMacro> copy(new CMacro);
+    copy->format = format;
+    copy->name = name;
+    copy->firstFlag = firstFlag;
+    copy->secondFlag = secondFlag;
+    copy->expanded = expanded;
+    copy->functionKey = functionKey;
+    copy->shift = shift;
+    copy->ctrl = ctrl;
+    copy->menu = menu;
+    copy->tracks.reserve(tracks.size());
+    for (const auto& t : tracks)
+        copy->tracks.emplace_back(t->Clone());
+    return copy.release();
+}
+
+bool CMacro::Write(QV::ARCBase& ar) const
+{
+    QV::writeI32(ar, format);
+    name.write(ar);
+    const uint8_t flags[3] = {firstFlag, secondFlag, expanded};
+    ar.write(flags, 3);
+    QV::writeI32(ar, functionKey);
+    const uint8_t mods[3] = {shift, ctrl, menu};
+    ar.write(mods, 3);
+    QV::writeI32(ar, static_cast<int32_t>(tracks.size()));
+    for (const auto& t : tracks)
+        if (!t->Write(ar))
+            return false;
+    return true;
+}
+
+void CMacro::Read(MacroInArc& ar)
+{
+    format = ar.readInt32();
+    ar.readText(name);
+    uint8_t flags[3];
+    ar.read(flags, 3);
+    firstFlag = oneOrZero(flags[0]);
+    secondFlag = oneOrZero(flags[1]);
+    expanded = oneOrZero(flags[2]);
+    const int32_t key = ar.readInt32();
+    functionKey = key >= kFirstKey && key <= kLastKey ? key : 0;
+    uint8_t mods[3];
+    ar.read(mods, 3);
+    shift = oneOrZero(mods[0]);
+    ctrl = oneOrZero(mods[1]);
+    menu = oneOrZero(mods[2]);
+    const int32_t count = ar.readInt32();
+    ar.checkCount(count, CMacroCmd::kMinRecord);
+    tracks.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<CMacroCmd> t(new CMacroCmd(0, true, true, false));
+        t->Read(ar);
+        tracks.push_back(std::move(t));
+    }
+}

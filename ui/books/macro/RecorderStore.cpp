@@ -1,0 +1,121 @@
+#include "ui/books/macro/RecorderStore.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/tiles/ARCBase.h"
+#include "engine/tiles/Err.h"
+#include "ui/books/common/FileReplace.h"
+
+namespace {
+
+// A stream over a C file; short reads and failed writes raise the stream error.
+class FileArc : public QV::ARCBase {
+public:
+    explicit FileArc(std::FILE* f) : file_(f) {}
+    int32_t read(void* buffer, int32_t count) override
+    {
+        if (count < 0 || (count > 0 && std::fread(buffer, 1, static_cast<size_t>(count), file_) != static_cast<size_t>(count)))
+            QV::throwError(QV::ErrStream);
+        return count;
+    }
+    int32_t write(const void* buffer, int32_t count) override
+    {
+        if (count < 0 || (count > 0 && std::fwrite(buffer, 1, static_cast<size_t>(count), file_) != static_cast<size_t>(count)))
+            QV::throwError(QV::ErrStream);
+        return count;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+MacroFileAccess gPortableAccess;
+MacroFileAccess* gAccess = nullptr;
+
+char separatorOf(const std::string& folder)
+{
+    return !folder.empty() && folder.back() == '/' ? '/' : '\\';
+}
+
+} // namespace
+
+bool MacroFileAccess::replaceFile(const std::string& temp, const std::string& target)
+{
+    return books::replaceFileWith(temp, target);
+}
+
+void MacroFileAccess::removeFile(const std::string& path) { std::remove(path.c_str()); }
+
+MacroFileAccess& macroFileAccess() { return gAccess ? *gAccess : gPortableAccess; }
+
+MacroFileAccess* setMacroFileAccess(MacroFileAccess* access)
+{
+    MacroFileAccess* old = gAccess;
+    gAccess = access;
+    return old;
+}
+
+bool loadMacroFile(const std::string& path, MacroList& out)
+{
+    out.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    bool ok = false;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+            FileArc ar(f);
+            ok = readMacroFile(ar, size, out);
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+bool saveMacroFile(const std::string& path, const MacroList& list)
+{
+    const std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok;
+    {
+        FileArc ar(f);
+        ok = writeMacroFile(ar, list);
+    }
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    MacroFileAccess& access = macroFileAccess();
+    if (ok)
+        ok = access.replaceFile(temp, path);
+    if (!ok)
+        access.removeFile(temp);
+    return ok;
+}
+
+std::string RecorderStore::storePath(const std::string& programFolder)
+{
+    return programFolder + "Env" + separatorOf(programFolder) + "Recorder.dat";
+}
+
+std::string RecorderStore::initialPath(const std::string& programFolder) { return programFolder + "Recorder.ini"; }
+
+RecorderStore::Source RecorderStore::load(const std::string& programFolder, MacroList& out)
+{
+    if (loadMacroFile(storePath(programFolder), out))
+        return Source::Store;
+    // Recorders of a damaged store are kept alone: adding the initial set
+    // after them would save duplicates at the next exit.
+    if (!out.empty())
+        return Source::StoreDamaged;
+    if (loadMacroFile(initialPath(programFolder), out) || !out.empty())
+        return Source::Initial;
+    return Source::None;
+}
+
+bool RecorderStore::save(const std::string& programFolder, const MacroList& list)
+{
+    return saveMacroFile(storePath(programFolder), list);
+}

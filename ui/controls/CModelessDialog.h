@@ -1,0 +1,17 @@
+#pragma once
+// The base of the program's modeless dialogs: OK saves the controls into
+// the members and closes, Cancel closes, and the object deletes itself once
+// its window is gone. Create it with new.
+#include "framework/Dialog.h"
+
+class CModelessDialog : public CDialog {
+public:
+    using CDialog::CDialog;
+    ~CModelessDialog() override;
+
+    void OnOK() override;
+    void OnCancel() override;
+    // Closes the dialog.
+    virtual void Close();
+    void PostNcDestroy() override;
+};

@@ -1,0 +1,50 @@
+#include "ui/controls/PaletteHandlers.h"
+
+#include "framework/App.h"
+#include "framework/Frame.h"
+#include "framework/Globals.h"
+
+#include <cstring>
+
+void PaletteOnLButtonUp(CWnd* wnd)
+{
+    if (!wnd || !wnd->m_hWnd)
+        return;
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->m_hWnd)
+        return;
+    HWND focus = ::GetFocus();
+    CFrameWnd* frame = wnd->GetParentFrame();
+    const bool onFrame = frame ? focus == frame->m_hWnd : focus == nullptr;
+    if (onFrame)
+        ::SetFocus(main->m_hWnd);
+}
+
+void PaletteOnRButtonUp(CWnd*)
+{
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        ::SetActiveWindow(main->m_hWnd);
+}
+
+void PaletteOnComboCloseUp(CWnd*)
+{
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        ::SetActiveWindow(main->m_hWnd);
+}
+
+bool showStringTableTip(NMHDR* nm, LRESULT* result)
+{
+    if (!nm || nm->code != TTN_NEEDTEXTA)
+        return false;
+    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
+    if (!(tt->uFlags & TTF_IDISHWND))
+        return false;
+    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom));
+    tt->szText[0] = '\0';
+    tt->lpszText = tt->szText;
+    if (id != 0)
+        ::LoadStringA(AfxGetResourceHandle(), UINT(id), tt->szText, int(sizeof tt->szText));
+    if (result)
+        *result = 0;
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// What every palette does so that it never keeps the focus or the
+// activation, and the tool tips taken from the string table.
+#include "framework/Wnd.h"
+
+// After the default handling of a left-button release: when the focus is
+// on the palette's own frame window (or nowhere, for a window without a
+// frame), the main frame takes it.
+void PaletteOnLButtonUp(CWnd* wnd);
+// After the default handling of a right-button release: the main frame
+// becomes the active window.
+void PaletteOnRButtonUp(CWnd* wnd);
+// A palette's drop-down list closed: the main frame becomes active.
+void PaletteOnComboCloseUp(CWnd* wnd);
+// TTN_NEEDTEXT of a tool whose id is a window handle: the string resource
+// of that window's control id (no text for id 0). True when answered.
+bool showStringTableTip(NMHDR* nm, LRESULT* result);

@@ -1,0 +1,348 @@
+// The owner-drawn controls in real windows: the notification sequences of
+// synthetic mouse, key and timer messages, repaints through the parent,
+// buddy text, the focus hand-back and the platform's MulDiv.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/App.h"
+#include "framework/DialogTemplate.h"
+#include "ui/controls/CModelessDialog.h"
+#include "ui/controls/FCustomColorSlider.h"
+#include "ui/controls/FCustomSimpleSlider.h"
+#include "ui/controls/FCustomSpin.h"
+#include "ui/controls/GaugeBars.h"
+#include "ui/controls/MulDiv.h"
+#include "ui/controls/PaletteHandlers.h"
+
+namespace controls_win_test {
+
+struct Note {
+    UINT id;
+    UINT code;
+    int pos0;
+    int value;
+};
+
+// The owner: records every notification with the state it carried.
+class Owner : public CWnd {
+public:
+    bool OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override
+    {
+        auto* hdr = reinterpret_cast<NMHDR*>(lp);
+        Note n{UINT(wp), hdr->code, 0, 0};
+        if (hdr->hwndFrom == slider || hdr->hwndFrom == colour) {
+            auto* s = reinterpret_cast<SliderNotify*>(lp);
+            n.pos0 = s->pos[0];
+            if (hdr->code == SliderPaintRamp) {
+                ++rampPaints;
+                lastRamp = s->rampRect;
+                if (s->paintDC && paintRamp) {
+                    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+                    ::FillRect(*s->paintDC, &s->rampRect, red);
+                    ::DeleteObject(red);
+                }
+                return true;
+            }
+        } else if (hdr->hwndFrom == spin) {
+            n.value = reinterpret_cast<SpinNotify*>(lp)->value;
+        }
+        notes.push_back(n);
+        *result = 0;
+        return true;
+    }
+    std::vector<UINT> codes() const
+    {
+        std::vector<UINT> c;
+        for (const Note& n : notes)
+            c.push_back(n.code);
+        return c;
+    }
+    std::vector<Note> notes;
+    HWND slider = nullptr, colour = nullptr, spin = nullptr;
+    int rampPaints = 0;
+    RECT lastRamp{};
+    bool paintRamp = true;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        if (owner.m_hWnd)
+            owner.DestroyWindow();
+    }
+    HWND child(const char* cls, DWORD style, int x, int y, int w, int h, UINT id)
+    {
+        return ::CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, x, y, w, h, owner.m_hWnd,
+                                 reinterpret_cast<HMENU>(UINT_PTR(id)), ::GetModuleHandleA(nullptr), nullptr);
+    }
+    static LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
+    Owner owner;
+};
+
+TEST_F(ControlsTest, SimpleSliderKeysClicksAndDrags)
+{
+    FCustomSimpleSlider s;
+    HWND h = child(TRACKBAR_CLASSA, TBS_HORZ | TBS_BOTH | TBS_NOTICKS, 10, 10, 266, 20, 1001);
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(s.SubclassWindow(h));
+    owner.slider = h;
+    ::UpdateWindow(owner.m_hWnd);
+    // Page Up, End, then Right at the end: nothing.
+    ::SendMessageA(h, WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_EQ(s.pos[0], 10);
+    ::SendMessageA(h, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(s.pos[0], 255);
+    EXPECT_EQ(owner.codes(), (std::vector<UINT>{5, 4, 5, 4}));
+    owner.notes.clear();
+    ::SendMessageA(h, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_TRUE(owner.notes.empty());
+    // A press on the thumb away from its centre, a drag and the release.
+    s.pos[0] = 0;
+    CRect client;
+    s.GetClientRect(&client);
+    const SliderGeometry g = s.CalcLayout(client);
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at(g.thumbs[0].left + 10, 4));
+    EXPECT_EQ(::GetCapture(), h);
+    EXPECT_EQ(owner.codes(), (std::vector<UINT>{11, 8}));
+    EXPECT_GT(s.pos[0], 0);
+    owner.notes.clear();
+    ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, at(100, 4));
+    EXPECT_EQ(owner.codes(), (std::vector<UINT>{5, 14, 4, 9}));
+    EXPECT_EQ(owner.notes.back().pos0, s.pos[0]);
+    // The trackbar's own timer and capture handling never run.
+    ::SendMessageA(h, WM_TIMER, 1, 0);
+    ::SendMessageA(h, WM_CAPTURECHANGED, 0, 0);
+    EXPECT_EQ(s.dragThumb, 1);
+    owner.notes.clear();
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at(100, 4));
+    EXPECT_EQ(owner.codes(), (std::vector<UINT>{17, 10}));
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(owner.notes[0].id, 1001u);
+    // A channel click raises the value.
+    owner.notes.clear();
+    s.pos[0] = 0;
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at(200, 4));
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at(200, 4));
+    EXPECT_EQ(owner.codes(), (std::vector<UINT>{2, 5, 17, 4, 10}));
+    // Several thumbs take no keys.
+    s.thumbCount = 3;
+    owner.notes.clear();
+    ::SendMessageA(h, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_TRUE(owner.notes.empty());
+    // Dialogs still pass arrow keys to it.
+    EXPECT_NE(::SendMessageA(h, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0);
+}
+
+TEST_F(ControlsTest, VerticalSliderGrowsUpwards)
+{
+    FCustomSimpleSlider s;
+    HWND h = child(TRACKBAR_CLASSA, TBS_VERT | TBS_BOTH | TBS_NOTICKS, 10, 10, 20, 266, 1002);
+    ASSERT_TRUE(s.SubclassWindow(h));
+    owner.slider = h;
+    EXPECT_TRUE(s.IsVertical());
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at(4, 20));
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at(4, 20));
+    EXPECT_GT(s.pos[0], 200);
+}
+
+TEST_F(ControlsTest, RedrawPartInvalidatesTheParentAndUpdatesOnlyWhenAsked)
+{
+    FCustomSimpleSlider s;
+    HWND h = child(TRACKBAR_CLASSA, TBS_HORZ, 20, 30, 200, 20, 1003);
+    ASSERT_TRUE(s.SubclassWindow(h));
+    ::UpdateWindow(owner.m_hWnd);
+    struct Case {
+        int part;
+        bool pending;
+    } cases[] = {{5, true}, {6, true}, {8, true}, {1, false}, {4, false}, {9, false}, {0, false}};
+    for (const Case& c : cases) {
+        ::ValidateRect(owner.m_hWnd, nullptr);
+        ::ValidateRect(h, nullptr);
+        s.RedrawPart(c.part);
+        // The parent's area, or the slider's where the parent clips it.
+        CRect inParent, inSlider;
+        const bool parentPending = ::GetUpdateRect(owner.m_hWnd, &inParent, FALSE) != FALSE;
+        const bool sliderPending = ::GetUpdateRect(h, &inSlider, FALSE) != FALSE;
+        EXPECT_EQ(parentPending || sliderPending, c.pending) << c.part;
+        if (c.pending) {
+            CRect want = s.PartRect(c.part);
+            CRect got = inSlider;
+            if (parentPending) {
+                got = inParent;
+                ::MapWindowPoints(h, owner.m_hWnd, reinterpret_cast<POINT*>(&want), 2);
+            }
+            // A thumb's rectangle may reach past the slider's edge.
+            CRect client;
+            s.GetClientRect(&client);
+            if (!parentPending)
+                want.IntersectRect(want, client);
+            EXPECT_EQ(got, want) << c.part;
+        }
+    }
+    ::ValidateRect(owner.m_hWnd, nullptr);
+}
+
+TEST_F(ControlsTest, ColourSliderLetsTheOwnerPaintTheRamp)
+{
+    FCustomColorSlider s;
+    HWND h = child(TRACKBAR_CLASSA, TBS_HORZ, 10, 100, 266, 30, 1004);
+    ASSERT_TRUE(s.SubclassWindow(h));
+    owner.colour = h;
+    ::InvalidateRect(h, nullptr, FALSE);
+    ::UpdateWindow(h);
+    EXPECT_GE(owner.rampPaints, 1);
+    RECT ramp;
+    s.GetRampRect(&ramp);
+    EXPECT_EQ(CRect(owner.lastRamp), CRect(ramp));
+    HDC dc = ::GetDC(h);
+    const COLORREF mid = ::GetPixel(dc, (ramp.left + ramp.right) / 2, (ramp.top + ramp.bottom) / 2);
+    ::ReleaseDC(h, dc);
+    EXPECT_EQ(mid, RGB(255, 0, 0));
+    // Without the owner's ramp the channel stays black.
+    owner.paintRamp = false;
+    ::InvalidateRect(h, nullptr, FALSE);
+    ::UpdateWindow(h);
+    dc = ::GetDC(h);
+    EXPECT_EQ(::GetPixel(dc, (ramp.left + ramp.right) / 2, (ramp.top + ramp.bottom) / 2), RGB(0, 0, 0));
+    ::ReleaseDC(h, dc);
+}
+
+TEST_F(ControlsTest, SpinStepsRepeatsDragsAndWritesItsBuddy)
+{
+    FCustomSpin s;
+    HWND edit = child("EDIT", 0, 10, 200, 50, 20, 1010);
+    HWND h = child(UPDOWN_CLASSA, 0, 60, 190, 16, 40, 1011);
+    ASSERT_TRUE(s.SubclassWindow(h));
+    ::SendMessageA(h, UDM_SETBUDDY, WPARAM(edit), 0);
+    owner.spin = h;
+    s.value = 254;
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at(4, 3));
+    EXPECT_EQ(s.value, 255);
+    EXPECT_EQ(s.pressedPart, 1);
+    char text[16] = {};
+    ::GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "255");
+    // At the top the press still reports.
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at(4, 3));
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at(4, 3));
+    EXPECT_EQ(owner.codes(), (std::vector<UINT>{1, 4, 1}));
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at(4, 3));
+    // The repeat comes with the tenth tick and follows the pointer.
+    owner.notes.clear();
+    s.value = 100;
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at(4, 35));
+    EXPECT_EQ(s.value, 99);
+    for (int i = 0; i < 9; ++i)
+        ::SendMessageA(h, WM_TIMER, 0, 0);
+    EXPECT_EQ(s.value, 99);
+    ::SendMessageA(h, WM_TIMER, 0, 0);
+    EXPECT_EQ(s.value, 98);
+    ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, at(4, 3));
+    ::SendMessageA(h, WM_TIMER, 0, 0);
+    EXPECT_EQ(s.value, 99);
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at(200, 200));   // outside: still 4
+    EXPECT_EQ(owner.notes.back().code, 4u);
+    EXPECT_EQ(s.pressedPart, 0);
+    // The handle: three pixels up raise the value by three.
+    s.value = 10;
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at(4, 20));
+    ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, at(4, 17));
+    EXPECT_EQ(s.value, 13);
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at(4, 17));
+    // SetPos clamps, writes the buddy and sends nothing.
+    owner.notes.clear();
+    s.SetPos(1000);
+    EXPECT_EQ(s.value, 255);
+    ::GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "255");
+    EXPECT_TRUE(owner.notes.empty());
+}
+
+TEST_F(ControlsTest, SpinWithoutBuddyShowsNoText)
+{
+    FCustomSpin s;
+    HWND h = child(UPDOWN_CLASSA, 0, 60, 190, 16, 40, 1012);
+    ASSERT_TRUE(s.SubclassWindow(h));
+    owner.spin = h;
+    ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at(4, 3));
+    ::SendMessageA(h, WM_LBUTTONUP, 0, at(4, 3));
+    EXPECT_EQ(s.value, 1);
+}
+
+TEST_F(ControlsTest, GaugeBarsHoldTheirRulerAndForwardTheScale)
+{
+    CGaugeH top;
+    ASSERT_TRUE(top.Create(&owner, WS_VISIBLE | CBRS_TOP, 0xE810));
+    top.MoveWindow(0, 0, 300, 20);
+    CRect r;
+    top.Ruler().RulerWindow()->GetWindowRect(&r);
+    owner.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(0, 2, 300, 18));
+    top.SetScale(1, 2, 3, 4, 5);
+    EXPECT_EQ(static_cast<PlainGaugeRuler&>(top.Ruler()).scale[4], 5);
+    CGaugeV left;
+    ASSERT_TRUE(left.Create(&owner, WS_VISIBLE | CBRS_LEFT, 0xE811));
+    left.MoveWindow(0, 0, 20, 200);
+    left.Ruler().RulerWindow()->GetWindowRect(&r);
+    owner.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(2, 20, 18, 202));
+    left.Corner().GetWindowRect(&r);
+    owner.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(20, 2, 43, 18));
+    top.DestroyWindow();
+    left.DestroyWindow();
+}
+
+TEST(ControlsMulDiv, MatchesThePlatform)
+{
+    const int32_t values[] = {0, 1, -1, 2, -2, 3, -3, 5, 7, 10, -10, 255, 256, 1000, -65535, 65536, 46341,
+                              2147483647, -2147483647};
+    for (int32_t a : values)
+        for (int32_t b : values)
+            for (int32_t c : values)
+                EXPECT_EQ(mulDiv(a, b, c), ::MulDiv(a, b, c)) << a << " " << b << " " << c;
+}
+
+// A modeless dialog that counts its exchanges and its own deletion.
+class CountingDialog : public CModelessDialog {
+public:
+    CountingDialog(int* exchanges, int* deleted) : exchanges_(exchanges), deleted_(deleted) {}
+    ~CountingDialog() override { ++*deleted_; }
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        if (dx->m_bSaveAndValidate)
+            ++*exchanges_;
+    }
+
+private:
+    int* exchanges_;
+    int* deleted_;
+};
+
+TEST(ControlsModeless, OkExchangesDestroysAndDeletes)
+{
+    fw::DialogTemplate t;
+    t.Dialog(WS_POPUP | WS_CAPTION | DS_SETFONT, 100, 50, "m", 0);
+    int exchanges = 0, deleted = 0;
+    auto* d = new CountingDialog(&exchanges, &deleted);
+    ASSERT_TRUE(d->CreateIndirect(t.Data(), nullptr));
+    HWND h = d->m_hWnd;
+    d->OnOK();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(exchanges, 1);
+    EXPECT_EQ(deleted, 1);
+    auto* e = new CountingDialog(&exchanges, &deleted);
+    ASSERT_TRUE(e->CreateIndirect(t.Data(), nullptr));
+    e->OnCancel();
+    EXPECT_EQ(exchanges, 1);
+    EXPECT_EQ(deleted, 2);
+}
+
+} // namespace controls_win_test

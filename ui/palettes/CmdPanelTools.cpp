@@ -1,0 +1,142 @@
+#include "ui/palettes/CmdPanelTools.h"
+
+#include "engine/tools/Cmd.h"
+#include "engine/tools/Pinsel.h"
+
+namespace {
+constexpr float kPenRadius = 16.0f;
+constexpr int kPenStep = 25;
+}
+
+CmdPanelTools::CmdPanelTools(PanelEvents* events)
+    : dragGesture(QV::Pinsel::UIDrag::Free, 0, 100.0f, 100.0f),
+      lineGesture(QV::Pinsel::UIDrag::Free, 0, 100.0f, 100.0f),
+      eraserDragGesture(QV::Pinsel::UIDrag::Free, 0, 100.0f, 100.0f),
+      brushPen(kPenRadius, kPenStep),
+      rectLineShape(0.0f),
+      ovalLineShape(0),
+      airbrushPen(kPenRadius, kPenStep),
+      smudgePen(kPenRadius, kPenStep),
+      events_(events ? events : &defaultEvents_)
+{
+    rectLineShape.lineWidth = 10.0f;
+    ovalLineShape.lineWidth = 10.0f;
+    for (QV::Pinsel::ComposeBitmap* c : {&paintCompose, &backgroundCompose, &airbrushCompose, &stampCompose})
+        c->initPaint(1);
+    // A throw below leaves the members to their destructors and the nodes
+    // to ReleaseNodes.
+    try {
+        drawColor_ = new QV::FBitmapSimpleColor(QV::Color16{0, 0, 0, 0xFFFF});
+        backColor_ = new QV::FBitmapSimpleColor(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF});
+        paintSourceKind = 0;
+        for (QV::Pinsel::ComposeBitmap* c : {&paintCompose, &airbrushCompose, &stampCompose}) {
+            c->provider = nullptr;
+            c->source = drawColor_;
+        }
+        backgroundCompose.provider = nullptr;
+        backgroundCompose.source = backColor_;
+        eraseCompose.sourceOverride = backColor_;
+        clearingCompose.sourceOverride = backColor_;
+        gradient_ = new QV::FBitmapGrad(0, 0, 0);
+        texture_ = new QV::FBitmapTexture();
+        toneGradient_ = new QV::FBitmapGrad(0, 0, 0);
+        toneTexture_ = new QV::FBitmapTexture();
+        SetGradientRamp(QV::Color16{0, 0, 0, 0xFFFF}, QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0);
+        paintSourceKind = 0;
+        paintCompose.source = drawColor_;
+        SetToneGradientRamp(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, QV::Color16{0, 0, 0, 0xFFFF},
+                            QV::FBitmapGrad::ShapeLinear);
+        paintCompose.secondCoverage = nullptr;
+        brushPen.BuildStamp(8.0f, 50.0f, 100.0f, 0.0f);
+        airbrushPen.BuildStamp(8.0f, 50.0f, 100.0f, 0.0f);
+        brushPen.pressureOpacity = 1;
+        airbrushPen.pressureOpacity = 1;
+        airbrushPen.opacity = 0x8000;
+        smudgePen.setBrushSize(8.0f);
+        smudgePen.opacity = 0xF800;
+        BuildCheckPattern();
+        ResetAllToolSettings();
+    } catch (...) {
+        ReleaseNodes();
+        throw;
+    }
+}
+
+CmdPanelTools::~CmdPanelTools()
+{
+    if (engine_ && engine_->tool == currentCommand_)
+        engine_->setTool(nullptr);
+    if (currentCommand_ != charPen)
+        delete currentCommand_;
+    currentCommand_ = nullptr;
+    ReleaseNodes();
+}
+
+void CmdPanelTools::ReleaseNodes()
+{
+    // The filter composes never own the panel's filters.
+    for (QV::Pinsel::ComposeFilter* c :
+         {&smudgeCompose, &waterDropCompose, &illuminationCompose, &sharpenCompose, &monoCompose, &mosaicCompose})
+        c->filter = nullptr;
+    for (QV::Pinsel::ComposeBitmap* c : {&paintCompose, &backgroundCompose, &airbrushCompose, &stampCompose}) {
+        c->source = nullptr;
+        c->secondCoverage = nullptr;
+    }
+    eraseCompose.sourceOverride = nullptr;
+    clearingCompose.sourceOverride = nullptr;
+    delete drawColor_;
+    drawColor_ = nullptr;
+    delete backColor_;
+    backColor_ = nullptr;
+    delete gradient_;
+    gradient_ = nullptr;
+    delete charPen;
+    charPen = nullptr;
+    delete smudgeMix_;
+    smudgeMix_ = nullptr;
+    if (texture_) {
+        ExchangeChild(texture_, nullptr);
+        delete texture_;
+        texture_ = nullptr;
+    }
+    delete toneGradient_;
+    toneGradient_ = nullptr;
+    if (toneTexture_) {
+        ExchangeChild(toneTexture_, nullptr);
+        delete toneTexture_;
+        toneTexture_ = nullptr;
+    }
+    delete hoseImage;
+    hoseImage = nullptr;
+}
+
+void CmdPanelTools::BindEngine(QV::Pinsel* engine)
+{
+    if (engine_ && engine_->tool == currentCommand_)
+        engine_->setTool(nullptr);
+    engine_ = engine;
+    if (engine_) {
+        engine_->setTool(currentCommand_);
+        if (currentCommand_)
+            engine_->eraseCompose = &clearingCompose;
+    }
+}
+
+uint16_t CmdPanelTools::CheckPatternValue(int x, int y)
+{
+    const int cx = (x >> 3) & 7;
+    const int cy = (y >> 3) & 7;
+    if ((y & 7) & 1)
+        return 0xFFFF;
+    return ((cx + cy) & 1) == 0 ? 0xCC00 : 0xFFFF;
+}
+
+void CmdPanelTools::BuildCheckPattern()
+{
+    for (std::vector<uint16_t>& plane : checkPattern) {
+        plane.assign(size_t(kCheckSide) * kCheckSide, 0);
+        for (int y = 0; y < kCheckSide; ++y)
+            for (int x = 0; x < kCheckSide; ++x)
+                plane[size_t(y) * kCheckSide + x] = CheckPatternValue(x, y);
+    }
+}

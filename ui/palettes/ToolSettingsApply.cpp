@@ -1,0 +1,83 @@
+#include <memory>
+
+#include "engine/bitmap/FBitmapSimpleColor.h"
+#include "ui/palettes/CmdPanelTools.h"
+
+void CmdPanelTools::SetComposeOpacity(QV::Pinsel::Compose& compose, uint16_t level)
+{
+    // The new node first, so a failure keeps the old one in place.
+    std::unique_ptr<QV::FBitmapSimpleColor> fresh;
+    if (level != 0xFFFF)
+        fresh = std::make_unique<QV::FBitmapSimpleColor>(level);
+    QV::FBitmap* old = compose.extraCoverage;
+    compose.extraCoverage = fresh.release();
+    compose.strength = level;
+    delete old;
+}
+
+namespace {
+void opacityOf(CmdPanelTools& p, QV::Pinsel::Compose& c, uint16_t level)
+{
+    if (c.strength != level || (level == 0xFFFF) != (c.extraCoverage == nullptr))
+        p.SetComposeOpacity(c, level);
+}
+} // namespace
+
+void CmdPanelTools::ApplyOptions()
+{
+    const ToolOptions& o = options;
+    dragGesture.fromCentre = o.shapeFromCentre;
+    dragGesture.sizeMode = o.shapeConstraint;
+    dragGesture.fixedWidth = o.fixedWidth;
+    dragGesture.fixedHeight = o.fixedHeight;
+    lineGesture.fromCentre = o.lineFromCentre;
+    lineGesture.sizeMode = o.lineConstraint;
+    lineGesture.fixedWidth = o.lineWidth;
+    lineGesture.fixedHeight = o.lineHeight;
+    rectShape.cornerRadius = o.cornerRadius;
+    rectLineShape.cornerRadius = o.cornerRadius;
+    ovalShape.segments = o.cornerCount;
+    ovalLineShape.segments = o.cornerCount;
+    selectionCompose.blurRadius = o.selectionFeather;
+    selectionCompose.requestedMode = o.selectionFunction;
+    wandCompose.requestedMode = o.wandFunction;
+    paintCompose.blendMode = o.paintBlendMode;
+    opacityOf(*this, paintCompose, o.paintOpacity);
+    opacityOf(*this, airbrushCompose, o.airbrushOpacity);
+    opacityOf(*this, waterDropCompose, o.waterDropOpacity);
+    opacityOf(*this, eraseCompose, o.eraserOpacity);
+    opacityOf(*this, illuminationCompose, o.illuminationOpacity);
+    opacityOf(*this, sharpenCompose, o.sharpenOpacity);
+    opacityOf(*this, monoCompose, o.monoOpacity);
+    opacityOf(*this, mosaicCompose, o.mosaicOpacity);
+}
+
+#define TV_PANEL_RECORD(R)                      \
+    void CmdPanelTools::Get##R(R& r) const      \
+    {                                           \
+        r.take(options);                        \
+    }                                           \
+    void CmdPanelTools::Set##R(const R& r)      \
+    {                                           \
+        ToolOptions o = options;                \
+        r.give(o);                              \
+        toolrec::limitOptions(o);               \
+        options = o;                            \
+        ApplyOptions();                         \
+    }                                           \
+    void CmdPanelTools::Reset##R()              \
+    {                                           \
+        R d;                                    \
+        d.take(ToolOptions{});                  \
+        Set##R(d);                              \
+    }
+TV_TOOL_RECORDS(TV_PANEL_RECORD)
+#undef TV_PANEL_RECORD
+
+void CmdPanelTools::ResetAllToolSettings()
+{
+#define TV_RESET_RECORD(R) Reset##R();
+    TV_TOOL_RECORDS(TV_RESET_RECORD)
+#undef TV_RESET_RECORD
+    ApplyOptions();
+}

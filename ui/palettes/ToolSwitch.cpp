@@ -1,0 +1,112 @@
+#include "engine/tools/Cmd.h"
+#include "engine/tools/CmdZoom.h"
+#include "engine/tools/Pinsel.h"
+#include "ui/palettes/CmdPanelTools.h"
+
+bool CmdPanelTools::IsToolNumber(int id)
+{
+    return id == ToolCutter || (id >= ToolSelectRect && id <= ToolPan) || (id >= ToolStamp && id <= ToolPathConvert) ||
+           id == ToolLasso;
+}
+
+QV::Pinsel::Cmd* CmdPanelTools::BuildCommand(int tool, int& mode, int& path)
+{
+    using QV::Pinsel;
+    mode = InputEngine;
+    auto std3 = [](Pinsel::Compose* c, Pinsel::UI* g, Pinsel::FormBase* f) -> Pinsel::Cmd* {
+        return new Pinsel::CmdStd(c, g, f);
+    };
+    switch (tool) {
+    case ToolSelectRect: return std3(&selectionCompose, &dragGesture, &rectShape);
+    case ToolSelectOval: return std3(&selectionCompose, &dragGesture, &ovalShape);
+    case ToolBrush:
+        penGesture.block.lineMode = options.brushDirection;
+        brushPen.spacingPercent = options.brushStep;
+        return std3(&paintCompose, &penGesture, &brushPen);
+    case ToolAirbrush:
+        penGesture.block.repeatAtRest = 1;
+        return std3(&airbrushCompose, &penGesture, &airbrushPen);
+    case ToolEyedropper: mode = InputEyedropper; return nullptr;
+    case ToolFillRect: return std3(&paintCompose, &dragGesture, &rectShape);
+    case ToolFillOval: return std3(&paintCompose, &dragGesture, &ovalShape);
+    case ToolSmudge:
+        smudgeCompose.filter = nullptr;
+        penGesture.block.smudge = 1;
+        penGesture.block.spacing = 1.0f;
+        RebuildSmudgeMix();
+        return std3(&smudgeCompose, &penGesture, &smudgePen);
+    case ToolLoupe: return new QV::Pinsel::CmdZoom();
+    case ToolRect: return std3(&paintCompose, &dragGesture, &rectLineShape);
+    case ToolOval: return std3(&paintCompose, &dragGesture, &ovalLineShape);
+    case ToolLine: return std3(&paintCompose, &lineGesture, &brushPen);
+    case ToolEraser: {
+        Pinsel::Compose* c = options.eraserMode == 1 ? static_cast<Pinsel::Compose*>(&eraseCompose)
+                                                     : static_cast<Pinsel::Compose*>(&backgroundCompose);
+        switch (options.eraserShape) {
+        case 0: return std3(c, &penGesture, &brushPen);
+        case 1: return std3(c, &eraserDragGesture, &rectShape);
+        case 2: return std3(c, &eraserDragGesture, &ovalShape);
+        default: break;   // 3 takes the lasso gesture, not in the tree yet
+        }
+        mode = InputNone;
+        return nullptr;
+    }
+    case ToolText: return new QV::Pinsel::CmdMoveSelection();
+    case ToolPan: mode = InputPan; return nullptr;
+    case ToolStamp:
+        penGesture.block.clone = 1;
+        brushPen.opacity = uint16_t(options.stampOpacity & 0xFFFF);
+        return std3(&stampCompose, &penGesture, &brushPen);
+    case ToolImageHose:
+        if (charPen) {
+            mode = InputEngine;
+            return charPen;
+        }
+        break;
+    default: break;
+    }
+    // Rows whose tool classes are not in the tree, and numbers outside the
+    // table, install no command.
+    mode = InputNone;
+    (void)path;
+    return nullptr;
+}
+
+void CmdPanelTools::Install(QV::Pinsel::Cmd* fresh)
+{
+    QV::Pinsel::Cmd* old = currentCommand_;
+    // The engine lets go of the old command before it is deleted.
+    if (engine_)
+        engine_->setTool(fresh);
+    currentCommand_ = fresh;
+    if (old && old != fresh && old != charPen)
+        delete old;
+    if (fresh && engine_)
+        engine_->eraseCompose = &clearingCompose;
+}
+
+void CmdPanelTools::SelectTool(int tool, bool notify)
+{
+    if (notify) {
+        events_->toolBoxTool(tool);
+        events_->penBoxTool(tool);
+    }
+    penGesture.block.smudge = 0;
+    penGesture.block.clone = 0;
+    penGesture.block.repeatAtRest = 0;
+    penGesture.block.spacing = 0.0f;
+    penGesture.block.lineMode = 0;
+    brushPen.opacity = 0xFFFF;
+    brushPen.spacingPercent = 25;
+    inputMode = InputNone;
+    int path = 0;
+    int mode = InputNone;
+    QV::Pinsel::Cmd* fresh = BuildCommand(tool, mode, path);
+    Install(fresh);
+    tool_ = tool;
+    inputMode = mode;
+    if (tool != ToolLoupe && path != pathMode) {
+        pathMode = path;
+        events_->pathModeChanged(pathMode);
+    }
+}

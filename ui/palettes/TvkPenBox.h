@@ -1,0 +1,43 @@
+#pragma once
+// The pen box: a tab control over the six pen pages (brush, image brush,
+// options, samples, tone gradation, tone texture). The tool layout can take
+// the brush page (four tabs) and the option page (three) out of it.
+#include "framework/Controls.h"
+#include "ui/controls/PaletteDialog.h"
+#include "ui/palettes/PenBoxTabs.h"
+
+class TvkPenBox : public CPaletteDialog {
+    FW_MESSAGE_MAP(TvkPenBox, CPaletteDialog);
+
+public:
+    static constexpr UINT kTemplate = 132;
+    static constexpr UINT kTabId = 1005;
+
+    TvkPenBox();
+    ~TvkPenBox() override;
+
+    bool Create(CWnd* parent) override;
+    bool OnInitDialog() override;
+    void PanelToolChanged(int tool) override { SetTool(tool); }
+    void SetTool(int tool);
+    void SetColor(const QV::Color16&) {}
+    // Shows the page of the selected tab and hides the others of the range.
+    void ShowTabPage();
+    CPaletteDialog& Page(PenPage page) { return *pages_[page]; }
+    CTabCtrl& Tabs() { return tabs_; }
+    // The page the brush box shows while the brush page is out of here.
+    void SetBrushBox(CWnd* brushBox) { brushBox_ = brushBox; }
+
+    void OnSize(UINT type, int cx, int cy);
+    void OnTabChange(NMHDR* nm, LRESULT* result);
+    LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
+    bool OnTabTip(NMHDR* nm, LRESULT* result);
+
+    int currentTool = 0;
+
+private:
+    CTabCtrl tabs_;
+    CPaletteDialog brush_{138}, image_{172}, option_{139}, sample_{140}, grad_{141}, texture_{142};
+    CPaletteDialog* pages_[6] = {&brush_, &image_, &option_, &sample_, &grad_, &texture_};
+    CWnd* brushBox_ = nullptr;
+};

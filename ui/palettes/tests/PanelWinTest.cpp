@@ -1,0 +1,243 @@
+// The command panel's window: its boxes and buttons, docking, auto-hide
+// with an injected clock, the hit test, the state's window part, and the
+// pen box's tabs.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "framework/App.h"
+#include "ui/palettes/TarvCmdPanel.h"
+
+namespace panel_win_test {
+
+void pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+CRect childRect(CWnd& parent, HWND child)
+{
+    CRect r;
+    ::GetWindowRect(child, &r);
+    parent.ScreenToClient(&r);
+    return r;
+}
+
+class PanelWin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+        panel = std::make_unique<CTarvCmdPanel>();
+        panel->clock = [this] { return now; };
+        ASSERT_TRUE(panel->Create(&owner));
+        panel->ApplyWindowPart(PanelWindowPart{}, false);
+        pump();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        owner.DestroyWindow();
+    }
+    CWnd owner;
+    std::unique_ptr<CTarvCmdPanel> panel;
+    uint32_t now = 1000;
+};
+
+TEST_F(PanelWin, SizeBoxesAndCaptionButtons)
+{
+    CRect w;
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.Width(), 272);
+    EXPECT_EQ(w.Height(), 578);
+    EXPECT_EQ(::GetWindow(panel->m_hWnd, GW_OWNER), owner.m_hWnd);
+    EXPECT_TRUE(panel->IsWindowVisible());
+    struct Box {
+        CWnd& box;
+        int y, h;
+        bool shown;
+    } boxes[] = {{panel->colorBox, 16, 137, true}, {panel->toolBox, 153, 144, true}, {panel->penBox, 297, 137, true},
+                 {panel->brushBox, 0, 116, false}, {panel->optionBox, 0, 116, false}};
+    for (const Box& b : boxes) {
+        const CRect r = childRect(*panel, b.box.m_hWnd);
+        EXPECT_EQ(r.left, -3);
+        EXPECT_EQ(r.top, b.y);
+        EXPECT_EQ(r.Width(), 272);
+        EXPECT_EQ(r.Height(), b.h);
+        EXPECT_EQ(b.box.IsWindowVisible() != FALSE, b.shown);
+    }
+    const CRect book = childRect(*panel, panel->bookBox.m_hWnd);
+    EXPECT_EQ(book.top, 434);
+    const RECT buttons[4] = {{202, 2, 215, 15}, {216, 2, 229, 15}, {230, 2, 243, 15}, {248, 2, 261, 15}};
+    for (int i = 0; i < 4; ++i) {
+        HWND b = ::GetDlgItem(panel->m_hWnd, 1807 + i);
+        ASSERT_TRUE(b) << i;
+        EXPECT_EQ(childRect(*panel, b), CRect(buttons[i])) << i;
+    }
+    // Help by control id, 0x200B2 elsewhere.
+    EXPECT_EQ(panel->SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(205, 5)), 0x10000 + 1807);
+    EXPECT_EQ(panel->SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(100, 5)), 0x200B2);
+}
+
+TEST_F(PanelWin, DockSlideAndFloat)
+{
+    const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+    ::SetCursorPos(screen / 2, 700);
+    panel->SendMessage(WM_COMMAND, 1807);
+    CRect w;
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.left, 0);
+    EXPECT_EQ(panel->docked, 1);
+    EXPECT_EQ(panel->dockSide, 1);
+    EXPECT_EQ(panel->hideTimerArmed, 1);
+    // The pointer is away: the timer slides the panel to a 3-pixel strip
+    // at half a pixel per millisecond of the clock.
+    CTarvCmdPanel* p = panel.get();
+    int steps = 0;
+    panel->clock = [&, p] {
+        ++steps;
+        return now += 1;
+    };
+    panel->SendMessage(WM_TIMER, CTarvCmdPanel::kHideTimer);
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.right, 3);
+    EXPECT_EQ(panel->sliding, 0);
+    EXPECT_EQ(panel->hideTimerArmed, 0);
+    EXPECT_GE(steps, 2 * 269);
+    (void)p;
+    // Back when the pointer touches the strip while the program is active.
+    panel->appActive = 0;
+    panel->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(1, w.top + 100));
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.right, 3);
+    panel->appActive = 1;
+    EXPECT_EQ(panel->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(1, w.top + 100)), HTCLIENT);
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.left, 0);
+    // Float, then dock right.
+    panel->SendMessage(WM_COMMAND, 1808);
+    EXPECT_EQ(panel->docked, 0);
+    EXPECT_EQ(panel->hideTimerArmed, 0);
+    panel->SendMessage(WM_COMMAND, 1808);   // floating already: nothing
+    EXPECT_EQ(panel->docked, 0);
+    panel->SendMessage(WM_COMMAND, 1809);
+    panel->GetWindowRect(&w);
+    RECT desk;
+    ::GetWindowRect(::GetDesktopWindow(), &desk);
+    EXPECT_EQ(w.right, desk.right);
+    EXPECT_EQ(panel->dockSide, 0);
+    panel->SendMessage(WM_TIMER, CTarvCmdPanel::kHideTimer);
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.left, desk.right - 3);
+    panel->appActive = 0;
+    // Hide: hidden and disabled.
+    panel->SendMessage(WM_COMMAND, 1810);
+    EXPECT_FALSE(panel->IsWindowVisible());
+    EXPECT_FALSE(panel->IsWindowEnabled());
+}
+
+TEST_F(PanelWin, HitTestSizesOnlyAtTheBottom)
+{
+    CRect w;
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(panel->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(w.left + 100, w.bottom - 1)), HTBOTTOM);
+    EXPECT_EQ(panel->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(w.left + 100, w.bottom - 3)), HTBOTTOM);
+    EXPECT_EQ(panel->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(w.left + 100, w.top + 8)), HTCAPTION);
+}
+
+TEST_F(PanelWin, BookBoxFollowsTheCustomisation)
+{
+    struct Case {
+        int fourth, fifth, less;
+    } cases[] = {{-1, -1, 431}, {3, -1, 547}, {3, 4, 663}};
+    int height = 700;
+    for (const Case& c : cases) {
+        panel->toolBoxCustomisation = [c] {
+            std::vector<uint8_t> rec(28, 0);
+            for (int i = 0; i < 4; ++i) {
+                rec[16 + size_t(i)] = uint8_t(uint32_t(c.fourth) >> (8 * i));
+                rec[20 + size_t(i)] = uint8_t(uint32_t(c.fifth) >> (8 * i));
+            }
+            return rec;
+        };
+        panel->SetWindowPos(nullptr, 0, 0, 272, ++height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect client, book;
+        panel->GetClientRect(&client);
+        book = childRect(*panel, panel->bookBox.m_hWnd);
+        EXPECT_EQ(book.Height(), client.Height() - c.less) << c.less;
+    }
+}
+
+TEST_F(PanelWin, WindowPartRoundTripsAndOffScreenPlacesStay)
+{
+    panel->SetWindowPos(nullptr, 40, 50, 272, 578, SWP_NOZORDER | SWP_NOACTIVATE);
+    uint8_t state[ToolPanelState::kSize];
+    panel->SaveToolState(state);
+    PanelWindowPart part;
+    ASSERT_TRUE(ToolPanelState::readWindowPart(state, part));
+    EXPECT_EQ(part.left, 40);
+    EXPECT_EQ(part.top, 50);
+    EXPECT_EQ(part.visible, 1);
+    panel->SetWindowPos(nullptr, 10, 10, 272, 578, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(panel->RestoreToolState(state, sizeof state));
+    CRect w;
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.TopLeft(), CPoint(40, 50));
+    part.left = part.top = -500;
+    ToolPanelState::writeWindowPart(state, part);
+    ASSERT_TRUE(panel->RestoreToolState(state, sizeof state));
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.TopLeft(), CPoint(40, 50));
+}
+
+TEST_F(PanelWin, PenBoxTabsAndTheImageHose)
+{
+    TvkPenBox& box = panel->penBox;
+    ASSERT_EQ(box.Tabs().GetItemCount(), 5);
+    box.Tabs().SetCurSel(0);
+    box.ShowTabPage();
+    panel->SelectTool(CmdPanelTools::ToolImageHose, true);
+    EXPECT_TRUE(box.Page(PenPageImage).IsWindowVisible());
+    EXPECT_FALSE(box.Page(PenPageBrush).IsWindowVisible());
+    panel->SelectTool(CmdPanelTools::ToolBrush, true);
+    EXPECT_TRUE(box.Page(PenPageBrush).IsWindowVisible());
+    // Another tab: a tool change leaves the pages alone.
+    box.Tabs().SetCurSel(2);
+    box.ShowTabPage();
+    EXPECT_TRUE(box.Page(PenPageSample).IsWindowVisible());
+    panel->SelectTool(CmdPanelTools::ToolImageHose, true);
+    EXPECT_FALSE(box.Page(PenPageImage).IsWindowVisible());
+    // Four tabs: the first shows the options whatever the tool.
+    box.Tabs().DeleteItem(0);
+    box.Tabs().SetCurSel(0);
+    box.ShowTabPage();
+    EXPECT_TRUE(box.Page(PenPageOption).IsWindowVisible());
+    EXPECT_EQ(panel->penBoxToolShown, CmdPanelTools::ToolImageHose);
+}
+
+TEST_F(PanelWin, CaptionPaintsFlatAndGradient)
+{
+    for (int style : {0, 1}) {
+        panel->captionStyle = style;
+        panel->appActive = 1;
+        panel->RedrawWindow();
+        HDC dc = ::GetDC(panel->m_hWnd);
+        const COLORREF left = ::GetPixel(dc, 2, 8);
+        const COLORREF right = ::GetPixel(dc, 190, 8);
+        ::ReleaseDC(panel->m_hWnd, dc);
+        if (style == 0) {
+            EXPECT_EQ(left, ::GetSysColor(COLOR_ACTIVECAPTION));
+            EXPECT_EQ(right, ::GetSysColor(COLOR_ACTIVECAPTION));
+        } else if (::GetSysColor(COLOR_ACTIVECAPTION) != ::GetSysColor(COLOR_GRADIENTACTIVECAPTION)) {
+            EXPECT_NE(left, right);
+        }
+    }
+}
+
+} // namespace panel_win_test

@@ -1,0 +1,338 @@
+// The tools' settings records, their limits and the panel's state record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "engine/bitmap/FBitmapSimpleColor.h"
+#include "ui/palettes/CmdPanelTools.h"
+
+namespace tool_settings_test {
+
+using Bytes = std::vector<uint8_t>;
+
+template <class R>
+Bytes encoded(const R& r)
+{
+    Bytes b(R::kSize, 0xAA);
+    r.encode(b.data());
+    return b;
+}
+
+void le32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+void lef(Bytes& b, size_t at, float f)
+{
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    le32(b, at, v);
+}
+
+TEST(ToolSettingsRecords, SelRectBytesFromTheLayout)
+{
+    SelRectSettings r;
+    r.shape = {1, 3, 12.5f, 40.0f};
+    r.cornerRadius = 7.0f;
+    r.feather = 5;
+    r.function = 2;
+    Bytes want(28, 0);
+    want[0] = 1;
+    le32(want, 4, 3);
+    lef(want, 8, 12.5f);
+    lef(want, 12, 40.0f);
+    lef(want, 16, 7.0f);
+    le32(want, 20, 5);
+    le32(want, 24, 2);
+    EXPECT_EQ(encoded(r), want);
+}
+
+TEST(ToolSettingsRecords, BrushPaintCanAndHoseBytes)
+{
+    BrushSettings b;
+    b.direction = 1;
+    b.step = 40;
+    b.opacity = 0x8000;
+    b.blendMode = 3;
+    Bytes want(16, 0);
+    le32(want, 0, 1);
+    le32(want, 4, 40);
+    want[8] = 0x00;
+    want[9] = 0x80;
+    le32(want, 12, 3);
+    EXPECT_EQ(encoded(b), want);
+
+    PaintCanSettings p;
+    p.input = 1;
+    p.source = 2;
+    p.tolerance = 0x12345;
+    p.opacity = 0x1234;
+    p.blendMode = 1;
+    p.antiAlias = 4;
+    Bytes pc(24, 0);
+    le32(pc, 0, 1);
+    le32(pc, 4, 2);
+    le32(pc, 8, 0x12345);
+    pc[12] = 0x34;
+    pc[13] = 0x12;
+    le32(pc, 16, 1);
+    le32(pc, 20, 4);
+    EXPECT_EQ(encoded(p), pc);
+
+    ArcSettings a;
+    a.connected = 1;
+    a.opacity = 0xABCD;
+    a.blendMode = 2;
+    Bytes arc(8, 0);
+    arc[0] = 1;
+    arc[2] = 0xCD;
+    arc[3] = 0xAB;
+    le32(arc, 4, 2);
+    EXPECT_EQ(encoded(a), arc);
+
+    ImageHoseSettings h;
+    h.take(ToolOptions{});
+    Bytes hose(36, 0);
+    lef(hose, 8, 1.0f);
+    lef(hose, 12, 1.2f);
+    hose[20] = 0xFF;
+    hose[21] = 0xFF;
+    le32(hose, 28, 100);
+    le32(hose, 32, 1);
+    EXPECT_EQ(encoded(h), hose);
+}
+
+class Settings : public ::testing::Test {
+protected:
+    CmdPanelTools panel;
+};
+
+TEST_F(Settings, SetThenGetGivesTheRecordBack)
+{
+    SelEllipseSettings e;
+    e.shape = {1, 2, 50.0f, 60.0f};
+    e.cornerCount = 6;
+    e.feather = 10;
+    e.function = 1;
+    panel.SetSelEllipseSettings(e);
+    SelEllipseSettings back;
+    panel.GetSelEllipseSettings(back);
+    EXPECT_EQ(encoded(back), encoded(e));
+    EXPECT_EQ(panel.ovalShape.segments, 6);
+    EXPECT_EQ(panel.dragGesture.sizeMode, 2);
+
+    LassoSettings l;
+    l.input = 2;
+    l.drag = 1;
+    l.mode = 1;
+    l.tolerance = 0x3000;
+    l.feather = 3;
+    l.function = 2;
+    l.antiAlias = 1;
+    panel.SetLassoSettings(l);
+    LassoSettings lb;
+    panel.GetLassoSettings(lb);
+    EXPECT_EQ(encoded(lb), encoded(l));
+
+    ImageHoseSettings h;
+    h.mode = 7;
+    h.sizeFluctuation = 0.6f;
+    h.startScale = 0.5f;
+    h.endScale = 2.0f;
+    h.penStep = 0.25f;
+    h.startOpacity = 0x7777;
+    h.positionFluctuation = 0.3f;
+    h.divisions = 12;
+    h.flag = 99;
+    panel.SetImageHoseSettings(h);
+    ImageHoseSettings hb;
+    panel.GetImageHoseSettings(hb);
+    EXPECT_EQ(encoded(hb), encoded(h));
+}
+
+TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RectShapeSettings r;
+    r.shape = {7, 9, nan, 1e9f};
+    r.cornerRadius = -4.0f;
+    r.opacity = 5;
+    r.blendMode = 12345;
+    panel.SetRectShapeSettings(r);
+    RectShapeSettings rb;
+    panel.GetRectShapeSettings(rb);
+    EXPECT_EQ(rb.shape.origin, 1);
+    EXPECT_EQ(rb.shape.constraint, 0);
+    EXPECT_EQ(rb.shape.width, 1.0f);
+    EXPECT_EQ(rb.shape.height, 65535.0f);
+    EXPECT_EQ(rb.cornerRadius, 0.0f);
+    EXPECT_EQ(rb.blendMode, 1);
+    r.cornerRadius = inf;
+    panel.SetRectShapeSettings(r);
+    panel.GetRectShapeSettings(rb);
+    EXPECT_EQ(rb.cornerRadius, 0.0f);
+
+    struct Count {
+        int32_t in, out;
+    } counts[] = {{0, 0}, {1, 3}, {2, 3}, {3, 3}, {100, 100}, {1000000000, 100}, {-5, 0}};
+    for (const Count& c : counts) {
+        EllipseShapeSettings e;
+        panel.GetEllipseShapeSettings(e);
+        e.cornerCount = c.in;
+        panel.SetEllipseShapeSettings(e);
+        panel.GetEllipseShapeSettings(e);
+        EXPECT_EQ(e.cornerCount, c.out) << c.in;
+    }
+
+    MagicWandSettings w{};
+    w.input = 5;
+    w.tolerance = 0x00012000;
+    w.function = -1;
+    w.antiAlias = 9;
+    panel.SetMagicWandSettings(w);
+    panel.GetMagicWandSettings(w);
+    EXPECT_EQ(w.input, 0);
+    EXPECT_EQ(w.tolerance, 0x2000);
+    EXPECT_EQ(w.function, 0);
+    EXPECT_EQ(w.antiAlias, 4);
+
+    SharpenSettings s{9, 0xFFFF};
+    panel.SetSharpenSettings(s);
+    panel.GetSharpenSettings(s);
+    EXPECT_EQ(s.strength, 0);
+
+    struct Mosaic {
+        int32_t in, out;
+    } mosaics[] = {{16, 16}, {8, 8}, {2, 2}, {1, 1}, {0, 4}, {3, 4}, {-16, 4}, {32, 4}};
+    for (const Mosaic& m : mosaics) {
+        MosaicSettings ms{m.in, 0xFFFF};
+        panel.SetMosaicSettings(ms);
+        panel.GetMosaicSettings(ms);
+        EXPECT_EQ(ms.divisor, m.out) << m.in;
+    }
+
+    WaterDropSettings d{1000, 0xFFFF};
+    panel.SetWaterDropSettings(d);
+    panel.GetWaterDropSettings(d);
+    EXPECT_EQ(d.strength, 30);
+    IlluminationSettings il{-9999, 0xFFFF};
+    panel.SetIlluminationSettings(il);
+    panel.GetIlluminationSettings(il);
+    EXPECT_EQ(il.brightness, -256);
+    BrushSettings b{7, 500, 0xFFFF, 1};
+    panel.SetBrushSettings(b);
+    panel.GetBrushSettings(b);
+    EXPECT_EQ(b.direction, 0);
+    EXPECT_EQ(b.step, 100);
+    EraserSettings er{4, 7, 0xFFFF};
+    panel.SetEraserSettings(er);
+    panel.GetEraserSettings(er);
+    EXPECT_EQ(er.shape, 0);
+    EXPECT_EQ(er.mode, 1);
+
+    ImageHoseSettings h;
+    h.mode = 6;
+    h.sizeFluctuation = 0.5f;
+    h.startScale = nan;
+    h.endScale = 5.0f;
+    h.penStep = -inf;
+    h.startOpacity = 1;
+    h.positionFluctuation = nan;
+    h.divisions = 0;
+    h.flag = -3;
+    panel.SetImageHoseSettings(h);
+    panel.GetImageHoseSettings(h);
+    EXPECT_EQ(h.mode, 0);
+    EXPECT_FLOAT_EQ(h.sizeFluctuation, 0.6f);
+    EXPECT_EQ(h.startScale, 1.0f);
+    EXPECT_EQ(h.endScale, 2.0f);
+    EXPECT_EQ(h.penStep, 0.0f);
+    EXPECT_EQ(h.positionFluctuation, 0.0f);
+    EXPECT_EQ(h.divisions, 1);
+    EXPECT_EQ(h.flag, -3);
+}
+
+TEST_F(Settings, ResetGivesTheDefaults)
+{
+    MosaicSettings m{16, 0x1000};
+    panel.SetMosaicSettings(m);
+    panel.SetEraserSettings(EraserSettings{1, 0, 0x10});
+    panel.ResetAllToolSettings();
+    EXPECT_EQ(panel.options.mosaicDivisor, 4);
+    EXPECT_EQ(panel.options.illuminationBrightness, 20);
+    EXPECT_EQ(panel.options.hoseDivisions, 100);
+    EXPECT_EQ(panel.options.eraserMode, 1);
+    EXPECT_EQ(panel.eraseCompose.extraCoverage, nullptr);
+    EXPECT_EQ(panel.eraseCompose.strength, 0xFFFF);
+    uint8_t a[500], b[500];
+    panel.SaveToolState(a);
+    CmdPanelTools fresh;
+    fresh.SaveToolState(b);
+    EXPECT_EQ(std::memcmp(a, b, 500), 0);
+}
+
+TEST_F(Settings, ComposeOpacityKeepsAOneChannelNode)
+{
+    panel.SetBrushSettings(BrushSettings{0, 25, 0x8000, 1});
+    ASSERT_NE(panel.paintCompose.extraCoverage, nullptr);
+    auto* node = static_cast<QV::FBitmapSimpleColor*>(panel.paintCompose.extraCoverage);
+    EXPECT_EQ(node->values.count(), 1);
+    EXPECT_EQ(*node->values.at(0), 0x8000);
+    EXPECT_EQ(panel.paintCompose.strength, 0x8000);
+    RectShapeSettings r;
+    panel.GetRectShapeSettings(r);
+    EXPECT_EQ(r.opacity, 0x8000);
+    panel.SetComposeOpacity(panel.paintCompose, 0xFFFF);
+    EXPECT_EQ(panel.paintCompose.extraCoverage, nullptr);
+}
+
+TEST_F(Settings, StateSavesRestoresAndSavesTheSameBytes)
+{
+    panel.SetBrushSettings(BrushSettings{2, 60, 0x4000, 2});
+    panel.SetLineSettings(LineSettings{{1, 1, 30.0f, 40.0f}, 0x2000, 1});
+    panel.SelectTool(CmdPanelTools::ToolEraser, true);
+    uint8_t first[500];
+    panel.SaveToolState(first);
+    EXPECT_EQ(first[0] | first[1] << 8, CmdPanelTools::ToolEraser);
+    EXPECT_EQ(first[440], 1);
+    EXPECT_EQ(first[480] | first[481] << 8, 59420);
+    CmdPanelTools other;
+    ASSERT_TRUE(other.RestoreToolState(first, 500));
+    EXPECT_EQ(other.CurrentTool(), CmdPanelTools::ToolEraser);
+    uint8_t second[500];
+    other.SaveToolState(second);
+    EXPECT_EQ(std::memcmp(first, second, 500), 0);
+    // Zero slots stay zero.
+    for (size_t at : {140, 248, 352, 356})
+        EXPECT_EQ(first[at] | first[at + 1] | first[at + 2] | first[at + 3], 0) << at;
+}
+
+TEST_F(Settings, OnlyTheTwoKnownLengthsAreApplied)
+{
+    uint8_t saved[500];
+    panel.SetMosaicSettings(MosaicSettings{16, 0xFFFF});
+    panel.SaveToolState(saved);
+    Bytes blob(saved, saved + 500);
+    for (size_t len : {size_t(0), size_t(443), size_t(445), size_t(499), size_t(501), size_t(1000)}) {
+        CmdPanelTools other;
+        Bytes b = blob;
+        b.resize(len, 0x5A);
+        EXPECT_FALSE(other.RestoreToolState(b.data(), b.size())) << len;
+        EXPECT_EQ(other.options.mosaicDivisor, 4) << len;
+        EXPECT_EQ(other.CurrentTool(), 0) << len;
+    }
+    CmdPanelTools old;
+    EXPECT_TRUE(old.RestoreToolState(blob.data(), 444));
+    EXPECT_EQ(old.options.mosaicDivisor, 16);
+    uint8_t after[500];
+    old.SaveToolState(after);
+    EXPECT_EQ(std::memcmp(after, saved, 440), 0);
+}
+
+} // namespace tool_settings_test
