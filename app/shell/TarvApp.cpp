@@ -14,6 +14,7 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvWindowHooks.h"
 #include "app/model/AppGlobals.h"
+#include "engine/geometry/path/PathAids.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/tools/Pinsel.h"
@@ -30,6 +31,12 @@ const char kInstanceMutexName[] = "Brimlow Tarvelin";
 const char kMainMutexName[] = "Brimlow Tarvelin Main";
 
 namespace {
+// The arrow keys move the selected path points through this aid.
+QV::FStroke::Aid* makePathMove(void* context, float dx, float dy)
+{
+    return new QV::FStroke::AidMove(context, QV::TmpPoint<float>(dx, dy));
+}
+
 // The tool engine's reduced copies for filter previews.
 QV::FBitmap* reduceForFilters(QV::FBitmap* node, int factor)
 {
@@ -174,6 +181,7 @@ bool CTarvApp::InitInstance()
     // What the engine's seams wait for, before any document is read.
     QV::FStroke::installDocumentPaths();
     QV::installGeometryHooks();
+    QV::Pinsel::setPathMoveFactory(makePathMove);
     QV::Pinsel::setReducer(reduceForFilters);
     QV::installFilterLayers();
     RunStartupHooks();

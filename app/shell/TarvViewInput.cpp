@@ -595,6 +595,30 @@ LRESULT CTarvView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case kMsgFilterFinished:
         OnFilterFinished();
         break;
+    case WM_CAPTURECHANGED: {
+        // Another window took the pointer in the middle of a drag: the
+        // gesture ends as its release would, as one undo step. Our own
+        // release has already ended it.
+        const HWND owner = reinterpret_cast<HWND>(lp);
+        TvkPinsel* engine = mainEngine();
+        if (owner && owner != GetSafeHwnd() && engine && engine->isBusy() && engineTakesInput(engine) &&
+            PointerAllowed()) {
+            POINT cursor{};
+            ::GetCursorPos(&cursor);
+            ::ScreenToClient(GetSafeHwnd(), &cursor);
+            PointerInput in = ReadPointer(CPoint(cursor.x, cursor.y), false);
+            if (autoScrollOn) {
+                KillTimer(kTimerAutoScroll);
+                autoScrollOn = false;
+            }
+            try {
+                ViewCache()->mouseUp(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+            } catch (...) {
+            }
+            UpdateStatus();
+        }
+        break;
+    }
     default:
         break;
     }

@@ -71,6 +71,16 @@ public:
     class CmdZoom;
     class CmdMoveSelection;
     class CmdCharPen;
+    class CmdPath;
+    class CmdPathBezCut;
+    class CmdPathEdit;
+    class CmdPathEditObject;
+    class CmdPathRect;
+    class CmdPathOval;
+    class CmdPathBezIn;
+    class CmdPathPtIns;
+    class CmdPathPtDel;
+    class CmdPathEditHandle;
     class Compose;
     class ComposeBitmap;
     class ComposeErase;

@@ -1,4 +1,5 @@
 #include "engine/tools/Cmd.h"
+#include "engine/tools/CmdPath.h"
 #include "engine/tools/CmdZoom.h"
 #include "engine/tools/Pinsel.h"
 #include "ui/palettes/CmdPanelTools.h"
@@ -95,10 +96,28 @@ QV::Pinsel::Cmd* CmdPanelTools::BuildCommand(int tool, int& mode, int& path)
         break;
     default: break;
     }
+    // The path tools: a new path command at every choice, and paths shown
+    // highlighted while one is current.
+    Pinsel::Cmd* pathTool = nullptr;
+    switch (tool) {
+    case ToolCutter: pathTool = new Pinsel::CmdPathBezCut(); break;
+    case ToolPathDirect: pathTool = new Pinsel::CmdPathEdit(); break;
+    case ToolPathObject: pathTool = new Pinsel::CmdPathEditObject(); break;
+    case ToolPathConvert: pathTool = new Pinsel::CmdPathEditHandle(); break;
+    case ToolPathRect: pathTool = new Pinsel::CmdPathRect(); break;
+    case ToolPathOval: pathTool = new Pinsel::CmdPathOval(); break;
+    case ToolPathPen: pathTool = new Pinsel::CmdPathBezIn(); break;
+    case ToolPathAdd: pathTool = new Pinsel::CmdPathPtIns(); break;
+    case ToolPathDelete: pathTool = new Pinsel::CmdPathPtDel(); break;
+    default: break;
+    }
+    if (pathTool) {
+        path = 1;
+        return pathTool;
+    }
     // Rows whose tool classes are not in the tree, and numbers outside the
     // table, install no command.
     mode = InputNone;
-    (void)path;
     return nullptr;
 }
 

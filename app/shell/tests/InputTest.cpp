@@ -854,7 +854,9 @@ TEST_F(Input, ToolIdsPostedToTheMainFrameSelectTheirTools)
     } cases[] = {
         {CTarvCmdPanel::ToolEraser, true, true},   {CTarvCmdPanel::ToolSelectRect, true, true},
         {CTarvCmdPanel::ToolPan, true, false},     {CTarvCmdPanel::ToolLoupe, true, true},
-        {CTarvCmdPanel::ToolLasso, true, true},    {CTarvCmdPanel::ToolCutter, true, false},
+        {CTarvCmdPanel::ToolLasso, true, true},    {CTarvCmdPanel::ToolCutter, true, true},
+        {CTarvCmdPanel::ToolPathDirect, true, true}, {CTarvCmdPanel::ToolPathPen, true, true},
+        {CTarvCmdPanel::ToolPathRect, true, true}, {CTarvCmdPanel::ToolPathConvert, true, true},
         {CTarvCmdPanel::ToolStamp, true, true},    {1100, false, false},
         {1130, false, false},                      {1150, false, false},
         {CTarvCmdPanel::ToolBrush, true, true},

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -10,8 +11,15 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/tests/FailingAllocator.h"
 #include "engine/tiles/Err.h"
+#include "engine/geometry/path/tools/CmdBezIn.h"
+#include "engine/geometry/path/tools/CmdEdit.h"
+#include "engine/geometry/path/tools/CmdPtDel.h"
+#include "engine/geometry/path/tools/CmdPtIns.h"
+#include "engine/geometry/path/tools/CmdRect.h"
 #include "engine/tools/Cmd.h"
+#include "engine/tools/CmdPath.h"
 #include "engine/tools/CmdZoom.h"
+#include "engine/tools/Drafter.h"
 #include "engine/tools/Pinsel.h"
 #include "ui/palettes/CmdPanelTools.h"
 
@@ -88,7 +96,6 @@ TEST_F(PanelTest, EveryToolNumberBuildsItsRow)
         {P::ToolPan, 2, nullptr, nullptr, nullptr, ""},
         {P::ToolStamp, 1, &p.stampCompose, &p.penGesture, &p.brushPen, "std"},
         // Rows whose classes are not in the tree, and numbers outside the table.
-        {P::ToolCutter, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolSelectPolygon, 1, &p.selectionCompose, &p.polygonGesture, &p.polygonShape, "std"},
         {P::ToolMagicWand, 1, &p.wandCompose, &p.clickGesture, &p.floodShape, "std"},
         {P::ToolFillPolygon, 1, &p.paintCompose, &p.polygonGesture, &p.polygonShape, "std"},
@@ -102,8 +109,6 @@ TEST_F(PanelTest, EveryToolNumberBuildsItsRow)
         {P::ToolImageHose, 1, nullptr, nullptr, nullptr, "hose"},
         {P::ToolQuarterArc, 1, &p.paintCompose, &p.fanGesture, &p.brushPen, "std"},
         {P::ToolArc, 1, &p.paintCompose, &p.arcGesture, &p.brushPen, "std"},
-        {P::ToolPathDirect, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolPathConvert, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolLasso, 1, &p.selectionCompose, &p.polygonGesture2, &p.lassoClipShape, "std"},
         {1100, 0, nullptr, nullptr, nullptr, ""},
         {1130, 0, nullptr, nullptr, nullptr, ""},
@@ -323,10 +328,10 @@ TEST_F(PanelTest, NotifyTellsTheBoxesFirstAndOnlyWithNotify)
     events.log.clear();
     p.SelectTool(P::ToolBrush, false);
     EXPECT_TRUE(events.log.empty());
-    // No path tool is in the tree: the path mode stays and no view is told.
+    // A path tool tells the views, not the boxes, without notify.
     p.SelectTool(P::ToolPathPen, false);
-    EXPECT_EQ(p.pathMode, 0);
-    EXPECT_TRUE(events.log.empty());
+    EXPECT_EQ(p.pathMode, 1);
+    EXPECT_EQ(events.log, (Told{{'v', 1}}));
 }
 
 TEST_F(PanelTest, PathModeChangesTellEveryViewOnceAndTheLoupeKeepsIt)
@@ -525,10 +530,70 @@ TEST_F(PanelTest, ColourOperationsSurviveAFailedAllocation)
     EXPECT_EQ(p.DrawColor().g, 6);
 }
 
+TEST_F(PanelTest, PathToolsBuildANewPathCommandAndSetThePathMode)
+{
+    P& p = *panel;
+    struct Case {
+        int tool;
+        const std::type_info& wrapper;
+        const std::type_info& command;
+        int objectMode, handleMode, cutMode;   // -1: not that class
+    } cases[] = {
+        {P::ToolCutter, typeid(Pinsel::CmdPathBezCut), typeid(QV::FStroke::CmdBezCut), -1, -1, 1},
+        {P::ToolPathDirect, typeid(Pinsel::CmdPathEdit), typeid(QV::FStroke::CmdEdit), 0, 0, -1},
+        {P::ToolPathObject, typeid(Pinsel::CmdPathEditObject), typeid(QV::FStroke::CmdEditObject), 1, 0, -1},
+        {P::ToolPathRect, typeid(Pinsel::CmdPathRect), typeid(QV::FStroke::CmdRect), -1, -1, -1},
+        {P::ToolPathOval, typeid(Pinsel::CmdPathOval), typeid(QV::FStroke::CmdOval), -1, -1, -1},
+        {P::ToolPathPen, typeid(Pinsel::CmdPathBezIn), typeid(QV::FStroke::CmdBezIn), -1, -1, -1},
+        {P::ToolPathAdd, typeid(Pinsel::CmdPathPtIns), typeid(QV::FStroke::CmdPtIns), -1, -1, 0},
+        {P::ToolPathDelete, typeid(Pinsel::CmdPathPtDel), typeid(QV::FStroke::CmdPtDel), -1, -1, -1},
+        {P::ToolPathConvert, typeid(Pinsel::CmdPathEditHandle), typeid(QV::FStroke::CmdEditHandle), 0, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        p.SelectTool(P::ToolBrush, false);
+        EXPECT_EQ(p.pathMode, 0);
+        events.log.clear();
+        p.SelectTool(c.tool, false);
+        EXPECT_EQ(p.pathMode, 1);
+        EXPECT_EQ(events.log, (Told{{'v', 1}}));
+        EXPECT_EQ(p.inputMode, P::InputEngine);
+        Pinsel::Cmd* cmd = p.CurrentCommand();
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(engine->tool, cmd);
+        EXPECT_EQ(typeid(*cmd), c.wrapper);
+        QV::FStroke::Cmd* path = cmd->pathObject();
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(typeid(*path), c.command);
+        EXPECT_EQ(engine->drafter->command, path);
+        if (c.objectMode >= 0) {
+            auto* e = dynamic_cast<QV::FStroke::CmdEdit*>(path);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->objectMode, c.objectMode);
+            EXPECT_EQ(e->handleMode, c.handleMode);
+        }
+        if (c.cutMode >= 0) {
+            auto* i = dynamic_cast<QV::FStroke::CmdPtIns*>(path);
+            ASSERT_NE(i, nullptr);
+            EXPECT_EQ(i->cutMode, c.cutMode);
+        }
+        // Chosen again: a new command, without the old one's state.
+        path->busy = 7;
+        p.SelectTool(c.tool, false);
+        ASSERT_NE(p.CurrentCommand(), nullptr);
+        EXPECT_EQ(p.CurrentCommand()->pathObject()->busy, 0);
+        EXPECT_EQ(p.pathMode, 1);
+    }
+    p.SelectTool(P::ToolBrush, false);
+    EXPECT_EQ(p.pathMode, 0);
+    EXPECT_EQ(engine->drafter->command, nullptr);
+}
+
 TEST(CmdPanelLifetime, DestroyedWithEachToolCurrent)
 {
     std::unique_ptr<QV::FBitmapRoot> root(QV::newDocumentTree(16, 16, false, 8));
-    const int tools[] = {P::ToolBrush, P::ToolLoupe, P::ToolText, P::ToolSmudge, P::ToolEraser, P::ToolPan, 0};
+    const int tools[] = {P::ToolBrush, P::ToolLoupe, P::ToolText, P::ToolSmudge, P::ToolEraser, P::ToolPan,
+                         P::ToolPathPen, P::ToolPathDirect, 0};
     for (int t : tools) {
         Engine engine((*(*root)[0])[0]);
         auto panel = std::make_unique<P>();
