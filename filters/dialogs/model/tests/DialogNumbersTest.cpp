@@ -39,11 +39,14 @@ TEST(DialogNumbers, Fractions)
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(DialogNumbers::parseFraction(c.text), c.value) << '"' << c.text << '"';
-    const std::string huge = std::string(1000, '9') + "." + std::string(1000, '9');
+    std::string huge(2001, '9');
+    huge[1000] = '.';
     const double v = DialogNumbers::parseFraction(huge.c_str());
     EXPECT_TRUE(std::isfinite(v));
     EXPECT_GT(v, 1e299);
-    EXPECT_TRUE(std::isfinite(DialogNumbers::parseFraction(("-" + huge).c_str())));
+    std::string negative(1, '-');
+    negative.append(huge);
+    EXPECT_TRUE(std::isfinite(DialogNumbers::parseFraction(negative.c_str())));
 }
 
 TEST(DialogNumbers, TextAndClamp)

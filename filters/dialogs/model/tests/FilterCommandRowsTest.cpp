@@ -21,7 +21,10 @@ TEST(FilterCommandRows, Census)
         EXPECT_TRUE(dialogs.insert(r.dialogId).second) << r.dialogId;
         ASSERT_NE(r.commandClass, nullptr);
         EXPECT_EQ(std::string(r.commandClass).rfind("CFilter", 0), 0u) << r.commandClass;
-        EXPECT_EQ("C" + std::string(r.dialogClass), std::string(r.commandClass) + "Dlg");
+        std::string dialogOf(r.commandClass);
+        dialogOf.erase(0, 1);
+        dialogOf.append("Dlg");
+        EXPECT_EQ(dialogOf, r.dialogClass);
         EXPECT_EQ(filterCommandRowById(r.commandId), &r);
         EXPECT_EQ(filterCommandRowByMacroKind(r.macroKind), &r);
     }
