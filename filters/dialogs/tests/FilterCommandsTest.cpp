@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
+#include "TarvResource.h"
 
 namespace {
 
@@ -77,6 +79,38 @@ TEST_F(Commands, RecallThroughTheCommandReachesTheDialog)
     static_cast<CFilterBase&>(cmd).RecallParams(false, false);
     EXPECT_FALSE(cmd.okPressed);
     EXPECT_FALSE(cmd.rememberParams);
+}
+
+// Finds an item by id under a menu; its text and its popup's text.
+bool findItem(HMENU menu, UINT id, const std::string& popupText, std::string& text, std::string& popup)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        char t[128] = {};
+        ::GetMenuStringA(menu, UINT(i), t, int(sizeof t), MF_BYPOSITION);
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (findItem(sub, id, t, text, popup))
+                return true;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            text = t;
+            popup = popupText;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Commands, TheMenuHoldsEveryRowUnderItsSubmenu)
+{
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(menu, nullptr);
+    for (const auto& row : QV::filterCommandRows()) {
+        std::string text, popup;
+        ASSERT_TRUE(findItem(menu, UINT(row.commandId), "", text, popup)) << row.commandId;
+        EXPECT_EQ(text, row.menuText) << row.commandId;
+        EXPECT_EQ(popup, row.submenu ? row.submenu : "ﾌｨﾙﾀ(&L)") << row.commandId;
+    }
+    ::DestroyMenu(menu);
 }
 
 } // namespace
