@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filters/dialogs/FilterDialogStore.h"
+#include "filters/dialogs/artistic/FilterByLineDlg.h"
 #include "filters/dialogs/artistic/FilterDiffusionDlg.h"
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
 #include "filters/dialogs/artistic/FilterOilpictureDlg.h"
@@ -51,6 +52,7 @@ protected:
         FilterEmbossDlg::resetStaticsForTest();
         FilterOilpictureDlg::resetStaticsForTest();
         FilterScratchDlg::resetStaticsForTest();
+        FilterByLineDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
@@ -447,6 +449,36 @@ TEST_F(DialogBase, ControlsOfTheDialogs)
     check(o, "油絵風", with({{IDC_OILPICTURE_SLIDER, "msctls_trackbar32", nullptr}, {IDC_OILPICTURE_EDIT, "Edit", "5"}}));
     Recording<FilterScratchDlg> s;
     check(s, "ﾋｯｶｸ", with({{IDC_SCRATCH_SLIDER, "msctls_trackbar32", nullptr}, {IDC_SCRATCH_EDIT, "Edit", "7"}}));
+    Recording<FilterByLineDlg> b;
+    check(b, "線描",
+          with({{IDC_BYLINE_LENGTH_SLIDER, "msctls_trackbar32", nullptr},
+                {IDC_BYLINE_LENGTH_EDIT, "Edit", "30"},
+                {IDC_BYLINE_DIVISIONS_SLIDER, "msctls_trackbar32", nullptr},
+                {IDC_BYLINE_DIVISIONS_EDIT, "Edit", "16"},
+                {IDC_BYLINE_DIAL, "Static", nullptr}}));
+}
+
+TEST_F(DialogBase, LineDrawingClampsTypedValuesAndTurnsWithTheDrag)
+{
+    FilterByLineDlg::current().baseAngle = 1000;
+    Recording<FilterByLineDlg> d;
+    run(d, [&](CDialog* w) {
+        ::SetDlgItemTextA(w->m_hWnd, IDC_BYLINE_DIVISIONS_EDIT, "0");
+        EXPECT_EQ(FilterByLineDlg::current().divisions, 1);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_BYLINE_LENGTH_EDIT, "999");
+        EXPECT_EQ(FilterByLineDlg::current().length, 400);
+        const POINT c = d.dial.centre();
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y - 20));
+        ::SendMessageA(w->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + 20, c.y));
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(c.x + 20, c.y));
+        EXPECT_EQ(FilterByLineDlg::current().baseAngle, 1090);
+        click(w, IDC_FILTER_PREVIEW);
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_BYLINE_DIVISIONS_EDIT, "33");
+        click(w, IDOK);   // the pending change renders at OK
+    });
+    ASSERT_EQ(d.renders(), 2);
+    EXPECT_EQ(d.applied.back()->divisions, 33);
 }
 
 } // namespace
