@@ -186,7 +186,7 @@ int CWinApp::Run()
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }
-        if (IsIdleMessage(msg)) {
+        if (RestartsIdle(msg)) {
             idle = true;
             count = 0;
         }
@@ -349,6 +349,8 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui)
     if (m_recent.empty()) {
         InsertMenuA(menu, ui->m_nIndex, MF_BYPOSITION | MF_STRING | MF_GRAYED, fw::ID_FILE_MRU_FILE1,
                     m_mruPlaceholder);
+        // Said outright: an update that leaves the state alone enables.
+        ui->Enable(false);
         return;
     }
     for (size_t i = 0; i < m_recent.size(); ++i)

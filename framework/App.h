@@ -131,6 +131,9 @@ public:
 
     // Whether a message restarts the idle count (not WM_PAINT, 0x0118 or a mouse move in place).
     static bool IsIdleMessage(const MSG& msg);
+    // Whether the message ends the waiting and starts idle processing anew;
+    // the framework's idle test unless a program knows better.
+    virtual bool RestartsIdle(const MSG& msg) { return IsIdleMessage(msg); }
 
 private:
     HKEY OpenSectionKey(const char* section, bool create);

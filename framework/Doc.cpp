@@ -169,8 +169,9 @@ bool CDocument::OnSaveDocument(const char* path)
     CFile file;
     try {
         CFileException fe;
+        // The user knows the document, not the hidden file beside it.
         if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &fe))
-            throw fe;
+            throw CFileException(fe.m_cause, fe.m_lOsError, full);
         {
             CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
             ar.m_pDocument = this;

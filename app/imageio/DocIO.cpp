@@ -394,6 +394,12 @@ int FileIO::progress(int percent)
     return 1;
 }
 
+int FileIO::noteLostData(int)
+{
+    lostData_ = true;
+    return 1;
+}
+
 TwainIO::~TwainIO()
 {
     for (QV::FBitmapRoot* r : finished_)

@@ -80,9 +80,13 @@ public:
     int setFormat(int image, const ImgInfo_t& img, PixInfo_t& own, const PixInfo_t& source, int noAlpha) override;
     int discard(int image) override;
     int progress(int percent) override;
+    int noteLostData(int image) override;
+    // Whether a reader filled in rows the file lacked.
+    bool lostData() const { return lostData_; }
 
 private:
     void* owner_;
+    bool lostData_ = false;
 };
 
 // Scanned images: each finished root waits in a queue the caller drains.

@@ -20,6 +20,7 @@ namespace {
 const char kLoadTitle[] = "ﾌｧｲﾙ読み込み";
 const char kSaveTitle[] = "ﾌｧｲﾙ保存";
 const char kUnreadable[] = "このファイルは読み込めません。";
+const char kPartlyUnreadable[] = "このﾌｧｲﾙの一部は読み込めませんでした。";
 
 // The caller's format list of one library call: the native handler.
 struct NativeFormatList {
@@ -112,6 +113,10 @@ bool loadImageFileInto(QV::FBitmapRoot*& root, const char* path, bool showErrors
     }
     if (!root)
         return false;
+    // The picture opens; what the file lacked is told once.
+    if (sink.lostData() && showErrors)
+        if (MessageBoxHook* boxes = appHooks().messages)
+            boxes->showStop(kPartlyUnreadable, kLoadTitle);
     QV::FBitmap* data = root->count() > 0 ? (*root)[0] : nullptr;
     if (data && data->count() > 0 && (*data)[0])
         (*data)[0]->setName(imageFileBaseName(path).c_str());

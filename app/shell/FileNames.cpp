@@ -1,7 +1,6 @@
 #include "app/shell/FileNames.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <io.h>
 
@@ -19,8 +18,27 @@ bool isSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// The path in display form, or the path itself where the shell has no name.
-std::string displayForm(const std::string& path)
+// The file system's own name of the last part of an existing path; the
+// shell's display name is no file name (it may hide the extension or be a
+// localised folder name).
+bool realName(const std::string& path, std::string& name)
+{
+    if (path.find_first_of("*?") != std::string::npos)
+        return false;
+    WIN32_FIND_DATAA found{};
+    HANDLE h = ::FindFirstFileA(path.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::FindClose(h);
+    if (!found.cFileName[0])
+        return false;
+    name = found.cFileName;
+    return true;
+}
+
+// The path with every existing part in its long form; a part that does not
+// exist stays as given.
+std::string longForm(const std::string& path)
 {
     std::string drive;
     size_t start = 0;
@@ -34,19 +52,15 @@ std::string displayForm(const std::string& path)
     bool network = path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
     if (!network && !folder.empty() && folder != "\\" && folder != "\\\\" && folder != "/") {
         std::string parent = drive + folder.substr(0, folder.size() - 1);
-        std::string longParent = displayForm(parent);
+        std::string longParent = longForm(parent);
         folder = longParent.substr(drive.size()) + "\\";
     }
     std::string rebuilt = drive + folder + name;
-    if (name.empty())
+    if (name.empty() || name == "." || name == "..")
         return rebuilt;
-    // A part that does not exist keeps its name: the shell would answer
-    // with some other object's.
-    if (::GetFileAttributesA(rebuilt.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return rebuilt;
-    SHFILEINFOA info{};
-    if (::SHGetFileInfoA(rebuilt.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME) && info.szDisplayName[0])
-        name = info.szDisplayName;
+    std::string real;
+    if (realName(rebuilt, real))
+        name = real;
     return drive + folder + name;
 }
 
@@ -87,6 +101,16 @@ size_t copyTextBounded(char* out, size_t size, const char* text, size_t length)
     return n;
 }
 
+std::string cutForMessage(const char* text, size_t keep)
+{
+    const size_t length = std::strlen(text);
+    if (length <= keep)
+        return text;
+    std::string shown(keep + 1, '\0');
+    shown.resize(copyTextBounded(shown.data(), shown.size(), text, length));
+    return shown + "...";
+}
+
 int findFilesByExtension(const char* folder, const char* extension, std::vector<std::string>& names)
 {
     std::string pattern = folder;
@@ -111,7 +135,7 @@ bool getLongDisplayPath(char* out, const char* path, size_t size)
 {
     if (!out || !path)
         return false;
-    std::string result = displayForm(path);
+    std::string result = longForm(path);
     if (result.size() + 1 > size)
         return false;
     std::memcpy(out, result.c_str(), result.size() + 1);

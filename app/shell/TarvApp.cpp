@@ -1,4 +1,5 @@
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvMacroTargets.h"
 
 #include "app/imageio/ImageFileOps.h"
 #include "app/shell/CBmpFileLoadIo.h"
@@ -43,11 +44,11 @@ void CTarvCommandLineInfo::ParseParam(const char* param, bool flag, bool)
     else
         ParseParamNotFlag(param);
     // The framework's end-of-line step is left out: the command stays "new".
+    // A name too long for the long form is handed on whole, to be refused
+    // by name: cut, it would name another file.
     if (m_nShellCommand == FileNew && !m_strFileName.IsEmpty() && open_) {
         char path[260];
-        char given[260];
-        copyTextBounded(given, sizeof given, param, std::strlen(param));
-        open_(getLongDisplayPath(path, given, sizeof path) ? path : given);
+        open_(getLongDisplayPath(path, param, sizeof path) ? path : param);
     }
 }
 
@@ -152,6 +153,7 @@ bool CTarvApp::InitInstance()
         return false;
     installHostEnv();
     installDocumentHooks();
+    installShellMacroSeams();
     // Without the engine's reserve (it ends the process itself) or the work
     // buffers the program does not start.
     QV::allocReserve();
@@ -259,23 +261,45 @@ bool CTarvApp::OnIdle(LONG count)
     return answer;
 }
 
+bool CTarvApp::RestartsIdle(const MSG& msg)
+{
+    if (msg.message == WM_TIMER && m_pMainWnd && msg.hwnd && msg.hwnd == m_pMainWnd->GetSafeHwnd())
+        return false;
+    return CWinApp::RestartsIdle(msg);
+}
+
 CDocument* CTarvApp::OpenDocumentFile(const char* path)
 {
+    if (path && std::strlen(path) > kMaxPathBytes) {
+        RefuseLongName(path);
+        return nullptr;
+    }
     return CWinApp::OpenDocumentFile(path);
+}
+
+void CTarvApp::RefuseLongName(const char* path)
+{
+    std::string text = cutForMessage(path);
+    text += "\nファイルを開けませんでした。";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTarvApp::OnFileNew()
 {
     currentFileCommand = fw::ID_FILE_NEW;
-    NewDocument(true, false, nullptr, 0);
+    const int result = NewDocument(true, false, nullptr, 0);
     currentFileCommand = 0;
+    if (result == 1)
+        RecordMacroStep(fw::ID_FILE_NEW);
 }
 
 void CTarvApp::OnFileOpen()
 {
     currentFileCommand = fw::ID_FILE_OPEN;
-    OpenFiles(true, false, nullptr, 0);
+    const int result = OpenFiles(true, false, nullptr, 0);
     currentFileCommand = 0;
+    if (result == 1)
+        RecordMacroStep(fw::ID_FILE_OPEN);
 }
 
 void CTarvApp::OnCloseAll()
@@ -320,8 +344,9 @@ int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size)
     const int chosen = dialog.run();
     if (chosen < 1)
         return 0;
+    // Every chosen file is tried; each failure tells its own.
     int result = 1;
-    for (int i = 0; i < chosen && result == 1; ++i) {
+    for (int i = 0; i < chosen; ++i) {
         globals.openDpiOverride = -1;
         // One native file: the library hands its load options over first.
         if (chosen == 1 && isNativeFileName(dialog.fileName(0)))

@@ -2,24 +2,34 @@
 
 #include "app/shell/FileNames.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 TarvDdeServer* TarvDdeServer::s_server = nullptr;
 
-void ddeArgumentBuffer(const char* argument, char (&out)[kDdePathSize])
+std::vector<BYTE> ddeExecuteData(const char* argument)
 {
-    std::memset(out, 0, sizeof out);
-    if (argument[0] == '-' || argument[0] == '/')
-        ++argument;
-    copyTextBounded(out, sizeof out, argument, std::strlen(argument));
+    const char* text = argument[0] == '-' || argument[0] == '/' ? argument + 1 : argument;
+    const size_t length = std::strlen(text);
+    if (length < kDdePathSize) {
+        std::vector<BYTE> data(kDdePathSize, 0);
+        std::memcpy(data.data(), text, length);
+        return data;
+    }
+    // Cut, it would name another file: sent whole, the receiver refuses it
+    // by name.
+    return std::vector<BYTE>(text, text + length + 1);
 }
 
-bool ddePathFromData(const BYTE* data, DWORD size, char (&out)[kDdePathSize])
+bool ddePathFromData(const BYTE* data, DWORD size, std::string& out)
 {
-    out[0] = 0;
+    out.clear();
     if (!data || size == 0)
         return false;
-    return copyTextBounded(out, sizeof out, reinterpret_cast<const char*>(data), size) > 0;
+    const char* text = reinterpret_cast<const char*>(data);
+    out.assign(text, strnlen(text, size));
+    return !out.empty();
 }
 
 namespace {
@@ -29,8 +39,24 @@ HDDEDATA CALLBACK clientCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PT
 }
 } // namespace
 
+DWORD handOverTimeoutMs()
+{
+    // A test setting: the program run shortens the wait instead of spending
+    // the real 30 seconds.
+    char text[16] = {};
+    DWORD n = ::GetEnvironmentVariableA("TV_HANDOVER_TIMEOUT_MS", text, sizeof text);
+    if (n > 0 && n < sizeof text) {
+        char* end = nullptr;
+        unsigned long ms = std::strtoul(text, &end, 10);
+        if (end && *end == 0 && ms > 0 && ms <= 30000)
+            return DWORD(ms);
+    }
+    return 30000;
+}
+
 bool sendArgumentsToFirstInstance(const std::vector<std::string>& arguments)
 {
+    const DWORD timeout = handOverTimeoutMs();
     DWORD instance = 0;
     if (::DdeInitializeA(&instance, clientCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
         return false;
@@ -39,11 +65,10 @@ bool sendArgumentsToFirstInstance(const std::vector<std::string>& arguments)
     HCONV conv = ::DdeConnect(instance, service, topic, nullptr);
     if (conv) {
         for (const std::string& a : arguments) {
-            char buffer[kDdePathSize];
-            ddeArgumentBuffer(a.c_str(), buffer);
+            std::vector<BYTE> data = ddeExecuteData(a.c_str());
             DWORD result = 0;
-            ::DdeClientTransaction(reinterpret_cast<BYTE*>(buffer), sizeof buffer, conv, nullptr, 0, XTYP_EXECUTE,
-                                   30000, &result);
+            ::DdeClientTransaction(data.data(), DWORD(data.size()), conv, nullptr, 0, XTYP_EXECUTE, timeout,
+                                   &result);
         }
         ::DdeDisconnect(conv);
     }
@@ -111,12 +136,14 @@ HDDEDATA CALLBACK TarvDdeServer::callback(UINT type, UINT, HCONV, HSZ hsz1, HSZ 
             return reinterpret_cast<HDDEDATA>(
                 static_cast<INT_PTR>(acceptsConnect(text(hsz1, s1), text(hsz2, s2)) ? TRUE : FALSE));
         if (type == XTYP_EXECUTE && acceptsExecute(text(hsz1, s1)) && data) {
-            BYTE raw[kDdePathSize];
-            DWORD got = ::DdeGetData(data, raw, sizeof raw, 0);
-            char path[kDdePathSize];
-            if (ddePathFromData(raw, got, path)) {
+            // Whole, however long: a name cut here would open another file.
+            DWORD size = std::min<DWORD>(::DdeGetData(data, nullptr, 0, 0), kDdeMaxExecuteSize);
+            std::vector<BYTE> raw(size);
+            DWORD got = size ? ::DdeGetData(data, raw.data(), size, 0) : 0;
+            std::string path;
+            if (ddePathFromData(raw.data(), got, path)) {
                 char full[kDdePathSize];
-                const char* open = getLongDisplayPath(full, path, sizeof full) ? full : path;
+                const char* open = getLongDisplayPath(full, path.c_str(), sizeof full) ? full : path.c_str();
                 if (self->opener_)
                     self->opener_(open);
             }

@@ -11,13 +11,20 @@ inline constexpr char kDdeService[] = "Tarvelin2";
 inline constexpr char kDdeTopic[] = "Data";
 inline constexpr size_t kDdePathSize = 260;
 
-// One argument as it is sent: one leading '-' or '/' dropped, at most 259
-// bytes (never half a character) and a zero, in a 260-byte buffer.
-void ddeArgumentBuffer(const char* argument, char (&out)[kDdePathSize]);
+// Execute data beyond this are not read (a path never comes near it).
+inline constexpr DWORD kDdeMaxExecuteSize = 32768;
 
-// Execute data as a path: at most 259 bytes up to the first zero. False
-// for empty data.
-bool ddePathFromData(const BYTE* data, DWORD size, char (&out)[kDdePathSize]);
+// One argument as it is sent: one leading '-' or '/' dropped; a 260-byte
+// buffer when it fits, else the whole text with its zero, never cut.
+std::vector<BYTE> ddeExecuteData(const char* argument);
+
+// Execute data as a path: the text up to the first zero or the data's end,
+// whole. False for empty data.
+bool ddePathFromData(const BYTE* data, DWORD size, std::string& out);
+
+// How long one hand-over transaction waits: 30 s, or less when the
+// environment's TV_HANDOVER_TIMEOUT_MS says so.
+DWORD handOverTimeoutMs();
 
 // Sends each argument to the running instance; false when no connection.
 bool sendArgumentsToFirstInstance(const std::vector<std::string>& arguments);

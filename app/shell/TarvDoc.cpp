@@ -145,6 +145,8 @@ bool CTarvDoc::OnNewDocument()
         image.page.height = root->height;
         image.page.dpi = globals.pendingDpi > 0 ? globals.pendingDpi : 72;
         image.Activate();
+        // Its content is on no disk: closing it must ask.
+        SetModifiedFlag(true);
         if (app)
             app->newDocResult = 1;
         return true;
@@ -476,6 +478,8 @@ void CTarvDoc::OnFileCloseDoc()
     FileCommandScope command(fw::ID_FILE_CLOSE);
     if (!SaveModified())
         return;
+    // Recorded before the document (and this object) goes away.
+    RecordMacroStep(fw::ID_FILE_CLOSE);
     OnCloseDocument();
 }
 

@@ -27,10 +27,14 @@ const UINT kPaneIds[] = {fw::ID_SEPARATOR, IDS_STATUS_COLOR16, IDS_STATUS_COLOR_
 constexpr UINT kPaneNoBorders = 0x0100;
 constexpr UINT kPaneStretch = 0x0800;
 
+// The frame whose service runs; set before it starts, so that a start
+// handing over before the frame is the program's main window is kept.
+CTarvMainFrame* g_serviceFrame = nullptr;
+
 void openFromDde(const char* path)
 {
-    if (CWinApp* app = AfxGetApp())
-        app->OpenDocumentFile(path);
+    if (g_serviceFrame)
+        g_serviceFrame->QueueHandedOver(path);
 }
 } // namespace
 
@@ -108,6 +112,7 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
         return -1;
     if (!statusBar.Create(this) || !statusBar.SetIndicators(kPaneIds, 5))
         return -1;
+    g_serviceFrame = this;
     if (!dde_.start(openFromDde))
         return -1;
     UINT id, style;
@@ -160,6 +165,39 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
     return 0;
 }
 
+void CTarvMainFrame::QueueHandedOver(const char* path)
+{
+    handedOver_.emplace_back(path);
+    if (GetSafeHwnd())
+        ::PostMessageA(GetSafeHwnd(), kMsgOpenHandedOver, 0, 0);
+}
+
+int CTarvMainFrame::OpenHandedOver()
+{
+    int tried = 0;
+    // Taken off first: a box shown while opening may run this again.
+    while (!handedOver_.empty()) {
+        std::string path = std::move(handedOver_.front());
+        handedOver_.pop_front();
+        ++tried;
+        if (CWinApp* app = AfxGetApp())
+            app->OpenDocumentFile(path.c_str());
+    }
+    return tried;
+}
+
+LRESULT CTarvMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == kMsgOpenHandedOver) {
+        try {
+            OpenHandedOver();
+        } catch (...) {
+        }
+        return 0;
+    }
+    return CMDIFrameWnd::WindowProc(msg, wp, lp);
+}
+
 void CTarvMainFrame::OnClose()
 {
     if (CTarvApp* app = getTarvApp()) {
@@ -186,6 +224,9 @@ void CTarvMainFrame::OnDestroy()
     KillTimer(kTimerTick);
     ArmIdleCompression(false);
     dde_.stop();
+    if (g_serviceFrame == this)
+        g_serviceFrame = nullptr;
+    handedOver_.clear();
     deleteSharedUiFont();
     CMDIFrameWnd::OnDestroy();
 }
@@ -205,11 +246,16 @@ void CTarvMainFrame::OnSysColorChange()
 
 void CTarvMainFrame::OnToggleToolbox()
 {
+    if (ToggleCommandPanel())
+        RecordMacroStep(ID_VIEW_TOOLBOX);
+}
+
+bool CTarvMainFrame::ToggleCommandPanel()
+{
     if (!cmdPanel.GetSafeHwnd())
-        return;
-    const bool show = !cmdPanel.IsWindowVisible();
-    cmdPanel.EnableWindow(show);
-    cmdPanel.ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+        return false;
+    cmdPanel.ShowPanel(!cmdPanel.IsWindowVisible());
+    return true;
 }
 
 void CTarvMainFrame::OnUpdateToolbox(CCmdUI* ui)

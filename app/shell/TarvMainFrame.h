@@ -6,7 +6,10 @@
 #include "framework/Frame.h"
 #include "ui/palettes/TarvCmdPanel.h"
 
+#include <deque>
 #include <string>
+
+class MacroParamSource;
 
 class CTarvMainFrame : public CMDIFrameWnd {
     FW_MESSAGE_MAP(CTarvMainFrame, CMDIFrameWnd);
@@ -23,8 +26,12 @@ public:
     void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnSysColorChange();
     void OnToggleToolbox();
+    // Shows or hides the tool box; false when it has no window.
+    bool ToggleCommandPanel();
     // A tool box button's id: the panel makes that tool current.
     void OnToolCommand(UINT id);
+    void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
     void OnUpdateToolbox(CCmdUI* ui);
     void OnUpdateBookBar(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);
@@ -33,6 +40,16 @@ public:
     // Tells the engine the pointer left the active view when it is outside
     // and nothing is in progress.
     void PointerLeftCheck();
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    // Paths handed over by a later start. The DDE callback only queues them:
+    // opening one may show a box, whose message loop must not run inside
+    // the transaction (the conversation can end and be freed under it).
+    static constexpr UINT kMsgOpenHandedOver = WM_APP + 0x120;
+    void QueueHandedOver(const char* path);
+    // Opens the queued paths in order; answers how many it tried.
+    int OpenHandedOver();
+    size_t HandedOverPending() const { return handedOver_.size(); }
 
     // Pane 1 as a bar of done out of total; total 0 clears it, a negative
     // total draws nothing.
@@ -74,5 +91,6 @@ private:
     bool menuSelected_ = false;
     int skipCounter_ = 0;
     TarvDdeServer dde_;
+    std::deque<std::string> handedOver_;
     HANDLE mainMutex_ = nullptr;
 };

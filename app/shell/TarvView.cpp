@@ -397,6 +397,8 @@ int CTarvView::DoUndo()
         return 2;
     image->undo.Undo();
     GetDocument()->SetModifiedFlag(true);
+    // The depth or the layers may have changed back: every title says so.
+    GetDocument()->UpdateViewTitles();
     MarkAllForRepaint();
     return 1;
 }
@@ -407,6 +409,7 @@ int CTarvView::DoRedo()
     if (!image || image->undo.Redo() == 2)
         return 2;
     GetDocument()->SetModifiedFlag(true);
+    GetDocument()->UpdateViewTitles();
     MarkAllForRepaint();
     return 1;
 }

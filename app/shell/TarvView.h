@@ -24,6 +24,8 @@ enum : UINT {
     kMsgFilterFinished = WM_USER + 102,
 };
 
+class MacroParamSource;
+
 class CTarvView : public CView, public DocViewHook, public FilterViewHook {
     FW_MESSAGE_MAP(CTarvView, CView);
 
@@ -154,11 +156,14 @@ public:
     int DoFitWindow();
     void OnUndo() { DoUndo(); }
     void OnRedo() { DoRedo(); }
-    void OnZoomIn() { DoZoomIn(); }
-    void OnZoomOut() { DoZoomOut(); }
-    void OnFitWidth() { DoFitWidth(); }
-    void OnFitHeight() { DoFitHeight(); }
-    void OnFitWindow() { DoFitWindow(); }
+    // Menu handlers: each records its step when its worker answered done.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnFitWidth();
+    void OnFitHeight();
+    void OnFitWindow();
+    void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
     void OnUpdateUndo(CCmdUI* ui);
     void OnUpdateRedo(CCmdUI* ui);
     void OnUpdateZoomIn(CCmdUI* ui);

@@ -3,6 +3,13 @@
 //   close        asks the main window to close
 //   maximize FILE  maximises the active document window and, once it is,
 //                writes "maximized" to FILE
+//   state FILE   writes what a user would see: "answered", or "hung" when
+//                the main window handles no message within 5 s; then
+//                "foreground" when a message box has the keyboard focus,
+//                "menu" when a menu is open, each message box as "box: TEXT"
+//                (line breaks as " / ") and each document as "doc: TITLE"
+//   answer       presses OK (or the default button) of each such box by
+//                its handle, for a box that did not get the focus
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -14,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +31,11 @@ BOOL CALLBACK matchMain(HWND wnd, LPARAM param)
     ::GetWindowTextA(wnd, title, sizeof title);
     static const char prefix[] = "Tarvelin - [";
     if (std::strcmp(title, "Tarvelin") != 0 && std::strncmp(title, prefix, sizeof prefix - 1) != 0)
+        return TRUE;
+    // A message box may carry the program's name too.
+    char cls[64] = {};
+    ::GetClassNameA(wnd, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") == 0)
         return TRUE;
     *reinterpret_cast<HWND*>(param) = wnd;
     return FALSE;
@@ -97,6 +110,75 @@ BOOL CALLBACK printChild(HWND wnd, LPARAM param)
     return TRUE;
 }
 
+struct Boxes {
+    DWORD process;
+    std::vector<HWND> found;
+    bool menu = false;
+};
+
+BOOL CALLBACK matchBox(HWND wnd, LPARAM param)
+{
+    auto* boxes = reinterpret_cast<Boxes*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(wnd, &process);
+    char cls[64] = {};
+    ::GetClassNameA(wnd, cls, sizeof cls);
+    // A message box is the one dialog with the static text id 0xFFFF.
+    if (process != boxes->process || !::IsWindowVisible(wnd))
+        return TRUE;
+    if (std::strcmp(cls, "#32770") == 0 && ::GetDlgItem(wnd, 0xFFFF))
+        boxes->found.push_back(wnd);
+    if (std::strcmp(cls, "#32768") == 0)
+        boxes->menu = true;
+    return TRUE;
+}
+
+Boxes messageBoxes(HWND main)
+{
+    Boxes boxes{0, {}, false};
+    ::GetWindowThreadProcessId(main, &boxes.process);
+    ::EnumWindows(matchBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+std::string boxLines(HWND main)
+{
+    Boxes boxes = messageBoxes(main);
+    std::string text;
+    HWND focus = ::GetForegroundWindow();
+    for (HWND box : boxes.found)
+        if (box == focus)
+            text += "foreground\n";
+    if (boxes.menu)
+        text += "menu\n";
+    for (HWND box : boxes.found) {
+        char line[2048] = {};
+        ::GetDlgItemTextA(box, 0xFFFF, line, sizeof line);
+        std::string one;
+        for (const char* p = line; *p; ++p) {
+            if (*p == '\r')
+                continue;
+            if (*p == '\n')
+                one += " / ";
+            else
+                one += *p;
+        }
+        text += "box: " + one + "\n";
+    }
+    return text;
+}
+
+int answerBoxes(HWND main)
+{
+    Boxes boxes = messageBoxes(main);
+    for (HWND box : boxes.found) {
+        LRESULT def = ::SendMessageA(box, DM_GETDEFID, 0, 0);
+        WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : WORD(IDOK);
+        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
+    return boxes.found.empty() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,16 +190,39 @@ int main(int argc, char** argv)
     HWND main = findMain();
     if (!main)
         return 1;
+    if (std::strcmp(argv[1], "state") == 0 && argc > 2) {
+        DWORD_PTR answer = 0;
+        const bool answered = ::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
+        std::string text = answered ? "answered\n" : "hung\n";
+        text += boxLines(main);
+        if (HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr)) {
+            Listing listing{client, {}};
+            ::EnumChildWindows(client, printChild, reinterpret_cast<LPARAM>(&listing));
+            size_t at = 0;
+            while (at < listing.text.size()) {
+                size_t end = listing.text.find('\n', at);
+                text += "doc: " + listing.text.substr(at, end - at) + "\n";
+                at = end + 1;
+            }
+        }
+        return writeWhole(argv[2], text) ? 0 : 2;
+    }
+    if (std::strcmp(argv[1], "answer") == 0)
+        return answerBoxes(main);
     if (std::strcmp(argv[1], "close") == 0) {
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         return 0;
     }
-    // A tool number as the tool box's buttons send it.
-    if (std::strcmp(argv[1], "tool") == 0 && argc > 2) {
+    // A tool number as the tool box's buttons send it; the file says it
+    // was handed over.
+    if (std::strcmp(argv[1], "tool") == 0 && argc > 3) {
         const long id = std::strtol(argv[2], nullptr, 10);
         if (id <= 0 || id > 0xFFFF)
             return 2;
-        return ::PostMessageA(main, WM_COMMAND, WPARAM(id), 0) ? 0 : 1;
+        DWORD_PTR answer = 0;
+        if (!::SendMessageTimeoutA(main, WM_COMMAND, WPARAM(id), 0, SMTO_ABORTIFHUNG, 5000, &answer))
+            return 1;
+        return writeWhole(argv[3], "tool\n") ? 0 : 2;
     }
     HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
     if (!client)

@@ -1,6 +1,8 @@
 #!/bin/bash
 # The program's process-level run: Tarvelin.exe in a Wine virtual desktop
-# on an X display of our own. A second start hands two files over and ends
+# on an X display of our own. Bad files and names given by second starts and
+# the Open dialog each show one message and leave the program working. A
+# second start hands two files over and ends
 # without a window; the first opens both, and so again with a maximised
 # document window; closing the main window ends the program with code 0 and
 # leaves the "Status" values in the registry. Screenshots land
@@ -43,6 +45,28 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$main" ] || fail "no main window titled \"Tarvelin\""
+
+# The first open dialog of a fresh start lists the program folder, which
+# holds the program's files alone (the build's check); its shot is kept.
+xdotool mousemove --window "$main" 120 8 click 1
+sleep 0.3
+xdotool key ctrl+o
+open_dialog=""
+for _ in $(seq 100); do
+    open_dialog=$(xdotool search --name '^開く$' 2>/dev/null | head -1)
+    [ -n "$open_dialog" ] && break
+    sleep 0.1
+done
+[ -n "$open_dialog" ] || fail "Ctrl+O showed no open dialog"
+sleep 1
+shot first-open-dialog
+xdotool key Escape
+for _ in $(seq 100); do
+    xdotool search --name '^開く$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close the open dialog"
+
 # Programs of the run share its desktop: windows and DDE are per desktop.
 titles() {
     rm -f "$out/titles.txt" "$out/titles.txt.part"
@@ -54,6 +78,31 @@ titles() {
 }
 titles=$(titles)
 [ -z "$titles" ] || fail "documents without arguments: $titles"
+
+# Bad files and names, a box left open past the hand-over's time-out; the
+# documents they opened are closed again.
+source "$(dirname "$0")/smoke-bad-input.sh"
+close_all_documents() {
+    local t
+    for _ in $(seq 10); do
+        t=$(titles)
+        [ -z "$t" ] && return 0
+        xdotool mousemove --window "$main" 120 8 click 1
+        sleep 0.2
+        xdotool key ctrl+w
+        sleep 0.5
+        [ -n "$(boxes_of "$(state)")" ] && xdotool key n && sleep 0.3
+    done
+    fail "documents left open: $(titles)"
+}
+if [ "${TV_SMOKE_BAD_INPUT:-on}" != off ]; then
+    bad_input_checks
+    box_past_timeout_check
+    name_checks
+    close_all_documents
+    idle_figure
+    close_all_documents
+fi
 
 # The second start: one argument with '-', one with '/'.
 timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "-$(winpath "$out/a.png")" "/$(winpath "$out/b.png")"

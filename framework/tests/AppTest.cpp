@@ -860,6 +860,24 @@ TEST_F(AppTest, RecentFilesAreMostRecentFirstWithoutDuplicates)
     EXPECT_EQ(theApp.RecentFiles().size(), 3u);
 }
 
+TEST_F(AppTest, TheEmptyRecentFileItemIsGreyed)
+{
+    // Each failed open drops its entry, until none is left.
+    for (int i = 0; i < 8 && !theApp.RecentFiles().empty(); ++i) {
+        DeleteFileA(theApp.RecentFiles().front().str().c_str());
+        s_main->SendMessage(WM_COMMAND, fw::ID_FILE_MRU_FILE1);
+        Pump();
+    }
+    ASSERT_TRUE(theApp.RecentFiles().empty());
+    HMENU file = GetSubMenu(GetMenu(s_main->m_hWnd), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        s_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+        UINT state = GetMenuState(file, fw::ID_FILE_MRU_FILE1, MF_BYCOMMAND);
+        ASSERT_NE(state, UINT(-1)) << pass;
+        EXPECT_TRUE(state & MF_GRAYED) << pass;
+    }
+}
+
 TEST_F(AppTest, LongRecentPathsShowAbbreviatedAndOpenInFull)
 {
     // Double-byte folder names, two with a 0x5C trail byte (表, ソ).

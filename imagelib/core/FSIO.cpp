@@ -35,6 +35,9 @@ int codeOfErrno(int e)
         return kErrDiskFull;
     if (e == EACCES)
         return kErrReadOnly;
+    // A target whose folder is gone cannot be opened: no I/O fault.
+    if (e == ENOENT || e == ENOTDIR)
+        return kErrOpen;
 #if !defined(_WIN32)
     if (e == EROFS)
         return kErrReadOnly;

@@ -1,6 +1,7 @@
 #include "imagelib/core/ImageFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -250,6 +251,34 @@ void ImageFile::sizeCheck(iPIXIO&, const PixInfo_t& recv, iPIXIO&, const PixInfo
     throw ImageLIB::Err(kErrSilent);
 }
 
+namespace {
+thread_local ImageFile::DeclaredSize t_declared;
+} // namespace
+
+ImageFile::DeclaredSize& ImageFile::lastDeclaredSize() { return t_declared; }
+
+void ImageLIB::noteDeclaredSize(int64_t width, int64_t height)
+{
+    t_declared = ImageFile::DeclaredSize{true, width, height};
+}
+
+void ImageFile::tooLarge(const DeclaredSize& big, iPIXIO& sink, iPIXIO* reader)
+{
+    PixCaps_t C;
+    sink.caps(C);
+    if (reader) {
+        PixCaps_t R;
+        reader->caps(R);
+        C = C & R;
+    }
+    PixInfo_t declared;
+    declared.width = int32_t(std::min<int64_t>(big.width, INT32_MAX));
+    declared.height = int32_t(std::min<int64_t>(big.height, INT32_MAX));
+    sizeCheck(sink, declared, sink, declared, C);
+    // Within the receiver's limits: only the format's own were passed.
+    throw ImageLIB::Err(kErrUnsupported);
+}
+
 int ImageFile::readInfo(const char* name, ImgFileInfo_t& info)
 {
     try {
@@ -283,10 +312,22 @@ int ImageFile::loadInto(const char* name, iPIXIO& sink)
             if (!path.ok() || !tarv::host().fileFacts(path, info.file))
                 throw ImageLIB::Err(kErrOpen);
             const Entry& e = entries_[size_t(idx)];
-            if (!e.handler->readHeader(path, info, e.desc))
+            iPIXIO* reader = e.handler->pixio();
+            DeclaredSize& declared = lastDeclaredSize();
+            declared = DeclaredSize{};
+            if (!e.handler->readHeader(path, info, e.desc)) {
+                if (declared.noted)
+                    tooLarge(declared, sink, reader);
                 throw ImageLIB::Err(kErrUnsupported);
-            if (iPIXIO* reader = e.handler->pixio()) {
-                loadTransfer(e, info, sink, *reader, sink.ui());
+            }
+            if (reader) {
+                try {
+                    loadTransfer(e, info, sink, *reader, sink.ui());
+                } catch (const iXERR& x) {
+                    if (x.xerr() == kErrUnsupported && declared.noted)
+                        tooLarge(declared, sink, reader);
+                    throw;
+                }
             } else {
                 DLGUI* pages[4] = {};
                 DLGINFO* o = e.handler->loadPages(pages, e.desc);
@@ -429,6 +470,8 @@ void ImageFile::loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, 
 
                 runLoadChain(C, P, reader, D, sink, prog);
                 reader.end(i);
+                if (reader.lostData(i))
+                    sink.noteLostData(i);
                 sink.end(i);
             }
         }

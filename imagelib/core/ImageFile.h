@@ -55,6 +55,19 @@ public:
                           const PixInfo_t& sendInfo, const PixCaps_t& caps);
 
 private:
+public:
+    // The size a reader declared past its format's limit, on this thread.
+    struct DeclaredSize {
+        bool noted = false;
+        int64_t width = 0;
+        int64_t height = 0;
+    };
+    static DeclaredSize& lastDeclaredSize();
+
+private:
+    // A declared size past a format's own limit: the size check speaks for
+    // it when the receiver's limit is passed too; else it stays unsupported.
+    [[noreturn]] static void tooLarge(const DeclaredSize& big, iPIXIO& sink, iPIXIO* reader);
     void loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, iPIXIO& reader, iUI* ui);
     void saveTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& writer, iPIXIO& source, iUI* ui);
 

@@ -20,6 +20,11 @@ public:
         ~Err() override;
     };
 
+    // A reader met a declared size beyond its format's own limits (it then
+    // fails as unsupported, as before): noted for the load under way on this
+    // thread, which tells it as too large when its receiver cannot take it.
+    static void noteDeclaredSize(int64_t width, int64_t height);
+
     // The caller's extra formats: a count and that many handlers.
     struct FileIO {
         int32_t count = 0;

@@ -32,6 +32,8 @@ int iPIXIO::release() { return 1; }
 int iPIXIO::setSrcRect(int, const ImgInfo_t&, Rect&, Rect&) { return 1; }
 int iPIXIO::setDstRect(int, const ImgInfo_t&, Rect&, Rect&) { return 1; }
 iUI* iPIXIO::ui() { return nullptr; }
+int iPIXIO::lostData(int) { return 0; }
+int iPIXIO::noteLostData(int) { return 0; }
 
 iUI::iUI() = default;
 iUI::~iUI() = default;

@@ -45,6 +45,12 @@ public:
     virtual int setDstRect(int image, const ImgInfo_t& img, Rect& dst, Rect& src);
     // The party's progress callback, or null (replaces a run-time cast).
     virtual iUI* ui();
+    // A reader, after the image's end: nonzero when the file ended or broke
+    // before the picture did and the rest was filled in.
+    virtual int lostData(int image);
+    // A sink: told after the image's last row that the reader filled in
+    // what the file lacked.
+    virtual int noteLostData(int image);
 };
 
 class TARVLIB_API iUI {

@@ -98,6 +98,10 @@ protected:
     const ImageFile::Entry& entry(int index) const { return list_->entry(index); }
     iIMGIO::DLGINFO* pagesOf(int index, iIMGIO::DLGUI** pages) const;
     void post(UINT msg, WPARAM wp, LPARAM lp) { PostMessageA(wnd_, msg, wp, lp); }
+    // The system dialog's OK: a name that makes a path over 259 bytes is
+    // refused here, before the system's own handling, which cannot take it.
+    static LRESULT CALLBACK systemProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
+    bool namesFit() const;
 
     ImageFile* list_;
     bool save_;

@@ -7,16 +7,25 @@
 #include "app/shell/CBmpFileLoadIo.h"
 #include "app/shell/CBmpFileSaveIo.h"
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvDde.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvDocHooks.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/NodeArchive.h"
 #include "engine/geometry/path/PathArchive.h"
+#include "engine/geometry/transform/ReducedCopies.h"
+#include "engine/tiles/ChannelValues.h"
 #include "framework/TestSeams.h"
+#include "imagelib/core/DIBmp.h"
+#include "imagelib/win/DefaultPages.h"
+#include "imagelib/win/tests/DialogLayoutCheck.h"
 #include "imagelib/win/tests/WinTestKit.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +138,92 @@ TEST_F(DocCommands, SaveAsWritesTheVariantChosenOnTheNativePage)
         EXPECT_EQ(variantOf(dir + name), kind);
         EXPECT_EQ(app->settings.saveDir + name, dir + name);
     }
+}
+
+// The document's thumbnail maker as the program installs it at start-up,
+// for one test.
+struct StartUpThumbnails {
+    StartUpThumbnails() { QV::installGeometryHooks(); }
+    ~StartUpThumbnails() { QV::setThumbnailMaker(nullptr); }
+};
+
+// Documents saved the program's way carry the composite of the document as
+// their preview, in every variant: the library reads their facts and
+// previews them, and so does the open dialog.
+TEST_F(DocCommands, SavedDocumentsPreviewInEveryVariant)
+{
+    StartUpThumbnails hooks;
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        CTarvDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        QV::FBitmap* layer = (*(*doc.image.root)[0])[0];
+        ASSERT_NE(layer, nullptr);
+        QV::ChannelValues blue;
+        blue.add(0);
+        blue.add(0);
+        blue.add(0xFFFF);
+        layer->fill(blue, false);
+        doc.SetModifiedFlag(true);
+        char nameText[16];
+        std::snprintf(nameText, sizeof nameText, "p%d.qvf", kind);
+        const std::string path = dir + nameText;
+        wintest::DialogHook hook(answerSave("qvf", kind, nameText));
+        ASSERT_EQ(doc.SaveAs(true), CTarvDoc::Done);
+        ASSERT_EQ(variantOf(path), kind);
+
+        QVFxIO handler;
+        ImgFileInfo_t info;
+        ASSERT_EQ(handler.readHeader(path.c_str(), info, 0), 1);
+        EXPECT_EQ(info.pix.width, 640);
+        EXPECT_EQ(info.pix.height, 480);
+        EXPECT_EQ(info.fmtValue1, 128);
+        EXPECT_EQ(info.fmtValue2, 96);
+        DIBmp preview;
+        ASSERT_NE(preview.create(128, 96, 32, 1), 0);
+        ASSERT_EQ(handler.loadDIB(path.c_str(), 0, preview, 0), 1);
+        // The two variants of the document's own tree show its colour.
+        if (kind < 2) {
+            RGB32_t px{};
+            preview.getPix(64, 48, 1, &px);
+            EXPECT_EQ(px.r, 0);
+            EXPECT_EQ(px.g, 0);
+            EXPECT_EQ(px.b, 255);
+        }
+    }
+
+    // The open dialog previews the document with its facts, its own
+    // controls clear of the system's.
+    CBmpFileLoadIo load;
+    load.setInitialPath((dir + "p1.qvf").c_str());
+    bool ran = false;
+    wintest::DialogHook hook([&](QVFileDialog& d, HWND sys) {
+        ran = true;
+        wintest::pump(sys);
+        auto* page = dynamic_cast<ImageFile::DEFLoadPreDlg*>(d.page(0));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->preview(), nullptr);
+        ASSERT_TRUE(wintest::selectFile(sys, "p1.qvf"));
+        page->preview()->finish();
+        wintest::pump(sys);
+        EXPECT_GE(page->preview()->jobs(), 1);
+        EXPECT_EQ(wintest::windowText(GetDlgItem(d.pageWindow(0), ImageFile::DEFLoadPreDlg::kWidth)), "640");
+        EXPECT_EQ(wintest::windowText(GetDlgItem(d.pageWindow(0), ImageFile::DEFLoadPreDlg::kHeight)), "480");
+        const auto box = page->preview()->placement();
+        ASSERT_GT(box.width(), 0);
+        RGB32_t px{};
+        page->bitmap().getPix((box.left + box.right) / 2, (box.top + box.bottom) / 2, 1, &px);
+        EXPECT_EQ(px.r, 0);
+        EXPECT_EQ(px.b, 255);
+        std::string faults;
+        for (const std::string& f : wintest::layoutFaults(d, sys))
+            faults += f + "\n";
+        EXPECT_EQ(faults, "");
+        wintest::screenshot(sys, "open_native_preview");
+        wintest::click(sys, IDCANCEL);
+    });
+    EXPECT_EQ(load.run(), 0);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(DocCommands, SaveAsAForeignFormatAndCancel)
@@ -471,6 +566,7 @@ TEST_F(DocCommands, OpenWrapperReadsNativeAndForeignFiles)
     }
 }
 
+
 } // namespace document_commands_test
 
 namespace document_commands_test {
@@ -531,6 +627,73 @@ TEST_F(DocsInFrame, DuplicateMakesAnUntitledCopyAtTheSameDepth)
     EXPECT_EQ(copy->image.page.dpi, 150);
 }
 
+// A duplicate exists nowhere on disk: closing it, alone or with the
+// program, asks first.
+TEST_F(DocsInFrame, ADuplicateAsksBeforeItIsClosed)
+{
+    CTarvDoc* doc = openSaved("dup_close.qvf");
+    ASSERT_NE(doc, nullptr);
+    for (int way = 0; way < 2; ++way) {
+        fw::test::Reset();
+        ASSERT_EQ(doc->Duplicate(), CTarvDoc::Done);
+        CTarvDoc* copy = getActiveDoc();
+        ASSERT_NE(copy, doc);
+        EXPECT_TRUE(copy->IsModified());
+        EXPECT_FALSE(doc->IsModified());
+        fw::test::ScriptAnswers({IDCANCEL});
+        if (way == 0)
+            copy->OnFileCloseDoc();
+        else
+            EXPECT_FALSE(app->SaveAllModified());
+        EXPECT_EQ(app->GetOpenDocumentCount(), 2) << way;
+        ASSERT_EQ(fw::test::Boxes().size(), 1u) << way;
+        fw::test::ScriptAnswers({IDNO});
+        copy->OnFileCloseDoc();
+        EXPECT_EQ(app->GetOpenDocumentCount(), 1) << way;
+    }
+}
+
+// Several files chosen at once: each is tried, each failure tells its own,
+// and the answer says that one failed.
+TEST_F(DocsInFrame, EveryChosenFileIsTriedInTurn)
+{
+    CTarvDoc made;
+    ASSERT_TRUE(made.OnNewDocument());
+    ASSERT_TRUE(made.OnSaveDocument((dir + "good1.png").c_str()));
+    ASSERT_TRUE(made.OnSaveDocument((dir + "good2.qvf").c_str()));
+    shell_test::touch(dir + "empty.png");
+    wintest::DialogHook hook([&](QVFileDialog& d, HWND sys) {
+        wintest::pump(sys);
+        d.setNameText("\"empty.png\" \"good1.png\" \"good2.qvf\"");
+        wintest::click(sys, IDOK);
+    });
+    RecordingBoxes stops;
+    char start[260];
+    std::snprintf(start, sizeof start, "%s", (dir + "good1.png").c_str());
+    EXPECT_EQ(app->OpenFiles(true, false, start, 260), 2);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+    EXPECT_EQ(stops.shown.size() + fw::test::Boxes().size(), 1u);
+}
+
+// Undo and redo of a depth conversion change the title as the conversion
+// does, in every view of the document.
+TEST_F(DocsInFrame, UndoAndRedoOfADepthConversionRetitle)
+{
+    CTarvDoc* doc = openSaved("depth.qvf");
+    ASSERT_NE(doc, nullptr);
+    CTarvView* view = getActiveView();
+    ASSERT_NE(view, nullptr);
+    auto deep = [&] { return doc->GetTitle().str().find("(48,") != std::string::npos; };
+    EXPECT_FALSE(deep()) << doc->GetTitle().c_str();
+    fw::test::ScriptAnswers({IDYES});
+    ASSERT_EQ(doc->ConvertTo48Bit(), CTarvDoc::Done);
+    EXPECT_TRUE(deep()) << doc->GetTitle().c_str();
+    ASSERT_EQ(view->DoUndo(), 1);
+    EXPECT_FALSE(deep()) << doc->GetTitle().c_str();
+    ASSERT_EQ(view->DoRedo(), 1);
+    EXPECT_TRUE(deep()) << doc->GetTitle().c_str();
+}
+
 TEST_F(DocsInFrame, ClosingAModifiedDocumentAsksFirst)
 {
     CTarvDoc* doc = openSaved("close.qvf");
@@ -560,6 +723,101 @@ TEST_F(DocsInFrame, ClosingAModifiedDocumentAsksFirst)
     other->OnFileCloseDoc();
     EXPECT_EQ(app->GetOpenDocumentCount(), 0);
     EXPECT_EQ(bytesOf(dir + "discard.qvf"), kept);
+}
+
+
+} // namespace document_commands_test
+
+namespace document_commands_test {
+
+HDDEDATA CALLBACK silentClient(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR)
+{
+    return nullptr;
+}
+
+// Hands paths over as a later start does, one transaction each; answers
+// how many were sent (the service answers none of them).
+int handOver(const std::vector<std::string>& paths)
+{
+    DWORD instance = 0;
+    if (::DdeInitializeA(&instance, silentClient, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
+        return -1;
+    HSZ service = ::DdeCreateStringHandleA(instance, kDdeService, CP_WINANSI);
+    HSZ topic = ::DdeCreateStringHandleA(instance, kDdeTopic, CP_WINANSI);
+    HCONV conv = ::DdeConnect(instance, service, topic, nullptr);
+    int answered = 0;
+    for (const std::string& p : paths) {
+        if (!conv)
+            break;
+        std::vector<BYTE> data = ddeExecuteData(p.c_str());
+        DWORD result = 0;
+        ::DdeClientTransaction(data.data(), DWORD(data.size()), conv, nullptr, 0, XTYP_EXECUTE, 5000, &result);
+        ++answered;
+    }
+    if (conv)
+        ::DdeDisconnect(conv);
+    ::DdeFreeStringHandle(instance, service);
+    ::DdeFreeStringHandle(instance, topic);
+    ::DdeUninitialize(instance);
+    return answered;
+}
+
+// A file handed over is opened after its transaction has been answered, so
+// that a box shown meanwhile runs no message loop inside the DDE callback.
+TEST_F(DocsInFrame, HandedOverFilesOpenAfterTheTransactionEnds)
+{
+    CTarvDoc made;
+    ASSERT_TRUE(made.OnNewDocument());
+    ASSERT_TRUE(made.OnSaveDocument((dir + "given.qvf").c_str()));
+    const std::string missing = dir + "missing.png";
+    CTarvMainFrame* main = getMainFrame();
+    ASSERT_NE(main, nullptr);
+
+    RecordingBoxes boxes;
+    const DWORD start = ::GetTickCount();
+    EXPECT_EQ(handOver({missing, dir + "given.qvf"}), 2);
+    EXPECT_LT(::GetTickCount() - start, 2000u) << "the transactions waited";
+    EXPECT_TRUE(boxes.shown.empty()) << "a box inside the transaction";
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(main->HandedOverPending(), 2u);
+
+    EXPECT_TRUE(fw::test::Pump([&] { return app->GetOpenDocumentCount() == 1; }, 5000));
+    EXPECT_EQ(main->HandedOverPending(), 0u);
+    EXPECT_EQ(boxes.shown.size() + fw::test::Boxes().size(), 1u) << "one message for the missing file";
+    CTarvDoc* doc = getActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(doc->GetPathName().str().find("given.qvf"), std::string::npos);
+}
+
+
+// A name over 259 bytes is refused by name, from every hop; the file that
+// its first 259 bytes name is never opened in its place.
+TEST_F(DocsInFrame, ANameTooLongIsRefusedNotOpenedCut)
+{
+    const std::string stem = dir + "x";
+    std::string fits = stem + std::string(259 - stem.size() - 4, 'n') + ".qvf";
+    ASSERT_EQ(fits.size(), 259u);
+    CTarvDoc made;
+    ASSERT_TRUE(made.OnNewDocument());
+    ASSERT_TRUE(made.OnSaveDocument(fits.c_str()));
+    const std::string tooLong = fits + " - copy.qvf";
+
+    RecordingBoxes stops;
+    for (int hop = 0; hop < 2; ++hop) {
+        fw::test::Reset();
+        if (hop == 0) {
+            EXPECT_EQ(app->OpenDocumentFile(tooLong.c_str()), nullptr);
+        } else {
+            EXPECT_EQ(handOver({tooLong}), 1);
+            fw::test::Pump([] { return !fw::test::Boxes().empty(); }, 5000);
+        }
+        EXPECT_EQ(app->GetOpenDocumentCount(), 0) << hop;
+        ASSERT_EQ(fw::test::Boxes().size(), 1u) << hop;
+        const std::string& text = fw::test::Boxes()[0].text;
+        EXPECT_EQ(text.rfind(tooLong.substr(0, 100), 0), 0u) << text;
+        EXPECT_NE(text.find("ファイルを開けませんでした。"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(stops.shown.empty());
 }
 
 } // namespace document_commands_test

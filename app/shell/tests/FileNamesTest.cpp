@@ -74,4 +74,62 @@ TEST(FileNames, LongDisplayPathThatWouldNotFitLeavesTheBufferAlone)
     EXPECT_FALSE(getLongDisplayPath(out, nullptr));
 }
 
+
+// The shell hides known extensions by default; the long form still names
+// the file, whatever the shell's setting.
+class HiddenExtensions : public ::testing::TestWithParam<DWORD> {
+protected:
+    static constexpr const char* kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
+    void SetUp() override
+    {
+        HKEY key;
+        ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        DWORD size = sizeof saved;
+        hadValue = ::RegQueryValueExA(key, "HideFileExt", nullptr, nullptr, reinterpret_cast<BYTE*>(&saved), &size) ==
+                   ERROR_SUCCESS;
+        DWORD hide = GetParam();
+        ::RegSetValueExA(key, "HideFileExt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&hide), sizeof hide);
+        ::RegCloseKey(key);
+    }
+    void TearDown() override
+    {
+        HKEY key;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+            return;
+        if (hadValue)
+            ::RegSetValueExA(key, "HideFileExt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved), sizeof saved);
+        else
+            ::RegDeleteValueA(key, "HideFileExt");
+        ::RegCloseKey(key);
+    }
+    DWORD saved = 0;
+    bool hadValue = false;
+};
+
+TEST_P(HiddenExtensions, LongFormKeepsEveryPartsRealName)
+{
+    std::string dir = shell_test::freshFolder("tarv_real_names");
+    std::string sub = dir + "Long Folder Name";
+    ::CreateDirectoryA(sub.c_str(), nullptr);
+    const std::string names[] = {"picture.png", std::string(kTable) + " ソフト name.bmp", "no extension",
+                                 "two.dots.jpeg"};
+    for (const std::string& name : names) {
+        std::string file = sub + "\\" + name;
+        shell_test::touch(file);
+        char out[260];
+        ASSERT_TRUE(getLongDisplayPath(out, file.c_str())) << name;
+        EXPECT_STREQ(out, file.c_str());
+        char shortForm[260];
+        if (::GetShortPathNameA(file.c_str(), shortForm, sizeof shortForm) &&
+            std::strcmp(shortForm, file.c_str()) != 0) {
+            ASSERT_TRUE(getLongDisplayPath(out, shortForm)) << shortForm;
+            EXPECT_EQ(_stricmp(out, file.c_str()), 0) << shortForm << " -> " << out;
+            EXPECT_STREQ(out + std::strlen(out) - name.size(), name.c_str());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownAndHidden, HiddenExtensions, ::testing::Values(DWORD(0), DWORD(1)));
+
 } // namespace filenames_test

@@ -20,36 +20,43 @@ TEST(DdeBuffers, ArgumentsLoseOneLeadingDashOrSlash)
     };
     const Case cases[] = {{"-a.qvf", "a.qvf"}, {"/b.png", "b.png"}, {"--c", "-c"}, {"d", "d"}, {"", ""}};
     for (const Case& c : cases) {
-        char buf[kDdePathSize];
-        ddeArgumentBuffer(c.given, buf);
-        EXPECT_STREQ(buf, c.sent) << c.given;
+        std::vector<BYTE> data = ddeExecuteData(c.given);
+        ASSERT_EQ(data.size(), kDdePathSize) << c.given;
+        EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), c.sent) << c.given;
     }
 }
 
-TEST(DdeBuffers, LongArgumentsAreCutToWholeCharactersWithAZero)
+// A cut name would open another file: what does not fit a 260-byte buffer
+// goes whole and arrives whole.
+TEST(DdeBuffers, LongArgumentsAreSentAndReadWhole)
 {
-    std::string longName(300, 'x');
-    char buf[kDdePathSize];
-    ddeArgumentBuffer(longName.c_str(), buf);
-    EXPECT_EQ(std::strlen(buf), 259u);
-    // A double-byte character across the limit is left out whole.
-    std::string mixed(258, 'y');
-    mixed += kTable;
-    ddeArgumentBuffer(mixed.c_str(), buf);
-    EXPECT_EQ(std::strlen(buf), 258u);
-}
-
-TEST(DdeBuffers, ExecuteDataOf260BytesWithoutAZeroIsTerminated)
-{
-    std::vector<BYTE> data(260, 'z');
-    char path[kDdePathSize];
+    struct Case {
+        std::string given;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {std::string(259, 'x'), 260},
+        {std::string(260, 'x'), 261},
+        {"-" + std::string(300, 'x'), 301},
+        {std::string(258, 'y') + kTable, 261},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> data = ddeExecuteData(c.given.c_str());
+        EXPECT_EQ(data.size(), c.bytes) << c.given.size();
+        std::string path;
+        ASSERT_TRUE(ddePathFromData(data.data(), DWORD(data.size()), path));
+        EXPECT_EQ(path, c.given[0] == '-' ? c.given.substr(1) : c.given);
+    }
+    // Data without a zero end at the data's end.
+    std::vector<BYTE> data(300, 'z');
+    std::string path;
     ASSERT_TRUE(ddePathFromData(data.data(), DWORD(data.size()), path));
-    EXPECT_EQ(std::strlen(path), 259u);
+    EXPECT_EQ(path, std::string(300, 'z'));
 }
 
 TEST(DdeBuffers, EmptyExecuteDataIsIgnored)
 {
-    char path[kDdePathSize];
+    std::string path;
     EXPECT_FALSE(ddePathFromData(nullptr, 0, path));
     BYTE zero[4] = {};
     EXPECT_FALSE(ddePathFromData(zero, sizeof zero, path));
@@ -61,9 +68,9 @@ TEST(DdeBuffers, DoubleBytePathsStayWhole)
     std::vector<BYTE> data(name.begin(), name.end());
     data.push_back(0);
     data.resize(260, 'q');
-    char path[kDdePathSize];
+    std::string path;
     ASSERT_TRUE(ddePathFromData(data.data(), DWORD(data.size()), path));
-    EXPECT_EQ(std::string(path), name);
+    EXPECT_EQ(path, name);
 }
 
 TEST(DdeServer, ConnectAndExecuteOnlyForTheProgramsNames)
@@ -133,16 +140,15 @@ TEST(DdeServer, ExecuteHandsEachPathToTheOpener)
     }
     Client client;
     ASSERT_TRUE(client.connect("Tarvelin2", "Data"));
-    char buf[kDdePathSize];
-    ddeArgumentBuffer("-Z:\\nowhere\\a.qvf", buf);
-    client.execute(buf, sizeof buf);
-    std::vector<BYTE> full(260, 'w');
+    std::vector<BYTE> given = ddeExecuteData("-Z:\\nowhere\\a.qvf");
+    client.execute(given.data(), DWORD(given.size()));
+    std::vector<BYTE> full(300, 'w');
     client.execute(full.data(), DWORD(full.size()));
     BYTE empty[1] = {0};
     client.execute(empty, sizeof empty);
     ASSERT_EQ(g_opened.size(), 2u);
     EXPECT_EQ(g_opened[0], "Z:\\nowhere\\a.qvf");
-    EXPECT_EQ(g_opened[1], std::string(259, 'w'));
+    EXPECT_EQ(g_opened[1], std::string(300, 'w'));
 }
 
 TEST(CommandLine, FilesOpenInOrderOnceTheFirstPlainOneIsKnown)
@@ -174,6 +180,16 @@ TEST(CommandLine, FilesOpenInOrderOnceTheFirstPlainOneIsKnown)
         EXPECT_EQ(opened, c.opened);
         EXPECT_EQ(info.m_nShellCommand, c.command);
     }
+}
+
+TEST(CommandLine, ANameTooLongIsHandedOnWholeToBeRefused)
+{
+    const std::string tooLong = "Z:\\" + std::string(262, 'l') + ".png";
+    std::vector<std::string> opened;
+    CTarvCommandLineInfo info([&](const char* p) { opened.emplace_back(p); });
+    info.ParseParam(tooLong.c_str(), false, true);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], tooLong);
 }
 
 } // namespace handover_test

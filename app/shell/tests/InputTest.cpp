@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <deque>
 #include <string>
 #include <thread>
@@ -889,6 +891,32 @@ TEST_F(Input, ThePathModeReachesEveryViewAndNewRenderers)
     main->cmdPanel.pathModeChanged(0);
     EXPECT_FALSE(view->ViewCache()->pathHighlight());
     EXPECT_FALSE(second->ViewCache()->pathHighlight());
+}
+
+
+TEST_F(Input, ThePanelStateIsTakenOnlyAtItsTwoLengths)
+{
+    CTarvCmdPanel& panel = main->cmdPanel;
+    panel.SetMosaicSettings(MosaicSettings{16, 0xFFFF});
+    uint8_t saved[ToolPanelState::kSize];
+    panel.SaveToolState(saved);
+    panel.ResetAllToolSettings();
+    for (size_t length : {size_t(0), size_t(443), size_t(445), size_t(499), size_t(501)}) {
+        std::vector<uint8_t> blob(saved, saved + sizeof saved);
+        blob.resize(length, 0x5A);
+        app->SetStateBlob(CTarvApp::kPanelStateId, blob.data(), blob.size());
+        app->RestorePanelState(*main);
+        EXPECT_EQ(panel.options.mosaicDivisor, 4) << length;
+        EXPECT_TRUE(panel.IsWindowVisible()) << length;
+    }
+    app->SetStateBlob(CTarvApp::kPanelStateId, saved, 444);
+    app->RestorePanelState(*main);
+    EXPECT_EQ(panel.options.mosaicDivisor, 16);
+    panel.ResetAllToolSettings();
+    app->SetStateBlob(CTarvApp::kPanelStateId, saved, sizeof saved);
+    app->RestorePanelState(*main);
+    EXPECT_EQ(panel.options.mosaicDivisor, 16);
+    EXPECT_EQ(panel.CurrentTool(), CTarvCmdPanel::ToolBrush);
 }
 
 } // namespace input_test

@@ -116,4 +116,34 @@ TEST_F(StartUp, IdleCompressionArmsOnceAndStops)
     app->ExitInstance();
 }
 
+TEST_F(StartUp, TheFramesOwnTicksDoNotRestartIdleProcessing)
+{
+    ASSERT_TRUE(app->InitInstance());
+    CTarvMainFrame* main = getMainFrame();
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        UINT message;
+        HWND to;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {WM_TIMER, main->GetSafeHwnd(), false},
+        {WM_TIMER, main->statusBar.GetSafeHwnd(), true},
+        {WM_KEYDOWN, main->GetSafeHwnd(), true},
+        {WM_LBUTTONDOWN, main->GetSafeHwnd(), true},
+        {WM_COMMAND, main->GetSafeHwnd(), true},
+        {WM_PAINT, main->GetSafeHwnd(), false},
+    };
+    for (const Case& c : cases) {
+        MSG m{};
+        m.hwnd = c.to;
+        m.message = c.message;
+        EXPECT_EQ(app->RestartsIdle(m), c.restarts) << std::hex << c.message;
+    }
+    main->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    app->settingsLoaded = false;
+    app->ExitInstance();
+}
+
 } // namespace mainframe_test

@@ -156,6 +156,11 @@ TEST(StdIO, FullDeviceGives2005)
     EXPECT_EQ(s.error(0), 2001);
     errno = EROFS;
     EXPECT_EQ(s.error(0), 2001);
+    // A folder that vanished: the target cannot be opened.
+    errno = ENOENT;
+    EXPECT_EQ(s.error(0), 2000);
+    errno = ENOTDIR;
+    EXPECT_EQ(s.error(0), 2000);
     errno = EIO;
     EXPECT_EQ(codeOf([&] { s.error(1); }), 2006);
 }

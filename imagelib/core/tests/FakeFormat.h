@@ -62,7 +62,12 @@ struct FakeFormat : iIMGIO, iPIXIO {
             return false;
         std::memcpy(&w, head + 4, 4);
         std::memcpy(&h, head + 8, 4);
-        return w >= 1 && h >= 1 && w <= 30000 && h <= 30000;
+        // The format's own limit, as real readers have one.
+        if (w >= 1 && h >= 1 && (w > 30000 || h > 30000)) {
+            ImageLIB::noteDeclaredSize(w, h);
+            return false;
+        }
+        return w >= 1 && h >= 1;
     }
 
     int readHeader(const char* file, ImgFileInfo_t& info, int) override

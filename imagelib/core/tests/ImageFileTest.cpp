@@ -128,6 +128,13 @@ TEST(ImageFile, LoadFailures)
     } catch (const ImageLIB::Err& e) {
         EXPECT_EQ(e.xmsg(), nullptr);
     }
+    // Past the format's own limit as well: the size check still speaks.
+    w.host.boxes.clear();
+    w.host.captions.clear();
+    w.fs.put("C:\\huge.raw", fakeFile(40000, 1, RGB32_t{}));
+    EXPECT_EQ(codeOf([&] { lib.load("C:\\huge.raw", sink, none, 1); }), 6000);
+    ASSERT_EQ(w.host.boxes.size(), 1u);
+    EXPECT_EQ(w.host.boxes[0].rfind("イメージデータが大きすぎます。", 0), 0u);
 }
 
 TEST(ImageFile, CancelAndCleanUp)

@@ -40,13 +40,15 @@ inline void put32(uint8_t* p, uint32_t v)
 [[noreturn]] inline void fail(int32_t code) { throw ImageLIB::Err(code); }
 
 // Width or height below 1 is a damaged header; above the reader's cap an
-// unsupported one. Applied before anything is allocated.
+// unsupported one, which a load tells as too large. Applied before anything is allocated.
 inline void checkDimensions(int64_t width, int64_t height, int64_t cap)
 {
     if (width < 1 || height < 1)
         fail(kErrDamaged);
-    if (width > cap || height > cap)
+    if (width > cap || height > cap) {
+        ImageLIB::noteDeclaredSize(width, height);
         fail(kErrUnsupported);
+    }
 }
 
 // Bytes of a row padded to 32 bits.

@@ -133,7 +133,8 @@ protected:
                 code = kErrWrite;
                 break;
             default:
-                code = kErrIO;
+                // Whatever else the decoder refuses is in the file.
+                code = decoding_ ? kErrDamaged : kErrIO;
                 break;
             }
         } else if (msg == JERR_FILE_WRITE && code == kErrIO) {
@@ -162,6 +163,7 @@ protected:
     ErrMgr err_;
     int pending_ = 0;
     int warnings_ = 0;
+    bool decoding_ = false;
     bool created_ = false;
 };
 
@@ -169,6 +171,7 @@ class JpgIO::JPGRd final : public JpgIO::JPG {
 public:
     JPGRd(Record& rec, iFSIO& stream, iUI* ui, bool grey) : JPG(rec, stream, ui), grey_(grey)
     {
+        decoding_ = true;
         std::memset(&cinfo_, 0, sizeof cinfo_);
         std::memset(&src_, 0, sizeof src_);
     }
@@ -269,8 +272,11 @@ public:
     }
 
     int64_t rowsRead() const { return rows_; }
+    // The file ended before the picture: the rest is filled in.
+    bool cutShort() const { return cutShort_; }
 
 private:
+    bool cutShort_ = false;
     [[noreturn]] void fail(int code)
     {
         endCodec();
@@ -311,6 +317,7 @@ private:
             if (!s->started)
                 ERREXIT(c, JERR_INPUT_EMPTY);
             // The end of the data: an inserted EOI lets libjpeg finish.
+            self->cutShort_ = true;
             WARNMS(c, JWRN_JPEG_EOF);
             s->buf[0] = 0xFF;
             s->buf[1] = JPEG_EOI;
@@ -855,6 +862,7 @@ int JpgIO::begin(int)
 {
     if (!codec_)
         throw ImageLIB::Err(kErrInternal);
+    cutShort_ = false;
     const PixInfo_t& p = rec_.info.pix;
     bandRect_ = p.place;
     int64_t rows;
@@ -918,10 +926,14 @@ int JpgIO::end(int)
         w->finish();
         ended_ = true;
     } else {
-        static_cast<JPGRd*>(codec_.get())->finish();
+        auto* rd = static_cast<JPGRd*>(codec_.get());
+        rd->finish();
+        cutShort_ = rd->cutShort();
     }
     return 1;
 }
+
+int JpgIO::lostData(int) { return cutShort_ ? 1 : 0; }
 
 int JpgIO::abort(int, const iXERR&)
 {

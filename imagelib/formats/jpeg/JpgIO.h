@@ -79,6 +79,7 @@ public:
     int begin(int image) override;
     int end(int image) override;
     int abort(int image, const iXERR& err) override;
+    int lostData(int image) override;
     using iPIXIO::getPix;
     using iPIXIO::putPix;
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
@@ -97,6 +98,7 @@ private:
     void writeBand();
 
     std::unique_ptr<JPG> codec_;
+    bool cutShort_ = false;
     HeapBuf band_;
     // Per row of a band being saved: set once the row was cleared or fully
     // stored, so that the band need not be cleared as a whole.

@@ -680,6 +680,17 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         rd.read(sig, 8);
         if (png_sig_cmp(sig, 0, 8) != 0)
             throw ImageLIB::Err(kErrNoFormat);
+        // The declared size, before libpng refuses it past its limits: a
+        // load tells it as too large.
+        uint8_t head[16] = {};
+        if (rd.read(head, 16) == 16 && std::memcmp(head + 4, "IHDR", 4) == 0) {
+            const uint32_t dw = uint32_t(head[8]) << 24 | uint32_t(head[9]) << 16 | uint32_t(head[10]) << 8 | head[11];
+            const uint32_t dh = uint32_t(head[12]) << 24 | uint32_t(head[13]) << 16 | uint32_t(head[14]) << 8 | head[15];
+            if (dw > uint32_t(kMaxSide) || dh > uint32_t(kMaxSide)) {
+                ImageLIB::noteDeclaredSize(dw, dh);
+                throw ImageLIB::Err(kErrUnsupported);
+            }
+        }
         PNGDLG::SAVEINFO none;
         PNGRd w(hdr, none, stream, nullptr);
         w.readInfo(0);
@@ -688,8 +699,10 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         w.ihdr(width, height, depth, type, interlace);
         if (width < 1 || height < 1)
             throw ImageLIB::Err(kErrDamaged);
-        if (width > static_cast<png_uint_32>(kMaxSide) || height > static_cast<png_uint_32>(kMaxSide))
+        if (width > static_cast<png_uint_32>(kMaxSide) || height > static_cast<png_uint_32>(kMaxSide)) {
+            ImageLIB::noteDeclaredSize(width, height);
             throw ImageLIB::Err(kErrUnsupported);
+        }
         PixInfo_t& p = hdr.info.pix;
         p.width = static_cast<int32_t>(width);
         p.height = static_cast<int32_t>(height);

@@ -388,6 +388,7 @@ struct PictureSink : iPIXIO, iUI {
     bool want64 = false;
     int stopAfter = -1;   // poll answers stop after this many polls
     int polls = 0;
+    int lostImages = 0;   // images the reader filled in where the file ended
     std::vector<int> progressValues;
 
     int caps(PixCaps_t& c) override
@@ -437,6 +438,11 @@ struct PictureSink : iPIXIO, iUI {
         return count;
     }
     iUI* ui() override { return this; }
+    int noteLostData(int) override
+    {
+        ++lostImages;
+        return 1;
+    }
     int progress(int percent) override
     {
         progressValues.push_back(percent);

@@ -357,6 +357,41 @@ TEST_F(Dialogs, TwoNamesInASingleSelectionDialogAreTooMany)
     EXPECT_EQ(host.boxes[1].text, "無効なﾌｧｲﾙ名の指定があります。");
 }
 
+// A name longer than a path can be: refused with a message, the dialog
+// stays usable for a good name, and Cancel always ends it cleanly.
+TEST_F(Dialogs, ANameTooLongIsRefusedAndTheDialogStaysUsable)
+{
+    wintest::TempDir dir("tarvlib_dlg_long");
+    dir.write("a.bmp", {0});
+    rq.folder = dir.path.c_str();
+    const std::string tooLong = dir.path + "\\" + std::string(271 - dir.path.size() - 5, 'l') + ".png";
+    ASSERT_EQ(tooLong.size(), 271u);
+    for (bool thenCancel : {false, true}) {
+        host.boxes.clear();
+        bool stillOpen = false;
+        DialogHook hook([&](QVFileDialog& d, HWND sys) {
+            pump(sys);
+            d.setNameText(tooLong.c_str());
+            wintest::click(sys, IDOK);
+            pump(sys);
+            stillOpen = IsWindow(sys) != 0;
+            if (thenCancel) {
+                wintest::click(sys, IDCANCEL);
+                return;
+            }
+            d.setNameText("a.bmp");
+            wintest::click(sys, IDOK);
+        });
+        EXPECT_EQ(open(), thenCancel ? 0 : 1) << thenCancel;
+        EXPECT_TRUE(stillOpen) << thenCancel;
+        ASSERT_EQ(host.boxes.size(), 1u) << thenCancel;
+        EXPECT_EQ(host.boxes[0].caption, "開く");
+        if (!thenCancel) {
+            EXPECT_STREQ(files.list(), (dir.path + "\\a.bmp").c_str());
+        }
+    }
+}
+
 // A good image, a file with a bad header, and a shortcut in a folder whose
 // names end in the trail byte 0x5C.
 struct Files {

@@ -423,13 +423,24 @@ TEST(CmdPanelLifetime, DestroyedWithEachToolCurrent)
 
 TEST(CmdPanelLifetime, ConstructionUnderFailingAllocations)
 {
-    for (long n = 0; n < 400; n += 7) {
-        QV::testing::FailingAllocator fail(n);
-        try {
-            P p;
-        } catch (const QV::OutOfMemory&) {
-        } catch (const std::bad_alloc&) {
+    // Allocations of the construction fail one at a time, a sample through
+    // all of them: the error passes on (or the pen keeps its first stamp,
+    // as its builder does) and nothing leaks (the sanitizer sees that).
+    for (long n = 0;; n += 11) {
+        ASSERT_LT(n, 20000);
+        bool fired;
+        {
+            QV::testing::FailingAllocator fail(n);
+            try {
+                P p;
+                EXPECT_NE(p.DrawColorNode(), nullptr);
+                EXPECT_NE(p.brushPen.stamp, nullptr);
+            } catch (const std::bad_alloc&) {
+            }
+            fired = QV::testing::FailingAllocator::fired();
         }
+        if (!fired)
+            break;
     }
 }
 

@@ -392,7 +392,7 @@ TEST_F(JpegTest, RefusesWhatItCannotRead)
     }
 }
 
-TEST_F(JpegTest, DamagedDataFailsWithTheIOError)
+TEST_F(JpegTest, DamagedDataFailsAsADamagedFile)
 {
     auto f = readBytes(save(smooth(64, 64)));
     // Scramble the Huffman tables.
@@ -404,7 +404,7 @@ TEST_F(JpegTest, DamagedDataFailsWithTheIOError)
         }
     writeBytes(tmp.path("d.jpg"), f);
     PictureSink sink;
-    EXPECT_EQ(kErrIO, load(tmp.path("d.jpg"), sink));
+    EXPECT_EQ(kErrDamaged, load(tmp.path("d.jpg"), sink));
 }
 
 TEST_F(JpegTest, TruncatedFileLoadsWithLibjpegsFill)
@@ -415,7 +415,12 @@ TEST_F(JpegTest, TruncatedFileLoadsWithLibjpegsFill)
     PictureSink sink;
     EXPECT_EQ(0, load(tmp.path("t.jpg"), sink));
     EXPECT_EQ(64, sink.pic.height);
+    // The sink learns that the rows past the end were filled in.
+    EXPECT_EQ(1, sink.lostImages);
     expectLikeBare(tmp.path("t.jpg"), JCS_RGB);
+    PictureSink whole;
+    EXPECT_EQ(0, load(save(smooth(64, 64)), whole));
+    EXPECT_EQ(0, whole.lostImages);
 }
 
 TEST_F(JpegTest, CancelStops)

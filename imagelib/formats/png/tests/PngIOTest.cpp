@@ -557,7 +557,9 @@ TEST_F(PngTest, RefusesDamagedFiles)
         uint32_t crc = uint32_t(crc32(0, b.data() + 12, 17));
         for (int i = 0; i < 4; ++i)
             b[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
-        cases.push_back({"too wide", b, kErrUnsupported});
+        // Past the format's limit and the receiver's: the size check tells
+        // it and the load ends silently.
+        cases.push_back({"too wide", b, kErrSilent});
     }
     cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 33), kErrUnsupported});
     for (const Case& c : cases) {

@@ -1,0 +1,283 @@
+# Sourced by smoke.sh: bad files and long names given to the running
+# program. Each bad file goes in once by a second start and once through the
+# Open dialog, with and without a document open. After each: exactly one
+# message box with the expected text, answered by Enter (or, when the box
+# did not get the keyboard focus, by its handle, and the run says so); the
+# program answers, a menu opens, the open documents are as before; a
+# second start has ended within 2 s of its box showing.
+# Needs: program, winerun, desktop, out, helper, winpath, titles, shot, fail.
+
+# What a user would see, in one look (see the helper's "state").
+state() {
+    rm -f "$out/state.txt" "$out/state.txt.part"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" state "$(winpath "$out")\\state.txt"
+    for _ in $(seq 40); do [ -f "$out/state.txt" ] && break; sleep 0.05; done
+    # The program's text is CP932.
+    [ -f "$out/state.txt" ] && tr -d '\r' < "$out/state.txt" | iconv -f CP932 -t UTF-8
+}
+boxes_of() { sed -n 's/^box: //p' <<<"$1"; }
+docs_of() { sed -n 's/^doc: //p' <<<"$1" | sort; }
+
+# Waits for a message box; prints the state that shows it.
+wait_boxes() {
+    local st=""
+    for _ in $(seq 40); do
+        st=$(state)
+        [ -n "$(boxes_of "$st")" ] && break
+        sleep 0.2
+    done
+    echo "$st"
+}
+
+answer_box() {
+    local what=$1 st=$2
+    if grep -qx foreground <<<"$st"; then
+        xdotool key Return
+    else
+        echo "smoke: $what: the box did not get the keyboard focus; answered by its handle"
+        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer
+    fi
+}
+
+# The box is gone (and no other came), the program answers, a menu opens,
+# the documents are as before: one look with the File menu open.
+still_answers() {
+    local what=$1 want=$2 st
+    sleep 0.5
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.2
+    xdotool key alt+f
+    sleep 0.3
+    st=$(state)
+    xdotool key Escape
+    sleep 0.1
+    xdotool key Escape
+    [ -z "$(boxes_of "$st")" ] || fail "$what: a box after the answer: $(boxes_of "$st")"
+    grep -qx answered <<<"$st" || fail "$what: the program does not answer"
+    [ "$(docs_of "$st")" = "$want" ] || fail "$what: documents \"$(docs_of "$st")\", not \"$want\""
+    grep -qx menu <<<"$st" || fail "$what: no menu opens afterwards"
+    last_docs=$want
+}
+
+# second_start_case NAME PATH TEXT [OPENS]: a second start with PATH; with
+# OPENS, the file opens after its message, as a document whose title starts
+# so, and is closed again.
+second_start_case() {
+    local what="$1 by a second start" path=$2 text=$3 opens=${4:-} want st got second
+    want=${last_docs-$(docs_of "$(state)")}
+    bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$path" &
+    second=$!
+    st=$(wait_boxes)
+    got=$(boxes_of "$st")
+    [ -n "$got" ] || { kill "$second" 2>/dev/null; fail "$what: no message box"; }
+    # Handed over: the second start ends without waiting for the answer.
+    for _ in $(seq 20); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$second" 2>/dev/null; then
+        kill "$second" 2>/dev/null
+        fail "$what: the second start has not ended 2 s after its box showed"
+    fi
+    wait "$second" 2>/dev/null
+    [ "$(wc -l <<<"$got")" -eq 1 ] || fail "$what: $(wc -l <<<"$got") boxes: $got"
+    grep -qF -- "$text" <<<"$got" || fail "$what: box \"$got\", not \"$text\""
+    answer_box "$what" "$st"
+    if [ -n "$opens" ]; then
+        local t
+        for _ in $(seq 50); do t=$(docs_of "$(state)"); grep -qF "$opens" <<<"$t" && break; sleep 0.1; done
+        grep -qF "$opens" <<<"$t" || fail "$what: no document \"$opens\": \"$t\""
+        xdotool key ctrl+w
+        for _ in $(seq 50); do [ "$(docs_of "$(state)")" = "$want" ] && break; sleep 0.1; done
+    fi
+    still_answers "$what" "$want"
+}
+
+# dialog_case NAME PATH TEXT: PATH typed into the Open dialog's name box.
+dialog_case() {
+    local what="$1 through the Open dialog" path=$2 text=$3 want st got
+    want=${last_docs-$(docs_of "$(state)")}
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.2
+    xdotool key ctrl+o
+    sleep 1.5
+    xdotool key alt+n
+    sleep 0.2
+    xdotool type --delay 5 "$path"
+    sleep 0.2
+    xdotool key Return
+    st=$(wait_boxes)
+    got=$(boxes_of "$st")
+    [ -n "$got" ] || fail "$what: no message box"
+    [ "$(wc -l <<<"$got")" -eq 1 ] || fail "$what: $(wc -l <<<"$got") boxes: $got"
+    grep -qF -- "$text" <<<"$got" || fail "$what: box \"$got\", not \"$text\""
+    answer_box "$what" "$st"
+    # A name the dialog itself refused leaves it open.
+    sleep 0.5
+    xdotool key Escape
+    still_answers "$what" "$want"
+}
+
+bad_input_checks() {
+    local bad="$out/bad"
+    rm -rf "$bad"
+    mkdir -p "$bad/a folder"
+    : > "$bad/empty.png"
+    echo "plain text, not an image" > "$bad/text.png"
+    convert -size 64x48 gradient:red-blue "PNG24:$bad/whole.png" || fail "no image for the run"
+    head -c $(($(stat -c %s "$bad/whole.png") / 2)) "$bad/whole.png" > "$bad/cut.png"
+    convert -size 256x192 plasma:fractal -quality 90 "$bad/whole.jpg" 2>/dev/null ||
+        convert -size 256x192 gradient:red-blue -quality 90 "$bad/whole.jpg" || fail "no image for the run"
+    head -c $(($(stat -c %s "$bad/whole.jpg") / 3)) "$bad/whole.jpg" > "$bad/cut.jpg"
+    # Scan data overwritten past the headers.
+    python3 - "$bad/whole.jpg" "$bad/broken.jpg" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+sos = data.find(b'\xff\xda')
+for i in range(sos + 40, len(data) - 2, 7):
+    data[i] = 0xFF
+    data[i + 1] = 0xD0 + (i % 8) if i % 3 == 0 else 0x13
+open(sys.argv[2], 'wb').write(bytes(data))
+PY
+    python3 - "$bad/huge.png" "$bad/huge.bmp" <<'PY'
+import struct, sys, zlib
+def chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 100000, 100000, 8, 2, 0, 0, 0))
+png += chunk(b'IDAT', zlib.compress(b'\0' * 64)) + chunk(b'IEND', b'')
+open(sys.argv[1], 'wb').write(png)
+info = struct.pack('<IiiHHIIiiII', 40, 100000, 100000, 1, 24, 0, 0, 2835, 2835, 0, 0)
+open(sys.argv[2], 'wb').write(b'BM' + struct.pack('<IHHI', 14 + 40 + 64, 0, 0, 54) + info + b'\0' * 64)
+PY
+    local japanese="$bad/表 ソ 画像.png"
+    : > "$japanese"
+    # 271 characters: the folder's name and a file name of the rest.
+    local base long
+    base=$(winpath "$bad")
+    long="$base\\$(printf 'l%.0s' $(seq $((271 - ${#base} - 5)))).png"
+    local unreadable="このファイルは読み込めません。"
+    local damaged="このファイルは壊れている可能性があります。"
+    local too_large="イメージデータが大きすぎます。"
+    local cases=(
+        "empty|$bad/empty.png|$unreadable"
+        "text|$bad/text.png|$unreadable"
+        "cut PNG|$bad/cut.png|$damaged"
+        "corrupted JPEG|$bad/broken.jpg|$unreadable"
+        "PNG 100000²|$bad/huge.png|$too_large"
+        "BMP 100000²|$bad/huge.bmp|$too_large"
+        "Japanese name|$japanese|$unreadable"
+        "a folder|$bad/a folder|$unreadable"
+        "a missing path|$bad/missing.png|ファイルのオープンに失敗しました。"
+    )
+    local round entry name path text
+    unset last_docs
+    for round in "without a document" "with a document"; do
+        if [ "$round" = "with a document" ]; then
+            timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$bad/whole.png")"
+            for _ in $(seq 100); do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
+            grep -q '^whole.png (' <<<"$(titles)" || fail "whole.png did not open"
+            unset last_docs
+        fi
+        for entry in "${cases[@]}"; do
+            IFS='|' read -r name path text <<<"$entry"
+            second_start_case "$name, $round" "$(winpath "$path")" "$text"
+        done
+        # Cut short: the rows it lacks are filled in and the loss is told.
+        second_start_case "cut JPEG, $round" "$(winpath "$bad/cut.jpg")" "一部は読み込めませんでした" "cut.jpg ("
+        # The same through the Open dialog (names typed in ASCII; the
+        # dialog's own refusals leave it open, Escape ends it).
+        for entry in "${cases[@]:0:6}"; do
+            IFS='|' read -r name path text <<<"$entry"
+            dialog_case "$name, $round" "$(winpath "$path")" "$text"
+        done
+        dialog_case "a missing path, $round" "$(winpath "$bad/missing.png")" ""
+        dialog_case "271 characters, $round" "$long" "無効なﾌｧｲﾙ名の指定があります。"
+        second_start_case "271 characters, $round" "$long" "ファイルを開けませんでした。"
+    done
+}
+
+# The second start's box left open past the hand-over's time-out (made
+# short here), then a new document: the program lives on.
+box_past_timeout_check() {
+    local what="a box left open past the hand-over's time-out" got second
+    TV_HANDOVER_TIMEOUT_MS=500 bash "$winerun" explorer "$desktop" "$(winpath "$program")" \
+        "$(winpath "$out/bad/empty.png")" &
+    second=$!
+    got=$(wait_boxes)
+    [ -n "$(boxes_of "$got")" ] || fail "$what: no message box"
+    sleep 1.5
+    wait "$second" 2>/dev/null
+    answer_box "$what" "$got"
+    local before
+    before=$(titles | wc -l)
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.2
+    xdotool key ctrl+n
+    sleep 1.5
+    # The new-document dialog: its defaults.
+    xdotool key Return
+    for _ in $(seq 50); do [ "$(titles | wc -l)" -gt "$before" ] && break; sleep 0.1; done
+    [ "$(titles | wc -l)" -gt "$before" ] || fail "$what: Ctrl+N made no document"
+    grep -qx answered <<<"$(state)" || fail "$what: the program does not answer"
+}
+
+# Names as the shell gives them: a name of 271 characters beside one of 259
+# that its first 259 bytes name; the program refuses the long one by name
+# and opens nothing in its place. With the shell hiding known extensions a
+# valid file still opens.
+name_checks() {
+    local dir="$out/names" base fits long want
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    base=$(winpath "$dir")
+    local xname
+    xname="$(printf 'x%.0s' $(seq $((259 - ${#base} - 5)))).png"
+    fits="$base\\$xname"
+    long="$fits - copy.png"
+    [ ${#fits} -eq 259 ] || fail "the 259-character name has ${#fits}"
+    convert -size 10x10 xc:red "PNG24:$dir/$xname" || fail "no image for the run"
+    unset last_docs
+    second_start_case "271 characters beside 259" "$long" "ファイルを開けませんでした。"
+
+    bash "$winerun" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced' \
+        /v HideFileExt /t REG_DWORD /d 1 /f >/dev/null 2>&1
+    convert -size 12x8 xc:green "PNG24:$dir/hidden ext.png" || fail "no image for the run"
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$dir/hidden ext.png")"
+    local t
+    for _ in $(seq 100); do t=$(titles); grep -qF 'hidden ext.png (' <<<"$t" && break; sleep 0.1; done
+    bash "$winerun" reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced' \
+        /v HideFileExt /f >/dev/null 2>&1
+    grep -qF 'hidden ext.png (' <<<"$t" || fail "with hidden extensions the file did not open: \"$t\" $(boxes_of "$(state)")"
+}
+
+# The idle figure: CPU time of the program, and of its Wine server, over
+# 10 s with one document open and nothing happening. Printed, not judged
+# (the machine is shared).
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+idle_figure() {
+    local want pid="" server="" d
+    want=$(winpath "$program")
+    local c
+    for d in /proc/[0-9]*; do
+        # Processes come and go while this looks.
+        c=$({ tr '\0' '\n' < "$d/cmdline"; } 2>/dev/null | head -1)
+        [ "$c" = "$want" ] && pid=${d#/proc/}
+        case "$c" in
+        */wineserver*)
+            { tr '\0' '\n' < "$d/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$TV_WINEPREFIX" && server=${d#/proc/} ;;
+        esac
+    done
+    [ -n "$pid" ] || { echo "smoke: idle figure: the program's process was not found"; return 0; }
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/bad/whole.png")"
+    for _ in $(seq 100); do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
+    sleep 3
+    local hz p0 s0 p1 s1
+    hz=$(getconf CLK_TCK)
+    p0=$(cpu_ticks "$pid")
+    s0=$(cpu_ticks "$server")
+    sleep 10
+    p1=$(cpu_ticks "$pid")
+    s1=$(cpu_ticks "$server")
+    echo "smoke: idle over 10 s with one document: program $(( (p1 - p0) * 1000 / hz / 100 ))% of a core" \
+        "(${p0}->${p1} ticks), Wine server $(( (${s1:-0} - ${s0:-0}) * 1000 / hz / 100 ))%"
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.2
+    xdotool key ctrl+w
+}
