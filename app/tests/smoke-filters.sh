@@ -37,7 +37,7 @@ sleep 1
 
 # Sends a menu command and waits for the dialog titled $2.
 open_dialog() {
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$1" || fail "command $1 not sent"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$1" || fail "command $1 not sent"
     dialog=""
     for _ in $(seq 100); do
         dialog=$(xdotool search --name "^$2\$" 2>/dev/null | head -1)
