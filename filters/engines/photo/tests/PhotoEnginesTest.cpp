@@ -1,7 +1,11 @@
 // The photo engines against plain per-pixel references.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "filters/engines/noise/tests/EngineFixtures.h"
+#include "filters/engines/photo/FilterSoft.h"
 #include "filters/engines/photo/FilterSolarization.h"
 
 namespace QV::enginetest {
@@ -39,6 +43,129 @@ TEST_F(Solarization, RunMatchesTheReference)
                             want.at(c, x, y) = FilterSolarization::map(direction == 0 ? 1 : 0, before.get(c, x, y));
             const Image got = readLayer(layer);
             EXPECT_TRUE(got == want) << firstDifference(got, want);
+        }
+}
+
+// ---- soft focus ----
+
+Image softReference(const Image& in, const Selection& sel, int radius)
+{
+    Image out = in;
+    const int r = radius < 0 ? 0 : radius > 127 ? 127 : radius, n = 2 * r + 1;
+    auto counts = [&](int x, int y) { return in.inside(x, y) && sel.selected(x, y) && in.get(3, x, y) != 0; };
+    for (int y = 0; y < in.h; ++y)
+        for (int x = 0; x < in.w; ++x) {
+            if (!sel.selected(x, y))
+                continue;
+            uint64_t t[3] = {0, 0, 0};
+            uint32_t F = 0;
+            for (int v = y - r; v <= y + r; ++v)
+                for (int u = x - r; u <= x + r; ++u)
+                    if (counts(u, v)) {
+                        for (int c = 0; c < 3; ++c)
+                            t[c] += in.get(c, u, v);
+                        ++F;
+                    }
+            if (F == 0)
+                continue;
+            uint32_t m[3];
+            for (int c = 0; c < 3; ++c)
+                m[c] = F == static_cast<uint32_t>(n * n)
+                           ? static_cast<uint32_t>((t[c] * static_cast<uint64_t>(4294967296.0 / (n * n))) >> 32)
+                           : static_cast<uint32_t>(t[c] / F);
+            const uint32_t d = 30u * in.get(0, x, y) + 59u * in.get(1, x, y) + 11u * in.get(2, x, y);
+            if (d < 30u * m[0] + 59u * m[1] + 11u * m[2])
+                for (int c = 0; c < 3; ++c)
+                    out.at(c, x, y) = static_cast<uint16_t>(m[c]);
+        }
+    return out;
+}
+
+class SoftFocus : public EngineTest {};
+
+TEST_F(SoftFocus, RadiiMatchTheReferenceAndNeverDarken)
+{
+    struct Case {
+        int w, h, radius;
+        bool holes;
+    };
+    const Case cases[] = {
+        {1, 1, 5, false},   {63, 65, 0, true},   {63, 65, 1, true},   {63, 65, 2, false}, {63, 65, 3, true},
+        {63, 65, 5, true},  {63, 65, 10, false}, {200, 130, 4, true}, {200, 130, 7, false}, {70, 30, 127, true},
+        {2000, 5, 6, true}, {5, 2000, 8, true},  {63, 65, -4, false}, {40, 40, 100000, false},
+    };
+    const Selection sels[] = {{}, {true, 4, 6, 50, 47}};
+    for (const Case& k : cases)
+        for (const Selection& sel : sels) {
+            SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " radius " << k.radius << " holes " << k.holes
+                                            << " sel " << sel.any);
+            makeImage(k.w, k.h, 11u + static_cast<uint32_t>(k.radius), k.holes);
+            select(sel);
+            const Image before = readLayer(layer);
+            run(new FilterSoftWithData(k.radius));
+            const Image want = softReference(before, sel, k.radius);
+            const Image got = readLayer(layer);
+            ASSERT_TRUE(got == want) << firstDifference(got, want);
+            EXPECT_EQ(got.alpha, before.alpha);
+        }
+}
+
+// One row straight through the step: long runs of unflagged columns are
+// jumped over and give the flagged pixels what a full walk gives.
+TEST(SoftFocusRow, JumpOverUnflaggedColumnsChangesNothing)
+{
+    for (int r : {1, 3, 6}) {
+        const int count = 120, stride = count + 2 * r, rows = 2 * r + 1;
+        std::mt19937 rng(static_cast<uint32_t>(r));
+        std::vector<uint16_t> src[3], cov(static_cast<size_t>(stride) * rows), mask(cov.size());
+        for (auto& p : src) {
+            p.resize(cov.size());
+            for (auto& v : p)
+                v = static_cast<uint16_t>(rng());
+        }
+        for (size_t i = 0; i < cov.size(); ++i) {
+            cov[i] = rng() % 5 == 0 ? 0 : 0xFFFF;
+            mask[i] = rng() % 7 == 0 ? 0 : 0xFFFF;
+        }
+        std::vector<uint8_t> flags(count, 1);
+        for (int x = 10; x < 60; ++x)
+            flags[x] = 0;   // a run longer than the window
+        for (int x = 70; x < 72; ++x)
+            flags[x] = 0;   // a short one
+        for (int x = 100; x < count; ++x)
+            flags[x] = 0;   // a run to the row's end
+        const size_t at = static_cast<size_t>(r) * stride + r;
+        auto runRow = [&](const uint8_t* f) {
+            std::vector<uint16_t> dst[3] = {src[0], src[1], src[2]};
+            uint16_t* s[3] = {src[0].data() + at, src[1].data() + at, src[2].data() + at};
+            uint16_t* d[3] = {dst[0].data() + at, dst[1].data() + at, dst[2].data() + at};
+            FilterSoft soft(r);
+            soft.processBuffer(nullptr, Rect(), stride, count, Point(0, 0), cov.data() + at, 3, s, mask.data() + at, d,
+                               nullptr, f);
+            return std::vector<std::vector<uint16_t>>{dst[0], dst[1], dst[2]};
+        };
+        const std::vector<uint8_t> all(count, 1);
+        const auto jumped = runRow(flags.data()), full = runRow(all.data());
+        for (int c = 0; c < 3; ++c)
+            for (int x = 0; x < count; ++x) {
+                const size_t i = at + x;
+                EXPECT_EQ(jumped[c][i], flags[x] ? full[c][i] : src[c][i]) << "r " << r << " x " << x;
+            }
+    }
+}
+
+TEST(SoftFocusMean, FullWindowReciprocalAgainstDivision)
+{
+    for (int n : {1, 3, 5, 11, 21, 255})
+        for (uint32_t v : {0u, 1u, 255u, 32768u, 65534u, 65535u}) {
+            const uint32_t area = static_cast<uint32_t>(n * n);
+            const uint32_t total = v * area;
+            const uint32_t got = FilterSoft::mean(total, area, n);
+            // The reciprocal may land one below the quotient, never above.
+            EXPECT_TRUE(got == v || got + 1 == v) << n << " " << v << " " << got;
+            if (area > 1) {
+                EXPECT_EQ(FilterSoft::mean(total, area - 1, n), total / (area - 1)) << n;
+            }
         }
 }
 
