@@ -10,6 +10,7 @@
 #include "filters/engines/noise/FilterMedian.h"
 #include "filters/engines/noise/FilterNoise.h"
 #include "filters/engines/noise/FilterRoberts.h"
+#include "filters/engines/noise/FilterScratchnoise.h"
 #include "filters/engines/noise/tests/EngineFixtures.h"
 
 namespace QV::enginetest {
@@ -291,6 +292,144 @@ TEST_F(AddedNoise, TwoRunsGiveTheSamePatternAndStripsWork)
         run(new FilterNoiseWithData(50, 1));
         EXPECT_TRUE(readLayer(layer) == first);
     }
+}
+
+// ---- scratch-noise removal ----
+
+Image transposed(const Image& in)
+{
+    Image t;
+    t.w = in.h;
+    t.h = in.w;
+    for (int c = 0; c < 4; ++c) {
+        auto& plane = c < 3 ? t.ch[c] : t.alpha;
+        plane.resize(static_cast<size_t>(t.w) * t.h);
+        for (int y = 0; y < t.h; ++y)
+            for (int x = 0; x < t.w; ++x)
+                plane[static_cast<size_t>(y) * t.w + x] = in.get(c, y, x);
+    }
+    return t;
+}
+
+// Along rows of an image whose selection is given per pixel.
+Image scratchRows(const Image& in, const std::vector<uint8_t>& selected, bool smooth)
+{
+    Image out = in;
+    auto cov = [&](int x, int y) { return in.inside(x, y) && selected[static_cast<size_t>(y) * in.w + x] != 0; };
+    auto smoothRow = [&](int y) {
+        if (y < 0)
+            return;
+        for (int c = 0; c < 3; ++c)
+            for (int x = 0; x < in.w; ++x) {
+                if (!cov(x, y))
+                    continue;
+                uint32_t sum = 0, n = 0, as = 0, an = 0;
+                for (int v = y - 2; v <= y + 2; ++v)
+                    for (int u = x - 2; u <= x + 2; ++u) {
+                        if (!cov(u, v))
+                            continue;
+                        if (c == 0) {
+                            as += out.get(3, u, v);
+                            ++an;
+                        }
+                        if (out.get(3, u, v) != 0) {
+                            sum += out.get(c, u, v);
+                            ++n;
+                        }
+                    }
+                out.at(c, x, y) = static_cast<uint16_t>(n ? sum / n : 0);
+                if (c == 0)
+                    out.at(3, x, y) = static_cast<uint16_t>(an ? as / an : 0);
+            }
+    };
+    for (int y = 0; y < in.h; ++y) {
+        for (int s = 0; s < in.w;) {
+            if (!cov(s, y)) {
+                ++s;
+                continue;
+            }
+            int e = s;
+            while (cov(e + 1, y))
+                ++e;
+            const double as = in.get(3, s, y), ae = in.get(3, e, y);
+            for (int j = 1; j < e - s; ++j) {
+                const double t = j / static_cast<double>(e - s);
+                for (int c = 0; c < 3; ++c) {
+                    const double cs = in.get(c, s, y), ce = in.get(c, e, y);
+                    out.at(c, s + j, y) = static_cast<uint16_t>(as != 0 && ae != 0 ? (1.0 - t) * cs + t * ce
+                                                                : as != 0           ? cs
+                                                                : ae != 0           ? ce
+                                                                                    : 0.0);
+                }
+                out.at(3, s + j, y) = static_cast<uint16_t>(as != 0 && ae != 0 ? (1.0 - t) * as + t * ae
+                                                            : as != 0           ? as * (1.0 - t)
+                                                            : ae != 0           ? t * ae
+                                                                                : 0.0);
+            }
+            s = e + 1;
+        }
+        if (smooth) {
+            smoothRow(y - 2);
+            if (y == in.h - 1) {
+                smoothRow(y - 1);
+                smoothRow(y);
+            }
+        }
+    }
+    // A pixel left transparent keeps its colour through the merge.
+    for (int y = 0; y < in.h; ++y)
+        for (int x = 0; x < in.w; ++x)
+            if (out.get(3, x, y) == 0)
+                for (int c = 0; c < 3; ++c)
+                    out.at(c, x, y) = in.get(c, x, y);
+    return out;
+}
+
+class ScratchNoise : public EngineTest {};
+
+TEST_F(ScratchNoise, BothDirectionsWithAndWithoutSmoothing)
+{
+    const Size sizes[] = {{1, 1}, {63, 65}, {200, 130}, {300, 9}};
+    // Runs of one, two and many pixels: a striped selection.
+    for (const Size& size : sizes)
+        for (int direction : {0, 1})
+            for (int smooth : {0, 1})
+                for (bool holes : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " direction " << direction
+                                                    << " smoothing " << smooth << " holes " << holes);
+                    makeImage(size.w, size.h, 21, holes);
+                    std::vector<uint8_t> sel(static_cast<size_t>(size.w) * size.h, 0);
+                    auto* c = new FBitmap8Bit(root->width, root->height, 1);
+                    for (int y = 0; y < size.h; ++y)
+                        for (int x = 0; x < size.w; ++x) {
+                            const int along = direction == 0 ? x : y, across = direction == 0 ? y : x;
+                            const int k = (along + across * 3) % 17;
+                            const bool on = !(k == 0 || k == 2 || k == 5);
+                            sel[static_cast<size_t>(y) * size.w + x] = on;
+                            if (on)
+                                c->setValueAt(Point(x, y), 0xFFFF, false);
+                        }
+                    while (root->channelCount() < 1)
+                        root->appendChannelSlot();
+                    root->setChannelSlot(0, c);
+                    const Image before = readLayer(layer);
+                    run(new FilterScratchnoiseWithData(direction, smooth));
+                    Image want;
+                    if (direction == 0) {
+                        want = scratchRows(before, sel, smooth != 0);
+                    } else {
+                        std::vector<uint8_t> selT(sel.size());
+                        for (int y = 0; y < size.h; ++y)
+                            for (int x = 0; x < size.w; ++x)
+                                selT[static_cast<size_t>(x) * size.h + y] = sel[static_cast<size_t>(y) * size.w + x];
+                        want = transposed(scratchRows(transposed(before), selT, smooth != 0));
+                    }
+                    const Image got = readLayer(layer);
+                    ASSERT_TRUE(got == want) << firstDifference(got, want);
+                    if (size.w > 1) {
+                        EXPECT_FALSE(got == before);
+                    }
+                }
 }
 
 } // namespace
