@@ -1,10 +1,13 @@
 // The photo engines against plain per-pixel references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "filters/engines/noise/tests/EngineFixtures.h"
+#include "filters/engines/photo/FilterHandBlur.h"
 #include "filters/engines/photo/FilterSoft.h"
 #include "filters/engines/photo/FilterSolarization.h"
 
@@ -167,6 +170,85 @@ TEST(SoftFocusMean, FullWindowReciprocalAgainstDivision)
                 EXPECT_EQ(FilterSoft::mean(total, area - 1, n), total / (area - 1)) << n;
             }
         }
+}
+
+// ---- camera shake ----
+
+Image shakeReference(const Image& in, const Selection& sel, int angle, int width, int centre)
+{
+    Image out = in;
+    int t = std::max(in.w, in.h) * width / 1000;
+    t = t == 0 ? 1 : t;
+    const double a = angle * 0.01745329277777778;
+    const double fx = t * std::sin(a), fy = -t * std::cos(a);
+    int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
+    if (dx == 0 && fx != 0.0)
+        dx = fx > 0 ? 1 : -1;
+    if (dy == 0 && fy != 0.0)
+        dy = fy > 0 ? 1 : -1;
+    const uint32_t N = static_cast<uint32_t>(centre) * 10, s = (100 - N) / 2;
+    for (int y = 0; y < in.h; ++y)
+        for (int x = 0; x < in.w; ++x) {
+            if (!sel.selected(x, y))
+                continue;
+            const bool fwd = in.inside(x + dx, y + dy), back = in.inside(x - dx, y - dy);
+            const uint32_t wp = fwd ? s : 0, wm = back ? s : 0, S = N + wp + wm;
+            const uint32_t ap = fwd ? in.get(3, x + dx, y + dy) * wp / S : 0;
+            const uint32_t am = back ? in.get(3, x - dx, y - dy) * wm / S : 0;
+            const uint32_t a0 = in.get(3, x, y) * N / S, A = a0 + ap + am;
+            out.at(3, x, y) = static_cast<uint16_t>(A);
+            if (A == 0)
+                continue;   // the merge keeps a transparent pixel's colour
+            for (int c = 0; c < 3; ++c) {
+                uint64_t v = static_cast<uint64_t>(a0) * in.get(c, x, y);
+                if (fwd)
+                    v += static_cast<uint64_t>(ap) * in.get(c, x + dx, y + dy);
+                if (back)
+                    v += static_cast<uint64_t>(am) * in.get(c, x - dx, y - dy);
+                out.at(c, x, y) = static_cast<uint16_t>(v / A);
+            }
+        }
+    return out;
+}
+
+class CameraShake : public EngineTest {};
+
+TEST_F(CameraShake, AnglesWidthsAndDensitiesMatchTheReference)
+{
+    struct Case {
+        int w, h, angle, width, centre;
+        bool holes;
+    };
+    std::vector<Case> cases = {
+        {1, 1, 45, 20, 6, false},   {63, 65, 0, 1, 5, true},    {63, 65, 90, 99, 1, true},
+        {63, 65, 180, 50, 9, false}, {200, 130, 270, 20, 6, true}, {200, 130, 359, 99, 2, true},
+        {500, 7, 10, 99, 5, true},  {7, 500, 100, 99, 5, true},
+    };
+    for (int angle = 0; angle < 360; angle += 7)
+        cases.push_back({40, 33, angle, 60, 6, true});
+    const Selection sels[] = {{}, {true, 3, 2, 30, 25}};
+    for (const Case& k : cases)
+        for (const Selection& sel : sels) {
+            SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " angle " << k.angle << " width " << k.width
+                                            << " centre " << k.centre << " sel " << sel.any);
+            makeImage(k.w, k.h, 3u + static_cast<uint32_t>(k.angle), k.holes);
+            select(sel);
+            const Image before = readLayer(layer);
+            run(new FilterBlurWithData(k.angle, k.width, k.centre));
+            const Image want = shakeReference(before, sel, k.angle, k.width, k.centre);
+            const Image got = readLayer(layer);
+            ASSERT_TRUE(got == want) << firstDifference(got, want);
+        }
+}
+
+TEST_F(CameraShake, TransparentNeighbourhoodBecomesEmpty)
+{
+    makeDocument(30, 30);
+    filtertest::fillRandom(layer, 4);
+    layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0), false);
+    run(new FilterBlurWithData(45, 99, 5));
+    const Image got = readLayer(layer);
+    EXPECT_TRUE(std::all_of(got.alpha.begin(), got.alpha.end(), [](uint16_t v) { return v == 0; }));
 }
 
 } // namespace
