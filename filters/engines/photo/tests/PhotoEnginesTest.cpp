@@ -8,6 +8,7 @@
 
 #include "filters/engines/noise/tests/EngineFixtures.h"
 #include "filters/engines/photo/FilterHandBlur.h"
+#include "filters/engines/photo/FilterMirrage.h"
 #include "filters/engines/photo/FilterSoft.h"
 #include "filters/engines/photo/FilterSolarization.h"
 
@@ -249,6 +250,85 @@ TEST_F(CameraShake, TransparentNeighbourhoodBecomesEmpty)
     run(new FilterBlurWithData(45, 99, 5));
     const Image got = readLayer(layer);
     EXPECT_TRUE(std::all_of(got.alpha.begin(), got.alpha.end(), [](uint16_t v) { return v == 0; }));
+}
+
+// ---- mirage ----
+
+Image mirageReference(const Image& in, const Selection& sel, int angle, int width, int centre, int K, int mode)
+{
+    Image out = in;
+    const int C = K + 2 * (centre - 1) * (K + 1) / 9 + 1;
+    const int O = std::max(in.w, in.h) * width / 100;
+    const double a = angle * 0.01745329277777778;
+    const int ox = static_cast<int>(-O * std::sin(a)), oy = static_cast<int>(O * std::cos(a));
+    auto bright = [](uint64_t c0, uint64_t c1, uint64_t c2) { return static_cast<int>((29 * c2 + 76 * c0 + 151 * c1) >> 8); };
+    for (int y = 0; y < in.h; ++y)
+        for (int x = 0; x < in.w; ++x) {
+            if (!sel.selected(x, y))
+                continue;
+            const uint64_t a0 = in.get(3, x, y);
+            uint64_t sum[3] = {0, 0, 0}, cw = 0, as = a0 * C, aw = C;
+            if (a0 != 0) {
+                for (int c = 0; c < 3; ++c)
+                    sum[c] = static_cast<uint64_t>(C) * in.get(c, x, y);
+                cw = C;
+            }
+            for (int i = 0; i < K; ++i) {
+                const int u = x + (i + 1) * ox / K, v = y + (i + 1) * oy / K;
+                if (!in.inside(u, v) || !sel.selected(u, v))
+                    continue;
+                const uint64_t ai = in.get(3, u, v), w = static_cast<uint64_t>(K - i);
+                as += ai * w;
+                if (ai != 0) {
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += w * in.get(c, u, v);
+                    cw += w;
+                    aw += w;
+                }
+            }
+            uint64_t res[3];
+            for (int c = 0; c < 3; ++c)
+                res[c] = cw ? sum[c] / cw : 0;
+            const int b0 = bright(in.get(0, x, y), in.get(1, x, y), in.get(2, x, y)), b1 = bright(res[0], res[1], res[2]);
+            if (!(mode == 2 || (a0 != 0 && (mode == 0 ? b0 < b1 : b1 < b0))))
+                continue;
+            const uint16_t alpha = static_cast<uint16_t>(as / aw);
+            out.at(3, x, y) = alpha;
+            if (alpha != 0)   // the merge keeps a transparent pixel's colour
+                for (int c = 0; c < 3; ++c)
+                    out.at(c, x, y) = static_cast<uint16_t>(res[c]);
+        }
+    return out;
+}
+
+class Mirage : public EngineTest {};
+
+TEST_F(Mirage, CountsConditionsAndAnglesMatchTheReference)
+{
+    struct Case {
+        int w, h, angle, width, centre, count, mode;
+    };
+    std::vector<Case> cases = {
+        {1, 1, 45, 50, 4, 4, 2},     {63, 65, 0, 1, 1, 1, 2},    {63, 65, 90, 99, 9, 9, 0},
+        {63, 65, 200, 50, 5, 3, 1},  {200, 130, 45, 30, 6, 5, 0}, {200, 130, 300, 99, 2, 9, 1},
+        {400, 9, 80, 40, 4, 4, 2},   {9, 400, 170, 40, 4, 4, 2},
+    };
+    for (int count = 1; count <= 9; ++count)
+        cases.push_back({41, 37, 33 * count, 20 + 8 * count, 10 - count, count, count % 3});
+    const Selection sels[] = {{}, {true, 3, 2, 30, 25}};
+    for (const Case& k : cases)
+        for (const Selection& sel : sels) {
+            SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " angle " << k.angle << " width " << k.width
+                                            << " centre " << k.centre << " count " << k.count << " mode " << k.mode
+                                            << " sel " << sel.any);
+            makeImage(k.w, k.h, 8u + static_cast<uint32_t>(k.count), true);
+            select(sel);
+            const Image before = readLayer(layer);
+            run(new FilterMirrageWithData(k.angle, k.width, k.centre, k.count, k.mode));
+            const Image want = mirageReference(before, sel, k.angle, k.width, k.centre, k.count, k.mode);
+            const Image got = readLayer(layer);
+            ASSERT_TRUE(got == want) << firstDifference(got, want);
+        }
 }
 
 } // namespace
