@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "filters/engines/noise/tests/EngineFixtures.h"
 #include "filters/engines/photo/FilterHandBlur.h"
 #include "filters/engines/photo/FilterMirrage.h"
+#include "filters/engines/photo/FilterMotionBlur.h"
 #include "filters/engines/photo/FilterSoft.h"
 #include "filters/engines/photo/FilterSolarization.h"
 
@@ -329,6 +331,156 @@ TEST_F(Mirage, CountsConditionsAndAnglesMatchTheReference)
             const Image got = readLayer(layer);
             ASSERT_TRUE(got == want) << firstDifference(got, want);
         }
+}
+
+// ---- motion blur ----
+
+Image motionReference(const Image& in, const Selection& sel, int angle, int K)
+{
+    Image res = in;
+    const int sector = angle / 45;
+    if (sector > 7)
+        return res;
+    const bool rows = sector == 0 || sector == 7 || sector == 3 || sector == 4;
+    const double a = angle * 0.01745329277777778;
+    const float sx = -(static_cast<float>(std::sin(a)) * 100.0f), cy = static_cast<float>(std::cos(a)) * 100.0f;
+    const float q = rows ? sx / cy : cy / sx;
+    const bool up = (sector == 0 || sector == 7 || sector == 5 || sector == 6) ? q <= 0.0f : q > 0.0f;
+    const int L = rows ? in.w : in.h, lines = rows ? in.h : in.w;
+    auto where = [&](int l, int j, int& x, int& y) {
+        if (sector == 0 || sector == 7) {
+            x = j - 1;
+            y = in.h - 1 - l;
+        } else if (sector == 3 || sector == 4) {
+            x = j - 1;
+            y = l;
+        } else if (sector == 1 || sector == 2) {
+            x = l;
+            y = j - 1;
+        } else {
+            x = in.w - 1 - l;
+            y = j - 1;
+        }
+    };
+    // state[e] = {c0, c1, c2, alpha}
+    std::vector<std::array<int32_t, 4>> st(static_cast<size_t>(L + 2));
+    auto px = [&](int l, int j) {
+        int x, y;
+        where(l, j, x, y);
+        std::array<int32_t, 4> v{};
+        v[3] = in.get(3, x, y);
+        for (int c = 0; c < 3; ++c)
+            v[c] = v[3] ? in.get(c, x, y) : 0;
+        return v;
+    };
+    Image out = in;
+    for (int j = 1; j <= L; ++j) {
+        st[j] = px(0, j);
+        int x, y;
+        where(0, j, x, y);
+        for (int c = 0; c < 4; ++c)
+            out.at(c, x, y) = static_cast<uint16_t>(st[j][c]);
+    }
+    st[0] = st[1];
+    st[L + 1] = st[L];
+    const float rr = std::fabs(q);
+    float F = 0.0f;
+    auto lerp = [](int32_t from, int32_t to, int32_t w) { return from + (((to - from) * w) >> 14); };
+    for (int l = 1; l < lines; ++l) {
+        F += rr;
+        if (std::trunc(F) != std::trunc(F - rr)) {
+            if (up) {
+                for (int e = L + 1; e >= 1; --e)
+                    st[e] = st[e - 1];
+                st[0] = px(l, 1);
+            } else {
+                for (int e = 0; e <= L; ++e)
+                    st[e] = st[e + 1];
+                st[L + 1] = px(l, L);
+            }
+        }
+        const int32_t f = static_cast<int32_t>((F - std::trunc(F)) * 16384.0f);
+        const int s = up ? -1 : 1;
+        for (int i = 0; i < L; ++i) {
+            const int e = up ? L - i : i + 1;
+            const std::array<int32_t, 4> t = px(l, e);
+            int x, y;
+            where(l, e, x, y);
+            const int32_t Ae = st[e][3], An = st[e + s][3];
+            if (t[3] != 0 || static_cast<uint16_t>(lerp(Ae, An, f)) != 0)
+                for (int c = 0; c < 3; ++c) {
+                    const int32_t u = st[e][c], m = st[e + s][c];
+                    st[e][c] = static_cast<uint16_t>(lerp(u, t[c], K));
+                    out.at(c, x, y) = static_cast<uint16_t>(lerp(lerp(u, m, f), t[c], K));
+                }
+            st[e][3] = static_cast<uint16_t>(lerp(Ae, t[3], K));
+            out.at(3, x, y) = static_cast<uint16_t>(st[e][3]);
+        }
+    }
+    for (int y = 0; y < in.h; ++y)
+        for (int x = 0; x < in.w; ++x)
+            if (sel.selected(x, y)) {
+                res.at(3, x, y) = out.get(3, x, y);
+                if (out.get(3, x, y) != 0)   // the merge keeps a transparent pixel's colour
+                    for (int c = 0; c < 3; ++c)
+                        res.at(c, x, y) = out.get(c, x, y);
+            }
+    return res;
+}
+
+TEST(MotionBlurFactor, StrengthsAndDirections)
+{
+    EXPECT_EQ(FilterMotionBlur::factorFor(0), 14745);
+    EXPECT_FLOAT_EQ(FilterMotionBlur::decayFor(1), 0.5f);
+    EXPECT_FLOAT_EQ(FilterMotionBlur::decayFor(100), 0.002f);
+    EXPECT_FLOAT_EQ(FilterMotionBlur::decayFor(-5), 0.0001f);
+    EXPECT_FLOAT_EQ(FilterMotionBlur::decayFor(INT64_C(2147483647)), 0.0001f);
+    EXPECT_FLOAT_EQ(FilterMotionBlur::decayFor(60), 1.0f / 180.0f);
+    struct Case {
+        int64_t direction, stored;
+    };
+    const Case cases[] = {{0, 270}, {90, 0}, {89, 359}, {449, 359}, {450, 360}, {-270, 0},
+                          {-2147483647 - INT64_C(1), (((-2147483647 - INT64_C(1) - 90) % 360) + 360) % 360}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterMotionBlur::storedAngleFor(c.direction), c.stored) << c.direction;
+}
+
+class MotionBlur : public EngineTest {};
+
+TEST_F(MotionBlur, EverySectorMatchesTheReference)
+{
+    struct Case {
+        int w, h, direction, strength;
+    };
+    std::vector<Case> cases = {{1, 1, 45, 13}, {63, 65, 90, 0}, {63, 65, 0, 1}, {63, 65, 100, 100},
+                               {300, 9, 30, 13}, {9, 300, 200, 13}};
+    for (int d = 0; d < 450; d += 11)
+        cases.push_back({37, 29, d, 1 + d % 100});
+    const Selection sels[] = {{}, {true, 3, 2, 30, 25}};
+    for (const Case& k : cases)
+        for (const Selection& sel : sels) {
+            SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " direction " << k.direction << " strength "
+                                            << k.strength << " sel " << sel.any);
+            makeImage(k.w, k.h, 5u + static_cast<uint32_t>(k.direction), true);
+            select(sel);
+            const Image before = readLayer(layer);
+            const int stored = static_cast<int>(FilterMotionBlur::storedAngleFor(k.direction));
+            const int K = FilterMotionBlur::factorFor(k.strength);
+            run(new FilterMotionBlurWithData(stored, K));
+            const Image want = motionReference(before, sel, stored, K);
+            const Image got = readLayer(layer);
+            ASSERT_TRUE(got == want) << firstDifference(got, want);
+        }
+}
+
+TEST_F(MotionBlur, DirectionsFrom450LeaveTheImage)
+{
+    for (int64_t d : {450, 451, 100000, 2147483647}) {
+        makeImage(40, 30, 3, true);
+        const Image before = readLayer(layer);
+        run(new FilterMotionBlurWithData(static_cast<int32_t>(FilterMotionBlur::storedAngleFor(d)), 14745));
+        EXPECT_TRUE(readLayer(layer) == before) << d;
+    }
 }
 
 } // namespace
