@@ -1,6 +1,7 @@
 #include "filters/engines/noise/FilterNoise.h"
 
 #include "filters/framework/FilterRandom.h"
+#include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
@@ -45,9 +46,6 @@ bool FilterNoise::raises(int type, int c)
 
 void FilterNoise::band(int bandNumber, int strideArg, int count, uint16_t* const* destination) const
 {
-    FilterRandom random;
-    random.srand(static_cast<uint32_t>(bandNumber));
-    random.discard(13);
     int32_t level[8];
     levels(level);
     const bool perChannel = colourType == PerChannel;
@@ -56,21 +54,29 @@ void FilterNoise::band(int bandNumber, int strideArg, int count, uint16_t* const
     for (int c = 0; c < 3; ++c)
         up[c] = raises(colourType, c);
     const ptrdiff_t st = strideArg;
-    // Every row of the call draws, also rows below the rectangle.
-    for (int y = 0; y < bandRows; ++y)
-        for (int x = 0; x < count; ++x) {
-            int r = 0;
-            for (int c = 0; c < 3; ++c) {
-                if (c == 0 || perChannel)
-                    r = random.rand() % 8;
-                int32_t off = level[r];
-                if (tinted)
-                    off = up[c] ? (r >= 4 ? level[r] : 0) : (r <= 3 ? level[r] : 0);
-                uint16_t& v = destination[c][y * st + x];
-                const int32_t n = static_cast<int32_t>(v) + off;
-                v = static_cast<uint16_t>(n < 0 ? 0 : n > 65535 ? 65535 : n);
+    const uint64_t drawsPerRow = static_cast<uint64_t>(count) * (perChannel ? 3 : 1);
+    // Every row of the call draws, also rows below the rectangle. A chunk
+    // of rows (first..last, inclusive) jumps to its place in the band's one
+    // sequence.
+    ParallelRows::run(bandRows, 4, [&](int first, int last) {
+        FilterRandom random;
+        random.srand(static_cast<uint32_t>(bandNumber));
+        random.discard(13 + drawsPerRow * static_cast<uint64_t>(first));
+        for (int y = first; y <= last; ++y)
+            for (int x = 0; x < count; ++x) {
+                int r = 0;
+                for (int c = 0; c < 3; ++c) {
+                    if (c == 0 || perChannel)
+                        r = random.rand() % 8;
+                    int32_t off = level[r];
+                    if (tinted)
+                        off = up[c] ? (r >= 4 ? level[r] : 0) : (r <= 3 ? level[r] : 0);
+                    uint16_t& v = destination[c][y * st + x];
+                    const int32_t n = static_cast<int32_t>(v) + off;
+                    v = static_cast<uint16_t>(n < 0 ? 0 : n > 65535 ? 65535 : n);
+                }
             }
-        }
+    });
 }
 
 bool FilterNoise::processBuffer(Pinsel*, const Rect& rect, int strideArg, int count, const Point& position, uint16_t*,

@@ -294,6 +294,22 @@ TEST_F(AddedNoise, TwoRunsGiveTheSamePatternAndStripsWork)
     }
 }
 
+TEST_F(AddedNoise, OneTwoThreeAndAllWorkersGiveTheSamePattern)
+{
+    for (int type : {0, 1, 5}) {
+        makeImage(200, 130, 13);
+        const Image before = readLayer(layer);
+        const Image want = noiseReference(before, {}, 50, type, {});
+        for (int workers : {1, 2, 3, 0}) {
+            setWorkerCount(workers);
+            makeImage(200, 130, 13);
+            run(new FilterNoiseWithData(50, type));
+            EXPECT_TRUE(readLayer(layer) == want) << "type " << type << " workers " << workers;
+        }
+    }
+    setWorkerCount(0);
+}
+
 // ---- scratch-noise removal ----
 
 Image transposed(const Image& in)
