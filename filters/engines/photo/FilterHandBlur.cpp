@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
@@ -46,18 +49,17 @@ void FilterHandBlur::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
     int dx, dy;
     shift(W, H, dx, dy);
     const uint32_t N = static_cast<uint32_t>(centreWeight) * 10, s = (100 - N) / 2;
-    // Centre, forward and back: three channels and the alpha each.
-    std::vector<uint16_t> store(static_cast<size_t>(W) * 12);
-    auto row = [&](int run, int c) { return store.data() + static_cast<size_t>(run * 4 + c) * W; };
-    uint16_t* rows[3][3];
-    for (int run = 0; run < 3; ++run)
-        for (int c = 0; c < 3; ++c)
-            rows[run][c] = row(run, c);
     auto inside = [&](int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; };
-    beginProgress(engine, H);
-    for (int y = r.top; y <= r.bottom; ++y) {
+    // One row: reads the source planes only and writes its own destination
+    // row, so rows run on every worker.
+    auto shakeRow = [&](int y, std::vector<uint16_t>& store) {
         // Cleared every row: the reads leave parts outside the rectangle alone.
         std::fill(store.begin(), store.end(), static_cast<uint16_t>(0));
+        auto row = [&](int run, int c) { return store.data() + static_cast<size_t>(run * 4 + c) * W; };
+        uint16_t* rows[3][3];
+        for (int run = 0; run < 3; ++run)
+            for (int c = 0; c < 3; ++c)
+                rows[run][c] = row(run, c);
         getRow(Point(r.left, y), W, rows[0], sourcePlanes.data());
         getPlaneRow(Point(r.left, y), W, row(0, 3), sourceMaskPlane);
         if (y + dy >= r.top && y + dy <= r.bottom) {
@@ -82,8 +84,26 @@ void FilterHandBlur::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
                                       : 0;
             row(0, 3)[i] = static_cast<uint16_t>(A);
         }
-        writeFinishedRow(Point(r.left, y), W, rows[0], row(0, 3));
-        stepProgress(engine, 1);
+        const int at = pixelIndex(Point(r.left, y));
+        for (int c = 0; c < 3; ++c)
+            std::memcpy(destinationPlanes[c] + at, rows[0][c], static_cast<size_t>(W) * sizeof(uint16_t));
+        std::memcpy(destinationMaskPlane + at, row(0, 3), static_cast<size_t>(W) * sizeof(uint16_t));
+    };
+    // Slices of rows: progress and the update cache stay on this thread.
+    constexpr int kSlice = 64;
+    beginProgress(engine, H);
+    for (int top = r.top; top <= r.bottom; top += kSlice) {
+        const int n = std::min(kSlice, r.bottom - top + 1);
+        ParallelRows::run(n, 4, [&](int first, int last) {
+            // Centre, forward and back: three channels and the alpha each.
+            std::vector<uint16_t> store(static_cast<size_t>(W) * 12);
+            for (int i = first; i <= last; ++i)
+                shakeRow(top + i, store);
+        });
+        Rect slice;
+        slice.set(r.left, top, r.right, top + n - 1, false);
+        notifyRect(slice, 1);
+        stepProgress(engine, n);
     }
     endProgress(engine);
 }

@@ -244,6 +244,20 @@ TEST_F(CameraShake, AnglesWidthsAndDensitiesMatchTheReference)
         }
 }
 
+TEST_F(CameraShake, OneTwoThreeAndAllWorkersGiveTheSameRows)
+{
+    makeImage(200, 130, 17, true);
+    const Image before = readLayer(layer);
+    const Image want = shakeReference(before, {}, 30, 99, 4);
+    for (int workers : {1, 2, 3, 0}) {
+        setWorkerCount(workers);
+        makeImage(200, 130, 17, true);
+        run(new FilterBlurWithData(30, 99, 4));
+        EXPECT_TRUE(readLayer(layer) == want) << "workers " << workers;
+    }
+    setWorkerCount(0);
+}
+
 TEST_F(CameraShake, TransparentNeighbourhoodBecomesEmpty)
 {
     makeDocument(30, 30);
