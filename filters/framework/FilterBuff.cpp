@@ -43,6 +43,8 @@ Pinsel::FilterBuff::~FilterBuff() { delete updateCache; }
 
 bool Pinsel::FilterBuff::initialFill(FBitmap*, FBitmap*, PixelValues&, uint16_t&) { return false; }
 
+bool Pinsel::FilterBuff::outsideValue(PixelValues&, uint16_t&) { return false; }
+
 void Pinsel::FilterBuff::grid(int& stepX, int& stepY, int& phaseX, int& phaseY)
 {
     stepX = stepY = 1;

@@ -41,6 +41,9 @@ public:
     // Whether the frame reads values outside the target (else they read as
     // empty).
     virtual bool readsOutside() const { return false; }
+    // The values the source planes hold outside the target (channels and
+    // mask); false keeps them empty.
+    virtual bool outsideValue(PixelValues& values, uint16_t& maskValue);
 
     // --- queries for engines, valid during a run ---
     int planeStride() const { return stride; }

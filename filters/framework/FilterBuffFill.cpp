@@ -92,6 +92,9 @@ void Pinsel::FilterBuff::Frame::allocate(int channels, int blocksWide, int block
     fillValues_.clear();
     fillMask_ = 0;
     fillGiven_ = f_.initialFill(T_, M_, fillValues_, fillMask_);
+    outsideValues_.clear();
+    outsideMask_ = 0;
+    outsideGiven_ = f_.outsideValue(outsideValues_, outsideMask_);
 }
 
 void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
@@ -122,10 +125,11 @@ void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
         if (!inside)
             mask.fillValue(0);
         const size_t base = static_cast<size_t>(bufferRow) * 64 * stride_ + static_cast<size_t>(bc) * 64;
-        // Samples of a block past the target's edge read as empty.
+        // Samples of a block past the target's edge read as empty, or as the
+        // engine's outside value.
         const int validW = T_->width - o.x, validH = T_->height - o.y;
         const bool partial = o.x < 0 || o.y < 0 || validW < 64 || validH < 64;
-        auto copyIn = [&](const PixBlk16& blk, uint16_t* dst) {
+        auto copyIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t outside) {
             const uint16_t* s = blk.samples(scratch);
             for (int b = 0; b < 64; ++b) {
                 uint16_t* row = dst + base + static_cast<size_t>(b) * stride_;
@@ -133,14 +137,16 @@ void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
                     int x, y;
                     pixelInBlock(a, b, x, y);
                     const bool out = partial && (o.x + x < 0 || o.y + y < 0 || x >= validW || y >= validH);
-                    row[a] = out ? 0 : s[y * 64 + x];
+                    row[a] = out ? outside : s[y * 64 + x];
                 }
             }
         };
-        copyIn(cov, coverage());
-        copyIn(mask, sourceMask());
-        for (int c = 0; c < channels_; ++c)
-            copyIn(c < blocks.length() ? blocks.at(c) : PixBlk16::zeroBlock(), source(c));
+        copyIn(cov, coverage(), 0);
+        copyIn(mask, sourceMask(), outsideGiven_ ? outsideMask_ : 0);
+        for (int c = 0; c < channels_; ++c) {
+            const uint16_t outside = outsideGiven_ && c < outsideValues_.count() ? *outsideValues_.at(c) : 0;
+            copyIn(c < blocks.length() ? blocks.at(c) : PixBlk16::zeroBlock(), source(c), outside);
+        }
         for (int b = 0; b < 64; ++b) {
             const size_t at = base + static_cast<size_t>(b) * stride_;
             if (fillGiven_) {

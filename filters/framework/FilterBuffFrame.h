@@ -72,6 +72,9 @@ private:
     std::vector<uint16_t> planes_;
     PixelValues fillValues_;
     uint16_t fillMask_ = 0;
+    PixelValues outsideValues_;
+    uint16_t outsideMask_ = 0;
+    bool outsideGiven_ = false;
     bool fillGiven_ = false;
 };
 

@@ -12,6 +12,15 @@ bool Pinsel::FilterMatrix2::beginApply(void* context, Pinsel* engine)
     return FilterMatrix::beginApply(context, engine);
 }
 
+void Pinsel::FilterMatrix2::margins(int& top, int& bottom, int& left, int& right, int& linesPerCall,
+                                    int& mergeKind)
+{
+    // Built once on the render thread before any row call, so rows on
+    // workers only read it.
+    buildGridKernel();
+    FilterMatrix::margins(top, bottom, left, right, linesPerCall, mergeKind);
+}
+
 void Pinsel::FilterMatrix2::grid(int& stepX, int& stepY, int& phaseX, int& phaseY)
 {
     stepX = skipX + 1;

@@ -10,12 +10,15 @@ public:
     FilterMatrix2(int skipX, int skipY);
 
     bool beginApply(void* context, Pinsel* engine) override;
+    void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     void grid(int& stepX, int& stepY, int& phaseX, int& phaseY) override;
     bool processRows(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                      uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                      uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags,
                      const uint8_t* uniformFlags) override;
-    bool rowsIndependent() const override { return false; }
+    // Without skipped rows each computed row reads the source alone; the
+    // rows filled between grid rows read the output of the grid row above.
+    bool rowsIndependent() const override { return skipY == 0; }
     const char* className() const override { return "FilterMatrix2"; }
 
     int32_t skipX = 0, skipY = 0;

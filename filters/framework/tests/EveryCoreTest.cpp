@@ -1,6 +1,7 @@
 // The same bytes and the same undo with any worker count.
 #include "FrameworkFixtures.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
+#include "filters/framework/FilterMatrix2.h"
 #include "filters/framework/FilterOutFocus3.h"
 #include "filters/framework/FilterSharp.h"
 #include "filters/framework/point/FilterMozaic3.h"
@@ -29,6 +30,7 @@ protected:
         root->appendChannelSlot();
         root->setChannelSlot(0, c);
         const Snapshot before = snapshot(layer);
+        snapshotBefore_ = before;
         run(make());
         EXPECT_EQ(engine->pushed.size(), 1u);
         const Snapshot after = snapshot(layer);
@@ -38,6 +40,7 @@ protected:
         EXPECT_EQ(snapshot(layer), before) << workers;
         return {after, size};
     }
+    Snapshot snapshotBefore_;
 };
 
 Pinsel::Filter* makeCurve()
@@ -51,16 +54,39 @@ Pinsel::Filter* makeCurve()
 }
 Pinsel::Filter* makeMosaic() { return new Pinsel::FilterMozaic3(5, 7); }
 Pinsel::Filter* makeBlur() { return new Pinsel::FilterOutFocus3(4.5f, 0, 2, 0); }
+Pinsel::Filter* makeBlurOnGrid() { return new Pinsel::FilterOutFocus3(6.0f, 0, 2, 2); }
 Pinsel::Filter* makeSharp() { return new Pinsel::FilterSharp(3); }
+// An uneven kernel with negative weights, divided by its sum, mask plane too.
+Pinsel::Filter* makeMatrix()
+{
+    auto* f = new Pinsel::FilterMatrix();
+    const int16_t k[15] = {1, -2, 3, 4, 5, 6, 7, 30, 7, 6, 5, 4, 3, -2, 1};
+    f->setMatrix(1, 1, 2, 2, 1, k, 1, 0);
+    return f;
+}
+Pinsel::Filter* makeUnsharpColumns()
+{
+    auto* f = new Pinsel::FilterMatrix2(3, 0);
+    const int16_t k[25] = {1, 2, 3, 2, 1, 2, 4, 6, 4, 2, 3, 6, 9, 6, 3, 2, 4, 6, 4, 2, 1, 2, 3, 2, 1};
+    f->setMatrix(2, 2, 2, 2, 2, k, 1, 0);
+    f->unsharp = 1;
+    return f;
+}
 
 TEST_F(EveryCore, BlocksFramesAndConvolutionsGiveTheSameBytesAndUndo)
 {
-    for (auto make : {makeCurve, makeMosaic, makeBlur, makeSharp}) {
+    const std::pair<const char*, Pinsel::Filter* (*)()> cases[] = {
+        {"curve", makeCurve},   {"mosaic", makeMosaic}, {"blur", makeBlur},
+        {"blur on a grid", makeBlurOnGrid}, {"sharp", makeSharp}, {"matrix", makeMatrix},
+        {"unsharp, columns skipped", makeUnsharpColumns},
+    };
+    for (const auto& [name, make] : cases) {
         const auto one = runWith(1, make);
+        EXPECT_FALSE(one.first == snapshotBefore_) << name;
         for (int workers : {2, 3, 8}) {
             const auto many = runWith(workers, make);
-            EXPECT_TRUE(many.first == one.first) << workers;
-            EXPECT_EQ(many.second, one.second) << workers;
+            EXPECT_TRUE(many.first == one.first) << name << ", " << workers;
+            EXPECT_EQ(many.second, one.second) << name << ", " << workers;
         }
     }
 }

@@ -3,6 +3,7 @@
 // coverage. Orientations, margins, lines per call, passes, selections and
 // a layer at an offset.
 #include <algorithm>
+#include <array>
 
 #include "FrameworkFixtures.h"
 #include "engine/tiles/Arith16.h"
@@ -252,6 +253,73 @@ std::vector<FrameCase> frameCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FrameAgainstReference, ::testing::ValuesIn(frameCases()));
+
+// Copies each pixel's left neighbour (channel 0 also from the mask plane
+// when asked), so column 0 shows what the frame holds outside the target.
+class LeftNeighbour : public Pinsel::FilterBuff {
+public:
+    LeftNeighbour(bool answers, bool maskIntoFirst) : FilterBuff(0, 0), answers_(answers), maskIntoFirst_(maskIntoFirst) {}
+    void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
+    {
+        top = bottom = right = 0;
+        left = 1;
+        lines = 1;
+        kind = 2;
+    }
+    bool outsideValue(PixelValues& values, uint16_t& maskValue) override
+    {
+        if (!answers_)
+            return false;
+        values.add(1000);
+        values.add(2000);
+        values.add(3000);
+        maskValue = 0x8001;
+        return true;
+    }
+    bool processBuffer(Pinsel*, const Rect&, int, int count, const Point&, uint16_t*, int channels,
+                       uint16_t* const* source, uint16_t* sourceMask, uint16_t* const* destination, uint16_t*,
+                       const uint8_t*) override
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int x = 0; x < count; ++x)
+                destination[c][x] = c == 0 && maskIntoFirst_ ? sourceMask[x - 1] : source[c][x - 1];
+        return true;
+    }
+
+private:
+    bool answers_, maskIntoFirst_;
+};
+
+TEST_F(FrameworkTest, TheOutsideValueIsWhatTheFrameReadsPastTheTarget)
+{
+    struct Case {
+        bool answers, maskIntoFirst;
+        uint16_t column0[3];
+    };
+    const Case cases[] = {
+        {false, false, {0, 0, 0}},
+        {true, false, {1000, 2000, 3000}},
+        {true, true, {0x8001, 2000, 3000}},
+    };
+    for (const Case& k : cases) {
+        makeDocument(70, 66);
+        fillRandom(layer, 5);
+        const Snapshot before = snapshot(layer);
+        std::vector<std::array<uint16_t, 3>> left(66);
+        for (int y = 0; y < 66; ++y)
+            for (int c = 0; c < 3; ++c)
+                left[static_cast<size_t>(y)][static_cast<size_t>(c)] = layer->channel(c)->valueAt(Point(0, y));
+        run(new LeftNeighbour(k.answers, k.maskIntoFirst));
+        for (int y : {0, 1, 63, 64, 65})
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(layer->channel(c)->valueAt(Point(0, y)), k.column0[c]) << k.answers << k.maskIntoFirst << y << c;
+                if (!(c == 0 && k.maskIntoFirst)) {
+                    EXPECT_EQ(layer->channel(c)->valueAt(Point(1, y)), left[static_cast<size_t>(y)][static_cast<size_t>(c)]);
+                }
+            }
+        EXPECT_NE(snapshot(layer), before);
+    }
+}
 
 TEST_F(FrameworkTest, TheWholeImageFrameGivesTheBandDriversBytes)
 {
