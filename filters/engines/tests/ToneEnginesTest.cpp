@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "FrameworkFixtures.h"
+#include "EngineFixtures.h"
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/engines/tone/FilterNichi.h"
 #include "filters/engines/tone/FilterPostalization.h"
@@ -12,30 +12,9 @@
 namespace QV::filtertest {
 namespace {
 
-// Whole-image planes of a layer.
-struct Planes {
-    int w = 0, h = 0, n = 0;
-    std::vector<std::vector<uint16_t>> c;
-    uint16_t& at(int ch, int x, int y) { return c[ch][static_cast<size_t>(y) * w + x]; }
-};
-
-Planes planesOf(FBitmap* node)
-{
-    Planes p;
-    p.w = node->width;
-    p.h = node->height;
-    p.n = node->channelCount();
-    p.c.assign(p.n, std::vector<uint16_t>(static_cast<size_t>(p.w) * p.h));
-    for (int ch = 0; ch < p.n; ++ch)
-        for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x)
-                p.at(ch, x, y) = node->channel(ch)->valueAt(Point(x, y));
-    return p;
-}
-
 int lum8(const Planes& p, int x, int y)
 {
-    auto& q = const_cast<Planes&>(p);
+    const Planes& q = p;
     return (((q.at(0, x, y) >> 8) * 77) + ((q.at(1, x, y) >> 8) * 150) + ((q.at(2, x, y) >> 8) * 29)) >> 8;
 }
 
@@ -131,7 +110,7 @@ protected:
             for (int y = 0; y < got.h && bad < 5; ++y)
                 for (int x = 0; x < got.w && bad < 5; ++x) {
                     const bool in = !sel || (x >= sel->left && x <= sel->right && y >= sel->top && y <= sel->bottom);
-                    const uint16_t exp = in ? const_cast<Planes&>(want).at(ch, x, y) : const_cast<Planes&>(before).at(ch, x, y);
+                    const uint16_t exp = in ? want.at(ch, x, y) : before.at(ch, x, y);
                     if (got.at(ch, x, y) != exp) {
                         ADD_FAILURE() << what << " at " << x << "," << y << " ch " << ch << ": " << got.at(ch, x, y)
                                       << " want " << exp;
@@ -197,7 +176,7 @@ TEST_F(ToneEngines, TwoToneInsideAHardSelectionAndAtALayerOffset)
         for (int c = 0; c < 3; ++c)
             for (int y = 0; y < part.h; ++y)
                 for (int x = 0; x < part.w; ++x)
-                    want.at(c, x + region.left, y + region.top) = const_cast<Planes&>(r).at(c, x, y);
+                    want.at(c, x + region.left, y + region.top) = r.at(c, x, y);
         expectLayer(want, before, &sel, ("selection, method " + std::to_string(method)).c_str());
     }
 }
