@@ -6,6 +6,7 @@
 #include "filters/engines/other/FilterCustum.h"
 #include "filters/engines/other/FilterInterlace.h"
 #include "filters/engines/other/FilterMaxOfLight.h"
+#include "filters/engines/other/FilterScroll.h"
 
 namespace QV::filtertest {
 namespace {
@@ -226,6 +227,107 @@ TEST_F(OtherEngines, CustomKernelRunsOnTheMaskToo)
             for (int x = 0; x < 40; x += 5)
                 ASSERT_EQ(layer->mask->valueAt(Point(x, y)), 0) << offset;
     }
+}
+
+struct Layer {
+    Planes px;
+    std::vector<uint16_t> mask;
+};
+
+Layer layerOf(FBitmap* node)
+{
+    Layer l{planesOf(node), {}};
+    for (int y = 0; y < node->height; ++y)
+        for (int x = 0; x < node->width; ++x)
+            l.mask.push_back(node->mask->valueAt(Point(x, y)));
+    return l;
+}
+
+// Scroll of a fully selected layer, straight from the rules.
+Layer scrollReference(const Layer& src, int dx, int dy, int mode, const uint16_t* fill)
+{
+    Layer d = src;
+    const int W = src.px.w, H = src.px.h, n = src.px.n;
+    if (dx == 0 && dy == 0)
+        return d;
+    if (mode == 1)
+        dx %= W;
+    for (int i = 0; i < H; ++i) {
+        int from = i - dy;
+        if (mode == 1)
+            from = ((from % H) + H) % H;
+        const bool moved = mode == 1 || (from >= 0 && from < H && dx > -W && dx < W);
+        for (int x = 0; x < W; ++x) {
+            const size_t at = static_cast<size_t>(i) * W + x;
+            if (!moved) {
+                if (mode >= 2) {
+                    for (int c = 0; c < n; ++c)
+                        d.px.at(c, x, i) = fill[c];
+                    d.mask[at] = fill[3];
+                } else {
+                    d.mask[at] = 0;
+                }
+                continue;
+            }
+            int u = x - dx;
+            if (mode == 1)
+                u = ((u % W) + W) % W;
+            const bool inside = u >= 0 && u < W;
+            for (int c = 0; c < n; ++c)
+                d.px.at(c, x, i) = inside ? src.px.at(c, u, from) : mode >= 2 ? fill[c] : 0;
+            d.mask[at] = inside ? src.mask[static_cast<size_t>(from) * W + u] : mode >= 2 ? fill[3] : 0;
+        }
+    }
+    return d;
+}
+
+TEST_F(OtherEngines, ScrollEveryBackgroundAndShift)
+{
+    const int W = 70, H = 50;
+    struct Shift {
+        int dx, dy;
+    };
+    const Shift shifts[] = {{0, 0}, {W, 0}, {-W + 1, 0}, {0, -H}, {5, 3}, {-7, 11}, {-8000, 13}, {7999, -8000}, {0, 9}};
+    const uint16_t drawing[4] = {0x1111, 0x2222, 0x3333, 0xFFFF};
+    const uint16_t back[4] = {0xAAAA, 0xBBBB, 0xCCCC, 0x8000};
+    for (int mode = 0; mode <= 3; ++mode)
+        for (const Shift s : shifts) {
+            makeDocument(W, H);
+            fillRandom(layer, 21);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    layer->mask->setValueAt(Point(x, y), static_cast<uint16_t>((x * 4099 + y * 313) | 1), false);
+            const Layer before = layerOf(layer);
+            auto* f = new FilterScrollWithData();
+            f->dx = s.dx;
+            f->dy = s.dy;
+            f->background = mode;
+            std::copy(drawing, drawing + 4, f->drawing);
+            std::copy(back, back + 4, f->backColour);
+            run(f);
+            const Layer want = scrollReference(before, s.dx, s.dy, mode, mode == 3 ? back : drawing);
+            const Layer got = layerOf(layer);
+            const std::string what = "mode " + std::to_string(mode) + " shift " + std::to_string(s.dx) + "," + std::to_string(s.dy);
+            EXPECT_TRUE(got.mask == want.mask) << what;
+            // Channels under a transparent pixel are not compared.
+            int bad = 0;
+            for (int c = 0; c < 3 && bad < 5; ++c)
+                for (int y = 0; y < H && bad < 5; ++y)
+                    for (int x = 0; x < W && bad < 5; ++x)
+                        if (want.mask[static_cast<size_t>(y) * W + x] != 0 && got.px.at(c, x, y) != want.px.at(c, x, y)) {
+                            ADD_FAILURE() << what << " at " << x << "," << y << " ch " << c << ": " << got.px.at(c, x, y)
+                                          << " want " << want.px.at(c, x, y);
+                            ++bad;
+                        }
+        }
+}
+
+TEST(ScrollBlend, FillAndMovedByCoverage)
+{
+    EXPECT_EQ(FilterScroll::blend(0x1234, 0xABCD, 65535), 0xABCD);
+    EXPECT_EQ(FilterScroll::blend(0x1234, 0xABCD, 1), 0x1233);   // both terms truncate
+    EXPECT_EQ(FilterScroll::blend(0, 65535, 32768), 32768);
+    EXPECT_EQ(FilterScroll::blend(65535, 0, 32767), 32768);
 }
 
 } // namespace
