@@ -310,5 +310,23 @@ TEST(AutoCorrectionCurve, TheQuotientIsExact)
     EXPECT_EQ(a.curve[199], 253 * 257);
 }
 
+TEST_F(ToneEngines, AutoCorrectionAppliesItsCurveToEveryChannel)
+{
+    int32_t bins[256] = {};
+    for (int i = 60; i <= 180; ++i)
+        bins[i] = 100;
+    const AutoCorrection a = AutoCorrection::fromHistogram(bins);
+    std::unique_ptr<Pinsel::FilterToneCurve> f(a.makeFilter());
+    EXPECT_EQ(f->channel, -1);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(f->curve[i], a.curve[i]) << i;
+    Planes want = prepare(90, 70, 17);
+    for (auto& ch : want.c)
+        for (auto& v : ch)
+            v = f->map(v);
+    run(a.makeFilter());
+    expectPlanes(layer, want, "automatic correction");
+}
+
 } // namespace
 } // namespace QV::filtertest

@@ -43,4 +43,11 @@ AutoCorrection AutoCorrection::fromHistogram(const int32_t* bins)
     return a;
 }
 
+Pinsel::FilterToneCurve* AutoCorrection::makeFilter() const
+{
+    auto* f = new Pinsel::FilterToneCurve();
+    f->setCurve(curve, -1);
+    return f;
+}
+
 } // namespace QV

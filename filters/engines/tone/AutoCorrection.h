@@ -3,6 +3,8 @@
 // occupied range to the full scale.
 #include <cstdint>
 
+#include "filters/framework/point/FilterToneCurve.h"
+
 namespace QV {
 
 struct AutoCorrection {
@@ -12,6 +14,8 @@ struct AutoCorrection {
 
     // Builds the range and the curve from 256 bins.
     static AutoCorrection fromHistogram(const int32_t* bins);
+    // The tone curve for every channel that applies it.
+    Pinsel::FilterToneCurve* makeFilter() const;
 };
 
 } // namespace QV

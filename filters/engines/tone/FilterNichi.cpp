@@ -1,5 +1,7 @@
 #include "filters/engines/tone/FilterNichi.h"
 
+#include <algorithm>
+
 #include "engine/bitmap/FBitmap.h"
 #include "filters/framework/ParallelRows.h"
 
