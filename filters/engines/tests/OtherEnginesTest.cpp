@@ -18,22 +18,6 @@ protected:
         setWorkerCount(0);
         FrameworkTest::TearDown();
     }
-    // A soft selection with fully, partly and not covered pixels.
-    std::vector<uint16_t> softSelection()
-    {
-        std::vector<uint16_t> cov(static_cast<size_t>(root->width) * root->height);
-        auto* c = new FBitmap16Bit(root->width, root->height, 1);
-        for (int y = 0; y < root->height; ++y)
-            for (int x = 0; x < root->width; ++x) {
-                const int k = (x * 7 + y * 13) % 11;
-                const uint16_t v = k < 3 ? 0 : k < 8 ? 0xFFFF : static_cast<uint16_t>(k * 5000);
-                c->setValueAt(Point(x, y), v, false);
-                cov[static_cast<size_t>(y) * root->width + x] = v;
-            }
-        root->appendChannelSlot();
-        root->setChannelSlot(0, c);
-        return cov;
-    }
 };
 
 // The scatter of the rules over the whole image: every covered pixel writes
@@ -59,29 +43,6 @@ Planes scatterReference(const Planes& src, const std::vector<uint16_t>& cov, boo
     return d;
 }
 
-// The layer's result blended with the coverage is the framework's concern:
-// where the coverage is full the result is the reference's, where it is 0
-// the source's.
-void expectWhereCovered(FBitmap* layer, const Planes& want, const Planes& before, const std::vector<uint16_t>& cov,
-                        const std::string& what)
-{
-    const Planes got = planesOf(layer);
-    int bad = 0;
-    for (int c = 0; c < got.n && bad < 5; ++c)
-        for (int y = 0; y < got.h && bad < 5; ++y)
-            for (int x = 0; x < got.w && bad < 5; ++x) {
-                const uint16_t m = cov[static_cast<size_t>(y) * got.w + x];
-                if (m != 0 && m != 0xFFFF)
-                    continue;
-                const uint16_t exp = m ? want.at(c, x, y) : before.at(c, x, y);
-                if (got.at(c, x, y) != exp) {
-                    ADD_FAILURE() << what << " at " << x << "," << y << " ch " << c << ": " << got.at(c, x, y)
-                                  << " want " << exp;
-                    ++bad;
-                }
-            }
-}
-
 TEST_F(OtherEngines, MaximumAndMinimumEqualTheWholeImageScatter)
 {
     struct Size {
@@ -94,7 +55,7 @@ TEST_F(OtherEngines, MaximumAndMinimumEqualTheWholeImageScatter)
                     setWorkerCount(workers);
                     makeDocument(s.w, s.h);
                     fillRandom(layer, 5 + r);
-                    const std::vector<uint16_t> cov = softSelection();
+                    const std::vector<uint16_t> cov = softSelection(root.get());
                     const Planes before = planesOf(layer);
                     if (maximum)
                         run(new FilterMaxOfLightWithData(r));

@@ -181,6 +181,32 @@ TEST_F(ToneEngines, TwoToneInsideAHardSelectionAndAtALayerOffset)
     }
 }
 
+TEST_F(ToneEngines, TwoToneAndPosteriseUnderASoftSelection)
+{
+    for (int method = 0; method <= 7; ++method) {
+        makeDocument(130, 97);
+        fillRandom(layer, 40 + method);
+        const std::vector<uint16_t> cov = softSelection(root.get());
+        const Planes before = planesOf(layer);
+        auto* f = new FilterNichiWithData();
+        f->method = method;
+        run(f);
+        expectWhereCovered(layer, referenceNichi(before, method, 128, Point(0, 0)), before, cov,
+                           "soft, method " + std::to_string(method));
+    }
+    makeDocument(130, 97);
+    fillRandom(layer, 3);
+    const std::vector<uint16_t> cov = softSelection(root.get());
+    const Planes before = planesOf(layer);
+    Planes want = before;
+    const float step = 65536.0f / 7;
+    for (auto& ch : want.c)
+        for (auto& v : ch)
+            v = FilterPostalization::map(v, 7, step);
+    run(new FilterPostalizationWithData(7));
+    expectWhereCovered(layer, want, before, cov, "soft, posterise");
+}
+
 TEST_F(ToneEngines, OrderedDitherOfMidGreyWhitensHalfOfEveryCell)
 {
     for (int method = 2; method <= 7; ++method) {
