@@ -1,5 +1,6 @@
 # make test  — install what is missing, build both trees, run every test
-# make run   — build and start the program under Wine
+# make run   — install what is missing, build the program alone and start
+#              it under Wine (on the display in DISPLAY)
 # make bench — build and run the benchmarks (native, release)
 # make fuzz  — run a longer fuzzing campaign (native, clang); FUZZ_SECONDS
 #              per fuzzer, FUZZ_ARGS passed on (e.g. -rss_limit_mb=512)
@@ -26,35 +27,61 @@ BENCHDIR := $(BUILD)/bench
 FUZZDIR := $(BUILD)/fuzz
 TSANDIR := $(BUILD)/tsan
 
-.PHONY: test deps mingw-deps native win64 test-native test-win64 bench fuzz run clean
+.PHONY: test deps deps-once mingw-deps native win64 native-config win64-config test-native test-win64 bench fuzz run clean
 
 test:
-	@for stage in deps mingw-deps native test-native win64 test-win64; do \
+	@for stage in deps-once mingw-deps native test-native win64 test-win64; do \
 	  T=$$(date +%s); $(MAKE) --no-print-directory $$stage || exit 1; \
 	  echo "== stage $$stage: $$(( $$(date +%s) - T ))s"; done
 	@bash scripts/slowest-tests.sh native $(NATIVE)/ctest.log
 	@bash scripts/slowest-tests.sh win64 $(WIN64)/ctest.log
 
+# Steps leave stamps, so that `make test` and `make run` repeat none whose
+# result is present: the packages once per version of their list (`make
+# deps` checks again), the codec libraries once per recipe (the script's
+# own stamp), a tree's configuration once per set of options (later changes
+# to CMakeLists are picked up by the build itself).
+DEPS_STAMP := $(CACHE)/deps-$(shell sha256sum scripts/install-deps.sh | cut -c1-10).stamp
+
 deps:
 	bash scripts/install-deps.sh
+	@mkdir -p $(CACHE) && touch $(DEPS_STAMP)
+
+deps-once:
+	@[ -f $(DEPS_STAMP) ] || $(MAKE) --no-print-directory deps
 
 mingw-deps:
 	@mkdir -p $(CACHE)
-	bash scripts/build-mingw-deps.sh $(CACHE) > $(CACHE)/mingw-deps.path
+	bash scripts/build-mingw-deps.sh $(CACHE) > $(CACHE)/mingw-deps.path.new
+	@mv $(CACHE)/mingw-deps.path.new $(CACHE)/mingw-deps.path
 
-native:
-	cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 $(DEBUGINFO)" -DTV_SANITIZE=ON -DTV_WERROR=ON -DTV_FUZZ_SEEDS=ON -DTV_UNITY=$(UNITY) >/dev/null
+# configure TREE OPTIONS...: runs cmake when the tree has no build files or
+# was configured with other options.
+configure = @opts='$(2)'; \
+	if [ ! -f $(1)/build.ninja ] || [ "$$(cat $(1)/.tv-options 2>/dev/null)" != "$$opts" ]; then \
+	  echo "configuring $(1)"; \
+	  cmake -S . -B $(1) -G Ninja $(2) >/dev/null && echo "$$opts" > $(1)/.tv-options; \
+	fi
+
+NATIVE_OPTIONS = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 $(DEBUGINFO)" \
+	-DTV_SANITIZE=ON -DTV_WERROR=ON -DTV_FUZZ_SEEDS=ON -DTV_UNITY=$(UNITY)
+WIN64_OPTIONS = -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	-DTV_WERROR=ON -DTV_UNITY=$(UNITY) -DTV_MINGW_DEPS="$(shell cat $(CACHE)/mingw-deps.path 2>/dev/null)"
+
+native-config:
+	$(call configure,$(NATIVE),$(NATIVE_OPTIONS))
+
+native: native-config
 	cmake --build $(NATIVE) -j $(JOBS)
 
 test-native:
 	cd $(NATIVE) && set -o pipefail && \
 	  ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log
 
-win64:
-	cmake -S . -B $(WIN64) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DTV_WERROR=ON -DTV_UNITY=$(UNITY) \
-	  -DTV_MINGW_DEPS="$$(cat $(CACHE)/mingw-deps.path)" >/dev/null
+win64-config:
+	$(call configure,$(WIN64),$(WIN64_OPTIONS))
+
+win64: win64-config
 	cmake --build $(WIN64) -j $(JOBS)
 
 # No retries: a test that fails once fails the run.
@@ -63,20 +90,26 @@ test-win64:
 	@export TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix; \
 	  bash scripts/wine-run.sh --server; \
 	  bash scripts/wine-run.sh --unmanaged $$(ls $(WIN64)/framework/tests/framework_*_tests.exe $(WIN64)/imagelib/win/tarvlib_win_tests.exe \
-	    $(WIN64)/imagelib/twain/tarvlib_twain_win_tests.exe $(WIN64)/engine/host/tests/engine_host_*_tests.exe $(WIN64)/imagelib/dll/app_shell_tests.exe 2>/dev/null); \
+	    $(WIN64)/imagelib/twain/tarvlib_twain_win_tests.exe $(WIN64)/engine/host/tests/engine_host_*_tests.exe $(WIN64)/app/shell/tests/app_shell_tests.exe $(WIN64)/filters/framework/win/tests/filter_runner_tests.exe $(WIN64)/ui/books/tests/ui_books_win_tests.exe 2>/dev/null); \
 	  bash scripts/wine-run.sh --native-dll wintab32 $$(ls $(WIN64)/engine/host/tests/engine_host_tablet_tests.exe 2>/dev/null); \
 	  bash scripts/wine-run.sh --native-dll twain_32 $$(ls $(WIN64)/imagelib/twain/tarvlib_twain_win_tests.exe 2>/dev/null); \
 	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log; \
 	    rc=$${PIPESTATUS[0]}; \
 	  bash $(CURDIR)/scripts/wine-run.sh --kill >/dev/null 2>&1; exit $$rc
 
-# The program on the user's display, in the win64 tree's Wine prefix.
-run: win64
-	@if [ -z "$$DISPLAY" ] || ! xdpyinfo >/dev/null 2>&1; then \
-	  echo "make run: no X display (set DISPLAY to a running X server)" >&2; exit 1; fi
+# The program on the user's display, in the win64 tree's Wine prefix: on a
+# fresh machine it first installs the packages and cross-builds the codec
+# libraries; it builds the program folder only, no test.
+run:
+	@bash scripts/has-display.sh || { \
+	  echo "make run: no X display (set DISPLAY to a running X server)" >&2; exit 1; }
+	@$(MAKE) --no-print-directory deps-once
+	@$(MAKE) --no-print-directory mingw-deps
+	@$(MAKE) --no-print-directory win64-config
+	cmake --build $(WIN64) -j $(JOBS) --target program
 	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
 	TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh \
-	  $(WIN64)/imagelib/dll/Tarvelin.exe $(ARGS)
+	  $(WIN64)/program/Tarvelin.exe $(ARGS)
 
 tsan:
 	cmake -S . -B $(TSANDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_TSAN=ON >/dev/null

@@ -18,6 +18,13 @@ else()
     set(TV_WINDOWS OFF)
 endif()
 
+# The program's own folder in the Windows tree: Tarvelin.exe, Tarvlib.dll,
+# the runtime DLLs and what the program reads and writes beside itself, as
+# an installation ships them. Tests and tools are built elsewhere, so that
+# the first open dialog (which starts in the program folder) lists only the
+# program; wine-run.sh puts this folder on their DLL search path.
+set(TV_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program)
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})

@@ -11,17 +11,30 @@ WINE_LOADER=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
 
+# The build tree of the program run (or of the current folder for a
+# command of Wine's own), when there is one.
+tree=""
+if [ "$1" != "--init" ] && [ -n "$1" ]; then
+    d=$(cd "$(dirname "$1")" && pwd)
+    while [ "$d" != "/" ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
+    if [ "$d" != "/" ]; then tree=$d; fi
+fi
 if [ -z "$TV_WINEPREFIX" ]; then
-    if [ "$1" != "--init" ] && [ -n "$1" ]; then
-        d=$(cd "$(dirname "$1")" && pwd)
-        while [ "$d" != "/" ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
-        [ "$d" = "/" ] && d=$(cd "$(dirname "$1")" && pwd)
-        TV_WINEPREFIX="$d/wineprefix"
+    if [ -n "$tree" ]; then
+        TV_WINEPREFIX="$tree/wineprefix"
+    elif [ "$1" != "--init" ] && [ -n "$1" ]; then
+        TV_WINEPREFIX="$(cd "$(dirname "$1")" && pwd)/wineprefix"
     else
         TV_WINEPREFIX="${HOME}/.cache/tarvelin/wineprefix"
     fi
 fi
 export WINEPREFIX="$TV_WINEPREFIX"
+# Tests and tools of the tree live outside the program folder and find
+# Tarvlib.dll and the runtime DLLs there by path.
+if [ -n "$tree" ] && [ -d "$tree/program" ]; then
+    p="Z:$tree/program"
+    export WINEPATH="${p//\//\\}${WINEPATH:+;$WINEPATH}"
+fi
 export WINEARCH=win64
 export WINEDEBUG=-all
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8

@@ -1,4 +1,5 @@
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvMacroTargets.h"
 
 #include "app/imageio/ImageFileOps.h"
 #include "app/shell/CBmpFileLoadIo.h"
@@ -13,6 +14,7 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvWindowHooks.h"
 #include "app/model/AppGlobals.h"
+#include "engine/geometry/path/PathAids.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/tools/Pinsel.h"
@@ -29,6 +31,12 @@ const char kInstanceMutexName[] = "Brimlow Tarvelin";
 const char kMainMutexName[] = "Brimlow Tarvelin Main";
 
 namespace {
+// The arrow keys move the selected path points through this aid.
+QV::FStroke::Aid* makePathMove(void* context, float dx, float dy)
+{
+    return new QV::FStroke::AidMove(context, QV::TmpPoint<float>(dx, dy));
+}
+
 // The tool engine's reduced copies for filter previews.
 QV::FBitmap* reduceForFilters(QV::FBitmap* node, int factor)
 {
@@ -152,6 +160,7 @@ bool CTarvApp::InitInstance()
         return false;
     installHostEnv();
     installDocumentHooks();
+    installShellMacroSeams();
     // Without the engine's reserve (it ends the process itself) or the work
     // buffers the program does not start.
     QV::allocReserve();
@@ -172,6 +181,7 @@ bool CTarvApp::InitInstance()
     // What the engine's seams wait for, before any document is read.
     QV::FStroke::installDocumentPaths();
     QV::installGeometryHooks();
+    QV::Pinsel::setPathMoveFactory(makePathMove);
     QV::Pinsel::setReducer(reduceForFilters);
     QV::installFilterLayers();
     RunStartupHooks();
@@ -285,15 +295,19 @@ void CTarvApp::RefuseLongName(const char* path)
 void CTarvApp::OnFileNew()
 {
     currentFileCommand = fw::ID_FILE_NEW;
-    NewDocument(true, false, nullptr, 0);
+    const int result = NewDocument(true, false, nullptr, 0);
     currentFileCommand = 0;
+    if (result == 1)
+        RecordMacroStep(fw::ID_FILE_NEW);
 }
 
 void CTarvApp::OnFileOpen()
 {
     currentFileCommand = fw::ID_FILE_OPEN;
-    OpenFiles(true, false, nullptr, 0);
+    const int result = OpenFiles(true, false, nullptr, 0);
     currentFileCommand = 0;
+    if (result == 1)
+        RecordMacroStep(fw::ID_FILE_OPEN);
 }
 
 void CTarvApp::OnCloseAll()

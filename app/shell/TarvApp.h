@@ -26,6 +26,8 @@ private:
     std::function<void(const char*)> open_;
 };
 
+class MacroParamSource;
+
 class CTarvApp : public CWinApp {
     FW_MESSAGE_MAP(CTarvApp, CWinApp);
 
@@ -50,6 +52,11 @@ public:
 
     int NewDocument(bool showDialog, bool applyParams, const void* params, int length);
     int OpenFiles(bool showDialog, bool returnName, char* path, int size);
+    // Records the command's step while the recorder records (the dialog's
+    // state becomes its block).
+    void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
+    // The application's steps: 1 done, 0 cancelled, 2 not possible here.
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
 
     // The window-state store, kept in memory for the run.
     bool GetStateBlob(int id, std::vector<uint8_t>& out) const;

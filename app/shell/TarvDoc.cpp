@@ -478,6 +478,8 @@ void CTarvDoc::OnFileCloseDoc()
     FileCommandScope command(fw::ID_FILE_CLOSE);
     if (!SaveModified())
         return;
+    // Recorded before the document (and this object) goes away.
+    RecordMacroStep(fw::ID_FILE_CLOSE);
     OnCloseDocument();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 class CTarvView;
+class MacroParamSource;
 
 class CTarvDoc : public CDocument, public DocOwnerHook, public DocViewsHook {
     FW_MESSAGE_MAP(CTarvDoc, CDocument);
@@ -46,17 +47,27 @@ public:
     // The text told once when a read lost something; empty when nothing was.
     static std::string ReadLossText(const DocumentReadLosses& losses);
 
-    void OnSave() { Save(); }
-    void OnSaveAs() { SaveAs(true); }
-    void OnSaveCopy() { SaveCopy(true); }
-    void OnRevert() { Revert(); }
-    void OnDuplicate() { Duplicate(); }
-    void OnConvert48() { ConvertTo48Bit(); }
-    void OnConvert24() { ConvertTo24Bit(); }
+    // Menu handlers: each records its step when its worker answered done.
+    void OnSave();
+    void OnSaveAs();
+    void OnSaveCopy();
+    void OnRevert();
+    void OnDuplicate();
+    void OnConvert48();
+    void OnConvert24();
     void OnFileCloseDoc();
     void OnUpdateRevert(CCmdUI* ui);
     void OnUpdateConvert48(CCmdUI* ui);
     void OnUpdateConvert24(CCmdUI* ui);
+
+    // Records the command's step while the recorder records.
+    void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
+    // A file command's step with the path as a 260-byte block; nothing for
+    // an empty path or one of 260 bytes or more.
+    void RecordFileStep(int commandId, const char* path);
+    // The document's steps; the file steps take a 260-byte path block.
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
+    static constexpr int kPathBlockSize = 260;
 
     // DocOwnerHook, DocViewsHook.
     void setModified() override { SetModifiedFlag(true); }

@@ -246,11 +246,16 @@ void CTarvMainFrame::OnSysColorChange()
 
 void CTarvMainFrame::OnToggleToolbox()
 {
+    if (ToggleCommandPanel())
+        RecordMacroStep(ID_VIEW_TOOLBOX);
+}
+
+bool CTarvMainFrame::ToggleCommandPanel()
+{
     if (!cmdPanel.GetSafeHwnd())
-        return;
-    const bool show = !cmdPanel.IsWindowVisible();
-    cmdPanel.EnableWindow(show);
-    cmdPanel.ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+        return false;
+    cmdPanel.ShowPanel(!cmdPanel.IsWindowVisible());
+    return true;
 }
 
 void CTarvMainFrame::OnUpdateToolbox(CCmdUI* ui)

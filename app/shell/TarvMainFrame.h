@@ -9,6 +9,8 @@
 #include <deque>
 #include <string>
 
+class MacroParamSource;
+
 class CTarvMainFrame : public CMDIFrameWnd {
     FW_MESSAGE_MAP(CTarvMainFrame, CMDIFrameWnd);
 
@@ -24,8 +26,12 @@ public:
     void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnSysColorChange();
     void OnToggleToolbox();
+    // Shows or hides the tool box; false when it has no window.
+    bool ToggleCommandPanel();
     // A tool box button's id: the panel makes that tool current.
     void OnToolCommand(UINT id);
+    void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
     void OnUpdateToolbox(CCmdUI* ui);
     void OnUpdateBookBar(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);

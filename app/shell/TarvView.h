@@ -6,6 +6,7 @@
 #include "engine/host/CacheView.h"
 #include "engine/host/Tablet.h"
 #include "engine/tiles/TmpPoint.h"
+#include "engine/tools/Pinsel.h"
 #include "filters/framework/win/FilterHooks.h"
 #include "framework/Doc.h"
 
@@ -23,6 +24,8 @@ enum : UINT {
     kMsgFilterStarted = WM_USER + 101,
     kMsgFilterFinished = WM_USER + 102,
 };
+
+class MacroParamSource;
 
 class CTarvView : public CView, public DocViewHook, public FilterViewHook {
     FW_MESSAGE_MAP(CTarvView, CView);
@@ -63,6 +66,9 @@ public:
     // The cursor resource for an engine cursor kind and the current tool;
     // 0 for the arrow, -1 for the system's wait cursor.
     static int CursorResourceFor(int kind, int tool);
+    // The image hose's cursor: 1957 while a press would first prepare its
+    // copies or no source is set, else 1139.
+    static int HoseCursor(QV::Pinsel::Cmd* command);
     // 0x00BBGGRR of the layer group under a screen point; 0 outside.
     void ColorAtScreenPoint(uint32_t& out, int screenX, int screenY);
     QV::TmpPoint<float> ClientToImageF(const CPoint& p) const;
@@ -154,11 +160,14 @@ public:
     int DoFitWindow();
     void OnUndo() { DoUndo(); }
     void OnRedo() { DoRedo(); }
-    void OnZoomIn() { DoZoomIn(); }
-    void OnZoomOut() { DoZoomOut(); }
-    void OnFitWidth() { DoFitWidth(); }
-    void OnFitHeight() { DoFitHeight(); }
-    void OnFitWindow() { DoFitWindow(); }
+    // Menu handlers: each records its step when its worker answered done.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnFitWidth();
+    void OnFitHeight();
+    void OnFitWindow();
+    void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
     void OnUpdateUndo(CCmdUI* ui);
     void OnUpdateRedo(CCmdUI* ui);
     void OnUpdateZoomIn(CCmdUI* ui);

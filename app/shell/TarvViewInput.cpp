@@ -12,6 +12,7 @@
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tools/Cmd.h"
+#include "engine/tools/CmdCharPen.h"
 #include "engine/tools/UI.h"
 
 #include <algorithm>
@@ -516,6 +517,14 @@ int CTarvView::CursorResourceFor(int kind, int tool)
     }
 }
 
+int CTarvView::HoseCursor(QV::Pinsel::Cmd* command)
+{
+    auto* hose = dynamic_cast<QV::Pinsel::CmdCharPen*>(command);
+    if (!hose || !hose->source || hose->preparePictures(nullptr, true))
+        return 1957;
+    return 1139;
+}
+
 void CTarvView::UpdateCursor()
 {
     CTarvDoc* doc = GetDocument();
@@ -526,7 +535,11 @@ void CTarvView::UpdateCursor()
         cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
     } else {
         TvkPinsel* engine = mainEngine();
-        const int id = CursorResourceFor(engine ? engine->cursorKind() : 0, currentTool());
+        int id = CursorResourceFor(engine ? engine->cursorKind() : 0, currentTool());
+        if (id == 1139) {
+            CTarvCmdPanel* panel = cmdPanel();
+            id = HoseCursor(panel ? panel->CurrentCommand() : nullptr);
+        }
         if (id == -1)
             cursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));
         else if (id > 0)
@@ -582,6 +595,30 @@ LRESULT CTarvView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case kMsgFilterFinished:
         OnFilterFinished();
         break;
+    case WM_CAPTURECHANGED: {
+        // Another window took the pointer in the middle of a drag: the
+        // gesture ends as its release would, as one undo step. Our own
+        // release has already ended it.
+        const HWND owner = reinterpret_cast<HWND>(lp);
+        TvkPinsel* engine = mainEngine();
+        if (owner && owner != GetSafeHwnd() && engine && engine->isBusy() && engineTakesInput(engine) &&
+            PointerAllowed()) {
+            POINT cursor{};
+            ::GetCursorPos(&cursor);
+            ::ScreenToClient(GetSafeHwnd(), &cursor);
+            PointerInput in = ReadPointer(CPoint(cursor.x, cursor.y), false);
+            if (autoScrollOn) {
+                KillTimer(kTimerAutoScroll);
+                autoScrollOn = false;
+            }
+            try {
+                ViewCache()->mouseUp(engine, GetDocImage(), in.at, in.pressure, in.eraser);
+            } catch (...) {
+            }
+            UpdateStatus();
+        }
+        break;
+    }
     default:
         break;
     }

@@ -1,6 +1,7 @@
 // Looks into the running program from the same Wine desktop:
 //   titles FILE  writes the titles of the main window's document windows
 //   close        asks the main window to close
+//   command ID   posts a menu command to the main window
 //   maximize FILE  maximises the active document window and, once it is,
 //                writes "maximized" to FILE
 //   state FILE   writes what a user would see: "answered", or "hung" when
@@ -213,12 +214,24 @@ int main(int argc, char** argv)
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         return 0;
     }
-    // A tool number as the tool box's buttons send it.
-    if (std::strcmp(argv[1], "tool") == 0 && argc > 2) {
+    // A tool number as the tool box's buttons send it; the file says it
+    // was handed over.
+    // A menu command posted, for commands that open a modal dialog (a sent
+    // one would wait for the dialog to end).
+    if (std::strcmp(argv[1], "command") == 0 && argc > 2) {
         const long id = std::strtol(argv[2], nullptr, 10);
         if (id <= 0 || id > 0xFFFF)
             return 2;
         return ::PostMessageA(main, WM_COMMAND, WPARAM(id), 0) ? 0 : 1;
+    }
+    if (std::strcmp(argv[1], "tool") == 0 && argc > 3) {
+        const long id = std::strtol(argv[2], nullptr, 10);
+        if (id <= 0 || id > 0xFFFF)
+            return 2;
+        DWORD_PTR answer = 0;
+        if (!::SendMessageTimeoutA(main, WM_COMMAND, WPARAM(id), 0, SMTO_ABORTIFHUNG, 5000, &answer))
+            return 1;
+        return writeWhole(argv[3], "tool\n") ? 0 : 2;
     }
     HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
     if (!client)

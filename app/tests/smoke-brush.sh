@@ -33,6 +33,15 @@ sum_after_save() {
     echo "$now"
 }
 
+# A tool id to the main frame through the helper, which writes a file once
+# the frame has taken it (the desktop's explorer returns before).
+choose_tool() {
+    rm -f "$out/tool.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$1" "$(winpath "$out")\\tool.txt"
+    for _ in $(seq 60); do [ -f "$out/tool.txt" ] && return 0; sleep 0.05; done
+    return 1
+}
+
 brush_checks() {
     local W=1200 H=900
     fixture="$out/fixture.qvf"
@@ -139,4 +148,33 @@ brush_checks() {
     local differ
     differ=$(compare -metric AE -fuzz 10% "$base" "$out/brush-final.png" null: 2>&1)
     [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the screen differs from the baseline in $differ pixels"
+
+    # The tool ids of the tool box reach the panel: the eraser takes the
+    # middle of the line back, then the brush paints again.
+    choose_tool 1127 || fail "the helper could not send the eraser"
+    read -r cx cy <<<"$(to_screen 750 270)"
+    xdotool mousemove "$cx" "$cy" mousedown 1
+    for y in $(seq 280 10 330); do
+        read -r cx cy <<<"$(to_screen 750 "$y")"
+        xdotool mousemove "$cx" "$cy"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.3
+    xdotool key ctrl+s
+    local erased
+    erased=$(sum_after_save "$redone")
+    middle=$(qvf_tool dark "$fixture_win" 745 295 755 305)
+    [ "${middle:-1}" -eq 0 ] || fail "the eraser left $middle dark pixels in the line ($erased)"
+    choose_tool 1113 || fail "the helper could not send the brush"
+    read -r cx cy <<<"$(to_screen 300 700)"
+    xdotool mousemove "$cx" "$cy"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+    xdotool key ctrl+s
+    sum_after_save "$erased" >/dev/null
+    dot=$(qvf_tool dark "$fixture_win" 288 688 312 712)
+    [ "${dot:-0}" -gt 0 ] || fail "the brush chosen by its id painted nothing"
+    echo "smoke: the tool ids chose the eraser and the brush"
 }

@@ -45,6 +45,28 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$main" ] || fail "no main window titled \"Tarvelin\""
+
+# The first open dialog of a fresh start lists the program folder, which
+# holds the program's files alone (the build's check); its shot is kept.
+xdotool mousemove --window "$main" 120 8 click 1
+sleep 0.3
+xdotool key ctrl+o
+open_dialog=""
+for _ in $(seq 100); do
+    open_dialog=$(xdotool search --name '^開く$' 2>/dev/null | head -1)
+    [ -n "$open_dialog" ] && break
+    sleep 0.1
+done
+[ -n "$open_dialog" ] || fail "Ctrl+O showed no open dialog"
+sleep 1
+shot first-open-dialog
+xdotool key Escape
+for _ in $(seq 100); do
+    xdotool search --name '^開く$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close the open dialog"
+
 # Programs of the run share its desktop: windows and DDE are per desktop.
 titles() {
     rm -f "$out/titles.txt" "$out/titles.txt.part"

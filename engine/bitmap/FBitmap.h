@@ -358,6 +358,15 @@ public:
     // Unites a one-channel source's coverage into this node, never lowering
     // a sample; new values are cut at the ceiling (0xFFFF: none).
     void mergeCoverage(FBitmap* source, bool notify, const Rect* tileRect, uint16_t ceiling);
+    enum CopyFlag : int { CopyWithMask = 1 };
+    // Moves every sample of this node under the coverage node toward the
+    // source's (this node's when null) sample taken at position plus its
+    // place in the coverage, by the coverage times the coverage node's
+    // opacity, limited by the masks; with CopyWithMask the transparency mask
+    // too. The whole source rectangle is read before any sample is written.
+    // The changed rectangle; not set when nothing changed.
+    Rect copyThroughMask(FBitmap* source, const Point& position, FBitmap* coverage, const Array<FBitmap*>& masks,
+                         int flags);
     // Stamps the colour source (this node when null), displaced by p, through
     // the brush footprint.
     void stampFrom(const Point& p, const Array<FBitmap*>& masks, FBitmap* brush, FBitmap* colourSource,

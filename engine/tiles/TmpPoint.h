@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/tiles/Point.h"
 
 namespace QV {
@@ -22,6 +24,9 @@ struct TmpPoint {
     // Plain values: nothing is shared between threads.
     constexpr TmpPoint operator+(const TmpPoint& p) const { return TmpPoint(x + p.x, y + p.y); }
     constexpr TmpPoint operator-() const { return TmpPoint(-x, -y); }
+    constexpr TmpPoint operator-(const TmpPoint& p) const { return TmpPoint(x - p.x, y - p.y); }
+    // The distance from the origin.
+    T length() const { return static_cast<T>(std::sqrt(x * x + y * y)); }
     // Each coordinate truncated toward zero.
     explicit operator Point() const { return Point(static_cast<int>(x), static_cast<int>(y)); }
 };

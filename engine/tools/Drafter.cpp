@@ -46,5 +46,6 @@ void Pinsel::Drafter::pressHook() { engine->clearInfo(); }
 void Pinsel::Drafter::showInfo(PinselInfo* info) { engine->addInfo(info); }
 void Pinsel::Drafter::showPointInfo(const TmpPoint<float>& p, int kind) { engine->showPointInfo(p, kind); }
 void Pinsel::Drafter::showPoint(const TmpPoint<float>& p) { engine->showPointInfo(p, PinselInfo::KindPoint); }
+void Pinsel::Drafter::showDistance(const TmpPoint<float>& v) { engine->addInfo(new InfoDist(v)); }
 
 } // namespace QV

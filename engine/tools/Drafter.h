@@ -22,6 +22,8 @@ public:
     void showInfo(PinselInfo* info) override;
     void showPointInfo(const TmpPoint<float>& point, int kind) override;
     void showPoint(const TmpPoint<float>& point) override;
+    // Hands a distance value to the status list.
+    void showDistance(const TmpPoint<float>& vector) override;
 
     Pinsel* engine;   // not owned
 };

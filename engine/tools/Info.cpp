@@ -1,6 +1,7 @@
 // The engine's status list and the values it shows for the pointer.
 #include "engine/tools/Info.h"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/bitmap/FBitmapRoot.h"
@@ -70,6 +71,9 @@ void Pinsel::showPixelInfo(const TmpPoint<float>& point)
     if (target)
         target->absoluteOffset(t, false);
     display->absoluteOffset(d, false);
+    // A point beyond int has no pixel to show.
+    if (!(std::fabs(point.x) < 1e9f && std::fabs(point.y) < 1e9f))
+        return;
     const Point p(static_cast<int>(point.x + static_cast<float>(t.x - d.x)),
                   static_cast<int>(point.y + static_cast<float>(t.y - d.y)));
     const Point origin(pinselFloorDiv64(p.x) * 64, pinselFloorDiv64(p.y) * 64);

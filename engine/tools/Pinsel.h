@@ -12,6 +12,7 @@
 #include "engine/tiles/Rect.h"
 #include "engine/tiles/String.h"
 #include "engine/tiles/TmpPoint.h"
+#include "engine/tiles/TmpPolygon.h"
 
 namespace QV {
 
@@ -48,6 +49,11 @@ public:
     class FormBaseDrag;
     class FormBasePen;
     class FormBaseSingle;
+    class FormBasePolygon;
+    class FormPolygon;
+    class FormPolygonLine;
+    class FormFlood;
+    class FormFloodLassoClip;
     class FormRect;
     class FormRectLine;
     class FormOval;
@@ -56,10 +62,25 @@ public:
     class UIPen;
     class UIDrag;
     class UISingle;
+    class UILasso;
+    class UIPolygon;
+    class UIFan;
+    class UIFan2;
     class Cmd;
     class CmdStd;
     class CmdZoom;
     class CmdMoveSelection;
+    class CmdCharPen;
+    class CmdPath;
+    class CmdPathBezCut;
+    class CmdPathEdit;
+    class CmdPathEditObject;
+    class CmdPathRect;
+    class CmdPathOval;
+    class CmdPathBezIn;
+    class CmdPathPtIns;
+    class CmdPathPtDel;
+    class CmdPathEditHandle;
     class Compose;
     class ComposeBitmap;
     class ComposeErase;
@@ -149,6 +170,10 @@ public:
     virtual void beginWaitIndication() {}
     virtual void endWaitIndication() {}
     virtual bool pollContinue() { return true; }
+    // The document lock of a node another part of the program may be
+    // writing; false leaves its pixels unread for now.
+    virtual bool tryLockPixels(FBitmap*) { return true; }
+    virtual void unlockPixels(FBitmap*) {}
 
     // --- setup ---
     void setTool(Cmd* tool);
@@ -219,6 +244,17 @@ public:
     // Moves feedback made in the target's coordinates into the display
     // node's.
     static void feedbackToDisplay(Pinsel* engine, Array<GStroke*>& shapes);
+
+    // --- brush strokes along a polyline ---
+    // Paints the polyline (closed by the low byte of its extra) with the
+    // shape's brush through the compose, applied once; the painted bounds,
+    // invalid when nothing was painted.
+    static FRect strokePolyline(FRect& bounds, void* context, Pinsel* engine, const TmpPolygon<float>& polyline,
+                                Compose* compose, FormBase* shape);
+    // One full-pressure stamp of the pen at the point, merged by maximum
+    // into the mask whose corner is maskOrigin.
+    static void stampAt(void* context, Pinsel* engine, const TmpPoint<float>& point, FormBasePen* pen,
+                        FBitmap* mask, const Point& maskOrigin);
 
     // --- selection queries and edits ---
     FBitmap* copySelectionMask();

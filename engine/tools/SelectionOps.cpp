@@ -6,6 +6,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
 #include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Err.h"
 
 namespace QV {
 
@@ -111,5 +112,12 @@ FBitmap::UndoActiveChild* releaseFloatsUnit(FBitmapRoot* root)
 }
 
 FBitmap16Bit* newCoverageMask(int width, int height) { return new FBitmap16Bit(width, height, 1); }
+
+FBitmap16Bit* newCheckedCoverageMask(int64_t width, int64_t height)
+{
+    if (width < 1 || height < 1 || width > kMaxCoverageSide || height > kMaxCoverageSide)
+        throwError(ErrNoMemory);
+    return newCoverageMask(static_cast<int>(width), static_cast<int>(height));
+}
 
 } // namespace QV

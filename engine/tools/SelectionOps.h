@@ -33,5 +33,10 @@ void toggleFloat(FBitmapRoot* root, FBitmap* node, bool removeIfPresent);
 FBitmap::UndoActiveChild* releaseFloatsUnit(FBitmapRoot* root);
 // A 16-bit coverage node of that size, all 0.
 FBitmap16Bit* newCoverageMask(int width, int height);
+// Largest side of a coverage mask sized from points.
+constexpr int64_t kMaxCoverageSide = 65535;
+// newCoverageMask for a size computed from points: a side below 1 or above
+// the limit is the engine's out-of-memory error.
+FBitmap16Bit* newCheckedCoverageMask(int64_t width, int64_t height);
 
 } // namespace QV

@@ -11,6 +11,7 @@
 #include "engine/tiles/ARCBase.h"
 #include "filters/framework/FilterBuffFrame.h"
 #include "filters/framework/FilterPixBlk.h"
+#include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
@@ -190,9 +191,9 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     const int count = R.right - R.left + 1;
     std::vector<uint8_t> columnFlags(static_cast<size_t>(count), 1);
     std::vector<uint8_t> uniformFlags(static_cast<size_t>(wide) * high, 0);
-    std::vector<uint16_t*> src(static_cast<size_t>(channels)), dst(static_cast<size_t>(channels));
-
     auto callRows = [&](int y, int rowsTop) {
+        // Pointer lists of its own: calls may run on several workers.
+        std::vector<uint16_t*> src(static_cast<size_t>(channels)), dst(static_cast<size_t>(channels));
         const size_t at = static_cast<size_t>(y - rowsTop) * stride + static_cast<size_t>(R.left - frame.firstColumn() * 64);
         for (int c = 0; c < channels; ++c) {
             src[c] = frame.source(c) + at;
@@ -254,10 +255,21 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
                 const int t = (band - frame.firstRow()) * 64;
                 frame.modulate(t, t + 64);
             }
+            std::vector<int> starts;
             while (nextRow <= R.bottom && floor64(nextRow) == band) {
-                callRows(nextRow, rowsTop);
+                starts.push_back(nextRow);
                 nextRow += lines;
             }
+            // Engines whose rows depend only on the source planes run the
+            // band's calls on every worker; the others in order.
+            if (rowsIndependent())
+                ParallelRows::run(static_cast<int>(starts.size()), 1, [&](int first, int last) {
+                    for (int i = first; i <= last; ++i)
+                        callRows(starts[static_cast<size_t>(i)], rowsTop);
+                });
+            else
+                for (int y : starts)
+                    callRows(y, rowsTop);
             stepProgress(engine, 1);
         }
         for (int i = 0; i < high; ++i) {

@@ -54,6 +54,7 @@ CmdPanelTools::CmdPanelTools(PanelEvents* events)
         airbrushPen.opacity = 0x8000;
         smudgePen.setBrushSize(8.0f);
         smudgePen.opacity = 0xF800;
+        charPen = new QV::Pinsel::CmdCharPen();
         BuildCheckPattern();
         ResetAllToolSettings();
     } catch (...) {
@@ -92,6 +93,7 @@ void CmdPanelTools::ReleaseNodes()
     gradient_ = nullptr;
     delete charPen;
     charPen = nullptr;
+    penGesture.smudgeSource = nullptr;
     delete smudgeMix_;
     smudgeMix_ = nullptr;
     if (texture_) {

@@ -10,14 +10,21 @@
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/bitmap/FBitmapTexture.h"
 #include "engine/tiles/Color16.h"
+#include "engine/tools/CmdCharPen.h"
 #include "engine/tools/ComposeBitmap.h"
 #include "engine/tools/ComposeErase.h"
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/ComposeSelection.h"
 #include "engine/tools/gestures/UIDrag.h"
+#include "engine/tools/gestures/UIFan.h"
+#include "engine/tools/gestures/UIFan2.h"
+#include "engine/tools/gestures/UILasso.h"
 #include "engine/tools/gestures/UIPen.h"
+#include "engine/tools/gestures/UIPolygon.h"
 #include "engine/tools/gestures/UISingle.h"
+#include "engine/tools/shapes/FormFlood.h"
 #include "engine/tools/shapes/FormOval.h"
+#include "engine/tools/shapes/FormPolygon.h"
 #include "engine/tools/shapes/FormRect.h"
 #include "ui/palettes/CWFormPen.h"
 #include "ui/palettes/PanelEvents.h"
@@ -185,13 +192,22 @@ public:
     QV::Pinsel::ComposeFilter monoCompose;
     QV::Pinsel::ComposeFilter mosaicCompose;
     QV::Pinsel::ComposeBitmap stampCompose;
+    QV::Pinsel::UILasso lassoGesture;
+    QV::Pinsel::UILasso lassoGesture2;
+    QV::Pinsel::UIPolygon polygonGesture;
+    QV::Pinsel::UIPolygon polygonGesture2;
+    QV::Pinsel::UIFan fanGesture;
+    QV::Pinsel::UIFan2 arcGesture;
+    QV::Pinsel::FormPolygon polygonShape;
+    QV::Pinsel::FormFlood floodShape{8192, 2, 0, 0, 2048};
+    QV::Pinsel::FormPolygonLine polygonLineShape{5.0f, 5.0f, 1};
+    QV::Pinsel::FormFloodLassoClip lassoClipShape{8192, 2, 1, 0, 2048};
     // The 64 x 64 pattern drawn behind transparent pixels: red, green and
     // blue planes, row by row.
     static constexpr int kCheckSide = 64;
     std::vector<uint16_t> checkPattern[3];
-    // The image-hose command when the class is in the tree; never deleted
-    // by a tool switch.
-    QV::Pinsel::Cmd* charPen = nullptr;
+    // The image-hose command; never deleted by a tool switch.
+    QV::Pinsel::CmdCharPen* charPen = nullptr;
     // The layer tree the image hose sprays; owned.
     QV::FBitmap* hoseImage = nullptr;
 
@@ -204,6 +220,11 @@ protected:
     QV::Pinsel::Cmd* BuildCommand(int tool, int& mode, int& path);
     void Install(QV::Pinsel::Cmd* fresh);
     void RebuildSmudgeMix();
+    // The gesture of a polygon row: the polygon for click input (0, 2), the
+    // lasso for drag input (1).
+    QV::Pinsel::UI* PolygonRowGesture(int32_t input, uint8_t drag, QV::Pinsel::UIPolygon& polygon);
+    // The image-hose settings copied into the char pen.
+    void CopyHoseSettings();
     static void ExchangeChild(QV::FBitmap* node, QV::FBitmap* child);
     void BuildCheckPattern();
     void ReleaseNodes();

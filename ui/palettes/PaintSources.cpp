@@ -83,6 +83,7 @@ void CmdPanelTools::RebuildSmudgeMix()
         fresh = flatColor(DrawColor());
     else if (options.smudgeMix == 2)
         fresh = flatColor(BackColor());
+    penGesture.smudgeSource = nullptr;
     delete smudgeMix_;
     smudgeMix_ = fresh.release();
 }

@@ -172,6 +172,15 @@ void CTarvCmdPanel::SlideOut()
 
 void CTarvCmdPanel::OnTimer(UINT_PTR id)
 {
+    if (id == kRestackTimer) {
+        // On top of its owner also where the display keeps a stacking of
+        // its own: a real change of place in the order restacks it there.
+        KillTimer(kRestackTimer);
+        const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, keep);
+        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+        return;
+    }
     if (id != kHideTimer) {
         Default();
         return;
@@ -302,8 +311,7 @@ void CTarvCmdPanel::OnSysColorChange()
 
 void CTarvCmdPanel::OnHidePanel()
 {
-    ShowWindow(SW_HIDE);
-    EnableWindow(false);
+    ShowPanel(false);
 }
 
 bool CTarvCmdPanel::OnToolTipText(NMHDR* nm, LRESULT* result)
@@ -379,9 +387,7 @@ void CTarvCmdPanel::ApplyWindowPart(const PanelWindowPart& part, bool present)
     if (!m_hWnd)
         return;
     if (!present) {
-        EnableWindow(true);
-        ShowWindow(SW_SHOWNOACTIVATE);
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ShowPanel(true);
         return;
     }
     const int frame = ::GetSystemMetrics(SM_CXFRAME);
@@ -392,11 +398,19 @@ void CTarvCmdPanel::ApplyWindowPart(const PanelWindowPart& part, bool present)
         SetWindowPos(nullptr, part.left, part.top, part.width, part.height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (part.docked)
         DockToEdge(part.docked, part.dockSide);
-    if (part.visible) {
-        EnableWindow(true);
-        ShowWindow(SW_SHOWNOACTIVATE);
-    } else {
+    ShowPanel(part.visible != 0);
+}
+
+void CTarvCmdPanel::ShowPanel(bool show)
+{
+    if (!m_hWnd)
+        return;
+    if (!show) {
         ShowWindow(SW_HIDE);
         EnableWindow(false);
+        return;
     }
+    EnableWindow(true);
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetTimer(kRestackTimer, 300);
 }

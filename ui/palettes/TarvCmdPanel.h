@@ -24,6 +24,7 @@ public:
     static constexpr int kCaptionHeight = 16;
     static constexpr UINT_PTR kHideTimer = 5;
     static constexpr UINT kHidePeriod = 1000;
+    static constexpr UINT_PTR kRestackTimer = 6;
     enum CaptionButton : UINT { DockLeftId = 1807, FloatId = 1808, DockRightId = 1809, HideId = 1810 };
 
     CTarvCmdPanel();
@@ -36,6 +37,8 @@ public:
     // dock 1: to the left (leftEdge 1) or right screen edge with auto-hide;
     // dock 0: float.
     void DockToEdge(int dock, int leftEdge);
+    // Shown and enabled above its owner, or hidden and disabled.
+    void ShowPanel(bool show);
 
     // PanelEvents: the boxes and the views.
     void toolBoxTool(int tool) override;

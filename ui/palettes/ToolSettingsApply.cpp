@@ -50,6 +50,15 @@ void CmdPanelTools::ApplyOptions()
     opacityOf(*this, sharpenCompose, o.sharpenOpacity);
     opacityOf(*this, monoCompose, o.monoOpacity);
     opacityOf(*this, mosaicCompose, o.mosaicOpacity);
+    polygonGesture.dragAddsPoints = ToolOptions::effectiveInput(o.polygonInput, o.polygonDrag) == 2 ? 1 : 0;
+    polygonGesture2.dragAddsPoints = ToolOptions::effectiveInput(o.lassoInput, o.lassoDrag) == 2 ? 1 : 0;
+    arcGesture.chain = o.arcConnected ? 1 : 0;
+    floodShape.tolerance = o.floodTolerance;
+    floodShape.antialias = o.floodAntiAlias;
+    lassoClipShape.tolerance = o.lassoTolerance;
+    lassoClipShape.antialias = o.lassoAntiAlias;
+    lassoClipShape.wholeImage = o.lassoMode ? 1 : 0;
+    polygonLineShape.closedLine = o.polygonClosed ? 1 : 0;
 }
 
 #define TV_PANEL_RECORD(R)                      \

@@ -1,4 +1,5 @@
 #include "engine/tools/Cmd.h"
+#include "engine/tools/CmdPath.h"
 #include "engine/tools/CmdZoom.h"
 #include "engine/tools/Pinsel.h"
 #include "ui/palettes/CmdPanelTools.h"
@@ -17,6 +18,33 @@ QV::Pinsel::Cmd* CmdPanelTools::BuildCommand(int tool, int& mode, int& path)
         return new Pinsel::CmdStd(c, g, f);
     };
     switch (tool) {
+    case ToolSelectPolygon:
+        return std3(&selectionCompose, PolygonRowGesture(options.polygonInput, options.polygonDrag, polygonGesture),
+                    &polygonShape);
+    case ToolMagicWand:
+        return std3(&wandCompose, options.floodInput == 1 ? static_cast<Pinsel::UI*>(&lassoGesture2) : &clickGesture,
+                    &floodShape);
+    case ToolFillPolygon:
+        return std3(&paintCompose, PolygonRowGesture(options.polygonInput, options.polygonDrag, polygonGesture),
+                    &polygonShape);
+    case ToolBucket: {
+        Pinsel::Compose* c = options.bucketSource == 0   ? static_cast<Pinsel::Compose*>(&paintCompose)
+                             : options.bucketSource == 1 ? static_cast<Pinsel::Compose*>(&backgroundCompose)
+                             : options.bucketSource == 2 ? static_cast<Pinsel::Compose*>(&eraseCompose)
+                                                         : nullptr;
+        if (!c)
+            break;
+        return std3(c, options.floodInput == 1 ? static_cast<Pinsel::UI*>(&lassoGesture2) : &clickGesture,
+                    &floodShape);
+    }
+    case ToolPolygon:
+        return std3(&paintCompose, PolygonRowGesture(options.polygonInput, options.polygonDrag, polygonGesture),
+                    &polygonLineShape);
+    case ToolQuarterArc: return std3(&paintCompose, &fanGesture, &brushPen);
+    case ToolArc: return std3(&paintCompose, &arcGesture, &brushPen);
+    case ToolLasso:
+        return std3(&selectionCompose, PolygonRowGesture(options.lassoInput, options.lassoDrag, polygonGesture2),
+                    &lassoClipShape);
     case ToolSelectRect: return std3(&selectionCompose, &dragGesture, &rectShape);
     case ToolSelectOval: return std3(&selectionCompose, &dragGesture, &ovalShape);
     case ToolBrush:
@@ -34,6 +62,7 @@ QV::Pinsel::Cmd* CmdPanelTools::BuildCommand(int tool, int& mode, int& path)
         penGesture.block.smudge = 1;
         penGesture.block.spacing = 1.0f;
         RebuildSmudgeMix();
+        penGesture.smudgeSource = smudgeMix_;
         return std3(&smudgeCompose, &penGesture, &smudgePen);
     case ToolLoupe: return new QV::Pinsel::CmdZoom();
     case ToolRect: return std3(&paintCompose, &dragGesture, &rectLineShape);
@@ -46,7 +75,8 @@ QV::Pinsel::Cmd* CmdPanelTools::BuildCommand(int tool, int& mode, int& path)
         case 0: return std3(c, &penGesture, &brushPen);
         case 1: return std3(c, &eraserDragGesture, &rectShape);
         case 2: return std3(c, &eraserDragGesture, &ovalShape);
-        default: break;   // 3 takes the lasso gesture, not in the tree yet
+        case 3: return std3(c, &lassoGesture, &polygonShape);
+        default: break;
         }
         mode = InputNone;
         return nullptr;
@@ -59,17 +89,59 @@ QV::Pinsel::Cmd* CmdPanelTools::BuildCommand(int tool, int& mode, int& path)
         return std3(&stampCompose, &penGesture, &brushPen);
     case ToolImageHose:
         if (charPen) {
+            CopyHoseSettings();
             mode = InputEngine;
             return charPen;
         }
         break;
     default: break;
     }
+    // The path tools: a new path command at every choice, and paths shown
+    // highlighted while one is current.
+    Pinsel::Cmd* pathTool = nullptr;
+    switch (tool) {
+    case ToolCutter: pathTool = new Pinsel::CmdPathBezCut(); break;
+    case ToolPathDirect: pathTool = new Pinsel::CmdPathEdit(); break;
+    case ToolPathObject: pathTool = new Pinsel::CmdPathEditObject(); break;
+    case ToolPathConvert: pathTool = new Pinsel::CmdPathEditHandle(); break;
+    case ToolPathRect: pathTool = new Pinsel::CmdPathRect(); break;
+    case ToolPathOval: pathTool = new Pinsel::CmdPathOval(); break;
+    case ToolPathPen: pathTool = new Pinsel::CmdPathBezIn(); break;
+    case ToolPathAdd: pathTool = new Pinsel::CmdPathPtIns(); break;
+    case ToolPathDelete: pathTool = new Pinsel::CmdPathPtDel(); break;
+    default: break;
+    }
+    if (pathTool) {
+        path = 1;
+        return pathTool;
+    }
     // Rows whose tool classes are not in the tree, and numbers outside the
     // table, install no command.
     mode = InputNone;
-    (void)path;
     return nullptr;
+}
+
+QV::Pinsel::UI* CmdPanelTools::PolygonRowGesture(int32_t input, uint8_t drag, QV::Pinsel::UIPolygon& polygon)
+{
+    const int32_t effective = ToolOptions::effectiveInput(input, drag);
+    if (effective == 1)
+        return &lassoGesture;
+    return &polygon;
+}
+
+void CmdPanelTools::CopyHoseSettings()
+{
+    const ToolOptions& o = options;
+    charPen->setMode(o.hoseMode);
+    charPen->sizeJitter = o.hoseSizeFluctuation;
+    charPen->spacingFactor = o.hosePenStep;
+    charPen->minOpacity = o.hoseStartOpacity;
+    charPen->maxOpacity = 0xFFFF;
+    charPen->blendMode = o.hoseFlag;
+    charPen->setMinScale(o.hoseStartScale);
+    charPen->setMaxScale(o.hoseEndScale);
+    charPen->setCountSpan(o.hoseDivisions);
+    charPen->scatter = o.hosePositionFluctuation;
 }
 
 void CmdPanelTools::Install(QV::Pinsel::Cmd* fresh)
@@ -96,6 +168,7 @@ void CmdPanelTools::SelectTool(int tool, bool notify)
     penGesture.block.repeatAtRest = 0;
     penGesture.block.spacing = 0.0f;
     penGesture.block.lineMode = 0;
+    penGesture.smudgeSource = nullptr;
     brushPen.opacity = 0xFFFF;
     brushPen.spacingPercent = 25;
     inputMode = InputNone;

@@ -18,8 +18,14 @@
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/NodeArchive.h"
 #include "engine/geometry/path/PathArchive.h"
+#include "engine/geometry/transform/ReducedCopies.h"
+#include "engine/tiles/ChannelValues.h"
 #include "framework/TestSeams.h"
+#include "imagelib/core/DIBmp.h"
+#include "imagelib/win/DefaultPages.h"
+#include "imagelib/win/tests/DialogLayoutCheck.h"
 #include "imagelib/win/tests/WinTestKit.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +138,92 @@ TEST_F(DocCommands, SaveAsWritesTheVariantChosenOnTheNativePage)
         EXPECT_EQ(variantOf(dir + name), kind);
         EXPECT_EQ(app->settings.saveDir + name, dir + name);
     }
+}
+
+// The document's thumbnail maker as the program installs it at start-up,
+// for one test.
+struct StartUpThumbnails {
+    StartUpThumbnails() { QV::installGeometryHooks(); }
+    ~StartUpThumbnails() { QV::setThumbnailMaker(nullptr); }
+};
+
+// Documents saved the program's way carry the composite of the document as
+// their preview, in every variant: the library reads their facts and
+// previews them, and so does the open dialog.
+TEST_F(DocCommands, SavedDocumentsPreviewInEveryVariant)
+{
+    StartUpThumbnails hooks;
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        CTarvDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        QV::FBitmap* layer = (*(*doc.image.root)[0])[0];
+        ASSERT_NE(layer, nullptr);
+        QV::ChannelValues blue;
+        blue.add(0);
+        blue.add(0);
+        blue.add(0xFFFF);
+        layer->fill(blue, false);
+        doc.SetModifiedFlag(true);
+        char nameText[16];
+        std::snprintf(nameText, sizeof nameText, "p%d.qvf", kind);
+        const std::string path = dir + nameText;
+        wintest::DialogHook hook(answerSave("qvf", kind, nameText));
+        ASSERT_EQ(doc.SaveAs(true), CTarvDoc::Done);
+        ASSERT_EQ(variantOf(path), kind);
+
+        QVFxIO handler;
+        ImgFileInfo_t info;
+        ASSERT_EQ(handler.readHeader(path.c_str(), info, 0), 1);
+        EXPECT_EQ(info.pix.width, 640);
+        EXPECT_EQ(info.pix.height, 480);
+        EXPECT_EQ(info.fmtValue1, 128);
+        EXPECT_EQ(info.fmtValue2, 96);
+        DIBmp preview;
+        ASSERT_NE(preview.create(128, 96, 32, 1), 0);
+        ASSERT_EQ(handler.loadDIB(path.c_str(), 0, preview, 0), 1);
+        // The two variants of the document's own tree show its colour.
+        if (kind < 2) {
+            RGB32_t px{};
+            preview.getPix(64, 48, 1, &px);
+            EXPECT_EQ(px.r, 0);
+            EXPECT_EQ(px.g, 0);
+            EXPECT_EQ(px.b, 255);
+        }
+    }
+
+    // The open dialog previews the document with its facts, its own
+    // controls clear of the system's.
+    CBmpFileLoadIo load;
+    load.setInitialPath((dir + "p1.qvf").c_str());
+    bool ran = false;
+    wintest::DialogHook hook([&](QVFileDialog& d, HWND sys) {
+        ran = true;
+        wintest::pump(sys);
+        auto* page = dynamic_cast<ImageFile::DEFLoadPreDlg*>(d.page(0));
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->preview(), nullptr);
+        ASSERT_TRUE(wintest::selectFile(sys, "p1.qvf"));
+        page->preview()->finish();
+        wintest::pump(sys);
+        EXPECT_GE(page->preview()->jobs(), 1);
+        EXPECT_EQ(wintest::windowText(GetDlgItem(d.pageWindow(0), ImageFile::DEFLoadPreDlg::kWidth)), "640");
+        EXPECT_EQ(wintest::windowText(GetDlgItem(d.pageWindow(0), ImageFile::DEFLoadPreDlg::kHeight)), "480");
+        const auto box = page->preview()->placement();
+        ASSERT_GT(box.width(), 0);
+        RGB32_t px{};
+        page->bitmap().getPix((box.left + box.right) / 2, (box.top + box.bottom) / 2, 1, &px);
+        EXPECT_EQ(px.r, 0);
+        EXPECT_EQ(px.b, 255);
+        std::string faults;
+        for (const std::string& f : wintest::layoutFaults(d, sys))
+            faults += f + "\n";
+        EXPECT_EQ(faults, "");
+        wintest::screenshot(sys, "open_native_preview");
+        wintest::click(sys, IDCANCEL);
+    });
+    EXPECT_EQ(load.run(), 0);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(DocCommands, SaveAsAForeignFormatAndCancel)

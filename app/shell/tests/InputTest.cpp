@@ -19,9 +19,14 @@
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tools/CmdCharPen.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <deque>
 #include <string>
@@ -849,7 +854,9 @@ TEST_F(Input, ToolIdsPostedToTheMainFrameSelectTheirTools)
     } cases[] = {
         {CTarvCmdPanel::ToolEraser, true, true},   {CTarvCmdPanel::ToolSelectRect, true, true},
         {CTarvCmdPanel::ToolPan, true, false},     {CTarvCmdPanel::ToolLoupe, true, true},
-        {CTarvCmdPanel::ToolLasso, true, false},   {CTarvCmdPanel::ToolCutter, true, false},
+        {CTarvCmdPanel::ToolLasso, true, true},    {CTarvCmdPanel::ToolCutter, true, true},
+        {CTarvCmdPanel::ToolPathDirect, true, true}, {CTarvCmdPanel::ToolPathPen, true, true},
+        {CTarvCmdPanel::ToolPathRect, true, true}, {CTarvCmdPanel::ToolPathConvert, true, true},
         {CTarvCmdPanel::ToolStamp, true, true},    {1100, false, false},
         {1130, false, false},                      {1150, false, false},
         {CTarvCmdPanel::ToolBrush, true, true},
@@ -891,5 +898,46 @@ TEST_F(Input, ThePathModeReachesEveryViewAndNewRenderers)
     EXPECT_FALSE(second->ViewCache()->pathHighlight());
 }
 
+
+TEST_F(Input, ThePanelStateIsTakenOnlyAtItsTwoLengths)
+{
+    CTarvCmdPanel& panel = main->cmdPanel;
+    panel.SetMosaicSettings(MosaicSettings{16, 0xFFFF});
+    uint8_t saved[ToolPanelState::kSize];
+    panel.SaveToolState(saved);
+    panel.ResetAllToolSettings();
+    for (size_t length : {size_t(0), size_t(443), size_t(445), size_t(499), size_t(501)}) {
+        std::vector<uint8_t> blob(saved, saved + sizeof saved);
+        blob.resize(length, 0x5A);
+        app->SetStateBlob(CTarvApp::kPanelStateId, blob.data(), blob.size());
+        app->RestorePanelState(*main);
+        EXPECT_EQ(panel.options.mosaicDivisor, 4) << length;
+        EXPECT_TRUE(panel.IsWindowVisible()) << length;
+    }
+    app->SetStateBlob(CTarvApp::kPanelStateId, saved, 444);
+    app->RestorePanelState(*main);
+    EXPECT_EQ(panel.options.mosaicDivisor, 16);
+    panel.ResetAllToolSettings();
+    app->SetStateBlob(CTarvApp::kPanelStateId, saved, sizeof saved);
+    app->RestorePanelState(*main);
+    EXPECT_EQ(panel.options.mosaicDivisor, 16);
+    EXPECT_EQ(panel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+}
+
 } // namespace input_test
 #endif
+
+TEST(ViewCursor, TheHoseShowsPreparationUntilItsCopiesExist)
+{
+    QV::Pinsel::CmdCharPen hose;
+    EXPECT_EQ(CTarvView::HoseCursor(nullptr), 1957);
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);   // no source
+    std::unique_ptr<QV::FBitmapRoot> pictures(QV::newDocumentTree(12, 8, true, 8));
+    hose.setSource(pictures.get());
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);   // copies not made yet
+    ASSERT_TRUE(hose.preparePictures(nullptr, false));
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1139);
+    hose.setMinScale(0.5f);   // another range: stale again
+    EXPECT_EQ(CTarvView::HoseCursor(&hose), 1957);
+    EXPECT_NE(::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1957)), nullptr);
+}

@@ -67,6 +67,20 @@ UndoBaseIns* Basis::insertElement(Base* e, bool wantUndo, bool owns)
     return undo.release();
 }
 
+namespace {
+
+void disownRemoved(UndoAry& list)
+{
+    for (int i = 0; i < list.items.count(); ++i) {
+        if (auto* d = dynamic_cast<UndoBaseInsDel*>(list.items[i]))
+            d->owns = 0;
+        else if (auto* nested = dynamic_cast<UndoAry*>(list.items[i]))
+            disownRemoved(*nested);
+    }
+}
+
+} // namespace
+
 UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
 {
     auto list = std::make_unique<UndoAry>();
@@ -83,10 +97,17 @@ UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
             }
             activeChanged(true);
         }
+        // Made before the element leaves, so that its record is whole.
+        Array<Pt*> points;
+        e->collectPoints(points);
         if (e->owner) {
+            // Owning only once it is on the list: the element is still in.
+            std::unique_ptr<UndoBaseDel> made(new UndoBaseDel(this, e, false));
+            made->userSlots.reserve(points.count());
             list->items.reserve(1);
-            del = new UndoBaseDel(this, e, owns);
+            del = made.release();
             list->append(del);
+            del->owns = owns ? 1 : 0;
             if (e->linkPrev)
                 e->linkPrev->linkNext = nullptr;
             if (e->linkNext)
@@ -98,16 +119,16 @@ UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
             e->recompute();
             structureChanged();
         }
-        Array<Pt*> points;
-        e->collectPoints(points);
-        if (del)
-            del->userSlots.reserve(points.count());
+        // Every user entry goes first, so that the record of the element is
+        // whole before any removal it causes can fail.
         for (int i = 0; i < points.count(); ++i) {
-            Pt* p = points[i];
-            const int at = p->removeUser(static_cast<UnitBez*>(e));
+            const int at = points[i]->removeUser(static_cast<UnitBez*>(e));
             if (del)
                 del->userSlots.add(at);
-            if (p->userCount() == 0) {
+        }
+        for (int i = 0; i < points.count(); ++i) {
+            Pt* p = points[i];
+            if (p->userCount() == 0 && p->owner == this) {
                 list->items.reserve(1);
                 list->append(removeElement(p, true, owns));
             }
@@ -120,11 +141,14 @@ UndoAry* Basis::removeElement(Base* e, bool wantUndo, bool owns)
             list->append(removeElement(users[i], true, owns));
         }
     } catch (...) {
-        // What was taken out stays out; it may still be referred to, so the
-        // partial record must not free it.
-        for (int i = 0; i < list->items.count(); ++i)
-            if (auto* d = dynamic_cast<UndoBaseInsDel*>(list->items[i]))
-                d->owns = 0;
+        // A failed removal changes nothing: what was taken out goes back.
+        // Should that fail too, it stays out; it may still be referred to,
+        // so no partial record (nested ones included) may free it.
+        try {
+            list->apply(true);
+        } catch (...) {
+            disownRemoved(*list);
+        }
         throw;
     }
     return wantUndo ? list.release() : nullptr;
@@ -192,45 +216,62 @@ void Basis::structureChanged()
         views[i]->setStale(1);
 }
 
+void Basis::activateRecorded(Base* e, UndoAry* list)
+{
+    // The record exists before the change, so that a failure leaves neither.
+    std::unique_ptr<UndoActive> undo;
+    if (list) {
+        list->items.reserve(1);
+        undo = std::make_unique<UndoActive>(e, this, 0, true);
+    }
+    insertActive(e, -1);
+    if (undo) {
+        undo->position = active.count() - 1;
+        list->append(undo.release());
+    }
+}
+
 UndoAry* Basis::activate(Base* e, bool wantUndo, bool exclusive)
 {
     std::unique_ptr<UndoAry> list(wantUndo ? new UndoAry : nullptr);
-    auto record = [&](Base* element, int at, bool activated) {
+    try {
+        if (exclusive) {
+            Array<Base*> related;
+            e->appendUsers(related);
+            Array<Pt*> points;
+            e->collectPoints(points);
+            for (int i = 0; i < points.count(); ++i)
+                related.add(points[i]);
+            for (int i = 0; i < related.count(); ++i) {
+                if (!isActive(related[i]))
+                    continue;
+                std::unique_ptr<UndoActiveDel> undo;
+                if (list) {
+                    list->items.reserve(1);
+                    undo = std::make_unique<UndoActiveDel>(related[i], this, 0);
+                }
+                const int at = dropActive(related[i]);
+                if (undo) {
+                    undo->position = at;
+                    list->append(undo.release());
+                }
+            }
+            if (!isActive(e))
+                activateRecorded(e, list.get());
+        } else {
+            // Recorded too, so that undo takes this occurrence back.
+            activateRecorded(e, list.get());
+        }
+    } catch (...) {
+        // A failed activation changes nothing that its record could not undo.
         if (list) {
-            list->items.reserve(1);
-            if (activated)
-                list->append(new UndoActive(element, this, at, true));
-            else
-                list->append(new UndoActiveDel(element, this, at));
+            try {
+                list->apply(true);
+            } catch (...) {
+            }
         }
-    };
-    if (exclusive) {
-        Array<Base*> related;
-        e->appendUsers(related);
-        Array<Pt*> points;
-        e->collectPoints(points);
-        for (int i = 0; i < points.count(); ++i)
-            related.add(points[i]);
-        for (int i = 0; i < related.count(); ++i) {
-            if (!isActive(related[i]))
-                continue;
-            if (list)
-                list->items.reserve(1);
-            const int at = dropActive(related[i]);
-            record(related[i], at, false);
-        }
-        if (!isActive(e)) {
-            if (list)
-                list->items.reserve(1);
-            insertActive(e, -1);
-            record(e, active.count() - 1, true);
-        }
-    } else {
-        if (list)
-            list->items.reserve(1);
-        insertActive(e, -1);
-        // Recorded too, so that undo takes this occurrence back.
-        record(e, active.count() - 1, true);
+        activeChanged(true);
+        throw;
     }
     activeChanged(true);
     return list.release();

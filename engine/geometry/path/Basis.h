@@ -64,6 +64,12 @@ public:
     // points' old positions and the guides.
     FBitmap::UndoBase* transform(bool flipX, bool flipY, float scaleX, float scaleY, float angle,
                                  const TmpPoint<float>& offset, const TmpPoint<float>& centre) override;
+    // The selected points (each with its handles) or every point, flipped,
+    // scaled and turned about the centre (by default the middle of their
+    // extent) and moved; null without record, and when nothing changed
+    // because some new position would not be finite.
+    UndoAry* transform(bool selectedOnly, bool flipX, bool flipY, float scaleX, float scaleY, float angle,
+                       const TmpPoint<float>* offset, const TmpPoint<float>* centre, bool record);
     bool moveActive(const TmpPoint<float>& vector);
     void duplicateActive(Array<Base*>& out);
 
@@ -114,6 +120,8 @@ private:
 
     // Inserts at index (appends when outside the list).
     void insertActive(Base* element, int index);
+    // Activates with an UndoActive appended to list when there is one.
+    void activateRecorded(Base* element, UndoAry* list);
     // Removes the occurrence at the hint when it is there, else the first;
     // answers the index it removed, or -1.
     int dropActive(Base* element, int hint = -1);

@@ -6,6 +6,7 @@
 
 #include "engine/tiles/Array.h"
 #include "engine/tiles/TmpPoint.h"
+#include "engine/tiles/TmpPolyPolygon.h"
 
 namespace QV {
 class GStroke;
@@ -68,6 +69,8 @@ public:
     virtual void showInfo(PinselInfo*) {}
     virtual void showPointInfo(const TmpPoint<float>&, int) {}
     virtual void showPoint(const TmpPoint<float>&) {}
+    // A distance for the status display; the base ignores it.
+    virtual void showDistance(const TmpPoint<float>&) {}
 
     void startAid(Aid* aid);
     void beginUndo(void* ctx);
@@ -81,6 +84,22 @@ public:
     void snapToGrid(TmpPoint<float>& point) const;
     // Some point is selected, or some selected unit has anchors.
     bool hasPath() const;
+
+    // Edit operations on the path set; each but editCopy is one undo step
+    // (record set) and changes nothing when it fails.
+    void editCopy();
+    void editClear(void* ctx, bool record);
+    void editCut(void* ctx, bool record);
+    void editPaste(void* ctx, bool record);
+    void editDup(void* ctx, bool record);
+    void selectAll(void* ctx, bool record);
+    void selectNone(void* ctx, bool record);
+    void moveSelection(void* ctx, const TmpPoint<float>& offset, bool record);
+    // The control polygons (3n + 1 points, closed byte in extra) of every
+    // contour the selection touches, each once.
+    void collectActiveContours(TmpPolyPolygon<float>& out);
+    // Empties the path clipboard.
+    void clearClipboard();
 
     Aid* currentAid = nullptr;
     void* undoContext = nullptr;

@@ -119,6 +119,17 @@ UndoSetPt* UnitBez::setPoint(int index, Pt* pt, bool wantUndo)
     if (index < 0 || index > 3)
         return nullptr;
     UndoSetPt* undo = wantUndo ? new UndoSetPt(this, index, pts[index]) : nullptr;
+    // Room among the new point's users first: a failure then changes nothing.
+    if (pt) {
+        try {
+            if (!pt->users)
+                pt->users = new Array<UnitBez*>(0, 16);
+            pt->users->reserve(1);
+        } catch (...) {
+            delete undo;
+            throw;
+        }
+    }
     if (pts[index]) {
         const int at = pts[index]->removeUser(this);
         if (undo)

@@ -168,14 +168,12 @@ FBitmap* reducedRGB(FBitmap* node, int n, const Rect* rectangle, bool nearest)
     return reducedRGBSized(node, n, origin, w / n, h / n, nearest);
 }
 
-FBitmap* thumbnail(FBitmap* node, int maxWidth, int maxHeight, const Rect* rectangle)
+namespace {
+
+// The composite of c x d samples from origin, fitted into the box.
+FBitmap* fittedComposite(FBitmap* node, int maxWidth, int maxHeight, const Point& origin, int64_t c, int64_t d)
 {
-    if (!node || node->boundless || maxWidth < 1 || maxHeight < 1)
-        return nullptr;
-    Point origin;
-    int64_t c, d;
-    reduceSourceArea(node, rectangle, origin, c, d);
-    if (c < 1 || d < 1)
+    if (maxWidth < 1 || maxHeight < 1 || c < 1 || d < 1)
         return nullptr;
     if (c <= maxWidth && d <= maxHeight)
         return reducedRGBSized(node, 1, origin, c, d, false);
@@ -191,6 +189,18 @@ FBitmap* thumbnail(FBitmap* node, int maxWidth, int maxHeight, const Rect* recta
     const int w = std::max(1, static_cast<int>(s * static_cast<float>(t->width)));
     const int h = std::max(1, static_cast<int>(s * static_cast<float>(t->height)));
     return scaledCopy(t.get(), w, h, true, ScaleResampler, nullptr);
+}
+
+} // namespace
+
+FBitmap* thumbnail(FBitmap* node, int maxWidth, int maxHeight, const Rect* rectangle)
+{
+    if (!node || node->boundless)
+        return nullptr;
+    Point origin;
+    int64_t c, d;
+    reduceSourceArea(node, rectangle, origin, c, d);
+    return fittedComposite(node, maxWidth, maxHeight, origin, c, d);
 }
 
 FBitmap* contentThumbnail(FBitmap* node, int maxWidth, int maxHeight, const Array<FBitmap*>& nodes)
@@ -221,8 +231,17 @@ namespace {
 
 // The writer passes the final size; the thumbnail is fitted into the
 // 128x128 box, which gives that size again (fitting into the final size
-// itself can lose a pixel to rounding).
-FBitmap* makeDocumentThumbnail(FBitmap* node, int, int) { return thumbnail(node, 128, 128); }
+// itself can lose a pixel to rounding). A document root takes its extent
+// from its children, yet its width and height are the document's: its
+// composite over that area is the document's preview.
+FBitmap* makeDocumentThumbnail(FBitmap* node, int, int)
+{
+    if (!node)
+        return nullptr;
+    if (!node->boundless)
+        return thumbnail(node, 128, 128);
+    return fittedComposite(node, 128, 128, Point(0, 0), node->width, node->height);
+}
 
 } // namespace
 

@@ -159,7 +159,7 @@ void Pinsel::UIPen::mouseDown(void* context, Pinsel* engine, const TmpPoint<floa
         outlineShown = 0;
     }
     hasPrevious = 0;
-    if (!modeStartsStroke())
+    if (!modeStartsStroke(engine))
         return;
     Compose* compose = engine->strokeCompose;
     FormBase* form = engine->strokeForm;
@@ -184,17 +184,26 @@ void Pinsel::UIPen::mouseDown(void* context, Pinsel* engine, const TmpPoint<floa
         engine->strokeStarted(context, engine, compose);
         busy = 1;
         stampCount = 0;
+        if (block.clone && !originSet) {
+            origin = p;
+            originSet = 1;
+        }
 
         FRect where;
         FBitmap* stampNode = nullptr;
         pen->stampBitmap(where, context, engine, p, stampNode, stampPressure, pressure, 0);
         lastStampTime = QVGlobal::clock();
         Dirty dirty;
+        const bool moving = block.smudge || block.clone;
         if (stampNode) {
             stampOffset = Point(stampNode->offset.x - static_cast<int>(p.x), stampNode->offset.y - static_cast<int>(p.y));
-            accumulate(stampNode, dirty);
+            if (moving)
+                modeFirstStamp(context, engine, p, stampNode);
+            else
+                accumulate(stampNode, dirty);
         }
-        applyWithUndo(context, engine, dirty.pixels);
+        if (!moving)
+            applyWithUndo(context, engine, dirty.pixels);
         ++stampCount;
     } catch (const Err&) {
         endStroke(context, engine);
@@ -210,7 +219,11 @@ void Pinsel::UIPen::mouseMove(void* context, Pinsel* engine, const TmpPoint<floa
     TmpPoint<float> p = point;
     engine->snapToGrid(p.x, p.y);
     if (!busy) {
+        if (block.clone && engine->display)
+            engine->display->clearOverlays(0, true);
         hover(context, engine, p, pressure);
+        if (block.clone)
+            showCrossHair(engine, p);
         return;
     }
     try {
@@ -220,6 +233,8 @@ void Pinsel::UIPen::mouseMove(void* context, Pinsel* engine, const TmpPoint<floa
         if (!pen)
             return;
         strokeMove(context, engine, p, pressure, eraserFlag, pen);
+        if (block.clone)
+            showCrossHair(engine, p);
     } catch (const Err&) {
         endStroke(context, engine);
         throw;
@@ -270,10 +285,18 @@ void Pinsel::UIPen::hover(void* context, Pinsel* engine, const TmpPoint<float>& 
     outlineShown = 1;
 }
 
-void Pinsel::UIPen::mouseUp(void* context, Pinsel* engine, const TmpPoint<float>&, uint16_t, bool, int)
+void Pinsel::UIPen::mouseUp(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t, bool, int)
 {
-    if (!engine || !busy)
+    if (!engine)
         return;
+    if (!busy) {
+        if (block.clone && (engine->modifiers & CtrlHeld)) {
+            TmpPoint<float> p = point;
+            engine->snapToGrid(p.x, p.y);
+            chooseCloneSource(engine, p);
+        }
+        return;
+    }
     endStroke(context, engine);
 }
 

@@ -15,6 +15,22 @@ namespace QV {
 
 class Pinsel::UIPen : public Pinsel::UI {
 public:
+    // Holds the clone mode's reference node and forgets it when the node
+    // dies or leaves its parent.
+    class RefBitmap : public FBStat {
+    public:
+        RefBitmap() = default;
+        RefBitmap(const RefBitmap&) = delete;
+        RefBitmap& operator=(const RefBitmap&) = delete;
+        ~RefBitmap() override;
+        // Observes the node (null: none) instead of the previous one.
+        void observe(FBitmap* n);
+        void detached() override { node = nullptr; }
+        void event(int code, FBitmap* n, void* other, int a, int b, int c) override;
+
+        FBitmap* node = nullptr;
+    };
+
     // The settings record as tools and macros store it.
     struct Param {
         int32_t lineMode;   // 0 free, 1 horizontal, 2 vertical
@@ -66,6 +82,17 @@ public:
     TmpPoint<float> previousPoint;
     uint8_t hasPrevious = 0;
 
+    // One clone stamp: the reference's pixels at the source position copied
+    // into the engine's target through the stamp.
+    void cloneStamp(void* context, Pinsel* engine, FBitmap* stamp, FBitmap* referenceNode, const Point& source);
+
+    // Smudge and clone.
+    FBitmap* smudgeSource = nullptr;   // not owned
+    RefBitmap reference;
+    TmpPoint<float> referenceOffset;
+    TmpPoint<float> origin;
+    uint8_t originSet = 0;
+
     // Curve points through p0, p1 and p2: the point between p1 and p2 and
     // the one between p0 and p1; false when p2 equals p0.
     static bool curvePoints(const TmpPoint<float>& p0, const TmpPoint<float>& p1, const TmpPoint<float>& p2,
@@ -77,9 +104,24 @@ private:
         FRect area;
     };
 
-    // Where the smudge and clone modes branch off; until they exist a
-    // stroke in either mode does not start.
-    bool modeStartsStroke() const { return !block.smudge && !block.clone; }
+    // A clone press starts nothing with Ctrl held or without a reference.
+    bool modeStartsStroke(Pinsel* engine) const
+    {
+        return !block.clone || (!(engine->modifiers & CtrlHeld) && reference.node);
+    }
+    // The first stamp of a smudge or clone stroke.
+    void modeFirstStamp(void* context, Pinsel* engine, const TmpPoint<float>& p, FBitmap* stampNode);
+    // A release without a stroke: with Ctrl the clone source is chosen.
+    void chooseCloneSource(Pinsel* engine, const TmpPoint<float>& p);
+    void showCrossHair(Pinsel* engine, const TmpPoint<float>& pointer);
+    // The source position of a clone stamp whose corner is `offset` from p.
+    Point cloneSource(const TmpPoint<float>& p, const Point& offset) const;
+    // The selection masks of a copy; none while the target is a float.
+    void copyMasks(Pinsel* engine, Array<FBitmap*>& masks) const;
+    TmpPoint<float> smudgeSegment(void* context, Pinsel* engine, FormBasePen* pen, const TmpPoint<float>& a,
+                                  const TmpPoint<float>& b, uint16_t p1, float s, Dirty& dirty);
+    TmpPoint<float> cloneSegment(void* context, Pinsel* engine, FormBasePen* pen, const TmpPoint<float>& a,
+                                 const TmpPoint<float>& b, uint16_t p1, float s, Dirty& dirty);
 
     float stepSpacing(FormBasePen* pen);
     // Ends a running stroke as a release does.

@@ -136,6 +136,14 @@ void Pinsel::UIPen::singleStamping(void* context, Pinsel* engine, FormBasePen* p
 {
     lastStampTime = now;
     Dirty dirty;
+    if (block.smudge || block.clone) {
+        lastPoint = segment(context, engine, pen, lastPoint, p, pressure, stepSpacing(pen), dirty);
+        lastPressure = pressure;
+        if (dirty.area.isSet())
+            engine->repaintAreaForward(context, engine, composeInUse_, dirty.area);
+        eraser = eraserFlag ? 1 : 0;
+        return;
+    }
     FRect where;
     FBitmap* stampNode = nullptr;
     pen->stampBitmap(where, context, engine, TmpPoint<float>(0, 0), stampNode, stampPressure, pressure, stampCount);
@@ -162,6 +170,10 @@ void Pinsel::UIPen::singleStamping(void* context, Pinsel* engine, FormBasePen* p
 TmpPoint<float> Pinsel::UIPen::segment(void* context, Pinsel* engine, FormBasePen* pen, const TmpPoint<float>& a,
                                        const TmpPoint<float>& b, uint16_t p1, float s, Dirty& dirty)
 {
+    if (block.smudge)
+        return smudgeSegment(context, engine, pen, a, b, p1, s, dirty);
+    if (block.clone)
+        return cloneSegment(context, engine, pen, a, b, p1, s, dirty);
     const uint16_t p0 = lastPressure;
     const float len = uiPenDistance(b, a);
     FRect where;

@@ -2,6 +2,7 @@
 #include "FrameworkFixtures.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "filters/framework/FilterOutFocus3.h"
+#include "filters/framework/FilterSharp.h"
 #include "filters/framework/point/FilterMozaic3.h"
 #include "filters/framework/point/FilterToneCurve.h"
 
@@ -50,10 +51,11 @@ Pinsel::Filter* makeCurve()
 }
 Pinsel::Filter* makeMosaic() { return new Pinsel::FilterMozaic3(5, 7); }
 Pinsel::Filter* makeBlur() { return new Pinsel::FilterOutFocus3(4.5f, 0, 2, 0); }
+Pinsel::Filter* makeSharp() { return new Pinsel::FilterSharp(3); }
 
 TEST_F(EveryCore, BlocksFramesAndConvolutionsGiveTheSameBytesAndUndo)
 {
-    for (auto make : {makeCurve, makeMosaic, makeBlur}) {
+    for (auto make : {makeCurve, makeMosaic, makeBlur, makeSharp}) {
         const auto one = runWith(1, make);
         for (int workers : {2, 3, 8}) {
             const auto many = runWith(workers, make);

@@ -1,5 +1,8 @@
 #include "ui/books/macro/MacroCommandTable.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // step id, kind, dialog flag, command id, name
@@ -307,16 +310,30 @@ const MacroCommandRow kRows[kMacroCommandRows] = {
     {7201, 0, 0, 0, "ﾄｰﾝﾃｸｽﾁｬ登録"},
 };
 
+// Step ids are unique, so the first match of a search from row 0 is the
+// only one: an index sorted by step id finds the same row faster.
+struct StepIndex {
+    const MacroCommandRow* rows[kMacroCommandRows];
+    StepIndex()
+    {
+        for (int i = 0; i < kMacroCommandRows; ++i)
+            rows[i] = &kRows[i];
+        std::sort(std::begin(rows), std::end(rows),
+                  [](const MacroCommandRow* a, const MacroCommandRow* b) { return a->stepId < b->stepId; });
+    }
+};
+
 } // namespace
 
 const MacroCommandRow* macroCommandTable() { return kRows; }
 
 const MacroCommandRow* macroRowOfStep(int stepId)
 {
-    for (const MacroCommandRow& r : kRows)
-        if (r.stepId == stepId)
-            return &r;
-    return nullptr;
+    static const StepIndex index;
+    const auto* end = std::end(index.rows);
+    const auto* it = std::lower_bound(std::begin(index.rows), end, stepId,
+                                      [](const MacroCommandRow* r, int id) { return r->stepId < id; });
+    return it != end && (*it)->stepId == stepId ? *it : nullptr;
 }
 
 int macroStepFromCommand(int commandId)

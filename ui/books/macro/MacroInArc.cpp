@@ -52,11 +52,17 @@ void MacroInArc::readText(QV::String& out)
         out.assign(nullptr);
         return;
     }
-    std::string bytes(static_cast<size_t>(n), '\0');
-    read(bytes.data(), n);
-    const void* nul = std::memchr(bytes.data(), 0, bytes.size());
-    size_t len = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
-    len = books::cp932WholeLength(bytes.data(), len);
-    bytes.resize(len);
-    out.assign(bytes.c_str());
+    // Short texts (nearly all) need no buffer from the heap.
+    char small[256];
+    std::string large;
+    char* bytes = small;
+    if (n >= static_cast<int32_t>(sizeof small)) {
+        large.resize(static_cast<size_t>(n) + 1);
+        bytes = large.data();
+    }
+    read(bytes, n);
+    const void* nul = std::memchr(bytes, 0, static_cast<size_t>(n));
+    size_t len = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : static_cast<size_t>(n);
+    bytes[books::cp932WholeLength(bytes, len)] = '\0';
+    out.assign(bytes);
 }

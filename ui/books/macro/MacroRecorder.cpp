@@ -67,8 +67,7 @@ void CMacro::Read(MacroInArc& ar)
     ar.checkCount(count, CMacroCmd::kMinRecord);
     tracks.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CMacroCmd> t(new CMacroCmd(0, true, true, false));
-        t->Read(ar);
+        std::unique_ptr<CMacroCmd> t(CMacroCmd::ReadNew(ar));
         tracks.push_back(std::move(t));
     }
 }

@@ -60,15 +60,25 @@ bool CMacroCmd::Write(QV::ARCBase& ar) const
     return step_->WriteStep(ar);
 }
 
+CMacroCmd* CMacroCmd::ReadNew(MacroInArc& ar)
+{
+    CMacroCmd* t = new CMacroCmd(Empty{});
+    try {
+        t->Read(ar);
+    } catch (...) {
+        delete t;
+        throw;
+    }
+    return t;
+}
+
 void CMacroCmd::Read(MacroInArc& ar)
 {
     uint8_t flags[5];
     ar.read(flags, 5);
-    QV::String text;
-    ar.readText(text);
+    ar.readText(message);
     CMacroBase* step = CMacroBase::ReadStep(ar);
     setStep(step);
-    message = text;   // may raise; the step is already ours
     showDialog = flags[0] != 0 && step->HasDialog();
     enabled = flags[1] != 0;
     hold = 0;

@@ -27,6 +27,8 @@ public:
     void setStep(CMacroBase* step);
 
     CMacroCmd* Clone() const;
+    // A track read from a record (raises the stream error on damage).
+    static CMacroCmd* ReadNew(MacroInArc& ar);
 
     // Track record: five flag bytes, the counted message, the step record.
     bool Write(QV::ARCBase& ar) const;
@@ -46,5 +48,7 @@ public:
     static constexpr int kMinRecord = 5 + 4 + 8;
 
 private:
+    struct Empty {};
+    explicit CMacroCmd(Empty) {}   // no step, no text: filled by Read
     CMacroBase* step_ = nullptr;
 };

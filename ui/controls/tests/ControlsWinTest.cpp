@@ -8,7 +8,9 @@
 
 #include "framework/App.h"
 #include "framework/DialogTemplate.h"
+#include "ui/controls/CMenuButton.h"
 #include "ui/controls/CModelessDialog.h"
+#include "ui/controls/CmdButtons.h"
 #include "ui/controls/FCustomColorSlider.h"
 #include "ui/controls/FCustomSimpleSlider.h"
 #include "ui/controls/FCustomSpin.h"
@@ -298,6 +300,47 @@ TEST_F(ControlsTest, GaugeBarsHoldTheirRulerAndForwardTheScale)
     EXPECT_EQ(r, CRect(20, 2, 43, 18));
     top.DestroyWindow();
     left.DestroyWindow();
+}
+
+TEST_F(ControlsTest, ButtonsHandTheFocusBackAndGroupButtonsDropOnSlots)
+{
+    CWnd* oldMain = AfxGetApp()->m_pMainWnd;
+    CWnd mainFrame;
+    ASSERT_TRUE(mainFrame.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 500, 0, 100, 100, nullptr, nullptr));
+    AfxGetApp()->m_pMainWnd = &mainFrame;
+    CCmdButton b;
+    ASSERT_TRUE(b.Create("b", WS_CHILD | WS_VISIBLE, CRect(10, 10, 40, 30), &owner, 1807));
+    ::SetFocus(b.m_hWnd);
+    ASSERT_EQ(::GetFocus(), b.m_hWnd);
+    b.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(::GetFocus(), mainFrame.m_hWnd);
+
+    CButton slot;
+    ASSERT_TRUE(slot.Create("s", WS_CHILD | WS_VISIBLE, CRect(100, 10, 122, 32), &owner, 1127));
+    CToolButton3 group;
+    ASSERT_TRUE(group.Create("g", WS_CHILD | WS_VISIBLE, CRect(10, 50, 32, 72), &owner, 1200));
+    group.iconId = 77;
+    int assignedIcon = 0, assignedSlot = 0;
+    group.assignSlot = [&](int icon, int s) {
+        assignedIcon = icon;
+        assignedSlot = s;
+    };
+    // Released over nothing: no change; over the eraser's slot: assigned.
+    group.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(assignedSlot, 0);
+    group.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, -35));
+    EXPECT_EQ(assignedSlot, 1127);
+    EXPECT_EQ(assignedIcon, 77);
+
+    CMenuButton m;
+    ASSERT_TRUE(m.Create("m", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 100, 60, 120), &owner, 1300));
+    m.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(m.hover, 1);
+    ::SetCursorPos(900, 700);
+    m.SendMessage(WM_TIMER, CMenuButton::kHoverTimer);
+    EXPECT_EQ(m.hover, 0);
+    AfxGetApp()->m_pMainWnd = oldMain;
+    mainFrame.DestroyWindow();
 }
 
 TEST(ControlsMulDiv, MatchesThePlatform)

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -10,8 +11,15 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/tests/FailingAllocator.h"
 #include "engine/tiles/Err.h"
+#include "engine/geometry/path/tools/CmdBezIn.h"
+#include "engine/geometry/path/tools/CmdEdit.h"
+#include "engine/geometry/path/tools/CmdPtDel.h"
+#include "engine/geometry/path/tools/CmdPtIns.h"
+#include "engine/geometry/path/tools/CmdRect.h"
 #include "engine/tools/Cmd.h"
+#include "engine/tools/CmdPath.h"
 #include "engine/tools/CmdZoom.h"
+#include "engine/tools/Drafter.h"
 #include "engine/tools/Pinsel.h"
 #include "ui/palettes/CmdPanelTools.h"
 
@@ -88,23 +96,20 @@ TEST_F(PanelTest, EveryToolNumberBuildsItsRow)
         {P::ToolPan, 2, nullptr, nullptr, nullptr, ""},
         {P::ToolStamp, 1, &p.stampCompose, &p.penGesture, &p.brushPen, "std"},
         // Rows whose classes are not in the tree, and numbers outside the table.
-        {P::ToolCutter, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolSelectPolygon, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolMagicWand, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolFillPolygon, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolBucket, 0, nullptr, nullptr, nullptr, ""},
+        {P::ToolSelectPolygon, 1, &p.selectionCompose, &p.polygonGesture, &p.polygonShape, "std"},
+        {P::ToolMagicWand, 1, &p.wandCompose, &p.clickGesture, &p.floodShape, "std"},
+        {P::ToolFillPolygon, 1, &p.paintCompose, &p.polygonGesture, &p.polygonShape, "std"},
+        {P::ToolBucket, 1, &p.paintCompose, &p.clickGesture, &p.floodShape, "std"},
         {P::ToolWaterDrop, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolPolygon, 0, nullptr, nullptr, nullptr, ""},
+        {P::ToolPolygon, 1, &p.paintCompose, &p.polygonGesture, &p.polygonLineShape, "std"},
         {P::ToolIllumination, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolSharpen, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolMono, 0, nullptr, nullptr, nullptr, ""},
         {P::ToolMosaic, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolImageHose, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolQuarterArc, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolArc, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolPathDirect, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolPathConvert, 0, nullptr, nullptr, nullptr, ""},
-        {P::ToolLasso, 0, nullptr, nullptr, nullptr, ""},
+        {P::ToolImageHose, 1, nullptr, nullptr, nullptr, "hose"},
+        {P::ToolQuarterArc, 1, &p.paintCompose, &p.fanGesture, &p.brushPen, "std"},
+        {P::ToolArc, 1, &p.paintCompose, &p.arcGesture, &p.brushPen, "std"},
+        {P::ToolLasso, 1, &p.selectionCompose, &p.polygonGesture2, &p.lassoClipShape, "std"},
         {1100, 0, nullptr, nullptr, nullptr, ""},
         {1130, 0, nullptr, nullptr, nullptr, ""},
         {0, 0, nullptr, nullptr, nullptr, ""},
@@ -128,6 +133,8 @@ TEST_F(PanelTest, EveryToolNumberBuildsItsRow)
         EXPECT_EQ(engine->eraseCompose, &p.clearingCompose);
         if (kind == "zoom") {
             EXPECT_NE(dynamic_cast<Pinsel::CmdZoom*>(cmd), nullptr);
+        } else if (kind == "hose") {
+            EXPECT_EQ(cmd, p.charPen);
         } else if (kind == "text") {
             EXPECT_NE(dynamic_cast<Pinsel::CmdMoveSelection*>(cmd), nullptr);
         } else {
@@ -178,7 +185,7 @@ TEST_F(PanelTest, EraserTableOverShapesAndModes)
             p.SelectTool(P::ToolEraser, false);
             SCOPED_TRACE(mode * 10 + shape);
             auto* s = dynamic_cast<Pinsel::CmdStd*>(p.CurrentCommand());
-            if (shape < 0 || shape > 2) {   // 3 needs the lasso gesture
+            if (shape < 0 || shape > 3) {
                 EXPECT_EQ(s, nullptr);
                 EXPECT_EQ(p.inputMode, 0);
                 continue;
@@ -186,14 +193,130 @@ TEST_F(PanelTest, EraserTableOverShapesAndModes)
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(s->compose, mode == 1 ? static_cast<Pinsel::Compose*>(&p.eraseCompose)
                                             : static_cast<Pinsel::Compose*>(&p.backgroundCompose));
-            Pinsel::UI* g = shape == 0 ? static_cast<Pinsel::UI*>(&p.penGesture) : &p.eraserDragGesture;
+            Pinsel::UI* g = shape == 0   ? static_cast<Pinsel::UI*>(&p.penGesture)
+                            : shape == 3 ? static_cast<Pinsel::UI*>(&p.lassoGesture)
+                                         : static_cast<Pinsel::UI*>(&p.eraserDragGesture);
             Pinsel::FormBase* f = shape == 0   ? static_cast<Pinsel::FormBase*>(&p.brushPen)
                                   : shape == 1 ? static_cast<Pinsel::FormBase*>(&p.rectShape)
+                                  : shape == 3 ? static_cast<Pinsel::FormBase*>(&p.polygonShape)
                                                : static_cast<Pinsel::FormBase*>(&p.ovalShape);
             EXPECT_EQ(s->gestureObj, g);
             EXPECT_EQ(s->formObj, f);
         }
     }
+}
+
+TEST_F(PanelTest, PolygonFloodAndLassoRowsFollowTheirOptions)
+{
+    P& p = *panel;
+    struct Case {
+        int tool;
+        int polygonInput, polygonDrag, floodInput, bucketSource, lassoInput, lassoDrag;
+        Pinsel::Compose* compose;
+        Pinsel::UI* gesture;
+        Pinsel::FormBase* form;
+    } cases[] = {
+        {P::ToolSelectPolygon, 0, 0, 0, 0, 0, 0, &p.selectionCompose, &p.polygonGesture, &p.polygonShape},
+        {P::ToolSelectPolygon, 1, 0, 0, 0, 0, 0, &p.selectionCompose, &p.lassoGesture, &p.polygonShape},
+        {P::ToolSelectPolygon, 0, 1, 0, 0, 0, 0, &p.selectionCompose, &p.polygonGesture, &p.polygonShape},
+        {P::ToolFillPolygon, 1, 0, 0, 0, 0, 0, &p.paintCompose, &p.lassoGesture, &p.polygonShape},
+        {P::ToolPolygon, 2, 0, 0, 0, 0, 0, &p.paintCompose, &p.polygonGesture, &p.polygonLineShape},
+        {P::ToolMagicWand, 0, 0, 0, 0, 0, 0, &p.wandCompose, &p.clickGesture, &p.floodShape},
+        {P::ToolMagicWand, 0, 0, 1, 0, 0, 0, &p.wandCompose, &p.lassoGesture2, &p.floodShape},
+        {P::ToolBucket, 0, 0, 0, 0, 0, 0, &p.paintCompose, &p.clickGesture, &p.floodShape},
+        {P::ToolBucket, 0, 0, 1, 1, 0, 0, &p.backgroundCompose, &p.lassoGesture2, &p.floodShape},
+        {P::ToolBucket, 0, 0, 0, 2, 0, 0, &p.eraseCompose, &p.clickGesture, &p.floodShape},
+        {P::ToolBucket, 0, 0, 0, 3, 0, 0, nullptr, nullptr, nullptr},
+        {P::ToolLasso, 0, 0, 0, 0, 0, 0, &p.selectionCompose, &p.polygonGesture2, &p.lassoClipShape},
+        {P::ToolLasso, 0, 0, 0, 0, 1, 0, &p.selectionCompose, &p.lassoGesture, &p.lassoClipShape},
+        {P::ToolLasso, 0, 0, 0, 0, 0, 1, &p.selectionCompose, &p.polygonGesture2, &p.lassoClipShape},
+    };
+    for (const Case& c : cases) {
+        p.options.polygonInput = c.polygonInput;
+        p.options.polygonDrag = static_cast<uint8_t>(c.polygonDrag);
+        p.options.floodInput = c.floodInput;
+        p.options.bucketSource = c.bucketSource;
+        p.options.lassoInput = c.lassoInput;
+        p.options.lassoDrag = static_cast<uint8_t>(c.lassoDrag);
+        p.ApplyOptions();
+        p.SelectTool(c.tool, false);
+        SCOPED_TRACE(c.tool);
+        auto* s = dynamic_cast<Pinsel::CmdStd*>(p.CurrentCommand());
+        if (!c.compose) {
+            EXPECT_EQ(s, nullptr);
+            continue;
+        }
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->compose, c.compose);
+        EXPECT_EQ(s->gestureObj, c.gesture);
+        EXPECT_EQ(s->formObj, c.form);
+        EXPECT_TRUE(c.gesture->acceptsForm(c.form));
+    }
+}
+
+TEST_F(PanelTest, StoredSettingsReachTheShapeTools)
+{
+    P& p = *panel;
+    EXPECT_EQ(p.floodShape.tolerance, 8192);
+    EXPECT_EQ(p.lassoClipShape.clipToPath, 1);
+    EXPECT_EQ(p.polygonLineShape.widthA, 5.0f);
+    EXPECT_EQ(p.polygonLineShape.closedLine, 1);
+    EXPECT_NE(p.charPen, nullptr);
+    p.options.floodTolerance = 300;
+    p.options.floodAntiAlias = 4;
+    p.options.lassoTolerance = 700;
+    p.options.lassoAntiAlias = 1;
+    p.options.lassoMode = 1;
+    p.options.arcConnected = 1;
+    p.options.polygonClosed = 0;
+    p.options.polygonDrag = 1;
+    p.options.lassoDrag = 1;
+    p.ApplyOptions();
+    EXPECT_EQ(p.floodShape.tolerance, 300);
+    EXPECT_EQ(p.floodShape.antialias, 4);
+    EXPECT_EQ(p.lassoClipShape.tolerance, 700);
+    EXPECT_EQ(p.lassoClipShape.antialias, 1);
+    EXPECT_EQ(p.lassoClipShape.wholeImage, 1);
+    EXPECT_EQ(p.arcGesture.chain, 1);
+    EXPECT_EQ(p.polygonLineShape.closedLine, 0);
+    EXPECT_EQ(p.polygonGesture.dragAddsPoints, 1);
+    EXPECT_EQ(p.polygonGesture2.dragAddsPoints, 1);
+    // The hose's settings are copied in when it is chosen.
+    p.options.hoseMode = 4;
+    p.options.hoseStartScale = 0.5f;
+    p.options.hoseEndScale = 1.5f;
+    p.options.hoseDivisions = 77;
+    p.options.hoseStartOpacity = 0x4000;
+    p.charPen->maxOpacity = 0x1234;
+    p.SelectTool(P::ToolImageHose, false);
+    EXPECT_EQ(p.charPen->mode, 4);
+    EXPECT_EQ(p.charPen->minScale, 0.5f);
+    EXPECT_EQ(p.charPen->maxScale, 1.5f);
+    EXPECT_EQ(p.charPen->countSpan, 77);
+    EXPECT_EQ(p.charPen->minOpacity, 0x4000);
+    EXPECT_EQ(p.charPen->maxOpacity, 0xFFFF);
+    // The smudge finger's mix colour is the pen's colour source.
+    p.options.smudgeMix = 1;
+    p.SelectTool(P::ToolSmudge, false);
+    EXPECT_EQ(p.penGesture.smudgeSource, p.SmudgeMixColor());
+    EXPECT_NE(p.penGesture.smudgeSource, nullptr);
+    p.SelectTool(P::ToolBrush, false);
+    EXPECT_EQ(p.penGesture.smudgeSource, nullptr);
+}
+
+TEST_F(PanelTest, TheCharPenIsReusedAndDeletedOnce)
+{
+    P& p = *panel;
+    p.SelectTool(P::ToolImageHose, false);
+    Pinsel::Cmd* hose = p.CurrentCommand();
+    ASSERT_EQ(hose, p.charPen);
+    p.SelectTool(P::ToolBrush, false);
+    p.SelectTool(P::ToolImageHose, false);
+    EXPECT_EQ(p.CurrentCommand(), hose);
+    EXPECT_EQ(engine->tool, hose);
+    // Destroyed with the hose current: deleted once (ASan sees a second).
+    panel.reset();
+    EXPECT_EQ(engine->tool, nullptr);
 }
 
 TEST_F(PanelTest, NotifyTellsTheBoxesFirstAndOnlyWithNotify)
@@ -205,10 +328,10 @@ TEST_F(PanelTest, NotifyTellsTheBoxesFirstAndOnlyWithNotify)
     events.log.clear();
     p.SelectTool(P::ToolBrush, false);
     EXPECT_TRUE(events.log.empty());
-    // No path tool is in the tree: the path mode stays and no view is told.
+    // A path tool tells the views, not the boxes, without notify.
     p.SelectTool(P::ToolPathPen, false);
-    EXPECT_EQ(p.pathMode, 0);
-    EXPECT_TRUE(events.log.empty());
+    EXPECT_EQ(p.pathMode, 1);
+    EXPECT_EQ(events.log, (Told{{'v', 1}}));
 }
 
 TEST_F(PanelTest, PathModeChangesTellEveryViewOnceAndTheLoupeKeepsIt)
@@ -407,10 +530,70 @@ TEST_F(PanelTest, ColourOperationsSurviveAFailedAllocation)
     EXPECT_EQ(p.DrawColor().g, 6);
 }
 
+TEST_F(PanelTest, PathToolsBuildANewPathCommandAndSetThePathMode)
+{
+    P& p = *panel;
+    struct Case {
+        int tool;
+        const std::type_info& wrapper;
+        const std::type_info& command;
+        int objectMode, handleMode, cutMode;   // -1: not that class
+    } cases[] = {
+        {P::ToolCutter, typeid(Pinsel::CmdPathBezCut), typeid(QV::FStroke::CmdBezCut), -1, -1, 1},
+        {P::ToolPathDirect, typeid(Pinsel::CmdPathEdit), typeid(QV::FStroke::CmdEdit), 0, 0, -1},
+        {P::ToolPathObject, typeid(Pinsel::CmdPathEditObject), typeid(QV::FStroke::CmdEditObject), 1, 0, -1},
+        {P::ToolPathRect, typeid(Pinsel::CmdPathRect), typeid(QV::FStroke::CmdRect), -1, -1, -1},
+        {P::ToolPathOval, typeid(Pinsel::CmdPathOval), typeid(QV::FStroke::CmdOval), -1, -1, -1},
+        {P::ToolPathPen, typeid(Pinsel::CmdPathBezIn), typeid(QV::FStroke::CmdBezIn), -1, -1, -1},
+        {P::ToolPathAdd, typeid(Pinsel::CmdPathPtIns), typeid(QV::FStroke::CmdPtIns), -1, -1, 0},
+        {P::ToolPathDelete, typeid(Pinsel::CmdPathPtDel), typeid(QV::FStroke::CmdPtDel), -1, -1, -1},
+        {P::ToolPathConvert, typeid(Pinsel::CmdPathEditHandle), typeid(QV::FStroke::CmdEditHandle), 0, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        p.SelectTool(P::ToolBrush, false);
+        EXPECT_EQ(p.pathMode, 0);
+        events.log.clear();
+        p.SelectTool(c.tool, false);
+        EXPECT_EQ(p.pathMode, 1);
+        EXPECT_EQ(events.log, (Told{{'v', 1}}));
+        EXPECT_EQ(p.inputMode, P::InputEngine);
+        Pinsel::Cmd* cmd = p.CurrentCommand();
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(engine->tool, cmd);
+        EXPECT_EQ(typeid(*cmd), c.wrapper);
+        QV::FStroke::Cmd* path = cmd->pathObject();
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(typeid(*path), c.command);
+        EXPECT_EQ(engine->drafter->command, path);
+        if (c.objectMode >= 0) {
+            auto* e = dynamic_cast<QV::FStroke::CmdEdit*>(path);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->objectMode, c.objectMode);
+            EXPECT_EQ(e->handleMode, c.handleMode);
+        }
+        if (c.cutMode >= 0) {
+            auto* i = dynamic_cast<QV::FStroke::CmdPtIns*>(path);
+            ASSERT_NE(i, nullptr);
+            EXPECT_EQ(i->cutMode, c.cutMode);
+        }
+        // Chosen again: a new command, without the old one's state.
+        path->busy = 7;
+        p.SelectTool(c.tool, false);
+        ASSERT_NE(p.CurrentCommand(), nullptr);
+        EXPECT_EQ(p.CurrentCommand()->pathObject()->busy, 0);
+        EXPECT_EQ(p.pathMode, 1);
+    }
+    p.SelectTool(P::ToolBrush, false);
+    EXPECT_EQ(p.pathMode, 0);
+    EXPECT_EQ(engine->drafter->command, nullptr);
+}
+
 TEST(CmdPanelLifetime, DestroyedWithEachToolCurrent)
 {
     std::unique_ptr<QV::FBitmapRoot> root(QV::newDocumentTree(16, 16, false, 8));
-    const int tools[] = {P::ToolBrush, P::ToolLoupe, P::ToolText, P::ToolSmudge, P::ToolEraser, P::ToolPan, 0};
+    const int tools[] = {P::ToolBrush, P::ToolLoupe, P::ToolText, P::ToolSmudge, P::ToolEraser, P::ToolPan,
+                         P::ToolPathPen, P::ToolPathDirect, 0};
     for (int t : tools) {
         Engine engine((*(*root)[0])[0]);
         auto panel = std::make_unique<P>();
@@ -423,13 +606,24 @@ TEST(CmdPanelLifetime, DestroyedWithEachToolCurrent)
 
 TEST(CmdPanelLifetime, ConstructionUnderFailingAllocations)
 {
-    for (long n = 0; n < 400; n += 7) {
-        QV::testing::FailingAllocator fail(n);
-        try {
-            P p;
-        } catch (const QV::OutOfMemory&) {
-        } catch (const std::bad_alloc&) {
+    // Allocations of the construction fail one at a time, a sample through
+    // all of them: the error passes on (or the pen keeps its first stamp,
+    // as its builder does) and nothing leaks (the sanitizer sees that).
+    for (long n = 0;; n += 11) {
+        ASSERT_LT(n, 20000);
+        bool fired;
+        {
+            QV::testing::FailingAllocator fail(n);
+            try {
+                P p;
+                EXPECT_NE(p.DrawColorNode(), nullptr);
+                EXPECT_NE(p.brushPen.stamp, nullptr);
+            } catch (const std::bad_alloc&) {
+            }
+            fired = QV::testing::FailingAllocator::fired();
         }
+        if (!fired)
+            break;
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/NodeArchive.h"
 #include "engine/geometry/tests/transform/PlaneArrays.h"
 #include "engine/geometry/transform/ScaledCopy.h"
@@ -174,6 +176,32 @@ TEST(ReducedCopiesTest, DocumentWriterStoresTheThumbnail)
     EXPECT_EQ(stored->height, want->height);
     for (int c = 0; c < 3; ++c)
         EXPECT_TRUE(testing::readPlane(stored->channel(c)) == testing::readPlane(want->channel(c))) << c;
+}
+
+// A document is written from its root, whose extent comes from its
+// children: the stored preview is still the document's composite.
+TEST(ReducedCopiesTest, DocumentWriterStoresTheCompositeOfADocumentRoot)
+{
+    installGeometryHooks();
+    std::unique_ptr<FBitmapRoot> root(newDocumentTree(300, 200, false, 16));
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(root->boundless);
+    FBitmap* layer = root->children()[0]->children()[0];
+    for (int i = 0; i < 3; ++i)
+        testing::writePlane(layer->channel(i), testing::patternPlane(300, 200, i, false));
+    BuffArc out;
+    root->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
+    MemArc in(out.data, out.size);
+    std::unique_ptr<FBitmap> stored(FBitmap::readDocument(in, true, nullptr, nullptr, nullptr, 0x10000, 1));
+    ASSERT_NE(stored, nullptr);
+    std::unique_ptr<FBitmap> want(thumbnail(layer, 128, 128));
+    ASSERT_NE(want, nullptr);
+    EXPECT_EQ(stored->width, 128);
+    EXPECT_EQ(stored->height, 85);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(testing::readPlane(stored->channel(c)) == testing::readPlane(want->channel(c))) << c;
+    // The rule for other callers stays: no thumbnail of such a node.
+    EXPECT_EQ(thumbnail(root.get(), 128, 128), nullptr);
 }
 
 } // namespace

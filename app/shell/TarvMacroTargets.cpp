@@ -1,0 +1,74 @@
+#include "app/shell/TarvMacroTargets.h"
+
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "filters/framework/win/FilterHooks.h"
+#include "ui/books/macro/MacroRecording.h"
+#include "ui/books/macro/MacroTargets.h"
+
+namespace {
+
+enum : int { kAppKind = 1, kMainFrameKind = 2, kDocKind = 4, kViewKind = 5 };
+
+// The one recording flag is the main window's.
+class MainFrameMacroHost : public MacroHost {
+public:
+    bool recordingActive() const override
+    {
+        CTarvMainFrame* main = getMainFrame();
+        return main && main->recordingActive != 0;
+    }
+    void setRecordingActive(bool on) override
+    {
+        if (CTarvMainFrame* main = getMainFrame())
+            main->recordingActive = on ? 1 : 0;
+    }
+};
+
+// Fetches its object when a step arrives; a missing one answers 2.
+template <class T, T* (*fetch)()> class ShellTarget : public MacroReplayTarget {
+public:
+    int ReplayMacroStep(const MacroReplayArgs& a) override
+    {
+        T* object = fetch();
+        if (!object)
+            return kMacroReplayNotHere;
+        return object->ReplayMacroStep(a.stepId, a.showDialog, a.updateParams, a.block,
+                                       static_cast<int>(a.length));
+    }
+};
+
+MainFrameMacroHost gHost;
+ShellTarget<CTarvApp, getTarvApp> gAppTarget;
+ShellTarget<CTarvMainFrame, getMainFrame> gMainFrameTarget;
+ShellTarget<CTarvDoc, getActiveDoc> gDocTarget;
+ShellTarget<CTarvView, getActiveView> gViewTarget;
+
+} // namespace
+
+void installShellMacroSeams()
+{
+    setMacroHost(&gHost);
+    registerMacroTarget(kAppKind, &gAppTarget);
+    registerMacroTarget(kMainFrameKind, &gMainFrameTarget);
+    registerMacroTarget(kDocKind, &gDocTarget);
+    registerMacroTarget(kViewKind, &gViewTarget);
+    // The filter runner's steps: the step, a copy of its block, the step's
+    // own show-dialog flag.
+    FilterHost::setStepRecorder([](int stepId, const uint8_t* block, int size) {
+        macroRecordStep(stepId, block, size > 0 ? static_cast<uint32_t>(size) : 0);
+    });
+}
+
+void removeShellMacroSeams()
+{
+    if (macroHost() == &gHost)
+        setMacroHost(nullptr);
+    const int kinds[] = {kAppKind, kMainFrameKind, kDocKind, kViewKind};
+    for (int k : kinds)
+        registerMacroTarget(k, nullptr);
+    FilterHost::setStepRecorder(nullptr);
+}

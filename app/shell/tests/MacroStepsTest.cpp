@@ -1,0 +1,255 @@
+// Recording the landed commands with the real main window and replaying
+// their steps through the targets the shell registers.
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "app/shell/tests/ShellFixtures.h"
+#include "framework/App.h"
+#include "engine/tools/Filter.h"
+#include "filters/framework/point/FilterNega.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/FilterStandIn.h"
+#include "filters/framework/win/ImmediateFilter.h"
+#include "framework/TestSeams.h"
+#include "resources/TarvResource.h"
+#include "ui/books/macro/MacroStep.h"
+#include "ui/books/macro/MacroTrack.h"
+#include "ui/books/macro/testing/MacroRecordingProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace macro_steps_test {
+
+class MacroSteps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell_test::clearProgramKey();
+        fw::test::Reset();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        main = getMainFrame();
+        ASSERT_NE(main, nullptr);
+        app->newDocApplyParams = false;
+        dir = shell_test::freshFolder("tarv_macro_steps");
+    }
+    void TearDown() override
+    {
+        fw::test::Reset();
+        if (main)
+            main->recordingActive = 0;
+        for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
+            doc->SetModifiedFlag(false);
+            doc->OnCloseDocument();
+        }
+        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+            app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->settingsLoaded = false;
+        app->ExitInstance();
+        shell_test::clearProgramKey();
+    }
+    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
+    int documents() { return app->GetOpenDocumentCount(); }
+    // Replays a step as the player does.
+    static int replay(int stepId, bool show = false, const void* block = nullptr, uint32_t length = 0)
+    {
+        std::unique_ptr<CMacroBase> s(CMacroBase::Create(stepId));
+        if (length)
+            s->SetParam(block, length);
+        return s->Replay(show, false);
+    }
+
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+    std::string dir;
+};
+
+TEST_F(MacroSteps, LandedCommandsBecomeTracksInOrder)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    command(fw::ID_FILE_NEW);
+    ASSERT_EQ(documents(), 1);
+    fw::test::ScriptAnswers({IDYES});
+    command(ID_DOC_DEPTH48);
+    command(ID_VIEW_ZOOMIN);
+    command(ID_DOC_DUPLICATE);
+    EXPECT_EQ(documents(), 2);
+    EXPECT_EQ(probe.stepIds(), (std::vector<int>{100, 224, 302, 209}));
+    for (const auto& t : probe.tracks)
+        EXPECT_EQ(t->step()->GetParamLength(), 0);
+
+    // Cancelled and failed commands record nothing, nor does closing all.
+    fw::test::ScriptAnswers({IDNO});
+    command(ID_DOC_DEPTH24);
+    command(ID_DOC_DEPTH48);   // already 48 bits: not possible
+    // Both documents are changed: not saved.
+    fw::test::ScriptAnswers({IDNO, IDNO});
+    command(ID_FILE_CLOSE_ALL);
+    EXPECT_EQ(documents(), 0);
+    EXPECT_EQ(probe.tracks.size(), 4u);
+
+    main->recordingActive = 0;
+    command(fw::ID_FILE_NEW);
+    EXPECT_EQ(documents(), 1);
+    EXPECT_EQ(probe.tracks.size(), 4u);
+}
+
+TEST_F(MacroSteps, SavesRecordTheirPath)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    command(fw::ID_FILE_NEW);
+    CTarvDoc* doc = getActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = dir + "saved.qvf";
+    ASSERT_EQ(doc->SaveAs(false, const_cast<char*>(path.c_str())), CTarvDoc::Done);
+    main->recordingActive = 1;
+    command(fw::ID_FILE_SAVE);
+    ASSERT_EQ(probe.tracks.size(), 1u);
+    const CMacroBase& s = *probe.tracks[0]->step();
+    EXPECT_EQ(s.GetStepId(), 103);
+    ASSERT_EQ(s.GetParamLength(), CTarvDoc::kPathBlockSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.ParamData())), path);
+}
+
+TEST_F(MacroSteps, ReplayedStepsActOnTheDocuments)
+{
+    EXPECT_EQ(replay(302), 2);   // no active view
+    EXPECT_EQ(replay(224), 2);   // no active document
+    ASSERT_EQ(replay(100), 1);
+    EXPECT_EQ(documents(), 1);
+    CTarvDoc* doc = getActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    fw::test::ScriptAnswers({IDYES});
+    EXPECT_EQ(replay(224), 1);
+    EXPECT_EQ(doc->image.depth, 2);
+    CTarvView* view = getActiveView();
+    ASSERT_NE(view, nullptr);
+    const double before = view->Zoom();
+    EXPECT_EQ(replay(302), 1);
+    EXPECT_NE(view->Zoom(), before);
+    EXPECT_EQ(replay(209), 1);
+    EXPECT_EQ(documents(), 2);
+
+    // A new-document block is taken only at its own length.
+    const uint8_t shortBlock[8] = {};
+    EXPECT_EQ(replay(100, false, shortBlock, sizeof shortBlock), 2);
+    EXPECT_EQ(documents(), 2);
+}
+
+TEST_F(MacroSteps, SaveStepsTakeAPathBlock)
+{
+    ASSERT_EQ(replay(100), 1);
+    char block[CTarvDoc::kPathBlockSize] = {};
+    const std::string path = dir + "replayed.qvf";
+    std::memcpy(block, path.c_str(), path.size());
+    EXPECT_EQ(replay(103, false, block, sizeof block), 1);
+    EXPECT_EQ(::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    EXPECT_TRUE(fw::test::Boxes().empty());
+
+    const std::string copy = dir + "copy.qvf";
+    char copyBlock[CTarvDoc::kPathBlockSize] = {};
+    std::memcpy(copyBlock, copy.c_str(), copy.size());
+    EXPECT_EQ(replay(105, false, copyBlock, sizeof copyBlock), 1);
+    EXPECT_NE(::GetFileAttributesA(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    EXPECT_EQ(replay(103, false, block, 100), 2);   // another length
+    char noNul[CTarvDoc::kPathBlockSize];
+    std::memset(noNul, 'a', sizeof noNul);
+    EXPECT_EQ(replay(104, false, noNul, sizeof noNul), 2);
+}
+
+TEST_F(MacroSteps, MainWindowStepsAndTheirAnswers)
+{
+    const bool visible = main->cmdPanel.IsWindowVisible();
+    EXPECT_EQ(replay(307), 1);
+    EXPECT_NE(main->cmdPanel.IsWindowVisible(), visible);
+    EXPECT_EQ(replay(110), 2);   // scanning: the application's, not built here
+    for (int step : {205, 300, 301, 308, 800, 803, 1000})
+        EXPECT_EQ(replay(step), 2) << step;
+    EXPECT_EQ(replay(310), 1);   // child frame: accepted without action
+    EXPECT_EQ(replay(5000), 1);  // a box step of kind 0
+}
+
+// A dialog filter on the windowless stand-in base: step 502's command.
+struct TwoToneRecord {
+    int32_t tag;
+    int32_t level;
+};
+struct TwoToneTraits {
+    using Record = TwoToneRecord;
+    static constexpr int kTag = 0x5302;
+    static constexpr int kMacroKind = 502;
+    static Record defaults() { return {kTag, 7}; }
+    static bool fromBlock(const void* block, int size, Record& out)
+    {
+        if (size != static_cast<int>(sizeof(Record)))
+            return false;
+        std::memcpy(&out, block, sizeof out);
+        return out.tag == kTag;
+    }
+    static QV::Pinsel::Filter* engineFor(const Record&) { return new QV::Pinsel::FilterNega(); }
+    static void opening(Record&) {}
+};
+class CTwoToneStandIn : public CFilterStandIn<TwoToneTraits> {};
+
+TEST_F(MacroSteps, FilterStepsAreRecordedThroughTheRunner)
+{
+    FilterCommandRegistry::instance().clear();
+    registerInvertCommand();
+    FilterCommandEntry twoTone;
+    twoTone.commandId = 34067;
+    twoTone.macroKind = TwoToneTraits::kMacroKind;
+    twoTone.make = [](FilterViewHook*) -> CFilterBase* { return new CTwoToneStandIn(); };
+    registerFilterCommand(twoTone);
+    CTwoToneStandIn::resetForTest();
+
+    command(fw::ID_FILE_NEW);
+    ASSERT_NE(getActiveDoc(), nullptr);
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    command(34065);
+    command(34067);
+    fw::test::Pump([] { CTarvDoc* d = getActiveDoc(); return d && !d->busy; }, 10000);
+    main->recordingActive = 0;
+    FilterCommandRegistry::instance().clear();
+
+    ASSERT_EQ(probe.stepIds(), (std::vector<int>{501, 502}));
+    EXPECT_EQ(probe.tracks[0]->step()->GetParamLength(), 0);
+    EXPECT_EQ(probe.tracks[0]->showDialog, 0);
+    const CMacroBase& s = *probe.tracks[1]->step();
+    ASSERT_EQ(s.GetParamLength(), static_cast<int>(sizeof(TwoToneRecord)));
+    TwoToneRecord r;
+    std::memcpy(&r, s.ParamData(), sizeof r);
+    EXPECT_EQ(r.tag, TwoToneTraits::kTag);
+    EXPECT_EQ(r.level, 7);
+    EXPECT_EQ(probe.tracks[1]->showDialog, 1);
+}
+
+// Every registered filter command against the step table: its macro kind is
+// the step of its command id, kind 6 with a dialog, 7 without.
+TEST(MacroFilterRows, RegisteredCommandsMatchTheTable)
+{
+    registerInvertCommand();
+    int checked = 0;
+    for (int id = 1; id < 65536; ++id) {
+        const FilterCommandEntry* e = FilterCommandRegistry::instance().byId(id);
+        if (!e)
+            continue;
+        ++checked;
+        EXPECT_EQ(e->macroKind, CMacroBase::StepFromCommand(id)) << id;
+        EXPECT_EQ(CMacroBase::KindOfStep(e->macroKind), e->make ? 6 : 7) << id;
+    }
+    EXPECT_GE(checked, 1);
+}
+
+} // namespace macro_steps_test

@@ -1,0 +1,377 @@
+// The selection tools: press, release and the end of a gesture.
+#include "engine/geometry/path/tools/CmdEdit.h"
+
+#include <cmath>
+#include <memory>
+#include <unordered_set>
+
+#include "engine/geometry/GStroke.h"
+#include "engine/geometry/path/Basis.h"
+#include "engine/geometry/path/Drafter.h"
+#include "engine/geometry/path/PathEdits.h"
+#include "engine/geometry/path/PathUndo.h"
+#include "engine/geometry/path/Pt.h"
+#include "engine/geometry/path/UndoRollback.h"
+#include "engine/geometry/path/UnitBez.h"
+#include "engine/geometry/path/tools/EditHits.h"
+
+namespace QV::FStroke {
+
+CmdEdit::CmdEdit(bool object, bool handles) : handleMode(handles ? 1 : 0), objectMode(object ? 1 : 0) {}
+
+void CmdEdit::activate(Drafter&)
+{
+    busy = 0;
+    moving = 0;
+    draggingHandle = 0;
+}
+
+void CmdEdit::deactivate(Drafter& d)
+{
+    if (busy)
+        release(gestureContext_, d);
+}
+
+void CmdEdit::takeMoveSet(Basis& b)
+{
+    if (haveMoveSet_)
+        return;
+    moveSet_.clear();
+    moveAnchors_.clear();
+    b.collectMoveSet(moveSet_);
+    moveAnchors_.reserve(moveSet_.count());
+    for (int i = 0; i < moveSet_.count(); ++i)
+        if (!moveSet_[i]->isHandle())
+            moveAnchors_.add(moveSet_[i]);
+    haveMoveSet_ = 1;
+}
+
+void CmdEdit::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
+{
+    if (!finitePoint(p))
+        return;
+    // A press without a release: the running gesture ends first.
+    if (busy)
+        release(gestureContext_, d);
+    Basis* b = d.basis;
+    if (b)
+        b->viewsRefresh();
+    pressPoint = dragPoint = p;
+    // Busy once the group is open, so that a failure before leaves none.
+    busy = 0;
+    moving = draggingHandle = pulledFromAnchor = 0;
+    handle = moveTarget = nullptr;
+    haveMoveSet_ = 0;
+    moveSet_.clear();
+    moveAnchors_.clear();
+    haveDirection_ = 0;
+    gestureBasis_ = b;
+    gestureContext_ = ctx;
+    const bool shift = (d.modifiers & Drafter::ShiftHeld) != 0;
+    shiftAtPress_ = shift ? 1 : 0;
+    const HitRadii r(d);
+    d.pressHook();
+    if (b) {
+        if (handleMode) {
+            if (Pt* h = b->hitShownHandle(p, r.r4)) {
+                handle = h;
+                draggingHandle = 1;
+                d.setCursor(3);
+            } else if (Pt* a = b->hitAnchor(p, r.r4)) {
+                Array<Pt*> handles;
+                a->handlesOf(handles);
+                if (handles.count() > 0 && handles[0]) {
+                    handle = handles[0];
+                    for (int i = 0; i < handles.count(); ++i)
+                        if (handles[i])
+                            handles[i]->setPosition(a->basePos, 1);
+                    draggingHandle = 1;
+                    pulledFromAnchor = 1;
+                }
+            }
+        }
+        if (!handle && !shift && b->active.count() > 0) {
+            if (Pt* t = b->hitSelectedPoint(p, r.r4)) {
+                moveTarget = t;
+                moving = 1;
+            } else if (b->hitSelectedUnit(p, r.r3)) {
+                moving = 1;
+            } else if (Pt* h = b->hitShownHandle(p, r.r4)) {
+                handle = h;
+                draggingHandle = 1;
+                d.setCursor(3);
+            }
+        }
+    }
+    if (handle) {
+        Array<Pt*> anchors;
+        handle->anchorsOf(anchors);
+        if (anchors.count() > 0 && anchors[0])
+            pressPoint = anchors[0]->basePos;
+        dragPoint = handle->basePos;
+        d.showPointInfo(pressPoint, 5);
+        d.showPointInfo(dragPoint, 6);
+        d.showDistance(dragPoint - pressPoint);
+    }
+    try {
+        d.beginUndo(ctx);
+        busy = 1;
+        UndoRollback rollback(d);
+        if (b && !shift && !draggingHandle && !moving)
+            pressSelect(d, *b, p, r.r3, r.r4);
+        if (b && moving) {
+            showActiveShapes(d, *b);
+            d.setCursor(2);
+            if (moveTarget) {
+                d.showPointInfo(moveTarget->basePos, 5);
+                d.showPointInfo(moveTarget->basePos, 6);
+            }
+            d.showDistance(TmpPoint<float>());
+        }
+        if (b && draggingHandle && (d.modifiers & Drafter::CtrlHeld))
+            toggleJoint(d);
+        d.captureMouse(ctx);
+    } catch (...) {
+        // The gesture never started.
+        busy = 0;
+        moving = draggingHandle = pulledFromAnchor = 0;
+        handle = moveTarget = nullptr;
+        d.endUndo();
+        throw;
+    }
+}
+
+void CmdEdit::pressSelect(Drafter& d, Basis& b, const TmpPoint<float>& p, float r3, float r4)
+{
+    Pt* anchor = b.hitAnchor(p, r4);
+    if (objectMode) {
+        Base* hit = anchor;
+        if (!hit)
+            hit = b.hitUnit(p, r3);
+        if (!hit)
+            return;
+        clearSelection(d, b, true);
+        Array<UnitBez*> chains;
+        hit->collectChains(chains, true);
+        Array<Base*> list;
+        list.reserve(chains.count());
+        for (int i = 0; i < chains.count(); ++i)
+            list.add(chains[i]);
+        toggleList(d, b, list);
+        moving = 1;
+        b.refreshGuideLists();
+        return;
+    }
+    if (anchor) {
+        clearSelection(d, b, true);
+        d.openUndo->items.reserve(1);
+        d.pushUndo(b.activate(anchor, true, true));
+        b.activeChanged(true);
+        moving = 1;
+        b.refreshGuideLists();
+        moveTarget = anchor;
+        return;
+    }
+    if (UnitBez* u = b.hitUnit(p, r3)) {
+        clearSelection(d, b, true);
+        d.openUndo->items.reserve(1);
+        d.pushUndo(b.activate(u, true, true));
+        moving = 1;
+        b.refreshGuideLists();
+    }
+}
+
+void CmdEdit::toggleJoint(Drafter& d)
+{
+    Array<UnitBez*> users;
+    for (int i = 0; i < handle->userCount(); ++i)
+        users.add(handle->user(i));
+    for (int i = 0; i < users.count(); ++i) {
+        UnitBez* u = users[i];
+        if (u->pts[1] == handle) {
+            d.pushUndo(new UndoUnitBezCnct(u, 1));
+            u->joinStart = u->joinStart ? 0 : 1;
+            if (UnitBez* prev = u->linkPrev) {
+                d.pushUndo(new UndoUnitBezCnct(prev, 0));
+                prev->joinEnd = u->joinStart;
+            }
+        }
+        if (u->pts[2] == handle) {
+            d.pushUndo(new UndoUnitBezCnct(u, 0));
+            u->joinEnd = u->joinEnd ? 0 : 1;
+            if (UnitBez* next = u->linkNext) {
+                d.pushUndo(new UndoUnitBezCnct(next, 1));
+                next->joinStart = u->joinEnd;
+            }
+        }
+    }
+}
+
+void CmdEdit::onLeftUp(void* ctx, Drafter& d, const TmpPoint<float>&)
+{
+    d.pressHook();
+    if (!busy) {
+        d.releaseMouse(ctx);
+        d.setCursor(1);
+        return;
+    }
+    release(ctx, d);
+}
+
+void CmdEdit::release(void* ctx, Drafter& d)
+{
+    Basis* b = d.basis == gestureBasis_ ? d.basis : nullptr;
+    auto finish = [&]() {
+        busy = 0;
+        moving = draggingHandle = pulledFromAnchor = 0;
+        handle = moveTarget = nullptr;
+        haveMoveSet_ = 0;
+        moveSet_.clear();
+        moveAnchors_.clear();
+        d.releaseMouse(ctx);
+        d.setCursor(1);
+    };
+    if (b)
+        b->viewsRefresh();
+    try {
+        {
+            UndoRollback rollback(d);
+            if (b) {
+                if (draggingHandle)
+                    commitHandle(d, *b);
+                else if (moving)
+                    commitMove(d, *b);
+                else
+                    commitBand(d, *b);
+            }
+        }
+    } catch (...) {
+        // The shown positions go back to the committed ones.
+        if (b) {
+            for (int i = 0; i < moveSet_.count(); ++i)
+                moveSet_[i]->curPos = moveSet_[i]->basePos;
+            for (Base* e = b->firstElement(); e; e = b->elementAfter(e))
+                if (e->isPt())
+                    static_cast<Pt*>(e)->curPos = static_cast<Pt*>(e)->basePos;
+        }
+        d.endUndo();
+        finish();
+        throw;
+    }
+    try {
+        d.endUndo();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void CmdEdit::commitHandle(Drafter& d, Basis& b)
+{
+    Array<Pt*> points;
+    points.add(handle);
+    if (pulledFromAnchor) {
+        Array<Pt*> anchors;
+        handle->anchorsOf(anchors);
+        if (anchors.count() > 0 && anchors[0]) {
+            Array<Pt*> handles;
+            anchors[0]->handlesOf(handles);
+            for (int i = 0; i < handles.count(); ++i)
+                if (handles[i] && handles[i] != handle)
+                    points.add(handles[i]);
+        }
+    } else {
+        Array<Pt*> pairs;
+        oppositeHandles(handle, pairs);
+        for (int i = 1; i < pairs.count(); i += 2)
+            points.add(pairs[i]);
+    }
+    std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
+    memento->storages.reserve(points.count());
+    for (int i = 0; i < points.count(); ++i)
+        memento->add(points[i]);
+    d.openUndo->items.reserve(2);
+    std::unique_ptr<UndoGuideDirty> guides(new UndoGuideDirty(&b));
+    d.pushUndo(memento.release());
+    for (int i = 0; i < points.count(); ++i)
+        commitPosition(points[i], points[i]->curPos);
+    d.pushUndo(guides.release());
+    clearSelection(d, b, true);
+    Array<Pt*> anchors;
+    handle->anchorsOf(anchors);
+    for (int i = 0; i < anchors.count(); ++i)
+        if (anchors[i])
+            {
+                d.openUndo->items.reserve(1);
+                d.pushUndo(b.activate(anchors[i], true, true));
+            }
+    b.activeChanged(true);
+}
+
+void CmdEdit::commitMove(Drafter& d, Basis& b)
+{
+    takeMoveSet(b);
+    std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
+    memento->storages.reserve(moveSet_.count());
+    for (int i = 0; i < moveSet_.count(); ++i)
+        memento->add(moveSet_[i]);
+    d.openUndo->items.reserve(2);
+    std::unique_ptr<UndoGuideDirty> guides(new UndoGuideDirty(&b));
+    d.pushUndo(memento.release());
+    for (int i = 0; i < moveSet_.count(); ++i)
+        commitPosition(moveSet_[i], moveSet_[i]->curPos);
+    d.pushUndo(guides.release());
+    b.activeChanged(true);
+}
+
+void CmdEdit::commitBand(Drafter& d, Basis& b)
+{
+    const HitRadii r(d);
+    if (!(d.modifiers & Drafter::ShiftHeld))
+        clearSelection(d, b, true);
+    Array<Base*> hits;
+    if (std::fabs(pressPoint.x - dragPoint.x) > r.r3 || std::fabs(pressPoint.y - dragPoint.y) > r.r3) {
+        FRect band(pressPoint.x, pressPoint.y, dragPoint.x, dragPoint.y);
+        band.normalize();
+        for (Base* e = b.firstElement(); e; e = b.elementAfter(e))
+            if (e->isPt() && !e->isHandle()) {
+                const TmpPoint<float>& q = static_cast<Pt*>(e)->basePos;
+                if (band.left <= q.x && q.x <= band.right && band.top <= q.y && q.y <= band.bottom)
+                    hits.add(e);
+            }
+        if (hits.count() == 0)
+            for (Base* e = b.firstElement(); e; e = b.elementAfter(e))
+                if (e->typeCode() == Base::TypeUnitBez) {
+                    auto* u = static_cast<UnitBez*>(e);
+                    FRect ub = u->bounds();
+                    if (ub.isSet() && ub.left <= band.right && band.left <= ub.right && ub.top <= band.bottom &&
+                        band.top <= ub.bottom && u->hitsRect(band))
+                        hits.add(e);
+                }
+    } else {
+        Base* hit = b.hitAnchor(pressPoint, r.r4);
+        if (!hit)
+            hit = b.hitUnit(pressPoint, r.r3);
+        if (hit)
+            hits.add(hit);
+    }
+    if (hits.count() == 0)
+        return;
+    if (objectMode) {
+        Array<Base*> list;
+        std::unordered_set<Base*> seen;
+        for (int i = 0; i < hits.count(); ++i) {
+            Array<UnitBez*> chains;
+            hits[i]->collectChains(chains, true);
+            for (int k = 0; k < chains.count(); ++k)
+                if (seen.insert(chains[k]).second)
+                    list.add(chains[k]);
+        }
+        toggleList(d, b, list);
+        return;
+    }
+    toggleList(d, b, hits);
+}
+
+} // namespace QV::FStroke

@@ -1,0 +1,153 @@
+#include "filters/dialogs/CFilterDialog.h"
+
+#include "filters/dialogs/FilterDialogStore.h"
+#include "filters/dialogs/model/DialogNumbers.h"
+#include "filters/framework/win/FilterHooks.h"
+#include "framework/App.h"
+#include "ui/controls/SliderNotify.h"
+
+FW_MESSAGES(CFilterDialog)
+{
+    return {
+        fw::on<WM_DESTROY>(&CFilterDialog::OnDestroy),
+        fw::on<WM_TIMER>(&CFilterDialog::OnTimer),
+        fw::control_range(EN_CHANGE, 0, 0xFFFF, &CFilterDialog::OnEditChangeEntry),
+        fw::notify_range(SliderChannelUp, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderChannelDown, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderValueChanged, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderThumb0Value, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderPressed, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderDragStep, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderEnded, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderThumb0Pressed, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderThumb0Dragged, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::notify_range(SliderThumb0Released, 0, 0xFFFF, &CFilterDialog::OnSliderNotifyEntry),
+        fw::control(BN_CLICKED, kPreviewCheck, &CFilterDialog::OnPreviewClicked),
+        fw::control(BN_CLICKED, kDefaultsButton, &CFilterDialog::OnDefaults),
+    };
+}
+
+CFilterDialog::CFilterDialog(UINT templateId, CWnd* parent, bool debouncedPreview)
+    : CDialog(templateId, parent), dialogId(int(templateId)), preview(debouncedPreview)
+{
+}
+
+bool CFilterDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    FilterDialogStore::restoreWindowPos(this, dialogId);
+    return true;
+}
+
+void CFilterDialog::OnOK()
+{
+    if (applyDepth > 0) {
+        if (deferredButton_ != IDCANCEL)
+            deferredButton_ = IDOK;
+        return;
+    }
+    okPressed = true;
+    CDialog::OnOK();
+}
+
+void CFilterDialog::OnCancel()
+{
+    if (applyDepth > 0) {
+        // Cancel outranks an OK that waits.
+        deferredButton_ = IDCANCEL;
+        return;
+    }
+    okPressed = false;
+    CDialog::OnCancel();
+}
+
+void CFilterDialog::OnDestroy()
+{
+    preview.kill();
+    FilterDialogStore::storeWindowPos(this, dialogId);
+    if (rememberParams && okPressed)
+        FilterDialogStore::saveDialogState(*this, dialogId);
+}
+
+void CFilterDialog::OnTimer(UINT_PTR id)
+{
+    // Inside an apply the tick is ignored; the timer stays armed and comes
+    // again.
+    if (id != kPreviewTimer || applyDepth > 0)
+        return;
+    OnPreviewTimer();
+}
+
+void CFilterDialog::OnSliderNotifyEntry(NMHDR* hdr, LRESULT* result)
+{
+    if (OnSliderNotify(hdr))
+        *result = TRUE;
+}
+
+void CFilterDialog::OnEditChangeEntry(UINT id) { OnEditChanged(id); }
+
+bool CFilterDialog::RecallParams(bool recall, bool remember)
+{
+    if (recall && !FilterDialogStore::restoreDialogState(*this, dialogId))
+        FilterDialogStore::saveDialogState(*this, dialogId);
+    okPressed = false;
+    rememberParams = remember;
+    return true;
+}
+
+bool CFilterDialog::SetParam(const void*, int) { return false; }
+int CFilterDialog::GetParamSize() { return 0; }
+bool CFilterDialog::GetParam(void*, int) { return false; }
+void CFilterDialog::GetParamText(std::vector<std::string>&) {}
+void CFilterDialog::SetPanelColors(const QV::Color16&, const QV::Color16&) {}
+
+void CFilterDialog::OnPreviewClicked()
+{
+    previewOn = ::IsDlgButtonChecked(m_hWnd, kPreviewCheck) == BST_CHECKED;
+    if (previewOn)
+        PreviewNow();
+    else
+        guardedApply([this] { ApplyNone(); });
+}
+
+void CFilterDialog::applyFailed()
+{
+    // No half-built preview stays: the check box goes off with it.
+    previewOn = false;
+    if (m_hWnd)
+        ::CheckDlgButton(m_hWnd, kPreviewCheck, BST_UNCHECKED);
+    ++applyDepth;
+    try {
+        ApplyNone();
+    } catch (const std::bad_alloc&) {
+    }
+    --applyDepth;
+    if (FilterHost* host = filterHost())
+        host->showMemoryMessage();
+    else
+        AfxMessageBox("メモリが不足しています。", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CFilterDialog::runDeferred()
+{
+    const int button = deferredButton_;
+    deferredButton_ = 0;
+    if (!m_hWnd)
+        return;
+    if (button == IDOK)
+        OnOK();
+    else if (button == IDCANCEL)
+        OnCancel();
+}
+
+void setDlgItemNumber(CWnd* dialog, int itemId, int value)
+{
+    ::SetDlgItemTextA(dialog->m_hWnd, itemId, QV::DialogNumbers::text(value).c_str());
+}
+
+int getDlgItemNumber(CWnd* dialog, int itemId)
+{
+    char text[64] = {};
+    ::GetDlgItemTextA(dialog->m_hWnd, itemId, text, int(sizeof text));
+    return QV::DialogNumbers::parseInt(text);
+}

@@ -1,0 +1,134 @@
+#pragma once
+// A filter dialog over one fixed-size record: the process-wide current and
+// last-previewed records, the size- and tag-checked block interface, both
+// preview forms, and OK and Cancel.
+#include <cstdint>
+
+#include "filters/dialogs/CFilterDialog.h"
+#include "filters/dialogs/model/ArtisticRecords.h"
+
+template <class Record>
+class FilterRecordDialog : public CFilterDialog {
+public:
+    using RecordType = Record;
+
+    FilterRecordDialog(UINT templateId, CWnd* parent, bool debounced) : CFilterDialog(templateId, parent, debounced) {}
+
+    // The parameters the dialog shows and edits, for the whole run.
+    static Record& current()
+    {
+        static Record r = Record::defaults();
+        return r;
+    }
+    // The record of the last preview; tag 0 forces the next one.
+    static Record& lastPreviewed()
+    {
+        static Record r = Record::defaults();
+        return r;
+    }
+    static void resetStaticsForTest()
+    {
+        current() = Record::defaults();
+        lastPreviewed() = Record::defaults();
+    }
+
+    bool SetParam(const void* block, int size) override
+    {
+        Record r{};
+        if (!QV::decodeRecord(block, size, r))
+            return false;
+        current() = r;
+        return true;
+    }
+    int GetParamSize() override { return int(sizeof(Record)); }
+    bool GetParam(void* block, int size) override
+    {
+        if (!block || size != int(sizeof(Record)))
+            return false;
+        QV::encodeRecord(current(), static_cast<uint8_t*>(block));
+        return true;
+    }
+    // Replays without the dialog: an error passes to the caller.
+    void Execute() override { ApplyParam(&current()); }
+    // The dialog renders nothing itself; its command does.
+    virtual void ApplyParam(const Record*) {}
+
+    void UpdatePreview()
+    {
+        const bool differ = QV::recordsDiffer(current(), lastPreviewed());
+        if (!preview.debounced()) {
+            lastPreviewed() = current();
+            if (differ && previewOn)
+                applyCurrent();
+            return;
+        }
+        if (preview.pending() || !differ || !previewOn || preview.dragging)
+            return;
+        preview.arm(m_hWnd);
+    }
+
+    void OnOK() override
+    {
+        if (applyDepth > 0) {
+            CFilterDialog::OnOK();   // remembered until the apply returns
+            return;
+        }
+        inButton = IDOK;
+        bool ok = true;
+        if (!previewOn)
+            ok = applyCurrent();
+        if (ok && preview.debounced()) {
+            ReleaseDrawing();
+            if (preview.pending()) {
+                preview.kill();
+                ok = applyCurrent();
+            }
+        }
+        inButton = 0;
+        const int waiting = takeDeferred();
+        if (waiting == IDCANCEL) {
+            OnCancel();
+            return;
+        }
+        // A failed final render keeps the dialog open.
+        if (ok)
+            CFilterDialog::OnOK();
+    }
+
+    void OnCancel() override
+    {
+        if (applyDepth > 0) {
+            CFilterDialog::OnCancel();
+            return;
+        }
+        inButton = IDCANCEL;
+        guardedApply([this] { ApplyParam(nullptr); });
+        preview.kill();
+        ReleaseDrawing();
+        inButton = 0;
+        takeDeferred();
+        CFilterDialog::OnCancel();
+    }
+
+protected:
+    bool applyCurrent()
+    {
+        return guardedApply([this] { ApplyParam(&current()); });
+    }
+    void ApplyNone() override { ApplyParam(nullptr); }
+    void PreviewNow() override
+    {
+        lastPreviewed().tag = 0;
+        UpdatePreview();
+    }
+    void OnPreviewTimer() override
+    {
+        if (!preview.pending())
+            return;
+        lastPreviewed() = current();
+        preview.kill();
+        applyCurrent();
+    }
+    // The drawing objects of dialogs that draw their own controls.
+    virtual void ReleaseDrawing() {}
+};

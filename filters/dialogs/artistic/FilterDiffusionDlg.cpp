@@ -1,0 +1,5 @@
+#include "filters/dialogs/artistic/FilterDiffusionDlg.h"
+
+FilterDiffusionDlg::FilterDiffusionDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_DIFFUSION, parent) {}
+
+FilterDiffusionDlg::~FilterDiffusionDlg() = default;

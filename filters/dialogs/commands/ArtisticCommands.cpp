@@ -1,0 +1,7 @@
+#include "filters/dialogs/commands/ArtisticCommands.h"
+
+void registerArtisticCommands()
+{
+    registerFilterCommandOf<CFilterEmboss, EmbossCommandTraits>();
+    registerFilterCommandOf<CFilterDiffusion, DiffusionCommandTraits>();
+}

@@ -1,0 +1,32 @@
+#include "filters/dialogs/model/ArtisticRecords.h"
+
+#include "filters/dialogs/model/RecordBlock.h"
+
+namespace QV {
+
+template <class Record>
+void encodeRecord(const Record& r, uint8_t* out)
+{
+    RecordBlock::encode(r, Record::kFields, out);
+}
+
+template <class Record>
+bool decodeRecord(const void* block, int size, Record& out)
+{
+    if (!RecordBlock::isRecord(block, size, static_cast<int>(sizeof(Record)), Record::kTag))
+        return false;
+    RecordBlock::decode(static_cast<const uint8_t*>(block), Record::kFields, out);
+    return true;
+}
+
+#define TV_RECORD_FORMS(R)                                                                                            \
+    template void encodeRecord<R>(const R&, uint8_t*);                                                               \
+    template bool decodeRecord<R>(const void*, int, R&);
+TV_RECORD_FORMS(FilterEmbossParam)
+TV_RECORD_FORMS(FilterDiffusionParam)
+TV_RECORD_FORMS(FilterOilpictureParam)
+TV_RECORD_FORMS(FilterScratchParam)
+TV_RECORD_FORMS(FilterByLineParam)
+#undef TV_RECORD_FORMS
+
+} // namespace QV

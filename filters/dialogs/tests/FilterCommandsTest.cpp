@@ -1,0 +1,116 @@
+// The artistic command classes: one answer through both bases, and their
+// registry entries.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filters/dialogs/commands/ArtisticCommands.h"
+#include "filters/dialogs/model/FilterCommandRows.h"
+#include "TarvResource.h"
+
+namespace {
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FilterEmbossDlg::resetStaticsForTest();
+        FilterDiffusionDlg::resetStaticsForTest();
+        FilterCommandRegistry::instance().clear();
+    }
+    void TearDown() override { FilterCommandRegistry::instance().clear(); }
+};
+
+template <class Cmd>
+void answersAlike(int size, int kind, int dialogId, std::vector<uint8_t> block)
+{
+    Cmd cmd;
+    CFilterBase& base = cmd;
+    CFilterDialog& dialog = cmd;
+    EXPECT_EQ(base.GetParamSize(), size);
+    EXPECT_EQ(dialog.GetParamSize(), size);
+    EXPECT_EQ(base.GetMacroKind(), kind);
+    EXPECT_EQ(base.DialogId(), dialogId);
+    EXPECT_TRUE(base.SetParam(block.data(), int(block.size())));
+    std::vector<uint8_t> a(block.size()), b(block.size());
+    EXPECT_TRUE(base.GetParam(a.data(), int(a.size())));
+    EXPECT_TRUE(dialog.GetParam(b.data(), int(b.size())));
+    EXPECT_EQ(a, block);
+    EXPECT_EQ(b, block);
+    block[0] ^= 1;
+    EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
+    EXPECT_FALSE(dialog.SetParam(block.data(), int(block.size())));
+    EXPECT_FALSE(base.SetParam(block.data(), int(block.size()) - 1));
+}
+
+TEST_F(Commands, OneAnswerThroughBothBases)
+{
+    answersAlike<CFilterEmboss>(8, 528, 254, {0x87, 0x0C, 0, 0, 2, 0, 0, 0});
+    answersAlike<CFilterDiffusion>(8, 529, 248, {0x5A, 0x0C, 0, 0, 77, 0, 0, 0});
+}
+
+TEST_F(Commands, RegisteredByIdAndByMacroKind)
+{
+    registerArtisticCommands();
+    auto& reg = FilterCommandRegistry::instance();
+    for (int id : {34145, 34146}) {
+        const FilterCommandEntry* e = reg.byId(id);
+        ASSERT_NE(e, nullptr) << id;
+        const QV::FilterCommandRow* row = QV::filterCommandRowById(id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(e->macroKind, row->macroKind);
+        EXPECT_EQ(reg.byMacroKind(row->macroKind), e);
+        std::unique_ptr<CFilterBase> cmd(e->make(nullptr));
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->GetMacroKind(), row->macroKind);
+        EXPECT_EQ(cmd->GetParamSize(), row->recordSize);
+        EXPECT_EQ(cmd->DialogId(), row->dialogId);
+    }
+    // Rows without a class stay unregistered (their menu items grey).
+    EXPECT_EQ(reg.byId(34147), nullptr);
+}
+
+TEST_F(Commands, RecallThroughTheCommandReachesTheDialog)
+{
+    CFilterEmboss cmd;
+    cmd.okPressed = true;
+    static_cast<CFilterBase&>(cmd).RecallParams(false, false);
+    EXPECT_FALSE(cmd.okPressed);
+    EXPECT_FALSE(cmd.rememberParams);
+}
+
+// Finds an item by id under a menu; its text and its popup's text.
+bool findItem(HMENU menu, UINT id, const std::string& popupText, std::string& text, std::string& popup)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        char t[128] = {};
+        ::GetMenuStringA(menu, UINT(i), t, int(sizeof t), MF_BYPOSITION);
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (findItem(sub, id, t, text, popup))
+                return true;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            text = t;
+            popup = popupText;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Commands, TheMenuHoldsEveryRowUnderItsSubmenu)
+{
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(menu, nullptr);
+    for (const auto& row : QV::filterCommandRows()) {
+        std::string text, popup;
+        ASSERT_TRUE(findItem(menu, UINT(row.commandId), "", text, popup)) << row.commandId;
+        EXPECT_EQ(text, row.menuText) << row.commandId;
+        EXPECT_EQ(popup, row.submenu ? row.submenu : "ﾌｨﾙﾀ(&L)") << row.commandId;
+    }
+    ::DestroyMenu(menu);
+}
+
+} // namespace

@@ -1,0 +1,484 @@
+// The dialog base driven in process: blocks, recall and store, the preview
+// protocol, slider notifications, the apply-depth guard and a failing apply.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "filters/dialogs/FilterDialogStore.h"
+#include "filters/dialogs/artistic/FilterByLineDlg.h"
+#include "filters/dialogs/artistic/FilterDiffusionDlg.h"
+#include "filters/dialogs/artistic/FilterEmbossDlg.h"
+#include "filters/dialogs/artistic/FilterOilpictureDlg.h"
+#include "filters/dialogs/artistic/FilterScratchDlg.h"
+#include "filters/dialogs/model/ArtisticRecords.h"
+#include "framework/TestSeams.h"
+
+namespace {
+
+using QV::FilterDiffusionParam;
+using QV::FilterEmbossParam;
+
+// Logs each record it is handed (nullopt for none).
+template <class Dlg>
+class Recording : public Dlg {
+public:
+    using Record = typename Dlg::RecordType;
+    void ApplyParam(const Record* r) override
+    {
+        applied.push_back(r ? std::optional<Record>(*r) : std::nullopt);
+        if (during)
+            during();
+    }
+    int renders() const
+    {
+        int n = 0;
+        for (const auto& a : applied)
+            n += a.has_value();
+        return n;
+    }
+    std::vector<std::optional<Record>> applied;
+    std::function<void()> during;
+};
+
+class DialogBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FilterDiffusionDlg::resetStaticsForTest();
+        FilterEmbossDlg::resetStaticsForTest();
+        FilterOilpictureDlg::resetStaticsForTest();
+        FilterScratchDlg::resetStaticsForTest();
+        FilterByLineDlg::resetStaticsForTest();
+        FilterDialogStore::resetForTest();
+        fw::test::Reset();
+    }
+
+    template <class D>
+    static int run(D& d, std::function<void(CDialog*)> inside)
+    {
+        fw::test::OnNextDialog(std::move(inside));
+        return int(d.DoModal());
+    }
+
+    static void click(CDialog* d, int id) { ::SendMessageA(::GetDlgItem(d->m_hWnd, id), BM_CLICK, 0, 0); }
+    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider* slider = nullptr)
+    {
+        SliderNotify n{};
+        n.hdr.hwndFrom = ::GetDlgItem(d->m_hWnd, sliderId);
+        n.hdr.idFrom = UINT_PTR(sliderId);
+        n.hdr.code = code;
+        n.thumbCount = 1;
+        n.pos[0] = value;
+        if (slider)
+            slider->control.pos[0] = value;
+        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
+    }
+    static std::string text(CDialog* d, int id)
+    {
+        char t[64] = {};
+        ::GetDlgItemTextA(d->m_hWnd, id, t, 64);
+        return t;
+    }
+    static void pump() { fw::test::Pump([] { return false; }, 30); }
+};
+
+// --- blocks ---
+
+TEST_F(DialogBase, BlocksAreTakenAtTheirSizeWithTheirTag)
+{
+    FilterDiffusionDlg d;
+    uint8_t good[8] = {0x5A, 0x0C, 0, 0, 40, 0, 0, 0};
+    uint8_t foreign[8] = {0x87, 0x0C, 0, 0, 40, 0, 0, 0};
+    EXPECT_EQ(d.GetParamSize(), 8);
+    EXPECT_FALSE(d.SetParam(good, 7));
+    EXPECT_FALSE(d.SetParam(good, 9));
+    EXPECT_FALSE(d.SetParam(nullptr, 8));
+    EXPECT_FALSE(d.SetParam(foreign, 8));
+    EXPECT_EQ(FilterDiffusionDlg::current().strength, 16);
+    EXPECT_TRUE(d.SetParam(good, 8));
+    EXPECT_EQ(FilterDiffusionDlg::current().strength, 40);
+    uint8_t out[9] = {};
+    EXPECT_FALSE(d.GetParam(out, 9));
+    EXPECT_FALSE(d.GetParam(out, 7));
+    EXPECT_FALSE(d.GetParam(nullptr, 8));
+    ASSERT_TRUE(d.GetParam(out, 8));
+    EXPECT_EQ(0, std::memcmp(out, good, 8));
+}
+
+// --- recall and store ---
+
+TEST_F(DialogBase, RecallParamsTable)
+{
+    struct Case {
+        std::vector<uint8_t> stored;   // empty: nothing stored
+        int shown;
+        std::vector<uint8_t> storedAfter;
+    };
+    const std::vector<uint8_t> defaults{0x5A, 0x0C, 0, 0, 16, 0, 0, 0};
+    const std::vector<uint8_t> right{0x5A, 0x0C, 0, 0, 99, 0, 0, 0};
+    const std::vector<uint8_t> shortOne{0x5A, 0x0C, 0, 0, 99, 0, 0};
+    const std::vector<uint8_t> other{0x87, 0x0C, 0, 0, 99, 0, 0, 0};
+    const Case cases[] = {
+        {{}, 16, defaults}, {right, 99, right}, {shortOne, 16, shortOne}, {other, 16, other}};
+    for (const Case& c : cases) {
+        SetUp();
+        if (!c.stored.empty())
+            FilterDialogStore::backend().setData(248, c.stored.data(), c.stored.size());
+        FilterDiffusionDlg d;
+        d.okPressed = true;
+        EXPECT_TRUE(d.RecallParams(true, true));
+        EXPECT_FALSE(d.okPressed);
+        EXPECT_EQ(FilterDiffusionDlg::current().strength, c.shown);
+        std::vector<uint8_t> after;
+        ASSERT_TRUE(FilterDialogStore::backend().getData(248, after));
+        EXPECT_EQ(after, c.storedAfter);
+    }
+    SetUp();
+    FilterDiffusionDlg d;
+    d.RecallParams(false, false);
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(FilterDialogStore::backend().getData(248, none));
+    EXPECT_FALSE(d.rememberParams);
+}
+
+TEST_F(DialogBase, CancelStoresThePositionOnlyAndOkBoth)
+{
+    {
+        Recording<FilterDiffusionDlg> d;
+        d.RecallParams(false, true);
+        EXPECT_EQ(run(d, [](CDialog* w) { ::SendMessageA(w->m_hWnd, WM_COMMAND, IDCANCEL, 0); }), IDCANCEL);
+    }
+    POINT at;
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(FilterDialogStore::backend().getPosition(248, at));
+    EXPECT_FALSE(FilterDialogStore::backend().getData(248, data));
+    {
+        Recording<FilterDiffusionDlg> d;
+        d.RecallParams(false, true);
+        EXPECT_EQ(run(d,
+                      [](CDialog* w) {
+                          ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, "33");
+                          ::SendMessageA(w->m_hWnd, WM_COMMAND, IDOK, 0);
+                      }),
+                  IDOK);
+    }
+    ASSERT_TRUE(FilterDialogStore::backend().getData(248, data));
+    EXPECT_EQ(data, (std::vector<uint8_t>{0x5A, 0x0C, 0, 0, 33, 0, 0, 0}));
+}
+
+TEST_F(DialogBase, TheDialogOpensWhereItWasClosed)
+{
+    FilterDialogStore::backend().setPosition(248, POINT{40, 30});
+    Recording<FilterDiffusionDlg> d;
+    RECT r{};
+    run(d, [&](CDialog* w) {
+        ::GetWindowRect(w->m_hWnd, &r);
+        ::SendMessageA(w->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.top, 30);
+}
+
+// --- the immediate preview ---
+
+TEST_F(DialogBase, ImmediatePreviewProtocol)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CDialog*, FilterSlider*)> steps;
+        int result;
+        int renders;
+        bool lastIsNone;
+    };
+    const Case cases[] = {
+        {"OK with the preview off renders once", [](CDialog* w, FilterSlider*) { click(w, IDOK); }, IDOK, 1, false},
+        {"OK with the preview on renders nothing more",
+         [](CDialog* w, FilterSlider*) {
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDOK);
+         },
+         IDOK, 1, false},
+        {"Cancel takes the preview off",
+         [](CDialog* w, FilterSlider*) {
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDCANCEL);
+         },
+         IDCANCEL, 1, true},
+        {"off and on again renders the unchanged record",
+         [](CDialog* w, FilterSlider*) {
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDOK);
+         },
+         IDOK, 2, false},
+        {"a drag renders at its release only",
+         [](CDialog* w, FilterSlider* s) {
+             click(w, IDC_FILTER_PREVIEW);
+             notify(w, IDC_DIFFUSION_SLIDER, SliderPressed, 20, s);
+             s->control.dragThumb = 1;
+             notify(w, IDC_DIFFUSION_SLIDER, SliderDragStep, 30, s);
+             notify(w, IDC_DIFFUSION_SLIDER, SliderValueChanged, 30, s);
+             s->control.dragThumb = 0;
+             notify(w, IDC_DIFFUSION_SLIDER, SliderEnded, 30, s);
+             click(w, IDOK);
+         },
+         IDOK, 2, false},
+        {"a key change renders at once",
+         [](CDialog* w, FilterSlider* s) {
+             click(w, IDC_FILTER_PREVIEW);
+             notify(w, IDC_DIFFUSION_SLIDER, SliderThumb0Value, 17, s);
+             notify(w, IDC_DIFFUSION_SLIDER, SliderValueChanged, 17, s);
+             click(w, IDOK);
+         },
+         IDOK, 2, false},
+        {"typing renders each new value",
+         [](CDialog* w, FilterSlider*) {
+             click(w, IDC_FILTER_PREVIEW);
+             ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, "2");
+             ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, "25");
+             ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, "025");
+             click(w, IDOK);
+         },
+         IDOK, 3, false},
+        {"the defaults button renders the defaults",
+         [](CDialog* w, FilterSlider*) {
+             ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, "50");
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDC_FILTER_DEFAULTS);
+             click(w, IDOK);
+         },
+         IDOK, 2, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Recording<FilterDiffusionDlg> d;
+        const int result = run(d, [&](CDialog* w) { c.steps(w, &d.slider); });
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(d.renders(), c.renders) << c.name;
+        ASSERT_FALSE(d.applied.empty()) << c.name;
+        EXPECT_EQ(!d.applied.back().has_value(), c.lastIsNone) << c.name;
+    }
+}
+
+TEST_F(DialogBase, SliderAndEditKeepEachOtherInRange)
+{
+    Recording<FilterDiffusionDlg> d;
+    run(d, [&](CDialog* w) {
+        notify(w, IDC_DIFFUSION_SLIDER, SliderPressed, 123, &d.slider);
+        EXPECT_EQ(text(w, IDC_DIFFUSION_EDIT), "123");
+        EXPECT_EQ(FilterDiffusionDlg::current().strength, 123);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, "999");
+        EXPECT_EQ(FilterDiffusionDlg::current().strength, 400);
+        EXPECT_EQ(d.slider.pos(), 400);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, "abc");
+        EXPECT_EQ(FilterDiffusionDlg::current().strength, 1);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, "");
+        EXPECT_EQ(FilterDiffusionDlg::current().strength, 1);
+        EXPECT_EQ(::SendDlgItemMessageA(w->m_hWnd, IDC_DIFFUSION_EDIT, EM_GETLIMITTEXT, 0, 0), 3);
+        click(w, IDCANCEL);
+    });
+}
+
+TEST_F(DialogBase, StoredValuesOutOfRangeAreClampedWhenTheDialogOpens)
+{
+    FilterScratchDlg::current().length = 77;
+    FilterScratchDlg::current().reserved = 9;
+    Recording<FilterScratchDlg> d;
+    run(d, [&](CDialog* w) {
+        EXPECT_EQ(FilterScratchDlg::current().length, 20);
+        click(w, IDOK);
+    });
+    EXPECT_EQ(FilterScratchDlg::current().reserved, 9);
+}
+
+// --- the debounced preview ---
+
+TEST_F(DialogBase, DebouncedPreviewWaitsForTheTimer)
+{
+    Recording<FilterEmbossDlg> d;
+    run(d, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        EXPECT_EQ(d.renders(), 0);
+        EXPECT_TRUE(d.preview.pending());
+        FilterEmbossDlg::current().direction = 3;
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        EXPECT_EQ(d.renders(), 1);
+        EXPECT_EQ(d.applied.back()->direction, 3);
+        EXPECT_FALSE(d.preview.pending());
+        // A tick without a pending preview does nothing.
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        EXPECT_EQ(d.renders(), 1);
+        // A change inside the window, then OK: rendered at OK.
+        FilterEmbossDlg::current().direction = 5;
+        d.UpdatePreview();
+        EXPECT_TRUE(d.preview.pending());
+        click(w, IDOK);
+    });
+    EXPECT_EQ(d.renders(), 2);
+    EXPECT_EQ(d.applied.back()->direction, 5);
+}
+
+TEST_F(DialogBase, EmbossDialDragPreviewsAtRelease)
+{
+    Recording<FilterEmbossDlg> d;
+    run(d, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        ASSERT_EQ(d.renders(), 1);
+        const POINT c = d.dial.centre();
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y - 10));
+        ::SendMessageA(w->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + 10, c.y));
+        EXPECT_EQ(FilterEmbossDlg::current().direction, 2);
+        EXPECT_FALSE(d.preview.pending());
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(c.x - 10, c.y));
+        EXPECT_EQ(FilterEmbossDlg::current().direction, 6);
+        EXPECT_TRUE(d.preview.pending());
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        click(w, IDCANCEL);
+    });
+    ASSERT_EQ(d.renders(), 2);
+    EXPECT_EQ(d.applied[1]->direction, 6);
+    EXPECT_FALSE(d.applied.back().has_value());
+}
+
+// --- the apply-depth guard and failures ---
+
+TEST_F(DialogBase, ButtonsWaitingInARendersPumpTakeEffectAfterIt)
+{
+    for (int button : {IDOK, IDCANCEL}) {
+        SetUp();
+        Recording<FilterEmbossDlg> d;
+        bool endedInside = false;
+        d.during = [&] {
+            ::PostMessageA(d.m_hWnd, WM_COMMAND, WPARAM(button), 0);
+            ::PostMessageA(d.m_hWnd, WM_TIMER, 1000, 0);
+            ::PostMessageA(d.m_hWnd, WM_COMMAND, WPARAM(IDOK), 0);
+            // The render's stop pumps messages.
+            MSG m;
+            while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                ::TranslateMessage(&m);
+                ::DispatchMessageA(&m);
+            }
+            endedInside = endedInside || !::IsWindow(d.m_hWnd) || !d.dial.ready();
+            d.during = nullptr;
+        };
+        const int result = run(d, [&](CDialog* w) {
+            click(w, IDC_FILTER_PREVIEW);
+            ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        });
+        EXPECT_FALSE(endedInside) << button;
+        // Cancel outranks the OK that followed it.
+        EXPECT_EQ(result, button) << button;
+        EXPECT_EQ(d.renders(), 1) << button;
+    }
+}
+
+TEST_F(DialogBase, AnOutOfMemoryApplyKeepsTheDialogOpenWithOneMessage)
+{
+    struct Failing : Recording<FilterDiffusionDlg> {
+        void ApplyParam(const QV::FilterDiffusionParam* r) override
+        {
+            Recording::ApplyParam(r);
+            if (r && fail)
+                throw std::bad_alloc();
+        }
+        bool fail = true;
+    } d;
+    bool open = false;
+    bool previewOff = false;
+    run(d, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        open = ::IsWindow(w->m_hWnd);
+        previewOff = ::IsDlgButtonChecked(w->m_hWnd, IDC_FILTER_PREVIEW) == BST_UNCHECKED && !d.previewOn;
+        click(w, IDOK);   // the final render fails too: still open
+        open = open && ::IsWindow(w->m_hWnd);
+        d.fail = false;
+        click(w, IDOK);
+    });
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(previewOff);
+    EXPECT_EQ(fw::test::Boxes().size(), 2u);
+}
+
+// --- the five dialogs' controls ---
+
+TEST_F(DialogBase, ControlsOfTheDialogs)
+{
+    struct Control {
+        int id;
+        const char* cls;
+        const char* text;
+    };
+    auto check = [&](CDialog& d, const char* caption, std::vector<Control> controls) {
+        run(d, [&](CDialog* w) {
+            char t[64] = {};
+            ::GetWindowTextA(w->m_hWnd, t, 64);
+            EXPECT_STREQ(t, caption);
+            for (const Control& c : controls) {
+                HWND h = ::GetDlgItem(w->m_hWnd, c.id);
+                ASSERT_NE(h, nullptr) << caption << " " << c.id;
+                char cls[64] = {};
+                ::GetClassNameA(h, cls, 64);
+                EXPECT_STRCASEEQ(cls, c.cls) << caption << " " << c.id;
+                if (c.text) {
+                    ::GetWindowTextA(h, t, 64);
+                    EXPECT_STREQ(t, c.text) << caption << " " << c.id;
+                }
+            }
+            click(w, IDCANCEL);
+        });
+    };
+    const std::vector<Control> common{{IDOK, "Button", "OK"},
+                                      {IDCANCEL, "Button", "ｷｬﾝｾﾙ"},
+                                      {IDC_FILTER_PREVIEW, "Button", "ﾌﾟﾚﾋﾞｭｰ(&P)"},
+                                      {IDC_FILTER_DEFAULTS, "Button", "初期設定"}};
+    auto with = [&](std::vector<Control> more) {
+        more.insert(more.end(), common.begin(), common.end());
+        return more;
+    };
+    Recording<FilterEmbossDlg> e;
+    check(e, "ｴﾝﾎﾞｽ", with({{IDC_EMBOSS_DIAL, "Static", nullptr}}));
+    Recording<FilterDiffusionDlg> f;
+    check(f, "拡散", with({{IDC_DIFFUSION_SLIDER, "msctls_trackbar32", nullptr}, {IDC_DIFFUSION_EDIT, "Edit", "16"}}));
+    Recording<FilterOilpictureDlg> o;
+    check(o, "油絵風", with({{IDC_OILPICTURE_SLIDER, "msctls_trackbar32", nullptr}, {IDC_OILPICTURE_EDIT, "Edit", "5"}}));
+    Recording<FilterScratchDlg> s;
+    check(s, "ﾋｯｶｸ", with({{IDC_SCRATCH_SLIDER, "msctls_trackbar32", nullptr}, {IDC_SCRATCH_EDIT, "Edit", "7"}}));
+    Recording<FilterByLineDlg> b;
+    check(b, "線描",
+          with({{IDC_BYLINE_LENGTH_SLIDER, "msctls_trackbar32", nullptr},
+                {IDC_BYLINE_LENGTH_EDIT, "Edit", "30"},
+                {IDC_BYLINE_DIVISIONS_SLIDER, "msctls_trackbar32", nullptr},
+                {IDC_BYLINE_DIVISIONS_EDIT, "Edit", "16"},
+                {IDC_BYLINE_DIAL, "Static", nullptr}}));
+}
+
+TEST_F(DialogBase, LineDrawingClampsTypedValuesAndTurnsWithTheDrag)
+{
+    FilterByLineDlg::current().baseAngle = 1000;
+    Recording<FilterByLineDlg> d;
+    run(d, [&](CDialog* w) {
+        ::SetDlgItemTextA(w->m_hWnd, IDC_BYLINE_DIVISIONS_EDIT, "0");
+        EXPECT_EQ(FilterByLineDlg::current().divisions, 1);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_BYLINE_LENGTH_EDIT, "999");
+        EXPECT_EQ(FilterByLineDlg::current().length, 400);
+        const POINT c = d.dial.centre();
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y - 20));
+        ::SendMessageA(w->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + 20, c.y));
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(c.x + 20, c.y));
+        EXPECT_EQ(FilterByLineDlg::current().baseAngle, 1090);
+        click(w, IDC_FILTER_PREVIEW);
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_BYLINE_DIVISIONS_EDIT, "33");
+        click(w, IDOK);   // the pending change renders at OK
+    });
+    ASSERT_EQ(d.renders(), 2);
+    EXPECT_EQ(d.applied.back()->divisions, 33);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Scatter: every pixel takes a randomly chosen pixel of its neighbourhood.
+#include <cstdint>
+
+#include "filters/framework/FilterCommonBuff.h"
+#include "filters/framework/FilterRandom.h"
+
+namespace QV {
+
+class FilterDiffusion : public FilterCommonBuff {
+public:
+    FilterDiffusion() : FilterCommonBuff(0, 0) {}
+
+    void apply(Pinsel* engine, const Array<FBitmap*>& coverage, const Rect* blockRect) override;
+    void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
+    bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
+                       uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
+                       uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    const char* displayName() const override { return "拡散"; }
+    const char* className() const override { return "FilterDiffusion"; }
+
+    // Scatters one row of width count; planes point at the row's first
+    // pixel, stride apart.
+    static void scatterRow(FilterRandom& random, int radius, int stride, int count, const uint16_t* coverage,
+                           int channelCount, uint16_t* const* source, const uint16_t* sourceMask,
+                           uint16_t* const* destination, uint16_t* destinationMask);
+
+    int32_t radius = 10;
+
+private:
+    FilterRandom random_;
+};
+
+class FilterDiffusionWithData : public FilterDiffusion {
+public:
+    explicit FilterDiffusionWithData(int radius);
+};
+
+} // namespace QV
