@@ -19,7 +19,8 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    bool rowsIndependent() const override { return true; }
+    // The calls of a band run in order: each call spreads its own 32 rows
+    // over the workers and keeps its row buffer between calls.
     const char* className() const override { return "FilterMaxOfLight"; }
 
     int32_t mode;
