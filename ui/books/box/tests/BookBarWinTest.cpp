@@ -1,14 +1,13 @@
 // The book bar with a hosted window: the margin after every resize, docked
 // and floating, and the tab strip's tips.
-#include <gtest/gtest.h>
-
-#include <commctrl.h>
-
-#include <string>
-
 #include "framework/Frame.h"
 #include "ui/books/box/CEleDlgBar.h"
 #include "ui/books/box/CEleTabCtrl.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace book_bar_win_test {
 

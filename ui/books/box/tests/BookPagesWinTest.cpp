@@ -1,17 +1,16 @@
 // The channel, selection, undo and recorder pages as they start: the menu
 // button in place, an empty scroll bar, and the list and the bar following
 // the page's size.
-#include <gtest/gtest.h>
-
-#include <commctrl.h>
-
-#include <memory>
-#include <string>
-
 #include "ui/books/channels/TvkEleChannel.h"
 #include "ui/books/recorder/TvkEleMacro.h"
 #include "ui/books/selections/TvkEleSelect.h"
 #include "ui/books/undo/TvkEleUndo.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace book_pages_win_test {
 
