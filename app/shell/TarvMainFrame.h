@@ -4,6 +4,7 @@
 #include "app/shell/TarvDde.h"
 #include "framework/Bars.h"
 #include "framework/Frame.h"
+#include "ui/books/box/CEleDlgBar.h"
 #include "ui/palettes/TarvCmdPanel.h"
 
 #include <deque>
@@ -77,7 +78,7 @@ public:
     HANDLE cancelEvent = nullptr;
     HANDLE discardEvent = nullptr;
     CStatusBar statusBar;
-    CSizingControlBar bookBar;
+    CEleDlgBar bookBar;
 
 private:
     void RepaintTick();

@@ -1,0 +1,20 @@
+#pragma once
+// What every book page shares: its menu button at the top left, its list
+// under it and its vertical scroll bar at the right.
+#include "framework/Controls.h"
+#include "framework/Dialog.h"
+#include "ui/controls/CMenuButton.h"
+
+namespace tv::books {
+
+constexpr int kPageListTop = 22;
+constexpr int kPageScrollWidth = 16;
+
+// Binds the menu button and places it at (7, 2) with the given width, in
+// the palette font; empties the scroll bar's range.
+bool InitBookPage(CDialog& page, CMenuButton& button, UINT buttonId, int buttonWidth, CScrollBar& bar,
+                  UINT barId);
+// The list at (0, 22, cx - 20, cy - 24), the scroll bar at (cx - 18, 22, 16, cy - 24).
+void PlaceBookPageList(CWnd& list, CScrollBar& bar, int cx, int cy);
+
+}   // namespace tv::books
