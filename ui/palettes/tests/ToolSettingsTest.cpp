@@ -1,12 +1,19 @@
 // The tools' settings records, their limits and the panel's state record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tools/Pinsel.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace tool_settings_test {
@@ -290,6 +297,53 @@ TEST_F(Settings, ComposeOpacityKeepsAOneChannelNode)
     EXPECT_EQ(r.opacity, 0x8000);
     panel.SetComposeOpacity(panel.paintCompose, 0xFFFF);
     EXPECT_EQ(panel.paintCompose.extraCoverage, nullptr);
+}
+
+// One brush stroke, black on a white 16-bit layer, through the paint
+// compose at the given level; the layer's red channel row by row.
+std::vector<uint16_t> strokeAt(uint16_t level)
+{
+    std::unique_ptr<QV::FBitmapRoot> root(QV::newDocumentTree(32, 24, false, 16));
+    QV::FBitmap* layer = (*(*root)[0])[0];
+    layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+    QV::Pinsel engine(layer, nullptr);
+    CmdPanelTools panel;
+    panel.BindEngine(&engine);
+    panel.SetColor(QV::Color16{0, 0, 0, 0xFFFF});
+    panel.SelectTool(CmdPanelTools::ToolBrush, false);
+    panel.SetComposeOpacity(panel.paintCompose, level);
+    const QV::TmpPoint<float> a(6.0f, 8.0f), b(25.0f, 15.0f);
+    engine.mouseDown(nullptr, a, 0xFFFF, false, -1);
+    engine.mouseMove(nullptr, b, 0xFFFF, false, -1);
+    engine.mouseUp(nullptr, b, 0xFFFF, false, -1);
+    std::vector<uint16_t> red;
+    for (int y = 0; y < layer->height; ++y)
+        for (int x = 0; x < layer->width; ++x) {
+            QV::ChannelValues v;
+            layer->valuesAt(QV::Point(x, y), v);
+            red.push_back(*v.at(0));
+        }
+    panel.BindEngine(nullptr);
+    return red;
+}
+
+TEST(ComposeOpacity, AStrokeAtALevelIsTheFullStrokeWeakened)
+{
+    const std::vector<uint16_t> full = strokeAt(0xFFFF);
+    int painted = 0;
+    for (uint16_t v : full)
+        painted += v < 0xFFFF;
+    ASSERT_GT(painted, 20);
+    for (uint16_t level : {0x0000, 0x2000, 0x8000, 0xC000, 0xFFFE}) {
+        const std::vector<uint16_t> got = strokeAt(level);
+        int worst = 0;   // rounding of the blend: one unit
+        for (size_t i = 0; i < full.size(); ++i) {
+            const int64_t cover = 0xFFFF - full[i];
+            const int64_t want = 0xFFFF - cover * level / 0xFFFF;
+            worst = std::max(worst, int(std::llabs(int64_t(got[i]) - want)));
+        }
+        EXPECT_LE(worst, 1) << "level " << level;
+    }
 }
 
 TEST_F(Settings, StateSavesRestoresAndSavesTheSameBytes)
