@@ -79,6 +79,12 @@ void penFuzzPaint(PenFuzzInput& in, Pinsel::UIPen& gesture, Pinsel::UIDrag& drag
         return TmpPoint<float>(static_cast<float>(x % (kSide + 16)) - 8, static_cast<float>(y % (kSide + 16)) - 8);
     };
     uint8_t p = 0xFF;
+    // A clone stroke needs its source: a Ctrl-release picks one.
+    if (gesture.block.clone) {
+        engine.modifiers = Pinsel::CtrlHeld;
+        engine.mouseUp(nullptr, point(), 0xFFFF, false, -1);
+        engine.modifiers = 0;
+    }
     engine.mouseDown(nullptr, point(), 0xFFFF, false, -1);
     for (int i = 0; i < 6; ++i) {
         in.byte(p);

@@ -59,7 +59,19 @@ void CWBStat::event(int code, QV::FBitmap* node, void*, int a, int, int)
     }
 }
 
-DocImage::DocImage() = default;
+DocImage::DocImage() { observer.image = this; }
+
+DocImage* DocImage::OfNode(QV::FBitmap* node)
+{
+    if (!node)
+        return nullptr;
+    QV::FBitmap* top = node->root ? node->root : node;
+    for (int i = 0; i < top->observers.count(); ++i)
+        if (auto* stat = dynamic_cast<CWBStat*>(top->observers[i]))
+            if (stat->image)
+                return stat->image;
+    return nullptr;
+}
 
 DocImage::~DocImage()
 {

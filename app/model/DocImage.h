@@ -23,6 +23,7 @@ public:
     void detached() override {}
     void event(int code, QV::FBitmap* node, void* other, int a, int b, int c) override;
     QV::FBitmap* layerGroup = nullptr;
+    DocImage* image = nullptr;   // the document it serves
 };
 
 class DocImage {
@@ -52,6 +53,9 @@ public:
 
     QV::FBitmap* layerGroup() const { return observer.layerGroup; }
     QV::FBitmap* activeLayerNode() const;
+    // The document whose tree holds the node, through its observer; null
+    // for a node of no document.
+    static DocImage* OfNode(QV::FBitmap* node);
 
     QV::FBitmapRoot* root = nullptr;
     PageProps page;

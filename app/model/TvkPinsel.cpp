@@ -247,6 +247,18 @@ void TvkPinsel::dropBitmap(void* context, const QV::TmpPoint<float>& at, QV::FBi
     image->Activate();
 }
 
+bool TvkPinsel::tryLockPixels(QV::FBitmap* node)
+{
+    DocImage* image = DocImage::OfNode(node);
+    return !image || image->pixelLock.try_lock();
+}
+
+void TvkPinsel::unlockPixels(QV::FBitmap* node)
+{
+    if (DocImage* image = DocImage::OfNode(node))
+        image->pixelLock.unlock();
+}
+
 void TvkPinsel::beginWait() { pinselCursor(true); }
 void TvkPinsel::endWait() { pinselCursor(false); }
 void TvkPinsel::tickWait() { pinselCursor(true); }

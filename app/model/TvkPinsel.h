@@ -31,6 +31,9 @@ public:
     void beginWait() override;
     void endWait() override;
     void tickWait() override;
+    // A filter worker writing the node's document holds its pixel lock.
+    bool tryLockPixels(QV::FBitmap* node) override;
+    void unlockPixels(QV::FBitmap* node) override;
 
     // Records pushed between a begin and the matching end form one step;
     // nested groups only count.

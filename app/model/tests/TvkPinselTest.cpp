@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "app/model/DocImage.h"
 #include "app/model/TvkUndoDocument.h"
 #include "app/model/TvkUndoDraw.h"
 #include "engine/tools/ComposeBitmap.h"
+#include "engine/tools/ComposeFilter.h"
+#include "engine/tools/gestures/UIPen.h"
+#include "engine/tools/shapes/FormPen.h"
 #include "engine/tools/tests/ToolFixtures.h"
 #include "ModelFakes.h"
 
@@ -294,6 +299,60 @@ TEST_F(TvkPinselTest, TemporaryEngineKeepsTheLastList)
     temp.pushUndo(nullptr, &temp, listOf(new FoldingUnit(2)));
     ASSERT_NE(temp.held, nullptr);
     EXPECT_EQ(temp.held->memorySize(), 24 + 2);
+}
+
+// A filter worker holding the document's pixel lock: clone stamps copy
+// nothing until it lets go, and the stroke still ends cleanly.
+TEST_F(TvkPinselTest, CloneStampsWaitForAFilterHoldingThePixels)
+{
+    QV::FBitmap* layer = (*image.layerGroup())[0];
+    EXPECT_EQ(DocImage::OfNode(layer), &image);
+    EXPECT_EQ(DocImage::OfNode(image.root), &image);
+    QV::FBitmap* red = layer->channel(0);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 60; ++x)
+            red->setValueAt(QV::Point(x, y), 0x1234, false);
+    const uint16_t plain = red->valueAt(QV::Point(120, 80));
+    ASSERT_NE(plain, red->valueAt(QV::Point(30, 80)));
+
+    QV::Pinsel::ComposeFilter compose;
+    QV::Pinsel::FormPen pen(4.0f, 100);
+    QV::Pinsel::UIPen gesture;
+    gesture.block.clone = 1;
+    gesture.block.smoothing = 0;
+    gesture.block.spacing = 1.0f;
+    gesture.block.showOutline = 0;
+    QV::Pinsel::CmdStd cmd(&compose, &gesture, &pen);
+    engine.setTool(&cmd);
+    engine.modifiers = QV::Pinsel::CtrlHeld;
+    engine.mouseUp(&image, at(30, 80), 0xFFFF, false, -1);
+    engine.modifiers = 0;
+    ASSERT_EQ(gesture.reference.node, layer);
+
+    std::promise<void> held, done;
+    std::thread worker([&] {
+        std::lock_guard<std::mutex> lock(image.pixelLock);
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    auto stroke = [&](float y) {
+        engine.mouseDown(&image, at(120, y), 0xFFFF, false, -1);
+        engine.mouseMove(&image, at(130, y), 0xFFFF, false, -1);
+        engine.mouseUp(&image, at(130, y), 0xFFFF, false, -1);
+    };
+    stroke(80);
+    EXPECT_FALSE(gesture.isBusy());
+    EXPECT_EQ(red->valueAt(QV::Point(120, 80)), plain);
+    done.set_value();
+    worker.join();
+
+    stroke(40);
+    EXPECT_EQ(red->valueAt(QV::Point(120, 40)), red->valueAt(QV::Point(30, 40)));
+    // The lock is free again after the stamps.
+    ASSERT_TRUE(image.pixelLock.try_lock());
+    image.pixelLock.unlock();
+    engine.setTool(nullptr);
 }
 
 } // namespace

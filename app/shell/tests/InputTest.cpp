@@ -561,6 +561,123 @@ TEST_F(FilterRun, TheDocumentIsBusyBetweenStartAndFinishAndInputWaits)
     EXPECT_EQ(Image().undo.undoableCount(), 1);
 }
 
+// Selection and shape tools through the view: clicks, a double click that
+// ends, the right button's take-back and a freehand lasso.
+class ShapeInput : public Input {
+protected:
+    void Click(int x, int y)
+    {
+        Send(WM_MOUSEMOVE, 0, ClientOf(x, y));
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(x, y));
+        Send(WM_LBUTTONUP, 0, ClientOf(x, y));
+    }
+    void DoubleClick(int x, int y)
+    {
+        Click(x, y);
+        Send(WM_LBUTTONDBLCLK, MK_LBUTTON, ClientOf(x, y));
+        Send(WM_LBUTTONUP, 0, ClientOf(x, y));
+    }
+    void RightClick(int x, int y)
+    {
+        Send(WM_RBUTTONDOWN, MK_RBUTTON, ClientOf(x, y));
+        Send(WM_RBUTTONUP, 0, ClientOf(x, y));
+    }
+    uint16_t Selected(int x, int y)
+    {
+        QV::FBitmap* sel = Image().root->channel(0);
+        return sel ? sel->valueAt(QV::Point(x, y)) : 0;
+    }
+    bool Busy()
+    {
+        QV::Pinsel::Cmd* cmd = main->cmdPanel.CurrentCommand();
+        return cmd && cmd->gesture() && cmd->gesture()->isBusy();
+    }
+};
+
+TEST_F(ShapeInput, PolygonAndLassoSelectionsEndedByADoubleClick)
+{
+    struct Case {
+        int tool;
+        int input;   // 0 clicks, 1 freehand
+        bool takeBack;
+    } cases[] = {
+        {CTarvCmdPanel::ToolSelectPolygon, 0, false},
+        {CTarvCmdPanel::ToolSelectPolygon, 0, true},
+        {CTarvCmdPanel::ToolSelectPolygon, 1, false},
+        {CTarvCmdPanel::ToolLasso, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool * 10 + c.input + (c.takeBack ? 100000 : 0));
+        if (QV::FBitmap* sel = Image().root->channel(0))
+            sel->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0), false);
+        main->cmdPanel.options.polygonInput = c.input;
+        main->cmdPanel.ApplyOptions();
+        main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
+        main->cmdPanel.SelectTool(c.tool, true);
+        ASSERT_EQ(main->cmdPanel.CurrentTool(), c.tool);
+        const size_t before = Image().undo.undoableCount();
+        if (c.input == 1) {
+            // One press, a drag around the square, a release.
+            Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(100, 100));
+            for (int i = 1; i <= 40; ++i) {
+                const int k = i * 10;
+                const QV::Point p = k <= 100 ? QV::Point(100 + k, 100)
+                                  : k <= 200 ? QV::Point(200, k)
+                                  : k <= 300 ? QV::Point(400 - k, 200)
+                                             : QV::Point(100, 500 - k);
+                Send(WM_MOUSEMOVE, MK_LBUTTON, ClientOf(p.x, p.y));
+            }
+            Send(WM_LBUTTONUP, 0, ClientOf(100, 100));
+        } else {
+            Click(100, 100);
+            Click(200, 100);
+            if (c.takeBack) {
+                Click(300, 300);   // far off, then taken back
+                ASSERT_TRUE(Busy());
+                RightClick(300, 300);
+                ASSERT_TRUE(Busy());
+            }
+            Click(200, 200);
+            DoubleClick(100, 200);
+        }
+        EXPECT_FALSE(Busy());
+        EXPECT_EQ(Image().undo.undoableCount(), before + 1);
+        EXPECT_GT(Selected(150, 150), 0x8000);
+        EXPECT_EQ(Selected(50, 50), 0);
+        EXPECT_EQ(Selected(250, 250), 0) << "the taken-back point is not in the polygon";
+        EXPECT_TRUE(IsWhite(150, 150)) << "a selection paints no pixels";
+    }
+    main->cmdPanel.options.polygonInput = 0;
+    main->cmdPanel.ApplyOptions();
+}
+
+TEST_F(ShapeInput, AnArcChainEndedByADoubleClickIsOneStroke)
+{
+    main->cmdPanel.options.arcConnected = 1;
+    main->cmdPanel.ApplyOptions();
+    main->cmdPanel.SelectTool(CTarvCmdPanel::ToolArc, true);
+    ASSERT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolArc);
+    Click(100, 200);
+    for (int x : {200, 300}) {
+        Send(WM_MOUSEMOVE, 0, ClientOf(x, 200));
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(x, 200));
+        Send(WM_MOUSEMOVE, MK_LBUTTON, ClientOf(x - 50, 150));
+        Send(WM_LBUTTONUP, 0, ClientOf(x - 50, 150));
+    }
+    EXPECT_TRUE(Busy());
+    EXPECT_TRUE(Image().undo.empty()) << "nothing is painted before the chain ends";
+    DoubleClick(300, 200);
+    EXPECT_FALSE(Busy());
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+    // Both arcs run through their middle points; the chords stay white.
+    EXPECT_TRUE(IsDark(150, 150));
+    EXPECT_TRUE(IsDark(250, 150));
+    EXPECT_TRUE(IsWhite(150, 200));
+    EXPECT_TRUE(IsWhite(250, 200));
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_TRUE(IsWhite(150, 150));
+}
+
 } // namespace input_test
 
 namespace input_test {

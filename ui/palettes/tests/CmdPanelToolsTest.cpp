@@ -1,6 +1,8 @@
 // The panel's tool objects, tool switching and colours, on a real engine.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -10,6 +12,7 @@
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/tests/FailingAllocator.h"
+#include "engine/tiles/MemArc.h"
 #include "engine/tiles/Err.h"
 #include "engine/geometry/path/tools/CmdBezIn.h"
 #include "engine/geometry/path/tools/CmdEdit.h"
@@ -633,6 +636,51 @@ TEST(CmdPanelTable, ToolNumbers)
         EXPECT_TRUE(P::IsToolNumber(id)) << id;
     for (int id : {0, 1098, 1100, 1108, 1130, 1133, 1150, 1955, 1957, -1})
         EXPECT_FALSE(P::IsToolNumber(id)) << id;
+}
+
+// Seeds of the pen_params fuzzer from the records the objects save: the
+// defaults and the panel's smudge and stamp rows, with a short stroke.
+TEST_F(PanelTest, WritePenParamSeeds)
+{
+    const char* dir = std::getenv("TV_WRITE_PEN_SEEDS");
+    if (!dir)
+        GTEST_SKIP();
+    auto record = [](QV::Pinsel::Obj& obj, size_t n) {
+        std::vector<uint8_t> bytes(n, 0);
+        QV::MemArc out(bytes.data(), static_cast<int32_t>(n));
+        obj.saveParam(out);
+        return bytes;
+    };
+    auto write = [&](const char* name, QV::Pinsel::UIPen& gesture, QV::Pinsel::Obj& pen) {
+        std::vector<uint8_t> seed = record(gesture, Pinsel::UIPen::kParamSize);
+        seed.push_back(0);   // the drag gesture's byte
+        const std::vector<uint8_t> penBytes = record(pen, Pinsel::FormPen::kParamSize);
+        seed.insert(seed.end(), penBytes.begin(), penBytes.end());
+        const float stamp[4] = {6.0f, 100.0f, 1.0f, 0.0f};
+        const uint8_t* raw = reinterpret_cast<const uint8_t*>(stamp);
+        seed.insert(seed.end(), raw, raw + sizeof stamp);
+        const uint8_t events[] = {20, 28, 40, 24, 28, 200, 28, 28, 255, 32, 28, 120, 36, 30, 255,
+                                  40, 30, 60, 44, 32, 40, 44, 10, 10, 40, 40, 12, 30};
+        seed.insert(seed.end(), events, events + sizeof events);
+        const std::string path = std::string(dir) + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(seed.data(), 1, seed.size(), f);
+        std::fclose(f);
+    };
+    P& p = *panel;
+    QV::Pinsel::UIPen smudging, cloning;
+    smudging.block.smudge = 1;
+    cloning.block.clone = 1;
+    CWFormPen pen(16.0f, 25);
+    write("default_smudge", smudging, pen);
+    write("default_clone", cloning, pen);
+    p.SelectTool(P::ToolSmudge, true);
+    ASSERT_EQ(p.penGesture.block.smudge, 1);
+    write("panel_smudge", p.penGesture, p.smudgePen);
+    p.SelectTool(P::ToolStamp, true);
+    ASSERT_EQ(p.penGesture.block.clone, 1);
+    write("panel_stamp", p.penGesture, p.brushPen);
 }
 
 } // namespace cmd_panel_tools_test
