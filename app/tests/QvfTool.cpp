@@ -145,12 +145,14 @@ int listPaths(const char* path)
             auto* unit = dynamic_cast<QV::FStroke::UnitBez*>(e);
             if (!unit)
                 continue;
-            QV::FStroke::UnitBez* head = QV::FStroke::chainHead(unit);
-            if (std::find(seen.begin(), seen.end(), head) != seen.end())
+            // A closed contour is its own head from every unit: each unit walked is seen.
+            if (std::find(seen.begin(), seen.end(), unit) != seen.end())
                 continue;
-            seen.push_back(head);
+            QV::FStroke::UnitBez* head = QV::FStroke::chainHead(unit);
             QV::Array<QV::FStroke::UnitBez*> units;
             QV::FStroke::chainUnits(head, units);
+            for (int u = 0; u < units.count(); ++u)
+                seen.push_back(units[u]);
             const bool closed = units.count() > 0 && units[units.count() - 1]->linkNext == head;
             std::printf("contour %d %s\n", contour++, closed ? "closed" : "open");
             for (int u = 0; u < units.count(); ++u) {
