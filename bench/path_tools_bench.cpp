@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -24,6 +24,14 @@
 #include "engine/geometry/transform/PathTransform.h"
 
 namespace {
+
+// <chrono> cannot be built with the CP932 execution character set.
+double nowMs()
+{
+    std::timespec ts{};
+    std::timespec_get(&ts, TIME_UTC);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 using namespace QV;
 using namespace QV::FStroke;
@@ -76,9 +84,9 @@ void BM_SelectionMoveEvent(benchmark::State& state)
     float x = 0;
     for (auto _ : state) {
         x = x > 0 ? 0.0f : 1.0f;
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = nowMs();
         s.drafter.pointerMove(nullptr, P(x, 0));
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(nowMs() - t0);
         // The views would draw and drop the shapes between events.
         s.view.queued.deleteAll();
     }

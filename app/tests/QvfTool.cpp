@@ -3,8 +3,13 @@
 //   qvf_tool make FILE WIDTH HEIGHT
 //   qvf_tool sum FILE                      -> "WIDTH HEIGHT HASH DARK"
 //   qvf_tool dark FILE LEFT TOP RIGHT BOTTOM -> dark pixels in the rectangle
+//   qvf_tool paths FILE                    -> each path set's contours
+// A contour is listed as "contour N open|closed" and a line per unit with
+// its four points (anchor, handle, handle, anchor) as whole numbers.
 // Dark pixels are those the black brush painted (every channel below a
 // quarter); the markers are neither white nor dark.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +22,11 @@
 #include "app/model/FileReadArc.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/PathArchive.h"
+#include "engine/geometry/path/Pt.h"
+#include "engine/geometry/path/UnitBez.h"
+#include "engine/tiles/Array.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
@@ -106,6 +115,61 @@ long darkIn(const Pixels& p, int x0, int y0, int x1, int y1)
     return n;
 }
 
+std::unique_ptr<QV::FBitmap> loadRoot(const char* path)
+{
+    FileReadArc in(path);
+    if (!in.isOpen())
+        return nullptr;
+    QV::FBitmap* node = nullptr;
+    DocumentRecord record;
+    int variant = 0;
+    if (!readNativeDocument(in, node, record, variant, false, nullptr) || !node)
+        return nullptr;
+    return std::unique_ptr<QV::FBitmap>(node);
+}
+
+int listPaths(const char* path)
+{
+    std::unique_ptr<QV::FBitmap> node = loadRoot(path);
+    auto* root = dynamic_cast<QV::FBitmapRoot*>(node.get());
+    if (!root)
+        return 2;
+    for (int s = 0; s < root->paths.count(); ++s) {
+        auto* set = dynamic_cast<QV::FStroke::Basis*>(root->paths[s]);
+        if (!set)
+            continue;
+        std::printf("set %d\n", s);
+        std::vector<QV::FStroke::UnitBez*> seen;
+        int contour = 0;
+        for (QV::FStroke::Base* e = set->firstElement(); e; e = set->elementAfter(e)) {
+            auto* unit = dynamic_cast<QV::FStroke::UnitBez*>(e);
+            if (!unit)
+                continue;
+            // A closed contour is its own head from every unit: each unit walked is seen.
+            if (std::find(seen.begin(), seen.end(), unit) != seen.end())
+                continue;
+            QV::FStroke::UnitBez* head = QV::FStroke::chainHead(unit);
+            QV::Array<QV::FStroke::UnitBez*> units;
+            QV::FStroke::chainUnits(head, units);
+            for (int u = 0; u < units.count(); ++u)
+                seen.push_back(units[u]);
+            const bool closed = units.count() > 0 && units[units.count() - 1]->linkNext == head;
+            std::printf("contour %d %s\n", contour++, closed ? "closed" : "open");
+            for (int u = 0; u < units.count(); ++u) {
+                for (int i = 0; i < 4; ++i) {
+                    const QV::FStroke::Pt* p = units[u]->pts[i];
+                    if (p)
+                        std::printf("%s%ld,%ld", i ? " " : "", std::lround(p->basePos.x), std::lround(p->basePos.y));
+                    else
+                        std::printf("%s-", i ? " " : "");
+                }
+                std::printf("\n");
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +178,8 @@ int main(int argc, char** argv)
     try {
         if (argc == 5 && !std::strcmp(argv[1], "make"))
             return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+        if (argc == 3 && !std::strcmp(argv[1], "paths"))
+            return listPaths(argv[2]);
         Pixels p;
         if (argc >= 3 && !load(argv[2], p)) {
             std::fprintf(stderr, "cannot read %s\n", argv[2]);
@@ -138,6 +204,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "engine error\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B\n");
+    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B | paths FILE\n");
     return 1;
 }

@@ -177,4 +177,40 @@ brush_checks() {
     dot=$(qvf_tool dark "$fixture_win" 288 688 312 712)
     [ "${dot:-0}" -gt 0 ] || fail "the brush chosen by its id painted nothing"
     echo "smoke: the tool ids chose the eraser and the brush"
+
+    # The path pen chosen by its id: three clicks and one on the first
+    # anchor close a contour of three units; Ctrl+Z opens it again.
+    choose_tool 1146 || fail "the helper could not send the path pen"
+    local x y
+    for p in "300 150" "500 150" "400 250" "300 150"; do
+        read -r x y <<<"$p"
+        read -r cx cy <<<"$(to_screen "$x" "$y")"
+        xdotool mousemove "$cx" "$cy"
+        sleep 0.2
+        xdotool click 1
+        sleep 0.3
+    done
+    xdotool key ctrl+s
+    local paths
+    paths=$(paths_after_save "")
+    grep -q '^contour 0 closed$' <<<"$paths" || fail "no closed contour in the saved paths: \"$paths\""
+    [ "$(grep -c '^-\?[0-9]' <<<"$paths")" -eq 3 ] || fail "the contour has not three units: \"$paths\""
+    xdotool key ctrl+z
+    sleep 0.2
+    xdotool key ctrl+s
+    local undone_paths
+    undone_paths=$(paths_after_save "$paths")
+    grep -q '^contour 0 open$' <<<"$undone_paths" || fail "Ctrl+Z left the contour closed: \"$undone_paths\""
+    echo "smoke: the path pen drew a closed contour and Ctrl+Z opened it"
+}
+
+# The saved document's path listing once it differs from the given one.
+paths_after_save() {
+    local before=$1 now=""
+    for _ in $(seq 50); do
+        now=$(qvf_tool paths "$fixture_win")
+        [ -n "$now" ] && [ "$now" != "$before" ] && [ "$now" != "set 0" ] && break
+        sleep 0.2
+    done
+    echo "$now"
 }
