@@ -13,8 +13,11 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 #include <csetjmp>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "imagelib/formats/Formats.h"
+#include "imagelib/core/host.h"
 #include "imagelib/formats/testing/CodecTestKit.h"
 
 using namespace codectest;
@@ -168,8 +171,26 @@ struct LargestAllocation {
     size_t bytes() const { return largest; }
 };
 
+// Records the boxes a load would show: on Windows the library's own host
+// would open a modal box and the test would wait for a click.
+struct BoxRecordingHost : tarv::Host {
+    std::vector<std::string> boxes;
+    tarv::Host* previous = &tarv::host();
+    tarv::Host* restore = tarv::setHost(this);
+    ~BoxRecordingHost() override { tarv::setHost(restore); }
+    void messageBox(const char* text, const char*, int) override { boxes.emplace_back(text); }
+    // Everything else stays the platform's.
+    int screenDpi() override { return previous->screenDpi(); }
+    bool fileFacts(const char* path, FileInfo_t& info) override { return previous->fileFacts(path, info); }
+    FILE* openFile(const char* path, const char* mode) override { return previous->openFile(path, mode); }
+    bool replaceFile(const char* source, const char* target) override { return previous->replaceFile(source, target); }
+    void pumpMessages(int max) override { previous->pumpMessages(max); }
+    const char* modulePath() override { return previous->modulePath(); }
+};
+
 class PngTest : public testing::Test {
 protected:
+    BoxRecordingHost host;
     TempDir tmp;
     iIMGIO* png = tarv::pngFormat();
 
@@ -566,7 +587,10 @@ TEST_F(PngTest, RefusesDamagedFiles)
         SCOPED_TRACE(c.what);
         writeBytes(tmp.path("bad.png"), c.bytes);
         PictureSink sink;
+        host.boxes.clear();
         EXPECT_EQ(c.code, load(tmp.path("bad.png"), sink));
+        // Only the size check speaks; the other failures are the caller's to tell.
+        EXPECT_EQ(c.code == kErrSilent ? 1u : 0u, host.boxes.size());
     }
 }
 
