@@ -8,8 +8,9 @@ namespace QV {
 
 class ParallelRows {
 public:
-    // Runs chunk(first, last) over [0, count) in pieces of at least grain
-    // items. With one worker, or inside another run, it is the plain loop.
+    // Covers rows 0 to count - 1 by calls chunk(first, last), last inclusive,
+    // of at least grain rows each. With one worker, or inside another run,
+    // it is the plain loop.
     static void run(int count, int grain, const std::function<void(int first, int last)>& chunk);
     // The workers a run would use.
     static int workers();
