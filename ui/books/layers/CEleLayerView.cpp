@@ -28,8 +28,8 @@ FW_MESSAGES(CEleLayerView)
         fw::command(kAdjustButtonId, &CEleLayerView::OnAdjustSettings),
         fw::control(EN_CHANGE, CLayerNameBox::kControlId, &CEleLayerView::OnNameChange),
         fw::control(EN_CHANGE, CLayerOpequeBox::kControlId, &CEleLayerView::OnOpacityChange),
-        fw::raw(WM_NOTIFY, &CEleLayerView::OnNotify),
         fw::raw(fw::WM_HELPHITTEST, &CEleLayerView::OnHelpHitTest),
+        fw::tooltip(&CEleLayerView::OnToolTipText),
     };
 }
 

@@ -91,9 +91,8 @@ public:
     void OnAdjustSettings();
     void OnNameChange();
     void OnOpacityChange();
-    // The slider's notifications (all codes), the name box's (swallowed)
-    // and the tool tips.
-    LRESULT OnNotify(WPARAM wp, LPARAM lp);
+    // The slider's notifications (all codes) and the name box's (swallowed).
+    bool OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
     void OnSliderNotify(NMHDR* nm);
 
     CLayerNameBox nameBox;

@@ -78,6 +78,7 @@ bool CEleLayerView::CreateEditors()
         for (CWnd* w : std::initializer_list<CWnd*>{&slider, &nameBox, &opacityBox, &arrowButton, &adjustButton,
                                                     &blendButton})
             w->SetFont(font, false);
+    HideEditors();   // until a row is selected
     EnableToolTips(true);
     return true;
 }
@@ -228,21 +229,19 @@ void CEleLayerView::OnSliderNotify(NMHDR* nm)
         opacityBox.SetWindowText(buf);   // its change handler sets the opacity
 }
 
-LRESULT CEleLayerView::OnNotify(WPARAM, LPARAM lp)
+bool CEleLayerView::OnNotify(WPARAM, LPARAM lp, LRESULT* result)
 {
     auto* nm = reinterpret_cast<NMHDR*>(lp);
     if (!nm)
-        return 0;
-    if (nm->code == TTN_NEEDTEXTA) {
-        LRESULT r = 0;
-        OnToolTipText(nm, &r);
-        return r;
-    }
+        return false;
     if (nm->idFrom == kSliderId) {
         OnSliderNotify(nm);
-        return 0;
+        *result = 0;
+        return true;
     }
-    if (nm->idFrom == CLayerNameBox::kControlId)
-        return 0;
-    return Default();
+    if (nm->idFrom == CLayerNameBox::kControlId) {
+        *result = 0;
+        return true;
+    }
+    return false;
 }

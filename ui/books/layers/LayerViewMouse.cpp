@@ -174,8 +174,11 @@ void CEleLayerView::OnLButtonUp(UINT, CPoint pt)
         if (source == selected)
             return;
         if (QV::FBitmap* child = ChildAt(group, source)) {
-            child->setVisibleAll(true);
-            MarkModified();
+            // Selecting a hidden layer shows it; only that changes the document.
+            if (!child->visible) {
+                child->setVisibleAll(true);
+                MarkModified();
+            }
             ChangeSelection(source);
         }
         return;
