@@ -1,6 +1,7 @@
 // The selected row's in-place editors: name, opacity edit and slider, the
 // blend-mode button and menu, the adjustment button; the sixteen blend
 // commands.
+#include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>

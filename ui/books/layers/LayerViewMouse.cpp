@@ -1,7 +1,6 @@
 // The layer list's mouse: selection, the eye and mask cells, the visibility
 // drag, row drags with their insertion line and group frame, scrolling
 // while dragging outside, opening a group and the right-button menu.
-#include <commctrl.h>
 
 #include "app/model/AppHooks.h"
 #include "app/model/DocImage.h"
