@@ -68,6 +68,17 @@ public:
     class AidSelectionOutFocus;
     class AidSelectionBorderFill;
     class AidSelectionToFloatAsView;
+    class AidSelectionMoveDrag;
+    class AidSelectionMove;
+    class AidMoveBase;
+    class AidMove;
+    class AidMoveDrag;
+    class AidSetFloat;
+    class AidFloat;
+    class AidFloatRemoveMat;
+    class AidFloatRemoveMatGray;
+    class AidFloatRemoveMatBlack;
+    class AidFloatRemoveMatWhite;
     class AidSelectionToFloat;
     class AidSelectionFromFloat;
     class AidDoc;

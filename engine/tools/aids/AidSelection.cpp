@@ -2,6 +2,7 @@
 // an empty result; and deselect, invert, from-float and to-float.
 #include "engine/tools/aids/AidSelection.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/bitmap/FBitmapNBit.h"
@@ -84,10 +85,19 @@ void Pinsel::AidSelection::rejectEmpty(Pinsel* engine)
     FBitmap* c = r && slot < r->channelCount() ? r->channel(slot) : nullptr;
     if (!c)
         return;
+    // Content moved wholly off the document selects nothing either.
     Rect content;
     c->getContentRect(content, 0);
-    if (content.isSet())
-        return;
+    if (content.isSet()) {
+        int w, h;
+        rootSize(r, w, h);
+        const int left = std::min(content.left, content.right) + c->offset.x;
+        const int right = std::max(content.left, content.right) + c->offset.x;
+        const int top = std::min(content.top, content.bottom) + c->offset.y;
+        const int bottom = std::max(content.top, content.bottom) + c->offset.y;
+        if (right >= 0 && bottom >= 0 && left < w && top < h)
+            return;
+    }
     FBitmap::UndoAry* list = engine->pending;
     if (list) {
         for (int i = list->count() - 1; i >= mark_ && i >= 0; --i) {

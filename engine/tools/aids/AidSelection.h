@@ -1,6 +1,8 @@
 #pragma once
 // The selection Aids: each computes the slot's new channel, swaps it in
 // and is one undo step; a result that selects nothing is taken back.
+#include "engine/tiles/Rect.h"
+#include "engine/tiles/TmpPoint.h"
 #include "engine/tools/Aid.h"
 
 namespace QV {
@@ -23,7 +25,8 @@ public:
     int slot;
     uint8_t invertNew = 0;
 
-private:
+protected:
+    // The pending list's length when this Aid's units began.
     int mark_ = 0;
 };
 
@@ -129,6 +132,35 @@ public:
     void apply(Pinsel* engine) override;
     int outsideWidth;
     int insideWidth;
+};
+
+// Drags the selection outline (Caps Lock); the pixels stay.
+class Pinsel::AidSelectionMoveDrag : public Pinsel::AidSelection {
+public:
+    AidSelectionMoveDrag(void* ctx, const TmpPoint<float>& at) : AidSelection(ctx, 0), lastPointer(at) {}
+    ~AidSelectionMoveDrag() override;
+    void begin(Pinsel*) override { totalMove = TmpPoint<float>(); }
+    void end(Pinsel* engine) override;
+    void mouseUp(void* c, Pinsel* e, const TmpPoint<float>& p, uint16_t pr, bool er, int h) override;
+    void mouseMove(void* c, Pinsel* e, const TmpPoint<float>& p, uint16_t pr, bool er, int h) override;
+
+    TmpPoint<float> lastPointer;
+    FBitmap::UndoAry* slotUndo = nullptr;   // owned
+    TmpPoint<float> totalMove;
+    Point startOffset;
+    FBitmap* node = nullptr;
+    FBitmapRoot* rootNode = nullptr;
+    Rect bounds;
+    TmpPoint<float> travel;
+};
+
+// Nudges the selection outline by whole pixels.
+class Pinsel::AidSelectionMove : public Pinsel::AidSelection {
+public:
+    AidSelectionMove(void* ctx, int dx, int dy) : AidSelection(ctx, 0), stepX(dx), stepY(dy) {}
+    void begin(Pinsel* engine) override;
+    int stepX;
+    int stepY;
 };
 
 // Lifts the selection into a float (cut), or through every layer under

@@ -1,5 +1,7 @@
 // The tree Aids: index rules, one record each, undo giving back the very
 // node, and nothing done for indexes out of range.
+#include <cstdio>
+
 #include "../ToolFixtures.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/tools/aids/AidTree.h"
@@ -15,15 +17,19 @@ protected:
         layer->setName("L0");
         for (int i = 1; i < n; ++i) {
             FBitmap* l = FBitmapRGB::create(10, 10, false, false, 8);
-            l->setName(("L" + std::to_string(i)).c_str());
+            char name[16];
+            std::snprintf(name, sizeof name, "L%d", i);
+            l->setName(name);
             data->addChild(l, true);
         }
     }
     std::string order(FBitmap* parent)
     {
         std::string s;
-        for (int i = 0; i < parent->children().count(); ++i)
-            s += std::string(parent->children()[i]->name.text()) + ",";
+        for (int i = 0; i < parent->children().count(); ++i) {
+            s.append(parent->children()[i]->name.text());
+            s.push_back(',');
+        }
         return s;
     }
 };
