@@ -2,22 +2,50 @@
 # so other runs' windows cannot take the keys, stopped with the run.
 #   own_display FIRST LAST   (display numbers to try; needs $out)
 # Sets display, DISPLAY and wine_pid (the caller's Wine process, killed at
-# exit when set); defines shot NAME and fail MESSAGE.
+# exit when set; start it with run_group so that its whole group goes);
+# defines shot NAME and fail MESSAGE.
 own_display() {
     display=""
+    local n claim
+    claim=$(mktemp)
     for n in $(seq "$1" "$2"); do
-        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=$n; break; fi
+        [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+        # Two runs starting together may both see a number free: the
+        # server's lock decides, and only the server that took the number
+        # writes it back once it accepts connections. The loser exits.
+        : > "$claim"
+        Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp -displayfd 3 3>"$claim" >/dev/null 2>&1 &
+        xvfb=$!
+        for _ in $(seq 200); do
+            [ -s "$claim" ] && break
+            kill -0 "$xvfb" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [ "$(tr -d '\n' < "$claim")" = "$n" ]; then display=$n; break; fi
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
     done
+    rm -f "$claim"
     [ -n "$display" ] || { echo "no free X display"; exit 1; }
-    Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
     wine_pid=""
     trap own_display_cleanup EXIT
+    trap "exit 1" INT TERM
     export DISPLAY=:$display
-    for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$display ] && break; sleep 0.1; done
+}
+# Runs a command in a process group of its own, in the background, and
+# sets wine_pid. Wine's processes leave their parent but keep the group:
+# the clean-up ends the program of a failed run with them, which would
+# otherwise hold the prefix's single-instance lock for the next run.
+run_group() {
+    setsid "$@" &
+    wine_pid=$!
 }
 own_display_cleanup() {
-    [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
+    if [ -n "$wine_pid" ]; then
+        kill -- -"$wine_pid" 2>/dev/null || kill "$wine_pid" 2>/dev/null
+        sleep 0.5
+        kill -KILL -- -"$wine_pid" 2>/dev/null
+    fi
     kill "$xvfb" 2>/dev/null
 }
 shot() { import -display ":$display" -window root "$out/smoke-$1.png" >/dev/null 2>&1; }

@@ -9,8 +9,9 @@
 //                "foreground" when a message box has the keyboard focus,
 //                "menu" when a menu is open, each message box as "box: TEXT"
 //                (line breaks as " / ") and each document as "doc: TITLE"
-//   answer       presses OK (or the default button) of each such box by
-//                its handle, for a box that did not get the focus
+//   answer [ID]  presses button ID (by default OK or the default button)
+//                of each such box by its handle, for a box that did not
+//                get the focus
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -169,12 +170,14 @@ std::string boxLines(HWND main)
     return text;
 }
 
-int answerBoxes(HWND main)
+int answerBoxes(HWND main, long button)
 {
     Boxes boxes = messageBoxes(main);
     for (HWND box : boxes.found) {
         LRESULT def = ::SendMessageA(box, DM_GETDEFID, 0, 0);
         WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : WORD(IDOK);
+        if (button > 0)
+            id = WORD(button);
         ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     }
     return boxes.found.empty() ? 1 : 0;
@@ -208,8 +211,12 @@ int main(int argc, char** argv)
         }
         return writeWhole(argv[2], text) ? 0 : 2;
     }
-    if (std::strcmp(argv[1], "answer") == 0)
-        return answerBoxes(main);
+    if (std::strcmp(argv[1], "answer") == 0) {
+        const long button = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+        if (button < 0 || button > 0xFFFF)
+            return 2;
+        return answerBoxes(main, button);
+    }
     if (std::strcmp(argv[1], "close") == 0) {
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         return 0;

@@ -21,6 +21,7 @@ rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.p
 source "$(dirname "$0")/../../scripts/own-display.sh"
 source "$(dirname "$0")/smoke-brush.sh"
 source "$(dirname "$0")/smoke-book.sh"
+source "$(dirname "$0")/smoke-end.sh"
 own_display 200 249
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
@@ -37,8 +38,7 @@ convert -size 20x10 xc:lime "$out/d.png" || fail "no image for the run"
 # The desktop's explorer answers its own code: the helper starts the
 # program and records the program's.
 desktop="/desktop=tvapp$$,1024x768"
-bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" "$(winpath "$program")" &
-wine_pid=$!
+run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" "$(winpath "$program")"
 main=""
 for _ in $(seq 300); do
     main=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -1)
@@ -268,17 +268,7 @@ for _ in $(seq 100); do
 done
 [ "$caption" = "Tarvelin - [d.png (d,1:1)]" ] || fail "main caption with a maximised document: \"$caption\""
 
-bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close
-for _ in $(seq 300); do
-    kill -0 "$wine_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
-wait "$wine_pid"
-wine_pid=""
-for _ in $(seq 100); do [ -f "$out/exit-code.txt" ] && break; sleep 0.1; done
-code=$(tr -d '\r\n' < "$out/exit-code.txt" 2>/dev/null)
-[ "$code" = "0" ] || fail "the program's exit code is \"$code\", not 0"
+end_program
 bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v dispCache 2>/dev/null | grep -q 'dispCache' ||
     fail "no \"Status\" values in the registry"
 echo "smoke: passed"

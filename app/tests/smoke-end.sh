@@ -1,0 +1,36 @@
+# Sourced by the program's process-level runs: the run's end. The main
+# window is asked to close; with "discard", each box asking to save a
+# changed document is answered "No" by its handle (a key sent to the box's
+# X window may arrive before the box is active and go to the frame). Any
+# other box fails the run. The program must end with code 0.
+#   end_program [discard]
+# Needs: winerun, desktop, helper, out, winpath, wine_pid, fail.
+end_program() {
+    local discard=${1:-} st boxes end=$((SECONDS + 60))
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close || fail "the close was not sent"
+    while [ $SECONDS -lt $end ]; do
+        kill -0 "$wine_pid" 2>/dev/null || break
+        if [ "$discard" = discard ]; then
+            st=$(end_program_state)
+            boxes=$(sed -n 's/^box: //p' <<<"$st")
+            if [ -n "$boxes" ]; then
+                grep -qv 'への変更を保存しますか' <<<"$boxes" && fail "a box at the end: $boxes"
+                bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 7
+            fi
+        fi
+        sleep 0.1
+    done
+    kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
+    wait "$wine_pid"
+    wine_pid=""
+    for _ in $(seq 100); do [ -f "$out/exit-code.txt" ] && break; sleep 0.1; done
+    code=$(tr -d '\r\n' < "$out/exit-code.txt" 2>/dev/null)
+    [ "$code" = "0" ] || fail "the program's exit code is \"$code\", not 0"
+}
+# The helper's look at the program (CP932 text), empty once it has gone.
+end_program_state() {
+    rm -f "$out/end-state.txt" "$out/end-state.txt.part"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" state "$(winpath "$out")\\end-state.txt" || return 0
+    for _ in $(seq 40); do [ -f "$out/end-state.txt" ] && break; sleep 0.05; done
+    [ -f "$out/end-state.txt" ] && tr -d '\r' < "$out/end-state.txt" | iconv -f CP932 -t UTF-8
+}
