@@ -399,8 +399,7 @@ std::vector<QV::TmpPoint<float>> penEvents()
 
 struct PenRig {
     KeepingEngine engine;
-    QV::Pinsel::ComposeFilter smudge;
-    QV::Pinsel::ComposeBitmap stamp;
+    QV::Pinsel::ComposeFilter compose;
     QV::Pinsel::UIPen gesture;
     CWFormPen pen{16.0f, 25};
     std::unique_ptr<QV::Pinsel::CmdStd> cmd;
@@ -416,7 +415,9 @@ struct PenRig {
             gesture.block.clone = 1;
         else
             gesture.block.smudge = 1;
-        cmd.reset(new QV::Pinsel::CmdStd(clone ? static_cast<QV::Pinsel::Compose*>(&stamp) : &smudge, &gesture, &pen));
+        // Both modes write through the pen's own copies; the compose only
+        // brackets the stroke.
+        cmd.reset(new QV::Pinsel::CmdStd(&compose, &gesture, &pen));
         engine.setTool(cmd.get());
     }
     ~PenRig() { engine.setTool(nullptr); }
@@ -581,7 +582,10 @@ void BM_HosePrepare(benchmark::State& state)
     QV::Pinsel::CmdCharPen hose;
     hose.setSource(src.root.get());
     for (auto _ : state) {
-        hose.dirty = 1;
+        // The old copies go outside the timing, as the bare loop's do.
+        state.PauseTiming();
+        hose.setSource(src.root.get());
+        state.ResumeTiming();
         hose.preparePictures(nullptr, false);
     }
     state.counters["copies"] = double(hose.prepared.count());

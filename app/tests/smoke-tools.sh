@@ -99,7 +99,8 @@ screen_ink() {
 }
 
 shape_tool_checks() {
-    local n
+    # The fixture's size, which to_screen reads.
+    local W=1200 H=900 n
     # Outline polygon: three clicks and a double click close a square
     # outline; the paint bucket fills its inside.
     choose_tool 1125 || fail "the helper could not send the outline polygon"
@@ -212,6 +213,7 @@ shape_tool_checks() {
 }
 
 path_tool_checks() {
+    local W=1200 H=900
     # A rectangle path by a drag; its corner moved by a drag and three
     # presses of the right arrow; another corner deleted, and back by Ctrl+Z.
     choose_tool 1144 || fail "the helper could not send the rectangle path"
@@ -230,7 +232,10 @@ path_tool_checks() {
     # The paths highlighted while a path tool is current.
     compare_with_baseline paths-highlighted 830 700 1070 870 40
 
+    # A click on nothing clears the selection the rectangle left, so the
+    # press takes the one anchor.
     choose_tool 1142 || fail "the helper could not send the direct selection"
+    click_points single "1150 650"
     drag_points 1050 850 1070 870 4
     for _ in 1 2 3; do
         xdotool key Right
@@ -241,6 +246,9 @@ path_tool_checks() {
     paths=$(paths_after_save "$before")
     grep -q '1073,870' <<<"$paths" || fail "the corner did not move to 1073,870: \"$paths\""
     grep -q '1050,850' <<<"$paths" && fail "the corner stayed at 1050,850: \"$paths\""
+    for corner in 850,720 1050,720 850,850; do
+        grep -q "$corner" <<<"$paths" || fail "the corner $corner moved too: \"$paths\""
+    done
     echo "smoke: the direct selection moved a corner by a drag and the arrow keys"
 
     choose_tool 1148 || fail "the helper could not send the anchor deletion"
