@@ -8,6 +8,9 @@
 //   one single-seed fill;
 // - a 10,000-vertex polygon shape and compose beside the bare polygon fill
 //   plus one merge;
+// - arc strokes (a quarter circle and a chain of arcs, 5,000 pixels, soft
+//   brush of radius 100) beside the bare coverage union of the same stamps
+//   plus one merge;
 // - smudge strokes of 2,000 events at spacing 1 on a 4000x3000 layer,
 //   radius 16 and 64: median and slowest time per event, beside memcpy of
 //   the bytes each event reads and writes;
@@ -45,6 +48,7 @@
 #include "engine/tools/CmdCharPen.h"
 #include "engine/tools/ComposeBitmap.h"
 #include "engine/tools/ComposeFilter.h"
+#include "engine/tools/StrokePolyline.h"
 #include "engine/tools/gestures/UIPen.h"
 #include "engine/tools/gestures/UISingle.h"
 #include "engine/tools/shapes/FormFlood.h"
@@ -351,6 +355,111 @@ void BM_PolygonFillBare(benchmark::State& state)
 }
 BENCHMARK(BM_PolygonFillBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A copy of the pen's stamp at the origin, and the offset it is lent at;
+// null when the pen lends none.
+std::unique_ptr<QV::FBitmap> stampCopy(CWFormPen& pen, QV::Pinsel* engine, QV::Point& lentAt)
+{
+    QV::FRect where;
+    QV::FBitmap* lent = nullptr;
+    uint16_t used = 0;
+    pen.stampBitmap(where, nullptr, engine, QV::TmpPoint<float>(0, 0), lent, used, 0xFFFF, 0);
+    if (!lent)
+        return nullptr;
+    lentAt = lent->offset;
+    std::unique_ptr<QV::FBitmap> stamp(lent->clone(false));
+    lent->setOffset(lentAt);
+    return stamp;
+}
+
+// ---------------------------------------------------------------- arcs
+
+// 0: a quarter circle of radius 3183 (5,000 pixels); 1: a chain of ten half
+// circles of radius 159 (5,000 pixels); points every half pixel.
+QV::TmpPolygon<float> arcLine(int kind)
+{
+    QV::TmpPolygon<float> line(0, 16);
+    const double pi = 3.141592653589793;
+    if (kind == 0) {
+        const double r = 3183;
+        for (int i = 0; i <= 10000; ++i) {
+            const double a = pi / 2 * i / 10000;
+            line.add(QV::TmpPoint<float>(float(300 + r * std::cos(a)), float(300 + r * std::sin(a))));
+        }
+        return line;
+    }
+    const double r = 159;
+    for (int k = 0; k < 10; ++k)
+        for (int i = 0; i < 1000; ++i) {
+            const double a = pi * i / 1000;
+            line.add(QV::TmpPoint<float>(float(400 + 2 * r * k + r - r * std::cos(a)),
+                                         float(2000 + (k % 2 ? r : -r) * std::sin(a))));
+        }
+    return line;
+}
+
+struct ArcRig {
+    Layer doc{kSide, kSide, false};
+    KeepingEngine engine{doc.layer, nullptr};
+    QV::Pinsel::ComposeBitmap compose;
+    CWFormPen pen{16.0f, 25};
+    ArcRig()
+    {
+        engine.display = (*doc.root)[0];
+        compose.source = &doc.paint;
+        // A soft brush of radius 100.
+        pen.BuildStamp(100.0f, 0.0f, 100.0f, 0.0f);
+    }
+};
+
+void BM_ArcStroke(benchmark::State& state)
+{
+    ArcRig rig;
+    const QV::TmpPolygon<float> line = arcLine(int(state.range(0)));
+    for (auto _ : state) {
+        QV::FRect bounds;
+        QV::Pinsel::strokePolyline(bounds, nullptr, &rig.engine, line, &rig.compose, &rig.pen);
+        benchmark::DoNotOptimize(bounds);
+    }
+    state.SetLabel(state.range(0) ? "chain of arcs" : "quarter ellipse");
+}
+BENCHMARK(BM_ArcStroke)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same stamp positions: one stamp united into a mask at each whole
+// pixel, then one merge through it.
+void BM_ArcStrokeBare(benchmark::State& state)
+{
+    ArcRig rig;
+    const QV::TmpPolygon<float> line = arcLine(int(state.range(0)));
+    QV::Point lentAt;
+    std::unique_ptr<QV::FBitmap> stamp = stampCopy(rig.pen, &rig.engine, lentAt);
+    if (!stamp) {
+        state.SkipWithError("no stamp");
+        return;
+    }
+    stamp->opacity = 0xFFFF;
+    float spacing = rig.pen.spacing();
+    if (!(spacing >= 1.0f))
+        spacing = 1.0f;
+    const std::vector<QV::TmpPoint<float>> at = QV::strokes::stampPositions(line, spacing);
+    const QV::FRect b = line.bounds();
+    for (auto _ : state) {
+        const int left = int(b.left) + lentAt.x - 2, top = int(b.top) + lentAt.y - 2;
+        std::unique_ptr<QV::FBitmap16Bit> mask(new QV::FBitmap16Bit(int(b.right - b.left) + stamp->width + 5,
+                                                                    int(b.bottom - b.top) + stamp->height + 5, 1));
+        for (const QV::TmpPoint<float>& p : at) {
+            stamp->offset = QV::Point(int(p.x) + lentAt.x - left, int(p.y) + lentAt.y - top);
+            mask->mergeCoverage(stamp.get(), false, nullptr, 0xFFFF);
+        }
+        mask->setOffset(QV::Point(left, top));
+        QV::Array<QV::FBitmap*> list;
+        list.add(mask.get());
+        rig.doc.layer->mergeFrom(1, &rig.doc.paint, list, true, true, false, nullptr);
+    }
+    state.counters["stamps"] = double(at.size());
+    state.SetLabel(state.range(0) ? "chain of arcs" : "quarter ellipse");
+}
+BENCHMARK(BM_ArcStrokeBare)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ---------------------------------------------------------------- smudge and clone
 
 constexpr int kPenW = 4000, kPenH = 3000;
@@ -501,17 +610,12 @@ void BM_CloneBare(benchmark::State& state)
     pen.BuildStamp(float(state.range(0)), 0.0f, 100.0f, 0.0f);
     KeepingEngine engine(doc.layer, nullptr);
     engine.display = (*doc.root)[0];
-    QV::FRect where;
-    QV::FBitmap* lent = nullptr;
-    uint16_t used = 0;
-    pen.stampBitmap(where, nullptr, &engine, QV::TmpPoint<float>(0, 0), lent, used, 0xFFFF, 0);
-    if (!lent) {
+    QV::Point lentAt;
+    std::unique_ptr<QV::FBitmap> stamp = stampCopy(pen, &engine, lentAt);
+    if (!stamp) {
         state.SkipWithError("no stamp");
         return;
     }
-    const QV::Point lentAt = lent->offset;
-    std::unique_ptr<QV::FBitmap> stamp(lent->clone(false));
-    lent->setOffset(lentAt);
     const std::vector<QV::TmpPoint<float>> events = penEvents();
     const QV::Array<QV::FBitmap*> masks;
     std::vector<double> perEvent;
