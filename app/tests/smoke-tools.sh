@@ -178,7 +178,7 @@ shape_tool_checks() {
     # Selections: a polygon by clicks and a double click, its rubber band
     # on the screen; "なげ縄" the same way; the magic wand by a click.
     choose_tool 1111 || fail "the helper could not send the polygon selection"
-    local before l t r b sum
+    local before l t r b
     before=$(qvf_tool selection "$fixture_win")
     click_points single "650 380" "950 380" "950 480"
     read -r cx cy <<<"$(to_screen 700 470)"
@@ -188,7 +188,7 @@ shape_tool_checks() {
     click_points double "650 480"
     local sel
     sel=$(selection_after_save "$before")
-    read -r l t r b sum <<<"$sel"
+    read -r l t r b _ <<<"$sel"
     within "$l" 646 654 && within "$t" 376 384 && within "$r" 946 954 && within "$b" 476 484 ||
         fail "the polygon selection is \"$sel\""
     echo "smoke: a polygon selection by clicks ($sel)"
@@ -197,7 +197,7 @@ shape_tool_checks() {
     click_points double "80 560" "250 560" "250 660" "80 660"
     before=$sel
     sel=$(selection_after_save "$before")
-    read -r l t r b sum <<<"$sel"
+    read -r l t r b _ <<<"$sel"
     within "$l" 76 84 && within "$t" 556 564 && within "$r" 246 254 && within "$b" 656 664 ||
         fail "the lasso selection is \"$sel\""
     echo "smoke: なげ縄 by clicks ($sel)"
@@ -206,7 +206,7 @@ shape_tool_checks() {
     click_points single "550 650"
     before=$sel
     sel=$(selection_after_save "$before")
-    read -r l t r b sum <<<"$sel"
+    read -r l t r b _ <<<"$sel"
     within "$l" 440 452 && within "$t" 540 552 && within "$b" 748 760 && within "$r" 648 730 ||
         fail "the magic wand selected \"$sel\", not the filled square"
     echo "smoke: the magic wand selected the filled square ($sel)"
