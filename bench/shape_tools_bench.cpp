@@ -200,10 +200,11 @@ void BM_FloodBare(benchmark::State& state)
         doc.layer->undoRecorder = undo.get();
         doc.layer->mergeFrom(1, &doc.paint, list, true, true, false, nullptr);
         doc.layer->undoRecorder = nullptr;
+        // The click drops its mask too.
+        mask.reset();
         state.PauseTiming();
         undo->apply(false);
         undo.reset();
-        mask.reset();
         state.ResumeTiming();
     }
     state.SetLabel(state.range(0) ? "noise" : "plain");
