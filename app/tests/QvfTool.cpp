@@ -3,9 +3,12 @@
 //   qvf_tool make FILE WIDTH HEIGHT
 //   qvf_tool sum FILE                      -> "WIDTH HEIGHT HASH DARK"
 //   qvf_tool dark FILE LEFT TOP RIGHT BOTTOM -> dark pixels in the rectangle
+//   qvf_tool ink FILE LEFT TOP RIGHT BOTTOM  -> pixels no longer white there
 //   qvf_tool paths FILE                    -> each path set's contours
 //   qvf_tool make-layers FILE              -> three layers named bottom, middle, top
 //   qvf_tool layers FILE                   -> "NAME VISIBLE" per layer, top first
+//   qvf_tool selection FILE                -> "LEFT TOP RIGHT BOTTOM SUM" of the
+//                                             selection channel, or "none"
 // A contour is listed as "contour N open|closed" and a line per unit with
 // its four points (anchor, handle, handle, anchor) as whole numbers.
 // Dark pixels are those the black brush painted (every channel below a
@@ -78,6 +81,11 @@ struct Pixels {
         const uint16_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
         return p[0] < 0x4000 && p[1] < 0x4000 && p[2] < 0x4000;
     }
+    bool white(int x, int y) const
+    {
+        const uint16_t* p = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return p[0] >= 0xF000 && p[1] >= 0xF000 && p[2] >= 0xF000;
+    }
 };
 
 bool load(const char* path, Pixels& out)
@@ -109,14 +117,16 @@ bool load(const char* path, Pixels& out)
     return true;
 }
 
-long darkIn(const Pixels& p, int x0, int y0, int x1, int y1)
+long countIn(const Pixels& p, int x0, int y0, int x1, int y1, bool (Pixels::*test)(int, int) const, bool want)
 {
     long n = 0;
     for (int y = std::max(y0, 0); y <= std::min(y1, p.height - 1); ++y)
         for (int x = std::max(x0, 0); x <= std::min(x1, p.width - 1); ++x)
-            n += p.dark(x, y) ? 1 : 0;
+            n += (p.*test)(x, y) == want ? 1 : 0;
     return n;
 }
+
+long darkIn(const Pixels& p, int x0, int y0, int x1, int y1) { return countIn(p, x0, y0, x1, y1, &Pixels::dark, true); }
 
 std::unique_ptr<QV::FBitmap> loadRoot(const char* path)
 {
@@ -215,6 +225,38 @@ int listLayers(const char* path)
     return 0;
 }
 
+// The selection channel's bounds (inclusive) and the sum of its coverage
+// over them, each value taken as 0..65535.
+int listSelection(const char* path)
+{
+    std::unique_ptr<QV::FBitmap> node = loadRoot(path);
+    auto* root = dynamic_cast<QV::FBitmapRoot*>(node.get());
+    if (!root)
+        return 2;
+    const int index = root->selectionIndex;
+    QV::FBitmap* channel = index >= 0 && index < root->channelCount() ? root->channel(index) : nullptr;
+    int left = root->width, top = root->height, right = -1, bottom = -1;
+    unsigned long long sum = 0;
+    if (channel)
+        for (int y = 0; y < root->height; ++y)
+            for (int x = 0; x < root->width; ++x) {
+                const uint16_t v = channel->valueAt(QV::Point(x, y));
+                if (!v)
+                    continue;
+                sum += v;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) {
+        std::printf("none\n");
+        return 0;
+    }
+    std::printf("%d %d %d %d %llu\n", left, top, right, bottom, sum);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,6 +271,8 @@ int main(int argc, char** argv)
             return makeLayers(argv[2]);
         if (argc == 3 && !std::strcmp(argv[1], "layers"))
             return listLayers(argv[2]);
+        if (argc == 3 && !std::strcmp(argv[1], "selection"))
+            return listSelection(argv[2]);
         Pixels p;
         if (argc >= 3 && !load(argv[2], p)) {
             std::fprintf(stderr, "cannot read %s\n", argv[2]);
@@ -244,6 +288,11 @@ int main(int argc, char** argv)
                         darkIn(p, 0, 0, p.width - 1, p.height - 1));
             return 0;
         }
+        if (argc == 7 && !std::strcmp(argv[1], "ink")) {
+            std::printf("%ld\n", countIn(p, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                                          std::atoi(argv[6]), &Pixels::white, false));
+            return 0;
+        }
         if (argc == 7 && !std::strcmp(argv[1], "dark")) {
             std::printf("%ld\n", darkIn(p, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                                         std::atoi(argv[6])));
@@ -253,6 +302,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "engine error\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B | paths FILE | make-layers FILE | layers FILE\n");
+    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B | ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE\n");
     return 1;
 }

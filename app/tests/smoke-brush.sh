@@ -178,16 +178,26 @@ brush_checks() {
     [ "${dot:-0}" -gt 0 ] || fail "the brush chosen by its id painted nothing"
     echo "smoke: the tool ids chose the eraser and the brush"
 
-    # The path pen chosen by its id: three clicks and one on the first
-    # anchor close a contour of three units; Ctrl+Z opens it again.
+    # The path pen chosen by its id: three click-drags (each pulls out the
+    # anchor's handles) and a click on the first anchor close a contour of
+    # three units; Ctrl+Z opens it again.
     choose_tool 1146 || fail "the helper could not send the path pen"
-    local x y
+    local x y n=0
     for p in "300 150" "500 150" "400 250" "300 150"; do
+        n=$((n + 1))
         read -r x y <<<"$p"
         read -r cx cy <<<"$(to_screen "$x" "$y")"
         xdotool mousemove "$cx" "$cy"
         sleep 0.2
-        xdotool click 1
+        if [ "$n" -lt 4 ]; then
+            xdotool mousedown 1
+            read -r cx cy <<<"$(to_screen "$((x + 30))" "$((y + 20))")"
+            xdotool mousemove "$cx" "$cy"
+            sleep 0.1
+            xdotool mouseup 1
+        else
+            xdotool click 1
+        fi
         sleep 0.3
     done
     xdotool key ctrl+s
@@ -195,6 +205,7 @@ brush_checks() {
     paths=$(paths_after_save "")
     grep -q '^contour 0 closed$' <<<"$paths" || fail "no closed contour in the saved paths: \"$paths\""
     [ "$(grep -c '^-\?[0-9]' <<<"$paths")" -eq 3 ] || fail "the contour has not three units: \"$paths\""
+    grep -q '^300,150 330,170 ' <<<"$paths" || fail "the first anchor's handle is not where the drag ended: \"$paths\""
     xdotool key ctrl+z
     sleep 0.2
     xdotool key ctrl+s

@@ -22,6 +22,7 @@ source "$(dirname "$0")/../../scripts/own-display.sh"
 source "$(dirname "$0")/smoke-brush.sh"
 source "$(dirname "$0")/smoke-book.sh"
 source "$(dirname "$0")/smoke-end.sh"
+source "$(dirname "$0")/smoke-tools.sh"
 own_display 200 249
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
@@ -142,6 +143,11 @@ brush_checks
 
 # The book in the command panel with a document of three layers.
 [ "${TV_SMOKE_BOOK:-off}" = on ] && book_checks
+
+# The shape, flood, arc, smudge, stamp and selection tools, then the path
+# tools, on the brush's fixture.
+shape_tool_checks
+path_tool_checks
 
 # A PNG made here is opened from the command line, saved as .qvf through
 # the library's save dialog driven by keys, reopened, and its pixels

@@ -51,7 +51,9 @@ void resampleImageBuffer(ImageBuffer& dst, MaskBuffer& dstMask, const ImageBuffe
         return;
     const bool uniformMask = !srcMask.data;
     dstMask.value = srcMask.value;
-    if (!src.red.data && !src.green.data && !src.blue.data) {
+    // Uniform colour stays uniform only under a uniform mask; a mask with
+    // samples is resampled below.
+    if (uniformMask && !src.red.data && !src.green.data && !src.blue.data) {
         dst.red.value = src.red.value;
         dst.green.value = src.green.value;
         dst.blue.value = src.blue.value;

@@ -104,8 +104,8 @@ public:
     // Makes tool current: with notify the tool box and pen box are told
     // first; the engine holds the new command before the old one goes. A
     // number outside the table, or a row whose tool classes are not there,
-    // leaves the engine without a tool.
-    void SelectTool(int tool, bool notify);
+    // leaves the engine without a tool; false for a number outside it.
+    bool SelectTool(int tool, bool notify);
     int CurrentTool() const { return tool_; }
     QV::Pinsel::Cmd* CurrentCommand() const { return currentCommand_; }
 

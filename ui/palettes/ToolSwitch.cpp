@@ -157,7 +157,7 @@ void CmdPanelTools::Install(QV::Pinsel::Cmd* fresh)
         engine_->eraseCompose = &clearingCompose;
 }
 
-void CmdPanelTools::SelectTool(int tool, bool notify)
+bool CmdPanelTools::SelectTool(int tool, bool notify)
 {
     if (notify) {
         events_->toolBoxTool(tool);
@@ -182,4 +182,5 @@ void CmdPanelTools::SelectTool(int tool, bool notify)
         pathMode = path;
         events_->pathModeChanged(pathMode);
     }
+    return IsToolNumber(tool);
 }

@@ -20,6 +20,7 @@
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
 #include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/CmdCharPen.h"
 #include "framework/TestSeams.h"
@@ -28,6 +29,7 @@
 
 #include <vector>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <thread>
@@ -677,6 +679,54 @@ TEST_F(ShapeInput, AnArcChainEndedByADoubleClickIsOneStroke)
     EXPECT_EQ(view->DoUndo(), 1);
     EXPECT_TRUE(IsWhite(150, 150));
 }
+
+TEST_F(ShapeInput, AHoseStrokePaintsItsPicturesAfterTheFirstPressPreparesThem)
+{
+    CTarvCmdPanel& panel = main->cmdPanel;
+    ASSERT_NE(panel.charPen, nullptr);
+    // A black picture as the source, owned by the panel.
+    QV::FBitmapRoot* pictures = QV::newDocumentTree(24, 24, true, 8);
+    QV::FBitmap* group = (*pictures)[0];
+    QV::FBitmap* plain = (*group)[0];
+    group->removeChildAt(0, false);
+    delete plain;
+    QV::FBitmap* picture = QV::FBitmapRGB::create(24, 24, true, false, 8);
+    picture->fill(QV::ChannelValues(QV::Color16{0, 0, 0, 0xFFFF}), false);
+    picture->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+    group->addChild(picture, false);
+    delete panel.hoseImage;
+    panel.hoseImage = pictures;
+    panel.charPen->setSource(pictures);
+    panel.SelectTool(CTarvCmdPanel::ToolImageHose, true);
+    ASSERT_EQ(panel.CurrentTool(), CTarvCmdPanel::ToolImageHose);
+    EXPECT_EQ(CTarvView::HoseCursor(panel.charPen), 1957);
+    Stroke(QV::Point(100, 100), QV::Point(300, 100));
+    EXPECT_TRUE(Image().undo.empty()) << "the first press only prepares";
+    EXPECT_EQ(CTarvView::HoseCursor(panel.charPen), 1139);
+    Stroke(QV::Point(100, 100), QV::Point(300, 100));
+    EXPECT_FALSE(panel.charPen->isBusy());
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+    // The copies land around the stroke at their drawn sizes and offsets.
+    int touched = 0, minX = 640, maxX = 0;
+    for (int y = 0; y < 480; y += 2)
+        for (int x = 0; x < 640; x += 2)
+            if (!IsWhite(x, y)) {
+                ++touched;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    EXPECT_GT(touched, 20);
+    EXPECT_LT(minX, 150);
+    EXPECT_GT(maxX, 250);
+    EXPECT_TRUE(IsWhite(200, 300));
+    EXPECT_EQ(view->DoUndo(), 1);
+    int left = 0;
+    for (int y = 0; y < 480; y += 2)
+        for (int x = 0; x < 640; x += 2)
+            left += IsWhite(x, y) ? 0 : 1;
+    EXPECT_EQ(left, 0);
+}
+
 
 } // namespace input_test
 

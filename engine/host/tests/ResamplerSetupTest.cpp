@@ -386,6 +386,42 @@ TEST(ResampleImageBuffer, UniformSourcesAndBadSizes)
     }
 }
 
+// Uniform colour planes under a mask with samples: the mask is resampled
+// all the same, and every plane comes out as it does from expanded planes
+// of the same values.
+TEST(ResampleImageBuffer, UniformColourUnderAMaskWithSamples)
+{
+    for (bool smooth : {false, true})
+        for (auto [a, b] : {std::pair{7, 5}, std::pair{40, 23}}) {
+            SCOPED_TRACE(a * 10 + (smooth ? 1 : 0));
+            const MaskBuffer mask = dataBuffer(20, 10, 11, true);
+            ImageBuffer uniform;
+            uniform.width = 20;
+            uniform.height = 10;
+            uniform.red = MaskBuffer(20, 10, 100);
+            uniform.green = MaskBuffer(20, 10, 0);
+            uniform.blue = MaskBuffer(20, 10, 0xFFFF);
+            ImageBuffer expanded = uniform;
+            expanded.red.expand();
+            expanded.green.expand();
+            expanded.blue.expand();
+            ImageBuffer fromUniform, fromExpanded;
+            MaskBuffer maskUniform(0, 0, 0), maskExpanded(0, 0, 0);
+            resampleImageBuffer(fromUniform, maskUniform, uniform, mask, a, b, smooth);
+            resampleImageBuffer(fromExpanded, maskExpanded, expanded, mask, a, b, smooth);
+            ASSERT_TRUE(maskExpanded.hasSamples());
+            int covered = 0;
+            for (int y = 0; y < b; ++y)
+                for (int x = 0; x < a; ++x) {
+                    ASSERT_EQ(maskUniform.at(x, y), maskExpanded.at(x, y)) << x << "," << y;
+                    ASSERT_EQ(fromUniform.red.at(x, y), fromExpanded.red.at(x, y)) << x << "," << y;
+                    ASSERT_EQ(fromUniform.blue.at(x, y), fromExpanded.blue.at(x, y)) << x << "," << y;
+                    covered += maskUniform.at(x, y) ? 1 : 0;
+                }
+            EXPECT_GT(covered, 0);
+        }
+}
+
 TEST(ResampleImageBuffer, MaskBufferCompactsOnlyWhenChangedAndFlat)
 {
     MaskBuffer b(4, 3, 0);

@@ -121,8 +121,10 @@ TEST_F(PanelTest, EveryToolNumberBuildsItsRow)
     };
     for (const Case& c : cases) {
         p.SelectTool(P::ToolBrush, false);
-        p.SelectTool(c.tool, false);
+        const bool inTable = p.SelectTool(c.tool, false);
         SCOPED_TRACE(c.tool);
+        // Rows without classes are in the table all the same.
+        EXPECT_EQ(inTable, c.tool >= 1099 && c.tool <= 1956 && c.tool != 1100 && c.tool != 1130);
         EXPECT_EQ(p.CurrentTool(), c.tool);
         EXPECT_EQ(p.inputMode, c.mode);
         Pinsel::Cmd* cmd = p.CurrentCommand();
