@@ -112,7 +112,9 @@ std::vector<QV::Pinsel::FilterPixBlk*> everyClass()
     curve->setCurve(pts, 1);
     v.push_back(curve);
     v.push_back(new Pinsel::FilterMozaic2(16));
-    v.push_back(new Pinsel::FilterMozaic3(5, 9));
+    // Cells that end at the document's edge: a cell across it would mix in
+    // what lies beyond.
+    v.push_back(new Pinsel::FilterMozaic3(4, 8));
     for (const char* kept : {"FilterHLS", "FilterReplace"})
         if (Pinsel::FilterPixBlk* f = keptRecord(kept))
             v.push_back(f);

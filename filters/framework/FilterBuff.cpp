@@ -260,16 +260,28 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
                 starts.push_back(nextRow);
                 nextRow += lines;
             }
-            // Engines whose rows depend only on the source planes run the
-            // band's calls on every worker; the others in order.
-            if (rowsIndependent())
+            // Engines whose rows depend only on the source planes (or on
+            // earlier rounds) run the band's calls on every worker; the
+            // others in order.
+            auto everyWorker = [&] {
                 ParallelRows::run(static_cast<int>(starts.size()), 1, [&](int first, int last) {
                     for (int i = first; i <= last; ++i)
                         callRows(starts[static_cast<size_t>(i)], rowsTop);
                 });
-            else
+            };
+            if (rowsIndependent()) {
+                everyWorker();
+            } else if (rowsInRounds()) {
+                struct RoundScope {
+                    int& round;
+                    ~RoundScope() { round = -1; }
+                } roundScope{rowRound_};
+                for (rowRound_ = 0; rowRound_ < 2; ++rowRound_)
+                    everyWorker();
+            } else {
                 for (int y : starts)
                     callRows(y, rowsTop);
+            }
             stepProgress(engine, 1);
         }
         for (int i = 0; i < high; ++i)
