@@ -210,6 +210,37 @@ pixels_are() {
     differing=$(compare -metric AE "$1" "$out/c.ppm" null: 2>&1)
     [ "$differing" = "0" ] || fail "$2: the saved pixels differ in $differing pixels"
 }
+# The open Filter menu, cut out by what changes on the screen when it closes
+# (above the status bar, whose text follows the menu), against a baseline
+# taken under the same Wine. Items stay greyed until their commands are
+# registered: a newly registered command changes it, and
+# TV_SMOKE_BASELINES=update writes it again. Leaves the menu closed.
+filter_menu_baseline() {
+    shot menu-open
+    xdotool key Escape
+    sleep 0.2
+    xdotool key Escape
+    sleep 0.5
+    shot menu-closed
+    local box
+    box=$(compare "$out/smoke-menu-closed.png" "$out/smoke-menu-open.png" -compose src -highlight-color white \
+        -lowlight-color black miff:- 2>/dev/null | convert - -crop 1024x700+0+0 +repage -format '%@' info: \
+        2>/dev/null)
+    [[ $box =~ ^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$ ]] || fail "the Filter menu did not open"
+    convert "$out/smoke-menu-open.png" -crop "$box" +repage "$out/filter-menu.png" ||
+        fail "cannot cut the Filter menu out of the screenshot"
+    local base
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines/filter-menu.png"
+    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
+        mkdir -p "$(dirname "$base")" && cp "$out/filter-menu.png" "$base"
+    fi
+    [ -f "$base" ] || fail "no baseline $base"
+    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/filter-menu.png")" ] ||
+        fail "the Filter menu has another size than the baseline ($box)"
+    local differ
+    differ=$(compare -metric AE -fuzz 10% "$base" "$out/filter-menu.png" null: 2>&1)
+    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the Filter menu differs from the baseline in $differ pixels"
+}
 filter_checks() {
     convert "$out/c.png" -negate "PNG24:$out/c-negative.png" || fail "no negative for the run"
     local sum
@@ -217,7 +248,10 @@ filter_checks() {
     xdotool mousemove --window "$main" 120 8 click 1
     sleep 0.3
     xdotool key alt+l
-    sleep 0.3
+    sleep 0.5
+    filter_menu_baseline
+    xdotool key alt+l
+    sleep 0.5
     xdotool key t
     sleep 0.3
     xdotool key i
