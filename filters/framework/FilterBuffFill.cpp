@@ -146,8 +146,14 @@ void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
             // the engine's outside value.
             const int validW = T_->width - o.x, validH = T_->height - o.y;
             const bool partial = o.x < 0 || o.y < 0 || validW < 64 || validH < 64;
+            const bool straight = (f_.orientation & 3) == 0 && !partial;
             auto copyIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t outside) {
                 const uint16_t* s = blk.samples(scratch);
+                if (straight) {
+                    for (int b = 0; b < 64; ++b)
+                        std::memcpy(dst + base + static_cast<size_t>(b) * stride_, s + b * 64, 64 * sizeof(uint16_t));
+                    return;
+                }
                 for (int b = 0; b < 64; ++b) {
                     uint16_t* row = dst + base + static_cast<size_t>(b) * stride_;
                     for (int a = 0; a < 64; ++a) {

@@ -105,6 +105,12 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
             const size_t base = static_cast<size_t>(bufferRow) * 64 * stride_ + static_cast<size_t>(out.column) * 64;
             auto copyOut = [&](PixBlk16& blk, const uint16_t* src) {
                 uint16_t* d = blk.writableDataExpanded();
+                if ((f_.orientation & 3) == 0) {
+                    for (int b = 0; b < 64; ++b)
+                        std::memcpy(d + b * 64, src + base + static_cast<size_t>(b) * stride_, 64 * sizeof(uint16_t));
+                    blk.compact();
+                    return;
+                }
                 for (int b = 0; b < 64; ++b) {
                     const uint16_t* row = src + base + static_cast<size_t>(b) * stride_;
                     for (int a = 0; a < 64; ++a) {
