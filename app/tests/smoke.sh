@@ -15,7 +15,7 @@ winerun=$3
 out=$4
 pixels=${5:-}
 mkdir -p "$out"
-rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/d*.png "$out"/c.qvf "$out"/c.ppm \
+rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/d*.png "$out"/c.qvf "$out"/c.ppm "$out"/adj*.qvf \
     "$out"/exit-code.txt "$out"/maximized.txt
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
@@ -220,6 +220,37 @@ pixels_are() {
     differing=$(compare -metric AE "$1" "$out/c.ppm" null: 2>&1)
     [ "$differing" = "0" ] || fail "$2: the saved pixels differ in $differing pixels"
 }
+# The open Filter menu, cut out by what changes on the screen when it closes
+# (above the status bar, whose text follows the menu), against a baseline
+# taken under the same Wine. Items stay greyed until their commands are
+# registered: a newly registered command changes it, and
+# TV_SMOKE_BASELINES=update writes it again. Leaves the menu closed.
+filter_menu_baseline() {
+    shot menu-open
+    xdotool key Escape
+    sleep 0.2
+    xdotool key Escape
+    sleep 0.5
+    shot menu-closed
+    local box
+    box=$(compare "$out/smoke-menu-closed.png" "$out/smoke-menu-open.png" -compose src -highlight-color white \
+        -lowlight-color black miff:- 2>/dev/null | convert - -crop 1024x700+0+0 +repage -format '%@' info: \
+        2>/dev/null)
+    [[ $box =~ ^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$ ]] || fail "the Filter menu did not open"
+    convert "$out/smoke-menu-open.png" -crop "$box" +repage "$out/filter-menu.png" ||
+        fail "cannot cut the Filter menu out of the screenshot"
+    local base
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines/filter-menu.png"
+    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
+        mkdir -p "$(dirname "$base")" && cp "$out/filter-menu.png" "$base"
+    fi
+    [ -f "$base" ] || fail "no baseline $base"
+    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/filter-menu.png")" ] ||
+        fail "the Filter menu has another size than the baseline ($box)"
+    local differ
+    differ=$(compare -metric AE -fuzz 10% "$base" "$out/filter-menu.png" null: 2>&1)
+    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the Filter menu differs from the baseline in $differ pixels"
+}
 filter_checks() {
     convert "$out/c.png" -negate "PNG24:$out/c-negative.png" || fail "no negative for the run"
     local sum
@@ -227,7 +258,10 @@ filter_checks() {
     xdotool mousemove --window "$main" 120 8 click 1
     sleep 0.3
     xdotool key alt+l
-    sleep 0.3
+    sleep 0.5
+    filter_menu_baseline
+    xdotool key alt+l
+    sleep 0.5
     xdotool key t
     sleep 0.3
     xdotool key i
@@ -248,6 +282,61 @@ filter_checks() {
     echo "smoke: invert, undo and Ctrl+G through the Filter menu"
 }
 [ -z "$pixels" ] || filter_checks
+# Adjustment layers of every filter class, in a document made by the
+# fixture tool: it opens showing the filtered composite (a box of the
+# composite's colour as large as the document, none of the layer's own), and
+# saved as a new .qvf every filter record is written back byte for byte.
+adjustment_layer_checks() {
+    local tool="$(dirname "$helper")/tarvelin_adjustment_fixture.exe" W=64 H=48
+    fixture_tool() { bash "$winerun" "$tool" "$@" 2>/dev/null | tr -d '\r'; }
+    rm -f "$out/adj.qvf" "$out/adj2.qvf"
+    fixture_tool make "$(winpath "$out/adj.qvf")" $W $H >/dev/null
+    [ -s "$out/adj.qvf" ] || fail "no adjustment-layer fixture"
+    local want base records
+    want=$(fixture_tool colour "$(winpath "$out/adj.qvf")")
+    base=$(fixture_tool base "$(winpath "$out/adj.qvf")")
+    records=$(fixture_tool records "$(winpath "$out/adj.qvf")")
+    [ "$(wc -l <<<"$records")" -eq 13 ] || fail "the fixture holds $(wc -l <<<"$records") filter records, not 13"
+    grep -q '^none$' <<<"$records" && fail "the fixture has a layer without its filter"
+    [ -n "$want" ] && [ "$want" != "$base" ] || fail "the fixture's layers change nothing: \"$want\""
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/adj.qvf")"
+    for _ in $(seq 100); do
+        titles=$(titles)
+        grep -qF 'adj.qvf (' <<<"$titles" && break
+        sleep 0.1
+    done
+    grep -qF 'adj.qvf (' <<<"$titles" || fail "adj.qvf did not open: \"$titles\""
+    # The box of a colour (within a level or two) on the screen: "W H".
+    box_of() {
+        local g
+        g=$(convert "$out/smoke-adjustment.png" -alpha off -fuzz 1% -fill black +opaque "rgb(${1// /,})" \
+            -format '%@' info: 2>/dev/null)
+        [[ $g =~ ^([0-9]+)x([0-9]+)\+ ]] && echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+    }
+    local shown=""
+    for _ in $(seq 30); do
+        sleep 0.3
+        shot adjustment
+        shown=$(box_of "$want")
+        [ "$shown" = "$W $H" ] && break
+    done
+    [ "$shown" = "$W $H" ] || fail "the view does not show the composite rgb($want): box \"$shown\""
+    [ "$(box_of "$base")" = "$W $H" ] && fail "the view shows the layer without its adjustment layers"
+    save_as_by_keys "adj2.qvf"
+    for _ in $(seq 100); do [ -s "$out/adj2.qvf" ] && break; sleep 0.1; done
+    [ -s "$out/adj2.qvf" ] || fail "no adj2.qvf from the save dialog"
+    sleep 0.5
+    [ "$(fixture_tool records "$(winpath "$out/adj2.qvf")")" = "$records" ] ||
+        fail "the saved adjustment layers' records differ from the fixture's"
+    xdotool key ctrl+w
+    for _ in $(seq 100); do
+        titles=$(titles)
+        grep -qF 'adj2.qvf (' <<<"$titles" || break
+        sleep 0.1
+    done
+    echo "smoke: adjustment layers of every class shown and saved unchanged"
+}
+[ -z "$pixels" ] || adjustment_layer_checks
 
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.

@@ -119,8 +119,8 @@ void Pinsel::FilterBuff::writeFields(ARCBase& ar)
 
 void Pinsel::FilterBuff::flushChangedBlocks(Pinsel*)
 {
-    // The whole-image frame writes its blocks back after each pass; the
-    // cache only tells the views what changed in between.
+    if (frame_ && updateCache && wholeImage)
+        frame_->flushMarked(*updateCache);
 }
 
 void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageList, const Rect* blockRect)
@@ -174,6 +174,7 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     const int high = tmb + bmb + (wholeImage ? rowsInRange : 1);
 
     frame.allocate(channels, wide, high, firstCol - lmb, firstRow - tmb);
+    frame.setRange(firstCol, lastCol, firstRow, lastRow);
     FrameScope scope(frame_, &frame);
     runTarget_ = T;
     runMask_ = M;
@@ -224,61 +225,67 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     for (int pass = 0; pass < passes; ++pass) {
         passIndex = pass;
         frame.setFirstRow(firstRow - tmb);
+        for (int i = 0; i < high; ++i)
+            frame.fillRow(i, frame.firstRow() + i);
+        // Rows are modulated as they come into the buffer; the buffer's last
+        // pixel row again once the row below it has come.
+        frame.modulate(0, high * 64);
         if (wholeImage) {
-            for (int i = 0; i < high; ++i)
-                frame.fillRow(i, frame.firstRow() + i);
-            if (edgeMode != 0)
-                frame.modulate(0, high * 64);
+            // Idle flushes write marked blocks while the engine runs; the end
+            // of the pass writes every block, so a result never depends on
+            // when the flushes came.
+            frame.keepOriginals(true);
             cacheOriginX = frame.firstColumn() * 64;
             cacheOriginY = frame.firstRow() * 64;
             callRows(R.top, frame.firstRow() * 64);
-            for (int i = 0; i < high; ++i) {
-                const int row = frame.firstRow() + i;
-                if (row >= firstRow && row <= lastRow)
-                    frame.writeBackRow(i, row, firstCol, lastCol);
-            }
+            for (int i = 0; i < high; ++i)
+                frame.writeBackRow(i, frame.firstRow() + i);
+            updateCache->markAll(false);
+            frame.keepOriginals(false);
             stepProgress(engine, 1);
             continue;
         }
-        for (int i = 0; i < high; ++i)
-            frame.fillRow(i, frame.firstRow() + i);
         int nextRow = R.top;
         for (int band = firstRow; band <= lastRow; ++band) {
             if (band > firstRow) {
                 // The block row leaving the top margin is finished.
-                const int leaving = frame.firstRow();
-                if (leaving >= firstRow)
-                    frame.writeBackRow(0, leaving, firstCol, lastCol);
+                frame.writeBackRow(0, frame.firstRow());
                 frame.moveUp();
                 frame.fillRow(high - 1, frame.firstRow() + high - 1);
+                frame.modulate((high - 1) * 64 - 1, high * 64);
             }
             const int rowsTop = frame.firstRow() * 64;
-            if (edgeMode != 0) {
-                const int t = (band - frame.firstRow()) * 64;
-                frame.modulate(t, t + 64);
-            }
             std::vector<int> starts;
             while (nextRow <= R.bottom && floor64(nextRow) == band) {
                 starts.push_back(nextRow);
                 nextRow += lines;
             }
-            // Engines whose rows depend only on the source planes run the
-            // band's calls on every worker; the others in order.
-            if (rowsIndependent())
+            // Engines whose rows depend only on the source planes (or on
+            // earlier rounds) run the band's calls on every worker; the
+            // others in order.
+            auto everyWorker = [&] {
                 ParallelRows::run(static_cast<int>(starts.size()), 1, [&](int first, int last) {
                     for (int i = first; i <= last; ++i)
                         callRows(starts[static_cast<size_t>(i)], rowsTop);
                 });
-            else
+            };
+            if (rowsIndependent()) {
+                everyWorker();
+            } else if (rowsInRounds()) {
+                struct RoundScope {
+                    int& round;
+                    ~RoundScope() { round = -1; }
+                } roundScope{rowRound_};
+                for (rowRound_ = 0; rowRound_ < 2; ++rowRound_)
+                    everyWorker();
+            } else {
                 for (int y : starts)
                     callRows(y, rowsTop);
+            }
             stepProgress(engine, 1);
         }
-        for (int i = 0; i < high; ++i) {
-            const int row = frame.firstRow() + i;
-            if (row >= firstRow && row <= lastRow)
-                frame.writeBackRow(i, row, firstCol, lastCol);
-        }
+        for (int i = 0; i < high; ++i)
+            frame.writeBackRow(i, frame.firstRow() + i);
     }
 }
 

@@ -38,6 +38,12 @@ public:
     // Each row's output depends only on the source planes, so rows may run
     // on several workers.
     virtual bool rowsIndependent() const { return false; }
+    // A band's row calls go in two rounds, each call made once per round:
+    // within a round a call depends only on the source planes and on the
+    // rounds before, so each round runs on every worker. rowRound() tells
+    // the engine the round (-1 outside rounds: one call does everything).
+    virtual bool rowsInRounds() const { return false; }
+    int rowRound() const { return rowRound_; }
     // Whether the frame reads values outside the target (else they read as
     // empty).
     virtual bool readsOutside() const { return false; }
@@ -98,6 +104,7 @@ private:
 
     FBitmap* runTarget_ = nullptr;
     FBitmap* runMask_ = nullptr;
+    int rowRound_ = -1;
 };
 
 } // namespace QV

@@ -1,10 +1,13 @@
 #pragma once
 // The planes of one buffered run and the moves between them and the target:
-// fill with rotation, write-back through the merge, move-up.
+// fill with rotation, write-back through the merge, move-up. Pixel work runs
+// on every worker; only the render thread reads and writes the nodes.
 #include <cstdint>
 #include <vector>
 
+#include "engine/bitmap/Cache.h"
 #include "engine/bitmap/FBitmap.h"
+#include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/Rect.h"
 #include "filters/framework/FilterBuff.h"
 
@@ -28,14 +31,27 @@ public:
     // Allocates the planes: buffer of blocksWide x blocksHigh blocks whose
     // first block lies at the oriented block (firstColumn, firstRow).
     void allocate(int channels, int blocksWide, int blocksHigh, int firstColumn, int firstRow);
+    // The run's oriented block range: only its blocks are written back.
+    void setRange(int firstColumn, int lastColumn, int firstRow, int lastRow);
+    // Keeps each block's target content as it was before its first write of
+    // the pass, so a block written again (idle flush, then the end of the
+    // pass) is merged once from the original, not blended twice.
+    void keepOriginals(bool on);
     // Fills buffer block row i from the oriented block row.
     void fillRow(int bufferRow, int orientedRow);
-    // Writes buffer block row i back, for oriented block columns within
-    // [first, last]; blocks left unchanged are not written.
-    void writeBackRow(int bufferRow, int orientedRow, int firstColumn, int lastColumn);
+    // Writes buffer block row i back (the blocks of the run's range);
+    // blocks left unchanged are not written.
+    void writeBackRow(int bufferRow, int orientedRow);
+    // Writes back the given buffer columns of buffer block row i.
+    void writeBackBlocks(int bufferRow, int orientedRow, const std::vector<int>& bufferColumns);
+    // Writes back the blocks the cache marks (buffer block coordinates) and
+    // clears their marks.
+    void flushMarked(FBitmap::Cache& cache);
     // Moves every plane up by one block row.
     void moveUp();
-    // Coverage modulation over buffer rows [top, bottom).
+    // Coverage modulation over buffer pixel rows [top, bottom); reads the
+    // coverage as filled, so a row may be modulated again once the row
+    // below it is in the buffer.
     void modulate(int top, int bottom);
 
     uint16_t* plane(int i) { return planes_.data() + static_cast<size_t>(i) * planeSize_; }
@@ -56,6 +72,13 @@ public:
 private:
     Point targetBlockOf(int orientedColumn, int orientedRow) const;
     void pixelInBlock(int a, int b, int& x, int& y) const;
+    // The coverage as filled, before modulation (edge modes only).
+    uint16_t* rawCoverage() { return plane(3 + 2 * channels_); }
+    struct Original {
+        PixBlkList channels;
+        PixBlk16 mask{0xFFFF};
+        bool kept = false;
+    };
 
     FilterBuff& f_;
     FBitmap* T_;
@@ -68,7 +91,11 @@ private:
     int stride_ = 0;
     int blocksWide_ = 0, blocksHigh_ = 0;
     int firstColumn_ = 0, firstRow_ = 0;
+    int rangeFirstColumn_ = 0, rangeLastColumn_ = -1, rangeFirstRow_ = 0, rangeLastRow_ = -1;
+    int planeCount_ = 0;
     size_t planeSize_ = 0;
+    bool keepOriginals_ = false;
+    std::vector<Original> originals_;   // per buffer block while kept
     std::vector<uint16_t> planes_;
     PixelValues fillValues_;
     uint16_t fillMask_ = 0;

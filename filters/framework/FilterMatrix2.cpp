@@ -121,12 +121,15 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
                 if (coverage[x] != 0)
                     out[x] = out[last];
     };
-    for (int c = 0; c < channels && doChannels; ++c)
-        computeRow(source[c], destination[c], c);
-    if (doMask)
-        computeRow(sourceMask, destinationMask, -1);
+    const int round = rowRound();
+    if (round != 1) {
+        for (int c = 0; c < channels && doChannels; ++c)
+            computeRow(source[c], destination[c], c);
+        if (doMask)
+            computeRow(sourceMask, destinationMask, -1);
+    }
     // The skipped rows above, between the previous computed row and this one.
-    if (sy > 1 && position.y - rect.top >= sy) {
+    if (round != 0 && sy > 1 && position.y - rect.top >= sy) {
         auto fillRows = [&](uint16_t* out) {
             uint16_t* above = out - static_cast<long>(sy) * strideArg;
             for (int k = 0; k < sy - 1; ++k) {

@@ -16,9 +16,11 @@ public:
                      uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                      uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags,
                      const uint8_t* uniformFlags) override;
-    // Without skipped rows each computed row reads the source alone; the
-    // rows filled between grid rows read the output of the grid row above.
+    // Without skipped rows each computed row reads the source alone. With
+    // them, the grid rows are computed in a first round and the rows
+    // between them, which read the grid rows' output, in a second.
     bool rowsIndependent() const override { return skipY == 0; }
+    bool rowsInRounds() const override { return skipY > 0; }
     const char* className() const override { return "FilterMatrix2"; }
 
     int32_t skipX = 0, skipY = 0;

@@ -4,6 +4,7 @@
 #include "filters/framework/FilterMatrix2.h"
 #include "filters/framework/FilterOutFocus3.h"
 #include "filters/framework/FilterSharp.h"
+#include "filters/framework/FilterWhole.h"
 #include "filters/framework/point/FilterMozaic3.h"
 #include "filters/framework/point/FilterToneCurve.h"
 
@@ -73,17 +74,85 @@ Pinsel::Filter* makeUnsharpColumns()
     return f;
 }
 
+// Blur where the edges are, by the Sobel gradient, thresholded.
+Pinsel::Filter* makeEdgeBlur()
+{
+    auto* f = new Pinsel::FilterOutFocus3(3.0f, 0, 2, 0);
+    f->edgeMode = 3;
+    f->edgeThreshold = 12000;
+    return f;
+}
+Pinsel::Filter* makeTurnedMatrix()
+{
+    auto* f = static_cast<Pinsel::FilterMatrix*>(makeMatrix());
+    f->orientation = 1;
+    return f;
+}
+Pinsel::Filter* makeMirroredSharp()
+{
+    auto* f = new Pinsel::FilterSharp(5);
+    f->orientation = 3;
+    f->edgeMode = 1;
+    f->edgeInvert = 1;
+    return f;
+}
+
+// Each output row reads the row it wrote above: its calls run in order,
+// the fill and the write-back around them on every worker.
+class RunningMean : public Pinsel::FilterBuff {
+public:
+    RunningMean() : FilterBuff(2, 0) {}
+    void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
+    {
+        top = 1;
+        bottom = left = right = 0;
+        lines = 5;
+        kind = 2;
+    }
+    bool processBuffer(Pinsel*, const Rect& rect, int stride, int count, const Point& position, uint16_t*,
+                       int channels, uint16_t* const* source, uint16_t*, uint16_t* const* destination, uint16_t*,
+                       const uint8_t*) override
+    {
+        for (int k = 0; k < 5 && position.y + k <= rect.bottom; ++k)
+            for (int c = 0; c < channels; ++c)
+                for (int x = 0; x < count; ++x) {
+                    const long at = static_cast<long>(k) * stride + x;
+                    destination[c][at] = static_cast<uint16_t>((source[c][at] + destination[c][at - stride]) / 2);
+                }
+        return true;
+    }
+};
+Pinsel::Filter* makeRunningMean() { return new RunningMean(); }
+
+// A whole-image transform: each row reversed.
+class ReversedRows : public Pinsel::FilterWhole {
+public:
+    void processWhole(Pinsel*, const Rect&, const Rect& v) override
+    {
+        for (int y = v.top; y <= v.bottom; ++y)
+            for (int x = v.left; x <= v.right; ++x) {
+                const int row = baseOffset + (y - v.top) * stride;
+                for (int c = 0; c < channelCount; ++c)
+                    destinationPlanes[c][row + x - v.left] = sourcePlanes[c][row + v.right - x];
+            }
+    }
+};
+Pinsel::Filter* makeReversedRows() { return new ReversedRows(); }
+
 TEST_F(EveryCore, BlocksFramesAndConvolutionsGiveTheSameBytesAndUndo)
 {
     const std::pair<const char*, Pinsel::Filter* (*)()> cases[] = {
         {"curve", makeCurve},   {"mosaic", makeMosaic}, {"blur", makeBlur},
         {"blur on a grid", makeBlurOnGrid}, {"sharp", makeSharp}, {"matrix", makeMatrix},
-        {"unsharp, columns skipped", makeUnsharpColumns},
+        {"unsharp, columns skipped", makeUnsharpColumns}, {"blur on edges", makeEdgeBlur},
+        {"matrix turned", makeTurnedMatrix}, {"sharp mirrored, inverted compass", makeMirroredSharp},
+        {"running mean, half turn", makeRunningMean}, {"whole image", makeReversedRows},
     };
     for (const auto& [name, make] : cases) {
         const auto one = runWith(1, make);
         EXPECT_FALSE(one.first == snapshotBefore_) << name;
-        for (int workers : {2, 3, 8}) {
+        // 0: every processor.
+        for (int workers : {2, 3, 8, 0}) {
             const auto many = runWith(workers, make);
             EXPECT_TRUE(many.first == one.first) << name << ", " << workers;
             EXPECT_EQ(many.second, one.second) << name << ", " << workers;

@@ -1,0 +1,182 @@
+// Writing the frame's planes back: each block rotated back (mirror first),
+// merged through the coverage with the run's merge kind and put into the
+// target with its undo. The rotation and the merge run on every worker;
+// the blocks are read and put here, in block order.
+#include <cstring>
+
+#include "engine/bitmap/merge/NodeWindows.h"
+#include "filters/framework/FilterBuffFrame.h"
+#include "filters/framework/FilterMerge.h"
+#include "filters/framework/FilterPixBlk.h"
+#include "filters/framework/ParallelRows.h"
+
+namespace QV {
+
+using namespace windows;
+
+namespace {
+
+bool mergeTouchesMask(int kind)
+{
+    return kind == MergeWithMask || kind == MergeMaskOnly || kind == MergeByMask || kind == MergeOver;
+}
+
+bool sameSamples(const PixBlk16& a, const PixBlk16& b)
+{
+    if (a.isUniform() && b.isUniform())
+        return a.fill == b.fill;
+    uint16_t sa[64 * 64], sb[64 * 64];
+    return std::memcmp(a.samples(sa), b.samples(sb), sizeof sa) == 0;
+}
+
+} // namespace
+
+void Pinsel::FilterBuff::Frame::setRange(int firstColumn, int lastColumn, int firstRow, int lastRow)
+{
+    rangeFirstColumn_ = firstColumn;
+    rangeLastColumn_ = lastColumn;
+    rangeFirstRow_ = firstRow;
+    rangeLastRow_ = lastRow;
+}
+
+void Pinsel::FilterBuff::Frame::keepOriginals(bool on)
+{
+    keepOriginals_ = on;
+    originals_.clear();
+    if (on)
+        originals_.resize(static_cast<size_t>(blocksWide_) * static_cast<size_t>(blocksHigh_));
+}
+
+void Pinsel::FilterBuff::Frame::writeBackRow(int bufferRow, int orientedRow)
+{
+    std::vector<int> columns;
+    for (int bc = 0; bc < blocksWide_; ++bc)
+        columns.push_back(bc);
+    writeBackBlocks(bufferRow, orientedRow, columns);
+}
+
+void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, const std::vector<int>& bufferColumns)
+{
+    if (orientedRow < 0 || orientedRow * 64 >= orientedH_ || orientedRow < rangeFirstRow_ ||
+        orientedRow > rangeLastRow_)
+        return;
+    const int kind = f_.mergeKind;
+    const bool touchesMask = M_ && mergeTouchesMask(kind);
+    struct Out {
+        int column = 0;
+        Point origin;
+        Original* kept = nullptr;
+        PixBlkList original;
+        PixBlk16 mask{0xFFFF};
+        bool written = false;   // an earlier write of this pass is in the target
+        bool write = false;
+    };
+    std::vector<Out> outs;
+    outs.reserve(bufferColumns.size());
+    for (int bc : bufferColumns) {
+        const int u = firstColumn_ + bc;
+        if (bc < 0 || bc >= blocksWide_ || u < rangeFirstColumn_ || u > rangeLastColumn_ || u < 0 ||
+            u * 64 >= orientedW_)
+            continue;
+        const Point o = targetBlockOf(u, orientedRow);
+        if (!reaches(*T_, o))
+            continue;
+        Out out;
+        out.column = bc;
+        out.origin = o;
+        if (keepOriginals_)
+            out.kept = &originals_[static_cast<size_t>(bufferRow) * blocksWide_ + bc];
+        if (out.kept && out.kept->kept) {
+            out.original = out.kept->channels;
+            out.mask = out.kept->mask;
+            out.written = true;
+        } else {
+            blocksAt(*T_, out.original, o);
+            if (M_)
+                blockAt(*M_, out.mask, coverageOrigin(T_, M_, o), 0);
+        }
+        outs.push_back(out);
+    }
+    ParallelRows::run(static_cast<int>(outs.size()), 1, [&](int first, int last) {
+        PixBlkList processed;
+        PixBlk16 cov(0), processedMask(0);
+        for (int i = first; i <= last; ++i) {
+            Out& out = outs[static_cast<size_t>(i)];
+            const size_t base = static_cast<size_t>(bufferRow) * 64 * stride_ + static_cast<size_t>(out.column) * 64;
+            auto copyOut = [&](PixBlk16& blk, const uint16_t* src) {
+                uint16_t* d = blk.writableDataExpanded();
+                if ((f_.orientation & 3) == 0) {
+                    for (int b = 0; b < 64; ++b)
+                        std::memcpy(d + b * 64, src + base + static_cast<size_t>(b) * stride_, 64 * sizeof(uint16_t));
+                    blk.compact();
+                    return;
+                }
+                for (int b = 0; b < 64; ++b) {
+                    const uint16_t* row = src + base + static_cast<size_t>(b) * stride_;
+                    for (int a = 0; a < 64; ++a) {
+                        int x, y;
+                        pixelInBlock(a, b, x, y);
+                        d[y * 64 + x] = row[a];
+                    }
+                }
+                blk.compact();
+            };
+            // A block written before goes back to its original where the
+            // result now leaves it alone.
+            out.write = out.written;
+            copyOut(cov, coverage());
+            if (isEmpty(cov))
+                continue;
+            processed = out.original;
+            bool changed = false;
+            for (int c = 0; c < channels_ && c < processed.length(); ++c) {
+                copyOut(processed.at(c), destination(c));
+                changed = changed || !sameSamples(processed.at(c), out.original.at(c));
+            }
+            copyOut(processedMask, destinationMask());
+            if (!changed && !touchesMask)
+                continue;
+            // The merge works on copies: a kept original stays as it was.
+            PixBlkList merged = out.original;
+            PixBlk16 mask = out.mask;
+            if (!mergeFilterBlock(kind, merged, processed, M_ != nullptr, mask, processedMask, cov))
+                continue;
+            for (int c = 0; c < merged.length(); ++c)
+                merged.at(c).compact();
+            if (touchesMask)
+                mask.compact();
+            if (out.kept && !out.kept->kept) {
+                out.kept->channels = out.original;
+                out.kept->mask = out.mask;
+                out.kept->kept = true;
+            }
+            out.original = merged;
+            out.mask = mask;
+            out.write = true;
+        }
+        processed.empty();
+    });
+    for (Out& out : outs) {
+        if (!out.write)
+            continue;
+        T_->putBlockFromList(out.original, out.origin, true);
+        if (touchesMask)
+            M_->putBlock(out.mask, coverageOrigin(T_, M_, out.origin), true);
+    }
+}
+
+void Pinsel::FilterBuff::Frame::flushMarked(FBitmap::Cache& cache)
+{
+    for (int row = 0; row < blocksHigh_ && row < cache.rows(); ++row) {
+        std::vector<int> columns;
+        for (int col = 0; col < blocksWide_ && col < cache.columns(); ++col)
+            if (cache.testTile(Point(col, row))) {
+                columns.push_back(col);
+                cache.markTile(Point(col, row), false);
+            }
+        if (!columns.empty())
+            writeBackBlocks(row, firstRow_ + row, columns);
+    }
+}
+
+} // namespace QV
