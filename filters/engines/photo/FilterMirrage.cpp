@@ -4,10 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "filters/engines/common/FilterAngles.h"
+
 namespace QV {
 
 namespace {
-constexpr double kMirageRadiansPerDegree = 0.01745329277777778;   // pi as 3.1415927
 constexpr int kMaxCopies = 9;
 } // namespace
 
@@ -22,7 +23,7 @@ int FilterMirrage::centreWeightFor() const { return count + 2 * (centreWeight - 
 void FilterMirrage::copyOffset(int W, int H, int i, int& dx, int& dy) const
 {
     const int O = std::max(W, H) * width / 100;
-    const double a = angle * kMirageRadiansPerDegree;
+    const double a = angle * FilterAngles::kDegToRad;
     const int ox = static_cast<int>(-O * std::sin(a)), oy = static_cast<int>(O * std::cos(a));
     dx = (i + 1) * ox / count;
     dy = (i + 1) * oy / count;
