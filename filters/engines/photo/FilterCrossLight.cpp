@@ -122,6 +122,8 @@ void FilterCrossLight::drawLit(Run& run, int j, int i, int t)
     if (size != 0) {
         const int n = rayLength(run, j, i);
         const float nf = static_cast<float>(n);
+        // Steps beyond this distance fall wholly outside the rectangle.
+        const int reach = std::max(run.W, run.H) + 1;
         auto stepColour = [&](int k, int of) {
             if (colourMode == Rainbow2) {
                 rainbow(k, of, run.light);
@@ -129,7 +131,7 @@ void FilterCrossLight::drawLit(Run& run, int j, int i, int t)
             }
         };
         auto plus = [&](int len) {
-            for (int k = 1; k <= len; ++k) {
+            for (int k = 1; k <= std::min(len, reach); ++k) {
                 stepColour(k, len);
                 const float s = 1.0f - static_cast<float>(k) / static_cast<float>(len);
                 run.put(j - k, i, s);
@@ -140,7 +142,7 @@ void FilterCrossLight::drawLit(Run& run, int j, int i, int t)
         };
         auto cross = [&](int len) {
             const float lf = static_cast<float>(len);
-            for (int k = 1; k <= len; ++k) {
+            for (int k = 1; k <= std::min(len, reach); ++k) {
                 stepColour(k, len);
                 const float s = 1.0f - static_cast<float>(k) / lf;
                 const float side = (1.0f - static_cast<float>(k - 1) / lf + s) * 0.2857143f;
@@ -161,7 +163,7 @@ void FilterCrossLight::drawLit(Run& run, int j, int i, int t)
             cross(n);
             break;
         case SixWays: {
-            for (int k = 1; k <= n; ++k) {
+            for (int k = 1; k <= std::min(n, reach); ++k) {
                 stepColour(k, n);
                 const float s = 1.0f - static_cast<float>(k) / nf;
                 run.put(j, i - k, s);
@@ -171,7 +173,7 @@ void FilterCrossLight::drawLit(Run& run, int j, int i, int t)
             for (const auto& dir : dirs) {
                 const int dx = dir[0], dy = dir[1];
                 int x = j, y = i;
-                for (int k = 1; k < n; k += 2) {
+                for (int k = 1; k < n && k <= 2 * reach + 1; k += 2) {
                     stepColour(k, n);
                     const float g = 1.0f - static_cast<float>(k) / nf;
                     const float l = 1.0f - static_cast<float>(k + 1) / nf;
