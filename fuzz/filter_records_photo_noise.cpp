@@ -20,18 +20,18 @@
 
 namespace {
 
-class QuietHost : public QV::QVGlobal::Env {
+class RecordFuzzHost : public QV::QVGlobal::Env {
 public:
     void error(const char*) override {}
     void message(const char*) override {}
     int clock() override { return 0; }
 };
 
-void render(QV::Pinsel::Filter* engine, const uint8_t* seedBytes, size_t n)
+void renderDocument(QV::Pinsel::Filter* engine, const uint8_t* seedBytes, size_t n)
 {
     if (!engine)
         return;
-    static QuietHost host;
+    static RecordFuzzHost host;
     QV::QVGlobal::install(&host);
     {
         std::unique_ptr<QV::FBitmapRoot> root(QV::newDocumentTree(21, 13, true, 16));
@@ -64,7 +64,7 @@ void tryRecord(const uint8_t* block, size_t n, Factory engineFor)
 {
     Record r{};
     if (QV::RecordBlock::fromBlock(block, static_cast<int>(n), r))
-        render(engineFor(&r), block, n);
+        renderDocument(engineFor(&r), block, n);
 }
 
 } // namespace
@@ -87,7 +87,7 @@ bool photoNoiseRecord(uint8_t selector, const uint8_t* block, size_t n)
     case 0x89: tryRecord<QV::FilterOutlineEmphasisParam>(block, n, noise); return true;
     case 0x8A: tryRecord<QV::FilterScratchnoiseParam>(block, n, noise); return true;
     case 0x8B: tryRecord<QV::FilterNoiseParam>(block, n, noise); return true;
-    case 0x8C: render(QV::NoiseEngineFactory::medianEngine(), block, n); return true;
+    case 0x8C: renderDocument(QV::NoiseEngineFactory::medianEngine(), block, n); return true;
     default: return false;
     }
 }

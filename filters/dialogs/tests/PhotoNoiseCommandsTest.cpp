@@ -309,6 +309,8 @@ TEST_F(Commands, CrossLightTakesThePanelColourFromTheMenuOnly)
     QV::FilterCrossLightParam r;
     r.colourMode = 1;
     r.size = 12;
+    r.colourR = 50000;
+    r.colourB = 20;
     std::vector<uint8_t> block(40);
     QV::RecordBlock::toBlock(r, block.data());
     std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34135)->make(view));
@@ -321,13 +323,14 @@ TEST_F(Commands, CrossLightTakesThePanelColourFromTheMenuOnly)
     EXPECT_EQ(now.colourB, 3000);
     EXPECT_EQ(now.colourA, 0xFFFF);
     // A replay without the dialog keeps the record's colour.
+    EXPECT_EQ(view->DoUndo(), 1);
     ASSERT_TRUE(cmd->SetParam(block.data(), 40));
     const Pixels before = Snap();
     ASSERT_TRUE(view->BindFilterCommand(cmd.get()));
     cmd->Execute();
     cmd->WaitForWorker();
-    EXPECT_EQ(CFilterCrossLight::current().colourR, 0);
-    EXPECT_EQ(CFilterCrossLight::current().colourB, 0);
+    EXPECT_EQ(CFilterCrossLight::current().colourR, 50000);
+    EXPECT_EQ(CFilterCrossLight::current().colourB, 20);
     view->FinishFilterCommand(cmd.release());
     FinishBackground();
     EXPECT_NE(Snap(), before);

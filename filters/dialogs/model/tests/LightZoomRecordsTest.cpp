@@ -42,7 +42,7 @@ Bytes ints(std::initializer_list<int32_t> v)
 }
 
 template <class Record>
-Bytes bytesOf(const Record& r)
+Bytes blockOf(const Record& r)
 {
     Bytes b(static_cast<size_t>(RecordBlock::blockSize(Record::kFields)));
     RecordBlock::toBlock(r, b.data());
@@ -51,39 +51,39 @@ Bytes bytesOf(const Record& r)
 
 TEST(RecordBytes, DefaultsAgainstHandLayouts)
 {
-    EXPECT_EQ(bytesOf(FilterSoftParam::defaults()), ints({3209, 5}));
-    EXPECT_EQ(bytesOf(FilterBlurParam::defaults()), ints({3212, 45, 20, 4}));
-    EXPECT_EQ(bytesOf(FilterMirrageParam::defaults()), ints({3220, 45, 50, 4, 4, 0}));
-    EXPECT_EQ(bytesOf(FilterMotionBlurParam::defaults()), ints({3233, 13, 0}));
-    EXPECT_EQ(bytesOf(FilterDashParam::defaults()), ints({3237, 50, 50, 1, 0, 0}));
+    EXPECT_EQ(blockOf(FilterSoftParam::defaults()), ints({3209, 5}));
+    EXPECT_EQ(blockOf(FilterBlurParam::defaults()), ints({3212, 45, 20, 4}));
+    EXPECT_EQ(blockOf(FilterMirrageParam::defaults()), ints({3220, 45, 50, 4, 4, 0}));
+    EXPECT_EQ(blockOf(FilterMotionBlurParam::defaults()), ints({3233, 13, 0}));
+    EXPECT_EQ(blockOf(FilterDashParam::defaults()), ints({3237, 50, 50, 1, 0, 0}));
     Bytes flare = ints({3244, 1, 100, 0});
     f32(flare, 0x41A00000);   // 20.0
     f32(flare, 0x41A00000);
     f32(flare, 0x42A00000);   // 80.0
     f32(flare, 0x42A00000);
     f32(flare, 0x41F00000);   // 30.0
-    EXPECT_EQ(bytesOf(FilterLensFlareParam::defaults()), flare);
+    EXPECT_EQ(blockOf(FilterLensFlareParam::defaults()), flare);
     Bytes cross = ints({3253, 30, 1, 0, 0, 0, 90, 100});
     for (uint16_t v : {0, 0, 0, 65535})
         u16(cross, v);
-    EXPECT_EQ(bytesOf(FilterCrossLightParam::defaults()), cross);
-    EXPECT_EQ(bytesOf(FilterSolarizationParam::defaults()), ints({3250, 0}));
-    EXPECT_EQ(bytesOf(FilterOutlineSamplingParam::defaults()), ints({3300, 0}));
-    EXPECT_EQ(bytesOf(FilterOutlineEmphasisParam::defaults()), ints({3302, 50}));
-    EXPECT_EQ(bytesOf(FilterScratchnoiseParam::defaults()), ints({3126, 0, 0}));
-    EXPECT_EQ(bytesOf(FilterNoiseParam::defaults()), ints({3130, 50, 0}));
+    EXPECT_EQ(blockOf(FilterCrossLightParam::defaults()), cross);
+    EXPECT_EQ(blockOf(FilterSolarizationParam::defaults()), ints({3250, 0}));
+    EXPECT_EQ(blockOf(FilterOutlineSamplingParam::defaults()), ints({3300, 0}));
+    EXPECT_EQ(blockOf(FilterOutlineEmphasisParam::defaults()), ints({3302, 50}));
+    EXPECT_EQ(blockOf(FilterScratchnoiseParam::defaults()), ints({3126, 0, 0}));
+    EXPECT_EQ(blockOf(FilterNoiseParam::defaults()), ints({3130, 50, 0}));
 }
 
 template <class Record>
 void roundTrip(const Record& r)
 {
-    const Bytes b = bytesOf(r);
+    const Bytes b = blockOf(r);
     ASSERT_EQ(b.size(), sizeof(Record));
     Record back{};
     ASSERT_TRUE(RecordBlock::fromBlock(b.data(), static_cast<int>(b.size()), back));
-    EXPECT_EQ(bytesOf(back), b);
+    EXPECT_EQ(blockOf(back), b);
     Record untouched = Record::defaults();
-    const Bytes before = bytesOf(untouched);
+    const Bytes before = blockOf(untouched);
     EXPECT_FALSE(RecordBlock::fromBlock(b.data(), static_cast<int>(b.size()) - 1, untouched));
     EXPECT_FALSE(RecordBlock::fromBlock(nullptr, static_cast<int>(b.size()), untouched));
     EXPECT_FALSE(RecordBlock::fromBlock(b.data(), 0, untouched));
@@ -94,7 +94,7 @@ void roundTrip(const Record& r)
     Bytes foreign = b;
     foreign[0] ^= 1;
     EXPECT_FALSE(RecordBlock::fromBlock(foreign.data(), static_cast<int>(foreign.size()), untouched));
-    EXPECT_EQ(bytesOf(untouched), before);   // a refused block leaves the record alone
+    EXPECT_EQ(blockOf(untouched), before);   // a refused block leaves the record alone
 }
 
 TEST(RecordBytes, RoundTripsAndRefusedBlocks)
@@ -133,7 +133,7 @@ TEST(RecordBytes, NonFiniteFloatsAreRefused)
                          -std::numeric_limits<float>::infinity()};
     for (int field = 0; field < 5; ++field)
         for (float v : bad) {
-            Bytes b = bytesOf(FilterLensFlareParam::defaults());
+            Bytes b = blockOf(FilterLensFlareParam::defaults());
             RecordBlock::putF32(b.data() + 16 + 4 * field, v);
             FilterLensFlareParam r;
             EXPECT_FALSE(RecordBlock::fromBlock(b.data(), 36, r)) << field;
