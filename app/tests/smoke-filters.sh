@@ -127,7 +127,35 @@ photo_noise_checks() {
     xdotool key ctrl+z
     sleep 0.3
     sum=$(pn_saved "$sum")
+    pn_menu_shot p photo-menu
+    pn_menu_shot e outline-menu
+    pn_menu_shot n noise-menu
     echo "smoke-filters: the photo, edge and noise commands"
+}
+# Opens the Filter menu's submenu of key $1 and compares the submenu's
+# window (the popup opened last) with the baseline $2; TV_SMOKE_BASELINES=update
+# writes it.
+pn_menu_shot() {
+    local popup base differ
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool key alt+l
+    sleep 0.3
+    xdotool key "$1"
+    sleep 0.5
+    popup=$(xdotool search --onlyvisible --class tarvelin.exe 2>/dev/null | sort -n | tail -1)
+    import -display ":$display" -window "$popup" "$out/$2.png" >/dev/null 2>&1 || fail "no shot of the $2"
+    xdotool key Escape Escape
+    sleep 0.3
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines/$2.png"
+    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
+        mkdir -p "$(dirname "$base")" && cp "$out/$2.png" "$base"
+    fi
+    [ -f "$base" ] || fail "no baseline $base"
+    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/$2.png")" ] ||
+        fail "the $2 has another size than its baseline"
+    differ=$(compare -metric AE -fuzz 10% "$base" "$out/$2.png" null: 2>&1)
+    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
 }
 [ -n "$pixels" ] && [ -x "$fixture" ] && photo_noise_checks
 
