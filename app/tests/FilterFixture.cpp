@@ -3,6 +3,7 @@
 // portable engines and the framework.
 //   filter_fixture make FILE WIDTH HEIGHT
 //   filter_fixture apply FIXTURE COMMAND-ID OUT
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "app/model/DocumentFile.h"
 #include "app/model/FileReadArc.h"
 #include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/tiles/BuffArc.h"
@@ -66,6 +68,19 @@ int make(const char* path, int w, int h)
                 v[0] = v[1] = v[2] = 0xFFFF;   // bright spots
             layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{v[0], v[1], v[2], 0xFFFF}), false);
         }
+    // The layer moved right and down inside its group, and a selection
+    // that is full in the middle and soft towards its edges.
+    layer->setOffset(QV::Point(5, 3));
+    QV::FBitmapRoot* root = image.root;
+    auto* selection = new QV::FBitmap8Bit(w, h, 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+            selection->setValueAt(QV::Point(x, y), static_cast<uint16_t>(std::min(edge * 0x1800, 0xFFFF)), false);
+        }
+    while (root->channelCount() < 1)
+        root->appendChannelSlot();
+    root->setChannelSlot(0, selection);
     return save(image, path) ? 0 : 2;
 }
 

@@ -69,8 +69,9 @@ shot diffusion
 xdotool key --window "$dialog" Escape
 wait_closed '拡散'
 
-# The photo, edge and noise commands on a fixture document made here:
-# noise removal and the backlight chosen through the Filter menu by keys,
+# The photo, edge and noise commands on a fixture document made here (its
+# layer moved inside its group, a soft-edged selection): noise removal and
+# the backlight chosen through the Filter menu by keys,
 # the others by their ids. After each, Ctrl+S, and the saved pixels equal
 # those the native engines make of the fixture with the same record; Ctrl+Z
 # and Ctrl+S give the fixture back; Ctrl+G repeats the last one.
@@ -79,13 +80,16 @@ photo_noise_checks() {
     "$fixture" make "$out/pn-fixture.qvf" 96 64 || fail "no fixture for the photo and noise commands"
     cp "$out/pn-fixture.qvf" "$doc"
     pn_pixels() { rm -f "$2"; bash "$winerun" "$pixels" "$(winpath "$1")" "$(winpath "$2")" || fail "$1 cannot be read"; }
+    # Ctrl+S, then waits until the file has changed and stays the same for
+    # a moment (a larger file is still being written when it first differs).
     pn_saved() {
-        local before=$1 now=""
+        local before=$1 now="" last=""
         xdotool key ctrl+s
         for _ in $(seq 100); do
             now=$(md5sum < "$doc")
-            [ "$now" != "$before" ] && break
-            sleep 0.1
+            [ "$now" != "$before" ] && [ "$now" = "$last" ] && break
+            last=$now
+            sleep 0.2
         done
         echo "$now"
     }
