@@ -34,6 +34,8 @@ bool decode(const uint8_t* block, size_t size, Record& r)
 
 } // namespace
 
+bool photoNoiseRecord(uint8_t selector, const uint8_t* block, size_t n);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096)
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t selector = data[0];
     const uint8_t* block = data + 1;
     const size_t n = size - 1;
+    if (photoNoiseRecord(selector, block, n))
+        return 0;
     switch (selector % 5) {
     case 0: {
         QV::FilterEmbossParam r;

@@ -4,6 +4,7 @@
 #include "app/shell/TarvApp.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/commands/ArtisticCommands.h"
+#include "filters/dialogs/commands/NoiseCommands.h"
 #include "filters/framework/win/ImmediateFilter.h"
 
 #include <map>
@@ -44,6 +45,7 @@ void registerFilterCommands()
     FilterDialogStore::setBackend(&store);
     registerInvertCommand();
     registerArtisticCommands();
+    registerPhotoNoiseCommands();
 }
 
 const bool registered = (CTarvApp::AddStartupHook(registerFilterCommands), true);

@@ -3,12 +3,14 @@
 # here; each filter family's checks run in turn on it (one function per
 # family below, called at the end); closing leaves the changed document
 # without saving and ends the program with code 0.
-#   smoke-filters.sh Tarvelin.exe helper.exe wine-run.sh out-dir
+#   smoke-filters.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe filter-fixture]
 set -u
 program=$1
 helper=$2
 winerun=$3
 out=$4
+pixels=${5:-}
+fixture=${6:-}
 mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out"/f.png "$out"/exit-code.txt
 
@@ -75,6 +77,100 @@ artistic_checks() {
 }
 
 artistic_checks
+
+# The photo, edge and noise commands on a fixture document made here (its
+# layer moved inside its group, a soft-edged selection): noise removal and
+# the backlight chosen through the Filter menu by keys,
+# the others by their ids. After each, Ctrl+S, and the saved pixels equal
+# those the native engines make of the fixture with the same record; Ctrl+Z
+# and Ctrl+S give the fixture back; Ctrl+G repeats the last one.
+photo_noise_checks() {
+    local doc="$out/pn.qvf" sum id
+    "$fixture" make "$out/pn-fixture.qvf" 96 64 || fail "no fixture for the photo and noise commands"
+    cp "$out/pn-fixture.qvf" "$doc"
+    pn_pixels() { rm -f "$2"; bash "$winerun" "$pixels" "$(winpath "$1")" "$(winpath "$2")" || fail "$1 cannot be read"; }
+    # Ctrl+S, then waits until the file has changed and stays the same for
+    # a moment (a larger file is still being written when it first differs).
+    pn_saved() {
+        local before=$1 now="" last=""
+        xdotool key ctrl+s
+        for _ in $(seq 100); do
+            now=$(md5sum < "$doc")
+            [ "$now" != "$before" ] && [ "$now" = "$last" ] && break
+            last=$now
+            sleep 0.2
+        done
+        echo "$now"
+    }
+    pn_same() {
+        pn_pixels "$doc" "$out/pn-got.ppm"
+        differing=$(compare -metric AE "$1" "$out/pn-got.ppm" null: 2>&1)
+        [ "$differing" = "0" ] || fail "$2: the saved pixels differ from the native engines' in $differing pixels"
+    }
+    pn_pixels "$out/pn-fixture.qvf" "$out/pn-fixture.ppm"
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$doc")"
+    for _ in $(seq 100); do
+        xdotool search --name 'pn.qvf' >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    sleep 0.5
+    sum=$(md5sum < "$doc")
+    for id in 34225 34134 34129 34130 34131 34132 34133 34135 34136 34209 34210 34226 34227; do
+        "$fixture" apply "$out/pn-fixture.qvf" $id "$out/pn-want.qvf" || fail "the native engines refused $id"
+        pn_pixels "$out/pn-want.qvf" "$out/pn-want-$id.ppm"
+        xdotool mousemove --window "$main" 120 8 click 1
+        sleep 0.3
+        case $id in
+        34225) xdotool key alt+l; sleep 0.3; xdotool key n; sleep 0.3; xdotool key n ;;
+        34134) xdotool key alt+l; sleep 0.3; xdotool key p; sleep 0.3; xdotool key f ;;
+        *) bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command $id || fail "command $id not sent" ;;
+        esac
+        sleep 1.5
+        sum=$(pn_saved "$sum")
+        pn_same "$out/pn-want-$id.ppm" "command $id"
+        xdotool key ctrl+z
+        sleep 0.3
+        sum=$(pn_saved "$sum")
+        pn_same "$out/pn-fixture.ppm" "Ctrl+Z after $id"
+    done
+    xdotool key ctrl+g
+    sleep 1.5
+    sum=$(pn_saved "$sum")
+    pn_same "$out/pn-want-34227.ppm" "Ctrl+G after scratch-noise removal"
+    xdotool key ctrl+z
+    sleep 0.3
+    sum=$(pn_saved "$sum")
+    pn_menu_shot p photo-menu
+    pn_menu_shot e outline-menu
+    pn_menu_shot n noise-menu
+    echo "smoke-filters: the photo, edge and noise commands"
+}
+# Opens the Filter menu's submenu of key $1 and compares the submenu's
+# window (the popup opened last) with the baseline $2; TV_SMOKE_BASELINES=update
+# writes it.
+pn_menu_shot() {
+    local popup base differ
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool key alt+l
+    sleep 0.3
+    xdotool key "$1"
+    sleep 0.5
+    popup=$(xdotool search --onlyvisible --class tarvelin.exe 2>/dev/null | sort -n | tail -1)
+    import -display ":$display" -window "$popup" "$out/$2.png" >/dev/null 2>&1 || fail "no shot of the $2"
+    xdotool key Escape Escape
+    sleep 0.3
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines/$2.png"
+    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
+        mkdir -p "$(dirname "$base")" && cp "$out/$2.png" "$base"
+    fi
+    [ -f "$base" ] || fail "no baseline $base"
+    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/$2.png")" ] ||
+        fail "the $2 has another size than its baseline"
+    differ=$(compare -metric AE -fuzz 10% "$base" "$out/$2.png" null: 2>&1)
+    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
+}
+[ -n "$pixels" ] && [ -x "$fixture" ] && photo_noise_checks
 
 # The document was changed: leave it without saving.
 end_program discard

@@ -1,5 +1,6 @@
 #include "filters/dialogs/model/RecordBlock.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace QV::RecordBlock {
@@ -33,6 +34,20 @@ float getF32(const uint8_t* at)
     float f;
     std::memcpy(&f, &v, 4);
     return f;
+}
+
+void putU16(uint8_t* at, uint16_t value)
+{
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint16_t getU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
+bool getField(const uint8_t* at, float& v)
+{
+    v = getF32(at);
+    return std::isfinite(v);
 }
 
 bool isRecord(const void* block, int size, int expectedSize, int32_t tag)

@@ -4,6 +4,29 @@
 
 namespace QV {
 
+namespace {
+inline void order(uint16_t& a, uint16_t& b)
+{
+    const uint16_t lo = std::min(a, b), hi = std::max(a, b);
+    a = lo;
+    b = hi;
+}
+} // namespace
+
+uint16_t FilterMedian::middleOfNine(uint16_t* v)
+{
+    // The classic 19-exchange network: v[4] ends as the middle value, which
+    // is what any full sort puts there.
+    order(v[1], v[2]); order(v[4], v[5]); order(v[7], v[8]);
+    order(v[0], v[1]); order(v[3], v[4]); order(v[6], v[7]);
+    order(v[1], v[2]); order(v[4], v[5]); order(v[7], v[8]);
+    order(v[0], v[3]); order(v[5], v[8]); order(v[4], v[7]);
+    order(v[3], v[6]); order(v[1], v[4]); order(v[2], v[5]);
+    order(v[4], v[7]); order(v[4], v[2]); order(v[6], v[4]);
+    order(v[4], v[2]);
+    return v[4];
+}
+
 FilterMedian::FilterMedian(int mode, int size) : FilterBuff(0, 0), sortMode(mode), windowSize(3), windowArea(9)
 {
     // Only the fixed 3x3 window is built; the size is kept for the record.
@@ -55,7 +78,7 @@ bool FilterMedian::processBuffer(Pinsel*, const Rect&, int strideArg, int count,
                     if (sourceMask[at] != 0)
                         window[n++] = s[at];
                 }
-            destination[c][x] = middle(window, n, sortMode);
+            destination[c][x] = n == 9 ? middleOfNine(window) : middle(window, n, sortMode);
         }
     }
     ++calls;

@@ -22,6 +22,8 @@ public:
     // The middle of n sorted samples, the mean of the two middle ones for
     // an even n, 0 for none. Sorts values in place.
     static uint16_t middle(uint16_t* values, int n, int sortMode);
+    // The middle of nine samples without sorting them all.
+    static uint16_t middleOfNine(uint16_t* values);
 
     int32_t sortMode;
     int32_t windowSize;

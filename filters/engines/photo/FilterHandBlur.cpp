@@ -5,14 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "filters/engines/common/FilterAngles.h"
 #include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
 namespace {
-// Degrees to radians, the constant every angle of these filters uses.
-constexpr double kRadiansPerDegree = 0.01745329277777778;
-
 int truncAwayFromZero(double v)
 {
     const int t = static_cast<int>(v);
@@ -32,7 +30,7 @@ void FilterHandBlur::shift(int W, int H, int& dx, int& dy) const
     int t = std::max(W, H) * width / 1000;
     if (t == 0)
         t = 1;
-    const double a = angle * kRadiansPerDegree;
+    const double a = angle * FilterAngles::kDegToRad;
     dx = truncAwayFromZero(t * std::sin(a));
     dy = truncAwayFromZero(-t * std::cos(a));
 }

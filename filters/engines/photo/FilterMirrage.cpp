@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "filters/engines/common/FilterAngles.h"
+#include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
 namespace {
-constexpr double kMirageRadiansPerDegree = 0.01745329277777778;   // pi as 3.1415927
 constexpr int kMaxCopies = 9;
 } // namespace
 
@@ -22,7 +25,7 @@ int FilterMirrage::centreWeightFor() const { return count + 2 * (centreWeight - 
 void FilterMirrage::copyOffset(int W, int H, int i, int& dx, int& dy) const
 {
     const int O = std::max(W, H) * width / 100;
-    const double a = angle * kMirageRadiansPerDegree;
+    const double a = angle * FilterAngles::kDegToRad;
     const int ox = static_cast<int>(-O * std::sin(a)), oy = static_cast<int>(O * std::cos(a));
     dx = (i + 1) * ox / count;
     dy = (i + 1) * oy / count;
@@ -42,12 +45,12 @@ void FilterMirrage::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
     int ox[kMaxCopies], oy[kMaxCopies];
     for (int i = 0; i < K; ++i)
         copyOffset(W, H, i, ox[i], oy[i]);
-    // Runs 0 (centre) to K: three channels, alpha and coverage each.
-    std::vector<uint16_t> store(static_cast<size_t>(W) * 5 * (K + 1));
-    auto row = [&](int run, int plane) { return store.data() + static_cast<size_t>(run * 5 + plane) * W; };
     auto inside = [&](int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; };
-    beginProgress(engine, H);
-    for (int y = r.top; y <= r.bottom; ++y) {
+    // One row: reads the source planes only and writes its own destination
+    // row, so rows run on every worker. store holds runs 0 (centre) to K:
+    // three channels, alpha and coverage each.
+    auto mirageRow = [&](int y, std::vector<uint16_t>& store) {
+        auto row = [&](int run, int plane) { return store.data() + static_cast<size_t>(run * 5 + plane) * W; };
         std::fill(store.begin(), store.end(), static_cast<uint16_t>(0));
         for (int run = 0; run <= K; ++run) {
             const int dx = run == 0 ? 0 : ox[run - 1], dy = run == 0 ? 0 : oy[run - 1];
@@ -96,9 +99,25 @@ void FilterMirrage::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
                 row(0, c)[i] = static_cast<uint16_t>(res[c]);
             row(0, 3)[i] = static_cast<uint16_t>(resAlpha);
         }
-        uint16_t* centre[3] = {row(0, 0), row(0, 1), row(0, 2)};
-        writeFinishedRow(Point(r.left, y), W, centre, row(0, 3));
-        stepProgress(engine, 1);
+        const int at = pixelIndex(Point(r.left, y));
+        for (int c = 0; c < 3; ++c)
+            std::memcpy(destinationPlanes[c] + at, row(0, c), static_cast<size_t>(W) * sizeof(uint16_t));
+        std::memcpy(destinationMaskPlane + at, row(0, 3), static_cast<size_t>(W) * sizeof(uint16_t));
+    };
+    // Slices of rows: progress and the update cache stay on this thread.
+    constexpr int kSlice = 64;
+    beginProgress(engine, H);
+    for (int top = r.top; top <= r.bottom; top += kSlice) {
+        const int n = std::min(kSlice, r.bottom - top + 1);
+        ParallelRows::run(n, 4, [&](int first, int last) {
+            std::vector<uint16_t> store(static_cast<size_t>(W) * 5 * (K + 1));
+            for (int i = first; i <= last; ++i)
+                mirageRow(top + i, store);
+        });
+        Rect slice;
+        slice.set(r.left, top, r.right, top + n - 1, false);
+        notifyRect(slice, 1);
+        stepProgress(engine, n);
     }
     endProgress(engine);
 }

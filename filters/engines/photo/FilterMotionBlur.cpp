@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "filters/engines/common/FilterAngles.h"
+
 namespace QV {
 
 namespace {
-constexpr double kMotionRadiansPerDegree = 0.01745329277777778;   // pi as 3.1415927
-
 int32_t fixedStep(int32_t from, int32_t to, int32_t weight) { return from + (((to - from) * weight) >> 14); }
 } // namespace
 
@@ -44,7 +44,7 @@ void FilterMotionBlur::processWhole(Pinsel* engine, const Rect& rect, const Rect
         return;
     const int n = channelCount;
     const int W = r.right - r.left + 1, H = r.bottom - r.top + 1, M = std::max(W, H);
-    const double a = angle * kMotionRadiansPerDegree;
+    const double a = angle * FilterAngles::kDegToRad;
     const float sx = -(static_cast<float>(std::sin(a)) * 100.0f), cy = static_cast<float>(std::cos(a)) * 100.0f;
     const bool rows = sector == 0 || sector == 7 || sector == 3 || sector == 4;
     const float q = rows ? sx / cy : cy / sx;

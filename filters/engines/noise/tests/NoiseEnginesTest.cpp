@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "engine/tiles/CrtRand.h"
 #include "filters/engines/noise/FilterEdgeContrast.h"
@@ -208,6 +209,25 @@ TEST(NoiseRemovalMiddle, OddEvenAndNoSamples)
             std::vector<uint16_t> v = c.v;
             EXPECT_EQ(FilterMedian::middle(v.data(), static_cast<int>(v.size()), mode), c.want);
         }
+}
+
+// The network for full windows against the sort, over random windows with
+// many ties and every permutation of nine distinct values.
+TEST(NoiseRemovalMiddle, NetworkOfNineMatchesTheSort)
+{
+    std::mt19937 rng(21);
+    for (int i = 0; i < 200000; ++i) {
+        uint16_t a[9], b[9];
+        for (int k = 0; k < 9; ++k)
+            a[k] = b[k] = static_cast<uint16_t>(i % 3 == 0 ? rng() % 4 : rng());
+        ASSERT_EQ(FilterMedian::middleOfNine(a), FilterMedian::middle(b, 9, 1)) << i;
+    }
+    uint16_t p[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    do {
+        uint16_t a[9];
+        std::copy(p, p + 9, a);
+        ASSERT_EQ(FilterMedian::middleOfNine(a), 4);
+    } while (std::next_permutation(p, p + 9));
 }
 
 TEST_F(NoiseRemoval, RemovesASingleDot)

@@ -347,6 +347,20 @@ TEST_F(Mirage, CountsConditionsAndAnglesMatchTheReference)
         }
 }
 
+TEST_F(Mirage, OneTwoThreeAndAllWorkersGiveTheSameRows)
+{
+    makeImage(200, 150, 19, true);
+    const Image before = readLayer(layer);
+    const Image want = mirageReference(before, {}, 120, 60, 4, 6, 1);
+    for (int workers : {1, 2, 3, 0}) {
+        setWorkerCount(workers);
+        makeImage(200, 150, 19, true);
+        run(new FilterMirrageWithData(120, 60, 4, 6, 1));
+        EXPECT_TRUE(readLayer(layer) == want) << "workers " << workers;
+    }
+    setWorkerCount(0);
+}
+
 // ---- motion blur ----
 
 Image motionReference(const Image& in, const Selection& sel, int angle, int K)

@@ -1,0 +1,167 @@
+// The filters' program run's native side: makes the fixture document and
+// computes what a filter command with its menu record makes of it, with the
+// portable engines and the framework.
+//   filter_fixture make FILE WIDTH HEIGHT
+//   filter_fixture apply FIXTURE COMMAND-ID OUT
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/model/DocImage.h"
+#include "app/model/DocumentFile.h"
+#include "app/model/FileReadArc.h"
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/PathArchive.h"
+#include "engine/tiles/BuffArc.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Env.h"
+#include "engine/tiles/Err.h"
+#include "engine/tools/ComposeFilter.h"
+#include "engine/tools/Pinsel.h"
+#include "filters/dialogs/model/NoiseEngineFactory.h"
+#include "filters/dialogs/model/PhotoEngineFactory.h"
+
+namespace {
+
+class QuietHost : public QV::QVGlobal::Env {
+public:
+    void error(const char*) override {}
+    void message(const char*) override {}
+    int clock() override { return 0; }
+};
+
+bool save(DocImage& image, const char* path)
+{
+    QV::BuffArc out;
+    writeDocumentVariant(out, image, 1, nullptr);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(out.data, 1, size_t(out.size), f) == size_t(out.size);
+    return std::fclose(f) == 0 && ok;
+}
+
+// Gradients, a flat area, hard edges and white spots on a 48-bit layer.
+int make(const char* path, int w, int h)
+{
+    if (w < 16 || h < 16 || w > 4000 || h > 4000)
+        return 2;
+    DocImage image;
+    if (!image.BindTree(QV::newDocumentTree(w, h, false, 16)))
+        return 2;
+    QV::FBitmap* layer = (*image.layerGroup())[0];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint16_t v[3];
+            for (int c = 0; c < 3; ++c)
+                v[c] = static_cast<uint16_t>((x * 65535 / w * (c + 1) + y * 65535 / h * (3 - c)) / 4);
+            if (x > w / 2 && y < h / 3)
+                v[0] = v[1] = v[2] = 0x5000;   // flat
+            if (x > w / 4 && x < w / 3)
+                v[1] = 0xE000;   // an edge on each side
+            if ((x * 7 + y * 13) % 97 == 0)
+                v[0] = v[1] = v[2] = 0xFFFF;   // bright spots
+            layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{v[0], v[1], v[2], 0xFFFF}), false);
+        }
+    // The layer moved right and down inside its group, and a selection
+    // that is full in the middle and soft towards its edges.
+    layer->setOffset(QV::Point(5, 3));
+    QV::FBitmapRoot* root = image.root;
+    auto* selection = new QV::FBitmap8Bit(w, h, 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+            selection->setValueAt(QV::Point(x, y), static_cast<uint16_t>(std::min(edge * 0x1800, 0xFFFF)), false);
+        }
+    while (root->channelCount() < 1)
+        root->appendChannelSlot();
+    root->setChannelSlot(0, selection);
+    return save(image, path) ? 0 : 2;
+}
+
+template <class Record>
+QV::Pinsel::Filter* photo()
+{
+    const Record r{};
+    return QV::PhotoEngineFactory::engineFor(&r);
+}
+template <class Record>
+QV::Pinsel::Filter* noise()
+{
+    const Record r{};
+    return QV::NoiseEngineFactory::engineFor(&r);
+}
+
+// The engine a command renders with its menu record (the defaults).
+QV::Pinsel::Filter* engineOf(int id)
+{
+    switch (id) {
+    case 34129: return photo<QV::FilterSoftParam>();
+    case 34130: return photo<QV::FilterBlurParam>();
+    case 34131: return photo<QV::FilterMirrageParam>();
+    case 34132: return photo<QV::FilterMotionBlurParam>();
+    case 34133: return photo<QV::FilterDashParam>();
+    case 34134: return photo<QV::FilterLensFlareParam>();
+    case 34135: return photo<QV::FilterCrossLightParam>();
+    case 34136: return photo<QV::FilterSolarizationParam>();
+    case 34209: return noise<QV::FilterOutlineSamplingParam>();
+    case 34210: return noise<QV::FilterOutlineEmphasisParam>();
+    case 34225: return QV::NoiseEngineFactory::medianEngine();
+    case 34226: return noise<QV::FilterNoiseParam>();
+    case 34227: return noise<QV::FilterScratchnoiseParam>();
+    default: return nullptr;
+    }
+}
+
+int apply(const char* fixture, int id, const char* out)
+{
+    FileReadArc in(fixture);
+    QV::FBitmap* tree = nullptr;
+    DocumentRecord record;
+    int variant = 0;
+    if (!in.isOpen() || !readNativeDocument(in, tree, record, variant, false, nullptr) || !tree) {
+        std::fprintf(stderr, "filter_fixture: cannot read %s\n", fixture);
+        return 1;
+    }
+    auto* root = dynamic_cast<QV::FBitmapRoot*>(tree);
+    DocImage image;
+    if (!root || !image.BindTree(root)) {
+        std::fprintf(stderr, "filter_fixture: %s holds no document tree\n", fixture);
+        return 1;
+    }
+    QV::FBitmap* group = image.layerGroup();
+    QV::FBitmap* layer = (*group)[0];
+    QV::Pinsel::Filter* engine = engineOf(id);
+    if (!engine)
+        return 2;
+    QV::Pinsel pinsel(layer, nullptr);
+    pinsel.display = group;
+    QV::Pinsel::ComposeFilter compose(engine);
+    pinsel.applyCompose(nullptr, &compose, nullptr);
+    return save(image, out) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static QuietHost host;
+    QV::QVGlobal::install(&host);
+    QV::FStroke::installDocumentPaths();
+    try {
+        if (argc == 5 && !std::strcmp(argv[1], "make"))
+            return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+        if (argc == 5 && !std::strcmp(argv[1], "apply"))
+            return apply(argv[2], std::atoi(argv[3]), argv[4]);
+    } catch (const QV::Err& e) {
+        std::fprintf(stderr, "filter_fixture: engine error %d\n", e.code());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: make FILE W H | apply FIXTURE ID OUT\n");
+    return 2;
+}

@@ -1,0 +1,269 @@
+// The photo, edge and noise filters on a 4096x4096 48-bit document whose
+// tiles all hold pixels, fully selected (first Arg 0) or through a soft
+// selection (1), on one thread and on every worker (second Arg), each
+// engine from its menu record through ComposeFilter; beside the image
+// library's nearest operations at the same concurrency (cache off) and
+// memcpy of the layer's bytes, in the same run. The undo of the last run is
+// applied between iterations, off the clock, so every run starts from the
+// same pixels.
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "bench/BenchLayer.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/UndoAry.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/PixBlk16.h"
+#include "engine/tools/ComposeFilter.h"
+#include "engine/tools/Pinsel.h"
+#include "filters/dialogs/model/NoiseEngineFactory.h"
+#include "filters/dialogs/model/PhotoEngineFactory.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
+
+int workersOf(int arg) { return arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1; }
+
+class KeepEngine : public QV::Pinsel {
+public:
+    KeepEngine(QV::FBitmap* t) : QV::Pinsel(t, nullptr) {}
+    void pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list) override { last.reset(list); }
+    std::unique_ptr<QV::FBitmap::UndoAry> last;
+};
+
+enum Mask { Opaque, Holes };
+
+struct Document {
+    std::unique_ptr<QV::FBitmap> layer = bench::photoLayer(kSide, kSide);
+    std::unique_ptr<QV::FBitmap> selection;
+    Document(bool soft, Mask mask = Opaque)
+    {
+        if (soft) {
+            selection.reset(QV::FBitmap::createNBit(kSide, kSide, 1, 16, nullptr));
+            for (int y = 0; y < kSide; y += 64)
+                for (int x = 0; x < kSide; x += 64) {
+                    QV::PixBlk16 b;
+                    uint16_t* out = b.writableDataExpanded();
+                    for (int j = 0; j < 64; ++j)
+                        for (int i = 0; i < 64; ++i)
+                            out[j * 64 + i] = bench::softCoverage(x + i, y + j, kSide, kSide);
+                    selection->storeBlock(b, QV::Point(x, y), false);
+                }
+        }
+        layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+        if (mask == Holes)
+            for (int y = 0; y < kSide; y += 64)
+                for (int x = 0; x < kSide; x += 64) {
+                    QV::PixBlk16 m;
+                    uint16_t* out = m.writableDataExpanded();
+                    for (int j = 0; j < 64; ++j)
+                        for (int i = 0; i < 64; ++i)
+                            out[j * 64 + i] = ((x + i) / 7 + (y + j) / 5) % 4 == 0 ? 0 : 0xFFFF;
+                    layer->mask->storeBlock(m, QV::Point(x, y), false);
+                }
+    }
+};
+
+template <class Make>
+void runFilter(benchmark::State& state, Make make, Mask mask = Opaque)
+{
+    QV::setWorkerCount(workersOf(int(state.range(1))));
+    Document doc(state.range(0) != 0, mask);
+    KeepEngine engine(doc.layer.get());
+    for (auto _ : state) {
+        QV::Pinsel::ComposeFilter compose(make());
+        engine.applyCompose(nullptr, &compose, doc.selection.get());
+        state.PauseTiming();
+        if (engine.last)
+            engine.last->apply(false);
+        engine.last.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+    QV::setWorkerCount(0);
+}
+
+template <class Record>
+QV::Pinsel::Filter* photo(const Record& r)
+{
+    return QV::PhotoEngineFactory::engineFor(&r);
+}
+template <class Record>
+QV::Pinsel::Filter* noise(const Record& r)
+{
+    return QV::NoiseEngineFactory::engineFor(&r);
+}
+
+void BM_NoiseRemoval(benchmark::State& s) { runFilter(s, [] { return QV::NoiseEngineFactory::medianEngine(); }); }
+void BM_NoiseRemovalHoles(benchmark::State& s)
+{
+    runFilter(s, [] { return QV::NoiseEngineFactory::medianEngine(); }, Holes);
+}
+void BM_AddNoiseMono(benchmark::State& s) { runFilter(s, [] { return noise(QV::FilterNoiseParam{}); }); }
+void BM_AddNoiseColour(benchmark::State& s)
+{
+    runFilter(s, [] {
+        QV::FilterNoiseParam r;
+        r.colour = 1;
+        return noise(r);
+    });
+}
+void BM_OutlineSobel(benchmark::State& s)
+{
+    runFilter(s, [] {
+        QV::FilterOutlineSamplingParam r;
+        r.method = 2;
+        return noise(r);
+    });
+}
+void BM_Solarization(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterSolarizationParam{}); }); }
+void BM_Soft5(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterSoftParam{}); }); }
+void BM_Soft10(benchmark::State& s)
+{
+    runFilter(s, [] {
+        QV::FilterSoftParam r;
+        r.radius = 10;
+        return photo(r);
+    });
+}
+void BM_CameraShake(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterBlurParam{}); }); }
+void BM_Mirage4(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterMirrageParam{}); }); }
+void BM_MotionBlur13(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterMotionBlurParam{}); }); }
+void BM_MotionBlur100(benchmark::State& s)
+{
+    runFilter(s, [] {
+        QV::FilterMotionBlurParam r;
+        r.strength = 100;
+        return photo(r);
+    });
+}
+void BM_OutlineEmphasis(benchmark::State& s) { runFilter(s, [] { return noise(QV::FilterOutlineEmphasisParam{}); }); }
+void BM_Scratchnoise(benchmark::State& s) { runFilter(s, [] { return noise(QV::FilterScratchnoiseParam{}); }); }
+void BM_Zoom(benchmark::State& s)
+{
+    const int precision = int(s.range(2));
+    runFilter(s, [precision] {
+        QV::FilterDashParam r;
+        r.precision = precision;
+        return photo(r);
+    });
+}
+void BM_Backlight(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterLensFlareParam{}); }); }
+void BM_CrossLight(benchmark::State& s)
+{
+    runFilter(s, [] {
+        // A band that lights the photo's bright pixels (a few in a hundred).
+        QV::FilterCrossLightParam r;
+        r.thresholdA = 75;
+        return photo(r);
+    });
+}
+
+#define FRAME_ARGS ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime()
+#define WORKER_ARGS ->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_NoiseRemoval) FRAME_ARGS;
+BENCHMARK(BM_NoiseRemovalHoles) FRAME_ARGS;
+BENCHMARK(BM_AddNoiseMono) FRAME_ARGS;
+BENCHMARK(BM_AddNoiseColour) FRAME_ARGS;
+BENCHMARK(BM_OutlineSobel) FRAME_ARGS;
+BENCHMARK(BM_Solarization) FRAME_ARGS;
+BENCHMARK(BM_Soft5) FRAME_ARGS;
+BENCHMARK(BM_Soft10) FRAME_ARGS;
+BENCHMARK(BM_CameraShake) FRAME_ARGS;
+BENCHMARK(BM_Mirage4) FRAME_ARGS;
+BENCHMARK(BM_MotionBlur13) FRAME_ARGS;
+BENCHMARK(BM_MotionBlur100) FRAME_ARGS;
+BENCHMARK(BM_OutlineEmphasis) FRAME_ARGS;
+BENCHMARK(BM_Scratchnoise) FRAME_ARGS;
+BENCHMARK(BM_Zoom)->ArgsProduct({{0}, {0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Backlight) WORKER_ARGS;
+BENCHMARK(BM_CrossLight) WORKER_ARGS;
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 0);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The library's operations on the same pixels, 3 x 16-bit.
+enum VipsOp { Median3, NoiseAdd, Sobel, SolarizeLut };
+
+void BM_Vips(benchmark::State& state)
+{
+    static const bool started = VIPS_INIT("filters_photo_noise_bench") == 0;
+    if (!started) {
+        state.SkipWithError("the image library does not start");
+        return;
+    }
+    vips_concurrency_set(workersOf(int(state.range(1))));
+    vips_cache_set_max(0);
+    Document doc(false);
+    std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
+    std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
+    for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)
+        std::memcpy(&rgb[i * 3], &rgba[i * 4], 6);
+    const VipsOp op = VipsOp(state.range(0));
+    // Solarisation towards bright: values up to the middle inverted.
+    std::vector<uint16_t> table(65536);
+    for (int i = 0; i < 65536; ++i)
+        table[size_t(i)] = uint16_t(i <= 32768 ? 65535 - i : i);
+    VipsImage* lut = vips_image_new_from_memory(table.data(), table.size() * 2, 65536, 1, 1, VIPS_FORMAT_USHORT);
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size() * 2, kSide, kSide, 3, VIPS_FORMAT_USHORT);
+        VipsImage* out = nullptr;
+        int rc = 0;
+        switch (op) {
+        case Median3:
+            rc = vips_median(in, &out, 3, nullptr);
+            break;
+        case NoiseAdd: {
+            VipsImage *gauss = nullptr, *sum = nullptr;
+            rc = vips_gaussnoise(&gauss, kSide, kSide, "sigma", 2000.0, nullptr);
+            if (rc == 0)
+                rc = vips_add(in, gauss, &sum, nullptr);
+            if (rc == 0)
+                rc = vips_cast(sum, &out, VIPS_FORMAT_USHORT, nullptr);
+            if (gauss)
+                g_object_unref(gauss);
+            if (sum)
+                g_object_unref(sum);
+            break;
+        }
+        case Sobel:
+            rc = vips_sobel(in, &out, nullptr);
+            break;
+        case SolarizeLut:
+            rc = vips_maplut(in, &out, lut, nullptr);
+            break;
+        }
+        if (rc != 0) {
+            state.SkipWithError(vips_error_buffer());
+            g_object_unref(in);
+            break;
+        }
+        size_t size = 0;
+        void* pixels = vips_image_write_to_memory(out, &size);
+        benchmark::DoNotOptimize(pixels);
+        g_free(pixels);
+        g_object_unref(out);
+        g_object_unref(in);
+    }
+    g_object_unref(lut);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Vips)->ArgsProduct({{Median3, NoiseAdd, Sobel, SolarizeLut}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

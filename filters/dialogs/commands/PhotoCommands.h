@@ -1,0 +1,48 @@
+#pragma once
+// The photo filters' commands on the windowless stand-in: each renders its
+// current record (the defaults, or one loaded by SetParam) until its dialog
+// replaces the base.
+#include "filters/dialogs/model/PhotoEngineFactory.h"
+#include "filters/dialogs/model/RecordBlock.h"
+#include "filters/framework/win/FilterStandIn.h"
+
+// What every record command of this family shares: the record, its tag and
+// kinds, the block check, and no opening step.
+template <class R, int Id, int Kind>
+struct RecordCommandTraits {
+    using Record = R;
+    static constexpr int kTag = R::kTag;
+    static constexpr int kCommandId = Id;
+    static constexpr int kMacroKind = Kind;
+    static Record defaults() { return R::defaults(); }
+    static bool fromBlock(const void* block, int size, Record& out) { return QV::RecordBlock::fromBlock(block, size, out); }
+    static void opening(Record&) {}
+};
+
+template <class R, int Id, int Kind>
+struct PhotoCommandTraits : RecordCommandTraits<R, Id, Kind> {
+    static QV::Pinsel::Filter* engineFor(const R& r) { return QV::PhotoEngineFactory::engineFor(&r); }
+};
+
+using SoftCommandTraits = PhotoCommandTraits<QV::FilterSoftParam, 34129, 519>;
+using BlurCommandTraits = PhotoCommandTraits<QV::FilterBlurParam, 34130, 520>;
+using MirrageCommandTraits = PhotoCommandTraits<QV::FilterMirrageParam, 34131, 521>;
+using MotionBlurCommandTraits = PhotoCommandTraits<QV::FilterMotionBlurParam, 34132, 522>;
+using DashCommandTraits = PhotoCommandTraits<QV::FilterDashParam, 34133, 523>;
+using LensFlareCommandTraits = PhotoCommandTraits<QV::FilterLensFlareParam, 34134, 524>;
+using SolarizationCommandTraits = PhotoCommandTraits<QV::FilterSolarizationParam, 34136, 526>;
+
+// Cross light takes the command panel's drawing colour into its record
+// whenever the menu runs it, as its dialog does when it opens.
+struct CrossLightCommandTraits : PhotoCommandTraits<QV::FilterCrossLightParam, 34135, 525> {
+    static void opening(Record& r);
+};
+
+class CFilterSoft : public CFilterStandIn<SoftCommandTraits> {};
+class CFilterBlur : public CFilterStandIn<BlurCommandTraits> {};
+class CFilterMirrage : public CFilterStandIn<MirrageCommandTraits> {};
+class CFilterMotionBlur : public CFilterStandIn<MotionBlurCommandTraits> {};
+class CFilterDash : public CFilterStandIn<DashCommandTraits> {};
+class CFilterLensFlare : public CFilterStandIn<LensFlareCommandTraits> {};
+class CFilterCrossLight : public CFilterStandIn<CrossLightCommandTraits> {};
+class CFilterSolarization : public CFilterStandIn<SolarizationCommandTraits> {};

@@ -1,0 +1,384 @@
+// The photo, edge and noise commands in the started program: each from the
+// menu through the view as one undo record equal to its engine run
+// directly, undo and redo, Ctrl+G, the recorded step, records loaded by
+// SetParam, cross light's panel colour and noise removal at once.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/model/DocImage.h"
+#include "app/model/TvkPinsel.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvFilterHost.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
+#include "engine/tools/ComposeFilter.h"
+#include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/commands/NoiseCommands.h"
+#include "filters/dialogs/model/RecordBlock.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/FilterIds.h"
+#include "framework/TestSeams.h"
+
+namespace photo_noise_commands_test {
+
+void pumpQueued()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+class TestHost : public TarvFilterHost {
+public:
+    bool recordingActive() override { return true; }
+    void showMemoryMessage() override {}
+};
+
+struct Step {
+    int kind;
+    std::vector<uint8_t> block;
+    bool hadBlock;
+};
+
+using Pixels = std::vector<uint16_t>;
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+        fw::test::Reset();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        main = getMainFrame();
+        ASSERT_NE(main, nullptr);
+        setFilterHost(&host);
+        FilterHost::setStepRecorder([this](int kind, const uint8_t* block, int size) {
+            steps.push_back({kind, block ? std::vector<uint8_t>(block, block + size) : std::vector<uint8_t>(),
+                             block != nullptr});
+        });
+        resetFilterIdsForTest();
+        FilterCommandRegistry::instance().clear();
+        registerPhotoNoiseCommands();
+        resetRecords();
+        setFilterPanelColours(nullptr);
+        app->OnFileNew();
+        view = getActiveView();
+        ASSERT_NE(view, nullptr);
+        Paint();
+    }
+    void TearDown() override
+    {
+        FilterHost::setStepRecorder(nullptr);
+        setFilterPanelColours(nullptr);
+        if (main && main->GetSafeHwnd())
+            main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->settingsLoaded = false;
+        app->ExitInstance();
+        fw::test::Reset();
+        FilterCommandRegistry::instance().clear();
+        resetRecords();
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+    }
+    static void resetRecords()
+    {
+        CFilterSoft::resetForTest();
+        CFilterBlur::resetForTest();
+        CFilterMirrage::resetForTest();
+        CFilterMotionBlur::resetForTest();
+        CFilterDash::resetForTest();
+        CFilterLensFlare::resetForTest();
+        CFilterCrossLight::resetForTest();
+        CFilterSolarization::resetForTest();
+        CFilterOutlineSampling::resetForTest();
+        CFilterOutlineEmphasis::resetForTest();
+        CFilterScratchnoise::resetForTest();
+        CFilterNoise::resetForTest();
+    }
+
+    QV::FBitmap* Layer() { return (*Image().layerGroup())[0]; }
+    DocImage& Image() { return view->GetDocument()->image; }
+    // Gradients, edges, flat areas and white spots.
+    void Paint()
+    {
+        QV::FBitmap* l = Layer();
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < l->height; ++y)
+                for (int x = 0; x < l->width; ++x) {
+                    uint16_t v = static_cast<uint16_t>(((x * (3 + c) + y * 2) % 256) * 257);
+                    if (x > l->width / 2 && y < l->height / 3)
+                        v = static_cast<uint16_t>(0x3000 + c * 0x1000);   // flat
+                    if ((x * 7 + y * 13) % 211 == 0)
+                        v = 0xFFFF;
+                    l->channel(c)->setValueAt(QV::Point(x, y), v, false);
+                }
+        if (l->mask)
+            l->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+    }
+    Pixels Snap()
+    {
+        Pixels p;
+        QV::FBitmap* l = Layer();
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < l->height; y += 3)
+                for (int x = 0; x < l->width; ++x)
+                    p.push_back(l->channel(c)->valueAt(QV::Point(x, y)));
+        if (l->mask)
+            for (int y = 0; y < l->height; y += 3)
+                for (int x = 0; x < l->width; ++x)
+                    p.push_back(l->mask->valueAt(QV::Point(x, y)));
+        return p;
+    }
+    void FinishBackground()
+    {
+        for (int i = 0; i < 100000 && view->runningFilter; ++i) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            pumpQueued();
+        }
+    }
+    // The engine straight through the main engine, on the document as it is.
+    void RunDirect(QV::Pinsel::Filter* engine)
+    {
+        ASSERT_NE(engine, nullptr);
+        QV::Pinsel::ComposeFilter compose(engine);
+        host.mainEngine()->applyCompose(&Image(), &compose, nullptr);
+    }
+
+    // Runs a command from the menu and checks everything around one run.
+    template <class Cmd, class Traits>
+    void CheckCommand(bool changes = true)
+    {
+        SCOPED_TRACE(testing::Message() << "command " << Traits::kCommandId);
+        const Pixels before = Snap();
+        const int records = Image().undo.undoableCount();
+        steps.clear();
+        view->OnFilterCommand(Traits::kCommandId);
+        FinishBackground();
+        const Pixels after = Snap();
+        if (changes) {
+            EXPECT_NE(after, before);
+        }
+        EXPECT_EQ(Image().undo.undoableCount(), records + 1);
+        EXPECT_EQ(lastFilterId, Traits::kCommandId);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].kind, Traits::kMacroKind);
+        std::vector<uint8_t> bytes(sizeof(typename Traits::Record));
+        QV::RecordBlock::toBlock(Cmd::current(), bytes.data());
+        EXPECT_EQ(steps[0].block, bytes);
+        EXPECT_EQ(view->DoUndo(), 1);
+        EXPECT_EQ(Snap(), before);
+        EXPECT_EQ(view->DoRedo(), 1);
+        EXPECT_EQ(Snap(), after);
+        // Ctrl+Z then Ctrl+G: the same record gives the same pixels.
+        EXPECT_EQ(view->DoUndo(), 1);
+        view->OnFilterCommand(kFilterRerunId);
+        FinishBackground();
+        EXPECT_EQ(Snap(), after);
+        EXPECT_EQ(view->DoUndo(), 1);
+        EXPECT_EQ(Snap(), before);
+        RunDirect(Traits::engineFor(Cmd::current()));
+        EXPECT_EQ(Snap(), after);
+        Paint();
+    }
+
+    template <class Cmd, class Traits>
+    void CheckLoaded(const typename Traits::Record& r)
+    {
+        std::vector<uint8_t> block(sizeof r);
+        QV::RecordBlock::toBlock(r, block.data());
+        std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(Traits::kCommandId)->make(view));
+        ASSERT_TRUE(cmd->SetParam(block.data(), static_cast<int>(block.size())));
+        std::vector<uint8_t> back(block.size());
+        ASSERT_TRUE(cmd->GetParam(back.data(), static_cast<int>(back.size())));
+        EXPECT_EQ(back, block);
+        CheckCommand<Cmd, Traits>();
+        // Refused: another tag, a short block; the record stays.
+        std::vector<uint8_t> wrong = block;
+        wrong[0] ^= 1;
+        EXPECT_FALSE(cmd->SetParam(wrong.data(), static_cast<int>(wrong.size())));
+        EXPECT_FALSE(cmd->SetParam(block.data(), static_cast<int>(block.size()) - 1));
+        ASSERT_TRUE(cmd->GetParam(back.data(), static_cast<int>(back.size())));
+        EXPECT_EQ(back, block);
+    }
+
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+    CTarvView* view = nullptr;
+    TestHost host;
+    std::vector<Step> steps;
+};
+
+TEST_F(Commands, EveryDialogCommandWithItsDefaults)
+{
+    CheckCommand<CFilterSoft, SoftCommandTraits>();
+    CheckCommand<CFilterBlur, BlurCommandTraits>();
+    CheckCommand<CFilterMirrage, MirrageCommandTraits>();
+    CheckCommand<CFilterMotionBlur, MotionBlurCommandTraits>();
+    CheckCommand<CFilterDash, DashCommandTraits>();
+    CheckCommand<CFilterLensFlare, LensFlareCommandTraits>();
+    CheckCommand<CFilterCrossLight, CrossLightCommandTraits>();
+    CheckCommand<CFilterSolarization, SolarizationCommandTraits>();
+    CheckCommand<CFilterOutlineSampling, OutlineSamplingCommandTraits>();
+    CheckCommand<CFilterOutlineEmphasis, OutlineEmphasisCommandTraits>();
+    CheckCommand<CFilterScratchnoise, ScratchnoiseCommandTraits>(false);
+    CheckCommand<CFilterNoise, AddNoiseCommandTraits>();
+}
+
+TEST_F(Commands, RecordsLoadedBySetParam)
+{
+    QV::FilterSoftParam soft;
+    soft.radius = 9;
+    CheckLoaded<CFilterSoft, SoftCommandTraits>(soft);
+    QV::FilterMirrageParam mirage;
+    mirage.count = 7;
+    mirage.condition = 2;
+    CheckLoaded<CFilterMirrage, MirrageCommandTraits>(mirage);
+    QV::FilterMotionBlurParam motion;
+    motion.direction = 200;
+    motion.strength = 60;
+    CheckLoaded<CFilterMotionBlur, MotionBlurCommandTraits>(motion);
+    QV::FilterDashParam zoom;
+    zoom.shape = 1;
+    zoom.angle = 30;
+    zoom.precision = 2;
+    CheckLoaded<CFilterDash, DashCommandTraits>(zoom);
+    QV::FilterLensFlareParam flare;
+    flare.scheme = 2;
+    flare.shape = 2;
+    flare.lightX = 70.0f;
+    CheckLoaded<CFilterLensFlare, LensFlareCommandTraits>(flare);
+    QV::FilterNoiseParam noise;
+    noise.colour = 3;
+    noise.density = 100;
+    CheckLoaded<CFilterNoise, AddNoiseCommandTraits>(noise);
+    QV::FilterOutlineSamplingParam outline;
+    outline.method = 3;
+    CheckLoaded<CFilterOutlineSampling, OutlineSamplingCommandTraits>(outline);
+}
+
+TEST_F(Commands, RefusedValuesNeverBecomeTheRecord)
+{
+    auto refused = [&](int id, auto record) {
+        std::vector<uint8_t> block(sizeof record);
+        QV::RecordBlock::toBlock(record, block.data());
+        std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(id)->make(view));
+        EXPECT_FALSE(cmd->SetParam(block.data(), static_cast<int>(block.size()))) << id;
+    };
+    QV::FilterDashParam zoom;
+    zoom.precision = 3;
+    refused(34133, zoom);
+    QV::FilterLensFlareParam flare;
+    flare.shape = 3;
+    refused(34134, flare);
+    QV::FilterCrossLightParam cross;
+    cross.type = 5;
+    refused(34135, cross);
+    QV::FilterMirrageParam mirage;
+    mirage.condition = 3;
+    refused(34131, mirage);
+    QV::FilterNoiseParam noise;
+    noise.colour = 8;
+    refused(34226, noise);
+    std::vector<uint8_t> nan(36);
+    QV::RecordBlock::toBlock(QV::FilterLensFlareParam::defaults(), nan.data());
+    QV::RecordBlock::putI32(nan.data() + 32, 0x7FC00000);
+    std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34134)->make(view));
+    EXPECT_FALSE(cmd->SetParam(nan.data(), 36));
+    EXPECT_EQ(CFilterLensFlare::current().size, 30.0f);
+}
+
+TEST_F(Commands, CrossLightTakesThePanelColourFromTheMenuOnly)
+{
+    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
+        draw = QV::Color16{1000, 2000, 3000, 17};
+        back = QV::Color16{9, 9, 9, 9};
+    });
+    QV::FilterCrossLightParam r;
+    r.colourMode = 1;
+    r.size = 12;
+    r.colourR = 50000;
+    r.colourB = 20;
+    std::vector<uint8_t> block(40);
+    QV::RecordBlock::toBlock(r, block.data());
+    std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34135)->make(view));
+    ASSERT_TRUE(cmd->SetParam(block.data(), 40));
+    view->OnFilterCommand(34135);
+    FinishBackground();
+    const QV::FilterCrossLightParam& now = CFilterCrossLight::current();
+    EXPECT_EQ(now.colourR, 1000);
+    EXPECT_EQ(now.colourG, 2000);
+    EXPECT_EQ(now.colourB, 3000);
+    EXPECT_EQ(now.colourA, 0xFFFF);
+    // A replay without the dialog keeps the record's colour.
+    EXPECT_EQ(view->DoUndo(), 1);
+    ASSERT_TRUE(cmd->SetParam(block.data(), 40));
+    const Pixels before = Snap();
+    ASSERT_TRUE(view->BindFilterCommand(cmd.get()));
+    cmd->Execute();
+    cmd->WaitForWorker();
+    EXPECT_EQ(CFilterCrossLight::current().colourR, 50000);
+    EXPECT_EQ(CFilterCrossLight::current().colourB, 20);
+    view->FinishFilterCommand(cmd.release());
+    FinishBackground();
+    EXPECT_NE(Snap(), before);
+}
+
+TEST_F(Commands, NoiseRemovalRunsAtOnceAsOneRecord)
+{
+    const Pixels before = Snap();
+    view->OnFilterCommand(kNoiseRemovalId);
+    // No background run: the pixels are there when the handler returns.
+    const Pixels after = Snap();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Image().undo.undoableCount(), 1);
+    EXPECT_EQ(currentFilterId, kNoiseRemovalId);
+    EXPECT_EQ(lastFilterId, kNoiseRemovalId);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, kNoiseRemovalMacroKind);
+    EXPECT_FALSE(steps[0].hadBlock);
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(Snap(), before);
+    view->OnFilterCommand(kFilterRerunId);
+    EXPECT_EQ(Snap(), after);
+    EXPECT_EQ(view->DoUndo(), 1);
+    RunDirect(QV::NoiseEngineFactory::medianEngine());
+    EXPECT_EQ(Snap(), after);
+}
+
+TEST_F(Commands, EveryIdIsRegisteredWithItsMacroKind)
+{
+    const int ids[][2] = {{34129, 519}, {34130, 520}, {34131, 521}, {34132, 522}, {34133, 523},
+                          {34134, 524}, {34135, 525}, {34136, 526}, {34209, 555}, {34210, 556},
+                          {34225, 557}, {34227, 558}, {34226, 559}};
+    for (const auto& p : ids) {
+        const FilterCommandEntry* e = FilterCommandRegistry::instance().byId(p[0]);
+        ASSERT_NE(e, nullptr) << p[0];
+        EXPECT_EQ(e->macroKind, p[1]);
+        EXPECT_EQ(FilterCommandRegistry::instance().byMacroKind(p[1]), e);
+        CCmdUI ui;
+        ui.m_nID = static_cast<UINT>(p[0]);
+        view->OnUpdateFilterCommand(&ui);
+        EXPECT_TRUE(ui.m_bEnabled) << p[0];
+        // Status-bar help: every command from motion blur on has one.
+        char text[256] = {};
+        if (p[0] >= 34132) {
+            EXPECT_GT(::LoadStringA(::GetModuleHandleA(nullptr), static_cast<UINT>(p[0]), text, sizeof text), 0)
+                << p[0];
+        }
+    }
+}
+
+} // namespace photo_noise_commands_test
