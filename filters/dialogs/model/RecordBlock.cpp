@@ -35,6 +35,14 @@ float getF32(const uint8_t* at)
     return f;
 }
 
+void putU16(uint8_t* at, uint16_t value)
+{
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint16_t getU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+
 bool isRecord(const void* block, int size, int expectedSize, int32_t tag)
 {
     if (!block || size != expectedSize || size < 4)
