@@ -102,15 +102,18 @@ TEST_F(BlurEngines, FlatImageEdgeOnlyChangesNothingExceptEdgeEqualsGauss)
         }
 }
 
-// Disabled until the framework's blur keeps a flat image: its divide by
-// the kernel's total through a truncated reciprocal gives the flat value
-// less one or two, and the unsharp rule 2S - B doubles that step.
-TEST_F(BlurEngines, DISABLED_FlatImageUnsharpChangesNothing)
+// The blur divides by its kernel's total exactly: a flat image stays flat
+// (a truncated reciprocal took one or two off, which the unsharp rule
+// 2S - B doubled).
+TEST_F(BlurEngines, FlatImageGaussAndUnsharpChangeNothing)
 {
-    for (uint16_t v : {uint16_t{0x6A6A}, uint16_t{0xC0C1}})
-        for (float r : {2.0f, 5.0f, 10.0f, 25.0f}) {
+    for (uint16_t v : {uint16_t{0x6A6A}, uint16_t{0xC0C1}, uint16_t{0xFFFF}, uint16_t{0}})
+        for (float r : {2.0f, 2.5f, 4.9f, 5.0f, 10.0f, 25.0f, 50.0f, 100.0f}) {
             flat(150, 120, v);
             const Planes before = planesOf(layer);
+            run(new FilterShadingGaussWithData(r));
+            expectPlanes(layer, before, "gauss " + std::to_string(v) + " radius " + std::to_string(r));
+            flat(150, 120, v);
             run(new FilterUnSharpMaskWithData(r));
             expectPlanes(layer, before, "unsharp " + std::to_string(v) + " radius " + std::to_string(r));
         }
