@@ -74,8 +74,9 @@ tone_blur_commands() {
     local id
     for id in 34067 34068 34087 34999 34097 34098 34099 34112 34113 34115 34243 34242 34244 34245 34246; do
         rm -f "$out/sent.txt"
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$id" "$(winpath "$out")\\sent.txt" ||
-            fail "command $id not handled"
+        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$id" "$(winpath "$out")\\sent.txt"
+        # The helper writes the file once the program has handled the command.
+        for _ in $(seq 300); do [ -s "$out/sent.txt" ] && break; sleep 0.1; done
         [ -s "$out/sent.txt" ] || fail "command $id not handled"
         xdotool key --window "$main" ctrl+g
         sleep 0.2
