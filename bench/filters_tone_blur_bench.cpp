@@ -27,6 +27,7 @@
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/engines/tone/FilterNichi.h"
 #include "filters/engines/tone/FilterPostalization.h"
+#include "filters/framework/FilterBuff.h"
 #include "filters/framework/point/FilterMono.h"
 
 namespace {
@@ -50,7 +51,20 @@ struct Layer {
 
 enum Case {
     Gauss2, Gauss5, Gauss10, Gauss25, Gauss50, Gauss100, Unsharp5, Unsharp25, Sharp, Custom, Max1, Max5, Max10,
-    Min1, Min5, Min10, Threshold, Posterise, AutoLevels, Grey, ScrollWrap, Interlace, Diffusion, CaseCount
+    Min1, Min5, Min10, Threshold, Posterise, AutoLevels, Grey, ScrollWrap, Interlace, Diffusion,
+    // The frame alone: copied in, nothing changed, written back through the undo.
+    Frame, CaseCount
+};
+
+class IdentityBuff : public QV::Pinsel::FilterBuff {
+public:
+    IdentityBuff() : FilterBuff(0, 0) {}
+    void margins(int& t, int& b, int& l, int& r, int& lines, int& kind) override
+    {
+        t = b = l = r = 0;
+        lines = 32;
+        kind = 1;
+    }
 };
 
 // The engine of a case, as its menu command builds it.
@@ -98,6 +112,7 @@ QV::Pinsel::Filter* engineOf(Case c)
         f->method = QV::FilterNichi::ErrorDiffusion;
         return f;
     }
+    case Frame: return new IdentityBuff();
     case AutoLevels:
     case CaseCount: break;
     }
@@ -203,6 +218,7 @@ bool peerOf(Case c, VipsImage* in, VipsImage** out, std::vector<VipsImage*>& ext
     case ScrollWrap: return vips_wrap(in, out, "x", 37, "y", 23, nullptr) == 0;
     case Interlace:
     case Diffusion:
+    case Frame:
     case CaseCount: break;
     }
     return false;
