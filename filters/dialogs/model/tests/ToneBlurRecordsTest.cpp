@@ -46,7 +46,7 @@ Bytes words(std::initializer_list<uint32_t> ws)
 }
 
 template <class Record>
-Bytes bytesOf(const Record& r)
+Bytes blockOf(const Record& r)
 {
     Bytes b(sizeof(Record));
     encodeRecord(r, b.data());
@@ -66,20 +66,20 @@ std::unique_ptr<Engine> as(Pinsel::Filter* f)
 
 TEST(ToneBlurRecords, DefaultBytesMatchTheLayout)
 {
-    EXPECT_EQ(bytesOf(FilterNichiParam::defaults()), words({3570, 128, 0}));
-    EXPECT_EQ(bytesOf(FilterPostalizationParam::defaults()), words({3159, 16}));
-    EXPECT_EQ(bytesOf(FilterMaxOfLightParam::defaults()), words({3137, 5}));
-    EXPECT_EQ(bytesOf(FilterMinOfLightParam::defaults()), words({3140, 5}));
-    EXPECT_EQ(bytesOf(FilterInterlaceParam::defaults()), words({3143, 0, 0}));
-    EXPECT_EQ(bytesOf(FilterSharpEdgeParam::defaults()), words({3297, 3}));
+    EXPECT_EQ(blockOf(FilterNichiParam::defaults()), words({3570, 128, 0}));
+    EXPECT_EQ(blockOf(FilterPostalizationParam::defaults()), words({3159, 16}));
+    EXPECT_EQ(blockOf(FilterMaxOfLightParam::defaults()), words({3137, 5}));
+    EXPECT_EQ(blockOf(FilterMinOfLightParam::defaults()), words({3140, 5}));
+    EXPECT_EQ(blockOf(FilterInterlaceParam::defaults()), words({3143, 0, 0}));
+    EXPECT_EQ(blockOf(FilterSharpEdgeParam::defaults()), words({3297, 3}));
     // 10.0f is 0x41200000.
     for (int32_t tag : {3278, 3281, 3284, 3294})
-        EXPECT_EQ(bytesOf(FilterShadingParam::defaults(tag)), words({uint32_t(tag), 0x41200000u, 2})) << tag;
+        EXPECT_EQ(blockOf(FilterShadingParam::defaults(tag)), words({uint32_t(tag), 0x41200000u, 2})) << tag;
 
     Bytes scroll = words({3148, 0, 0, 0});
     for (uint16_t v : {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF})
         half(scroll, v);
-    EXPECT_EQ(bytesOf(FilterScrollParam::defaults()), scroll);
+    EXPECT_EQ(blockOf(FilterScrollParam::defaults()), scroll);
 
     Bytes custom = words({3319, 1, 0});
     for (int i = 0; i < 25; ++i) {
@@ -88,7 +88,7 @@ TEST(ToneBlurRecords, DefaultBytesMatchTheLayout)
         word(custom, centre ? 5u : neighbour ? 0xFFFFFFFFu : 0u);
     }
     ASSERT_EQ(custom.size(), 112u);
-    EXPECT_EQ(bytesOf(FilterCustumParam::defaults()), custom);
+    EXPECT_EQ(blockOf(FilterCustumParam::defaults()), custom);
     // The centre at byte 60, its neighbours at 40, 56, 64 and 80.
     EXPECT_EQ(RecordBlock::getI32(custom.data() + 60), 5);
     for (int at : {40, 56, 64, 80})
@@ -102,7 +102,7 @@ void roundTripsAndRefuses(const Bytes& block)
 {
     Record r{};
     ASSERT_TRUE(decodeRecord(block.data(), int(block.size()), r));
-    EXPECT_EQ(bytesOf(r), block);
+    EXPECT_EQ(blockOf(r), block);
 
     const Record before = r;
     Bytes longer = block;
@@ -147,7 +147,7 @@ TEST(ToneBlurRecords, ShadingBlocksAndTheOlderForm)
     ASSERT_TRUE(decodeShading(twelve.data(), 12, 3278, true, r));
     EXPECT_EQ(r.radius, 2.5f);
     EXPECT_EQ(r.reserved, 7);
-    EXPECT_EQ(bytesOf(r), twelve);
+    EXPECT_EQ(blockOf(r), twelve);
     EXPECT_FALSE(decodeShading(twelve.data(), 12, 3281, true, r));   // another command's tag
     EXPECT_FALSE(decodeShading(twelve.data(), 11, 3278, true, r));
     EXPECT_FALSE(decodeShading(nullptr, 12, 3278, true, r));
