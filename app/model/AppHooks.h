@@ -89,6 +89,8 @@ public:
     virtual void armIdleCompression(bool on) = 0;
     virtual void drawStatusProgress(int total, int position) = 0;
     virtual DocViewHook* activeView() = 0;
+    // The active view's title after a layer change; nothing by default.
+    virtual void refreshActiveTitle() {}
 };
 
 class CursorHook {

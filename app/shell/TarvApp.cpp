@@ -22,9 +22,12 @@
 #include "filters/framework/layers/AdjustmentLayer.h"
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
+#include "ui/books/box/TvkEleBox.h"
+#include "ui/palettes/TarvCmdPanel.h"
 #include "resources/TarvResource.h"
 
 #include <clocale>
+#include <mutex>
 #include <cstring>
 
 const char kInstanceMutexName[] = "Brimlow Tarvelin";
@@ -250,6 +253,26 @@ int CTarvApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+namespace {
+
+// The book's idle pass for the active document: thumbnails only while no
+// filter holds its pixels; the undo page needs no pixels of the document.
+void bookIdlePass()
+{
+    CTarvDoc* doc = getActiveDoc();
+    CTarvCmdPanel* panel = getCmdPanel();
+    if (!doc || !panel || !panel->bookBox.GetSafeHwnd())
+        return;
+    TvkEleBox& box = panel->bookBox;
+    std::unique_lock<std::mutex> lock(doc->image.pixelLock, std::try_to_lock);
+    if (!doc->busy && lock.owns_lock())
+        box.IdleUpdate(5);
+    else if (box.tabCtrl.GetCurSel() == TvkEleBox::UndoPage)
+        box.undoPage.IdleUpdate(5);
+}
+
+} // namespace
+
 bool CTarvApp::OnIdle(LONG count)
 {
     bool more = CWinApp::OnIdle(count);
@@ -264,6 +287,8 @@ bool CTarvApp::OnIdle(LONG count)
             return false;
         }
     }
+    if (count == 0)
+        bookIdlePass();
     if (main)
         main->ArmIdleCompression(true);
     return answer;

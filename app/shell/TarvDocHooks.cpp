@@ -2,6 +2,8 @@
 
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
+#include "ui/books/box/BookPanel.h"
+#include "ui/palettes/TarvCmdPanel.h"
 #include "framework/App.h"
 #include "framework/TestSeams.h"
 
@@ -28,7 +30,10 @@ void TarvNewDocumentHook::newDocument()
 
 void installDocumentHooks()
 {
-    static TarvBookPanelHook panel;
+    static BookPanel panel([]() -> TvkEleBox* {
+        CTarvCmdPanel* cmd = getCmdPanel();
+        return cmd ? &cmd->bookBox : nullptr;
+    });
     static TarvMessageBoxHook boxes;
     static TarvCursorHook cursor;
     static TarvNewDocumentHook newDocument;

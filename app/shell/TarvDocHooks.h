@@ -1,22 +1,8 @@
 #pragma once
 // The window side of the document model that documents need from the
 // program: message boxes over the main window, the wait cursor, new
-// documents from a handed-over tree, and the book panel (none yet).
+// documents from a handed-over tree, and the book panel of the command panel.
 #include "app/model/AppHooks.h"
-
-class TarvBookPanelHook : public BookPanelHook {
-public:
-    DocImage* shownDocument() override { return shown_; }
-    void setDocument(DocImage* image) override { shown_ = image; }
-    void layerInserted(QV::FBitmap*, int) override {}
-    void layerAppended(QV::FBitmap*) override {}
-    void layerRemoved(QV::FBitmap*, int) override {}
-    void refreshMaskChannel(QV::FBitmap*) override {}
-    void layerChanged(QV::FBitmap*) override {}
-
-private:
-    DocImage* shown_ = nullptr;
-};
 
 class TarvMessageBoxHook : public MessageBoxHook {
 public:

@@ -64,6 +64,12 @@ DocViewHook* TarvWindowHooks::activeView()
     return getActiveView();
 }
 
+void TarvWindowHooks::refreshActiveTitle()
+{
+    if (CTarvView* view = getActiveView())
+        view->UpdateTitle();
+}
+
 int TarvWindowHooks::screenWidth()
 {
     return ::GetSystemMetrics(SM_CXSCREEN);

@@ -17,6 +17,7 @@ public:
     void armIdleCompression(bool on) override;
     void drawStatusProgress(int total, int position) override;
     DocViewHook* activeView() override;
+    void refreshActiveTitle() override;
     // ScreenHook
     int screenWidth() override;
     WindowAtPoint windowAt(DocViewHook* source, const QV::TmpPoint<float>& imagePoint) override;

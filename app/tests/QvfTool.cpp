@@ -4,6 +4,8 @@
 //   qvf_tool sum FILE                      -> "WIDTH HEIGHT HASH DARK"
 //   qvf_tool dark FILE LEFT TOP RIGHT BOTTOM -> dark pixels in the rectangle
 //   qvf_tool paths FILE                    -> each path set's contours
+//   qvf_tool make-layers FILE              -> three layers named bottom, middle, top
+//   qvf_tool layers FILE                   -> "NAME VISIBLE" per layer, top first
 // A contour is listed as "contour N open|closed" and a line per unit with
 // its four points (anchor, handle, handle, anchor) as whole numbers.
 // Dark pixels are those the black brush painted (every channel below a
@@ -21,6 +23,7 @@
 #include "app/model/DocumentFile.h"
 #include "app/model/FileReadArc.h"
 #include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/PathArchive.h"
@@ -170,6 +173,48 @@ int listPaths(const char* path)
     return 0;
 }
 
+int makeLayers(const char* path)
+{
+    DocImage image;
+    if (!image.BindTree(QV::newDocumentTree(96, 64, false, 8)))
+        return 2;
+    QV::FBitmap* group = image.layerGroup();
+    const struct {
+        const char* name;
+        QV::Color16 colour;
+    } layers[] = {{"bottom", {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+                  {"middle", {0xFFFF, 0, 0, 0xFFFF}},
+                  {"top", {0, 0, 0xFFFF, 0xFFFF}}};
+    (*group)[0]->setName(layers[0].name);
+    (*group)[0]->fill(QV::ChannelValues(layers[0].colour), false);
+    for (int i = 1; i < 3; ++i) {
+        QV::FBitmap* layer = QV::FBitmapRGB::create(96, 64, false, false, 8);
+        layer->setName(layers[i].name);
+        fillRect(layer, 8 * i, 8 * i, 48 + 8 * i, 40 + 8 * i, layers[i].colour);
+        group->addChild(layer, false);
+    }
+    QV::BuffArc out;
+    writeDocumentVariant(out, image, 1, nullptr);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return 2;
+    const bool ok = std::fwrite(out.data, 1, size_t(out.size), f) == size_t(out.size);
+    return std::fclose(f) == 0 && ok ? 0 : 2;
+}
+
+int listLayers(const char* path)
+{
+    std::unique_ptr<QV::FBitmap> root = loadRoot(path);
+    QV::FBitmap* group = root && root->count() > 0 ? (*root)[0] : nullptr;
+    if (!group)
+        return 2;
+    for (int i = group->count() - 1; i >= 0; --i) {
+        const QV::FBitmap* layer = (*group)[i];
+        std::printf("%s %d\n", layer->name.text() ? layer->name.text() : "", layer->visible ? 1 : 0);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -180,6 +225,10 @@ int main(int argc, char** argv)
             return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
         if (argc == 3 && !std::strcmp(argv[1], "paths"))
             return listPaths(argv[2]);
+        if (argc == 3 && !std::strcmp(argv[1], "make-layers"))
+            return makeLayers(argv[2]);
+        if (argc == 3 && !std::strcmp(argv[1], "layers"))
+            return listLayers(argv[2]);
         Pixels p;
         if (argc >= 3 && !load(argv[2], p)) {
             std::fprintf(stderr, "cannot read %s\n", argv[2]);
@@ -204,6 +253,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "engine error\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B | paths FILE\n");
+    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B | paths FILE | make-layers FILE | layers FILE\n");
     return 1;
 }

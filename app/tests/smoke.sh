@@ -20,6 +20,7 @@ rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.p
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
 source "$(dirname "$0")/smoke-brush.sh"
+source "$(dirname "$0")/smoke-book.sh"
 own_display 200 249
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
@@ -138,6 +139,9 @@ done
 
 # Painting with the brush, undo and redo, each saved and read back.
 brush_checks
+
+# The book in the command panel with a document of three layers.
+[ "${TV_SMOKE_BOOK:-off}" = on ] && book_checks
 
 # A PNG made here is opened from the command line, saved as .qvf through
 # the library's save dialog driven by keys, reopened, and its pixels

@@ -17,6 +17,11 @@ public:
     virtual bool acceptsEngine(Pinsel*) { return true; }
     virtual void begin(Pinsel*) {}
     void end(Pinsel*) override {}
+    // The operation's name as the user sees it (undo list, menus); null
+    // for the bases and the Aids that have none.
+    virtual const char* displayName() const { return nullptr; }
+    // The operation's work; the bases have none.
+    virtual void apply(Pinsel*) {}
 
     void* context;
     uint8_t busy = 0;
@@ -28,5 +33,66 @@ private:
     Aid* nextRetired_ = nullptr;
     uint8_t ended_ = 0;
 };
+
+// An Aid whose whole work is its apply: it finishes inside begin, so it
+// lives only inside startAid.
+class Pinsel::AidOnce : public Pinsel::Aid {
+public:
+    using Aid::Aid;
+    void begin(Pinsel* engine) override
+    {
+        struct Finish {
+            AidOnce* a;
+            ~Finish() { a->finished = 1; }
+        } finish{this};
+        apply(engine);
+    }
+};
+
+// The display names of every Aid class that has one.
+enum class AidName : int {
+    Resize,
+    Rotate,
+    Transform,
+    Slant,
+    Trapezoid,
+    ModifyRev,
+    ModifyRot90,
+    ModifyRot,
+    Move,
+    SetFloat,
+    RemoveMatte,
+    SelectionToFloat,
+    SelectionToFloatAsView,
+    SelectionFromFloat,
+    SelectionOff,
+    SelectionRev,
+    SelectionOutFocus,
+    SelectionAll,
+    SelectionExtend,
+    SelectionBorder,
+    SelectionBorderFill,
+    SelectionFlood,
+    SelectionNearColor,
+    SelectionColor,
+    SelectionSwap,
+    TreeAdd,
+    TreeIns,
+    TreeDel,
+    TreeMoveSingle,
+    DocRot90,
+    DocRev,
+    DocScale,
+    DocSize,
+    Grad,
+    CalcROP,
+    EditCut,
+    EditCopy,
+    EditClear,
+    EditDup,
+    EditPaste,
+    Fill,
+};
+const char* aidDisplayName(AidName name);
 
 } // namespace QV

@@ -77,7 +77,7 @@ bool Pinsel::ComposeSelection::beginApply(void* context, Pinsel* engine)
         return false;
     ensureChannelSlot(r, selectionIndex);
     engine->beginUndoGroup(context);
-    if (engine->anchorFloats && r->activeNodes.count() > 0)
+    if (engine->anchorFloatsFlag && r->activeNodes.count() > 0)
         engine->floatsToSelection(context, selectionIndex, true);
     // Units are made before their changes and listed in room made first.
     engine->reserveUndo(2);

@@ -44,6 +44,48 @@ public:
     class InfoMove;
     class InfoR;
     class Aid;
+    class AidOnce;
+    class AidTree;
+    class AidTreeAdd;
+    class AidTreeIns;
+    class AidTreeDel;
+    class AidTreeMoveSingle;
+    class AidEdit;
+    class AidEditCut;
+    class AidEditCopy;
+    class AidEditClear;
+    class AidEditDup;
+    class AidEditPaste;
+    class AidFill;
+    class AidSelection;
+    class AidSelectionAll;
+    class AidSelectionOff;
+    class AidSelectionRev;
+    class AidSelectionSwap;
+    class AidSelectionModify;
+    class AidSelectionExtend;
+    class AidSelectionBorder;
+    class AidSelectionOutFocus;
+    class AidSelectionBorderFill;
+    class AidSelectionToFloatAsView;
+    class AidSelectionMoveDrag;
+    class AidSelectionMove;
+    class AidMoveBase;
+    class AidMove;
+    class AidMoveDrag;
+    class AidSetFloat;
+    class AidFloat;
+    class AidFloatRemoveMat;
+    class AidFloatRemoveMatGray;
+    class AidFloatRemoveMatBlack;
+    class AidFloatRemoveMatWhite;
+    class AidSelectionToFloat;
+    class AidSelectionFromFloat;
+    class AidDoc;
+    class AidDocRot90;
+    class AidDocRev;
+    class AidDocScale;
+    class AidDocSize;
     class UI;
     class FormBase;
     class FormBaseDrag;
@@ -262,11 +304,51 @@ public:
     void deleteSelection(void* context, int index);
     FBitmap::UndoAry* floatsToSelection(void* context, int index, bool commit);
 
+    // --- edit operations and the engine clipboard ---
+    // With a path tool current, cut, copy, clear, duplicate and paste act
+    // on the paths instead.
+    bool copy(void* context, void* window);
+    void cut(void* context, void* window);
+    void clear(void* context, bool deleteSelection);
+    // centre: in the target's coordinates, or null for the default.
+    void paste(void* context, const TmpPoint<float>* centre, void* window);
+    void duplicate(void* context);
+    // The selected part of the target lifted into a new float; the list
+    // when this closed the outermost group, else null.
+    FBitmap::UndoAry* selectionToFloat(bool erase);
+    // Lifts the selection out of every shown plane layer under the node.
+    void floatSelectionInTree(FBitmap* node);
+    static int attachFloat(FBitmap* parent, FBitmap* node);
+    // The selected image, or a copy of the first float; testOnly answers
+    // the root (or null) and makes nothing. The caller owns the image.
+    FBitmap* selectionImage(void* context, bool testOnly, bool removeFloats, bool recordUndo);
+    bool queryClipboardImage(void* window, int* width, int* height, int* resolution, int* bits);
+    bool renderClipboardFormat(void* window);
+    bool renderAllClipboardFormats(void* window);
+    void invertSelection(void* context, int index);
+    void releaseFloats(void* context);
+    FBitmap::UndoAry* anchorFloats(void* context, bool commit);
+    // Empties the engine clipboard.
+    void clearClipboard();
+
     // --- enable tests ---
     bool hasRoot() const;
     bool hasSelection() const;
     bool canTransform() const;
     bool hasSelectionOrPath() const;
+    bool canSelectAll() const;
+    bool canFloatSelection() const;
+    bool canFloatSelectionAllLayers() const;
+    bool hasFloat() const;
+    bool canSelectionFromFloat() const { return hasFloat(); }
+    bool canClearCore() const;
+    bool canClear() const;
+    bool canCut() const;
+    bool canCopy() const;
+    bool canDuplicate() const;
+    bool canPaste(bool intoTarget) const;
+    // The path tool is current.
+    bool pathToolCurrent() const;
 
     // --- seams installed by later parts of the program ---
     static void setMoveAidFactory(MoveAidFactory f);
@@ -288,7 +370,7 @@ public:
 
     // --- fields ---
     uint8_t modifiers = 0;
-    uint8_t anchorFloats = 1;
+    uint8_t anchorFloatsFlag = 1;
     FBitmap* target = nullptr;
     FBitmap* display = nullptr;
     FBitmapRoot* fallbackRoot = nullptr;

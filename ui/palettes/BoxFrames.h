@@ -4,7 +4,7 @@
 // that do nothing yet.
 #include "ui/controls/PaletteDialog.h"
 
-// The colour box (130), tool box (131) and book box (133) until their own
+// The colour box (130) and tool box (131) until their own
 // classes take their places.
 class TvkBoxFrame : public CPaletteDialog {
 public:

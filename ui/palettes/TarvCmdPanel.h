@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Frame.h"
+#include "ui/books/box/TvkEleBox.h"
 #include "ui/controls/CmdButtons.h"
 #include "ui/palettes/BoxFrames.h"
 #include "ui/palettes/CmdPanelTools.h"
@@ -76,7 +77,7 @@ public:
     TvkBoxFrame colorBox{130};
     TvkBoxFrame toolBox{131};
     TvkPenBox penBox;
-    TvkBoxFrame bookBox{133};
+    TvkEleBox bookBox;
     TvkBrushBox brushBox;
     TvkOptionBox optionBox;
     CCmdButton captionButtons[4];

@@ -23,3 +23,12 @@ void TvkEleUndo::OnSize(UINT type, int cx, int cy)
     (void)type;
     tv::books::PlaceBookPageList(list, scrollBar, cx, cy);
 }
+
+void TvkEleUndo::OnShow()
+{
+    ++shownCount;
+    if (scrollBar.m_hWnd) {
+        scrollBar.SetScrollRange(0, 0);
+        scrollBar.SetScrollPos(0);
+    }
+}

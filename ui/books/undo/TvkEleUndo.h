@@ -6,6 +6,8 @@
 #include "ui/controls/CMenuButton.h"
 #include "ui/controls/PaletteDialog.h"
 
+class DocImage;
+
 class TvkEleUndo : public CPaletteDialog {
     FW_MESSAGE_MAP(TvkEleUndo, CPaletteDialog);
 
@@ -19,6 +21,12 @@ public:
     void OnSize(UINT type, int cx, int cy);
     // The book box's idle pass while this page is shown.
     bool IdleUpdate(int budgetMs) { return list.IdleUpdate(budgetMs); }
+    // The active document, or null; the book box hands it on.
+    void SetDocument(DocImage* image) { document = image; }
+    // The box shows the page: the scroll bar is brought up to date.
+    void OnShow();
+    int shownCount = 0;
+    DocImage* document = nullptr;
 
     CScrollBar scrollBar;
     CEleUndoView list;

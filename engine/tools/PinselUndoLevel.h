@@ -1,0 +1,19 @@
+#pragma once
+// One level of the engine's pending undo group, closed on every exit (the
+// outermost close commits what was gathered, also after an error).
+#include "engine/tools/Pinsel.h"
+
+namespace QV {
+
+class PinselUndoLevel {
+public:
+    PinselUndoLevel(Pinsel* e, void* context) : e_(e) { e_->beginUndoGroup(context); }
+    PinselUndoLevel(const PinselUndoLevel&) = delete;
+    PinselUndoLevel& operator=(const PinselUndoLevel&) = delete;
+    ~PinselUndoLevel() { e_->closeUndoLevel(); }
+
+private:
+    Pinsel* e_;
+};
+
+} // namespace QV

@@ -1,0 +1,183 @@
+#pragma once
+// The selection Aids: each computes the slot's new channel, swaps it in
+// and is one undo step; a result that selects nothing is taken back.
+#include "engine/tiles/Rect.h"
+#include "engine/tiles/TmpPoint.h"
+#include "engine/tools/Aid.h"
+
+namespace QV {
+
+class Pinsel::AidSelection : public Pinsel::Aid {
+public:
+    AidSelection(void* ctx, int slot) : Aid(ctx), slot(slot) {}
+    void begin(Pinsel* engine) override;
+
+    // Makes the slot's channel (inverted when invertNew), re-bases a moved
+    // channel to (0, 0) when asked and, with the anchor flag, turns the
+    // floats into the selection; every change recorded in the open group.
+    void prepareSlot(Pinsel* engine, bool normalise);
+    // A channel left uniformly 0 takes back every unit added since begin,
+    // without closing a level, and says so.
+    void rejectEmpty(Pinsel* engine);
+    // Parameters from outside that no change can come of.
+    virtual bool parametersUsable() const { return true; }
+
+    int slot;
+    uint8_t invertNew = 0;
+
+protected:
+    // The pending list's length when this Aid's units began.
+    int mark_ = 0;
+};
+
+class Pinsel::AidSelectionOff : public Pinsel::AidSelection {
+public:
+    using AidSelection::AidSelection;
+    void begin(Pinsel* engine) override;
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionOff); }
+    void apply(Pinsel* engine) override;
+};
+
+class Pinsel::AidSelectionRev : public Pinsel::AidSelection {
+public:
+    using AidSelection::AidSelection;
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionRev); }
+    void apply(Pinsel* engine) override;
+};
+
+// The floats become the selection (the preparation does it).
+class Pinsel::AidSelectionFromFloat : public Pinsel::AidSelection {
+public:
+    using AidSelection::AidSelection;
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionFromFloat); }
+};
+
+// A new channel computed from the current one and swapped in.
+class Pinsel::AidSelectionModify : public Pinsel::AidSelection {
+public:
+    using AidSelection::AidSelection;
+    void apply(Pinsel* engine) override;
+    // The new selection (document coordinates by its offset), or null for
+    // no change; the caller deletes it.
+    virtual FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) = 0;
+};
+
+class Pinsel::AidSelectionAll : public Pinsel::AidSelectionModify {
+public:
+    using AidSelectionModify::AidSelectionModify;
+    void begin(Pinsel* engine) override;
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionAll); }
+    FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
+};
+
+// Puts a node made elsewhere (the selection book, the path trace) in place
+// of the slot's channel.
+class Pinsel::AidSelectionSwap : public Pinsel::AidSelectionModify {
+public:
+    AidSelectionSwap(void* ctx, int slot, FBitmap* node) : AidSelectionModify(ctx, slot), node(node) {}
+    ~AidSelectionSwap() override;
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionSwap); }
+    FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
+
+    FBitmap* node;   // owned until handed over
+};
+
+class Pinsel::AidSelectionOutFocus : public Pinsel::AidSelectionModify {
+public:
+    AidSelectionOutFocus(void* ctx, int slot, int radius) : AidSelectionModify(ctx, slot), radius(radius) {}
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionOutFocus); }
+    bool parametersUsable() const override { return radius > 0; }
+    FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
+    int radius;
+};
+
+class Pinsel::AidSelectionExtend : public Pinsel::AidSelectionModify {
+public:
+    // direction 0 grows, 1 shrinks.
+    AidSelectionExtend(void* ctx, int slot, int amount, int direction)
+        : AidSelectionModify(ctx, slot), amount(amount), direction(direction)
+    {
+    }
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionExtend); }
+    bool parametersUsable() const override { return amount > 0; }
+    FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
+    int amount;
+    int direction;
+};
+
+class Pinsel::AidSelectionBorder : public Pinsel::AidSelectionModify {
+public:
+    // insideValue is the dialog's inside width + 1.
+    AidSelectionBorder(void* ctx, int slot, int outsideWidth, int insideValue)
+        : AidSelectionModify(ctx, slot), outsideWidth(outsideWidth), insideValue(insideValue)
+    {
+    }
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionBorder); }
+    bool parametersUsable() const override { return outsideWidth >= 0 && insideValue >= 0; }
+    FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
+    int outsideWidth;
+    int insideValue;
+};
+
+// Paints the border band with the engine's paint compose; the selection
+// stays as it was.
+class Pinsel::AidSelectionBorderFill : public Pinsel::AidSelection {
+public:
+    AidSelectionBorderFill(void* ctx, int slot, int outsideWidth, int insideWidth)
+        : AidSelection(ctx, slot), outsideWidth(outsideWidth), insideWidth(insideWidth)
+    {
+    }
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionBorderFill); }
+    bool parametersUsable() const override { return outsideWidth >= 0 && insideWidth >= 0; }
+    void apply(Pinsel* engine) override;
+    int outsideWidth;
+    int insideWidth;
+};
+
+// Drags the selection outline (Caps Lock); the pixels stay.
+class Pinsel::AidSelectionMoveDrag : public Pinsel::AidSelection {
+public:
+    AidSelectionMoveDrag(void* ctx, const TmpPoint<float>& at) : AidSelection(ctx, 0), lastPointer(at) {}
+    ~AidSelectionMoveDrag() override;
+    void begin(Pinsel*) override { totalMove = TmpPoint<float>(); }
+    void end(Pinsel* engine) override;
+    void mouseUp(void* c, Pinsel* e, const TmpPoint<float>& p, uint16_t pr, bool er, int h) override;
+    void mouseMove(void* c, Pinsel* e, const TmpPoint<float>& p, uint16_t pr, bool er, int h) override;
+
+    TmpPoint<float> lastPointer;
+    FBitmap::UndoAry* slotUndo = nullptr;   // owned
+    TmpPoint<float> totalMove;
+    Point startOffset;
+    FBitmap* node = nullptr;
+    FBitmapRoot* rootNode = nullptr;
+    Rect bounds;
+    TmpPoint<float> travel;
+};
+
+// Nudges the selection outline by whole pixels.
+class Pinsel::AidSelectionMove : public Pinsel::AidSelection {
+public:
+    AidSelectionMove(void* ctx, int dx, int dy) : AidSelection(ctx, 0), stepX(dx), stepY(dy) {}
+    void begin(Pinsel* engine) override;
+    int stepX;
+    int stepY;
+};
+
+// Lifts the selection into a float (cut), or through every layer under
+// the displayed node as a skewered float.
+class Pinsel::AidSelectionToFloat : public Pinsel::Aid {
+public:
+    AidSelectionToFloat(void* ctx, int slot) : Aid(ctx), slot(slot) {}
+    void begin(Pinsel* engine) override;
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionToFloat); }
+    int slot;
+    uint8_t asView = 0;
+};
+
+class Pinsel::AidSelectionToFloatAsView : public Pinsel::AidSelectionToFloat {
+public:
+    AidSelectionToFloatAsView(void* ctx, int slot) : AidSelectionToFloat(ctx, slot) { asView = 1; }
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionToFloatAsView); }
+};
+
+} // namespace QV

@@ -1,0 +1,122 @@
+// Selection Aids that compute a new channel: select all, replace, feather,
+// grow and shrink, border; and draw border.
+#include <memory>
+
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/UndoAry.h"
+#include "engine/bitmap/undo/UndoSwapContent.h"
+#include "engine/geometry/path/PathAids.h"
+#include "engine/geometry/selection/SelectionMasks.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tools/Drafter.h"
+#include "engine/tools/Pinsel.h"
+#include "engine/tools/aids/AidSelection.h"
+
+namespace QV {
+
+void Pinsel::AidSelectionModify::apply(Pinsel* engine)
+{
+    FBitmapRoot* r = engine->root();
+    FBitmap* channel = r && slot < r->channelCount() ? r->channel(slot) : nullptr;
+    if (!channel)
+        return;
+    std::unique_ptr<FBitmap> result(makeSelection(engine, channel));
+    if (!result)
+        return;
+    engine->reserveUndo(1);
+    std::unique_ptr<FBitmap> blank(channel->createEmpty(channel->width, channel->height, channel->creationFlag));
+    blank->setOffset(channel->offset);
+    Array<FBitmap*> none;
+    blank->mergeFrom(1, result.get(), none, false, false, false, nullptr);
+    std::unique_ptr<FBitmap::UndoSwapContent> swap(new FBitmap::UndoSwapContent(channel, blank.get()));
+    blank.release();
+    channel->swapContent(swap->other, true);
+    engine->addUndo(swap.release());
+    r->broadcastToCaches(true);
+}
+
+void Pinsel::AidSelectionAll::begin(Pinsel* engine)
+{
+    if (engine->pathToolCurrent()) {
+        struct Finish {
+            Aid* a;
+            ~Finish() { a->finished = 1; }
+        } finish{this};
+        std::unique_ptr<FStroke::Aid> a(new FStroke::AidEditSelectAll());
+        a->context = context;
+        engine->drafter->startAid(a.release());
+        return;
+    }
+    AidSelection::begin(engine);
+}
+
+FBitmap* Pinsel::AidSelectionAll::makeSelection(Pinsel*, FBitmap* channel)
+{
+    std::unique_ptr<FBitmap> all(channel->createEmpty(channel->width, channel->height, channel->creationFlag));
+    all->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+    all->setOffset(channel->offset);
+    return all.release();
+}
+
+Pinsel::AidSelectionSwap::~AidSelectionSwap() { delete node; }
+
+FBitmap* Pinsel::AidSelectionSwap::makeSelection(Pinsel*, FBitmap*)
+{
+    FBitmap* n = node;
+    node = nullptr;
+    return n;
+}
+
+FBitmap* Pinsel::AidSelectionOutFocus::makeSelection(Pinsel* engine, FBitmap* channel)
+{
+    FocusMaskFn blur = focusMask();
+    if (!blur)
+        return nullptr;
+    std::unique_ptr<FBitmap> copy(channel->cloneAs(channel->width, channel->height, channel->creationFlag,
+                                                   channel->mask != nullptr));
+    copy->copyContent(channel);
+    if (copy->mask && channel->mask)
+        copy->mask->copyContent(channel->mask);
+    copy->setOffset(channel->offset);
+    (void)engine;
+    if (!blur(context, copy.get(), radius))
+        return nullptr;
+    return copy.release();
+}
+
+FBitmap* Pinsel::AidSelectionExtend::makeSelection(Pinsel* engine, FBitmap* channel)
+{
+    FBitmap* out = growShrink(*channel, amount, direction == 1, engine);
+    if (out)
+        out->setOffset(channel->offset);
+    return out;
+}
+
+FBitmap* Pinsel::AidSelectionBorder::makeSelection(Pinsel* engine, FBitmap* channel)
+{
+    FBitmap* out = borderSelection(*channel, outsideWidth, insideValue, engine);
+    if (out)
+        out->setOffset(channel->offset);
+    return out;
+}
+
+void Pinsel::AidSelectionBorderFill::apply(Pinsel* engine)
+{
+    FBitmapRoot* r = engine->root();
+    FBitmap* channel = r && slot < r->channelCount() ? r->channel(slot) : nullptr;
+    if (!channel)
+        return;
+    std::unique_ptr<FBitmap> band(borderSelection(*channel, outsideWidth, insideWidth, engine));
+    if (!band)
+        return;
+    // The band stands in for the selection while the target is painted.
+    channel->swapContent(band.get(), false);
+    struct SwapBack {
+        FBitmap* c;
+        FBitmap* b;
+        ~SwapBack() { c->swapContent(b, false); }
+    } swapBack{channel, band.get()};
+    engine->applyComposeBitmap(context, nullptr);
+}
+
+} // namespace QV

@@ -1,0 +1,203 @@
+// The layer list's rows: marks, picture, name, blend mode and opacity.
+// Thumbnails are drawn as they stand; only the idle pass renders them.
+#include <cstring>
+#include <vector>
+
+#include "engine/host/CacheIcon.h"
+#include "framework/Globals.h"
+#include "ui/books/layers/CEleLayerView.h"
+#include "ui/books/layers/LayerRows.h"
+#include "ui/controls/PaletteDialog.h"
+
+namespace rows = tv::books::layers;
+
+namespace {
+
+enum RowBitmap : UINT {
+    ShownMark = 186,
+    HiddenMark = 187,
+    BlendSymbol = 188,
+    MaskMark = 526,
+    FolderFrame = 539,
+    FolderFrameSelected = 540,
+    AdjustFrame = 547,
+    AdjustFrameSelected = 548,
+};
+
+void drawBitmap(CDC* dc, UINT id, int x, int y, int w, int h)
+{
+    HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    if (!bmp)
+        return;
+    HDC mem = ::CreateCompatibleDC(dc->m_hDC);
+    if (mem) {
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        ::BitBlt(dc->m_hDC, x, y, w, h, mem, 0, 0, SRCCOPY);
+        ::SelectObject(mem, old);
+        ::DeleteDC(mem);
+    }
+    ::DeleteObject(bmp);
+}
+
+void frame3d(CDC* dc, int x, int y, int w, int h, bool raised)
+{
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
+    dc->Draw3dRect(CRect(x, y, x + w, y + h), raised ? light : dark, raised ? dark : light);
+}
+
+void text(CDC* dc, int x, int y, const char* s, COLORREF back)
+{
+    if (!s)
+        return;
+    dc->SetBkColor(back);
+    dc->SetBkMode(OPAQUE);
+    dc->TextOut(x, y, s, int(std::strlen(s)));
+}
+
+}   // namespace
+
+BOOL CEleLayerView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CEleLayerView::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    HGDIOBJ oldFont = nullptr;
+    if (HFONT font = CPaletteDialog::PaletteFont())
+        oldFont = dc.SelectObject(font);
+    int bottom = 0;
+    if (group) {
+        const int count = group->count();
+        for (int p = 0; firstRow + p < count; ++p) {
+            const int top = p * rows::kRowHeight;
+            if (top >= client.bottom)
+                break;
+            const int index = rows::ChildIndexForRow(p, count, firstRow);
+            DrawRow(&dc, ChildAt(group, index), top, index == selected);
+            bottom = top + rows::kRowHeight + 1;
+        }
+    }
+    if (bottom < client.bottom)
+        dc.FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
+    if (oldFont)
+        dc.SelectObject(oldFont);
+}
+
+void CEleLayerView::DrawRow(CDC* dc, QV::FBitmap* node, int top, bool isSelected)
+{
+    if (!node)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int width = client.Width();
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    HBRUSH faceBrush = ::CreateSolidBrush(face);
+    HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, faceBrush);
+    HGDIOBJ oldPen = dc->SelectStockObject(BLACK_PEN);
+
+    HPEN grey = ::CreatePen(PS_SOLID, 1, RGB(0xC0, 0xC0, 0xC0));
+    HGDIOBJ p = ::SelectObject(dc->m_hDC, grey);
+    dc->MoveTo(0, top + rows::kRowHeight);
+    dc->LineTo(width, top + rows::kRowHeight);
+    ::SelectObject(dc->m_hDC, p);
+    ::DeleteObject(grey);
+
+    const int type = node->type();
+    const bool rgb = type == QV::FBitmap::TypeRGB;
+    const bool isGroup = type == QV::FBitmap::TypeGroup;
+    const char* name = node->name.text() ? node->name.text() : "";
+    if (isSelected) {
+        dc->Rectangle(0, top, width - 1, top + 38);
+        dc->Rectangle(0, top, 22, top + 38);
+        frame3d(dc, 22, top + 1, width - 24, 36, true);
+        if (rgb)
+            blendButton.SetImageIndex(rows::BlendModePicture(node->blendMode));
+        if (!rgb && !isGroup)
+            text(dc, 60, top + 3, name, face);
+    } else {
+        dc->FillSolidRect(22, top + 1, width - 23, 36, RGB(255, 255, 255));
+        dc->Rectangle(0, top, 22, top + 38);
+        if (rgb) {
+            drawBitmap(dc, BlendSymbol, 60, top + 20, 16, 16);
+            text(dc, 80, top + 22, rows::BlendModeName(node->blendMode), RGB(255, 255, 255));
+            const uint8_t o = rows::OpacitySwatchGrey(node->opacity);
+            HBRUSH swatch = ::CreateSolidBrush(RGB(o, o, o));
+            HGDIOBJ b = ::SelectObject(dc->m_hDC, swatch);
+            dc->Rectangle(207, top + 21, 227, top + 33);
+            ::SelectObject(dc->m_hDC, b);
+            ::DeleteObject(swatch);
+            const std::string pct = rows::OpacityRowText(node->opacity);
+            text(dc, 205, top + 3, pct.c_str(), RGB(255, 255, 255));
+        }
+        text(dc, 60, top + 3, name, RGB(255, 255, 255));
+    }
+    frame3d(dc, 1, top + 1, 20, 36, true);
+    frame3d(dc, 4, top + 4, 14, 14, false);
+    drawBitmap(dc, node->visible ? ShownMark : HiddenMark, 5, top + 5, 12, 12);
+    if (node->mask) {
+        frame3d(dc, 4, top + 20, 14, 14, false);
+        if (!node->mask->editable)
+            drawBitmap(dc, MaskMark, 5, top + 21, 12, 12);
+    }
+    if (isGroup || type == QV::FBitmap::TypeFilterPixBlk) {
+        const UINT frame = isGroup ? (isSelected ? FolderFrameSelected : FolderFrame)
+                                   : (isSelected ? AdjustFrameSelected : AdjustFrame);
+        drawBitmap(dc, frame, 23, top + 3, 35, 34);
+    } else {
+        HBRUSH black = HBRUSH(::GetStockObject(BLACK_BRUSH));
+        RECT r{23, top + 2, 23 + 34, top + 2 + 34};
+        ::FrameRect(dc->m_hDC, &r, black);
+    }
+    DrawThumbnail(dc, node, top);
+    ::SelectObject(dc->m_hDC, oldPen);
+    ::SelectObject(dc->m_hDC, oldBrush);
+    ::DeleteObject(faceBrush);
+}
+
+void CEleLayerView::DrawThumbnail(CDC* dc, QV::FBitmap* node, int top)
+{
+    QV::FBitmap::CacheIcon* icon = ThumbnailFor(node);
+    if (!icon)
+        return;
+    int w = 0, h = 0;
+    const uint8_t* planes = icon->image(w, h, 0);
+    if (!planes || w <= 0 || h <= 0)
+        return;
+    const bool small = node->type() == QV::FBitmap::TypeGroup || node->type() == QV::FBitmap::TypeFilterPixBlk;
+    const int x = small ? 30 : 24, y = top + (small ? 10 : 3);
+    // Planes to a bottom-up 24-bit DIB.
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<uint8_t> dib(size_t(stride) * size_t(h));
+    const size_t plane = size_t(w) * size_t(h);
+    for (int row = 0; row < h; ++row) {
+        uint8_t* d = dib.data() + size_t(h - 1 - row) * size_t(stride);
+        for (int col = 0; col < w; ++col) {
+            const size_t i = size_t(row) * size_t(w) + size_t(col);
+            d[col * 3 + 0] = planes[2 * plane + i];
+            d[col * 3 + 1] = planes[plane + i];
+            d[col * 3 + 2] = planes[i];
+        }
+    }
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    ::SetDIBitsToDevice(dc->m_hDC, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), dib.data(), &bi, DIB_RGB_COLORS);
+}
+
+void CEleLayerView::RedrawRowBand(int row)
+{
+    if (!m_hWnd)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CRect band(0, row * rows::kRowHeight - 1, client.right, row * rows::kRowHeight + 38);
+    InvalidateRect(&band, false);
+}
