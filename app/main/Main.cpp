@@ -2,9 +2,13 @@
 // it relies on are function-local statics made on first use, so they exist
 // before it needs them.
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvGlobals.h"
+#include "ui/palettes/TarvCmdPanel.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/commands/NoiseCommands.h"
+#include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/framework/win/ImmediateFilter.h"
 
 #include <map>
@@ -46,6 +50,13 @@ void registerFilterCommands()
     registerInvertCommand();
     registerArtisticCommands();
     registerPhotoNoiseCommands();
+    registerToneBlurCommands();
+    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
+        if (CTarvCmdPanel* panel = getCmdPanel()) {
+            draw = panel->DrawColor();
+            back = panel->BackColor();
+        }
+    });
 }
 
 const bool registered = (CTarvApp::AddStartupHook(registerFilterCommands), true);

@@ -172,6 +172,25 @@ pn_menu_shot() {
 }
 [ -n "$pixels" ] && [ -x "$fixture" ] && photo_noise_checks
 
+# The tone, blur and sharpen and other filters: every command sent by its
+# menu id (the dialog ones render their default records), each repeated
+# with Ctrl+G; the program answers after each.
+tone_blur_commands() {
+    local id
+    for id in 34067 34068 34087 34999 34097 34098 34099 34112 34113 34115 34243 34242 34244 34245 34246; do
+        rm -f "$out/sent.txt"
+        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$id" "$(winpath "$out")\\sent.txt"
+        # The helper writes the file once the program has handled the command.
+        for _ in $(seq 300); do [ -s "$out/sent.txt" ] && break; sleep 0.1; done
+        [ -s "$out/sent.txt" ] || fail "command $id not handled"
+        xdotool key --window "$main" ctrl+g
+        sleep 0.2
+    done
+    shot tone-blur
+    echo "smoke-filters: tone, blur and other commands"
+}
+tone_blur_commands
+
 # The document was changed: leave it without saving.
 end_program discard
 echo "smoke-filters: passed"

@@ -54,6 +54,8 @@ int64_t Pinsel::FilterMatrix::scaleSum(int64_t s) const
         r = s;
     else if (d == 2)
         r = s >> 1;
+    else if (exactDivision)
+        r = s >= 0 ? s / d : -((-s + d - 1) / d);   // floor, as the shift of the product rounds
     else
         r = (s * static_cast<int64_t>((uint64_t{1} << 32) / static_cast<uint64_t>(d))) >> 32;
     return negate ? -r : r;

@@ -40,6 +40,10 @@ public:
     int32_t columns = 0, rows = 0, cells = 0;
     int32_t total = 0;
     std::vector<int16_t> kernel;
+    // Divide the full-window sum exactly instead of through the truncated
+    // reciprocal, which takes 1 or 2 off a flat area: the blurs set it, the
+    // other kernels keep the reciprocal's results.
+    bool exactDivision = false;
 
 protected:
     // Divisor with sign: D and whether results are negated.

@@ -7,6 +7,7 @@ namespace QV {
 Pinsel::FilterOutFocus3::FilterOutFocus3(float r, int v, int kind, int skip)
     : FilterMatrix2(skip, skip), radius(r), value(v), focusMergeKind(kind)
 {
+    exactDivision = true;
     makeKernel();
 }
 

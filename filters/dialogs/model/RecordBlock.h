@@ -15,13 +15,12 @@ void putI32(uint8_t* at, int32_t value);
 int32_t getI32(const uint8_t* at);
 void putF32(uint8_t* at, float value);
 float getF32(const uint8_t* at);
+void putU16(uint8_t* at, uint16_t value);
+uint16_t getU16(const uint8_t* at);
 
 // Whether a block is one of this record: not null, exactly the size, and
 // its first field the tag.
 bool isRecord(const void* block, int size, int expectedSize, int32_t tag);
-
-void putU16(uint8_t* at, uint16_t value);
-uint16_t getU16(const uint8_t* at);
 
 // One field of a record: signed 32-bit, unsigned 16-bit or a single float.
 inline void putField(uint8_t* at, int32_t v) { putI32(at, v); }

@@ -7,6 +7,90 @@
 
 namespace QV {
 
+// Two-tone, posterise, brightness maximum and minimum, interlace and
+// scroll. Each has its little-endian block form (RecordBlock): encode writes
+// the record's size in bytes, decode refuses another size or tag.
+
+struct FilterNichiParam {
+    static constexpr int32_t kTag = 3570;
+    int32_t tag = kTag;
+    int32_t level = 128;   // threshold, 1..254 as used
+    int32_t method = 0;    // 0 threshold, 1 error diffusion, 2..7 ordered dither
+    static constexpr std::array<int32_t FilterNichiParam::*, 3> kFields{&FilterNichiParam::tag, &FilterNichiParam::level,
+                                                                         &FilterNichiParam::method};
+    static FilterNichiParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterNichiParam) == 12 && offsetof(FilterNichiParam, level) == 4 &&
+              offsetof(FilterNichiParam, method) == 8);
+
+struct FilterPostalizationParam {
+    static constexpr int32_t kTag = 3159;
+    int32_t tag = kTag;
+    int32_t levels = 16;   // 2..255 as used
+    static constexpr std::array<int32_t FilterPostalizationParam::*, 2> kFields{&FilterPostalizationParam::tag,
+                                                                                 &FilterPostalizationParam::levels};
+    static FilterPostalizationParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterPostalizationParam) == 8 && offsetof(FilterPostalizationParam, levels) == 4);
+
+struct FilterMaxOfLightParam {
+    static constexpr int32_t kTag = 3137;
+    int32_t tag = kTag;
+    int32_t radius = 5;   // 1..10 as used
+    static constexpr std::array<int32_t FilterMaxOfLightParam::*, 2> kFields{&FilterMaxOfLightParam::tag,
+                                                                              &FilterMaxOfLightParam::radius};
+    static FilterMaxOfLightParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterMaxOfLightParam) == 8 && offsetof(FilterMaxOfLightParam, radius) == 4);
+
+struct FilterMinOfLightParam {
+    static constexpr int32_t kTag = 3140;
+    int32_t tag = kTag;
+    int32_t radius = 5;
+    static constexpr std::array<int32_t FilterMinOfLightParam::*, 2> kFields{&FilterMinOfLightParam::tag,
+                                                                              &FilterMinOfLightParam::radius};
+    static FilterMinOfLightParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterMinOfLightParam) == 8 && offsetof(FilterMinOfLightParam, radius) == 4);
+
+struct FilterInterlaceParam {
+    static constexpr int32_t kTag = 3143;
+    int32_t tag = kTag;
+    int32_t baseLine = 0;   // 0 keeps the even rows, 1 the odd rows
+    int32_t method = 0;     // 0 average, 1 copy
+    static constexpr std::array<int32_t FilterInterlaceParam::*, 3> kFields{
+        &FilterInterlaceParam::tag, &FilterInterlaceParam::baseLine, &FilterInterlaceParam::method};
+    static FilterInterlaceParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterInterlaceParam) == 12 && offsetof(FilterInterlaceParam, baseLine) == 4 &&
+              offsetof(FilterInterlaceParam, method) == 8);
+
+struct FilterScrollParam {
+    static constexpr int32_t kTag = 3148;
+    int32_t tag = kTag;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t background = 0;   // 0 none, 1 wrap, 2 drawing colour, 3 background colour
+    uint16_t drawing[4] = {0, 0, 0, 0xFFFF};      // R, G, B, A
+    uint16_t backColour[4] = {0, 0, 0, 0xFFFF};
+    static FilterScrollParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterScrollParam) == 32 && offsetof(FilterScrollParam, background) == 12 &&
+              offsetof(FilterScrollParam, drawing) == 16 && offsetof(FilterScrollParam, backColour) == 24);
+
+void encodeRecord(const FilterNichiParam& r, uint8_t* out);
+void encodeRecord(const FilterPostalizationParam& r, uint8_t* out);
+void encodeRecord(const FilterMaxOfLightParam& r, uint8_t* out);
+void encodeRecord(const FilterMinOfLightParam& r, uint8_t* out);
+void encodeRecord(const FilterInterlaceParam& r, uint8_t* out);
+void encodeRecord(const FilterScrollParam& r, uint8_t* out);
+bool decodeRecord(const void* block, int size, FilterNichiParam& out);
+bool decodeRecord(const void* block, int size, FilterPostalizationParam& out);
+bool decodeRecord(const void* block, int size, FilterMaxOfLightParam& out);
+bool decodeRecord(const void* block, int size, FilterMinOfLightParam& out);
+bool decodeRecord(const void* block, int size, FilterInterlaceParam& out);
+bool decodeRecord(const void* block, int size, FilterScrollParam& out);
+
 struct FilterSolarizationParam {
     static constexpr int32_t kTag = 3250;
     int32_t tag = kTag;

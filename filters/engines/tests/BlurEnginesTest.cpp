@@ -1,6 +1,8 @@
 // The blur and sharpen configurations: fields per radius, the properties
 // a flat image shows, and the same bytes at any worker count.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "EngineFixtures.h"
 #include "filters/engines/blur/BlurEngines.h"
@@ -82,6 +84,66 @@ protected:
     }
 };
 
+// The blur straight from its rules over the whole layer (fully selected,
+// opaque): the kernel's weighted mean of the cells inside the image,
+// divided exactly, bit 0 set to bit 15; with unsharp 2S - B clamped.
+Planes referenceBlur(const Planes& src, float radius, bool unsharp)
+{
+    int r = 0;
+    const std::vector<int16_t> k = Pinsel::FilterOutFocus3::kernelFor(radius, r);
+    const int n = 2 * r + 1;
+    Planes out = src;
+    for (int c = 0; c < src.n; ++c)
+        for (int y = 0; y < src.h; ++y)
+            for (int x = 0; x < src.w; ++x) {
+                int64_t S = 0, W = 0;
+                for (int j = -r; j <= r; ++j)
+                    for (int i = -r; i <= r; ++i) {
+                        const int w = k[static_cast<size_t>(j + r) * n + (i + r)];
+                        const int xx = x + i, yy = y + j;
+                        if (w == 0 || xx < 0 || yy < 0 || xx >= src.w || yy >= src.h)
+                            continue;
+                        S += static_cast<int64_t>(w) * src.at(c, xx, yy);
+                        W += w;
+                    }
+                int64_t v = S / W;
+                v = v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v;
+                uint16_t b = static_cast<uint16_t>(v);
+                b = static_cast<uint16_t>((b & 0xFFFE) | (b >> 15));
+                uint16_t o = b;
+                if (unsharp) {
+                    const int s0 = src.at(c, x, y);
+                    const int u = 2 * s0 - b;
+                    o = s0 < b ? static_cast<uint16_t>(std::max(u, 0))
+                               : s0 > b ? static_cast<uint16_t>(std::min(u, 0xFFFF)) : static_cast<uint16_t>(s0);
+                }
+                out.at(c, x, y) = o;
+            }
+    return out;
+}
+
+TEST_F(BlurEngines, GaussAndUnsharpWithoutAGridEqualThePlainRule)
+{
+    const std::pair<int, int> sizes[] = {{1, 1}, {63, 65}, {70, 23}};
+    for (float r : {2.0f, 2.5f, 4.9f, 5.0f, 9.9f})
+        for (auto [w, h] : sizes)
+            for (bool unsharp : {false, true})
+                for (int workers : {1, 3}) {
+                    setWorkerCount(workers);
+                    makeDocument(w, h);
+                    fillRandom(layer, static_cast<uint32_t>(w * 31 + h + static_cast<int>(r * 10)));
+                    const Planes want = referenceBlur(planesOf(layer), r, unsharp);
+                    if (unsharp)
+                        run(new FilterUnSharpMaskWithData(r));
+                    else
+                        run(new FilterShadingGaussWithData(r));
+                    expectPlanes(layer, want,
+                                 std::string(unsharp ? "unsharp" : "gauss") + " radius " + std::to_string(r) + " " +
+                                     std::to_string(w) + "x" + std::to_string(h) + " workers " +
+                                     std::to_string(workers));
+                }
+}
+
 TEST_F(BlurEngines, FlatImageEdgeOnlyChangesNothingExceptEdgeEqualsGauss)
 {
     // Values the low-bit rule keeps (bit 0 equal to bit 15): with others the
@@ -102,15 +164,18 @@ TEST_F(BlurEngines, FlatImageEdgeOnlyChangesNothingExceptEdgeEqualsGauss)
         }
 }
 
-// Disabled until the framework's blur keeps a flat image: its divide by
-// the kernel's total through a truncated reciprocal gives the flat value
-// less one or two, and the unsharp rule 2S - B doubles that step.
-TEST_F(BlurEngines, DISABLED_FlatImageUnsharpChangesNothing)
+// The blur divides by its kernel's total exactly: a flat image stays flat
+// (a truncated reciprocal took one or two off, which the unsharp rule
+// 2S - B doubled).
+TEST_F(BlurEngines, FlatImageGaussAndUnsharpChangeNothing)
 {
-    for (uint16_t v : {uint16_t{0x6A6A}, uint16_t{0xC0C1}})
-        for (float r : {2.0f, 5.0f, 10.0f, 25.0f}) {
+    for (uint16_t v : {uint16_t{0x6A6A}, uint16_t{0xC0C1}, uint16_t{0xFFFF}, uint16_t{0}})
+        for (float r : {2.0f, 2.5f, 4.9f, 5.0f, 10.0f, 25.0f, 50.0f, 100.0f}) {
             flat(150, 120, v);
             const Planes before = planesOf(layer);
+            run(new FilterShadingGaussWithData(r));
+            expectPlanes(layer, before, "gauss " + std::to_string(v) + " radius " + std::to_string(r));
+            flat(150, 120, v);
             run(new FilterUnSharpMaskWithData(r));
             expectPlanes(layer, before, "unsharp " + std::to_string(v) + " radius " + std::to_string(r));
         }

@@ -146,6 +146,40 @@ TEST_F(OtherEngines, InterlaceCopyAndAverageOfEitherField)
             }
 }
 
+// A single channel chosen as the target: that plane is repaired as a
+// one-channel image, the others stay; scroll moves that plane alone.
+TEST_F(OtherEngines, InterlaceAndScrollOnOneChannelPlane)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        makeDocument(63, 65);
+        fillRandom(layer, 21);
+        const Planes before = planesOf(layer);
+        engine = std::make_unique<StepEngine>(layer->channel(1));
+        engine->display = data;
+        Planes plane;
+        plane.w = before.w;
+        plane.h = before.h;
+        plane.n = 1;
+        plane.c = {before.c[1]};
+        Planes want = before;
+        if (kind < 2) {
+            const int method = kind == 0 ? FilterInterlace::Average : FilterInterlace::Copy;
+            run(new FilterInterlaceWithData(1, method));
+            want.c[1] = interlaceReference(plane, 1, method).c[0];
+        } else {
+            auto* f = new FilterScrollWithData();
+            f->dx = 5;
+            f->dy = -7;
+            f->background = FilterScroll::Wrap;
+            run(f);
+            for (int y = 0; y < plane.h; ++y)
+                for (int x = 0; x < plane.w; ++x)
+                    want.at(1, x, y) = plane.at(0, ((x - 5) % plane.w + plane.w) % plane.w, ((y + 7) % plane.h + plane.h) % plane.h);
+        }
+        expectPlanes(layer, want, "one plane, kind " + std::to_string(kind));
+    }
+}
+
 TEST_F(OtherEngines, CustomKernelConfiguration)
 {
     int32_t w[25] = {};

@@ -1,0 +1,37 @@
+#pragma once
+// Brightness maximum and minimum, interlace, the custom kernel and scroll on
+// the windowless stand-in until their dialogs come.
+#include "filters/dialogs/model/CustomKernelRecord.h"
+#include "filters/dialogs/model/OtherEngineFactory.h"
+#include "filters/dialogs/model/ToneRecords.h"
+#include "filters/framework/win/FilterStandIn.h"
+
+// The traits of a record that decodes and maps as its own type.
+template <class R, int CommandId, int MacroKind>
+struct PlainRecordTraits {
+    using Record = R;
+    static constexpr int kCommandId = CommandId;
+    static constexpr int kTag = Record::kTag;
+    static constexpr int kMacroKind = MacroKind;
+    static Record defaults() { return Record::defaults(); }
+    static bool fromBlock(const void* block, int size, Record& out) { return QV::decodeRecord(block, size, out); }
+    static QV::Pinsel::Filter* engineFor(const Record& r) { return QV::OtherEngineFactory::engineFor(&r); }
+    static void opening(Record&) {}
+};
+
+using MaxOfLightCommandTraits = PlainRecordTraits<QV::FilterMaxOfLightParam, 34243, 560>;
+using MinOfLightCommandTraits = PlainRecordTraits<QV::FilterMinOfLightParam, 34242, 561>;
+using InterlaceCommandTraits = PlainRecordTraits<QV::FilterInterlaceParam, 34244, 562>;
+using CustumCommandTraits = PlainRecordTraits<QV::FilterCustumParam, 34245, 563>;
+
+// Scroll takes the command panel's drawing and background colours when the
+// menu opens it, as its dialog does.
+struct ScrollCommandTraits : PlainRecordTraits<QV::FilterScrollParam, 34246, 564> {
+    static void opening(Record& r);
+};
+
+class CFilterMaxOfLight : public CFilterStandIn<MaxOfLightCommandTraits> {};
+class CFilterMinOfLight : public CFilterStandIn<MinOfLightCommandTraits> {};
+class CFilterInterlace : public CFilterStandIn<InterlaceCommandTraits> {};
+class CFilterCustum : public CFilterStandIn<CustumCommandTraits> {};
+class CFilterScroll : public CFilterStandIn<ScrollCommandTraits> {};
