@@ -73,6 +73,8 @@ public:
     class AidMoveBase;
     class AidModify;
     class AidModifySingle;
+    class AidResize;
+    class AidRotate;
     class AidModifyRev;
     class AidModifyRot90;
     class AidModifyRot;

@@ -109,6 +109,14 @@ void Pinsel::AidModify::end(Pinsel* engine)
     engine->clearOverlay(1);
 }
 
+Point Pinsel::AidModify::parentOffset() const
+{
+    Point at;
+    if (currentFloat && currentFloat->parent)
+        currentFloat->parent->absoluteOffset(at, false);
+    return at;
+}
+
 bool Pinsel::AidModify::containsPoint(const TmpPoint<float>& p)
 {
     TmpPolygon<float> outline;
@@ -232,16 +240,28 @@ void Pinsel::AidModify::mouseUp(void* ctx, Pinsel* engine, const TmpPoint<float>
     }
 }
 
-void Pinsel::AidModify::keyDown(void* ctx, Pinsel* engine, int key, int)
+void Pinsel::AidModify::replayMove(Pinsel* engine)
 {
-    if (key == KeyShift && !constrained)
-        mouseMove(ctx, engine, lastMouse, 0xFFFF, false, -1);
+    // The pointer has not moved: the shape is made again from the drag
+    // start with the modifiers as they are now.
+    if (!busy || handle < 0)
+        return;
+    restoreShape();
+    dragHandle(engine, handle, TmpPoint<float>(lastMouse.x - dragStart.x, lastMouse.y - dragStart.y));
+    drawFeedback(engine);
+    lastPoint = lastMouse;
 }
 
-void Pinsel::AidModify::keyUp(void* ctx, Pinsel* engine, int key, int)
+void Pinsel::AidModify::keyDown(void*, Pinsel* engine, int key, int)
+{
+    if (key == KeyShift && !constrained)
+        replayMove(engine);
+}
+
+void Pinsel::AidModify::keyUp(void*, Pinsel* engine, int key, int)
 {
     if (key == KeyShift && constrained)
-        mouseMove(ctx, engine, lastMouse, 0xFFFF, false, -1);
+        replayMove(engine);
 }
 
 } // namespace QV

@@ -61,13 +61,20 @@ public:
     uint8_t refining = 0;
     FBitmap::UndoAry* floatUndo = nullptr;   // owned
     uint8_t constrained = 0;
+    // The float whose content transformBitmap is making (its source may
+    // be the kept content, which stands in no tree).
+    FBitmap* currentFloat = nullptr;
     TmpPoint<float> lastMouse;
 
 protected:
     // (float, its untouched content), owned by the Aid, never by the node.
     std::vector<std::pair<FBitmap*, FBitmap*>> kept_;
 
+    // The absolute offset of the current float's parent.
+    Point parentOffset() const;
+
 private:
+    void replayMove(Pinsel* engine);
     void putKeptBack();
     int hitFor(const TmpPoint<float>& p, int hotSpot);
 };

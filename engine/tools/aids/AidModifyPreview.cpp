@@ -29,8 +29,10 @@ void Pinsel::AidModify::timer(void* ctx, Pinsel* engine)
         for (int i = 0; i < r->activeNodes.count(); ++i) {
             FBitmap* f = r->activeNodes[i];
             FBitmap* k = f && f->visible ? keptContent(f) : nullptr;
-            if (k)
+            if (k) {
+                currentFloat = f;
                 refineRows(engine, f, k, refineRow, refineRow + refineStep - 1);
+            }
         }
     refineRow += refineStep;
     if (refineEnd < refineRow)
@@ -50,6 +52,7 @@ void Pinsel::AidModify::transformFloats(void* ctx, Pinsel* engine, bool quick)
             if (!f || !f->visible)
                 continue;
             FBitmap* k = keptContent(f);
+            currentFloat = f;
             std::unique_ptr<FBitmap> result(transformBitmap(engine, k ? k : f, true));
             if (!result || !f->isCompatible(result.get()))
                 continue;
@@ -78,6 +81,7 @@ void Pinsel::AidModify::transformFloats(void* ctx, Pinsel* engine, bool quick)
                 continue;
             }
             FBitmap* k = keptContent(f);
+            currentFloat = f;
             std::unique_ptr<FBitmap> result(transformBitmap(engine, k ? k : f, false));
             if (result && f->isCompatible(result.get())) {
                 engine->reserveUndo(1);
