@@ -1,6 +1,7 @@
 // The interactive shapes: handle drags as tables against plain references,
 // and the committed pixels and placement against the kernels.
 #include <cmath>
+#include <numbers>
 
 #include "../edit/EditFixtures.h"
 #include "engine/geometry/transform/Flip.h"
@@ -135,7 +136,7 @@ TEST_F(AidShapesTest, RotationAngleStatusAndCommit)
     for (int i = 0; i < engine->infos.count(); ++i)
         if (engine->infos[i]->kind() == PinselInfo::KindDegree) {
             degree = true;
-            EXPECT_NEAR(static_cast<Pinsel::InfoDegree*>(engine->infos[i])->degrees, want * -180.0 / M_PI, 1e-3);
+            EXPECT_NEAR(static_cast<Pinsel::InfoDegree*>(engine->infos[i])->degrees, want * -180.0 / std::numbers::pi, 1e-3);
         }
     EXPECT_TRUE(degree);
     const float s = static_cast<float>(std::sin(want)), cs = static_cast<float>(std::cos(want));
