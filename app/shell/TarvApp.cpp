@@ -18,6 +18,7 @@
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/tools/Pinsel.h"
+#include "engine/tools/aids/AidFactories.h"
 #include "engine/tiles/Memory.h"
 #include "filters/framework/layers/AdjustmentLayer.h"
 #include "framework/Doc.h"
@@ -184,6 +185,7 @@ bool CTarvApp::InitInstance()
     // What the engine's seams wait for, before any document is read.
     QV::FStroke::installDocumentPaths();
     QV::installGeometryHooks();
+    QV::installEngineAidFactories();
     QV::Pinsel::setPathMoveFactory(makePathMove);
     QV::Pinsel::setReducer(reduceForFilters);
     QV::installFilterLayers();

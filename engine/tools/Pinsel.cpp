@@ -5,6 +5,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/bitmap/UndoAry.h"
+#include "engine/geometry/GStroke.h"
 #include "engine/geometry/path/Cmd.h"
 #include "engine/geometry/path/Drafter.h"
 #include "engine/tiles/QVGlobal.h"
@@ -173,6 +174,33 @@ void Pinsel::clearOverlay(int list)
 {
     if (display)
         display->clearOverlays(list, true);
+}
+
+void Pinsel::addOverlay(Array<GStroke*>& shapes, int list)
+{
+    struct Drop {
+        Array<GStroke*>& s;
+        ~Drop()
+        {
+            for (int i = 0; i < s.count(); ++i)
+                delete s[i];
+            s.clear();
+        }
+    } drop{shapes};
+    if (!display || shapes.count() == 0)
+        return;
+    Array<OverlayItem*> items;
+    items.reserve(shapes.count());
+    for (int i = 0; i < shapes.count(); ++i)
+        items.add(shapes[i]);
+    shapes.clear();
+    try {
+        display->addOverlays(items, list, true);
+    } catch (...) {
+        for (int i = 0; i < items.count(); ++i)
+            delete items[i];
+        throw;
+    }
 }
 
 bool Pinsel::isBusy() const

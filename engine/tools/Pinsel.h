@@ -71,6 +71,14 @@ public:
     class AidSelectionMoveDrag;
     class AidSelectionMove;
     class AidMoveBase;
+    class AidModify;
+    class AidModifySingle;
+    class AidResize;
+    class AidRotate;
+    class AidModifyRev;
+    class AidModifyRot90;
+    class AidModifyRot;
+    class AidModifyScale;
     class AidMove;
     class AidMoveDrag;
     class AidSetFloat;
@@ -266,6 +274,9 @@ public:
     static void roundPoint(TmpPoint<float>& out, const TmpPoint<float>& p);
     void snapToGrid(float& x, float& y) const;
     void clearOverlay(int list);
+    // Moves the shapes behind those in the display node's overlay list and
+    // draws them; the given list is left empty.
+    void addOverlay(Array<GStroke*>& shapes, int list);
     void applyComposeBitmap(void* context, FBitmap* mask);
     void applyComposeErase(void* context, FBitmap* mask);
     void applyCompose(void* context, Compose* compose, FBitmap* mask);

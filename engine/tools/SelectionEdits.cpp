@@ -117,8 +117,17 @@ FBitmap::UndoAry* Pinsel::floatsToSelection(void* context, int index, bool commi
         if (!r->channel(index)) {
             std::unique_ptr<FBitmap> fresh(new FBitmap8Bit(r->width, r->height, 1));
             std::unique_ptr<FBitmap::UndoBase> added(new FBitmap::UndoNewSelection(r, index));
-            r->setChannelSlot(index, fresh.release());
+            // Recorded first: the slot can hold the node before its cache
+            // is made, and that can fail.
             addUndo(added.release());
+            FBitmap* node = fresh.release();
+            try {
+                r->setChannelSlot(index, node);
+            } catch (...) {
+                if (r->channel(index) != node)
+                    delete node;
+                throw;
+            }
         }
         std::unique_ptr<FBitmap> outline(r->activeNodesMask(8));
         std::unique_ptr<FBitmap::UndoSwapContent> swap;

@@ -53,8 +53,17 @@ void Pinsel::AidSelection::prepareSlot(Pinsel* engine, bool normalise)
         std::unique_ptr<FBitmap> fresh(new FBitmap8Bit(w, h, 1));
         std::unique_ptr<FBitmap::UndoBase> made(new FBitmap::UndoNewSelection(r, slot));
         std::unique_ptr<FBitmap::UndoBase> inverted(invertNew ? new FBitmap::UndoRevSelection(r, slot) : nullptr);
-        r->setChannelSlot(slot, fresh.release());
+        // Recorded first: the slot can hold the node before its cache is
+        // made, and that can fail.
         engine->addUndo(made.release());
+        FBitmap* node = fresh.release();
+        try {
+            r->setChannelSlot(slot, node);
+        } catch (...) {
+            if (r->channel(slot) != node)
+                delete node;
+            throw;
+        }
         if (inverted) {
             r->channel(slot)->invert(true);
             engine->addUndo(inverted.release());

@@ -57,9 +57,12 @@ public:
 
 // Every node's size, offset, pixels and masks, the float list and the
 // selection channels, as text.
-inline void describeNode(std::ostream& o, FBitmap* n, int depth)
+inline void describeNode(std::ostream& o, FBitmap* n, int depth, bool pointers = true)
 {
-    o << depth << ":" << n << " " << n->type() << " " << n->width << "x" << n->height << "@" << n->offset.x << ","
+    o << depth << ":";
+    if (pointers)
+        o << n;
+    o << " " << n->type() << " " << n->width << "x" << n->height << "@" << n->offset.x << ","
       << n->offset.y << " v" << int(n->visible) << " f" << int(n->rootListed);
     if (n->hasPixels()) {
         std::hash<std::string> h;
@@ -68,16 +71,17 @@ inline void describeNode(std::ostream& o, FBitmap* n, int depth)
     }
     o << "\n";
     for (int i = 0; i < n->children().count(); ++i)
-        describeNode(o, n->children()[i], depth + 1);
+        describeNode(o, n->children()[i], depth + 1, pointers);
 }
 
-inline std::string snapshot(FBitmapRoot* r)
+// Without pointers it compares two documents built alike.
+inline std::string snapshot(FBitmapRoot* r, bool pointers = true)
 {
     std::ostringstream o;
-    describeNode(o, r, 0);
+    describeNode(o, r, 0, pointers);
     o << "floats:";
     for (int i = 0; i < r->activeNodes.count(); ++i)
-        o << " " << r->activeNodes[i];
+        o << " " << (pointers ? static_cast<void*>(r->activeNodes[i]) : nullptr);
     o << "\nselection:";
     // Empty slots are not part of the state.
     for (int i = 0; i < r->channelCount(); ++i) {
@@ -87,7 +91,7 @@ inline std::string snapshot(FBitmapRoot* r)
         o << " " << i << ":";
         Rect b;
         c->getContentRect(b, 0);
-        o << " [" << c << " " << b.isSet() << " " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
+        o << " [" << (pointers ? static_cast<void*>(c) : nullptr) << " " << b.isSet() << " " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
         std::hash<std::string> h;
         for (const auto& plane : pixelsOf(c))
             o << " #" << h(std::string(reinterpret_cast<const char*>(plane.data()), plane.size() * 2));
@@ -124,7 +128,7 @@ protected:
     }
     void dropSelection()
     {
-        FBitmap* old = root->channel(0);
+        FBitmap* old = root->channelCount() > 0 ? root->channel(0) : nullptr;
         root->setChannelSlot(0, nullptr);
         delete old;
     }
@@ -133,6 +137,8 @@ protected:
     void emptySelection()
     {
         dropSelection();
+        while (root->channelCount() < 1)
+            root->appendChannelSlot();
         root->setChannelSlot(0, new FBitmap8Bit(root->width, root->height, 1));
     }
     // Applies the last pushed record; twice gives the after state again.

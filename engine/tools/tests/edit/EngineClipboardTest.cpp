@@ -315,3 +315,72 @@ TEST_F(ClipboardTest, InvertReleaseAndAnchor)
 
 } // namespace
 } // namespace QV::tooltest
+
+namespace QV::tooltest {
+namespace {
+
+class PathBranchTest : public EditTest {
+protected:
+    void TearDown() override
+    {
+        engine->setTool(nullptr);
+        engine->drafter->basis = nullptr;
+        EditTest::TearDown();
+    }
+    void drawPath()
+    {
+        engine->drafter->basis = &basis;
+        engine->setTool(&pathTool);
+        engine->mouseDown(nullptr, pt(10, 10), 0xFFFF, false, -1);
+        engine->mouseMove(nullptr, pt(40, 30), 0xFFFF, false, -1);
+        engine->mouseUp(nullptr, pt(40, 30), 0xFFFF, false, -1);
+        engine->pushed.clear();
+    }
+    FStroke::Basis basis;
+    Pinsel::CmdPathRect pathTool;
+};
+
+TEST_F(PathBranchTest, AnImageCopyEmptiesThePathClipboardAndAPathCopyTheImageClipboard)
+{
+    selectRect(10, 20, 49, 39);
+    drawPath();
+    engine->startAid(new Pinsel::AidEditCopy(nullptr, nullptr));
+    EXPECT_GT(engine->drafter->clipboard.count(), 0);
+    EXPECT_EQ(engine->clipboard.count(), 0);
+    engine->setTool(nullptr);
+    engine->startAid(new Pinsel::AidEditCopy(nullptr, nullptr));
+    EXPECT_EQ(engine->drafter->clipboard.count(), 0);
+    EXPECT_EQ(engine->clipboard.count(), 1);
+    // With a path tool the copy replaces the images again.
+    engine->setTool(&pathTool);
+    engine->startAid(new Pinsel::AidEditCopy(nullptr, nullptr));
+    EXPECT_EQ(engine->clipboard.count(), 0);
+}
+
+TEST_F(PathBranchTest, WithAPathToolTheEditOperationsChangeThePathAndLeaveThePixels)
+{
+    selectRect(10, 20, 49, 39);
+    drawPath();
+    const Pixels pixels = pixelsOf(layer);
+    const int elements = basis.elementCount();
+    engine->startAid(new Pinsel::AidEditDup(nullptr));
+    EXPECT_EQ(basis.elementCount(), 2 * elements);
+    engine->startAid(new Pinsel::AidEditCut(nullptr, nullptr));
+    EXPECT_EQ(basis.elementCount(), elements);
+    engine->startAid(new Pinsel::AidEditPaste(nullptr, pt(0, 0), false, nullptr));
+    EXPECT_EQ(basis.elementCount(), 2 * elements);
+    engine->startAid(new Pinsel::AidEditClear(nullptr));
+    EXPECT_EQ(basis.elementCount(), elements);
+    EXPECT_EQ(pixelsOf(layer), pixels);
+    EXPECT_TRUE(selectionExists(root.get()));
+    EXPECT_EQ(root->activeNodes.count(), 0);
+    EXPECT_EQ(engine->pushed.size(), 4u);
+    // A path clipboard is pasted whatever the tool.
+    engine->setTool(nullptr);
+    engine->startAid(new Pinsel::AidEditPaste(nullptr, pt(0, 0), false, nullptr));
+    EXPECT_EQ(basis.elementCount(), 2 * elements);
+    EXPECT_EQ(root->activeNodes.count(), 0);
+}
+
+} // namespace
+} // namespace QV::tooltest
