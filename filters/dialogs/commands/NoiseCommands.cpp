@@ -1,22 +1,9 @@
 #include "filters/dialogs/commands/NoiseCommands.h"
 
+#include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterIds.h"
 #include "filters/framework/win/ImmediateFilter.h"
-
-namespace {
-
-template <class Cmd, class Traits>
-void registerStandIn()
-{
-    FilterCommandEntry e;
-    e.commandId = Traits::kCommandId;
-    e.macroKind = Traits::kMacroKind;
-    e.make = [](FilterViewHook*) -> CFilterBase* { return new Cmd(); };
-    registerFilterCommand(e);
-}
-
-} // namespace
 
 bool runNoiseRemoval(FilterViewHook* view)
 {
@@ -27,21 +14,17 @@ bool runNoiseRemoval(FilterViewHook* view)
 
 void registerPhotoNoiseCommands()
 {
-    registerStandIn<CFilterSoft, SoftCommandTraits>();
-    registerStandIn<CFilterBlur, BlurCommandTraits>();
-    registerStandIn<CFilterMirrage, MirrageCommandTraits>();
-    registerStandIn<CFilterMotionBlur, MotionBlurCommandTraits>();
-    registerStandIn<CFilterDash, DashCommandTraits>();
-    registerStandIn<CFilterLensFlare, LensFlareCommandTraits>();
-    registerStandIn<CFilterCrossLight, CrossLightCommandTraits>();
-    registerStandIn<CFilterSolarization, SolarizationCommandTraits>();
-    registerStandIn<CFilterOutlineSampling, OutlineSamplingCommandTraits>();
-    registerStandIn<CFilterOutlineEmphasis, OutlineEmphasisCommandTraits>();
-    registerStandIn<CFilterScratchnoise, ScratchnoiseCommandTraits>();
-    registerStandIn<CFilterNoise, AddNoiseCommandTraits>();
-    FilterCommandEntry median;
-    median.commandId = kNoiseRemovalId;
-    median.macroKind = kNoiseRemovalMacroKind;
-    median.runNow = [](FilterViewHook* view) { runNoiseRemoval(view); };
-    registerFilterCommand(median);
+    registerStandInCommand<CFilterSoft, SoftCommandTraits>();
+    registerStandInCommand<CFilterBlur, BlurCommandTraits>();
+    registerStandInCommand<CFilterMirrage, MirrageCommandTraits>();
+    registerStandInCommand<CFilterMotionBlur, MotionBlurCommandTraits>();
+    registerStandInCommand<CFilterDash, DashCommandTraits>();
+    registerStandInCommand<CFilterLensFlare, LensFlareCommandTraits>();
+    registerStandInCommand<CFilterCrossLight, CrossLightCommandTraits>();
+    registerStandInCommand<CFilterSolarization, SolarizationCommandTraits>();
+    registerStandInCommand<CFilterOutlineSampling, OutlineSamplingCommandTraits>();
+    registerStandInCommand<CFilterOutlineEmphasis, OutlineEmphasisCommandTraits>();
+    registerStandInCommand<CFilterScratchnoise, ScratchnoiseCommandTraits>();
+    registerStandInCommand<CFilterNoise, AddNoiseCommandTraits>();
+    registerImmediateCommand(kNoiseRemovalId, kNoiseRemovalMacroKind, runNoiseRemoval);
 }

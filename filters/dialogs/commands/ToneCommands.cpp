@@ -5,35 +5,13 @@
 #include "app/model/TvkPinsel.h"
 #include "engine/geometry/tone/Histogram.h"
 #include "filters/dialogs/commands/BlurCommands.h"
+#include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/commands/OtherCommands.h"
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/framework/point/FilterMono.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterHooks.h"
 #include "filters/framework/win/ImmediateFilter.h"
-
-namespace {
-
-template <class Cmd, class Traits>
-void registerStandIn()
-{
-    FilterCommandEntry e;
-    e.commandId = Traits::kCommandId;
-    e.macroKind = Traits::kMacroKind;
-    e.make = [](FilterViewHook*) -> CFilterBase* { return new Cmd(); };
-    registerFilterCommand(e);
-}
-
-void registerNow(int commandId, int macroKind, bool (*run)(FilterViewHook*))
-{
-    FilterCommandEntry e;
-    e.commandId = commandId;
-    e.macroKind = macroKind;
-    e.runNow = [run](FilterViewHook* view) { run(view); };
-    registerFilterCommand(e);
-}
-
-} // namespace
 
 bool runAutoCorrection(FilterViewHook* view)
 {
@@ -56,21 +34,21 @@ bool runGreyscale(FilterViewHook* view)
 
 void registerToneBlurCommands()
 {
-    registerStandIn<CFilterNichi, NichiCommandTraits>();
-    registerStandIn<CFilterPostalization, PostalizationCommandTraits>();
-    registerNow(kFilterAutoCorrectionId, kAutoCorrectionMacroKind, runAutoCorrection);
-    registerNow(kFilterGreyscaleId, kGreyscaleMacroKind, runGreyscale);
+    registerStandInCommand<CFilterNichi, NichiCommandTraits>();
+    registerStandInCommand<CFilterPostalization, PostalizationCommandTraits>();
+    registerImmediateCommand(kFilterAutoCorrectionId, kAutoCorrectionMacroKind, runAutoCorrection);
+    registerImmediateCommand(kFilterGreyscaleId, kGreyscaleMacroKind, runGreyscale);
 
-    registerStandIn<CFilterShadingGauss, ShadingGaussCommandTraits>();
-    registerStandIn<CFilterShadingEdge, ShadingEdgeCommandTraits>();
-    registerStandIn<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>();
-    registerStandIn<CFilterUnSharpMask, UnSharpMaskCommandTraits>();
-    registerStandIn<CFilterSharpEdge, SharpEdgeCommandTraits>();
-    registerNow(kFilterSharpId, kSharpMacroKind, runSharp);
+    registerStandInCommand<CFilterShadingGauss, ShadingGaussCommandTraits>();
+    registerStandInCommand<CFilterShadingEdge, ShadingEdgeCommandTraits>();
+    registerStandInCommand<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>();
+    registerStandInCommand<CFilterUnSharpMask, UnSharpMaskCommandTraits>();
+    registerStandInCommand<CFilterSharpEdge, SharpEdgeCommandTraits>();
+    registerImmediateCommand(kFilterSharpId, kSharpMacroKind, runSharp);
 
-    registerStandIn<CFilterMaxOfLight, MaxOfLightCommandTraits>();
-    registerStandIn<CFilterMinOfLight, MinOfLightCommandTraits>();
-    registerStandIn<CFilterInterlace, InterlaceCommandTraits>();
-    registerStandIn<CFilterCustum, CustumCommandTraits>();
-    registerStandIn<CFilterScroll, ScrollCommandTraits>();
+    registerStandInCommand<CFilterMaxOfLight, MaxOfLightCommandTraits>();
+    registerStandInCommand<CFilterMinOfLight, MinOfLightCommandTraits>();
+    registerStandInCommand<CFilterInterlace, InterlaceCommandTraits>();
+    registerStandInCommand<CFilterCustum, CustumCommandTraits>();
+    registerStandInCommand<CFilterScroll, ScrollCommandTraits>();
 }

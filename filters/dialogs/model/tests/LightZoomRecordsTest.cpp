@@ -11,6 +11,7 @@
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/model/tests/RecordBytes.h"
 #include "filters/engines/photo/FilterCrossLight.h"
 #include "filters/engines/photo/FilterDash.h"
 #include "filters/engines/photo/FilterLensFlare.h"
@@ -18,36 +19,7 @@
 namespace QV {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Hand layouts: little-endian words.
-void i32(Bytes& b, int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
-void f32(Bytes& b, uint32_t bits) { i32(b, static_cast<int32_t>(bits)); }
-void u16(Bytes& b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-Bytes ints(std::initializer_list<int32_t> v)
-{
-    Bytes b;
-    for (int32_t x : v)
-        i32(b, x);
-    return b;
-}
-
-template <class Record>
-Bytes blockOf(const Record& r)
-{
-    Bytes b(static_cast<size_t>(RecordBlock::blockSize(Record::kFields)));
-    RecordBlock::toBlock(r, b.data());
-    return b;
-}
+using namespace RecordBytes;
 
 TEST(RecordBytes, DefaultsAgainstHandLayouts)
 {
@@ -57,15 +29,15 @@ TEST(RecordBytes, DefaultsAgainstHandLayouts)
     EXPECT_EQ(blockOf(FilterMotionBlurParam::defaults()), ints({3233, 13, 0}));
     EXPECT_EQ(blockOf(FilterDashParam::defaults()), ints({3237, 50, 50, 1, 0, 0}));
     Bytes flare = ints({3244, 1, 100, 0});
-    f32(flare, 0x41A00000);   // 20.0
-    f32(flare, 0x41A00000);
-    f32(flare, 0x42A00000);   // 80.0
-    f32(flare, 0x42A00000);
-    f32(flare, 0x41F00000);   // 30.0
+    word(flare, 0x41A00000);   // 20.0
+    word(flare, 0x41A00000);
+    word(flare, 0x42A00000);   // 80.0
+    word(flare, 0x42A00000);
+    word(flare, 0x41F00000);   // 30.0
     EXPECT_EQ(blockOf(FilterLensFlareParam::defaults()), flare);
     Bytes cross = ints({3253, 30, 1, 0, 0, 0, 90, 100});
     for (uint16_t v : {0, 0, 0, 65535})
-        u16(cross, v);
+        half(cross, v);
     EXPECT_EQ(blockOf(FilterCrossLightParam::defaults()), cross);
     EXPECT_EQ(blockOf(FilterSolarizationParam::defaults()), ints({3250, 0}));
     EXPECT_EQ(blockOf(FilterOutlineSamplingParam::defaults()), ints({3300, 0}));

@@ -12,6 +12,7 @@
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/model/tests/RecordBytes.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/engines/blur/BlurEngines.h"
 #include "filters/engines/other/FilterCustum.h"
@@ -24,34 +25,7 @@
 namespace QV {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Little-endian words written out by hand.
-void word(Bytes& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void half(Bytes& b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-Bytes words(std::initializer_list<uint32_t> ws)
-{
-    Bytes b;
-    for (uint32_t w : ws)
-        word(b, w);
-    return b;
-}
-
-template <class Record>
-Bytes blockOf(const Record& r)
-{
-    Bytes b(sizeof(Record));
-    encodeRecord(r, b.data());
-    return b;
-}
+using namespace RecordBytes;
 
 template <class Engine>
 std::unique_ptr<Engine> as(Pinsel::Filter* f)

@@ -1,0 +1,59 @@
+// Record blocks written out by hand for the record tests: little-endian
+// words and halves, and a record's block as the codec writes it.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "filters/dialogs/model/RecordBlock.h"
+
+namespace QV::RecordBytes {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void word(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+inline void half(Bytes& b, uint16_t v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline Bytes words(std::initializer_list<uint32_t> ws)
+{
+    Bytes b;
+    for (uint32_t w : ws)
+        word(b, w);
+    return b;
+}
+
+inline Bytes ints(std::initializer_list<int32_t> vs)
+{
+    Bytes b;
+    for (int32_t v : vs)
+        word(b, static_cast<uint32_t>(v));
+    return b;
+}
+
+// Records with a field list go through the codec itself; the others
+// through their own encodeRecord, found where the record is declared.
+template <class Record>
+Bytes blockOf(const Record& r)
+{
+    if constexpr (requires { Record::kFields; }) {
+        Bytes b(static_cast<size_t>(RecordBlock::blockSize(Record::kFields)));
+        RecordBlock::toBlock(r, b.data());
+        return b;
+    } else {
+        Bytes b(sizeof(Record));
+        encodeRecord(r, b.data());
+        return b;
+    }
+}
+
+} // namespace QV::RecordBytes
