@@ -185,6 +185,10 @@ artistic_checks() {
     shot diffusion
     xdotool key --window "$dialog" Escape
     wait_closed '拡散'
+    # After a Cancel the repeat command still opens the filter last accepted.
+    open_dialog 34049 'ｴﾝﾎﾞｽ'
+    xdotool key --window "$dialog" Escape
+    wait_closed 'ｴﾝﾎﾞｽ'
     echo "smoke-filters: emboss and diffusion"
 }
 
