@@ -142,7 +142,7 @@ void KeepOwnedAbove(HWND root)
     // ones, and not when it is already first of all: a hidden window above
     // makes that first move a real one.
     HWND marker = nullptr;
-    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
     for (auto it = walk.owned.rbegin(); it != walk.owned.rend(); ++it) {
         if (!marker && GetWindow(*it, GW_HWNDFIRST) == *it)
             marker = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", nullptr, WS_POPUP,

@@ -100,6 +100,8 @@ if [ "${TV_SMOKE_BAD_INPUT:-on}" != off ]; then
     box_past_timeout_check
     name_checks
     close_all_documents
+    unwritable_save_check
+    close_all_documents
     idle_figure
     close_all_documents
 fi
