@@ -26,6 +26,17 @@ thread_local std::unordered_map<HWND, std::unique_ptr<CWnd>> t_temporary;
 thread_local std::unordered_map<HMENU, std::unique_ptr<CMenu>> t_tempMenus;
 thread_local MSG t_current{};
 thread_local CWnd* t_pending = nullptr;
+
+// The thread's focus watch: removed with the thread.
+struct FocusWatch {
+    HHOOK hook = nullptr;
+    ~FocusWatch()
+    {
+        if (hook)
+            UnhookWindowsHookEx(hook);
+    }
+};
+thread_local FocusWatch t_focusWatch;
 } // namespace
 
 size_t fw::detail::LiveWindows() { return t_permanent.size(); }
@@ -44,6 +55,25 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp)
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Focus changes and activations: the owned windows of the top-level window
+// that takes the focus are put back above it once the change is done (the
+// hook runs before it), through a message posted to that window.
+LRESULT CALLBACK FocusWatchProc(int code, WPARAM wp, LPARAM lp)
+{
+    if ((code == HCBT_SETFOCUS || code == HCBT_ACTIVATE) && wp) {
+        HWND root = GetAncestor(reinterpret_cast<HWND>(wp), GA_ROOT);
+        if (root && t_permanent.count(root))
+            PostMessageA(root, fw::WM_KEEPOWNEDABOVE, 0, 0);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+void WatchFocus()
+{
+    if (!t_focusWatch.hook)
+        t_focusWatch.hook = SetWindowsHookExA(WH_CBT, FocusWatchProc, nullptr, GetCurrentThreadId());
 }
 
 // Keeps the message being handled for Default(), restored when nested calls return.
@@ -84,6 +114,45 @@ void ClearTemporaryObjects()
     ClearTempDCs();
 }
 
+void KeepOwnedAbove(HWND root)
+{
+    if (!root || !IsWindowVisible(root) || GetForegroundWindow() != root)
+        return;
+    struct Walk {
+        HWND root;
+        std::vector<HWND> owned;   // top first
+    } walk{root, {}};
+    EnumThreadWindows(
+        GetWindowThreadProcessId(root, nullptr),
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* walk = reinterpret_cast<Walk*>(lp);
+            if (w == walk->root || !IsWindowVisible(w) || (GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
+                return TRUE;
+            for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER)) {
+                if (o == walk->root) {
+                    walk->owned.push_back(w);
+                    break;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    // Bottom first, each to the top: their order stays. Such a display
+    // restacks a window only when it moves to the first place among the shown
+    // ones, and not when it is already first of all: a hidden window above
+    // makes that first move a real one.
+    HWND marker = nullptr;
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
+    for (auto it = walk.owned.rbegin(); it != walk.owned.rend(); ++it) {
+        if (!marker && GetWindow(*it, GW_HWNDFIRST) == *it)
+            marker = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", nullptr, WS_POPUP,
+                                     0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, keep);
+    }
+    if (marker)
+        DestroyWindow(marker);
+}
+
 HCURSOR ArrowCursor() { return LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); }
 
 const char* RegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon)
@@ -119,6 +188,7 @@ CreateHook::CreateHook(CWnd* wnd) : m_prev(t_pending)
 {
     t_pending = wnd;
     m_hook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+    WatchFocus();
 }
 
 void CreateHook::Bind(CWnd* wnd, HWND h) { wnd->AttachAndSubclass(h); }
@@ -135,6 +205,10 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l)
     auto it = t_permanent.find(h);
     if (it == t_permanent.end())
         return DefWindowProcA(h, m, w, l);
+    if (m == WM_KEEPOWNEDABOVE) {
+        KeepOwnedAbove(h);
+        return 0;
+    }
     CWnd* wnd = it->second;
     LRESULT r = 0;
     {

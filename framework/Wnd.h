@@ -27,6 +27,14 @@ namespace fw {
 // Private messages of the framework.
 constexpr UINT WM_HELPHITTEST = WM_APP + 0x3F00;      // answers 0x10000 + id or 0x20000 + template id
 constexpr UINT WM_IDLEUPDATECMDUI = WM_APP + 0x3F01;  // wParam: disable items without handlers
+constexpr UINT WM_KEEPOWNEDABOVE = WM_APP + 0x3F02;   // posted to a top-level window after a focus change
+
+// Puts the shown windows that root owns (directly or through one another)
+// back on top of it, keeping their order, when root is the foreground
+// window. A display that stacks its windows by itself can raise a window
+// over its owned ones when the focus moves into it; the framework calls this
+// after every focus change and activation of its threads' windows.
+void KeepOwnedAbove(HWND root);
 
 // F1 asks wnd for help (WM_HELP), Shift+F1 starts context help; true when
 // the key was taken.

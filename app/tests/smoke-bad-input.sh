@@ -281,3 +281,43 @@ idle_figure() {
     sleep 0.2
     xdotool key ctrl+w
 }
+
+# A .qvf save into a folder that cannot be written (immutable: as root only
+# that stops Wine's writes): the message names the document, not the hidden
+# file the save writes first beside it.
+unwritable_save_check() {
+    local dir="$out/locked" what="a .qvf save into a folder that cannot be written" st got
+    chattr -i "$dir" 2>/dev/null
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    chattr +i "$dir" || { echo "smoke: $what: skipped, the folder cannot be made immutable"; return 0; }
+    touch "$dir/probe" 2>/dev/null && { chattr -i "$dir"; fail "$what: the immutable folder takes files"; }
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/bad/whole.png")"
+    for _ in $(seq 100); do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
+    grep -q '^whole.png (' <<<"$(titles)" || { chattr -i "$dir"; fail "$what: whole.png did not open"; }
+    local want
+    want=$(docs_of "$(state)")
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool key alt+f
+    sleep 0.3
+    xdotool key a
+    sleep 2
+    xdotool key alt+n
+    sleep 0.2
+    xdotool key End shift+Home
+    xdotool type --delay 5 "$(winpath "$dir")\\locked.qvf"
+    sleep 0.2
+    xdotool key Return
+    st=$(wait_boxes)
+    chattr -i "$dir"
+    got=$(boxes_of "$st")
+    [ -n "$got" ] || fail "$what: no message box"
+    [ "$(wc -l <<<"$got")" -eq 1 ] || fail "$what: $(wc -l <<<"$got") boxes: $got"
+    grep -qF 'locked.qvf' <<<"$got" || fail "$what: the box does not name the document: \"$got\""
+    grep -q '\.tmp' <<<"$got" && fail "$what: the box names the temporary file: \"$got\""
+    answer_box "$what" "$st"
+    still_answers "$what" "$want"
+    [ -z "$(ls -A "$dir")" ] || fail "$what: files left in the folder: $(ls -A "$dir")"
+    echo "smoke: $what names the document: $got"
+}

@@ -42,8 +42,29 @@ choose_tool() {
     return 1
 }
 
+# The command panel stays above the main window: it is hidden (View >
+# Tool box, command 33544) while the brush paints and the picture is cut
+# out, then shown again. Answers once the panel has the asked state.
+panel_shown() {
+    local panel want=$1
+    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    [ -n "$panel" ] || return 1
+    local now=hidden
+    xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown
+    [ "$now" = "$want" ] && return 0
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 33544
+    for _ in $(seq 50); do
+        now=hidden
+        xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown
+        [ "$now" = "$want" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 brush_checks() {
     local W=1200 H=900
+    panel_shown hidden || fail "the command panel did not hide for painting"
     fixture="$out/fixture.qvf"
     rm -f "$fixture"
     fixture_win=$(winpath "$fixture")
@@ -213,6 +234,7 @@ brush_checks() {
     undone_paths=$(paths_after_save "$paths")
     grep -q '^contour 0 open$' <<<"$undone_paths" || fail "Ctrl+Z left the contour closed: \"$undone_paths\""
     echo "smoke: the path pen drew a closed contour and Ctrl+Z opened it"
+    panel_shown shown || fail "the command panel did not show again after painting"
 }
 
 # The saved document's path listing once it differs from the given one.

@@ -102,6 +102,8 @@ if [ "${TV_SMOKE_BAD_INPUT:-on}" != off ]; then
     box_past_timeout_check
     name_checks
     close_all_documents
+    unwritable_save_check
+    close_all_documents
     idle_figure
     close_all_documents
 fi
@@ -337,6 +339,58 @@ adjustment_layer_checks() {
     echo "smoke: adjustment layers of every class shown and saved unchanged"
 }
 [ -z "$pixels" ] || adjustment_layer_checks
+
+# The command panel: its left-dock button docks it at the screen's left
+# edge; with the pointer away it slides to a 3-pixel strip and touching the
+# strip brings it back; the float button leaves it there; the hide button
+# hides it and View > "ﾂｰﾙﾎﾞｯｸｽ(&T)" shows it again, on top of the main window.
+panel_checks() {
+    local panel x
+    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    [ -n "$panel" ] || fail "no command panel window"
+    panel_x() { xwininfo -id "$panel" | awk '/Absolute upper-left X/{print $4}'; }
+    panel_at() {
+        for _ in $(seq 60); do x=$(panel_x); [ "$x" = "$1" ] && return 0; sleep 0.1; done
+        return 1
+    }
+    viewable() { xwininfo -id "$panel" | grep -q 'Map State: IsViewable'; }
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool mousemove --window "$panel" 208 8 click 1
+    panel_at 0 || fail "the dock button left the panel at x $x"
+    xdotool mousemove 600 400
+    panel_at -269 || fail "the docked panel did not slide to its strip (x $x)"
+    shot panel-strip
+    xdotool mousemove 1 300
+    sleep 0.2
+    xdotool mousemove 2 310
+    panel_at 0 || fail "touching the strip did not bring the panel back (x $x)"
+    xdotool mousemove --window "$panel" 222 8 click 1
+    sleep 1.6
+    [ "$(panel_x)" = 0 ] || fail "the floating panel still slides (x $(panel_x))"
+    xdotool mousemove --window "$panel" 254 8 click 1
+    for _ in $(seq 30); do viewable || break; sleep 0.1; done
+    viewable && fail "the hide button left the panel shown"
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool key alt+v
+    sleep 0.3
+    xdotool key t
+    for _ in $(seq 30); do viewable && break; sleep 0.1; done
+    viewable || fail "View > Tool box did not show the panel"
+    sleep 0.6
+    shot panel-shown
+    # On top of the main window: its caption strip shows where the strip
+    # shot had the main window.
+    local py at strip
+    py=$(xwininfo -id "$panel" | awk '/Absolute upper-left Y/{print $4}')
+    at="p{100,$((py + 11))}"
+    strip=$(convert "$out/smoke-panel-shown.png" -format "%[pixel:$at]" info: 2>/dev/null)
+    [ -n "$strip" ] && [ "$strip" != "$(convert "$out/smoke-panel-strip.png" -format "%[pixel:$at]" info: 2>/dev/null)" ] ||
+        fail "the shown panel is not on top of the main window ($strip at $at)"
+    echo "smoke: the panel docked, slid, came back, floated, hid and showed again"
+}
+panel_checks
 
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.

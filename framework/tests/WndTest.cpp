@@ -661,3 +661,140 @@ TEST(Fonts, CaptionButtonsShowGlyphsNotLetters)
     ASSERT_GT(letterInk, 6);
     EXPECT_GT(letterAsymmetry * 10, letterInk);
 }
+
+namespace {
+// Top-level windows that record each real change of their place in the order.
+struct StackLog {
+    std::vector<HWND> moved;
+    bool Moved(HWND h) const { return std::find(moved.begin(), moved.end(), h) != moved.end(); }
+};
+
+class StackWnd : public CWnd {
+public:
+    explicit StackWnd(StackLog& log) : log(log) {}
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
+    {
+        if (m == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(l)->flags & SWP_NOZORDER))
+            log.moved.push_back(m_hWnd);
+        return CWnd::WindowProc(m, w, l);
+    }
+    bool Create(CWnd* owner, DWORD exStyle = 0)
+    {
+        return CreateEx(exStyle, nullptr, "owned", WS_POPUP | WS_CAPTION, 40, 40, 120, 80,
+                        owner ? owner->m_hWnd : nullptr, nullptr);
+    }
+    void Show()
+    {
+        ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    bool Topmost() const { return ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST; }
+    StackLog& log;
+};
+
+bool Above(HWND a, HWND b)
+{
+    for (HWND w = ::GetWindow(b, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV))
+        if (w == a)
+            return true;
+    return false;
+}
+
+void Pump()
+{
+    MSG m;
+    while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&m);
+        ::DispatchMessageA(&m);
+    }
+}
+
+void Activate(CWnd& w)
+{
+    ::SetForegroundWindow(w.m_hWnd);
+    w.SetFocus();
+    Pump();
+}
+} // namespace
+
+// A display that stacks windows by itself (Wine's X driver without a window
+// manager) raises the window taking the focus over its owned ones; only a
+// real move in the order restacks a window there.
+TEST(CWnd, AFocusChangeMovesTheOwnedWindowBackAboveItsOwner)
+{
+    TestWnd owner;
+    ASSERT_TRUE(CreateTop(owner));
+    HWND button = AddButton(owner, 43);
+    owner.ShowWindow(SW_SHOW);
+    StackLog log;
+    StackWnd panel(log);
+    ASSERT_TRUE(panel.Create(&owner));
+    panel.Show();
+    Activate(owner);
+    ASSERT_EQ(::GetForegroundWindow(), owner.m_hWnd);
+    // Also when nothing is above it at all.
+    ::SetWindowPos(panel.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    log.moved.clear();
+    ::SetFocus(button);
+    EXPECT_TRUE(log.moved.empty()) << "restacked before the focus moved";
+    Pump();
+    EXPECT_EQ(log.moved, std::vector<HWND>{panel.m_hWnd});
+    EXPECT_TRUE(Above(panel.m_hWnd, owner.m_hWnd));
+    EXPECT_FALSE(panel.Topmost());
+    panel.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+TEST(CWnd, OwnedWindowsKeepTheirOrderAndOthersStay)
+{
+    TestWnd owner;
+    ASSERT_TRUE(CreateTop(owner));
+    HWND button = AddButton(owner, 44);
+    owner.ShowWindow(SW_SHOW);
+    StackLog log;
+    // a and b owned by the owner, c by a; a top-most one, a hidden one and
+    // one of nobody's are left where they are.
+    StackWnd a(log), b(log), c(log), topmost(log), hidden(log), other(log);
+    ASSERT_TRUE(a.Create(&owner));
+    ASSERT_TRUE(c.Create(&a));
+    ASSERT_TRUE(b.Create(&owner));
+    ASSERT_TRUE(topmost.Create(&owner, WS_EX_TOPMOST));
+    ASSERT_TRUE(hidden.Create(&owner));
+    ASSERT_TRUE(other.Create(nullptr));
+    for (StackWnd* w : {&a, &c, &b, &topmost, &other})
+        w->Show();
+    Activate(owner);
+    ASSERT_EQ(::GetForegroundWindow(), owner.m_hWnd);
+    std::vector<HWND> owned{a.m_hWnd, b.m_hWnd, c.m_hWnd};
+    std::sort(owned.begin(), owned.end(), [](HWND x, HWND y) { return Above(y, x); });   // bottom first
+    auto check = [&](const char* when) {
+        for (size_t i = 0; i < owned.size(); ++i) {
+            EXPECT_TRUE(log.Moved(owned[i])) << when << ": " << i << " not restacked";
+            EXPECT_TRUE(Above(owned[i], owner.m_hWnd)) << when << ": " << i;
+            EXPECT_FALSE(::GetWindowLongPtrA(owned[i], GWL_EXSTYLE) & WS_EX_TOPMOST) << when << ": " << i;
+            if (i > 0) {
+                EXPECT_TRUE(Above(owned[i], owned[i - 1])) << when << ": order lost at " << i;
+            }
+        }
+        for (StackWnd* w : {&topmost, &hidden, &other})
+            EXPECT_FALSE(log.Moved(w->m_hWnd)) << when;
+        EXPECT_TRUE(topmost.Topmost());
+    };
+    log.moved.clear();
+    ::SetFocus(button);
+    Pump();
+    check("focus");
+
+    // In the background nothing moves; an activation restacks too.
+    ::SetForegroundWindow(other.m_hWnd);
+    Pump();
+    ASSERT_EQ(::GetForegroundWindow(), other.m_hWnd);
+    log.moved.clear();
+    fw::KeepOwnedAbove(owner.m_hWnd);
+    EXPECT_TRUE(log.moved.empty());
+    ::SetForegroundWindow(owner.m_hWnd);
+    Pump();
+    check("activation");
+    for (StackWnd* w : {&c, &a, &b, &topmost, &hidden, &other})
+        w->DestroyWindow();
+    owner.DestroyWindow();
+}

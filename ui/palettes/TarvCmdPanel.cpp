@@ -12,17 +12,10 @@ constexpr BoxPlace kSidePlace{0, 116};
 constexpr int kBoxX = -3;
 constexpr RECT kButtonRects[4] = {{202, 2, 215, 15}, {216, 2, 229, 15}, {230, 2, 243, 15}, {248, 2, 261, 15}};
 constexpr int kIcons[4] = {407, 408, 409, 410};
-constexpr UINT kGradientCaptions = 0x1008;   // the system's gradient-caption setting
 
 void place(CWnd& box, const BoxPlace& p)
 {
     ::SetWindowPos(box.m_hWnd, nullptr, kBoxX, p.y, CTarvCmdPanel::kWidth, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-COLORREF mix(COLORREF a, COLORREF b, int i, int n)
-{
-    auto c = [&](int sa, int sb) { return n <= 1 ? sb : sa + (sb - sa) * i / (n - 1); };
-    return RGB(c(GetRValue(a), GetRValue(b)), c(GetGValue(a), GetGValue(b)), c(GetBValue(a), GetBValue(b)));
 }
 } // namespace
 
@@ -172,15 +165,6 @@ void CTarvCmdPanel::SlideOut()
 
 void CTarvCmdPanel::OnTimer(UINT_PTR id)
 {
-    if (id == kRestackTimer) {
-        // On top of its owner also where the display keeps a stacking of
-        // its own: a real change of place in the order restacks it there.
-        KillTimer(kRestackTimer);
-        const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, keep);
-        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
-        return;
-    }
     if (id != kHideTimer) {
         Default();
         return;
@@ -210,32 +194,6 @@ LRESULT CTarvCmdPanel::OnNcHitTest(CPoint pt)
     CRect w;
     GetWindowRect(&w);
     return pt.y >= w.bottom - 3 ? HTBOTTOM : HTCAPTION;
-}
-
-bool CTarvCmdPanel::UsesGradientCaption() const
-{
-    if (captionStyle >= 0)
-        return captionStyle == 1;
-    BOOL on = FALSE;
-    return ::SystemParametersInfoA(kGradientCaptions, 0, &on, 0) && on;
-}
-
-void CTarvCmdPanel::PaintCaption(CDC* dc)
-{
-    CRect client;
-    GetClientRect(&client);
-    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    dc->FillSolidRect(0, 0, 1, kCaptionHeight, face);
-    dc->FillSolidRect(client.Width() - 1, 0, 1, kCaptionHeight, face);
-    const int width = client.Width() - 2;
-    if (UsesGradientCaption()) {
-        const COLORREF from = ::GetSysColor(appActive ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
-        const COLORREF to = ::GetSysColor(appActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        for (int x = 0; x < width; ++x)
-            dc->FillSolidRect(1 + x, 0, 1, kCaptionHeight, mix(to, from, x, width));
-        return;
-    }
-    dc->FillSolidRect(1, 0, width, kCaptionHeight, ::GetSysColor(appActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
 }
 
 void CTarvCmdPanel::OnPaint()
@@ -301,12 +259,6 @@ LRESULT CTarvCmdPanel::OnNcLButtonUpRaw(WPARAM, LPARAM)
         if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
             ::SetFocus(main->m_hWnd);
     return r;
-}
-
-void CTarvCmdPanel::OnSysColorChange()
-{
-    Default();
-    Invalidate(false);
 }
 
 void CTarvCmdPanel::OnHidePanel()
@@ -412,5 +364,4 @@ void CTarvCmdPanel::ShowPanel(bool show)
     }
     EnableWindow(true);
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    SetTimer(kRestackTimer, 300);
 }

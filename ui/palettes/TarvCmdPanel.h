@@ -5,8 +5,10 @@
 // auto-hide, and tells its boxes and the views what changed.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "engine/bitmap/FBitmapMLT.h"
 #include "framework/Frame.h"
 #include "ui/books/box/TvkEleBox.h"
 #include "ui/controls/CmdButtons.h"
@@ -25,7 +27,6 @@ public:
     static constexpr int kCaptionHeight = 16;
     static constexpr UINT_PTR kHideTimer = 5;
     static constexpr UINT kHidePeriod = 1000;
-    static constexpr UINT_PTR kRestackTimer = 6;
     enum CaptionButton : UINT { DockLeftId = 1807, FloatId = 1808, DockRightId = 1809, HideId = 1810 };
 
     CTarvCmdPanel();
@@ -83,6 +84,9 @@ public:
     CCmdButton captionButtons[4];
 
     bool UsesGradientCaption() const;
+    // The gradient caption images (0 inactive, 1 active), built when a
+    // gradient caption is first painted; null before.
+    const QV::FBitmapRGB* CaptionBitmap(int active) const { return captionBitmaps[active ? 1 : 0].get(); }
     // One step of the slide's loop; false when it ended.
     bool SlideOnce(SlideStep& slide);
 
@@ -105,7 +109,10 @@ public:
 
 private:
     void PaintCaption(CDC* dc);
+    void BuildCaptionBitmaps();
     void SlideOut();
     int ScreenWidth() const;
     uint32_t Now() const;
+
+    std::unique_ptr<QV::FBitmapRGB> captionBitmaps[2];
 };

@@ -221,23 +221,53 @@ TEST_F(PanelWin, PenBoxTabsAndTheImageHose)
     EXPECT_EQ(panel->penBoxToolShown, CmdPanelTools::ToolImageHose);
 }
 
+// Flat: the caption colour of the state. Gradient: the state's image, from
+// the caption colour at the left to the gradient colour at the right, made
+// once and again when the system colours change.
 TEST_F(PanelWin, CaptionPaintsFlatAndGradient)
 {
-    for (int style : {0, 1}) {
-        panel->captionStyle = style;
-        panel->appActive = 1;
+    auto strip = [&](int x) {
         panel->RedrawWindow();
         HDC dc = ::GetDC(panel->m_hWnd);
-        const COLORREF left = ::GetPixel(dc, 2, 8);
-        const COLORREF right = ::GetPixel(dc, 190, 8);
+        const COLORREF c = ::GetPixel(dc, x, 8);
         ::ReleaseDC(panel->m_hWnd, dc);
-        if (style == 0) {
-            EXPECT_EQ(left, ::GetSysColor(COLOR_ACTIVECAPTION));
-            EXPECT_EQ(right, ::GetSysColor(COLOR_ACTIVECAPTION));
-        } else if (::GetSysColor(COLOR_ACTIVECAPTION) != ::GetSysColor(COLOR_GRADIENTACTIVECAPTION)) {
-            EXPECT_NE(left, right);
-        }
+        return c;
+    };
+    auto alike = [](COLORREF a, COLORREF b) {
+        auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+        return d(GetRValue(a), GetRValue(b)) <= 2 && d(GetGValue(a), GetGValue(b)) <= 2 &&
+               d(GetBValue(a), GetBValue(b)) <= 2;
+    };
+    CRect client;
+    panel->GetClientRect(&client);
+    const int last = client.Width() - 2;
+    panel->captionStyle = 0;
+    for (int active : {0, 1}) {
+        panel->appActive = active;
+        const COLORREF want = ::GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        EXPECT_EQ(strip(1), want) << active;
+        EXPECT_EQ(strip(last), want) << active;
+        EXPECT_EQ(strip(0), ::GetSysColor(COLOR_BTNFACE));
     }
+
+    panel->captionStyle = 1;
+    for (int active : {0, 1}) {
+        panel->appActive = active;
+        const COLORREF left = ::GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        const COLORREF right = ::GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+        EXPECT_TRUE(alike(strip(1), left)) << active << ": " << std::hex << strip(1) << " not " << left;
+        EXPECT_TRUE(alike(strip(last), right)) << active << ": " << std::hex << strip(last) << " not " << right;
+        EXPECT_EQ(strip(0), ::GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(strip(client.Width() - 1), ::GetSysColor(COLOR_BTNFACE));
+    }
+    const QV::FBitmapRGB* image = panel->CaptionBitmap(1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, client.Width() - 2);
+    EXPECT_EQ(image->height, client.Height());
+    strip(1);
+    EXPECT_EQ(panel->CaptionBitmap(1), image) << "made again for a paint";
+    panel->SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_NE(panel->CaptionBitmap(1), nullptr);
 }
 
 } // namespace panel_win_test
