@@ -431,6 +431,16 @@ void Basis::addShape(GStroke* shape)
         views[i]->addShape(shape);
 }
 
+void Basis::adoptShape(GStroke* shape)
+{
+    std::unique_ptr<GStroke> hold(shape);
+    if (views.count() == 0)
+        return;
+    for (int i = 0; i + 1 < views.count(); ++i)
+        views[i]->addShape(shape);
+    views[views.count() - 1]->adoptShape(hold.release());
+}
+
 void Basis::viewsRefresh()
 {
     for (int i = 0; i < views.count(); ++i)

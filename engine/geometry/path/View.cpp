@@ -174,6 +174,17 @@ void View::addShape(const GStroke* shape)
     addCopy(queued, shape);
 }
 
+void View::adoptShape(GStroke* shape)
+{
+    std::unique_ptr<GStroke> hold(shape);
+    if (shown.capacity() == shown.count())
+        shown.reserve(shown.count() + 1);
+    if (queued.capacity() == queued.count())
+        queued.reserve(queued.count());
+    addCopy(queued, shape);
+    shown.add(hold.release());
+}
+
 void View::eraseShapes()
 {
     // The shown shapes themselves go to the queue: no copies to make and drop.
