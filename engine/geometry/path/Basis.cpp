@@ -378,8 +378,11 @@ void Basis::collectMoveSet(Array<Pt*>& out)
     constexpr uint32_t kIn = 1;
     for (int i = 0; i < out.count(); ++i)
         m.put(out[i], kIn);
+    // Scratch lists kept across points: their storage is reused.
+    Array<Pt*> handles;
+    Array<Pt*> points;
     auto addWithHandles = [&](Pt* p) {
-        Array<Pt*> handles;
+        handles.clear();
         p->handlesOf(handles);
         for (int k = 0; k < handles.count(); ++k)
             if (handles[k])
@@ -390,7 +393,7 @@ void Basis::collectMoveSet(Array<Pt*>& out)
         Base* e = active[i];
         if (e->isPt())
             addWithHandles(static_cast<Pt*>(e));
-        Array<Pt*> points;
+        points.clear();
         e->collectPoints(points);
         for (int k = 0; k < points.count(); ++k)
             addWithHandles(points[k]);
@@ -426,6 +429,16 @@ void Basis::addShape(GStroke* shape)
 {
     for (int i = 0; i < views.count(); ++i)
         views[i]->addShape(shape);
+}
+
+void Basis::adoptShape(GStroke* shape)
+{
+    std::unique_ptr<GStroke> hold(shape);
+    if (views.count() == 0)
+        return;
+    for (int i = 0; i + 1 < views.count(); ++i)
+        views[i]->addShape(shape);
+    views[views.count() - 1]->adoptShape(hold.release());
 }
 
 void Basis::viewsRefresh()

@@ -74,6 +74,8 @@ public:
     void duplicateActive(Array<Base*>& out);
 
     void addShape(GStroke* shape);
+    // As addShape, then deletes shape; the last view keeps it instead of a copy.
+    void adoptShape(GStroke* shape);
     void viewsRefresh();
     void setVisited(uint8_t value);
     void addView(View* view);

@@ -204,6 +204,21 @@ void Drafter::showShape(GStroke* shape, bool deleteAfter)
 
 void Drafter::showShapes(Array<GStroke*>& list, bool deleteAfter)
 {
+    if (deleteAfter && basis) {
+        // The shapes are handed over, not copied and dropped.
+        try {
+            for (int i = 0; i < list.count(); ++i) {
+                GStroke* s = list[i];
+                list[i] = nullptr;
+                basis->adoptShape(s);
+            }
+        } catch (...) {
+            list.deleteAll();
+            throw;
+        }
+        list.deleteAll();
+        return;
+    }
     try {
         if (basis)
             for (int i = 0; i < list.count(); ++i)

@@ -3,6 +3,10 @@
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/UnitBez.h"
+#include "engine/tiles/Memory.h"
+
+#include <algorithm>
+#include <new>
 
 namespace QV::FStroke {
 
@@ -219,7 +223,28 @@ void UndoGuideDirty::apply(bool) { basis->activeChanged(true); }
 UndoPtModify::~UndoPtModify()
 {
     for (int i = 0; i < storages.count(); ++i)
-        delete storages[i];
+        storages[i]->~Storage();
+    for (int i = 0; i < blocks_.count(); ++i)
+        memFree(blocks_[i]);
+}
+
+void UndoPtModify::add(Pt* point)
+{
+    // Room first, so nothing below can fail once the memento is made.
+    storages.reserve(1);
+    if (blockUsed_ == blockSize_) {
+        // The room callers reserved sizes the block.
+        const int n = std::max(16, storages.capacity() - storages.count());
+        blocks_.reserve(1);
+        void* raw = memAlloc(sizeof(Pt::Storage) * static_cast<size_t>(n));
+        blocks_.add(raw);
+        block_ = static_cast<Pt::Storage*>(raw);
+        blockUsed_ = 0;
+        blockSize_ = n;
+    }
+    Pt::Storage* s = ::new (static_cast<void*>(block_ + blockUsed_)) Pt::Storage(point, point->basePos);
+    ++blockUsed_;
+    storages.add(s);
 }
 
 void UndoPtModify::apply(bool)

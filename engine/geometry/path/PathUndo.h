@@ -147,16 +147,26 @@ public:
 };
 
 // Base positions of points, swapped on apply.
+// The mementos live in blocks owned by the unit: a transform of many points
+// makes a few allocations, not one per point.
 class UndoPtModify : public Undo {
 public:
-    UndoPtModify() : storages(0, 16) {}
+    UndoPtModify() : storages(0, 16), blocks_(0, 4) {}
+    UndoPtModify(const UndoPtModify&) = delete;
+    UndoPtModify& operator=(const UndoPtModify&) = delete;
     ~UndoPtModify() override;
-    void add(Pt* point) { storages.add(point->createStorage()); }
+    void add(Pt* point);
     void apply(bool) override;
     int memorySize() override;
 
     Array<Pt::Storage*> storages;
     uint8_t backward = 1;
+
+private:
+    Array<void*> blocks_;
+    Pt::Storage* block_ = nullptr;
+    int blockUsed_ = 0;
+    int blockSize_ = 0;
 };
 
 // A move of the selection by a vector. Made before the move: it keeps the

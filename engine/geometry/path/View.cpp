@@ -165,16 +165,33 @@ void View::flushShapes(DCBase& dc, const Point& origin, uint32_t colour)
 
 void View::addShape(const GStroke* shape)
 {
+    // A move shows one shape per moved unit: grow by doubling, not by steps.
+    if (shown.capacity() == shown.count())
+        shown.reserve(shown.count());
+    if (queued.capacity() == queued.count())
+        queued.reserve(queued.count());
     addCopy(shown, shape);
     addCopy(queued, shape);
 }
 
+void View::adoptShape(GStroke* shape)
+{
+    std::unique_ptr<GStroke> hold(shape);
+    if (shown.capacity() == shown.count())
+        shown.reserve(shown.count() + 1);
+    if (queued.capacity() == queued.count())
+        queued.reserve(queued.count());
+    addCopy(queued, shape);
+    shown.add(hold.release());
+}
+
 void View::eraseShapes()
 {
+    // The shown shapes themselves go to the queue: no copies to make and drop.
     queued.reserve(shown.count());
     for (int i = 0; i < shown.count(); ++i)
-        addCopy(queued, shown[i]);
-    deleteShapes(shown);
+        queued.add(shown[i]);
+    shown.clear();
 }
 
 void View::addDirty(Base* element)

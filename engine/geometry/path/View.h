@@ -38,6 +38,9 @@ public:
     virtual void flushShapes(DCBase& dc, const Point& origin, uint32_t colour);
     // One copy to the shown shapes, one to the queue; the caller keeps shape.
     virtual void addShape(const GStroke* shape);
+    // As addShape, but the view keeps shape itself as the shown one and
+    // owns it from the call on, even when the call fails.
+    virtual void adoptShape(GStroke* shape);
     // Queues a copy of every shown shape, so the next flush removes them.
     virtual void eraseShapes();
     virtual void addDirty(Base* element);

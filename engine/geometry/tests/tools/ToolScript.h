@@ -57,6 +57,11 @@ public:
         ++added;
         View::addShape(shape);
     }
+    void adoptShape(GStroke* shape) override
+    {
+        ++added;
+        View::adoptShape(shape);
+    }
     void eraseShapes() override
     {
         ++erased;
