@@ -141,7 +141,7 @@ done
 brush_checks
 
 # The book in the command panel with a document of three layers.
-[ "${TV_SMOKE_BOOK:-off}" = on ] && book_checks
+book_checks
 
 # A PNG made here is opened from the command line, saved as .qvf through
 # the library's save dialog driven by keys, reopened, and its pixels
