@@ -273,6 +273,23 @@ void bookIdlePass()
         box.undoPage.IdleUpdate(5);
 }
 
+// A document just opened shows its thumbnails at once, not row by row over
+// the next idle passes.
+void flushBookThumbnails()
+{
+    CTarvDoc* doc = getActiveDoc();
+    CTarvCmdPanel* panel = getCmdPanel();
+    if (!doc || !panel || !panel->bookBox.GetSafeHwnd())
+        return;
+    std::unique_lock<std::mutex> lock(doc->image.pixelLock, std::try_to_lock);
+    if (doc->busy || !lock.owns_lock())
+        return;
+    CEleLayerView& list = panel->bookBox.layerPage.list;
+    if (list.GetSafeHwnd())
+        list.Invalidate(false);
+    list.FlushThumbnails();
+}
+
 } // namespace
 
 bool CTarvApp::OnIdle(LONG count)
@@ -309,7 +326,10 @@ CDocument* CTarvApp::OpenDocumentFile(const char* path)
         RefuseLongName(path);
         return nullptr;
     }
-    return CWinApp::OpenDocumentFile(path);
+    CDocument* doc = CWinApp::OpenDocumentFile(path);
+    if (doc)
+        flushBookThumbnails();
+    return doc;
 }
 
 void CTarvApp::RefuseLongName(const char* path)

@@ -144,7 +144,7 @@ done
 brush_checks
 
 # The book in the command panel with a document of three layers.
-[ "${TV_SMOKE_BOOK:-off}" = on ] && book_checks
+book_checks
 
 # The shape, flood, arc, smudge, stamp and selection tools, then the path
 # tools, on the brush's fixture.

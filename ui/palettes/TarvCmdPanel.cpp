@@ -338,19 +338,50 @@ void CTarvCmdPanel::ApplyWindowPart(const PanelWindowPart& part, bool present)
 {
     if (!m_hWnd)
         return;
+    if (present) {
+        const int frame = ::GetSystemMetrics(SM_CXFRAME);
+        const RECT screen{0, 0, ::GetSystemMetrics(SM_CXMAXIMIZED) - 2 * frame,
+                          ::GetSystemMetrics(SM_CYMAXIMIZED) - 2 * frame};
+        const POINT a{part.left + 2, part.top + 2}, b{part.left + 270, part.top + 14};
+        if ((::PtInRect(&screen, a) || ::PtInRect(&screen, b)) && part.width > 0 && part.height > 0)
+            SetWindowPos(nullptr, part.left, part.top, part.width, part.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // A place saved on a larger screen, or next to a main window wider than
+    // this one, would leave the book at the bottom out of reach.
+    CRect w;
+    GetWindowRect(&w);
+    RECT work;
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (HMONITOR monitor = ::MonitorFromRect(&w, MONITOR_DEFAULTTONEAREST); monitor && ::GetMonitorInfoA(monitor, &info))
+        work = info.rcWork;
+    else
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT fitted = FitIntoWorkArea(w, work);
+    if (fitted.left != w.left || fitted.top != w.top)
+        SetWindowPos(nullptr, fitted.left, fitted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!present) {
         ShowPanel(true);
         return;
     }
-    const int frame = ::GetSystemMetrics(SM_CXFRAME);
-    const RECT screen{0, 0, ::GetSystemMetrics(SM_CXMAXIMIZED) - 2 * frame,
-                      ::GetSystemMetrics(SM_CYMAXIMIZED) - 2 * frame};
-    const POINT a{part.left + 2, part.top + 2}, b{part.left + 270, part.top + 14};
-    if ((::PtInRect(&screen, a) || ::PtInRect(&screen, b)) && part.width > 0 && part.height > 0)
-        SetWindowPos(nullptr, part.left, part.top, part.width, part.height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (part.docked)
         DockToEdge(part.docked, part.dockSide);
     ShowPanel(part.visible != 0);
+}
+
+RECT CTarvCmdPanel::FitIntoWorkArea(const RECT& window, const RECT& work)
+{
+    const LONG w = window.right - window.left, h = window.bottom - window.top;
+    LONG x = window.left, y = window.top;
+    if (x + w > work.right)
+        x = work.right - w;
+    if (y + h > work.bottom)
+        y = work.bottom - h;
+    if (x < work.left)
+        x = work.left;
+    if (y < work.top)
+        y = work.top;
+    return RECT{x, y, x + w, y + h};
 }
 
 void CTarvCmdPanel::ShowPanel(bool show)

@@ -52,6 +52,9 @@ public:
     // The state record's window part.
     PanelWindowPart SaveWindowPart() const override;
     void ApplyWindowPart(const PanelWindowPart& part, bool present) override;
+    // The window moved just enough to lie inside the work area; the top-left
+    // corner wins when it is larger.
+    static RECT FitIntoWorkArea(const RECT& window, const RECT& work);
     void ApplyToolBoxLayout() override;
     int OptionPageTool() const override { return penBoxToolShown; }
 

@@ -27,6 +27,7 @@
 #include "imagelib/win/DefaultPages.h"
 #include "imagelib/win/tests/DialogLayoutCheck.h"
 #include "imagelib/win/tests/WinTestKit.h"
+#include "ui/palettes/TarvCmdPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -605,6 +606,29 @@ protected:
     CTarvApp* app = nullptr;
     std::string dir;
 };
+
+TEST_F(DocsInFrame, OpeningADocumentBringsTheBookThumbnailsUpToDate)
+{
+    const std::string path = dir + "book.qvf";
+    {
+        CTarvDoc made;
+        ASSERT_TRUE(made.OnNewDocument());
+        ASSERT_TRUE(made.OnSaveDocument(path.c_str()));
+    }
+    auto* doc = dynamic_cast<CTarvDoc*>(app->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(doc, nullptr);
+    CTarvCmdPanel* panel = getCmdPanel();
+    ASSERT_NE(panel, nullptr);
+    CEleLayerView& list = panel->bookBox.layerPage.list;
+    ASSERT_EQ(list.document, &doc->image);
+    QV::FBitmap* layer = list.SelectedChild();
+    ASSERT_NE(layer, nullptr);
+    // Nothing left for the idle passes...
+    EXPECT_FALSE(panel->bookBox.IdleUpdate(5));
+    // ...while a changed layer gives them work again.
+    layer->invalidateAll(true);
+    EXPECT_TRUE(panel->bookBox.IdleUpdate(5));
+}
 
 TEST_F(DocsInFrame, DuplicateMakesAnUntitledCopyAtTheSameDepth)
 {

@@ -127,6 +127,9 @@ private:
     void PointEngineAt(int index);
     void HideMarkers();
     void EndDrag();
+    // Moves child `source` of the shown group to `to` (-1 appends) in
+    // `into` as one undo step; false when nothing moved.
+    bool MoveChild(int source, int to, QV::FBitmap* into);
     int ClientHeight() const;
     // Set while the list fills the editors itself: their change handlers
     // must not write the node back.

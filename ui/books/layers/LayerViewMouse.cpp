@@ -4,6 +4,8 @@
 
 #include "app/model/AppHooks.h"
 #include "app/model/DocImage.h"
+#include "engine/tools/Pinsel.h"
+#include "engine/tools/aids/AidTree.h"
 #include "framework/App.h"
 #include "ui/books/layers/CEleLayerView.h"
 #include "ui/books/layers/LayerRows.h"
@@ -182,8 +184,50 @@ void CEleLayerView::OnLButtonUp(UINT, CPoint pt)
         }
         return;
     }
-    // Row moves need the tool engine's tree move, which is not there yet:
-    // a drop elsewhere than on the source row changes nothing.
+    QV::FBitmap* moved = ChildAt(group, source);
+    if (!moved)
+        return;
+    QV::FBitmap* before = SelectedChild();
+    const int into = rows::GroupDropIndex(pt.y, count, firstRow, source);
+    QV::FBitmap* target = ChildAt(group, into);
+    if (target && target->type() == QV::FBitmap::TypeGroup) {
+        if (!MoveChild(source, rows::IndexInDropGroup(target->count()), target))
+            return;
+        QV::FBitmap* keep = moved == before ? target : before;
+        const int at = rows::IndexOfChild(group, keep);
+        SelectIndex(at >= 0 ? at : 0);
+        return;
+    }
+    const int b = rows::InsertIndex(pt.y, count, firstRow, source);
+    if (b < 0)
+        return;
+    if (!MoveChild(source, b < count ? b : -1, group))
+        return;
+    // Otherwise the insert and remove events keep the selection.
+    if (moved == before)
+        SelectIndex(rows::SelectionAfterReorder(source, b, count));
+}
+
+bool CEleLayerView::MoveChild(int source, int to, QV::FBitmap* into)
+{
+    auto* engine = dynamic_cast<QV::Pinsel*>(appHooks().engine);
+    if (!engine || !document || !group)
+        return false;
+    QV::FBitmap* moved = ChildAt(group, source);
+    // An adjustment layer's target leaves the engine without a node: the
+    // move then works in the shown document's root. Nodes of another
+    // document are refused by the engine.
+    QV::FBitmapRoot* fallback = engine->fallbackRoot;
+    if (!engine->target)
+        engine->fallbackRoot = document->root;
+    try {
+        engine->startAid(new QV::Pinsel::AidTreeMoveSingle(document, group, source, to, into));
+    } catch (...) {
+        engine->fallbackRoot = fallback;
+        throw;
+    }
+    engine->fallbackRoot = fallback;
+    return moved && (moved->parent != group || rows::IndexOfChild(group, moved) != source);
 }
 
 void CEleLayerView::OnTimer(UINT_PTR id)

@@ -119,7 +119,10 @@ void CEleLayerView::DrawRow(CDC* dc, QV::FBitmap* node, int top, bool isSelected
         if (!rgb && !isGroup)
             text(dc, 60, top + 3, name, face);
     } else {
-        dc->FillSolidRect(22, top + 1, width - 23, 36, RGB(255, 255, 255));
+        // The first row's top line lies below no other row: cleared here, or
+        // the frame of an earlier selection stays on it.
+        const int fillTop = top == 0 ? 0 : top + 1;
+        dc->FillSolidRect(22, fillTop, width - 23, top + 37 - fillTop, RGB(255, 255, 255));
         dc->Rectangle(0, top, 22, top + 38);
         if (rgb) {
             drawBitmap(dc, BlendSymbol, 60, top + 20, 16, 16);

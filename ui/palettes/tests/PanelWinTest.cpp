@@ -196,6 +196,57 @@ TEST_F(PanelWin, WindowPartRoundTripsAndOffScreenPlacesStay)
     EXPECT_EQ(w.TopLeft(), CPoint(40, 50));
 }
 
+TEST(PanelPlace, FitIntoWorkAreaMovesOnlyAsFarAsNeeded)
+{
+    const RECT work{0, 30, 1024, 738};
+    struct Case {
+        const char* what;
+        RECT window;
+        POINT want;
+    } cases[] = {
+        {"inside stays", {100, 100, 372, 678}, {100, 100}},
+        {"past the right edge", {900, 100, 1172, 678}, {752, 100}},
+        {"past the bottom: the book was below it", {100, 700, 372, 1278}, {100, 160}},
+        {"saved on a wider screen", {1600, 900, 1872, 1478}, {752, 160}},
+        {"left of and above the area", {-300, -20, -28, 558}, {0, 30}},
+        {"taller than the area: the caption stays on it", {100, 0, 372, 800}, {100, 30}},
+        {"wider than the area: its left edge stays on it", {50, 100, 1150, 200}, {0, 100}},
+    };
+    for (const Case& c : cases) {
+        const RECT r = CTarvCmdPanel::FitIntoWorkArea(c.window, work);
+        EXPECT_EQ(r.left, c.want.x) << c.what;
+        EXPECT_EQ(r.top, c.want.y) << c.what;
+        EXPECT_EQ(r.right - r.left, c.window.right - c.window.left) << c.what;
+        EXPECT_EQ(r.bottom - r.top, c.window.bottom - c.window.top) << c.what;
+    }
+}
+
+TEST_F(PanelWin, APanelPartlyOffTheWorkAreaOpensInsideIt)
+{
+    RECT work;
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    uint8_t state[ToolPanelState::kSize];
+    panel->SaveToolState(state);
+    PanelWindowPart part;
+    ASSERT_TRUE(ToolPanelState::readWindowPart(state, part));
+    // Its caption on the screen, its book far below the bottom edge.
+    part.left = work.right - 100;
+    part.top = work.bottom - 40;
+    ToolPanelState::writeWindowPart(state, part);
+    ASSERT_TRUE(panel->RestoreToolState(state, sizeof state));
+    CRect w;
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.right, work.right);
+    EXPECT_EQ(w.bottom, work.bottom);
+    EXPECT_EQ(w.Width(), 272);
+    // The first place next to a main window wider than the screen.
+    panel->SetWindowPos(nullptr, work.right + 200, work.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    panel->ApplyWindowPart(PanelWindowPart{}, false);
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.right, work.right);
+    EXPECT_EQ(w.top, work.top);
+}
+
 TEST_F(PanelWin, PenBoxTabsAndTheImageHose)
 {
     TvkPenBox& box = panel->penBox;

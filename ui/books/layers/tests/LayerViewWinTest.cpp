@@ -1,8 +1,9 @@
 // The layer page and its list over a fixture document: rows and selection,
 // the eye and mask cells, the editors and the fault that selecting rewrote
 // opacities, blend commands, menus and their greying, the group drop-down,
-// document switches, tree events through the book panel, idle thumbnails
-// and a painted list.
+// document switches, tree events through the book panel, idle thumbnails,
+// a painted list and row drags that move layers as one undo step.
+#include "app/model/TvkPinsel.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
 #include "ui/books/box/tests/BookWinFakes.h"
@@ -467,6 +468,144 @@ TEST_F(LayerViewWin, TimerScrollsWhileDraggingOutside)
     v.SendMessage(WM_TIMER, CEleLayerView::kScrollTimer, 0);
     EXPECT_EQ(v.firstRow, 1);
     v.SendMessage(WM_LBUTTONUP, 0, at(100, 50));
+    box->SetDocument(nullptr);
+}
+
+// Row drags with the program's tool engine, whose records go to the
+// document's undo ring.
+class LayerDragWin : public LayerViewWin {
+protected:
+    void SetUp() override
+    {
+        LayerViewWin::SetUp();
+        appHooks().engine = &engine;
+    }
+    void TearDown() override
+    {
+        LayerViewWin::TearDown();
+        appHooks().engine = &hooks.engine;
+    }
+    void drag(int source, int dropY)
+    {
+        list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(100, rowTop(source) + 10));
+        list().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(100, dropY));
+        list().SendMessage(WM_LBUTTONUP, 0, at(100, dropY));
+    }
+    TvkPinsel engine;
+};
+
+// Names of a group's children, bottom first: the fixture's background,
+// hidden, masked, group, empty group and adjustment layer are B H M G E A.
+std::string order(QV::FBitmap* g)
+{
+    static const std::pair<const char*, char> shortNames[] = {
+        {"背景", 'B'}, {"隠れたﾚｲﾔ", 'H'}, {"ﾏｽｸ付き", 'M'}, {"ｸﾞﾙｰﾌﾟ", 'G'},
+        {"空", 'E'},   {"調整", 'A'},       {"中1", '1'},      {"中2", '2'},
+    };
+    std::string s;
+    for (int i = 0; i < g->count(); ++i) {
+        char c = '?';
+        for (const auto& n : shortNames)
+            if ((*g)[i]->name.text() == std::string(n.first))
+                c = n.second;
+        s += c;
+    }
+    return s;
+}
+
+TEST_F(LayerDragWin, DropsMoveOneLayerAsOneUndoStep)
+{
+    // Rows from the top: A(5) E(4) G(3) M(2) H(1) B(0), 37 pixels each.
+    struct Case {
+        const char* what;
+        int source;
+        int dropY;
+        bool sourceSelected;   // else A stays selected
+        const char* data;      // null: nothing moves and no record
+        const char* group;     // G's children afterwards
+        const char* empty;     // E's children afterwards
+        char selection;
+    };
+    const Case cases[] = {
+        {"bottom to the top edge", 0, 2, true, "HMGEAB", "12", "", 'B'},
+        {"selected adjustment layer below the last row", 5, 6 * 37 - 2, true, "ABHMGE", "12", "", 'A'},
+        {"up between two rows", 1, 3 * 37, true, "BMHGEA", "12", "", 'H'},
+        {"down between two rows", 4, 4 * 37, true, "BHEMGA", "12", "", 'E'},
+        {"onto the middle of a layer row", 0, 3 * 37 + 18, false, "HMBGEA", "12", "", 'A'},
+        {"up while another stays selected", 1, 3 * 37, false, "BMHGEA", "12", "", 'A'},
+        {"into a group: its bottom child", 2, 2 * 37 + 18, true, "BHGEA", "M12", "", 'G'},
+        {"into a group, selection kept", 2, 2 * 37 + 18, false, "BHGEA", "M12", "", 'A'},
+        {"into an empty group", 0, 37 + 18, true, "HMGEA", "12", "B", 'E'},
+        {"a group into a group", 3, 37 + 18, false, "BHMEA", "12", "G", 'A'},
+        {"near a group's border: between", 2, 2 * 37 + 4, true, "BHGMEA", "12", "", 'M'},
+        {"onto itself", 2, 3 * 37 + 18, true, nullptr, "12", "", 'M'},
+        {"just above itself", 2, 3 * 37 - 6, true, nullptr, "12", "", 'M'},
+        {"just below itself", 2, 4 * 37 + 6, true, nullptr, "12", "", 'M'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureDoc doc;
+        box->SetDocument(&doc.image);
+        click(100, rowTop(c.sourceSelected ? c.source : 5) + 10);
+        const int records = doc.image.undo.undoableCount();
+        drag(c.source, c.dropY);
+        EXPECT_EQ(list().lineShownAt, -1);
+        EXPECT_EQ(list().frameShownAt, -1);
+        EXPECT_EQ(order(doc.group), c.group);
+        EXPECT_EQ(order(doc.empty), c.empty);
+        ASSERT_NE(list().SelectedChild(), nullptr);
+        EXPECT_EQ(order(doc.data).find(c.selection), size_t(list().selected));
+        if (!c.data) {
+            EXPECT_EQ(order(doc.data), "BHMGEA");
+            EXPECT_EQ(doc.image.undo.undoableCount(), records);
+            box->SetDocument(nullptr);
+            continue;
+        }
+        EXPECT_EQ(order(doc.data), c.data);
+        ASSERT_EQ(doc.image.undo.undoableCount(), records + 1);
+        doc.image.undo.Undo();
+        EXPECT_EQ(order(doc.data), "BHMGEA");
+        EXPECT_EQ(order(doc.group), "12");
+        EXPECT_EQ(order(doc.empty), "");
+        EXPECT_NE(list().SelectedChild(), nullptr);
+        doc.image.undo.Redo();
+        EXPECT_EQ(order(doc.data), c.data);
+        EXPECT_EQ(order(doc.group), c.group);
+        EXPECT_EQ(order(doc.empty), c.empty);
+        EXPECT_NE(list().SelectedChild(), nullptr);
+        box->SetDocument(nullptr);
+    }
+}
+
+TEST_F(LayerDragWin, MovesInsideAnOpenedGroupStayThere)
+{
+    FixtureDoc doc;
+    box->SetDocument(&doc.image);
+    list().EnterGroup(doc.group, nullptr);
+    ASSERT_EQ(list().group, doc.group);
+    click(100, rowTop(0) + 10);
+    drag(0, 2);   // its bottom child to its top
+    EXPECT_EQ(order(doc.group), "21");
+    EXPECT_EQ(order(doc.data), "BHMGEA");
+    EXPECT_EQ(list().selected, 1);
+    doc.image.undo.Undo();
+    EXPECT_EQ(order(doc.group), "12");
+    EXPECT_EQ(list().group, doc.group);
+    ASSERT_NE(list().SelectedChild(), nullptr);
+    box->SetDocument(nullptr);
+}
+
+TEST_F(LayerDragWin, AnEngineOnAnotherDocumentMovesNothing)
+{
+    FixtureDoc shown;
+    FixtureDoc other;   // bound last: the engine points into it
+    box->SetDocument(&shown.image);
+    other.image.SelectTarget(0, 0);
+    drag(0, 2);
+    EXPECT_EQ(order(shown.data), "BHMGEA");
+    EXPECT_EQ(order(other.data), "BHMGEA");
+    EXPECT_TRUE(shown.image.undo.empty());
+    EXPECT_TRUE(other.image.undo.empty());
     box->SetDocument(nullptr);
 }
 
