@@ -15,7 +15,8 @@ WINESERVER=/usr/lib/wine/wineserver64
 # command of Wine's own), when there is one.
 tree=""
 if [ "$1" != "--init" ] && [ -n "$1" ]; then
-    d=$(cd "$(dirname "$1")" && pwd)
+    # An option names no program: the tree is the current folder's.
+    if [[ "$1" == --* ]]; then d=$(pwd); else d=$(cd "$(dirname -- "$1")" && pwd); fi
     while [ "$d" != "/" ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
     if [ "$d" != "/" ]; then tree=$d; fi
 fi
@@ -23,7 +24,7 @@ if [ -z "$TV_WINEPREFIX" ]; then
     if [ -n "$tree" ]; then
         TV_WINEPREFIX="$tree/wineprefix"
     elif [ "$1" != "--init" ] && [ -n "$1" ]; then
-        TV_WINEPREFIX="$(cd "$(dirname "$1")" && pwd)/wineprefix"
+        if [[ "$1" == --* ]]; then TV_WINEPREFIX="$(pwd)/wineprefix"; else TV_WINEPREFIX="$(cd "$(dirname -- "$1")" && pwd)/wineprefix"; fi
     else
         TV_WINEPREFIX="${HOME}/.cache/tarvelin/wineprefix"
     fi
