@@ -188,6 +188,14 @@ bool CTarvApp::InitInstance()
     QV::Pinsel::setReducer(reduceForFilters);
     QV::installFilterLayers();
     RunStartupHooks();
+    InstallFilterDialogStore();
+
+    // Before the frame: its creation reads record 128.
+    if (!stateStoreFileSet) {
+        const std::string folder = getProgramFolder();
+        stateStoreFile = folder.empty() ? std::string() : folder + "Env\\DialogPos.dat";
+    }
+    LoadStateStore();
 
     AddDocTemplate(fw::MakeTemplate<CTarvDoc, CTarvChildFrame, CTarvView>(IDR_TARVTYPE));
     auto* main = new CTarvMainFrame;
@@ -395,17 +403,3 @@ int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size)
     return result;
 }
 
-bool CTarvApp::GetStateBlob(int id, std::vector<uint8_t>& out) const
-{
-    auto it = stateStore_.find(id);
-    if (it == stateStore_.end())
-        return false;
-    out = it->second;
-    return true;
-}
-
-void CTarvApp::SetStateBlob(int id, const void* data, size_t size)
-{
-    auto* bytes = static_cast<const uint8_t*>(data);
-    stateStore_[id].assign(bytes, bytes + size);
-}
