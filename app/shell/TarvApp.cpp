@@ -13,6 +13,7 @@
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvWindowHooks.h"
+#include "app/shell/dialogs/CTarvAboutDlg.h"
 #include "app/model/AppGlobals.h"
 #include "engine/geometry/path/PathAids.h"
 #include "engine/geometry/path/PathArchive.h"
@@ -73,6 +74,7 @@ FW_MESSAGES(CTarvApp)
         fw::update(fw::ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
         fw::update(ID_FILE_TWAIN_SELECT, &CTarvApp::OnUpdateNever),
         fw::update(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnUpdateNever),
+        fw::command(fw::ID_APP_ABOUT, &CTarvApp::OnAbout),
     };
 }
 
@@ -243,6 +245,19 @@ void CTarvApp::RestorePanelState(CTarvMainFrame& main)
 }
 
 void CTarvApp::ApplyToolBoxLayout() {}
+
+int CTarvApp::ShowAboutBox()
+{
+    CTarvAboutDlg dlg;
+    dlg.DoModal();
+    return 1;
+}
+
+void CTarvApp::OnAbout()
+{
+    if (ShowAboutBox() == 1)
+        RecordMacroStep(fw::ID_APP_ABOUT);
+}
 
 int CTarvApp::ExitInstance()
 {

@@ -51,6 +51,9 @@ public:
     void OnFileOpen();
     void OnCloseAll();
     void OnUpdateNever(CCmdUI* ui);
+    void OnAbout();
+    // The About box, modal; answers 1 (it has no parameters).
+    int ShowAboutBox();
 
     int NewDocument(bool showDialog, bool applyParams, const void* params, int length);
     int OpenFiles(bool showDialog, bool returnName, char* path, int size);
