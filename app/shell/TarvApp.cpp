@@ -13,6 +13,7 @@
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvWindowHooks.h"
+#include "app/shell/dialogs/CTarvAboutDlg.h"
 #include "app/model/AppGlobals.h"
 #include "engine/geometry/path/PathAids.h"
 #include "engine/geometry/path/PathArchive.h"
@@ -74,6 +75,7 @@ FW_MESSAGES(CTarvApp)
         fw::update(fw::ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
         fw::update(ID_FILE_TWAIN_SELECT, &CTarvApp::OnUpdateNever),
         fw::update(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnUpdateNever),
+        fw::command(fw::ID_APP_ABOUT, &CTarvApp::OnAbout),
     };
 }
 
@@ -190,6 +192,14 @@ bool CTarvApp::InitInstance()
     QV::Pinsel::setReducer(reduceForFilters);
     QV::installFilterLayers();
     RunStartupHooks();
+    InstallFilterDialogStore();
+
+    // Before the frame: its creation reads record 128.
+    if (!stateStoreFileSet) {
+        const std::string folder = getProgramFolder();
+        stateStoreFile = folder.empty() ? std::string() : folder + "Env\\DialogPos.dat";
+    }
+    LoadStateStore();
 
     AddDocTemplate(fw::MakeTemplate<CTarvDoc, CTarvChildFrame, CTarvView>(IDR_TARVTYPE));
     auto* main = new CTarvMainFrame;
@@ -237,6 +247,19 @@ void CTarvApp::RestorePanelState(CTarvMainFrame& main)
 }
 
 void CTarvApp::ApplyToolBoxLayout() {}
+
+int CTarvApp::ShowAboutBox()
+{
+    CTarvAboutDlg dlg;
+    dlg.DoModal();
+    return 1;
+}
+
+void CTarvApp::OnAbout()
+{
+    if (ShowAboutBox() == 1)
+        RecordMacroStep(fw::ID_APP_ABOUT);
+}
 
 int CTarvApp::ExitInstance()
 {
@@ -417,17 +440,3 @@ int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size)
     return result;
 }
 
-bool CTarvApp::GetStateBlob(int id, std::vector<uint8_t>& out) const
-{
-    auto it = stateStore_.find(id);
-    if (it == stateStore_.end())
-        return false;
-    out = it->second;
-    return true;
-}
-
-void CTarvApp::SetStateBlob(int id, const void* data, size_t size)
-{
-    auto* bytes = static_cast<const uint8_t*>(data);
-    stateStore_[id].assign(bytes, bytes + size);
-}

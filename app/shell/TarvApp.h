@@ -2,6 +2,7 @@
 // The application object: one instance, start-up order, settings and the
 // application commands.
 #include "app/model/PageProps.h"
+#include "app/model/dialogs/WindowStateStore.h"
 #include "app/shell/TarvSettings.h"
 #include "framework/App.h"
 
@@ -27,6 +28,7 @@ private:
 };
 
 class MacroParamSource;
+class CTarvDialog;
 
 class CTarvApp : public CWinApp {
     FW_MESSAGE_MAP(CTarvApp, CWinApp);
@@ -49,6 +51,9 @@ public:
     void OnFileOpen();
     void OnCloseAll();
     void OnUpdateNever(CCmdUI* ui);
+    void OnAbout();
+    // The About box, modal; answers 1 (it has no parameters).
+    int ShowAboutBox();
 
     int NewDocument(bool showDialog, bool applyParams, const void* params, int length);
     int OpenFiles(bool showDialog, bool returnName, char* path, int size);
@@ -58,7 +63,8 @@ public:
     // The application's steps: 1 done, 0 cancelled, 2 not possible here.
     int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
 
-    // The window-state store, kept in memory for the run.
+    // The window-state store: read from its file before the main frame
+    // exists, written back when the main frame goes.
     bool GetStateBlob(int id, std::vector<uint8_t>& out) const;
     // The command panel's state record and the tool-box customisation.
     static constexpr int kPanelStateId = 201;
@@ -68,6 +74,26 @@ public:
     void ApplyToolBoxLayout();
     void SetStateBlob(int id, const void* data, size_t size);
     void ClearStateStore() { stateStore_.clear(); }
+    // Moves the window where the record says, or centres it on its parent
+    // when there is none or the place is not wholly on the screen.
+    void RestoreWindowPos(CWnd* wnd, int id);
+    void StoreWindowPos(CWnd* wnd, int id);
+    void StoreWindowPosAt(int id, int x, int y);
+    bool RestoreDialogState(CTarvDialog& dialog, int id);
+    void SaveDialogState(CTarvDialog& dialog, int id);
+    // The file; false when it is missing, foreign, newer or damaged (what
+    // was read before the damage stays).
+    bool LoadStateStore();
+    // Replaces the file only once every byte of the new one is written.
+    bool SaveStateStore();
+    // At shut-down, while `owner` still stands: writes the file and tells
+    // the user when that failed.
+    void SaveStateStoreAtExit(CWnd* owner);
+    const WindowStateStore& StateStore() const { return stateStore_; }
+    // The store's file; start-up sets the program folder's unless set
+    // before. Empty keeps the store in memory only.
+    std::string stateStoreFile;
+    bool stateStoreFileSet = false;
 
     // Registrations the program runs before the application starts (the
     // command libraries' filter commands); run in the order added.
@@ -96,7 +122,10 @@ public:
     PageProps defaultPageProps;
 
 private:
-    std::map<int, std::vector<uint8_t>> stateStore_;
+    // The filter dialogs keep their positions and records in this store.
+    static void InstallFilterDialogStore();
+
+    WindowStateStore stateStore_;
 };
 
 extern const char kInstanceMutexName[];

@@ -152,6 +152,8 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
             return kNotHere;
         return OpenFiles(showDialog, false, path, CTarvDoc::kPathBlockSize);
     }
+    case 1001:
+        return ShowAboutBox();
     default:
         return kNotHere;
     }

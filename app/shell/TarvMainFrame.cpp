@@ -215,6 +215,10 @@ void CTarvMainFrame::OnClose()
 
 void CTarvMainFrame::OnDestroy()
 {
+    // The first instance writes the store while a failure can still be
+    // shown over this window.
+    if (CTarvApp* app = getTarvApp(); app && app->instanceMutex && app->m_pMainWnd == this)
+        app->SaveStateStoreAtExit(this);
     if (mainMutex_) {
         ::ReleaseMutex(mainMutex_);
         ::CloseHandle(mainMutex_);

@@ -252,4 +252,23 @@ TEST(MacroFilterRows, RegisteredCommandsMatchTheTable)
     EXPECT_GE(checked, 1);
 }
 
+TEST_F(MacroSteps, TheAboutBoxFromTheMenuRecordsItsStepAndThePlayerShowsIt)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    bool shown = false;
+    auto clickIt = [&shown](CDialog* d) {
+        shown = true;
+        ::PostMessageA(d->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    };
+    fw::test::OnNextDialog(clickIt);
+    command(fw::ID_APP_ABOUT);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(probe.stepIds(), (std::vector<int>{1001}));
+    shown = false;
+    fw::test::OnNextDialog(clickIt);
+    EXPECT_EQ(replay(1001, true), 1);
+    EXPECT_TRUE(shown);
+}
+
 } // namespace macro_steps_test

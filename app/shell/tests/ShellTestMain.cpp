@@ -21,6 +21,8 @@ int main(int argc, char** argv)
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
     g_shellTestApp.m_hInstance = ::GetModuleHandleA(nullptr);
+    // The store stays in memory unless a test names a file.
+    g_shellTestApp.stateStoreFileSet = true;
     fw::test::InstallSeams();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
