@@ -190,6 +190,7 @@ bool CTarvApp::InitInstance()
     QV::installEngineAidFactories();
     QV::Pinsel::setPathMoveFactory(makePathMove);
     QV::Pinsel::setReducer(reduceForFilters);
+    QV::Pinsel::setFocusMask(QV::Pinsel::outFocusMask);
     QV::installFilterLayers();
     RunStartupHooks();
     InstallFilterDialogStore();

@@ -169,7 +169,7 @@ void Pinsel::ComposeBitmap::apply(void* context, Pinsel* engine, FBitmap* mask, 
             throw;
         }
         mask->setOffset(old);
-        if (!Pinsel::focusMask()(context, blurred.get(), rad))
+        if (!Pinsel::focusMask()(engine, context, blurred.get(), rad))
             return;
         list.add(blurred.get());
     } else {

@@ -170,7 +170,7 @@ void Pinsel::ComposeSelection::apply(void* context, Pinsel* engine, FBitmap* mas
     };
     if (blurRadius >= 1 && Pinsel::focusMask()) {
         makeCopy(blurRadius);
-        if (!Pinsel::focusMask()(context, work.get(), blurRadius))
+        if (!Pinsel::focusMask()(engine, context, work.get(), blurRadius))
             return;
     }
     int mode = 1;

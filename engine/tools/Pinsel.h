@@ -177,7 +177,7 @@ public:
     using MoveAidFactory = Aid* (*)(MoveAidKind kind, void* context, const TmpPoint<float>& at, float dx,
                                     float dy);
     using GradAidFactory = Aid* (*)(void* context, ComposeBitmap* compose, bool shared);
-    using FocusMaskFn = bool (*)(void* context, FBitmap* node, int radius);
+    using FocusMaskFn = bool (*)(Pinsel* engine, void* context, FBitmap* node, int radius);
     using ReduceFn = FBitmap* (*)(FBitmap* node, int factor);
     using PathMoveFactory = FStroke::Aid* (*)(void* context, float dx, float dy);
 
@@ -371,6 +371,10 @@ public:
     static MoveAidFactory moveAidFactory();
     static GradAidFactory gradAidFactory();
     static FocusMaskFn focusMask();
+    // Softens a coverage node in place with the defocus filter over the
+    // tiles its content can reach; false when cancelled or refused. Built
+    // with the filters, so the engine reaches it only through setFocusMask.
+    static bool outFocusMask(Pinsel* engine, void* context, FBitmap* mask, int radius);
     static ReduceFn reducer();
 
     // The two composes every engine shares, made on first use.

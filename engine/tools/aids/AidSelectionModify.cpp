@@ -78,8 +78,7 @@ FBitmap* Pinsel::AidSelectionOutFocus::makeSelection(Pinsel* engine, FBitmap* ch
     if (copy->mask && channel->mask)
         copy->mask->copyContent(channel->mask);
     copy->setOffset(channel->offset);
-    (void)engine;
-    if (!blur(context, copy.get(), radius))
+    if (!blur(engine, context, copy.get(), radius))
         return nullptr;
     return copy.release();
 }

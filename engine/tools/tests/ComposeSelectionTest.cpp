@@ -122,8 +122,8 @@ TEST_F(SelectionComposeTest, IndexesOutsideTheSlotLimitChangeNothing)
     }
 }
 
-bool selectionBlurCancelled(void*, FBitmap*, int) { return false; }
-bool selectionBlurKept(void*, FBitmap* node, int radius)
+bool selectionBlurCancelled(Pinsel*, void*, FBitmap*, int) { return false; }
+bool selectionBlurKept(Pinsel*, void*, FBitmap* node, int radius)
 {
     // The copy is the mask grown by the radius on every side; a stand-in
     // blur covers all of it.

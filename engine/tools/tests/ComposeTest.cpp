@@ -322,7 +322,7 @@ std::vector<FocusCall>& focusCalls()
     return v;
 }
 bool focusAnswer = true;
-bool recordingFocus(void*, FBitmap* node, int radius)
+bool recordingFocus(Pinsel*, void*, FBitmap* node, int radius)
 {
     focusCalls().push_back({radius, node->width, node->height, node->offset});
     return focusAnswer;

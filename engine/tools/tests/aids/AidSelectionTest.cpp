@@ -143,7 +143,7 @@ TEST_F(AidSelectionTest, FeatherGoesThroughTheInstalledFocusMaskAndWithoutOneKee
     EXPECT_EQ(snapshot(root.get()), before);
     EXPECT_TRUE(engine->pushed.empty());
     static int seenRadius = 0;
-    Pinsel::setFocusMask([](void*, FBitmap* node, int radius) {
+    Pinsel::setFocusMask([](Pinsel*, void*, FBitmap* node, int radius) {
         seenRadius = radius;
         node->setValueAt(Point(9, 20), 0x8080, false);
         return true;
@@ -152,7 +152,7 @@ TEST_F(AidSelectionTest, FeatherGoesThroughTheInstalledFocusMaskAndWithoutOneKee
     EXPECT_EQ(seenRadius, 3);
     EXPECT_EQ(sel(9, 20), 0x8080);
     expectOneStep(before, "feather");
-    Pinsel::setFocusMask([](void*, FBitmap*, int) { return false; });
+    Pinsel::setFocusMask([](Pinsel*, void*, FBitmap*, int) { return false; });
     engine->startAid(new Pinsel::AidSelectionOutFocus(nullptr, 0, 3));
     EXPECT_EQ(snapshot(root.get()), before);
 }
