@@ -22,6 +22,8 @@ winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"
 export WINEDEBUG=-all
 bash "$winerun" --init
 bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
+# The window-state store of an earlier run would place windows and tools.
+rm -f "$(dirname "$program")/Env/DialogPos.dat"
 
 convert -size 48x32 gradient:red-blue "$out/f.png" || fail "no image for the run"
 

@@ -30,6 +30,8 @@ export WINEDEBUG=-all
 bash "$winerun" --init
 bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
 bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
+# The window-state store of an earlier run would place windows and tools.
+rm -f "$(dirname "$program")/Env/DialogPos.dat"
 
 # Two small images made here.
 convert -size 40x30 xc:red "$out/a.png" || fail "no image for the run"
@@ -420,4 +422,7 @@ done
 end_program
 bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v dispCache 2>/dev/null | grep -q 'dispCache' ||
     fail "no \"Status\" values in the registry"
+# The window-state store was written at the exit, with its header.
+store="$(dirname "$program")/Env/DialogPos.dat"
+[ "$(head -c 11 "$store" 2>/dev/null | tr '\0' '.')" = "Brimlow.tvd" ] || fail "no window-state store after the exit"
 echo "smoke: passed"
