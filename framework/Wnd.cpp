@@ -118,6 +118,11 @@ void KeepOwnedAbove(HWND root)
 {
     if (!root || !IsWindowVisible(root) || GetForegroundWindow() != root)
         return;
+    // Not while a menu is open: moving windows then can end the menu.
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(root, nullptr), &gui) && (gui.flags & GUI_INMENUMODE))
+        return;
     struct Walk {
         HWND root;
         std::vector<HWND> owned;   // top first
@@ -209,6 +214,9 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l)
         KeepOwnedAbove(h);
         return 0;
     }
+    // The restack skipped while the menu was open.
+    if (m == WM_EXITMENULOOP && !(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
+        PostMessageA(h, WM_KEEPOWNEDABOVE, 0, 0);
     CWnd* wnd = it->second;
     LRESULT r = 0;
     {
