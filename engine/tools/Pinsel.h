@@ -66,6 +66,7 @@ public:
     class AidSelectionExtend;
     class AidSelectionBorder;
     class AidSelectionOutFocus;
+    class AidSelectionFlood;
     class AidSelectionBorderFill;
     class AidSelectionToFloatAsView;
     class AidSelectionMoveDrag;

@@ -91,6 +91,20 @@ public:
     int radius;
 };
 
+// Grows the selection by the neighbours of its edge that a flood from
+// them reaches (the flood tool's tolerance and antialias).
+class Pinsel::AidSelectionFlood : public Pinsel::AidSelectionModify {
+public:
+    AidSelectionFlood(void* ctx, int slot, int tolerance, int antialias)
+        : AidSelectionModify(ctx, slot), tolerance(tolerance), antialias(antialias)
+    {
+    }
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionFlood); }
+    FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
+    int tolerance;
+    int antialias;
+};
+
 class Pinsel::AidSelectionExtend : public Pinsel::AidSelectionModify {
 public:
     // direction 0 grows, 1 shrinks.

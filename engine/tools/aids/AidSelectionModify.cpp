@@ -9,8 +9,11 @@
 #include "engine/geometry/selection/SelectionMasks.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tools/Drafter.h"
+#include "engine/tiles/Err.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tools/aids/AidSelection.h"
+#include "engine/tools/ComposeSelection.h"
+#include "engine/tools/shapes/FormFlood.h"
 
 namespace QV {
 
@@ -81,6 +84,66 @@ FBitmap* Pinsel::AidSelectionOutFocus::makeSelection(Pinsel* engine, FBitmap* ch
     if (!blur(engine, context, copy.get(), radius))
         return nullptr;
     return copy.release();
+}
+
+FBitmap* Pinsel::AidSelectionFlood::makeSelection(Pinsel* engine, FBitmap* channel)
+{
+    if (!engine->target)
+        return nullptr;
+    constexpr int kGrowSoftness = 2048;
+    constexpr int kMergeScreen = 4;   // union of the coverages
+    FormFlood flood(tolerance, antialias, 0, 0, kGrowSoftness);
+    ComposeSelection compose(slot);
+    // The flood reads the engine's stroke shape and compose while it runs.
+    struct Installed {
+        Pinsel* engine;
+        FormBase* form;
+        Compose* compose;
+        ~Installed()
+        {
+            engine->strokeForm = form;
+            engine->strokeCompose = compose;
+        }
+    } installed{engine, engine->strokeForm, engine->strokeCompose};
+    engine->strokeForm = &flood;
+    engine->strokeCompose = &compose;
+
+    // The unselected pixels beside the selection, four-connected.
+    Array<Point> points;
+    collectBorderPixels(*channel, points, 1, true, 4, nullptr);
+    std::unique_ptr<FBitmap> result(channel->cloneAs(channel->width, channel->height, channel->creationFlag,
+                                                     channel->mask != nullptr));
+    result->copyContent(channel);
+    result->setOffset(channel->offset);
+    Point targetAt;
+    engine->target->absoluteOffset(targetAt, false);
+    const Array<FBitmap*> none;
+    const int n = points.count();
+    engine->open(n, nullptr);
+    struct Closing {
+        Pinsel* engine;
+        ~Closing() { engine->close(); }
+    } closing{engine};
+    try {
+        for (int i = 0; i < n; ++i) {
+            engine->advance(1);
+            const Point p = points[i];
+            if (p.x < 0 || p.y < 0 || p.x >= result->width || p.y >= result->height)
+                continue;
+            if (result->valueAt(p) >= 0x8000)
+                continue;
+            const TmpPoint<float> at(static_cast<float>(p.x + channel->offset.x - targetAt.x),
+                                     static_cast<float>(p.y + channel->offset.y - targetAt.y));
+            std::unique_ptr<FBitmap> grown(flood.makeMaskAt(context, engine, at));
+            if (!grown)
+                continue;
+            grown->setOffset(Point(targetAt.x - channel->offset.x, targetAt.y - channel->offset.y));
+            result->mergeFrom(kMergeScreen, grown.get(), none, false, false, false, nullptr);
+        }
+    } catch (const Err&) {
+        return nullptr;   // cancelled or out of memory: the selection stays
+    }
+    return result.release();
 }
 
 FBitmap* Pinsel::AidSelectionExtend::makeSelection(Pinsel* engine, FBitmap* channel)

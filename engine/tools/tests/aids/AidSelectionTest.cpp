@@ -252,3 +252,72 @@ TEST_F(AidSelectionTest, DisplayNames)
 
 } // namespace
 } // namespace QV::tooltest
+
+namespace QV::tooltest {
+namespace {
+
+// Three full-height stripes: x < 40, 40..79 one step brighter, the rest
+// far off. The selection lies in the first stripe.
+class AidSelectionFloodTest : public AidSelectionTest {
+protected:
+    // The selection as one plane, row by row, full in columns first to
+    // end - 1.
+    static Pixels columns(int first, int end)
+    {
+        std::vector<uint16_t> v(static_cast<size_t>(kW) * kH, 0);
+        for (int y = 0; y < kH; ++y)
+            for (int x = first; x < end; ++x)
+                v[static_cast<size_t>(y) * kW + x] = 0xFFFF;
+        return Pixels{v};
+    }
+    void paintStripes()
+    {
+        layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const uint16_t v = x < 40 ? 0x4040 : x < 80 ? 0x5050 : 0xF0F0;
+                    layer->channel(c)->setValueAt(Point(x, y), v, false);
+                }
+    }
+};
+
+// The rule: the selection plus every pixel a flood from a neighbour of its
+// edge reaches; on stripes that is every stripe within the tolerance of
+// the first, whole.
+TEST_F(AidSelectionFloodTest, GrowsByTheSimilarNeighboursOfTheEdge)
+{
+    struct Case {
+        int tolerance;
+        int reachesTo;   // first column left unselected
+    };
+    const Case cases[] = {{0, 40}, {0x0400, 40}, {0x1800, 80}};
+    for (const Case& c : cases) {
+        paintStripes();
+        selectRect(10, 20, 29, 39);
+        const std::string before = snapshot(root.get());
+        engine->startAid(new Pinsel::AidSelectionFlood(nullptr, 0, c.tolerance, 0));
+        EXPECT_EQ(pixelsOf(root->channel(0)), columns(0, c.reachesTo)) << c.tolerance;
+        expectOneStep(before, "grow by similar neighbours");
+        EXPECT_EQ(engine->strokeForm, nullptr);
+        EXPECT_EQ(engine->strokeCompose, nullptr);
+    }
+}
+
+// The flood starts at each neighbour's own colour: a whole stripe
+// selected takes in the next one, once.
+TEST_F(AidSelectionFloodTest, TheNeighboursOwnRegionJoinsOnceAndASelectionElsewhereFollowsItsOwnStripe)
+{
+    paintStripes();
+    selectRect(0, 0, 39, kH - 1);
+    engine->startAid(new Pinsel::AidSelectionFlood(nullptr, 0, 0, 0));
+    EXPECT_EQ(pixelsOf(root->channel(0)), columns(0, 80));
+    engine->pushed.clear();
+
+    selectRect(150, 60, 160, 70);
+    engine->startAid(new Pinsel::AidSelectionFlood(nullptr, 0, 0x0400, 0));
+    EXPECT_EQ(pixelsOf(root->channel(0)), columns(80, kW));
+}
+
+} // namespace
+} // namespace QV::tooltest
