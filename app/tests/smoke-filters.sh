@@ -53,11 +53,22 @@ open_dialog() {
     sleep 0.3
 }
 wait_closed() {
+    local closed=""
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { closed=1; break; }
         sleep 0.1
     done
-    fail "the dialog \"$1\" stayed open"
+    [ -n "$closed" ] || fail "the dialog \"$1\" stayed open"
+    wait_render_done
+}
+# After OK the final render may go on in the background; the program greys
+# its menu bar until it ends and takes no filter command meanwhile.
+wait_render_done() {
+    for _ in $(seq 150); do
+        end_program_state | grep -q '^menubar: grayed' || return 0
+        sleep 0.1
+    done
+    fail "a filter's render did not end"
 }
 
 # The run's document tool (fixture documents and the sums of their pixels).
@@ -246,6 +257,7 @@ photo_noise_checks() {
         *) bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command $id || fail "command $id not sent" ;;
         esac
         sleep 1.5
+        wait_render_done
         sum=$(pn_saved "$sum")
         pn_same "$out/pn-want-$id.ppm" "command $id"
         xdotool key ctrl+z
@@ -255,6 +267,7 @@ photo_noise_checks() {
     done
     xdotool key ctrl+g
     sleep 1.5
+    wait_render_done
     sum=$(pn_saved "$sum")
     pn_same "$out/pn-want-34227.ppm" "Ctrl+G after scratch-noise removal"
     xdotool key ctrl+z
@@ -305,6 +318,7 @@ tone_blur_commands() {
         [ -s "$out/sent.txt" ] || fail "command $id not handled"
         xdotool key --window "$main" ctrl+g
         sleep 0.2
+        wait_render_done
     done
     shot tone-blur
     echo "smoke-filters: tone, blur and other commands"
