@@ -293,6 +293,7 @@ TEST_F(AidSelectionFloodTest, GrowsByTheSimilarNeighboursOfTheEdge)
     };
     const Case cases[] = {{0, 40}, {0x0400, 40}, {0x1800, 80}};
     for (const Case& c : cases) {
+        remake();
         paintStripes();
         selectRect(10, 20, 29, 39);
         const std::string before = snapshot(root.get());
@@ -312,8 +313,9 @@ TEST_F(AidSelectionFloodTest, TheNeighboursOwnRegionJoinsOnceAndASelectionElsewh
     selectRect(0, 0, 39, kH - 1);
     engine->startAid(new Pinsel::AidSelectionFlood(nullptr, 0, 0, 0));
     EXPECT_EQ(pixelsOf(root->channel(0)), columns(0, 80));
-    engine->pushed.clear();
 
+    remake();
+    paintStripes();
     selectRect(150, 60, 160, 70);
     engine->startAid(new Pinsel::AidSelectionFlood(nullptr, 0, 0x0400, 0));
     EXPECT_EQ(pixelsOf(root->channel(0)), columns(80, kW));
