@@ -145,8 +145,6 @@ done
 # Painting with the brush, undo and redo, each saved and read back.
 brush_checks
 
-# The book in the command panel with a document of three layers.
-book_checks
 
 # The shape, flood, arc, smudge, stamp and selection tools, then the path
 # tools, on the brush's fixture; the panel, which stays above the main
@@ -396,6 +394,10 @@ panel_checks() {
     echo "smoke: the panel docked, slid, came back, floated, hid and showed again"
 }
 panel_checks
+
+# The book in the command panel with a document of three layers, once
+# the tools' checks have their fixture to themselves.
+book_checks
 
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.
