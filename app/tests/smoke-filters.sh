@@ -16,8 +16,8 @@ rm -f "$out"/smoke-*.png "$out"/f.png "$out"/exit-code.txt
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
 source "$(dirname "$0")/smoke-end.sh"
+source "$(dirname "$0")/smoke-common.sh"
 own_display 250 299
-winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
 export WINEDEBUG=-all
 bash "$winerun" --init
@@ -39,19 +39,6 @@ done
 [ -n "$main" ] || fail "no main window"
 sleep 1
 
-# Sends a menu command and waits for the dialog titled $2 to show; keys go
-# to it once it is on the screen (its window exists before it is shown).
-open_dialog() {
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$1" || fail "command $1 not sent"
-    dialog=""
-    for _ in $(seq 100); do
-        dialog=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -1)
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || fail "command $1 showed no dialog \"$2\""
-    sleep 0.3
-}
 wait_closed() {
     local closed=""
     for _ in $(seq 100); do
@@ -71,29 +58,6 @@ wait_render_done() {
     fail "a filter's render did not end"
 }
 
-# The run's document tool (fixture documents and the sums of their pixels).
-qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
-# Opens a document by a second start and waits for its window (the
-# helper lists the document windows' titles).
-open_document() {
-    local name
-    name=$(basename "$1")
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$1")"
-    for _ in $(seq 50); do
-        rm -f "$out/titles.txt"
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
-        for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
-        grep -qF "$name (" "$out/titles.txt" 2>/dev/null && return 0
-        sleep 0.2
-    done
-    fail "$1 did not open"
-}
-# Keys to the main window: a click on its caption gives it the keyboard.
-main_keys() {
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key "$@"
-}
 # Ctrl+S, then the document's pixel sum once the file has changed from $2
 # (or after a while when it has not).
 saved_sum() {

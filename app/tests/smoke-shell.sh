@@ -1,0 +1,54 @@
+#!/bin/bash
+# The application shell's process-level run: Tarvelin.exe starts on a small
+# image made here; each part's checks (smoke-shell-*.sh, one function
+# `<part>_checks` per file) run in turn; the end leaves any changed document
+# without saving and the program must end with code 0.
+#   smoke-shell.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe]
+set -u
+program=$1
+helper=$2
+winerun=$3
+out=$4
+pixels=${5:-}
+here="$(dirname "$0")"
+mkdir -p "$out"
+rm -f "$out"/smoke-*.png "$out"/s.png "$out"/exit-code.txt
+
+source "$here/../../scripts/own-display.sh"
+source "$here/smoke-end.sh"
+source "$here/smoke-common.sh"
+own_display 300 349
+
+export WINEDEBUG=-all
+bash "$winerun" --init
+bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
+# The window-state store of an earlier run would place windows and tools.
+rm -f "$(dirname "$program")/Env/DialogPos.dat"
+
+convert -size 64x48 gradient:red-blue "$out/s.png" || fail "no image for the run"
+
+desktop="/desktop=tvshell$$,1024x768"
+run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
+    "$(winpath "$program")" "$(winpath "$out/s.png")"
+main=""
+for _ in $(seq 300); do
+    main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)
+    [ -n "$main" ] && break
+    sleep 0.1
+done
+[ -n "$main" ] || fail "no main window"
+sleep 1
+
+# Each part in name order; a part may end and start the program again, but
+# leaves it running with "main" set.
+for part in "$here"/smoke-shell-*.sh; do
+    [ -f "$part" ] || continue
+    source "$part"
+    name=$(basename "$part" .sh)
+    name=${name#smoke-shell-}
+    "${name}_checks"
+    echo "smoke-shell: $name"
+done
+
+end_program discard
+echo "smoke-shell: passed"
