@@ -10,7 +10,7 @@
 #include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
-#include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "resources/TarvResource.h"
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/host/TabletPressure.h"
@@ -36,18 +36,7 @@
 
 namespace input_test {
 
-void pump(int ms)
-{
-    const DWORD end = ::GetTickCount() + DWORD(ms);
-    MSG msg;
-    do {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(1);
-    } while (int(::GetTickCount() - end) < 0);
-}
+using shell_test::pump;
 
 void setKeys(bool shift, bool ctrl)
 {
@@ -58,35 +47,20 @@ void setKeys(bool shift, bool ctrl)
     ::SetKeyboardState(keys);
 }
 
-class Input : public ::testing::Test {
+class Input : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         view = OpenView();
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override
     {
         setKeys(false, false);
-        if (::GetCapture())
-            ::ReleaseCapture();
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->newDocApplyParams = false;
-        app->newDocParams = nullptr;
-        app->newDocParamsLength = 0;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
-        shell_test::clearProgramKey();
+        StartedProgram::TearDown();
     }
 
     // A new 640 x 480 document painted white, at 1:1, its guard run out.
@@ -145,8 +119,6 @@ protected:
         Send(WM_LBUTTONUP, 0, ClientOf(to.x, to.y));
     }
 
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
     CTarvView* view = nullptr;
 };
 

@@ -5,7 +5,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
-#include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "framework/App.h"
 #include "engine/tools/Filter.h"
 #include "filters/framework/point/FilterNega.h"
@@ -27,35 +27,21 @@
 
 namespace macro_steps_test {
 
-class MacroSteps : public ::testing::Test {
+class MacroSteps : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         app->newDocApplyParams = false;
         dir = shell_test::freshFolder("tarv_macro_steps");
     }
     void TearDown() override
     {
-        fw::test::Reset();
         if (main)
             main->recordingActive = 0;
-        for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
-            doc->SetModifiedFlag(false);
-            doc->OnCloseDocument();
-        }
-        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
-            app->m_pMainWnd->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        shell_test::clearProgramKey();
+        StartedProgram::TearDown();
     }
     void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
     int documents() { return app->GetOpenDocumentCount(); }
@@ -68,8 +54,6 @@ protected:
         return s->Replay(show, false);
     }
 
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
     std::string dir;
 };
 

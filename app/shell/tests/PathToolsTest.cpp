@@ -6,7 +6,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
-#include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/PathUndo.h"
@@ -22,47 +22,24 @@
 
 namespace path_tools_test {
 
-void pump(int ms)
-{
-    const DWORD end = ::GetTickCount() + DWORD(ms);
-    MSG msg;
-    do {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(1);
-    } while (int(::GetTickCount() - end) < 0);
-}
+using shell_test::pump;
 
-class PathTools : public ::testing::Test {
+class PathTools : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         view = OpenView();
         ASSERT_NE(view, nullptr);
         ASSERT_NE(Paths(), nullptr);
     }
     void TearDown() override
     {
-        if (::GetCapture())
-            ::ReleaseCapture();
         if (other)
             ::DestroyWindow(other);
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
-        shell_test::clearProgramKey();
+        StartedProgram::TearDown();
     }
 
     // A new document at 1:1, its activation guard run out.
@@ -100,8 +77,6 @@ protected:
         Send(WM_LBUTTONUP, 0, to);
     }
 
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
     CTarvView* view = nullptr;
     HWND other = nullptr;
 };

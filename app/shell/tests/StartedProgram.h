@@ -1,0 +1,69 @@
+#pragma once
+// The started program for tests that need its main window: the application
+// initialised on a clean registry key, and afterwards every document closed
+// without a question and the application ended.
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/tests/ShellFixtures.h"
+#include "framework/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+namespace shell_test {
+
+// Dispatches the thread's messages for about ms milliseconds.
+inline void pump(int ms)
+{
+    const DWORD end = ::GetTickCount() + DWORD(ms);
+    MSG msg;
+    do {
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(1);
+    } while (int(::GetTickCount() - end) < 0);
+}
+
+class StartedProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearProgramKey();
+        fw::test::Reset();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        main = getMainFrame();
+        ASSERT_NE(main, nullptr);
+    }
+    void TearDown() override
+    {
+        if (::GetCapture())
+            ::ReleaseCapture();
+        fw::test::Reset();
+        if (!app)
+            return;
+        for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
+            doc->SetModifiedFlag(false);
+            doc->OnCloseDocument();
+        }
+        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+            app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->newDocApplyParams = false;
+        app->newDocParams = nullptr;
+        app->newDocParamsLength = 0;
+        app->settingsLoaded = false;
+        app->ExitInstance();
+        fw::test::Reset();
+        clearProgramKey();
+    }
+
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+};
+
+} // namespace shell_test
