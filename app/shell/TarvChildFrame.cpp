@@ -32,11 +32,14 @@ int CTarvChildFrame::OnCreate(LPCREATESTRUCTA cs)
 {
     if (CMDIChildWnd::OnCreate(cs) == -1)
         return -1;
-    // Created hidden: a window shows its rulers only when asked.
-    if (!gaugeV_.Create(this, CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE,
+    // Created hidden: a window shows its rulers only when asked. The bars
+    // paint nothing and validate what they are asked to paint; clipping
+    // their children keeps that from validating the rulers unpainted.
+    constexpr DWORD clip = WS_CLIPCHILDREN;
+    if (!gaugeV_.Create(this, clip | CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE,
                         kGaugeVId))
         return -1;
-    if (!gaugeH_.Create(this, CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE,
+    if (!gaugeH_.Create(this, clip | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE,
                         kGaugeHId))
         return -1;
     return 0;

@@ -5,7 +5,12 @@
 
 # The colour of one pixel of a screenshot, as ImageMagick names it.
 rulers_pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
-rulers_black() { [[ $(rulers_pixel "$@") =~ ^(black|srgb\(0,0,0\)|gray\(0\)|rgb\(0,0,0\))$ ]]; }
+# The marker is drawn in the window-frame colour: dark, not always black.
+rulers_dark() {
+    local v
+    v=$(convert "$1" -colorspace gray -format "%[fx:int(255*p{$2,$3}.r)]" info: 2>/dev/null)
+    [ -n "$v" ] && [ "$v" -lt 120 ]
+}
 
 # $1 the cut-out, $2 the baseline's name.
 rulers_baseline() {
@@ -22,11 +27,14 @@ rulers_baseline() {
 }
 
 rulers_checks() {
-    # The pointer away from the window, so only the rulers change.
+    # The main window takes the keys first and the pointer goes away from
+    # it, so that between the two shots only the rulers change.
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
     xdotool mousemove 1200 1000
     sleep 0.3
     shot rulers-hidden
-    main_keys alt+v
+    xdotool key alt+v
     sleep 0.5
     xdotool key r
     sleep 1
@@ -59,10 +67,10 @@ rulers_checks() {
     xdotool mousemove "$px2" "$py"
     sleep 0.5
     shot rulers-marker-2
-    rulers_black "$out/smoke-rulers-marker-1.png" "$px1" "$rowH" || fail "no marker under the pointer on the top ruler"
-    rulers_black "$out/smoke-rulers-marker-1.png" "$colV" "$py" || fail "no marker beside the pointer on the left ruler"
-    rulers_black "$out/smoke-rulers-marker-2.png" "$px2" "$rowH" || fail "the top ruler's marker did not follow the pointer"
-    rulers_black "$out/smoke-rulers-marker-2.png" "$px1" "$rowH" && fail "the top ruler's marker stayed behind"
+    rulers_dark "$out/smoke-rulers-marker-1.png" "$px1" "$rowH" || fail "no marker under the pointer on the top ruler"
+    rulers_dark "$out/smoke-rulers-marker-1.png" "$colV" "$py" || fail "no marker beside the pointer on the left ruler"
+    rulers_dark "$out/smoke-rulers-marker-2.png" "$px2" "$rowH" || fail "the top ruler's marker did not follow the pointer"
+    rulers_dark "$out/smoke-rulers-marker-2.png" "$px1" "$rowH" && fail "the top ruler's marker stayed behind"
     xdotool mousemove 1200 1000
     sleep 0.3
 }

@@ -312,8 +312,8 @@ struct RulerPixels {
 
 void expectPaintedLayout(CmeterBase& ruler, bool vertical, const std::string& what)
 {
-    ::InvalidateRect(ruler.GetSafeHwnd(), nullptr, TRUE);
-    ::UpdateWindow(ruler.GetSafeHwnd());
+    // What the window shows after its own painting, nothing forced.
+    pump();
     RulerPixels rp;
     rp.vertical = vertical;
     const COLORREF face = ::GetSysColor(COLOR_SCROLLBAR);
@@ -395,6 +395,8 @@ TEST_F(Rulers, PaintedPixelsCarryTheTickLayout)
         // The markers are windows of their own over the scale.
         Frame(v)->GaugeH().Marker().ShowWindow(SW_HIDE);
         Frame(v)->GaugeV().Marker().ShowWindow(SW_HIDE);
+        for (int i = 0; i < 5; ++i)
+            v->RedrawStep(1000, true);
         expectPaintedLayout(Top(v), false, what + " top");
         expectPaintedLayout(Left(v), true, what + " left");
         ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, ID_FILE_CLOSE_ALL, 0);
