@@ -41,26 +41,30 @@ rulers_checks() {
     xdotool mousemove 1200 1000
     sleep 0.3
     shot rulers-shown
-    # What changed, above the status bar: the bars at the top-left of the
-    # window's client area and the view moved by them.
-    local box w h x y
+    # The rulers' faces: what turned white, above the status bar. Its corner
+    # is the left ruler's left and the top ruler's top inner edge.
+    local box bx by
     box=$(compare "$out/smoke-rulers-hidden.png" "$out/smoke-rulers-shown.png" -compose src \
         -highlight-color white -lowlight-color black miff:- 2>/dev/null |
-        convert - -crop 1024x700+0+0 +repage -format '%@' info: 2>/dev/null)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "View > ﾙｰﾗｰ changed nothing"
-    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    [ "$w" -gt 120 ] && [ "$h" -gt 120 ] || fail "the rulers' area is too small ($box)"
-    convert "$out/smoke-rulers-shown.png" -crop "$((w < 400 ? w : 400))x20+$x+$y" +repage "$out/rulers-top.png" ||
-        fail "cannot cut the top ruler out"
-    convert "$out/smoke-rulers-shown.png" -crop "20x$((h < 300 ? h : 300))+$x+$y" +repage "$out/rulers-left.png" ||
-        fail "cannot cut the left ruler out"
-    rulers_baseline "$out/rulers-top.png" rulers-top.png
-    rulers_baseline "$out/rulers-left.png" rulers-left.png
+        convert - \( "$out/smoke-rulers-shown.png" -fill black +opaque white \) -compose multiply -composite \
+            -crop 1024x700+0+0 +repage -format '%@' info: 2>/dev/null)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "View > ﾙｰﾗｰ showed no rulers"
+    [ "${BASH_REMATCH[1]}" -gt 200 ] && [ "${BASH_REMATCH[2]}" -gt 200 ] || fail "the rulers are too small ($box)"
+    bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+    # Lines of the window's frame may turn white too: the top ruler is the
+    # first run of ten white rows down the column 100 pixels in.
+    by=$(convert "$out/smoke-rulers-shown.png" -crop "1x200+$((bx + 100))+$by" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[,:]' -v top="$by" '/#FFFFFF/ { if (++run == 10) { print top + $2 - 9; exit } next } { run = 0 }')
+    [ -n "$by" ] || fail "no top ruler below the window's caption"
+    convert "$out/smoke-rulers-shown.png" -crop "400x300+$((bx - 4))+$((by - 4))" +repage "$out/rulers-corner.png" ||
+        fail "cannot cut the rulers out"
+    rulers_baseline "$out/rulers-corner.png" rulers-corner.png
 
-    # The markers: one pixel wide, in the upper half of each ruler, where
-    # only long ticks and numbers are drawn.
-    local px1=$((x + 20 + w / 3 + 1)) px2=$((x + 20 + w / 2 + 2)) py=$((y + 20 + h / 2 + 1))
-    local rowH=$((y + 7)) colV=$((x + 7))
+    # The markers: one pixel wide, in the upper part of each ruler, where
+    # only long ticks and numbers are drawn; the first place is between
+    # numbers. The view starts 16 pixels right of and below the corner.
+    local px1=$((bx + 16 + 180)) px2=$((bx + 16 + 230)) py=$((by + 16 + 120))
+    local rowH=$((by + 4)) colV=$((bx + 4))
     xdotool mousemove "$px1" "$py"
     sleep 0.5
     shot rulers-marker-1
