@@ -2,6 +2,7 @@
 
 #include "filters/framework/win/FilterBase.h"
 #include "app/model/DocImage.h"
+#include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
@@ -292,6 +293,8 @@ void CTarvView::UpdateScrollBars()
     axis(SB_HORZ, size.x, client.x, map.scrollX);
     layoutGuard_ = false;
     SetVisibleTiles();
+    // Every change of zoom, scroll position or size passes here.
+    UpdateRulers();
 }
 
 void CTarvView::OnSize(UINT, int, int)
@@ -447,11 +450,56 @@ int CTarvView::DoFitWindow()
     CFrameWnd* frame = GetParentFrame();
     if (!frame || frame->IsIconic() || frame->IsZoomed())
         return 2;
-    QV::Point size = map.imageToViewSize(ImageSize()), client = ClientSize();
-    CRect wr;
-    frame->GetWindowRect(&wr);
-    int w = wr.Width() + size.x - client.x, h = wr.Height() + size.y - client.y;
-    ::SetWindowPos(frame->GetSafeHwnd(), nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame that shows the zoomed image whole, with the rulers when
+    // they are shown; scroll bars do not count, they go once it fits.
+    const QV::Point size = map.imageToViewSize(ImageSize());
+    RECT want{0, 0, size.x, size.y};
+    if (CTarvChildFrame* child = ChildFrame(); child && child->RulersShown()) {
+        CRect bar;
+        child->GaugeV().GetWindowRect(&bar);
+        want.right += bar.Width();
+        child->GaugeH().GetWindowRect(&bar);
+        want.bottom += bar.Height();
+    }
+    ::AdjustWindowRectEx(&want, DWORD(GetStyle() & ~(WS_HSCROLL | WS_VSCROLL)), FALSE, DWORD(GetExStyle()));
+    ::AdjustWindowRectEx(&want, DWORD(frame->GetStyle()), FALSE, DWORD(frame->GetExStyle()));
+    int w = want.right - want.left, h = want.bottom - want.top;
+    // Room in the main frame: its client less 2 pixels, the status bar and
+    // the docked book bar.
+    int roomW = w, roomH = h;
+    if (CTarvMainFrame* main = getMainFrame(); main && main->GetSafeHwnd()) {
+        CRect client;
+        main->GetClientRect(&client);
+        roomW = client.Width() - 2;
+        roomH = client.Height() - 2;
+        if (main->statusBar.GetSafeHwnd() && main->statusBar.IsWindowVisible()) {
+            CRect r;
+            main->statusBar.GetWindowRect(&r);
+            roomH -= r.Height();
+        }
+        if (CControlBar* books = main->GetControlBar(ID_VIEW_BOOKBAR);
+            books && books->GetSafeHwnd() && books->IsWindowVisible() && !books->IsFloating()) {
+            CRect r;
+            books->GetWindowRect(&r);
+            roomW -= r.Width();
+        }
+    }
+    w = std::max(std::min(w, roomW), 1);
+    h = std::max(std::min(h, roomH), 1);
+    CRect at;
+    frame->GetWindowRect(&at);
+    ::MapWindowPoints(nullptr, ::GetParent(frame->GetSafeHwnd()), reinterpret_cast<POINT*>(&at), 2);
+    int x = at.left, y = at.top;
+    if (x < 0 || y < 0 || x + w > roomW || y + h > roomH) {
+        x = std::max((roomW - w) / 2, 0);
+        y = std::max((roomH - h) / 2, 0);
+    }
+    // Bars shown before would take their room from the fitted client; no
+    // layout in between, which would show them again for the old size.
+    layoutGuard_ = true;
+    ::ShowScrollBar(GetSafeHwnd(), SB_BOTH, FALSE);
+    frame->MoveWindow(x, y, w, h, TRUE);
+    layoutGuard_ = false;
     UpdateScrollBars();
     return 1;
 }

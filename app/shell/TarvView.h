@@ -2,6 +2,7 @@
 // A view of one document: zoom, scrolling, the title and the progressive
 // repaint through the engine's view renderer.
 #include "app/model/AppHooks.h"
+#include "app/model/rulers/RulerTicks.h"
 #include "app/shell/ViewMapping.h"
 #include "engine/host/CacheView.h"
 #include "engine/host/Tablet.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class CTarvChildFrame;
 class CTarvDoc;
 class CFilterBase;
 class DocImage;
@@ -144,6 +146,20 @@ public:
     void ScrollToImagePoint(int x, int y);
     void UpdateScrollBars();
     void UpdateTitle();
+
+    // --- rulers and display settings (TarvViewRulers.cpp) ---
+    // Hands both rulers of the frame their values while they are shown.
+    void UpdateRulers();
+    struct RulerValues {
+        ruler::Scale h, v;
+    };
+    // What the top and left rulers are told for a mapping, unit and
+    // document resolution.
+    static RulerValues RulerValuesFor(const ViewMapping& map, int unit, int dpi);
+    CTarvChildFrame* ChildFrame() const;
+    void SetSmoothZoom(bool smooth);
+    // 1:1, scrolled to the image's origin.
+    void ResetZoom();
     // The title text for the document, the zoom and its active layer.
     static std::string TitleText(const char* pathOrNull, DocImage& image, const ViewMapping& map);
 

@@ -1,6 +1,7 @@
 // What comes into a view: pointer, tablet, wheel, keys, its two timers,
 // activation and the filter worker's messages.
 #include "app/shell/TarvView.h"
+#include "app/shell/TarvChildFrame.h"
 
 #include "app/model/TreeOps.h"
 #include "app/model/TvkUndoDraw.h"
@@ -196,6 +197,8 @@ void CTarvView::OnMouseMove(UINT, CPoint pt)
         }
     }
     PointerInput in = ReadPointer(pt, false);
+    if (CTarvChildFrame* frame = ChildFrame())
+        frame->TrackRulerMarkers();
     TvkPinsel* engine = mainEngine();
     if (engineTakesInput(engine)) {
         ViewCache()->mouseMove(engine, GetDocImage(), in.at, in.pressure, in.eraser);

@@ -2,14 +2,20 @@
 // 4000 x 3000 48-bit document at 1:1 in the started program, engine work
 // and immediate paint together, beside the same stroke given to the engine
 // alone (no view, no paint) in the same run.
-//   tarvelin_stroke_figure [events]
+// With "rulers", the window shows its rulers and the pointer is put on
+// each event's point first, so their markers follow the stroke.
+//   tarvelin_stroke_figure [events] [rulers]
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
+#include "resources/TarvResource.h"
+
+#include <cstring>
 
 #include <windows.h>
 
@@ -78,6 +84,7 @@ std::vector<POINT> script(int events, int w, int h)
 int main(int argc, char** argv)
 {
     const int events = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+    const bool rulers = argc > 2 && std::strcmp(argv[2], "rulers") == 0;
     g_figureApp.m_hInstance = ::GetModuleHandleA(nullptr);
     CTarvApp* app = getTarvApp();
     if (!app || !app->InitInstance()) {
@@ -97,6 +104,8 @@ int main(int argc, char** argv)
         child->ShowWindow(SW_SHOWMAXIMIZED);
     DocImage& image = view->GetDocument()->image;
     (*image.layerGroup())[0]->fill(QV::ChannelValues(QV::Color16{0xC000, 0xE000, 0xFFFF, 0xFFFF}), false);
+    if (rulers)
+        main->SendMessage(WM_COMMAND, ID_VIEW_RULERS, 0);
     view->SetZoom(1.0);
     view->ScrollToPosition(0, 0);
     // Everything shown once, the activation guard run out.
@@ -110,11 +119,24 @@ int main(int argc, char** argv)
     HWND hwnd = view->GetSafeHwnd();
     std::vector<double> withView;
     withView.reserve(pts.size());
+    CTarvChildFrame* frame = view->ChildFrame();
+    HWND top = frame ? frame->GaugeH().Ruler().RulerWindow()->GetSafeHwnd() : nullptr;
+    int rulerRepaints = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
         const UINT msg = i == 0 ? WM_LBUTTONDOWN : WM_MOUSEMOVE;
+        if (rulers) {
+            POINT screen = pts[i];
+            ::ClientToScreen(hwnd, &screen);
+            ::SetCursorPos(screen.x, screen.y);
+        }
         const double t0 = nowMs();
         ::SendMessageA(hwnd, msg, MK_LBUTTON, MAKELPARAM(pts[i].x, pts[i].y));
         withView.push_back(nowMs() - t0);
+        // A ruler left with more to paint than the marker's old strip was
+        // invalidated as a whole.
+        RECT pending;
+        if (top && ::GetUpdateRect(top, &pending, FALSE) && pending.right - pending.left > 2)
+            ++rulerRepaints;
     }
     ::SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pts.back().x, pts.back().y));
     const int records = image.undo.undoableCount();
@@ -136,7 +158,10 @@ int main(int argc, char** argv)
     engine.mouseUp(&image, view->ClientToImageF(CPoint(pts.back().x, pts.back().y)), 0xFFFF, false, -1);
 
     const Stats v = stats(withView), e = stats(engineOnly);
-    std::printf("events %d, undo records %d, client %dx%d\n", events, records, client.Width(), client.Height());
+    std::printf("events %d, undo records %d, client %dx%d, rulers %s\n", events, records, client.Width(),
+                client.Height(), rulers ? (frame && frame->RulersShown() ? "shown" : "not shown") : "hidden");
+    if (rulers)
+        std::printf("events that left the top ruler to repaint whole: %d\n", rulerRepaints);
     std::printf("view (engine + immediate paint): median %.3f ms, worst %.3f ms\n", v.median, v.worst);
     std::printf("engine alone:                    median %.3f ms, worst %.3f ms\n", e.median, e.worst);
     std::printf("ratio view / engine: median %.2f, worst %.2f\n", v.median / e.median, v.worst / e.worst);

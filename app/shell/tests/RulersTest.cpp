@@ -1,0 +1,461 @@
+// The rulers of a document window: shown per window, told the view's
+// scroll position and zoom, painted as the tick layout says, following
+// the pointer, and counted by the window fit.
+#include "app/model/DocImage.h"
+#include "app/model/rulers/RulerTicks.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvChildFrame.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "app/shell/rulers/CmeterBase.h"
+#include "app/shell/tests/ShellFixtures.h"
+#include "framework/TestSeams.h"
+#include "resources/TarvResource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace rulers_test {
+
+void pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+class Rulers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell_test::clearProgramKey();
+        fw::test::Reset();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        main = getMainFrame();
+        ASSERT_NE(main, nullptr);
+        app->settings.unit = 0;
+    }
+    void TearDown() override
+    {
+        if (main && main->GetSafeHwnd())
+            main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->newDocApplyParams = false;
+        app->newDocParams = nullptr;
+        app->newDocParamsLength = 0;
+        app->settingsLoaded = false;
+        app->settings.unit = 0;
+        app->ExitInstance();
+        fw::test::Reset();
+        shell_test::clearProgramKey();
+    }
+
+    // A new white document of the given size at 1:1 in a restored window.
+    CTarvView* Open(int width, int height, int dpi = 72)
+    {
+        const int32_t block[8] = {width, height, 0, 0, dpi, 0, 0, 0};
+        if (app->NewDocument(false, true, block, sizeof block) != 1)
+            return nullptr;
+        CTarvView* v = getActiveView();
+        if (!v)
+            return nullptr;
+        CFrameWnd* frame = v->GetParentFrame();
+        frame->ShowWindow(SW_RESTORE);
+        frame->MoveWindow(0, 0, 600, 450);
+        v->SetZoom(1.0);
+        v->ScrollToPosition(0, 0);
+        pump();
+        return v;
+    }
+    static CTarvChildFrame* Frame(CTarvView* v) { return v->ChildFrame(); }
+    static CmeterBase& Top(CTarvView* v) { return static_cast<CmeterBase&>(Frame(v)->GaugeH().Ruler()); }
+    static CmeterBase& Left(CTarvView* v) { return static_cast<CmeterBase&>(Frame(v)->GaugeV().Ruler()); }
+    void Toggle(CTarvView* v)
+    {
+        main->MDIActivate(Frame(v));
+        main->SendMessage(WM_COMMAND, ID_VIEW_RULERS, 0);
+        pump();
+    }
+    static CSize Client(CWnd* w)
+    {
+        CRect r;
+        w->GetClientRect(&r);
+        return CSize(r.Width(), r.Height());
+    }
+
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+};
+
+TEST_F(Rulers, TheCommandShowsAndHidesBothBarsOfOneWindowOnly)
+{
+    CTarvView* a = Open(800, 600);
+    ASSERT_NE(a, nullptr);
+    CTarvView* b = Open(800, 600);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(Frame(a), nullptr);
+    EXPECT_FALSE(Frame(a)->GaugeH().IsWindowVisible());
+    EXPECT_FALSE(Frame(a)->GaugeV().IsWindowVisible());
+    const CSize before = Client(a);
+
+    Toggle(a);
+    EXPECT_TRUE(Frame(a)->RulersShown());
+    EXPECT_TRUE(Frame(a)->GaugeH().IsWindowVisible());
+    EXPECT_TRUE(Frame(a)->GaugeV().IsWindowVisible());
+    EXPECT_FALSE(Frame(b)->RulersShown());
+    EXPECT_FALSE(Frame(b)->GaugeH().IsWindowVisible());
+    EXPECT_FALSE(Frame(b)->GaugeV().IsWindowVisible());
+    // The bars take their thickness from the view.
+    const CSize shown = Client(a);
+    EXPECT_EQ(shown.cx, before.cx - 20);
+    EXPECT_EQ(shown.cy, before.cy - 20);
+    CRect top, left, view;
+    Frame(a)->GaugeH().GetWindowRect(&top);
+    Frame(a)->GaugeV().GetWindowRect(&left);
+    a->GetWindowRect(&view);
+    EXPECT_EQ(top.bottom, view.top);
+    EXPECT_EQ(left.right, view.left);
+
+    Toggle(a);
+    EXPECT_FALSE(Frame(a)->RulersShown());
+    EXPECT_FALSE(Frame(a)->GaugeH().IsWindowVisible());
+    EXPECT_FALSE(Frame(a)->GaugeV().IsWindowVisible());
+    EXPECT_EQ(Client(a), before);
+}
+
+// Image coordinate and phase at the ruler's start, checked against the
+// view's own mapping rather than recomputed.
+void expectAxisMatchesMapping(const ruler::Scale& s, CTarvView* v, bool horizontal, const std::string& what)
+{
+    const int m = v->map.mag(), r = v->map.red();
+    for (int c = -3; c < 40; ++c) {
+        QV::Point at = v->ImageToClient(QV::Point(c * r, c * r));
+        const int screen = horizontal ? at.x : at.y;
+        if (r > 1) {
+            // The ruler's pixel p stands for origin + r * p.
+            EXPECT_EQ(s.origin + r * screen, c * r) << what;
+        } else {
+            EXPECT_EQ(m * (c - s.origin) - s.reductionOrPhase, screen) << what << " c " << c;
+        }
+    }
+    EXPECT_EQ(s.magnification, m) << what;
+    if (r > 1) {
+        EXPECT_EQ(s.reductionOrPhase, r) << what;
+    } else {
+        EXPECT_TRUE(s.reductionOrPhase >= 0 && s.reductionOrPhase < m) << what;
+    }
+}
+
+TEST_F(Rulers, UpdateHandsEachRulerItsFiveValues)
+{
+    struct Case {
+        int width, height;
+        double zoom;
+        int scrollX, scrollY;
+        // Expected origins and reduction-or-phase of the top and left ruler;
+        // a centred image is checked against the mapping only.
+        bool centred;
+        int originX, phaseX, originY, phaseY;
+    };
+    const Case cases[] = {
+        {4000, 3000, 1.0, 100, 50, false, 100, 0, 50, 0},
+        {4000, 3000, 1.0 / 4, 100, 50, false, 400, 4, 200, 4},
+        {4000, 3000, 1.0 / 16, 0, 0, true, 0, 0, 0, 0},
+        {4000, 3000, 1.0 / 2, 30, 20, false, 60, 2, 40, 2},
+        {4000, 3000, 3.0, 100, 50, false, 33, 1, 16, 2},
+        {4000, 3000, 16.0, 40, 7, false, 2, 8, 0, 7},
+        {100, 80, 1.0, 0, 0, true, 0, 0, 0, 0},
+        {100, 80, 2.0, 0, 0, true, 0, 0, 0, 0},
+        {100, 80, 3.0, 0, 0, true, 0, 0, 0, 0},
+        {40, 30, 1.0 / 2, 0, 0, true, 0, 0, 0, 0},
+    };
+    for (int unit : {0, 1}) {
+        for (const Case& c : cases) {
+            CTarvView* v = Open(c.width, c.height, 300);
+            ASSERT_NE(v, nullptr);
+            app->settings.unit = unit;
+            Toggle(v);
+            v->SetZoom(c.zoom);
+            v->ScrollToPosition(c.scrollX, c.scrollY);
+            const std::string what = std::to_string(c.width) + " zoom " + std::to_string(c.zoom) + " unit " +
+                                     std::to_string(unit);
+            const ruler::Scale& h = Top(v).Scale();
+            const ruler::Scale& l = Left(v).Scale();
+            for (const ruler::Scale* s : {&h, &l}) {
+                EXPECT_EQ(s->unit, unit) << what;
+                EXPECT_EQ(s->resolution, 300) << what;
+            }
+            expectAxisMatchesMapping(h, v, true, what + " top");
+            expectAxisMatchesMapping(l, v, false, what + " left");
+            if (c.centred) {
+                // Left of and above the image: the ruler starts before 0.
+                EXPECT_LT(h.origin, 0) << what;
+                EXPECT_LT(l.origin, 0) << what;
+            } else {
+                EXPECT_EQ(h.origin, c.originX) << what;
+                EXPECT_EQ(h.reductionOrPhase, c.phaseX) << what;
+                EXPECT_EQ(l.origin, c.originY) << what;
+                EXPECT_EQ(l.reductionOrPhase, c.phaseY) << what;
+            }
+            ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, ID_FILE_CLOSE_ALL, 0);
+            pump();
+        }
+    }
+}
+
+TEST_F(Rulers, HiddenRulersAreNotTold)
+{
+    CTarvView* v = Open(4000, 3000);
+    ASSERT_NE(v, nullptr);
+    v->ScrollToPosition(120, 60);
+    EXPECT_EQ(Top(v).Scale().origin, 0);
+    EXPECT_EQ(Left(v).Scale().origin, 0);
+    // Shown, they catch up at once.
+    Toggle(v);
+    EXPECT_EQ(Top(v).Scale().origin, 120);
+    EXPECT_EQ(Left(v).Scale().origin, 60);
+}
+
+TEST_F(Rulers, ADocumentWithoutResolutionIsMeasuredAt72)
+{
+    CTarvView* v = Open(400, 300);
+    ASSERT_NE(v, nullptr);
+    v->GetDocument()->image.page.dpi = 0;
+    Toggle(v);
+    EXPECT_EQ(Top(v).Scale().resolution, 72);
+    EXPECT_EQ(Left(v).Scale().resolution, 72);
+}
+
+TEST_F(Rulers, ScrollingAndZoomingRepaintOnlyOnChange)
+{
+    CTarvView* v = Open(4000, 3000);
+    ASSERT_NE(v, nullptr);
+    Toggle(v);
+    HWND top = Top(v).GetSafeHwnd(), left = Left(v).GetSafeHwnd();
+    ::UpdateWindow(top);
+    ::UpdateWindow(left);
+    ASSERT_FALSE(::GetUpdateRect(top, nullptr, FALSE));
+    v->UpdateRulers();
+    EXPECT_FALSE(::GetUpdateRect(top, nullptr, FALSE)) << "same values";
+    EXPECT_FALSE(::GetUpdateRect(left, nullptr, FALSE)) << "same values";
+    // A horizontal scroll changes the top ruler only.
+    v->SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+    EXPECT_TRUE(::GetUpdateRect(top, nullptr, FALSE));
+    EXPECT_FALSE(::GetUpdateRect(left, nullptr, FALSE));
+    ::UpdateWindow(top);
+    v->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_FALSE(::GetUpdateRect(top, nullptr, FALSE));
+    EXPECT_TRUE(::GetUpdateRect(left, nullptr, FALSE));
+    ::UpdateWindow(left);
+    v->DoZoomOut();
+    EXPECT_TRUE(::GetUpdateRect(top, nullptr, FALSE));
+    EXPECT_TRUE(::GetUpdateRect(left, nullptr, FALSE));
+}
+
+// The client area of a window as 0x00RRGGBB rows.
+std::vector<uint32_t> readBack(HWND w, int& width, int& height)
+{
+    RECT r;
+    ::GetClientRect(w, &r);
+    width = r.right;
+    height = r.bottom;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(w);
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<uint32_t> out(static_cast<const uint32_t*>(bits),
+                              static_cast<const uint32_t*>(bits) + size_t(width) * size_t(height));
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::DeleteObject(dib);
+    ::ReleaseDC(w, screen);
+    for (uint32_t& p : out)
+        p &= 0xFFFFFF;
+    return out;
+}
+
+// Along the ruler (a) and across it from the edge towards the image (b).
+struct RulerPixels {
+    std::vector<uint32_t> px;
+    int width, height;
+    bool vertical;
+    int length() const { return vertical ? height : width; }
+    int thickness() const { return vertical ? width : height; }
+    uint32_t background;
+    uint32_t at(int a, int b) const
+    {
+        const int x = vertical ? width - 1 - b : a, y = vertical ? a : height - 1 - b;
+        return px[size_t(y) * size_t(width) + size_t(x)];
+    }
+    bool black(int a, int b) const { return at(a, b) == 0; }
+    // Text may be smoothed: anything but the face counts.
+    bool ink(int a, int b) const { return at(a, b) != background; }
+};
+
+void expectPaintedLayout(CmeterBase& ruler, bool vertical, const std::string& what)
+{
+    // What the window shows after its own painting, nothing forced.
+    pump();
+    RulerPixels rp;
+    rp.vertical = vertical;
+    const COLORREF face = ::GetSysColor(COLOR_SCROLLBAR);
+    rp.background = (uint32_t(GetRValue(face)) << 16) | (uint32_t(GetGValue(face)) << 8) | GetBValue(face);
+    rp.px = readBack(ruler.GetSafeHwnd(), rp.width, rp.height);
+    const int len = rp.length(), thick = rp.thickness();
+    ASSERT_GT(len, 100) << what;
+    ASSERT_GT(thick, 8) << what;
+    // A lead wider than any number: the visible ticks do not depend on it.
+    const std::vector<ruler::Tick> ticks = ruler::layoutTicks(ruler.Scale(), len, thick, 200);
+    std::vector<int> tickAt(size_t(len), -1);
+    std::vector<bool> nearNumber(size_t(len), false);
+    int numbers = 0;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const ruler::Tick& t = ticks[i];
+        if (t.pos >= 0)
+            tickAt[size_t(t.pos)] = int(i);
+        // A digit of the small font is narrower than 8 pixels.
+        const int digits = int(std::to_string(t.number).size());
+        if (t.number >= 0)
+            for (int a = std::max(t.pos + 1, 0); a < std::min(t.pos + 4 + 8 * digits, len); ++a)
+                nearNumber[size_t(a)] = true;
+    }
+    for (int a = 0; a < len; ++a) {
+        const int i = tickAt[size_t(a)];
+        // The edge row next to the image is inked exactly at the ticks.
+        EXPECT_EQ(rp.ink(a, 0), i >= 0) << what << " at " << a;
+        if (i >= 0) {
+            const ruler::Tick& t = ticks[size_t(i)];
+            for (int b = 0; b < t.length; ++b)
+                EXPECT_TRUE(rp.black(a, b)) << what << " tick at " << a << " row " << b;
+            if (t.length < thick && !nearNumber[size_t(a)]) {
+                EXPECT_FALSE(rp.ink(a, t.length)) << what << " tick at " << a << " is longer";
+            }
+            if (t.number >= 0 && t.pos + 3 + 12 < len) {
+                // Some ink of the number just after the tick, at the outer edge.
+                bool ink = false;
+                for (int x = t.pos + 3; x < t.pos + 3 + 12; ++x)
+                    for (int b = thick / 3 + 1; b < thick; ++b)
+                        ink |= tickAt[size_t(x)] < 0 && rp.ink(x, b);
+                EXPECT_TRUE(ink) << what << " number " << t.number << " at " << a;
+                ++numbers;
+            }
+        } else if (!nearNumber[size_t(a)]) {
+            for (int b = 0; b < thick; ++b)
+                EXPECT_FALSE(rp.ink(a, b)) << what << " ink at " << a << " row " << b;
+        }
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    EXPECT_GT(numbers, 0) << what;
+}
+
+TEST_F(Rulers, PaintedPixelsCarryTheTickLayout)
+{
+    struct Case {
+        int width, height, unit;
+        double zoom;
+        int scrollX, scrollY;
+    };
+    const Case cases[] = {
+        {4000, 3000, 0, 1.0, 0, 0},     {4000, 3000, 0, 1.0, 137, 61},   {4000, 3000, 0, 1.0 / 4, 90, 45},
+        {4000, 3000, 0, 3.0, 500, 260}, {4000, 3000, 1, 1.0, 40, 20},    {4000, 3000, 1, 1.0 / 2, 300, 10},
+        {4000, 3000, 1, 4.0, 901, 333}, {120, 90, 0, 1.0 / 3, 0, 0},     {120, 90, 1, 1.0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CTarvView* v = Open(c.width, c.height, 96);
+        ASSERT_NE(v, nullptr);
+        app->settings.unit = c.unit;
+        Toggle(v);
+        v->SetZoom(c.zoom);
+        v->ScrollToPosition(c.scrollX, c.scrollY);
+        pump();
+        const std::string what = std::to_string(c.width) + " unit " + std::to_string(c.unit) + " zoom " +
+                                 std::to_string(c.zoom) + " scroll " + std::to_string(c.scrollX);
+        if (c.width < 1000) {
+            EXPECT_LT(Top(v).Scale().origin, 0) << what << ": a centred image starts right of the ruler";
+        }
+        // The markers are windows of their own over the scale.
+        Frame(v)->GaugeH().Marker().ShowWindow(SW_HIDE);
+        Frame(v)->GaugeV().Marker().ShowWindow(SW_HIDE);
+        for (int i = 0; i < 5; ++i)
+            v->RedrawStep(1000, true);
+        expectPaintedLayout(Top(v), false, what + " top");
+        expectPaintedLayout(Left(v), true, what + " left");
+        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, ID_FILE_CLOSE_ALL, 0);
+        pump();
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(Rulers, MarkersFollowThePointerOnlyWhileShown)
+{
+    CTarvView* v = Open(4000, 3000);
+    ASSERT_NE(v, nullptr);
+    v->activationGuard = false;
+    v->active = true;
+    CWnd& markH = Frame(v)->GaugeH().Marker();
+    CWnd& markV = Frame(v)->GaugeV().Marker();
+    CRect before;
+    markH.GetWindowRect(&before);
+    POINT at{150, 90};
+    v->ClientToScreen(&at);
+    ::SetCursorPos(at.x, at.y);
+    v->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(150, 90));
+    CRect now;
+    markH.GetWindowRect(&now);
+    EXPECT_EQ(now, before) << "hidden rulers keep their markers";
+
+    Toggle(v);
+    for (POINT client : {POINT{150, 90}, POINT{40, 200}}) {
+        POINT screen = client;
+        v->ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        v->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        CRect h, l;
+        markH.GetWindowRect(&h);
+        markV.GetWindowRect(&l);
+        EXPECT_EQ(h.left, screen.x);
+        EXPECT_EQ(h.Width(), 1);
+        EXPECT_EQ(l.top, screen.y);
+        EXPECT_EQ(l.Height(), 1);
+    }
+}
+
+TEST_F(Rulers, FitWindowMakesRoomForTheRulers)
+{
+    CTarvView* v = Open(200, 150);
+    ASSERT_NE(v, nullptr);
+    CFrameWnd* frame = v->GetParentFrame();
+    ASSERT_EQ(v->DoFitWindow(), 1);
+    EXPECT_EQ(Client(v), CSize(200, 150));
+    CRect hidden;
+    frame->GetWindowRect(&hidden);
+    Toggle(v);
+    ASSERT_EQ(v->DoFitWindow(), 1);
+    EXPECT_EQ(Client(v), CSize(200, 150));
+    CRect shown;
+    frame->GetWindowRect(&shown);
+    EXPECT_EQ(shown.Width(), hidden.Width() + 20);
+    EXPECT_EQ(shown.Height(), hidden.Height() + 20);
+}
+
+} // namespace rulers_test

@@ -1,0 +1,80 @@
+# Sourced by smoke-shell.sh: View > ﾙｰﾗｰ shows both rulers of the document
+# window (compared with baselines taken under the same Wine;
+# TV_SMOKE_BASELINES=update writes them), and the pointer over the view
+# moves their markers. Leaves the rulers shown.
+
+# The colour of one pixel of a screenshot, as ImageMagick names it.
+rulers_pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info: 2>/dev/null; }
+# The marker is drawn in the window-frame colour: dark, not always black.
+rulers_dark() {
+    local v
+    v=$(convert "$1" -colorspace gray -format "%[fx:int(255*p{$2,$3}.r)]" info: 2>/dev/null)
+    [ -n "$v" ] && [ "$v" -lt 120 ]
+}
+
+# $1 the cut-out, $2 the baseline's name.
+rulers_baseline() {
+    local base differ
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines/$2"
+    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
+        mkdir -p "$(dirname "$base")" && cp "$1" "$base"
+    fi
+    [ -f "$base" ] || fail "no baseline $base"
+    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$1")" ] ||
+        fail "$2: another size than the baseline"
+    differ=$(compare -metric AE -fuzz 10% "$base" "$1" null: 2>&1)
+    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "$2 differs from the baseline in $differ pixels"
+}
+
+rulers_checks() {
+    # The main window takes the keys first and the pointer goes away from
+    # it, so that between the two shots only the rulers change.
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    xdotool mousemove 1200 1000
+    sleep 0.3
+    shot rulers-hidden
+    xdotool key alt+v
+    sleep 0.5
+    xdotool key r
+    sleep 1
+    xdotool mousemove 1200 1000
+    sleep 0.3
+    shot rulers-shown
+    # The rulers' faces: what turned white, above the status bar. Its corner
+    # is the left ruler's left and the top ruler's top inner edge.
+    local box bx by
+    box=$(compare "$out/smoke-rulers-hidden.png" "$out/smoke-rulers-shown.png" -compose src \
+        -highlight-color white -lowlight-color black miff:- 2>/dev/null |
+        convert - \( "$out/smoke-rulers-shown.png" -fill black +opaque white \) -compose multiply -composite \
+            -crop 1024x700+0+0 +repage -format '%@' info: 2>/dev/null)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "View > ﾙｰﾗｰ showed no rulers"
+    [ "${BASH_REMATCH[1]}" -gt 200 ] && [ "${BASH_REMATCH[2]}" -gt 200 ] || fail "the rulers are too small ($box)"
+    bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+    # Lines of the window's frame may turn white too: the top ruler is the
+    # first run of ten white rows down the column 100 pixels in.
+    by=$(convert "$out/smoke-rulers-shown.png" -crop "1x200+$((bx + 100))+$by" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[,:]' -v top="$by" '/#FFFFFF/ { if (++run == 10) { print top + $2 - 9; exit } next } { run = 0 }')
+    [ -n "$by" ] || fail "no top ruler below the window's caption"
+    convert "$out/smoke-rulers-shown.png" -crop "400x300+$((bx - 4))+$((by - 4))" +repage "$out/rulers-corner.png" ||
+        fail "cannot cut the rulers out"
+    rulers_baseline "$out/rulers-corner.png" rulers-corner.png
+
+    # The markers: one pixel wide, in the upper part of each ruler, where
+    # only long ticks and numbers are drawn; the first place is between
+    # numbers. The view starts 16 pixels right of and below the corner.
+    local px1=$((bx + 16 + 180)) px2=$((bx + 16 + 230)) py=$((by + 16 + 120))
+    local rowH=$((by + 4)) colV=$((bx + 4))
+    xdotool mousemove "$px1" "$py"
+    sleep 0.5
+    shot rulers-marker-1
+    xdotool mousemove "$px2" "$py"
+    sleep 0.5
+    shot rulers-marker-2
+    rulers_dark "$out/smoke-rulers-marker-1.png" "$px1" "$rowH" || fail "no marker under the pointer on the top ruler"
+    rulers_dark "$out/smoke-rulers-marker-1.png" "$colV" "$py" || fail "no marker beside the pointer on the left ruler"
+    rulers_dark "$out/smoke-rulers-marker-2.png" "$px2" "$rowH" || fail "the top ruler's marker did not follow the pointer"
+    rulers_dark "$out/smoke-rulers-marker-2.png" "$px1" "$rowH" && fail "the top ruler's marker stayed behind"
+    xdotool mousemove 1200 1000
+    sleep 0.3
+}
