@@ -14,6 +14,7 @@
 #include "engine/geometry/path/Basis.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tools/Drafter.h"
+#include "engine/tools/aids/AidDoc.h"
 
 namespace {
 
@@ -295,3 +296,16 @@ void CWTmpPinsel::pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list)
 void CWTmpPinsel::beginWait() { pinselCursor(true); }
 void CWTmpPinsel::endWait() { pinselCursor(false); }
 void CWTmpPinsel::tickWait() { pinselCursor(false); }
+
+int resizeTreeWithTempEngine(QV::FBitmap* node, const QV::Rect& r)
+{
+    auto* root = dynamic_cast<QV::FBitmapRoot*>(node);
+    if (!root)
+        return 0;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    CWTmpPinsel engine;
+    engine.fallbackRoot = root;
+    engine.startAid(new QV::Pinsel::AidDocSize(nullptr, width, height, -r.left, -r.top));
+    engine.fallbackRoot = nullptr;
+    return root->width == width && root->height == height ? 1 : 0;
+}

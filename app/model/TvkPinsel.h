@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/model/AppHooks.h"
+#include "engine/tiles/Rect.h"
 #include "engine/tools/Pinsel.h"
 
 class DocImage;
@@ -69,3 +70,8 @@ public:
     // The last list handed over; owned.
     QV::FBitmap::UndoAry* held = nullptr;
 };
+
+// Re-frames a tree of no document to the rectangle's size, its content
+// shifted by minus the rectangle's corner, on a temporary engine: nothing
+// reaches a ring. 1 when the tree took the new size, else 0.
+int resizeTreeWithTempEngine(QV::FBitmap* node, const QV::Rect& r);

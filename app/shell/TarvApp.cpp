@@ -366,10 +366,9 @@ void CTarvApp::RefuseLongName(const char* path)
 void CTarvApp::OnFileNew()
 {
     currentFileCommand = fw::ID_FILE_NEW;
-    const int result = NewDocument(true, false, nullptr, 0);
+    // The document records the step with its dialog.
+    NewDocument(true, false, nullptr, 0);
     currentFileCommand = 0;
-    if (result == 1)
-        RecordMacroStep(fw::ID_FILE_NEW);
 }
 
 void CTarvApp::OnFileOpen()
@@ -399,7 +398,21 @@ int CTarvApp::NewDocument(bool showDialog, bool applyParams, const void* params,
     newDocParams = params;
     newDocParamsLength = length;
     newDocResult = 0;
+    newDocWriteBack = nullptr;
     CWinApp::OnFileNew();
+    return newDocResult;
+}
+
+int CTarvApp::NewDocumentWriteBack(bool showDialog, void* params, int length)
+{
+    newDocShowDialog = showDialog;
+    newDocApplyParams = params != nullptr;
+    newDocParams = params;
+    newDocParamsLength = length;
+    newDocResult = 0;
+    newDocWriteBack = params;
+    CWinApp::OnFileNew();
+    newDocWriteBack = nullptr;
     return newDocResult;
 }
 

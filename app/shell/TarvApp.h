@@ -56,6 +56,9 @@ public:
     int ShowAboutBox();
 
     int NewDocument(bool showDialog, bool applyParams, const void* params, int length);
+    // The same; after OK the dialog's final state is written back into a
+    // block of its exact length.
+    int NewDocumentWriteBack(bool showDialog, void* params, int length);
     int OpenFiles(bool showDialog, bool returnName, char* path, int size);
     // Records the command's step while the recorder records (the dialog's
     // state becomes its block).
@@ -111,6 +114,7 @@ public:
     bool newDocShowDialog = false;
     bool newDocApplyParams = false;
     const void* newDocParams = nullptr;
+    void* newDocWriteBack = nullptr;
     int newDocParamsLength = 0;
     int newDocResult = 0;
     int twainPresent = 0;

@@ -9,6 +9,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/dialogs/CNewDocSizeDlg.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"
@@ -72,6 +73,22 @@ FW_MESSAGES(CTarvDoc)
         fw::update(ID_DOC_DEPTH48, &CTarvDoc::OnUpdateConvert48),
         fw::command(ID_DOC_DEPTH24, &CTarvDoc::OnConvert24),
         fw::update(ID_DOC_DEPTH24, &CTarvDoc::OnUpdateConvert24),
+        fw::command(ID_DOC_RESOLUTION, &CTarvDoc::OnResolution),
+        fw::command(ID_DOC_IMAGE_SIZE, &CTarvDoc::OnImageSize),
+        fw::command(ID_DOC_CROP, &CTarvDoc::OnCrop),
+        fw::command(ID_DOC_TRIM, &CTarvDoc::OnTrim),
+        fw::command(ID_DOC_ROTATE180, &CTarvDoc::OnRotate180),
+        fw::command(ID_DOC_ROTATE_LEFT, &CTarvDoc::OnRotateLeft),
+        fw::command(ID_DOC_ROTATE_RIGHT, &CTarvDoc::OnRotateRight),
+        fw::command(ID_DOC_MIRROR, &CTarvDoc::OnMirror),
+        fw::command(ID_DOC_FLIP, &CTarvDoc::OnFlip),
+        fw::update_range(ID_DOC_RESOLUTION, ID_DOC_IMAGE_SIZE, &CTarvDoc::OnUpdateGeometry),
+        fw::update(ID_DOC_CROP, &CTarvDoc::OnUpdateCrop),
+        fw::update(ID_DOC_TRIM, &CTarvDoc::OnUpdateLayerFile),
+        fw::update_range(ID_DOC_ROTATE180, ID_DOC_FLIP, &CTarvDoc::OnUpdateGeometry),
+        fw::command(ID_FILE_LOAD_LAYERS, &CTarvDoc::OnLoadLayers),
+        fw::command(ID_FILE_SAVE_LAYER, &CTarvDoc::OnSaveLayer),
+        fw::update(ID_FILE_LOAD_LAYERS, &CTarvDoc::OnUpdateLayerFile),
     };
 }
 
@@ -91,21 +108,21 @@ CTarvDoc::~CTarvDoc()
 int CTarvDoc::ParseNewDocParams(const void* block, int length, NewDocParams& out)
 {
     out = NewDocParams{};
+    NewDocSizeState s;
     // A block of any other length is not one of ours.
-    if (!block || length != kNewDocParamsSize)
-        return 0;
-    int32_t v[8];
-    std::memcpy(v, block, sizeof v);
-    if (v[5] < 0 || v[5] > 2 || v[7] < 0 || v[7] > 2)
+    const StateRead read = s.read(block, size_t(std::max(length, 0)));
+    if (read == StateRead::Refused)
         return 2;
-    out.width = std::clamp(v[0], 1, 8000);
-    out.height = std::clamp(v[1], 1, 8000);
-    out.widthUnit = v[2];
-    out.heightUnit = v[3];
-    out.resolution = std::clamp(v[4], 1, 2880);
-    out.imageType = v[5];
-    out.sizePreset = v[6];
-    out.background = v[7];
+    if (read != StateRead::Ok)
+        return 0;
+    out.width = s.width;
+    out.height = s.height;
+    out.widthUnit = s.widthUnit;
+    out.heightUnit = s.heightUnit;
+    out.resolution = s.resolution;
+    out.imageType = s.imageType;
+    out.sizePreset = s.sizePreset;
+    out.background = s.background;
     return 0;
 }
 
@@ -151,15 +168,38 @@ bool CTarvDoc::OnNewDocument()
             app->newDocResult = 1;
         return true;
     }
-    NewDocParams p;
-    int result = 0;
-    if (app && app->newDocApplyParams)
-        result = ParseNewDocParams(app->newDocParams, app->newDocParamsLength, p);
-    if (result == 2) {
-        if (app)
+    // The new-document dialog with its saved state; a given block replaces
+    // it, a block with a type or background outside the lists refuses.
+    CNewDocSizeDlg dialog(getMainFrame());
+    dialog.UseSavedState(true, true);
+    if (app && app->newDocApplyParams && app->newDocParams) {
+        NewDocSizeState given = dialog.State();
+        const StateRead read = given.read(app->newDocParams, size_t(std::max(app->newDocParamsLength, 0)));
+        if (read == StateRead::Refused) {
             app->newDocResult = 2;
-        return false;
+            return false;
+        }
+        if (read == StateRead::Ok)
+            dialog.FromState(given);
     }
+    if (app && app->newDocShowDialog) {
+        if (dialog.DoModal() != IDOK) {
+            app->newDocResult = 0;
+            return false;
+        }
+        if (app->newDocWriteBack && app->newDocParamsLength == int(NewDocSizeState::kSize))
+            dialog.GetStateData(app->newDocWriteBack, NewDocSizeState::kSize);
+    }
+    const NewDocSizeState chosen = dialog.State();
+    NewDocParams p;
+    p.width = chosen.width;
+    p.height = chosen.height;
+    p.widthUnit = chosen.widthUnit;
+    p.heightUnit = chosen.heightUnit;
+    p.resolution = chosen.resolution;
+    p.imageType = chosen.imageType;
+    p.sizePreset = chosen.sizePreset;
+    p.background = chosen.background;
     QV::FBitmapRoot* root = nullptr;
     try {
         root = MakeNewDocumentTree(p);
@@ -171,6 +211,9 @@ bool CTarvDoc::OnNewDocument()
             app->newDocResult = 2;
         return false;
     }
+    if (currentFileCommand == fw::ID_FILE_NEW)
+        if (CTarvApp* a = getTarvApp())
+            a->RecordMacroStep(fw::ID_FILE_NEW, &dialog);
     image.page.dpi = p.resolution;
     saveKind = loadedKind = 1;
     if (app)
@@ -263,7 +306,8 @@ bool CTarvDoc::OnSaveDocument(const char* path)
     if (isNativeFileName(path))
         return CDocument::OnSaveDocument(path);
     appGlobals().transferDpi = image.page.dpi;
-    if (!image.root || !saveImageFile(image.root, path, true))
+    QV::FBitmap* source = layerSaveMode ? image.activeLayerNode() : image.root;
+    if (!source || !saveImageFile(source, path, true))
         return false;
     SetModifiedFlag(false);
     return true;
@@ -295,6 +339,12 @@ void CTarvDoc::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         if (!image.root)
             QV::throwError(QV::ErrStream);
+        if (layerSaveMode) {
+            QV::FBitmap* layer = image.activeLayerNode();
+            if (!layer || !writeDocumentToArchive(ar, layer, 1))
+                QV::throwError(QV::ErrStream);
+            return;
+        }
         // The observer is always attached again, also when the write fails.
         image.DetachObserver();
         try {
@@ -391,7 +441,7 @@ int CTarvDoc::Save(char* path, bool returnName)
     return Done;
 }
 
-bool CTarvDoc::AskSavePath(const char* title, std::string& path, int& kind)
+bool CTarvDoc::AskSavePath(const char* title, std::string& path, int& kind, int offeredKind)
 {
     CBmpFileSaveIo dialog;
     dialog.setTitle(title);
@@ -402,7 +452,7 @@ bool CTarvDoc::AskSavePath(const char* title, std::string& path, int& kind)
     if (initial.empty() && app)
         initial = app->settings.saveDir;
     dialog.setInitialPath(initial.c_str());
-    dialog.setSaveKind(1);
+    dialog.setSaveKind(offeredKind);
     if (!dialog.run() || !dialog.fileName())
         return false;
     path = dialog.fileName();
@@ -412,14 +462,15 @@ bool CTarvDoc::AskSavePath(const char* title, std::string& path, int& kind)
     return true;
 }
 
-int CTarvDoc::WriteWithDialog(const char* title, bool replacePath, bool showDialog, char* path, bool returnName)
+int CTarvDoc::WriteWithDialog(const char* title, bool replacePath, bool showDialog, char* path, bool returnName,
+                              int offeredKind)
 {
     std::string target = path && !showDialog ? std::string(path) : std::string();
     int kind = 1;
     if (showDialog) {
         if (path && *path)
             target = path;
-        if (!AskSavePath(title, target, kind)) {
+        if (!AskSavePath(title, target, kind, offeredKind)) {
             saveType = 1;
             return Cancelled;
         }

@@ -5,6 +5,7 @@
 #include "app/model/DocImage.h"
 #include "app/model/DocumentFile.h"
 #include "app/model/DocumentRecord.h"
+#include "engine/tools/Pinsel.h"
 #include "framework/Doc.h"
 
 #include <string>
@@ -42,6 +43,26 @@ public:
     int ConvertTo48Bit();
     int ConvertTo24Bit();
 
+    // Geometry workers: (show the dialog, write the final state back, the
+    // state block and its length); the block is taken only at the dialog's
+    // exact length.
+    int ChangeResolution(bool showDialog, bool writeBack, void* block, int length);
+    int ChangeImageSize(bool showDialog, bool writeBack, void* block, int length);
+    // The canvas becomes the rectangle of the old one (left, top, right,
+    // bottom; it may reach outside).
+    int ResizeCanvas(int left, int top, int right, int bottom);
+    int CropToSelection();
+    int TrimMargins();
+    // Quarter turns clockwise, 1 to 3.
+    int RotateDocument(int turns);
+    int MirrorDocument(bool leftRight);
+    // The layers of a file added after the active layer, one undo step.
+    int LoadLayers(bool showDialog, char* path = nullptr, bool returnName = false);
+    // The active layer alone written to a file.
+    int SaveLayer(bool showDialog, char* path = nullptr, bool returnName = false);
+    // The main engine works on this document's root and no filter runs.
+    bool GeometryAllowed() const;
+
     // True when the variant keeps everything of the document.
     bool VariantKeepsAll(int variant) const;
     // The text told once when a read lost something; empty when nothing was.
@@ -56,6 +77,20 @@ public:
     void OnConvert48();
     void OnConvert24();
     void OnFileCloseDoc();
+    void OnResolution();
+    void OnImageSize();
+    void OnCrop();
+    void OnTrim();
+    void OnRotate180();
+    void OnRotateLeft();
+    void OnRotateRight();
+    void OnMirror();
+    void OnFlip();
+    void OnLoadLayers();
+    void OnSaveLayer();
+    void OnUpdateGeometry(CCmdUI* ui);
+    void OnUpdateCrop(CCmdUI* ui);
+    void OnUpdateLayerFile(CCmdUI* ui);
     void OnUpdateRevert(CCmdUI* ui);
     void OnUpdateConvert48(CCmdUI* ui);
     void OnUpdateConvert24(CCmdUI* ui);
@@ -96,6 +131,8 @@ public:
     int saveType = 1;
     int saveKind = 1;
     int loadedKind = 1;
+    // Set while save layer writes the active layer alone.
+    int layerSaveMode = 0;
     // What the last native read lost, told once after the open.
     DocumentReadLosses lastReadLosses;
     // Every view's title after the image changed (depth, layers, undo).
@@ -104,8 +141,14 @@ public:
 private:
     bool BindNewTree(QV::FBitmapRoot* root);
     // The save dialog; the chosen path and kind, false when cancelled.
-    bool AskSavePath(const char* title, std::string& path, int& kind);
-    int WriteWithDialog(const char* title, bool replacePath, bool showDialog, char* path, bool returnName);
+    bool AskSavePath(const char* title, std::string& path, int& kind, int offeredKind = 1);
+    int WriteWithDialog(const char* title, bool replacePath, bool showDialog, char* path, bool returnName,
+                        int offeredKind = 1);
     int ConvertDepth(int depth);
+    // Starts a document Aid on the main engine, the views' caches released
+    // around it; false when it changed nothing.
+    bool RunDocumentAid(QV::Pinsel::Aid* aid);
+    void AfterGeometryChange(bool fitViews);
+    int InsertLoadedLayers(QV::FBitmapRoot* tree);
     static void CopyOut(char* out, bool returnName, const std::string& path);
 };

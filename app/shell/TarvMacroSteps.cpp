@@ -178,8 +178,11 @@ int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
 {
     char path[kPathBlockSize];
     const bool hasPath = length != 0;
-    if (hasPath && (stepId == 103 || stepId == 104 || stepId == 105) && !pathFromBlock(block, length, path))
+    if (hasPath && (stepId == 103 || stepId == 104 || stepId == 105 || stepId == 107 || stepId == 108) &&
+        !pathFromBlock(block, length, path))
         return kNotHere;
+    // The geometry workers only read a replayed block (no write-back).
+    void* params = const_cast<void*>(block);
     switch (stepId) {
     case 102:
         if (!SaveModified())
@@ -196,6 +199,28 @@ int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
         return hasPath ? SaveCopy(showDialog, path) : SaveCopy(showDialog);
     case 106:
         return Revert();
+    case 107:
+        return hasPath ? LoadLayers(showDialog, path) : LoadLayers(showDialog);
+    case 108:
+        return hasPath ? SaveLayer(showDialog, path) : SaveLayer(showDialog);
+    case 215:
+        return ChangeResolution(showDialog, false, params, length);
+    case 216:
+        return ChangeImageSize(showDialog, false, params, length);
+    case 217:
+        return CropToSelection();
+    case 218:
+        return TrimMargins();
+    case 219:
+        return RotateDocument(2);
+    case 220:
+        return RotateDocument(3);
+    case 221:
+        return RotateDocument(1);
+    case 222:
+        return MirrorDocument(true);
+    case 223:
+        return MirrorDocument(false);
     case 209:
         return Duplicate();
     case 224:

@@ -399,6 +399,8 @@ int CTarvView::DoUndo()
     if (!image || image->undo.empty())
         return 2;
     image->undo.Undo();
+    // Undone layers leave the tree: the engine's target follows the index.
+    image->SelectTarget(-1, -1);
     GetDocument()->SetModifiedFlag(true);
     // The depth or the layers may have changed back: every title says so.
     GetDocument()->UpdateViewTitles();
@@ -411,6 +413,7 @@ int CTarvView::DoRedo()
     DocImage* image = GetDocImage();
     if (!image || image->undo.Redo() == 2)
         return 2;
+    image->SelectTarget(-1, -1);
     GetDocument()->SetModifiedFlag(true);
     GetDocument()->UpdateViewTitles();
     MarkAllForRepaint();

@@ -69,7 +69,7 @@ protected:
         if (block)
             app->NewDocument(false, true, block, 32);
         else
-            app->OnFileNew();
+            app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
         CTarvView* v = getActiveView();
         if (!v)
             return nullptr;
@@ -178,7 +178,7 @@ TEST_F(Input, TheEraserToolPaintsTheBackgroundBack)
 TEST_F(Input, ThePressThatActivatesAViewIsSwallowedTheNextOneTakes)
 {
     CTarvView* first = view;
-    app->OnFileNew();
+    app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
     CTarvView* second = getActiveView();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, first);

@@ -44,6 +44,12 @@ protected:
         StartedProgram::TearDown();
     }
     void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
+    // File > New with its dialog answered OK.
+    void newFromMenu()
+    {
+        fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0); });
+        command(fw::ID_FILE_NEW);
+    }
     int documents() { return app->GetOpenDocumentCount(); }
     // Replays a step as the player does.
     static int replay(int stepId, bool show = false, const void* block = nullptr, uint32_t length = 0)
@@ -61,7 +67,7 @@ TEST_F(MacroSteps, LandedCommandsBecomeTracksInOrder)
 {
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
     main->recordingActive = 1;
-    command(fw::ID_FILE_NEW);
+    newFromMenu();
     ASSERT_EQ(documents(), 1);
     fw::test::ScriptAnswers({IDYES});
     command(ID_DOC_DEPTH48);
@@ -69,8 +75,9 @@ TEST_F(MacroSteps, LandedCommandsBecomeTracksInOrder)
     command(ID_DOC_DUPLICATE);
     EXPECT_EQ(documents(), 2);
     EXPECT_EQ(probe.stepIds(), (std::vector<int>{100, 224, 302, 209}));
+    // File > New carries its dialog's block; the others have none.
     for (const auto& t : probe.tracks)
-        EXPECT_EQ(t->step()->GetParamLength(), 0);
+        EXPECT_EQ(t->step()->GetParamLength(), t->step()->GetStepId() == 100 ? 32 : 0);
 
     // Cancelled and failed commands record nothing, nor does closing all.
     fw::test::ScriptAnswers({IDNO});
@@ -83,7 +90,7 @@ TEST_F(MacroSteps, LandedCommandsBecomeTracksInOrder)
     EXPECT_EQ(probe.tracks.size(), 4u);
 
     main->recordingActive = 0;
-    command(fw::ID_FILE_NEW);
+    newFromMenu();
     EXPECT_EQ(documents(), 1);
     EXPECT_EQ(probe.tracks.size(), 4u);
 }
@@ -91,7 +98,7 @@ TEST_F(MacroSteps, LandedCommandsBecomeTracksInOrder)
 TEST_F(MacroSteps, SavesRecordTheirPath)
 {
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
-    command(fw::ID_FILE_NEW);
+    newFromMenu();
     CTarvDoc* doc = getActiveDoc();
     ASSERT_NE(doc, nullptr);
     const std::string path = dir + "saved.qvf";
@@ -197,7 +204,7 @@ TEST_F(MacroSteps, FilterStepsAreRecordedThroughTheRunner)
     registerFilterCommand(twoTone);
     CTwoToneStandIn::resetForTest();
 
-    command(fw::ID_FILE_NEW);
+    newFromMenu();
     ASSERT_NE(getActiveDoc(), nullptr);
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
     main->recordingActive = 1;

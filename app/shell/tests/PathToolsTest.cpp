@@ -45,7 +45,7 @@ protected:
     // A new document at 1:1, its activation guard run out.
     CTarvView* OpenView()
     {
-        app->OnFileNew();
+        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
         CTarvView* v = getActiveView();
         if (!v)
             return nullptr;

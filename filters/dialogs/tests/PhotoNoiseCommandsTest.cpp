@@ -74,7 +74,7 @@ protected:
         registerPhotoNoiseCommands();
         resetRecords();
         setFilterPanelColours(nullptr);
-        app->OnFileNew();
+        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
         view = getActiveView();
         ASSERT_NE(view, nullptr);
         Paint();

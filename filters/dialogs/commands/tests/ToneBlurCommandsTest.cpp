@@ -80,7 +80,7 @@ protected:
         FilterCommandRegistry::instance().clear();
         registerToneBlurCommands();
         setFilterPanelColours(nullptr);
-        app->OnFileNew();
+        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
         view = getActiveView();
         ASSERT_NE(view, nullptr);
         Paint();

@@ -193,7 +193,7 @@ protected:
         cancelling.macroKind = 778;
         cancelling.make = [](FilterViewHook*) -> CFilterBase* { return new CCancelCommand(); };
         registerFilterCommand(cancelling);
-        app->OnFileNew();
+        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
         view = getActiveView();
         ASSERT_NE(view, nullptr);
         // An 8-bit document: a value every depth keeps exactly.

@@ -1,0 +1,169 @@
+#include "app/shell/dialogs/CEditSizeDpiDlg.h"
+
+#include "app/model/dialogs/SizeUnits.h"
+
+#include <cstdio>
+#include <cstring>
+
+FW_MESSAGES(CEditSizeDpiDlg)
+{
+    return {
+        fw::control(EN_CHANGE, CEditSizeDpiDlg::kResolution, &CEditSizeDpiDlg::OnResolutionChange),
+        fw::control(BN_CLICKED, CEditSizeDpiDlg::kKeepProportions, &CEditSizeDpiDlg::OnKeepProportions),
+        fw::control(BN_CLICKED, CEditSizeDpiDlg::kKeepPixelSize, &CEditSizeDpiDlg::OnKeepPixelSize),
+    };
+}
+
+CEditSizeDpiDlg::CEditSizeDpiDlg(CWnd* parent)
+    : CSizeFieldsDlg(kTemplate, Ids{kWidth, kHeight, kWidthUnit, kHeightUnit}, parent)
+{
+    FromState(EditSizeDpiState{});
+}
+
+void CEditSizeDpiDlg::FromState(const EditSizeDpiState& s)
+{
+    widthPx = startWidth = s.width;
+    heightPx = startHeight = s.height;
+    widthUnit = s.widthUnit;
+    heightUnit = s.heightUnit;
+    dpi = currentDpi = s.resolution;
+    keepProportions = s.keepProportions;
+    keepPixelSize = s.keepPixelSize;
+    MmFromPixels();
+}
+
+EditSizeDpiState CEditSizeDpiDlg::State() const
+{
+    EditSizeDpiState s;
+    s.width = widthPx;
+    s.height = heightPx;
+    s.widthUnit = widthUnit;
+    s.heightUnit = heightUnit;
+    s.resolution = dpi;
+    s.keepProportions = keepProportions;
+    s.keepPixelSize = keepPixelSize;
+    return s;
+}
+
+bool CEditSizeDpiDlg::SetStateData(const void* data, uint32_t length)
+{
+    EditSizeDpiState s = State();
+    if (s.read(data, length) != StateRead::Ok)
+        return false;
+    FromState(s);
+    return true;
+}
+
+bool CEditSizeDpiDlg::GetStateData(void* buffer, uint32_t length)
+{
+    if (!buffer || length != EditSizeDpiState::kSize)
+        return false;
+    uint8_t bytes[EditSizeDpiState::kSize];
+    State().write(bytes);
+    std::memcpy(buffer, bytes, sizeof bytes);
+    return true;
+}
+
+bool CEditSizeDpiDlg::OnInitDialog()
+{
+    CTarvDialog::OnInitDialog();
+    CheckDlgButton(kKeepProportions, keepProportions ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kKeepPixelSize, keepPixelSize ? BST_CHECKED : BST_UNCHECKED);
+    SendDlgItemMessage(kResolution, EM_LIMITTEXT, 4);
+    InitFields();
+    SetInt(kResolution, dpi);
+    char text[128];
+    std::snprintf(text, sizeof text, "約%dKﾊﾞｲﾄ\n%d\n%d\n%d", int(sizeunits::sizeKB(startWidth, startHeight)),
+                  startWidth, startHeight, currentDpi);
+    SetDlgItemText(kCurrentValues, text);
+    EnableSizeFields();
+    Refresh();
+    return true;
+}
+
+void CEditSizeDpiDlg::Refresh()
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "変更後のｻｲｽﾞ：  約%dKﾊﾞｲﾄ", int(sizeunits::shownSizeKB(widthPx, heightPx)));
+    SetDlgItemText(kChangedText, text);
+}
+
+void CEditSizeDpiDlg::EnableSizeFields()
+{
+    const bool free = !keepPixelSize;
+    for (int id : {kWidth, kHeight, kWidthLabel, kHeightLabel, kWidthUnit, kHeightUnit, kKeepProportions})
+        if (CWnd* w = GetDlgItem(id))
+            w->EnableWindow(free);
+}
+
+void CEditSizeDpiDlg::AfterWidthTyped()
+{
+    if (!keepProportions || startWidth <= 0)
+        return;
+    heightPx = int(int64_t(startHeight) * widthPx / startWidth);
+    heightMm = sizeunits::pixelsToMm(heightPx, dpi);
+    ShowHeight();
+}
+
+void CEditSizeDpiDlg::AfterHeightTyped()
+{
+    if (!keepProportions || startHeight <= 0)
+        return;
+    widthPx = int(int64_t(startWidth) * heightPx / startHeight);
+    widthMm = sizeunits::pixelsToMm(widthPx, dpi);
+    ShowWidth();
+}
+
+void CEditSizeDpiDlg::OnKeepProportions()
+{
+    keepProportions = IsDlgButtonChecked(kKeepProportions) == BST_CHECKED ? 1 : 0;
+    if (!keepProportions)
+        return;
+    widthPx = startWidth;
+    heightPx = startHeight;
+    MmFromPixels();
+    ShowWidth();
+    ShowHeight();
+    Refresh();
+}
+
+void CEditSizeDpiDlg::OnKeepPixelSize()
+{
+    keepPixelSize = IsDlgButtonChecked(kKeepPixelSize) == BST_CHECKED ? 1 : 0;
+    EnableSizeFields();
+}
+
+void CEditSizeDpiDlg::OnResolutionChange()
+{
+    if (guard)
+        return;
+    int v = 0;
+    if (!ReadResolution(kResolution, v))
+        return;
+    dpi = v;
+    if (keepPixelSize) {
+        MmFromPixels();
+    } else {
+        PixelsFromMm();
+        if (keepProportions) {
+            const bool wMm = widthUnit == sizeunits::kUnitMm, hMm = heightUnit == sizeunits::kUnitMm;
+            if (wMm && !hMm && startWidth > 0)
+                heightPx = int(int64_t(startHeight) * widthPx / startWidth);
+            else if (hMm && !wMm && startHeight > 0)
+                widthPx = int(int64_t(startWidth) * heightPx / startHeight);
+        }
+        if (widthUnit != sizeunits::kUnitMm)
+            widthMm = sizeunits::pixelsToMm(widthPx, dpi);
+        if (heightUnit != sizeunits::kUnitMm)
+            heightMm = sizeunits::pixelsToMm(heightPx, dpi);
+    }
+    ShowWidth();
+    ShowHeight();
+    Refresh();
+}
+
+void CEditSizeDpiDlg::OnOK()
+{
+    FinalPixels();
+    CTarvDialog::OnOK();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// File > New: size, resolution, image type, size preset and background.
+#include "app/model/dialogs/SizeDialogStates.h"
+#include "app/shell/dialogs/CSizeFieldsDlg.h"
+
+class CNewDocSizeDlg : public CSizeFieldsDlg {
+    FW_MESSAGE_MAP(CNewDocSizeDlg, CSizeFieldsDlg);
+
+public:
+    static constexpr UINT kTemplate = 149;
+    enum : int {
+        kDefaults = 1750,
+        kWidth = 1751,
+        kHeight = 1752,
+        kResolution = 1753,
+        kImageType = 1754,
+        kPreset = 1755,
+        kWidthUnit = 1756,
+        kHeightUnit = 1758,
+        kBackground = 1759,
+        kPanel = 1760,
+        kSizeText = 1761,
+    };
+
+    explicit CNewDocSizeDlg(CWnd* parent = nullptr);
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnResolutionChange();
+    void OnImageType();
+    void OnPreset();
+    void OnDefaultsButton();
+
+    bool SetStateData(const void* data, uint32_t length) override;
+    uint32_t GetStateSize() override { return NewDocSizeState::kSize; }
+    bool GetStateData(void* buffer, uint32_t length) override;
+
+    // The dialog's values; the working values live in the base.
+    NewDocSizeState State() const;
+    void FromState(const NewDocSizeState& s);
+    int imageType = 0, sizePreset = 0, background = 0;
+
+protected:
+    void AfterWidthTyped() override { PresetFollows(); }
+    void AfterHeightTyped() override { PresetFollows(); }
+    void Refresh() override;
+
+private:
+    // A preset the typed size no longer matches returns to free.
+    void PresetFollows();
+    void ShowAll();
+    void ApplyEnableRule();
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The part the three size dialogs share: a width and a height edit, each
+// with a unit list (pixels or millimetres), the working values in both
+// units, and the guard that keeps the change handlers out while the dialog
+// writes into its own edits.
+#include "app/shell/dialogs/CTarvDialog.h"
+
+class CSizeFieldsDlg : public CTarvDialog {
+    FW_MESSAGE_MAP(CSizeFieldsDlg, CTarvDialog);
+
+public:
+    struct Ids {
+        int widthEdit, heightEdit, widthUnit, heightUnit;
+    };
+    CSizeFieldsDlg(UINT templateId, const Ids& ids, CWnd* parent);
+
+    bool OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+
+    void OnWidthChange();
+    void OnHeightChange();
+    void OnWidthUnit();
+    void OnHeightUnit();
+
+    // Working values: pixels and millimetres per axis, units, resolution.
+    int widthPx = 640, heightPx = 480;
+    float widthMm = 0.0f, heightMm = 0.0f;
+    int widthUnit = 0, heightUnit = 0;
+    int dpi = 72;
+
+protected:
+    // Hooks of the dialogs after a value changed.
+    virtual void AfterWidthTyped() {}
+    virtual void AfterHeightTyped() {}
+    virtual void Refresh() {}
+
+    // Both unit lists filled and chosen, both edits shown.
+    void InitFields();
+    void ShowWidth();
+    void ShowHeight();
+    // Millimetres from the pixels of both axes.
+    void MmFromPixels();
+    // Pixels from the millimetres of the axes shown in millimetres.
+    void PixelsFromMm();
+    // OK's pixels: from millimetres where shown so, at least 1.
+    void FinalPixels();
+    // The resolution edit's value, limited; false when it holds no number.
+    bool ReadResolution(int editId, int& out) const;
+    void SetInt(int id, int value);
+
+    Ids ids;
+    bool guard = false;
+
+private:
+    void ShowAxis(int editId, int unit, int px, float mm);
+    void Typed(bool width);
+    void UnitChanged(bool width);
+};
