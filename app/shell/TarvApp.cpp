@@ -14,6 +14,7 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvWindowHooks.h"
 #include "app/shell/dialogs/CTarvAboutDlg.h"
+#include "app/shell/dialogs/CTarvSplashDlg.h"
 #include "app/model/AppGlobals.h"
 #include "engine/geometry/path/PathAids.h"
 #include "engine/geometry/path/PathArchive.h"
@@ -76,6 +77,7 @@ FW_MESSAGES(CTarvApp)
         fw::update(ID_FILE_TWAIN_SELECT, &CTarvApp::OnUpdateNever),
         fw::update(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnUpdateNever),
         fw::command(fw::ID_APP_ABOUT, &CTarvApp::OnAbout),
+        fw::command(ID_APP_SETTINGS, &CTarvApp::OnSettings),
     };
 }
 
@@ -177,6 +179,12 @@ bool CTarvApp::InitInstance()
     getDefaultPageProps(defaultPageProps, nullptr);
     appGlobals().defaultPageProps = defaultPageProps;
     std::setlocale(LC_ALL, "");
+    {
+        // Only whether the picture is wanted ("/nologo" and the like).
+        CCommandLineInfo plain;
+        ParseCommandLine(plain);
+        CTarvSplashDlg::EnableSplashScreen(plain.m_bShowSplash && showSplash);
+    }
 
     SetRegistryKey("Brimlow");
     LoadStdProfileSettings(4);

@@ -55,6 +55,20 @@ public:
     // The About box, modal; answers 1 (it has no parameters).
     int ShowAboutBox();
 
+    // The settings dialog (TarvAppSettings.cpp): 1 after OK, 0 cancelled.
+    int RunSettingsDialog();
+    void OnSettings();
+    // After the settings changed, during the correction's live preview and
+    // after Cancel's restore, in this order: the engine's caches (settings
+    // only), the display correction, the depth's conversion and the idle
+    // compression (settings only), every view's smoothing and repaint.
+    void ApplyDisplayChange(bool settingsChanged, float correction);
+    // Empties the window-state store and resets the panel's tools.
+    void ResetBoxes();
+    // Command help as a pop-up, the general contexts as the help finder.
+    void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT) override;
+    bool PreTranslateMessage(MSG* msg) override;
+
     int NewDocument(bool showDialog, bool applyParams, const void* params, int length);
     // The same; after OK the dialog's final state is written back into a
     // block of its exact length.
@@ -121,6 +135,9 @@ public:
     int bookBarMode = 0;
     int savedPanelHeight = 0;
     TarvSettings settings;
+    // False keeps the start-up picture away whatever the command line says
+    // (the in-process tests start the application many times).
+    bool showSplash = true;
     // Set once the settings were read: only then are they written back.
     bool settingsLoaded = false;
     PageProps defaultPageProps;

@@ -152,6 +152,8 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
             return kNotHere;
         return OpenFiles(showDialog, false, path, CTarvDoc::kPathBlockSize);
     }
+    case 115:
+        return RunSettingsDialog();
     case 1001:
         return ShowAboutBox();
     default:
@@ -164,6 +166,12 @@ int CTarvMainFrame::ReplayMacroStep(int stepId, bool showDialog, bool updatePara
     switch (stepId) {
     case 307:
         return ToggleCommandPanel() ? kDone : kNotHere;
+    case 300:
+        return LeaveViewerMode();
+    case 301:
+        return EnterViewerMode();
+    case 205:
+        return PasteToNewDocument();
     case 110:
         // Scanning belongs to the application.
         if (CTarvApp* app = getTarvApp())
@@ -232,9 +240,13 @@ int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
     }
 }
 
-int CTarvView::ReplayMacroStep(int stepId, bool, bool, const void*, int)
+int CTarvView::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length)
 {
     switch (stepId) {
+    case 306: return DoToggleSelectionBorder();
+    // The player's block is its own: written back only when it asks.
+    case 311: return DoGrid(showDialog, updateParams, const_cast<void*>(block), length);
+    case 312: return DoToggleSnap();
     case 302: return DoZoomIn();
     case 303: return DoZoomOut();
     case 304: return DoFitWidth();

@@ -7,6 +7,7 @@
 #include "app/shell/StatusValues.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvWindowHooks.h"
+#include "app/shell/dialogs/CTarvSplashDlg.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/Aid.h"
 #include "engine/tools/Cmd.h"
@@ -61,6 +62,14 @@ FW_MESSAGES(CTarvMainFrame)
         fw::update(IDS_STATUS_COLOR_DOT, &CTarvMainFrame::OnUpdatePane),
         fw::update(IDS_STATUS_COLOR8, &CTarvMainFrame::OnUpdatePane),
         fw::update(IDS_STATUS_MOVE, &CTarvMainFrame::OnUpdatePane),
+        fw::on<WM_RENDERFORMAT>(&CTarvMainFrame::OnRenderFormat),
+        fw::on<WM_RENDERALLFORMATS>(&CTarvMainFrame::OnRenderAllFormats),
+        fw::command(ID_VIEW_VIEWER, &CTarvMainFrame::OnViewViewer),
+        fw::command(ID_VIEW_STANDARD, &CTarvMainFrame::OnViewStandard),
+        fw::command(ID_EDIT_PASTE_NEW, &CTarvMainFrame::OnPasteToNewDocument),
+        fw::update(ID_VIEW_VIEWER, &CTarvMainFrame::OnUpdateViewViewer),
+        fw::update(ID_VIEW_STANDARD, &CTarvMainFrame::OnUpdateViewStandard),
+        fw::update(ID_EDIT_PASTE_NEW, &CTarvMainFrame::OnUpdatePasteToNewDocument),
     };
 }
 
@@ -149,6 +158,7 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
     if (!cmdPanel.Create(this))
         return -1;
     cmdPanel.BindEngine(&engine);
+    CTarvSplashDlg::ShowSplashScreen(this);
     SetTimer(kTimerRepaint, 20, nullptr);
     SetTimer(kTimerTick, 100, nullptr);
     if (!bookBar.Create("ﾌﾞｯｸﾂｰﾙ", this, CSize(200, 100), true, ID_VIEW_BOOKBAR,
@@ -203,6 +213,9 @@ void CTarvMainFrame::OnClose()
     if (CTarvApp* app = getTarvApp()) {
         CRect r;
         GetWindowRect(&r);
+        // The viewer's rectangle is not the window's place.
+        if (viewerMode)
+            r = CRect(viewerSavedRect_.left, viewerSavedRect_.top, viewerSavedRect_.right, viewerSavedRect_.bottom);
         int32_t rec[5] = {r.left, r.top, r.Width(), r.Height(), 0};
         app->SetStateBlob(128, rec, sizeof rec);
         // Before any window goes.
@@ -239,6 +252,11 @@ void CTarvMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 {
     info->ptMinTrackSize.x = 300;
     info->ptMinTrackSize.y = 300;
+    // The viewer's frame reaches past the screen on every side.
+    if (viewerMode) {
+        info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, viewerTrack_.cx);
+        info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, viewerTrack_.cy);
+    }
 }
 
 void CTarvMainFrame::OnSysColorChange()

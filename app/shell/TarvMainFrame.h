@@ -43,6 +43,29 @@ public:
     void PointerLeftCheck();
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
+    // --- viewer mode and clipboard (TarvMainFrameViewer.cpp) ---
+    // The frame's client area covers the desktop, without caption, the
+    // active child maximised: 1 done, 2 already so. Leaving puts back the
+    // rectangle, style and child state.
+    int EnterViewerMode();
+    int LeaveViewerMode();
+    void OnViewViewer();
+    void OnViewStandard();
+    void OnUpdateViewViewer(CCmdUI* ui);
+    void OnUpdateViewStandard(CCmdUI* ui);
+    void OnRenderFormat(UINT format);
+    void OnRenderAllFormats();
+    // The clipboard's image (the system's or the engine's); false without
+    // one of non-zero size.
+    bool ClipboardImageSize(int& width, int& height, int& dpi, int& bits);
+    // A new document of the clipboard image's size and depth, with one
+    // layer, the image pasted into it as a float: 1 done, 2 failed.
+    int PasteToNewDocument();
+    void OnPasteToNewDocument();
+    void OnUpdatePasteToNewDocument(CCmdUI* ui);
+    // Where the frame was before the viewer mode.
+    const RECT& ViewerSavedRect() const { return viewerSavedRect_; }
+
     // Paths handed over by a later start. The DDE callback only queues them:
     // opening one may show a box, whose message loop must not run inside
     // the transaction (the conversation can end and be freed under it).
@@ -94,4 +117,7 @@ private:
     TarvDdeServer dde_;
     std::deque<std::string> handedOver_;
     HANDLE mainMutex_ = nullptr;
+    RECT viewerSavedRect_{};
+    SIZE viewerTrack_{};
+    bool viewerChildWasMaximised_ = false;
 };

@@ -20,9 +20,9 @@ void TarvSettings::read(CWinApp& app, const std::string& programFolder)
 {
     auto get = [&](const char* key, int def) { return int(app.GetProfileInt(kSection, key, def)); };
     unit = get("unit", 0) != 0 ? 1 : 0;
-    undoBytes = int64_t(clampInt(get("undoCache", 16), 0, 65536)) << 20;
-    dispCache = clampInt(get("dispCache", 1250), 0, 1048576);
-    drawCache = clampInt(get("drawCache", 1000), 0, 1048576);
+    undoBytes = int64_t(clampInt(get("undoCache", 16), 0, int(kMaxUndoMB))) << 20;
+    dispCache = clampInt(get("dispCache", 1250), 0, kMaxCacheUnits);
+    drawCache = clampInt(get("drawCache", 1000), 0, kMaxCacheUnits);
     pressTime = get("pressTime", 300);
     monitorCorrect = float(get("monitorCorrect", 0)) * 0.01f;
     stretchCorrect = get("stretchCorrect", 1) != 0 ? 1 : 0;
@@ -40,12 +40,6 @@ void TarvSettings::read(CWinApp& app, const std::string& programFolder)
     loadDir = folder("loadDir");
     saveDir = folder("saveDir");
     appGlobals().setUndoCacheMB(undoBytes >> 20);
-}
-
-int TarvSettings::correctionHundredths(float value)
-{
-    double v = double(value) * 100.0;
-    return int(value < 0 ? v - 0.001 : v + 0.001);
 }
 
 void TarvSettings::write(CWinApp& app) const

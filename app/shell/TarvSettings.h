@@ -4,19 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/model/dialogs/SettingsMapping.h"
+
 class CWinApp;
 
-struct TarvSettings {
-    int unit = 0;
-    int64_t undoBytes = int64_t(16) << 20;
-    int dispCache = 1250;
-    int drawCache = 1000;
-    int pressTime = 300;
-    float monitorCorrect = 0.0f;
-    int stretchCorrect = 1;
-    int displayCorrect = 0;
-    int displayDither = 1;
-    int valueFormat = 0;
+struct TarvSettings : SettingsValues {
     std::string loadDir;
     std::string saveDir;
 
@@ -27,9 +19,7 @@ struct TarvSettings {
     void apply(int screenBits) const;
     // Dither under 24 bits, fine conversion at 24 or more.
     void applyDisplayConversion(int screenBits) const;
-    // The stored form of the display correction: hundredths, rounded away
-    // from the float's error.
-    static int correctionHundredths(float value);
+    static int correctionHundredths(float value) { return ::correctionHundredths(value); }
 };
 
 // Bits per pixel of the screen (planes × bits).

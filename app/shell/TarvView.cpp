@@ -58,6 +58,11 @@ FW_MESSAGES(CTarvView)
         fw::update(ID_VIEW_ZOOMIN, &CTarvView::OnUpdateZoomIn),
         fw::update(ID_VIEW_ZOOMOUT, &CTarvView::OnUpdateZoomOut),
         fw::update(ID_VIEW_FITWINDOW, &CTarvView::OnUpdateFitWindow),
+        fw::command(ID_VIEW_SELECTION_BORDER, &CTarvView::OnToggleSelectionBorder),
+        fw::command(ID_VIEW_GRID, &CTarvView::OnGrid),
+        fw::command(ID_VIEW_SNAP, &CTarvView::OnToggleSnap),
+        fw::update(ID_VIEW_SELECTION_BORDER, &CTarvView::OnUpdateSelectionBorder),
+        fw::update(ID_VIEW_SNAP, &CTarvView::OnUpdateSnap),
     };
 }
 
@@ -144,6 +149,7 @@ void CTarvView::AttachLayerCache(QV::FBitmap* group)
     if (group) {
         layerCache = std::make_unique<ViewLayerCache>(group);
         layerCache->setPathHighlight(panelPathMode() != 0);
+        ApplyViewOptions(layerCache.get());
     }
 }
 
@@ -175,8 +181,23 @@ void CTarvView::MarkAllForRepaint()
         Invalidate(false);
 }
 
-BOOL CTarvView::OnEraseBkgnd(CDC*)
+namespace {
+bool viewerModeOn()
 {
+    const CTarvMainFrame* main = getMainFrame();
+    return main && main->viewerMode == 1;
+}
+} // namespace
+
+BOOL CTarvView::OnEraseBkgnd(CDC* dc)
+{
+    // Black around the image in the full-screen viewer, light grey otherwise.
+    CRect clip;
+    HDC hdc = dc->GetSafeHdc();
+    ::GetClipBox(hdc, &clip);
+    HBRUSH brush = viewerModeOn() ? static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))
+                                  : static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH));
+    ::FillRect(hdc, &clip, brush);
     return TRUE;
 }
 
@@ -188,7 +209,8 @@ void CTarvView::OnDraw(CDC* dc)
     QV::Point size = map.imageToViewSize(ImageSize());
     QV::Point origin = map.imageToClient(QV::Point(0, 0));
     CRect image(origin.x, origin.y, origin.x + size.x, origin.y + size.y);
-    HBRUSH back = ::GetSysColorBrush(COLOR_APPWORKSPACE);
+    HBRUSH back = viewerModeOn() ? static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))
+                                 : ::GetSysColorBrush(COLOR_APPWORKSPACE);
     RECT band;
     HDC hdc = dc->GetSafeHdc();
     band = {clip.left, clip.top, clip.right, std::min<LONG>(clip.bottom, image.top)};
@@ -563,7 +585,6 @@ void CTarvView::RefreshMaskView()
         if (QV::FBitmap* layer = image->activeLayerNode())
             shown = layer->secondary;
     if (shown != maskNode) {
-        QV::FBitmap::CacheView* from = ViewCache();
         std::unique_ptr<QV::FBitmap::CacheView> made;
         if (shown) {
             made = std::make_unique<ViewLayerCache>(shown);
@@ -571,16 +592,7 @@ void CTarvView::RefreshMaskView()
             made->setPathHighlight(panelPathMode() != 0);
         }
         // The view's options follow the display.
-        if (from && made) {
-            made->setShowSelectionBorder(from->showSelectionBorder());
-            made->snapToGrid = from->snapToGrid;
-            made->gridStepX = from->gridStepX;
-            made->gridStepY = from->gridStepY;
-            made->showGrid = from->showGrid;
-        } else if (from && layerCache && from != layerCache.get()) {
-            layerCache->setShowSelectionBorder(from->showSelectionBorder());
-            layerCache->snapToGrid = from->snapToGrid;
-        }
+        ApplyViewOptions(made ? made.get() : layerCache.get());
         maskCache = std::move(made);
         maskNode = shown;
         SetVisibleTiles();

@@ -190,6 +190,25 @@ public:
     void OnUpdateZoomOut(CCmdUI* ui);
     void OnUpdateFitWindow(CCmdUI* ui);
 
+    // --- view state (TarvViewState.cpp): selection border, grid, snap ---
+    int DoToggleSelectionBorder();
+    int DoToggleSnap();
+    // The grid dialog's worker: 1 done, 0 cancelled, 2 a block of another length.
+    int DoGrid(bool show, bool writeBack, void* blob, int length);
+    void OnToggleSelectionBorder();
+    void OnToggleSnap();
+    void OnGrid();
+    void OnUpdateSelectionBorder(CCmdUI* ui);
+    void OnUpdateSnap(CCmdUI* ui);
+    // The view's grid, snap, selection border and smoothing into a
+    // renderer (each change refreshes it), or into both of the view's.
+    void ApplyViewOptions(QV::FBitmap::CacheView* cache) const;
+    void ApplyViewOptions();
+    bool gridVisible = false;
+    int gridWidth = 16;
+    int gridHeight = 16;
+    bool showSelectionBorder = true;
+
     // The layer group's renderer, registered with the node while it lives
     // (a renderer made otherwise is not told of pixel changes).
     void AttachLayerCache(QV::FBitmap* group);

@@ -565,10 +565,15 @@ BOOL CTarvView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
 
 void CTarvView::OnRenderFormat(UINT)
 {
-    // Delayed clipboard rendering comes with the clipboard commands.
+    if (CTarvMainFrame* main = getMainFrame())
+        main->engine.renderClipboardFormat(nullptr);
 }
 
-void CTarvView::OnRenderAllFormats() {}
+void CTarvView::OnRenderAllFormats()
+{
+    if (CTarvMainFrame* main = getMainFrame())
+        main->engine.renderAllClipboardFormats(GetSafeHwnd());
+}
 
 void CTarvView::ColorAtScreenPoint(uint32_t& out, int screenX, int screenY)
 {

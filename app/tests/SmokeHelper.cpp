@@ -223,6 +223,49 @@ int main(int argc, char** argv)
             return 2;
         return answerBoxes(main, button);
     }
+    // An image as another program puts it on the clipboard: W x H at 24
+    // bits, pixel (x, y) with blue x * 5, green y * 7 and red 128.
+    if (std::strcmp(argv[1], "clipboard") == 0 && argc > 3) {
+        const long w = std::strtol(argv[2], nullptr, 10), h = std::strtol(argv[3], nullptr, 10);
+        if (w < 1 || h < 1 || w > 4096 || h > 4096)
+            return 2;
+        const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + stride * size_t(h));
+        if (!mem)
+            return 1;
+        auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(mem));
+        *info = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), LONG(w), LONG(h), 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        auto* px = reinterpret_cast<unsigned char*>(info + 1);
+        for (long y = 0; y < h; ++y) {
+            unsigned char* row = px + size_t(h - 1 - y) * stride;
+            for (long x = 0; x < w; ++x) {
+                row[x * 3] = static_cast<unsigned char>(x * 5);
+                row[x * 3 + 1] = static_cast<unsigned char>(y * 7);
+                row[x * 3 + 2] = 128;
+            }
+        }
+        ::GlobalUnlock(mem);
+        if (!::OpenClipboard(nullptr)) {
+            ::GlobalFree(mem);
+            return 1;
+        }
+        ::EmptyClipboard();
+        const bool put = ::SetClipboardData(CF_DIB, mem) != nullptr;
+        ::CloseClipboard();
+        if (!put)
+            ::GlobalFree(mem);
+        return put ? 0 : 1;
+    }
+    // The main window's rectangle and whether it has a caption.
+    if (std::strcmp(argv[1], "frame") == 0 && argc > 2) {
+        RECT r{};
+        ::GetWindowRect(main, &r);
+        const bool caption = (::GetWindowLongPtrA(main, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+        char text[128];
+        std::snprintf(text, sizeof text, "%ld %ld %ld %ld caption %d\n", long(r.left), long(r.top), long(r.right),
+                      long(r.bottom), caption ? 1 : 0);
+        return writeWhole(argv[2], text) ? 0 : 2;
+    }
     if (std::strcmp(argv[1], "close") == 0) {
         ::PostMessageA(main, WM_CLOSE, 0, 0);
         return 0;

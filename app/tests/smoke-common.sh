@@ -42,3 +42,13 @@ main_keys() {
     sleep 0.3
     xdotool key "$@"
 }
+
+# The start-up picture takes the first key or button press while it shows
+# (750 ms at most): keys and clicks wait until it has gone.
+wait_no_splash() {
+    for _ in $(seq 100); do
+        xdotool search --name '^TarvSplash$' >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the start-up picture did not go"
+}

@@ -37,6 +37,7 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$main" ] || fail "no main window"
+wait_no_splash
 sleep 1
 
 wait_closed() {

@@ -22,6 +22,8 @@ own_display 300 349
 export WINEDEBUG=-all
 bash "$winerun" --init
 bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
+# The settings of an earlier run (the settings part changes the unit).
+bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
 # The window-state store of an earlier run would place windows and tools.
 rm -f "$(dirname "$program")/Env/DialogPos.dat"
 
@@ -37,6 +39,7 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$main" ] || fail "no main window"
+wait_no_splash
 sleep 1
 
 # Each part in name order; a part may end and start the program again, but
@@ -51,4 +54,9 @@ for part in "$here"/smoke-shell-*.sh; do
 done
 
 end_program discard
+# The settings part chose millimetres for the rulers: kept after the exit.
+if [ -f "$here/smoke-shell-settings.sh" ]; then
+    bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v unit 2>/dev/null | tr -d '\r' |
+        grep -qE 'unit +REG_DWORD +0x1$' || fail "the registry does not hold unit 1 after the exit"
+fi
 echo "smoke-shell: passed"

@@ -23,6 +23,7 @@ source "$(dirname "$0")/smoke-brush.sh"
 source "$(dirname "$0")/smoke-book.sh"
 source "$(dirname "$0")/smoke-end.sh"
 source "$(dirname "$0")/smoke-tools.sh"
+source "$(dirname "$0")/smoke-common.sh"
 own_display 200 249
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
@@ -49,6 +50,7 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$main" ] || fail "no main window titled \"Tarvelin\""
+wait_no_splash
 
 # The first open dialog of a fresh start lists the program folder, which
 # holds the program's files alone (the build's check); its shot is kept.

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     g_shellTestApp.m_hInstance = ::GetModuleHandleA(nullptr);
     // The store stays in memory unless a test names a file.
     g_shellTestApp.stateStoreFileSet = true;
+    g_shellTestApp.showSplash = false;
     fw::test::InstallSeams();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

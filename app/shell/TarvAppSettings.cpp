@@ -1,0 +1,84 @@
+// The application's settings dialog and what follows it on the screen, the
+// help mapping and the splash's share of message routing.
+#include "app/model/AppGlobals.h"
+#include "app/model/dialogs/HelpRequest.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "app/shell/dialogs/CSetupDlg.h"
+#include "app/shell/dialogs/CTarvSplashDlg.h"
+#include "engine/host/CacheViewBase.h"
+#include "engine/tiles/TileCaches.h"
+#include "framework/Doc.h"
+#include "resources/TarvResource.h"
+#include "ui/palettes/TarvCmdPanel.h"
+
+int CTarvApp::RunSettingsDialog()
+{
+    CSetupDlg dlg(m_pMainWnd);
+    dlg.values = setup::fill(settings);
+    dlg.showCorrection = [this](float correction) { ApplyDisplayChange(false, correction); };
+    dlg.othPage.resetBoxes = [this] { ResetBoxes(); };
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    setup::apply(dlg.values, settings);
+    appGlobals().setUndoCacheMB(settings.undoBytes >> 20);
+    ApplyDisplayChange(true, settings.monitorCorrect);
+    return 1;
+}
+
+void CTarvApp::OnSettings()
+{
+    if (RunSettingsDialog() == 1)
+        RecordMacroStep(ID_APP_SETTINGS);
+}
+
+void CTarvApp::ApplyDisplayChange(bool settingsChanged, float correction)
+{
+    using View = QV::FBitmap::CacheViewBase;
+    // 1. The engine's caches.
+    if (settingsChanged) {
+        View::setTileCacheSize(settings.dispCache / 4);
+        QV::setDrawCacheCount(settings.drawCache / 8);
+    }
+    // 2. The display correction. The command panel's colour displays
+    //    follow here once their pages have a redraw of their own.
+    View::setDisplayGamma(correction);
+    if (settingsChanged) {
+        // 3. Dither or fine conversion by the screen's depth.
+        settings.applyDisplayConversion(screenBitsPerPixel());
+        // 4. Idle compression disarmed; the next idle pass arms it with the new delay.
+        if (CTarvMainFrame* main = getMainFrame())
+            main->ArmIdleCompression(false);
+    }
+    // 5. Every view of every document: its smoothing, then all of it again.
+    for (const std::unique_ptr<CDocTemplate>& t : GetTemplates())
+        for (CDocument* d : t->GetDocuments())
+            for (CView* v : d->GetViews())
+                if (auto* view = dynamic_cast<CTarvView*>(v)) {
+                    view->ApplyViewOptions();
+                    if (QV::FBitmap::CacheView* cache = view->ViewCache())
+                        cache->refreshAll();
+                }
+}
+
+void CTarvApp::ResetBoxes()
+{
+    ClearStateStore();
+    if (CTarvCmdPanel* panel = getCmdPanel())
+        panel->ResetAllToolSettings();
+}
+
+void CTarvApp::WinHelp(DWORD_PTR data, UINT command)
+{
+    const HelpRequest r = mapHelpRequest(uint32_t(data), command);
+    CWinApp::WinHelp(r.context, r.command);
+}
+
+bool CTarvApp::PreTranslateMessage(MSG* msg)
+{
+    if (CTarvSplashDlg::PreTranslateAppMessage(msg))
+        return true;
+    return CWinApp::PreTranslateMessage(msg);
+}
