@@ -64,34 +64,55 @@ void GlyphCompose::compose(int32_t left, int32_t top, const uint8_t* coverage, i
     if (mx0 >= mx1 || my0 >= my1 || mx0 < INT_MIN / 2 || mx1 > INT_MAX / 2 || my0 < INT_MIN / 2 || my1 > INT_MAX / 2)
         return;
     // Tile by tile of the mask: one read and one store a tile.
+    const bool alignedOffset = mox % 64 == 0 && moy % 64 == 0;
     for (int ty = floorDiv64(int(my0)); ty * 64 < my1; ++ty) {
         const int by0 = std::max<int>(int(my0), ty * 64), by1 = std::min<int>(int(my1), ty * 64 + 64);
         for (int tx = floorDiv64(int(mx0)); tx * 64 < mx1; ++tx) {
             const int bx0 = std::max<int>(int(mx0), tx * 64), bx1 = std::min<int>(int(mx1), tx * 64 + 64);
-            QV::PixBlk16 block(0);
-            uint16_t* d = nullptr;
-            for (int my = by0; my < by1; ++my) {
-                const uint8_t* row = coverage + size_t(my + moy - gy) * size_t(stride);
-                for (int mx = bx0; mx < bx1; ++mx) {
-                    const uint8_t c = row[mx + mox - gx];
-                    if (c == 0)
-                        continue;
-                    if (!d) {
-                        const QV::Point origin(tx * 64, ty * 64);
-                        if (maskTiles_.insert({tx, ty}).second)
-                            mask_->touchTile(origin);
-                        mask_->getBlock(block, origin);
-                        d = block.writableDataExpanded();
-                    }
-                    announceTarget(int(mx + mox), int(my + moy));
-                    uint16_t& v = d[(my - ty * 64) * 64 + (mx - tx * 64)];
-                    v = c >= 64 ? 0xFFFF : uint16_t(std::min<uint32_t>(uint32_t(v) + levelFor(c), 0xFFFF));
+            const int n = bx1 - bx0;
+            const size_t at0 = size_t(bx0 + mox - gx);
+            // Untouched tiles are neither announced nor read.
+            bool any = false;
+            for (int my = by0; my < by1 && !any; ++my) {
+                const uint8_t* row = coverage + size_t(my + moy - gy) * size_t(stride) + at0;
+                uint8_t bits = 0;
+                for (int i = 0; i < n; ++i)
+                    bits |= row[i];
+                any = bits != 0;
+            }
+            if (!any)
+                continue;
+            const QV::Point origin(tx * 64, ty * 64);
+            if (maskTiles_.insert({tx, ty}).second)
+                mask_->touchTile(origin);
+            if (alignedOffset) {
+                // Target tiles lie over mask tiles one to one.
+                const std::pair<int, int> t(tx + int(mox / 64), ty + int(moy / 64));
+                if (targetTiles_.insert(t).second)
+                    target_->touchTile(QV::Point(int(origin.x + mox), int(origin.y + moy)));
+            } else {
+                for (int my = by0; my < by1; ++my) {
+                    const uint8_t* row = coverage + size_t(my + moy - gy) * size_t(stride) + at0;
+                    for (int i = 0; i < n; ++i)
+                        if (row[i])
+                            announceTarget(int(bx0 + i + mox), int(my + moy));
                 }
             }
-            if (d) {
-                block.changed = 1;
-                mask_->storeBlock(block, QV::Point(tx * 64, ty * 64), true);
+            QV::PixBlk16 block(0);
+            mask_->getBlock(block, origin);
+            uint16_t* d = block.writableDataExpanded();
+            for (int my = by0; my < by1; ++my) {
+                const uint8_t* row = coverage + size_t(my + moy - gy) * size_t(stride) + at0;
+                uint16_t* out = d + (my - ty * 64) * 64 + (bx0 - tx * 64);
+                for (int i = 0; i < n; ++i) {
+                    // 64 gives 255 x 257, which saturates whatever was there.
+                    const uint32_t c = row[i] > 64 ? 64 : row[i];
+                    const uint32_t v = out[i] + ((c * 255) >> 6) * 257;
+                    out[i] = uint16_t(v > 0xFFFF ? 0xFFFF : v);
+                }
             }
+            block.changed = 1;
+            mask_->storeBlock(block, origin, true);
         }
     }
 }

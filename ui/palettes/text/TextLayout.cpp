@@ -97,14 +97,22 @@ bool TextLayout::GetGlyph(TextGlyphSource& source, uint32_t code, Glyph& out, in
         return true;
     }
     if (format == TextGlyphSource::Format::Grey) {
-        // The source's rows are as ours; it must give exactly that much.
+        // The source's rows are as ours; it must give at least that much.
         if (bytes < size)
             return false;
-        std::unique_ptr<uint8_t[]> grey(new (std::nothrow) uint8_t[bytes]);
-        if (!grey || !source.glyphImage(code, format, matrix, grey.get(), bytes))
+        uint8_t* into = out.pixels.get();
+        std::unique_ptr<uint8_t[]> larger;
+        if (bytes > size) {
+            larger.reset(new (std::nothrow) uint8_t[bytes]);
+            if (!larger)
+                return false;
+            into = larger.get();
+        }
+        if (!source.glyphImage(code, format, matrix, into, bytes))
             return false;
+        uint8_t* p = out.pixels.get();
         for (size_t i = 0; i < size; ++i)
-            out.pixels[i] = grey[i] > 64 ? 64 : grey[i];
+            p[i] = into[i] > 64 ? 64 : into[i];
         return true;
     }
     const size_t monoStride = size_t((out.width + 31) / 32) * 4;
