@@ -37,10 +37,10 @@ const int kAlignIcons[6] = {469, 470, 413, 468, 414, 415};
 
 std::string windowText(HWND h)
 {
-    const int n = h ? GetWindowTextLengthA(h) : 0;
+    const int n = h ? ::GetWindowTextLengthA(h) : 0;
     std::string s(size_t(n > 0 ? n : 0) + 1, '\0');
     if (n > 0)
-        GetWindowTextA(h, s.data(), n + 1);
+        ::GetWindowTextA(h, s.data(), n + 1);
     s.resize(std::strlen(s.c_str()));
     return s;
 }
@@ -61,11 +61,11 @@ int CALLBACK addFamily(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARA
     // Outline faces only; the vertical-writing variants stay out.
     if (!(type & TRUETYPE_FONTTYPE) || name[0] == '@' || name[0] == 0)
         return 1;
-    if (SendMessageA(s->list, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name)) != CB_ERR)
+    if (::SendMessageA(s->list, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name)) != CB_ERR)
         return 1;
-    const LRESULT i = SendMessageA(s->list, CB_ADDSTRING, 0, LPARAM(name));
+    const LRESULT i = ::SendMessageA(s->list, CB_ADDSTRING, 0, LPARAM(name));
     if (i >= 0)
-        SendMessageA(s->list, CB_SETITEMDATA, WPARAM(i), LPARAM(lf->lfCharSet | (lf->lfPitchAndFamily << 8)));
+        ::SendMessageA(s->list, CB_SETITEMDATA, WPARAM(i), LPARAM(lf->lfCharSet | (lf->lfPitchAndFamily << 8)));
     return 1;
 }
 
@@ -82,7 +82,7 @@ StringPropDlg::StringPropDlg(CWnd* parent) : CTarvDialog(kTemplate, parent) {}
 StringPropDlg::~StringPropDlg()
 {
     if (previewFont_)
-        DeleteObject(previewFont_);
+        ::DeleteObject(previewFont_);
 }
 
 bool StringPropDlg::HasFocus(int id) const
@@ -94,25 +94,25 @@ bool StringPropDlg::HasFocus(int id) const
 bool StringPropDlg::OnInitDialog()
 {
     CTarvDialog::OnInitDialog();
-    SendDlgItemMessageA(m_hWnd, kSize, EM_LIMITTEXT, 9, 0);
-    SendDlgItemMessageA(m_hWnd, kLineSpacing, EM_LIMITTEXT, 3, 0);
-    SendDlgItemMessageA(m_hWnd, kCharSpacing, EM_LIMITTEXT, 3, 0);
-    HINSTANCE module = GetModuleHandleA(nullptr);
+    ::SendDlgItemMessageA(m_hWnd, kSize, EM_LIMITTEXT, 9, 0);
+    ::SendDlgItemMessageA(m_hWnd, kLineSpacing, EM_LIMITTEXT, 3, 0);
+    ::SendDlgItemMessageA(m_hWnd, kCharSpacing, EM_LIMITTEXT, 3, 0);
+    HINSTANCE module = ::GetModuleHandleA(nullptr);
     for (int i = 0; i < 6; ++i) {
-        HANDLE icon = LoadImageA(module, MAKEINTRESOURCEA(kAlignIcons[i]), IMAGE_ICON, 16, 16, 0);
-        SendDlgItemMessageA(m_hWnd, kAlignFirst + i, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon));
+        HANDLE icon = ::LoadImageA(module, MAKEINTRESOURCEA(kAlignIcons[i]), IMAGE_ICON, 16, 16, 0);
+        ::SendDlgItemMessageA(m_hWnd, kAlignFirst + i, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon));
     }
     HWND unit = ::GetDlgItem(m_hWnd, kUnit);
-    SendMessageA(unit, CB_RESETCONTENT, 0, 0);
-    SendMessageA(unit, CB_ADDSTRING, 0, LPARAM("points"));
-    SendMessageA(unit, CB_ADDSTRING, 0, LPARAM("pixel"));
+    ::SendMessageA(unit, CB_RESETCONTENT, 0, 0);
+    ::SendMessageA(unit, CB_ADDSTRING, 0, LPARAM("points"));
+    ::SendMessageA(unit, CB_ADDSTRING, 0, LPARAM("pixel"));
     HWND text = ::GetDlgItem(m_hWnd, kText);
-    HFONT plain = HFONT(SendMessageA(text, WM_GETFONT, 0, 0));
-    GetObjectA(plain ? HGDIOBJ(plain) : GetStockObject(SYSTEM_FONT), sizeof plainFont_, &plainFont_);
+    HFONT plain = HFONT(::SendMessageA(text, WM_GETFONT, 0, 0));
+    ::GetObjectA(plain ? HGDIOBJ(plain) : ::GetStockObject(SYSTEM_FONT), sizeof plainFont_, &plainFont_);
     working = settings;
     Refill();
-    SendMessageA(text, EM_SETSEL, 0, -1);
-    SendMessageA(text, EM_SCROLLCARET, 0, 0);
+    ::SendMessageA(text, EM_SETSEL, 0, -1);
+    ::SendMessageA(text, EM_SCROLLCARET, 0, 0);
     ::SetFocus(text);
     return false;
 }
@@ -120,22 +120,22 @@ bool StringPropDlg::OnInitDialog()
 void StringPropDlg::FillFontList()
 {
     HWND list = ::GetDlgItem(m_hWnd, kFontList);
-    SendMessageA(list, CB_RESETCONTENT, 0, 0);
+    ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
     HDC dc = ::GetDC(m_hWnd);
     EnumState state{list};
-    EnumFontFamiliesA(dc, nullptr, addFamily, LPARAM(&state));
+    ::EnumFontFamiliesA(dc, nullptr, addFamily, LPARAM(&state));
     ::ReleaseDC(m_hWnd, dc);
     // The face itself first, then one it begins.
-    LRESULT i = SendMessageA(list, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(working.faceName.c_str()));
+    LRESULT i = ::SendMessageA(list, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(working.faceName.c_str()));
     if (i == CB_ERR && !working.faceName.empty())
-        i = SendMessageA(list, CB_FINDSTRING, WPARAM(-1), LPARAM(working.faceName.c_str()));
+        i = ::SendMessageA(list, CB_FINDSTRING, WPARAM(-1), LPARAM(working.faceName.c_str()));
     if (i == CB_ERR) {
         working.faceName = TextSettings::kDefaultFace;
-        i = SendMessageA(list, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(working.faceName.c_str()));
+        i = ::SendMessageA(list, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(working.faceName.c_str()));
     }
-    SendMessageA(list, CB_SETCURSEL, WPARAM(i), 0);
+    ::SendMessageA(list, CB_SETCURSEL, WPARAM(i), 0);
     if (i != CB_ERR)
-        working.charSet = uint8_t(SendMessageA(list, CB_GETITEMDATA, WPARAM(i), 0) & 0xFF);
+        working.charSet = uint8_t(::SendMessageA(list, CB_GETITEMDATA, WPARAM(i), 0) & 0xFF);
 }
 
 void StringPropDlg::ShowSize()
@@ -145,9 +145,9 @@ void StringPropDlg::ShowSize()
         std::snprintf(buf, sizeof buf, "%d", working.sizePixels);
     else
         std::snprintf(buf, sizeof buf, "%3.1f", working.sizeTenths / 10.0);
-    SetDlgItemTextA(m_hWnd, kSize, buf);
-    SetDlgItemInt(m_hWnd, kLineSpacing, UINT(working.lineSpacingPercent), TRUE);
-    SetDlgItemInt(m_hWnd, kCharSpacing, UINT(working.charSpacingPercent), TRUE);
+    ::SetDlgItemTextA(m_hWnd, kSize, buf);
+    ::SetDlgItemInt(m_hWnd, kLineSpacing, UINT(working.lineSpacingPercent), TRUE);
+    ::SetDlgItemInt(m_hWnd, kCharSpacing, UINT(working.charSpacingPercent), TRUE);
 }
 
 void StringPropDlg::Refill()
@@ -156,15 +156,15 @@ void StringPropDlg::Refill()
     if (HasFocus(kDefaults))
         working.resetToDefaults();
     FillFontList();
-    SendDlgItemMessageA(m_hWnd, kUnit, CB_SETCURSEL, WPARAM(working.sizeUnit == TextSettings::UnitPixels), 0);
+    ::SendDlgItemMessageA(m_hWnd, kUnit, CB_SETCURSEL, WPARAM(working.sizeUnit == TextSettings::UnitPixels), 0);
     ShowSize();
-    CheckDlgButton(m_hWnd, kBold, working.bold ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, kItalic, working.italic ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(m_hWnd, kAntiAlias, working.antiAlias ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, kBold, working.bold ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, kItalic, working.italic ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, kAntiAlias, working.antiAlias ? BST_CHECKED : BST_UNCHECKED);
     const int align = working.alignment >= 0 && working.alignment <= 5 ? working.alignment : 0;
     CheckRadioButton(kAlignFirst, kAlignLast, kAlignFirst + align);
-    CheckDlgButton(m_hWnd, kPreview, working.preview == 1 ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemTextA(m_hWnd, kText, working.text.c_str());
+    ::CheckDlgButton(m_hWnd, kPreview, working.preview == 1 ? BST_CHECKED : BST_UNCHECKED);
+    ::SetDlgItemTextA(m_hWnd, kText, working.text.c_str());
     filling_ = false;
     RefreshPreview();
 }
@@ -178,47 +178,47 @@ void StringPropDlg::RefreshPreview()
     if (working.preview == 1) {
         CFont point;
         point.CreatePointFont(working.sizeTenths, working.faceName.c_str());
-        GetObjectA(HGDIOBJ(HFONT(point)), sizeof lf, &lf);
+        ::GetObjectA(HGDIOBJ(HFONT(point)), sizeof lf, &lf);
         lf.lfHeight = LONG(int64_t(working.effectiveResolution()) * working.sizeTenths / 720);
         lf.lfItalic = working.italic ? 1 : 0;
         lf.lfWeight = working.bold ? FW_BOLD : FW_NORMAL;
         lf.lfQuality = working.antiAlias ? PROOF_QUALITY : DEFAULT_QUALITY;
     }
     LOGFONTA current{};
-    if (HFONT now = HFONT(SendMessageA(box, WM_GETFONT, 0, 0)))
-        GetObjectA(now, sizeof current, &current);
+    if (HFONT now = HFONT(::SendMessageA(box, WM_GETFONT, 0, 0)))
+        ::GetObjectA(now, sizeof current, &current);
     if (sameFont(lf, current))
         return;
-    HFONT font = CreateFontIndirectA(&lf);
+    HFONT font = ::CreateFontIndirectA(&lf);
     if (!font)
         return;
-    SendMessageA(box, WM_SETFONT, WPARAM(font), TRUE);
+    ::SendMessageA(box, WM_SETFONT, WPARAM(font), TRUE);
     if (previewFont_)
-        DeleteObject(previewFont_);
+        ::DeleteObject(previewFont_);
     previewFont_ = font;
     RECT r;
     ::GetClientRect(box, &r);
     const LONG height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
     if (r.bottom - r.top < height)
         r.bottom = r.top + height;
-    SendMessageA(box, EM_SETRECT, 0, LPARAM(&r));
+    ::SendMessageA(box, EM_SETRECT, 0, LPARAM(&r));
     ::InvalidateRect(box, nullptr, TRUE);
 }
 
 void StringPropDlg::OnFontSelChange()
 {
     HWND list = ::GetDlgItem(m_hWnd, kFontList);
-    const LRESULT i = SendMessageA(list, CB_GETCURSEL, 0, 0);
+    const LRESULT i = ::SendMessageA(list, CB_GETCURSEL, 0, 0);
     if (i == CB_ERR)
         return;
-    const LRESULT n = SendMessageA(list, CB_GETLBTEXTLEN, WPARAM(i), 0);
+    const LRESULT n = ::SendMessageA(list, CB_GETLBTEXTLEN, WPARAM(i), 0);
     if (n < 0)
         return;
     std::string name(size_t(n) + 1, '\0');
-    SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(name.data()));
+    ::SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(name.data()));
     name.resize(std::strlen(name.c_str()));
     working.faceName = name;
-    working.charSet = uint8_t(SendMessageA(list, CB_GETITEMDATA, WPARAM(i), 0) & 0xFF);
+    working.charSet = uint8_t(::SendMessageA(list, CB_GETITEMDATA, WPARAM(i), 0) & 0xFF);
     RefreshPreview();
 }
 
@@ -274,7 +274,7 @@ void StringPropDlg::OnTextChange()
 
 void StringPropDlg::OnUnitSelChange()
 {
-    const LRESULT sel = SendDlgItemMessageA(m_hWnd, kUnit, CB_GETCURSEL, 0, 0);
+    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, kUnit, CB_GETCURSEL, 0, 0);
     const int32_t unit = sel == 1 ? TextSettings::UnitPixels : TextSettings::UnitPoints;
     const bool changed = unit != working.sizeUnit;
     working.sizeUnit = unit;
@@ -287,7 +287,7 @@ void StringPropDlg::OnUnitSelChange()
 
 void StringPropDlg::CheckBox(int id, int32_t& value)
 {
-    value = IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED ? 1 : 0;
+    value = ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED ? 1 : 0;
     if (HasFocus(id))
         RefreshPreview();
 }
@@ -341,6 +341,8 @@ void StringPropDlg::OnOK()
     // leaves the committed settings as they were.
     if (!UpdateData(true))
         return;
+    // A multi-line box reports no change when its text is set by message.
+    working.text = windowText(::GetDlgItem(m_hWnd, kText));
     working.computeSpacingPixels();
     settings = working;
     CTarvDialog::OnOK();
@@ -364,27 +366,27 @@ int StringPropDlg::WithTextFont(F&& use)
     HDC dc = ::GetDC(nullptr);
     if (!dc)
         return 0;
-    const int saved = SaveDC(dc);
-    SetMapMode(dc, MM_TEXT);
-    SetViewportOrgEx(dc, 0, 0, nullptr);
-    SelectClipRgn(dc, nullptr);
-    SetTextAlign(dc, TA_TOP | TA_LEFT);
-    SetBkColor(dc, RGB(0, 0, 0));
-    SetTextColor(dc, RGB(255, 255, 255));
+    const int saved = ::SaveDC(dc);
+    ::SetMapMode(dc, MM_TEXT);
+    ::SetViewportOrgEx(dc, 0, 0, nullptr);
+    ::SelectClipRgn(dc, nullptr);
+    ::SetTextAlign(dc, TA_TOP | TA_LEFT);
+    ::SetBkColor(dc, RGB(0, 0, 0));
+    ::SetTextColor(dc, RGB(255, 255, 255));
     const bool verticalAlign = settings.alignment >= 3 && settings.alignment <= 5;
     const std::string face = (verticalAlign && settings.charSet == kShiftJisCharSet ? "@" : "") + settings.faceName;
     CFont point;
     point.CreatePointFont(settings.sizeTenths, face.c_str(), dc);
     LOGFONTA lf{};
-    GetObjectA(HGDIOBJ(HFONT(point)), sizeof lf, &lf);
+    ::GetObjectA(HGDIOBJ(HFONT(point)), sizeof lf, &lf);
     lf.lfHeight = -LONG(int64_t(settings.effectiveResolution()) * settings.sizeTenths / 720);
     lf.lfOutPrecision = 0;
     lf.lfClipPrecision = 0;
     lf.lfQuality = settings.antiAlias ? PROOF_QUALITY : DEFAULT_QUALITY;
-    HFONT font = CreateFontIndirectA(&lf);
+    HFONT font = ::CreateFontIndirectA(&lf);
     int result = 0;
     if (font) {
-        HGDIOBJ old = SelectObject(dc, font);
+        HGDIOBJ old = ::SelectObject(dc, font);
         // The program's one text engine; it keeps nothing between uses but
         // the text.
         static TextLayout layout;
@@ -399,10 +401,10 @@ int StringPropDlg::WithTextFont(F&& use)
             layout.antiAlias = settings.antiAlias;
             result = use(layout, source) ? 1 : 0;
         }
-        SelectObject(dc, old);
-        DeleteObject(font);
+        ::SelectObject(dc, old);
+        ::DeleteObject(font);
     }
-    RestoreDC(dc, saved);
+    ::RestoreDC(dc, saved);
     ::ReleaseDC(nullptr, dc);
     return result;
 }
