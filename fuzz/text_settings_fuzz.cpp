@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::unique_ptr<QV::FBitmap> layer(QV::FBitmapRGB::create(48, 48, false, false, 16));
     layer->resetMask(0, 16);
-    layout.Render(source, layer.get(), {r.left, r.top, r.left + 48, r.top + 48});
+    // Only the placement's top-left counts.
+    layout.Render(source, layer.get(), {r.left, r.top, r.left, r.top});
     return 0;
 }

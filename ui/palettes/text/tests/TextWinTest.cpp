@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -507,6 +510,41 @@ TEST(FontComboBox, PaintsItsItemsAndFitsHeights)
     combo.DestroyWindow();
     ::DeleteObject(font);
     owner.DestroyWindow();
+}
+
+} // namespace text_win_test
+
+namespace text_win_test {
+
+// Not a check: the figure of the whole text command's drawing part (measure,
+// a layer, render) for 100 characters at 200 pixels, bold and anti-aliased,
+// beside copying the layer's mask bytes. Run by name with
+// --gtest_also_run_disabled_tests.
+TEST(TextFigure, DISABLED_HundredCharactersAt200Pixels)
+{
+    StringPropDlg d;
+    std::string text;
+    for (int line = 0; line < 10; ++line)
+        text += "文字列ABCDEFG\r\n";
+    d.settings.text = text;
+    d.settings.sizeTenths = 2000;   // 200 pixels at 72 dpi
+    d.settings.bold = 1;
+    d.settings.antiAlias = 1;
+    LARGE_INTEGER f, t0, t1, t2;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&t0);
+    TextRect r;
+    ASSERT_EQ(d.MeasureText(r), 1);
+    auto layer = textLayer(r.right - r.left + 1, r.bottom - r.top + 1);
+    ASSERT_EQ(d.RenderText(layer.get(), r), 1);
+    ::QueryPerformanceCounter(&t1);
+    const size_t bytes = size_t(r.right - r.left + 1) * (r.bottom - r.top + 1) * 2;
+    std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
+    std::memcpy(b.data(), a.data(), bytes);
+    ::QueryPerformanceCounter(&t2);
+    std::printf("text command: %.1f ms for %dx%d; memcpy of the mask bytes %.2f ms\n",
+                1000.0 * double(t1.QuadPart - t0.QuadPart) / double(f.QuadPart), r.right - r.left + 1,
+                r.bottom - r.top + 1, 1000.0 * double(t2.QuadPart - t1.QuadPart) / double(f.QuadPart));
 }
 
 } // namespace text_win_test
