@@ -88,7 +88,7 @@ public:
     double zoom() override { return map.zoom; }
     void zoomStep(bool in, const QV::Point& at) override { ZoomStep(at, in); }
     void zoomToRect(const QV::Rect& r) override { ZoomToRect(r); }
-    void insertText(const QV::Point&) override {}
+    void insertText(const QV::Point& at) override { InsertText(at.x, at.y); }
     void floatBitmapAtCentre(QV::FBitmap* bitmap) override;
     void activateFrame() override;
 
@@ -101,6 +101,11 @@ public:
     QV::FStroke::Basis* filterActivePath() override;
     std::mutex* filterPixelLock() override;
     bool filterInBackground() override { return runningFilter != nullptr; }
+
+    // --- the text tool (TarvViewText.cpp) ---
+    // The text dialog for a click at an image point; on OK the text becomes
+    // a float there.
+    void InsertText(int x, int y);
 
     // --- filters (TarvViewFilters.cpp) ---
     // Runs a filter command (taken): binds it, shows its dialog, then makes

@@ -12,6 +12,10 @@
 //   answer [ID]  presses button ID (by default OK or the default button)
 //                of each such box by its handle, for a box that did not
 //                get the focus
+//   item TITLE ID text TEXT  sets the text of control ID of the dialog
+//                titled TITLE by message ("\\n" a line break)
+//   item TITLE ID click      clicks that control
+//   item TITLE ID get FILE   writes its text and check state to FILE
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -183,6 +187,45 @@ int answerBoxes(HWND main, long button)
     return boxes.found.empty() ? 1 : 0;
 }
 
+// A control of a dialog the program shows: no input method runs under the
+// test display, so texts are set by message.
+int dialogItem(int argc, char** argv)
+{
+    HWND dlg = ::FindWindowA("#32770", argv[2]);
+    const long id = std::strtol(argv[3], nullptr, 10);
+    HWND item = dlg && id > 0 && id <= 0xFFFF ? ::GetDlgItem(dlg, int(id)) : nullptr;
+    if (!item)
+        return 1;
+    if (std::strcmp(argv[4], "click") == 0)
+        return ::PostMessageA(item, BM_CLICK, 0, 0) ? 0 : 1;
+    if (std::strcmp(argv[4], "text") == 0 && argc > 5) {
+        std::string text;
+        for (const char* p = argv[5]; *p; ++p) {
+            if (::IsDBCSLeadByte(BYTE(*p)) && p[1]) {
+                text += p[0];
+                text += *++p;
+            } else if (p[0] == '\\' && p[1] == 'n') {
+                text += "\r\n";
+                ++p;
+            } else {
+                text += *p;
+            }
+        }
+        DWORD_PTR answer = 0;
+        return ::SendMessageTimeoutA(item, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                                     5000, &answer)
+                   ? 0
+                   : 1;
+    }
+    if (std::strcmp(argv[4], "get") == 0 && argc > 5) {
+        char text[2048] = {};
+        ::GetWindowTextA(item, text, sizeof text);
+        const LRESULT check = ::SendMessageA(item, BM_GETCHECK, 0, 0);
+        return writeWhole(argv[5], std::string(text) + "\ncheck " + std::to_string(int(check)) + "\n") ? 0 : 2;
+    }
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -289,6 +332,8 @@ int main(int argc, char** argv)
             return 1;
         return writeWhole(argv[3], "tool\n") ? 0 : 2;
     }
+    if (std::strcmp(argv[1], "item") == 0 && argc > 4)
+        return dialogItem(argc, argv);
     HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
     if (!client)
         return 1;

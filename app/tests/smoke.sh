@@ -24,6 +24,7 @@ source "$(dirname "$0")/smoke-book.sh"
 source "$(dirname "$0")/smoke-end.sh"
 source "$(dirname "$0")/smoke-tools.sh"
 source "$(dirname "$0")/smoke-common.sh"
+source "$(dirname "$0")/smoke-text.sh"
 own_display 200 249
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
@@ -154,6 +155,7 @@ brush_checks
 panel_shown hidden || fail "the command panel did not hide for the tools"
 shape_tool_checks
 path_tool_checks
+text_checks
 panel_shown shown || fail "the command panel did not show again after the tools"
 
 # A PNG made here is opened from the command line, saved as .qvf through

@@ -1,0 +1,138 @@
+# Sourced by smoke.sh: the text tool on a document of its own. The tool is
+# chosen by its id, a click opens the text dialog, whose fields are set by
+# message (no input method runs here); on OK the text becomes a float at the
+# click point, and the saved document holds the drawing colour from that
+# point on and nothing before it. A second click opens the dialog with the
+# last settings and writes vertically. The dialog and the rendered text are
+# compared with baselines made under the same Wine and fonts
+# (TV_SMOKE_BASELINES=update writes them).
+# Needs: winerun, desktop, helper, program, out, main, fail, shot, titles,
+# colour_box, choose_tool, qvf_tool, panel_shown, sum_after_save and
+# compare_with_baseline (which read fixture_win, to_screen, rx ry bx by, W H:
+# set here for this document).
+
+text_dialog_title="文字ﾂｰﾙ"
+
+text_item() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$text_dialog_title" "$@"; }
+
+# Waits for the text dialog to be shown (1) or gone (0).
+text_dialog_is() {
+    local want=$1 found
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "^$text_dialog_title\$" 2>/dev/null | head -1)
+        if [ "$want" = 1 ] && [ -n "$found" ]; then
+            text_dialog=$found
+            sleep 0.3
+            return 0
+        fi
+        [ "$want" = 0 ] && [ -z "$found" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The control's text and check state, as "TEXT|check N".
+text_item_state() {
+    rm -f "$out/item.txt"
+    text_item "$1" get "$(winpath "$out")\\item.txt"
+    for _ in $(seq 40); do [ -f "$out/item.txt" ] && break; sleep 0.05; done
+    tr -d '\r' <"$out/item.txt" 2>/dev/null | paste -sd '|'
+}
+
+text_checks() {
+    local W=600 H=400
+    panel_shown hidden || fail "the command panel did not hide for the text tool"
+    local doc="$out/text.qvf" doc_win fixture_win
+    rm -f "$doc"
+    doc_win=$(winpath "$doc")
+    fixture_win=$doc_win
+    qvf_tool make "$doc_win" $W $H >/dev/null
+    [ -f "$doc" ] || fail "no text fixture document"
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$doc_win"
+    local t
+    for _ in $(seq 100); do
+        t=$(titles)
+        grep -q '^text.qvf (' <<<"$t" && break
+        sleep 0.1
+    done
+    grep -q '^text.qvf (' <<<"$t" || fail "the text fixture did not open: \"$t\""
+    local red="" blue="" rx ry bx by
+    for _ in $(seq 50); do
+        sleep 0.2
+        shot text-open
+        red=$(colour_box "$out/smoke-text-open.png" 'rgb(255,0,0)') || red=""
+        blue=$(colour_box "$out/smoke-text-open.png" 'rgb(0,0,255)') || blue=""
+        [ -n "$red" ] && [ -n "$blue" ] && break
+    done
+    [ -n "$red" ] && [ -n "$blue" ] || fail "text fixture markers not found"
+    read -r rx ry _ _ <<<"$red"
+    read -r _ _ bx by <<<"$blue"
+    # Screen to image point, for the dialog's place.
+    to_image() { echo "$((($1 - rx) * W / (bx - rx))) $((($2 - ry) * H / (by - ry)))"; }
+
+    # Across, 40 points (40 pixels at 72 dpi), bold and anti-aliased.
+    choose_tool 1128 || fail "the helper could not send the text tool"
+    local cx cy
+    read -r cx cy <<<"$(to_screen 100 120)"
+    xdotool mousemove "$cx" "$cy"
+    sleep 0.2
+    xdotool click 1
+    text_dialog_is 1 || fail "a click with the text tool showed no dialog"
+    text_item 1702 text 'AB文字\nTv' || fail "the text box was not set"
+    text_item 1690 text '40' || fail "the size was not set"
+    text_item 1699 click
+    text_item 1701 click
+    sleep 0.5
+    local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW ix0 iy0 ix1 iy1
+    eval "$(xdotool getwindowgeometry --shell "$text_dialog" | tr -d ' ')"
+    [ "$WIDTH" -gt 0 ] || fail "the text dialog has no size"
+    read -r ix0 iy0 <<<"$(to_image "$X" "$Y")"
+    read -r ix1 iy1 <<<"$(to_image $((X + WIDTH)) $((Y + HEIGHT)))"
+    compare_with_baseline text-dialog "$ix0" "$iy0" "$ix1" "$iy1" 300
+    text_item 1 click
+    text_dialog_is 0 || fail "OK did not close the text dialog"
+    sleep 0.5
+    local sum n before
+    before=$(qvf_tool sum "$doc_win")
+    xdotool key ctrl+s
+    sum=$(sum_after_save "$before")
+    n=$(qvf_tool dark "$doc_win" 100 120 $((W - 1)) $((H - 1)))
+    [ "${n:-0}" -gt 200 ] || fail "no text after the click point ($n dark pixels; $sum)"
+    [ "${sum##* }" = "$n" ] || fail "dark pixels outside the text: ${sum##* } in all, $n from the click point"
+    n=$(qvf_tool dark "$doc_win" 100 120 130 200)
+    [ "${n:-0}" -gt 0 ] || fail "the text does not start at the click point"
+    echo "smoke: text at the click point, bold and anti-aliased ($n dark pixels where it starts)"
+    compare_with_baseline text-rendered 90 110 400 230 300
+
+    # The second click brings the last settings back; then vertical writing.
+    read -r cx cy <<<"$(to_screen 500 40)"
+    xdotool mousemove "$cx" "$cy"
+    sleep 0.2
+    xdotool click 1
+    text_dialog_is 1 || fail "the second click showed no dialog"
+    local state
+    state=$(text_item_state 1690)
+    [ "${state%%|*}" = "40.0" ] || fail "the size came back as \"$state\""
+    state=$(text_item_state 1699)
+    [ "${state##*|}" = "check 1" ] || fail "bold came back as \"$state\""
+    state=$(text_item_state 1702)
+    [ "${state%%|*}" = "AB文字" ] || fail "the text came back as \"$state\""
+    text_item 1702 text '縦書' || fail "the text box was not set"
+    text_item 1696 click
+    sleep 0.3
+    text_item 1 click
+    text_dialog_is 0 || fail "OK did not close the text dialog"
+    sleep 0.5
+    xdotool key ctrl+s
+    local total
+    total=$(sum_after_save "$sum")
+    # Columns run leftwards from the click point and down from it.
+    n=$(qvf_tool dark "$doc_win" 300 40 500 $((H - 1)))
+    local right
+    right=$(qvf_tool dark "$doc_win" 503 0 $((W - 1)) $((H - 1)))
+    [ "${n:-0}" -gt 100 ] || fail "no vertical text left of and below the second point ($n)"
+    [ "${right:-1}" -eq 0 ] || fail "vertical text right of its point ($right dark pixels)"
+    echo "smoke: vertical text at the second point ($n dark pixels; $total)"
+    xdotool key ctrl+w
+    sleep 0.5
+}
