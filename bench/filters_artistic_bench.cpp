@@ -1,9 +1,9 @@
 // Emboss and diffusion on a 4096x4096 48-bit document whose tiles all hold
 // pixels, fully selected, on one thread and on every worker (Arg), beside
 // the image library's 3x3 convolution with the same kernel at the same
-// concurrency (cache off) and memcpy of the layer's bytes. Diffusion draws
-// from one generator in row order, so it runs on one thread whatever the
-// worker count. Each run starts from the same pixels: the undo of the last
+// concurrency (cache off) and memcpy of the layer's bytes. Diffusion's rows
+// start their draws where the one-thread order has them, so they run on
+// every worker. Each run starts from the same pixels: the undo of the last
 // run is applied between iterations, off the clock.
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchLayer.h"
+#include "bench/FilterBench.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
@@ -27,42 +28,22 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
 
-int workersOf(int arg) { return arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1; }
-
-class KeepEngine : public QV::Pinsel {
-public:
-    KeepEngine(QV::FBitmap* t) : QV::Pinsel(t, nullptr) {}
-    void pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list) override { last.reset(list); }
-    std::unique_ptr<QV::FBitmap::UndoAry> last;
-};
-
 template <class Make>
 void runFilter(benchmark::State& state, Make make)
 {
-    QV::setWorkerCount(workersOf(int(state.range(0))));
-    std::unique_ptr<QV::FBitmap> layer = bench::photoLayer(kSide, kSide);
-    layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
-    KeepEngine engine(layer.get());
-    for (auto _ : state) {
-        QV::Pinsel::ComposeFilter compose(make());
-        engine.applyCompose(nullptr, &compose, nullptr);
-        state.PauseTiming();
-        if (engine.last)
-            engine.last->apply(false);
-        engine.last.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-    QV::setWorkerCount(0);
+    bench::FilterDocument doc(kSide, false);
+    bench::renderEachIteration(state, doc, bench::workersOf(state.range(0)), make);
 }
 
 void BM_Emboss(benchmark::State& s) { runFilter(s, [] { return new QV::FilterEmbossWithData(2); }); }
 void BM_Diffusion3(benchmark::State& s) { runFilter(s, [] { return new QV::FilterDiffusionWithData(3); }); }
+void BM_Diffusion16(benchmark::State& s) { runFilter(s, [] { return new QV::FilterDiffusionWithData(16); }); }
 void BM_Diffusion40(benchmark::State& s) { runFilter(s, [] { return new QV::FilterDiffusionWithData(40); }); }
 
 BENCHMARK(BM_Emboss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Diffusion3)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Diffusion40)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Diffusion3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Diffusion16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Diffusion40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: a 3x3 integer convolution of a 16-bit RGB image with an offset,
 // written to memory (the emboss kernel of one direction).
@@ -73,7 +54,7 @@ void BM_VipsConv3(benchmark::State& state)
         state.SkipWithError("the image library does not start");
         return;
     }
-    vips_concurrency_set(workersOf(int(state.range(0))));
+    vips_concurrency_set(bench::workersOf(int(state.range(0))));
     vips_cache_set_max(0);
     std::vector<uint16_t> pixels(size_t(kSide) * kSide * 3, 0x7777);
     VipsImage* mask = vips_image_new_matrixv(3, 3, -1.0, -1.0, 0.0, -1.0, 0.0, 1.0, 0.0, 1.0, 1.0);

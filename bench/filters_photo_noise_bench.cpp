@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchLayer.h"
+#include "bench/FilterBench.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
@@ -30,65 +31,13 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
 
-int workersOf(int arg) { return arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1; }
-
-class KeepEngine : public QV::Pinsel {
-public:
-    KeepEngine(QV::FBitmap* t) : QV::Pinsel(t, nullptr) {}
-    void pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list) override { last.reset(list); }
-    std::unique_ptr<QV::FBitmap::UndoAry> last;
-};
-
-enum Mask { Opaque, Holes };
-
-struct Document {
-    std::unique_ptr<QV::FBitmap> layer = bench::photoLayer(kSide, kSide);
-    std::unique_ptr<QV::FBitmap> selection;
-    Document(bool soft, Mask mask = Opaque)
-    {
-        if (soft) {
-            selection.reset(QV::FBitmap::createNBit(kSide, kSide, 1, 16, nullptr));
-            for (int y = 0; y < kSide; y += 64)
-                for (int x = 0; x < kSide; x += 64) {
-                    QV::PixBlk16 b;
-                    uint16_t* out = b.writableDataExpanded();
-                    for (int j = 0; j < 64; ++j)
-                        for (int i = 0; i < 64; ++i)
-                            out[j * 64 + i] = bench::softCoverage(x + i, y + j, kSide, kSide);
-                    selection->storeBlock(b, QV::Point(x, y), false);
-                }
-        }
-        layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
-        if (mask == Holes)
-            for (int y = 0; y < kSide; y += 64)
-                for (int x = 0; x < kSide; x += 64) {
-                    QV::PixBlk16 m;
-                    uint16_t* out = m.writableDataExpanded();
-                    for (int j = 0; j < 64; ++j)
-                        for (int i = 0; i < 64; ++i)
-                            out[j * 64 + i] = ((x + i) / 7 + (y + j) / 5) % 4 == 0 ? 0 : 0xFFFF;
-                    layer->mask->storeBlock(m, QV::Point(x, y), false);
-                }
-    }
-};
+using bench::Opacity;
 
 template <class Make>
-void runFilter(benchmark::State& state, Make make, Mask mask = Opaque)
+void runFilter(benchmark::State& state, Make make, Opacity opacity = Opacity::Opaque)
 {
-    QV::setWorkerCount(workersOf(int(state.range(1))));
-    Document doc(state.range(0) != 0, mask);
-    KeepEngine engine(doc.layer.get());
-    for (auto _ : state) {
-        QV::Pinsel::ComposeFilter compose(make());
-        engine.applyCompose(nullptr, &compose, doc.selection.get());
-        state.PauseTiming();
-        if (engine.last)
-            engine.last->apply(false);
-        engine.last.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-    QV::setWorkerCount(0);
+    bench::FilterDocument doc(kSide, state.range(0) != 0, opacity);
+    bench::renderEachIteration(state, doc, bench::workersOf(state.range(1)), make);
 }
 
 template <class Record>
@@ -105,7 +54,7 @@ QV::Pinsel::Filter* noise(const Record& r)
 void BM_NoiseRemoval(benchmark::State& s) { runFilter(s, [] { return QV::NoiseEngineFactory::medianEngine(); }); }
 void BM_NoiseRemovalHoles(benchmark::State& s)
 {
-    runFilter(s, [] { return QV::NoiseEngineFactory::medianEngine(); }, Holes);
+    runFilter(s, [] { return QV::NoiseEngineFactory::medianEngine(); }, Opacity::Holes);
 }
 void BM_AddNoiseMono(benchmark::State& s) { runFilter(s, [] { return noise(QV::FilterNoiseParam{}); }); }
 void BM_AddNoiseColour(benchmark::State& s)
@@ -208,9 +157,9 @@ void BM_Vips(benchmark::State& state)
         state.SkipWithError("the image library does not start");
         return;
     }
-    vips_concurrency_set(workersOf(int(state.range(1))));
+    vips_concurrency_set(bench::workersOf(int(state.range(1))));
     vips_cache_set_max(0);
-    Document doc(false);
+    bench::FilterDocument doc(kSide, false);
     std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
     std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
     for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)

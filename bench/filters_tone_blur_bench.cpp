@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchLayer.h"
+#include "bench/FilterBench.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/geometry/tone/Histogram.h"
@@ -34,20 +35,6 @@ namespace {
 
 constexpr int kSide = 2048;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
-
-int workersOf(int arg) { return arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1; }
-
-class KeepEngine : public QV::Pinsel {
-public:
-    KeepEngine(QV::FBitmap* t) : QV::Pinsel(t, nullptr) {}
-    void pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list) override { last.reset(list); }
-    std::unique_ptr<QV::FBitmap::UndoAry> last;
-};
-
-struct Layer {
-    std::unique_ptr<QV::FBitmap> layer = bench::photoLayer(kSide, kSide);
-    Layer() { layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false); }
-};
 
 enum Case {
     Gauss2, Gauss5, Gauss10, Gauss25, Gauss50, Gauss100, Unsharp5, Unsharp25, Sharp, Custom, Max1, Max5, Max10,
@@ -122,29 +109,16 @@ QV::Pinsel::Filter* engineOf(Case c)
 void BM_Ours(benchmark::State& state)
 {
     const Case c = Case(state.range(0));
-    QV::setWorkerCount(workersOf(int(state.range(1))));
-    Layer doc;
-    KeepEngine engine(doc.layer.get());
+    bench::FilterDocument doc(kSide, false);
     std::vector<int32_t> bins(QV::kHistogramBins * 8);
-    for (auto _ : state) {
-        QV::Pinsel::Filter* f = nullptr;
-        if (c == AutoLevels) {
-            int tables = 0, pixels = 0;
-            QV::histogram(*doc.layer, bins.data(), tables, pixels, false, nullptr, nullptr);
-            f = QV::AutoCorrection::fromHistogram(bins.data()).makeFilter();
-        } else {
-            f = engineOf(c);
-        }
-        QV::Pinsel::ComposeFilter compose(f);
-        engine.applyCompose(nullptr, &compose, nullptr);
-        state.PauseTiming();
-        if (engine.last)
-            engine.last->apply(false);
-        engine.last.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-    QV::setWorkerCount(0);
+    bench::renderEachIteration(state, doc, bench::workersOf(state.range(1)), [&]() -> QV::Pinsel::Filter* {
+        if (c != AutoLevels)
+            return engineOf(c);
+        // Automatic correction's histogram is part of its run.
+        int tables = 0, pixels = 0;
+        QV::histogram(*doc.layer, bins.data(), tables, pixels, false, nullptr, nullptr);
+        return QV::AutoCorrection::fromHistogram(bins.data()).makeFilter();
+    });
 }
 
 // The peer's operation of a case; false when the case has none (memcpy).
@@ -231,10 +205,10 @@ void BM_Peer(benchmark::State& state)
         state.SkipWithError("the image library does not start");
         return;
     }
-    vips_concurrency_set(workersOf(int(state.range(1))));
+    vips_concurrency_set(bench::workersOf(int(state.range(1))));
     vips_cache_set_max(0);
     const Case c = Case(state.range(0));
-    Layer doc;
+    bench::FilterDocument doc(kSide, false);
     std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
     std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
     for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)

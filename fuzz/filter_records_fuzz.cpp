@@ -1,27 +1,51 @@
 // A filter's parameter block: the first byte selects the filter, the rest
 // is the block. Accepted blocks become engines, which render a small image
-// through the test kit. Each family keeps its own range of selectors so
-// that seeds keep their meaning as the table grows.
+// through the test kit's band driver and a small document with a
+// selection through the framework. Each family keeps its own range of
+// selectors so that seeds keep their meaning as the table grows.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <random>
 
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Env.h"
+#include "engine/tools/ComposeFilter.h"
+#include "engine/tools/Pinsel.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
+#include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
+#include "filters/dialogs/model/PhotoEngineFactory.h"
+#include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/engines/testing/BandDriver.h"
 #include "filters/engines/testing/PlainImage.h"
 #include "filters/framework/FilterBuff.h"
+#include "filters/framework/FilterWhole.h"
 
 namespace {
 
-void render(QV::Pinsel::Filter* engine, const uint8_t* seedBytes, size_t n)
+class RecordFuzzHost : public QV::QVGlobal::Env {
+public:
+    void error(const char*) override {}
+    void message(const char*) override {}
+    int clock() override { return 0; }
+};
+
+// Band engines through the kit's driver, on random pixels with a selection.
+// Whole-image engines read the framework's planes through its accessors:
+// only the framework runs them.
+void renderBands(QV::Pinsel::Filter* engine, const uint8_t* seedBytes, size_t n)
 {
     std::unique_ptr<QV::Pinsel::Filter> owned(engine);
     auto* band = dynamic_cast<QV::Pinsel::FilterBuff*>(engine);
-    if (!band)
+    if (!band || dynamic_cast<QV::Pinsel::FilterWhole*>(engine))
         return;
     QV::testkit::PlainImage img(13, 9, 3);
     img.fillRandom(n ? seedBytes[0] : 0u, true);
@@ -30,19 +54,66 @@ void render(QV::Pinsel::Filter* engine, const uint8_t* seedBytes, size_t n)
     QV::testkit::runBands(*band, img, run);
 }
 
-template <class Record>
-bool decode(const uint8_t* block, size_t size, Record& r)
+// Any engine through the framework: a 21 x 13 layer with transparent holes
+// and a selection with a soft top row.
+void renderDocument(QV::Pinsel::Filter* engine, const uint8_t* seedBytes, size_t n)
 {
-    return QV::decodeRecord(block, static_cast<int>(size), r);
+    if (!engine)
+        return;
+    static RecordFuzzHost host;
+    QV::QVGlobal::install(&host);
+    std::unique_ptr<QV::FBitmapRoot> root(QV::newDocumentTree(21, 13, true, 16));
+    QV::FBitmap* data = (*root)[0];
+    QV::FBitmap* layer = (*data)[0];
+    std::mt19937 rng(n ? seedBytes[n - 1] : 0u);
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 21; ++x)
+                layer->channel(c)->setValueAt(QV::Point(x, y), static_cast<uint16_t>(rng()), false);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 21; ++x)
+            layer->mask->setValueAt(QV::Point(x, y), rng() % 3 == 0 ? 0 : 0xFFFF, false);
+    auto* sel = new QV::FBitmap8Bit(21, 13, 1);
+    for (int y = 2; y < 11; ++y)
+        for (int x = 3; x < 17; ++x)
+            sel->setValueAt(QV::Point(x, y), y == 2 ? 0x8000 : 0xFFFF, false);
+    while (root->channelCount() < 1)
+        root->appendChannelSlot();
+    root->setChannelSlot(0, sel);
+    QV::Pinsel pinsel(layer, nullptr);
+    pinsel.display = data;
+    QV::Pinsel::ComposeFilter compose(engine);
+    pinsel.applyCompose(nullptr, &compose, nullptr);
 }
 
-// Decodes a record and renders what its mapping builds.
+// An accepted record's engine, rendered both ways.
+template <class Record, class Factory>
+void render(const Record& r, Factory factory, const uint8_t* block, size_t n)
+{
+    renderBands(factory(&r), block, n);
+    renderDocument(factory(&r), block, n);
+}
+
+// Records with their own codec overloads, and records with field lists.
 template <class Record, class Factory>
 void decodeAndRender(const uint8_t* block, size_t n, Factory factory)
 {
     Record r{};
-    if (decode(block, n, r))
-        render(factory(&r), block, n);
+    if (QV::decodeRecord(block, static_cast<int>(n), r))
+        render(r, factory, block, n);
+}
+template <class Record, class Factory>
+void listedAndRender(const uint8_t* block, size_t n, Factory factory)
+{
+    Record r{};
+    if (QV::RecordBlock::fromBlock(block, static_cast<int>(n), r))
+        render(r, factory, block, n);
+}
+template <class Record>
+void decodeOnly(const uint8_t* block, size_t n)
+{
+    Record r{};
+    QV::decodeRecord(block, static_cast<int>(n), r);
 }
 
 template <QV::BlurEngineFactory::Blur Kind, bool OlderForm>
@@ -50,7 +121,8 @@ void blur(const uint8_t* block, size_t n)
 {
     QV::FilterShadingParam r{};
     if (QV::decodeShading(block, static_cast<int>(n), QV::BlurEngineFactory::tagOf(Kind), OlderForm, r))
-        render(QV::BlurEngineFactory::engineFor(Kind, &r), block, n);
+        render(r, [](const QV::FilterShadingParam* p) { return QV::BlurEngineFactory::engineFor(Kind, p); }, block,
+               n);
 }
 
 struct Entry {
@@ -61,6 +133,8 @@ struct Entry {
 auto artistic = [](const auto* r) { return QV::ArtisticEngineFactory::engineFor(r); };
 auto tone = [](const auto* r) { return QV::ToneEngineFactory::engineFor(r); };
 auto other = [](const auto* r) { return QV::OtherEngineFactory::engineFor(r); };
+auto photo = [](const auto* r) { return QV::PhotoEngineFactory::engineFor(r); };
+auto noise = [](const auto* r) { return QV::NoiseEngineFactory::engineFor(r); };
 auto sharpEdge = [](const QV::FilterSharpEdgeParam* r) { return QV::BlurEngineFactory::engineFor(r); };
 
 using QV::BlurEngineFactory::Blur;
@@ -69,9 +143,9 @@ const Entry kEntries[] = {
     // Artistic: 0 to 4.
     {0, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterEmbossParam>(b, n, artistic); }},
     {1, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterDiffusionParam>(b, n, artistic); }},
-    {2, [](const uint8_t* b, size_t n) { QV::FilterOilpictureParam r; decode(b, n, r); }},
-    {3, [](const uint8_t* b, size_t n) { QV::FilterScratchParam r; decode(b, n, r); }},
-    {4, [](const uint8_t* b, size_t n) { QV::FilterByLineParam r; decode(b, n, r); }},
+    {2, decodeOnly<QV::FilterOilpictureParam>},
+    {3, decodeOnly<QV::FilterScratchParam>},
+    {4, decodeOnly<QV::FilterByLineParam>},
     // Tone, blur and other: 0x40 to 0x4F.
     {0x40, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterNichiParam>(b, n, tone); }},
     {0x41, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterPostalizationParam>(b, n, tone); }},
@@ -85,17 +159,31 @@ const Entry kEntries[] = {
     {0x49, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterInterlaceParam>(b, n, other); }},
     {0x4A, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterCustumParam>(b, n, other); }},
     {0x4B, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterScrollParam>(b, n, other); }},
+    // Photo, edge and noise: 0x80 to 0x8C.
+    {0x80, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterSoftParam>(b, n, photo); }},
+    {0x81, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterBlurParam>(b, n, photo); }},
+    {0x82, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterMirrageParam>(b, n, photo); }},
+    {0x83, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterMotionBlurParam>(b, n, photo); }},
+    {0x84, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterDashParam>(b, n, photo); }},
+    {0x85, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterLensFlareParam>(b, n, photo); }},
+    {0x86, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterCrossLightParam>(b, n, photo); }},
+    {0x87, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterSolarizationParam>(b, n, photo); }},
+    {0x88, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterOutlineSamplingParam>(b, n, noise); }},
+    {0x89, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterOutlineEmphasisParam>(b, n, noise); }},
+    {0x8A, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterScratchnoiseParam>(b, n, noise); }},
+    {0x8B, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterNoiseParam>(b, n, noise); }},
+    // Noise removal has no record: the block only seeds the image.
+    {0x8C, [](const uint8_t* b, size_t n) {
+         renderBands(QV::NoiseEngineFactory::medianEngine(), b, n);
+         renderDocument(QV::NoiseEngineFactory::medianEngine(), b, n);
+     }},
 };
 
 } // namespace
 
-bool photoNoiseRecord(uint8_t selector, const uint8_t* block, size_t n);
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 4096)
-        return 0;
-    if (photoNoiseRecord(data[0], data + 1, size - 1))
         return 0;
     for (const Entry& e : kEntries)
         if (e.selector == data[0]) {

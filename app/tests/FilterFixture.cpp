@@ -3,28 +3,38 @@
 // portable engines and the framework.
 //   filter_fixture make FILE WIDTH HEIGHT
 //   filter_fixture apply FIXTURE COMMAND-ID OUT
+//   filter_fixture pixels FILE OUT.ppm   (16 bits a sample)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/model/DocImage.h"
 #include "app/model/DocumentFile.h"
-#include "app/model/FileReadArc.h"
+#include "app/tests/VisiblePixels.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/path/PathArchive.h"
+#include "engine/geometry/tone/Histogram.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Env.h"
 #include "engine/tiles/Err.h"
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Pinsel.h"
+#include "filters/dialogs/model/ArtisticEngineFactory.h"
+#include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
+#include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
+#include "filters/dialogs/model/ToneEngineFactory.h"
+#include "filters/engines/blur/BlurEngines.h"
+#include "filters/engines/tone/AutoCorrection.h"
+#include "filters/framework/point/FilterMono.h"
 
 namespace {
 
@@ -96,11 +106,67 @@ QV::Pinsel::Filter* noise()
     const Record r{};
     return QV::NoiseEngineFactory::engineFor(&r);
 }
-
-// The engine a command renders with its menu record (the defaults).
-QV::Pinsel::Filter* engineOf(int id)
+template <class Record>
+QV::Pinsel::Filter* tone()
 {
+    const Record r = Record::defaults();
+    return QV::ToneEngineFactory::engineFor(&r);
+}
+template <class Record>
+QV::Pinsel::Filter* other()
+{
+    const Record r = Record::defaults();
+    return QV::OtherEngineFactory::engineFor(&r);
+}
+template <class Record>
+QV::Pinsel::Filter* artistic()
+{
+    const Record r = Record::defaults();
+    return QV::ArtisticEngineFactory::engineFor(&r);
+}
+QV::Pinsel::Filter* blur(QV::BlurEngineFactory::Blur kind)
+{
+    const QV::FilterShadingParam r = QV::FilterShadingParam::defaults(QV::BlurEngineFactory::tagOf(kind));
+    return QV::BlurEngineFactory::engineFor(kind, &r);
+}
+QV::Pinsel::Filter* sharpEdges()
+{
+    const QV::FilterSharpEdgeParam r = QV::FilterSharpEdgeParam::defaults();
+    return QV::BlurEngineFactory::engineFor(&r);
+}
+// Automatic correction's curve comes from the histogram of the layer under
+// the selection, as the program's main engine takes it.
+QV::Pinsel::Filter* autoCorrection(QV::Pinsel& pinsel)
+{
+    std::vector<int32_t> bins(QV::kHistogramBins * 8, 0);
+    int tables = 0, pixels = 0;
+    pinsel.histogram(bins.data(), tables, pixels, false, false);
+    return QV::AutoCorrection::fromHistogram(bins.data()).makeFilter();
+}
+
+// The engine a command renders with its menu record (the defaults; the
+// dialogs' records as they first open).
+QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
+{
+    using QV::BlurEngineFactory::Blur;
     switch (id) {
+    case 34145: return artistic<QV::FilterEmbossParam>();
+    case 34146: return artistic<QV::FilterDiffusionParam>();
+    case 34067: return tone<QV::FilterNichiParam>();
+    case 34068: return tone<QV::FilterPostalizationParam>();
+    case 34999: return autoCorrection(pinsel);
+    case 34087: return new QV::Pinsel::FilterMono();
+    case 34097: return blur(Blur::Gauss);
+    case 34098: return blur(Blur::Edge);
+    case 34099: return blur(Blur::NoEdge);
+    case 34112: return QV::makeSharp();
+    case 34113: return blur(Blur::Unsharp);
+    case 34115: return sharpEdges();
+    case 34243: return other<QV::FilterMaxOfLightParam>();
+    case 34242: return other<QV::FilterMinOfLightParam>();
+    case 34244: return other<QV::FilterInterlaceParam>();
+    case 34245: return other<QV::FilterCustumParam>();
+    case 34246: return other<QV::FilterScrollParam>();
     case 34129: return photo<QV::FilterSoftParam>();
     case 34130: return photo<QV::FilterBlurParam>();
     case 34131: return photo<QV::FilterMirrageParam>();
@@ -120,14 +186,9 @@ QV::Pinsel::Filter* engineOf(int id)
 
 int apply(const char* fixture, int id, const char* out)
 {
-    FileReadArc in(fixture);
-    QV::FBitmap* tree = nullptr;
-    DocumentRecord record;
-    int variant = 0;
-    if (!in.isOpen() || !readNativeDocument(in, tree, record, variant, false, nullptr) || !tree) {
-        std::fprintf(stderr, "filter_fixture: cannot read %s\n", fixture);
+    QV::FBitmap* tree = readDocumentTree(fixture);
+    if (!tree)
         return 1;
-    }
     auto* root = dynamic_cast<QV::FBitmapRoot*>(tree);
     DocImage image;
     if (!root || !image.BindTree(root)) {
@@ -136,11 +197,11 @@ int apply(const char* fixture, int id, const char* out)
     }
     QV::FBitmap* group = image.layerGroup();
     QV::FBitmap* layer = (*group)[0];
-    QV::Pinsel::Filter* engine = engineOf(id);
-    if (!engine)
-        return 2;
     QV::Pinsel pinsel(layer, nullptr);
     pinsel.display = group;
+    QV::Pinsel::Filter* engine = engineOf(id, pinsel);
+    if (!engine)
+        return 2;
     QV::Pinsel::ComposeFilter compose(engine);
     pinsel.applyCompose(nullptr, &compose, nullptr);
     return save(image, out) ? 0 : 1;
@@ -158,10 +219,12 @@ int main(int argc, char** argv)
             return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
         if (argc == 5 && !std::strcmp(argv[1], "apply"))
             return apply(argv[2], std::atoi(argv[3]), argv[4]);
+        if (argc == 4 && !std::strcmp(argv[1], "pixels"))
+            return writeVisiblePixels(argv[2], argv[3], 16);
     } catch (const QV::Err& e) {
         std::fprintf(stderr, "filter_fixture: engine error %d\n", e.code());
         return 1;
     }
-    std::fprintf(stderr, "usage: make FILE W H | apply FIXTURE ID OUT\n");
+    std::fprintf(stderr, "usage: make FILE W H | apply FIXTURE ID OUT | pixels FILE OUT.ppm\n");
     return 2;
 }

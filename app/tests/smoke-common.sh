@@ -52,3 +52,19 @@ wait_no_splash() {
     done
     fail "the start-up picture did not go"
 }
+
+# Compares the picture $1 with the baseline $2 (app/tests/baselines/$2.png,
+# taken under the same Wine and fonts) allowing $3 differing pixels;
+# TV_SMOKE_BASELINES=update writes the baseline first.
+match_baseline() {
+    local base differ
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines/$2.png"
+    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
+        mkdir -p "$(dirname "$base")" && cp "$1" "$base"
+    fi
+    [ -f "$base" ] || fail "no baseline $base"
+    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$1")" ] ||
+        fail "the $2 has another size than its baseline"
+    differ=$(compare -metric AE -fuzz 10% "$base" "$1" null: 2>&1)
+    [ "${differ%% *}" -le "${3:-40}" ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
+}

@@ -3,14 +3,13 @@
 # here; each filter family's checks run in turn on it (one function per
 # family below, called at the end); closing leaves the changed document
 # without saving and ends the program with code 0.
-#   smoke-filters.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe filter-fixture]
+#   smoke-filters.sh Tarvelin.exe helper.exe wine-run.sh out-dir [filter-fixture]
 set -u
 program=$1
 helper=$2
 winerun=$3
 out=$4
-pixels=${5:-}
-fixture=${6:-}
+fixture=${5:-}
 mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out"/f.png "$out"/exit-code.txt
 
@@ -72,10 +71,11 @@ saved_sum() {
     echo "$now"
 }
 
-# The open dialog's rectangle on the screen: "left top width height"
-# (xdotool's geometry counts the position twice without a window manager).
+# A window's rectangle on the screen: "left top width height" (xdotool's
+# geometry counts the position twice without a window manager); the open
+# dialog's without an argument.
 dialog_box() {
-    xwininfo -id "$dialog" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    xwininfo -id "${1:-$dialog}" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
         /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
 }
 # A point of the open dialog given in its template's units ($1 x $2 the
@@ -121,7 +121,12 @@ preview_follows_dial() {
         [ "$differing" != "0" ] && break
     done
     [ "$differing" != "0" ] || fail "the preview did not follow the emboss dial"
-    shot emboss-dial
+    dialog_shot emboss-dial
+}
+# The open dialog's window against its baseline.
+dialog_shot() {
+    import -display ":$display" -window "$dialog" "$out/$1.png" >/dev/null 2>&1 || fail "no shot of the $1"
+    match_baseline "$out/$1.png" "$1"
 }
 
 # Emboss and diffusion: emboss ends with OK and the repeat command opens it
@@ -137,6 +142,7 @@ artistic_checks() {
     original=$(qvf_tool sum "$(winpath "$doc")")
     open_document "$doc"
     open_dialog 34145 'ｴﾝﾎﾞｽ'
+    dialog_shot emboss-dialog
     preview_follows_dial
     xdotool key --window "$dialog" Return
     wait_closed 'ｴﾝﾎﾞｽ'
@@ -154,7 +160,6 @@ artistic_checks() {
     [ "$(md5sum < "$doc")" = "$bytes" ] || fail "a cancelled diffusion changed the saved file"
 
     open_dialog 34145 'ｴﾝﾎﾞｽ'
-    shot emboss
     xdotool key --window "$dialog" Return
     wait_closed 'ｴﾝﾎﾞｽ'
     # The repeat command opens the filter last accepted.
@@ -162,7 +167,23 @@ artistic_checks() {
     xdotool key --window "$dialog" Escape
     wait_closed 'ｴﾝﾎﾞｽ'
     open_dialog 34146 '拡散'
-    shot diffusion
+    dialog_shot diffusion-dialog
+    # Moved by its caption and cancelled, it opens again where it was left.
+    local x y w h x2 y2
+    read -r x y w h <<<"$(dialog_box)"
+    xdotool mousemove "$((x + w / 2))" "$((y + 10))" mousedown 1
+    sleep 0.2
+    xdotool mousemove "$((x + w / 2 + 30))" "$((y + 30))"
+    sleep 0.2
+    xdotool mousemove "$((x + w / 2 + 60))" "$((y + 50))" mouseup 1
+    sleep 0.3
+    read -r x2 y2 w h <<<"$(dialog_box)"
+    [ "$x2 $y2" = "$((x + 60)) $((y + 40))" ] || fail "the diffusion dialog did not follow its caption: $x2 $y2"
+    xdotool key --window "$dialog" Escape
+    wait_closed '拡散'
+    open_dialog 34146 '拡散'
+    read -r x y w h <<<"$(dialog_box)"
+    [ "$x $y" = "$x2 $y2" ] || fail "the diffusion dialog opened at $x $y, not where it was left ($x2 $y2)"
     xdotool key --window "$dialog" Escape
     wait_closed '拡散'
     # After a Cancel the repeat command still opens the filter last accepted.
@@ -172,123 +193,176 @@ artistic_checks() {
     echo "smoke-filters: emboss and diffusion"
 }
 
-artistic_checks
-
-# The photo, edge and noise commands on a fixture document made here (its
-# layer moved inside its group, a soft-edged selection): noise removal and
-# the backlight chosen through the Filter menu by keys,
-# the others by their ids. After each, Ctrl+S, and the saved pixels equal
-# those the native engines make of the fixture with the same record; Ctrl+Z
-# and Ctrl+S give the fixture back; Ctrl+G repeats the last one.
-photo_noise_checks() {
-    local doc="$out/pn.qvf" sum id
-    "$fixture" make "$out/pn-fixture.qvf" 96 64 || fail "no fixture for the photo and noise commands"
-    cp "$out/pn-fixture.qvf" "$doc"
-    pn_pixels() { rm -f "$2"; bash "$winerun" "$pixels" "$(winpath "$1")" "$(winpath "$2")" || fail "$1 cannot be read"; }
-    # Ctrl+S, then waits until the file has changed and stays the same for
-    # a moment (a larger file is still being written when it first differs).
-    pn_saved() {
-        local before=$1 now="" last=""
-        xdotool key ctrl+s
-        for _ in $(seq 100); do
-            now=$(md5sum < "$doc")
-            [ "$now" != "$before" ] && [ "$now" = "$last" ] && break
-            last=$now
-            sleep 0.2
-        done
-        echo "$now"
-    }
-    pn_same() {
-        pn_pixels "$doc" "$out/pn-got.ppm"
-        differing=$(compare -metric AE "$1" "$out/pn-got.ppm" null: 2>&1)
-        [ "$differing" = "0" ] || fail "$2: the saved pixels differ from the native engines' in $differing pixels"
-    }
-    pn_pixels "$out/pn-fixture.qvf" "$out/pn-fixture.ppm"
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$doc")"
-    for _ in $(seq 100); do
-        xdotool search --name 'pn.qvf' >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    sleep 0.5
+# Every filter command on a fixture document made by the native tool (its
+# layer moved inside its group, a soft-edged selection), each with the
+# record its menu item starts with: the immediate ones and those without a
+# dialog yet by their ids (greyscale, the Gaussian blur, noise removal and
+# the backlight through the Filter menu by keys), emboss and diffusion
+# through their dialogs with OK. After each, Ctrl+S, and the saved pixels
+# equal, at 16 bits, those the native engines make of the fixture; then
+# Ctrl+Z, which the next command's comparison relies on (the native side
+# starts from the fixture). For one command of each way and family
+# (repeat "yes"), Ctrl+Z then Ctrl+G gives the pixels again (a dialog
+# reopens and is accepted) and Ctrl+Z with Ctrl+S gives the fixture back.
+fixture_checks() {
+    local doc="$out/fx.qvf" sum id repeat way
+    "$fixture" make "$out/fx-fixture.qvf" 96 64 || fail "no fixture for the filter commands"
+    "$fixture" pixels "$out/fx-fixture.qvf" "$out/fx-fixture.ppm" || fail "the fixture cannot be read"
+    cp "$out/fx-fixture.qvf" "$doc"
+    open_document "$doc"
     sum=$(md5sum < "$doc")
-    for id in 34225 34134 34129 34130 34131 34132 34133 34135 34136 34209 34210 34226 34227; do
-        "$fixture" apply "$out/pn-fixture.qvf" $id "$out/pn-want.qvf" || fail "the native engines refused $id"
-        pn_pixels "$out/pn-want.qvf" "$out/pn-want-$id.ppm"
-        xdotool mousemove --window "$main" 120 8 click 1
+    while read -r id repeat way; do
+        "$fixture" apply "$out/fx-fixture.qvf" "$id" "$out/fx-want.qvf" || fail "the native engines refused $id"
+        "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-$id.ppm" || fail "no pixels for $id"
+        fx_run "$id" "$way"
+        sum=$(fx_saved "$doc" "$sum")
+        fx_same "$doc" "$out/fx-want-$id.ppm" "command $id"
+        main_keys ctrl+z
         sleep 0.3
-        case $id in
-        34225) xdotool key alt+l; sleep 0.3; xdotool key n; sleep 0.3; xdotool key n ;;
-        34134) xdotool key alt+l; sleep 0.3; xdotool key p; sleep 0.3; xdotool key f ;;
-        *) bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command $id || fail "command $id not sent" ;;
-        esac
-        sleep 1.5
-        wait_render_done
-        sum=$(pn_saved "$sum")
-        pn_same "$out/pn-want-$id.ppm" "command $id"
-        xdotool key ctrl+z
+        [ "$repeat" = yes ] || continue
+        fx_repeat "$way"
+        sum=$(fx_saved "$doc" "$sum")
+        fx_same "$doc" "$out/fx-want-$id.ppm" "Ctrl+Z, Ctrl+G after $id"
+        main_keys ctrl+z
         sleep 0.3
-        sum=$(pn_saved "$sum")
-        pn_same "$out/pn-fixture.ppm" "Ctrl+Z after $id"
-    done
-    xdotool key ctrl+g
-    sleep 1.5
+        sum=$(fx_saved "$doc" "$sum")
+        fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after $id"
+    done <<'COMMANDS'
+34145 yes dialog ｴﾝﾎﾞｽ
+34146 no dialog 拡散
+34087 yes keys t g
+34097 no keys b g
+34067 yes id
+34068 no id
+34999 no id
+34098 no id
+34099 no id
+34112 no id
+34113 no id
+34115 no id
+34243 no id
+34242 no id
+34244 no id
+34245 no id
+34246 no id
+34225 no keys n n
+34134 yes keys p f
+34129 no id
+34130 no id
+34131 no id
+34132 no id
+34133 no id
+34135 no id
+34136 no id
+34209 no id
+34210 no id
+34226 yes id
+34227 no id
+COMMANDS
+    echo "smoke-filters: every command's saved pixels equal the native engines'"
+}
+# Runs command $1 the way $2 says: "id" (sent by its id), "keys K..." (the
+# Filter menu by keys), "dialog TITLE" (opened by its id, OK).
+fx_run() {
+    local id=$1 way=$2
+    case $way in
+    id) bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$id" || fail "command $id not sent" ;;
+    keys\ *)
+        main_keys alt+l
+        for key in ${way#keys }; do
+            sleep 0.3
+            xdotool key "$key"
+        done
+        ;;
+    dialog\ *)
+        open_dialog "$id" "${way#dialog }"
+        # The first time, a dialog opens centred over the main window.
+        local mx my mw mh dx dy dw dh
+        read -r mx my mw mh <<<"$(dialog_box "$main")"
+        read -r dx dy dw dh <<<"$(dialog_box)"
+        (( ${dx} + dw / 2 - mx - mw / 2 <= 2 && mx + mw / 2 - dx - dw / 2 <= 2 &&
+           dy + dh / 2 - my - mh / 2 <= 2 && my + mh / 2 - dy - dh / 2 <= 2 )) ||
+            fail "\"${way#dialog }\" did not open centred: $dx $dy ${dw}x$dh over $mx $my ${mw}x$mh"
+        xdotool key --window "$dialog" Return
+        wait_closed "${way#dialog }"
+        ;;
+    esac
+    sleep 1
     wait_render_done
-    sum=$(pn_saved "$sum")
-    pn_same "$out/pn-want-34227.ppm" "Ctrl+G after scratch-noise removal"
-    xdotool key ctrl+z
-    sleep 0.3
-    sum=$(pn_saved "$sum")
-    pn_menu_shot p photo-menu
-    pn_menu_shot e outline-menu
-    pn_menu_shot n noise-menu
-    echo "smoke-filters: the photo, edge and noise commands"
 }
-# Opens the Filter menu's submenu of key $1 and compares the submenu's
-# window (the popup opened last) with the baseline $2; TV_SMOKE_BASELINES=update
-# writes it.
-pn_menu_shot() {
-    local popup base differ
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key alt+l
-    sleep 0.3
-    xdotool key "$1"
-    sleep 0.5
-    popup=$(xdotool search --onlyvisible --class tarvelin.exe 2>/dev/null | sort -n | tail -1)
-    import -display ":$display" -window "$popup" "$out/$2.png" >/dev/null 2>&1 || fail "no shot of the $2"
-    xdotool key Escape Escape
-    sleep 0.3
-    base="$(dirname "${BASH_SOURCE[0]}")/baselines/$2.png"
-    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
-        mkdir -p "$(dirname "$base")" && cp "$out/$2.png" "$base"
-    fi
-    [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/$2.png")" ] ||
-        fail "the $2 has another size than its baseline"
-    differ=$(compare -metric AE -fuzz 10% "$base" "$out/$2.png" null: 2>&1)
-    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
+# Ctrl+G: a dialog command reopens its dialog, which is accepted as it is.
+fx_repeat() {
+    main_keys ctrl+g
+    case $1 in
+    dialog\ *)
+        local title=${1#dialog } found=""
+        for _ in $(seq 100); do
+            found=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
+            [ -n "$found" ] && break
+            sleep 0.1
+        done
+        [ -n "$found" ] || fail "Ctrl+G did not reopen \"$title\""
+        sleep 0.3
+        xdotool key --window "$found" Return
+        wait_closed "$title"
+        ;;
+    esac
+    sleep 1
+    wait_render_done
 }
-[ -n "$pixels" ] && [ -x "$fixture" ] && photo_noise_checks
-
-# The tone, blur and sharpen and other filters: every command sent by its
-# menu id (the dialog ones render their default records), each repeated
-# with Ctrl+G; the program answers after each.
-tone_blur_commands() {
-    local id
-    for id in 34067 34068 34087 34999 34097 34098 34099 34112 34113 34115 34243 34242 34244 34245 34246; do
-        rm -f "$out/sent.txt"
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$id" "$(winpath "$out")\\sent.txt"
-        # The helper writes the file once the program has handled the command.
-        for _ in $(seq 300); do [ -s "$out/sent.txt" ] && break; sleep 0.1; done
-        [ -s "$out/sent.txt" ] || fail "command $id not handled"
-        xdotool key --window "$main" ctrl+g
+# Ctrl+S, then waits until the file differs from $2 and stays the same for
+# a moment (a larger file is still being written when it first differs).
+fx_saved() {
+    local doc=$1 before=$2 now="" last=""
+    main_keys ctrl+s
+    for _ in $(seq 100); do
+        now=$(md5sum < "$doc")
+        [ "$now" != "$before" ] && [ "$now" = "$last" ] && break
+        last=$now
         sleep 0.2
-        wait_render_done
     done
-    shot tone-blur
-    echo "smoke-filters: tone, blur and other commands"
+    echo "$now"
 }
-tone_blur_commands
+fx_same() {
+    "$fixture" pixels "$1" "$out/fx-got.ppm" || fail "$3: the saved document cannot be read"
+    cmp -s "$2" "$out/fx-got.ppm" ||
+        fail "$3: the saved pixels differ from the native engines' in" \
+            "$(compare -metric AE "$2" "$out/fx-got.ppm" null: 2>&1) pixels"
+}
+
+# The Filter menu's submenus, opened by the keys after Alt+L, against
+# baselines: the items of registered commands enabled, the others greyed.
+menu_shots() {
+    local keys name popup
+    while read -r name keys; do
+        main_keys alt+l
+        for key in $keys; do
+            sleep 0.3
+            xdotool key "$key"
+        done
+        sleep 0.5
+        popup=$(xdotool search --onlyvisible --class tarvelin.exe 2>/dev/null | sort -n | tail -1)
+        import -display ":$display" -window "$popup" "$out/$name.png" >/dev/null 2>&1 || fail "no shot of the $name"
+        xdotool key Escape Escape
+        sleep 0.3
+        match_baseline "$out/$name.png" "$name"
+    done <<'MENUS'
+tone-menu t
+blur-menu b
+sharp-menu s
+photo-menu p
+outline-menu e
+noise-menu n
+other-menu o
+MENUS
+    echo "smoke-filters: the Filter menu's submenus"
+}
+
+if [ -x "$fixture" ]; then
+    fixture_checks
+    menu_shots
+fi
+artistic_checks
 
 # The document was changed: leave it without saving.
 end_program discard

@@ -12,89 +12,36 @@
 
 #include "app/model/DocImage.h"
 #include "app/model/TvkPinsel.h"
-#include "app/shell/TarvApp.h"
-#include "app/shell/TarvDoc.h"
-#include "app/shell/TarvFilterHost.h"
-#include "app/shell/TarvGlobals.h"
-#include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
 #include "engine/tools/ComposeFilter.h"
+#include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/commands/NoiseCommands.h"
+#include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterIds.h"
-#include "framework/TestSeams.h"
+#include "filters/framework/win/testing/FilterProgramTest.h"
 
 namespace photo_noise_commands_test {
 
-void pumpQueued()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-class TestHost : public TarvFilterHost {
-public:
-    bool recordingActive() override { return true; }
-    void showMemoryMessage() override {}
-};
-
-struct Step {
-    int kind;
-    std::vector<uint8_t> block;
-    bool hadBlock;
-};
+using filter_test::pumpQueued;
 
 using Pixels = std::vector<uint16_t>;
 
-class Commands : public ::testing::Test {
+class Commands : public filter_test::FilterProgramTest {
 protected:
-    void SetUp() override
+    void prepareDocument() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
-        setFilterHost(&host);
-        FilterHost::setStepRecorder([this](int kind, const uint8_t* block, int size) {
-            steps.push_back({kind, block ? std::vector<uint8_t>(block, block + size) : std::vector<uint8_t>(),
-                             block != nullptr});
-        });
-        resetFilterIdsForTest();
-        FilterCommandRegistry::instance().clear();
-        registerPhotoNoiseCommands();
-        resetRecords();
-        setFilterPanelColours(nullptr);
-        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
-        view = getActiveView();
-        ASSERT_NE(view, nullptr);
+        host.recording = true;
         Paint();
     }
-    void TearDown() override
+    void registerCommands() override { registerPhotoNoiseCommands(); }
+    void resetRecords() override
     {
-        FilterHost::setStepRecorder(nullptr);
         setFilterPanelColours(nullptr);
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
-        FilterCommandRegistry::instance().clear();
-        resetRecords();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-    }
-    static void resetRecords()
-    {
         CFilterSoft::resetForTest();
         CFilterBlur::resetForTest();
         CFilterMirrage::resetForTest();
@@ -109,8 +56,6 @@ protected:
         CFilterNoise::resetForTest();
     }
 
-    QV::FBitmap* Layer() { return (*Image().layerGroup())[0]; }
-    DocImage& Image() { return view->GetDocument()->image; }
     // Gradients, edges, flat areas and white spots.
     void Paint()
     {
@@ -141,13 +86,6 @@ protected:
                 for (int x = 0; x < l->width; ++x)
                     p.push_back(l->mask->valueAt(QV::Point(x, y)));
         return p;
-    }
-    void FinishBackground()
-    {
-        for (int i = 0; i < 100000 && view->runningFilter; ++i) {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            pumpQueued();
-        }
     }
     // The engine straight through the main engine, on the document as it is.
     void RunDirect(QV::Pinsel::Filter* engine)
@@ -214,11 +152,6 @@ protected:
         EXPECT_EQ(back, block);
     }
 
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
-    CTarvView* view = nullptr;
-    TestHost host;
-    std::vector<Step> steps;
 };
 
 TEST_F(Commands, EveryDialogCommandWithItsDefaults)
@@ -379,6 +312,58 @@ TEST_F(Commands, EveryIdIsRegisteredWithItsMacroKind)
                 << p[0];
         }
     }
+}
+
+// The popup of the running menu bar that holds item id, and its position.
+HMENU popupOf(HMENU menu, UINT id, int& index)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (::GetMenuState(sub, id, MF_BYCOMMAND) != UINT(-1)) {
+                HMENU deeper = popupOf(sub, id, index);
+                if (deeper)
+                    return deeper;
+                index = i;
+                return sub;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The frame updates a popup as it opens: every row of the artistic table is
+// greyed exactly while no command is registered for it, the commands of
+// the other families are enabled, and nothing is enabled without a document.
+TEST_F(Commands, TheRunningMenuGreysExactlyTheCommandsWithoutAMaker)
+{
+    registerArtisticCommands();
+    HMENU bar = ::GetMenu(main->GetSafeHwnd());
+    ASSERT_NE(bar, nullptr);
+    auto greyed = [&](int id) {
+        int index = 0;
+        HMENU popup = popupOf(bar, UINT(id), index);
+        EXPECT_NE(popup, nullptr) << id;
+        if (!popup)
+            return false;
+        ::SendMessageA(main->GetSafeHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(index, 0));
+        return (::GetMenuState(popup, UINT(id), MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    int enabled = 0;
+    for (const QV::FilterCommandRow& row : QV::filterCommandRows()) {
+        const bool registered = FilterCommandRegistry::instance().byId(row.commandId) != nullptr;
+        EXPECT_EQ(greyed(row.commandId), !registered) << row.commandId;
+        enabled += registered;
+    }
+    EXPECT_EQ(enabled, 2);
+    for (int id : {34129, 34134, 34209, 34225, 34227})
+        EXPECT_FALSE(greyed(id)) << id;
+    // Without a document every filter greys.
+    view->GetDocument()->OnCloseDocument();
+    view = nullptr;
+    pumpQueued();
+    for (int id : {34145, 34146, 34129, 34225})
+        EXPECT_TRUE(greyed(id)) << id;
 }
 
 } // namespace photo_noise_commands_test

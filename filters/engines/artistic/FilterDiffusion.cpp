@@ -4,13 +4,6 @@
 
 namespace QV {
 
-void FilterDiffusion::apply(Pinsel* engine, const Array<FBitmap*>& coverage, const Rect* blockRect)
-{
-    // Every render draws the sequence from its start.
-    random_ = FilterRandom();
-    FilterCommonBuff::apply(engine, coverage, blockRect);
-}
-
 void FilterDiffusion::margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind)
 {
     top = bottom = radius;
@@ -19,11 +12,16 @@ void FilterDiffusion::margins(int& top, int& bottom, int& left, int& right, int&
     mergeKind = 1;
 }
 
-bool FilterDiffusion::processBuffer(Pinsel*, const Rect&, int strideArg, int count, const Point&, uint16_t* coverage,
-                                    int channels, uint16_t* const* source, uint16_t* sourceMask,
+bool FilterDiffusion::processBuffer(Pinsel*, const Rect& rect, int strideArg, int count, const Point& position,
+                                    uint16_t* coverage, int channels, uint16_t* const* source, uint16_t* sourceMask,
                                     uint16_t* const* destination, uint16_t* destinationMask, const uint8_t*)
 {
-    scatterRow(random_, radius, strideArg, count, coverage, channels, source, sourceMask, destination,
+    // A render draws one sequence from its start, two numbers a pixel, rows
+    // from the rectangle's top: this row's draws begin after those of the
+    // rows above it, whichever worker runs it.
+    FilterRandom random;
+    random.discard(2 * static_cast<uint64_t>(count) * static_cast<uint64_t>(position.y - rect.top));
+    scatterRow(random, radius, strideArg, count, coverage, channels, source, sourceMask, destination,
                destinationMask);
     return true;
 }

@@ -11,11 +11,12 @@ class FilterDiffusion : public FilterCommonBuff {
 public:
     FilterDiffusion() : FilterCommonBuff(0, 0) {}
 
-    void apply(Pinsel* engine, const Array<FBitmap*>& coverage, const Rect* blockRect) override;
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // Each row starts its draws where the one-row-at-a-time order has them.
+    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "拡散"; }
     const char* className() const override { return "FilterDiffusion"; }
 
@@ -26,9 +27,6 @@ public:
                            uint16_t* const* destination, uint16_t* destinationMask);
 
     int32_t radius = 10;
-
-private:
-    FilterRandom random_;
 };
 
 class FilterDiffusionWithData : public FilterDiffusion {

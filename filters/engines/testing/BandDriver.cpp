@@ -80,6 +80,9 @@ bool runBands(Pinsel::FilterBuff& engine, PlainImage& img, BandRun& run)
 
     std::vector<uint16_t*> s(size_t(img.channels)), d(size_t(img.channels));
     std::vector<uint8_t> flags(size_t(count), 1);
+    // The processed rectangle, as the framework hands it to every call.
+    Rect rect;
+    rect.set(l, t, r, b, false);
     const int passes = std::max(engine.passCount(), 1);
     for (int pass = 0; pass < passes; ++pass)
         for (int y = t; y <= b; y += lines) {
@@ -87,7 +90,7 @@ bool runBands(Pinsel::FilterBuff& engine, PlainImage& img, BandRun& run)
                 s[size_t(c)] = src[size_t(c)].at(l, y);
                 d[size_t(c)] = dst[size_t(c)].at(l, y);
             }
-            if (!engine.processBuffer(nullptr, Rect(), coverage.stride, count, Point(l, y), coverage.at(l, y),
+            if (!engine.processBuffer(nullptr, rect, coverage.stride, count, Point(l, y), coverage.at(l, y),
                                       img.channels, s.data(), srcMask.at(l, y), d.data(), dstMask.at(l, y),
                                       flags.data()))
                 return false;

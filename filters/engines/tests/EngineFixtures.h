@@ -1,5 +1,6 @@
 #pragma once
 // Whole-layer planes for the engines' plain references.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ inline std::vector<uint16_t> softSelection(FBitmapRoot* root)
 }
 
 // Blending by the coverage is the frame's: where the coverage is full the
-// result is the reference's, where it is 0 the source's.
+// result is the reference's, where it is 0 the source's, and where it is
+// partial a value between the two.
 inline void expectWhereCovered(FBitmap* layer, const Planes& want, const Planes& before,
                                const std::vector<uint16_t>& cov, const std::string& what)
 {
@@ -72,12 +74,19 @@ inline void expectWhereCovered(FBitmap* layer, const Planes& want, const Planes&
         for (int y = 0; y < got.h && bad < 5; ++y)
             for (int x = 0; x < got.w && bad < 5; ++x) {
                 const uint16_t m = cov[static_cast<size_t>(y) * got.w + x];
-                if (m != 0 && m != 0xFFFF)
+                const uint16_t g = got.at(c, x, y), full = want.at(c, x, y), old = before.at(c, x, y);
+                if (m != 0 && m != 0xFFFF) {
+                    // Partly covered: between the source and the result.
+                    if (g < std::min(full, old) || g > std::max(full, old)) {
+                        ADD_FAILURE() << what << " at " << x << "," << y << " ch " << c << " coverage " << m << ": "
+                                      << g << " not between " << old << " and " << full;
+                        ++bad;
+                    }
                     continue;
-                const uint16_t exp = m ? want.at(c, x, y) : before.at(c, x, y);
-                if (got.at(c, x, y) != exp) {
-                    ADD_FAILURE() << what << " at " << x << "," << y << " ch " << c << ": " << got.at(c, x, y)
-                                  << " want " << exp;
+                }
+                const uint16_t exp = m ? full : old;
+                if (g != exp) {
+                    ADD_FAILURE() << what << " at " << x << "," << y << " ch " << c << ": " << g << " want " << exp;
                     ++bad;
                 }
             }

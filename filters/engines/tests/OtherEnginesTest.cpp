@@ -180,6 +180,47 @@ TEST_F(OtherEngines, InterlaceAndScrollOnOneChannelPlane)
     }
 }
 
+// A layer of four channels: interlace repairs every one of them; scroll
+// (one or three channels only) and maximum leave it as it was.
+TEST_F(OtherEngines, FourChannelLayers)
+{
+    for (int kind = 0; kind < 5; ++kind) {
+        makeDocument(63, 65);
+        const int slot = layer->appendChannelSlot();
+        layer->setChannelSlot(slot, new FBitmap16Bit(63, 65, 1));
+        ASSERT_EQ(layer->channelCount(), 4);
+        fillRandom(layer, 57 + kind);
+        const Planes before = planesOf(layer);
+        Planes want = before;
+        switch (kind) {
+        case 0:
+        case 1:
+        case 2: {
+            const int baseLine = kind == 2 ? 0 : 1;
+            const int method = kind == 0 ? FilterInterlace::Average : FilterInterlace::Copy;
+            run(new FilterInterlaceWithData(baseLine, method));
+            want = interlaceReference(before, baseLine, method);
+            // The copy from the row below has no row below the last odd one.
+            if (baseLine == 0 && method == FilterInterlace::Copy)
+                for (int c = 0; c < want.n; ++c)
+                    for (int x = 0; x < want.w; ++x)
+                        want.at(c, x, want.h - 1) = planesOf(layer).at(c, x, want.h - 1);
+            break;
+        }
+        case 3: {
+            auto* f = new FilterScrollWithData();
+            f->dx = 5;
+            f->dy = -7;
+            f->background = FilterScroll::Wrap;
+            run(f);
+            break;
+        }
+        default: run(new FilterMaxOfLightWithData(3)); break;
+        }
+        expectPlanes(layer, want, "four channels, kind " + std::to_string(kind));
+    }
+}
+
 TEST_F(OtherEngines, CustomKernelConfiguration)
 {
     int32_t w[25] = {};

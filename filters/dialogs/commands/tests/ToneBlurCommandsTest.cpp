@@ -11,11 +11,6 @@
 #include <vector>
 
 #include "app/model/DocImage.h"
-#include "app/shell/TarvApp.h"
-#include "app/shell/TarvDoc.h"
-#include "app/shell/TarvFilterHost.h"
-#include "app/shell/TarvGlobals.h"
-#include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
@@ -28,80 +23,27 @@
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterIds.h"
 #include "filters/framework/win/ImmediateFilter.h"
-#include "framework/TestSeams.h"
+#include "filters/framework/win/testing/FilterProgramTest.h"
 #include "TarvResource.h"
 
 namespace tone_blur_commands_test {
 
-void pumpQueued()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
-struct Step {
-    int kind;
-    std::vector<uint8_t> block;
-    bool hadBlock;
-};
-
 using Pixels = std::vector<uint16_t>;
-
-class TestHost : public TarvFilterHost {
-public:
-    bool recordingActive() override { return recording; }
-    bool recording = false;
-};
 
 // The patch the tests paint and read: a pattern inside a flat surround.
 constexpr int kLeft = 96, kTop = 80, kWidth = 72, kHeight = 56, kBorder = 16;
 
-class ToneBlurCommands : public ::testing::Test {
+class ToneBlurCommands : public filter_test::FilterProgramTest {
 protected:
-    void SetUp() override
+    void prepareDocument() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
-        setFilterHost(&host);
-        FilterHost::setStepRecorder([this](int kind, const uint8_t* block, int size) {
-            steps.push_back({kind, block ? std::vector<uint8_t>(block, block + size) : std::vector<uint8_t>(),
-                             block != nullptr});
-        });
-        resetFilterIdsForTest();
-        resetRecords();
-        FilterCommandRegistry::instance().clear();
-        registerToneBlurCommands();
-        setFilterPanelColours(nullptr);
-        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
-        view = getActiveView();
-        ASSERT_NE(view, nullptr);
         Paint();
         host.recording = true;
     }
-    void TearDown() override
+    void registerCommands() override { registerToneBlurCommands(); }
+    void resetRecords() override
     {
-        FilterHost::setStepRecorder(nullptr);
         setFilterPanelColours(nullptr);
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
-        FilterCommandRegistry::instance().clear();
-        resetRecords();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-    }
-    static void resetRecords()
-    {
         CFilterNichi::resetForTest();
         CFilterPostalization::resetForTest();
         CFilterShadingGauss::resetForTest();
@@ -116,8 +58,6 @@ protected:
         CFilterScroll::resetForTest();
     }
 
-    QV::FBitmap* Layer() { return (*Image().layerGroup())[0]; }
-    DocImage& Image() { return view->GetDocument()->image; }
     // Grey surround, a pattern of 8-bit values (which every depth keeps)
     // with a bright and a dark square in it.
     void Paint()
@@ -144,13 +84,6 @@ protected:
                 for (int x = kLeft - kBorder; x < kLeft + kWidth + kBorder; ++x)
                     out.push_back(Layer()->channel(c)->valueAt(QV::Point(x, y)));
         return out;
-    }
-    void FinishBackground()
-    {
-        for (int i = 0; i < 100000 && view->runningFilter; ++i) {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            pumpQueued();
-        }
     }
     void Command(int id)
     {
@@ -214,12 +147,6 @@ protected:
         EXPECT_EQ(back, block);
         checkStandIn<Cmd, Traits>(changes);
     }
-
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
-    CTarvView* view = nullptr;
-    TestHost host;
-    std::vector<Step> steps;
 };
 
 TEST_F(ToneBlurCommands, EveryStandInWithItsDefaults)

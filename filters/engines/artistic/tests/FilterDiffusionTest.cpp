@@ -1,6 +1,7 @@
 // Diffusion against a plain reference of the row loop, drawing from the
 // same generator.
 #include "FrameworkFixtures.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/tiles/CrtRand.h"
 #include "filters/engines/artistic/FilterDiffusion.h"
 
@@ -53,11 +54,23 @@ TEST_P(DiffusionAgainstReference, RowByRowFromTheTop)
                 expected[c * plane + static_cast<size_t>(y) * W + l + i] =
                     before[c * plane + static_cast<size_t>(sy) * W + l + x];
         }
-    run(new FilterDiffusionWithData(p.radius));
-    const Snapshot first = snapshot(layer);
-    ASSERT_EQ(first.size(), expected.size());
-    for (size_t i = 0; i < first.size(); ++i)
-        ASSERT_EQ(first[i], expected[i]) << "radius " << p.radius << " at index " << i;
+    // Rows spread over the workers draw exactly the one-worker sequence.
+    for (int workers : {1, 3, 8}) {
+        setWorkerCount(workers);
+        if (workers > 1) {
+            makeDocument(W, H);
+            fillRandom(layer, static_cast<uint32_t>(p.seed));
+            if (p.select)
+                selectRect(5, 9, 70, 66);
+        }
+        run(new FilterDiffusionWithData(p.radius));
+        const Snapshot first = snapshot(layer);
+        ASSERT_EQ(first.size(), expected.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            ASSERT_EQ(first[i], expected[i])
+                << "radius " << p.radius << " workers " << workers << " at index " << i;
+    }
+    setWorkerCount(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, DiffusionAgainstReference,

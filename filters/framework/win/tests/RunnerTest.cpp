@@ -32,18 +32,12 @@
 #include "filters/framework/win/ImmediateFilter.h"
 #include "framework/Archive.h"
 #include "framework/File.h"
+#include "filters/framework/win/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 
 namespace runner_test {
 
-void pumpQueued()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using filter_test::pumpQueued;
 
 std::atomic<int> g_started{0};
 std::atomic<int> g_deleted{0};
@@ -149,39 +143,10 @@ private:
     int dialog_;
 };
 
-class TestHost : public TarvFilterHost {
-public:
-    bool recordingActive() override { return recording; }
-    void showMemoryMessage() override { ++memoryMessages; }
-    bool recording = false;
-    int memoryMessages = 0;
-};
-
-struct Step {
-    int kind;
-    std::vector<uint8_t> block;
-    bool hadBlock;
-};
-
-class Runner : public ::testing::Test {
+class Runner : public filter_test::FilterProgramTest {
 protected:
-    void SetUp() override
+    void registerCommands() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
-        setFilterHost(&host);
-        FilterHost::setStepRecorder([this](int kind, const uint8_t* block, int size) {
-            steps.push_back({kind, block ? std::vector<uint8_t>(block, block + size) : std::vector<uint8_t>(),
-                             block != nullptr});
-        });
-        resetFilterIdsForTest();
-        CGateCommand::resetForTest();
-        FilterCommandRegistry::instance().clear();
         registerInvertCommand();
         FilterCommandEntry gated;
         gated.commandId = 34067;
@@ -193,9 +158,10 @@ protected:
         cancelling.macroKind = 778;
         cancelling.make = [](FilterViewHook*) -> CFilterBase* { return new CCancelCommand(); };
         registerFilterCommand(cancelling);
-        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
-        view = getActiveView();
-        ASSERT_NE(view, nullptr);
+    }
+    void resetRecords() override { CGateCommand::resetForTest(); }
+    void prepareDocument() override
+    {
         // An 8-bit document: a value every depth keeps exactly.
         Fill(0x1212);
         gate = ::CreateSemaphoreA(nullptr, 0, 100000, nullptr);
@@ -204,20 +170,10 @@ protected:
     }
     void TearDown() override
     {
-        FilterHost::setStepRecorder(nullptr);
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
-        FilterCommandRegistry::instance().clear();
+        FilterProgramTest::TearDown();
         ::CloseHandle(gate);
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
     }
 
-    QV::FBitmap* Layer() { return (*Image().layerGroup())[0]; }
-    DocImage& Image() { return view->GetDocument()->image; }
     void Fill(uint16_t v)
     {
         Layer()->fill(QV::ChannelValues(QV::Color16{v, v, v, 0xFFFF}), false);
@@ -225,25 +181,12 @@ protected:
             Layer()->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
     }
     uint16_t At(int x, int y, int c = 0) { return Layer()->channel(c)->valueAt(QV::Point(x, y)); }
-    // Pumps until the view has finished its background command.
-    void FinishBackground()
-    {
-        for (int i = 0; i < 100000 && view->runningFilter; ++i) {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            pumpQueued();
-        }
-    }
     std::unique_ptr<CFilterBase> Bound(CFilterBase* cmd)
     {
         EXPECT_TRUE(view->BindFilterCommand(cmd));
         return std::unique_ptr<CFilterBase>(cmd);
     }
 
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
-    CTarvView* view = nullptr;
-    TestHost host;
-    std::vector<Step> steps;
     HANDLE gate = nullptr;
 };
 

@@ -1,0 +1,114 @@
+#pragma once
+// The fixture of the filter tests that run in the started program: the
+// application with a new document, a filter host that records, the macro
+// step recorder, the filter ids and the command registry cleared. A test
+// class registers its commands and resets its process-wide records (both
+// again at the end, so no test sees another's).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/model/DocImage.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvFilterHost.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/FilterHooks.h"
+#include "filters/framework/win/FilterIds.h"
+#include "framework/TestSeams.h"
+
+namespace filter_test {
+
+inline void pumpQueued()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+// A macro step as the recording seam hands it over.
+struct RecordedStep {
+    int kind;
+    std::vector<uint8_t> block;
+    bool hadBlock;
+};
+
+class RecordingHost : public TarvFilterHost {
+public:
+    bool recordingActive() override { return recording; }
+    void showMemoryMessage() override { ++memoryMessages; }
+    bool recording = false;
+    int memoryMessages = 0;
+};
+
+class FilterProgramTest : public ::testing::Test {
+protected:
+    virtual void registerCommands() = 0;
+    virtual void resetRecords() {}
+    // Paints the new document and sets what the test needs of the host.
+    virtual void prepareDocument() {}
+
+    void SetUp() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+        fw::test::Reset();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        main = getMainFrame();
+        ASSERT_NE(main, nullptr);
+        setFilterHost(&host);
+        FilterHost::setStepRecorder([this](int kind, const uint8_t* block, int size) {
+            steps.push_back({kind, block ? std::vector<uint8_t>(block, block + size) : std::vector<uint8_t>(),
+                             block != nullptr});
+        });
+        resetFilterIdsForTest();
+        resetRecords();
+        FilterCommandRegistry::instance().clear();
+        registerCommands();
+        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
+        view = getActiveView();
+        ASSERT_NE(view, nullptr);
+        prepareDocument();
+    }
+    void TearDown() override
+    {
+        FilterHost::setStepRecorder(nullptr);
+        if (main && main->GetSafeHwnd())
+            main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->settingsLoaded = false;
+        app->ExitInstance();
+        fw::test::Reset();
+        FilterCommandRegistry::instance().clear();
+        resetRecords();
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+    }
+
+    DocImage& Image() { return view->GetDocument()->image; }
+    QV::FBitmap* Layer() { return (*Image().layerGroup())[0]; }
+    // Pumps until the view has finished its background command.
+    void FinishBackground()
+    {
+        for (int i = 0; i < 100000 && view->runningFilter; ++i) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            pumpQueued();
+        }
+    }
+
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+    CTarvView* view = nullptr;
+    RecordingHost host;
+    std::vector<RecordedStep> steps;
+};
+
+} // namespace filter_test
