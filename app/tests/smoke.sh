@@ -23,8 +23,8 @@ source "$(dirname "$0")/smoke-brush.sh"
 source "$(dirname "$0")/smoke-book.sh"
 source "$(dirname "$0")/smoke-end.sh"
 source "$(dirname "$0")/smoke-tools.sh"
+source "$(dirname "$0")/smoke-common.sh"
 own_display 200 249
-winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
 export WINEDEBUG=-all
 bash "$winerun" --init
@@ -145,6 +145,9 @@ done
 # Painting with the brush, undo and redo, each saved and read back.
 brush_checks
 
+# The book in the command panel with a document of three layers; closing
+# it leaves the brush's fixture active for the tools.
+book_checks
 
 # The shape, flood, arc, smudge, stamp and selection tools, then the path
 # tools, on the brush's fixture; the panel, which stays above the main
@@ -394,10 +397,6 @@ panel_checks() {
     echo "smoke: the panel docked, slid, came back, floated, hid and showed again"
 }
 panel_checks
-
-# The book in the command panel with a document of three layers, once
-# the tools' checks have their fixture to themselves.
-book_checks
 
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.
