@@ -445,9 +445,13 @@ public:
     ~CountingDialog() override { ++*deleted_; }
     void DoDataExchange(CDataExchange* dx) override
     {
-        if (dx->m_bSaveAndValidate)
+        if (dx->m_bSaveAndValidate) {
             ++*exchanges_;
+            if (refuse)
+                dx->Fail();
+        }
     }
+    bool refuse = false;
 
 private:
     int* exchanges_;
@@ -471,6 +475,26 @@ TEST(ControlsModeless, OkExchangesDestroysAndDeletes)
     e->OnCancel();
     EXPECT_EQ(exchanges, 1);
     EXPECT_EQ(deleted, 2);
+    // A refused value keeps the dialog open for the user to mend it.
+    auto* f = new CountingDialog(&exchanges, &deleted);
+    ASSERT_TRUE(f->CreateIndirect(t.Data(), nullptr));
+    h = f->m_hWnd;
+    f->refuse = true;
+    f->OnOK();
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_EQ(exchanges, 2);
+    EXPECT_EQ(deleted, 2);
+    f->refuse = false;
+    f->OnOK();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(deleted, 3);
+    // Deleted by its owner with its window still there: deleted once.
+    auto* g = new CountingDialog(&exchanges, &deleted);
+    ASSERT_TRUE(g->CreateIndirect(t.Data(), nullptr));
+    h = g->m_hWnd;
+    delete g;
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(deleted, 4);
 }
 
 } // namespace controls_win_test
