@@ -165,6 +165,22 @@ function(tv_test name)
     endif()
 endfunction()
 
+# tv_window_shots(name target filter) — the target's tests that match the
+# gtest filter save window shots (fw::test::SaveWindowShot), which
+# scripts/window-shots.sh compares with the PNGs in the calling folder's
+# baselines/ (taken under the same Wine and fonts; TV_SMOKE_BASELINES=update
+# retakes them). Windows tree only.
+function(tv_window_shots name target filter)
+    if(NOT TV_WINDOWS)
+        return()
+    endif()
+    add_test(NAME ${name}
+        COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/window-shots.sh ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
+                $<TARGET_FILE:${target}> "${filter}"
+                ${CMAKE_CURRENT_BINARY_DIR}/shots ${CMAKE_CURRENT_SOURCE_DIR}/baselines)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
 # tv_vector_forms(target files...) — files compiled once per vector form
 # (the ones named *Avx2.cpp switch instruction sets per function). They stay
 # out of unity batches, where a target switch or a body included twice would

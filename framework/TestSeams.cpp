@@ -3,7 +3,12 @@
 #include "framework/App.h"
 #include "framework/Dialog.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <string>
+#include <vector>
 
 namespace fw::detail {
 int (*g_messageBoxHook)(const char*, UINT) = nullptr;
@@ -137,4 +142,81 @@ bool Pump(const std::function<bool()>& until, DWORD timeoutMs)
 
 size_t LiveWindows() { return detail::LiveWindows(); }
 int LiveDocuments() { return detail::g_liveDocuments; }
+namespace {
+void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
+}
+} // namespace
+
+bool SaveWindowShot(HWND wnd, const char* name)
+{
+    const char* dir = std::getenv("TV_SHOT_DIR");
+    if (!dir || !*dir)
+        return true;
+    RECT r;
+    if (!wnd || !::GetWindowRect(wnd, &r))
+        return false;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
+        return false;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;   // bottom-up, as the file stores it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = ::GetWindowDC(wnd);
+    if (!screen)
+        return false;
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    if (memory && dib && bits) {
+        HGDIOBJ old = ::SelectObject(memory, dib);
+        copied = ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY) != 0;
+        ::GdiFlush();
+        ::SelectObject(memory, old);
+    }
+    ::ReleaseDC(wnd, screen);
+    const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = stride * uint32_t(h);
+    std::vector<uint8_t> file;
+    if (copied) {
+        file.reserve(54 + pixelBytes);
+        file.push_back('B');
+        file.push_back('M');
+        putLE(file, 54 + pixelBytes, 4);
+        putLE(file, 0, 4);
+        putLE(file, 54, 4);
+        putLE(file, 40, 4);
+        putLE(file, uint32_t(w), 4);
+        putLE(file, uint32_t(h), 4);
+        putLE(file, 1, 2);
+        putLE(file, 24, 2);
+        putLE(file, 0, 4);
+        putLE(file, pixelBytes, 4);
+        putLE(file, 2835, 4);
+        putLE(file, 2835, 4);
+        putLE(file, 0, 4);
+        putLE(file, 0, 4);
+        const auto* p = static_cast<const uint8_t*>(bits);
+        file.insert(file.end(), p, p + pixelBytes);
+    }
+    if (dib)
+        ::DeleteObject(dib);
+    if (memory)
+        ::DeleteDC(memory);
+    if (!copied)
+        return false;
+    const std::string path = std::string(dir) + "\\" + name + ".bmp";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    return std::fclose(f) == 0 && written;
+}
 } // namespace fw::test

@@ -58,4 +58,11 @@ const std::vector<std::string>& FileSteps();
 // Permanent windows of this thread, and documents, alive now.
 size_t LiveWindows();
 int LiveDocuments();
+
+// What a window shows on the screen (its whole window rectangle, children
+// included) as a 24-bit BMP file NAME.bmp in the folder that the
+// environment's TV_SHOT_DIR names, for a run that compares it with a
+// baseline. Without TV_SHOT_DIR nothing is written and the answer is true;
+// false when the picture could not be taken or written.
+bool SaveWindowShot(HWND wnd, const char* name);
 } // namespace fw::test

@@ -16,6 +16,15 @@ void docShowInPanel(DocImage* image)
         panel->setDocument(image);
 }
 
+// Only the document the book shows (the active one) hands a new tree to the
+// book and the engine: one closed behind it would empty the book and leave
+// the engine with no target. Without a book every document counts as shown.
+bool docShownInPanel(const DocImage* image)
+{
+    BookPanelHook* panel = appHooks().bookPanel;
+    return !panel || panel->shownDocument() == image;
+}
+
 QV::FBitmap* docChildOrNull(QV::FBitmap* node, int index)
 {
     return node && index >= 0 && index < node->count() ? (*node)[index] : nullptr;
@@ -195,7 +204,9 @@ int DocImage::ReplaceTree(QV::FBitmapRoot* newRoot)
     std::unique_ptr<TvkUndoRoot> record(new TvkUndoRoot(this, nullptr));
     if (newRoot && newRoot->findObserver(&observer) < 0)
         newRoot->addObserver(&observer);
-    docShowInPanel(nullptr);
+    const bool shown = docShownInPanel(this);
+    if (shown)
+        docShowInPanel(nullptr);
     DetachObserver();
     QV::FBitmapRoot* old = root;
     if (old && appHooks().engine)
@@ -205,12 +216,13 @@ int DocImage::ReplaceTree(QV::FBitmapRoot* newRoot)
     bindGroups();
     undo.Push(record.release());
     activeLayer = activeChannel = 0;
-    docShowInPanel(this);
+    if (shown)
+        docShowInPanel(this);
     if (observer.layerGroup) {
         page.width = observer.layerGroup->width;
         page.height = observer.layerGroup->height;
     }
-    SelectTarget(activeLayer, activeChannel);
+    RetargetAfterNewTree(shown);
     return 1;
 }
 
@@ -221,7 +233,9 @@ QV::FBitmapRoot* DocImage::SwapTree(QV::FBitmapRoot* newRoot)
         newRoot->addObserver(&observer);
     if (views)
         views->resetCaches(true);
-    docShowInPanel(nullptr);
+    const bool shown = docShownInPanel(this);
+    if (shown)
+        docShowInPanel(nullptr);
     DetachObserver();
     QV::FBitmapRoot* old = root;
     if (old && appHooks().engine)
@@ -230,11 +244,26 @@ QV::FBitmapRoot* DocImage::SwapTree(QV::FBitmapRoot* newRoot)
     bindGroups();
     depth = QV::maxChannelDepth(root) == 16 ? 2 : 1;
     activeLayer = activeChannel = 0;
-    docShowInPanel(this);
+    if (shown)
+        docShowInPanel(this);
     if (views)
         views->resetCaches(false);
-    SelectTarget(activeLayer, activeChannel);
+    RetargetAfterNewTree(shown);
     return old;
+}
+
+void DocImage::RetargetAfterNewTree(bool shown)
+{
+    if (shown) {
+        SelectTarget(activeLayer, activeChannel);
+        return;
+    }
+    // The engine works on another document: only this one's own view mode
+    // follows the new tree (its first layer, composite channel).
+    if (maskView) {
+        maskView = 0;
+        RefreshViewMode();
+    }
 }
 
 void DocImage::MarkModified()

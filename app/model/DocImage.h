@@ -80,5 +80,8 @@ public:
     int layerListTop = 0;
 
 private:
+    // After a new tree: the book's document points the engine at its first
+    // layer; another document only resets its own view mode.
+    void RetargetAfterNewTree(bool shown);
     void bindGroups();
 };

@@ -2,6 +2,7 @@
 
 QVFileSubDialog::~QVFileSubDialog()
 {
+    // The library may delete a page whose window is still there.
     if (GetSafeHwnd())
         DestroyWindow();
 }
@@ -59,11 +60,4 @@ bool QVFileSubDialog::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     return CDialog::OnWndMsg(msg, wp, lp, result);
 }
 
-void QVFileSubDialog::OnOK()
-{
-    if (!UpdateData(true))
-        return;
-    DestroyWindow();
-}
-
-void QVFileSubDialog::OnCancel() { DestroyWindow(); }
+void QVFileSubDialog::PostNcDestroy() { CDialog::PostNcDestroy(); }

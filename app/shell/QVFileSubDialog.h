@@ -1,11 +1,12 @@
 #pragma once
 // The program's option pages inside Tarvlib's file dialogs: a modeless
 // child dialog from the program's templates that the library creates,
-// fills from an option record, reads back and destroys.
-#include "framework/Dialog.h"
+// fills from an option record, reads back and destroys. The library owns
+// and deletes the page object, so it does not delete itself.
 #include "imagelib/core/IMGIO.h"
+#include "ui/controls/CModelessDialog.h"
 
-class QVFileSubDialog : public CDialog, public iIMGIO::DLGUI {
+class QVFileSubDialog : public CModelessDialog, public iIMGIO::DLGUI {
 public:
     // The library's private notification to its pages.
     static constexpr UINT kLibraryNotify = WM_USER + 200;
@@ -28,9 +29,8 @@ public:
 
     bool OnInitDialog() override;
     bool OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
-    // Ending a page destroys its window: OK stores first.
-    void OnOK() override;
-    void OnCancel() override;
+    // The window goes; the object stays the library's.
+    void PostNcDestroy() override;
 
     UINT templateId() const { return templateId_; }
     iIMGIO::DLGINFO* record() const { return record_; }

@@ -4,8 +4,11 @@
 # message box with the expected text, answered by Enter (or, when the box
 # did not get the keyboard focus, by its handle, and the run says so); the
 # program answers, a menu opens, the open documents are as before; a
-# second start has ended within 2 s of its box showing.
-# Needs: program, winerun, desktop, out, helper, winpath, titles, shot, fail.
+# second start has ended within 2 s of its box showing. With a document
+# open, that document is still modified and holds the same pixels, and a
+# stroke on it paints.
+# Needs: program, winerun, desktop, out, helper, main, winpath, qvf_tool,
+# main_keys, choose_tool, colour_box, panel_shown, titles, shot, fail.
 
 # What a user would see, in one look (see the helper's "state").
 state() {
@@ -57,6 +60,91 @@ still_answers() {
     [ "$(docs_of "$st")" = "$want" ] || fail "$what: documents \"$(docs_of "$st")\", not \"$want\""
     grep -qx menu <<<"$st" || fail "$what: no menu opens afterwards"
     last_docs=$want
+    [ -z "$bad_doc" ] || bad_doc_intact "$what"
+}
+
+# The document open during the second round: a fixture with corner
+# markers, modified (a stroke undone) and holding its file's pixels.
+bad_doc=""
+bad_doc_mtime() { stat -c %y "$bad_doc" 2>/dev/null; }
+# Ctrl+S, then the sum line of the file once it has been written again.
+bad_doc_save() {
+    local before now=""
+    before=$(bad_doc_mtime)
+    main_keys ctrl+s
+    for _ in $(seq 50); do [ "$(bad_doc_mtime)" != "$before" ] && break; sleep 0.1; done
+    for _ in $(seq 25); do
+        now=$(qvf_tool sum "$(winpath "$bad_doc")")
+        [ -n "$now" ] && break
+        sleep 0.2
+    done
+    echo "$now"
+}
+# A drag of the brush along image row y from x0 to x1 (image pixels at 1:1).
+bad_doc_stroke() {
+    local y=$1 x
+    xdotool mousemove "$((bad_doc_x + $2))" "$((bad_doc_y + y))" mousedown 1
+    for x in $(seq "$2" 10 "$3"); do
+        xdotool mousemove "$((bad_doc_x + x))" "$((bad_doc_y + y))"
+        sleep 0.02
+    done
+    xdotool mouseup 1
+    sleep 0.3
+}
+bad_doc_open() {
+    bad_doc="$out/bad/open.qvf"
+    rm -f "$bad_doc"
+    qvf_tool make "$(winpath "$bad_doc")" 160 120 >/dev/null
+    [ -f "$bad_doc" ] || fail "no document for the bad-input round"
+    bad_doc_sum=$(qvf_tool sum "$(winpath "$bad_doc")")
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$bad_doc")"
+    for _ in $(seq 100); do grep -q '^open.qvf (' <<<"$(titles)" && break; sleep 0.1; done
+    grep -q '^open.qvf (' <<<"$(titles)" || fail "open.qvf did not open"
+    # The markers give the image's place; the panel, which may show pure
+    # colours too, is hidden while they are looked for.
+    panel_shown hidden || fail "the command panel did not hide"
+    local red=""
+    for _ in $(seq 50); do
+        sleep 0.2
+        shot bad-doc
+        red=$(colour_box "$out/smoke-bad-doc.png" 'rgb(255,0,0)') || red=""
+        [ -n "$red" ] && break
+    done
+    panel_shown shown || fail "the command panel did not show again"
+    [ -n "$red" ] || fail "the bad-input round's document is not on the screen"
+    read -r bad_doc_x bad_doc_y _ _ <<<"$red"
+    choose_tool 1113 || fail "the helper could not send the brush"
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+    # Modified, with the file's pixels: a stroke undone.
+    bad_doc_stroke 60 40 120
+    main_keys ctrl+z
+    sleep 0.3
+}
+# Closing asks (the document is still modified) and Cancel keeps it; saved,
+# its pixels are the file's; a stroke paints, and Ctrl+Z takes it back.
+bad_doc_intact() {
+    local what=$1 st got now
+    main_keys ctrl+w
+    st=$(wait_boxes)
+    got=$(boxes_of "$st")
+    grep -qF 'open.qvf' <<<"$got" || fail "$what: closing the document did not ask (\"$got\"): it lost its changes"
+    if grep -qx foreground <<<"$st"; then
+        xdotool key Escape
+    else
+        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 2
+    fi
+    sleep 0.3
+    [ "$(docs_of "$(state)")" = "$last_docs" ] || fail "$what: Cancel did not keep the document"
+    now=$(bad_doc_save)
+    [ "$now" = "$bad_doc_sum" ] || fail "$what: the document's pixels changed: \"$now\", not \"$bad_doc_sum\""
+    bad_doc_stroke 70 30 130
+    now=$(bad_doc_save)
+    [ -n "$now" ] && [ "$now" != "$bad_doc_sum" ] || fail "$what: a stroke on the document painted nothing"
+    [ "$(qvf_tool dark "$(winpath "$bad_doc")" 40 66 120 74)" -gt 0 ] 2>/dev/null ||
+        fail "$what: the stroke is not where it was drawn"
+    main_keys ctrl+z
+    sleep 0.3
 }
 
 # second_start_case NAME PATH TEXT [OPENS]: a second start with PATH; with
@@ -170,10 +258,8 @@ PY
     unset last_docs
     for round in "without a document" "with a document"; do
         if [ "$round" = "with a document" ]; then
-            timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$bad/whole.png")"
-            for _ in $(seq 100); do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
-            grep -q '^whole.png (' <<<"$(titles)" || fail "whole.png did not open"
             unset last_docs
+            bad_doc_open
         fi
         for entry in "${cases[@]}"; do
             IFS='|' read -r name path text <<<"$entry"
@@ -191,6 +277,8 @@ PY
         dialog_case "271 characters, $round" "$long" "無効なﾌｧｲﾙ名の指定があります。"
         second_start_case "271 characters, $round" "$long" "ファイルを開けませんでした。"
     done
+    bad_doc=""
+    echo "smoke: through every bad input the open document kept its changes and pixels, and a stroke painted"
 }
 
 # The second start's box left open past the hand-over's time-out (made

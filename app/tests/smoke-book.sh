@@ -5,9 +5,9 @@
 # top row's eye hides that layer, Ctrl+S saves, and the tool reads it back;
 # a second click and Ctrl+S show it again. Dragging the bottom row to the
 # top reorders the layers, and Ctrl+Z puts them back; both saved and read.
-# Needs: program, winerun, desktop, out, helper, winpath, titles, shot, fail.
+# Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail.
 
-book_layers() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" layers "$1" 2>/dev/null | tr -d '\r'; }
+book_layers() { qvf_tool layers "$1"; }
 
 # The layer listing once it differs from the given one.
 book_layers_after_save() {

@@ -7,9 +7,7 @@
 # At the end the painted image on the screen, cut out between the markers,
 # is compared with a baseline taken under the same Wine (no text in it, so
 # fonts do not matter); TV_SMOKE_BASELINES=update writes the baseline.
-# Needs: program, winerun, desktop, out, helper, winpath, titles, shot, fail.
-
-qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
+# Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail.
 
 # The screen box of one exact colour in a screenshot: "left top right bottom".
 colour_box() {

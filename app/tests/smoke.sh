@@ -26,7 +26,6 @@ source "$(dirname "$0")/smoke-tools.sh"
 source "$(dirname "$0")/smoke-common.sh"
 source "$(dirname "$0")/smoke-text.sh"
 own_display 200 249
-winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
 export WINEDEBUG=-all
 bash "$winerun" --init
@@ -148,6 +147,9 @@ done
 # Painting with the brush, undo and redo, each saved and read back.
 brush_checks
 
+# The book in the command panel with a document of three layers; closing
+# it leaves the brush's fixture active for the tools.
+book_checks
 
 # The shape, flood, arc, smudge, stamp and selection tools, then the path
 # tools, on the brush's fixture; the panel, which stays above the main
@@ -398,10 +400,6 @@ panel_checks() {
     echo "smoke: the panel docked, slid, came back, floated, hid and showed again"
 }
 panel_checks
-
-# The book in the command panel with a document of three layers, once
-# the tools' checks have their fixture to themselves.
-book_checks
 
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.

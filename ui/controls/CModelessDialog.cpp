@@ -2,13 +2,16 @@
 
 CModelessDialog::~CModelessDialog()
 {
+    inDestructor_ = true;
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
 }
 
 void CModelessDialog::OnOK()
 {
-    UpdateData(true);
+    // Closing on a refused value would drop what the user typed.
+    if (!UpdateData(true))
+        return;
     DestroyWindow();
 }
 
@@ -24,5 +27,6 @@ void CModelessDialog::Close()
 
 void CModelessDialog::PostNcDestroy()
 {
-    delete this;
+    if (!inDestructor_)
+        delete this;
 }

@@ -107,6 +107,7 @@ TEST(DocImageTest, ReplaceUndoRedoRetargets)
     image.views = &views;
     QV::FBitmapRoot* first = threeLayerTree(16);
     image.BindTree(first);
+    image.Activate();
     image.SelectTarget(2, 0);
     QV::FBitmapRoot* second = threeLayerTree(8);
     EXPECT_EQ(image.ReplaceTree(second), 1);
@@ -126,6 +127,57 @@ TEST(DocImageTest, ReplaceUndoRedoRetargets)
     EXPECT_EQ(image.root, second);
     EXPECT_EQ(image.depth, 1);
     EXPECT_EQ(hooks.panel.shown, &image);
+}
+
+// A document behind the shown one (being closed, or a revert) changing its
+// tree leaves the book and the engine on the shown document.
+TEST(DocImageTest, ATreeChangeBehindTheShownDocumentLeavesBookAndEngine)
+{
+    struct Case {
+        const char* what;
+        bool replace;   // ReplaceTree, else SwapTree
+        bool newTree;   // else no tree (a document being emptied)
+    };
+    const Case cases[] = {
+        {"swap for no tree", false, false},
+        {"swap for a new tree", false, true},
+        {"replace by a new tree", true, true},
+    };
+    for (const Case& c : cases) {
+        HookScope hooks;
+        DocImage shown, behind;
+        FakeViews views;
+        behind.views = &views;
+        behind.BindTree(threeLayerTree());
+        shown.BindTree(threeLayerTree());
+        shown.Activate();
+        shown.SelectTarget(1, 0);
+        QV::FBitmap* target = hooks.engine.target;
+        ASSERT_EQ(target, (*shown.layerGroup())[1]) << c.what;
+        (*behind.layerGroup())[1]->listed = 0;
+        behind.SelectTarget(1, 4);   // a mask view, which the new tree resets
+        ASSERT_EQ(behind.maskView, 1) << c.what;
+        shown.SelectTarget(1, 0);
+        QV::FBitmapRoot* next = c.newTree ? threeLayerTree(8) : nullptr;
+        if (c.replace) {
+            EXPECT_EQ(behind.ReplaceTree(next), 1) << c.what;
+        } else {
+            delete behind.SwapTree(next);
+        }
+        EXPECT_EQ(hooks.panel.shown, &shown) << c.what;
+        EXPECT_EQ(hooks.engine.target, target) << c.what;
+        EXPECT_EQ(hooks.engine.display, shown.layerGroup()) << c.what;
+        EXPECT_EQ(behind.root, next) << c.what;
+        EXPECT_EQ(behind.activeLayer, 0) << c.what;
+        EXPECT_EQ(behind.maskView, 0) << c.what;
+        // Shown later, it points the engine at its own first layer.
+        if (c.newTree) {
+            behind.Activate();
+            behind.SelectTarget(-1, 0);
+            EXPECT_EQ(hooks.engine.target, (*behind.layerGroup())[0]) << c.what;
+        }
+        behind.undo.clear();
+    }
 }
 
 TEST(DocImageTest, LayerEventsReachThePanel)

@@ -5,6 +5,7 @@
 
 #include "app/model/AppGlobals.h"
 #include "app/model/AppHooks.h"
+#include "engine/bitmap/FBitmapRoot.h"
 
 class FakeBookPanel : public BookPanelHook {
 public:
@@ -27,10 +28,18 @@ public:
     void setTarget(QV::FBitmap* node) override { target = node; }
     void setDisplay(QV::FBitmap* node) override { display = node; }
     void setCurrentPath(QV::RootPath* p) override { path = p; }
-    void forgetTree(QV::FBitmapRoot*) override
+    // Only pointers into that tree go, as the engine does it.
+    void forgetTree(QV::FBitmapRoot* root) override
     {
-        target = display = nullptr;
+        if (in(target, root))
+            target = nullptr;
+        if (in(display, root))
+            display = nullptr;
         path = nullptr;
+    }
+    static bool in(QV::FBitmap* node, QV::FBitmapRoot* root)
+    {
+        return node && (node->root == root || node == root);
     }
 };
 

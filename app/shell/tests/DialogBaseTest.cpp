@@ -1,5 +1,7 @@
 // The dialog base over the application's window-state store, and the
 // store's file across a restart.
+#include "app/imageio/QVFxIO.h"
+#include "app/shell/CSaveQVFOptionDlg.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/dialogs/CTarvDialog.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -330,4 +333,33 @@ TEST_F(StoreFile, StartUpReadsTheFileBeforeTheFrameAndTheFrameWritesItWhenItGoes
     EXPECT_TRUE(fw::test::Boxes().empty());
 }
 
+// The library's option pages build on the modeless dialog base: OK (which
+// stores the choice) and Cancel end the page's window, and the object stays
+// the library's to delete; a page deleted with its window there takes the
+// window along.
+TEST(FileOptionPages, OkAndCancelEndTheWindowAndTheLibraryDeletesThePage)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+    for (UINT command : {UINT(IDOK), UINT(IDCANCEL)}) {
+        QVFxIO::SaveInfo record;
+        record.kind = 1;
+        auto page = std::make_unique<CSaveQVFOptionDlg>();
+        HWND h = static_cast<HWND>(page->create(owner.m_hWnd, 0));
+        ASSERT_NE(h, nullptr) << command;
+        EXPECT_EQ(page->setInfo(&record, 0), 1);
+        page->kindList.SetCurSel(2);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+        EXPECT_FALSE(::IsWindow(h)) << command;
+        EXPECT_EQ(page->GetSafeHwnd(), nullptr) << command;
+        EXPECT_EQ(record.kind, 2) << command;   // stored as the window went
+        EXPECT_EQ(page->destroy(), 1);
+    }   // the library's delete: the only one
+    auto* page = new CSaveQVFOptionDlg();
+    HWND h = static_cast<HWND>(page->create(owner.m_hWnd, 0));
+    ASSERT_NE(h, nullptr);
+    delete page;
+    EXPECT_FALSE(::IsWindow(h));
+    owner.DestroyWindow();
+}
 } // namespace dialog_base_test

@@ -3,6 +3,8 @@
 #include "app/imageio/ImageFileOps.h"
 #include "app/model/AppGlobals.h"
 #include "app/model/AppHooks.h"
+#include "app/model/DocImage.h"
+#include "app/model/TvkPinsel.h"
 #include "app/model/win/DocumentFileWin.h"
 #include "app/shell/CBmpFileLoadIo.h"
 #include "app/shell/CBmpFileSaveIo.h"
@@ -628,6 +630,45 @@ TEST_F(DocsInFrame, OpeningADocumentBringsTheBookThumbnailsUpToDate)
     // ...while a changed layer gives them work again.
     layer->invalidateAll(true);
     EXPECT_TRUE(panel->bookBox.IdleUpdate(5));
+}
+
+// Closing a document, the active one or another, leaves the book and the
+// tool engine on the document that stays active: a document going away
+// took both with it, and the next stroke painted nowhere.
+TEST_F(DocsInFrame, ClosingADocumentLeavesTheBookAndTheEngineOnTheActiveOne)
+{
+    struct Case {
+        const char* what;
+        bool closeActive;
+    };
+    const Case cases[] = {
+        {"the active document", true},
+        {"a document behind the active one", false},
+    };
+    CTarvCmdPanel* panel = getCmdPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* engine = dynamic_cast<TvkPinsel*>(appHooks().engine);
+    ASSERT_NE(engine, nullptr);
+    for (const Case& c : cases) {
+        CTarvDoc* first = openSaved("first.qvf");
+        CTarvDoc* second = openSaved("second.qvf");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(getActiveDoc(), second) << c.what;
+        CTarvDoc* closed = c.closeActive ? second : first;
+        CTarvDoc* stays = c.closeActive ? first : second;
+        closed->OnFileCloseDoc();
+        ASSERT_EQ(app->GetOpenDocumentCount(), 1) << c.what;
+        ASSERT_EQ(getActiveDoc(), stays) << c.what;
+        EXPECT_EQ(panel->bookBox.layerPage.list.document, &stays->image) << c.what;
+        EXPECT_EQ(appHooks().bookPanel->shownDocument(), &stays->image) << c.what;
+        ASSERT_NE(engine->target, nullptr) << c.what;
+        EXPECT_EQ(DocImage::OfNode(engine->target), &stays->image) << c.what;
+        EXPECT_EQ(engine->target, stays->image.activeLayerNode()) << c.what;
+        stays->OnFileCloseDoc();
+        ASSERT_EQ(app->GetOpenDocumentCount(), 0) << c.what;
+        EXPECT_EQ(panel->bookBox.layerPage.list.document, nullptr) << c.what;
+    }
 }
 
 TEST_F(DocsInFrame, DuplicateMakesAnUntitledCopyAtTheSameDepth)

@@ -3,11 +3,15 @@
 // buddy text, the focus hand-back and the platform's MulDiv.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/App.h"
 #include "framework/DialogTemplate.h"
+#include "framework/TestSeams.h"
+#include "ui/controls/CCustomComboBox.h"
+#include "ui/controls/CKeyListComboBox.h"
 #include "ui/controls/CMenuButton.h"
 #include "ui/controls/CModelessDialog.h"
 #include "ui/controls/CmdButtons.h"
@@ -343,6 +347,87 @@ TEST_F(ControlsTest, ButtonsHandTheFocusBackAndGroupButtonsDropOnSlots)
     mainFrame.DestroyWindow();
 }
 
+// The controls in their states in one window, as the screen shows them:
+// the run of window shots compares the picture with its baseline.
+TEST_F(ControlsTest, ControlsInTheirStatesPaintAsTheBaselineShows)
+{
+    struct SliderCase {
+        DWORD style;
+        int x, y, w, h;
+        int thumbs;
+        bool ticks, enabled;
+    };
+    const SliderCase sliders[] = {
+        {TBS_HORZ | TBS_BOTH | TBS_NOTICKS, 10, 10, 180, 20, 1, false, true},
+        {TBS_HORZ | TBS_BOTH, 10, 34, 180, 28, 2, true, true},
+        {TBS_HORZ | TBS_BOTH | TBS_NOTICKS, 10, 66, 180, 20, 3, false, false},
+        {TBS_VERT | TBS_BOTH, 200, 10, 28, 150, 1, true, true},
+        {TBS_VERT | TBS_BOTH | TBS_NOTICKS, 236, 10, 20, 150, 2, false, false},
+    };
+    std::vector<std::unique_ptr<FCustomSimpleSlider>> simple;
+    UINT id = 1100;
+    for (const SliderCase& c : sliders) {
+        simple.push_back(std::make_unique<FCustomSimpleSlider>());
+        FCustomSimpleSlider& sl = *simple.back();
+        ASSERT_TRUE(sl.SubclassWindow(child(TRACKBAR_CLASSA, c.style, c.x, c.y, c.w, c.h, id++)));
+        sl.thumbCount = c.thumbs;
+        sl.pos[0] = 40;
+        sl.pos[1] = 128;
+        sl.pos[2] = 220;
+        sl.showTicks = c.ticks ? 1 : 0;
+        sl.EnableWindow(c.enabled);
+    }
+    FCustomColorSlider colourOne, colourThree;
+    HWND c1 = child(TRACKBAR_CLASSA, TBS_HORZ, 10, 92, 180, 30, id++);
+    ASSERT_TRUE(colourOne.SubclassWindow(c1));
+    owner.colour = c1;   // its ramp painted red by the owner
+    colourOne.pos[0] = 200;
+    ASSERT_TRUE(colourThree.SubclassWindow(child(TRACKBAR_CLASSA, TBS_HORZ, 10, 126, 180, 30, id++)));
+    colourThree.thumbCount = 3;
+    colourThree.pos[0] = 10;
+    colourThree.pos[1] = 100;
+    colourThree.pos[2] = 250;
+
+    FCustomSpin withBuddy, alone;
+    HWND edit = child("EDIT", WS_BORDER, 10, 170, 50, 20, id++);
+    ASSERT_TRUE(withBuddy.SubclassWindow(child(UPDOWN_CLASSA, 0, 60, 165, 16, 30, id++)));
+    ::SendMessageA(withBuddy.m_hWnd, UDM_SETBUDDY, WPARAM(edit), 0);
+    withBuddy.SetPos(42);
+    ASSERT_TRUE(alone.SubclassWindow(child(UPDOWN_CLASSA, 0, 90, 165, 16, 30, id++)));
+    alone.EnableWindow(false);
+
+    CCustomComboBox layers;
+    ASSERT_TRUE(layers.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                              CRect(120, 170, 190, 300), &owner, id++));
+    layers.AddString("  01ｸﾞﾙｰﾌﾟ");
+    layers.AddString("  12背景");
+    layers.SetCurSel(1);
+    CKeyListComboBox keys;
+    ASSERT_TRUE(keys.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(200, 170, 290, 300),
+                            &owner, id++));
+    keys.AddString("F2");
+    keys.SetCurSel(0);
+
+    CCmdButton command;
+    ASSERT_TRUE(command.Create("OK", WS_CHILD | WS_VISIBLE, CRect(10, 200, 60, 222), &owner, id++));
+    CMenuButton menu, hovered;
+    ASSERT_TRUE(menu.Create("ﾒﾆｭｰ", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(70, 200, 130, 220), &owner, id++));
+    ASSERT_TRUE(
+        hovered.Create("ﾒﾆｭｰ", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(140, 200, 200, 220), &owner, id++));
+    hovered.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    ::KillTimer(hovered.m_hWnd, CMenuButton::kHoverTimer);   // stays lit for the picture
+    CToolButton3 tool;
+    ASSERT_TRUE(tool.Create("g", WS_CHILD | WS_VISIBLE, CRect(210, 200, 232, 222), &owner, id++));
+
+    owner.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&msg);
+    // The owner's ramp shows in the colour slider, the window is no blank.
+    EXPECT_GE(owner.rampPaints, 1);
+    EXPECT_TRUE(fw::test::SaveWindowShot(owner.m_hWnd, "controls"));
+}
+
 TEST(ControlsMulDiv, MatchesThePlatform)
 {
     const int32_t values[] = {0, 1, -1, 2, -2, 3, -3, 5, 7, 10, -10, 255, 256, 1000, -65535, 65536, 46341,
@@ -360,9 +445,13 @@ public:
     ~CountingDialog() override { ++*deleted_; }
     void DoDataExchange(CDataExchange* dx) override
     {
-        if (dx->m_bSaveAndValidate)
+        if (dx->m_bSaveAndValidate) {
             ++*exchanges_;
+            if (refuse)
+                dx->Fail();
+        }
     }
+    bool refuse = false;
 
 private:
     int* exchanges_;
@@ -386,6 +475,26 @@ TEST(ControlsModeless, OkExchangesDestroysAndDeletes)
     e->OnCancel();
     EXPECT_EQ(exchanges, 1);
     EXPECT_EQ(deleted, 2);
+    // A refused value keeps the dialog open for the user to mend it.
+    auto* f = new CountingDialog(&exchanges, &deleted);
+    ASSERT_TRUE(f->CreateIndirect(t.Data(), nullptr));
+    h = f->m_hWnd;
+    f->refuse = true;
+    f->OnOK();
+    EXPECT_TRUE(::IsWindow(h));
+    EXPECT_EQ(exchanges, 2);
+    EXPECT_EQ(deleted, 2);
+    f->refuse = false;
+    f->OnOK();
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(deleted, 3);
+    // Deleted by its owner with its window still there: deleted once.
+    auto* g = new CountingDialog(&exchanges, &deleted);
+    ASSERT_TRUE(g->CreateIndirect(t.Data(), nullptr));
+    h = g->m_hWnd;
+    delete g;
+    EXPECT_FALSE(::IsWindow(h));
+    EXPECT_EQ(deleted, 4);
 }
 
 } // namespace controls_win_test

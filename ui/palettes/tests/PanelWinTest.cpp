@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "framework/App.h"
+#include "framework/TestSeams.h"
 #include "ui/palettes/TarvCmdPanel.h"
 
 namespace panel_win_test {
@@ -301,6 +302,7 @@ TEST_F(PanelWin, CaptionPaintsFlatAndGradient)
         EXPECT_EQ(strip(1), want) << active;
         EXPECT_EQ(strip(last), want) << active;
         EXPECT_EQ(strip(0), ::GetSysColor(COLOR_BTNFACE));
+        EXPECT_TRUE(fw::test::SaveWindowShot(panel->m_hWnd, active ? "panel-flat-active" : "panel-flat-inactive"));
     }
 
     panel->captionStyle = 1;
@@ -312,6 +314,8 @@ TEST_F(PanelWin, CaptionPaintsFlatAndGradient)
         EXPECT_TRUE(alike(strip(last), right)) << active << ": " << std::hex << strip(last) << " not " << right;
         EXPECT_EQ(strip(0), ::GetSysColor(COLOR_BTNFACE));
         EXPECT_EQ(strip(client.Width() - 1), ::GetSysColor(COLOR_BTNFACE));
+        EXPECT_TRUE(fw::test::SaveWindowShot(panel->m_hWnd,
+                                             active ? "panel-gradient-active" : "panel-gradient-inactive"));
     }
     const QV::FBitmapRGB* image = panel->CaptionBitmap(1);
     ASSERT_NE(image, nullptr);

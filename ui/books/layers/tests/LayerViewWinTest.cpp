@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,31 @@ TEST_F(LayerViewWin, IdleRendersOneRowAPass)
         (*doc.data)[9 - i]->invalidateAll(true);
     list().FlushThumbnails();
     EXPECT_FALSE(box->IdleUpdate(5));
+    box->SetDocument(nullptr);
+}
+
+// The rows of the fixture as they show: its run compares the shot with a
+// baseline; here, the picture is taken and is no blank window.
+TEST_F(LayerViewWin, RowsPaintAsTheBaselineShows)
+{
+    FixtureDoc doc;
+    box->SetDocument(&doc.image);
+    owner.ShowWindow(SW_SHOWNOACTIVATE);
+    box->ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(list().IsWindowVisible());
+    list().FlushThumbnails();
+    list().Invalidate(true);
+    list().UpdateWindow();
+    pump();
+    HDC dc = ::GetWindowDC(list().m_hWnd);
+    std::set<COLORREF> colours;
+    for (int y = 0; y < 37 * 6; y += 3)
+        for (int x = 0; x < 240; x += 3)
+            colours.insert(::GetPixel(dc, x, y));
+    ::ReleaseDC(list().m_hWnd, dc);
+    EXPECT_GT(colours.size(), 4u);
+    EXPECT_TRUE(fw::test::SaveWindowShot(list().m_hWnd, "layer-list"));
+    owner.ShowWindow(SW_HIDE);
     box->SetDocument(nullptr);
 }
 
