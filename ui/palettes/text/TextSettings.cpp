@@ -18,7 +18,7 @@ void put32(uint8_t* p, int32_t v)
     p[3] = uint8_t(u >> 24);
 }
 
-int32_t get32(const uint8_t* p)
+int32_t settingsGet32(const uint8_t* p)
 {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
@@ -67,27 +67,27 @@ bool TextSettings::readBlock(const uint8_t* in, size_t size)
 {
     if (!in || size != kBlockSize)
         return false;
-    resolution = get32(in + 0);
+    resolution = settingsGet32(in + 0);
     // The fields may lack their terminator: cut them at their last byte on
     // a character boundary.
     std::string face = getField(in + 4, kFaceBytes);
     face.resize(textPrefixOnBoundary(face.data(), face.size(), face.size(), 128));
     faceName = face;
-    sizeTenths = get32(in + 36);
-    sizePixels = get32(in + 40);
-    lineSpacingPercent = get32(in + 44);
-    lineSpacingPixels = get32(in + 48);
-    charSpacingPercent = get32(in + 52);
-    charSpacingPixels = get32(in + 56);
-    bold = get32(in + 60);
-    italic = get32(in + 64);
-    antiAlias = get32(in + 68);
-    alignment = get32(in + 72);
+    sizeTenths = settingsGet32(in + 36);
+    sizePixels = settingsGet32(in + 40);
+    lineSpacingPercent = settingsGet32(in + 44);
+    lineSpacingPixels = settingsGet32(in + 48);
+    charSpacingPercent = settingsGet32(in + 52);
+    charSpacingPixels = settingsGet32(in + 56);
+    bold = settingsGet32(in + 60);
+    italic = settingsGet32(in + 64);
+    antiAlias = settingsGet32(in + 68);
+    alignment = settingsGet32(in + 72);
     std::string t = getField(in + 76, kTextBytes);
     t.resize(textPrefixOnBoundary(t.data(), t.size(), t.size(), 128));
     text = t;
-    sizeUnit = get32(in + 1100);
-    preview = get32(in + 1104);
+    sizeUnit = settingsGet32(in + 1100);
+    preview = settingsGet32(in + 1104);
     return true;
 }
 
