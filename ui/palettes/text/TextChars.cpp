@@ -29,7 +29,7 @@ int countTextChars(const char* text, size_t n, int charSet)
 {
     int count = 0;
     uint32_t code;
-    size_t len;
+    size_t len = 1;
     for (size_t i = 0; i < n; i += len)
         if (nextTextChar(text, n, i, charSet, code, len))
             ++count;
@@ -40,7 +40,7 @@ size_t textPrefixOnBoundary(const char* text, size_t n, size_t limit, int charSe
 {
     size_t end = 0;
     uint32_t code;
-    size_t len;
+    size_t len = 1;
     for (size_t i = 0; i < n; i += len) {
         if (!nextTextChar(text, n, i, charSet, code, len))
             break;

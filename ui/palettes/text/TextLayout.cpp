@@ -140,7 +140,7 @@ bool TextLayout::MeasureLine(TextGlyphSource& source, const char* line, size_t n
     const int cs = source.charSet();
     bool first = true;
     uint32_t code;
-    size_t len;
+    size_t len = 1;
     for (size_t i = 0; i < n; i += len) {
         if (!nextTextChar(line, n, i, cs, code, len))
             continue;
@@ -217,7 +217,7 @@ bool TextLayout::Render(TextGlyphSource& source, QV::FBitmap* target, const Text
     const int cs = source.charSet();
     bool lineStart = true, firstChar = true;
     uint32_t code;
-    size_t len;
+    size_t len = 1;
     for (size_t i = 0; i < n; i += len) {
         if (lineStart) {
             size_t end = i;
