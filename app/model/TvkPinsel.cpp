@@ -67,8 +67,11 @@ void TvkPinsel::undoGroup(void* context, bool begin)
     if (!image)
         return;
     if (begin) {
-        if (groupDepth++ == 0)
+        // Counted only once the group exists: a failed allocation leaves
+        // no depth without a group behind.
+        if (groupDepth == 0)
             openGroup = new TvkUndoArray;
+        ++groupDepth;
         return;
     }
     if (groupDepth == 0 || --groupDepth > 0)

@@ -408,6 +408,9 @@ int CTarvApp::NewDocument(bool showDialog, bool applyParams, const void* params,
     newDocResult = 0;
     newDocWriteBack = nullptr;
     CWinApp::OnFileNew();
+    // The flags hold for this call only: a document made later by the
+    // framework alone shows no dialog.
+    newDocShowDialog = false;
     return newDocResult;
 }
 
@@ -421,6 +424,7 @@ int CTarvApp::NewDocumentWriteBack(bool showDialog, void* params, int length)
     newDocWriteBack = params;
     CWinApp::OnFileNew();
     newDocWriteBack = nullptr;
+    newDocShowDialog = false;
     return newDocResult;
 }
 

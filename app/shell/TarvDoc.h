@@ -150,5 +150,6 @@ private:
     bool RunDocumentAid(QV::Pinsel::Aid* aid);
     void AfterGeometryChange(bool fitViews);
     int InsertLoadedLayers(QV::FBitmapRoot* tree);
+    int LoadLayersFrom(bool showDialog, char* path, bool returnName);
     static void CopyOut(char* out, bool returnName, const std::string& path);
 };

@@ -289,6 +289,7 @@ int CTarvDoc::InsertLoadedLayers(QV::FBitmapRoot* tree)
     int added = 0;
     // One command, one undo step: every Aid's record goes into this group.
     engine->undoGroup(&image, true);
+    bool failed = false;
     try {
         for (int i = 0; i < n; ++i) {
             QV::FBitmap* layer = (*from)[0];
@@ -306,19 +307,36 @@ int CTarvDoc::InsertLoadedLayers(QV::FBitmapRoot* tree)
                 break;
             ++added;
         }
-    } catch (...) {
-        engine->undoGroup(&image, false);
-        return Failed;
+    } catch (const QV::Err&) {
+        failed = true;
+    } catch (const std::bad_alloc&) {
+        failed = true;
     }
     engine->undoGroup(&image, false);
     if (added == 0)
         return Failed;
-    image.SelectTarget(active + 1, image.activeChannel);
     SetModifiedFlag(true);
-    return added == n ? Done : Failed;
+    try {
+        image.SelectTarget(active + 1, image.activeChannel);
+    } catch (const QV::Err&) {
+        // The layers are in; the old target stays chosen.
+    }
+    return !failed && added == n ? Done : Failed;
 }
 
 int CTarvDoc::LoadLayers(bool showDialog, char* path, bool returnName)
+{
+    // Any allocation may fail, the name's copies too: nothing leaves.
+    try {
+        return LoadLayersFrom(showDialog, path, returnName);
+    } catch (const QV::Err&) {
+        return Failed;
+    } catch (const std::bad_alloc&) {
+        return Failed;
+    }
+}
+
+int CTarvDoc::LoadLayersFrom(bool showDialog, char* path, bool returnName)
 {
     FileCommand command(ID_FILE_LOAD_LAYERS);
     if (busy || !image.root || !image.currentGroup || !docEngine())
@@ -368,6 +386,8 @@ int CTarvDoc::LoadLayers(bool showDialog, char* path, bool returnName)
                 return Failed;
         }
         const int result = InsertLoadedLayers(root);
+        tree.reset();
+        UpdateViewTitles();
         if (result != Done)
             return result;
     } catch (const QV::Err&) {
@@ -375,8 +395,6 @@ int CTarvDoc::LoadLayers(bool showDialog, char* path, bool returnName)
     } catch (const std::bad_alloc&) {
         return Failed;
     }
-    tree.reset();
-    UpdateViewTitles();
     CopyOut(path, returnName, file);
     RecordFileStep(ID_FILE_LOAD_LAYERS, file.c_str());
     return Done;

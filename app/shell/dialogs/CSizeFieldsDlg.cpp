@@ -139,7 +139,8 @@ void CSizeFieldsDlg::Typed(bool width)
         const float limited = sizeunits::clampMm(float(v), dpi);
         mm = limited;
         px = sizeunits::typedMmToPixels(mm, dpi);
-        if (double(limited) != v)
+        // Only a value over the top is put back: "0.5" starts as "0".
+        if (v > double(sizeunits::maxMm(dpi)))
             ShowAxis(editId, unit, px, mm);
     } else {
         const long v = std::strtol(text.c_str(), &end, 10);

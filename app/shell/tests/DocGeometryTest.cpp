@@ -92,6 +92,7 @@ protected:
             app->m_pMainWnd->DestroyWindow();
         app->m_pMainWnd = nullptr;
         app->newDocApplyParams = false;
+        app->newDocShowDialog = false;
         app->newDocParams = nullptr;
         app->newDocParamsLength = 0;
         app->settingsLoaded = false;
@@ -577,6 +578,40 @@ TEST_F(DocGeometry, LoadedLayersAreCentredAndInsertedAfterTheActiveOne)
     EXPECT_EQ(d->image.currentGroup->count(), 4);
     std::memcpy(block, "Z:\\no such file.png", 20);
     EXPECT_EQ(replay(107, false, block, sizeof block), 2);
+}
+
+TEST_F(DocGeometry, AFileInTheDesignLayoutLoadsAsItsConvertedLayers)
+{
+    CTarvDoc* source = cornered(640, 480);
+    ASSERT_NE(source, nullptr);
+    const std::string design = dir + "design.qvf";
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(design.c_str(), CFile::modeCreate | CFile::modeWrite));
+        CArchive ar(&file, CArchive::store);
+        ASSERT_TRUE(writeDesignVariant(ar, source->image));
+        ar.Close();
+        file.Close();
+    }
+    // The reader turns the three groups into the preset layers.
+    QV::FBitmap* node = nullptr;
+    DocumentRecord record;
+    int variant = 0;
+    readDocumentFile(design.c_str(), node, record, variant, false);
+    std::unique_ptr<QV::FBitmap> converted(node);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(variant, 3);
+    ASSERT_TRUE(isIrregularRoot(node));
+    const int expected = (*converted)[0]->count();
+    ASSERT_GT(expected, 1);
+
+    CTarvDoc* d = cornered(640, 480);
+    ASSERT_NE(d, nullptr);
+    char block[CTarvDoc::kPathBlockSize] = {};
+    std::memcpy(block, design.c_str(), design.size());
+    ASSERT_EQ(d->LoadLayers(false, block), CTarvDoc::Done);
+    EXPECT_EQ(d->image.currentGroup->count(), 1 + expected);
+    EXPECT_EQ(d->image.undo.undoableCount(), 1);
 }
 
 TEST_F(DocGeometry, SaveLayerWritesTheActiveLayerAloneAndKeepsTheDocument)
