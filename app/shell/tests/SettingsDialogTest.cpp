@@ -308,6 +308,14 @@ TEST_F(Settings, HelpAsksForTheShownPage)
     EXPECT_EQ(fw::test::HelpCalls().back().command, UINT(HELP_CONTEXT));
 }
 
+TEST_F(Settings, ItsStepRunsTheDialog)
+{
+    fw::test::OnNextDialog([](CDialog* d) { end(d, IDCANCEL); });
+    EXPECT_EQ(app->ReplayMacroStep(115, true, false, nullptr, 0), 0);
+    fw::test::OnNextDialog([](CDialog* d) { end(d, IDOK); });
+    EXPECT_EQ(app->ReplayMacroStep(115, true, false, nullptr, 0), 1);
+}
+
 TEST(AppHelp, ContextsAreMappedAsATable)
 {
     struct Case {
