@@ -60,9 +60,12 @@ settings_checks() {
     shot settings-before
     main_keys ctrl+k
     settings_wait_shown "環境設定"
-    xdotool key Right Right
+    # Ctrl+Tab twice: the third page, the keyboard on its first button.
+    xdotool key ctrl+Tab
+    sleep 0.2
+    xdotool key ctrl+Tab
     sleep 0.3
-    xdotool key Tab Down
+    xdotool key Down
     sleep 0.2
     xdotool key Return
     settings_wait_gone "環境設定"

@@ -6,12 +6,12 @@ static_assert(GridState::kSize == 3 * sizeof(int32_t));
 
 namespace {
 
-int32_t readInt32(const uint8_t* p)
+int32_t readGridInt32(const uint8_t* p)
 {
     return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
-void writeInt32(uint8_t* p, int32_t value)
+void writeGridInt32(uint8_t* p, int32_t value)
 {
     const auto v = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i)
@@ -24,9 +24,9 @@ bool GridState::read(const uint8_t* bytes, size_t size)
 {
     if (!bytes || size != kSize)
         return false;
-    width = std::clamp(readInt32(bytes), int32_t(kMinStep), int32_t(kMaxStep));
-    height = std::clamp(readInt32(bytes + 4), int32_t(kMinStep), int32_t(kMaxStep));
-    const int32_t shown = readInt32(bytes + 8);
+    width = std::clamp(readGridInt32(bytes), int32_t(kMinStep), int32_t(kMaxStep));
+    height = std::clamp(readGridInt32(bytes + 4), int32_t(kMinStep), int32_t(kMaxStep));
+    const int32_t shown = readGridInt32(bytes + 8);
     visible = shown == 1 ? 1 : 0;
     return true;
 }
@@ -35,8 +35,8 @@ bool GridState::write(uint8_t* bytes, size_t size) const
 {
     if (!bytes || size != kSize)
         return false;
-    writeInt32(bytes, width);
-    writeInt32(bytes + 4, height);
-    writeInt32(bytes + 8, visible);
+    writeGridInt32(bytes, width);
+    writeGridInt32(bytes + 4, height);
+    writeGridInt32(bytes + 8, visible);
     return true;
 }

@@ -69,6 +69,22 @@ void CSetupDlg::ShowPage(int index)
             page->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
 }
 
+bool CSetupDlg::PreTranslateMessage(MSG* msg)
+{
+    const WPARAM key = msg->wParam;
+    if (msg->message == WM_KEYDOWN && (key == VK_TAB || key == VK_NEXT || key == VK_PRIOR) &&
+        ::GetKeyState(VK_CONTROL) < 0 && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        const bool back = key == VK_PRIOR || (key == VK_TAB && ::GetKeyState(VK_SHIFT) < 0);
+        const int next = (shown_ + (back ? 2 : 1)) % 3;
+        ShowPage(next);
+        if (CDialog* page = PageWindow(next); page && page->GetSafeHwnd())
+            if (HWND first = ::GetNextDlgTabItem(page->GetSafeHwnd(), nullptr, FALSE))
+                ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, WPARAM(first), TRUE);
+        return true;
+    }
+    return CTarvDialog::PreTranslateMessage(msg);
+}
+
 void CSetupDlg::OnTabChange(NMHDR*, LRESULT* result)
 {
     ShowPage(tab.GetCurSel());

@@ -27,6 +27,9 @@ public:
     void OnTabChange(NMHDR* hdr, LRESULT* result);
     void OnDefaults();
     void OnHelp();
+    // Ctrl+Tab and Ctrl+PageDown show the next page, with Shift or
+    // Ctrl+PageUp the one before; the keyboard moves into it.
+    bool PreTranslateMessage(MSG* msg) override;
     void ShowPage(int index);
     int ShownPage() const { return shown_; }
     CDialog* PageWindow(int index);

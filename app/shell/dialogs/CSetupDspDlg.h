@@ -27,6 +27,8 @@ public:
     bool OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
+    // The settings dialog runs the keyboard for its pages (and switches them).
+    bool PreTranslateMessage(MSG*) override { return false; }
     void SetDefaults();
     void Load();
     // The check boxes into `values`.

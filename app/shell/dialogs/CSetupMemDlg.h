@@ -39,6 +39,8 @@ public:
     // Enter and Esc belong to the settings dialog, not to the page.
     void OnOK() override {}
     void OnCancel() override {}
+    // The settings dialog runs the keyboard for its pages (and switches them).
+    bool PreTranslateMessage(MSG*) override { return false; }
     void SetDefaults();
     // The page's controls from `values`.
     void Load();

@@ -23,6 +23,8 @@ public:
     bool OnInitDialog() override;
     void OnOK() override {}
     void OnCancel() override {}
+    // The settings dialog runs the keyboard for its pages (and switches them).
+    bool PreTranslateMessage(MSG*) override { return false; }
     void SetDefaults();
     void Load();
     void Save();

@@ -165,8 +165,17 @@ TEST_F(MacroSteps, MainWindowStepsAndTheirAnswers)
     EXPECT_EQ(replay(307), 1);
     EXPECT_NE(main->cmdPanel.IsWindowVisible(), visible);
     EXPECT_EQ(replay(110), 2);   // scanning: the application's, not built here
-    for (int step : {205, 300, 301, 308, 800, 803, 1000})
+    // Paste to a new document with nothing on the clipboard; standard view
+    // outside the viewer.
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    for (int step : {205, 300, 308, 800, 803, 1000})
         EXPECT_EQ(replay(step), 2) << step;
+    EXPECT_EQ(replay(301), 1);
+    EXPECT_EQ(replay(301), 2);
+    EXPECT_EQ(replay(300), 1);
     EXPECT_EQ(replay(310), 1);   // child frame: accepted without action
     EXPECT_EQ(replay(5000), 1);  // a box step of kind 0
 }

@@ -151,9 +151,49 @@ TEST_F(Settings, OpensOnTheMemoryPageAndTheTabsSwitchPages)
         EXPECT_FALSE(shown(d.dspPage));
         EXPECT_EQ(d.othPage.IsDlgButtonChecked(CSetupOthDlg::kMillimetre), UINT(BST_CHECKED));
         EXPECT_EQ(::SendDlgItemMessageA(d.othPage.GetSafeHwnd(), CSetupOthDlg::kValueFormat, CB_GETCURSEL, 0, 0), 2);
+        // The keyboard reaches the shown page's controls: the first stop
+        // of the dialog lies in it.
+        HWND next = ::GetNextDlgTabItem(d.GetSafeHwnd(), nullptr, FALSE);
+        EXPECT_EQ(::GetParent(next), d.othPage.GetSafeHwnd());
         end(&d, IDCANCEL);
     });
     EXPECT_TRUE(ran);
+}
+
+// A key pressed with Ctrl (and Shift) held, as the dialog's loop sees it.
+bool keyWith(CSetupDlg& d, HWND target, WPARAM key, bool shift)
+{
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    BYTE held[256];
+    std::memcpy(held, keys, sizeof held);
+    held[VK_CONTROL] = 0x80;
+    held[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(held);
+    MSG msg{target, WM_KEYDOWN, key, 0, 0, {}};
+    const bool taken = d.PreTranslateMessage(&msg);
+    ::SetKeyboardState(keys);
+    return taken;
+}
+
+TEST_F(Settings, CtrlTabSwitchesPagesAndTheKeyboardFollows)
+{
+    runSettings([&](CSetupDlg& d) {
+        HWND slider = ::GetDlgItem(d.memPage.GetSafeHwnd(), CSetupMemDlg::kUndoSlider);
+        EXPECT_TRUE(keyWith(d, slider, VK_TAB, false));
+        EXPECT_EQ(d.ShownPage(), CSetupDlg::CorrectionPage);
+        EXPECT_EQ(::GetParent(::GetFocus()), d.dspPage.GetSafeHwnd());
+        EXPECT_TRUE(keyWith(d, ::GetFocus(), VK_NEXT, false));
+        EXPECT_EQ(d.ShownPage(), CSetupDlg::OtherPage);
+        EXPECT_EQ(::GetParent(::GetFocus()), d.othPage.GetSafeHwnd());
+        EXPECT_EQ(d.tab.GetCurSel(), CSetupDlg::OtherPage);
+        EXPECT_TRUE(keyWith(d, ::GetFocus(), VK_TAB, true));
+        EXPECT_EQ(d.ShownPage(), CSetupDlg::CorrectionPage);
+        EXPECT_TRUE(keyWith(d, ::GetFocus(), VK_NEXT, false));
+        EXPECT_TRUE(keyWith(d, ::GetFocus(), VK_NEXT, false));
+        EXPECT_EQ(d.ShownPage(), CSetupDlg::MemoryPage);
+        end(&d, IDCANCEL);
+    });
 }
 
 TEST_F(Settings, DefaultsResetOnlyTheShownPage)
@@ -306,6 +346,14 @@ TEST_F(Settings, HelpAsksForTheShownPage)
     ASSERT_FALSE(fw::test::HelpCalls().empty());
     EXPECT_EQ(fw::test::HelpCalls().back().data, DWORD_PTR(131248));
     EXPECT_EQ(fw::test::HelpCalls().back().command, UINT(HELP_CONTEXT));
+}
+
+TEST_F(Settings, ItsStepRunsTheDialog)
+{
+    fw::test::OnNextDialog([](CDialog* d) { end(d, IDCANCEL); });
+    EXPECT_EQ(app->ReplayMacroStep(115, true, false, nullptr, 0), 0);
+    fw::test::OnNextDialog([](CDialog* d) { end(d, IDOK); });
+    EXPECT_EQ(app->ReplayMacroStep(115, true, false, nullptr, 0), 1);
 }
 
 TEST(AppHelp, ContextsAreMappedAsATable)

@@ -13,6 +13,9 @@
 #include "framework/Frame.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
+#include "ui/books/macro/MacroStep.h"
+#include "ui/books/macro/MacroTrack.h"
+#include "ui/books/macro/testing/MacroRecordingProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +361,32 @@ TEST_F(ShellWindows, TheGridWorkerTakesABlockWithoutAWindow)
     EXPECT_EQ(view->DoGrid(false, false, shortBlock, sizeof shortBlock), 2);
     EXPECT_EQ(view->gridWidth, 40);
     EXPECT_EQ(view->ReplayMacroStep(311, false, false, block, 12), 1);
+}
+
+TEST_F(ShellWindows, CommandsRecordOnlyWhenDone)
+{
+    ASSERT_NE(newDocument(), nullptr);
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    command(ID_VIEW_SNAP);
+    command(ID_VIEW_SELECTION_BORDER);
+    fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0); });
+    command(ID_VIEW_GRID);
+    fw::test::OnNextDialog([](CDialog* d) {
+        ::SetDlgItemTextA(d->GetSafeHwnd(), CShowGlidDlg::kWidth, "24");
+        ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+    });
+    command(ID_VIEW_GRID);
+    command(ID_VIEW_VIEWER);
+    command(ID_VIEW_STANDARD);
+    command(ID_VIEW_STANDARD);   // not in the viewer: nothing to do
+    command(ID_EDIT_PASTE_NEW);  // nothing on the clipboard
+    main->recordingActive = 0;
+    EXPECT_EQ(probe.stepIds(), (std::vector<int>{312, 306, 311, 301, 300}));
+    ASSERT_EQ(probe.tracks.size(), 5u);
+    const CMacroBase& grid = *probe.tracks[2]->step();
+    ASSERT_EQ(grid.GetParamLength(), 12);
+    EXPECT_EQ(static_cast<const uint8_t*>(grid.ParamData())[0], 24);
 }
 
 } // namespace viewer_clipboard_test
