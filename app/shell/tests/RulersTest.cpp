@@ -459,3 +459,69 @@ TEST_F(Rulers, FitWindowMakesRoomForTheRulers)
 }
 
 } // namespace rulers_test
+
+namespace rulers_test {
+
+// The item's check mark as the main frame's menu handling leaves it.
+bool rulersItemChecked(CTarvMainFrame* main)
+{
+    HMENU bar = ::GetMenu(main->GetSafeHwnd());
+    for (int i = 0; bar && i < ::GetMenuItemCount(bar); ++i) {
+        HMENU popup = ::GetSubMenu(bar, i);
+        if (!popup || ::GetMenuState(popup, ID_VIEW_RULERS, MF_BYCOMMAND) == UINT(-1))
+            continue;
+        main->SendMessage(WM_INITMENUPOPUP, WPARAM(popup), MAKELPARAM(i, 0));
+        return (::GetMenuState(popup, ID_VIEW_RULERS, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
+    ADD_FAILURE() << "no ﾙｰﾗｰ item in the menu bar";
+    return false;
+}
+
+TEST_F(Rulers, TheMenuItemIsCheckedWhileTheActiveWindowShowsThem)
+{
+    CTarvView* a = Open(300, 200);
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(rulersItemChecked(main));
+    Toggle(a);
+    EXPECT_TRUE(rulersItemChecked(main));
+    CTarvView* b = Open(300, 200);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(rulersItemChecked(main)) << "the new window has its own rulers, hidden";
+    main->MDIActivate(Frame(a));
+    pump();
+    EXPECT_TRUE(rulersItemChecked(main));
+}
+
+TEST_F(Rulers, ResetZoomGoesToOneToOneAtTheOrigin)
+{
+    CTarvView* v = Open(4000, 3000);
+    ASSERT_NE(v, nullptr);
+    Toggle(v);
+    v->SetZoom(3.0);
+    v->ScrollToPosition(900, 700);
+    ASSERT_GT(Top(v).Scale().origin, 0);
+    v->ResetZoom();
+    EXPECT_EQ(v->Zoom(), 1.0);
+    EXPECT_EQ(v->map.scrollX, 0);
+    EXPECT_EQ(v->map.scrollY, 0);
+    EXPECT_EQ(Top(v).Scale().origin, 0);
+    EXPECT_EQ(Top(v).Scale().magnification, 1);
+    EXPECT_EQ(Left(v).Scale().origin, 0);
+}
+
+TEST_F(Rulers, SmoothZoomReachesEachViewsResampler)
+{
+    CTarvView* a = Open(300, 200);
+    ASSERT_NE(a, nullptr);
+    CTarvView* b = Open(300, 200);
+    ASSERT_NE(b, nullptr);
+    for (bool smooth : {true, false, true}) {
+        for (CTarvView* v : {a, b}) {
+            v->SetSmoothZoom(smooth);
+            ASSERT_NE(v->layerCache, nullptr);
+            EXPECT_EQ(v->layerCache->resampler().smooth(), smooth);
+        }
+    }
+}
+
+} // namespace rulers_test
