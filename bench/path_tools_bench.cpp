@@ -33,6 +33,15 @@ double nowMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// This thread's processor time: on a shared machine the wall time of one
+// event also holds whatever else ran meanwhile.
+double threadMs()
+{
+    std::timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 using namespace QV;
 using namespace QV::FStroke;
 using P = TmpPoint<float>;
@@ -80,13 +89,15 @@ void BM_SelectionMoveEvent(benchmark::State& state)
     s.drafter.command = &edit;
     // The first anchor of the first contour lies at (0, 0).
     s.drafter.leftDown(nullptr, P(0, 0));
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     float x = 0;
     for (auto _ : state) {
         x = x > 0 ? 0.0f : 1.0f;
+        const double c0 = threadMs();
         const double t0 = nowMs();
         s.drafter.pointerMove(nullptr, P(x, 0));
         times.push_back(nowMs() - t0);
+        cpu.push_back(threadMs() - c0);
         // The views would draw and drop the shapes between events.
         s.view.queued.deleteAll();
     }
@@ -94,6 +105,8 @@ void BM_SelectionMoveEvent(benchmark::State& state)
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["slowest_ms"] = times.back();
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
 }
 BENCHMARK(BM_SelectionMoveEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

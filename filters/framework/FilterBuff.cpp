@@ -168,7 +168,17 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     const int firstCol = floor64(R.left), lastCol = floor64(R.right);
     const int firstRow = floor64(R.top), lastRow = floor64(R.bottom);
     const int lmb = blocksFor(left), rmb = blocksFor(right), tmb = blocksFor(top);
-    const int bmb = blocksFor(bottom + lines - 1);
+    int bmb = blocksFor(bottom + lines - 1);
+    if (!wholeImage && edgeMode == 0) {
+        // Only the block rows below a band that its calls reach: calls that
+        // end at a block boundary need none, and the band then moves up
+        // without copying. (Edge modulation redoes a band's last row once
+        // the row below it has come, so it keeps the row below.)
+        int reach = 0;
+        for (int y = R.top; y <= R.bottom; y += std::max(lines, 1))
+            reach = std::max(reach, y + lines - 1 + bottom - (floor64(y) * 64 + 63));
+        bmb = blocksFor(reach);
+    }
     const int wide = lmb + rmb + (lastCol - firstCol + 1);
     const int rowsInRange = lastRow - firstRow + 1;
     const int high = tmb + bmb + (wholeImage ? rowsInRange : 1);

@@ -121,19 +121,77 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
                 }
                 blk.compact();
             };
+            const bool straight = (f_.orientation & 3) == 0;
+            // The coverage and the processed mask: uniform samples always
+            // give a uniform block, whatever the scratch block held before,
+            // so an empty coverage is skipped on every worker alike.
+            auto loadScratch = [&](PixBlk16& blk, const uint16_t* src) {
+                if (!straight) {
+                    blk.writableDataExpanded();
+                    blk.changed = 1;
+                    copyOut(blk, src);
+                    return;
+                }
+                const uint16_t* p = src + base;
+                const uint16_t v = p[0];
+                bool uniform = true;
+                for (int b = 0; b < 64 && uniform; ++b) {
+                    const uint16_t* row = p + static_cast<size_t>(b) * stride_;
+                    for (int a = 0; a < 64; ++a)
+                        if (row[a] != v) {
+                            uniform = false;
+                            break;
+                        }
+                }
+                if (uniform) {
+                    blk.freeData();
+                    blk.fill = v;
+                    blk.changed = 0;
+                    return;
+                }
+                uint16_t* d = blk.writableDataExpanded();
+                for (int b = 0; b < 64; ++b)
+                    std::memcpy(d + b * 64, p + static_cast<size_t>(b) * stride_, 64 * sizeof(uint16_t));
+                blk.changed = 0;
+            };
+            auto planeHolds = [&](const uint16_t* src, const PixBlk16& blk) {
+                const uint16_t* p = src + base;
+                if (blk.isUniform()) {
+                    for (int b = 0; b < 64; ++b) {
+                        const uint16_t* row = p + static_cast<size_t>(b) * stride_;
+                        for (int a = 0; a < 64; ++a)
+                            if (row[a] != blk.fill)
+                                return false;
+                    }
+                    return true;
+                }
+                for (int b = 0; b < 64; ++b)
+                    if (std::memcmp(p + static_cast<size_t>(b) * stride_, blk.data() + b * 64, 64 * sizeof(uint16_t)))
+                        return false;
+                return true;
+            };
             // A block written before goes back to its original where the
             // result now leaves it alone.
             out.write = out.written;
-            copyOut(cov, coverage());
+            loadScratch(cov, coverage());
             if (isEmpty(cov))
                 continue;
+            if (straight && !touchesMask) {
+                // Nothing to merge when every channel still holds the
+                // original's samples: compare in place, build no blocks.
+                bool same = true;
+                for (int c = 0; c < channels_ && c < out.original.length() && same; ++c)
+                    same = planeHolds(destination(c), out.original.at(c));
+                if (same)
+                    continue;
+            }
             processed = out.original;
             bool changed = false;
             for (int c = 0; c < channels_ && c < processed.length(); ++c) {
                 copyOut(processed.at(c), destination(c));
                 changed = changed || !sameSamples(processed.at(c), out.original.at(c));
             }
-            copyOut(processedMask, destinationMask());
+            loadScratch(processedMask, destinationMask());
             if (!changed && !touchesMask)
                 continue;
             // The merge works on copies: a kept original stays as it was.

@@ -7,6 +7,7 @@
 #include "engine/geometry/path/PathEdits.h"
 #include "engine/geometry/path/PathUndo.h"
 #include "engine/geometry/path/Pt.h"
+#include "engine/geometry/path/UnitBez.h"
 #include "engine/geometry/transform/PathTransform.h"
 
 namespace QV::FStroke {
@@ -55,6 +56,8 @@ std::unique_ptr<UndoAry> transformSet(Basis& b, const Array<Pt*>& set, bool flip
             return nullptr;
         moved.add(q);
     }
+    Array<UnitBez*> users;
+    movedUsers(b, set, moved, users);
     std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
     memento->storages.reserve(set.count());
     for (int i = 0; i < set.count(); ++i)
@@ -64,8 +67,7 @@ std::unique_ptr<UndoAry> transformSet(Basis& b, const Array<Pt*>& set, bool flip
     list->items.reserve(2);
     list->append(memento.release());
     list->append(guides.release());
-    for (int i = 0; i < set.count(); ++i)
-        commitPosition(set[i], moved[i]);
+    commitPositions(set, moved, users);
     b.activeChanged(true);
     return list;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/Drafter.h"
+#include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/PathUndo.h"
 #include "engine/geometry/path/Pt.h"
 #include "engine/geometry/path/UnitBez.h"
@@ -45,6 +46,40 @@ void commitPosition(Pt* point, const TmpPoint<float>& p)
     point->recompute();
     for (int i = 0; i < point->userCount(); ++i)
         point->user(i)->invalidate();
+}
+
+void movedUsers(Basis& basis, const Array<Pt*>& points, const Array<TmpPoint<float>>& to, Array<UnitBez*>& users)
+{
+    const uint32_t generation = basis.beginMarks();
+    for (int i = 0; i < points.count(); ++i) {
+        const Pt* p = points[i];
+        if (p->basePos == to[i])
+            continue;
+        for (int k = 0; k < p->userCount(); ++k) {
+            UnitBez* u = p->user(k);
+            if (u->markGeneration == generation)
+                continue;
+            addGrowing(users, u);
+            u->markGeneration = generation;
+            u->markBits = 0;
+        }
+    }
+}
+
+void commitPositions(const Array<Pt*>& points, const Array<TmpPoint<float>>& to, const Array<UnitBez*>& users)
+{
+    for (int i = 0; i < users.count(); ++i)
+        users[i]->invalidate();
+    for (int i = 0; i < points.count(); ++i) {
+        Pt* p = points[i];
+        if (p->basePos == to[i])
+            continue;
+        p->curPos = to[i];
+        p->basePos = to[i];
+        p->recompute();
+    }
+    for (int i = 0; i < users.count(); ++i)
+        users[i]->invalidate();
 }
 
 void toggleList(Drafter& drafter, Basis& basis, const Array<Base*>& list)

@@ -19,6 +19,14 @@ void selectList(Drafter& drafter, Basis& basis, const Array<Base*>& list, bool r
 // Both positions of the point become p, as Pt::setPosition(p, 0) does, but
 // without allocating, so that a change half made cannot be cut short.
 void commitPosition(Pt* point, const TmpPoint<float>& p);
+// The units that use a point that moves to to[i], each once: what
+// commitPositions invalidates.
+void movedUsers(Basis& basis, const Array<Pt*>& points, const Array<TmpPoint<float>>& to, Array<UnitBez*>& users);
+// commitPosition for each point and its new place to[i], with the units
+// from movedUsers invalidated once before the moves and once after rather
+// than around every point: the views' dirty area and the cached bounds come
+// out the same. Allocates nothing.
+void commitPositions(const Array<Pt*>& points, const Array<TmpPoint<float>>& to, const Array<UnitBez*>& users);
 // Toggles each element with undo (activation exclusive) into one list that
 // is pushed before the first change.
 void toggleList(Drafter& drafter, Basis& basis, const Array<Base*>& list);

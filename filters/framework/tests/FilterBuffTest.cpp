@@ -249,10 +249,71 @@ std::vector<FrameCase> frameCases()
     v.push_back({700, 70, 0, wide, true, 1, true, Point(5, 3)});
     v.push_back({70, 700, 1, tall, true, 1, false, Point(0, 0)});
     v.push_back({150, 150, 2, Geometry{64, 0, 0, 0, 7}, true, 2, true, Point(0, 0)});
+    // Calls that end on a block boundary: no block row below the band.
+    v.push_back({200, 300, 0, Geometry{0, 0, 0, 0, 64}, false, 1, false, Point(0, 0)});
+    v.push_back({130, 200, 1, Geometry{3, 0, 1, 2, 32}, true, 2, true, Point(0, 0)});
+    v.push_back({100, 190, 0, Geometry{2, 0, 0, 0, 16}, true, 1, true, Point(11, 70)});
     return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FrameAgainstReference, ::testing::ValuesIn(frameCases()));
+
+// Inverts every sample of its rows.
+class InvertRows : public Pinsel::FilterBuff {
+public:
+    InvertRows() : FilterBuff(0, 0) {}
+    void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
+    {
+        top = bottom = left = right = 0;
+        lines = 1;
+        kind = 2;
+    }
+    bool processBuffer(Pinsel*, const Rect&, int, int count, const Point&, uint16_t*, int channels,
+                       uint16_t* const* source, uint16_t*, uint16_t* const* destination, uint16_t*,
+                       const uint8_t*) override
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int x = 0; x < count; ++x)
+                destination[c][x] = static_cast<uint16_t>(~source[c][x]);
+        return true;
+    }
+};
+
+TEST_F(FrameworkTest, ABlockTheSelectionLeavesOutIsNotWrittenAfterAPartlyCoveredOne)
+{
+    // Block columns 0 and 2 half selected, column 1 not at all; on one
+    // worker column 1 follows a partly covered block.
+    setWorkerCount(1);
+    makeDocument(192, 64);
+    fillRandom(layer, 12);
+    const Snapshot before = snapshot(layer);
+    auto* sel = new FBitmap16Bit(root->width, root->height, 1);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 192; ++x)
+            sel->setValueAt(Point(x, y), x < 32 || x >= 160 ? 0xFFFF : 0, false);
+    while (root->channelCount() < 1)
+        root->appendChannelSlot();
+    root->setChannelSlot(0, sel);
+    PixBlk16 middle;
+    layer->channel(0)->getBlock(middle, Point(64, 0));
+    const uint16_t* kept = middle.data();
+    ASSERT_NE(kept, nullptr);
+
+    run(new InvertRows());
+    setWorkerCount(0);
+    const Snapshot after = snapshot(layer);
+    for (int x : {0, 31, 32, 64, 127, 159, 160, 191}) {
+        const size_t at = static_cast<size_t>(x);
+        EXPECT_EQ(after[at], x < 32 || x >= 160 ? static_cast<uint16_t>(~before[at]) : before[at]) << x;
+    }
+    // Left alone: the same block, not a rewritten copy of it.
+    PixBlk16 now;
+    layer->channel(0)->getBlock(now, Point(64, 0));
+    EXPECT_EQ(now.data(), kept);
+    ASSERT_EQ(engine->pushed.size(), 1u);
+    engine->pushed[0]->apply(true);
+    EXPECT_EQ(snapshot(layer), before);
+}
 
 // Copies each pixel's left neighbour (channel 0 also from the mask plane
 // when asked), so column 0 shows what the frame holds outside the target.

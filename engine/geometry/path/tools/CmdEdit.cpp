@@ -287,6 +287,12 @@ void CmdEdit::commitHandle(Drafter& d, Basis& b)
         for (int i = 1; i < pairs.count(); i += 2)
             points.add(pairs[i]);
     }
+    // Everything the moves need is made before the first record.
+    Array<TmpPoint<float>> to(points.count(), 16);
+    for (int i = 0; i < points.count(); ++i)
+        to.add(points[i]->curPos);
+    Array<UnitBez*> users;
+    movedUsers(b, points, to, users);
     std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
     memento->storages.reserve(points.count());
     for (int i = 0; i < points.count(); ++i)
@@ -294,8 +300,7 @@ void CmdEdit::commitHandle(Drafter& d, Basis& b)
     d.openUndo->items.reserve(2);
     std::unique_ptr<UndoGuideDirty> guides(new UndoGuideDirty(&b));
     d.pushUndo(memento.release());
-    for (int i = 0; i < points.count(); ++i)
-        commitPosition(points[i], points[i]->curPos);
+    commitPositions(points, to, users);
     d.pushUndo(guides.release());
     clearSelection(d, b, true);
     Array<Pt*> anchors;
@@ -312,6 +317,12 @@ void CmdEdit::commitHandle(Drafter& d, Basis& b)
 void CmdEdit::commitMove(Drafter& d, Basis& b)
 {
     takeMoveSet(b);
+    // Everything the moves need is made before the first record.
+    Array<TmpPoint<float>> to(moveSet_.count(), 16);
+    for (int i = 0; i < moveSet_.count(); ++i)
+        to.add(moveSet_[i]->curPos);
+    Array<UnitBez*> users;
+    movedUsers(b, moveSet_, to, users);
     std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
     memento->storages.reserve(moveSet_.count());
     for (int i = 0; i < moveSet_.count(); ++i)
@@ -319,8 +330,7 @@ void CmdEdit::commitMove(Drafter& d, Basis& b)
     d.openUndo->items.reserve(2);
     std::unique_ptr<UndoGuideDirty> guides(new UndoGuideDirty(&b));
     d.pushUndo(memento.release());
-    for (int i = 0; i < moveSet_.count(); ++i)
-        commitPosition(moveSet_[i], moveSet_[i]->curPos);
+    commitPositions(moveSet_, to, users);
     d.pushUndo(guides.release());
     b.activeChanged(true);
 }

@@ -259,6 +259,37 @@ TEST_F(PathAids, GivenCentreAndOffsetFollowTheSharedPointMap)
     EXPECT_EQ(s.basis.transform(true, false, false, 1, 1, 0, nullptr, nullptr, false), nullptr);
 }
 
+TEST_F(PathAids, ATransformMarksTheOldAndNewExtentOfEveryUnitItMovesAndKeepsBoundsCurrent)
+{
+    // A contour shrunk to half about its middle: the new extent lies
+    // inside the old, so both must be marked. The other contour stays.
+    Built c = addContour(s.basis, 3, false, 10, 10);
+    Built other = addContour(s.basis, 1, false, 300, 300);
+    std::vector<UnitBez*> all = c.units;
+    all.push_back(other.units[0]);
+    for (UnitBez* u : all)
+        u->bounds();
+    selectUnits(c);
+    FRect want;
+    for (UnitBez* u : c.units)
+        want.unite(u->computeBounds());
+    s.view.dirty = FRect();
+    run(new AidModifyScale(0.5f, 0.5f));
+    for (UnitBez* u : c.units)
+        want.unite(u->computeBounds());
+    EXPECT_EQ(s.view.dirty.left, want.left);
+    EXPECT_EQ(s.view.dirty.top, want.top);
+    EXPECT_EQ(s.view.dirty.right, want.right);
+    EXPECT_EQ(s.view.dirty.bottom, want.bottom);
+    for (UnitBez* u : all) {
+        const FRect b = u->bounds(), r = u->computeBounds();
+        EXPECT_EQ(b.left, r.left);
+        EXPECT_EQ(b.top, r.top);
+        EXPECT_EQ(b.right, r.right);
+        EXPECT_EQ(b.bottom, r.bottom);
+    }
+}
+
 TEST_F(PathAids, NonFiniteOrOverflowingTransformsChangeNothing)
 {
     Built c = addContour(s.basis, 2, false, 10, 10);
