@@ -218,8 +218,11 @@ int dialogItem(int argc, char** argv)
                    : 1;
     }
     if (std::strcmp(argv[4], "get") == 0 && argc > 5) {
+        // Another process's control answers its text only when asked by message.
         char text[2048] = {};
-        ::GetWindowTextA(item, text, sizeof text);
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutA(item, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                              &answer);
         const LRESULT check = ::SendMessageA(item, BM_GETCHECK, 0, 0);
         return writeWhole(argv[5], std::string(text) + "\ncheck " + std::to_string(int(check)) + "\n") ? 0 : 2;
     }
