@@ -16,6 +16,7 @@
 //                titled TITLE by message ("\\n" a line break)
 //   item TITLE ID click      clicks that control
 //   item TITLE ID get FILE   writes its text and check state to FILE
+//   item TITLE 0 rect FILE   writes the dialog's screen rectangle to FILE
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -192,6 +193,14 @@ int answerBoxes(HWND main, long button)
 int dialogItem(int argc, char** argv)
 {
     HWND dlg = ::FindWindowA("#32770", argv[2]);
+    if (dlg && std::strcmp(argv[4], "rect") == 0 && argc > 5) {
+        RECT r{};
+        ::GetWindowRect(dlg, &r);
+        return writeWhole(argv[5], std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                                       " " + std::to_string(r.bottom) + "\n")
+                   ? 0
+                   : 2;
+    }
     const long id = std::strtol(argv[3], nullptr, 10);
     HWND item = dlg && id > 0 && id <= 0xFFFF ? ::GetDlgItem(dlg, int(id)) : nullptr;
     if (!item)
