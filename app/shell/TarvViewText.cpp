@@ -17,7 +17,7 @@
 namespace {
 
 // The settings of the text tool for the program's run, from its first use.
-TextSettings& runSettings()
+TextSettings& textToolSettings()
 {
     static TextSettings s = [] {
         TextSettings t;
@@ -32,7 +32,7 @@ TextSettings& runSettings()
 
 // A layer larger than this either way is not made: the text would be far
 // beyond any document.
-constexpr int64_t kMaxLayerSide = 1 << 20;
+constexpr int64_t kMaxTextLayerSide = 1 << 20;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void CTarvView::InsertText(int x, int y)
     TvkPinsel* engine = &main->engine;
     CTarvCmdPanel* panel = &main->cmdPanel;
     StringPropDlg dlg(this);
-    dlg.settings = runSettings();
+    dlg.settings = textToolSettings();
     dlg.UseSavedState(true, true);
     TextSettings& s = dlg.settings;
     s.resolution = image->page.dpi > 0 ? image->page.dpi : 72;
@@ -55,13 +55,13 @@ void CTarvView::InsertText(int x, int y)
         s.sizePixels = mulDiv(s.resolution, s.sizeTenths, 720);
     if (dlg.DoModal() != IDOK)
         return;
-    runSettings() = dlg.settings;
+    textToolSettings() = dlg.settings;
     dlg.frame = {x, y, x, y};
     TextRect r;
     if (!dlg.MeasureText(r))
         return;
     const int64_t w = int64_t(r.right) - r.left + 1, h = int64_t(r.bottom) - r.top + 1;
-    if (w <= 0 || h <= 0 || w > kMaxLayerSide || h > kMaxLayerSide)
+    if (w <= 0 || h <= 0 || w > kMaxTextLayerSide || h > kMaxTextLayerSide)
         return;
     std::unique_ptr<QV::FBitmap> layer(QV::FBitmapRGB::create(int(w), int(h), false, false, 16));
     if (!layer)

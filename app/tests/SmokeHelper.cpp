@@ -16,6 +16,7 @@
 //                titled TITLE by message ("\\n" a line break)
 //   item TITLE ID click      clicks that control
 //   item TITLE ID get FILE   writes its text and check state to FILE
+//   item TITLE 0 rect FILE   writes the dialog's screen rectangle to FILE
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -192,6 +193,14 @@ int answerBoxes(HWND main, long button)
 int dialogItem(int argc, char** argv)
 {
     HWND dlg = ::FindWindowA("#32770", argv[2]);
+    if (dlg && std::strcmp(argv[4], "rect") == 0 && argc > 5) {
+        RECT r{};
+        ::GetWindowRect(dlg, &r);
+        return writeWhole(argv[5], std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                                       " " + std::to_string(r.bottom) + "\n")
+                   ? 0
+                   : 2;
+    }
     const long id = std::strtol(argv[3], nullptr, 10);
     HWND item = dlg && id > 0 && id <= 0xFFFF ? ::GetDlgItem(dlg, int(id)) : nullptr;
     if (!item)
@@ -218,8 +227,11 @@ int dialogItem(int argc, char** argv)
                    : 1;
     }
     if (std::strcmp(argv[4], "get") == 0 && argc > 5) {
+        // Another process's control answers its text only when asked by message.
         char text[2048] = {};
-        ::GetWindowTextA(item, text, sizeof text);
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutA(item, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                              &answer);
         const LRESULT check = ::SendMessageA(item, BM_GETCHECK, 0, 0);
         return writeWhole(argv[5], std::string(text) + "\ncheck " + std::to_string(int(check)) + "\n") ? 0 : 2;
     }

@@ -31,12 +31,20 @@ text_dialog_is() {
     return 1
 }
 
-# The control's text and check state, as "TEXT|check N".
+# The control's text (lines joined by "|") and check state, as
+# "TEXT|check N".
 text_item_state() {
     rm -f "$out/item.txt"
     text_item "$1" get "$(winpath "$out")\\item.txt"
     for _ in $(seq 40); do [ -f "$out/item.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/item.txt" 2>/dev/null | paste -sd '|'
+    iconv -f CP932 -t UTF-8 "$out/item.txt" 2>/dev/null | tr -d '\r' | paste -sd '|'
+}
+
+# A polygon selection in the empty lower right places the floats into the
+# layer.
+text_anchor() {
+    choose_tool 1111 || fail "the helper could not send the polygon selection"
+    click_points double "470 330" "580 330" "580 390" "470 390"
 }
 
 text_checks() {
@@ -67,7 +75,8 @@ text_checks() {
     [ -n "$red" ] && [ -n "$blue" ] || fail "text fixture markers not found"
     read -r rx ry _ _ <<<"$red"
     read -r _ _ bx by <<<"$blue"
-    # Screen to image point, for the dialog's place.
+    # Image to screen point and back, for this document.
+    to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
     to_image() { echo "$((($1 - rx) * W / (bx - rx))) $((($2 - ry) * H / (by - ry)))"; }
 
     # Across, 40 points (40 pixels at 72 dpi), bold and anti-aliased.
@@ -83,15 +92,19 @@ text_checks() {
     text_item 1699 click
     text_item 1701 click
     sleep 0.5
-    local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW ix0 iy0 ix1 iy1
-    eval "$(xdotool getwindowgeometry --shell "$text_dialog" | tr -d ' ')"
-    [ "$WIDTH" -gt 0 ] || fail "the text dialog has no size"
-    read -r ix0 iy0 <<<"$(to_image "$X" "$Y")"
-    read -r ix1 iy1 <<<"$(to_image $((X + WIDTH)) $((Y + HEIGHT)))"
+    local l t r b ix0 iy0 ix1 iy1
+    rm -f "$out/item.txt"
+    text_item 0 rect "$(winpath "$out")\\item.txt"
+    for _ in $(seq 40); do [ -f "$out/item.txt" ] && break; sleep 0.05; done
+    read -r l t r b <<<"$(tr -d '\r' <"$out/item.txt" 2>/dev/null)"
+    [ -n "$b" ] || fail "no place of the text dialog"
+    read -r ix0 iy0 <<<"$(to_image "$l" "$t")"
+    read -r ix1 iy1 <<<"$(to_image "$r" "$b")"
     compare_with_baseline text-dialog "$ix0" "$iy0" "$ix1" "$iy1" 300
     text_item 1 click
     text_dialog_is 0 || fail "OK did not close the text dialog"
     sleep 0.5
+    text_anchor
     local sum n before
     before=$(qvf_tool sum "$doc_win")
     xdotool key ctrl+s
@@ -102,9 +115,11 @@ text_checks() {
     n=$(qvf_tool dark "$doc_win" 100 120 130 200)
     [ "${n:-0}" -gt 0 ] || fail "the text does not start at the click point"
     echo "smoke: text at the click point, bold and anti-aliased ($n dark pixels where it starts)"
+    # Placed into the layer, the text shows without a float's outline.
     compare_with_baseline text-rendered 90 110 400 230 300
 
     # The second click brings the last settings back; then vertical writing.
+    choose_tool 1128 || fail "the helper could not send the text tool"
     read -r cx cy <<<"$(to_screen 500 40)"
     xdotool mousemove "$cx" "$cy"
     sleep 0.2
@@ -123,6 +138,7 @@ text_checks() {
     text_item 1 click
     text_dialog_is 0 || fail "OK did not close the text dialog"
     sleep 0.5
+    text_anchor
     xdotool key ctrl+s
     local total
     total=$(sum_after_save "$sum")

@@ -9,7 +9,7 @@ namespace {
 
 // One pass: column sums of three rows (clamped), then three columns of
 // those (clamped), compared against the copy of the pass's input.
-void smoothPass(uint8_t* image, int w, int h, int stride, const uint8_t* copy, uint16_t* colSums)
+void boldSmoothPass(uint8_t* image, int w, int h, int stride, const uint8_t* copy, uint16_t* colSums)
 {
     for (int y = 0; y < h; ++y) {
         const uint8_t* up = copy + size_t(std::max(y - 1, 0)) * stride;
@@ -43,7 +43,7 @@ bool boldSmooth(uint8_t* image, int width, int height, int stride)
         return false;
     for (int pass = 0; pass < 2; ++pass) {
         std::memcpy(copy.get(), image, bytes);
-        smoothPass(image, width, height, stride, copy.get(), sums.get());
+        boldSmoothPass(image, width, height, stride, copy.get(), sums.get());
     }
     return true;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-MAT2 toMat2(const GlyphMatrix& m)
+MAT2 glyphMat2(const GlyphMatrix& m)
 {
     auto fixed = [](int32_t v) {
         FIXED f;
@@ -20,12 +20,12 @@ MAT2 toMat2(const GlyphMatrix& m)
     return r;
 }
 
-UINT formatOf(TextGlyphSource::Format f)
+UINT glyphFormat(TextGlyphSource::Format f)
 {
     return f == TextGlyphSource::Format::Grey ? GGO_GRAY8_BITMAP : GGO_BITMAP;
 }
 
-int codeBytes(uint32_t code, char out[2])
+int glyphCodeBytes(uint32_t code, char out[2])
 {
     if (code > 0xFF) {
         out[0] = char(code >> 8);
@@ -57,8 +57,8 @@ bool GdiTextGlyphSource::glyphMetrics(uint32_t code, Format format, const GlyphM
                                       uint32_t& bytes)
 {
     GLYPHMETRICS gm{};
-    const MAT2 mat = toMat2(matrix);
-    const DWORD size = GetGlyphOutlineA(dc_, code, formatOf(format), &gm, 0, nullptr, &mat);
+    const MAT2 mat = glyphMat2(matrix);
+    const DWORD size = GetGlyphOutlineA(dc_, code, glyphFormat(format), &gm, 0, nullptr, &mat);
     if (size == GDI_ERROR)
         return false;
     out.blackBoxX = int32_t(gm.gmBlackBoxX);
@@ -75,8 +75,8 @@ bool GdiTextGlyphSource::glyphImage(uint32_t code, Format format, const GlyphMat
                                     uint32_t bytes)
 {
     GLYPHMETRICS gm{};
-    const MAT2 mat = toMat2(matrix);
-    return GetGlyphOutlineA(dc_, code, formatOf(format), &gm, bytes, out, &mat) != GDI_ERROR;
+    const MAT2 mat = glyphMat2(matrix);
+    return GetGlyphOutlineA(dc_, code, glyphFormat(format), &gm, bytes, out, &mat) != GDI_ERROR;
 }
 
 bool GdiTextGlyphSource::boldImage(uint32_t code, bool italic, bool vertical, int32_t x, int32_t y, uint8_t* out,
@@ -122,7 +122,7 @@ bool GdiTextGlyphSource::boldImage(uint32_t code, bool italic, bool vertical, in
     SetTextColor(mem, RGB(255, 255, 255));
     SetTextAlign(mem, TA_TOP | TA_LEFT);
     char text[2];
-    const int n = codeBytes(code, text);
+    const int n = glyphCodeBytes(code, text);
     const bool drawn = font && TextOutA(mem, x, y, text, n);
     GdiFlush();
     if (drawn) {

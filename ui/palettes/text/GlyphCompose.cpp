@@ -8,7 +8,7 @@
 
 namespace {
 
-int floorDiv64(int v)
+int tileFloor(int v)
 {
     return v >= 0 ? v / 64 : -((-v + 63) / 64);
 }
@@ -30,7 +30,7 @@ uint16_t GlyphCompose::levelFor(uint8_t c)
 
 void GlyphCompose::announceTarget(int x, int y)
 {
-    const std::pair<int, int> tile(floorDiv64(x), floorDiv64(y));
+    const std::pair<int, int> tile(tileFloor(x), tileFloor(y));
     if (tile == lastTargetTile_)
         return;
     lastTargetTile_ = tile;
@@ -65,9 +65,9 @@ void GlyphCompose::compose(int32_t left, int32_t top, const uint8_t* coverage, i
         return;
     // Tile by tile of the mask: one read and one store a tile.
     const bool alignedOffset = mox % 64 == 0 && moy % 64 == 0;
-    for (int ty = floorDiv64(int(my0)); ty * 64 < my1; ++ty) {
+    for (int ty = tileFloor(int(my0)); ty * 64 < my1; ++ty) {
         const int by0 = std::max<int>(int(my0), ty * 64), by1 = std::min<int>(int(my1), ty * 64 + 64);
-        for (int tx = floorDiv64(int(mx0)); tx * 64 < mx1; ++tx) {
+        for (int tx = tileFloor(int(mx0)); tx * 64 < mx1; ++tx) {
             const int bx0 = std::max<int>(int(mx0), tx * 64), bx1 = std::min<int>(int(mx1), tx * 64 + 64);
             const int n = bx1 - bx0;
             const size_t at0 = size_t(bx0 + mox - gx);

@@ -33,9 +33,9 @@ FW_MESSAGES(StringPropDlg)
 
 namespace {
 
-const int kAlignIcons[6] = {469, 470, 413, 468, 414, 415};
+const int kTextAlignIcons[6] = {469, 470, 413, 468, 414, 415};
 
-std::string windowText(HWND h)
+std::string dlgItemText(HWND h)
 {
     const int n = h ? ::GetWindowTextLengthA(h) : 0;
     std::string s(size_t(n > 0 ? n : 0) + 1, '\0');
@@ -45,18 +45,18 @@ std::string windowText(HWND h)
     return s;
 }
 
-int32_t clampInt(long long v, int32_t lo, int32_t hi)
+int32_t clampField(long long v, int32_t lo, int32_t hi)
 {
     return v < lo ? lo : v > hi ? hi : int32_t(v);
 }
 
-struct EnumState {
+struct FontEnumState {
     HWND list;
 };
 
-int CALLBACK addFamily(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM param)
+int CALLBACK addFontFamily(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARAM param)
 {
-    const EnumState* s = reinterpret_cast<const EnumState*>(param);
+    const FontEnumState* s = reinterpret_cast<const FontEnumState*>(param);
     const char* name = lf->lfFaceName;
     // Outline faces only; the vertical-writing variants stay out.
     if (!(type & TRUETYPE_FONTTYPE) || name[0] == '@' || name[0] == 0)
@@ -69,7 +69,7 @@ int CALLBACK addFamily(const LOGFONTA* lf, const TEXTMETRICA*, DWORD type, LPARA
     return 1;
 }
 
-bool sameFont(const LOGFONTA& a, const LOGFONTA& b)
+bool sameLogFont(const LOGFONTA& a, const LOGFONTA& b)
 {
     return std::memcmp(&a, &b, offsetof(LOGFONTA, lfFaceName)) == 0 &&
            std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
@@ -99,7 +99,7 @@ bool StringPropDlg::OnInitDialog()
     ::SendDlgItemMessageA(m_hWnd, kCharSpacing, EM_LIMITTEXT, 3, 0);
     HINSTANCE module = ::GetModuleHandleA(nullptr);
     for (int i = 0; i < 6; ++i) {
-        HANDLE icon = ::LoadImageA(module, MAKEINTRESOURCEA(kAlignIcons[i]), IMAGE_ICON, 16, 16, 0);
+        HANDLE icon = ::LoadImageA(module, MAKEINTRESOURCEA(kTextAlignIcons[i]), IMAGE_ICON, 16, 16, 0);
         ::SendDlgItemMessageA(m_hWnd, kAlignFirst + i, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon));
     }
     HWND unit = ::GetDlgItem(m_hWnd, kUnit);
@@ -122,8 +122,8 @@ void StringPropDlg::FillFontList()
     HWND list = ::GetDlgItem(m_hWnd, kFontList);
     ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
     HDC dc = ::GetDC(m_hWnd);
-    EnumState state{list};
-    ::EnumFontFamiliesA(dc, nullptr, addFamily, LPARAM(&state));
+    FontEnumState state{list};
+    ::EnumFontFamiliesA(dc, nullptr, addFontFamily, LPARAM(&state));
     ::ReleaseDC(m_hWnd, dc);
     // The face itself first, then one it begins.
     LRESULT i = ::SendMessageA(list, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(working.faceName.c_str()));
@@ -187,7 +187,7 @@ void StringPropDlg::RefreshPreview()
     LOGFONTA current{};
     if (HFONT now = HFONT(::SendMessageA(box, WM_GETFONT, 0, 0)))
         ::GetObjectA(now, sizeof current, &current);
-    if (sameFont(lf, current))
+    if (sameLogFont(lf, current))
         return;
     HFONT font = ::CreateFontIndirectA(&lf);
     if (!font)
@@ -226,9 +226,9 @@ void StringPropDlg::OnSizeChange()
 {
     if (filling_)
         return;
-    const std::string text = windowText(::GetDlgItem(m_hWnd, kSize));
+    const std::string text = dlgItemText(::GetDlgItem(m_hWnd, kSize));
     if (working.sizeUnit == TextSettings::UnitPixels) {
-        const int32_t v = clampInt(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinPixels,
+        const int32_t v = clampField(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinPixels,
                                    TextSettings::kMaxPixels);
         if (v == working.sizePixels)
             return;
@@ -238,7 +238,7 @@ void StringPropDlg::OnSizeChange()
         const double number = std::strtod(text.c_str(), nullptr);
         const double tenths = number * 10;
         const long long t = tenths > 1e12 ? 1000000000000LL : tenths < -1e12 ? -1000000000000LL : (long long)tenths;
-        const int32_t v = clampInt(t, working.minTenths(), working.maxTenths());
+        const int32_t v = clampField(t, working.minTenths(), working.maxTenths());
         if (v == working.sizeTenths)
             return;
         working.sizeTenths = v;
@@ -251,8 +251,8 @@ void StringPropDlg::OnLineSpacingChange()
 {
     if (filling_)
         return;
-    const std::string text = windowText(::GetDlgItem(m_hWnd, kLineSpacing));
-    working.lineSpacingPercent = clampInt(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinSpacing,
+    const std::string text = dlgItemText(::GetDlgItem(m_hWnd, kLineSpacing));
+    working.lineSpacingPercent = clampField(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinSpacing,
                                           TextSettings::kMaxSpacing);
 }
 
@@ -260,8 +260,8 @@ void StringPropDlg::OnCharSpacingChange()
 {
     if (filling_)
         return;
-    const std::string text = windowText(::GetDlgItem(m_hWnd, kCharSpacing));
-    working.charSpacingPercent = clampInt(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinSpacing,
+    const std::string text = dlgItemText(::GetDlgItem(m_hWnd, kCharSpacing));
+    working.charSpacingPercent = clampField(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinSpacing,
                                           TextSettings::kMaxSpacing);
 }
 
@@ -269,7 +269,7 @@ void StringPropDlg::OnTextChange()
 {
     if (filling_)
         return;
-    working.text = windowText(::GetDlgItem(m_hWnd, kText));
+    working.text = dlgItemText(::GetDlgItem(m_hWnd, kText));
 }
 
 void StringPropDlg::OnUnitSelChange()
@@ -342,7 +342,7 @@ void StringPropDlg::OnOK()
     if (!UpdateData(true))
         return;
     // A multi-line box reports no change when its text is set by message.
-    working.text = windowText(::GetDlgItem(m_hWnd, kText));
+    working.text = dlgItemText(::GetDlgItem(m_hWnd, kText));
     working.computeSpacingPixels();
     settings = working;
     CTarvDialog::OnOK();

@@ -25,18 +25,18 @@ GlyphMatrix glyphMatrix(bool vertical, bool italic)
 
 namespace {
 
-int pad4(int bytes)
+int layoutPad4(int bytes)
 {
     return (bytes + 3) & ~3;
 }
 
-bool isBreak(char c)
+bool isLineBreak(char c)
 {
     return c == '\r' || c == '\n';
 }
 
 // Saturating, so that outside metrics cannot overflow the pen.
-int32_t addSat(int32_t a, int64_t b)
+int32_t addSaturated(int32_t a, int64_t b)
 {
     const int64_t r = int64_t(a) + b;
     return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
@@ -80,7 +80,7 @@ bool TextLayout::GetGlyph(TextGlyphSource& source, uint32_t code, Glyph& out, in
         out.width = m.blackBoxX;
         out.height = m.blackBoxY;
     }
-    out.stride = pad4(out.width);
+    out.stride = layoutPad4(out.width);
     const size_t size = size_t(out.stride) * size_t(out.height);
     if (size == 0)
         return true;
@@ -135,7 +135,7 @@ bool TextLayout::MeasureLine(TextGlyphSource& source, const char* line, size_t n
     int32_t ascent = 0, descent = 0;
     if (!source.fontMetrics(ascent, descent))
         return false;
-    height = addSat(ascent, descent);
+    height = addSaturated(ascent, descent);
     length = int32_t(int64_t(height) * 4 / 10);
     const int cs = source.charSet();
     bool first = true;
@@ -148,9 +148,9 @@ bool TextLayout::MeasureLine(TextGlyphSource& source, const char* line, size_t n
         if (!GetGlyph(source, code, g, ascent, true))
             return false;
         const GlyphMetrics& m = g.metrics;
-        length = addSat(length, vertical ? std::llabs(m.cellIncY) : m.cellIncX);
+        length = addSaturated(length, vertical ? std::llabs(m.cellIncY) : m.cellIncX);
         if (first)
-            length = addSat(length, vertical ? std::llabs(m.originY) : std::llabs(m.originX));
+            length = addSaturated(length, vertical ? std::llabs(m.originY) : std::llabs(m.originX));
         first = false;
     }
     return true;
@@ -167,14 +167,14 @@ bool TextLayout::Measure(TextGlyphSource& source, TextRect* out)
     const int cs = source.charSet();
     size_t start = 0;
     for (size_t i = 0; i <= n; ++i) {
-        if (i < n && !isBreak(t[i]))
+        if (i < n && !isLineBreak(t[i]))
             continue;
         if (i > start) {
             int32_t len = 0, h = 0;
             if (!MeasureLine(source, t + start, i - start, len, h))
                 return false;
             const int chars = countTextChars(t + start, i - start, cs);
-            len = addSat(len, int64_t(chars - 1) * charSpacingPixels);
+            len = addSaturated(len, int64_t(chars - 1) * charSpacingPixels);
             if (len > longestLine)
                 longestLine = len;
             lineHeight = h;
@@ -189,9 +189,9 @@ bool TextLayout::Measure(TextGlyphSource& source, TextRect* out)
         if (m > 0 && nl > 0) {
             const int64_t across = nl * h + (nl - 1) * g;
             if (vertical)
-                *out = {addSat(f.right, -across), f.top, f.right, addSat(f.top, m)};
+                *out = {addSaturated(f.right, -across), f.top, f.right, addSaturated(f.top, m)};
             else
-                *out = {f.left, f.top, addSat(f.left, m), addSat(f.top, across)};
+                *out = {f.left, f.top, addSaturated(f.left, m), addSaturated(f.top, across)};
         } else {
             *out = f;
         }
@@ -221,18 +221,18 @@ bool TextLayout::Render(TextGlyphSource& source, QV::FBitmap* target, const Text
     for (size_t i = 0; i < n; i += len) {
         if (lineStart) {
             size_t end = i;
-            while (end < n && !isBreak(t[end]))
+            while (end < n && !isLineBreak(t[end]))
                 ++end;
             int32_t w = 0, lh = 0;
             if (!MeasureLine(source, t + i, end - i, w, lh))
                 return false;
-            const int32_t half = int32_t((int64_t(m) - w) / 2), full = addSat(m, -int64_t(w));
+            const int32_t half = int32_t((int64_t(m) - w) / 2), full = addSaturated(m, -int64_t(w));
             switch (alignment) {
-            case 1: x = addSat(f.left, half); break;
-            case 2: x = addSat(f.left, full); break;
+            case 1: x = addSaturated(f.left, half); break;
+            case 2: x = addSaturated(f.left, full); break;
             case 3: y = f.top; break;
-            case 4: y = addSat(f.top, half); break;
-            case 5: y = addSat(f.top, full); break;
+            case 4: y = addSaturated(f.top, half); break;
+            case 5: y = addSaturated(f.top, full); break;
             default: x = f.left; break;
             }
             lineStart = false;
@@ -242,9 +242,9 @@ bool TextLayout::Render(TextGlyphSource& source, QV::FBitmap* target, const Text
             continue;
         if (code == kCharLF) {
             if (vertical)
-                x = addSat(x, -step);
+                x = addSaturated(x, -step);
             else
-                y = addSat(y, step);
+                y = addSaturated(y, step);
             lineStart = true;
             continue;
         }
@@ -256,25 +256,25 @@ bool TextLayout::Render(TextGlyphSource& source, QV::FBitmap* target, const Text
         const GlyphMetrics& gm = glyph.metrics;
         if (firstChar) {
             if (vertical)
-                y = addSat(y, std::llabs(gm.originY));
+                y = addSaturated(y, std::llabs(gm.originY));
             else
-                x = addSat(x, std::llabs(gm.originX));
+                x = addSaturated(x, std::llabs(gm.originX));
             firstChar = false;
         }
         int32_t left, top;
         if (vertical) {
-            left = addSat(addSat(x, gm.originX), -int64_t(ascent));
-            top = addSat(y, -int64_t(gm.originY));
+            left = addSaturated(addSaturated(x, gm.originX), -int64_t(ascent));
+            top = addSaturated(y, -int64_t(gm.originY));
         } else {
-            left = addSat(x, gm.originX);
-            top = addSat(addSat(y, ascent), -int64_t(gm.originY));
+            left = addSaturated(x, gm.originX);
+            top = addSaturated(addSaturated(y, ascent), -int64_t(gm.originY));
         }
         if (glyph.pixels)
             compose.compose(left, top, glyph.pixels.get(), glyph.width, glyph.height, glyph.stride);
         if (vertical)
-            y = addSat(addSat(y, std::llabs(gm.cellIncY)), charSpacingPixels);
+            y = addSaturated(addSaturated(y, std::llabs(gm.cellIncY)), charSpacingPixels);
         else
-            x = addSat(addSat(x, gm.cellIncX), charSpacingPixels);
+            x = addSaturated(addSaturated(x, gm.cellIncX), charSpacingPixels);
     }
     return true;
 }

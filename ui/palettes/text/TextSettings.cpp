@@ -9,7 +9,7 @@ const char* const TextSettings::kDefaultFace = "ＭＳ Ｐ明朝";
 
 namespace {
 
-void put32(uint8_t* p, int32_t v)
+void putBlockInt(uint8_t* p, int32_t v)
 {
     const uint32_t u = uint32_t(v);
     p[0] = uint8_t(u);
@@ -18,14 +18,14 @@ void put32(uint8_t* p, int32_t v)
     p[3] = uint8_t(u >> 24);
 }
 
-int32_t settingsGet32(const uint8_t* p)
+int32_t getBlockInt(const uint8_t* p)
 {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
 // A field read only up to its size: it ends at its first zero or its last
 // byte, whichever comes first.
-std::string getField(const uint8_t* p, size_t size)
+std::string getBlockField(const uint8_t* p, size_t size)
 {
     size_t n = 0;
     while (n < size && p[n] != 0)
@@ -40,25 +40,25 @@ bool TextSettings::writeBlock(uint8_t* out, size_t size) const
     if (!out || size != kBlockSize)
         return false;
     std::memset(out, 0, size);
-    put32(out + 0, kDefaultResolution);
+    putBlockInt(out + 0, kDefaultResolution);
     // The face keeps its terminator; a longer name is cut on a character.
     const size_t face = textPrefixOnBoundary(faceName.data(), faceName.size(), kFaceBytes - 1, 128);
     std::memcpy(out + 4, faceName.data(), face);
-    put32(out + 36, sizeTenths);
-    put32(out + 40, sizePixels);
-    put32(out + 44, lineSpacingPercent);
-    put32(out + 48, lineSpacingPixels);
-    put32(out + 52, charSpacingPercent);
-    put32(out + 56, charSpacingPixels);
-    put32(out + 60, bold);
-    put32(out + 64, italic);
-    put32(out + 68, antiAlias);
-    put32(out + 72, alignment);
+    putBlockInt(out + 36, sizeTenths);
+    putBlockInt(out + 40, sizePixels);
+    putBlockInt(out + 44, lineSpacingPercent);
+    putBlockInt(out + 48, lineSpacingPixels);
+    putBlockInt(out + 52, charSpacingPercent);
+    putBlockInt(out + 56, charSpacingPixels);
+    putBlockInt(out + 60, bold);
+    putBlockInt(out + 64, italic);
+    putBlockInt(out + 68, antiAlias);
+    putBlockInt(out + 72, alignment);
     // A text too long for the field keeps what fits, ending on a character.
     const size_t t = textPrefixOnBoundary(text.data(), text.size(), kTextBytes - 1, 128);
     std::memcpy(out + 76, text.data(), t);
-    put32(out + 1100, sizeUnit);
-    put32(out + 1104, preview);
+    putBlockInt(out + 1100, sizeUnit);
+    putBlockInt(out + 1104, preview);
     static_assert(1104 + 4 == kBlockSize);
     return true;
 }
@@ -67,27 +67,27 @@ bool TextSettings::readBlock(const uint8_t* in, size_t size)
 {
     if (!in || size != kBlockSize)
         return false;
-    resolution = settingsGet32(in + 0);
+    resolution = getBlockInt(in + 0);
     // The fields may lack their terminator: cut them at their last byte on
     // a character boundary.
-    std::string face = getField(in + 4, kFaceBytes);
+    std::string face = getBlockField(in + 4, kFaceBytes);
     face.resize(textPrefixOnBoundary(face.data(), face.size(), face.size(), 128));
     faceName = face;
-    sizeTenths = settingsGet32(in + 36);
-    sizePixels = settingsGet32(in + 40);
-    lineSpacingPercent = settingsGet32(in + 44);
-    lineSpacingPixels = settingsGet32(in + 48);
-    charSpacingPercent = settingsGet32(in + 52);
-    charSpacingPixels = settingsGet32(in + 56);
-    bold = settingsGet32(in + 60);
-    italic = settingsGet32(in + 64);
-    antiAlias = settingsGet32(in + 68);
-    alignment = settingsGet32(in + 72);
-    std::string t = getField(in + 76, kTextBytes);
+    sizeTenths = getBlockInt(in + 36);
+    sizePixels = getBlockInt(in + 40);
+    lineSpacingPercent = getBlockInt(in + 44);
+    lineSpacingPixels = getBlockInt(in + 48);
+    charSpacingPercent = getBlockInt(in + 52);
+    charSpacingPixels = getBlockInt(in + 56);
+    bold = getBlockInt(in + 60);
+    italic = getBlockInt(in + 64);
+    antiAlias = getBlockInt(in + 68);
+    alignment = getBlockInt(in + 72);
+    std::string t = getBlockField(in + 76, kTextBytes);
     t.resize(textPrefixOnBoundary(t.data(), t.size(), t.size(), 128));
     text = t;
-    sizeUnit = settingsGet32(in + 1100);
-    preview = settingsGet32(in + 1104);
+    sizeUnit = getBlockInt(in + 1100);
+    preview = getBlockInt(in + 1104);
     return true;
 }
 

@@ -8,7 +8,7 @@
 
 #include "ui/palettes/text/tests/BoldSmoothReference.h"
 
-namespace {
+namespace bold_smooth_test {
 
 struct SmoothCase {
     const char* name;
@@ -70,4 +70,4 @@ TEST(BoldSmooth, CornerDotSpreads)
     EXPECT_GT(img[4], 0);
 }
 
-} // namespace
+} // namespace bold_smooth_test

@@ -12,7 +12,7 @@
 #include "ui/palettes/text/tests/FakeGlyphSource.h"
 #include "ui/palettes/text/tests/TextLayers.h"
 
-namespace {
+namespace glyph_compose_test {
 
 // Counts how often each tile was announced.
 class TileCounter : public QV::FBitmap::UndoBase {
@@ -148,4 +148,4 @@ TEST(GlyphCompose, UndoOfTheRenderRestoresTheMask)
     EXPECT_EQ(maskValues(layer.get()), after);
 }
 
-} // namespace
+} // namespace glyph_compose_test

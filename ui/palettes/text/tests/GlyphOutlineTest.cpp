@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace glyph_outline_test {
 
 constexpr int32_t F = 65536;
 
@@ -225,4 +225,4 @@ TEST(GlyphOutline, GoodBufferPasses)
     EXPECT_EQ(g.GetSize(), 1);
 }
 
-} // namespace
+} // namespace glyph_outline_test

@@ -5,7 +5,7 @@
 
 #include "ui/palettes/text/TextChars.h"
 
-namespace {
+namespace text_chars_test {
 
 std::vector<uint32_t> split(const std::string& s, int charSet)
 {
@@ -73,4 +73,4 @@ INSTANTIATE_TEST_SUITE_P(
                       PrefixCase{"DropsALoneLead", "AB\x82", 3, 2}, PrefixCase{"ZeroLimit", "AB", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+} // namespace text_chars_test

@@ -11,7 +11,7 @@
 
 // The fake's default glyph: black box 4 x 6, origin (1, 7), cell increments
 // (6, -6); ascent 8 and descent 2, so lines are 10 high and start 4 long.
-namespace {
+namespace text_layout_test {
 
 struct LineCase {
     const char* name;
@@ -323,4 +323,4 @@ TEST(TextLayoutRender, LayoutAsksForTheWritingDirectionsMatrix)
     EXPECT_EQ(src.lastMatrix, glyphMatrix(true, true));
 }
 
-} // namespace
+} // namespace text_layout_test

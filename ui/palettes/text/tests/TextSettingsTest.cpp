@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace text_settings_test {
 
 // A block written by hand from the table of fields.
 struct BlockBuilder {
@@ -218,4 +218,4 @@ TEST(TextSettings, ResetKeepsTextAndResolution)
     EXPECT_EQ(s.charSet, 128);
 }
 
-} // namespace
+} // namespace text_settings_test
