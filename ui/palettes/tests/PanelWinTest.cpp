@@ -3,6 +3,8 @@
 // pen box's tabs.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <commctrl.h>
 
 #include <memory>
