@@ -8,7 +8,7 @@ PKGS=(
   wine64 xvfb xauth x11-utils fonts-ipafont-gothic fonts-ipafont-mincho locales
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  dpkg-dev imagemagick nasm xdotool fonts-wine ghostscript
+  dpkg-dev imagemagick nasm xdotool xclip fonts-wine ghostscript
 )
 missing=()
 for p in "${PKGS[@]}"; do

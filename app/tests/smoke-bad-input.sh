@@ -178,7 +178,9 @@ second_start_case() {
     still_answers "$what" "$want"
 }
 
-# dialog_case NAME PATH TEXT: PATH typed into the Open dialog's name box.
+# dialog_case NAME PATH TEXT [paste]: PATH typed into the Open dialog's
+# name box; with "paste", pasted from the clipboard instead (xdotool types
+# no Japanese).
 dialog_case() {
     local what="$1 through the Open dialog" path=$2 text=$3 want st got
     want=${last_docs-$(docs_of "$(state)")}
@@ -188,7 +190,12 @@ dialog_case() {
     sleep 1.5
     xdotool key alt+n
     sleep 0.2
-    xdotool type --delay 5 "$path"
+    if [ "${4:-}" = paste ]; then
+        printf '%s' "$path" | xclip -selection clipboard
+        xdotool key ctrl+v
+    else
+        xdotool type --delay 5 "$path"
+    fi
     sleep 0.2
     xdotool key Return
     st=$(wait_boxes)
@@ -267,12 +274,14 @@ PY
         done
         # Cut short: the rows it lacks are filled in and the loss is told.
         second_start_case "cut JPEG, $round" "$(winpath "$bad/cut.jpg")" "一部は読み込めませんでした" "cut.jpg ("
-        # The same through the Open dialog (names typed in ASCII; the
-        # dialog's own refusals leave it open, Escape ends it).
+        # The same through the Open dialog (names typed in ASCII, the
+        # Japanese one pasted; the dialog's own refusals leave it open,
+        # Escape ends it; a folder's name opens the folder there).
         for entry in "${cases[@]:0:6}"; do
             IFS='|' read -r name path text <<<"$entry"
             dialog_case "$name, $round" "$(winpath "$path")" "$text"
         done
+        dialog_case "Japanese name, $round" "$(winpath "$japanese")" "$unreadable" paste
         dialog_case "a missing path, $round" "$(winpath "$bad/missing.png")" ""
         dialog_case "271 characters, $round" "$long" "無効なﾌｧｲﾙ名の指定があります。"
         second_start_case "271 characters, $round" "$long" "ファイルを開けませんでした。"
