@@ -76,6 +76,9 @@ public:
     class AidModifySingle;
     class AidResize;
     class AidRotate;
+    class AidTransform;
+    class AidSlant;
+    class AidTrapezoid;
     class AidModifyRev;
     class AidModifyRot90;
     class AidModifyRot;
