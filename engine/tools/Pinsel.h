@@ -67,6 +67,10 @@ public:
     class AidSelectionBorder;
     class AidSelectionOutFocus;
     class AidSelectionFlood;
+    class AidSelectionNearColor;
+    class AidSelectionColorBase;
+    class AidSelectionColor;
+    class AidSelectionColorBright;
     class AidSelectionBorderFill;
     class AidSelectionToFloatAsView;
     class AidSelectionMoveDrag;
