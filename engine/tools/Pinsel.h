@@ -102,6 +102,7 @@ public:
     class AidDocRev;
     class AidDocScale;
     class AidDocSize;
+    class AidGrad;
     class UI;
     class FormBase;
     class FormBaseDrag;

@@ -23,6 +23,7 @@ protected:
     void TearDown() override
     {
         Pinsel::setMoveAidFactory(nullptr);
+        Pinsel::setGradAidFactory(nullptr);
         engine->setTool(nullptr);
         EditTest::TearDown();
     }
