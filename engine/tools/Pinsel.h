@@ -103,6 +103,11 @@ public:
     class AidDocScale;
     class AidDocSize;
     class AidGrad;
+    class AidPathTrace;
+    class AidPathTraceSelection;
+    class AidPathTraceFill;
+    class AidPathTracePen;
+    class AidCalcROP;
     class UI;
     class FormBase;
     class FormBaseDrag;
