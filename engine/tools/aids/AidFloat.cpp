@@ -18,15 +18,15 @@ namespace QV {
 
 namespace {
 
-constexpr int kTile = 64;
+constexpr int kMatteTile = 64;
 
 // Writes f(source sample[, other sample]) tile by tile into out.
 template <class F>
-void mapTiles(FBitmap& out, FBitmap& a, FBitmap* b, F f)
+void matteTiles(FBitmap& out, FBitmap& a, FBitmap* b, F f)
 {
-    uint16_t bufA[kTile * kTile], bufB[kTile * kTile];
-    for (int ty = 0; ty < out.height; ty += kTile)
-        for (int tx = 0; tx < out.width; tx += kTile) {
+    uint16_t bufA[kMatteTile * kMatteTile], bufB[kMatteTile * kMatteTile];
+    for (int ty = 0; ty < out.height; ty += kMatteTile)
+        for (int tx = 0; tx < out.width; tx += kMatteTile) {
             const Point origin(tx, ty);
             PixBlk16 blockA(0), blockB(0);
             a.getBlockInBounds(blockA, origin);
@@ -36,7 +36,7 @@ void mapTiles(FBitmap& out, FBitmap& a, FBitmap* b, F f)
             const uint16_t* sb = b ? blockB.samples(bufB) : nullptr;
             PixBlk16 result(0);
             uint16_t* o = result.writableDataExpanded();
-            for (int i = 0; i < kTile * kTile; ++i)
+            for (int i = 0; i < kMatteTile * kMatteTile; ++i)
                 o[i] = f(sa[i], sb ? sb[i] : 0) ? 0xFFFF : 0;
             result.compact();
             out.putBlock(result, origin, false);
@@ -48,12 +48,12 @@ void mapTiles(FBitmap& out, FBitmap& a, FBitmap* b, F f)
 FBitmap* matteBand(FBitmap& mask, int mode, int width)
 {
     std::unique_ptr<FBitmap> region(new FBitmap1Bit(mask.width, mask.height, 1));
-    mapTiles(*region, mask, nullptr, [](uint16_t m, uint16_t) { return m >= 1; });
+    matteTiles(*region, mask, nullptr, [](uint16_t m, uint16_t) { return m >= 1; });
     std::unique_ptr<FBitmap> inner(new FBitmap1Bit(mask.width, mask.height, 1));
     if (mode == Pinsel::AidFloatRemoveMat::PartlyCovered) {
-        mapTiles(*inner, mask, nullptr, [](uint16_t m, uint16_t) { return m == 0xFFFF; });
+        matteTiles(*inner, mask, nullptr, [](uint16_t m, uint16_t) { return m == 0xFFFF; });
     } else {
-        mapTiles(*inner, *region, nullptr, [](uint16_t r, uint16_t) { return r >= 0x8000; });
+        matteTiles(*inner, *region, nullptr, [](uint16_t r, uint16_t) { return r >= 0x8000; });
         Array<Point> edge;
         // With directions asked the kernel lists only the edge pixels;
         // without, it lists every covered one.
@@ -69,7 +69,7 @@ FBitmap* matteBand(FBitmap& mask, int mode, int width)
         }
     }
     std::unique_ptr<FBitmap> band(new FBitmap1Bit(mask.width, mask.height, 1));
-    mapTiles(*band, *region, inner.get(), [](uint16_t r, uint16_t in) { return r >= 0x8000 && in < 0x8000; });
+    matteTiles(*band, *region, inner.get(), [](uint16_t r, uint16_t in) { return r >= 0x8000 && in < 0x8000; });
     return band.release();
 }
 

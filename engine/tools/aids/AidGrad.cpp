@@ -22,18 +22,18 @@ namespace QV {
 
 namespace {
 
-FBitmapGrad* asGradient(FBitmap* n) { return n && n->type() == FBitmap::TypeGrad ? static_cast<FBitmapGrad*>(n) : nullptr; }
+FBitmapGrad* gradientOf(FBitmap* n) { return n && n->type() == FBitmap::TypeGrad ? static_cast<FBitmapGrad*>(n) : nullptr; }
 
-int truncated(float v)
+int gradTrunc(float v)
 {
     const double t = std::trunc(static_cast<double>(v));
     return t > 1e9 ? 1000000000 : t < -1e9 ? -1000000000 : static_cast<int>(t);
 }
 
 // Owns the shapes until the engine takes them.
-struct Shapes {
+struct OwnedShapes {
     Array<GStroke*> list;
-    ~Shapes()
+    ~OwnedShapes()
     {
         for (int i = 0; i < list.count(); ++i)
             delete list[i];
@@ -72,9 +72,9 @@ FBitmapGrad* Pinsel::AidGrad::openGradient(Pinsel* engine) const
     ComposeBitmap* c = gradientCompose(engine);
     if (!c)
         return nullptr;
-    if (FBitmapGrad* g = asGradient(c->source); g && !g->placed)
+    if (FBitmapGrad* g = gradientOf(c->source); g && !g->placed)
         return g;
-    if (FBitmapGrad* g = asGradient(c->secondCoverage); g && !g->placed)
+    if (FBitmapGrad* g = gradientOf(c->secondCoverage); g && !g->placed)
         return g;
     return nullptr;
 }
@@ -91,9 +91,9 @@ void Pinsel::AidGrad::begin(Pinsel* engine)
     // Lines of an earlier stroke do not carry over: each stroke is placed
     // by its own drags.
     if (ComposeBitmap* c = gradientCompose(engine)) {
-        if (FBitmapGrad* g = asGradient(c->source))
+        if (FBitmapGrad* g = gradientOf(c->source))
             g->placed = 0;
-        if (FBitmapGrad* g = asGradient(c->secondCoverage))
+        if (FBitmapGrad* g = gradientOf(c->secondCoverage))
             g->placed = 0;
     }
 }
@@ -121,7 +121,7 @@ void Pinsel::AidGrad::mouseDown(void* ctx, Pinsel* engine, const TmpPoint<float>
     engine->snapToGrid(p.x, p.y);
     if (!openGradient(engine))
         return;
-    start = endPoint = Point(truncated(p.x), truncated(p.y));
+    start = endPoint = Point(gradTrunc(p.x), gradTrunc(p.y));
     const TmpPoint<float> s(static_cast<float>(start.x), static_cast<float>(start.y));
     engine->clearInfo();
     engine->showPixelInfo(s);
@@ -133,7 +133,7 @@ void Pinsel::AidGrad::mouseDown(void* ctx, Pinsel* engine, const TmpPoint<float>
     if (engine->modifiers & CtrlHeld) {
         UIDrag* drag = engine->tool ? dynamic_cast<UIDrag*>(engine->tool->gesture()) : nullptr;
         if (drag && drag->started)
-            start = endPoint = Point(truncated(drag->anchor.x), truncated(drag->anchor.y));
+            start = endPoint = Point(gradTrunc(drag->anchor.x), gradTrunc(drag->anchor.y));
     }
     constrained = 0;
     lastMouse = TmpPoint<float>(static_cast<float>(start.x), static_cast<float>(start.y));
@@ -148,7 +148,7 @@ void Pinsel::AidGrad::mouseMove(void*, Pinsel* engine, const TmpPoint<float>& po
     TmpPoint<float> p = point;
     engine->snapToGrid(p.x, p.y);
     if (engine->modifiers & ShiftHeld) {
-        int dx = truncated(p.x - static_cast<float>(start.x)), dy = truncated(p.y - static_cast<float>(start.y));
+        int dx = gradTrunc(p.x - static_cast<float>(start.x)), dy = gradTrunc(p.y - static_cast<float>(start.y));
         const int ax = std::abs(dx), ay = std::abs(dy);
         if (ax < ay / 2)
             dx = 0;
@@ -165,14 +165,14 @@ void Pinsel::AidGrad::mouseMove(void*, Pinsel* engine, const TmpPoint<float>& po
     }
     if (p.x == static_cast<float>(endPoint.x) && p.y == static_cast<float>(endPoint.y))
         return;
-    const Point at(truncated(p.x), truncated(p.y));
+    const Point at(gradTrunc(p.x), gradTrunc(p.y));
     const TmpPoint<float> s(static_cast<float>(start.x), static_cast<float>(start.y));
     if (busy) {
         engine->showPixelInfo(p);
         engine->showPointInfo(p, PinselInfo::KindPoint2);
         engine->addInfo(new InfoDist(TmpPoint<float>(p.x - s.x, p.y - s.y)));
         engine->clearOverlay(0);
-        Shapes guides;
+        OwnedShapes guides;
         addFeedback(*open, guides.list, s, p);
         engine->addOverlay(guides.list, 0);
     } else {
@@ -180,7 +180,7 @@ void Pinsel::AidGrad::mouseMove(void*, Pinsel* engine, const TmpPoint<float>& po
         engine->updatePointerInfo(p);
     }
     endPoint = at;
-    Shapes label;
+    OwnedShapes label;
     label.list.reserve(1);
     auto* text = new GStrokeString(openIsTransparency(engine) ? "Tｸﾞﾗﾃﾞｰｼｮﾝ" : "ｸﾞﾗﾃﾞｰｼｮﾝ", TmpPoint<float>(32, 32));
     text->setAnchor(p, -1);

@@ -22,20 +22,20 @@ namespace QV {
 
 namespace {
 
-constexpr float kTolerance = 1.0f;
-constexpr int kDepth = 16;
+constexpr float kFlattenTolerance = 1.0f;
+constexpr int kFlattenDepth = 16;
 // Points farther from the origin are left out of a fill's bounds.
-constexpr float kFarPoint = 16777216.0f;
+constexpr float kFillFarPoint = 16777216.0f;
 
-bool nearPoint(const TmpPoint<float>& p)
+bool fillPointUsable(const TmpPoint<float>& p)
 {
-    return std::fabs(p.x) <= kFarPoint && std::fabs(p.y) <= kFarPoint;
+    return std::fabs(p.x) <= kFillFarPoint && std::fabs(p.y) <= kFillFarPoint;
 }
 
 // Leaves the float the engine entered, on every way out.
-struct FloatScope {
+struct LeaveFloatScope {
     Pinsel* e;
-    ~FloatScope() { e->leaveFloat(); }
+    ~LeaveFloatScope() { e->leaveFloat(); }
 };
 
 } // namespace
@@ -53,7 +53,7 @@ void flattenPaths(Pinsel* engine, TmpPolyPolygon<float>& out)
         if (c.count() >= 4) {
             // Each segment's start and midpoints, then the last end point:
             // the end points are the path's own corners.
-            FStroke::flattenPath(c, line, kTolerance, kDepth);
+            FStroke::flattenPath(c, line, kFlattenTolerance, kFlattenDepth);
             line.add(c[(c.count() - 1) / 3 * 3]);
         }
         line.extra = c.extra;
@@ -89,7 +89,7 @@ void Pinsel::AidPathTraceFill::apply(Pinsel* engine)
     for (int i = 0; i < lines.count(); ++i)
         for (int k = 0; k < lines[i].count(); ++k) {
             const TmpPoint<float>& p = lines[i][k];
-            if (!nearPoint(p))
+            if (!fillPointUsable(p))
                 continue;
             left = any ? std::min(left, p.x) : p.x;
             right = any ? std::max(right, p.x) : p.x;
@@ -114,7 +114,7 @@ void Pinsel::AidPathTraceFill::apply(Pinsel* engine)
     lines.translate(TmpPoint<float>(static_cast<float>(-l), static_cast<float>(-t)));
     TmpPoint<float> point(0, 0);
     engine->enterFloat(&point, true);
-    FloatScope leave{engine};
+    LeaveFloatScope leave{engine};
     std::unique_ptr<FBitmap> node(new FBitmap8Bit(static_cast<int>(rr - l + 1), static_cast<int>(b - t + 1), 1));
     fillPolyPolygon(*node, lines, ChannelValues(ChannelValues::OneValue{}, 0xFFFF), 0xFFFF, false, false);
     node->setOffset(Point(static_cast<int>(l) + static_cast<int>(std::trunc(point.x)),
@@ -131,7 +131,7 @@ void Pinsel::AidPathTracePen::apply(Pinsel* engine)
         return;
     TmpPoint<float> point(0, 0);
     engine->enterFloat(&point, true);
-    FloatScope leave{engine};
+    LeaveFloatScope leave{engine};
     lines.translate(point);
     struct Stroke {
         Pinsel* e;

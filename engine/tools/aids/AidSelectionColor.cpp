@@ -13,7 +13,7 @@ namespace QV {
 namespace {
 
 // Whole 64-pixel tiles, divisions truncated toward zero.
-int tileFloor(int v) { return v / 64 * 64; }
+int rangeTileFloor(int v) { return v / 64 * 64; }
 
 } // namespace
 
@@ -30,8 +30,8 @@ FBitmap* Pinsel::AidSelectionColorBase::makeSelection(Pinsel* engine, FBitmap* c
     target->absoluteOffset(at, false);
     const int dx = channel->offset.x - at.x, dy = channel->offset.y - at.y;
     Rect rect;
-    rect.set(tileFloor(content.left + dx), tileFloor(content.top + dy), tileFloor(content.right + dx) + 63,
-             tileFloor(content.bottom + dy) + 63, false);
+    rect.set(rangeTileFloor(content.left + dx), rangeTileFloor(content.top + dy), rangeTileFloor(content.right + dx) + 63,
+             rangeTileFloor(content.bottom + dy) + 63, false);
     const int depth = engine->progressDepth;
     try {
         std::unique_ptr<FBitmap> result(channel->cloneAs(channel->width, channel->height, channel->creationFlag,

@@ -14,14 +14,14 @@ namespace QV {
 
 namespace {
 
-constexpr int kTile = 64;
+constexpr int kKeyTile = 64;
 
-int colourChannels(FBitmap* target) { return target->channelCount() > 0 ? target->channelCount() : 1; }
+int keyChannels(FBitmap* target) { return target->channelCount() > 0 ? target->channelCount() : 1; }
 
 // The target's channel samples over a 64 x 64 window; uniform when every
 // channel is.
-struct Window {
-    explicit Window(int n) : samples(static_cast<size_t>(n)), buffers(static_cast<size_t>(n) * kTile * kTile) {}
+struct ColourWindow {
+    explicit ColourWindow(int n) : samples(static_cast<size_t>(n)), buffers(static_cast<size_t>(n) * kKeyTile * kKeyTile) {}
     void read(FBitmap* target, const Point& origin)
     {
         target->getBlocks(list, origin);
@@ -30,7 +30,7 @@ struct Window {
         for (int c = 0; c < n; ++c) {
             const PixBlk16& b = c < list.length() ? list.at(c) : PixBlk16::zeroBlock();
             uniform = uniform && b.isUniform();
-            samples[static_cast<size_t>(c)] = b.samples(&buffers[static_cast<size_t>(c) * kTile * kTile]);
+            samples[static_cast<size_t>(c)] = b.samples(&buffers[static_cast<size_t>(c) * kKeyTile * kKeyTile]);
         }
     }
     void pixel(int i, uint16_t* out) const
@@ -49,32 +49,32 @@ struct Window {
 FBitmap* Pinsel::AidSelectionNearColor::makeSelection(Pinsel* engine, FBitmap* channel)
 {
     FBitmap* target = engine->target;
-    if (!target || !target->hasPixels() || target->boundless || colourChannels(target) > 16)
+    if (!target || !target->hasPixels() || target->boundless || keyChannels(target) > 16)
         return nullptr;
     const int depth = engine->progressDepth;
     try {
         std::unique_ptr<FBitmap> result(channel->createEmpty(channel->width, channel->height, channel->creationFlag));
         result->setOffset(channel->offset);
-        const int n = colourChannels(target);
+        const int n = keyChannels(target);
         NearColorTable table(n);
         Point at;
         target->absoluteOffset(at, false);
         Rect content;
         channel->getContentRect(content, 0);
-        const int tw = (target->width + kTile - 1) / kTile, th = (target->height + kTile - 1) / kTile;
+        const int tw = (target->width + kKeyTile - 1) / kKeyTile, th = (target->height + kKeyTile - 1) / kKeyTile;
         int selectionTiles = 0;
         if (content.isSet())
-            selectionTiles = (content.right / kTile - content.left / kTile + 1) *
-                             (content.bottom / kTile - content.top / kTile + 1);
+            selectionTiles = (content.right / kKeyTile - content.left / kKeyTile + 1) *
+                             (content.bottom / kKeyTile - content.top / kKeyTile + 1);
         engine->open(selectionTiles + tw * th, nullptr);
         target->prepareCompose();
 
-        Window window(n);
+        ColourWindow window(n);
         std::vector<uint16_t> colour(static_cast<size_t>(n));
-        uint16_t selBuffer[kTile * kTile];
+        uint16_t selBuffer[kKeyTile * kKeyTile];
         if (content.isSet())
-            for (int ty = content.top / kTile * kTile; ty <= content.bottom; ty += kTile)
-                for (int tx = content.left / kTile * kTile; tx <= content.right; tx += kTile) {
+            for (int ty = content.top / kKeyTile * kKeyTile; ty <= content.bottom; ty += kKeyTile)
+                for (int tx = content.left / kKeyTile * kKeyTile; tx <= content.right; tx += kKeyTile) {
                     const Point o(tx, ty);
                     PixBlk16 sel(0);
                     channel->getBlockInBounds(sel, o);
@@ -84,10 +84,10 @@ FBitmap* Pinsel::AidSelectionNearColor::makeSelection(Pinsel* engine, FBitmap* c
                         window.read(target, from);
                         const uint16_t* s = sel.samples(selBuffer);
                         bool marked = false;
-                        for (int i = 0; i < kTile * kTile && !(window.uniform && marked); ++i) {
-                            const int x = from.x + i % kTile, y = from.y + i / kTile;
+                        for (int i = 0; i < kKeyTile * kKeyTile && !(window.uniform && marked); ++i) {
+                            const int x = from.x + i % kKeyTile, y = from.y + i / kKeyTile;
                             if (s[i] == 0 || x < 0 || y < 0 || x >= target->width || y >= target->height ||
-                                tx + i % kTile >= channel->width || ty + i / kTile >= channel->height)
+                                tx + i % kKeyTile >= channel->width || ty + i / kKeyTile >= channel->height)
                                 continue;
                             window.pixel(i, colour.data());
                             table.mark(table.keyOf(colour.data()));
@@ -99,20 +99,20 @@ FBitmap* Pinsel::AidSelectionNearColor::makeSelection(Pinsel* engine, FBitmap* c
 
         table.spread(tolerance, ramp, engine);
 
-        for (int ty = 0; ty < target->height; ty += kTile)
-            for (int tx = 0; tx < target->width; tx += kTile) {
+        for (int ty = 0; ty < target->height; ty += kKeyTile)
+            for (int tx = 0; tx < target->width; tx += kKeyTile) {
                 window.read(target, Point(tx, ty));
                 PixBlk16 out(0);
-                const int rows = std::min(kTile, target->height - ty), cols = std::min(kTile, target->width - tx);
-                if (window.uniform && rows == kTile && cols == kTile) {
+                const int rows = std::min(kKeyTile, target->height - ty), cols = std::min(kKeyTile, target->width - tx);
+                if (window.uniform && rows == kKeyTile && cols == kKeyTile) {
                     window.pixel(0, colour.data());
                     out.fillValue(static_cast<uint16_t>(table.at(table.keyOf(colour.data())) * 257));
                 } else {
                     uint16_t* o = out.writableDataExpanded();
                     for (int y = 0; y < rows; ++y)
                         for (int x = 0; x < cols; ++x) {
-                            window.pixel(y * kTile + x, colour.data());
-                            o[y * kTile + x] = static_cast<uint16_t>(table.at(table.keyOf(colour.data())) * 257);
+                            window.pixel(y * kKeyTile + x, colour.data());
+                            o[y * kKeyTile + x] = static_cast<uint16_t>(table.at(table.keyOf(colour.data())) * 257);
                         }
                     out.compact();
                 }

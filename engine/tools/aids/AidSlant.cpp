@@ -8,7 +8,7 @@ namespace QV {
 
 namespace {
 
-TmpPoint<float> middle(const TmpPoint<float>& a, const TmpPoint<float>& b)
+TmpPoint<float> edgeMiddle(const TmpPoint<float>& a, const TmpPoint<float>& b)
 {
     return TmpPoint<float>((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
 }
@@ -20,12 +20,12 @@ void Pinsel::AidSlant::handlePoints(TmpPolygon<float>& out)
     if (!cornersSet)
         return;
     if (axis != 2) {
-        out.add(middle(corners[0], corners[1]));
-        out.add(middle(corners[3], corners[2]));
+        out.add(edgeMiddle(corners[0], corners[1]));
+        out.add(edgeMiddle(corners[3], corners[2]));
     }
     if (axis != 1) {
-        out.add(middle(corners[0], corners[3]));
-        out.add(middle(corners[1], corners[2]));
+        out.add(edgeMiddle(corners[0], corners[3]));
+        out.add(edgeMiddle(corners[1], corners[2]));
     }
 }
 

@@ -8,12 +8,12 @@ namespace QV {
 
 namespace {
 
-TmpPoint<float> along(const TmpPoint<float>& a, const TmpPoint<float>& b, float t)
+TmpPoint<float> quarterOf(const TmpPoint<float>& a, const TmpPoint<float>& b, float t)
 {
     return TmpPoint<float>(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
 }
 
-int signOf(float v) { return v > 0.0f ? 1 : v < 0.0f ? -1 : 0; }
+int edgeSign(float v) { return v > 0.0f ? 1 : v < 0.0f ? -1 : 0; }
 
 } // namespace
 
@@ -22,16 +22,16 @@ void Pinsel::AidTrapezoid::handlePoints(TmpPolygon<float>& out)
     if (!cornersSet)
         return;
     if (axis != 1) {
-        out.add(along(corners[0], corners[1], 0.25f));
-        out.add(along(corners[0], corners[1], 0.75f));
-        out.add(along(corners[3], corners[2], 0.25f));
-        out.add(along(corners[3], corners[2], 0.75f));
+        out.add(quarterOf(corners[0], corners[1], 0.25f));
+        out.add(quarterOf(corners[0], corners[1], 0.75f));
+        out.add(quarterOf(corners[3], corners[2], 0.25f));
+        out.add(quarterOf(corners[3], corners[2], 0.75f));
     }
     if (axis != 2) {
-        out.add(along(corners[0], corners[3], 0.25f));
-        out.add(along(corners[0], corners[3], 0.75f));
-        out.add(along(corners[1], corners[2], 0.25f));
-        out.add(along(corners[1], corners[2], 0.75f));
+        out.add(quarterOf(corners[0], corners[3], 0.25f));
+        out.add(quarterOf(corners[0], corners[3], 0.75f));
+        out.add(quarterOf(corners[1], corners[2], 0.25f));
+        out.add(quarterOf(corners[1], corners[2], 0.75f));
     }
 }
 
@@ -62,7 +62,7 @@ bool Pinsel::AidTrapezoid::dragHandle(Pinsel* engine, int h, const TmpPoint<floa
     coord(nearC) = e;
     coord(farC) = farStart - (e - nearStart);
     // An edge turned over against the opposite one collapses to a point.
-    if (signOf(coord(nearC) - coord(farC)) == -signOf(coord(oppNear) - coord(oppFar))) {
+    if (edgeSign(coord(nearC) - coord(farC)) == -edgeSign(coord(oppNear) - coord(oppFar))) {
         const float mid = static_cast<float>((static_cast<long long>(std::trunc(nearStart)) +
                                               static_cast<long long>(std::trunc(farStart))) /
                                              2);
