@@ -67,6 +67,10 @@ public:
     class AidSelectionBorder;
     class AidSelectionOutFocus;
     class AidSelectionFlood;
+    class AidSelectionNearColor;
+    class AidSelectionColorBase;
+    class AidSelectionColor;
+    class AidSelectionColorBright;
     class AidSelectionBorderFill;
     class AidSelectionToFloatAsView;
     class AidSelectionMoveDrag;
@@ -76,6 +80,9 @@ public:
     class AidModifySingle;
     class AidResize;
     class AidRotate;
+    class AidTransform;
+    class AidSlant;
+    class AidTrapezoid;
     class AidModifyRev;
     class AidModifyRot90;
     class AidModifyRot;
@@ -95,6 +102,12 @@ public:
     class AidDocRev;
     class AidDocScale;
     class AidDocSize;
+    class AidGrad;
+    class AidPathTrace;
+    class AidPathTraceSelection;
+    class AidPathTraceFill;
+    class AidPathTracePen;
+    class AidCalcROP;
     class UI;
     class FormBase;
     class FormBaseDrag;

@@ -1,5 +1,6 @@
 #include "engine/tools/aids/AidFactories.h"
 
+#include "engine/tools/aids/AidGrad.h"
 #include "engine/tools/aids/AidMove.h"
 #include "engine/tools/aids/AidSelection.h"
 
@@ -16,6 +17,10 @@ Pinsel::Aid* makeMoveAid(Pinsel::MoveAidKind kind, void* context, const TmpPoint
     return nullptr;
 }
 
-void installEngineAidFactories() { Pinsel::setMoveAidFactory(makeMoveAid); }
+void installEngineAidFactories()
+{
+    Pinsel::setMoveAidFactory(makeMoveAid);
+    Pinsel::setGradAidFactory(makeGradAid);
+}
 
 } // namespace QV

@@ -1,11 +1,13 @@
 #include "engine/tools/aids/AidResize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "engine/bitmap/NodeArchive.h"
 #include "engine/geometry/transform/Flip.h"
 #include "engine/geometry/transform/ScaledCopy.h"
+#include "engine/geometry/GStroke.h"
 #include "engine/tools/Info.h"
 #include "engine/tools/Pinsel.h"
 
@@ -114,6 +116,41 @@ void Pinsel::AidResize::refineRows(Pinsel*, FBitmap* node, FBitmap* source, int 
     if (!scaleFactors(source, w, h, at))
         return;
     resizeRowsNearest(source, node, w, h, first, last, true);
+}
+
+void Pinsel::AidResize::drawFeedback(Pinsel* engine)
+{
+    engine->clearOverlay(0);
+    if (!target.isSet())
+        return;
+    Array<GStroke*> shapes;
+    struct Free {
+        Array<GStroke*>& s;
+        ~Free()
+        {
+            for (int i = 0; i < s.count(); ++i)
+                delete s[i];
+        }
+    } free{shapes};
+    Point shift;
+    if (engine->display)
+        engine->display->absoluteOffset(shift, false);
+    auto whole = [](float v, int by) {
+        const double t = std::trunc(static_cast<double>(v)) - by;
+        return static_cast<float>(std::clamp(t, -1e9, 1e9));
+    };
+    const float l = whole(target.left, shift.x), r = whole(target.right, shift.x);
+    const float t = whole(target.top, shift.y), b = whole(target.bottom, shift.y);
+    const float nl = std::min(l, r), nr = std::max(l, r), nt = std::min(t, b), nb = std::max(t, b);
+    shapes.reserve(5);
+    shapes.add(new GStrokeRect(FRect(nl, nt, nr + 0.99999f, nb + 0.99999f), 0));
+    // Handle 0 moves (left, top) wherever a flipped target puts it.
+    const float xs[2] = {target.left > target.right ? nr : nl, target.left > target.right ? nl : nr};
+    const float ys[2] = {target.top > target.bottom ? nb : nt, target.top > target.bottom ? nt : nb};
+    const TmpPoint<float> at[4] = {{xs[0], ys[0]}, {xs[1], ys[0]}, {xs[1], ys[1]}, {xs[0], ys[1]}};
+    for (int i = 0; i < 4; ++i)
+        shapes.add(GStrokeRect::newMarker(at[i], 0, i));
+    engine->addOverlay(shapes, 0);
 }
 
 } // namespace QV

@@ -17,6 +17,9 @@ public:
     bool dragHandle(Pinsel* engine, int handle, const TmpPoint<float>& delta) override;
     FBitmap* transformBitmap(Pinsel* engine, FBitmap* source, bool quick) override;
     void refineRows(Pinsel* engine, FBitmap* node, FBitmap* source, int first, int last) override;
+    // The target as a whole-pixel rectangle, each handle on the corner it
+    // moves.
+    void drawFeedback(Pinsel* engine) override;
 
     // New size (negative when mirrored) and offset of one source.
     bool scaleFactors(FBitmap* source, int& width, int& height, Point& at) const;

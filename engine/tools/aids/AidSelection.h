@@ -1,6 +1,7 @@
 #pragma once
 // The selection Aids: each computes the slot's new channel, swaps it in
 // and is one undo step; a result that selects nothing is taken back.
+#include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Rect.h"
 #include "engine/tiles/TmpPoint.h"
 #include "engine/tools/Aid.h"
@@ -103,6 +104,67 @@ public:
     FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
     int tolerance;
     int antialias;
+};
+
+// Selects every pixel of the target whose colour is near a colour of the
+// selection.
+class Pinsel::AidSelectionNearColor : public Pinsel::AidSelectionModify {
+public:
+    AidSelectionNearColor(void* ctx, int slot, int tolerance, int ramp = 4096)
+        : AidSelectionModify(ctx, slot), tolerance(tolerance), ramp(ramp)
+    {
+    }
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionNearColor); }
+    bool parametersUsable() const override
+    {
+        return tolerance >= 0 && tolerance <= 0xFFFF && ramp >= 0 && ramp <= 0xFFFF;
+    }
+    FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
+    int tolerance;
+    int ramp;
+};
+
+// The selection limited to a colour range of the target (merge 0) or with
+// the range taken out (merge 1). A fresh channel starts all selected.
+class Pinsel::AidSelectionColorBase : public Pinsel::AidSelectionModify {
+public:
+    AidSelectionColorBase(void* ctx, int merge, int slot) : AidSelectionModify(ctx, slot), merge(merge)
+    {
+        invertNew = 1;
+    }
+    const char* displayName() const override { return aidDisplayName(AidName::SelectionColor); }
+    bool parametersUsable() const override { return merge == 0 || merge == 1; }
+    FBitmap* makeSelection(Pinsel* engine, FBitmap* channel) override;
+    // The range's mask over the rectangle of the target (its pixel (0, 0)
+    // at the rectangle's corner), or null.
+    virtual FBitmap* colorMask(Pinsel* engine, FBitmap* target, const Rect& rect) = 0;
+    int merge;
+};
+
+class Pinsel::AidSelectionColor : public Pinsel::AidSelectionColorBase {
+public:
+    AidSelectionColor(void* ctx, int merge, int slot, const ChannelValues& colour, uint16_t tolerance,
+                      uint8_t flag1 = 1, uint8_t flag2 = 1, uint8_t flag3 = 1)
+        : AidSelectionColorBase(ctx, merge, slot), colour(colour), tolerance(tolerance), flags{flag1, flag2, flag3}
+    {
+    }
+    FBitmap* colorMask(Pinsel* engine, FBitmap* target, const Rect& rect) override;
+    ChannelValues colour;
+    uint16_t tolerance;
+    uint8_t flags[3];
+};
+
+class Pinsel::AidSelectionColorBright : public Pinsel::AidSelectionColorBase {
+public:
+    // band: 0 highlights, 1 shadows, 2 midtones.
+    AidSelectionColorBright(void* ctx, int merge, int slot, uint16_t tolerance, uint16_t band)
+        : AidSelectionColorBase(ctx, merge, slot), tolerance(tolerance), band(band)
+    {
+    }
+    bool parametersUsable() const override { return AidSelectionColorBase::parametersUsable() && band <= 2; }
+    FBitmap* colorMask(Pinsel* engine, FBitmap* target, const Rect& rect) override;
+    uint16_t tolerance;
+    uint16_t band;
 };
 
 class Pinsel::AidSelectionExtend : public Pinsel::AidSelectionModify {

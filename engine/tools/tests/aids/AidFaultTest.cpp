@@ -8,11 +8,13 @@
 #include "engine/bitmap/tests/FailingAllocator.h"
 #include "engine/tools/aids/AidDoc.h"
 #include "engine/tools/aids/AidEdit.h"
+#include "engine/tools/aids/AidFloat.h"
 #include "engine/tools/aids/AidFactories.h"
 #include "engine/tools/aids/AidModifySingle.h"
 #include "engine/tools/aids/AidMove.h"
 #include "engine/tools/aids/AidResize.h"
 #include "engine/tools/aids/AidSelection.h"
+#include "engine/tools/aids/AidTransform.h"
 #include "engine/tools/aids/AidTree.h"
 
 namespace QV::tooltest {
@@ -23,6 +25,7 @@ protected:
     void TearDown() override
     {
         Pinsel::setMoveAidFactory(nullptr);
+        Pinsel::setGradAidFactory(nullptr);
         engine->setTool(nullptr);
         EditTest::TearDown();
     }
@@ -131,6 +134,37 @@ TEST_F(AidFaultTest, EveryAidAndEditOperation)
              e.mouseMove(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
              e.mouseUp(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
              e.timer(nullptr);
+             e.mouseDown(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
+             e.mouseUp(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
+         }},
+        {"matte removal", true,
+         [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) { e.startAid(new A::AidFloatRemoveMatBlack(nullptr, 2, 3)); }},
+        {"similar colours", false,
+         [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) { e.startAid(new A::AidSelectionNearColor(nullptr, 0, 2000)); }},
+        {"colour range", false,
+         [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) {
+             e.startAid(new A::AidSelectionColor(nullptr, 1, 0, ChannelValues(Color16{0x8000, 0x4000, 0x2000, 0xFFFF}), 0x1000));
+         }},
+        {"brightness range", false,
+         [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) { e.startAid(new A::AidSelectionColorBright(nullptr, 0, 0, 0x8000, 2)); }},
+        {"grow by neighbours", false,
+         [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) { e.startAid(new A::AidSelectionFlood(nullptr, 0, 500, 1)); }},
+        {"free transform", true,
+         [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) {
+             e.startAid(new A::AidTransform(nullptr));
+             e.mouseDown(nullptr, TmpPoint<float>(49, 29), 0xFFFF, false, 2);
+             e.mouseMove(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
+             e.mouseUp(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
+             e.timer(nullptr);
+             e.mouseDown(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
+             e.mouseUp(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
+         }},
+        {"trapezoid", true,
+         [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) {
+             e.startAid(new A::AidTrapezoid(nullptr));
+             e.mouseDown(nullptr, TmpPoint<float>(27.25f, 10), 0xFFFF, false, 0);
+             e.mouseMove(nullptr, TmpPoint<float>(27.25f, 14), 0xFFFF, false, 0);
+             e.mouseUp(nullptr, TmpPoint<float>(27.25f, 14), 0xFFFF, false, 0);
              e.mouseDown(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
              e.mouseUp(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
          }},

@@ -30,6 +30,7 @@ protected:
     void TearDown() override
     {
         Pinsel::setMoveAidFactory(nullptr);
+        Pinsel::setGradAidFactory(nullptr);
         tool.reset();
         EditTest::TearDown();
     }
