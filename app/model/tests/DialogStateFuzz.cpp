@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/model/dialogs/GridState.h"
 #include "app/model/dialogs/SizeDialogStates.h"
 
 namespace {
@@ -21,6 +22,20 @@ void check(const uint8_t* data, size_t size)
         std::abort();
 }
 
+void checkGrid(const uint8_t* data, size_t size)
+{
+    GridState g;
+    if (!g.read(data, size))
+        return;
+    uint8_t bytes[GridState::kSize];
+    if (!g.write(bytes, sizeof bytes))
+        std::abort();
+    GridState again;
+    if (!again.read(bytes, sizeof bytes) || again.width != g.width || again.height != g.height ||
+        again.visible != g.visible)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -28,5 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check<NewDocSizeState>(data, size);
     check<EditSizeState>(data, size);
     check<EditSizeDpiState>(data, size);
+    checkGrid(data, size);
     return 0;
 }
