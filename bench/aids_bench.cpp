@@ -164,9 +164,7 @@ void BM_DragMove(benchmark::State& state)
         x += 1.0f;
         d.engine->mouseMove(nullptr, TmpPoint<float>(x, 10), 0xFFFF, false, -1);
     }
-    state.PauseTiming();
     d.engine->cancelAids();
-    state.ResumeTiming();
 }
 BENCHMARK(BM_DragMove)->Arg(10)->Arg(1)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
