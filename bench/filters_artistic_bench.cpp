@@ -19,6 +19,7 @@
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/tools/ComposeFilter.h"
+#include "engine/tiles/CrtRand.h"
 #include "engine/tools/Pinsel.h"
 #include "filters/engines/artistic/FilterDiffusion.h"
 #include "filters/engines/artistic/FilterEmboss.h"
@@ -40,7 +41,31 @@ void BM_Diffusion3(benchmark::State& s) { runFilter(s, [] { return new QV::Filte
 void BM_Diffusion16(benchmark::State& s) { runFilter(s, [] { return new QV::FilterDiffusionWithData(16); }); }
 void BM_Diffusion40(benchmark::State& s) { runFilter(s, [] { return new QV::FilterDiffusionWithData(40); }); }
 
+// The plain form of diffusion at radius 16: the row loop pixel by pixel
+// through the layer's own value access, into a second layer.
+void BM_DiffusionPlain16(benchmark::State& state)
+{
+    bench::FilterDocument doc(kSide, false), out(kSide, false);
+    const int r = 16, n = 2 * r + 1;
+    QV::FBitmap* planes[4] = {doc.layer->channel(0), doc.layer->channel(1), doc.layer->channel(2), doc.layer->mask};
+    QV::FBitmap* into[4] = {out.layer->channel(0), out.layer->channel(1), out.layer->channel(2), out.layer->mask};
+    for (auto _ : state) {
+        QV::CrtRand random;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int a = random.next(), b = random.next();
+                const int sx = x + a % n - r, sy = y + b % n - r;
+                if (sx < 0 || sx >= kSide || sy < 0 || sy >= kSide)
+                    continue;
+                for (int c = 0; c < 4; ++c)
+                    into[c]->setValueAt(QV::Point(x, y), planes[c]->valueAt(QV::Point(sx, sy)), false);
+            }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+
 BENCHMARK(BM_Emboss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiffusionPlain16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

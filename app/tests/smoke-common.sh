@@ -6,17 +6,22 @@ winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"
 # The run's document tool (fixture documents and the sums of their pixels).
 qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
-# Sends a menu command and waits for the dialog titled $2 to show; keys go
-# to it once it is on the screen (its window exists before it is shown).
+# Sends a menu command and waits for the dialog titled $2 to show.
 open_dialog() {
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$1" || fail "command $1 not sent"
+    await_dialog "$2" "command $1"
+}
+# Waits for the dialog titled $1 (opened by what $2 says) to show and keeps
+# its window in $dialog; keys go to it once it is on the screen (its window
+# exists before it is shown).
+await_dialog() {
     dialog=""
     for _ in $(seq 100); do
-        dialog=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -1)
+        dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
         [ -n "$dialog" ] && break
         sleep 0.1
     done
-    [ -n "$dialog" ] || fail "command $1 showed no dialog \"$2\""
+    [ -n "$dialog" ] || fail "$2 showed no dialog \"$1\""
     sleep 0.3
 }
 

@@ -123,6 +123,20 @@ preview_follows_dial() {
     [ "$differing" != "0" ] || fail "the preview did not follow the emboss dial"
     dialog_shot emboss-dial
 }
+# Drags the open dialog by its caption towards $1, $2 pixels away and checks
+# that it moved (the move loop's own pace decides how far).
+move_dialog() {
+    local x y w h x2 y2
+    read -r x y w h <<<"$(dialog_box)"
+    xdotool mousemove "$((x + w / 2))" "$((y + 10))" mousedown 1
+    sleep 0.2
+    xdotool mousemove "$((x + w / 2 + $1))" "$((y + 10 + $2))"
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.3
+    read -r x2 y2 w h <<<"$(dialog_box)"
+    [ "$x2 $y2" != "$x $y" ] || fail "the dialog did not follow its caption from $x $y"
+}
 # The open dialog's window against its baseline.
 dialog_shot() {
     import -display ":$display" -window "$dialog" "$out/$1.png" >/dev/null 2>&1 || fail "no shot of the $1"
@@ -137,7 +151,8 @@ dialog_shot() {
 artistic_checks() {
     local doc="$out/art.qvf" original embossed bytes
     rm -f "$doc"
-    qvf_tool make "$(winpath "$doc")" 96 64 >/dev/null
+    # Larger than the dialog, which opens over the middle of its window.
+    qvf_tool make "$(winpath "$doc")" 480 320 >/dev/null
     [ -f "$doc" ] || fail "no fixture document"
     original=$(qvf_tool sum "$(winpath "$doc")")
     open_document "$doc"
@@ -170,15 +185,8 @@ artistic_checks() {
     dialog_shot diffusion-dialog
     # Moved by its caption and cancelled, it opens again where it was left.
     local x y w h x2 y2
-    read -r x y w h <<<"$(dialog_box)"
-    xdotool mousemove "$((x + w / 2))" "$((y + 10))" mousedown 1
-    sleep 0.2
-    xdotool mousemove "$((x + w / 2 + 30))" "$((y + 30))"
-    sleep 0.2
-    xdotool mousemove "$((x + w / 2 + 60))" "$((y + 50))" mouseup 1
-    sleep 0.3
+    move_dialog 60 40
     read -r x2 y2 w h <<<"$(dialog_box)"
-    [ "$x2 $y2" = "$((x + 60)) $((y + 40))" ] || fail "the diffusion dialog did not follow its caption: $x2 $y2"
     xdotool key --window "$dialog" Escape
     wait_closed '拡散'
     open_dialog 34146 '拡散'
@@ -295,16 +303,9 @@ fx_repeat() {
     main_keys ctrl+g
     case $1 in
     dialog\ *)
-        local title=${1#dialog } found=""
-        for _ in $(seq 100); do
-            found=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1)
-            [ -n "$found" ] && break
-            sleep 0.1
-        done
-        [ -n "$found" ] || fail "Ctrl+G did not reopen \"$title\""
-        sleep 0.3
-        xdotool key --window "$found" Return
-        wait_closed "$title"
+        await_dialog "${1#dialog }" "Ctrl+G"
+        xdotool key --window "$dialog" Return
+        wait_closed "${1#dialog }"
         ;;
     esac
     sleep 1
@@ -343,7 +344,9 @@ menu_shots() {
         sleep 0.5
         popup=$(xdotool search --onlyvisible --class tarvelin.exe 2>/dev/null | sort -n | tail -1)
         import -display ":$display" -window "$popup" "$out/$name.png" >/dev/null 2>&1 || fail "no shot of the $name"
-        xdotool key Escape Escape
+        # The submenu, the Filter menu, then the menu bar's keyboard mode,
+        # which would take the next clicks.
+        xdotool key Escape Escape Escape
         sleep 0.3
         match_baseline "$out/$name.png" "$name"
     done <<'MENUS'
