@@ -1,6 +1,8 @@
 #pragma once
 // One level of the engine's pending undo group, closed on every exit (the
-// outermost close commits what was gathered, also after an error).
+// outermost close commits what was gathered, also after an error). The
+// close may run while an error unwinds: a failure of its own (the host
+// running out of memory while it takes the list) must not escape.
 #include "engine/tools/Pinsel.h"
 
 namespace QV {
@@ -10,7 +12,13 @@ public:
     PinselUndoLevel(Pinsel* e, void* context) : e_(e) { e_->beginUndoGroup(context); }
     PinselUndoLevel(const PinselUndoLevel&) = delete;
     PinselUndoLevel& operator=(const PinselUndoLevel&) = delete;
-    ~PinselUndoLevel() { e_->closeUndoLevel(); }
+    ~PinselUndoLevel()
+    {
+        try {
+            e_->closeUndoLevel();
+        } catch (...) {
+        }
+    }
 
 private:
     Pinsel* e_;

@@ -34,7 +34,12 @@ void Pinsel::AidCalcROP::begin(Pinsel* engine)
         ~Recording()
         {
             node->undoRecorder = previous;
-            engine->addUndo(unit.release());
+            // Runs while a failed merge unwinds too; a unit the list cannot
+            // take is deleted by addUndo.
+            try {
+                engine->addUndo(unit.release());
+            } catch (...) {
+            }
         }
     } recording{engine, targetNode, targetNode->undoRecorder, unit};
     targetNode->undoRecorder = unit.get();

@@ -112,7 +112,12 @@ void Pinsel::AidFloatRemoveMat::apply(Pinsel* engine, FBitmap* node, FBitmap* ma
         ~Recording()
         {
             node->undoRecorder = previous;
-            engine->addUndo(unit.release());
+            // Runs while a failed merge unwinds too; a unit the list cannot
+            // take is deleted by addUndo.
+            try {
+                engine->addUndo(unit.release());
+            } catch (...) {
+            }
         }
     } recording{engine, node, node->undoRecorder, unit};
     node->undoRecorder = unit.get();
