@@ -8,7 +8,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
-#include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/aids/AidResize.h"
 #include "framework/TestSeams.h"
@@ -20,31 +20,16 @@
 
 namespace aids_test {
 
-void pump(int ms)
-{
-    const DWORD end = ::GetTickCount() + DWORD(ms);
-    MSG msg;
-    do {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(1);
-    } while (int(::GetTickCount() - end) < 0);
-}
+using shell_test::pump;
 
-class Aids : public ::testing::Test {
+class Aids : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
-        app->OnFileNew();
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
         view = getActiveView();
         ASSERT_NE(view, nullptr);
         view->SetZoom(1.0);
@@ -58,18 +43,6 @@ protected:
                 l->setValuesAt(QV::Point(x, y),
                                QV::ChannelValues(QV::Color16{uint16_t(x * 200), uint16_t(y * 300), 0x4000, 0xFFFF}),
                                false);
-    }
-    void TearDown() override
-    {
-        if (::GetCapture())
-            ::ReleaseCapture();
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
-        shell_test::clearProgramKey();
     }
     DocImage& Image() { return view->GetDocument()->image; }
     QV::FBitmapRoot* Root() { return Image().root; }
@@ -114,8 +87,6 @@ protected:
         return r.isSet();
     }
 
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
     CTarvView* view = nullptr;
 };
 

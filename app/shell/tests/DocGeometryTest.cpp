@@ -13,7 +13,7 @@
 #include "app/shell/dialogs/CEditSizeDlg.h"
 #include "app/shell/dialogs/CEditSizeDpiDlg.h"
 #include "app/shell/dialogs/CNewDocSizeDlg.h"
-#include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"
@@ -65,39 +65,21 @@ void paint(QV::FBitmap* layer, int x, int y, uint16_t value)
     layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{value, 0, 0, 0xFFFF}), false);
 }
 
-class DocGeometry : public ::testing::Test {
+class DocGeometry : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         app->newDocApplyParams = false;
         dir = shell_test::freshFolder("tarv_doc_geometry_\x95\x5c");
     }
     void TearDown() override
     {
-        fw::test::Reset();
         if (main)
             main->recordingActive = 0;
-        for (CTarvDoc* d = getActiveDoc(); d; d = getActiveDoc()) {
-            d->SetModifiedFlag(false);
-            d->OnCloseDocument();
-        }
-        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
-            app->m_pMainWnd->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->newDocApplyParams = false;
-        app->newDocShowDialog = false;
-        app->newDocParams = nullptr;
-        app->newDocParamsLength = 0;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        shell_test::clearProgramKey();
+        StartedProgram::TearDown();
     }
     void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
     // The menu item's state as the frame's update would set it.
@@ -159,8 +141,6 @@ protected:
     static bool isEnabled(CDialog* d, int id) { return ::IsWindowEnabled(::GetDlgItem(d->GetSafeHwnd(), id)) != 0; }
     static void ok(CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0); }
 
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
     std::string dir;
 };
 

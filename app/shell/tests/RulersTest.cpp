@@ -10,7 +10,7 @@
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/rulers/CmeterBase.h"
-#include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
 
@@ -31,32 +31,20 @@ void pump()
     }
 }
 
-class Rulers : public ::testing::Test {
+class Rulers : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         app->settings.unit = 0;
     }
     void TearDown() override
     {
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->newDocApplyParams = false;
-        app->newDocParams = nullptr;
-        app->newDocParamsLength = 0;
-        app->settingsLoaded = false;
-        app->settings.unit = 0;
-        app->ExitInstance();
-        fw::test::Reset();
-        shell_test::clearProgramKey();
+        if (app)
+            app->settings.unit = 0;
+        StartedProgram::TearDown();
     }
 
     // A new white document of the given size at 1:1 in a restored window.
@@ -92,8 +80,6 @@ protected:
         return CSize(r.Width(), r.Height());
     }
 
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
 };
 
 TEST_F(Rulers, TheCommandShowsAndHidesBothBarsOfOneWindowOnly)

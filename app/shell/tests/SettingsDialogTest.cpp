@@ -11,7 +11,7 @@
 #include "app/shell/dialogs/CDirSelectDlg.h"
 #include "app/shell/dialogs/CSetupDlg.h"
 #include "app/shell/dialogs/CTarvSplashDlg.h"
-#include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "engine/host/CacheViewBase.h"
 #include "engine/tiles/TileCaches.h"
 #include "framework/TestSeams.h"
@@ -67,32 +67,19 @@ void moveSlider(CWnd& page, int id, int pos)
 
 void end(CDialog* d, int id) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-class Settings : public ::testing::Test {
+class Settings : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         app->newDocApplyParams = false;
     }
     void TearDown() override
     {
-        fw::test::Reset();
-        for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
-            doc->SetModifiedFlag(false);
-            doc->OnCloseDocument();
-        }
-        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
-            app->m_pMainWnd->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->ExitInstance();
+        StartedProgram::TearDown();
         View::setDisplayGamma(0.0f);
-        shell_test::clearProgramKey();
     }
     // Runs the settings command with `inside` run in the dialog.
     void runSettings(std::function<void(CSetupDlg&)> inside)
@@ -109,8 +96,6 @@ protected:
         EXPECT_EQ(app->NewDocument(false, false, nullptr, 0), 1);
         return getActiveDoc();
     }
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
 };
 
 TEST_F(Settings, OpensOnTheMemoryPageAndTheTabsSwitchPages)

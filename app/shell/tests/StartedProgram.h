@@ -54,6 +54,7 @@ protected:
             app->m_pMainWnd->DestroyWindow();
         app->m_pMainWnd = nullptr;
         app->newDocApplyParams = false;
+        app->newDocShowDialog = false;
         app->newDocParams = nullptr;
         app->newDocParamsLength = 0;
         app->settingsLoaded = false;

@@ -7,7 +7,7 @@
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/dialogs/CShowGlidDlg.h"
-#include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/host/WGlobalEnv.h"
 #include "framework/Frame.h"
@@ -41,37 +41,24 @@ struct Probe : CCmdUI {
     int checked = -1;
 };
 
-class ShellWindows : public ::testing::Test {
+class ShellWindows : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         app->newDocApplyParams = false;
     }
     void TearDown() override
     {
-        fw::test::Reset();
         if (main)
             main->LeaveViewerMode();
-        for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
-            doc->SetModifiedFlag(false);
-            doc->OnCloseDocument();
-        }
         if (::OpenClipboard(nullptr)) {
             ::EmptyClipboard();
             ::CloseClipboard();
         }
-        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
-            app->m_pMainWnd->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->ExitInstance();
-        shell_test::clearProgramKey();
+        StartedProgram::TearDown();
     }
     CTarvDoc* newDocument()
     {
@@ -91,8 +78,6 @@ protected:
         return p.checked;
     }
     void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
 };
 
 COLORREF erasedColour(CTarvView* view)
