@@ -16,6 +16,7 @@ open_dialog() {
 # exists before it is shown).
 await_dialog() {
     dialog=""
+    dialog_title=$1
     for _ in $(seq 100); do
         dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
         [ -n "$dialog" ] && break

@@ -74,9 +74,19 @@ saved_sum() {
 # A window's rectangle on the screen: "left top width height" (xdotool's
 # geometry counts the position twice without a window manager); the open
 # dialog's without an argument.
+# The window found first may go while the dialog settles (another window of
+# the same title takes its place): the open dialog's window is found again.
 dialog_box() {
-    xwininfo -id "${1:-$dialog}" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+    local id=${1:-$dialog} info=""
+    for _ in $(seq 20); do
+        info=$(xwininfo -id "$id" 2>/dev/null) && break
+        [ -z "${1:-}" ] || break
+        sleep 0.2
+        dialog=$(xdotool search --onlyvisible --name "^${dialog_title:-}\$" 2>/dev/null | head -1)
+        id=$dialog
+    done
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}' <<<"$info"
 }
 # A point of the open dialog given in its template's units ($1 x $2 the
 # dialog's size), as "x y" inside its window: a 3-pixel frame, a 24-pixel

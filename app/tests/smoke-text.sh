@@ -69,7 +69,16 @@ text_checks() {
         sleep 0.2
         shot text-open
         red=$(colour_box "$out/smoke-text-open.png" 'rgb(255,0,0)') || red=""
-        blue=$(colour_box "$out/smoke-text-open.png" 'rgb(0,0,255)') || blue=""
+        blue=""
+        # Blue only within the document's reach from its red corner: an
+        # earlier fixture's window may show its own blue marker.
+        if [ -n "$red" ]; then
+            read -r rx ry _ _ <<<"$red"
+            convert "$out/smoke-text-open.png" -crop "$((W + 40))x$((H + 40))+$rx+$ry" +repage \
+                "$out/text-open-doc.png" 2>/dev/null
+            blue=$(colour_box "$out/text-open-doc.png" 'rgb(0,0,255)') || blue=""
+            [ -n "$blue" ] && blue=$(awk -v x="$rx" -v y="$ry" '{print $1 + x, $2 + y, $3 + x, $4 + y}' <<<"$blue")
+        fi
         [ -n "$red" ] && [ -n "$blue" ] && break
     done
     [ -n "$red" ] && [ -n "$blue" ] || fail "text fixture markers not found"
