@@ -8,15 +8,11 @@
 #include <vips/vips.h>
 
 #include <cstring>
-#include <memory>
-#include <thread>
 #include <vector>
 
 #include "bench/BenchLayer.h"
+#include "bench/FilterBench.h"
 #include "engine/bitmap/FBitmapRoot.h"
-#include "engine/bitmap/UndoAry.h"
-#include "engine/bitmap/compose/ComposeWorkers.h"
-#include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Pinsel.h"
 #include "filters/framework/FilterBuff.h"
 #include "filters/framework/FilterMatrix.h"
@@ -30,15 +26,6 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
 
-int workersOf(int arg) { return arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1; }
-
-class KeepEngine : public QV::Pinsel {
-public:
-    KeepEngine(QV::FBitmap* t) : QV::Pinsel(t, nullptr) {}
-    void pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list) override { last.reset(list); }
-    std::unique_ptr<QV::FBitmap::UndoAry> last;
-};
-
 // An identity frame: fill, no change, write-back through the undo.
 class IdentityBuff : public QV::Pinsel::FilterBuff {
 public:
@@ -51,44 +38,11 @@ public:
     }
 };
 
-struct Document {
-    std::unique_ptr<QV::FBitmap> layer = bench::photoLayer(kSide, kSide);
-    std::unique_ptr<QV::FBitmap> selection;
-    Document(bool soft)
-    {
-        if (soft) {
-            selection.reset(QV::FBitmap::createNBit(kSide, kSide, 1, 16, nullptr));
-            for (int y = 0; y < kSide; y += 64)
-                for (int x = 0; x < kSide; x += 64) {
-                    QV::PixBlk16 b;
-                    uint16_t* out = b.writableDataExpanded();
-                    for (int j = 0; j < 64; ++j)
-                        for (int i = 0; i < 64; ++i)
-                            out[j * 64 + i] = bench::softCoverage(x + i, y + j, kSide, kSide);
-                    selection->storeBlock(b, QV::Point(x, y), false);
-                }
-        }
-        layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
-    }
-};
-
 template <class Make>
 void runFilter(benchmark::State& state, Make make)
 {
-    QV::setWorkerCount(workersOf(int(state.range(1))));
-    Document doc(state.range(0) != 0);
-    KeepEngine engine(doc.layer.get());
-    for (auto _ : state) {
-        QV::Pinsel::ComposeFilter compose(make());
-        engine.applyCompose(nullptr, &compose, doc.selection.get());
-        state.PauseTiming();
-        if (engine.last)
-            engine.last->apply(false);
-        engine.last.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-    QV::setWorkerCount(0);
+    bench::FilterDocument doc(kSide, state.range(0) != 0);
+    bench::renderEachIteration(state, doc, bench::workersOf(state.range(1)), make);
 }
 
 void BM_Nega(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterNega(); }); }
@@ -159,9 +113,9 @@ void BM_Vips(benchmark::State& state)
         state.SkipWithError("the image library does not start");
         return;
     }
-    vips_concurrency_set(workersOf(int(state.range(1))));
+    vips_concurrency_set(bench::workersOf(state.range(1)));
     vips_cache_set_max(0);
-    Document doc(false);
+    bench::FilterDocument doc(kSide, false);
     std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
     std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
     for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)
