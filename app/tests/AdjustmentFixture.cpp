@@ -14,7 +14,7 @@
 
 #include "app/model/DocImage.h"
 #include "app/model/DocumentFile.h"
-#include "app/model/FileReadArc.h"
+#include "app/tests/VisiblePixels.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -146,23 +146,11 @@ int make(const char* path, int w, int h)
     return std::fclose(f) == 0 && ok ? 0 : 2;
 }
 
-std::unique_ptr<QV::FBitmap> load(const char* path)
-{
-    FileReadArc in(path);
-    if (!in.isOpen())
-        return nullptr;
-    QV::FBitmap* node = nullptr;
-    DocumentRecord record;
-    int variant = 0;
-    if (!readNativeDocument(in, node, record, variant, false, nullptr) || !node)
-        return nullptr;
-    return std::unique_ptr<QV::FBitmap>(node);
-}
 
 // The composite's centre on white, as the display shows it.
 int colour(const char* path, bool layerAlone)
 {
-    std::unique_ptr<QV::FBitmap> root = load(path);
+    std::unique_ptr<QV::FBitmap> root(readDocumentTree(path));
     if (!root || root->count() < 1)
         return 2;
     QV::FBitmap* group = (*root)[0];
@@ -185,7 +173,7 @@ int colour(const char* path, bool layerAlone)
 
 int records(const char* path)
 {
-    std::unique_ptr<QV::FBitmap> root = load(path);
+    std::unique_ptr<QV::FBitmap> root(readDocumentTree(path));
     if (!root || root->count() < 1)
         return 2;
     QV::FBitmap* group = (*root)[0];

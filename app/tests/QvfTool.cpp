@@ -24,7 +24,7 @@
 
 #include "app/model/DocImage.h"
 #include "app/model/DocumentFile.h"
-#include "app/model/FileReadArc.h"
+#include "app/tests/VisiblePixels.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -90,15 +90,9 @@ struct Pixels {
 
 bool load(const char* path, Pixels& out)
 {
-    FileReadArc in(path);
-    if (!in.isOpen())
+    std::unique_ptr<QV::FBitmap> root(readDocumentTree(path));
+    if (!root)
         return false;
-    QV::FBitmap* node = nullptr;
-    DocumentRecord record;
-    int variant = 0;
-    if (!readNativeDocument(in, node, record, variant, false, nullptr) || !node)
-        return false;
-    std::unique_ptr<QV::FBitmap> root(node);
     QV::FBitmap* group = root->count() > 0 ? (*root)[0] : nullptr;
     QV::FBitmap* layer = group && group->count() > 0 ? (*group)[0] : nullptr;
     if (!layer)
@@ -130,15 +124,7 @@ long darkIn(const Pixels& p, int x0, int y0, int x1, int y1) { return countIn(p,
 
 std::unique_ptr<QV::FBitmap> loadRoot(const char* path)
 {
-    FileReadArc in(path);
-    if (!in.isOpen())
-        return nullptr;
-    QV::FBitmap* node = nullptr;
-    DocumentRecord record;
-    int variant = 0;
-    if (!readNativeDocument(in, node, record, variant, false, nullptr) || !node)
-        return nullptr;
-    return std::unique_ptr<QV::FBitmap>(node);
+    return std::unique_ptr<QV::FBitmap>(readDocumentTree(path));
 }
 
 int listPaths(const char* path)
