@@ -3,7 +3,6 @@
 #include "app/model/dialogs/SizeUnits.h"
 
 #include <cstdio>
-#include <cstring>
 
 FW_MESSAGES(CEditSizeDlg)
 {
@@ -41,21 +40,12 @@ EditSizeState CEditSizeDlg::State() const
 
 bool CEditSizeDlg::SetStateData(const void* data, uint32_t length)
 {
-    EditSizeState s = State();
-    if (s.read(data, length) != StateRead::Ok)
-        return false;
-    FromState(s);
-    return true;
+    return ReadStateBlock(*this, data, length);
 }
 
 bool CEditSizeDlg::GetStateData(void* buffer, uint32_t length)
 {
-    if (!buffer || length != EditSizeState::kSize)
-        return false;
-    uint8_t bytes[EditSizeState::kSize];
-    State().write(bytes);
-    std::memcpy(buffer, bytes, sizeof bytes);
-    return true;
+    return WriteStateBlock(*this, buffer, length);
 }
 
 bool CEditSizeDlg::OnInitDialog()

@@ -3,7 +3,6 @@
 #include "app/model/dialogs/SizeUnits.h"
 
 #include <cstdio>
-#include <cstring>
 
 FW_MESSAGES(CEditSizeDpiDlg)
 {
@@ -47,21 +46,12 @@ EditSizeDpiState CEditSizeDpiDlg::State() const
 
 bool CEditSizeDpiDlg::SetStateData(const void* data, uint32_t length)
 {
-    EditSizeDpiState s = State();
-    if (s.read(data, length) != StateRead::Ok)
-        return false;
-    FromState(s);
-    return true;
+    return ReadStateBlock(*this, data, length);
 }
 
 bool CEditSizeDpiDlg::GetStateData(void* buffer, uint32_t length)
 {
-    if (!buffer || length != EditSizeDpiState::kSize)
-        return false;
-    uint8_t bytes[EditSizeDpiState::kSize];
-    State().write(bytes);
-    std::memcpy(buffer, bytes, sizeof bytes);
-    return true;
+    return WriteStateBlock(*this, buffer, length);
 }
 
 bool CEditSizeDpiDlg::OnInitDialog()

@@ -3,7 +3,6 @@
 #include "app/model/dialogs/SizeUnits.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -59,21 +58,12 @@ NewDocSizeState CNewDocSizeDlg::State() const
 
 bool CNewDocSizeDlg::SetStateData(const void* data, uint32_t length)
 {
-    NewDocSizeState s = State();
-    if (s.read(data, length) != StateRead::Ok)
-        return false;
-    FromState(s);
-    return true;
+    return ReadStateBlock(*this, data, length);
 }
 
 bool CNewDocSizeDlg::GetStateData(void* buffer, uint32_t length)
 {
-    if (!buffer || length != NewDocSizeState::kSize)
-        return false;
-    uint8_t bytes[NewDocSizeState::kSize];
-    State().write(bytes);
-    std::memcpy(buffer, bytes, sizeof bytes);
-    return true;
+    return WriteStateBlock(*this, buffer, length);
 }
 
 bool CNewDocSizeDlg::OnInitDialog()

@@ -3,7 +3,11 @@
 // with a unit list (pixels or millimetres), the working values in both
 // units, and the guard that keeps the change handlers out while the dialog
 // writes into its own edits.
+#include "app/model/dialogs/SizeDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
+
+#include <cstdint>
+#include <cstring>
 
 class CSizeFieldsDlg : public CTarvDialog {
     FW_MESSAGE_MAP(CSizeFieldsDlg, CTarvDialog);
@@ -28,6 +32,29 @@ public:
     int dpi = 72;
 
 protected:
+    // A dialog's record from and into a state block of exactly its size
+    // (Dlg has State() and FromState()).
+    template <class Dlg>
+    static bool ReadStateBlock(Dlg& dlg, const void* data, uint32_t length)
+    {
+        auto s = dlg.State();
+        if (s.read(data, length) != StateRead::Ok)
+            return false;
+        dlg.FromState(s);
+        return true;
+    }
+    template <class Dlg>
+    static bool WriteStateBlock(const Dlg& dlg, void* buffer, uint32_t length)
+    {
+        using State = decltype(dlg.State());
+        if (!buffer || length != State::kSize)
+            return false;
+        uint8_t bytes[State::kSize];
+        dlg.State().write(bytes);
+        std::memcpy(buffer, bytes, sizeof bytes);
+        return true;
+    }
+
     // Hooks of the dialogs after a value changed.
     virtual void AfterWidthTyped() {}
     virtual void AfterHeightTyped() {}
