@@ -46,6 +46,12 @@ wait_closed() {
         sleep 0.1
     done
     [ -n "$closed" ] || fail "the dialog \"$1\" stayed open"
+    # Hidden is not yet ended: the command greys the menu bar for a final
+    # render only once its dialog's window is gone.
+    for _ in $(seq 50); do
+        xdotool search --name "^$1\$" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
     wait_render_done
 }
 # After OK the final render may go on in the background; the program greys

@@ -73,8 +73,12 @@ void CFilterBase::ReleaseEngine()
 
 void CFilterBase::dispatchQueued()
 {
+    // A command posted meanwhile (a menu choice, an accelerator) waits for
+    // the main loop: run from here it would find this filter still running
+    // and be lost.
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageA(&msg, nullptr, 0, WM_COMMAND - 1, PM_REMOVE) ||
+           ::PeekMessageA(&msg, nullptr, WM_COMMAND + 1, 0xFFFFFFFFu, PM_REMOVE)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);
     }

@@ -124,6 +124,18 @@ public:
     }
 };
 
+// A dialog that is cancelled as the user, quicker than the program,
+// already chooses the next command.
+class CQuickUserCommand : public CFilterBase {
+public:
+    int DoModal() override
+    {
+        Run(new GateFilter(nullptr));
+        ::PostMessageA(getMainFrame()->GetSafeHwnd(), WM_COMMAND, kFilterInvertId, 0);
+        return 2;
+    }
+};
+
 // A dialog command: recall and dialog id are seen by the runner.
 class CRecallCommand : public CFilterBase {
 public:
@@ -158,6 +170,11 @@ protected:
         cancelling.macroKind = 778;
         cancelling.make = [](FilterViewHook*) -> CFilterBase* { return new CCancelCommand(); };
         registerFilterCommand(cancelling);
+        FilterCommandEntry quick;
+        quick.commandId = 34069;
+        quick.macroKind = 779;
+        quick.make = [](FilterViewHook*) -> CFilterBase* { return new CQuickUserCommand(); };
+        registerFilterCommand(quick);
     }
     void resetRecords() override { CGateCommand::resetForTest(); }
     void prepareDocument() override
@@ -285,6 +302,15 @@ TEST_F(Runner, CancelLeavesNoRecordAndThePixelsRestored)
     EXPECT_TRUE(Image().undo.empty());
     EXPECT_EQ(lastFilterId, -1);
     EXPECT_EQ(currentFilterId, 34068);
+}
+
+TEST_F(Runner, ACommandPostedWhileACancelledFilterWindsDownRunsAfterIt)
+{
+    view->OnFilterCommand(34069);
+    EXPECT_EQ(At(10, 10), 0x1212);
+    pumpQueued();
+    EXPECT_EQ(At(10, 10), 0xFFFF - 0x1212);
+    EXPECT_EQ(lastFilterId, kFilterInvertId);
 }
 
 TEST_F(Runner, EscapeDuringABackgroundRenderDiscardsIt)
