@@ -79,11 +79,15 @@ uint16_t Pinsel::FilterMatrix2::finish(uint16_t s, uint16_t b) const
 
 namespace {
 
-// Position k of n samples between a and b.
-uint16_t between(uint32_t a, uint32_t b, int k, int n)
+// Position k of n samples between a and b, from one side alone where the
+// other was not computed (no coverage); neither: the sample is left.
+void fillBetween(uint16_t& out, uint32_t a, bool haveA, uint32_t b, bool haveB, int k, int n)
 {
-    return static_cast<uint16_t>((b * static_cast<uint32_t>(k + 1) + a * static_cast<uint32_t>(n - k)) /
-                                 static_cast<uint32_t>(n + 1));
+    if (haveA && haveB)
+        out = static_cast<uint16_t>((b * static_cast<uint32_t>(k + 1) + a * static_cast<uint32_t>(n - k)) /
+                                    static_cast<uint32_t>(n + 1));
+    else if (haveA || haveB)
+        out = static_cast<uint16_t>(haveA ? a : b);
 }
 
 } // namespace
@@ -97,11 +101,34 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
         return false;
     buildGridKernel();
     const int sx = skipX + 1, sy = skipY + 1;
-    if ((position.y - rect.top) % sy != 0)
-        return true;
     const int kind = kernelMergeKind;
     const bool doChannels = kind == 1 || kind == 2;
     const bool doMask = (kind == 3 || kind == 1) && !unsharp;
+    const int round = rowRound();
+    const long stride = strideArg;
+    const int phase = (position.y - rect.top) % sy;
+    if (phase != 0) {
+        // The rectangle's last rows below its last computed row take that
+        // row's values (as the columns past the last computed one do).
+        if (round == 0 || position.y != rect.bottom)
+            return true;
+        const uint16_t* lastCov = coverage - phase * stride;
+        auto fillTail = [&](uint16_t* out) {
+            const uint16_t* last = out - phase * stride;
+            for (int k = 1; k <= phase; ++k) {
+                uint16_t* row = out - (phase - k) * stride;
+                const uint16_t* cov = coverage - (phase - k) * stride;
+                for (int x = 0; x < count; ++x)
+                    if (cov[x] != 0 && lastCov[x] != 0)
+                        row[x] = last[x];
+            }
+        };
+        for (int c = 0; c < channels && doChannels; ++c)
+            fillTail(destination[c]);
+        if (doMask)
+            fillTail(destinationMask);
+        return true;
+    }
     auto computeRow = [&](uint16_t* plane, uint16_t* out, int channel) {
         int last = -1;
         for (int x = 0; x < count; x += sx) {
@@ -113,15 +140,15 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
             if (sx > 1 && last >= 0)
                 for (int k = 0; k < sx - 1; ++k)
                     if (coverage[last + 1 + k] != 0)
-                        out[last + 1 + k] = between(out[last], out[x], k, sx - 1);
+                        fillBetween(out[last + 1 + k], out[last], coverage[last] != 0, out[x], coverage[x] != 0, k,
+                                    sx - 1);
             last = x;
         }
-        if (sx > 1 && last >= 0)
+        if (sx > 1 && last >= 0 && coverage[last] != 0)
             for (int x = last + 1; x < count; ++x)
                 if (coverage[x] != 0)
                     out[x] = out[last];
     };
-    const int round = rowRound();
     if (round != 1) {
         for (int c = 0; c < channels && doChannels; ++c)
             computeRow(source[c], destination[c], c);
@@ -130,14 +157,15 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
     }
     // The skipped rows above, between the previous computed row and this one.
     if (round != 0 && sy > 1 && position.y - rect.top >= sy) {
+        const uint16_t* aboveCov = coverage - sy * stride;
         auto fillRows = [&](uint16_t* out) {
-            uint16_t* above = out - static_cast<long>(sy) * strideArg;
+            uint16_t* above = out - sy * stride;
             for (int k = 0; k < sy - 1; ++k) {
-                uint16_t* row = above + static_cast<long>(k + 1) * strideArg;
-                const uint16_t* cov = coverage - static_cast<long>(sy - 1 - k) * strideArg;
+                uint16_t* row = above + (k + 1) * stride;
+                const uint16_t* cov = aboveCov + (k + 1) * stride;
                 for (int x = 0; x < count; ++x)
                     if (cov[x] != 0)
-                        row[x] = between(above[x], out[x], k, sy - 1);
+                        fillBetween(row[x], above[x], aboveCov[x] != 0, out[x], coverage[x] != 0, k, sy - 1);
             }
         };
         for (int c = 0; c < channels && doChannels; ++c)
