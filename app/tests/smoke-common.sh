@@ -6,6 +6,23 @@ winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"
 # The run's document tool (fixture documents and the sums of their pixels).
 qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
+# Starts the program on the image $1 through the helper, which records the
+# program's exit code; waits for the main window (in $main).
+start_program() {
+    rm -f "$out/exit-code.txt"
+    run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
+        "$(winpath "$program")" "$(winpath "$1")"
+    main=""
+    for _ in $(seq 300); do
+        main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)
+        [ -n "$main" ] && break
+        sleep 0.1
+    done
+    [ -n "$main" ] || fail "no main window"
+    wait_no_splash
+    sleep 1
+}
+
 # Sends a menu command and waits for the dialog titled $2 to show.
 open_dialog() {
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$1" || fail "command $1 not sent"

@@ -27,17 +27,7 @@ rm -f "$(dirname "$program")/Env/DialogPos.dat"
 convert -size 48x32 gradient:red-blue "$out/f.png" || fail "no image for the run"
 
 desktop="/desktop=tvfilters$$,1024x768"
-run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
-    "$(winpath "$program")" "$(winpath "$out/f.png")"
-main=""
-for _ in $(seq 300); do
-    main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "no main window"
-wait_no_splash
-sleep 1
+start_program "$out/f.png"
 
 wait_closed() {
     local closed=""
@@ -377,11 +367,74 @@ MENUS
     echo "smoke-filters: the Filter menu's submenus"
 }
 
+# The emboss dial's square in the open dialog's shot $1, cut into $2.
+dial_square() {
+    local x y x2 y2
+    read -r x y <<<"$(dialog_point 170 92 7 18)"
+    read -r x2 y2 <<<"$(dialog_point 170 92 73 84)"
+    convert "$1" -crop "$((x2 - x))x$((y2 - y))+$x+$y" +repage "$2" || fail "no dial square of $1"
+}
+# Differing pixels of two pictures of one size.
+pixels_differing() { compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# Across a restart, after artistic_checks: diffusion accepted with a
+# strength of its own, the program ended and started again on the same
+# prefix; both dialogs open where they were last closed and show the
+# records last accepted (emboss its dragged dial), read from the
+# window-state file "Env\DialogPos.dat" beside the program.
+restart_checks() {
+    local file state ex ey dx dy x y w h differ
+    file="$(dirname "$program")/Env/DialogPos.dat"
+    open_dialog 34146 '拡散'
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item '拡散' 3164 text 57 ||
+        fail "the diffusion strength was not typed"
+    sleep 0.5
+    read -r dx dy w h <<<"$(dialog_box)"
+    xdotool key --window "$dialog" Return
+    wait_closed '拡散'
+    open_dialog 34145 'ｴﾝﾎﾞｽ'
+    read -r ex ey w h <<<"$(dialog_box)"
+    xdotool key --window "$dialog" Escape
+    wait_closed 'ｴﾝﾎﾞｽ'
+    end_program discard
+    [ -s "$file" ] || fail "no window-state file $file after the end"
+
+    start_program "$out/f.png"
+    open_dialog 34145 'ｴﾝﾎﾞｽ'
+    read -r x y w h <<<"$(dialog_box)"
+    [ "$x $y" = "$ex $ey" ] || fail "after a restart emboss opened at $x $y, not where it was closed ($ex $ey)"
+    import -display ":$display" -window "$dialog" "$out/emboss-restarted.png" >/dev/null 2>&1 ||
+        fail "no shot of the restarted emboss dialog"
+    local base
+    base="$(dirname "${BASH_SOURCE[0]}")/baselines"
+    dial_square "$out/emboss-restarted.png" "$out/dial-restarted.png"
+    dial_square "$base/emboss-dial.png" "$out/dial-accepted.png"
+    dial_square "$base/emboss-dialog.png" "$out/dial-default.png"
+    differ=$(pixels_differing "$out/dial-accepted.png" "$out/dial-restarted.png")
+    [ "$differ" -le 40 ] 2>/dev/null || fail "after a restart the emboss dial differs from the accepted one in $differ pixels"
+    differ=$(pixels_differing "$out/dial-default.png" "$out/dial-restarted.png")
+    [ "$differ" -gt 40 ] 2>/dev/null || fail "after a restart the emboss dial shows the default direction"
+    xdotool key --window "$dialog" Escape
+    wait_closed 'ｴﾝﾎﾞｽ'
+    open_dialog 34146 '拡散'
+    read -r x y w h <<<"$(dialog_box)"
+    [ "$x $y" = "$dx $dy" ] || fail "after a restart diffusion opened at $x $y, not where it was closed ($dx $dy)"
+    rm -f "$out/item.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item '拡散' 3164 get "$(winpath "$out")\\item.txt"
+    for _ in $(seq 40); do [ -f "$out/item.txt" ] && break; sleep 0.05; done
+    state=$(head -1 "$out/item.txt" 2>/dev/null | tr -d '\r')
+    [ "$state" = 57 ] || fail "after a restart diffusion shows the strength \"$state\", not 57"
+    xdotool key --window "$dialog" Escape
+    wait_closed '拡散'
+    echo "smoke-filters: a restart reopens emboss and diffusion with their positions and records"
+}
+
 if [ -x "$fixture" ]; then
     fixture_checks
     menu_shots
 fi
 artistic_checks
+restart_checks
 
 # The document was changed: leave it without saving.
 end_program discard

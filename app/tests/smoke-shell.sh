@@ -30,17 +30,7 @@ rm -f "$(dirname "$program")/Env/DialogPos.dat"
 convert -size 64x48 gradient:red-blue "$out/s.png" || fail "no image for the run"
 
 desktop="/desktop=tvshell$$,1024x768"
-run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
-    "$(winpath "$program")" "$(winpath "$out/s.png")"
-main=""
-for _ in $(seq 300); do
-    main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "no main window"
-wait_no_splash
-sleep 1
+start_program "$out/s.png"
 
 # Each part in name order; a part may end and start the program again, but
 # leaves it running with "main" set.
