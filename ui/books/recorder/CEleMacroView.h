@@ -80,8 +80,9 @@ public:
     TvkEleMacro* page = nullptr;
     // Set while the controls are filled, so their notifications change nothing.
     bool loadingControls = false;
-    // Tests: where the store lives instead of the program folder.
-    std::string storeFolderForTest;
+    // The folder holding "Env\Recorder.dat" and "Recorder.ini", with its
+    // separator; empty (no store read or written) until the program names it.
+    static std::string& storeFolder();
     bool storeSaved = false;
 
 private:

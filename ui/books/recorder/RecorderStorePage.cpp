@@ -5,28 +5,27 @@
 #include "ui/books/macro/RecorderStore.h"
 #include "ui/books/recorder/CEleMacroView.h"
 
-namespace {
-
-std::string storeFolder(const CEleMacroView& view)
+std::string& CEleMacroView::storeFolder()
 {
-    return view.storeFolderForTest.empty() ? CEleMacroView::programFolder() : view.storeFolderForTest;
+    static std::string folder;
+    return folder;
 }
-
-}   // namespace
 
 void CEleMacroView::LoadStore()
 {
+    if (storeFolder().empty())
+        return;
     MacroList list;
-    RecorderStore::load(storeFolder(*this), list);
+    RecorderStore::load(storeFolder(), list);
     book.appendRecorders(std::move(list));
 }
 
 bool CEleMacroView::SaveStore()
 {
-    if (storeSaved)
+    if (storeSaved || storeFolder().empty())
         return true;
     storeSaved = true;   // once, however the window goes
-    if (RecorderStore::save(storeFolder(*this), book.recorders()))
+    if (RecorderStore::save(storeFolder(), book.recorders()))
         return true;
     AfxMessageBox("ﾚｺｰﾀﾞﾌﾞｯｸを保存できませんでした。", MB_OK | MB_ICONSTOP);
     return false;
