@@ -55,6 +55,7 @@ void installShellMacroSeams()
 {
     setMacroHost(&gHost);
     CEleMacroView::storeFolder() = getProgramFolder();
+    installFilterReplayTargets();
     registerMacroTarget(kAppKind, &gAppTarget);
     registerMacroTarget(kMainFrameKind, &gMainFrameTarget);
     registerMacroTarget(kDocKind, &gDocTarget);
@@ -71,6 +72,7 @@ void removeShellMacroSeams()
     if (macroHost() == &gHost)
         setMacroHost(nullptr);
     CEleMacroView::storeFolder().clear();
+    removeFilterReplayTargets();
     const int kinds[] = {kAppKind, kMainFrameKind, kDocKind, kViewKind};
     for (int k : kinds)
         registerMacroTarget(k, nullptr);

@@ -226,6 +226,7 @@ void CTarvMainFrame::OnClose()
         uint8_t state[ToolPanelState::kSize];
         cmdPanel.SaveToolState(state);
         app->SetStateBlob(CTarvApp::kPanelStateId, state, sizeof state);
+        SaveRecorderFolder();
     }
     CMDIFrameWnd::OnClose();
 }

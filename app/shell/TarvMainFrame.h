@@ -43,6 +43,9 @@ public:
     void OnRecorderMenu(UINT id);
     void OnRecorderKey(UINT id);
     void OnUpdateRecorderMenu(CCmdUI* ui);
+    // The recorder page's folder in the window-state record 182.
+    void SaveRecorderFolder();
+    void RestoreRecorderFolder();
     void OnMenuSelect(UINT id, UINT flags, HMENU menu);
     // Tells the engine the pointer left the active view when it is outside
     // and nothing is in progress.

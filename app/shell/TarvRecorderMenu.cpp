@@ -2,8 +2,11 @@
 // recorders marked for the menu with their keys, its entries and the keys
 // play them through the recorder book.
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "ui/books/recorder/MacroPlayer.h"
@@ -68,4 +71,27 @@ void CTarvMainFrame::OnUpdateRecorderMenu(CCmdUI* ui)
 {
     RecorderBook* book = recorderBook();
     ui->Enable(book && !book->recordingFlag() && !book->playing());
+}
+
+void CTarvMainFrame::SaveRecorderFolder()
+{
+    CTarvApp* app = getTarvApp();
+    if (!app || !cmdPanel.bookBox.macroPage.GetSafeHwnd())
+        return;
+    char folder[TvkEleMacro::kFolderSize];
+    cmdPanel.bookBox.macroPage.GetFolder(folder, sizeof folder);
+    app->SetStateBlob(TvkEleMacro::kTemplateId, folder, sizeof folder);
+}
+
+void CTarvMainFrame::RestoreRecorderFolder()
+{
+    CTarvApp* app = getTarvApp();
+    std::vector<uint8_t> rec;
+    if (!app || !app->GetStateBlob(TvkEleMacro::kTemplateId, rec) || rec.size() != TvkEleMacro::kFolderSize)
+        return;
+    // Counts only with its NUL inside and room left for a file name.
+    const void* nul = std::memchr(rec.data(), 0, rec.size());
+    if (!nul || static_cast<const uint8_t*>(nul) - rec.data() >= MAX_PATH - 12)
+        return;
+    cmdPanel.bookBox.macroPage.SetFolder(reinterpret_cast<const char*>(rec.data()));
 }

@@ -7,6 +7,10 @@
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/StartedProgram.h"
+#include "app/shell/tests/TwoToneStandIn.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/FilterIds.h"
+#include "filters/framework/win/ImmediateFilter.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
 #include "ui/books/macro/MacroStep.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -231,6 +236,103 @@ TEST_F(RecorderMenu, AStepWithoutTargetStopsThePlayer)
     ASSERT_TRUE(book->select({0, -1}));
     EXPECT_EQ(book->Play(false, false), 0);
     EXPECT_EQ(documents(), 0);
+}
+
+using CLevelStandIn = shell_test::CTwoToneStandIn;
+using LevelRecord = shell_test::TwoToneRecord;
+using LevelTraits = shell_test::TwoToneTraits;
+
+class FilterReplay : public RecorderMenu {
+protected:
+    void SetUp() override
+    {
+        RecorderMenu::SetUp();
+        if (HasFatalFailure())
+            return;
+        FilterCommandRegistry::instance().clear();
+        registerInvertCommand();
+        FilterCommandEntry level;
+        level.commandId = 34067;
+        level.macroKind = LevelTraits::kMacroKind;
+        level.make = [](FilterViewHook*) -> CFilterBase* { return new CLevelStandIn(); };
+        registerFilterCommand(level);
+        CLevelStandIn::resetForTest();
+        LevelTraits::openingLevel = 11;   // the "dialog" changes the level
+    }
+    void TearDown() override
+    {
+        LevelTraits::openingLevel = 0;
+        FilterCommandRegistry::instance().clear();
+        RecorderMenu::TearDown();
+    }
+    CMacroCmd* addTrack(int stepId, bool show, const LevelRecord* block = nullptr)
+    {
+        auto* t = new CMacroCmd(stepId, show, true, false);
+        if (block)
+            t->step()->SetParam(block, sizeof *block);
+        book->recorder(0)->tracks.emplace_back(t);
+        return t;
+    }
+    int undoable() { return getActiveDoc()->image.undo.undoableCount(); }
+};
+
+TEST_F(FilterReplay, SilentStepsRunWithTheirBlocksAndLeaveOneUndoEach)
+{
+    newFromMenu();
+    ASSERT_NE(getActiveDoc(), nullptr);
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    const LevelRecord stored{LevelTraits::kTag, 9};
+    addTrack(501, false);
+    addTrack(502, false, &stored);
+    const int before = undoable();
+    lastFilterId = -1;
+    ASSERT_TRUE(book->select({0, -1}));
+    EXPECT_EQ(book->Play(false, false), 1);
+    EXPECT_FALSE(getActiveDoc()->busy);   // the player waited for the run
+    EXPECT_EQ(undoable(), before + 2);
+    EXPECT_EQ(CLevelStandIn::current().level, 9);
+    EXPECT_EQ(lastFilterId, 34067);   // the repeat command repeats it
+}
+
+TEST_F(FilterReplay, RefusedBlocksAndMissingTargets)
+{
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    const LevelRecord wrongTag{0x1234, 9};
+    addTrack(502, false, &wrongTag);
+    ASSERT_TRUE(book->select({0, -1}));
+    EXPECT_EQ(book->Play(false, false), 0);   // no view: said so, and stopped
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].text, "フィルターを実行できません");
+
+    newFromMenu();
+    const int before = undoable();
+    ASSERT_TRUE(book->select({0, -1}));
+    EXPECT_EQ(book->Play(false, false), 0);   // a refused block never runs silently
+    EXPECT_EQ(fw::test::Boxes().size(), 2u);
+    EXPECT_EQ(undoable(), before);
+
+    // A step whose maker is not registered answers 2 without a message.
+    book->recorder(0)->tracks.clear();
+    addTrack(503, false);
+    EXPECT_EQ(book->Play(false, false), 0);
+    EXPECT_EQ(fw::test::Boxes().size(), 2u);
+}
+
+TEST_F(FilterReplay, ResetStoresTheDialogsBlock)
+{
+    newFromMenu();
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    const LevelRecord stored{LevelTraits::kTag, 9};
+    CMacroCmd* t = addTrack(502, true, &stored);
+    EXPECT_EQ(t->ReplayForReset(), 1);
+    fw::test::Pump([] { CTarvDoc* d = getActiveDoc(); return d && !d->busy; }, 10000);
+    ASSERT_EQ(t->step()->GetParamLength(), int(sizeof(LevelRecord)));
+    LevelRecord now;
+    std::memcpy(&now, t->step()->ParamData(), sizeof now);
+    EXPECT_EQ(now.level, 11);   // what the dialog chose
 }
 
 } // namespace recorder_menu_test

@@ -25,24 +25,6 @@ RecorderBook::~RecorderBook()
         setMacroBook(nullptr);
 }
 
-CMacro* RecorderBook::recorder(int index) const
-{
-    return validRecorder(index) ? recorders_[static_cast<size_t>(index)].get() : nullptr;
-}
-
-CMacroCmd* RecorderBook::track(RecorderItem item) const
-{
-    CMacro* r = recorder(item.recorder);
-    if (!r || item.track < 0 || item.track >= static_cast<int>(r->tracks.size()))
-        return nullptr;
-    return r->tracks[static_cast<size_t>(item.track)].get();
-}
-
-bool RecorderBook::exists(RecorderItem item) const
-{
-    return item.track == -1 ? validRecorder(item.recorder) : track(item) != nullptr;
-}
-
 int RecorderBook::rowCount() const
 {
     int rows = 0;

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "ui/books/macro/MacroFile.h"
+#include "ui/books/macro/MacroRecorder.h"
 #include "ui/books/macro/MacroRecording.h"
+#include "ui/books/macro/MacroTrack.h"
 
 // What the list window does when the model changes.
 class RecorderBookView {
@@ -72,9 +74,21 @@ public:
 
     const MacroList& recorders() const { return recorders_; }
     int recorderCount() const { return static_cast<int>(recorders_.size()); }
-    CMacro* recorder(int index) const;
-    CMacroCmd* track(RecorderItem item) const;
-    bool exists(RecorderItem item) const;
+    CMacro* recorder(int index) const
+    {
+        return validRecorder(index) ? recorders_[static_cast<size_t>(index)].get() : nullptr;
+    }
+    CMacroCmd* track(RecorderItem item) const
+    {
+        CMacro* r = recorder(item.recorder);
+        if (!r || item.track < 0 || item.track >= static_cast<int>(r->tracks.size()))
+            return nullptr;
+        return r->tracks[static_cast<size_t>(item.track)].get();
+    }
+    bool exists(RecorderItem item) const
+    {
+        return item.track == -1 ? validRecorder(item.recorder) : track(item) != nullptr;
+    }
 
     // Rows.
     int rowCount() const;
