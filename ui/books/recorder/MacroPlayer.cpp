@@ -76,6 +76,8 @@ int RecorderBook::Play(bool skipOpen, bool skipSave)
     playRecorder_ = r;
     playTrack_ = current_.track;
     const int startTrack = current_.track;
+    // Nothing can move or fold the recorders while one plays: its row stays.
+    const int recorderRow = rowOf({r, -1});
     int result = 1;
     for (int i = startTrack < 0 ? 0 : startTrack;; ++i) {
         // The guard keeps the recorder in place; the count may still change.
@@ -88,7 +90,7 @@ int RecorderBook::Play(bool skipOpen, bool skipSave)
         }
         playTrack_ = i;
         current_ = {r, i};
-        EnsureVisible();
+        ensureRowVisible(recorders_[static_cast<size_t>(r)]->expanded ? recorderRow + 1 + i : -1);
         CMacroCmd& t = *tracks[static_cast<size_t>(i)];
         const int id = t.step() ? t.step()->GetStepId() : 0;
         if ((skipOpen && id == kMacroStepOpen) || (skipSave && (id == kMacroStepSave || id == kMacroStepSaveAs)))

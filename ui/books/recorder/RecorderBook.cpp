@@ -88,14 +88,17 @@ void RecorderBook::ScrollToRow(int row)
     firstRow_ = rows == 0 ? 0 : std::clamp(row, 0, rows - 1);
 }
 
-void RecorderBook::EnsureVisible()
+void RecorderBook::EnsureVisible() { ensureRowVisible(rowOf(current_)); }
+
+void RecorderBook::ensureRowVisible(int row)
 {
-    const int row = rowOf(current_);
+    // firstRow_ is never negative, and a first row past the end lies above
+    // any existing row: no count of the rows is needed (the player calls
+    // this for every track).
     if (row >= 0) {
-        const int first = firstVisibleRow();
-        if (row < first)
+        if (row < firstRow_)
             firstRow_ = row;
-        else if (row >= first + rowsPerPage_)
+        else if (row >= firstRow_ + rowsPerPage_)
             firstRow_ = row - rowsPerPage_ + 1;
     }
     refresh();

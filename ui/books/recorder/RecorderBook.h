@@ -174,6 +174,8 @@ private:
     void afterRecorderInserted(int r);
     bool boundaryAllowed(int y, int height, const RecorderItem* candidate) const;
     bool rowAtY(int y, int height, RecorderItem& out) const;
+    // EnsureVisible for a row number already known (-1: nothing to scroll).
+    void ensureRowVisible(int row);
     void refresh();
 
     MacroList recorders_;
