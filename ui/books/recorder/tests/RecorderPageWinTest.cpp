@@ -305,6 +305,48 @@ TEST_F(RecorderPage, MessageDialogs)
     }
 }
 
+TEST_F(RecorderPage, ClicksDragsAndTheScrollBar)
+{
+    open();
+    page->list.book.appendRecorders(makeRecorders({{"A", {302, 303, 210}}, {"B", {302}}}));
+    page->list.refresh();
+    auto mouse = [&](UINT msg, int x, int y) { page->list.SendMessage(msg, MK_LBUTTON, MAKELPARAM(x, y)); };
+    // A click on a body selects the row on release.
+    mouse(WM_LBUTTONDOWN, 100, 4 * 37 + 10);
+    mouse(WM_LBUTTONUP, 100, 4 * 37 + 10);
+    EXPECT_EQ(page->list.book.current(), (RecorderItem{1, -1}));
+    // The upper box of a track switches it off.
+    mouse(WM_LBUTTONDOWN, 8, 37 + 5);
+    mouse(WM_LBUTTONUP, 8, 37 + 5);
+    EXPECT_EQ(page->list.book.recorder(0)->tracks[0]->enabled, 0);
+    // A track dragged above the first track lands there; the selection (B) is not the dragged item.
+    mouse(WM_LBUTTONDOWN, 100, 2 * 37 + 10);
+    mouse(WM_MOUSEMOVE, 100, 30);
+    EXPECT_TRUE(::GetWindowLongA(page->list.dropMarker.m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    mouse(WM_LBUTTONUP, 100, 30);
+    EXPECT_FALSE(::GetWindowLongA(page->list.dropMarker.m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(page->list.book.recorder(0)->tracks[0]->step()->GetStepId(), 303);
+    EXPECT_EQ(page->list.book.current(), (RecorderItem{1, -1}));
+    // A recorder dragged to the end of the list: the current one shifts up.
+    mouse(WM_LBUTTONDOWN, 100, 10);
+    mouse(WM_MOUSEMOVE, 100, 5 * 37 + 30);
+    mouse(WM_LBUTTONUP, 100, 5 * 37 + 30);
+    EXPECT_STREQ(page->list.book.recorder(1)->name.text(), "A");
+    EXPECT_EQ(page->list.book.current(), (RecorderItem{0, -1}));
+
+    // The scroll bar: range over the rows, a line down, the bottom.
+    int lo = -1, hi = -1;
+    page->scrollBar.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(hi, 5);
+    page->SendMessage(WM_VSCROLL, SB_LINEDOWN, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_EQ(page->list.book.firstVisibleRow(), 1);
+    EXPECT_EQ(page->scrollBar.GetScrollPos(), 1);
+    page->SendMessage(WM_VSCROLL, SB_BOTTOM, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_EQ(page->list.book.firstVisibleRow(), 5);
+    page->SendMessage(WM_VSCROLL, SB_TOP, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_EQ(page->list.book.firstVisibleRow(), 0);
+}
+
 TEST_F(RecorderPage, RecorderBookStepsRunThePagesCommands)
 {
     open();
