@@ -240,6 +240,7 @@ void CTarvApp::RestorePanelState(CTarvMainFrame& main)
 {
     // Only the two lengths the panel wrote are taken; anything else keeps
     // the defaults and shows the panel at its first place.
+    main.RestoreRecorderFolder();
     std::vector<uint8_t> state;
     if (GetStateBlob(kPanelStateId, state) && main.cmdPanel.RestoreToolState(state.data(), state.size()))
         return;

@@ -3,11 +3,13 @@
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "filters/framework/win/FilterHooks.h"
 #include "ui/books/macro/MacroRecording.h"
 #include "ui/books/macro/MacroTargets.h"
+#include "ui/books/recorder/CEleMacroView.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ ShellTarget<CTarvView, getActiveView> gViewTarget;
 void installShellMacroSeams()
 {
     setMacroHost(&gHost);
+    CEleMacroView::storeFolder() = getProgramFolder();
+    installFilterReplayTargets();
     registerMacroTarget(kAppKind, &gAppTarget);
     registerMacroTarget(kMainFrameKind, &gMainFrameTarget);
     registerMacroTarget(kDocKind, &gDocTarget);
@@ -67,6 +71,8 @@ void removeShellMacroSeams()
 {
     if (macroHost() == &gHost)
         setMacroHost(nullptr);
+    CEleMacroView::storeFolder().clear();
+    removeFilterReplayTargets();
     const int kinds[] = {kAppKind, kMainFrameKind, kDocKind, kViewKind};
     for (int k : kinds)
         registerMacroTarget(k, nullptr);

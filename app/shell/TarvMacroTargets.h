@@ -8,3 +8,7 @@
 void installShellMacroSeams();
 // Withdraws what installShellMacroSeams installed.
 void removeShellMacroSeams();
+
+// The replay targets of filter steps (TarvFilterReplay.cpp).
+void installFilterReplayTargets();
+void removeFilterReplayTargets();

@@ -70,6 +70,10 @@ FW_MESSAGES(CTarvMainFrame)
         fw::update(ID_VIEW_VIEWER, &CTarvMainFrame::OnUpdateViewViewer),
         fw::update(ID_VIEW_STANDARD, &CTarvMainFrame::OnUpdateViewStandard),
         fw::update(ID_EDIT_PASTE_NEW, &CTarvMainFrame::OnUpdatePasteToNewDocument),
+        // The Recorder menu's entries and the function keys.
+        fw::command_range(34955, 34974, &CTarvMainFrame::OnRecorderMenu),
+        fw::update_range(34955, 34974, &CTarvMainFrame::OnUpdateRecorderMenu),
+        fw::command_range(35000, 35022, &CTarvMainFrame::OnRecorderKey),
     };
 }
 
@@ -222,6 +226,7 @@ void CTarvMainFrame::OnClose()
         uint8_t state[ToolPanelState::kSize];
         cmdPanel.SaveToolState(state);
         app->SetStateBlob(CTarvApp::kPanelStateId, state, sizeof state);
+        SaveRecorderFolder();
     }
     CMDIFrameWnd::OnClose();
 }
@@ -472,6 +477,8 @@ void CTarvMainFrame::UpdateStatusValues(TvkPinsel& pinsel, DocImage* image)
 
 void CTarvMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
 {
+    if (popup && !sysMenu)
+        RebuildRecorderMenu(popup->m_hMenu);
     CMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
     // Pane 0 stretches over the bar while a menu is open, so that the
     // prompts show whole.

@@ -37,6 +37,15 @@ public:
     void OnUpdateBookBar(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    // --- the Recorder menu and function keys (TarvRecorderMenu.cpp) ---
+    // Rebuilds the entries after the batch item; false for another popup.
+    bool RebuildRecorderMenu(HMENU popup);
+    void OnRecorderMenu(UINT id);
+    void OnRecorderKey(UINT id);
+    void OnUpdateRecorderMenu(CCmdUI* ui);
+    // The recorder page's folder in the window-state record 182.
+    void SaveRecorderFolder();
+    void RestoreRecorderFolder();
     void OnMenuSelect(UINT id, UINT flags, HMENU menu);
     // Tells the engine the pointer left the active view when it is outside
     // and nothing is in progress.

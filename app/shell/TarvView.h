@@ -17,6 +17,7 @@
 class CTarvChildFrame;
 class CTarvDoc;
 class CFilterBase;
+class CMacroBase;
 class DocImage;
 class TvkPinsel;
 
@@ -117,6 +118,9 @@ public:
     bool BindFilterCommand(CFilterBase* cmd);
     // After OK: last filter, recording, background hand-off or undo record.
     int FinishFilterCommand(CFilterBase* cmd);
+    // The runner for a replayed filter step (TarvFilterReplay.cpp): with or
+    // without the dialog; update writes the dialog's block into the step.
+    int RunFilterForMacro(CFilterBase* cmd, bool showDialog, bool updateParams, CMacroBase* step);
     // Every filter command id; 34049 repeats the last one.
     void OnFilterCommand(UINT id);
     void OnUpdateFilterCommand(CCmdUI* ui);

@@ -6,6 +6,7 @@
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/StartedProgram.h"
+#include "app/shell/tests/TwoToneStandIn.h"
 #include "framework/App.h"
 #include "engine/tools/Filter.h"
 #include "filters/framework/point/FilterNega.h"
@@ -180,27 +181,9 @@ TEST_F(MacroSteps, MainWindowStepsAndTheirAnswers)
     EXPECT_EQ(replay(5000), 1);  // a box step of kind 0
 }
 
-// A dialog filter on the windowless stand-in base: step 502's command.
-struct TwoToneRecord {
-    int32_t tag;
-    int32_t level;
-};
-struct TwoToneTraits {
-    using Record = TwoToneRecord;
-    static constexpr int kTag = 0x5302;
-    static constexpr int kMacroKind = 502;
-    static Record defaults() { return {kTag, 7}; }
-    static bool fromBlock(const void* block, int size, Record& out)
-    {
-        if (size != static_cast<int>(sizeof(Record)))
-            return false;
-        std::memcpy(&out, block, sizeof out);
-        return out.tag == kTag;
-    }
-    static QV::Pinsel::Filter* engineFor(const Record&) { return new QV::Pinsel::FilterNega(); }
-    static void opening(Record&) {}
-};
-class CTwoToneStandIn : public CFilterStandIn<TwoToneTraits> {};
+using shell_test::CTwoToneStandIn;
+using shell_test::TwoToneRecord;
+using shell_test::TwoToneTraits;
 
 TEST_F(MacroSteps, FilterStepsAreRecordedThroughTheRunner)
 {

@@ -27,6 +27,14 @@ public:
     void setStep(CMacroBase* step);
 
     CMacroCmd* Clone() const;
+
+    // Defined with the player (tv_books_recorder). 1 done or skipped, 0
+    // failed or stopped at the message, else the step's answer. The message
+    // of the track playing started on is never shown.
+    int Replay(bool startedHere);
+    // The re-set button: the step's dialog with its stored block, the choice
+    // written back; 2 for a disabled track or one without a step.
+    int ReplayForReset();
     // A track read from a record (raises the stream error on damage).
     static CMacroCmd* ReadNew(MacroInArc& ar);
 

@@ -1,12 +1,84 @@
 #include "ui/books/recorder/CEleMacroView.h"
 
-void CEleMacroView::DrawItem(LPDRAWITEMSTRUCT dis)
+#include <windows.h>
+
+#include "framework/App.h"
+#include "ui/books/recorder/MacroMessageDialogs.h"
+#include "ui/books/recorder/TvkEleMacro.h"
+#include "ui/controls/PaletteDialog.h"
+
+FW_MESSAGES(CEleMacroView)
 {
-    ::FillRect(dis->hDC, &dis->rcItem, HBRUSH(::GetStockObject(WHITE_BRUSH)));
+    return {
+        fw::on<WM_PAINT>(&CEleMacroView::OnPaint),
+        fw::on<WM_ERASEBKGND>(&CEleMacroView::OnEraseBkgnd),
+        fw::on<WM_LBUTTONDOWN>(&CEleMacroView::OnLButtonDown),
+        fw::on<WM_MOUSEMOVE>(&CEleMacroView::OnMouseMove),
+        fw::on<WM_LBUTTONUP>(&CEleMacroView::OnLButtonUp),
+        fw::on<WM_RBUTTONUP>(&CEleMacroView::OnRButtonUp),
+        fw::on<WM_TIMER>(&CEleMacroView::OnTimer),
+        fw::on<WM_DESTROY>(&CEleMacroView::OnDestroy),
+    };
 }
 
-bool CEleMacroView::IdleUpdate(int budgetMs)
+CEleMacroView::CEleMacroView() : folder_(programFolder() + "Env\\")
 {
-    (void)budgetMs;
-    return false;
+    book.setView(this);
+}
+
+CEleMacroView::~CEleMacroView()
+{
+    book.setView(nullptr);
+}
+
+std::string CEleMacroView::programFolder()
+{
+    char path[MAX_PATH] = "";
+    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return {};
+    std::string s(path, n);
+    // DBCS-aware: a trail byte may look like a separator.
+    size_t cut = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (::IsDBCSLeadByte(static_cast<BYTE>(s[i])) && i + 1 < s.size()) {
+            ++i;
+            continue;
+        }
+        if (s[i] == '\\' || s[i] == '/')
+            cut = i + 1;
+    }
+    return s.substr(0, cut);
+}
+
+int CEleMacroView::ClientHeight() const
+{
+    if (!m_hWnd)
+        return 0;
+    RECT r;
+    ::GetClientRect(m_hWnd, &r);
+    return r.bottom - r.top;
+}
+
+void CEleMacroView::refresh()
+{
+    if (!m_hWnd)
+        return;
+    book.setRowsPerPage(ClientHeight() / RecorderBook::kRowHeight);
+    UpdateControls();
+    if (page)
+        page->UpdateScrollBar();
+    Invalidate(false);
+}
+
+void CEleMacroView::focusMainWindow()
+{
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        ::SetFocus(main->m_hWnd);
+}
+
+void CEleMacroView::ScrollToRow(int row)
+{
+    book.ScrollToRow(row);
+    refresh();
 }
