@@ -32,11 +32,11 @@ bool FilterCircle::processBuffer(Pinsel*, const Rect&, int stride, int count, co
     if (channels == 3 && count > 0 && size >= 1) {
         const BandPlanes b{stride, count, channels, coverage, source, sourceMask, destination, destinationMask, flags};
         const int s = size, m = magnification, cells = (count + s - 1) / s;
-        // Black under the discs: the whole band on the first call, then the
-        // rows that no earlier band has reached.
+        // Black under the discs, margins included: the whole band on the
+        // first call, then the rows that no earlier band has reached.
         for (int y = calls_ == 0 ? 0 : m * s; y < (m + 1) * s; ++y)
             for (int k = 0; k < 3; ++k)
-                std::fill_n(destination[k] + b.at(-left_, y), stride, uint16_t(0));
+                std::fill(destination[k] + b.at(-left_, y), destination[k] + b.at(count + left_, y), uint16_t(0));
         const float b0 = baseRadius_;
         const float weightScale = 0.68f * float(m == 1 ? 2 : m);
         for (int i = 0; i < cells; ++i) {
