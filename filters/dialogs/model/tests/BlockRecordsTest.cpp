@@ -24,7 +24,7 @@ using RecordBytes::Bytes;
 using RecordBytes::ints;
 
 template <class R>
-Bytes bytesOf(const R& r)
+Bytes blockBytes(const R& r)
 {
     Bytes b(size_t(RecordBlock::blockSize(R::kFields)));
     RecordBlock::toBlock(r, b.data());
@@ -33,16 +33,16 @@ Bytes bytesOf(const R& r)
 
 TEST(BlockRecords, DefaultsAsWrittenByHand)
 {
-    EXPECT_EQ(bytesOf(FilterMozaicParam::defaults()), ints({3087, 0, 16, 16, 0, 0}));
+    EXPECT_EQ(blockBytes(FilterMozaicParam::defaults()), ints({3087, 0, 16, 16, 0, 0}));
     Bytes tile = ints({3088, 0, 20, 10, 0});
     for (int colour = 0; colour < 2; ++colour)
         for (uint16_t v : {0, 0, 0, 0xFFFF})
             RecordBytes::half(tile, v);
-    EXPECT_EQ(bytesOf(FilterTileParam::defaults()), tile);
-    EXPECT_EQ(bytesOf(FilterTwistParam::defaults()), ints({3101, 20, 0}));
-    EXPECT_EQ(bytesOf(FilterPatchworkParam::defaults()), ints({3108, 0, 16, 0, 50, 0, 0}));
-    EXPECT_EQ(bytesOf(FilterBeadParam::defaults()), ints({3117, 16, 0, 1}));
-    EXPECT_EQ(bytesOf(FilterCircleParam::defaults()), ints({3121, 16, 2}));
+    EXPECT_EQ(blockBytes(FilterTileParam::defaults()), tile);
+    EXPECT_EQ(blockBytes(FilterTwistParam::defaults()), ints({3101, 20, 0}));
+    EXPECT_EQ(blockBytes(FilterPatchworkParam::defaults()), ints({3108, 0, 16, 0, 50, 0, 0}));
+    EXPECT_EQ(blockBytes(FilterBeadParam::defaults()), ints({3117, 16, 0, 1}));
+    EXPECT_EQ(blockBytes(FilterCircleParam::defaults()), ints({3121, 16, 2}));
 }
 
 TEST(BlockRecords, TileColoursTravelAsFourHalvesEach)
@@ -50,7 +50,7 @@ TEST(BlockRecords, TileColoursTravelAsFourHalvesEach)
     FilterTileParam t;
     t.drawR = 0x1234, t.drawG = 0x5678, t.drawB = 0x9ABC, t.drawA = 0xDEF0;
     t.backR = 1, t.backG = 2, t.backB = 3, t.backA = 4;
-    const Bytes b = bytesOf(t);
+    const Bytes b = blockBytes(t);
     EXPECT_EQ(Bytes(b.begin() + 20, b.end()),
               (Bytes{0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0xF0, 0xDE, 1, 0, 2, 0, 3, 0, 4, 0}));
     FilterTileParam back;
@@ -61,7 +61,7 @@ TEST(BlockRecords, TileColoursTravelAsFourHalvesEach)
 template <class R>
 void checkRefusedShapes()
 {
-    Bytes good = bytesOf(R::defaults());
+    Bytes good = blockBytes(R::defaults());
     R r;
     EXPECT_TRUE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
     Bytes longer = good;

@@ -20,19 +20,6 @@
 namespace QV::blocktest {
 namespace {
 
-struct Layer {
-    int w, h, channels;
-    bool holes, selected;
-    Area area;
-};
-
-const Layer kLayers[] = {
-    {61, 47, 3, false, false, {}},
-    {61, 47, 3, true, true, {}},
-    {70, 53, 3, true, false, {7, 5, 63, 49}},
-    {45, 38, 1, true, true, {3, 9, 40, 30}},
-};
-
 std::string describe(const Layer& l)
 {
     return std::to_string(l.w) + "x" + std::to_string(l.h) + "/" + std::to_string(l.channels) +

@@ -80,4 +80,19 @@ inline PlainImage randomLayer(int w, int h, int channels, uint32_t seed, bool ho
     return img;
 }
 
+// The layers the engine tables run on: opaque, with holes and a soft
+// selection, a rectangle away from the origin, and a grey one.
+struct Layer {
+    int w, h, channels;
+    bool holes, selected;
+    Area area;
+};
+
+inline const Layer kLayers[] = {
+    {61, 47, 3, false, false, {}},
+    {61, 47, 3, true, true, {}},
+    {70, 53, 3, true, false, {7, 5, 63, 49}},
+    {45, 38, 1, true, true, {3, 9, 40, 30}},
+};
+
 } // namespace QV::blocktest

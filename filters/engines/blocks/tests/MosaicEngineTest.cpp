@@ -95,19 +95,6 @@ CellOf triangleCells(const Area& a, int h, bool phase)
     };
 }
 
-struct Layer {
-    int w, h, channels;
-    bool holes, selected;
-    Area area;
-};
-
-const Layer kLayers[] = {
-    {61, 47, 3, false, false, {}},
-    {61, 47, 3, true, true, {}},
-    {70, 53, 3, true, false, {7, 5, 63, 49}},
-    {45, 38, 1, true, true, {3, 9, 40, 30}},
-};
-
 class MosaicEngine : public ::testing::Test {
 protected:
     void TearDown() override { setWorkerCount(0); }
