@@ -2,12 +2,14 @@
 // the framework drives it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BlockTestKit.h"
+#include "engine/tiles/Rect.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "filters/engines/blocks/FilterMozaics.h"
 #include "filters/engines/testing/FrameworkRun.h"
@@ -289,6 +291,45 @@ TEST_F(MosaicEngine, DisplayNamesFollowTheKind)
     };
     for (const auto& [kind, name] : names)
         EXPECT_STREQ(FilterMozaicWithData(kind, 1, 16, 0, 0).displayName(), name);
+}
+
+} // namespace
+} // namespace QV::blocktest
+
+namespace QV::blocktest {
+namespace {
+
+// One band call by hand: a cell whose first column's activity byte is clear
+// is left as it was.
+TEST(MosaicBand, ACellWithAClearActivityByteIsNotDrawn)
+{
+    FilterMozaicWithData engine(FilterMozaics::Rectangles, 8, 8, 0, 0);
+    int top, bottom, left, right, lines, merge;
+    engine.margins(top, bottom, left, right, lines, merge);
+    const int n = 32, stride = left + n + right, rows = top + lines + bottom;
+    std::vector<std::vector<uint16_t>> src(3, std::vector<uint16_t>(size_t(stride) * rows));
+    for (int c = 0; c < 3; ++c)
+        for (size_t i = 0; i < src[size_t(c)].size(); ++i)
+            src[size_t(c)][i] = uint16_t(i * 37 + c * 1000);
+    auto dst = src;
+    std::vector<uint16_t> mask(size_t(stride) * rows, 0xFFFF), dmask = mask, cov(size_t(stride) * rows, 0xFFFF);
+    std::vector<uint8_t> flags(n, 1);
+    std::fill(flags.begin() + 8, flags.begin() + 16, uint8_t(0));
+    const size_t origin = size_t(top) * stride + left;
+    uint16_t* s[3] = {src[0].data() + origin, src[1].data() + origin, src[2].data() + origin};
+    uint16_t* d[3] = {dst[0].data() + origin, dst[1].data() + origin, dst[2].data() + origin};
+    Rect rect;
+    rect.set(0, 0, n - 1, 7, false);
+    ASSERT_TRUE(engine.processBuffer(nullptr, rect, stride, n, Point(0, 0), cov.data() + origin, 3, s, mask.data() + origin,
+                                     d, dmask.data() + origin, flags.data()));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const size_t at = origin + size_t(y) * stride + x;
+            if (x >= 8 && x < 16)
+                EXPECT_EQ(dst[0][at], src[0][at]) << x << "," << y;
+            else
+                EXPECT_EQ(dst[0][at], dst[0][origin + size_t(x / 8) * 8]) << x << "," << y;
+        }
 }
 
 } // namespace
