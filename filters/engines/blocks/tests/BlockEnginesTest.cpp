@@ -2,6 +2,7 @@
 // the rules their layouts follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 // declared margins, a changed guard was written outside them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "filters/engines/testing/BandDriver.h"

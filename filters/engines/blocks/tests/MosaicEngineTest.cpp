@@ -2,6 +2,7 @@
 // the framework drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
