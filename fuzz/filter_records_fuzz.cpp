@@ -18,6 +18,7 @@
 #include "engine/tools/Pinsel.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
+#include "filters/dialogs/model/BlockEngineFactory.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
@@ -135,6 +136,7 @@ auto tone = [](const auto* r) { return QV::ToneEngineFactory::engineFor(r); };
 auto other = [](const auto* r) { return QV::OtherEngineFactory::engineFor(r); };
 auto photo = [](const auto* r) { return QV::PhotoEngineFactory::engineFor(r); };
 auto noise = [](const auto* r) { return QV::NoiseEngineFactory::engineFor(r); };
+auto blocks = [](const auto* r) { return QV::BlockEngineFactory::engineFor(r); };
 auto sharpEdge = [](const QV::FilterSharpEdgeParam* r) { return QV::BlurEngineFactory::engineFor(r); };
 
 using QV::BlurEngineFactory::Blur;
@@ -177,6 +179,14 @@ const Entry kEntries[] = {
          renderBands(QV::NoiseEngineFactory::medianEngine(), b, n);
          renderDocument(QV::NoiseEngineFactory::medianEngine(), b, n);
      }},
+    // Mosaic and block filters: 0xD0 to 0xD5 (the mosaic with its plain-square
+    // fallback; the pattern files have their own fuzzer).
+    {0xD0, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterMozaicParam>(b, n, blocks); }},
+    {0xD1, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterTileParam>(b, n, blocks); }},
+    {0xD2, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterTwistParam>(b, n, blocks); }},
+    {0xD3, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterPatchworkParam>(b, n, blocks); }},
+    {0xD4, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterBeadParam>(b, n, blocks); }},
+    {0xD5, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterCircleParam>(b, n, blocks); }},
 };
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Pinsel.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
+#include "filters/dialogs/model/BlockEngineFactory.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
@@ -124,6 +125,12 @@ QV::Pinsel::Filter* artistic()
     const Record r = Record::defaults();
     return QV::ArtisticEngineFactory::engineFor(&r);
 }
+template <class Record>
+QV::Pinsel::Filter* block()
+{
+    const Record r = Record::defaults();
+    return QV::BlockEngineFactory::engineFor(&r);
+}
 QV::Pinsel::Filter* blur(QV::BlurEngineFactory::Blur kind)
 {
     const QV::FilterShadingParam r = QV::FilterShadingParam::defaults(QV::BlurEngineFactory::tagOf(kind));
@@ -180,6 +187,11 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34225: return QV::NoiseEngineFactory::medianEngine();
     case 34226: return noise<QV::FilterNoiseParam>();
     case 34227: return noise<QV::FilterScratchnoiseParam>();
+    case 34180: return block<QV::FilterMozaicParam>();
+    case 34194: return block<QV::FilterTwistParam>();
+    case 34195: return block<QV::FilterPatchworkParam>();
+    case 34196: return block<QV::FilterBeadParam>();
+    case 34197: return block<QV::FilterCircleParam>();
     default: return nullptr;
     }
 }

@@ -272,6 +272,11 @@ fixture_checks() {
 34210 no id
 34226 yes id
 34227 no id
+34180 yes id
+34194 no id
+34195 no id
+34196 no id
+34197 no id
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }

@@ -1,0 +1,130 @@
+// The mosaic and block filters on a 4096x4096 48-bit opaque document, fully
+// selected, on one thread and on every worker (Arg): mosaic rectangles of
+// 16x16 beside the image library's shrink then zoom by 16 at the same
+// concurrency; the other mosaic kinds, patchwork, beads and circle on their
+// own; tile and twist beside memcpy of the layer's bytes. Every run starts
+// from the same pixels (FilterBench applies the last undo off the clock).
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bench/FilterBench.h"
+#include "filters/engines/blocks/FilterBead.h"
+#include "filters/engines/blocks/FilterCircle.h"
+#include "filters/engines/blocks/FilterMozaics.h"
+#include "filters/engines/blocks/FilterPatchwork.h"
+#include "filters/engines/blocks/FilterTile.h"
+#include "filters/engines/blocks/FilterTwist.h"
+#include "filters/engines/blocks/tools/MozPatternMaker.h"
+#include "filters/engines/common/FilterClock.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
+
+template <class Make>
+void runFilter(benchmark::State& state, Make make)
+{
+    bench::FilterDocument doc(kSide, false);
+    bench::renderEachIteration(state, doc, bench::workersOf(state.range(0)), make);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+
+using QV::FilterMozaics;
+
+void BM_MosaicRectangles16(benchmark::State& s)
+{
+    runFilter(s, [] { return new QV::FilterMozaicWithData(FilterMozaics::Rectangles, 16, 16, 0, 0); });
+}
+void BM_MosaicTriangles(benchmark::State& s)
+{
+    const int style = int(s.range(1));
+    runFilter(s, [style] { return new QV::FilterMozaicWithData(FilterMozaics::Triangles, 16, 16, style, 0); });
+}
+void BM_MosaicHexagons(benchmark::State& s)
+{
+    runFilter(s, [] { return new QV::FilterMozaicWithData(FilterMozaics::Hexagons, 5, 5, 0, 0); });
+}
+void BM_MosaicPattern(benchmark::State& s)
+{
+    const bool shaded = s.range(1) != 0;
+    auto all = shaded ? QV::mozmaker::gradationPatterns() : QV::mozmaker::polygonPatterns();
+    auto pattern = std::make_shared<QV::MozPattern>(all[4]);
+    runFilter(s, [shaded, pattern] {
+        return new QV::FilterMozaicWithData(shaded ? FilterMozaics::Gradations : FilterMozaics::Polygons, 5, 32, 0, 0,
+                                            pattern);
+    });
+}
+void BM_Patchwork(benchmark::State& s)
+{
+    runFilter(s, [] { return new QV::FilterPatchworkWithData(1, 16, 0, 50, QV::FilterPatchwork::kVariation); });
+}
+void BM_Beads(benchmark::State& s) { runFilter(s, [] { return new QV::FilterBeadWithData(16, false, true); }); }
+void BM_Circle(benchmark::State& s) { runFilter(s, [] { return new QV::FilterCircleWithData(16, 2); }); }
+void BM_Tile(benchmark::State& s)
+{
+    QV::FilterClock::setForTest(1);
+    runFilter(s, [] { return new QV::FilterTileWithData(20, 10, 4, QV::FilterTile::Squares, {}, {}); });
+    QV::FilterClock::clearForTest();
+}
+void BM_Twist(benchmark::State& s) { runFilter(s, [] { return new QV::FilterTwistWithData(0, 20); }); }
+
+BENCHMARK(BM_MosaicRectangles16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MosaicTriangles)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MosaicHexagons)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MosaicPattern)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Patchwork)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Beads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Circle)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Tile)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Twist)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer of the rectangles: a 16-bit RGB image shrunk by 16 (box means)
+// and zoomed back, written to memory.
+void BM_VipsShrinkZoom16(benchmark::State& state)
+{
+    static const bool started = VIPS_INIT("filters_blocks_bench") == 0;
+    if (!started) {
+        state.SkipWithError("the image library does not start");
+        return;
+    }
+    vips_concurrency_set(bench::workersOf(int(state.range(0))));
+    vips_cache_set_max(0);
+    std::vector<uint16_t> pixels(size_t(kSide) * kSide * 3, 0x7777);
+    for (auto _ : state) {
+        VipsImage* in =
+            vips_image_new_from_memory(pixels.data(), pixels.size() * 2, kSide, kSide, 3, VIPS_FORMAT_USHORT);
+        VipsImage* small = nullptr;
+        VipsImage* out = nullptr;
+        size_t size = 0;
+        void* bytes = nullptr;
+        if (vips_shrink(in, &small, 16.0, 16.0, nullptr) == 0 && vips_zoom(small, &out, 16, 16, nullptr) == 0)
+            bytes = vips_image_write_to_memory(out, &size);
+        benchmark::DoNotOptimize(bytes);
+        g_free(bytes);
+        if (out)
+            g_object_unref(out);
+        if (small)
+            g_object_unref(small);
+        g_object_unref(in);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_VipsShrinkZoom16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 0);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "filters/dialogs/commands/BlockCommands.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+
+namespace {
+
+std::function<std::string()>& patternFolder()
+{
+    static std::function<std::string()> f;
+    return f;
+}
+
+std::function<void(const std::string&)>& patternMessage()
+{
+    static std::function<void(const std::string&)> f;
+    return f;
+}
+
+bool& patternMessageShown()
+{
+    static bool shown = false;
+    return shown;
+}
+
+std::string programFolder()
+{
+    char path[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path)
+        return {};
+    // Up to the last separator; a trail byte that looks like one is not.
+    size_t cut = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < n) {
+            ++i;
+            continue;
+        }
+        if (path[i] == '\\' || path[i] == '/' || path[i] == ':')
+            cut = i + 1;
+    }
+    return std::string(path, cut);
+}
+
+} // namespace
+
+void setMozaicPatternFolder(std::function<std::string()> folder) { patternFolder() = std::move(folder); }
+
+void setMozaicPatternMessage(std::function<void(const std::string&)> show) { patternMessage() = std::move(show); }
+
+void resetMozaicPatternMessageForTest() { patternMessageShown() = false; }
+
+QV::Pinsel::Filter* MozaicCommandTraits::engineFor(const Record& r)
+{
+    if (r.tag != Record::kTag)
+        return nullptr;
+    const QV::MosaicEngineSettings s = QV::MosaicRecord::settingsFor(r);
+    const int file = QV::MosaicRecord::patternFileOf(s);
+    if (!file)
+        return QV::BlockEngineFactory::engineFor(&r);
+    // Read anew for every render: the user may have replaced the file.
+    auto pattern = std::make_shared<QV::MozPattern>();
+    const std::string folder = patternFolder() ? patternFolder()() : programFolder();
+    const QV::MozPatternFile::Status st = QV::BlockEngineFactory::readPattern(folder, r, *pattern);
+    const bool unusable = st == QV::MozPatternFile::Status::Missing || st == QV::MozPatternFile::Status::Damaged;
+    if (unusable && !patternMessageShown()) {
+        patternMessageShown() = true;
+        const std::string text = std::string("モザイクのパターンファイル \"") +
+                                 QV::BlockEngineFactory::patternFileName(file) +
+                                 "\" が見つからないか、壊れています。正方形で描画します。";
+        if (patternMessage())
+            patternMessage()(text);
+        else
+            ::MessageBoxA(nullptr, text.c_str(), "Tarvelin", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return QV::BlockEngineFactory::engineFor(&r, std::move(pattern));
+}
+
+void TileCommandTraits::opening(Record& r)
+{
+    QV::Color16 draw{}, back{};
+    if (!filterPanelColours(draw, back))
+        return;
+    r.drawR = draw.r, r.drawG = draw.g, r.drawB = draw.b, r.drawA = 0xFFFF;
+    r.backR = back.r, r.backG = back.g, r.backB = back.b, r.backA = 0xFFFF;
+}
+
+void registerBlockCommands()
+{
+    registerStandInCommand<CFilterMozaic, MozaicCommandTraits>();
+    registerStandInCommand<CFilterTile, TileCommandTraits>();
+    registerStandInCommand<CFilterTwist, TwistCommandTraits>();
+    registerStandInCommand<CFilterPatchwork, PatchworkCommandTraits>();
+    registerStandInCommand<CFilterBead, BeadCommandTraits>();
+    registerStandInCommand<CFilterCircle, CircleCommandTraits>();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The mosaic and block filters' commands. They render their current record
+// on the windowless stand-in until their dialogs land; the tile takes the
+// command panel's colours into its record whenever the menu runs it, and
+// the mosaic reads its pattern file here, on the user-interface thread,
+// and hands the engine the checked pattern.
+#include <functional>
+#include <string>
+
+#include "filters/dialogs/commands/PhotoCommands.h"
+#include "filters/dialogs/model/BlockEngineFactory.h"
+
+template <class R, int Id, int Kind>
+struct BlockCommandTraits : RecordCommandTraits<R, Id, Kind> {
+    static QV::Pinsel::Filter* engineFor(const R& r) { return QV::BlockEngineFactory::engineFor(&r); }
+};
+
+struct MozaicCommandTraits : RecordCommandTraits<QV::FilterMozaicParam, 34180, 548> {
+    static QV::Pinsel::Filter* engineFor(const Record& r);
+};
+struct TileCommandTraits : BlockCommandTraits<QV::FilterTileParam, 34193, 549> {
+    static void opening(Record& r);
+};
+using TwistCommandTraits = BlockCommandTraits<QV::FilterTwistParam, 34194, 550>;
+using PatchworkCommandTraits = BlockCommandTraits<QV::FilterPatchworkParam, 34195, 551>;
+using BeadCommandTraits = BlockCommandTraits<QV::FilterBeadParam, 34196, 552>;
+using CircleCommandTraits = BlockCommandTraits<QV::FilterCircleParam, 34197, 553>;
+
+class CFilterMozaic : public CFilterStandIn<MozaicCommandTraits> {};
+class CFilterTile : public CFilterStandIn<TileCommandTraits> {};
+class CFilterTwist : public CFilterStandIn<TwistCommandTraits> {};
+class CFilterPatchwork : public CFilterStandIn<PatchworkCommandTraits> {};
+class CFilterBead : public CFilterStandIn<BeadCommandTraits> {};
+class CFilterCircle : public CFilterStandIn<CircleCommandTraits> {};
+
+// Where the pattern files are looked for (the folder with its separator):
+// the program's folder unless a test names another.
+void setMozaicPatternFolder(std::function<std::string()> folder);
+// How the one message about a missing or damaged pattern file is shown;
+// null restores the message box. The message comes once per run.
+void setMozaicPatternMessage(std::function<void(const std::string& text)> show);
+void resetMozaicPatternMessageForTest();
+
+// One registry entry per command class above.
+void registerBlockCommands();

@@ -1,0 +1,40 @@
+#pragma once
+// Twist: square blocks turned in place by a quarter, a half or three
+// quarters, or by a random one of these per block.
+#include <cstdint>
+#include <vector>
+
+#include "filters/framework/FilterCommonBuff.h"
+#include "filters/framework/FilterRandom.h"
+
+namespace QV {
+
+class FilterTwist : public FilterCommonBuff {
+public:
+    enum Direction : int32_t { Clockwise = 0, HalfTurn = 1, CounterClockwise = 2, Random = 3 };
+
+    FilterTwist();
+
+    const char* displayName() const override { return "ツイスト"; }
+    const char* className() const override { return "FilterTwist"; }
+    void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
+    bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
+                       uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
+                       uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+
+    int32_t direction = Clockwise;
+    int32_t size = 43;
+
+private:
+    // Every run draws the same sequence: the generator restarts with it.
+    FilterRandom random_;
+    std::vector<uint8_t> codes_;
+};
+
+class FilterTwistWithData : public FilterTwist {
+public:
+    FilterTwistWithData(int direction, int size);
+    const char* className() const override { return "FilterTwistWithData"; }
+};
+
+} // namespace QV
