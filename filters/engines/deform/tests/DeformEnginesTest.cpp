@@ -236,5 +236,135 @@ TEST_F(Deform, ShakeOverSizesAndRates)
               [&](const Image& in, const Box& b) { return shakeRef(in, b, a, f); });
 }
 
+TEST_F(Deform, GlassEveryType)
+{
+    // Dialog defaults and extremes of each type (types 2 and 7 with the
+    // values the mapping makes of the record's).
+    const GlassSet cases[] = {
+        {0, 30, 0, 0, 0, 0},    {0, 10, 0, 0, 0, 0},    {0, 100, 0, 0, 0, 0},   {1, 30, 0, 0, 0, 0},
+        {1, 1, 0, 0, 0, 0},     {2, 30, 0, 47, 0, 0},   {2, 100, 0, 5, 0, 0},   {2, 10, 0, 90, 0, 0},
+        {3, 30, 0, 90, 2, 0},   {3, 100, 0, -360, 5, 0}, {3, 10, 0, 360, 0, 0}, {4, 30, 0, 45, 1, 3},
+        {4, 100, 0, -180, 3, 10}, {5, 0, 30, 10, 0, 0}, {5, 0, 100, 100, 0, 0}, {6, 0, 10, 8, 0, 0},
+        {6, 0, 1, 50, 0, 0},    {7, 0, 71, 10, 0, 0},   {7, 0, 1, 100, 0, 0},   {8, 0, 5, 10, 0, 0},
+        {8, 0, 36, 50, 0, 0},   {9, 30, 0, 0, 0, 0},    {-1, 30, 0, 0, 0, 0}};
+    for (const GlassSet& g : cases)
+        check("glass " + std::to_string(g.type) + " size " + std::to_string(g.size),
+              [&] {
+                  auto* f = new FilterGlassWithData;
+                  f->type = g.type;
+                  f->size = g.size;
+                  f->first = g.first;
+                  f->second = g.second;
+                  f->third = g.third;
+                  f->fourth = g.fourth;
+                  return f;
+              },
+              [&](const Image& in, const Box& b) { return glassRef(in, b, g); });
+}
+
+TEST(GlassPattern, WorkedPoints)
+{
+    FilterGlassWithData g;
+    g.type = 1;
+    g.size = 10;
+    auto p = g.sourcePoint(10, 20, 100, 100);
+    EXPECT_FLOAT_EQ(p.x, 5.0f);
+    EXPECT_FLOAT_EQ(p.y, 15.0f);
+    g.type = 0;
+    g.size = 50;
+    p = g.sourcePoint(30, 20, 100, 100);
+    EXPECT_FLOAT_EQ(p.x, 32.5f);
+    EXPECT_FLOAT_EQ(p.y, 17.5f);
+    p = g.sourcePoint(2, 20, 100, 100);
+    EXPECT_FLOAT_EQ(p.x, 2.0f);
+    EXPECT_NEAR(p.y, 28.82, 0.01);
+    // Type 6 moves along the diagonal.
+    g.type = 6;
+    g.first = 13;
+    g.second = 40;
+    for (int i = 0; i < 50; i += 7) {
+        p = g.sourcePoint(i, 3 * i % 41, 60, 45);
+        EXPECT_FLOAT_EQ(p.x - float(i), p.y - float(3 * i % 41));
+    }
+    // Sizes and densities no dialog gives stay finite.
+    for (int type : {0, 1, 2, 3, 4, 7})
+        for (int v : {0, -5, 1}) {
+            g.type = type;
+            g.size = v;
+            g.first = v;
+            g.second = 50;
+            g.third = 2;
+            p = g.sourcePoint(7, 9, 20, 20);
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << type << " " << v;
+        }
+}
+
+// At every spherize shape's strongest settings an opaque rectangle keeps
+// every pixel of its inscribed ellipse opaque, odd, even and non-square.
+TEST_F(Deform, SpherizeRimHasNoHoles)
+{
+    for (auto [w, h] : {std::pair{61, 23}, {23, 61}, {40, 17}, {17, 40}, {101, 99}, {7, 3}})
+        for (int shape : {0, 1, 2})
+            for (int strength : {100, -100, 99}) {
+                makeImage(w, h, 5);
+                auto* f = new FilterSpherizeWithData;
+                f->setParams(shape, strength);
+                run(f);
+                const Image got = readLayer(layer);
+                // Every pixel written is one whose quarter pixel lies inside.
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int i = std::min(x, w - 1 - x), j = std::min(y, h - 1 - y);
+                        if (!FilterCommonFunction::insideEllipse(i, j, w / 2, h / 2))
+                            continue;
+                        ASSERT_NE(got.get(3, x, y), 0)
+                            << w << " x " << h << " shape " << shape << " strength " << strength << " at " << x << ", "
+                            << y;
+                    }
+            }
+}
+
+// Settings the engines name as neutral leave the picture in place, apart
+// from the sampler's last column and row.
+TEST_F(Deform, NeutralSettingsKeepThePicture)
+{
+    const std::vector<std::pair<std::string, std::function<Pinsel::Filter*()>>> engines = {
+        {"zigzag", [] { auto* f = new FilterZigzagWithData; f->setParams(0, 8); return f; }},
+        {"eddy", [] { auto* f = new FilterEddyWithData; f->setAngle(0); return f; }},
+        {"pipe", [] { auto* f = new FilterPipeWithData; f->curvature = 0; f->viewpoint = 0; f->wall = 1; return f; }},
+        {"raster", [] { auto* f = new FilterRasterWithData; f->setParams(10, 2, 5, 1, 3, 0, {}, {}); return f; }},
+        {"spherize", [] { auto* f = new FilterSpherizeWithData; f->setParams(0, 0); return f; }},
+    };
+    for (const auto& [name, make] : engines) {
+        makeImage(31, 22, 3);
+        const Image before = readLayer(layer);
+        run(make());
+        const Image got = readLayer(layer);
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 31; ++x) {
+                const int sx = std::min(x, 29), sy = std::min(y, 20);
+                const bool moved = name == "pipe" || name == "raster" || FilterCommonFunction::insideEllipse(x, y, 15, 11);
+                for (int c = 0; c < 4; ++c) {
+                    const uint16_t want = name != "spherize" && moved ? before.get(c, sx, sy) : before.get(c, x, y);
+                    ASSERT_EQ(got.get(c, x, y), want) << name << " at " << x << ", " << y;
+                }
+            }
+    }
+}
+
+TEST_F(Deform, ShakeOfOnePixelLinesStaysFinite)
+{
+    for (auto [w, h] : {std::pair{1, 40}, {40, 1}, {1, 1}}) {
+        makeImage(w, h, 9);
+        auto* f = new FilterShakeWithData;
+        f->amplitude = 50;
+        f->frequency = 20;
+        EXPECT_EQ(f->offset(0, 0, 0, h / 2).x, f->offset(0, 0, 0, h / 2).x);
+        const auto o = f->offset(0, 0, w / 2, h / 2);
+        EXPECT_TRUE(std::isfinite(o.x) && std::isfinite(o.y));
+        run(f);
+    }
+}
+
 } // namespace
 } // namespace QV::deformtest

@@ -425,4 +425,92 @@ inline Image shakeRef(const Image& in, const Box& box, double a, double f)
     return out;
 }
 
+struct GlassSet {
+    int type, size, first, second, third, fourth;
+};
+
+// The source of pixel (x, y), relative to the rectangle, by pattern.
+inline Off glassPoint(const GlassSet& g, int x, int y, int W, int H)
+{
+    const int type = g.type >= 0 && g.type <= 8 ? g.type : 0;
+    const int s = g.size;
+    const double a = g.second;
+    if (type <= 4) {
+        const double cx = s * (x / s) + s * 0.5, cy = s * (y / s) + s * 0.5, dx = x - cx, dy = y - cy;
+        const double r = std::sqrt(dx * dx + dy * dy), R = s * 0.5;
+        if (type == 1)
+            return {float(x + dx), float(y + dy)};
+        if (type == 0) {
+            const int b = s / 10, mx = x % s, my = y % s, rx = s - mx, ry = s - my;
+            if (mx > b && my > b && rx > b && ry > b)
+                return {float(x + 0.5 * dx), float(y + 0.5 * dy)};
+            double vx = 0, vy = 0;
+            if (mx <= b)
+                vy = (b - my) * std::sin(360.0 * (b - mx) / b * K);
+            if (my <= b)
+                vx = (b - mx) * std::sin(360.0 * (b - my) / b * K);
+            if (rx <= b)
+                vy = (b - ry) * std::sin(360.0 * (b - rx) / b * K);
+            if (ry <= b)
+                vx = (b - rx) * std::sin(360.0 * (b - ry) / b * K);
+            return {float(x + vx), float(y + vy)};
+        }
+        if (r > R)
+            return {float(x + dx / 4), float(y + dy / 4)};
+        if (type == 2) {
+            const double A = degOf(std::asin(std::min(r / R, 1.0)));
+            return {float(cx + A / g.second * dx), float(cy + A / g.second * dy)};
+        }
+        if (type == 3) {
+            double th = degOf(std::atan2(dx, cy - y));
+            th += th < 0 ? 360 : 0;
+            const double phi = (th + (g.second - r * g.second / R)) * K, rho = g.third * r;
+            return {float(cx + rho * std::sin(phi)), float(cy - rho * std::cos(phi))};
+        }
+        const double be = g.second * std::sin(180.0 * g.fourth * r / R * K) * std::cos(90.0 * r / R * K) * KS;
+        return {float(cx + g.third * (dx * std::cos(be) - dy * std::sin(be))),
+                float(cy + g.third * (dx * std::sin(be) + dy * std::cos(be)))};
+    }
+    if (type == 5) {
+        const double hw = W / 2, hh = H / 2, F = g.first * K, M = 1000000.0;
+        const double d1 = std::sqrt((x - M) * (x - M) + (y - M) * (y - M));
+        return {float(x + ((a * std::sin(F * std::sqrt((x - M) * (x - M) + hh * hh)) + a * std::sin(F * d1)) -
+                           a * std::sin(F * std::sqrt((x + M) * (x + M) + hh * hh)))),
+                float(y + ((a * std::sin(F * std::sqrt(hw * hw + (y - M) * (y - M))) + a * std::sin(F * d1)) -
+                           a * std::sin(F * std::sqrt(hw * hw + (y + M) * (y + M)))))};
+    }
+    if (type == 6) {
+        auto T = [](double t) {
+            const double tp = t - double((long long)(t * double(0.0027777778f))) * 360;
+            const long long q = (long long)(tp * double(0.011111111f)) % 4;
+            return q == 0 ? tp / 90 : q == 3 ? (tp - 360) / 90 : (180 - tp) / 90;
+        };
+        const double h = g.first * 0.5;
+        const double S = T(h * (x + y)) + T(h * (y + W - x)) + T(h * (H + x - y)) + T(h * (H + W - y - x));
+        return {float(x + 0.5 * a * S), float(y + 0.5 * a * S)};
+    }
+    if (type == 7) {
+        const double c = g.first * 0.06666666666666667, u = (x - W / 2) / c, v = (y - H / 2) / c;
+        const double al = (u * u + v * v) * K;
+        return {float(x + 0.5 * a * std::cos(al)), float(y + 0.5 * a * std::sin(al))};
+    }
+    double th = degOf(std::atan2(x - W / 2, y - H / 2));
+    th += th < 0 ? 360 : 0;
+    const double al = th * g.first * K;
+    return {float(x + a * std::cos(al)), float(y + a * std::sin(al))};
+}
+
+inline Image glassRef(const Image& in, const Box& box, const GlassSet& g)
+{
+    Image out = in;
+    for (int j = 0; j < box.H(); ++j)
+        for (int i = 0; i < box.W(); ++i) {
+            const Off o = glassPoint(g, i, j, box.W(), box.H());
+            const float sx = std::clamp(float(box.l) + o.x, float(box.l), float(box.r));
+            const float sy = std::clamp(float(box.t) + o.y, float(box.t), float(box.b));
+            put(out, box.l + i, box.t + j, sampleAt(in, box, sx, sy));
+        }
+    return out;
+}
+
 } // namespace QV::deformtest
