@@ -5,6 +5,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "filters/dialogs/commands/ArtisticCommands.h"
+#include "filters/dialogs/commands/DeformCommands.h"
 #include "filters/dialogs/commands/NoiseCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/commands/ToneCommands.h"
@@ -19,6 +20,7 @@ void registerFilterCommands()
     registerArtisticCommands();
     registerPhotoNoiseCommands();
     registerToneBlurCommands();
+    registerDeformCommands();
     setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
         if (CTarvCmdPanel* panel = getCmdPanel()) {
             draw = panel->DrawColor();

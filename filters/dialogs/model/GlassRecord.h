@@ -22,6 +22,13 @@ void encodeRecord(const FilterGlassParam& r, uint8_t* out);
 // Any type is taken: one outside the list draws and shows as type 0.
 bool decodeRecord(const void* block, int size, FilterGlassParam& out);
 
+// Whether a preview of b would differ from one of a.
+inline bool recordsDiffer(const FilterGlassParam& a, const FilterGlassParam& b)
+{
+    return a.tag != b.tag || a.type != b.type || a.value[0] != b.value[0] || a.value[1] != b.value[1] ||
+           a.value[2] != b.value[2] || a.value[3] != b.value[3];
+}
+
 namespace GlassRows {
 
 // One slider row; a null label hides the row.
