@@ -28,6 +28,7 @@
 #include "engine/tools/Pinsel.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
+#include "filters/dialogs/model/DeformEngineFactory.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
@@ -124,6 +125,11 @@ QV::Pinsel::Filter* artistic()
     const Record r = Record::defaults();
     return QV::ArtisticEngineFactory::engineFor(&r);
 }
+template <class Record>
+QV::Pinsel::Filter* deform(const Record& r)
+{
+    return QV::DeformEngineFactory::engineFor(&r);
+}
 QV::Pinsel::Filter* blur(QV::BlurEngineFactory::Blur kind)
 {
     const QV::FilterShadingParam r = QV::FilterShadingParam::defaults(QV::BlurEngineFactory::tagOf(kind));
@@ -180,6 +186,10 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34225: return QV::NoiseEngineFactory::medianEngine();
     case 34226: return noise<QV::FilterNoiseParam>();
     case 34227: return noise<QV::FilterScratchnoiseParam>();
+    // The deformations: the curved surface on its first sub-type.
+    case 34161: return deform(QV::CurveSpherizeParam{});
+    case 34946: return deform(QV::FilterShakeParam::defaults());
+    case 34938: return deform(QV::FilterGlassParam::defaults());
     default: return nullptr;
     }
 }
