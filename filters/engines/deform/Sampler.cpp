@@ -75,20 +75,30 @@ uint16_t FilterCommonFunction::sampleBilinear(float x, float y, PixelValues& out
     if (!all)
         for (int k = 0; k < 4; ++k)
             weight += static_cast<uint64_t>(w[k]) * cov[k];
+    // Both corners inside: the four offsets once for every channel.
+    const bool direct = inside(p) && inside(Point(x0 + sx, y0 + sy));
+    const int at = direct ? pixelIndex(p) : 0;
+    const int off[4] = {0, sx, sy * stride, sy * stride + sx};
     for (int c = 0; c < channelCount; ++c) {
-        uint16_t* s = q ? q + 4 * c : local;
-        readQuad(p, sx, sy, s, sourcePlanes[c]);
-        uint32_t v;
+        uint16_t* v = q ? q + 4 * c : local;
+        if (direct) {
+            const uint16_t* plane = sourcePlanes[c] + at;
+            for (int k = 0; k < 4; ++k)
+                v[k] = plane[off[k]];
+        } else {
+            readQuad(p, sx, sy, v, sourcePlanes[c]);
+        }
+        uint32_t value;
         if (all) {
-            v = (s[0] * w[0] + s[1] * w[1] + s[2] * w[2] + s[3] * w[3]) >> 14;
+            value = (v[0] * w[0] + v[1] * w[1] + v[2] * w[2] + v[3] * w[3]) >> 14;
         } else {
             // Only the covered neighbours count, each by its weight and coverage.
             uint64_t sum = 0;
             for (int k = 0; k < 4; ++k)
-                sum += static_cast<uint64_t>(w[k]) * cov[k] * s[k];
-            v = weight ? static_cast<uint32_t>(sum / weight) : 0;
+                sum += static_cast<uint64_t>(w[k]) * cov[k] * v[k];
+            value = weight ? static_cast<uint32_t>(sum / weight) : 0;
         }
-        out.add(static_cast<uint16_t>(v));
+        out.add(static_cast<uint16_t>(value));
     }
     return static_cast<uint16_t>(coverage);
 }
