@@ -7,13 +7,13 @@ namespace QV {
 namespace {
 
 template <class Record>
-void encodeFields(const Record& r, uint8_t* out)
+void encodeCurveFields(const Record& r, uint8_t* out)
 {
     RecordBlock::encode(r, Record::kFields, out);
 }
 
 template <class Record>
-bool decodeFields(const void* block, int size, Record& out)
+bool decodeCurveFields(const void* block, int size, Record& out)
 {
     if (!RecordBlock::isRecord(block, size, static_cast<int>(sizeof(Record)), Record::kTag))
         return false;
@@ -27,7 +27,7 @@ template <class Record>
 bool decodeChecked(const void* block, int size, Record& out)
 {
     Record r{};
-    if (!decodeFields(block, size, r) || !codesValid(r))
+    if (!decodeCurveFields(block, size, r) || !codesValid(r))
         return false;
     out = r;
     return true;
@@ -60,12 +60,12 @@ bool codesValid(const CurveRippleQuarterParam& r) { return r.corner >= 0 && r.co
 bool codesValid(const CurvePipeParam& r) { return r.direction >= 0 && r.direction <= 1; }
 bool codesValid(const CurveRasterParam& r) { return r.background >= 0 && r.background <= 4; }
 
-void encodeRecord(const CurveSpherizeParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const CurveRippleParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const CurveRippleQuarterParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const CurveZigzagParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const CurveEddyParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const CurvePipeParam& r, uint8_t* out) { encodeFields(r, out); }
+void encodeRecord(const CurveSpherizeParam& r, uint8_t* out) { encodeCurveFields(r, out); }
+void encodeRecord(const CurveRippleParam& r, uint8_t* out) { encodeCurveFields(r, out); }
+void encodeRecord(const CurveRippleQuarterParam& r, uint8_t* out) { encodeCurveFields(r, out); }
+void encodeRecord(const CurveZigzagParam& r, uint8_t* out) { encodeCurveFields(r, out); }
+void encodeRecord(const CurveEddyParam& r, uint8_t* out) { encodeCurveFields(r, out); }
+void encodeRecord(const CurvePipeParam& r, uint8_t* out) { encodeCurveFields(r, out); }
 
 void encodeRecord(const CurveRasterParam& r, uint8_t* out)
 {
@@ -80,13 +80,13 @@ void encodeRecord(const CurveRasterParam& r, uint8_t* out)
 }
 
 bool decodeRecord(const void* block, int size, CurveSpherizeParam& out) { return decodeChecked(block, size, out); }
-bool decodeRecord(const void* block, int size, CurveRippleParam& out) { return decodeFields(block, size, out); }
+bool decodeRecord(const void* block, int size, CurveRippleParam& out) { return decodeCurveFields(block, size, out); }
 bool decodeRecord(const void* block, int size, CurveRippleQuarterParam& out)
 {
     return decodeChecked(block, size, out);
 }
-bool decodeRecord(const void* block, int size, CurveZigzagParam& out) { return decodeFields(block, size, out); }
-bool decodeRecord(const void* block, int size, CurveEddyParam& out) { return decodeFields(block, size, out); }
+bool decodeRecord(const void* block, int size, CurveZigzagParam& out) { return decodeCurveFields(block, size, out); }
+bool decodeRecord(const void* block, int size, CurveEddyParam& out) { return decodeCurveFields(block, size, out); }
 bool decodeRecord(const void* block, int size, CurvePipeParam& out) { return decodeChecked(block, size, out); }
 
 bool decodeRecord(const void* block, int size, CurveRasterParam& out)

@@ -26,7 +26,7 @@ protected:
 };
 
 template <class Cmd>
-void answersAlike(int size, int kind, int dialogId, std::vector<uint8_t> block)
+void answersAlikeBothBases(int size, int kind, int dialogId, std::vector<uint8_t> block)
 {
     Cmd cmd;
     CFilterBase& base = cmd;
@@ -48,8 +48,8 @@ void answersAlike(int size, int kind, int dialogId, std::vector<uint8_t> block)
 
 TEST_F(DeformCommands, ShakeAndGlassAnswerAlike)
 {
-    answersAlike<CFilterShake>(12, 537, 305, ints({3495, 70, 3}));
-    answersAlike<CFilterGlass>(24, 544, 304, ints({3480, 4, 60, -90, 2, 7}));
+    answersAlikeBothBases<CFilterShake>(12, 537, 305, ints({3495, 70, 3}));
+    answersAlikeBothBases<CFilterGlass>(24, 544, 304, ints({3480, 4, 60, -90, 2, 7}));
 }
 
 TEST_F(DeformCommands, CurveBlocksPerSubType)

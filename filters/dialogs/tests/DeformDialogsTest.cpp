@@ -18,7 +18,7 @@ using QV::FilterGlassParam;
 using QV::FilterShakeParam;
 
 template <class Dlg>
-class Recording : public Dlg {
+class DeformRecording : public Dlg {
 public:
     using Record = typename Dlg::RecordType;
     void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(DeformDialogs, ShakeDragRendersOnceAtReleaseAndTypingPerChange)
 {
-    Recording<FilterShakeDlg> d;
+    DeformRecording<FilterShakeDlg> d;
     run(d, [&](CDialog* w) {
         click(w, IDC_FILTER_PREVIEW);
         const int start = d.renders();
@@ -121,7 +121,7 @@ TEST_F(DeformDialogs, GlassRowsFollowTheType)
         {7, {true, true, false, false}, {"密度", "強さ"}, {3, 3}},
         {8, {true, true, false, false}, {"波数", "強さ"}, {2, 3}},
     };
-    Recording<FilterGlassDlg> d;
+    DeformRecording<FilterGlassDlg> d;
     run(d, [&](CDialog* w) {
         for (const Case& c : cases) {
             chooseType(w, c.type);
@@ -144,7 +144,7 @@ TEST_F(DeformDialogs, GlassRowsFollowTheType)
 
 TEST_F(DeformDialogs, GlassDefaultsOnAChangeOnlyAndTypedClamps)
 {
-    Recording<FilterGlassDlg> d;
+    DeformRecording<FilterGlassDlg> d;
     run(d, [&](CDialog* w) {
         click(w, IDC_FILTER_PREVIEW);
         chooseType(w, 3);
@@ -180,7 +180,7 @@ TEST_F(DeformDialogs, GlassTypeOutsideTheListShowsAsTheFirst)
 {
     FilterGlassDlg::current().type = 42;
     FilterGlassDlg::current().value[0] = 60;
-    Recording<FilterGlassDlg> d;
+    DeformRecording<FilterGlassDlg> d;
     run(d, [&](CDialog* w) {
         EXPECT_EQ(::SendDlgItemMessageA(w->m_hWnd, IDC_GLASS_TYPE, CB_GETCURSEL, 0, 0), 0);
         EXPECT_TRUE(shown(w, IDC_GLASS_ROW1_EDIT));

@@ -26,7 +26,7 @@ using RecordBytes::Bytes;
 using RecordBytes::ints;
 
 template <class R>
-Bytes bytesOf(const R& r)
+Bytes blockBytes(const R& r)
 {
     Bytes b(sizeof(R));
     encodeRecord(r, b.data());
@@ -45,18 +45,18 @@ std::unique_ptr<E> as(Pinsel::Filter* f)
 
 TEST(CurveRecords, DefaultsAsWrittenByHand)
 {
-    EXPECT_EQ(bytesOf(CurveSpherizeParam{}), ints({3000, 0, 100}));
-    EXPECT_EQ(bytesOf(CurveRippleParam{}), ints({3001, 10, 20}));
-    EXPECT_EQ(bytesOf(CurveRippleQuarterParam{}), ints({3002, 10, 0, 20}));
-    EXPECT_EQ(bytesOf(CurveZigzagParam{}), ints({3003, 10, 45}));
-    EXPECT_EQ(bytesOf(CurveEddyParam{}), ints({3004, 180}));
-    EXPECT_EQ(bytesOf(CurvePipeParam{}), ints({3005, 0, 0, 100, 100}));
+    EXPECT_EQ(blockBytes(CurveSpherizeParam{}), ints({3000, 0, 100}));
+    EXPECT_EQ(blockBytes(CurveRippleParam{}), ints({3001, 10, 20}));
+    EXPECT_EQ(blockBytes(CurveRippleQuarterParam{}), ints({3002, 10, 0, 20}));
+    EXPECT_EQ(blockBytes(CurveZigzagParam{}), ints({3003, 10, 45}));
+    EXPECT_EQ(blockBytes(CurveEddyParam{}), ints({3004, 180}));
+    EXPECT_EQ(blockBytes(CurvePipeParam{}), ints({3005, 0, 0, 100, 100}));
     Bytes raster = ints({3006, 0, 1, 5, 20, 0, 5, 20});
     for (uint16_t h : {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF})
         RecordBytes::half(raster, h);
-    EXPECT_EQ(bytesOf(CurveRasterParam{}), raster);
-    EXPECT_EQ(bytesOf(FilterShakeParam{}), ints({3495, 16, 40}));
-    EXPECT_EQ(bytesOf(FilterGlassParam{}), ints({3480, 0, 50, 0, 0, 0}));
+    EXPECT_EQ(blockBytes(CurveRasterParam{}), raster);
+    EXPECT_EQ(blockBytes(FilterShakeParam{}), ints({3495, 16, 40}));
+    EXPECT_EQ(blockBytes(FilterGlassParam{}), ints({3480, 0, 50, 0, 0, 0}));
 }
 
 TEST(CurveRecords, SizesFollowTheTag)
@@ -353,17 +353,17 @@ TEST(GlassRows, DefaultsOnATypeChange)
     FilterGlassParam r;
     r.type = 3;
     GlassRows::loadDefaults(r);
-    EXPECT_EQ(bytesOf(r), ints({3480, 3, 50, 180, 3, 0}));
+    EXPECT_EQ(blockBytes(r), ints({3480, 3, 50, 180, 3, 0}));
     r.type = 4;
     GlassRows::loadDefaults(r);
-    EXPECT_EQ(bytesOf(r), ints({3480, 4, 50, 90, 3, 4}));
+    EXPECT_EQ(blockBytes(r), ints({3480, 4, 50, 90, 3, 4}));
     r.type = 3;
     GlassRows::loadDefaults(r);
-    EXPECT_EQ(bytesOf(r), ints({3480, 3, 50, 180, 3, 4}));
+    EXPECT_EQ(blockBytes(r), ints({3480, 3, 50, 180, 3, 4}));
     FilterGlassParam d;
     d.type = 8;
     GlassRows::loadDefaults(d);
-    EXPECT_EQ(bytesOf(d), ints({3480, 8, 20, 15, 0, 0}));
+    EXPECT_EQ(blockBytes(d), ints({3480, 8, 20, 15, 0, 0}));
 }
 
 } // namespace
