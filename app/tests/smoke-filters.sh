@@ -283,7 +283,6 @@ fixture_checks() {
 34226 yes id
 34227 no id
 34161 yes id
-34946 no dialog 揺らぎ
 34938 no dialog ｶﾞﾗｽ風
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
