@@ -6,6 +6,7 @@
 #include "ui/palettes/TarvCmdPanel.h"
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/commands/BlockCommands.h"
+#include "filters/dialogs/commands/DeformCommands.h"
 #include "filters/dialogs/commands/NoiseCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/commands/ToneCommands.h"
@@ -21,6 +22,7 @@ void registerFilterCommands()
     registerPhotoNoiseCommands();
     registerToneBlurCommands();
     registerBlockCommands();
+    registerDeformCommands();
     setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
         if (CTarvCmdPanel* panel = getCmdPanel()) {
             draw = panel->DrawColor();

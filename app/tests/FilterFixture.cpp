@@ -29,6 +29,7 @@
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
 #include "filters/dialogs/model/BlockEngineFactory.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
+#include "filters/dialogs/model/DeformEngineFactory.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
@@ -131,6 +132,11 @@ QV::Pinsel::Filter* block()
     const Record r = Record::defaults();
     return QV::BlockEngineFactory::engineFor(&r);
 }
+template <class Record>
+QV::Pinsel::Filter* deform(const Record& r)
+{
+    return QV::DeformEngineFactory::engineFor(&r);
+}
 QV::Pinsel::Filter* blur(QV::BlurEngineFactory::Blur kind)
 {
     const QV::FilterShadingParam r = QV::FilterShadingParam::defaults(QV::BlurEngineFactory::tagOf(kind));
@@ -192,6 +198,10 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34195: return block<QV::FilterPatchworkParam>();
     case 34196: return block<QV::FilterBeadParam>();
     case 34197: return block<QV::FilterCircleParam>();
+    // The deformations: the curved surface on its first sub-type.
+    case 34161: return deform(QV::CurveSpherizeParam{});
+    case 34946: return deform(QV::FilterShakeParam::defaults());
+    case 34938: return deform(QV::FilterGlassParam::defaults());
     default: return nullptr;
     }
 }

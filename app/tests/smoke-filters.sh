@@ -277,6 +277,8 @@ fixture_checks() {
 34195 no id
 34196 no id
 34197 no id
+34161 yes id
+34938 no dialog ｶﾞﾗｽ風
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }

@@ -32,10 +32,12 @@ public:
         lastPreviewed() = Record::defaults();
     }
 
+    // The record functions are found by argument-dependent lookup, so the
+    // overloads of records declared after this header take part.
     bool SetParam(const void* block, int size) override
     {
         Record r{};
-        if (!QV::decodeRecord(block, size, r))
+        if (!decodeRecord(block, size, r))
             return false;
         current() = r;
         return true;
@@ -45,7 +47,7 @@ public:
     {
         if (!block || size != int(sizeof(Record)))
             return false;
-        QV::encodeRecord(current(), static_cast<uint8_t*>(block));
+        encodeRecord(current(), static_cast<uint8_t*>(block));
         return true;
     }
     // Replays without the dialog: an error passes to the caller.
@@ -55,7 +57,7 @@ public:
 
     void UpdatePreview()
     {
-        const bool differ = QV::recordsDiffer(current(), lastPreviewed());
+        const bool differ = recordsDiffer(current(), lastPreviewed());
         if (!preview.debounced()) {
             lastPreviewed() = current();
             if (differ && previewOn)

@@ -37,6 +37,16 @@ public:
     // the destination planes and tells the cache.
     void writeFinishedRow(const Point& p, int count, uint16_t* const* rows, const uint16_t* maskRow);
 
+    // The bilinear sample of the source planes at (x, y), clamped to the
+    // limits; answers the sample's coverage (0: nothing covered, values 0).
+    // quad holds 4 values per channel; null takes the neighbour buffer.
+    uint16_t sampleBilinear(float x, float y, PixelValues& out, uint16_t* quad = nullptr) const;
+    // A plane's values at p, p + (stepX, 0), p + (0, stepY) and
+    // p + (stepX, stepY); 0 outside the valid rectangle.
+    void readQuad(const Point& p, int stepX, int stepY, uint16_t out[4], const uint16_t* plane) const;
+    // Whether (i, j) lies inside the ellipse of half-axes hw, hh about (hw, hh).
+    static bool insideEllipse(int i, int j, int hw, int hh);
+
     // The frame's limits and neighbour buffer, for the engines.
     int32_t limitLeft = 0, limitTop = 0, limitRight = 0, limitBottom = 0;
     uint16_t* neighbours = nullptr;

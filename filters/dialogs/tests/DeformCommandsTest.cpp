@@ -1,0 +1,131 @@
+// The deformation commands: one answer through both bases, the
+// curved-surface command's sub-type blocks, and their registry entries.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "filters/dialogs/commands/DeformCommands.h"
+#include "filters/dialogs/model/FilterCommandRows.h"
+#include "filters/dialogs/model/tests/RecordBytes.h"
+
+namespace {
+
+using QV::RecordBytes::ints;
+
+class DeformCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FilterShakeDlg::resetStaticsForTest();
+        FilterGlassDlg::resetStaticsForTest();
+        CurveGlobals::resetForTest();
+        FilterCommandRegistry::instance().clear();
+    }
+    void TearDown() override { FilterCommandRegistry::instance().clear(); }
+};
+
+template <class Cmd>
+void answersAlikeBothBases(int size, int kind, int dialogId, std::vector<uint8_t> block)
+{
+    Cmd cmd;
+    CFilterBase& base = cmd;
+    CFilterDialog& dialog = cmd;
+    EXPECT_EQ(base.GetParamSize(), size);
+    EXPECT_EQ(dialog.GetParamSize(), size);
+    EXPECT_EQ(base.GetMacroKind(), kind);
+    EXPECT_EQ(base.DialogId(), dialogId);
+    EXPECT_TRUE(base.SetParam(block.data(), int(block.size())));
+    std::vector<uint8_t> a(block.size());
+    EXPECT_TRUE(base.GetParam(a.data(), int(a.size())));
+    EXPECT_EQ(a, block);
+    EXPECT_FALSE(base.GetParam(a.data(), int(a.size()) - 1));
+    block[0] ^= 1;
+    EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
+    block[0] ^= 1;
+    EXPECT_FALSE(base.SetParam(block.data(), int(block.size()) - 4));
+}
+
+TEST_F(DeformCommands, ShakeAndGlassAnswerAlike)
+{
+    answersAlikeBothBases<CFilterShake>(12, 537, 305, ints({3495, 70, 3}));
+    answersAlikeBothBases<CFilterGlass>(24, 544, 304, ints({3480, 4, 60, -90, 2, 7}));
+}
+
+TEST_F(DeformCommands, CurveBlocksPerSubType)
+{
+    CFilterCurve cmd;
+    CFilterBase& base = cmd;
+    EXPECT_EQ(base.GetParamSize(), 12);
+    EXPECT_EQ(base.GetMacroKind(), 547);
+    struct Case {
+        std::vector<uint8_t> block;
+        int size;
+    };
+    std::vector<uint8_t> raster = ints({3006, 4, 1, 3, 50, 1, 7, 90});
+    raster.resize(48, 0x11);
+    const Case cases[] = {
+        {ints({3000, 1, -40}), 12},        {ints({3001, 5, 30}), 12},     {ints({3002, 3, 2, 40}), 16},
+        {ints({3003, 20, -90}), 12},       {ints({3004, 720}), 8},        {ints({3005, 1, 1, -30, 20}), 20},
+        {raster, 48},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(base.SetParam(c.block.data(), int(c.block.size())));
+        EXPECT_EQ(base.GetParamSize(), c.size);
+        std::vector<uint8_t> back(c.block.size());
+        ASSERT_TRUE(base.GetParam(back.data(), int(back.size())));
+        EXPECT_EQ(back, c.block);
+        // A buffer of another size is refused, not left unfilled as success.
+        std::vector<uint8_t> other(c.block.size() + 4);
+        EXPECT_FALSE(base.GetParam(other.data(), int(other.size())));
+    }
+    // A wrong size for a tag, an unknown tag or a code outside its list
+    // leaves the current sub-type as it was.
+    const std::vector<uint8_t> refused[] = {ints({3006, 1, 1}), ints({3002, 1, 1}), ints({3007, 0, 0}),
+                                            ints({3000, 5, 100}), ints({3005, 3, 0, 0, 0})};
+    for (const auto& b : refused) {
+        EXPECT_FALSE(base.SetParam(b.data(), int(b.size())));
+        EXPECT_EQ(CurveGlobals::currentTag(), 3006);
+        EXPECT_EQ(base.GetParamSize(), 48);
+    }
+    // Each sub-type keeps its own record across switches.
+    const auto sphere = ints({3000, 1, -40});
+    ASSERT_TRUE(base.SetParam(sphere.data(), 12));
+    EXPECT_EQ(CurveGlobals::records().raster.verticalCount, 3);
+    EXPECT_EQ(CurveGlobals::records().spherize.strength, -40);
+}
+
+TEST_F(DeformCommands, CurveTakesThePanelColoursIntoTheRasterRecordWhenItOpens)
+{
+    CFilterCurve cmd;
+    cmd.SetPanelColors(QV::Color16(100, 200, 300, 5), QV::Color16(7, 8, 9, 0));
+    EXPECT_EQ(cmd.drawColour.a, 0xFFFF);
+    cmd.takePanelColours();
+    const auto& r = CurveGlobals::records().raster;
+    EXPECT_EQ(r.drawing[0], 100);
+    EXPECT_EQ(r.drawing[2], 300);
+    EXPECT_EQ(r.backColour[1], 8);
+    EXPECT_EQ(r.backColour[3], 0xFFFF);
+}
+
+TEST_F(DeformCommands, RegisteredByIdAndByMacroKind)
+{
+    registerDeformCommands();
+    auto& reg = FilterCommandRegistry::instance();
+    for (int id : {34161, 34946, 34938}) {
+        const FilterCommandEntry* e = reg.byId(id);
+        ASSERT_NE(e, nullptr) << id;
+        const QV::FilterCommandRow* row = QV::filterCommandRowById(id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(e->macroKind, row->macroKind);
+        EXPECT_EQ(reg.byMacroKind(row->macroKind), e);
+        std::unique_ptr<CFilterBase> cmd(e->make(nullptr));
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->GetMacroKind(), row->macroKind);
+        if (row->recordSize != QV::FilterCommandRow::kVariableSize) {
+            EXPECT_EQ(cmd->GetParamSize(), row->recordSize);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#include "filters/engines/deform/FilterEddy.h"
+
+#include <algorithm>
+
+#include "filters/engines/deform/EllipseRows.h"
+
+namespace QV {
+
+void FilterEddy::setAngle(int a) { angle = std::clamp(a, -3600, 3600); }
+
+RadialMapping::Vec<float> FilterEddy::mapPoint(int i, int j, int hw, int hh) const
+{
+    return RadialMapping::rotatedOffset<float>(
+        i, j, hw, hh, [&](double r, double R) { return RadialMapping::eddyAngle(r, R, angle); });
+}
+
+void FilterEddyWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+{
+    Rect r;
+    if (!prepareDeform(*this, rect, r))
+        return;
+    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
+    runEllipseRows(*this, engine, r, target, [&](int i, int j, int hw, int hh) { return mapPoint(i, j, hw, hh); });
+}
+
+} // namespace QV

@@ -1,0 +1,30 @@
+#include "filters/engines/deform/FilterZigzag.h"
+
+#include <algorithm>
+
+#include "filters/engines/deform/EllipseRows.h"
+
+namespace QV {
+
+void FilterZigzag::setParams(int a, int w)
+{
+    angle = std::clamp(a, -360, 360);
+    waves = std::clamp(w, 1, 100);
+}
+
+RadialMapping::Vec<float> FilterZigzag::mapPoint(int i, int j, int hw, int hh) const
+{
+    return RadialMapping::rotatedOffset<float>(
+        i, j, hw, hh, [&](double r, double R) { return RadialMapping::zigzagAngle(r, R, angle, waves); });
+}
+
+void FilterZigzagWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+{
+    Rect r;
+    if (!prepareDeform(*this, rect, r))
+        return;
+    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
+    runEllipseRows(*this, engine, r, target, [&](int i, int j, int hw, int hh) { return mapPoint(i, j, hw, hh); });
+}
+
+} // namespace QV
