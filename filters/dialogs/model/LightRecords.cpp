@@ -7,7 +7,7 @@ namespace QV {
 
 namespace {
 
-float place(float v, float fallback, float low, float high)
+float flarePlace(float v, float fallback, float low, float high)
 {
     return std::isfinite(v) ? std::clamp(v, low, high) : fallback;
 }
@@ -21,10 +21,10 @@ FilterLensFlareParam sanitize(const FilterLensFlareParam& r)
     s.scheme = std::clamp(r.scheme, 0, 2);
     s.intensity = std::clamp(r.intensity, 1, 100);
     s.shape = std::clamp(r.shape, 0, 2);
-    s.lightX = place(r.lightX, d.lightX, 0.0f, 100.0f);
-    s.lightY = place(r.lightY, d.lightY, 0.0f, 100.0f);
-    s.targetX = place(r.targetX, d.targetX, 0.0f, 100.0f);
-    s.targetY = place(r.targetY, d.targetY, 0.0f, 100.0f);
+    s.lightX = flarePlace(r.lightX, d.lightX, 0.0f, 100.0f);
+    s.lightY = flarePlace(r.lightY, d.lightY, 0.0f, 100.0f);
+    s.targetX = flarePlace(r.targetX, d.targetX, 0.0f, 100.0f);
+    s.targetY = flarePlace(r.targetY, d.targetY, 0.0f, 100.0f);
     s.size = std::isfinite(r.size) ? std::max(r.size, 0.0f) : d.size;
     return s;
 }
