@@ -274,7 +274,7 @@ fixture_checks() {
 34130 no dialog 手ぶれ
 34131 no dialog ﾐﾗｰｼﾞｭ
 34132 no dialog ﾓｰｼｮﾝﾌﾞﾗｰ
-34133 no dialog ｽﾞｰﾑ
+34133 no id
 34135 no dialog ｸﾛｽ
 34136 no dialog ｿﾗﾘｾﾞｰｼｮﾝ
 34209 no dialog 輪郭抽出

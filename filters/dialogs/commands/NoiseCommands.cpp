@@ -18,7 +18,7 @@ void registerPhotoNoiseCommands()
     registerFilterCommandOf<CFilterBlur, BlurCommandTraits>();
     registerFilterCommandOf<CFilterMirrage, MirrageCommandTraits>();
     registerFilterCommandOf<CFilterMotionBlur, MotionBlurCommandTraits>();
-    registerFilterCommandOf<CFilterDash, DashCommandTraits>();
+    registerStandInCommand<CFilterDash, DashCommandTraits>();
     registerStandInCommand<CFilterLensFlare, LensFlareCommandTraits>();
     registerPanelColourCommand<CFilterCrossLight, CrossLightCommandTraits>();
     registerFilterCommandOf<CFilterSolarization, SolarizationCommandTraits>();

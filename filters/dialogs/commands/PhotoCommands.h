@@ -1,6 +1,6 @@
 #pragma once
 // The photo filters' commands: soft focus, solarisation, camera shake,
-// mirage, motion blur, zoom and cross light with their dialogs; the others on the windowless stand-in, each rendering its current
+// mirage, motion blur and cross light with their dialogs; the others on the windowless stand-in, each rendering its current
 // record (the defaults, or one loaded by SetParam) until its dialog replaces
 // the base.
 #include "filters/dialogs/model/PhotoEngineFactory.h"
@@ -9,7 +9,6 @@
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/photo/FilterBlurDlg.h"
 #include "filters/dialogs/photo/FilterCrossLightDlg.h"
-#include "filters/dialogs/photo/FilterDashDlg.h"
 #include "filters/dialogs/photo/FilterMirrageDlg.h"
 #include "filters/dialogs/photo/FilterMotionBlurDlg.h"
 #include "filters/dialogs/tone/FilterSolarizationDlg.h"
@@ -49,7 +48,7 @@ class CFilterSoft : public CFilterCommand<FilterSoftDlg, SoftCommandTraits> {};
 class CFilterBlur : public CFilterCommand<FilterBlurDlg, BlurCommandTraits> {};
 class CFilterMirrage : public CFilterCommand<FilterMirrageDlg, MirrageCommandTraits> {};
 class CFilterMotionBlur : public CFilterCommand<FilterMotionBlurDlg, MotionBlurCommandTraits> {};
-class CFilterDash : public CFilterCommand<FilterDashDlg, DashCommandTraits> {};
+class CFilterDash : public CFilterStandIn<DashCommandTraits> {};
 class CFilterLensFlare : public CFilterStandIn<LensFlareCommandTraits> {};
 class CFilterCrossLight : public CFilterCommand<FilterCrossLightDlg, CrossLightCommandTraits> {};
 class CFilterSolarization : public CFilterCommand<FilterSolarizationDlg, SolarizationCommandTraits> {};
