@@ -5,6 +5,8 @@
 // selectors so that seeds keep their meaning as the table grows.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -20,6 +22,13 @@
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/model/BlockEngineFactory.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
+#include "filters/dialogs/model/ColorBalanceRecord.h"
+#include "filters/dialogs/model/CustomKernelRecord.h"
+#include "filters/dialogs/model/DirectionRecords.h"
+#include "filters/dialogs/model/LightRecords.h"
+#include "filters/dialogs/model/PercentScale.h"
+#include "filters/dialogs/model/RadiusScale.h"
+#include "filters/dialogs/model/ZoomRecord.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
@@ -126,6 +135,80 @@ void blur(const uint8_t* block, size_t n)
                n);
 }
 
+// The dialog side: a block as a dialog takes it (its checks and its list
+// indexes), then sanitize, which must land in range and stay put when run
+// again; the sanitized record's engine renders.
+template <class Record>
+void expectSettled(const Record& s)
+{
+    const Record again = QV::sanitize(s);
+    if (std::memcmp(&again, &s, sizeof s) != 0)
+        std::abort();
+}
+template <class Record, class Decode, class Factory>
+void sanitizedAndRender(const uint8_t* block, size_t n, Decode decode, Factory factory)
+{
+    Record r{};
+    if (!decode(block, static_cast<int>(n), r))
+        return;
+    if constexpr (requires { QV::withinLists(r); })
+        if (!QV::withinLists(r))
+            return;
+    const Record s = QV::sanitize(r);
+    expectSettled(s);
+    render(s, factory, block, n);
+}
+auto listed = [](const uint8_t* b, int n, auto& r) { return QV::RecordBlock::fromBlock(b, n, r); };
+auto coded = [](const uint8_t* b, int n, auto& r) { return QV::decodeRecord(b, n, r); };
+
+template <QV::BlurEngineFactory::Blur Kind, bool OlderForm>
+void sanitizedBlur(const uint8_t* block, size_t n)
+{
+    QV::FilterShadingParam r{};
+    if (!QV::decodeShading(block, static_cast<int>(n), QV::BlurEngineFactory::tagOf(Kind), OlderForm, r))
+        return;
+    const QV::FilterShadingParam s = QV::sanitize(r);
+    expectSettled(s);
+    const auto scale = Kind == QV::BlurEngineFactory::Blur::Gauss ? QV::RadiusScale::Scale::Wide
+                                                                  : QV::RadiusScale::Scale::Narrow;
+    const int p = QV::RadiusScale::sliderPosition(s.radius, scale);
+    if (p < 0 || p > QV::RadiusScale::lastPosition(scale))
+        std::abort();
+    QV::RadiusScale::oneDecimal(r.radius);
+    render(s, [](const QV::FilterShadingParam* q) { return QV::BlurEngineFactory::engineFor(Kind, q); }, block, n);
+}
+
+// Brightness-contrast and colour balance: no engine of their own here; the
+// conversions and the triples on the accepted record.
+void contrastRecord(const uint8_t* block, size_t n)
+{
+    QV::FilterContrastParam r{};
+    if (!QV::decodeRecord(block, static_cast<int>(n), r))
+        return;
+    const QV::FilterContrastParam s = QV::sanitize(r);
+    expectSettled(s);
+    for (int32_t v : {r.contrast, r.brightness}) {
+        const int32_t percent = QV::PercentScale::toPercent(v);
+        const int32_t steps = QV::PercentScale::toSteps(percent);
+        if (steps < -256 || steps > 256)
+            std::abort();
+    }
+}
+void colourBalanceRecord(const uint8_t* block, size_t n)
+{
+    QV::FilterColorBalanceParam r{};
+    if (!QV::decodeRecord(block, static_cast<int>(n), r) || !QV::withinLists(r))
+        return;
+    expectSettled(QV::sanitize(r));
+    QV::ColorBalanceTriples t;
+    int32_t nine[9];
+    for (int i = 0; i < 9; ++i)
+        nine[i] = static_cast<int32_t>(n > size_t(i) ? block[i] : 0) - 128;
+    t.setAll(nine, r);
+    t.store(r, 1, r.cyanRed);
+    t.clearRange(r.range);
+}
+
 struct Entry {
     uint8_t selector;
     void (*run)(const uint8_t* block, size_t n);
@@ -179,14 +262,43 @@ const Entry kEntries[] = {
          renderBands(QV::NoiseEngineFactory::medianEngine(), b, n);
          renderDocument(QV::NoiseEngineFactory::medianEngine(), b, n);
      }},
-    // Mosaic and block filters: 0xD0 to 0xD5 (the mosaic with its plain-square
+    // The dialog side of the same records: 0xC0 to 0xDB.
+    {0xC0, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterNichiParam>(b, n, coded, tone); }},
+    {0xC1, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterPostalizationParam>(b, n, coded, tone); }},
+    {0xC2, contrastRecord},
+    {0xC3, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterSolarizationParam>(b, n, listed, photo); }},
+    {0xC4,
+     [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterOutlineSamplingParam>(b, n, listed, noise); }},
+    {0xC5,
+     [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterOutlineEmphasisParam>(b, n, listed, noise); }},
+    {0xC6, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterNoiseParam>(b, n, listed, noise); }},
+    {0xC7, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterScratchnoiseParam>(b, n, listed, noise); }},
+    {0xC8, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterMinOfLightParam>(b, n, coded, other); }},
+    {0xC9, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterMaxOfLightParam>(b, n, coded, other); }},
+    {0xCA, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterInterlaceParam>(b, n, coded, other); }},
+    {0xCB, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterScrollParam>(b, n, coded, other); }},
+    {0xCC, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterBlurParam>(b, n, listed, photo); }},
+    {0xCD, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterMirrageParam>(b, n, listed, photo); }},
+    {0xCE, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterMotionBlurParam>(b, n, listed, photo); }},
+    {0xCF, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterLensFlareParam>(b, n, listed, photo); }},
+    {0xD0, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterCrossLightParam>(b, n, listed, photo); }},
+    {0xD1, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterCustumParam>(b, n, coded, other); }},
+    {0xD2, sanitizedBlur<Blur::Gauss, true>},
+    {0xD3, sanitizedBlur<Blur::Edge, true>},
+    {0xD4, sanitizedBlur<Blur::NoEdge, false>},
+    {0xD5, sanitizedBlur<Blur::Unsharp, true>},
+    {0xD6, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterSharpEdgeParam>(b, n, listed, sharpEdge); }},
+    {0xD7, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterSoftParam>(b, n, listed, photo); }},
+    {0xD8, colourBalanceRecord},
+    {0xD9, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterDashParam>(b, n, listed, photo); }},
+    // Mosaic and block filters: 0xE0 to 0xE5 (the mosaic with its plain-square
     // fallback; the pattern files have their own fuzzer).
-    {0xD0, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterMozaicParam>(b, n, blocks); }},
-    {0xD1, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterTileParam>(b, n, blocks); }},
-    {0xD2, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterTwistParam>(b, n, blocks); }},
-    {0xD3, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterPatchworkParam>(b, n, blocks); }},
-    {0xD4, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterBeadParam>(b, n, blocks); }},
-    {0xD5, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterCircleParam>(b, n, blocks); }},
+    {0xE0, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterMozaicParam>(b, n, blocks); }},
+    {0xE1, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterTileParam>(b, n, blocks); }},
+    {0xE2, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterTwistParam>(b, n, blocks); }},
+    {0xE3, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterPatchworkParam>(b, n, blocks); }},
+    {0xE4, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterBeadParam>(b, n, blocks); }},
+    {0xE5, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterCircleParam>(b, n, blocks); }},
 };
 
 } // namespace

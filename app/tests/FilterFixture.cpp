@@ -137,6 +137,13 @@ QV::Pinsel::Filter* deform(const Record& r)
 {
     return QV::DeformEngineFactory::engineFor(&r);
 }
+// The cross light's dialog raises the default brightness 0 to 1 as it opens.
+QV::Pinsel::Filter* crossLightOpened()
+{
+    QV::FilterCrossLightParam r{};
+    r.brightness = 1;
+    return QV::PhotoEngineFactory::engineFor(&r);
+}
 QV::Pinsel::Filter* blur(QV::BlurEngineFactory::Blur kind)
 {
     const QV::FilterShadingParam r = QV::FilterShadingParam::defaults(QV::BlurEngineFactory::tagOf(kind));
@@ -186,7 +193,7 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34132: return photo<QV::FilterMotionBlurParam>();
     case 34133: return photo<QV::FilterDashParam>();
     case 34134: return photo<QV::FilterLensFlareParam>();
-    case 34135: return photo<QV::FilterCrossLightParam>();
+    case 34135: return crossLightOpened();
     case 34136: return photo<QV::FilterSolarizationParam>();
     case 34209: return noise<QV::FilterOutlineSamplingParam>();
     case 34210: return noise<QV::FilterOutlineEmphasisParam>();

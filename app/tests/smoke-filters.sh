@@ -210,9 +210,8 @@ artistic_checks() {
 # Every filter command on a fixture document made by the native tool (its
 # layer moved inside its group, a soft-edged selection), each with the
 # record its menu item starts with: the immediate ones and those without a
-# dialog yet by their ids (greyscale, the Gaussian blur, noise removal and
-# the backlight through the Filter menu by keys), emboss and diffusion
-# through their dialogs with OK. After each, Ctrl+S, and the saved pixels
+# dialog yet by their ids (greyscale, noise removal and the backlight
+# through the Filter menu by keys), those with dialogs through them with OK. After each, Ctrl+S, and the saved pixels
 # equal, at 16 bits, those the native engines make of the fixture; then
 # Ctrl+Z, which the next command's comparison relies on (the native side
 # starts from the fixture). For one command of each way and family
@@ -245,33 +244,33 @@ fixture_checks() {
 34145 yes dialog ｴﾝﾎﾞｽ
 34146 no dialog 拡散
 34087 yes keys t g
-34097 no keys b g
-34067 yes id
-34068 no id
+34097 no dialog ｶﾞｳｽ
+34067 yes dialog 2階調化
+34068 no dialog ﾎﾟｽﾀﾘｾﾞｰｼｮﾝ
 34999 no id
-34098 no id
-34099 no id
+34098 no dialog 輪郭のみ
+34099 no dialog 輪郭以外
 34112 no id
-34113 no id
-34115 no id
-34243 no id
-34242 no id
-34244 no id
-34245 no id
-34246 no id
+34113 no dialog ｱﾝｼｬｰﾌﾟﾏｽｸ
+34115 no dialog 輪郭のみ
+34243 no dialog 明るさの最大値
+34242 no dialog 明るさの最小値
+34244 no dialog ｲﾝﾀﾚｰｽ
+34245 no dialog ｶｽﾀﾑ
+34246 no dialog ｽｸﾛｰﾙ
 34225 no keys n n
 34134 yes keys p f
-34129 no id
-34130 no id
-34131 no id
-34132 no id
+34129 no dialog ｿﾌﾄ
+34130 no dialog 手ぶれ
+34131 no dialog ﾐﾗｰｼﾞｭ
+34132 no dialog ﾓｰｼｮﾝﾌﾞﾗｰ
 34133 no id
-34135 no id
-34136 no id
-34209 no id
-34210 no id
-34226 yes id
-34227 no id
+34135 no dialog ｸﾛｽ
+34136 no dialog ｿﾗﾘｾﾞｰｼｮﾝ
+34209 no dialog 輪郭抽出
+34210 no dialog 輪郭強調
+34226 yes dialog ﾉｲｽﾞを加える
+34227 no dialog ｽｸﾗｯﾁﾉｲｽﾞ除去
 34180 yes id
 34194 no id
 34195 no id

@@ -43,7 +43,8 @@ void FilterDialFrame::paint(HDC target, const std::function<void(HDC, int)>& fac
 {
     if (!dialog_ || !faceBrush)
         return;
-    HRGN clip = ::CreateEllipticRgn(left_, top_, left_ + d_ + 1, top_ + d_ + 1);
+    HRGN clip = roundClip ? ::CreateEllipticRgn(left_, top_, left_ + d_ + 1, top_ + d_ + 1)
+                          : ::CreateRectRgn(left_, top_, left_ + d_, top_ + d_);
     const int saved = ::SaveDC(target);
     ::SelectClipRgn(target, clip);
     if (bitmap_) {

@@ -34,6 +34,8 @@ public:
     HBRUSH faceBrush = nullptr, windowBrush = nullptr, textBrush = nullptr;
     HPEN shadowPen = nullptr, textPen = nullptr, thinTextPen = nullptr;
     bool dragging = false;
+    // Pictures show their whole square; dials only the disc.
+    bool roundClip = true;
 
 private:
     HWND dialog_ = nullptr;

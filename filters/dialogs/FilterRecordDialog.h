@@ -6,6 +6,7 @@
 
 #include "filters/dialogs/CFilterDialog.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
+#include "filters/dialogs/model/RecordBlock.h"
 
 template <class Record>
 class FilterRecordDialog : public CFilterDialog {
@@ -31,13 +32,37 @@ public:
         current() = Record::defaults();
         lastPreviewed() = Record::defaults();
     }
+    static void resetForTest() { resetStaticsForTest(); }
+    static int32_t recordTag() { return Record::kTag; }
 
-    // The record functions are found by argument-dependent lookup, so the
-    // overloads of records declared after this header take part.
+    // A block from outside: exact size, the dialog's tag, finite floats and
+    // every list index inside its list.
+    static bool decodeBlock(const void* block, int size, Record& out)
+    {
+        Record r{};
+        bool ok;
+        if constexpr (requires { Record::kFields; })
+            ok = QV::RecordBlock::fromBlock(block, size, r);
+        else
+            ok = decodeRecord(block, size, r);
+        if constexpr (requires { withinLists(r); })
+            ok = ok && withinLists(r);
+        if (ok)
+            out = r;
+        return ok;
+    }
+    static void encodeBlock(const Record& r, uint8_t* out)
+    {
+        if constexpr (requires { Record::kFields; })
+            QV::RecordBlock::toBlock(r, out);
+        else
+            encodeRecord(r, out);
+    }
+
     bool SetParam(const void* block, int size) override
     {
         Record r{};
-        if (!decodeRecord(block, size, r))
+        if (!decodeBlock(block, size, r))
             return false;
         current() = r;
         return true;
@@ -47,7 +72,7 @@ public:
     {
         if (!block || size != int(sizeof(Record)))
             return false;
-        encodeRecord(current(), static_cast<uint8_t*>(block));
+        encodeBlock(current(), static_cast<uint8_t*>(block));
         return true;
     }
     // Replays without the dialog: an error passes to the caller.
@@ -57,6 +82,7 @@ public:
 
     void UpdatePreview()
     {
+        // Unqualified: records with their own comparison declare it beside them.
         const bool differ = recordsDiffer(current(), lastPreviewed());
         if (!preview.debounced()) {
             lastPreviewed() = current();

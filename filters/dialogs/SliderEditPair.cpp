@@ -9,6 +9,23 @@ SliderEditPair::SliderEditPair(int s, int e, int limit, int32_t* f, int32_t lo, 
 {
 }
 
+SliderStep sliderStep(UINT code, int dragThumb)
+{
+    switch (code) {
+    case SliderChannelUp:
+    case SliderChannelDown:
+    case SliderPressed:
+    case SliderDragStep:
+        return SliderStep::Store;
+    case SliderValueChanged:
+        return dragThumb == 0 ? SliderStep::StoreAndPreview : SliderStep::Store;
+    case SliderEnded:
+        return SliderStep::Preview;
+    default:
+        return SliderStep::Ignore;
+    }
+}
+
 int32_t SliderEditPair::bring(int32_t v) const
 {
     if (rule == Rule::Wrap && high > low) {

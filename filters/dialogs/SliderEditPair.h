@@ -11,6 +11,13 @@
 class CFilterDialog;
 class FilterSlider;
 
+// What a slider's notification asks of a dialog that keeps its own
+// fields: store the new position (and write the edit), also preview (a key
+// moved the thumb without a press), preview only (a click or drag ended),
+// or nothing.
+enum class SliderStep { Store, StoreAndPreview, Preview, Ignore };
+SliderStep sliderStep(UINT code, int dragThumb);
+
 class SliderEditPair {
 public:
     enum class Rule { Clamp, Wrap };

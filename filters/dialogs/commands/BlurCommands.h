@@ -1,8 +1,10 @@
 #pragma once
-// The blur and sharpen commands: the four blurs and sharpen edges on the
-// windowless stand-in until their dialogs come, sharpen at once.
+// The blur and sharpen commands: the four blurs and sharpen edges with
+// their dialogs, sharpen at once.
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/RadiusRecords.h"
+#include "filters/dialogs/blur/ShadingDialogs.h"
+#include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/framework/win/FilterStandIn.h"
 
 class FilterViewHook;
@@ -40,11 +42,11 @@ struct SharpEdgeCommandTraits {
     static void opening(Record&) {}
 };
 
-class CFilterShadingGauss : public CFilterStandIn<ShadingGaussCommandTraits> {};
-class CFilterShadingEdge : public CFilterStandIn<ShadingEdgeCommandTraits> {};
-class CFilterShadingNoEdge : public CFilterStandIn<ShadingNoEdgeCommandTraits> {};
-class CFilterUnSharpMask : public CFilterStandIn<UnSharpMaskCommandTraits> {};
-class CFilterSharpEdge : public CFilterStandIn<SharpEdgeCommandTraits> {};
+class CFilterShadingGauss : public CFilterCommand<FilterShadingGaussDlg, ShadingGaussCommandTraits> {};
+class CFilterShadingEdge : public CFilterCommand<FilterShadingEdgeDlg, ShadingEdgeCommandTraits> {};
+class CFilterShadingNoEdge : public CFilterCommand<FilterShadingNoEdgeDlg, ShadingNoEdgeCommandTraits> {};
+class CFilterUnSharpMask : public CFilterCommand<FilterUnSharpMaskDlg, UnSharpMaskCommandTraits> {};
+class CFilterSharpEdge : public CFilterCommand<FilterSharpEdgeDlg, SharpEdgeCommandTraits> {};
 
 constexpr int kFilterSharpId = 34112;
 constexpr int kSharpMacroKind = 516;

@@ -42,7 +42,18 @@ public:
     void RecallParams(bool recall, bool remember) override { Dlg::RecallParams(recall, remember); }
     int DialogId() override { return Dlg::dialogId; }
 
-    void ApplyParam(const Record* r) override { Run(r && r->tag == Record::kTag ? Traits::engineFor(*r) : nullptr); }
+    // A record from outside reaches the mapping in its dialog's ranges.
+    void ApplyParam(const Record* r) override
+    {
+        if (!r || r->tag != Dlg::recordTag()) {
+            Run(nullptr);
+            return;
+        }
+        if constexpr (requires { sanitize(*r); })
+            Run(Traits::engineFor(sanitize(*r)));
+        else
+            Run(Traits::engineFor(*r));
+    }
 };
 
 // Builds a command of its row, with the panel's colours for a flagged row.
@@ -64,6 +75,24 @@ void registerFilterCommandOf()
     e.commandId = Traits::kCommandId;
     e.macroKind = Traits::kMacroKind;
     e.make = [](FilterViewHook*) { return makeFilterCommand<Cmd>(Traits::kCommandId); };
+    registerFilterCommand(e);
+}
+
+// A command whose dialog takes the command panel's colours whenever it is
+// made (the menu and the player build through the same maker).
+template <class Cmd, class Traits>
+void registerPanelColourCommand()
+{
+    FilterCommandEntry e;
+    e.commandId = Traits::kCommandId;
+    e.macroKind = Traits::kMacroKind;
+    e.make = [](FilterViewHook*) -> CFilterBase* {
+        auto* cmd = new Cmd();
+        QV::Color16 draw{}, back{};
+        if (filterPanelColours(draw, back))
+            cmd->SetPanelColors(draw, back);
+        return cmd;
+    };
     registerFilterCommand(e);
 }
 

@@ -14,17 +14,17 @@ bool runNoiseRemoval(FilterViewHook* view)
 
 void registerPhotoNoiseCommands()
 {
-    registerStandInCommand<CFilterSoft, SoftCommandTraits>();
-    registerStandInCommand<CFilterBlur, BlurCommandTraits>();
-    registerStandInCommand<CFilterMirrage, MirrageCommandTraits>();
-    registerStandInCommand<CFilterMotionBlur, MotionBlurCommandTraits>();
+    registerFilterCommandOf<CFilterSoft, SoftCommandTraits>();
+    registerFilterCommandOf<CFilterBlur, BlurCommandTraits>();
+    registerFilterCommandOf<CFilterMirrage, MirrageCommandTraits>();
+    registerFilterCommandOf<CFilterMotionBlur, MotionBlurCommandTraits>();
     registerStandInCommand<CFilterDash, DashCommandTraits>();
     registerStandInCommand<CFilterLensFlare, LensFlareCommandTraits>();
-    registerStandInCommand<CFilterCrossLight, CrossLightCommandTraits>();
-    registerStandInCommand<CFilterSolarization, SolarizationCommandTraits>();
-    registerStandInCommand<CFilterOutlineSampling, OutlineSamplingCommandTraits>();
-    registerStandInCommand<CFilterOutlineEmphasis, OutlineEmphasisCommandTraits>();
-    registerStandInCommand<CFilterScratchnoise, ScratchnoiseCommandTraits>();
-    registerStandInCommand<CFilterNoise, AddNoiseCommandTraits>();
+    registerPanelColourCommand<CFilterCrossLight, CrossLightCommandTraits>();
+    registerFilterCommandOf<CFilterSolarization, SolarizationCommandTraits>();
+    registerFilterCommandOf<CFilterOutlineSampling, OutlineSamplingCommandTraits>();
+    registerFilterCommandOf<CFilterOutlineEmphasis, OutlineEmphasisCommandTraits>();
+    registerFilterCommandOf<CFilterScratchnoise, ScratchnoiseCommandTraits>();
+    registerFilterCommandOf<CFilterNoise, AddNoiseCommandTraits>();
     registerImmediateCommand(kNoiseRemovalId, kNoiseRemovalMacroKind, runNoiseRemoval);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The edge and noise filters' commands: noise removal runs at once; the
-// others render their current record on the stand-in until their dialogs
-// land. registerPhotoNoiseCommands enters this family and the photo one.
+// others open their dialogs. registerPhotoNoiseCommands enters this family and the photo one.
 #include "filters/dialogs/commands/PhotoCommands.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
+#include "filters/dialogs/tone/FilterNoiseDlg.h"
+#include "filters/dialogs/tone/FilterOutlineEmphasisDlg.h"
+#include "filters/dialogs/tone/FilterOutlineSamplingDlg.h"
+#include "filters/dialogs/tone/FilterScratchnoiseDlg.h"
 
 template <class R, int Id, int Kind>
 struct NoiseRecordTraits : RecordCommandTraits<R, Id, Kind> {
@@ -15,10 +18,10 @@ using OutlineEmphasisCommandTraits = NoiseRecordTraits<QV::FilterOutlineEmphasis
 using ScratchnoiseCommandTraits = NoiseRecordTraits<QV::FilterScratchnoiseParam, 34227, 558>;
 using AddNoiseCommandTraits = NoiseRecordTraits<QV::FilterNoiseParam, 34226, 559>;
 
-class CFilterOutlineSampling : public CFilterStandIn<OutlineSamplingCommandTraits> {};
-class CFilterOutlineEmphasis : public CFilterStandIn<OutlineEmphasisCommandTraits> {};
-class CFilterScratchnoise : public CFilterStandIn<ScratchnoiseCommandTraits> {};
-class CFilterNoise : public CFilterStandIn<AddNoiseCommandTraits> {};
+class CFilterOutlineSampling : public CFilterCommand<FilterOutlineSamplingDlg, OutlineSamplingCommandTraits> {};
+class CFilterOutlineEmphasis : public CFilterCommand<FilterOutlineEmphasisDlg, OutlineEmphasisCommandTraits> {};
+class CFilterScratchnoise : public CFilterCommand<FilterScratchnoiseDlg, ScratchnoiseCommandTraits> {};
+class CFilterNoise : public CFilterCommand<FilterNoiseDlg, AddNoiseCommandTraits> {};
 
 class FilterViewHook;
 

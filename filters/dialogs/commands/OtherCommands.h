@@ -1,9 +1,15 @@
 #pragma once
-// Brightness maximum and minimum, interlace, the custom kernel and scroll on
-// the windowless stand-in until their dialogs come.
+// Brightness maximum and minimum, interlace, the custom kernel and scroll
+// with their dialogs.
 #include "filters/dialogs/model/CustomKernelRecord.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/ToneRecords.h"
+#include "filters/dialogs/blur/FilterCustumDlg.h"
+#include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/tone/FilterInterlaceDlg.h"
+#include "filters/dialogs/tone/FilterMaxOfLightDlg.h"
+#include "filters/dialogs/tone/FilterMinOfLightDlg.h"
+#include "filters/dialogs/tone/FilterScrollDlg.h"
 #include "filters/framework/win/FilterStandIn.h"
 
 // The traits of a record that decodes and maps as its own type.
@@ -24,14 +30,11 @@ using MinOfLightCommandTraits = PlainRecordTraits<QV::FilterMinOfLightParam, 342
 using InterlaceCommandTraits = PlainRecordTraits<QV::FilterInterlaceParam, 34244, 562>;
 using CustumCommandTraits = PlainRecordTraits<QV::FilterCustumParam, 34245, 563>;
 
-// Scroll takes the command panel's drawing and background colours when the
-// menu opens it, as its dialog does.
-struct ScrollCommandTraits : PlainRecordTraits<QV::FilterScrollParam, 34246, 564> {
-    static void opening(Record& r);
-};
+// Scroll's dialog takes the command panel's colours when it opens.
+using ScrollCommandTraits = PlainRecordTraits<QV::FilterScrollParam, 34246, 564>;
 
-class CFilterMaxOfLight : public CFilterStandIn<MaxOfLightCommandTraits> {};
-class CFilterMinOfLight : public CFilterStandIn<MinOfLightCommandTraits> {};
-class CFilterInterlace : public CFilterStandIn<InterlaceCommandTraits> {};
-class CFilterCustum : public CFilterStandIn<CustumCommandTraits> {};
-class CFilterScroll : public CFilterStandIn<ScrollCommandTraits> {};
+class CFilterMaxOfLight : public CFilterCommand<FilterMaxOfLightDlg, MaxOfLightCommandTraits> {};
+class CFilterMinOfLight : public CFilterCommand<FilterMinOfLightDlg, MinOfLightCommandTraits> {};
+class CFilterInterlace : public CFilterCommand<FilterInterlaceDlg, InterlaceCommandTraits> {};
+class CFilterCustum : public CFilterCommand<FilterCustumDlg, CustumCommandTraits> {};
+class CFilterScroll : public CFilterCommand<FilterScrollDlg, ScrollCommandTraits> {};

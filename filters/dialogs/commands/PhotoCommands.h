@@ -1,9 +1,17 @@
 #pragma once
-// The photo filters' commands on the windowless stand-in: each renders its
-// current record (the defaults, or one loaded by SetParam) until its dialog
-// replaces the base.
+// The photo filters' commands: soft focus, solarisation, camera shake,
+// mirage, motion blur and cross light with their dialogs; the others on the windowless stand-in, each rendering its current
+// record (the defaults, or one loaded by SetParam) until its dialog replaces
+// the base.
 #include "filters/dialogs/model/PhotoEngineFactory.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/blur/ShadingDialogs.h"
+#include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/photo/FilterBlurDlg.h"
+#include "filters/dialogs/photo/FilterCrossLightDlg.h"
+#include "filters/dialogs/photo/FilterMirrageDlg.h"
+#include "filters/dialogs/photo/FilterMotionBlurDlg.h"
+#include "filters/dialogs/tone/FilterSolarizationDlg.h"
 #include "filters/framework/win/FilterStandIn.h"
 
 // What every record command of this family shares: the record, its tag and
@@ -32,17 +40,15 @@ using DashCommandTraits = PhotoCommandTraits<QV::FilterDashParam, 34133, 523>;
 using LensFlareCommandTraits = PhotoCommandTraits<QV::FilterLensFlareParam, 34134, 524>;
 using SolarizationCommandTraits = PhotoCommandTraits<QV::FilterSolarizationParam, 34136, 526>;
 
-// Cross light takes the command panel's drawing colour into its record
-// whenever the menu runs it, as its dialog does when it opens.
-struct CrossLightCommandTraits : PhotoCommandTraits<QV::FilterCrossLightParam, 34135, 525> {
-    static void opening(Record& r);
-};
+// Cross light's dialog takes the command panel's drawing colour when it
+// opens.
+using CrossLightCommandTraits = PhotoCommandTraits<QV::FilterCrossLightParam, 34135, 525>;
 
-class CFilterSoft : public CFilterStandIn<SoftCommandTraits> {};
-class CFilterBlur : public CFilterStandIn<BlurCommandTraits> {};
-class CFilterMirrage : public CFilterStandIn<MirrageCommandTraits> {};
-class CFilterMotionBlur : public CFilterStandIn<MotionBlurCommandTraits> {};
+class CFilterSoft : public CFilterCommand<FilterSoftDlg, SoftCommandTraits> {};
+class CFilterBlur : public CFilterCommand<FilterBlurDlg, BlurCommandTraits> {};
+class CFilterMirrage : public CFilterCommand<FilterMirrageDlg, MirrageCommandTraits> {};
+class CFilterMotionBlur : public CFilterCommand<FilterMotionBlurDlg, MotionBlurCommandTraits> {};
 class CFilterDash : public CFilterStandIn<DashCommandTraits> {};
 class CFilterLensFlare : public CFilterStandIn<LensFlareCommandTraits> {};
-class CFilterCrossLight : public CFilterStandIn<CrossLightCommandTraits> {};
-class CFilterSolarization : public CFilterStandIn<SolarizationCommandTraits> {};
+class CFilterCrossLight : public CFilterCommand<FilterCrossLightDlg, CrossLightCommandTraits> {};
+class CFilterSolarization : public CFilterCommand<FilterSolarizationDlg, SolarizationCommandTraits> {};

@@ -34,21 +34,21 @@ bool runGreyscale(FilterViewHook* view)
 
 void registerToneBlurCommands()
 {
-    registerStandInCommand<CFilterNichi, NichiCommandTraits>();
-    registerStandInCommand<CFilterPostalization, PostalizationCommandTraits>();
+    registerFilterCommandOf<CFilterNichi, NichiCommandTraits>();
+    registerFilterCommandOf<CFilterPostalization, PostalizationCommandTraits>();
     registerImmediateCommand(kFilterAutoCorrectionId, kAutoCorrectionMacroKind, runAutoCorrection);
     registerImmediateCommand(kFilterGreyscaleId, kGreyscaleMacroKind, runGreyscale);
 
-    registerStandInCommand<CFilterShadingGauss, ShadingGaussCommandTraits>();
-    registerStandInCommand<CFilterShadingEdge, ShadingEdgeCommandTraits>();
-    registerStandInCommand<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>();
-    registerStandInCommand<CFilterUnSharpMask, UnSharpMaskCommandTraits>();
-    registerStandInCommand<CFilterSharpEdge, SharpEdgeCommandTraits>();
+    registerFilterCommandOf<CFilterShadingGauss, ShadingGaussCommandTraits>();
+    registerFilterCommandOf<CFilterShadingEdge, ShadingEdgeCommandTraits>();
+    registerFilterCommandOf<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>();
+    registerFilterCommandOf<CFilterUnSharpMask, UnSharpMaskCommandTraits>();
+    registerFilterCommandOf<CFilterSharpEdge, SharpEdgeCommandTraits>();
     registerImmediateCommand(kFilterSharpId, kSharpMacroKind, runSharp);
 
-    registerStandInCommand<CFilterMaxOfLight, MaxOfLightCommandTraits>();
-    registerStandInCommand<CFilterMinOfLight, MinOfLightCommandTraits>();
-    registerStandInCommand<CFilterInterlace, InterlaceCommandTraits>();
-    registerStandInCommand<CFilterCustum, CustumCommandTraits>();
-    registerStandInCommand<CFilterScroll, ScrollCommandTraits>();
+    registerFilterCommandOf<CFilterMaxOfLight, MaxOfLightCommandTraits>();
+    registerFilterCommandOf<CFilterMinOfLight, MinOfLightCommandTraits>();
+    registerFilterCommandOf<CFilterInterlace, InterlaceCommandTraits>();
+    registerFilterCommandOf<CFilterCustum, CustumCommandTraits>();
+    registerPanelColourCommand<CFilterScroll, ScrollCommandTraits>();
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The tone commands: two-tone and posterise on the windowless stand-in
-// until their dialogs come, automatic correction and greyscale at once.
+// The tone commands: two-tone and posterise with their dialogs, automatic
+// correction and greyscale at once.
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/dialogs/model/ToneRecords.h"
+#include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/tone/FilterNichiDlg.h"
+#include "filters/dialogs/tone/FilterPostalizationDlg.h"
 #include "filters/framework/win/FilterStandIn.h"
 
 class FilterViewHook;
@@ -29,8 +32,8 @@ struct PostalizationCommandTraits {
     static void opening(Record&) {}
 };
 
-class CFilterNichi : public CFilterStandIn<NichiCommandTraits> {};
-class CFilterPostalization : public CFilterStandIn<PostalizationCommandTraits> {};
+class CFilterNichi : public CFilterCommand<FilterNichiDlg, NichiCommandTraits> {};
+class CFilterPostalization : public CFilterCommand<FilterPostalizationDlg, PostalizationCommandTraits> {};
 
 constexpr int kFilterAutoCorrectionId = 34999;
 constexpr int kAutoCorrectionMacroKind = 504;

@@ -2,6 +2,8 @@
 
 #include "filters/dialogs/model/RecordBlock.h"
 
+#include <algorithm>
+
 namespace QV {
 
 void encodeRecord(const FilterCustumParam& r, uint8_t* out)
@@ -24,6 +26,26 @@ bool decodeRecord(const void* block, int size, FilterCustumParam& out)
     for (int i = 0; i < FilterCustumParam::kCells; ++i)
         out.weights[i] = RecordBlock::getI32(in + 12 + 4 * i);
     return true;
+}
+
+FilterCustumParam sanitize(const FilterCustumParam& r)
+{
+    FilterCustumParam s = r;
+    s.scale = std::clamp(r.scale, FilterCustumParam::kScaleMin, FilterCustumParam::kScaleMax);
+    s.offset = std::clamp(r.offset, FilterCustumParam::kOffsetMin, FilterCustumParam::kOffsetMax);
+    for (int32_t& w : s.weights)
+        w = std::clamp(w, FilterCustumParam::kWeightMin, FilterCustumParam::kWeightMax);
+    return s;
+}
+
+bool recordsDiffer(const FilterCustumParam& a, const FilterCustumParam& b)
+{
+    if (a.tag != b.tag || a.scale != b.scale || a.offset != b.offset)
+        return true;
+    for (int i = 0; i < FilterCustumParam::kCells; ++i)
+        if (a.weights[i] != b.weights[i])
+            return true;
+    return false;
 }
 
 } // namespace QV

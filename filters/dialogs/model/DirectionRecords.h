@@ -49,4 +49,11 @@ struct FilterMotionBlurParam {
 static_assert(sizeof(FilterMotionBlurParam) == 12 && offsetof(FilterMotionBlurParam, strength) == 4 &&
               offsetof(FilterMotionBlurParam, direction) == 8);
 
+// An angle wrapped into 0..359 (negative values count back from 359).
+int32_t wrapAngle(int32_t degrees);
+FilterBlurParam sanitize(const FilterBlurParam& r);
+FilterMirrageParam sanitize(const FilterMirrageParam& r);
+FilterMotionBlurParam sanitize(const FilterMotionBlurParam& r);
+bool withinLists(const FilterMirrageParam& r);
+
 } // namespace QV

@@ -48,4 +48,16 @@ struct FilterCrossLightParam {
 static_assert(sizeof(FilterCrossLightParam) == 40 && offsetof(FilterCrossLightParam, thresholdB) == 28 &&
               offsetof(FilterCrossLightParam, colourR) == 32 && offsetof(FilterCrossLightParam, colourA) == 38);
 
+// Every field into its dialog's range: the flare's points to 0..100, its
+// radius at least 0 (no upper bound), a non-finite float to the default;
+// the cross light's threshold pair ordered. The cross light's brightness
+// keeps a 0: only its dialog raises it.
+FilterLensFlareParam sanitize(const FilterLensFlareParam& r);
+FilterCrossLightParam sanitize(const FilterCrossLightParam& r);
+bool withinLists(const FilterLensFlareParam& r);
+bool withinLists(const FilterCrossLightParam& r);
+bool recordsDiffer(const FilterLensFlareParam& a, const FilterLensFlareParam& b);
+// The cross light's preview leaves the colour out.
+bool recordsDiffer(const FilterCrossLightParam& a, const FilterCrossLightParam& b);
+
 } // namespace QV

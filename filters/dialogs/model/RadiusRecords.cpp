@@ -1,5 +1,6 @@
 #include "filters/dialogs/model/RadiusRecords.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "filters/dialogs/model/RecordBlock.h"
@@ -45,6 +46,27 @@ bool decodeRecord(const void* block, int size, FilterSharpEdgeParam& out)
         return false;
     RecordBlock::decode(static_cast<const uint8_t*>(block), FilterSharpEdgeParam::kFields, out);
     return true;
+}
+
+float maxRadiusOf(int32_t tag)
+{
+    return tag == FilterShadingParam::kGaussTag ? FilterShadingParam::kGaussMaxRadius : FilterShadingParam::kMaxRadius;
+}
+
+FilterShadingParam sanitize(const FilterShadingParam& r)
+{
+    FilterShadingParam s = r;
+    s.radius = std::isfinite(r.radius) ? std::clamp(r.radius, FilterShadingParam::kMinRadius, maxRadiusOf(r.tag))
+                                       : FilterShadingParam::kMinRadius;
+    return s;
+}
+
+FilterSharpEdgeParam sanitize(const FilterSharpEdgeParam& r) { return {r.tag, std::clamp(r.level, 1, 7)}; }
+FilterSoftParam sanitize(const FilterSoftParam& r) { return {r.tag, std::clamp(r.radius, 1, 10)}; }
+
+bool recordsDiffer(const FilterShadingParam& a, const FilterShadingParam& b)
+{
+    return a.tag != b.tag || a.radius != b.radius;
 }
 
 } // namespace QV

@@ -52,4 +52,14 @@ struct FilterSoftParam {
 };
 static_assert(sizeof(FilterSoftParam) == 8 && offsetof(FilterSoftParam, radius) == 4);
 
+// The largest radius of a blur's tag (the Gaussian's is wider).
+float maxRadiusOf(int32_t tag);
+// Every field brought into its dialog's range; a radius that is not finite
+// becomes the smallest.
+FilterShadingParam sanitize(const FilterShadingParam& r);
+FilterSharpEdgeParam sanitize(const FilterSharpEdgeParam& r);
+FilterSoftParam sanitize(const FilterSoftParam& r);
+// The preview of a blur compares its tag and radius.
+bool recordsDiffer(const FilterShadingParam& a, const FilterShadingParam& b);
+
 } // namespace QV

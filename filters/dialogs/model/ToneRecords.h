@@ -13,6 +13,7 @@ namespace QV {
 
 struct FilterNichiParam {
     static constexpr int32_t kTag = 3570;
+    static constexpr int32_t kMin = 1, kMax = 254;
     int32_t tag = kTag;
     int32_t level = 128;   // threshold, 1..254 as used
     int32_t method = 0;    // 0 threshold, 1 error diffusion, 2..7 ordered dither
@@ -25,6 +26,7 @@ static_assert(sizeof(FilterNichiParam) == 12 && offsetof(FilterNichiParam, level
 
 struct FilterPostalizationParam {
     static constexpr int32_t kTag = 3159;
+    static constexpr int32_t kMin = 2, kMax = 255;
     int32_t tag = kTag;
     int32_t levels = 16;   // 2..255 as used
     static constexpr std::array<int32_t FilterPostalizationParam::*, 2> kFields{&FilterPostalizationParam::tag,
@@ -35,6 +37,7 @@ static_assert(sizeof(FilterPostalizationParam) == 8 && offsetof(FilterPostalizat
 
 struct FilterMaxOfLightParam {
     static constexpr int32_t kTag = 3137;
+    static constexpr int32_t kMin = 1, kMax = 10;
     int32_t tag = kTag;
     int32_t radius = 5;   // 1..10 as used
     static constexpr std::array<int32_t FilterMaxOfLightParam::*, 2> kFields{&FilterMaxOfLightParam::tag,
@@ -45,6 +48,7 @@ static_assert(sizeof(FilterMaxOfLightParam) == 8 && offsetof(FilterMaxOfLightPar
 
 struct FilterMinOfLightParam {
     static constexpr int32_t kTag = 3140;
+    static constexpr int32_t kMin = 1, kMax = 10;
     int32_t tag = kTag;
     int32_t radius = 5;
     static constexpr std::array<int32_t FilterMinOfLightParam::*, 2> kFields{&FilterMinOfLightParam::tag,
@@ -91,6 +95,22 @@ bool decodeRecord(const void* block, int size, FilterMinOfLightParam& out);
 bool decodeRecord(const void* block, int size, FilterInterlaceParam& out);
 bool decodeRecord(const void* block, int size, FilterScrollParam& out);
 
+// Brightness and contrast in 1/256 steps; the dialog shows them in per cent.
+struct FilterContrastParam {
+    static constexpr int32_t kTag = 3273;
+    static constexpr int32_t kMin = -256, kMax = 256;
+    int32_t tag = kTag;
+    int32_t contrast = 0;
+    int32_t brightness = 0;
+    static constexpr std::array<int32_t FilterContrastParam::*, 3> kFields{
+        &FilterContrastParam::tag, &FilterContrastParam::contrast, &FilterContrastParam::brightness};
+    static FilterContrastParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterContrastParam) == 12 && offsetof(FilterContrastParam, contrast) == 4 &&
+              offsetof(FilterContrastParam, brightness) == 8);
+void encodeRecord(const FilterContrastParam& r, uint8_t* out);
+bool decodeRecord(const void* block, int size, FilterContrastParam& out);
+
 struct FilterSolarizationParam {
     static constexpr int32_t kTag = 3250;
     int32_t tag = kTag;
@@ -113,6 +133,7 @@ static_assert(sizeof(FilterOutlineSamplingParam) == 8 && offsetof(FilterOutlineS
 
 struct FilterOutlineEmphasisParam {
     static constexpr int32_t kTag = 3302;
+    static constexpr int32_t kMin = 1, kMax = 100;
     int32_t tag = kTag;
     int32_t strength = 50;
     static constexpr std::array<int32_t FilterOutlineEmphasisParam::*, 2> kFields{
@@ -146,5 +167,34 @@ struct FilterNoiseParam {
 };
 static_assert(sizeof(FilterNoiseParam) == 12 && offsetof(FilterNoiseParam, density) == 4 &&
               offsetof(FilterNoiseParam, colour) == 8);
+
+// Every field brought into its dialog's range, for a record that reaches an
+// engine without its dialog.
+FilterNichiParam sanitize(const FilterNichiParam& r);
+FilterPostalizationParam sanitize(const FilterPostalizationParam& r);
+FilterContrastParam sanitize(const FilterContrastParam& r);
+FilterMaxOfLightParam sanitize(const FilterMaxOfLightParam& r);
+FilterMinOfLightParam sanitize(const FilterMinOfLightParam& r);
+FilterInterlaceParam sanitize(const FilterInterlaceParam& r);
+FilterScrollParam sanitize(const FilterScrollParam& r);
+FilterSolarizationParam sanitize(const FilterSolarizationParam& r);
+FilterOutlineSamplingParam sanitize(const FilterOutlineSamplingParam& r);
+FilterOutlineEmphasisParam sanitize(const FilterOutlineEmphasisParam& r);
+FilterScratchnoiseParam sanitize(const FilterScratchnoiseParam& r);
+FilterNoiseParam sanitize(const FilterNoiseParam& r);
+
+// Whether every field that indexes a list or picks a radio button lies
+// inside it; a block that fails is refused from outside.
+bool withinLists(const FilterNichiParam& r);
+bool withinLists(const FilterInterlaceParam& r);
+bool withinLists(const FilterScrollParam& r);
+bool withinLists(const FilterSolarizationParam& r);
+bool withinLists(const FilterOutlineSamplingParam& r);
+bool withinLists(const FilterScratchnoiseParam& r);
+bool withinLists(const FilterNoiseParam& r);
+
+// The preview of scroll compares the tag, the shifts and the background,
+// not the colours.
+bool recordsDiffer(const FilterScrollParam& a, const FilterScrollParam& b);
 
 } // namespace QV

@@ -22,4 +22,9 @@ struct FilterDashParam {
 static_assert(sizeof(FilterDashParam) == 24 && offsetof(FilterDashParam, clearRatio) == 8 &&
               offsetof(FilterDashParam, angle) == 20);
 
+// Every field into its dialog's range; the angle by the mode (circular
+// 1..90, radial -45..45).
+FilterDashParam sanitize(const FilterDashParam& r);
+bool withinLists(const FilterDashParam& r);
+
 } // namespace QV

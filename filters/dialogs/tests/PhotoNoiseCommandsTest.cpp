@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
+#include "framework/TestSeams.h"
 #include "filters/framework/win/FilterIds.h"
 #include "filters/framework/win/testing/FilterProgramTest.h"
 
@@ -95,6 +98,14 @@ protected:
         host.mainEngine()->applyCompose(&Image(), &compose, nullptr);
     }
 
+    // A command with a dialog has it accepted as it opens.
+    template <class Cmd>
+    static void AnswerDialogOf()
+    {
+        if constexpr (std::is_base_of_v<FilterCommandBase, Cmd>)
+            fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
+    }
+
     // Runs a command from the menu and checks everything around one run.
     template <class Cmd, class Traits>
     void CheckCommand(bool changes = true)
@@ -103,6 +114,7 @@ protected:
         const Pixels before = Snap();
         const int records = Image().undo.undoableCount();
         steps.clear();
+        AnswerDialogOf<Cmd>();
         view->OnFilterCommand(Traits::kCommandId);
         FinishBackground();
         const Pixels after = Snap();
@@ -114,7 +126,7 @@ protected:
         ASSERT_EQ(steps.size(), 1u);
         EXPECT_EQ(steps[0].kind, Traits::kMacroKind);
         std::vector<uint8_t> bytes(sizeof(typename Traits::Record));
-        QV::RecordBlock::toBlock(Cmd::current(), bytes.data());
+        QV::RecordBlock::toBlock(static_cast<const typename Traits::Record&>(Cmd::current()), bytes.data());
         EXPECT_EQ(steps[0].block, bytes);
         EXPECT_EQ(view->DoUndo(), 1);
         EXPECT_EQ(Snap(), before);
@@ -122,6 +134,7 @@ protected:
         EXPECT_EQ(Snap(), after);
         // Ctrl+Z then Ctrl+G: the same record gives the same pixels.
         EXPECT_EQ(view->DoUndo(), 1);
+        AnswerDialogOf<Cmd>();
         view->OnFilterCommand(kFilterRerunId);
         FinishBackground();
         EXPECT_EQ(Snap(), after);
@@ -248,6 +261,7 @@ TEST_F(Commands, CrossLightTakesThePanelColourFromTheMenuOnly)
     QV::RecordBlock::toBlock(r, block.data());
     std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34135)->make(view));
     ASSERT_TRUE(cmd->SetParam(block.data(), 40));
+    AnswerDialogOf<CFilterCrossLight>();
     view->OnFilterCommand(34135);
     FinishBackground();
     const QV::FilterCrossLightParam& now = CFilterCrossLight::current();

@@ -24,6 +24,7 @@
 #include "filters/framework/win/FilterIds.h"
 #include "filters/framework/win/ImmediateFilter.h"
 #include "filters/framework/win/testing/FilterProgramTest.h"
+#include "framework/TestSeams.h"
 #include "TarvResource.h"
 
 namespace tone_blur_commands_test {
@@ -85,10 +86,31 @@ protected:
                     out.push_back(Layer()->channel(c)->valueAt(QV::Point(x, y)));
         return out;
     }
+    // A command of a dialog: the dialog is accepted as it opens.
+    bool OpensDialog(int id)
+    {
+        const FilterCommandEntry* e =
+            FilterCommandRegistry::instance().byId(id == kFilterRerunId ? lastFilterId : id);
+        if (!e || !e->make)
+            return false;
+        std::unique_ptr<CFilterBase> probe(e->make(view));
+        return dynamic_cast<FilterCommandBase*>(probe.get()) != nullptr;
+    }
     void Command(int id)
     {
+        if (OpensDialog(id))
+            fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
         view->OnFilterCommand(static_cast<UINT>(id));
         FinishBackground();
+    }
+    // The command's record as its block.
+    template <class Cmd>
+    static std::vector<uint8_t> CurrentBlock()
+    {
+        Cmd probe;
+        std::vector<uint8_t> b(size_t(static_cast<CFilterBase&>(probe).GetParamSize()));
+        static_cast<CFilterBase&>(probe).GetParam(b.data(), int(b.size()));
+        return b;
     }
 
     // A stand-in command from the menu: one record, undo and redo, Ctrl+G,
@@ -113,9 +135,7 @@ protected:
         ASSERT_EQ(steps.size(), 1u);
         EXPECT_EQ(steps[0].kind, Traits::kMacroKind);
         ASSERT_TRUE(steps[0].hadBlock);
-        std::vector<uint8_t> record(sizeof(typename Traits::Record));
-        QV::encodeRecord(Cmd::current(), record.data());
-        EXPECT_EQ(steps[0].block, record);
+        EXPECT_EQ(steps[0].block, CurrentBlock<Cmd>());
 
         EXPECT_EQ(view->DoUndo(), 1);
         EXPECT_EQ(Read(), before);
@@ -242,8 +262,9 @@ TEST_F(ToneBlurCommands, TheOlderRadiusFormIsTakenWhereTheDialogsTakeIt)
     EXPECT_FALSE(load(noEdge, 3284));
     EXPECT_TRUE(load(unsharp, 3294));
     EXPECT_FALSE(load(gauss, 3281));
-    for (const QV::FilterShadingParam* r :
-         {&CFilterShadingGauss::current(), &CFilterShadingEdge::current(), &CFilterUnSharpMask::current()}) {
+    const QV::FilterShadingParam* loaded[] = {&CFilterShadingGauss::current(), &CFilterShadingEdge::current(),
+                                              &CFilterUnSharpMask::current()};
+    for (const QV::FilterShadingParam* r : loaded) {
         EXPECT_EQ(r->radius, 12.0f);
         EXPECT_EQ(r->reserved, 2);
     }

@@ -1,0 +1,165 @@
+// The tone, blur, photo and noise command classes on their dialogs: one
+// answer through both bases, their dialogs' ids, and registry entries that
+// build the dialog command.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "filters/dialogs/commands/BlurCommands.h"
+#include "filters/dialogs/commands/NoiseCommands.h"
+#include "filters/dialogs/commands/OtherCommands.h"
+#include "filters/dialogs/commands/ToneCommands.h"
+
+namespace {
+
+std::vector<uint8_t> ints(std::initializer_list<int32_t> vs)
+{
+    std::vector<uint8_t> b;
+    for (int32_t v : vs)
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    return b;
+}
+
+struct Row {
+    const char* name;
+    std::function<FilterCommandBase*()> make;
+    int commandId, macroKind, dialogId;
+    std::vector<uint8_t> block;   // a valid block other than the defaults
+};
+
+template <class Cmd>
+std::function<FilterCommandBase*()> maker()
+{
+    return [] { return new Cmd(); };
+}
+
+std::vector<Row> rows()
+{
+    std::vector<uint8_t> scroll = ints({3148, 5, -3, 1});
+    for (int i = 0; i < 2; ++i)
+        for (uint16_t v : {0, 0, 0, 0xFFFF}) {
+            scroll.push_back(uint8_t(v));
+            scroll.push_back(uint8_t(v >> 8));
+        }
+    std::vector<uint8_t> cross = ints({3253, 12, 3, 40, 2, 1, 20, 80});
+    for (uint16_t v : {1, 2, 3, 0xFFFF}) {
+        cross.push_back(uint8_t(v));
+        cross.push_back(uint8_t(v >> 8));
+    }
+    std::vector<int32_t> kernel(25, 1);
+    std::vector<uint8_t> custum = ints({3319, 9, -4});
+    for (int32_t w : kernel) {
+        const auto b = ints({w});
+        custum.insert(custum.end(), b.begin(), b.end());
+    }
+    const int32_t r45 = 0x40900000;   // 4.5f
+    return {
+        {"two-tone", maker<CFilterNichi>(), 34067, 502, 246, ints({3570, 90, 4})},
+        {"posterise", maker<CFilterPostalization>(), 34068, 503, 247, ints({3159, 3})},
+        {"gauss", maker<CFilterShadingGauss>(), 34097, 512, 270, ints({3278, r45, 2})},
+        {"edge-only blur", maker<CFilterShadingEdge>(), 34098, 513, 271, ints({3281, r45, 2})},
+        {"non-edge blur", maker<CFilterShadingNoEdge>(), 34099, 514, 272, ints({3284, r45, 2})},
+        {"unsharp mask", maker<CFilterUnSharpMask>(), 34113, 517, 275, ints({3294, r45, 2})},
+        {"edge sharpening", maker<CFilterSharpEdge>(), 34115, 518, 276, ints({3297, 7})},
+        {"brightness maximum", maker<CFilterMaxOfLight>(), 34243, 560, 242, ints({3137, 1})},
+        {"brightness minimum", maker<CFilterMinOfLight>(), 34242, 561, 243, ints({3140, 10})},
+        {"interlace", maker<CFilterInterlace>(), 34244, 562, 244, ints({3143, 1, 1})},
+        {"custom kernel", maker<CFilterCustum>(), 34245, 563, 281, custum},
+        {"scroll", maker<CFilterScroll>(), 34246, 564, 245, scroll},
+        {"soft", maker<CFilterSoft>(), 34129, 519, 258, ints({3209, 3})},
+        {"camera shake", maker<CFilterBlur>(), 34130, 520, 259, ints({3212, 10, 30, 2})},
+        {"mirage", maker<CFilterMirrage>(), 34131, 521, 260, ints({3220, 10, 30, 2, 3, 1})},
+        {"motion blur", maker<CFilterMotionBlur>(), 34132, 522, 261, ints({3233, 40, 90})},
+        {"cross light", maker<CFilterCrossLight>(), 34135, 525, 266, cross},
+        {"solarise", maker<CFilterSolarization>(), 34136, 526, 265, ints({3250, 1})},
+        {"outline extraction", maker<CFilterOutlineSampling>(), 34209, 555, 277, ints({3300, 5})},
+        {"outline emphasis", maker<CFilterOutlineEmphasis>(), 34210, 556, 278, ints({3302, 77})},
+        {"added noise", maker<CFilterNoise>(), 34226, 559, 240, ints({3130, 20, 7})},
+        {"scratch-noise removal", maker<CFilterScratchnoise>(), 34227, 558, 239, ints({3126, 1, 1})},
+    };
+}
+
+class DialogCommands : public ::testing::Test {
+protected:
+    void SetUp() override { FilterCommandRegistry::instance().clear(); }
+    void TearDown() override { FilterCommandRegistry::instance().clear(); }
+};
+
+TEST_F(DialogCommands, OneAnswerThroughBothBases)
+{
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<FilterCommandBase> cmd(row.make());
+        CFilterBase& base = *cmd;
+        auto* dialog = dynamic_cast<CFilterDialog*>(cmd.get());
+        ASSERT_NE(dialog, nullptr);
+        const int size = int(row.block.size());
+        EXPECT_EQ(base.GetParamSize(), size);
+        EXPECT_EQ(dialog->GetParamSize(), size);
+        EXPECT_EQ(base.GetMacroKind(), row.macroKind);
+        EXPECT_EQ(base.DialogId(), row.dialogId);
+        EXPECT_EQ(dialog->dialogId, row.dialogId);
+        std::vector<uint8_t> before(row.block.size());
+        ASSERT_TRUE(base.GetParam(before.data(), size));
+        std::vector<uint8_t> wrongTag = row.block;
+        wrongTag[0] ^= 1;
+        EXPECT_FALSE(base.SetParam(wrongTag.data(), size));
+        EXPECT_FALSE(dialog->SetParam(row.block.data(), size - 1));
+        EXPECT_FALSE(base.SetParam(row.block.data(), size + 1));
+        ASSERT_TRUE(base.SetParam(row.block.data(), size));
+        std::vector<uint8_t> a(row.block.size()), b(row.block.size());
+        EXPECT_TRUE(base.GetParam(a.data(), size));
+        EXPECT_TRUE(dialog->GetParam(b.data(), size));
+        EXPECT_EQ(a, row.block);
+        EXPECT_EQ(b, row.block);
+        EXPECT_FALSE(base.GetParam(a.data(), size + 1));
+        // Back to what it was, for the rows after.
+        ASSERT_TRUE(dialog->SetParam(before.data(), size));
+    }
+}
+
+TEST_F(DialogCommands, EveryRegistryEntryBuildsTheDialogCommand)
+{
+    registerToneBlurCommands();
+    registerPhotoNoiseCommands();
+    auto& reg = FilterCommandRegistry::instance();
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        for (const FilterCommandEntry* e : {reg.byId(row.commandId), reg.byMacroKind(row.macroKind)}) {
+            ASSERT_NE(e, nullptr);
+            ASSERT_TRUE(e->make);
+            std::unique_ptr<CFilterBase> cmd(e->make(nullptr));
+            auto* dialogCommand = dynamic_cast<FilterCommandBase*>(cmd.get());
+            ASSERT_NE(dialogCommand, nullptr);
+            EXPECT_EQ(cmd->DialogId(), row.dialogId);
+        }
+    }
+}
+
+TEST_F(DialogCommands, ScrollAndCrossLightMakersCarryThePanelColours)
+{
+    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
+        draw = QV::Color16{0x1111, 0x2222, 0x3333, 0};
+        back = QV::Color16{0x4444, 0x5555, 0x6666, 0};
+    });
+    registerToneBlurCommands();
+    registerPhotoNoiseCommands();
+    auto& reg = FilterCommandRegistry::instance();
+    std::unique_ptr<CFilterBase> scroll(reg.byId(34246)->make(nullptr));
+    auto* s = dynamic_cast<FilterScrollDlg*>(scroll.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->drawColour[0], 0x1111);
+    EXPECT_EQ(s->drawColour[3], 0xFFFF);
+    EXPECT_EQ(s->backColour[2], 0x6666);
+    std::unique_ptr<CFilterBase> cross(reg.byMacroKind(525)->make(nullptr));
+    auto* c = dynamic_cast<FilterCrossLightDlg*>(cross.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->drawColour[1], 0x2222);
+    setFilterPanelColours(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+#include "filters/dialogs/tone/FilterMaxOfLightDlg.h"
+
+FilterMaxOfLightDlg::FilterMaxOfLightDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_MAXOFLIGHT, parent) {}
+
+FilterMaxOfLightDlg::~FilterMaxOfLightDlg() = default;

@@ -1,0 +1,5 @@
+#include "filters/dialogs/tone/FilterMinOfLightDlg.h"
+
+FilterMinOfLightDlg::FilterMinOfLightDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_MINOFLIGHT, parent) {}
+
+FilterMinOfLightDlg::~FilterMinOfLightDlg() = default;

@@ -1,0 +1,27 @@
+#pragma once
+// The two-tone dialog: the threshold, greyed unless the type is the
+// simple threshold, and the type list.
+#include "filters/dialogs/FilterDialogIds.h"
+#include "filters/dialogs/artistic/OneSliderDialog.h"
+#include "filters/dialogs/model/ToneRecords.h"
+
+using FilterNichiBase =
+    OneSliderDialog<QV::FilterNichiParam, IDC_NICHI_SLIDER, IDC_NICHI_EDIT, 3, &QV::FilterNichiParam::level>;
+
+class FilterNichiDlg : public FilterNichiBase {
+    FW_MESSAGE_MAP(FilterNichiDlg, FilterNichiBase);
+
+public:
+    explicit FilterNichiDlg(CWnd* parent = nullptr);
+    ~FilterNichiDlg() override;
+
+    bool OnInitDialog() override;
+    void OnTypeChanged();
+
+protected:
+    void OnDefaults() override;
+
+private:
+    // The threshold's label, slider and edit work only for type 0.
+    void enableThreshold();
+};

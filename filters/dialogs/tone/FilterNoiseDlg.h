@@ -1,0 +1,22 @@
+#pragma once
+// The added-noise dialog: the density and the colour list.
+#include "filters/dialogs/FilterDialogIds.h"
+#include "filters/dialogs/artistic/OneSliderDialog.h"
+#include "filters/dialogs/model/ToneRecords.h"
+
+using FilterNoiseBase =
+    OneSliderDialog<QV::FilterNoiseParam, IDC_NOISE_SLIDER, IDC_NOISE_EDIT, 3, &QV::FilterNoiseParam::density>;
+
+class FilterNoiseDlg : public FilterNoiseBase {
+    FW_MESSAGE_MAP(FilterNoiseDlg, FilterNoiseBase);
+
+public:
+    explicit FilterNoiseDlg(CWnd* parent = nullptr);
+    ~FilterNoiseDlg() override;
+
+    bool OnInitDialog() override;
+    void OnColourChanged();
+
+protected:
+    void OnDefaults() override;
+};

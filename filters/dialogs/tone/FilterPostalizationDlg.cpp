@@ -1,0 +1,5 @@
+#include "filters/dialogs/tone/FilterPostalizationDlg.h"
+
+FilterPostalizationDlg::FilterPostalizationDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_POSTALIZATION, parent) {}
+
+FilterPostalizationDlg::~FilterPostalizationDlg() = default;
