@@ -26,7 +26,7 @@ using RecordBytes::Bytes;
 using RecordBytes::ints;
 
 template <class R>
-Bytes blockBytes(const R& r)
+Bytes deformBytes(const R& r)
 {
     Bytes b(sizeof(R));
     encodeRecord(r, b.data());
@@ -34,7 +34,7 @@ Bytes blockBytes(const R& r)
 }
 
 template <class E>
-std::unique_ptr<E> as(Pinsel::Filter* f)
+std::unique_ptr<E> deformAs(Pinsel::Filter* f)
 {
     auto* e = dynamic_cast<E*>(f);
     EXPECT_TRUE(e != nullptr);
@@ -45,18 +45,18 @@ std::unique_ptr<E> as(Pinsel::Filter* f)
 
 TEST(CurveRecords, DefaultsAsWrittenByHand)
 {
-    EXPECT_EQ(blockBytes(CurveSpherizeParam{}), ints({3000, 0, 100}));
-    EXPECT_EQ(blockBytes(CurveRippleParam{}), ints({3001, 10, 20}));
-    EXPECT_EQ(blockBytes(CurveRippleQuarterParam{}), ints({3002, 10, 0, 20}));
-    EXPECT_EQ(blockBytes(CurveZigzagParam{}), ints({3003, 10, 45}));
-    EXPECT_EQ(blockBytes(CurveEddyParam{}), ints({3004, 180}));
-    EXPECT_EQ(blockBytes(CurvePipeParam{}), ints({3005, 0, 0, 100, 100}));
+    EXPECT_EQ(deformBytes(CurveSpherizeParam{}), ints({3000, 0, 100}));
+    EXPECT_EQ(deformBytes(CurveRippleParam{}), ints({3001, 10, 20}));
+    EXPECT_EQ(deformBytes(CurveRippleQuarterParam{}), ints({3002, 10, 0, 20}));
+    EXPECT_EQ(deformBytes(CurveZigzagParam{}), ints({3003, 10, 45}));
+    EXPECT_EQ(deformBytes(CurveEddyParam{}), ints({3004, 180}));
+    EXPECT_EQ(deformBytes(CurvePipeParam{}), ints({3005, 0, 0, 100, 100}));
     Bytes raster = ints({3006, 0, 1, 5, 20, 0, 5, 20});
     for (uint16_t h : {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF})
         RecordBytes::half(raster, h);
-    EXPECT_EQ(blockBytes(CurveRasterParam{}), raster);
-    EXPECT_EQ(blockBytes(FilterShakeParam{}), ints({3495, 16, 40}));
-    EXPECT_EQ(blockBytes(FilterGlassParam{}), ints({3480, 0, 50, 0, 0, 0}));
+    EXPECT_EQ(deformBytes(CurveRasterParam{}), raster);
+    EXPECT_EQ(deformBytes(FilterShakeParam{}), ints({3495, 16, 40}));
+    EXPECT_EQ(deformBytes(FilterGlassParam{}), ints({3480, 0, 50, 0, 0, 0}));
 }
 
 TEST(CurveRecords, SizesFollowTheTag)
@@ -145,7 +145,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         CurveSpherizeParam r;
         r.shape = c.shape;
         r.strength = c.strength;
-        auto e = as<FilterSpherizeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformAs<FilterSpherizeWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->shape, c.code);
         EXPECT_EQ(e->strength, c.want);
@@ -158,7 +158,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         CurveRippleParam r;
         r.waves = c.waves;
         r.strength = c.strength;
-        auto e = as<FilterRippleWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformAs<FilterRippleWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->waves, c.wantWaves);
         EXPECT_EQ(e->amplitude, c.wantAmp);
@@ -168,7 +168,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         q.waves = c.waves;
         q.strength = c.strength;
         q.corner = 1;
-        auto eq = as<FilterRippleQuarterWithData>(DeformEngineFactory::engineFor(&q));
+        auto eq = deformAs<FilterRippleQuarterWithData>(DeformEngineFactory::engineFor(&q));
         ASSERT_TRUE(eq);
         EXPECT_EQ(eq->waves, c.wantWaves);
         EXPECT_EQ(eq->amplitude, c.wantAmp);
@@ -181,7 +181,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         CurveZigzagParam r;
         r.angle = c.angle;
         r.waves = c.waves;
-        auto e = as<FilterZigzagWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformAs<FilterZigzagWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->angle, c.wantAngle);
         EXPECT_EQ(e->waves, c.wantWaves);
@@ -189,7 +189,7 @@ TEST(DeformMapping, CurveClampsAsTables)
     for (auto [in, out] : {std::pair{180, 180}, {-4000, -3600}, {4000, 3600}}) {
         CurveEddyParam r;
         r.angle = in;
-        auto e = as<FilterEddyWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformAs<FilterEddyWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->angle, out);
     }
@@ -204,7 +204,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         r.wall = c.wall;
         r.curvature = c.curv;
         r.viewpoint = c.vp;
-        auto e = as<FilterPipeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformAs<FilterPipeWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->direction, c.dir);
         EXPECT_EQ(e->wall, c.wantWall);
@@ -220,7 +220,7 @@ TEST(DeformMapping, CurveClampsAsTables)
     r.background = 3;
     r.drawing[0] = 1000;
     r.backColour[2] = 2000;
-    auto e = as<FilterRasterWithData>(DeformEngineFactory::engineFor(&r));
+    auto e = deformAs<FilterRasterWithData>(DeformEngineFactory::engineFor(&r));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->verticalCount, 1);
     EXPECT_EQ(e->verticalWidth, 100);
@@ -273,7 +273,7 @@ TEST(DeformMapping, ShakeClamps)
         FilterShakeParam r;
         r.size = c.size;
         r.rate = c.rate;
-        auto e = as<FilterShakeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformAs<FilterShakeWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->amplitude, c.amp);
         EXPECT_DOUBLE_EQ(e->frequency, c.freq);
@@ -301,7 +301,7 @@ TEST(DeformMapping, GlassTypeDependentValuesAndClamps)
         FilterGlassParam r;
         r.type = c.type;
         r.value[0] = c.v1, r.value[1] = c.v2, r.value[2] = c.v3, r.value[3] = c.v4;
-        auto e = as<FilterGlassWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformAs<FilterGlassWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->type, c.engineType) << c.type;
         EXPECT_EQ(e->size, c.size) << c.type;
@@ -353,17 +353,17 @@ TEST(GlassRows, DefaultsOnATypeChange)
     FilterGlassParam r;
     r.type = 3;
     GlassRows::loadDefaults(r);
-    EXPECT_EQ(blockBytes(r), ints({3480, 3, 50, 180, 3, 0}));
+    EXPECT_EQ(deformBytes(r), ints({3480, 3, 50, 180, 3, 0}));
     r.type = 4;
     GlassRows::loadDefaults(r);
-    EXPECT_EQ(blockBytes(r), ints({3480, 4, 50, 90, 3, 4}));
+    EXPECT_EQ(deformBytes(r), ints({3480, 4, 50, 90, 3, 4}));
     r.type = 3;
     GlassRows::loadDefaults(r);
-    EXPECT_EQ(blockBytes(r), ints({3480, 3, 50, 180, 3, 4}));
+    EXPECT_EQ(deformBytes(r), ints({3480, 3, 50, 180, 3, 4}));
     FilterGlassParam d;
     d.type = 8;
     GlassRows::loadDefaults(d);
-    EXPECT_EQ(blockBytes(d), ints({3480, 8, 20, 15, 0, 0}));
+    EXPECT_EQ(deformBytes(d), ints({3480, 8, 20, 15, 0, 0}));
 }
 
 } // namespace
