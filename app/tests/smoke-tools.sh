@@ -2,10 +2,9 @@
 # screen mapping (fixture_win, to_screen, rx ry bx by, choose_tool, qvf_tool,
 # sum_after_save, paths_after_save): the shape, flood, arc, smudge and stamp
 # tools and the selection tools, each chosen by its id and driven by the
-# mouse, then the path tools, then the selection rectangle's own drag of a
-# float. Each result is read back from the saved file. Screenshots taken
-# during a polygon selection, of highlighted paths and during the float's
-# drag are compared with baselines (TV_SMOKE_BASELINES=update writes them).
+# mouse, then the path tools. Each result is read back from the saved file.
+# Screenshots taken during a polygon selection and of highlighted paths are
+# compared with baselines (TV_SMOKE_BASELINES=update writes them).
 
 # Clicks at image points "x y"...; the last one is a double click when
 # the first argument is "double".
@@ -295,6 +294,7 @@ save_and_wait() {
 # right arrows nudge it; the saved pixels show it moved, and Ctrl+Z (the
 # ring joins the nudges into the move) gives the fixture and its selection
 # back. A screenshot during the drag shows the float and its outline.
+# Called from smoke.sh after path_tool_checks once its baseline is taken.
 aid_checks() {
     local W=1200 H=900 sum0 sel0 dot cx cy n
     sum0=$(qvf_tool sum "$fixture_win")
