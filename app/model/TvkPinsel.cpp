@@ -49,7 +49,18 @@ void TvkPinsel::pushUndo(void* context, QV::Pinsel*, QV::FBitmap::UndoAry* list)
     DocImage* image = pinselImage(context);
     if (!image || !list)
         return;
-    std::unique_ptr<TvkUndoDraw> record(new TvkUndoDraw(owned.get()));
+    // A change that cannot be recorded is taken back: the document stays
+    // the one its history describes (a layer added without its record
+    // could never be undone, and its owner would be in doubt).
+    std::unique_ptr<TvkUndoDraw> record;
+    try {
+        if (openGroup)
+            openGroup->reserveOne();
+        record.reset(new TvkUndoDraw(owned.get()));
+    } catch (...) {
+        owned->apply(true);
+        throw;
+    }
     owned.release();
     if (openGroup) {
         openGroup->append(record.release());

@@ -34,5 +34,7 @@ public:
     void Redo() override;
     int64_t Size() override;
     void append(TvkUndoBase* record);
+    // Room for one more, so that the next append cannot fail.
+    void reserveOne() { nested.reserve(1); }
     int count() const { return nested.count(); }
 };

@@ -78,7 +78,9 @@ public:
     // state becomes its block).
     void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
     // The application's steps: 1 done, 0 cancelled, 2 not possible here.
-    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
+    // The block is the caller's to lose: with updateParams a dialog writes
+    // the user's choice into it (the other replay entry points alike).
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
 
     // The window-state store: read from its file before the main frame
     // exists, written back when the main frame goes.

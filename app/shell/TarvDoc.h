@@ -101,7 +101,7 @@ public:
     // an empty path or one of 260 bytes or more.
     void RecordFileStep(int commandId, const char* path);
     // The document's steps; the file steps take a 260-byte path block.
-    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
     static constexpr int kPathBlockSize = 260;
 
     // DocOwnerHook, DocViewsHook.

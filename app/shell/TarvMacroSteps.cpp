@@ -134,7 +134,7 @@ void CTarvView::OnFitWindow()
 
 // Replay. Steps whose command is not built yet answer 2.
 
-int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool, const void* block, int length)
+int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length)
 {
     switch (stepId) {
     case 100:
@@ -143,6 +143,8 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
             return kNotHere;
         if (length != 0 && !block)
             return kNotHere;
+        if (updateParams && length != 0)
+            return NewDocumentWriteBack(showDialog, block, length);
         return NewDocument(showDialog, length != 0, length ? block : nullptr, length);
     case 101: {
         if (length == 0)
@@ -161,7 +163,7 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
     }
 }
 
-int CTarvMainFrame::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length)
+int CTarvMainFrame::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length)
 {
     switch (stepId) {
     case 307:
@@ -182,15 +184,13 @@ int CTarvMainFrame::ReplayMacroStep(int stepId, bool showDialog, bool updatePara
     }
 }
 
-int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool, const void* block, int length)
+int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length)
 {
     char path[kPathBlockSize];
     const bool hasPath = length != 0;
     if (hasPath && (stepId == 103 || stepId == 104 || stepId == 105 || stepId == 107 || stepId == 108) &&
         !pathFromBlock(block, length, path))
         return kNotHere;
-    // The geometry workers only read a replayed block (no write-back).
-    void* params = const_cast<void*>(block);
     switch (stepId) {
     case 102:
         if (!SaveModified())
@@ -212,9 +212,9 @@ int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
     case 108:
         return hasPath ? SaveLayer(showDialog, path) : SaveLayer(showDialog);
     case 215:
-        return ChangeResolution(showDialog, false, params, length);
+        return ChangeResolution(showDialog, updateParams, block, length);
     case 216:
-        return ChangeImageSize(showDialog, false, params, length);
+        return ChangeImageSize(showDialog, updateParams, block, length);
     case 217:
         return CropToSelection();
     case 218:
@@ -240,12 +240,11 @@ int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool, const void* blo
     }
 }
 
-int CTarvView::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length)
+int CTarvView::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length)
 {
     switch (stepId) {
     case 306: return DoToggleSelectionBorder();
-    // The player's block is its own: written back only when it asks.
-    case 311: return DoGrid(showDialog, updateParams, const_cast<void*>(block), length);
+    case 311: return DoGrid(showDialog, updateParams, block, length);
     case 312: return DoToggleSnap();
     case 302: return DoZoomIn();
     case 303: return DoZoomOut();

@@ -8,8 +8,13 @@
 #include "app/shell/TarvView.h"
 #include "filters/framework/win/FilterHooks.h"
 #include "ui/books/macro/MacroRecording.h"
+#include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTargets.h"
 #include "ui/books/recorder/CEleMacroView.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -38,8 +43,16 @@ public:
         T* object = fetch();
         if (!object)
             return kMacroReplayNotHere;
-        return object->ReplayMacroStep(a.stepId, a.showDialog, a.updateParams, a.block,
-                                       static_cast<int>(a.length));
+        // The workers get a copy they may write; the step's own block
+        // changes only when the player asked for the choice back.
+        std::vector<uint8_t> copy(a.block ? a.block : nullptr, a.block ? a.block + a.length : nullptr);
+        const int result = object->ReplayMacroStep(a.stepId, a.showDialog, a.updateParams,
+                                                   copy.empty() ? nullptr : copy.data(),
+                                                   static_cast<int>(copy.size()));
+        if (a.updateParams && a.step && result != kMacroReplayFailed && !copy.empty() &&
+            !std::equal(copy.begin(), copy.end(), a.block))
+            a.step->SetParam(copy.data(), static_cast<uint32_t>(copy.size()));
+        return result;
     }
 };
 

@@ -32,7 +32,7 @@ public:
     // A tool box button's id: the panel makes that tool current.
     void OnToolCommand(UINT id);
     void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
-    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
     void OnUpdateToolbox(CCmdUI* ui);
     void OnUpdateBookBar(CCmdUI* ui);
     void OnUpdatePane(CCmdUI* ui);

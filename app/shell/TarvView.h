@@ -192,7 +192,7 @@ public:
     void OnFitHeight();
     void OnFitWindow();
     void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
-    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, const void* block, int length);
+    int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
     void OnUpdateUndo(CCmdUI* ui);
     void OnUpdateRedo(CCmdUI* ui);
     void OnUpdateZoomIn(CCmdUI* ui);

@@ -85,6 +85,8 @@ int main(int argc, char** argv)
 {
     const int events = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
     const bool rulers = argc > 2 && std::strcmp(argv[2], "rulers") == 0;
+    // The program would take the figure's arguments for files to open.
+    __argc = 1;
     g_figureApp.m_hInstance = ::GetModuleHandleA(nullptr);
     CTarvApp* app = getTarvApp();
     if (!app || !app->InitInstance()) {

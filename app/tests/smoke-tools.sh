@@ -275,3 +275,69 @@ path_tool_checks() {
     [ "${ink:-1}" -eq 0 ] || fail "the highlight stays with the brush ($ink pixels)"
     echo "smoke: the paths are highlighted with the path tools only"
 }
+
+# Saves and waits until the file on disk was replaced.
+save_and_wait() {
+    local file=$1 before now
+    before=$(stat -c '%i %y' "$file" 2>/dev/null)
+    xdotool key ctrl+s
+    for _ in $(seq 50); do
+        now=$(stat -c '%i %y' "$file" 2>/dev/null)
+        [ -n "$now" ] && [ "$now" != "$before" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The selection rectangle's own drag on the brush's dot at (300, 700): a
+# drag selects around it, a press inside and a drag float and move it, three
+# right arrows nudge it; the saved pixels show it moved, and Ctrl+Z (the
+# ring joins the nudges into the move) gives the fixture and its selection
+# back. A screenshot during the drag shows the float and its outline.
+# Called from smoke.sh after path_tool_checks once its baseline is taken.
+aid_checks() {
+    local W=1200 H=900 sum0 sel0 dot cx cy n
+    sum0=$(qvf_tool sum "$fixture_win")
+    sel0=$(qvf_tool selection "$fixture_win")
+    dot=$(qvf_tool dark "$fixture_win" 288 688 312 712)
+    [ "${dot:-0}" -gt 0 ] || fail "no dot at (300, 700) to move"
+    n=$(qvf_tool dark "$fixture_win" 314 690 360 745)
+    [ "${n:-1}" -eq 0 ] || fail "dark pixels where the dot goes ($n)"
+    choose_tool 1109 || fail "the helper could not send the selection rectangle"
+    drag_points 280 680 320 720 4
+    read -r cx cy <<<"$(to_screen 300 700)"
+    xdotool mousemove "$cx" "$cy"
+    sleep 0.2
+    xdotool mousedown 1
+    for i in 1 2 3 4 5 6; do
+        read -r cx cy <<<"$(to_screen $((300 + 5 * i)) $((700 + 10 * i / 3)))"
+        xdotool mousemove "$cx" "$cy"
+        sleep 0.05
+    done
+    sleep 0.3
+    compare_with_baseline float-dragged 260 660 380 760 60
+    xdotool mouseup 1
+    sleep 0.3
+    for _ in 1 2 3; do
+        xdotool key Right
+        sleep 0.2
+    done
+    save_and_wait "$fixture" || fail "the moved float was not saved"
+    n=$(qvf_tool dark "$fixture_win" 314 690 360 745)
+    [ "${n:-0}" -gt $((dot / 2)) ] || fail "the dot did not arrive at (333, 720) ($n of $dot dark pixels)"
+    n=$(qvf_tool dark "$fixture_win" 288 688 312 712)
+    [ "${n:-1}" -eq 0 ] || fail "the dot stayed at (300, 700) ($n dark pixels)"
+    local steps=0 sum sel
+    while [ $steps -lt 5 ]; do
+        steps=$((steps + 1))
+        xdotool key ctrl+z
+        sleep 0.2
+        save_and_wait "$fixture" || fail "Ctrl+Z $steps was not saved"
+        sum=$(qvf_tool sum "$fixture_win")
+        sel=$(qvf_tool selection "$fixture_win")
+        [ "$sum" = "$sum0" ] && [ "$sel" = "$sel0" ] && break
+    done
+    [ "$sum" = "$sum0" ] && [ "$sel" = "$sel0" ] ||
+        fail "five Ctrl+Z did not give the fixture back: \"$sum\" \"$sel\", not \"$sum0\" \"$sel0\""
+    echo "smoke: a selection floated, moved by a drag and the arrows, and undone in $steps steps"
+}

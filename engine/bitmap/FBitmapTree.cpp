@@ -77,8 +77,16 @@ int FBitmap::insertChild(int index, FBitmap* child, bool notifyIt)
     // An index past the end is the caller's error: refused, nothing changes.
     if (index > count())
         return -1;
-    attachTree(child);
-    const int at = insert(index, child);
+    // As in addChild: a failure before the child is listed leaves it the
+    // caller's, unattached.
+    int at = -1;
+    try {
+        attachTree(child);
+        at = insert(index, child);
+    } catch (...) {
+        detachTree(child);
+        throw;
+    }
     child->invalidateContent(Point(0, 0), true);
     markBoundsStale();
     if (notifyIt) {

@@ -2,7 +2,10 @@
 // installed as at start-up: the selection rectangle's drag floats and
 // moves the selection as one record, the arrow keys nudge it, a click
 // deselects; an interactive transform previews on the frame's timer and
-// commits on a click; closing a document under a running transform.
+// commits on a click; closing a document under a running transform; Caps
+// Lock moving the outline alone; a float dropped on the frame's empty area
+// or on another document; the feather through the defocus filter the
+// program installs.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
@@ -11,11 +14,14 @@
 #include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/aids/AidResize.h"
+#include "engine/tools/aids/AidSelection.h"
+#include "filters/framework/FilterOutFocus3.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace aids_test {
@@ -72,10 +78,30 @@ protected:
     void Send(UINT msg, WPARAM wp, CPoint at) { view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y)); }
     void Drag(CPoint from, CPoint to)
     {
+        Send(WM_MOUSEMOVE, 0, from);
         Send(WM_LBUTTONDOWN, MK_LBUTTON, from);
         for (int i = 1; i <= 4; ++i)
             Send(WM_MOUSEMOVE, MK_LBUTTON, CPoint(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4));
         Send(WM_LBUTTONUP, 0, to);
+    }
+    QV::Rect Selection()
+    {
+        QV::Rect r;
+        QV::FBitmap* c = Root()->channelCount() > 0 ? Root()->channel(0) : nullptr;
+        if (c)
+            c->getContentRect(r, 0);
+        // The outline moves by the channel's offset.
+        return c && r.isSet() ? r - QV::Point(-c->offset.x, -c->offset.y) : r;
+    }
+    // The selection channel's values over the document, row by row.
+    std::vector<uint16_t> SelectionValues() { return ValuesOf(Root()->channel(0)); }
+    std::vector<uint16_t> ValuesOf(QV::FBitmap* c)
+    {
+        std::vector<uint16_t> out;
+        for (int y = 0; y < Root()->height; ++y)
+            for (int x = 0; x < Root()->width; ++x)
+                out.push_back(c->valueAt(QV::Point(x, y)));
+        return out;
     }
     bool Selected()
     {
@@ -178,6 +204,193 @@ TEST_F(Aids, ClosingADocumentUnderATransformLeavesTheEngineWithoutIt)
     pump(50);
     EXPECT_EQ(main->engine.activeAid(), nullptr);
     EXPECT_EQ(main->engine.root(), nullptr);
+}
+
+// Caps Lock's toggle as the keyboard state holds it; put back after.
+class CapsLockOn {
+public:
+    CapsLockOn() { set(true); }
+    ~CapsLockOn() { set(false); }
+
+private:
+    static void set(bool on)
+    {
+        BYTE keys[256] = {};
+        ::GetKeyboardState(keys);
+        keys[VK_CAPITAL] = BYTE(on ? (keys[VK_CAPITAL] | 1) : (keys[VK_CAPITAL] & ~1));
+        ::SetKeyboardState(keys);
+    }
+};
+
+TEST_F(Aids, WithCapsLockTheDragAndTheKeysMoveTheOutlineAlone)
+{
+    const std::vector<uint16_t> fixture = Pixels();
+    Choose(CTarvCmdPanel::ToolSelectRect);
+    Drag(ClientOf(100, 100), ClientOf(200, 160));
+    const QV::Rect sel = Selection();
+    ASSERT_TRUE(sel.isSet());
+    CapsLockOn caps;
+    ASSERT_NE(::GetKeyState(VK_CAPITAL) & 1, 0);
+    Drag(ClientOf(150, 130), ClientOf(180, 150));
+    EXPECT_EQ(Root()->activeNodes.count(), 0);
+    EXPECT_EQ(Selection(), sel - QV::Point(-30, -20));
+    for (int i = 0; i < 3; ++i) {
+        view->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
+        view->SendMessage(WM_KEYUP, VK_RIGHT, 1);
+    }
+    EXPECT_EQ(Root()->activeNodes.count(), 0);
+    EXPECT_EQ(Selection(), sel - QV::Point(-33, -20));
+    EXPECT_EQ(Pixels(), fixture);
+}
+
+// Drops of a float dragged out of its view: on the frame's empty area a new
+// document gets its pixels, on another document's view that document is
+// brought forward; either way the float goes back where it was here.
+class Drops : public Aids {
+protected:
+    void SetUp() override
+    {
+        Aids::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Windows side by side, with empty frame area to their right.
+        ::SendMessageA(main->m_hWndMDIClient, WM_MDIRESTORE, WPARAM(view->GetParentFrame()->GetSafeHwnd()), 0);
+        Place(view, 0);
+        Choose(CTarvCmdPanel::ToolSelectRect);
+        Drag(ClientOf(20, 20), ClientOf(59, 39));
+        ASSERT_TRUE(Selected());
+        // Floated by a first drag inside, so the drop below is its own record.
+        Drag(ClientOf(30, 30), ClientOf(31, 30));
+        ASSERT_EQ(Root()->activeNodes.count(), 1);
+        floatAt = Root()->activeNodes[0]->offset;
+        records = Image().undo.undoableCount();
+    }
+    void Place(CTarvView* v, int left)
+    {
+        ::MoveWindow(v->GetParentFrame()->GetSafeHwnd(), left, 0, 260, 220, TRUE);
+        pump(20);
+    }
+    // A client point of this view at the screen point of another window's
+    // client point.
+    CPoint Over(HWND w, int x, int y)
+    {
+        POINT p{x, y};
+        ::ClientToScreen(w, &p);
+        ::ScreenToClient(view->GetSafeHwnd(), &p);
+        return CPoint(p.x, p.y);
+    }
+    void ExpectFloatBackUnrecorded()
+    {
+        ASSERT_EQ(Root()->activeNodes.count(), 1);
+        EXPECT_EQ(Root()->activeNodes[0]->offset, floatAt);
+        EXPECT_EQ(Image().undo.undoableCount(), records);
+    }
+
+    QV::Point floatAt;
+    int records = 0;
+};
+
+TEST_F(Drops, OnTheEmptyAreaTheFloatBecomesANewDocument)
+{
+    CTarvDoc* source = view->GetDocument();
+    RECT client{};
+    ::GetClientRect(main->m_hWndMDIClient, &client);
+    ASSERT_GT(client.right, 400) << "no empty area right of the view";
+    const CPoint empty = Over(main->m_hWndMDIClient, 380, 100);
+    ASSERT_EQ(::WindowFromPoint([&] {
+                  POINT p{empty.x, empty.y};
+                  ::ClientToScreen(view->GetSafeHwnd(), &p);
+                  return p;
+              }()),
+              main->m_hWndMDIClient);
+    Drag(ClientOf(40, 30), empty);
+    pump(50);
+    ExpectFloatBackUnrecorded();
+    CTarvDoc* made = getActiveDoc();
+    ASSERT_NE(made, source);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->image.root->width, 39);   // the drag's end is outside
+    EXPECT_EQ(made->image.root->height, 19);
+    // The float's top left pixel is the new layer's.
+    QV::ChannelValues want, got;
+    Root()->activeNodes[0]->valuesAt(QV::Point(0, 0), want);
+    made->image.activeLayerNode()->valuesAt(QV::Point(0, 0), got);
+    ASSERT_EQ(got.count(), want.count());
+    for (int c = 0; c < got.count(); ++c)
+        EXPECT_EQ(*got.at(c), *want.at(c)) << c;
+}
+
+TEST_F(Drops, OnAnotherDocumentsViewThatDocumentComesForward)
+{
+    CTarvView* first = view;
+    CTarvDoc* source = first->GetDocument();
+    app->NewDocument(false, false, nullptr, 0);
+    CTarvView* other = getActiveView();
+    ASSERT_NE(other, first);
+    Place(other, 270);
+    first->GetParentFrame()->ActivateFrame();
+    pump(20);
+    ASSERT_EQ(getActiveView(), first);
+    const int otherRecords = other->GetDocument()->image.undo.undoableCount();
+    Drag(ClientOf(40, 30), Over(other->GetSafeHwnd(), 60, 60));
+    pump(50);
+    ExpectFloatBackUnrecorded();
+    EXPECT_EQ(getActiveView(), other);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+    EXPECT_EQ(other->GetDocument()->image.undo.undoableCount(), otherRecords);
+    EXPECT_EQ(source->image.root->activeNodes.count(), 1);
+}
+
+// The soft edge of the defocus filter run straight over the selection.
+TEST_F(Aids, TheFeatherAndTheSelectionToolsFeatherUseTheInstalledDefocus)
+{
+    ASSERT_NE(QV::Pinsel::focusMask(), nullptr);
+    constexpr int radius = 6;
+    Choose(CTarvCmdPanel::ToolSelectRect);
+    Drag(ClientOf(100, 100), ClientOf(200, 160));
+    const QV::Rect sel = Selection();
+    ASSERT_TRUE(sel.isSet());
+    QV::FBitmap* channel = Root()->channel(0);
+    std::unique_ptr<QV::FBitmap> expected(channel->cloneAs(channel->width, channel->height, channel->creationFlag, false));
+    expected->copyContent(channel);
+    {
+        QV::Pinsel::FilterOutFocus3 f(float(radius), radius / 10, 1);
+        QV::Pinsel plain(expected.get(), nullptr);
+        const QV::Array<QV::FBitmap*> none;
+        QV::Rect tiles;
+        tiles.set((sel.left - radius) / 64, (sel.top - radius) / 64, (sel.right + radius) / 64,
+                  (sel.bottom + radius) / 64, false);
+        ASSERT_TRUE(f.beginApply(nullptr, &plain));
+        f.progressOn = 0;
+        f.runOn(&plain, none, &tiles);
+        f.endApply(nullptr, &plain);
+        ASSERT_EQ(f.lastError, 0);
+    }
+    const std::vector<uint16_t> soft = ValuesOf(expected.get());
+    ASSERT_NE(soft, SelectionValues());
+    const int records = Image().undo.undoableCount();
+    main->engine.startAid(new QV::Pinsel::AidSelectionOutFocus(&Image(), 0, radius));
+    EXPECT_EQ(SelectionValues(), soft);
+    EXPECT_EQ(Image().undo.undoableCount(), records + 1);
+
+    // The rectangle tool with its feather option: soft on both sides of
+    // the edge, untouched beyond the radius.
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(view->DoUndo(), 1);
+    ASSERT_FALSE(Selected());
+    main->cmdPanel.options.selectionFeather = radius;
+    main->cmdPanel.ApplyOptions();
+    Drag(ClientOf(100, 100), ClientOf(200, 160));
+    channel = Root()->channel(0);
+    const int mid = (sel.top + sel.bottom) / 2;
+    const uint16_t inside = channel->valueAt(QV::Point(sel.left, mid));
+    const uint16_t outside = channel->valueAt(QV::Point(sel.left - 1, mid));
+    EXPECT_GT(inside, 0);
+    EXPECT_LT(inside, 0xFFFF);
+    EXPECT_GT(outside, 0);
+    EXPECT_LT(outside, inside);
+    EXPECT_EQ(channel->valueAt(QV::Point(sel.left - radius - 1, mid)), 0);
+    EXPECT_EQ(channel->valueAt(QV::Point((sel.left + sel.right) / 2, mid)), 0xFFFF);
 }
 
 } // namespace aids_test

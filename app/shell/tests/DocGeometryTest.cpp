@@ -16,7 +16,9 @@
 #include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/tests/FailingAllocator.h"
 #include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Err.h"
 #include "framework/App.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
@@ -453,6 +455,46 @@ TEST_F(DocGeometry, TheGeometryRuleGreysWithoutTheDocumentsRoot)
     EXPECT_EQ(d->image.root->width, 10);
 }
 
+// Replayed with the choice asked back (the recorder's re-set), the step's
+// block holds what the user chose; replayed without asking, or cancelled,
+// it stays as recorded.
+TEST_F(DocGeometry, SizeStepsHandTheChoiceBackOnlyWhenAsked)
+{
+    ASSERT_NE(cornered(20, 10), nullptr);
+    struct Case {
+        int step;
+        std::vector<int32_t> block;
+        int edit;
+        const char* typed;
+        size_t field;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {215, {20, 10, 0, 0, 72, 1, 0}, CEditSizeDpiDlg::kResolution, "144", 4, 144},
+        {216, {0, 20, 10, 0, 0, 72}, CEditSizeDlg::kWidth, "30", 1, 30},
+        {100, {20, 10, 0, 0, 72, 0, 0, 0}, CNewDocSizeDlg::kHeight, "40", 1, 40},
+    };
+    enum Mode { AskedBack, NotAsked, Cancelled };
+    for (const Case& c : cases)
+        for (Mode mode : {AskedBack, NotAsked, Cancelled}) {
+            const uint32_t bytes = uint32_t(c.block.size() * sizeof(int32_t));
+            std::unique_ptr<CMacroBase> step(CMacroBase::Create(c.step));
+            ASSERT_TRUE(step->SetParam(c.block.data(), bytes));
+            fw::test::OnNextDialog([&](CDialog* dlg) {
+                type(dlg, c.edit, c.typed);
+                ::PostMessageA(dlg->GetSafeHwnd(), WM_COMMAND, mode == Cancelled ? IDCANCEL : IDOK, 0);
+            });
+            EXPECT_EQ(step->Replay(true, mode != NotAsked), mode == Cancelled ? 0 : 1) << c.step << " " << mode;
+            ASSERT_EQ(step->GetParamLength(), int(bytes)) << c.step;
+            std::vector<int32_t> now(c.block.size());
+            std::memcpy(now.data(), step->ParamData(), bytes);
+            if (mode == AskedBack)
+                EXPECT_EQ(now[c.field], c.want) << c.step;
+            else
+                EXPECT_EQ(now, c.block) << c.step << " " << mode;
+        }
+}
+
 TEST_F(DocGeometry, CommandsRecordTheirStepsAndReplayWithoutAWindow)
 {
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
@@ -593,6 +635,59 @@ TEST_F(DocGeometry, AFileInTheDesignLayoutLoadsAsItsConvertedLayers)
     EXPECT_EQ(d->image.currentGroup->count(), 1 + expected);
     EXPECT_EQ(d->image.undo.undoableCount(), 1);
 }
+
+// Out of memory at every allocation of a load: the document and the loaded
+// tree each own their layers once (closing frees each once), one step at most.
+TEST_F(DocGeometry, ALoadFailingHalfWayLeavesEveryLayerWithOneOwner)
+{
+    CTarvDoc* source = cornered(6, 4);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(replay(107, false, nullptr, 0), 2);   // no path, no dialog
+    const std::string file = dir + "three.qvf";
+    {
+        // Three layers: the source's and two loaded from itself.
+        char self[CTarvDoc::kPathBlockSize] = {};
+        const std::string one = dir + "one.qvf";
+        ASSERT_EQ(source->SaveCopy(false, const_cast<char*>(one.c_str())), CTarvDoc::Done);
+        std::memcpy(self, one.c_str(), one.size());
+        ASSERT_EQ(source->LoadLayers(false, self), CTarvDoc::Done);
+        ASSERT_EQ(source->LoadLayers(false, self), CTarvDoc::Done);
+        ASSERT_EQ(source->SaveCopy(false, const_cast<char*>(file.c_str())), CTarvDoc::Done);
+    }
+    CTarvDoc* d = cornered(9, 5);
+    ASSERT_NE(d, nullptr);
+    char block[CTarvDoc::kPathBlockSize] = {};
+    std::memcpy(block, file.c_str(), file.size());
+    bool fired = true;
+    for (long n = 0; fired; ++n) {
+        const int records = d->image.undo.undoableCount();
+        int result = 0;
+        {
+            QV::testing::FailingAllocator fail(n);
+            try {
+                result = d->LoadLayers(false, block);
+            } catch (const QV::Err&) {
+                ADD_FAILURE() << "allocation " << n << " escaped the command";
+            }
+            fired = QV::testing::FailingAllocator::fired();
+        }
+        QV::FBitmap* group = d->image.currentGroup;
+        ASSERT_NE(group, nullptr) << n;
+        for (int i = 0; i < group->count(); ++i)
+            ASSERT_EQ((*group)[i]->parent, group) << n << " layer " << i;
+        EXPECT_LE(d->image.undo.undoableCount(), records + 1) << n;
+        if (!fired) {
+            EXPECT_EQ(result, CTarvDoc::Done);
+            EXPECT_EQ(group->count(), 4);
+            break;
+        }
+        // Back to the one layer for the next attempt.
+        while (group->count() > 1 && getActiveView()->DoUndo() == 1) {
+        }
+        ASSERT_EQ(group->count(), 1) << n << " answered " << result;
+    }
+}
+
 
 TEST_F(DocGeometry, SaveLayerWritesTheActiveLayerAloneAndKeepsTheDocument)
 {

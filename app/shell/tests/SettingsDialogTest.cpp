@@ -16,13 +16,18 @@
 #include "engine/tiles/TileCaches.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
+#include "ui/books/macro/MacroStep.h"
+#include "ui/books/macro/MacroTrack.h"
+#include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "ui/controls/SliderNotify.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace settings_dialog_test {
 
@@ -339,6 +344,28 @@ TEST_F(Settings, ItsStepRunsTheDialog)
     EXPECT_EQ(app->ReplayMacroStep(115, true, false, nullptr, 0), 0);
     fw::test::OnNextDialog([](CDialog* d) { end(d, IDOK); });
     EXPECT_EQ(app->ReplayMacroStep(115, true, false, nullptr, 0), 1);
+}
+
+TEST_F(Settings, OkIsRecordedAndTheStepReplaysThroughTheApplication)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    fw::test::OnNextDialog([](CDialog* d) { end(d, IDCANCEL); });
+    ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, ID_APP_SETTINGS, 0);
+    fw::test::OnNextDialog([](CDialog* d) { end(d, IDOK); });
+    ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, ID_APP_SETTINGS, 0);
+    main->recordingActive = 0;
+    ASSERT_EQ(probe.stepIds(), std::vector<int>{115});
+
+    // The recorded step reaches the dialog again by its kind's target.
+    std::unique_ptr<CMacroBase> step(probe.tracks[0]->step()->Clone());
+    bool opened = false;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        opened = dynamic_cast<CSetupDlg*>(d) != nullptr;
+        end(d, IDOK);
+    });
+    EXPECT_EQ(step->Replay(true, false), 1);
+    EXPECT_TRUE(opened);
 }
 
 TEST(AppHelp, ContextsAreMappedAsATable)

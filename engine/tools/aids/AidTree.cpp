@@ -23,6 +23,18 @@ bool inDocument(Pinsel* engine, FBitmap* node)
     return node && r && (node == r || node->root == r);
 }
 
+// A child listed before the error (its observers failed to take note) is
+// the tree's: the Aid lets go of it and its record goes with the rest, so
+// nothing frees a layer the document holds. The tree detaches a child it
+// did not list, so the parent link tells.
+template <class Unit> void keepIfTaken(Pinsel* engine, FBitmap*& child, FBitmap* parent, std::unique_ptr<Unit>& unit)
+{
+    if (!child || child->parent != parent)
+        return;
+    child = nullptr;
+    engine->addUndo(unit.release());
+}
+
 } // namespace
 
 void Pinsel::AidTree::begin(Pinsel* engine)
@@ -46,7 +58,12 @@ void Pinsel::AidTreeAdd::apply(Pinsel* engine)
     engine->reserveUndo(1);
     std::unique_ptr<FBitmap::UndoChildAdd> unit(new FBitmap::UndoChildAdd(parent));
     parent->children().reserve(1);
-    parent->addChild(child, true);
+    try {
+        parent->addChild(child, true);
+    } catch (...) {
+        keepIfTaken(engine, child, parent, unit);
+        throw;
+    }
     child = nullptr;
     engine->addUndo(unit.release());
 }
@@ -60,7 +77,13 @@ void Pinsel::AidTreeIns::apply(Pinsel* engine)
     engine->reserveUndo(1);
     std::unique_ptr<FBitmap::UndoChildIns> unit(new FBitmap::UndoChildIns(parent, index, true));
     parent->children().reserve(1);
-    const int at = parent->insertChild(index, child, true);
+    int at = -1;
+    try {
+        at = parent->insertChild(index, child, true);
+    } catch (...) {
+        keepIfTaken(engine, child, parent, unit);
+        throw;
+    }
     if (at < 0)
         return;
     child = nullptr;

@@ -29,7 +29,8 @@ TEST(MacroCommandTable, CensusOfRowsKindsAndDialogs)
             ++boxStepsWithoutCommand;
         EXPECT_TRUE(ids.insert(rows[i].stepId).second) << rows[i].stepId;
     }
-    const std::map<int, int> expected = {{0, 63}, {1, 5},  {2, 11}, {3, 1},  {4, 20}, {5, 49}, {6, 61},
+    // The settings row is the application's (its replay is), not kind 0.
+    const std::map<int, int> expected = {{0, 62}, {1, 6},  {2, 11}, {3, 1},  {4, 20}, {5, 49}, {6, 61},
                                          {7, 5},  {8, 51}, {9, 1},  {16, 23}, {17, 5}, {18, 3}, {19, 3}};
     EXPECT_EQ(perKind, expected);
     EXPECT_EQ(dialogs, 86);
@@ -47,7 +48,7 @@ TEST(MacroCommandTable, FirstMatchLookups)
         {34924, 0},      // batch: a kind-0 row is never recorded
         {34891, 0},      // the first tool-box row has kind 0
         {33544, 307},    // the second one is the main window's
-        {57600, 100},    {34065, 501}, {34941, 527}, {1113, 3400},
+        {57600, 100},    {33030, 115}, {34065, 501}, {34941, 527}, {1113, 3400},
         {34828, 1115},   {99999, 0},   {-1, 0},
     };
     for (const Case& c : cases)
