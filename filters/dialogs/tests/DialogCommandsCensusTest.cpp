@@ -12,17 +12,11 @@
 #include "filters/dialogs/commands/NoiseCommands.h"
 #include "filters/dialogs/commands/OtherCommands.h"
 #include "filters/dialogs/commands/ToneCommands.h"
+#include "filters/dialogs/model/tests/RecordBytes.h"
 
 namespace {
 
-std::vector<uint8_t> ints(std::initializer_list<int32_t> vs)
-{
-    std::vector<uint8_t> b;
-    for (int32_t v : vs)
-        for (int i = 0; i < 4; ++i)
-            b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    return b;
-}
+using QV::RecordBytes::ints;
 
 struct Row {
     const char* name;
