@@ -31,6 +31,7 @@
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
+#include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/engines/blur/BlurEngines.h"
 #include "filters/engines/tone/AutoCorrection.h"
@@ -124,6 +125,12 @@ QV::Pinsel::Filter* artistic()
     const Record r = Record::defaults();
     return QV::ArtisticEngineFactory::engineFor(&r);
 }
+template <class Record>
+QV::Pinsel::Filter* strokeRelief()
+{
+    const Record r = Record::defaults();
+    return QV::StrokeReliefEngineFactory::engineFor(&r);
+}
 QV::Pinsel::Filter* blur(QV::BlurEngineFactory::Blur kind)
 {
     const QV::FilterShadingParam r = QV::FilterShadingParam::defaults(QV::BlurEngineFactory::tagOf(kind));
@@ -152,6 +159,9 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     switch (id) {
     case 34145: return artistic<QV::FilterEmbossParam>();
     case 34146: return artistic<QV::FilterDiffusionParam>();
+    case 34148: return strokeRelief<QV::FilterOilpictureParam>();
+    case 34150: return strokeRelief<QV::FilterScratchParam>();
+    case 34151: return strokeRelief<QV::FilterByLineParam>();
     case 34067: return tone<QV::FilterNichiParam>();
     case 34068: return tone<QV::FilterPostalizationParam>();
     case 34999: return autoCorrection(pinsel);

@@ -282,6 +282,9 @@ fixture_checks() {
 34210 no id
 34226 yes id
 34227 no id
+34148 no dialog 油絵風
+34150 no dialog ﾋｯｶｸ
+34151 yes dialog 線描
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }

@@ -4,4 +4,7 @@ void registerArtisticCommands()
 {
     registerFilterCommandOf<CFilterEmboss, EmbossCommandTraits>();
     registerFilterCommandOf<CFilterDiffusion, DiffusionCommandTraits>();
+    registerFilterCommandOf<CFilterOilpicture, OilpictureCommandTraits>();
+    registerFilterCommandOf<CFilterScratch, ScratchCommandTraits>();
+    registerFilterCommandOf<CFilterByLine, ByLineCommandTraits>();
 }

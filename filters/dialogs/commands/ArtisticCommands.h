@@ -1,9 +1,13 @@
 #pragma once
 // The command classes of the artistic filters built so far.
+#include "filters/dialogs/artistic/FilterByLineDlg.h"
 #include "filters/dialogs/artistic/FilterDiffusionDlg.h"
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
+#include "filters/dialogs/artistic/FilterOilpictureDlg.h"
+#include "filters/dialogs/artistic/FilterScratchDlg.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
+#include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 
 struct EmbossCommandTraits {
     static constexpr int kCommandId = 34145;
@@ -20,8 +24,38 @@ struct DiffusionCommandTraits {
     }
 };
 
+struct OilpictureCommandTraits {
+    static constexpr int kCommandId = 34148;
+    static constexpr int kMacroKind = 541;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterOilpictureParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
+struct ScratchCommandTraits {
+    static constexpr int kCommandId = 34150;
+    static constexpr int kMacroKind = 531;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterScratchParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
+struct ByLineCommandTraits {
+    static constexpr int kCommandId = 34151;
+    static constexpr int kMacroKind = 532;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterByLineParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
 class CFilterEmboss : public CFilterCommand<FilterEmbossDlg, EmbossCommandTraits> {};
 class CFilterDiffusion : public CFilterCommand<FilterDiffusionDlg, DiffusionCommandTraits> {};
+class CFilterOilpicture : public CFilterCommand<FilterOilpictureDlg, OilpictureCommandTraits> {};
+class CFilterScratch : public CFilterCommand<FilterScratchDlg, ScratchCommandTraits> {};
+class CFilterByLine : public CFilterCommand<FilterByLineDlg, ByLineCommandTraits> {};
 
 // One registry entry per command class above.
 void registerArtisticCommands();

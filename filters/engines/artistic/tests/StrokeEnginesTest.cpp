@@ -18,7 +18,7 @@
 #include "filters/engines/testing/FrameworkRun.h"
 #include "filters/engines/testing/PlainImage.h"
 
-namespace QV {
+namespace QV::stroke_test {
 namespace {
 
 using testkit::BandRun;
@@ -533,4 +533,4 @@ TEST(ByLineEngine, AVerticalStrokeLeavesOutItsEndPoint)
 }
 
 } // namespace
-} // namespace QV
+} // namespace QV::stroke_test

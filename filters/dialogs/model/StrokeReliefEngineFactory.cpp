@@ -1,0 +1,30 @@
+#include "filters/dialogs/model/StrokeReliefEngineFactory.h"
+
+#include "filters/engines/artistic/FilterByLine.h"
+#include "filters/engines/artistic/FilterOilpicture.h"
+#include "filters/engines/artistic/FilterScratch.h"
+
+namespace QV::StrokeReliefEngineFactory {
+
+Pinsel::Filter* engineFor(const FilterOilpictureParam* r)
+{
+    if (!r || r->tag != FilterOilpictureParam::kTag)
+        return nullptr;
+    return new FilterOilpictureWithData(r->touch);
+}
+
+Pinsel::Filter* engineFor(const FilterScratchParam* r)
+{
+    if (!r || r->tag != FilterScratchParam::kTag)
+        return nullptr;
+    return new FilterScratchWithData(r->length);
+}
+
+Pinsel::Filter* engineFor(const FilterByLineParam* r)
+{
+    if (!r || r->tag != FilterByLineParam::kTag)
+        return nullptr;
+    return new FilterByLineWithData(r->length, r->divisions, r->baseAngle);
+}
+
+} // namespace QV::StrokeReliefEngineFactory

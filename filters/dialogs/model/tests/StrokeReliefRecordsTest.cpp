@@ -1,0 +1,108 @@
+// Records of the stroke filters into their engines: every field clamped,
+// hostile values included.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+#include "filters/dialogs/model/StrokeReliefEngineFactory.h"
+#include "filters/engines/artistic/FilterByLine.h"
+#include "filters/engines/artistic/FilterOilpicture.h"
+#include "filters/engines/artistic/FilterScratch.h"
+
+namespace QV {
+namespace {
+
+template <class Engine, class Record>
+std::unique_ptr<Engine> built(const Record& r)
+{
+    Pinsel::Filter* f = StrokeReliefEngineFactory::engineFor(&r);
+    auto* e = dynamic_cast<Engine*>(f);
+    EXPECT_NE(e, nullptr);
+    if (!e)
+        delete f;
+    return std::unique_ptr<Engine>(e);
+}
+
+TEST(StrokeReliefEngineFactory, OilTouchToStrokeSize)
+{
+    struct Case {
+        int32_t touch, size;
+    };
+    for (Case c : {Case{5, 7}, Case{1, 3}, Case{2, 4}, Case{9, 11}, Case{10, 12}, Case{11, 12}, Case{0, 3},
+                   Case{-1, 3}, Case{INT_MIN, 3}, Case{INT_MAX, 12}}) {
+        FilterOilpictureParam r;
+        r.touch = c.touch;
+        r.reserved = c.touch;   // never read
+        auto e = built<FilterOilpictureWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->strokeSize, c.size) << c.touch;
+    }
+}
+
+TEST(StrokeReliefEngineFactory, ScratchLengthAndHalfWidth)
+{
+    struct Case {
+        int32_t length, used, half;
+    };
+    for (Case c : {Case{7, 10, 5}, Case{1, 4, 2}, Case{2, 5, 2}, Case{19, 22, 11}, Case{20, 23, 11},
+                   Case{21, 23, 11}, Case{0, 4, 2}, Case{-1, 4, 2}, Case{INT_MIN, 4, 2}, Case{INT_MAX, 23, 11}}) {
+        FilterScratchParam r;
+        r.length = c.length;
+        r.reserved = INT_MIN;
+        auto e = built<FilterScratchWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->length, c.used) << c.length;
+        EXPECT_EQ(e->halfWidth, c.half) << c.length;
+    }
+}
+
+TEST(StrokeReliefEngineFactory, LineDrawingFields)
+{
+    struct Case {
+        int32_t length, divisions, base;
+        int32_t usedLength, usedDivisions, usedBase;
+    };
+    const Case cases[] = {
+        {30, 16, 0, 30, 16, 0},
+        {1, 1, 200, 4, 1, 20},
+        {3, 180, -10, 4, 180, 170},
+        {4, 181, 179, 4, 180, 179},
+        {500, 0, 180, 500, 1, 0},
+        {501, -1, 360, 500, 1, 0},
+        {0, INT_MIN, -1, 4, 1, 179},
+        {-1, INT_MAX, -180, 4, 180, 0},
+        {INT_MIN, 90, INT_MIN, 4, 90, 52},
+        {INT_MAX, 45, INT_MAX, 500, 45, 127},
+    };
+    for (const Case& c : cases) {
+        FilterByLineParam r;
+        r.length = c.length;
+        r.divisions = c.divisions;
+        r.baseAngle = c.base;
+        auto e = built<FilterByLineWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->lineLength, c.usedLength) << c.length;
+        EXPECT_EQ(e->divisions, c.usedDivisions) << c.divisions;
+        EXPECT_EQ(e->baseAngle, c.usedBase) << c.base;
+    }
+}
+
+TEST(StrokeReliefEngineFactory, NoEngineForAMissingOrForeignRecord)
+{
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterOilpictureParam*>(nullptr)), nullptr);
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterScratchParam*>(nullptr)), nullptr);
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterByLineParam*>(nullptr)), nullptr);
+    FilterOilpictureParam oil;
+    oil.tag = FilterScratchParam::kTag;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&oil), nullptr);
+    FilterScratchParam scratch;
+    scratch.tag = FilterOilpictureParam::kTag;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&scratch), nullptr);
+    FilterByLineParam line;
+    line.tag = 0;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&line), nullptr);
+}
+
+} // namespace
+} // namespace QV
