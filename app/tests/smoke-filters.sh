@@ -285,6 +285,7 @@ fixture_checks() {
 34148 no dialog 油絵風
 34150 no dialog ﾋｯｶｸ
 34151 yes dialog 線描
+34936 no dialog 石膏風
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }

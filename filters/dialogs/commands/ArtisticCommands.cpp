@@ -7,4 +7,5 @@ void registerArtisticCommands()
     registerFilterCommandOf<CFilterOilpicture, OilpictureCommandTraits>();
     registerFilterCommandOf<CFilterScratch, ScratchCommandTraits>();
     registerFilterCommandOf<CFilterByLine, ByLineCommandTraits>();
+    registerFilterCommandOf<CFilterBumpy, BumpyCommandTraits>();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The command classes of the artistic filters built so far.
+#include "filters/dialogs/artistic/FilterBumpyDlg.h"
 #include "filters/dialogs/artistic/FilterByLineDlg.h"
 #include "filters/dialogs/artistic/FilterDiffusionDlg.h"
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
@@ -51,11 +52,21 @@ struct ByLineCommandTraits {
     }
 };
 
+struct BumpyCommandTraits {
+    static constexpr int kCommandId = 34936;
+    static constexpr int kMacroKind = 543;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterBumpyParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
 class CFilterEmboss : public CFilterCommand<FilterEmbossDlg, EmbossCommandTraits> {};
 class CFilterDiffusion : public CFilterCommand<FilterDiffusionDlg, DiffusionCommandTraits> {};
 class CFilterOilpicture : public CFilterCommand<FilterOilpictureDlg, OilpictureCommandTraits> {};
 class CFilterScratch : public CFilterCommand<FilterScratchDlg, ScratchCommandTraits> {};
 class CFilterByLine : public CFilterCommand<FilterByLineDlg, ByLineCommandTraits> {};
+class CFilterBumpy : public CFilterCommand<FilterBumpyDlg, BumpyCommandTraits> {};
 
 // One registry entry per command class above.
 void registerArtisticCommands();

@@ -1,5 +1,6 @@
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 
+#include "filters/engines/artistic/FilterBumpy.h"
 #include "filters/engines/artistic/FilterByLine.h"
 #include "filters/engines/artistic/FilterOilpicture.h"
 #include "filters/engines/artistic/FilterScratch.h"
@@ -25,6 +26,13 @@ Pinsel::Filter* engineFor(const FilterByLineParam* r)
     if (!r || r->tag != FilterByLineParam::kTag)
         return nullptr;
     return new FilterByLineWithData(r->length, r->divisions, r->baseAngle);
+}
+
+Pinsel::Filter* engineFor(const FilterBumpyParam* r)
+{
+    if (!r || r->tag != FilterBumpyParam::kTag)
+        return nullptr;
+    return new FilterBumpyWithData(r->degree, r->distance);
 }
 
 } // namespace QV::StrokeReliefEngineFactory

@@ -4,11 +4,13 @@
 // another tag.
 #include "engine/tools/Filter.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
+#include "filters/dialogs/model/ReliefRecords.h"
 
 namespace QV::StrokeReliefEngineFactory {
 
 Pinsel::Filter* engineFor(const FilterOilpictureParam* record);
 Pinsel::Filter* engineFor(const FilterScratchParam* record);
 Pinsel::Filter* engineFor(const FilterByLineParam* record);
+Pinsel::Filter* engineFor(const FilterBumpyParam* record);
 
 } // namespace QV::StrokeReliefEngineFactory

@@ -43,6 +43,7 @@ protected:
         FilterOilpictureDlg::resetStaticsForTest();
         FilterScratchDlg::resetStaticsForTest();
         FilterByLineDlg::resetStaticsForTest();
+        FilterBumpyDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
     }
 
@@ -186,6 +187,14 @@ TEST_F(ArtisticReplay, LineDrawingStepsReplayAsTheMenuRendered)
     r.divisions = 5;
     r.baseAngle = 30;
     CheckReplays(34151, r);
+}
+
+TEST_F(ArtisticReplay, PlasterStepsReplayAsTheMenuRendered)
+{
+    QV::FilterBumpyParam r;
+    r.degree = 3;
+    r.distance = 4;
+    CheckReplays(34936, r);
 }
 
 } // namespace artistic_replay_test

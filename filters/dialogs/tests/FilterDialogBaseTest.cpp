@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filters/dialogs/FilterDialogStore.h"
+#include "filters/dialogs/artistic/FilterBumpyDlg.h"
 #include "filters/dialogs/artistic/FilterByLineDlg.h"
 #include "filters/dialogs/artistic/FilterDiffusionDlg.h"
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
@@ -53,6 +54,7 @@ protected:
         FilterOilpictureDlg::resetStaticsForTest();
         FilterScratchDlg::resetStaticsForTest();
         FilterByLineDlg::resetStaticsForTest();
+        FilterBumpyDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
@@ -479,6 +481,102 @@ TEST_F(DialogBase, LineDrawingClampsTypedValuesAndTurnsWithTheDrag)
     });
     ASSERT_EQ(d.renders(), 2);
     EXPECT_EQ(d.applied.back()->divisions, 33);
+}
+
+// --- plaster ---
+
+TEST_F(DialogBase, PlasterControlsTypingAndSliders)
+{
+    Recording<FilterBumpyDlg> d;
+    run(d, [&](CDialog* w) {
+        char t[64] = {};
+        ::GetWindowTextA(w->m_hWnd, t, 64);
+        EXPECT_STREQ(t, "石膏風");
+        struct Control {
+            int id;
+            const char* cls;
+            const char* text;
+            int limit;
+        };
+        const Control controls[] = {
+            {IDC_BUMPY_DEGREE_EDIT, "Edit", "4", 1},   {IDC_BUMPY_DEGREE_SLIDER, "msctls_trackbar32", nullptr, 0},
+            {IDC_BUMPY_DISTANCE_EDIT, "Edit", "1", 2}, {IDC_BUMPY_DISTANCE_SLIDER, "msctls_trackbar32", nullptr, 0},
+            {IDOK, "Button", "OK", 0},                 {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 0},
+            {IDC_FILTER_PREVIEW, "Button", "ﾌﾟﾚﾋﾞｭｰ(&P)", 0}, {IDC_FILTER_DEFAULTS, "Button", "初期設定", 0},
+        };
+        for (const Control& c : controls) {
+            HWND h = ::GetDlgItem(w->m_hWnd, c.id);
+            ASSERT_NE(h, nullptr) << c.id;
+            char cls[64] = {};
+            ::GetClassNameA(h, cls, 64);
+            EXPECT_STRCASEEQ(cls, c.cls) << c.id;
+            if (c.text) {
+                EXPECT_EQ(text(w, c.id), c.text) << c.id;
+            }
+            if (c.limit) {
+                EXPECT_EQ(::SendMessageA(h, EM_GETLIMITTEXT, 0, 0), c.limit) << c.id;
+            }
+        }
+        EXPECT_EQ(d.degreeSlider.pos(), 4);
+        EXPECT_EQ(d.distanceSlider.pos(), 1);
+
+        // Typing: clamped into the field, the text left as typed, the
+        // slider following.
+        struct Typed {
+            int edit;
+            const char* text;
+            int32_t FilterBumpyDlg::RecordType::*field;
+            int32_t value;
+            FilterSlider* slider;
+        };
+        const Typed typed[] = {
+            {IDC_BUMPY_DEGREE_EDIT, "7", &QV::FilterBumpyParam::degree, 7, &d.degreeSlider},
+            {IDC_BUMPY_DEGREE_EDIT, "0", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
+            {IDC_BUMPY_DEGREE_EDIT, "", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
+            {IDC_BUMPY_DEGREE_EDIT, "x", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
+            {IDC_BUMPY_DEGREE_EDIT, "9", &QV::FilterBumpyParam::degree, 9, &d.degreeSlider},
+            {IDC_BUMPY_DISTANCE_EDIT, "10", &QV::FilterBumpyParam::distance, 10, &d.distanceSlider},
+            {IDC_BUMPY_DISTANCE_EDIT, "11", &QV::FilterBumpyParam::distance, 10, &d.distanceSlider},
+            {IDC_BUMPY_DISTANCE_EDIT, "-3", &QV::FilterBumpyParam::distance, 1, &d.distanceSlider},
+            {IDC_BUMPY_DISTANCE_EDIT, "5", &QV::FilterBumpyParam::distance, 5, &d.distanceSlider},
+        };
+        for (const Typed& k : typed) {
+            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
+            EXPECT_EQ(FilterBumpyDlg::current().*k.field, k.value) << k.text;
+            EXPECT_EQ(k.slider->pos(), k.value) << k.text;
+            EXPECT_EQ(text(w, k.edit), k.text);
+        }
+        EXPECT_EQ(d.renders(), 0);
+
+        // With the preview on: a drag writes the edit box at every step and
+        // renders only at the release, through the edit box.
+        click(w, IDC_FILTER_PREVIEW);
+        const int shown = d.renders();
+        EXPECT_EQ(shown, 1);
+        notify(w, IDC_BUMPY_DISTANCE_SLIDER, SliderPressed, 6, &d.distanceSlider);
+        d.distanceSlider.control.dragThumb = 1;
+        notify(w, IDC_BUMPY_DISTANCE_SLIDER, SliderDragStep, 8, &d.distanceSlider);
+        EXPECT_EQ(text(w, IDC_BUMPY_DISTANCE_EDIT), "8");
+        notify(w, IDC_BUMPY_DISTANCE_SLIDER, SliderValueChanged, 8, &d.distanceSlider);
+        EXPECT_EQ(d.renders(), shown);
+        d.distanceSlider.control.dragThumb = 0;
+        notify(w, IDC_BUMPY_DISTANCE_SLIDER, SliderEnded, 8, &d.distanceSlider);
+        EXPECT_EQ(d.renders(), shown + 1);
+        EXPECT_EQ(FilterBumpyDlg::current().distance, 8);
+        EXPECT_EQ(d.applied.back()->distance, 8);
+
+        // The defaults come back in both boxes and render once.
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(text(w, IDC_BUMPY_DEGREE_EDIT), "4");
+        EXPECT_EQ(text(w, IDC_BUMPY_DISTANCE_EDIT), "1");
+        EXPECT_EQ(d.degreeSlider.pos(), 4);
+        EXPECT_EQ(d.distanceSlider.pos(), 1);
+        EXPECT_EQ(d.renders(), shown + 2);
+        click(w, IDOK);
+    });
+    // OK with the preview on renders nothing more.
+    EXPECT_EQ(d.renders(), 3);
+    EXPECT_EQ(FilterBumpyDlg::current().degree, 4);
 }
 
 } // namespace

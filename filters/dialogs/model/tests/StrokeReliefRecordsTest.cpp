@@ -5,7 +5,12 @@
 #include <climits>
 #include <memory>
 
+#include <cstring>
+#include <vector>
+
+#include "filters/dialogs/model/ReliefRecords.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
+#include "filters/engines/artistic/FilterBumpy.h"
 #include "filters/engines/artistic/FilterByLine.h"
 #include "filters/engines/artistic/FilterOilpicture.h"
 #include "filters/engines/artistic/FilterScratch.h"
@@ -86,6 +91,54 @@ TEST(StrokeReliefEngineFactory, LineDrawingFields)
         EXPECT_EQ(e->divisions, c.usedDivisions) << c.divisions;
         EXPECT_EQ(e->baseAngle, c.usedBase) << c.base;
     }
+}
+
+TEST(ReliefRecords, PlasterBlock)
+{
+    std::vector<uint8_t> b(sizeof(FilterBumpyParam));
+    encodeRecord(FilterBumpyParam::defaults(), b.data());
+    EXPECT_EQ(b, (std::vector<uint8_t>{0xC0, 0x0D, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0}));
+    FilterBumpyParam r{};
+    EXPECT_TRUE(decodeRecord(b.data(), int(b.size()), r));
+    EXPECT_EQ(r.degree, 4);
+    EXPECT_EQ(r.distance, 1);
+    EXPECT_FALSE(decodeRecord(b.data(), int(b.size()) - 1, r));
+    std::vector<uint8_t> longer = b;
+    longer.push_back(0);
+    EXPECT_FALSE(decodeRecord(longer.data(), int(longer.size()), r));
+    std::vector<uint8_t> foreign = b;
+    std::memcpy(foreign.data(), &FilterScratchParam::kTag, 4);
+    EXPECT_FALSE(decodeRecord(foreign.data(), int(foreign.size()), r));
+    // Extremes travel unchanged; the mapping clamps them.
+    FilterBumpyParam x;
+    x.degree = INT_MIN;
+    x.distance = INT_MAX;
+    encodeRecord(x, b.data());
+    FilterBumpyParam y{};
+    ASSERT_TRUE(decodeRecord(b.data(), int(b.size()), y));
+    EXPECT_EQ(y.degree, INT_MIN);
+    EXPECT_EQ(y.distance, INT_MAX);
+}
+
+TEST(StrokeReliefEngineFactory, PlasterLevelsAndDistance)
+{
+    struct Case {
+        int32_t degree, distance, levels, used;
+    };
+    for (Case c : {Case{4, 1, 4, 1}, Case{1, 10, 1, 10}, Case{9, 11, 9, 10}, Case{10, 0, 9, 1}, Case{0, -1, 1, 1},
+                   Case{-1, 5, 1, 5}, Case{INT_MIN, INT_MAX, 1, 10}, Case{INT_MAX, INT_MIN, 9, 1}}) {
+        FilterBumpyParam r;
+        r.degree = c.degree;
+        r.distance = c.distance;
+        auto e = built<FilterBumpyWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->levels, c.levels) << c.degree;
+        EXPECT_EQ(e->distance, c.used) << c.distance;
+    }
+    FilterBumpyParam foreign;
+    foreign.tag = FilterOilpictureParam::kTag;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&foreign), nullptr);
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterBumpyParam*>(nullptr)), nullptr);
 }
 
 TEST(StrokeReliefEngineFactory, NoEngineForAMissingOrForeignRecord)
