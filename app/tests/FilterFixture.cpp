@@ -163,6 +163,7 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34150: return strokeRelief<QV::FilterScratchParam>();
     case 34151: return strokeRelief<QV::FilterByLineParam>();
     case 34936: return strokeRelief<QV::FilterBumpyParam>();
+    case 34950: return strokeRelief<QV::FilterWoodcutParam>();
     case 34067: return tone<QV::FilterNichiParam>();
     case 34068: return tone<QV::FilterPostalizationParam>();
     case 34999: return autoCorrection(pinsel);

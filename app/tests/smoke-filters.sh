@@ -286,6 +286,7 @@ fixture_checks() {
 34150 no dialog ﾋｯｶｸ
 34151 yes dialog 線描
 34936 no dialog 石膏風
+34950 no dialog 版画風
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }

@@ -8,4 +8,5 @@ void registerArtisticCommands()
     registerFilterCommandOf<CFilterScratch, ScratchCommandTraits>();
     registerFilterCommandOf<CFilterByLine, ByLineCommandTraits>();
     registerFilterCommandOf<CFilterBumpy, BumpyCommandTraits>();
+    registerFilterCommandOf<CFilterWoodcut, WoodcutCommandTraits>();
 }

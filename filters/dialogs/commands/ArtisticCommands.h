@@ -6,6 +6,7 @@
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
 #include "filters/dialogs/artistic/FilterOilpictureDlg.h"
 #include "filters/dialogs/artistic/FilterScratchDlg.h"
+#include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
@@ -61,12 +62,22 @@ struct BumpyCommandTraits {
     }
 };
 
+struct WoodcutCommandTraits {
+    static constexpr int kCommandId = 34950;
+    static constexpr int kMacroKind = 542;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterWoodcutParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
 class CFilterEmboss : public CFilterCommand<FilterEmbossDlg, EmbossCommandTraits> {};
 class CFilterDiffusion : public CFilterCommand<FilterDiffusionDlg, DiffusionCommandTraits> {};
 class CFilterOilpicture : public CFilterCommand<FilterOilpictureDlg, OilpictureCommandTraits> {};
 class CFilterScratch : public CFilterCommand<FilterScratchDlg, ScratchCommandTraits> {};
 class CFilterByLine : public CFilterCommand<FilterByLineDlg, ByLineCommandTraits> {};
 class CFilterBumpy : public CFilterCommand<FilterBumpyDlg, BumpyCommandTraits> {};
+class CFilterWoodcut : public CFilterCommand<FilterWoodcutDlg, WoodcutCommandTraits> {};
 
 // One registry entry per command class above.
 void registerArtisticCommands();

@@ -29,6 +29,7 @@ TV_RECORD_FORMS(FilterOilpictureParam)
 TV_RECORD_FORMS(FilterScratchParam)
 TV_RECORD_FORMS(FilterByLineParam)
 TV_RECORD_FORMS(FilterBumpyParam)
+TV_RECORD_FORMS(FilterWoodcutParam)
 #undef TV_RECORD_FORMS
 
 } // namespace QV

@@ -12,5 +12,6 @@ Pinsel::Filter* engineFor(const FilterOilpictureParam* record);
 Pinsel::Filter* engineFor(const FilterScratchParam* record);
 Pinsel::Filter* engineFor(const FilterByLineParam* record);
 Pinsel::Filter* engineFor(const FilterBumpyParam* record);
+Pinsel::Filter* engineFor(const FilterWoodcutParam* record);
 
 } // namespace QV::StrokeReliefEngineFactory

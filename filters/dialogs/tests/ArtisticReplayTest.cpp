@@ -44,6 +44,7 @@ protected:
         FilterScratchDlg::resetStaticsForTest();
         FilterByLineDlg::resetStaticsForTest();
         FilterBumpyDlg::resetStaticsForTest();
+        FilterWoodcutDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
     }
 
@@ -195,6 +196,14 @@ TEST_F(ArtisticReplay, PlasterStepsReplayAsTheMenuRendered)
     r.degree = 3;
     r.distance = 4;
     CheckReplays(34936, r);
+}
+
+TEST_F(ArtisticReplay, WoodcutStepsReplayAsTheMenuRendered)
+{
+    QV::FilterWoodcutParam r;
+    r.simplicity = 9;
+    r.roughness = 20;
+    CheckReplays(34950, r);
 }
 
 } // namespace artistic_replay_test

@@ -15,6 +15,7 @@
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
 #include "filters/dialogs/artistic/FilterOilpictureDlg.h"
 #include "filters/dialogs/artistic/FilterScratchDlg.h"
+#include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "framework/TestSeams.h"
 
@@ -55,6 +56,7 @@ protected:
         FilterScratchDlg::resetStaticsForTest();
         FilterByLineDlg::resetStaticsForTest();
         FilterBumpyDlg::resetStaticsForTest();
+        FilterWoodcutDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
@@ -577,6 +579,73 @@ TEST_F(DialogBase, PlasterControlsTypingAndSliders)
     // OK with the preview on renders nothing more.
     EXPECT_EQ(d.renders(), 3);
     EXPECT_EQ(FilterBumpyDlg::current().degree, 4);
+}
+
+// --- woodcut ---
+
+TEST_F(DialogBase, WoodcutListPicksTheInkHandedOver)
+{
+    using QV::FilterWoodcutParam;
+    Recording<FilterWoodcutDlg> d;
+    d.SetPanelColors(QV::Color16(100, 200, 300, 5), QV::Color16(40000, 50000, 60000, 0));
+    auto inkOf = [] {
+        const FilterWoodcutParam& r = FilterWoodcutDlg::current();
+        return std::vector<int>{r.inkRed, r.inkGreen, r.inkBlue, r.inkAlpha};
+    };
+    FilterWoodcutDlg::current().colourChoice = 1;
+    run(d, [&](CDialog* w) {
+        char t[64] = {};
+        ::GetWindowTextA(w->m_hWnd, t, 64);
+        EXPECT_STREQ(t, "版画風");
+        HWND list = ::GetDlgItem(w->m_hWnd, IDC_WOODCUT_INK_LIST);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(::SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
+        const char* items[] = {"黒", "描画色", "背景色"};
+        for (int i = 0; i < 3; ++i) {
+            ::SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
+            EXPECT_STREQ(t, items[i]);
+        }
+        EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(text(w, IDC_WOODCUT_ROUGHNESS_EDIT), "15");
+        EXPECT_EQ(text(w, IDC_WOODCUT_SIMPLICITY_EDIT), "15");
+        EXPECT_EQ(::SendDlgItemMessageA(w->m_hWnd, IDC_WOODCUT_ROUGHNESS_EDIT, EM_GETLIMITTEXT, 0, 0), 2);
+        // Opened on the drawing colour: it is the ink, alpha full.
+        EXPECT_EQ(inkOf(), (std::vector<int>{100, 200, 300, 0xFFFF}));
+
+        struct Pick {
+            int index;
+            std::vector<int> ink;
+        };
+        for (const Pick& p : {Pick{2, {40000, 50000, 60000, 0xFFFF}}, Pick{0, {0, 0, 0, 0xFFFF}},
+                              Pick{1, {100, 200, 300, 0xFFFF}}}) {
+            ::SendMessageA(list, CB_SETCURSEL, WPARAM(p.index), 0);
+            ::SendMessageA(w->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_WOODCUT_INK_LIST, CBN_SELCHANGE), LPARAM(list));
+            EXPECT_EQ(FilterWoodcutDlg::current().colourChoice, p.index);
+            EXPECT_EQ(inkOf(), p.ink) << p.index;
+        }
+        // Typing: clamped, the slider following.
+        ::SetDlgItemTextA(w->m_hWnd, IDC_WOODCUT_SIMPLICITY_EDIT, "0");
+        EXPECT_EQ(FilterWoodcutDlg::current().simplicity, 1);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_WOODCUT_ROUGHNESS_EDIT, "99");
+        EXPECT_EQ(FilterWoodcutDlg::current().roughness, 50);
+        EXPECT_EQ(d.roughnessSlider.pos(), 50);
+        EXPECT_EQ(d.renders(), 0);
+        // A change of the panel's colours while open changes nothing.
+        d.SetPanelColors(QV::Color16(1, 1, 1, 1), QV::Color16(2, 2, 2, 2));
+        EXPECT_EQ(inkOf(), (std::vector<int>{100, 200, 300, 0xFFFF}));
+        // The defaults give black ink without consulting the list.
+        click(w, IDC_FILTER_PREVIEW);
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(inkOf(), (std::vector<int>{0, 0, 0, 0xFFFF}));
+        EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(text(w, IDC_WOODCUT_ROUGHNESS_EDIT), "15");
+        EXPECT_EQ(text(w, IDC_WOODCUT_SIMPLICITY_EDIT), "15");
+        click(w, IDOK);
+    });
+    ASSERT_FALSE(d.applied.empty());
+    ASSERT_TRUE(d.applied.back().has_value());
+    EXPECT_EQ(d.applied.back()->simplicity, 15);
+    EXPECT_EQ(d.applied.back()->inkRed, 0);
 }
 
 } // namespace

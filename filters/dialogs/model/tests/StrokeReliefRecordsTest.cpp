@@ -11,6 +11,7 @@
 #include "filters/dialogs/model/ReliefRecords.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/engines/artistic/FilterBumpy.h"
+#include "filters/engines/artistic/FilterWoodcut.h"
 #include "filters/engines/artistic/FilterByLine.h"
 #include "filters/engines/artistic/FilterOilpicture.h"
 #include "filters/engines/artistic/FilterScratch.h"
@@ -139,6 +140,62 @@ TEST(StrokeReliefEngineFactory, PlasterLevelsAndDistance)
     foreign.tag = FilterOilpictureParam::kTag;
     EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&foreign), nullptr);
     EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterBumpyParam*>(nullptr)), nullptr);
+}
+
+TEST(ReliefRecords, WoodcutBlock)
+{
+    std::vector<uint8_t> b(sizeof(FilterWoodcutParam));
+    encodeRecord(FilterWoodcutParam::defaults(), b.data());
+    EXPECT_EQ(b, (std::vector<uint8_t>{0xB6, 0x0D, 0, 0, 15, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF,
+                                       0xFF}));
+    FilterWoodcutParam x;
+    x.colourChoice = 2;
+    x.inkRed = 0x1234;
+    x.inkGreen = 0xFEDC;
+    x.inkBlue = 1;
+    x.inkAlpha = 0;
+    encodeRecord(x, b.data());
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 12, b.end()),
+              (std::vector<uint8_t>{2, 0, 0, 0, 0x34, 0x12, 0xDC, 0xFE, 1, 0, 0, 0}));
+    FilterWoodcutParam y{};
+    ASSERT_TRUE(decodeRecord(b.data(), int(b.size()), y));
+    EXPECT_FALSE(recordsDiffer(x, y));
+    EXPECT_EQ(y.inkGreen, 0xFEDC);
+    y.inkAlpha = 1;
+    EXPECT_TRUE(recordsDiffer(x, y));
+    EXPECT_FALSE(decodeRecord(b.data(), int(b.size()) - 1, y));
+    std::vector<uint8_t> longer = b;
+    longer.push_back(0);
+    EXPECT_FALSE(decodeRecord(longer.data(), int(longer.size()), y));
+    std::vector<uint8_t> foreign = b;
+    std::memcpy(foreign.data(), &FilterBumpyParam::kTag, 4);
+    EXPECT_FALSE(decodeRecord(foreign.data(), int(foreign.size()), y));
+}
+
+TEST(StrokeReliefEngineFactory, WoodcutClampsSimplicityAndRoughness)
+{
+    struct Case {
+        int32_t simplicity, roughness, usedSimplicity, usedRoughness;
+    };
+    for (Case c : {Case{15, 15, 15, 15}, Case{1, 50, 1, 50}, Case{0, 51, 1, 50}, Case{-1, 0, 1, 1},
+                   Case{INT_MIN, INT_MAX, 1, 50}, Case{INT_MAX, 699051, 50, 50}, Case{50, -7, 50, 1}}) {
+        FilterWoodcutParam r;
+        r.simplicity = c.simplicity;
+        r.roughness = c.roughness;
+        r.inkRed = 7;
+        r.inkBlue = 9;
+        auto e = built<FilterWoodcutWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->simplicity, c.usedSimplicity) << c.simplicity;
+        EXPECT_EQ(e->roughness, c.usedRoughness) << c.roughness;
+        EXPECT_EQ(e->ink[0], 7);
+        EXPECT_EQ(e->ink[2], 9);
+        EXPECT_EQ(e->ink[3], 0xFFFF);
+    }
+    FilterWoodcutParam foreign;
+    foreign.tag = FilterBumpyParam::kTag;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&foreign), nullptr);
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterWoodcutParam*>(nullptr)), nullptr);
 }
 
 TEST(StrokeReliefEngineFactory, NoEngineForAMissingOrForeignRecord)
