@@ -21,6 +21,8 @@
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/model/BlockEngineFactory.h"
+#include "filters/dialogs/model/ReliefRecords.h"
+#include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/ColorBalanceRecord.h"
 #include "filters/dialogs/model/CustomKernelRecord.h"
@@ -215,6 +217,7 @@ struct Entry {
 };
 
 auto artistic = [](const auto* r) { return QV::ArtisticEngineFactory::engineFor(r); };
+auto strokeRelief = [](const auto* r) { return QV::StrokeReliefEngineFactory::engineFor(r); };
 auto tone = [](const auto* r) { return QV::ToneEngineFactory::engineFor(r); };
 auto other = [](const auto* r) { return QV::OtherEngineFactory::engineFor(r); };
 auto photo = [](const auto* r) { return QV::PhotoEngineFactory::engineFor(r); };
@@ -225,12 +228,14 @@ auto sharpEdge = [](const QV::FilterSharpEdgeParam* r) { return QV::BlurEngineFa
 using QV::BlurEngineFactory::Blur;
 
 const Entry kEntries[] = {
-    // Artistic: 0 to 4.
+    // Artistic: 0 to 6.
     {0, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterEmbossParam>(b, n, artistic); }},
     {1, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterDiffusionParam>(b, n, artistic); }},
-    {2, decodeOnly<QV::FilterOilpictureParam>},
-    {3, decodeOnly<QV::FilterScratchParam>},
-    {4, decodeOnly<QV::FilterByLineParam>},
+    {2, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterOilpictureParam>(b, n, strokeRelief); }},
+    {3, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterScratchParam>(b, n, strokeRelief); }},
+    {4, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterByLineParam>(b, n, strokeRelief); }},
+    {5, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterBumpyParam>(b, n, strokeRelief); }},
+    {6, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterWoodcutParam>(b, n, strokeRelief); }},
     // Tone, blur and other: 0x40 to 0x4F.
     {0x40, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterNichiParam>(b, n, tone); }},
     {0x41, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterPostalizationParam>(b, n, tone); }},

@@ -33,6 +33,7 @@
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
+#include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/engines/blur/BlurEngines.h"
 #include "filters/engines/tone/AutoCorrection.h"
@@ -144,6 +145,12 @@ QV::Pinsel::Filter* crossLightOpened()
     r.brightness = 1;
     return QV::PhotoEngineFactory::engineFor(&r);
 }
+template <class Record>
+QV::Pinsel::Filter* strokeRelief()
+{
+    const Record r = Record::defaults();
+    return QV::StrokeReliefEngineFactory::engineFor(&r);
+}
 QV::Pinsel::Filter* blur(QV::BlurEngineFactory::Blur kind)
 {
     const QV::FilterShadingParam r = QV::FilterShadingParam::defaults(QV::BlurEngineFactory::tagOf(kind));
@@ -172,6 +179,11 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     switch (id) {
     case 34145: return artistic<QV::FilterEmbossParam>();
     case 34146: return artistic<QV::FilterDiffusionParam>();
+    case 34148: return strokeRelief<QV::FilterOilpictureParam>();
+    case 34150: return strokeRelief<QV::FilterScratchParam>();
+    case 34151: return strokeRelief<QV::FilterByLineParam>();
+    case 34936: return strokeRelief<QV::FilterBumpyParam>();
+    case 34950: return strokeRelief<QV::FilterWoodcutParam>();
     case 34067: return tone<QV::FilterNichiParam>();
     case 34068: return tone<QV::FilterPostalizationParam>();
     case 34999: return autoCorrection(pinsel);

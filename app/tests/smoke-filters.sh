@@ -278,6 +278,11 @@ fixture_checks() {
 34197 no id
 34161 yes id
 34938 no dialog ｶﾞﾗｽ風
+34148 no dialog 油絵風
+34150 no dialog ﾋｯｶｸ
+34151 yes dialog 線描
+34936 no dialog 石膏風
+34950 no dialog 版画風
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }

@@ -4,4 +4,9 @@ void registerArtisticCommands()
 {
     registerFilterCommandOf<CFilterEmboss, EmbossCommandTraits>();
     registerFilterCommandOf<CFilterDiffusion, DiffusionCommandTraits>();
+    registerFilterCommandOf<CFilterOilpicture, OilpictureCommandTraits>();
+    registerFilterCommandOf<CFilterScratch, ScratchCommandTraits>();
+    registerFilterCommandOf<CFilterByLine, ByLineCommandTraits>();
+    registerFilterCommandOf<CFilterBumpy, BumpyCommandTraits>();
+    registerFilterCommandOf<CFilterWoodcut, WoodcutCommandTraits>();
 }

@@ -1,9 +1,15 @@
 #pragma once
 // The command classes of the artistic filters built so far.
+#include "filters/dialogs/artistic/FilterBumpyDlg.h"
+#include "filters/dialogs/artistic/FilterByLineDlg.h"
 #include "filters/dialogs/artistic/FilterDiffusionDlg.h"
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
+#include "filters/dialogs/artistic/FilterOilpictureDlg.h"
+#include "filters/dialogs/artistic/FilterScratchDlg.h"
+#include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
+#include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 
 struct EmbossCommandTraits {
     static constexpr int kCommandId = 34145;
@@ -20,8 +26,58 @@ struct DiffusionCommandTraits {
     }
 };
 
+struct OilpictureCommandTraits {
+    static constexpr int kCommandId = 34148;
+    static constexpr int kMacroKind = 541;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterOilpictureParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
+struct ScratchCommandTraits {
+    static constexpr int kCommandId = 34150;
+    static constexpr int kMacroKind = 531;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterScratchParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
+struct ByLineCommandTraits {
+    static constexpr int kCommandId = 34151;
+    static constexpr int kMacroKind = 532;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterByLineParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
+struct BumpyCommandTraits {
+    static constexpr int kCommandId = 34936;
+    static constexpr int kMacroKind = 543;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterBumpyParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
+struct WoodcutCommandTraits {
+    static constexpr int kCommandId = 34950;
+    static constexpr int kMacroKind = 542;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterWoodcutParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
 class CFilterEmboss : public CFilterCommand<FilterEmbossDlg, EmbossCommandTraits> {};
 class CFilterDiffusion : public CFilterCommand<FilterDiffusionDlg, DiffusionCommandTraits> {};
+class CFilterOilpicture : public CFilterCommand<FilterOilpictureDlg, OilpictureCommandTraits> {};
+class CFilterScratch : public CFilterCommand<FilterScratchDlg, ScratchCommandTraits> {};
+class CFilterByLine : public CFilterCommand<FilterByLineDlg, ByLineCommandTraits> {};
+class CFilterBumpy : public CFilterCommand<FilterBumpyDlg, BumpyCommandTraits> {};
+class CFilterWoodcut : public CFilterCommand<FilterWoodcutDlg, WoodcutCommandTraits> {};
 
 // One registry entry per command class above.
 void registerArtisticCommands();

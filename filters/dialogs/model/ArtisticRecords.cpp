@@ -1,6 +1,7 @@
 #include "filters/dialogs/model/ArtisticRecords.h"
 
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/model/ReliefRecords.h"
 
 namespace QV {
 
@@ -27,6 +28,8 @@ TV_RECORD_FORMS(FilterDiffusionParam)
 TV_RECORD_FORMS(FilterOilpictureParam)
 TV_RECORD_FORMS(FilterScratchParam)
 TV_RECORD_FORMS(FilterByLineParam)
+TV_RECORD_FORMS(FilterBumpyParam)
+TV_RECORD_FORMS(FilterWoodcutParam)
 #undef TV_RECORD_FORMS
 
 } // namespace QV

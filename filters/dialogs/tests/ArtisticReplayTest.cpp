@@ -1,4 +1,4 @@
-// Emboss and diffusion in the started program: the step recorded at OK,
+// The artistic commands in the started program: the step recorded at OK,
 // replayed by its macro kind with and without the dialog, gives the menu's
 // pixels; Execute on a fresh bound command renders the current record; a
 // block the command refuses makes the replay fail and changes nothing.
@@ -40,6 +40,11 @@ protected:
     {
         FilterEmbossDlg::resetStaticsForTest();
         FilterDiffusionDlg::resetStaticsForTest();
+        FilterOilpictureDlg::resetStaticsForTest();
+        FilterScratchDlg::resetStaticsForTest();
+        FilterByLineDlg::resetStaticsForTest();
+        FilterBumpyDlg::resetStaticsForTest();
+        FilterWoodcutDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
     }
 
@@ -160,6 +165,45 @@ TEST_F(ArtisticReplay, DiffusionStepsReplayAsTheMenuRendered)
     QV::FilterDiffusionParam r;
     r.strength = 5;
     CheckReplays(34146, r);
+}
+
+TEST_F(ArtisticReplay, OilPaintingStepsReplayAsTheMenuRendered)
+{
+    QV::FilterOilpictureParam r;
+    r.touch = 8;
+    CheckReplays(34148, r);
+}
+
+TEST_F(ArtisticReplay, ScratchStepsReplayAsTheMenuRendered)
+{
+    QV::FilterScratchParam r;
+    r.length = 4;
+    CheckReplays(34150, r);
+}
+
+TEST_F(ArtisticReplay, LineDrawingStepsReplayAsTheMenuRendered)
+{
+    QV::FilterByLineParam r;
+    r.length = 12;
+    r.divisions = 5;
+    r.baseAngle = 30;
+    CheckReplays(34151, r);
+}
+
+TEST_F(ArtisticReplay, PlasterStepsReplayAsTheMenuRendered)
+{
+    QV::FilterBumpyParam r;
+    r.degree = 3;
+    r.distance = 4;
+    CheckReplays(34936, r);
+}
+
+TEST_F(ArtisticReplay, WoodcutStepsReplayAsTheMenuRendered)
+{
+    QV::FilterWoodcutParam r;
+    r.simplicity = 9;
+    r.roughness = 20;
+    CheckReplays(34950, r);
 }
 
 } // namespace artistic_replay_test

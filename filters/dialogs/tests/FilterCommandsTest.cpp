@@ -18,6 +18,11 @@ protected:
     {
         FilterEmbossDlg::resetStaticsForTest();
         FilterDiffusionDlg::resetStaticsForTest();
+        FilterOilpictureDlg::resetStaticsForTest();
+        FilterScratchDlg::resetStaticsForTest();
+        FilterByLineDlg::resetStaticsForTest();
+        FilterBumpyDlg::resetStaticsForTest();
+        FilterWoodcutDlg::resetStaticsForTest();
         FilterCommandRegistry::instance().clear();
     }
     void TearDown() override { FilterCommandRegistry::instance().clear(); }
@@ -49,13 +54,19 @@ TEST_F(Commands, OneAnswerThroughBothBases)
 {
     answersAlike<CFilterEmboss>(8, 528, 254, {0x87, 0x0C, 0, 0, 2, 0, 0, 0});
     answersAlike<CFilterDiffusion>(8, 529, 248, {0x5A, 0x0C, 0, 0, 77, 0, 0, 0});
+    answersAlike<CFilterOilpicture>(12, 541, 249, {0x5F, 0x0C, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0});
+    answersAlike<CFilterScratch>(12, 531, 250, {0x63, 0x0C, 0, 0, 12, 0, 0, 0, 3, 0, 0, 0});
+    answersAlike<CFilterBumpy>(12, 543, 308, {0xC0, 0x0D, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0});
+    answersAlike<CFilterWoodcut>(24, 542, 307, {0xB6, 0x0D, 0, 0, 3, 0, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0,
+                                                 0x34, 0x12, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    answersAlike<CFilterByLine>(16, 532, 256, {0x81, 0x0C, 0, 0, 44, 0, 0, 0, 9, 0, 0, 0, 0x2D, 0, 0, 0});
 }
 
 TEST_F(Commands, RegisteredByIdAndByMacroKind)
 {
     registerArtisticCommands();
     auto& reg = FilterCommandRegistry::instance();
-    for (int id : {34145, 34146}) {
+    for (int id : {34145, 34146, 34148, 34150, 34151, 34936, 34950}) {
         const FilterCommandEntry* e = reg.byId(id);
         ASSERT_NE(e, nullptr) << id;
         const QV::FilterCommandRow* row = QV::filterCommandRowById(id);

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "filters/dialogs/FilterDialogStore.h"
+#include "filters/dialogs/artistic/FilterBumpyDlg.h"
 #include "filters/dialogs/artistic/FilterByLineDlg.h"
 #include "filters/dialogs/artistic/FilterDiffusionDlg.h"
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
 #include "filters/dialogs/artistic/FilterOilpictureDlg.h"
 #include "filters/dialogs/artistic/FilterScratchDlg.h"
+#include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "framework/TestSeams.h"
 
@@ -53,6 +55,8 @@ protected:
         FilterOilpictureDlg::resetStaticsForTest();
         FilterScratchDlg::resetStaticsForTest();
         FilterByLineDlg::resetStaticsForTest();
+        FilterBumpyDlg::resetStaticsForTest();
+        FilterWoodcutDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
@@ -479,6 +483,169 @@ TEST_F(DialogBase, LineDrawingClampsTypedValuesAndTurnsWithTheDrag)
     });
     ASSERT_EQ(d.renders(), 2);
     EXPECT_EQ(d.applied.back()->divisions, 33);
+}
+
+// --- plaster ---
+
+TEST_F(DialogBase, PlasterControlsTypingAndSliders)
+{
+    Recording<FilterBumpyDlg> d;
+    run(d, [&](CDialog* w) {
+        char t[64] = {};
+        ::GetWindowTextA(w->m_hWnd, t, 64);
+        EXPECT_STREQ(t, "石膏風");
+        struct Control {
+            int id;
+            const char* cls;
+            const char* text;
+            int limit;
+        };
+        const Control controls[] = {
+            {IDC_BUMPY_DEGREE_EDIT, "Edit", "4", 1},   {IDC_BUMPY_DEGREE_SLIDER, "msctls_trackbar32", nullptr, 0},
+            {IDC_BUMPY_DISTANCE_EDIT, "Edit", "1", 2}, {IDC_BUMPY_DISTANCE_SLIDER, "msctls_trackbar32", nullptr, 0},
+            {IDOK, "Button", "OK", 0},                 {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 0},
+            {IDC_FILTER_PREVIEW, "Button", "ﾌﾟﾚﾋﾞｭｰ(&P)", 0}, {IDC_FILTER_DEFAULTS, "Button", "初期設定", 0},
+        };
+        for (const Control& c : controls) {
+            HWND h = ::GetDlgItem(w->m_hWnd, c.id);
+            ASSERT_NE(h, nullptr) << c.id;
+            char cls[64] = {};
+            ::GetClassNameA(h, cls, 64);
+            EXPECT_STRCASEEQ(cls, c.cls) << c.id;
+            if (c.text) {
+                EXPECT_EQ(text(w, c.id), c.text) << c.id;
+            }
+            if (c.limit) {
+                EXPECT_EQ(::SendMessageA(h, EM_GETLIMITTEXT, 0, 0), c.limit) << c.id;
+            }
+        }
+        EXPECT_EQ(d.degreeSlider.pos(), 4);
+        EXPECT_EQ(d.distanceSlider.pos(), 1);
+
+        // Typing: clamped into the field, the text left as typed, the
+        // slider following.
+        struct Typed {
+            int edit;
+            const char* text;
+            int32_t FilterBumpyDlg::RecordType::*field;
+            int32_t value;
+            FilterSlider* slider;
+        };
+        const Typed typed[] = {
+            {IDC_BUMPY_DEGREE_EDIT, "7", &QV::FilterBumpyParam::degree, 7, &d.degreeSlider},
+            {IDC_BUMPY_DEGREE_EDIT, "0", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
+            {IDC_BUMPY_DEGREE_EDIT, "", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
+            {IDC_BUMPY_DEGREE_EDIT, "x", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
+            {IDC_BUMPY_DEGREE_EDIT, "9", &QV::FilterBumpyParam::degree, 9, &d.degreeSlider},
+            {IDC_BUMPY_DISTANCE_EDIT, "10", &QV::FilterBumpyParam::distance, 10, &d.distanceSlider},
+            {IDC_BUMPY_DISTANCE_EDIT, "11", &QV::FilterBumpyParam::distance, 10, &d.distanceSlider},
+            {IDC_BUMPY_DISTANCE_EDIT, "-3", &QV::FilterBumpyParam::distance, 1, &d.distanceSlider},
+            {IDC_BUMPY_DISTANCE_EDIT, "5", &QV::FilterBumpyParam::distance, 5, &d.distanceSlider},
+        };
+        for (const Typed& k : typed) {
+            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
+            EXPECT_EQ(FilterBumpyDlg::current().*k.field, k.value) << k.text;
+            EXPECT_EQ(k.slider->pos(), k.value) << k.text;
+            EXPECT_EQ(text(w, k.edit), k.text);
+        }
+        EXPECT_EQ(d.renders(), 0);
+
+        // With the preview on: a drag writes the edit box at every step and
+        // renders only at the release, through the edit box.
+        click(w, IDC_FILTER_PREVIEW);
+        const int shown = d.renders();
+        EXPECT_EQ(shown, 1);
+        notify(w, IDC_BUMPY_DISTANCE_SLIDER, SliderPressed, 6, &d.distanceSlider);
+        d.distanceSlider.control.dragThumb = 1;
+        notify(w, IDC_BUMPY_DISTANCE_SLIDER, SliderDragStep, 8, &d.distanceSlider);
+        EXPECT_EQ(text(w, IDC_BUMPY_DISTANCE_EDIT), "8");
+        notify(w, IDC_BUMPY_DISTANCE_SLIDER, SliderValueChanged, 8, &d.distanceSlider);
+        EXPECT_EQ(d.renders(), shown);
+        d.distanceSlider.control.dragThumb = 0;
+        notify(w, IDC_BUMPY_DISTANCE_SLIDER, SliderEnded, 8, &d.distanceSlider);
+        EXPECT_EQ(d.renders(), shown + 1);
+        EXPECT_EQ(FilterBumpyDlg::current().distance, 8);
+        EXPECT_EQ(d.applied.back()->distance, 8);
+
+        // The defaults come back in both boxes and render once.
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(text(w, IDC_BUMPY_DEGREE_EDIT), "4");
+        EXPECT_EQ(text(w, IDC_BUMPY_DISTANCE_EDIT), "1");
+        EXPECT_EQ(d.degreeSlider.pos(), 4);
+        EXPECT_EQ(d.distanceSlider.pos(), 1);
+        EXPECT_EQ(d.renders(), shown + 2);
+        click(w, IDOK);
+    });
+    // OK with the preview on renders nothing more.
+    EXPECT_EQ(d.renders(), 3);
+    EXPECT_EQ(FilterBumpyDlg::current().degree, 4);
+}
+
+// --- woodcut ---
+
+TEST_F(DialogBase, WoodcutListPicksTheInkHandedOver)
+{
+    using QV::FilterWoodcutParam;
+    Recording<FilterWoodcutDlg> d;
+    d.SetPanelColors(QV::Color16(100, 200, 300, 5), QV::Color16(40000, 50000, 60000, 0));
+    auto inkOf = [] {
+        const FilterWoodcutParam& r = FilterWoodcutDlg::current();
+        return std::vector<int>{r.inkRed, r.inkGreen, r.inkBlue, r.inkAlpha};
+    };
+    FilterWoodcutDlg::current().colourChoice = 1;
+    run(d, [&](CDialog* w) {
+        char t[64] = {};
+        ::GetWindowTextA(w->m_hWnd, t, 64);
+        EXPECT_STREQ(t, "版画風");
+        HWND list = ::GetDlgItem(w->m_hWnd, IDC_WOODCUT_INK_LIST);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(::SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
+        const char* items[] = {"黒", "描画色", "背景色"};
+        for (int i = 0; i < 3; ++i) {
+            ::SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
+            EXPECT_STREQ(t, items[i]);
+        }
+        EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(text(w, IDC_WOODCUT_ROUGHNESS_EDIT), "15");
+        EXPECT_EQ(text(w, IDC_WOODCUT_SIMPLICITY_EDIT), "15");
+        EXPECT_EQ(::SendDlgItemMessageA(w->m_hWnd, IDC_WOODCUT_ROUGHNESS_EDIT, EM_GETLIMITTEXT, 0, 0), 2);
+        // Opened on the drawing colour: it is the ink, alpha full.
+        EXPECT_EQ(inkOf(), (std::vector<int>{100, 200, 300, 0xFFFF}));
+
+        struct Pick {
+            int index;
+            std::vector<int> ink;
+        };
+        for (const Pick& p : {Pick{2, {40000, 50000, 60000, 0xFFFF}}, Pick{0, {0, 0, 0, 0xFFFF}},
+                              Pick{1, {100, 200, 300, 0xFFFF}}}) {
+            ::SendMessageA(list, CB_SETCURSEL, WPARAM(p.index), 0);
+            ::SendMessageA(w->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_WOODCUT_INK_LIST, CBN_SELCHANGE), LPARAM(list));
+            EXPECT_EQ(FilterWoodcutDlg::current().colourChoice, p.index);
+            EXPECT_EQ(inkOf(), p.ink) << p.index;
+        }
+        // Typing: clamped, the slider following.
+        ::SetDlgItemTextA(w->m_hWnd, IDC_WOODCUT_SIMPLICITY_EDIT, "0");
+        EXPECT_EQ(FilterWoodcutDlg::current().simplicity, 1);
+        ::SetDlgItemTextA(w->m_hWnd, IDC_WOODCUT_ROUGHNESS_EDIT, "99");
+        EXPECT_EQ(FilterWoodcutDlg::current().roughness, 50);
+        EXPECT_EQ(d.roughnessSlider.pos(), 50);
+        EXPECT_EQ(d.renders(), 0);
+        // A change of the panel's colours while open changes nothing.
+        d.SetPanelColors(QV::Color16(1, 1, 1, 1), QV::Color16(2, 2, 2, 2));
+        EXPECT_EQ(inkOf(), (std::vector<int>{100, 200, 300, 0xFFFF}));
+        // The defaults give black ink without consulting the list.
+        click(w, IDC_FILTER_PREVIEW);
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(inkOf(), (std::vector<int>{0, 0, 0, 0xFFFF}));
+        EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(text(w, IDC_WOODCUT_ROUGHNESS_EDIT), "15");
+        EXPECT_EQ(text(w, IDC_WOODCUT_SIMPLICITY_EDIT), "15");
+        click(w, IDOK);
+    });
+    ASSERT_FALSE(d.applied.empty());
+    ASSERT_TRUE(d.applied.back().has_value());
+    EXPECT_EQ(d.applied.back()->simplicity, 15);
+    EXPECT_EQ(d.applied.back()->inkRed, 0);
 }
 
 } // namespace

@@ -85,7 +85,8 @@ bool runBands(Pinsel::FilterBuff& engine, PlainImage& img, BandRun& run)
     rect.set(l, t, r, b, false);
     const int passes = std::max(engine.passCount(), 1);
     for (int pass = 0; pass < passes; ++pass)
-        for (int y = t; y <= b; y += lines) {
+        // A whole-image engine takes the whole rectangle in one call.
+        for (int y = t; y <= b; y += engine.wholeImage ? b - t + 1 : lines) {
             for (int c = 0; c < img.channels; ++c) {
                 s[size_t(c)] = src[size_t(c)].at(l, y);
                 d[size_t(c)] = dst[size_t(c)].at(l, y);

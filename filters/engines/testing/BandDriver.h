@@ -1,7 +1,7 @@
 #pragma once
 // Runs a band engine over a plain image as the framework promises, in the
 // plainest form: margins asked once, rows from the rectangle's top by the
-// band height in every pass, destination planes copied from the source
+// band height in every pass (one call for a whole-image engine), destination planes copied from the source
 // (or filled by initialFill), and the write-back by merge kind limited by
 // the coverage. Each plane is its own allocation with guard columns and
 // rows holding a poison value, so reads outside the declared margins show.

@@ -1,0 +1,54 @@
+// The stroke and relief filters on a 4096x4096 48-bit document whose tiles
+// all hold pixels, fully selected, on one worker and on every worker (Arg),
+// beside memcpy of the layer's bytes in the same run. Each run starts from
+// the same pixels: the undo of the last run is applied between
+// iterations, off the clock.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/BenchLayer.h"
+#include "bench/FilterBench.h"
+#include "filters/engines/artistic/FilterBumpy.h"
+#include "filters/engines/artistic/FilterByLine.h"
+#include "filters/engines/artistic/FilterOilpicture.h"
+#include "filters/engines/artistic/FilterScratch.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr int64_t kBytes = int64_t(kSide) * kSide * 8;   // three channels and the opacity
+
+template <class Make>
+void runFilter(benchmark::State& state, Make make)
+{
+    bench::FilterDocument doc(kSide, false);
+    bench::renderEachIteration(state, doc, bench::workersOf(state.range(0)), make);
+}
+
+// At the dialogs' defaults, the oil painting also at its largest touch.
+void BM_Oilpicture5(benchmark::State& s) { runFilter(s, [] { return new QV::FilterOilpictureWithData(5); }); }
+void BM_Oilpicture10(benchmark::State& s) { runFilter(s, [] { return new QV::FilterOilpictureWithData(10); }); }
+void BM_Scratch7(benchmark::State& s) { runFilter(s, [] { return new QV::FilterScratchWithData(7); }); }
+void BM_ByLine30(benchmark::State& s) { runFilter(s, [] { return new QV::FilterByLineWithData(30, 16, 0); }); }
+void BM_Bumpy4(benchmark::State& s) { runFilter(s, [] { return new QV::FilterBumpyWithData(4, 1); }); }
+
+BENCHMARK(BM_Oilpicture5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Oilpicture10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Scratch7)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ByLine30)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Bumpy4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 0);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "filters/dialogs/artistic/FilterWoodcutDlg.h"
+
+FW_MESSAGES(FilterWoodcutDlg)
+{
+    return {
+        fw::control(CBN_SELCHANGE, IDC_WOODCUT_INK_LIST, &FilterWoodcutDlg::OnInkChanged),
+    };
+}
+
+using QV::FilterWoodcutParam;
+
+namespace {
+constexpr const char* kInks[] = {"黒", "描画色", "背景色"};
+}
+
+FilterWoodcutDlg::FilterWoodcutDlg(CWnd* parent)
+    : FilterRecordDialog(IDD_FILTER_WOODCUT, parent, false),
+      roughnessPair(IDC_WOODCUT_ROUGHNESS_SLIDER, IDC_WOODCUT_ROUGHNESS_EDIT, 2, &current().roughness,
+                    FilterWoodcutParam::kMin, FilterWoodcutParam::kMax),
+      simplicityPair(IDC_WOODCUT_SIMPLICITY_SLIDER, IDC_WOODCUT_SIMPLICITY_EDIT, 2, &current().simplicity,
+                     FilterWoodcutParam::kMin, FilterWoodcutParam::kMax)
+{
+}
+
+FilterWoodcutDlg::~FilterWoodcutDlg() = default;
+
+void FilterWoodcutDlg::DoDataExchange(CDataExchange* dx)
+{
+    CFilterDialog::DoDataExchange(dx);
+    roughnessSlider.bind(dx, IDC_WOODCUT_ROUGHNESS_SLIDER);
+    simplicitySlider.bind(dx, IDC_WOODCUT_SIMPLICITY_SLIDER);
+}
+
+void FilterWoodcutDlg::selectChoice()
+{
+    const int32_t c = current().colourChoice;
+    ::SendDlgItemMessageA(m_hWnd, IDC_WOODCUT_INK_LIST, CB_SETCURSEL, c >= 0 && c <= 2 ? WPARAM(c) : WPARAM(-1), 0);
+}
+
+bool FilterWoodcutDlg::OnInitDialog()
+{
+    CFilterDialog::OnInitDialog();
+    for (const char* ink : kInks)
+        ::SendDlgItemMessageA(m_hWnd, IDC_WOODCUT_INK_LIST, CB_ADDSTRING, 0, LPARAM(ink));
+    selectChoice();
+    roughnessPair.init(*this, roughnessSlider);
+    simplicityPair.init(*this, simplicitySlider);
+    PickColour();
+    return true;
+}
+
+void FilterWoodcutDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
+{
+    drawColour = QV::Color16(draw.r, draw.g, draw.b, 0xFFFF);
+    backColour = QV::Color16(back.r, back.g, back.b, 0xFFFF);
+}
+
+void FilterWoodcutDlg::PickColour()
+{
+    FilterWoodcutParam& r = current();
+    QV::Color16 ink;
+    switch (r.colourChoice) {
+    case FilterWoodcutParam::kBlack: ink = QV::Color16(0, 0, 0, 0xFFFF); break;
+    case FilterWoodcutParam::kDrawingColour: ink = drawColour; break;
+    case FilterWoodcutParam::kBackgroundColour: ink = backColour; break;
+    default: return;   // a stored choice outside the list keeps its ink
+    }
+    r.inkRed = ink.r;
+    r.inkGreen = ink.g;
+    r.inkBlue = ink.b;
+    r.inkAlpha = ink.a;
+}
+
+void FilterWoodcutDlg::OnInkChanged()
+{
+    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_WOODCUT_INK_LIST, CB_GETCURSEL, 0, 0);
+    if (sel < 0)
+        return;
+    current().colourChoice = int32_t(sel);
+    PickColour();
+    UpdatePreview();
+}
+
+bool FilterWoodcutDlg::OnSliderNotify(const NMHDR* hdr)
+{
+    auto preview = [this] { UpdatePreview(); };
+    return roughnessPair.onNotify(*this, roughnessSlider, hdr, preview) ||
+           simplicityPair.onNotify(*this, simplicitySlider, hdr, preview);
+}
+
+void FilterWoodcutDlg::OnEditChanged(UINT id)
+{
+    auto preview = [this] { UpdatePreview(); };
+    if (!roughnessPair.onEditChange(*this, roughnessSlider, id, preview))
+        simplicityPair.onEditChange(*this, simplicitySlider, id, preview);
+}
+
+void FilterWoodcutDlg::OnDefaults()
+{
+    // Black ink without consulting the list.
+    current() = FilterWoodcutParam::defaults();
+    lastPreviewed().tag = 0;
+    selectChoice();
+    roughnessPair.refresh(*this, roughnessSlider);
+    simplicityPair.refresh(*this, simplicitySlider);
+}

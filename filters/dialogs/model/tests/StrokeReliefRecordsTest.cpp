@@ -1,0 +1,218 @@
+// Records of the stroke filters into their engines: every field clamped,
+// hostile values included.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+#include <cstring>
+#include <vector>
+
+#include "filters/dialogs/model/ReliefRecords.h"
+#include "filters/dialogs/model/StrokeReliefEngineFactory.h"
+#include "filters/engines/artistic/FilterBumpy.h"
+#include "filters/engines/artistic/FilterWoodcut.h"
+#include "filters/engines/artistic/FilterByLine.h"
+#include "filters/engines/artistic/FilterOilpicture.h"
+#include "filters/engines/artistic/FilterScratch.h"
+
+namespace QV {
+namespace {
+
+template <class Engine, class Record>
+std::unique_ptr<Engine> built(const Record& r)
+{
+    Pinsel::Filter* f = StrokeReliefEngineFactory::engineFor(&r);
+    auto* e = dynamic_cast<Engine*>(f);
+    EXPECT_NE(e, nullptr);
+    if (!e)
+        delete f;
+    return std::unique_ptr<Engine>(e);
+}
+
+TEST(StrokeReliefEngineFactory, OilTouchToStrokeSize)
+{
+    struct Case {
+        int32_t touch, size;
+    };
+    for (Case c : {Case{5, 7}, Case{1, 3}, Case{2, 4}, Case{9, 11}, Case{10, 12}, Case{11, 12}, Case{0, 3},
+                   Case{-1, 3}, Case{INT_MIN, 3}, Case{INT_MAX, 12}}) {
+        FilterOilpictureParam r;
+        r.touch = c.touch;
+        r.reserved = c.touch;   // never read
+        auto e = built<FilterOilpictureWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->strokeSize, c.size) << c.touch;
+    }
+}
+
+TEST(StrokeReliefEngineFactory, ScratchLengthAndHalfWidth)
+{
+    struct Case {
+        int32_t length, used, half;
+    };
+    for (Case c : {Case{7, 10, 5}, Case{1, 4, 2}, Case{2, 5, 2}, Case{19, 22, 11}, Case{20, 23, 11},
+                   Case{21, 23, 11}, Case{0, 4, 2}, Case{-1, 4, 2}, Case{INT_MIN, 4, 2}, Case{INT_MAX, 23, 11}}) {
+        FilterScratchParam r;
+        r.length = c.length;
+        r.reserved = INT_MIN;
+        auto e = built<FilterScratchWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->length, c.used) << c.length;
+        EXPECT_EQ(e->halfWidth, c.half) << c.length;
+    }
+}
+
+TEST(StrokeReliefEngineFactory, LineDrawingFields)
+{
+    struct Case {
+        int32_t length, divisions, base;
+        int32_t usedLength, usedDivisions, usedBase;
+    };
+    const Case cases[] = {
+        {30, 16, 0, 30, 16, 0},
+        {1, 1, 200, 4, 1, 20},
+        {3, 180, -10, 4, 180, 170},
+        {4, 181, 179, 4, 180, 179},
+        {500, 0, 180, 500, 1, 0},
+        {501, -1, 360, 500, 1, 0},
+        {0, INT_MIN, -1, 4, 1, 179},
+        {-1, INT_MAX, -180, 4, 180, 0},
+        {INT_MIN, 90, INT_MIN, 4, 90, 52},
+        {INT_MAX, 45, INT_MAX, 500, 45, 127},
+    };
+    for (const Case& c : cases) {
+        FilterByLineParam r;
+        r.length = c.length;
+        r.divisions = c.divisions;
+        r.baseAngle = c.base;
+        auto e = built<FilterByLineWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->lineLength, c.usedLength) << c.length;
+        EXPECT_EQ(e->divisions, c.usedDivisions) << c.divisions;
+        EXPECT_EQ(e->baseAngle, c.usedBase) << c.base;
+    }
+}
+
+TEST(ReliefRecords, PlasterBlock)
+{
+    std::vector<uint8_t> b(sizeof(FilterBumpyParam));
+    encodeRecord(FilterBumpyParam::defaults(), b.data());
+    EXPECT_EQ(b, (std::vector<uint8_t>{0xC0, 0x0D, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0}));
+    FilterBumpyParam r{};
+    EXPECT_TRUE(decodeRecord(b.data(), int(b.size()), r));
+    EXPECT_EQ(r.degree, 4);
+    EXPECT_EQ(r.distance, 1);
+    EXPECT_FALSE(decodeRecord(b.data(), int(b.size()) - 1, r));
+    std::vector<uint8_t> longer = b;
+    longer.push_back(0);
+    EXPECT_FALSE(decodeRecord(longer.data(), int(longer.size()), r));
+    std::vector<uint8_t> foreign = b;
+    std::memcpy(foreign.data(), &FilterScratchParam::kTag, 4);
+    EXPECT_FALSE(decodeRecord(foreign.data(), int(foreign.size()), r));
+    // Extremes travel unchanged; the mapping clamps them.
+    FilterBumpyParam x;
+    x.degree = INT_MIN;
+    x.distance = INT_MAX;
+    encodeRecord(x, b.data());
+    FilterBumpyParam y{};
+    ASSERT_TRUE(decodeRecord(b.data(), int(b.size()), y));
+    EXPECT_EQ(y.degree, INT_MIN);
+    EXPECT_EQ(y.distance, INT_MAX);
+}
+
+TEST(StrokeReliefEngineFactory, PlasterLevelsAndDistance)
+{
+    struct Case {
+        int32_t degree, distance, levels, used;
+    };
+    for (Case c : {Case{4, 1, 4, 1}, Case{1, 10, 1, 10}, Case{9, 11, 9, 10}, Case{10, 0, 9, 1}, Case{0, -1, 1, 1},
+                   Case{-1, 5, 1, 5}, Case{INT_MIN, INT_MAX, 1, 10}, Case{INT_MAX, INT_MIN, 9, 1}}) {
+        FilterBumpyParam r;
+        r.degree = c.degree;
+        r.distance = c.distance;
+        auto e = built<FilterBumpyWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->levels, c.levels) << c.degree;
+        EXPECT_EQ(e->distance, c.used) << c.distance;
+    }
+    FilterBumpyParam foreign;
+    foreign.tag = FilterOilpictureParam::kTag;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&foreign), nullptr);
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterBumpyParam*>(nullptr)), nullptr);
+}
+
+TEST(ReliefRecords, WoodcutBlock)
+{
+    std::vector<uint8_t> b(sizeof(FilterWoodcutParam));
+    encodeRecord(FilterWoodcutParam::defaults(), b.data());
+    EXPECT_EQ(b, (std::vector<uint8_t>{0xB6, 0x0D, 0, 0, 15, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF,
+                                       0xFF}));
+    FilterWoodcutParam x;
+    x.colourChoice = 2;
+    x.inkRed = 0x1234;
+    x.inkGreen = 0xFEDC;
+    x.inkBlue = 1;
+    x.inkAlpha = 0;
+    encodeRecord(x, b.data());
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 12, b.end()),
+              (std::vector<uint8_t>{2, 0, 0, 0, 0x34, 0x12, 0xDC, 0xFE, 1, 0, 0, 0}));
+    FilterWoodcutParam y{};
+    ASSERT_TRUE(decodeRecord(b.data(), int(b.size()), y));
+    EXPECT_FALSE(recordsDiffer(x, y));
+    EXPECT_EQ(y.inkGreen, 0xFEDC);
+    y.inkAlpha = 1;
+    EXPECT_TRUE(recordsDiffer(x, y));
+    EXPECT_FALSE(decodeRecord(b.data(), int(b.size()) - 1, y));
+    std::vector<uint8_t> longer = b;
+    longer.push_back(0);
+    EXPECT_FALSE(decodeRecord(longer.data(), int(longer.size()), y));
+    std::vector<uint8_t> foreign = b;
+    std::memcpy(foreign.data(), &FilterBumpyParam::kTag, 4);
+    EXPECT_FALSE(decodeRecord(foreign.data(), int(foreign.size()), y));
+}
+
+TEST(StrokeReliefEngineFactory, WoodcutClampsSimplicityAndRoughness)
+{
+    struct Case {
+        int32_t simplicity, roughness, usedSimplicity, usedRoughness;
+    };
+    for (Case c : {Case{15, 15, 15, 15}, Case{1, 50, 1, 50}, Case{0, 51, 1, 50}, Case{-1, 0, 1, 1},
+                   Case{INT_MIN, INT_MAX, 1, 50}, Case{INT_MAX, 699051, 50, 50}, Case{50, -7, 50, 1}}) {
+        FilterWoodcutParam r;
+        r.simplicity = c.simplicity;
+        r.roughness = c.roughness;
+        r.inkRed = 7;
+        r.inkBlue = 9;
+        auto e = built<FilterWoodcutWithData>(r);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->simplicity, c.usedSimplicity) << c.simplicity;
+        EXPECT_EQ(e->roughness, c.usedRoughness) << c.roughness;
+        EXPECT_EQ(e->ink[0], 7);
+        EXPECT_EQ(e->ink[2], 9);
+        EXPECT_EQ(e->ink[3], 0xFFFF);
+    }
+    FilterWoodcutParam foreign;
+    foreign.tag = FilterBumpyParam::kTag;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&foreign), nullptr);
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterWoodcutParam*>(nullptr)), nullptr);
+}
+
+TEST(StrokeReliefEngineFactory, NoEngineForAMissingOrForeignRecord)
+{
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterOilpictureParam*>(nullptr)), nullptr);
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterScratchParam*>(nullptr)), nullptr);
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterByLineParam*>(nullptr)), nullptr);
+    FilterOilpictureParam oil;
+    oil.tag = FilterScratchParam::kTag;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&oil), nullptr);
+    FilterScratchParam scratch;
+    scratch.tag = FilterOilpictureParam::kTag;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&scratch), nullptr);
+    FilterByLineParam line;
+    line.tag = 0;
+    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&line), nullptr);
+}
+
+} // namespace
+} // namespace QV
