@@ -52,59 +52,48 @@ void buildRgbField(int mode, const PickerColor& colour, const ChannelTables& t, 
     }
 }
 
-// The hue and saturation part of the shared conversion at 8 bits:
-// c + (255 - c) * (1 - s / 100) for each channel, in the same single
-// precision steps, so that the rows only scale it by the value.
-void mixedPure(int hue, int saturation, float out[3])
+// The steps of the shared conversion at 8 bits, in the same single
+// precision order: the pure colour of the hue, mixed with white by
+// 1 - s / 100, scaled by the value. The columns' hues and the rows'
+// factors are worked out once per picture.
+void pureOfHue(int hue, float out[3])
 {
-    const float h = QV::HsvColor::wrapHue(static_cast<float>(hue));
-    const float s = QV::HsvColor::clampSaturation(static_cast<float>(saturation));
-    float c[3];
-    QV::hsvPureColour(h / 60.0f, 255.0f, c);
-    for (int k = 0; k < 3; ++k)
-        out[k] = c[k] + (255.0f - c[k]) * (1.0f - s / 100.0f);
+    QV::hsvPureColour(QV::HsvColor::wrapHue(static_cast<float>(hue)) / 60.0f, 255.0f, out);
 }
 
-inline uint8_t scaled(float mixed, float value)
+inline float whiteShare(int saturation)
 {
+    return 1.0f - QV::HsvColor::clampSaturation(static_cast<float>(saturation)) / 100.0f;
+}
+
+inline uint8_t scaled(float pure, float share, float value)
+{
+    const float mixed = pure + (255.0f - pure) * share;
     return static_cast<uint8_t>(static_cast<uint32_t>(mixed * value / 100.0f + 0.5f) & 0xFF);
-}
-
-void storePixel(uint8_t* p, const float mixed[3], float value, const ChannelTables& t)
-{
-    p[0] = t.b[scaled(mixed[2], value)];
-    p[1] = t.g[scaled(mixed[1], value)];
-    p[2] = t.r[scaled(mixed[0], value)];
 }
 
 void buildHsvField(int mode, const PickerColor& colour, const ChannelTables& t, uint8_t* pixels)
 {
     const FieldSize size = fieldImageSize(mode);
     const int stride = fieldRowBytes(size.width);
+    float pure[120][3];
+    float share[120];
+    for (int x = 0; x < size.width; ++x) {
+        pureOfHue(mode == FieldHue ? colour.hue : 3 * x, pure[x]);
+        share[x] = whiteShare(mode == FieldHue ? x : colour.saturation);
+    }
     const float fixedValue = QV::HsvColor::clampValue(static_cast<float>(colour.value));
-    float mixed[120][3];
-    // Modes 4 and 5 vary only the value by row: the columns' mixed colours
-    // are made once.
-    if (mode != FieldValue)
-        for (int x = 0; x < size.width; ++x) {
-            if (mode == FieldHue)
-                mixedPure(colour.hue, x, mixed[x]);
-            else
-                mixedPure(3 * x, colour.saturation, mixed[x]);
-        }
     for (int y = 0; y < size.height; ++y) {
         uint8_t* row = pixels + static_cast<size_t>(y) * stride;
-        if (mode == FieldValue) {
-            for (int x = 0; x < size.width; ++x) {
-                float m[3];
-                mixedPure(3 * x, y, m);
-                storePixel(row + x * 3, m, fixedValue, t);
-            }
-            continue;
+        const float value = mode == FieldValue ? fixedValue : static_cast<float>(y);
+        const float rowShare = whiteShare(y);
+        for (int x = 0; x < size.width; ++x) {
+            const float s = mode == FieldValue ? rowShare : share[x];
+            uint8_t* p = row + x * 3;
+            p[0] = t.b[scaled(pure[x][2], s, value)];
+            p[1] = t.g[scaled(pure[x][1], s, value)];
+            p[2] = t.r[scaled(pure[x][0], s, value)];
         }
-        const float value = static_cast<float>(y);
-        for (int x = 0; x < size.width; ++x)
-            storePixel(row + x * 3, mixed[x], value, t);
     }
 }
 
