@@ -19,7 +19,7 @@ void CColorSampleView::PaintSource(CDC* dc, const RECT& r)
     if (source)
         source->Draw(dc, &r);
     else
-        dc->FillSolidRect(&r, RGB(128, 128, 128));
+        dc->FillSolidRect(r, RGB(128, 128, 128));
 }
 
 void CColorSampleView::SetColorSource(const tvcolor::CColorBase* s)

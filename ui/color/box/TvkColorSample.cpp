@@ -238,8 +238,8 @@ void TvkColorSample::OnDestroy()
 
 LRESULT TvkColorSample::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-    HWND child = ::ChildWindowFromPoint(m_hWnd, pt);
+    POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
+    HWND child = ::ChildWindowFromPointEx(m_hWnd, pt, CWP_SKIPINVISIBLE);
     if (!child || child == m_hWnd)
         return 0x20000 + kTemplate;
     const int id = ::GetDlgCtrlID(child);

@@ -126,10 +126,8 @@ TEST(ColorSource, TextureRecordIsTheKindThenThePlainNodeRecord)
     EXPECT_EQ(texture.thumbnail->width, 32);
     EXPECT_EQ(texture.thumbnail->height, 32);
 
-    Bytes expected;
-    putI32(expected, KindTexture);
-    const Bytes node = written([&](QV::ARCBase& ar) { texture.image->write(ar, nullptr); });
-    expected.insert(expected.end(), node.begin(), node.end());
+    const Bytes expected =
+        withKind(KindTexture, written([&](QV::ARCBase& ar) { texture.image->write(ar, nullptr); }));
     ASSERT_EQ(saved(texture), expected);
     EXPECT_EQ(loadFrom(texture, expected), 1) << "loading over an image replaces it";
 
@@ -156,10 +154,7 @@ TEST(ColorSource, TextureOfARefusedNodeIsDamaged)
 {
     // A flat-colour node is no image.
     QV::FBitmapSimpleColor flat(QV::Color16(1, 2, 3, 0xFFFF));
-    Bytes record;
-    putI32(record, KindTexture);
-    const Bytes node = written([&](QV::ARCBase& ar) { flat.write(ar, nullptr); });
-    record.insert(record.end(), node.begin(), node.end());
+    const Bytes record = withKind(KindTexture, written([&](QV::ARCBase& ar) { flat.write(ar, nullptr); }));
     CColorTexture t;
     EXPECT_EQ(loadFrom(t, record), 0);
     EXPECT_FALSE(t.hasImage());

@@ -38,6 +38,15 @@ inline void putEnd(Bytes& b, uint16_t r, uint16_t g, uint16_t bl)
     putI32(b, 16);
 }
 
+// A record: the kind word, then the body.
+inline Bytes withKind(int32_t kind, Bytes body)
+{
+    const uint32_t k = static_cast<uint32_t>(kind);
+    body.insert(body.begin(), {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k >> 16),
+                               static_cast<uint8_t>(k >> 24)});
+    return body;
+}
+
 template <class F>
 Bytes written(F&& write)
 {
