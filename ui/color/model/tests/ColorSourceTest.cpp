@@ -17,8 +17,6 @@ namespace {
 
 using namespace tvcolor::testing;
 
-QV::ChannelValues rgb(uint16_t r, uint16_t g, uint16_t b) { return QV::ChannelValues(QV::Color16(r, g, b, 0xFFFF)); }
-
 Bytes saved(CColorBase& source)
 {
     return written([&](QV::ARCBase& ar) { EXPECT_EQ(source.Save(ar), 1); });

@@ -26,8 +26,6 @@ bool readList(Bytes bytes, SampleList& list)
     return readColorSamples(in, list);
 }
 
-QV::ChannelValues rgb(uint16_t r, uint16_t g, uint16_t b) { return QV::ChannelValues(QV::Color16(r, g, b, 0xFFFF)); }
-
 SampleList mixedList()
 {
     SampleList list;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/tiles/BuffArc.h"
+#include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/MemArc.h"
 
 namespace tvcolor::testing {
@@ -36,6 +37,12 @@ inline void putEnd(Bytes& b, uint16_t r, uint16_t g, uint16_t bl)
     putU16(b, bl);
     putI32(b, 0);
     putI32(b, 16);
+}
+
+// Three channel values of an opaque colour.
+inline QV::ChannelValues rgb(uint16_t r, uint16_t g, uint16_t b)
+{
+    return QV::ChannelValues(QV::Color16(r, g, b, 0xFFFF));
 }
 
 // A record: the kind word, then the body.
