@@ -34,6 +34,7 @@ FW_MESSAGES(TvkColorSample)
         fw::on<WM_VSCROLL>(&TvkColorSample::OnVScroll),
         fw::on<WM_DESTROY>(&TvkColorSample::OnDestroy),
         fw::on<fw::WM_HELPHITTEST>(&TvkColorSample::OnHelpHitTest),
+        fw::tooltip(&TvkColorSample::OnCellTip),
         fw::notify_range(CColorSampleView::CodeClick, kFirstCell, kLastCell, &TvkColorSample::OnCellNotify),
         fw::notify_range(CColorSampleView::CodeDelete, kFirstCell, kLastCell, &TvkColorSample::OnCellNotify),
         fw::notify_range(CColorSampleView::CodeReset, kFirstCell, kLastCell, &TvkColorSample::OnCellNotify),
@@ -113,6 +114,20 @@ void TvkColorSample::ResetToDefaults()
     grid.resetToBuiltIns(*this);
     UpdateViews();
     folder_ = programFolder() + "Env\\";
+    if (storeFolder)
+        storeFolder(folder_);
+}
+
+void TvkColorSample::SetFolderFromDialog(const std::string& path)
+{
+    const std::string folder = tvcolor::directoryOf(path);
+    if (folder.empty() || folder.size() >= size_t(tvcolor::kFolderRecordSize))
+        return;
+    folder_ = folder;
+    // The window-state store is written before the palettes go: the record
+    // follows every change.
+    if (storeFolder)
+        storeFolder(folder_);
 }
 
 void TvkColorSample::SetFolder(const std::string& text)
@@ -206,14 +221,14 @@ void TvkColorSample::OnCellNotify(NMHDR* nm, LRESULT* result)
         if (!LoadFile(path) && report)
             report(kCannotLoad);
         UpdateViews();
-        folder_ = tvcolor::directoryOf(path);
+        SetFolderFromDialog(path);
         break;
     case CColorSampleView::CodeSave:
         if (!RunFileDialog(false, path))
             return;
         if (!SaveFile(path) && report)
             report(kCannotSave);
-        folder_ = tvcolor::directoryOf(path);
+        SetFolderFromDialog(path);
         break;
     default: break;
     }
@@ -246,4 +261,25 @@ LRESULT TvkColorSample::OnHelpHitTest(WPARAM, LPARAM lp)
     if (id >= int(kFirstCell) && id <= int(kLastCell))
         return 0x10000 + kFirstCell;
     return 0x10000 + id;
+}
+
+UINT TvkColorSample::TipStringOf(int controlId)
+{
+    if (controlId >= int(kFirstCell) && controlId <= int(kLastCell))
+        return kFirstCell;
+    return controlId > 0 ? UINT(controlId) : 0;
+}
+
+bool TvkColorSample::OnCellTip(NMHDR* nm, LRESULT* result)
+{
+    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
+    if (!(tt->uFlags & TTF_IDISHWND))
+        return false;
+    const UINT id = TipStringOf(::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom)));
+    tt->szText[0] = '\0';
+    tt->lpszText = tt->szText;
+    if (id != 0)
+        ::LoadStringA(AfxGetResourceHandle(), id, tt->szText, int(sizeof tt->szText));
+    *result = 0;
+    return true;
 }

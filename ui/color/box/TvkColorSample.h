@@ -52,6 +52,9 @@ public:
     void OnCellNotify(NMHDR* nm, LRESULT* result);
     void OnDestroy();
     LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
+    bool OnCellTip(NMHDR* nm, LRESULT* result);
+    // The string a control's tip shows: every cell shares the first cell's.
+    static UINT TipStringOf(int controlId);
 
     // Where the program lives (folder with a trailing backslash).
     static std::function<std::string()> programFolder;
@@ -72,6 +75,7 @@ public:
 private:
     void ApplyEntry(int index);
     bool RunFileDialog(bool open, std::string& path);
+    void SetFolderFromDialog(const std::string& path);
 
     CmdPanelTools* tools_ = nullptr;
     std::string folder_;

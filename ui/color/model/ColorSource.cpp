@@ -204,6 +204,12 @@ CColorGrad::CColorGrad(const QV::ChannelValues& a, const QV::ChannelValues& b, u
                        float ratio, int32_t repeat, int32_t distortion, int32_t shape, int32_t colourModel)
     : CColorBase(KindGrad)
 {
+    assign(a, b, backAndForth, middle, ratio, repeat, distortion, shape, colourModel);
+}
+
+void CColorGrad::assign(const QV::ChannelValues& a, const QV::ChannelValues& b, uint8_t backAndForth, float middle,
+                        float ratio, int32_t repeat, int32_t distortion, int32_t shape, int32_t colourModel)
+{
     g.endA = a;
     g.endB = b;
     g.backAndForth = backAndForth;
@@ -219,15 +225,7 @@ CColorToneGrad::CColorToneGrad(const QV::ChannelValues& a, const QV::ChannelValu
                                float middle, float ratio, int32_t repeat, int32_t distortion, int32_t shape)
     : CColorGrad(KindToneGrad)
 {
-    g.endA = a;
-    g.endB = b;
-    g.backAndForth = backAndForth;
-    g.middle = middle;
-    g.ratio = ratio;
-    g.repeat = repeat;
-    g.distortion = distortion;
-    g.shape = shape;
-    g.colourModel = 0;
+    assign(a, b, backAndForth, middle, ratio, repeat, distortion, shape, 0);
 }
 
 int CColorGrad::Save(QV::ARCBase& archive)

@@ -109,7 +109,9 @@ public:
     GradientSettings g;
 
 protected:
-    CColorGrad(int32_t kind_) : CColorBase(kind_) {}
+    explicit CColorGrad(int32_t kind_) : CColorBase(kind_) {}
+    void assign(const QV::ChannelValues& a, const QV::ChannelValues& b, uint8_t backAndForth, float middle,
+                float ratio, int32_t repeat, int32_t distortion, int32_t shape, int32_t colourModel);
     bool hasColourModel() const { return kind == KindGrad; }
 };
 

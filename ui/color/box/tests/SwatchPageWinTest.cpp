@@ -153,11 +153,15 @@ TEST_F(SwatchPage, MenuCodesWithTheFileDialogsAnswered)
         path = tvc;
         return true;
     };
+    std::vector<std::string> stored;
+    page->storeFolder = [&](const std::string& f) { stored.push_back(f); };
     cellCode(0, CColorSampleView::CodeDelete);
     EXPECT_EQ(page->grid.count(), 167);
     cellCode(0, CColorSampleView::CodeSave);
     EXPECT_EQ(std::filesystem::file_size(tvc), 4u + 167u * 16u);
     EXPECT_EQ(page->GetFolder(), folder);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.back(), folder);
     cellCode(0, CColorSampleView::CodeLoad);
     EXPECT_EQ(page->grid.count(), 334);
     cellCode(0, CColorSampleView::CodeReplace);
@@ -210,6 +214,18 @@ TEST_F(SwatchPage, ScrollingMovesTheGrid)
     EXPECT_EQ(page->grid.first, 168);
     EXPECT_EQ(page->cells[0].source, nullptr);
     EXPECT_EQ(page->scroll.GetScrollPos(), 14);
+}
+
+TEST(SwatchTips, EveryCellSharesTheFirstCellsString)
+{
+    EXPECT_EQ(TvkColorSample::TipStringOf(1011), 1011u);
+    EXPECT_EQ(TvkColorSample::TipStringOf(1050), 1011u);
+    EXPECT_EQ(TvkColorSample::TipStringOf(1082), 1011u);
+    EXPECT_EQ(TvkColorSample::TipStringOf(1083), 1083u);
+    EXPECT_EQ(TvkColorSample::TipStringOf(0), 0u);
+    char text[64] = {};
+    ASSERT_GT(::LoadStringA(AfxGetResourceHandle(), TvkColorSample::TipStringOf(1040), text, sizeof text), 0);
+    EXPECT_STREQ(text, "ｶﾗｰｻﾝﾌﾟﾙﾊﾟﾚｯﾄ");
 }
 
 } // namespace swatch_win_test
