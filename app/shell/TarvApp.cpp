@@ -26,6 +26,7 @@
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
 #include "ui/books/box/TvkEleBox.h"
+#include "ui/color/model/FolderText.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "resources/TarvResource.h"
 
@@ -233,7 +234,26 @@ bool CTarvApp::InitInstance()
 
     main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
     RestorePanelState(*main);
+    RestoreSwatchFolder(*main);
     return true;
+}
+
+// The swatch page's folder: record 134 at its exact size, stored again when
+// the page goes.
+void CTarvApp::RestoreSwatchFolder(CTarvMainFrame& main)
+{
+    constexpr int kSwatchFolderId = 134;
+    TvkColorSample& swatches = main.cmdPanel.colorBox.swatches;
+    std::vector<uint8_t> record;
+    std::string folder;
+    if (GetStateBlob(kSwatchFolderId, record) &&
+        tvcolor::folderFromRecord(record.data(), int32_t(record.size()), folder))
+        swatches.SetFolder(folder);
+    swatches.storeFolder = [this](const std::string& f) {
+        uint8_t bytes[tvcolor::kFolderRecordSize];
+        if (tvcolor::folderToRecord(f, bytes))
+            SetStateBlob(kSwatchFolderId, bytes, sizeof bytes);
+    };
 }
 
 void CTarvApp::RestorePanelState(CTarvMainFrame& main)

@@ -26,6 +26,8 @@ bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
 bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
 # The window-state store of an earlier run would place windows and tools.
 rm -f "$(dirname "$program")/Env/DialogPos.dat"
+# A collection of an earlier run would change the colour box.
+rm -f "$(dirname "$program")/Env/ColSample.dat"*
 
 convert -size 64x48 gradient:red-blue "$out/s.png" || fail "no image for the run"
 

@@ -76,6 +76,7 @@ bool CTarvCmdPanel::Create(CWnd* parent)
     if (HFONT font = CPaletteDialog::PaletteFont())
         SetFont(font, false);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    colorBox.SetTools(this);
     struct {
         CPaletteDialog& box;
         BoxPlace at;
@@ -302,7 +303,7 @@ void CTarvCmdPanel::drawColorShown(const QV::Color16& colour)
 
 int CTarvCmdPanel::colorBoxTab()
 {
-    return 0;
+    return colorBox.CurrentTab();
 }
 
 void CTarvCmdPanel::pathModeChanged(int mode)

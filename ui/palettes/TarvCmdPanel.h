@@ -11,6 +11,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "framework/Frame.h"
 #include "ui/books/box/TvkEleBox.h"
+#include "ui/color/box/TvkColorBox.h"
 #include "ui/controls/CmdButtons.h"
 #include "ui/palettes/BoxFrames.h"
 #include "ui/palettes/CmdPanelTools.h"
@@ -78,7 +79,7 @@ public:
     // The tool the pen box was last told (the option page's tool until it exists).
     int penBoxToolShown = 0;
 
-    TvkBoxFrame colorBox{130};
+    TvkColorBox colorBox;
     TvkBoxFrame toolBox{131};
     TvkPenBox penBox;
     TvkEleBox bookBox;

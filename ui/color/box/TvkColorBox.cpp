@@ -1,0 +1,173 @@
+#include "ui/color/box/TvkColorBox.h"
+
+#include <commctrl.h>
+
+#include "framework/App.h"
+#include "ui/controls/PaletteHandlers.h"
+#include "ui/palettes/CmdPanelTools.h"
+
+namespace {
+
+constexpr UINT kTabBitmaps[] = {565, 566, 569, 567, 568};
+
+// One image list for the program, made on first use.
+HIMAGELIST tabImages()
+{
+    static HIMAGELIST list = [] {
+        HIMAGELIST l = ::ImageList_Create(14, 13, ILC_COLOR8 | ILC_MASK, 5, 1);
+        for (UINT id : kTabBitmaps) {
+            HBITMAP b = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+            ::ImageList_AddMasked(l, b, RGB(128, 128, 128));
+            ::DeleteObject(b);
+        }
+        return l;
+    }();
+    return list;
+}
+
+} // namespace
+
+FW_MESSAGES(TvkColorBox)
+{
+    return {
+        fw::on<WM_SIZE>(&TvkColorBox::OnSize),
+        fw::notify(TCN_SELCHANGE, kTabId, &TvkColorBox::OnTabChange),
+        fw::on<fw::WM_HELPHITTEST>(&TvkColorBox::OnHelpHitTest),
+        fw::tooltip(&TvkColorBox::OnTabTip),
+    };
+}
+
+TvkColorBox::TvkColorBox()
+    : CPaletteDialog(kTemplate), replay_([this](const QV::Color16& c) {
+          if (tools_)
+              tools_->SetColor(c);
+      })
+{
+}
+
+TvkColorBox::~TvkColorBox()
+{
+    if (registered_)
+        registerMacroTarget(tvcolor::kColourStepKind, previousTarget_);
+    if (swatches.m_hWnd && ::IsWindow(swatches.m_hWnd))
+        swatches.DestroyWindow();
+}
+
+bool TvkColorBox::Create(CWnd* parent)
+{
+    if (!CPaletteDialog::Create(parent))
+        return false;
+    ModifyStyle(0, WS_CLIPCHILDREN);
+    swatches.SetTools(tools_);
+    if (!swatches.Create(&tabs))
+        return false;
+    if (!registered_) {
+        previousTarget_ = registerMacroTarget(tvcolor::kColourStepKind, &replay_);
+        registered_ = true;
+    }
+    ShowTabPage(false);
+    CRect r;
+    GetClientRect(&r);
+    OnSize(0, r.Width(), r.Height());
+    return true;
+}
+
+bool TvkColorBox::OnInitDialog()
+{
+    CPaletteDialog::OnInitDialog();
+    CRect r;
+    GetClientRect(&r);
+    if (!tabs.SubclassDlgItem(kTabId, this))
+        tabs.Create(WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FIXEDWIDTH | TCS_TOOLTIPS | TCS_FOCUSNEVER, r, this, kTabId);
+    if (HFONT font = PaletteFont())
+        tabs.SetFont(font, false);
+    tabs.SetImageList(tabImages());
+    tabs.SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(24, 16));
+    tabs.SendMessage(TCM_SETPADDING, 0, MAKELPARAM(4, 3));
+    for (int i = 0; i < 5; ++i)
+        tabs.InsertItem(i, "", i);
+    tabs.ModifyStyle(0, WS_CLIPCHILDREN);
+    // The swatches open the box while they are its only page.
+    tabs.SetCurSel(TabSwatches);
+    return true;
+}
+
+CWnd* TvkColorBox::PageOfTab(int tab)
+{
+    return tab == TabSwatches && swatches.m_hWnd ? &swatches : nullptr;
+}
+
+int TvkColorBox::CurrentTab() const
+{
+    return tabs.m_hWnd ? tabs.GetCurSel() : TabSwatches;
+}
+
+void TvkColorBox::ShowTabPage(bool activate)
+{
+    const int shown = CurrentTab();
+    for (int t = 0; t < 5; ++t)
+        if (CWnd* page = PageOfTab(t))
+            page->ShowWindow(t == shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (activate && shown == TabSwatches && swatches.m_hWnd)
+        swatches.ClearSelection();
+}
+
+void TvkColorBox::OnSize(UINT, int cx, int cy)
+{
+    Default();
+    if (tabs.m_hWnd)
+        ::SetWindowPos(tabs.m_hWnd, nullptr, -2, 0, cx + 4, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int t = 0; t < 5; ++t)
+        if (CWnd* page = PageOfTab(t))
+            ::SetWindowPos(page->m_hWnd, nullptr, 2, 21, cx, cy - 21, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TvkColorBox::OnTabChange(NMHDR*, LRESULT* result)
+{
+    ShowTabPage(true);
+    PaletteOnRButtonUp(this);
+    *result = 0;
+}
+
+void TvkColorBox::SetColor(const QV::Color16&)
+{
+    // The picker and gradient pages take the colour once they exist.
+}
+
+int TvkColorBox::ReplayMacroStep(int stepId, const uint8_t* block, uint32_t size)
+{
+    MacroReplayArgs args{stepId, false, false, block, size, nullptr};
+    return replay_.ReplayMacroStep(args);
+}
+
+bool TvkColorBox::OnTabTip(NMHDR* nm, LRESULT* result)
+{
+    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
+    if (tt->uFlags & TTF_IDISHWND) {
+        // The tab control gives its own tips; other controls their string.
+        if (::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom)) == int(kTabId)) {
+            tt->szText[0] = '\0';
+            *result = 0;
+            return true;
+        }
+        return showStringTableTip(nm, result);
+    }
+    if (tabs.m_hWnd && nm->hwndFrom == reinterpret_cast<HWND>(tabs.SendMessage(TCM_GETTOOLTIPS))) {
+        tt->lpszText = const_cast<char*>(CColTabCtrl::TipOfTab(int(nm->idFrom)));
+        *result = 0;
+        return true;
+    }
+    return false;
+}
+
+LRESULT TvkColorBox::OnHelpHitTest(WPARAM, LPARAM lp)
+{
+    POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
+    HWND child = ::ChildWindowFromPointEx(m_hWnd, p, CWP_SKIPINVISIBLE);
+    if (child && child != m_hWnd) {
+        const int id = ::GetDlgCtrlID(child);
+        if (id > 0)
+            return 0x10000 + id;
+    }
+    return 0x20000 + kTemplate;
+}

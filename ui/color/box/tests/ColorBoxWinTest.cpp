@@ -1,0 +1,109 @@
+// The colour box in a test host: its tabs, the page geometry, the tab tips
+// and the replay of the colour step.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/App.h"
+#include "ui/books/macro/MacroStep.h"
+#include "ui/color/box/TvkColorBox.h"
+#include "ui/palettes/CmdPanelTools.h"
+
+namespace colour_box_win_test {
+
+void pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+class ColourBox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, temp);
+        folder = std::string(temp) + "tv-colourbox-" + std::to_string(::GetCurrentProcessId()) + "\\";
+        std::filesystem::create_directories(folder + "Env");
+        TvkColorSample::programFolder = [this] { return folder; };
+        tools.SetEvents(&events);
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+        box = std::make_unique<TvkColorBox>();
+        box->SetTools(&tools);
+        ASSERT_TRUE(box->Create(&host));
+        pump();
+    }
+    void TearDown() override
+    {
+        box.reset();
+        host.DestroyWindow();
+        std::filesystem::remove_all(folder);
+    }
+    std::string folder;
+    PanelEvents events;
+    CmdPanelTools tools;
+    CWnd host;
+    std::unique_ptr<TvkColorBox> box;
+};
+
+TEST_F(ColourBox, FiveTabsAndTheSwatchesShown)
+{
+    EXPECT_EQ(box->tabs.GetItemCount(), 5);
+    EXPECT_EQ(box->CurrentTab(), TvkColorBox::TabSwatches);
+    EXPECT_TRUE(::GetWindowLongA(box->swatches.m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(::GetParent(box->swatches.m_hWnd), box->tabs.m_hWnd);
+}
+
+TEST_F(ColourBox, SizeGivesPagesBelowTheTabs)
+{
+    box->SetWindowPos(nullptr, 0, 0, 263, 130, SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    CRect client;
+    box->GetClientRect(&client);
+    CRect tabs, page;
+    ::GetWindowRect(box->tabs.m_hWnd, &tabs);
+    box->ScreenToClient(&tabs);
+    EXPECT_EQ(tabs, CRect(-2, 0, client.Width() + 2, client.Height()));
+    ::GetWindowRect(box->swatches.m_hWnd, &page);
+    box->tabs.ScreenToClient(&page);
+    EXPECT_EQ(page, CRect(2, 21, 2 + client.Width(), client.Height()));
+}
+
+TEST_F(ColourBox, TabTips)
+{
+    const char* const tips[] = {"ｻﾝﾌﾟﾙ", "ﾋﾟｯｶｰ", "ｸﾞﾗﾃﾞﾋﾟｯｶｰ", "ｸﾞﾗﾃﾞｰｼｮﾝ", "ﾃｸｽﾁｬ", "ｻﾝﾌﾟﾙ"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(CColTabCtrl::TipOfTab(i), tips[i]) << i;
+    EXPECT_STREQ(CColTabCtrl::TipOfTab(-1), "ｻﾝﾌﾟﾙ");
+}
+
+TEST_F(ColourBox, ReplaysTheColourStep)
+{
+    const uint8_t block[8] = {0x00, 0x80, 0x00, 0x40, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(box->ReplayMacroStep(4100, block, 8), 1);
+    EXPECT_EQ(tools.DrawColor(), QV::Color16(0x8000, 0x4000, 0xFFFF, 0xFFFF));
+    EXPECT_EQ(box->ReplayMacroStep(4100, block, 7), 1);
+    EXPECT_EQ(box->ReplayMacroStep(4100, nullptr, 0), 1);
+    EXPECT_EQ(tools.DrawColor(), QV::Color16(0x8000, 0x4000, 0xFFFF, 0xFFFF));
+    EXPECT_EQ(box->ReplayMacroStep(4101, block, 8), 2);
+
+    // Through the step's own replay, by its kind.
+    std::unique_ptr<CMacroBase> step(CMacroBase::Create(4100));
+    const uint8_t other[8] = {1, 0, 2, 0, 3, 0, 0xFF, 0xFF};
+    step->SetParam(other, 8);
+    EXPECT_EQ(step->Replay(false, false), 1);
+    EXPECT_EQ(tools.DrawColor(), QV::Color16(1, 2, 3, 0xFFFF));
+    box.reset();
+    EXPECT_EQ(step->Replay(false, false), 2) << "no colour box";
+}
+
+} // namespace colour_box_win_test

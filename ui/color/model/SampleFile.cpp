@@ -1,0 +1,155 @@
+#include "ui/color/model/SampleFile.h"
+
+#include <cstdio>
+
+#include "engine/tiles/ARCBase.h"
+#include "engine/tiles/Err.h"
+#include "ui/books/common/FileReplace.h"
+
+namespace tvcolor {
+namespace {
+
+// An engine stream over a C file; short reads and writes raise the
+// engine's stream error.
+class FileArc : public QV::ARCBase {
+public:
+    explicit FileArc(std::FILE* f) : file_(f) {}
+    int32_t read(void* buffer, int32_t count) override
+    {
+        if (count < 0 || (count > 0 && std::fread(buffer, 1, static_cast<size_t>(count), file_) !=
+                                           static_cast<size_t>(count)))
+            QV::throwError(QV::ErrStream);
+        return count;
+    }
+    int32_t write(const void* buffer, int32_t count) override
+    {
+        if (count < 0 || (count > 0 && std::fwrite(buffer, 1, static_cast<size_t>(count), file_) !=
+                                           static_cast<size_t>(count)))
+            QV::throwError(QV::ErrStream);
+        return count;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// A texture entry may say 3 or 5 inside; every other kind must match.
+bool innerKindFits(int32_t outer, int32_t inner)
+{
+    if (outer == KindTexture || outer == KindTextureInert)
+        return inner == KindTexture || inner == KindTextureInert;
+    return inner == outer;
+}
+
+} // namespace
+
+std::unique_ptr<CColorBase> makeEmptySource(int32_t kind)
+{
+    switch (kind) {
+    case KindSimple: return std::make_unique<CColorSimple>();
+    case KindGrad: return std::make_unique<CColorGrad>();
+    case KindTexture:
+    case KindTextureInert: return std::make_unique<CColorTexture>();
+    case KindToneGrad: return std::make_unique<CColorToneGrad>();
+    default: return nullptr;
+    }
+}
+
+bool readColorSamples(QV::ARCBase& archive, SampleList& list)
+{
+    try {
+        const int32_t count = QV::readI32(archive);
+        if (count < 0)
+            return false;
+        // No room is reserved from the count: a damaged count ends at the
+        // first short entry.
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t kind = QV::readI32(archive);
+            std::unique_ptr<CColorBase> entry = makeEmptySource(kind);
+            if (!entry || !entry->Load(archive) || !innerKindFits(kind, entry->GetKind()))
+                return false;
+            list.push_back(std::move(entry));
+        }
+        return true;
+    } catch (const QV::OutOfMemory&) {
+        throw;
+    } catch (const QV::Err&) {
+        return false;
+    }
+}
+
+bool writeColorSamples(QV::ARCBase& archive, const SampleList& list)
+{
+    try {
+        QV::writeI32(archive, static_cast<int32_t>(list.size()));
+        for (const auto& entry : list) {
+            QV::writeI32(archive, entry->GetKind());
+            if (!entry->Save(archive))
+                return false;
+        }
+        return true;
+    } catch (const QV::OutOfMemory&) {
+        throw;
+    } catch (const QV::Err&) {
+        return false;
+    }
+}
+
+bool loadColorSampleFile(const std::string& path, SampleList& list)
+{
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f)
+        return false;
+    FileArc arc(f.get());
+    return readColorSamples(arc, list);
+}
+
+bool saveColorSampleFile(const std::string& path, const SampleList& list)
+{
+    const std::string temp = path + ".tmp";
+    bool ok = false;
+    {
+        FilePtr f(std::fopen(temp.c_str(), "wb"));
+        if (!f)
+            return false;
+        FileArc arc(f.get());
+        ok = writeColorSamples(arc, list);
+        ok = std::fflush(f.get()) == 0 && ok;
+        ok = std::fclose(f.release()) == 0 && ok;
+    }
+    if (ok && books::replaceFileWith(temp, path))
+        return true;
+    std::remove(temp.c_str());
+    return false;
+}
+
+StartupSamples loadStartupSamples(const std::string& path, SampleList& list)
+{
+    list.clear();
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f) {
+        appendBuiltInSwatches(list);
+        return StartupSamples::Missing;
+    }
+    FileArc arc(f.get());
+    if (readColorSamples(arc, list))
+        return StartupSamples::Loaded;
+    f.reset();
+    list.clear();
+    appendBuiltInSwatches(list);
+    const std::string backup = path + ".bak";
+    std::remove(backup.c_str());
+    std::rename(path.c_str(), backup.c_str());
+    return StartupSamples::Damaged;
+}
+
+} // namespace tvcolor

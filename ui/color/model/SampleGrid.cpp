@@ -1,0 +1,120 @@
+#include "ui/color/model/SampleGrid.h"
+
+#include <algorithm>
+
+namespace tvcolor {
+
+ClickApply clickApplies(const CColorBase& entry)
+{
+    // The class and the kind must agree; kind 5 textures apply nothing.
+    switch (entry.GetKind()) {
+    case KindSimple:
+        return dynamic_cast<const CColorSimple*>(&entry) ? ClickApply::DrawingColour : ClickApply::Nothing;
+    case KindGrad:
+        return dynamic_cast<const CColorGrad*>(&entry) ? ClickApply::Gradient : ClickApply::Nothing;
+    case KindTexture: {
+        auto* t = dynamic_cast<const CColorTexture*>(&entry);
+        return t && t->hasImage() ? ClickApply::Texture : ClickApply::Nothing;
+    }
+    default: return ClickApply::Nothing;
+    }
+}
+
+CColorBase* SampleGrid::entryAtCell(int cell) const
+{
+    if (cell < 0 || cell >= kCells)
+        return nullptr;
+    const int i = first + cell;
+    return i >= 0 && i < count() ? entries[static_cast<size_t>(i)].get() : nullptr;
+}
+
+SampleGrid::ScrollState SampleGrid::updateViews(GridCells& cells)
+{
+    if (first >= count())
+        first -= kColumns;
+    if (first < 0)
+        first = 0;
+    for (int i = 0; i < kCells; ++i)
+        cells.showSource(i, entryAtCell(i));
+    return ScrollState{count() / kColumns + 1, first / kColumns};
+}
+
+void SampleGrid::selectSample(int index, GridCells& cells)
+{
+    if (index == selected)
+        return;
+    if (selected != -1 && selected >= first && selected < count() && selected - first < kCells)
+        cells.setSelected(selected - first, false);
+    selected = index;
+    if (index != -1 && index - first >= 0 && index - first < kCells && index < count())
+        cells.setSelected(index - first, true);
+}
+
+int SampleGrid::scrollTarget(int code, int position, int thumb, int maximum)
+{
+    int p = position;
+    switch (code) {
+    case ScrollLineUp: p -= 1; break;
+    case ScrollLineDown: p += 1; break;
+    case ScrollPageUp: p -= 2; break;
+    case ScrollPageDown: p += 2; break;
+    case ScrollThumbPosition:
+    case ScrollThumbTrack: p = thumb; break;
+    case ScrollTop: p = 0; break;
+    case ScrollBottom: p = maximum; break;
+    default: break;
+    }
+    return std::clamp(p, 0, std::max(maximum, 0));
+}
+
+bool SampleGrid::scrollTo(int position, GridCells& cells, ScrollState* state)
+{
+    if (position * kColumns == first)
+        return false;
+    const int keep = selected;
+    selectSample(-1, cells);
+    first = position * kColumns;
+    const ScrollState s = updateViews(cells);
+    if (state)
+        *state = s;
+    if (keep != -1)
+        selectSample(keep, cells);
+    return true;
+}
+
+void SampleGrid::append(std::unique_ptr<CColorBase> entry, GridCells& cells)
+{
+    if (!entry)
+        return;
+    entries.push_back(std::move(entry));
+    const int at = count() - 1;
+    if (at >= first && at < first + kCells)
+        cells.showSource(at - first, entries.back().get());
+}
+
+bool SampleGrid::removeAt(int index, GridCells& cells)
+{
+    if (index < 0 || index >= count())
+        return false;
+    selectSample(-1, cells);
+    entries.erase(entries.begin() + index);
+    updateViews(cells);
+    return true;
+}
+
+void SampleGrid::resetToBuiltIns(GridCells& cells)
+{
+    selectSample(-1, cells);
+    entries.clear();
+    appendBuiltInSwatches(entries);
+    first = 0;
+    updateViews(cells);
+}
+
+std::unique_ptr<CColorSimple> registeredColour(uint8_t r, uint8_t g, uint8_t b)
+{
+    return std::make_unique<CColorSimple>(QV::Color16(static_cast<uint16_t>(r << 8), static_cast<uint16_t>(g << 8),
+                                                      static_cast<uint16_t>(b << 8), 0xFFFF));
+}
+
+} // namespace tvcolor
