@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "bench/BenchLayer.h"
 #include "engine/bitmap/UndoAry.h"
@@ -22,6 +24,18 @@ namespace bench {
 
 // Arg 0: one worker; otherwise the machine's count.
 inline int workersOf(int64_t arg) { return arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1; }
+
+// The memcpy peer: one copy of `bytes` per iteration between two buffers
+// touched before the clock.
+inline void memcpyEachIteration(benchmark::State& state, int64_t bytes)
+{
+    std::vector<uint8_t> a(size_t(bytes), 1), b(size_t(bytes), 0);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
 
 // Keeps the undo record of the last render instead of a document's list.
 class KeepUndo : public QV::Pinsel {

@@ -15,6 +15,7 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/VipsPeer.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
@@ -74,44 +75,20 @@ BENCHMARK(BM_Diffusion40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 // written to memory (the emboss kernel of one direction).
 void BM_VipsConv3(benchmark::State& state)
 {
-    static const bool started = VIPS_INIT("filters_artistic_bench") == 0;
-    if (!started) {
-        state.SkipWithError("the image library does not start");
+    if (!bench::startVips(state, "filters_artistic_bench"))
         return;
-    }
-    vips_concurrency_set(bench::workersOf(int(state.range(0))));
-    vips_cache_set_max(0);
     std::vector<uint16_t> pixels(size_t(kSide) * kSide * 3, 0x7777);
     VipsImage* mask = vips_image_new_matrixv(3, 3, -1.0, -1.0, 0.0, -1.0, 0.0, 1.0, 0.0, 1.0, 1.0);
     vips_image_set_double(mask, "offset", 32768.0);
-    for (auto _ : state) {
-        VipsImage* in = vips_image_new_from_memory(pixels.data(), pixels.size() * 2, kSide, kSide, 3,
-                                                   VIPS_FORMAT_USHORT);
-        VipsImage* out = nullptr;
-        size_t size = 0;
-        void* bytes = nullptr;
-        if (vips_conv(in, &out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr) == 0)
-            bytes = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(bytes);
-        g_free(bytes);
-        if (out)
-            g_object_unref(out);
-        g_object_unref(in);
-    }
+    bench::vipsEachIteration(state, pixels, kSide, kSide, 3, [&](VipsImage* in, VipsImage** out) {
+        return vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+    });
     g_object_unref(mask);
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_VipsConv3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Memcpy(benchmark::State& state)
-{
-    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 0);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-}
+void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

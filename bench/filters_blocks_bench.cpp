@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/FilterBench.h"
+#include "bench/VipsPeer.h"
 #include "filters/engines/blocks/FilterBead.h"
 #include "filters/engines/blocks/FilterCircle.h"
 #include "filters/engines/blocks/FilterMozaics.h"
@@ -87,44 +88,23 @@ BENCHMARK(BM_Twist)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime(
 // and zoomed back, written to memory.
 void BM_VipsShrinkZoom16(benchmark::State& state)
 {
-    static const bool started = VIPS_INIT("filters_blocks_bench") == 0;
-    if (!started) {
-        state.SkipWithError("the image library does not start");
+    if (!bench::startVips(state, "filters_blocks_bench"))
         return;
-    }
-    vips_concurrency_set(bench::workersOf(int(state.range(0))));
-    vips_cache_set_max(0);
     std::vector<uint16_t> pixels(size_t(kSide) * kSide * 3, 0x7777);
-    for (auto _ : state) {
-        VipsImage* in =
-            vips_image_new_from_memory(pixels.data(), pixels.size() * 2, kSide, kSide, 3, VIPS_FORMAT_USHORT);
+    bench::vipsEachIteration(state, pixels, kSide, kSide, 3, [](VipsImage* in, VipsImage** out) {
         VipsImage* small = nullptr;
-        VipsImage* out = nullptr;
-        size_t size = 0;
-        void* bytes = nullptr;
-        if (vips_shrink(in, &small, 16.0, 16.0, nullptr) == 0 && vips_zoom(small, &out, 16, 16, nullptr) == 0)
-            bytes = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(bytes);
-        g_free(bytes);
-        if (out)
-            g_object_unref(out);
+        int rc = vips_shrink(in, &small, 16.0, 16.0, nullptr);
+        if (rc == 0)
+            rc = vips_zoom(small, out, 16, 16, nullptr);
         if (small)
             g_object_unref(small);
-        g_object_unref(in);
-    }
+        return rc;
+    });
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_VipsShrinkZoom16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Memcpy(benchmark::State& state)
-{
-    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 0);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-}
+void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

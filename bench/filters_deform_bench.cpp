@@ -14,6 +14,7 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/VipsPeer.h"
 #include "filters/engines/deform/FilterEddy.h"
 #include "filters/engines/deform/FilterGlass.h"
 #include "filters/engines/deform/FilterPipe.h"
@@ -197,13 +198,8 @@ BENCHMARK(BM_GlassPlain)->Arg(0)->Arg(7)->Unit(benchmark::kMillisecond)->UseReal
 // spherize map, computed once outside the clock.
 void BM_VipsMapimSpherize(benchmark::State& state)
 {
-    static const bool started = VIPS_INIT("filters_deform_bench") == 0;
-    if (!started) {
-        state.SkipWithError("the image library does not start");
+    if (!bench::startVips(state, "filters_deform_bench"))
         return;
-    }
-    vips_concurrency_set(bench::workersOf(int(state.range(0))));
-    vips_cache_set_max(0);
     std::vector<uint16_t> pixels(size_t(kSide) * kSide * 4, 0x7777);
     std::vector<float> map(size_t(kSide) * kSide * 2);
     QV::FilterSpherizeWithData e;
@@ -220,35 +216,16 @@ void BM_VipsMapimSpherize(benchmark::State& state)
         }
     VipsImage* index = vips_image_new_from_memory(map.data(), map.size() * 4, kSide, kSide, 2, VIPS_FORMAT_FLOAT);
     VipsInterpolate* bilinear = vips_interpolate_new("bilinear");
-    for (auto _ : state) {
-        VipsImage* in = vips_image_new_from_memory(pixels.data(), pixels.size() * 2, kSide, kSide, 4,
-                                                   VIPS_FORMAT_USHORT);
-        VipsImage* out = nullptr;
-        size_t size = 0;
-        void* bytes = nullptr;
-        if (vips_mapim(in, &out, index, "interpolate", bilinear, nullptr) == 0)
-            bytes = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(bytes);
-        g_free(bytes);
-        if (out)
-            g_object_unref(out);
-        g_object_unref(in);
-    }
+    bench::vipsEachIteration(state, pixels, kSide, kSide, 4, [&](VipsImage* in, VipsImage** out) {
+        return vips_mapim(in, out, index, "interpolate", bilinear, nullptr);
+    });
     g_object_unref(bilinear);
     g_object_unref(index);
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_VipsMapimSpherize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Memcpy(benchmark::State& state)
-{
-    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 0);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-}
+void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

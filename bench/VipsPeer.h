@@ -1,0 +1,50 @@
+#pragma once
+// libvips as a filter's peer: started once, at the worker count of the
+// benchmark's argument, without its operation cache; each iteration wraps
+// the same 16-bit interleaved pixels, runs the operation and writes the
+// result to memory, as our render ends with its pixels written.
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/FilterBench.h"
+
+namespace bench {
+
+// False (the benchmark marked skipped) when the library does not start.
+inline bool startVips(benchmark::State& state, const char* program)
+{
+    static const bool started = VIPS_INIT(program) == 0;
+    if (!started) {
+        state.SkipWithError("the image library does not start");
+        return false;
+    }
+    vips_concurrency_set(workersOf(int(state.range(0))));
+    vips_cache_set_max(0);
+    return true;
+}
+
+// `op(in, &out)` answers 0 on success and releases what it made on the way.
+template <class Op>
+void vipsEachIteration(benchmark::State& state, std::vector<uint16_t>& pixels, int width, int height, int bands,
+                       Op op)
+{
+    for (auto _ : state) {
+        VipsImage* in =
+            vips_image_new_from_memory(pixels.data(), pixels.size() * 2, width, height, bands, VIPS_FORMAT_USHORT);
+        VipsImage* out = nullptr;
+        size_t size = 0;
+        void* bytes = nullptr;
+        if (op(in, &out) == 0)
+            bytes = vips_image_write_to_memory(out, &size);
+        benchmark::DoNotOptimize(bytes);
+        g_free(bytes);
+        if (out)
+            g_object_unref(out);
+        g_object_unref(in);
+    }
+}
+
+} // namespace bench
