@@ -27,4 +27,23 @@ void PlaceBookPageList(CWnd& list, CScrollBar& bar, int cx, int cy)
         bar.MoveWindow(cx - 18, kPageListTop, kPageScrollWidth, cy - 24);
 }
 
+int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos)
+{
+    int lo = 0, hi = 0;
+    bar.GetScrollRange(&lo, &hi);
+    int p = bar.GetScrollPos();
+    switch (code) {
+    case SB_LINEUP: p -= 1; break;
+    case SB_LINEDOWN: p += 1; break;
+    case SB_PAGEUP: p -= 2; break;
+    case SB_PAGEDOWN: p += 2; break;
+    case SB_TOP: p = 0; break;
+    case SB_BOTTOM: p = hi; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: p = int(pos); break;
+    default: break;
+    }
+    return p < lo ? lo : p > hi ? hi : p;
+}
+
 }   // namespace tv::books

@@ -16,5 +16,8 @@ bool InitBookPage(CDialog& page, CMenuButton& button, UINT buttonId, int buttonW
                   UINT barId);
 // The list at (0, 22, cx - 20, cy - 24), the scroll bar at (cx - 18, 22, 16, cy - 24).
 void PlaceBookPageList(CWnd& list, CScrollBar& bar, int cx, int cy);
+// The row the page's scroll bar asks for: a line is one row, a page two,
+// kept inside the bar's range.
+int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos);
 
 }   // namespace tv::books

@@ -65,24 +65,7 @@ void TvkEleLayer::OnVScroll(UINT code, UINT pos, CScrollBar*)
 {
     if (!scrollBar.m_hWnd)
         return;
-    int lo = 0, hi = 0;
-    scrollBar.GetScrollRange(&lo, &hi);
-    int p = scrollBar.GetScrollPos();
-    switch (code) {
-    case SB_LINEUP: p -= 1; break;
-    case SB_LINEDOWN: p += 1; break;
-    case SB_PAGEUP: p -= 2; break;
-    case SB_PAGEDOWN: p += 2; break;
-    case SB_TOP: p = 0; break;
-    case SB_BOTTOM: p = hi; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: p = int(pos); break;
-    default: break;
-    }
-    if (p < lo)
-        p = lo;
-    if (p > hi)
-        p = hi;
+    const int p = tv::books::ScrolledBookRow(scrollBar, code, pos);
     scrollBar.SetScrollPos(p);
     list.SetFirstRow(p);
 }
