@@ -299,4 +299,13 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     }
 }
 
+void Pinsel::FilterBuff::markChanged(const Rect& r)
+{
+    if (!updateCache)
+        return;
+    Rect inCache;
+    inCache.set(r.left - cacheOriginX, r.top - cacheOriginY, r.right - cacheOriginX, r.bottom - cacheOriginY, false);
+    updateCache->markPixelRect(inCache, true);
+}
+
 } // namespace QV

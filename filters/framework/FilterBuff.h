@@ -89,6 +89,8 @@ protected:
 
     // Writes back the buffer blocks the update cache marks as changed.
     void flushChangedBlocks(Pinsel* engine);
+    // Marks the image rectangle r (inclusive) as changed in the update cache.
+    void markChanged(const Rect& r);
 
 public:
     // The planes of one run.

@@ -135,12 +135,7 @@ bool FilterByLine::processBuffer(Pinsel* engine, const Rect& rect, int strideArg
         }
         stepProgress(engine, 1);
     }
-    if (updateCache) {
-        Rect r;
-        r.set(rect.left - cacheOriginX, rect.top - cacheOriginY, rect.right - cacheOriginX,
-              rect.bottom - cacheOriginY, false);
-        updateCache->markPixelRect(r, true);
-    }
+    markChanged(rect);
     endProgress(engine);
     return true;
 }

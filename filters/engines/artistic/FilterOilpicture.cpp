@@ -81,12 +81,7 @@ bool FilterOilpicture::processBuffer(Pinsel* engine, const Rect& rect, int strid
         if (i % 16 == 0)
             stepProgress(engine, 1);
     }
-    if (updateCache) {
-        Rect r;
-        r.set(rect.left - cacheOriginX, rect.top - cacheOriginY, rect.right - cacheOriginX,
-              rect.bottom - cacheOriginY, false);
-        updateCache->markPixelRect(r, true);
-    }
+    markChanged(rect);
     endProgress(engine);
     return true;
 }

@@ -62,12 +62,8 @@ bool FilterScratch::processBuffer(Pinsel* engine, const Rect& rect, int strideAr
         }
         stepProgress(engine, 1);
     }
-    if (updateCache && passes > 0) {
-        Rect r;
-        r.set(rect.left - cacheOriginX, rect.top - cacheOriginY, rect.right - cacheOriginX,
-              rect.bottom - cacheOriginY, false);
-        updateCache->markPixelRect(r, true);
-    }
+    if (passes > 0)
+        markChanged(rect);
     endProgress(engine);
     return true;
 }

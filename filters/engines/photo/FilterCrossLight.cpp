@@ -228,12 +228,9 @@ bool FilterCrossLight::processBuffer(Pinsel* engine, const Rect& rect, int strid
             }
     });
     auto report = [&](int top, int bottom) {
-        if (!updateCache)
-            return;
         Rect r;
-        r.set(rect.left - cacheOriginX, rect.top + top - cacheOriginY, rect.right - cacheOriginX,
-              rect.top + bottom - cacheOriginY, false);
-        updateCache->markPixelRect(r, true);
+        r.set(rect.left, rect.top + top, rect.right, rect.top + bottom, false);
+        markChanged(r);
     };
     // In row order: every lit pixel draws from one random stream.
     for (int i = 0; i < run.H; ++i) {
