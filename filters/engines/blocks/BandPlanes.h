@@ -50,4 +50,24 @@ struct CellSums {
     uint16_t maskMean() const { return maskCount ? uint16_t(mask / maskCount) : 0; }
 };
 
+// The means of the s x s cell whose left column is x0 (rows 0 .. s - 1) in
+// the three colour channels, and of its opacity; zeros for a cell whose
+// column is not active.
+inline void cellMeans(const BandPlanes& b, int x0, int s, uint16_t (&mean)[3], uint16_t& maskMean)
+{
+    mean[0] = mean[1] = mean[2] = 0;
+    maskMean = 0;
+    if (!b.active(x0))
+        return;
+    for (int k = 0; k < 3; ++k) {
+        CellSums sums;
+        for (int y = 0; y < s; ++y)
+            for (int x = 0; x < s; ++x)
+                sums.add(b, k, b.at(x0 + x, y));
+        mean[k] = sums.colourMean();
+        if (k == 0)
+            maskMean = sums.maskMean();
+    }
+}
+
 } // namespace QV

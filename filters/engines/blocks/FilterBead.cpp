@@ -57,17 +57,8 @@ bool FilterBead::processBuffer(Pinsel*, const Rect&, int stride, int count, cons
     ParallelRows::run(cells, std::max(1, 4096 / (s * s)), [&](int first, int last) {
         for (int i = first; i <= last; ++i) {
             const int x0 = i * s;
-            uint16_t mean[3] = {0, 0, 0}, maskMean = 0;
-            if (b.active(x0))
-                for (int k = 0; k < 3; ++k) {
-                    CellSums sums;
-                    for (int y = 0; y < s; ++y)
-                        for (int x = 0; x < s; ++x)
-                            sums.add(b, k, b.at(x0 + x, y));
-                    mean[k] = sums.colourMean();
-                    if (k == 0)
-                        maskMean = sums.maskMean();
-                }
+            uint16_t mean[3], maskMean;
+            cellMeans(b, x0, s, mean, maskMean);
             float base[3];
             for (int k = 0; k < 3; ++k)
                 base[k] = float(mean[k]) / 65535.0f;

@@ -41,17 +41,8 @@ bool FilterCircle::processBuffer(Pinsel*, const Rect&, int stride, int count, co
         const float weightScale = 0.68f * float(m == 1 ? 2 : m);
         for (int i = 0; i < cells; ++i) {
             const int x0 = i * s;
-            uint16_t mean[3] = {0, 0, 0}, maskMean = 0;
-            if (b.active(x0))
-                for (int k = 0; k < 3; ++k) {
-                    CellSums sums;
-                    for (int y = 0; y < s; ++y)
-                        for (int x = 0; x < s; ++x)
-                            sums.add(b, k, b.at(x0 + x, y));
-                    mean[k] = sums.colourMean();
-                    if (k == 0)
-                        maskMean = sums.maskMean();
-                }
+            uint16_t mean[3], maskMean;
+            cellMeans(b, x0, s, mean, maskMean);
             const uint32_t l = luma16(mean[0], mean[1], mean[2]);
             const float r = b0 + float(l) * b0 * float(m - 1) / 65535.0f;
             const float weight = b0 / (weightScale * r * r);

@@ -57,16 +57,7 @@ bool FilterPatchwork::processBuffer(Pinsel*, const Rect&, int stride, int count,
         for (int x = start; x < count; x += s) {
             Cell c;
             c.x = x;
-            if (b.active(x))
-                for (int k = 0; k < 3; ++k) {
-                    CellSums sums;
-                    for (int y = 0; y < s; ++y)
-                        for (int i = 0; i < s; ++i)
-                            sums.add(b, k, b.at(x + i, y));
-                    c.mean[k] = sums.colourMean();
-                    if (k == 0)
-                        c.mask = sums.maskMean();
-                }
+            cellMeans(b, x, s, c.mean, c.mask);
             cells_.push_back(c);
         }
     } else {
