@@ -104,10 +104,13 @@ void CFilterDialog::SetPanelColors(const QV::Color16&, const QV::Color16&) {}
 void CFilterDialog::OnPreviewClicked()
 {
     previewOn = ::IsDlgButtonChecked(m_hWnd, kPreviewCheck) == BST_CHECKED;
-    if (previewOn)
+    if (previewOn) {
         PreviewNow();
-    else
-        guardedApply([this] { ApplyNone(); });
+        return;
+    }
+    // A tick still pending would render with the preview off.
+    preview.kill();
+    guardedApply([this] { ApplyNone(); });
 }
 
 void CFilterDialog::applyFailed()

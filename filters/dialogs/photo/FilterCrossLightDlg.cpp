@@ -118,7 +118,8 @@ bool FilterCrossLightDlg::OnSliderNotify(const NMHDR* hdr)
         storeHigh(n->pos[1]);
     } else {
         // Both thumbs: the second position follows the first in the record.
-        const SliderStep step = sliderStep(hdr->code, 1);
+        // A key moves a thumb without a press: that change is finished too.
+        const SliderStep step = sliderStep(hdr->code, thresholdSlider.control.dragThumb);
         if (step != SliderStep::Ignore) {
             // Both fields before either edit, whose handlers clamp each
             // end to the other.
@@ -127,7 +128,7 @@ bool FilterCrossLightDlg::OnSliderNotify(const NMHDR* hdr)
             storeLow(n->pos[0]);
             storeHigh(n->pos[1]);
         }
-        if (step == SliderStep::Preview) {
+        if (step == SliderStep::Preview || step == SliderStep::StoreAndPreview) {
             notifyGuard = 0;
             UpdatePreview();
         }

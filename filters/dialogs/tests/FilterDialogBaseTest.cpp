@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "filters/dialogs/FilterDialogStore.h"
@@ -17,6 +18,7 @@
 #include "filters/dialogs/artistic/FilterScratchDlg.h"
 #include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
+#include "filters/dialogs/photo/FilterCrossLightDlg.h"
 #include "framework/TestSeams.h"
 
 namespace {
@@ -57,12 +59,12 @@ protected:
         FilterByLineDlg::resetStaticsForTest();
         FilterBumpyDlg::resetStaticsForTest();
         FilterWoodcutDlg::resetStaticsForTest();
+        FilterCrossLightDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
 
-    template <class D>
-    static int run(D& d, std::function<void(CDialog*)> inside)
+    static int run(CDialog& d, std::function<void(CDialog*)> inside)
     {
         fw::test::OnNextDialog(std::move(inside));
         return int(d.DoModal());
@@ -288,6 +290,103 @@ TEST_F(DialogBase, SliderAndEditKeepEachOtherInRange)
     });
 }
 
+// Every code the slider sends, to a one-thumb pair and to the two-thumb
+// band, with the preview on: what is stored and shown, and how many renders
+// follow (the edits' own handlers stay quiet under the notify guard).
+TEST_F(DialogBase, SliderNotificationTable)
+{
+    struct Case {
+        UINT code;
+        int dragThumb;
+        bool oneStores;
+        int oneRenders;
+        bool lowStored, highStored;
+        int twoRenders;
+    };
+    const Case cases[] = {
+        {SliderPaintRamp, 0, false, 0, false, false, 0},
+        {SliderChannelUp, 1, true, 0, true, true, 0},
+        {SliderChannelDown, 1, true, 0, true, true, 0},
+        {SliderValueChanged, 1, true, 0, true, true, 0},
+        // A key: no press in progress, the change is finished.
+        {SliderValueChanged, 0, true, 1, true, true, 1},
+        {SliderThumb0Value, 0, false, 0, false, false, 0},
+        {SliderThumb0Value + 1, 0, false, 0, false, false, 0},
+        {SliderThumb0Value + 2, 0, false, 0, false, false, 0},
+        {SliderPressed, 1, true, 0, true, true, 0},
+        {SliderDragStep, 1, true, 0, true, true, 0},
+        {SliderEnded, 0, true, 1, true, true, 1},
+        {SliderThumb0Pressed, 1, false, 0, false, false, 0},
+        {SliderThumb0Pressed + 1, 2, false, 0, false, false, 0},
+        {SliderThumb0Pressed + 2, 3, false, 0, false, false, 0},
+        {SliderThumb0Dragged, 1, false, 0, true, false, 0},
+        {SliderThumb0Dragged + 1, 2, false, 0, false, true, 0},
+        {SliderThumb0Dragged + 2, 3, false, 0, false, false, 0},
+        {SliderThumb0Released, 0, false, 0, false, false, 0},
+        {SliderThumb0Released + 1, 0, false, 0, false, false, 0},
+        {SliderThumb0Released + 2, 0, false, 0, false, false, 0},
+        {SliderThumb0Released + 3, 0, false, 0, false, false, 0},
+    };
+    const auto row = [](const Case& c) {
+        return "code " + std::to_string(c.code) + ", drag thumb " + std::to_string(c.dragThumb);
+    };
+    // One dialog each; before every row the edits put the record back, and
+    // only the renders after that count.
+    {
+        Recording<FilterDiffusionDlg> d;
+        const int32_t before = FilterDiffusionDlg::current().strength;
+        run(d, [&](CDialog* w) {
+            click(w, IDC_FILTER_PREVIEW);
+            for (const Case& c : cases) {
+                ::SetDlgItemTextA(w->m_hWnd, IDC_DIFFUSION_EDIT, std::to_string(before).c_str());
+                const int renders = d.renders();
+                d.slider.control.dragThumb = c.dragThumb;
+                notify(w, IDC_DIFFUSION_SLIDER, c.code, 123, &d.slider);
+                d.slider.control.dragThumb = 0;
+                const int32_t want = c.oneStores ? 123 : before;
+                EXPECT_EQ(FilterDiffusionDlg::current().strength, want) << "one thumb, " << row(c);
+                EXPECT_EQ(text(w, IDC_DIFFUSION_EDIT), std::to_string(want)) << "one thumb, " << row(c);
+                EXPECT_EQ(d.renders() - renders, c.oneRenders) << "one thumb, " << row(c);
+            }
+            click(w, IDCANCEL);
+        });
+    }
+    {
+        Recording<FilterCrossLightDlg> d;
+        const auto& r = FilterCrossLightDlg::current();
+        const int32_t low = r.thresholdA, high = r.thresholdB;
+        run(d, [&](CDialog* w) {
+            click(w, IDC_FILTER_PREVIEW);
+            FCustomSimpleSlider& s = d.thresholdSlider.control;
+            for (const Case& c : cases) {
+                // The upper end first: each end is limited by the other.
+                ::SetDlgItemTextA(w->m_hWnd, IDC_CROSSLIGHT_HIGH, std::to_string(high).c_str());
+                ::SetDlgItemTextA(w->m_hWnd, IDC_CROSSLIGHT_LOW, std::to_string(low).c_str());
+                const int renders = d.renders();
+                s.dragThumb = c.dragThumb;
+                SliderNotify n{};
+                n.hdr.hwndFrom = ::GetDlgItem(w->m_hWnd, IDC_CROSSLIGHT_THRESHOLD);
+                n.hdr.idFrom = IDC_CROSSLIGHT_THRESHOLD;
+                n.hdr.code = c.code;
+                n.thumbCount = 2;
+                // Inside the defaults' band, so either thumb alone keeps the order.
+                n.pos[0] = 92;
+                n.pos[1] = 96;
+                n.rangeMax = 100;
+                ::SendMessageA(w->m_hWnd, WM_NOTIFY, IDC_CROSSLIGHT_THRESHOLD, LPARAM(&n));
+                s.dragThumb = 0;
+                const int32_t wantLow = c.lowStored ? 92 : low, wantHigh = c.highStored ? 96 : high;
+                EXPECT_EQ(r.thresholdA, wantLow) << "two thumbs, " << row(c);
+                EXPECT_EQ(r.thresholdB, wantHigh) << "two thumbs, " << row(c);
+                EXPECT_EQ(text(w, IDC_CROSSLIGHT_LOW), std::to_string(wantLow)) << "two thumbs, " << row(c);
+                EXPECT_EQ(text(w, IDC_CROSSLIGHT_HIGH), std::to_string(wantHigh)) << "two thumbs, " << row(c);
+                EXPECT_EQ(d.renders() - renders, c.twoRenders) << "two thumbs, " << row(c);
+            }
+            click(w, IDCANCEL);
+        });
+    }
+}
+
 TEST_F(DialogBase, StoredValuesOutOfRangeAreClampedWhenTheDialogOpens)
 {
     FilterScratchDlg::current().length = 77;
@@ -325,6 +424,115 @@ TEST_F(DialogBase, DebouncedPreviewWaitsForTheTimer)
     });
     EXPECT_EQ(d.renders(), 2);
     EXPECT_EQ(d.applied.back()->direction, 5);
+}
+
+TEST_F(DialogBase, DebouncedPreviewProtocol)
+{
+    const auto tick = [](CDialog* w) { ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0); };
+    struct Case {
+        const char* name;
+        std::function<void(CDialog*, Recording<FilterEmbossDlg>&)> steps;
+        int result;
+        int renders;
+        bool lastIsNone;
+        int lastDirection;
+    };
+    const int start = FilterEmbossParam::defaults().direction;
+    const int other = (start + 3) % 8;
+    const Case cases[] = {
+        {"OK with the preview off renders once", [](CDialog* w, auto&) { click(w, IDOK); }, IDOK, 1, false, start},
+        {"OK after the tick renders nothing more",
+         [&](CDialog* w, auto&) {
+             click(w, IDC_FILTER_PREVIEW);
+             tick(w);
+             click(w, IDOK);
+         },
+         IDOK, 1, false, start},
+        {"OK with the tick pending renders once",
+         [](CDialog* w, auto&) {
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDOK);
+         },
+         IDOK, 1, false, start},
+        {"Cancel takes the preview off",
+         [&](CDialog* w, auto&) {
+             click(w, IDC_FILTER_PREVIEW);
+             tick(w);
+             click(w, IDCANCEL);
+         },
+         IDCANCEL, 1, true, 0},
+        {"Cancel with the tick pending renders nothing",
+         [](CDialog* w, auto&) {
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDCANCEL);
+         },
+         IDCANCEL, 0, true, 0},
+        {"off and on again renders the unchanged record at the tick",
+         [&](CDialog* w, auto&) {
+             click(w, IDC_FILTER_PREVIEW);
+             tick(w);
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDC_FILTER_PREVIEW);
+             tick(w);
+             click(w, IDOK);
+         },
+         IDOK, 2, false, start},
+        {"off before the tick: the tick renders nothing, OK once",
+         [&](CDialog* w, auto&) {
+             click(w, IDC_FILTER_PREVIEW);
+             click(w, IDC_FILTER_PREVIEW);
+             tick(w);
+             click(w, IDOK);
+         },
+         IDOK, 1, false, start},
+        {"a change inside the window is rendered once at the tick",
+         [&](CDialog* w, Recording<FilterEmbossDlg>& d) {
+             click(w, IDC_FILTER_PREVIEW);
+             tick(w);
+             FilterEmbossDlg::current().direction = other;
+             d.UpdatePreview();
+             d.UpdatePreview();
+             tick(w);
+             tick(w);
+             click(w, IDOK);
+         },
+         IDOK, 2, false, other},
+        {"the defaults button renders the defaults at the tick",
+         [&](CDialog* w, Recording<FilterEmbossDlg>& d) {
+             FilterEmbossDlg::current().direction = other;
+             click(w, IDC_FILTER_PREVIEW);
+             tick(w);
+             click(w, IDC_FILTER_DEFAULTS);
+             EXPECT_TRUE(d.preview.pending());
+             tick(w);
+             click(w, IDOK);
+         },
+         IDOK, 2, false, start},
+        {"the defaults button with the defaults shown renders them again",
+         [&](CDialog* w, auto&) {
+             click(w, IDC_FILTER_PREVIEW);
+             tick(w);
+             click(w, IDC_FILTER_DEFAULTS);
+             tick(w);
+             click(w, IDOK);
+         },
+         IDOK, 2, false, start},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Recording<FilterEmbossDlg> d;
+        const int result = run(d, [&](CDialog* w) { c.steps(w, d); });
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(d.renders(), c.renders) << c.name;
+        if (d.applied.empty()) {
+            EXPECT_TRUE(c.lastIsNone) << c.name;
+            continue;
+        }
+        EXPECT_EQ(!d.applied.back().has_value(), c.lastIsNone) << c.name;
+        if (d.applied.back()) {
+            EXPECT_EQ(d.applied.back()->direction, c.lastDirection) << c.name;
+        }
+    }
 }
 
 TEST_F(DialogBase, EmbossDialDragPreviewsAtRelease)
