@@ -56,6 +56,18 @@ bool keyHeld(int key)
     return (::GetKeyState(key) & 0x8000) != 0;
 }
 
+// The press's own flags say which of Shift and Ctrl are down: a key-up that
+// went to another window must not leave the engine holding one.
+void takeModifiers(QV::Pinsel* engine, UINT flags)
+{
+    uint8_t m = engine->modifiers & uint8_t(~(QV::Pinsel::ShiftHeld | QV::Pinsel::CtrlHeld));
+    if (flags & MK_SHIFT)
+        m |= QV::Pinsel::ShiftHeld;
+    if (flags & MK_CONTROL)
+        m |= QV::Pinsel::CtrlHeld;
+    engine->modifiers = m;
+}
+
 } // namespace
 
 bool CTarvView::PointerAllowed() const
@@ -134,7 +146,7 @@ void CTarvView::activateFrame()
         frame->ActivateFrame();
 }
 
-void CTarvView::OnLButtonDown(UINT, CPoint pt)
+void CTarvView::OnLButtonDown(UINT flags, CPoint pt)
 {
     if (activationGuard || !PointerAllowed())
         return;
@@ -155,6 +167,7 @@ void CTarvView::OnLButtonDown(UINT, CPoint pt)
         }
         if (CTarvMainFrame* main = getMainFrame())
             main->ArmIdleCompression(false);
+        takeModifiers(engine, flags);
         ViewCache()->mouseDown(engine, image, in.at, in.pressure, in.eraser);
     } else if (panel->inputMode == CTarvCmdPanel::InputPan) {
         panning = true;

@@ -149,6 +149,20 @@ TEST_F(Aids, ADragInTheSelectionMovesItAsOneRecordAndTheKeysNudgeIt)
     EXPECT_EQ(Pixels(), fixture);
 }
 
+TEST_F(Aids, ACtrlReleasedOverAnotherWindowDoesNotStopTheNextDragFromMovingTheSelection)
+{
+    Choose(CTarvCmdPanel::ToolSelectRect);
+    Drag(ClientOf(100, 100), ClientOf(200, 160));
+    ASSERT_TRUE(Selected());
+    QV::Rect sel;
+    Root()->channel(0)->getContentRect(sel, 0);
+    // Ctrl went down over the view; its release went elsewhere.
+    view->SendMessage(WM_KEYDOWN, VK_CONTROL, 1);
+    Drag(ClientOf(150, 130), ClientOf(180, 150));
+    ASSERT_EQ(Root()->activeNodes.count(), 1);
+    EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(sel.left + 30, sel.top + 20));
+}
+
 TEST_F(Aids, AClickInTheSelectionWithoutAMoveDeselects)
 {
     Choose(CTarvCmdPanel::ToolSelectRect);
