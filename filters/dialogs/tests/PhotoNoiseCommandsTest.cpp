@@ -369,7 +369,7 @@ TEST_F(Commands, TheRunningMenuGreysExactlyTheCommandsWithoutAMaker)
         EXPECT_EQ(greyed(row.commandId), !registered) << row.commandId;
         enabled += registered;
     }
-    EXPECT_EQ(enabled, 2);
+    EXPECT_EQ(enabled, 7);   // emboss, diffusion, oil painting, scratch, line drawing, plaster, woodcut
     for (int id : {34129, 34134, 34209, 34225, 34227})
         EXPECT_FALSE(greyed(id)) << id;
     // Without a document every filter greys.
