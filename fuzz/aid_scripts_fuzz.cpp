@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzBytes.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
@@ -46,28 +47,7 @@ constexpr int kSide = 40;
 constexpr int kMaxSteps = 12;
 constexpr int kMaxEvents = 16;
 
-struct Script {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    bool more() const { return pos < size; }
-    uint8_t byte() { return pos < size ? data[pos++] : 0; }
-    int32_t integer()
-    {
-        int32_t v = 0;
-        if (pos + 4 <= size)
-            std::memcpy(&v, data + pos, 4);
-        pos = pos + 4 <= size ? pos + 4 : size;
-        return v;
-    }
-    float number()
-    {
-        float f = 0;
-        if (pos + 4 <= size)
-            std::memcpy(&f, data + pos, 4);
-        pos = pos + 4 <= size ? pos + 4 : size;
-        return f;
-    }
+struct Script : fuzzing::FuzzBytes {
     // Small values most of the time, any value with the top bit.
     int small()
     {
@@ -317,7 +297,7 @@ void aidScripts(Script& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Script in{data, size};
+    Script in{{data, size}};
     try {
         aidScripts(in);
     } catch (const Err&) {

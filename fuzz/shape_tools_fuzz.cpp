@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzz/FuzzBytes.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -35,30 +36,7 @@ using namespace QV;
 constexpr int kSide = 40;
 constexpr int kMaxEvents = 48;
 
-struct ShapeFuzzInput {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-    uint8_t byte()
-    {
-        return pos < size ? data[pos++] : 0;
-    }
-    float number()
-    {
-        float f = 0;
-        if (pos + 4 <= size)
-            std::memcpy(&f, data + pos, 4);
-        pos = pos + 4 <= size ? pos + 4 : size;
-        return f;
-    }
-    int32_t integer()
-    {
-        int32_t v = 0;
-        if (pos + 4 <= size)
-            std::memcpy(&v, data + pos, 4);
-        pos = pos + 4 <= size ? pos + 4 : size;
-        return v;
-    }
+struct ShapeFuzzInput : fuzzing::FuzzBytes {
     // Near the layer, or far off it with the top bit of the kind byte.
     TmpPoint<float> point(bool far)
     {
@@ -189,7 +167,7 @@ void shapeFuzz(ShapeFuzzInput& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ShapeFuzzInput in{data, size};
+    ShapeFuzzInput in{{data, size}};
     try {
         shapeFuzz(in);
     } catch (const Err&) {
