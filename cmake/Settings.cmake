@@ -81,7 +81,7 @@ if(TV_WINDOWS)
     endforeach()
     # One Wine prefix per build tree.
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+        ${CMAKE_SOURCE_DIR}/scripts/wine-test.sh)
 else()
     find_package(GTest REQUIRED)
 endif()

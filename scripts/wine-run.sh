@@ -37,7 +37,8 @@ if [ -n "$tree" ] && [ -d "$tree/program" ]; then
     export WINEPATH="${p//\//\\}${WINEPATH:+;$WINEPATH}"
 fi
 export WINEARCH=win64
-export WINEDEBUG=-all
+# TV_WINEDEBUG lets a caller hear chosen channels, e.g. err+seh.
+export WINEDEBUG="-all${TV_WINEDEBUG:+,$TV_WINEDEBUG}"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
