@@ -128,6 +128,30 @@ preview_follows_dial() {
     done
     [ "$differing" != "0" ] || fail "the preview did not follow the emboss dial"
     dialog_shot emboss-dial
+    # A second value: from the left down to the bottom.
+    drag_in_dialog 170 92 18 51 40 72
+    dialog_shot emboss-dial-down
+    shots_differ emboss-dial emboss-dial-down
+}
+# Fails when two shots of the run are the same picture (a dial that did
+# not move).
+shots_differ() {
+    [ "$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1)" != "0" ] || fail "the $2 shows what the $1 showed"
+}
+# A drag inside the open dialog ($1 x $2 units) from $3,$4 to $5,$6 in
+# template units, through its middle point.
+drag_in_dialog() {
+    local x y x2 y2
+    read -r x y <<<"$(dialog_point "$1" "$2" "$3" "$4")"
+    read -r x2 y2 <<<"$(dialog_point "$1" "$2" "$5" "$6")"
+    xdotool mousemove --window "$dialog" "$x" "$y" mousedown 1
+    sleep 0.2
+    xdotool mousemove --window "$dialog" "$(( (x + x2) / 2 ))" "$(( (y + y2) / 2 ))"
+    sleep 0.2
+    xdotool mousemove --window "$dialog" "$x2" "$y2"
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.5
 }
 # Drags the open dialog by its caption towards $1, $2 pixels away and checks
 # that it moved (the move loop's own pace decides how far).
@@ -210,6 +234,16 @@ artistic_checks() {
         IFS=: read -r id name title <<<"$row"
         open_dialog "$id" "$title"
         dialog_shot "$name"
+        # The line drawing's dial (230 x 120 units, centre 36,85) at two
+        # more angles: down, then to the lower right.
+        if [ "$id" = 34151 ]; then
+            drag_in_dialog 230 120 36 62 36 108
+            dialog_shot byline-dial-down
+            shots_differ byline-dialog byline-dial-down
+            drag_in_dialog 230 120 36 108 52 101
+            dialog_shot byline-dial-slant
+            shots_differ byline-dial-down byline-dial-slant
+        fi
         xdotool key --window "$dialog" Escape
         wait_closed "$title"
     done
@@ -428,7 +462,7 @@ restart_checks() {
     local base
     base="$(dirname "${BASH_SOURCE[0]}")/baselines"
     dial_square "$out/emboss-restarted.png" "$out/dial-restarted.png"
-    dial_square "$base/emboss-dial.png" "$out/dial-accepted.png"
+    dial_square "$base/emboss-dial-down.png" "$out/dial-accepted.png"
     dial_square "$base/emboss-dialog.png" "$out/dial-default.png"
     differ=$(pixels_differing "$out/dial-accepted.png" "$out/dial-restarted.png")
     [ "$differ" -le 40 ] 2>/dev/null || fail "after a restart the emboss dial differs from the accepted one in $differ pixels"

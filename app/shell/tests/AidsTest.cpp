@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace aids_test {
@@ -149,6 +151,22 @@ TEST_F(Aids, ADragInTheSelectionMovesItAsOneRecordAndTheKeysNudgeIt)
     EXPECT_EQ(Pixels(), fixture);
 }
 
+// At 1:2 a small selection around a dot, as a user draws it at that zoom.
+TEST_F(Aids, AtHalfSizeADragInASmallSelectionFloatsAndMovesIt)
+{
+    view->SetZoom(0.5);
+    view->ScrollToPosition(0, 0);
+    pump(10);
+    Choose(CTarvCmdPanel::ToolSelectRect);
+    Drag(ClientOf(80, 60), ClientOf(120, 100));
+    ASSERT_TRUE(Selected());
+    QV::Rect sel;
+    Root()->channel(0)->getContentRect(sel, 0);
+    Drag(ClientOf(100, 80), ClientOf(130, 100));
+    ASSERT_EQ(Root()->activeNodes.count(), 1);
+    EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(sel.left + 30, sel.top + 20));
+}
+
 TEST_F(Aids, ACtrlReleasedOverAnotherWindowDoesNotStopTheNextDragFromMovingTheSelection)
 {
     Choose(CTarvCmdPanel::ToolSelectRect);
@@ -256,6 +274,124 @@ TEST_F(Aids, WithCapsLockTheDragAndTheKeysMoveTheOutlineAlone)
     EXPECT_EQ(Selection(), sel - QV::Point(-33, -20));
     EXPECT_EQ(Pixels(), fixture);
 }
+
+// Whatever tool was used before, the selection rectangle's drag inside
+// its selection floats and moves it: each tool's own gesture, then the drag.
+struct EarlierTool {
+    const char* name;
+    int tool;
+    void (*gesture)(Aids& t);
+};
+
+class AfterEarlierTool : public Aids, public ::testing::WithParamInterface<EarlierTool> {
+public:
+    void Click(CPoint at, bool twice = false)
+    {
+        Send(WM_MOUSEMOVE, 0, at);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Send(WM_LBUTTONUP, 0, at);
+        if (twice) {
+            Send(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            Send(WM_LBUTTONUP, 0, at);
+        }
+        pump(5);
+    }
+    void Clicks(std::initializer_list<QV::Point> points)
+    {
+        for (const QV::Point& p : points)
+            Click(ClientOf(p.x, p.y));
+    }
+    void Stroke(int x0, int y0, int x1, int y1)
+    {
+        Drag(ClientOf(x0, y0), ClientOf(x1, y1));
+        pump(5);
+    }
+    void CtrlClick(int x, int y)
+    {
+        const CPoint at = ClientOf(x, y);
+        view->SendMessage(WM_KEYDOWN, VK_CONTROL, 1);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, at);
+        Send(WM_LBUTTONUP, MK_CONTROL, at);
+        view->SendMessage(WM_KEYUP, VK_CONTROL, 1);
+        pump(5);
+    }
+    using Aids::Choose;
+    using Aids::ClientOf;
+    int UndoOnce() { return view->DoUndo(); }
+};
+
+const EarlierTool kEarlierTools[] = {
+    {"Brush", CTarvCmdPanel::ToolBrush, [](Aids& a) { static_cast<AfterEarlierTool&>(a).Stroke(10, 10, 60, 10); }},
+    {"OutlinePolygon", CTarvCmdPanel::ToolPolygon,
+     [](Aids& a) {
+         auto& t = static_cast<AfterEarlierTool&>(a);
+         t.Clicks({{20, 20}, {60, 20}, {60, 60}});
+         t.Click(t.ClientOf(20, 60), true);
+     }},
+    {"Bucket", CTarvCmdPanel::ToolBucket, [](Aids& a) { static_cast<AfterEarlierTool&>(a).Clicks({{5, 190}}); }},
+    {"QuarterArc", CTarvCmdPanel::ToolQuarterArc,
+     [](Aids& a) { static_cast<AfterEarlierTool&>(a).Stroke(220, 20, 280, 60); }},
+    {"Arc", CTarvCmdPanel::ToolArc, [](Aids& a) { static_cast<AfterEarlierTool&>(a).Stroke(220, 80, 280, 120); }},
+    {"Smudge", CTarvCmdPanel::ToolSmudge, [](Aids& a) { static_cast<AfterEarlierTool&>(a).Stroke(20, 180, 80, 180); }},
+    {"Stamp", CTarvCmdPanel::ToolStamp,
+     [](Aids& a) {
+         auto& t = static_cast<AfterEarlierTool&>(a);
+         t.CtrlClick(250, 150);
+         t.Stroke(20, 120, 60, 120);
+     }},
+    {"PolygonSelection", CTarvCmdPanel::ToolSelectPolygon,
+     [](Aids& a) {
+         auto& t = static_cast<AfterEarlierTool&>(a);
+         t.Clicks({{20, 20}, {80, 20}, {80, 60}});
+         t.Click(t.ClientOf(20, 60), true);
+     }},
+    {"Lasso", CTarvCmdPanel::ToolLasso,
+     [](Aids& a) {
+         auto& t = static_cast<AfterEarlierTool&>(a);
+         t.Clicks({{20, 20}, {80, 20}, {80, 60}});
+         t.Click(t.ClientOf(20, 60), true);
+     }},
+    {"MagicWand", CTarvCmdPanel::ToolMagicWand, [](Aids& a) { static_cast<AfterEarlierTool&>(a).Clicks({{250, 180}}); }},
+    {"PathRect", CTarvCmdPanel::ToolPathRect,
+     [](Aids& a) { static_cast<AfterEarlierTool&>(a).Stroke(220, 120, 280, 180); }},
+    {"PathDirect", CTarvCmdPanel::ToolPathDirect,
+     [](Aids& a) {
+         auto& t = static_cast<AfterEarlierTool&>(a);
+         t.Choose(CTarvCmdPanel::ToolPathRect);
+         t.Stroke(220, 120, 280, 180);
+         t.Choose(CTarvCmdPanel::ToolPathDirect);
+         t.Clicks({{290, 190}});
+         t.Stroke(280, 180, 285, 185);
+     }},
+    {"PathDelete", CTarvCmdPanel::ToolPathDelete,
+     [](Aids& a) {
+         auto& t = static_cast<AfterEarlierTool&>(a);
+         t.Choose(CTarvCmdPanel::ToolPathRect);
+         t.Stroke(220, 120, 280, 180);
+         t.Choose(CTarvCmdPanel::ToolPathDelete);
+         t.Clicks({{220, 120}});
+         t.UndoOnce();
+     }},
+};
+
+TEST_P(AfterEarlierTool, ADragInTheSelectionStillFloatsAndMovesIt)
+{
+    Choose(GetParam().tool);
+    ASSERT_EQ(main->cmdPanel.CurrentTool(), GetParam().tool);
+    GetParam().gesture(*this);
+    Choose(CTarvCmdPanel::ToolBrush);
+    Choose(CTarvCmdPanel::ToolSelectRect);
+    Drag(ClientOf(100, 100), ClientOf(200, 160));
+    ASSERT_TRUE(Selected());
+    QV::Rect sel;
+    Root()->channel(0)->getContentRect(sel, 0);
+    Drag(ClientOf(150, 130), ClientOf(180, 150));
+    ASSERT_EQ(Root()->activeNodes.count(), 1);
+    EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(sel.left + 30, sel.top + 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, AfterEarlierTool, ::testing::ValuesIn(kEarlierTools),
+                         [](const ::testing::TestParamInfo<EarlierTool>& i) { return std::string(i.param.name); });
 
 // Drops of a float dragged out of its view: on the frame's empty area a new
 // document gets its pixels, on another document's view that document is
