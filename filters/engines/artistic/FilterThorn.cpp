@@ -66,10 +66,12 @@ void fillTriangle(Canvas& cv, Vertex a, Vertex b, Vertex c, const uint16_t colou
         double xl = xs[0], xr = n > 1 ? xs[1] : xs[0];
         if (xl > xr)
             std::swap(xl, xr);
+        // Left of the area trunc rounds up and f turns negative: no edge
+        // pixel there, the blend would leave 0..65535.
         int X = static_cast<int>(xl);
         double f = xl - X;
         double start = xl;
-        if (f != 0.0 && X >= 0 && X < cv.w) {
+        if (f > 0.0 && X >= 0 && X < cv.w) {
             blend(X, y, f, 1.0 - f);
             start = xl + 1.0;
         }
@@ -85,7 +87,7 @@ void fillTriangle(Canvas& cv, Vertex a, Vertex b, Vertex c, const uint16_t colou
         const double u = xr + 1.0;
         X = static_cast<int>(u);
         f = u - X;
-        if (f != 0.0 && X >= 0 && X < cv.w)
+        if (f > 0.0 && X >= 0 && X < cv.w)
             blend(X, y, 1.0 - f, f);
         if (havePrevious && std::abs(X - static_cast<int>(q)) > 1) {
             const int J = std::abs(X - static_cast<int>(q));
