@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ArtisticCases.h"
+#include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/tiles/CrtRand.h"
 #include "filters/engines/artistic/FilterLightAndShadow.h"
 #include "filters/engines/artistic/FilterWind.h"
@@ -454,6 +455,31 @@ TEST(WindShadowEngines, FrameworkEqualsTheKit)
         return e;
     });
     both([] { return new FilterLightAndShadowWithData(4, 2, 60); });
+}
+
+// The lumas, the blur and the bevel split rows over the workers: the
+// same pixels on one worker and on several.
+TEST(WindShadowEngines, EveryWorkerCountGivesTheSamePixels)
+{
+    PlainImage base(150, 140, 3);
+    base.fillRandom(77, true);
+    base.select(10, 12, 140, 120, 0xFFFF);
+    auto render = [&](Pinsel::FilterBuff* e) {
+        std::unique_ptr<Pinsel::FilterBuff> owned(e);
+        PlainImage img = base;
+        BandRun run;
+        runBands(*e, img, run);
+        return img;
+    };
+    setWorkerCount(1);
+    const PlainImage wind = render(new FilterWindWithData(1, 70));
+    const PlainImage light = render(new FilterLightAndShadowWithData(7, 3, 90));
+    for (int workers : {2, 3, 8}) {
+        setWorkerCount(workers);
+        EXPECT_TRUE(render(new FilterWindWithData(1, 70)) == wind) << workers;
+        EXPECT_TRUE(render(new FilterLightAndShadowWithData(7, 3, 90)) == light) << workers;
+    }
+    setWorkerCount(0);
 }
 
 } // namespace
