@@ -2,6 +2,7 @@
 // Thorn: square cells become four-sided pyramids in the cell's mean
 // colour, their apex pulled outwards, inwards or in a random direction.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "filters/framework/FilterBuffAll.h"

@@ -3,6 +3,7 @@
 // midpoints move by offsets seeded from their own coordinates, each lit
 // by a fixed light, projected and filled with the layer's pixels.
 #include <cstdint>
+#include <cstddef>
 
 #include "filters/engines/common/Vector3.h"
 #include "filters/framework/FilterBuffAll.h"
