@@ -23,6 +23,7 @@
 #include "filters/dialogs/model/BlockEngineFactory.h"
 #include "filters/dialogs/model/ReliefRecords.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
+#include "filters/dialogs/model/WindShadowRecords.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/ColorBalanceRecord.h"
 #include "filters/dialogs/model/CustomKernelRecord.h"
@@ -228,7 +229,7 @@ auto sharpEdge = [](const QV::FilterSharpEdgeParam* r) { return QV::BlurEngineFa
 using QV::BlurEngineFactory::Blur;
 
 const Entry kEntries[] = {
-    // Artistic: 0 to 6.
+    // Artistic: 0 to 10.
     {0, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterEmbossParam>(b, n, artistic); }},
     {1, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterDiffusionParam>(b, n, artistic); }},
     {2, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterOilpictureParam>(b, n, strokeRelief); }},
@@ -236,6 +237,11 @@ const Entry kEntries[] = {
     {4, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterByLineParam>(b, n, strokeRelief); }},
     {5, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterBumpyParam>(b, n, strokeRelief); }},
     {6, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterWoodcutParam>(b, n, strokeRelief); }},
+    // Wind, light and shadow, wrinkles, thorn: 7 to 10.
+    {7, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterWindParam>(b, n, strokeRelief); }},
+    {8, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterLightAndShadowParam>(b, n, strokeRelief); }},
+    {9, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterWrinklesParam>(b, n, strokeRelief); }},
+    {10, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterThornParam>(b, n, strokeRelief); }},
     // Tone, blur and other: 0x40 to 0x4F.
     {0x40, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterNichiParam>(b, n, tone); }},
     {0x41, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterPostalizationParam>(b, n, tone); }},

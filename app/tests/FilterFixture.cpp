@@ -184,6 +184,10 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34151: return strokeRelief<QV::FilterByLineParam>();
     case 34936: return strokeRelief<QV::FilterBumpyParam>();
     case 34950: return strokeRelief<QV::FilterWoodcutParam>();
+    case 34147: return strokeRelief<QV::FilterWindParam>();
+    case 34149: return strokeRelief<QV::FilterThornParam>();
+    case 34152: return strokeRelief<QV::FilterWrinklesParam>();
+    case 34154: return strokeRelief<QV::FilterLightAndShadowParam>();
     case 34067: return tone<QV::FilterNichiParam>();
     case 34068: return tone<QV::FilterPostalizationParam>();
     case 34999: return autoCorrection(pinsel);

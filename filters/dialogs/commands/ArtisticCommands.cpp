@@ -9,4 +9,8 @@ void registerArtisticCommands()
     registerFilterCommandOf<CFilterByLine, ByLineCommandTraits>();
     registerFilterCommandOf<CFilterBumpy, BumpyCommandTraits>();
     registerFilterCommandOf<CFilterWoodcut, WoodcutCommandTraits>();
+    registerFilterCommandOf<CFilterWind, WindCommandTraits>();
+    registerFilterCommandOf<CFilterThorn, ThornCommandTraits>();
+    registerFilterCommandOf<CFilterWrinkles, WrinklesCommandTraits>();
+    registerFilterCommandOf<CFilterLightAndShadow, LightAndShadowCommandTraits>();
 }

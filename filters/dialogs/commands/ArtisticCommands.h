@@ -6,7 +6,11 @@
 #include "filters/dialogs/artistic/FilterEmbossDlg.h"
 #include "filters/dialogs/artistic/FilterOilpictureDlg.h"
 #include "filters/dialogs/artistic/FilterScratchDlg.h"
+#include "filters/dialogs/artistic/FilterLightAndShadowDlg.h"
+#include "filters/dialogs/artistic/FilterThornDlg.h"
+#include "filters/dialogs/artistic/FilterWindDlg.h"
 #include "filters/dialogs/artistic/FilterWoodcutDlg.h"
+#include "filters/dialogs/artistic/FilterWrinklesDlg.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
@@ -71,6 +75,36 @@ struct WoodcutCommandTraits {
     }
 };
 
+struct WindCommandTraits {
+    static constexpr int kCommandId = 34147;
+    static constexpr int kMacroKind = 530;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterWindParam& r) { return QV::StrokeReliefEngineFactory::engineFor(&r); }
+};
+
+struct ThornCommandTraits {
+    static constexpr int kCommandId = 34149;
+    static constexpr int kMacroKind = 535;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterThornParam& r) { return QV::StrokeReliefEngineFactory::engineFor(&r); }
+};
+
+struct WrinklesCommandTraits {
+    static constexpr int kCommandId = 34152;
+    static constexpr int kMacroKind = 533;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterWrinklesParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
+struct LightAndShadowCommandTraits {
+    static constexpr int kCommandId = 34154;
+    static constexpr int kMacroKind = 534;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterLightAndShadowParam& r)
+    {
+        return QV::StrokeReliefEngineFactory::engineFor(&r);
+    }
+};
+
 class CFilterEmboss : public CFilterCommand<FilterEmbossDlg, EmbossCommandTraits> {};
 class CFilterDiffusion : public CFilterCommand<FilterDiffusionDlg, DiffusionCommandTraits> {};
 class CFilterOilpicture : public CFilterCommand<FilterOilpictureDlg, OilpictureCommandTraits> {};
@@ -78,6 +112,10 @@ class CFilterScratch : public CFilterCommand<FilterScratchDlg, ScratchCommandTra
 class CFilterByLine : public CFilterCommand<FilterByLineDlg, ByLineCommandTraits> {};
 class CFilterBumpy : public CFilterCommand<FilterBumpyDlg, BumpyCommandTraits> {};
 class CFilterWoodcut : public CFilterCommand<FilterWoodcutDlg, WoodcutCommandTraits> {};
+class CFilterWind : public CFilterCommand<FilterWindDlg, WindCommandTraits> {};
+class CFilterThorn : public CFilterCommand<FilterThornDlg, ThornCommandTraits> {};
+class CFilterWrinkles : public CFilterCommand<FilterWrinklesDlg, WrinklesCommandTraits> {};
+class CFilterLightAndShadow : public CFilterCommand<FilterLightAndShadowDlg, LightAndShadowCommandTraits> {};
 
 // One registry entry per command class above.
 void registerArtisticCommands();

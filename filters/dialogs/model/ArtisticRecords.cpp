@@ -2,6 +2,7 @@
 
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/model/ReliefRecords.h"
+#include "filters/dialogs/model/WindShadowRecords.h"
 
 namespace QV {
 
@@ -30,6 +31,10 @@ TV_RECORD_FORMS(FilterScratchParam)
 TV_RECORD_FORMS(FilterByLineParam)
 TV_RECORD_FORMS(FilterBumpyParam)
 TV_RECORD_FORMS(FilterWoodcutParam)
+TV_RECORD_FORMS(FilterWindParam)
+TV_RECORD_FORMS(FilterLightAndShadowParam)
+TV_RECORD_FORMS(FilterWrinklesParam)
+TV_RECORD_FORMS(FilterThornParam)
 #undef TV_RECORD_FORMS
 
 } // namespace QV

@@ -32,6 +32,42 @@ int lineAngle(int x, int y, int cx, int cy)
     return g - 90;
 }
 
+int windDirection(int x, int y, int cx, int cy)
+{
+    const int sector = static_cast<int>(pointAngle(x, y, cx, cy) / 45.0);
+    const int d = (sector + 1) / 2;
+    return d >= 4 ? 0 : d;
+}
+
+int lightDirection(int x, int y, int cx, int cy)
+{
+    const int d = static_cast<int>(pointAngle(x, y, cx, cy) / 90.0);
+    return d >= 4 ? 0 : d;
+}
+
+DialRect fourWayTick(int i, int offsetDegrees, int x, int y, int d)
+{
+    const double phi = (i * 90 + offsetDegrees) * FilterAngles::kDegToRad;
+    const double r = 0.47 * d;
+    const double px = x + d / 2 + r * std::sin(phi), py = y + d / 2 - r * std::cos(phi);
+    return {static_cast<int>(px - 1), static_cast<int>(py - 1), static_cast<int>(px + 2), static_cast<int>(py + 2)};
+}
+
+DialPoint windNeedleEnd(int direction, int x, int y, int d)
+{
+    const double a = direction * 90 * FilterAngles::kDegToRad, L = 0.45 * d;
+    const int cx = x + d / 2, cy = y + d / 2;
+    return {static_cast<int>(cx - L * std::cos(a)), static_cast<int>(cy - L * std::sin(a))};
+}
+
+DialPoint lightNeedleEnd(int direction, int x, int y, int d)
+{
+    // The remainder keeps the dividend's sign: direction 0 gives -1.
+    const double a = (45 + 90 * ((direction - 1) % 4)) * FilterAngles::kDegToRad, L = 0.45 * d;
+    const int cx = x + d / 2, cy = y + d / 2;
+    return {static_cast<int>(cx + L * std::sin(a)), static_cast<int>(cy - L * std::cos(a))};
+}
+
 void TurnDrag::start(int baseAngle, int point)
 {
     offset_ = baseAngle - point;

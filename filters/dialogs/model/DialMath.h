@@ -12,6 +12,25 @@ int embossDirection(int x, int y, int cx, int cy);
 // Degrees clockwise from the top, to the nearest degree (-90..269).
 int lineAngle(int x, int y, int cx, int cy);
 
+// The four-way dials. Wind: each direction owns the quarter centred on
+// its axis (0 left, 1 up, 2 right, 3 down). Light: each owns a quadrant
+// (0 upper left, 1 upper right, 2 lower right, 3 lower left).
+int windDirection(int x, int y, int cx, int cy);
+int lightDirection(int x, int y, int cx, int cy);
+
+struct DialRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+struct DialPoint {
+    int x = 0, y = 0;
+};
+// Tick i (0..3) of a dial of side d at (x, y), turned by offset degrees
+// (0 wind, 45 light): a 3 x 3 square, right and bottom exclusive.
+DialRect fourWayTick(int i, int offsetDegrees, int x, int y, int d);
+// Where the needle of a dial of side d at (x, y) ends.
+DialPoint windNeedleEnd(int direction, int x, int y, int d);
+DialPoint lightNeedleEnd(int direction, int x, int y, int d);
+
 // A drag that turns a base angle relative to where it started, counting
 // whole turns instead of jumping back at the wrap.
 class TurnDrag {

@@ -51,4 +51,43 @@ inline bool recordsDiffer<FilterWoodcutParam>(const FilterWoodcutParam& a, const
     return std::apply([&](auto... f) { return (false || ... || (a.*f != b.*f)); }, FilterWoodcutParam::kFields);
 }
 
+struct FilterWrinklesParam {
+    static constexpr int32_t kTag = 3176;
+    static constexpr int32_t kStrengthMin = 1, kStrengthMax = 200;
+    static constexpr int32_t kLevelMin = 1, kLevelMax = 9;
+    static constexpr int32_t kTypeMin = 1, kTypeMax = 100;
+    int32_t tag = kTag;
+    int32_t strength = 30;
+    int32_t level = 6;
+    int32_t type = 1;
+    int32_t correction = 0;   // 1: the layer sampled bilinearly
+    static constexpr std::array<int32_t FilterWrinklesParam::*, 5> kFields{
+        &FilterWrinklesParam::tag, &FilterWrinklesParam::strength, &FilterWrinklesParam::level,
+        &FilterWrinklesParam::type, &FilterWrinklesParam::correction};
+    static FilterWrinklesParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterWrinklesParam) == 20 && offsetof(FilterWrinklesParam, strength) == 4 &&
+              offsetof(FilterWrinklesParam, level) == 8 && offsetof(FilterWrinklesParam, type) == 12 &&
+              offsetof(FilterWrinklesParam, correction) == 16);
+
+struct FilterThornParam {
+    static constexpr int32_t kTag = 3183;
+    static constexpr int32_t kSizeMin = 8, kSizeMax = 200;
+    static constexpr int32_t kStrengthMin = 0, kStrengthMax = 100;
+    // Values of direction, in the list's order.
+    static constexpr int32_t kOutward = 0, kInward = 1, kRandom = 2;
+    int32_t tag = kTag;
+    int32_t size = 8;
+    int32_t strength = 15;
+    int32_t direction = kRandom;
+    static constexpr std::array<int32_t FilterThornParam::*, 4> kFields{
+        &FilterThornParam::tag, &FilterThornParam::size, &FilterThornParam::strength, &FilterThornParam::direction};
+    static FilterThornParam defaults() { return {}; }
+};
+static_assert(sizeof(FilterThornParam) == 16 && offsetof(FilterThornParam, size) == 4 &&
+              offsetof(FilterThornParam, strength) == 8 && offsetof(FilterThornParam, direction) == 12);
+
+// A thorn direction outside its list is refused as a wrong size is.
+inline bool withinLists(const FilterThornParam& r) { return r.direction >= 0 && r.direction <= 2; }
+
 } // namespace QV

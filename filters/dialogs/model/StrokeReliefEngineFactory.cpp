@@ -3,8 +3,12 @@
 #include "filters/engines/artistic/FilterBumpy.h"
 #include "filters/engines/artistic/FilterByLine.h"
 #include "filters/engines/artistic/FilterOilpicture.h"
+#include "filters/engines/artistic/FilterLightAndShadow.h"
 #include "filters/engines/artistic/FilterScratch.h"
+#include "filters/engines/artistic/FilterThorn.h"
+#include "filters/engines/artistic/FilterWind.h"
 #include "filters/engines/artistic/FilterWoodcut.h"
+#include "filters/engines/artistic/FilterWrinkles.h"
 
 namespace QV::StrokeReliefEngineFactory {
 
@@ -44,6 +48,37 @@ Pinsel::Filter* engineFor(const FilterWoodcutParam* r)
     // of no rows, a large roughness an overflowing threshold.
     const uint16_t ink[4] = {r->inkRed, r->inkGreen, r->inkBlue, r->inkAlpha};
     return new FilterWoodcutWithData(r->simplicity, r->roughness, ink);
+}
+
+Pinsel::Filter* engineFor(const FilterWindParam* r)
+{
+    if (!r || r->tag != FilterWindParam::kTag || !withinLists(*r))
+        return nullptr;
+    return new FilterWindWithData(FilterWindParam::engineCode(r->direction), r->strength);
+}
+
+Pinsel::Filter* engineFor(const FilterLightAndShadowParam* r)
+{
+    if (!r || r->tag != FilterLightAndShadowParam::kTag || !withinLists(*r))
+        return nullptr;
+    return new FilterLightAndShadowWithData(r->height, FilterLightAndShadowParam::engineCode(r->direction),
+                                            r->strength);
+}
+
+Pinsel::Filter* engineFor(const FilterWrinklesParam* r)
+{
+    if (!r || r->tag != FilterWrinklesParam::kTag)
+        return nullptr;
+    // The correction flag is its low byte; the type is held to 1..100 so
+    // the seed sum cannot overflow.
+    return new FilterWrinklesWithData(r->level, r->strength, (r->correction & 0xFF) != 0, r->type);
+}
+
+Pinsel::Filter* engineFor(const FilterThornParam* r)
+{
+    if (!r || r->tag != FilterThornParam::kTag || !withinLists(*r))
+        return nullptr;
+    return new FilterThornWithData(r->size, r->direction, r->strength);
 }
 
 } // namespace QV::StrokeReliefEngineFactory

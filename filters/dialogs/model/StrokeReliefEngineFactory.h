@@ -5,6 +5,7 @@
 #include "engine/tools/Filter.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/model/ReliefRecords.h"
+#include "filters/dialogs/model/WindShadowRecords.h"
 
 namespace QV::StrokeReliefEngineFactory {
 
@@ -13,5 +14,10 @@ Pinsel::Filter* engineFor(const FilterScratchParam* record);
 Pinsel::Filter* engineFor(const FilterByLineParam* record);
 Pinsel::Filter* engineFor(const FilterBumpyParam* record);
 Pinsel::Filter* engineFor(const FilterWoodcutParam* record);
+// Null too for a direction or type outside its list.
+Pinsel::Filter* engineFor(const FilterWindParam* record);
+Pinsel::Filter* engineFor(const FilterLightAndShadowParam* record);
+Pinsel::Filter* engineFor(const FilterWrinklesParam* record);
+Pinsel::Filter* engineFor(const FilterThornParam* record);
 
 } // namespace QV::StrokeReliefEngineFactory

@@ -45,6 +45,10 @@ protected:
         FilterByLineDlg::resetStaticsForTest();
         FilterBumpyDlg::resetStaticsForTest();
         FilterWoodcutDlg::resetStaticsForTest();
+        FilterWindDlg::resetStaticsForTest();
+        FilterThornDlg::resetStaticsForTest();
+        FilterWrinklesDlg::resetStaticsForTest();
+        FilterLightAndShadowDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
     }
 
@@ -204,6 +208,42 @@ TEST_F(ArtisticReplay, WoodcutStepsReplayAsTheMenuRendered)
     r.simplicity = 9;
     r.roughness = 20;
     CheckReplays(34950, r);
+}
+
+TEST_F(ArtisticReplay, WindStepsReplayAsTheMenuRendered)
+{
+    QV::FilterWindParam r;
+    r.strength = 60;
+    r.direction = 3;
+    CheckReplays(34147, r);
+}
+
+TEST_F(ArtisticReplay, ThornStepsReplayAsTheMenuRendered)
+{
+    QV::FilterThornParam r;
+    r.size = 10;
+    r.strength = 40;
+    r.direction = 2;
+    CheckReplays(34149, r);
+}
+
+TEST_F(ArtisticReplay, WrinklesStepsReplayAsTheMenuRendered)
+{
+    QV::FilterWrinklesParam r;
+    r.strength = 80;
+    r.level = 4;
+    r.type = 6;
+    r.correction = 1;
+    CheckReplays(34152, r);
+}
+
+TEST_F(ArtisticReplay, LightAndShadowStepsReplayAsTheMenuRendered)
+{
+    QV::FilterLightAndShadowParam r;
+    r.height = 3;
+    r.strength = 80;
+    r.direction = 1;
+    CheckReplays(34154, r);
 }
 
 } // namespace artistic_replay_test

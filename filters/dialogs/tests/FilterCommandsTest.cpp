@@ -2,6 +2,8 @@
 // registry entries.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ protected:
         FilterByLineDlg::resetStaticsForTest();
         FilterBumpyDlg::resetStaticsForTest();
         FilterWoodcutDlg::resetStaticsForTest();
+        FilterWindDlg::resetStaticsForTest();
+        FilterThornDlg::resetStaticsForTest();
+        FilterWrinklesDlg::resetStaticsForTest();
+        FilterLightAndShadowDlg::resetStaticsForTest();
         FilterCommandRegistry::instance().clear();
     }
     void TearDown() override { FilterCommandRegistry::instance().clear(); }
@@ -60,13 +66,43 @@ TEST_F(Commands, OneAnswerThroughBothBases)
     answersAlike<CFilterWoodcut>(24, 542, 307, {0xB6, 0x0D, 0, 0, 3, 0, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0,
                                                  0x34, 0x12, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
     answersAlike<CFilterByLine>(16, 532, 256, {0x81, 0x0C, 0, 0, 44, 0, 0, 0, 9, 0, 0, 0, 0x2D, 0, 0, 0});
+    answersAlike<CFilterWind>(12, 530, 255, {0x7D, 0x0C, 0, 0, 64, 0, 0, 0, 3, 0, 0, 0});
+    answersAlike<CFilterLightAndShadow>(16, 534, 253, {0x77, 0x0C, 0, 0, 9, 0, 0, 0, 33, 0, 0, 0, 2, 0, 0, 0});
+    answersAlike<CFilterWrinkles>(20, 533, 251,
+                                  {0x68, 0x0C, 0, 0, 150, 0, 0, 0, 4, 0, 0, 0, 77, 0, 0, 0, 1, 0, 0, 0});
+    answersAlike<CFilterThorn>(16, 535, 252, {0x6F, 0x0C, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+}
+
+// A direction or type outside its list is refused like a wrong size, and
+// the record in force stays.
+TEST_F(Commands, OutOfListDirectionsAreRefused)
+{
+    auto refused = [](CFilterBase& cmd, std::vector<uint8_t> block, int at) {
+        std::vector<uint8_t> before(block.size());
+        ASSERT_TRUE(cmd.GetParam(before.data(), int(before.size())));
+        for (int32_t bad : {4, -1, INT_MIN, INT_MAX}) {
+            std::memcpy(block.data() + at, &bad, 4);
+            EXPECT_FALSE(cmd.SetParam(block.data(), int(block.size()))) << bad;
+        }
+        std::vector<uint8_t> after(block.size());
+        ASSERT_TRUE(cmd.GetParam(after.data(), int(after.size())));
+        EXPECT_EQ(after, before);
+    };
+    CFilterWind wind;
+    refused(wind, {0x7D, 0x0C, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0}, 8);
+    CFilterLightAndShadow light;
+    refused(light, {0x77, 0x0C, 0, 0, 5, 0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0}, 12);
+    CFilterThorn thorn;
+    refused(thorn, {0x6F, 0x0C, 0, 0, 8, 0, 0, 0, 15, 0, 0, 0, 2, 0, 0, 0}, 12);
+    const std::vector<uint8_t> three = {0x6F, 0x0C, 0, 0, 8, 0, 0, 0, 15, 0, 0, 0, 3, 0, 0, 0};
+    EXPECT_FALSE(static_cast<CFilterBase&>(thorn).SetParam(three.data(), int(three.size())));
 }
 
 TEST_F(Commands, RegisteredByIdAndByMacroKind)
 {
     registerArtisticCommands();
     auto& reg = FilterCommandRegistry::instance();
-    for (int id : {34145, 34146, 34148, 34150, 34151, 34936, 34950}) {
+    for (int id : {34145, 34146, 34148, 34150, 34151, 34936, 34950, 34147, 34149, 34152, 34154}) {
         const FilterCommandEntry* e = reg.byId(id);
         ASSERT_NE(e, nullptr) << id;
         const QV::FilterCommandRow* row = QV::filterCommandRowById(id);
@@ -79,8 +115,8 @@ TEST_F(Commands, RegisteredByIdAndByMacroKind)
         EXPECT_EQ(cmd->GetParamSize(), row->recordSize);
         EXPECT_EQ(cmd->DialogId(), row->dialogId);
     }
-    // Rows without a class stay unregistered (their menu items grey).
-    EXPECT_EQ(reg.byId(34147), nullptr);
+    // Another family's rows are not registered here.
+    EXPECT_EQ(reg.byId(34129), nullptr);
 }
 
 TEST_F(Commands, RecallThroughTheCommandReachesTheDialog)

@@ -369,7 +369,9 @@ TEST_F(Commands, TheRunningMenuGreysExactlyTheCommandsWithoutAMaker)
         EXPECT_EQ(greyed(row.commandId), !registered) << row.commandId;
         enabled += registered;
     }
-    EXPECT_EQ(enabled, 7);   // emboss, diffusion, oil painting, scratch, line drawing, plaster, woodcut
+    // emboss, diffusion, oil painting, scratch, line drawing, plaster, woodcut,
+    // wind, thorn, wrinkles, light and shadow
+    EXPECT_EQ(enabled, 11);
     for (int id : {34129, 34134, 34209, 34225, 34227})
         EXPECT_FALSE(greyed(id)) << id;
     // Without a document every filter greys.

@@ -1,0 +1,317 @@
+// The wind, light and shadow, wrinkles and thorn dialogs driven in
+// process: their controls, typing, sliders and the two four-way dials.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filters/dialogs/FilterDialogStore.h"
+#include "filters/dialogs/artistic/FilterLightAndShadowDlg.h"
+#include "filters/dialogs/artistic/FilterThornDlg.h"
+#include "filters/dialogs/artistic/FilterWindDlg.h"
+#include "filters/dialogs/artistic/FilterWrinklesDlg.h"
+#include "framework/TestSeams.h"
+#include "ui/controls/SliderNotify.h"
+
+namespace wind_shadow_dialogs_test {
+namespace {
+
+template <class Dlg>
+class Recording : public Dlg {
+public:
+    using Record = typename Dlg::RecordType;
+    void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
+    int renders() const
+    {
+        int n = 0;
+        for (const auto& a : applied)
+            n += a.has_value();
+        return n;
+    }
+    std::vector<std::optional<Record>> applied;
+};
+
+class WindShadowDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FilterWindDlg::resetStaticsForTest();
+        FilterLightAndShadowDlg::resetStaticsForTest();
+        FilterWrinklesDlg::resetStaticsForTest();
+        FilterThornDlg::resetStaticsForTest();
+        FilterDialogStore::resetForTest();
+        fw::test::Reset();
+    }
+    static void run(CDialog& d, std::function<void(CDialog*)> inside)
+    {
+        fw::test::OnNextDialog(std::move(inside));
+        d.DoModal();
+    }
+    static void click(CDialog* d, int id) { ::SendMessageA(::GetDlgItem(d->m_hWnd, id), BM_CLICK, 0, 0); }
+    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider& slider)
+    {
+        SliderNotify n{};
+        n.hdr.hwndFrom = ::GetDlgItem(d->m_hWnd, sliderId);
+        n.hdr.idFrom = UINT_PTR(sliderId);
+        n.hdr.code = code;
+        n.thumbCount = 1;
+        n.pos[0] = value;
+        slider.control.pos[0] = value;
+        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
+    }
+    static std::string text(CDialog* d, int id)
+    {
+        char t[64] = {};
+        ::GetDlgItemTextA(d->m_hWnd, id, t, 64);
+        return t;
+    }
+    struct Control {
+        int id;
+        const char* cls;
+        const char* text;
+        int limit;
+    };
+    static void checkControls(CDialog* w, const char* caption, std::vector<Control> controls)
+    {
+        char t[64] = {};
+        ::GetWindowTextA(w->m_hWnd, t, 64);
+        EXPECT_STREQ(t, caption);
+        controls.insert(controls.end(), {{IDOK, "Button", "OK", 0},
+                                         {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 0},
+                                         {IDC_FILTER_PREVIEW, "Button", "ﾌﾟﾚﾋﾞｭｰ(&P)", 0},
+                                         {IDC_FILTER_DEFAULTS, "Button", "初期設定", 0}});
+        for (const Control& c : controls) {
+            HWND h = ::GetDlgItem(w->m_hWnd, c.id);
+            ASSERT_NE(h, nullptr) << caption << " " << c.id;
+            char cls[64] = {};
+            ::GetClassNameA(h, cls, 64);
+            EXPECT_STRCASEEQ(cls, c.cls) << caption << " " << c.id;
+            if (c.text) {
+                EXPECT_EQ(text(w, c.id), c.text) << caption << " " << c.id;
+            }
+            if (c.limit) {
+                EXPECT_EQ(::SendMessageA(h, EM_GETLIMITTEXT, 0, 0), c.limit) << caption << " " << c.id;
+            }
+        }
+    }
+};
+
+TEST_F(WindShadowDialogs, WindControlsTypingAndDial)
+{
+    Recording<FilterWindDlg> d;
+    run(d, [&](CDialog* w) {
+        checkControls(w, "風", {{IDC_WIND_STRENGTH_EDIT, "Edit", "20", 3},
+                                {IDC_WIND_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
+                                {IDC_WIND_DIAL, "Static", nullptr, 0}});
+        EXPECT_EQ(d.strengthSlider.pos(), 20);
+        struct Typed {
+            const char* text;
+            int32_t value;
+        };
+        for (Typed k : {Typed{"55", 55}, Typed{"0", 1}, Typed{"", 1}, Typed{"x", 1}, Typed{"101", 100},
+                        Typed{"-4", 1}, Typed{"30", 30}}) {
+            ::SetDlgItemTextA(w->m_hWnd, IDC_WIND_STRENGTH_EDIT, k.text);
+            EXPECT_EQ(FilterWindDlg::current().strength, k.value) << k.text;
+            EXPECT_EQ(d.strengthSlider.pos(), k.value) << k.text;
+            EXPECT_EQ(text(w, IDC_WIND_STRENGTH_EDIT), k.text);
+        }
+        EXPECT_EQ(d.renders(), 0);
+        // Preview on: the delayed form renders at the timer only.
+        click(w, IDC_FILTER_PREVIEW);
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        ASSERT_EQ(d.renders(), 1);
+        // Clicks on the dial at each axis, a drag renders nothing until the
+        // release.
+        const POINT c = d.dial.frame.centre();
+        struct Click {
+            int dx, dy, direction;
+        };
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y - 20));
+        for (Click k : {Click{0, -20, 1}, Click{20, 0, 2}, Click{0, 20, 3}, Click{-20, 0, 0}, Click{0, 0, 0}}) {
+            ::SendMessageA(w->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.x + k.dx, c.y + k.dy));
+            EXPECT_EQ(FilterWindDlg::current().direction, k.direction) << k.dx << "," << k.dy;
+        }
+        EXPECT_EQ(d.renders(), 1);
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(c.x + 20, c.y));
+        EXPECT_EQ(FilterWindDlg::current().direction, 2);
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        EXPECT_EQ(d.renders(), 2);
+        EXPECT_EQ(d.applied.back()->direction, 2);
+        // A button released outside the dialog: the next move ends the drag
+        // and previews although the direction did not change.
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x + 20, c.y));
+        ::SendMessageA(w->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(c.x + 20, c.y));
+        EXPECT_FALSE(d.dial.frame.dragging);
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        EXPECT_EQ(d.renders(), 3);
+        // A click outside the frame does nothing.
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        EXPECT_FALSE(d.dial.frame.dragging);
+        // The defaults, then OK inside the delay renders the new value.
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(text(w, IDC_WIND_STRENGTH_EDIT), "20");
+        EXPECT_EQ(FilterWindDlg::current().direction, 0);
+        click(w, IDOK);
+    });
+    ASSERT_EQ(d.renders(), 4);
+    EXPECT_EQ(d.applied.back()->direction, 0);
+    EXPECT_EQ(d.applied.back()->strength, 20);
+}
+
+TEST_F(WindShadowDialogs, LightAndShadowControlsAndQuadrants)
+{
+    Recording<FilterLightAndShadowDlg> d;
+    run(d, [&](CDialog* w) {
+        checkControls(w, "陰影", {{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "Edit", "5", 2},
+                                  {IDC_LIGHT_SHADOW_HEIGHT_SLIDER, "msctls_trackbar32", nullptr, 0},
+                                  {IDC_LIGHT_SHADOW_STRENGTH_EDIT, "Edit", "50", 3},
+                                  {IDC_LIGHT_SHADOW_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
+                                  {IDC_LIGHT_SHADOW_DIAL, "Static", nullptr, 0}});
+        struct Typed {
+            int edit;
+            const char* text;
+            int32_t FilterLightAndShadowDlg::RecordType::*field;
+            int32_t value;
+        };
+        using P = QV::FilterLightAndShadowParam;
+        for (Typed k : {Typed{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "11", &P::height, 10},
+                        Typed{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "0", &P::height, 1},
+                        Typed{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "7", &P::height, 7},
+                        Typed{IDC_LIGHT_SHADOW_STRENGTH_EDIT, "", &P::strength, 1},
+                        Typed{IDC_LIGHT_SHADOW_STRENGTH_EDIT, "100", &P::strength, 100}}) {
+            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
+            EXPECT_EQ(FilterLightAndShadowDlg::current().*k.field, k.value) << k.text;
+            EXPECT_EQ(text(w, k.edit), k.text);
+        }
+        EXPECT_EQ(d.heightSlider.pos(), 7);
+        EXPECT_EQ(d.strengthSlider.pos(), 100);
+        click(w, IDC_FILTER_PREVIEW);
+        ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        ASSERT_EQ(d.renders(), 1);
+        const POINT c = d.dial.frame.centre();
+        struct Click {
+            int dx, dy, direction;
+        };
+        for (Click k : {Click{-20, -20, 0}, Click{20, -20, 1}, Click{20, 20, 2}, Click{-20, 20, 3}}) {
+            ::SendMessageA(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x + k.dx, c.y + k.dy));
+            ::SendMessageA(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(c.x + k.dx, c.y + k.dy));
+            EXPECT_EQ(FilterLightAndShadowDlg::current().direction, k.direction) << k.dx << "," << k.dy;
+            ::SendMessageA(w->m_hWnd, WM_TIMER, 1000, 0);
+        }
+        EXPECT_EQ(d.renders(), 5);
+        click(w, IDCANCEL);
+    });
+    EXPECT_FALSE(d.applied.back().has_value());
+}
+
+TEST_F(WindShadowDialogs, WrinklesControlsTypingAndCorrection)
+{
+    Recording<FilterWrinklesDlg> d;
+    run(d, [&](CDialog* w) {
+        checkControls(w, "しわ", {{IDC_WRINKLES_STRENGTH_EDIT, "Edit", "30", 3},
+                                  {IDC_WRINKLES_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
+                                  {IDC_WRINKLES_LEVEL_EDIT, "Edit", "6", 1},
+                                  {IDC_WRINKLES_LEVEL_SLIDER, "msctls_trackbar32", nullptr, 0},
+                                  {IDC_WRINKLES_TYPE_EDIT, "Edit", "1", 3},
+                                  {IDC_WRINKLES_TYPE_SLIDER, "msctls_trackbar32", nullptr, 0},
+                                  {IDC_WRINKLES_CORRECTION, "Button", "補正する", 0}});
+        EXPECT_EQ(::IsDlgButtonChecked(w->m_hWnd, IDC_WRINKLES_CORRECTION), BST_UNCHECKED);
+        using P = QV::FilterWrinklesParam;
+        struct Typed {
+            int edit;
+            const char* text;
+            int32_t P::*field;
+            int32_t value;
+        };
+        for (Typed k : {Typed{IDC_WRINKLES_STRENGTH_EDIT, "201", &P::strength, 200},
+                        Typed{IDC_WRINKLES_STRENGTH_EDIT, "0", &P::strength, 1},
+                        Typed{IDC_WRINKLES_LEVEL_EDIT, "9", &P::level, 9},
+                        Typed{IDC_WRINKLES_LEVEL_EDIT, "x", &P::level, 1},
+                        Typed{IDC_WRINKLES_TYPE_EDIT, "100", &P::type, 100},
+                        Typed{IDC_WRINKLES_TYPE_EDIT, "-1", &P::type, 1}}) {
+            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
+            EXPECT_EQ(FilterWrinklesDlg::current().*k.field, k.value) << k.text;
+            EXPECT_EQ(text(w, k.edit), k.text);
+        }
+        EXPECT_EQ(d.strengthSlider.pos(), 1);
+        EXPECT_EQ(d.typeSlider.pos(), 1);
+        EXPECT_EQ(d.renders(), 0);
+        // Preview on renders at once; the check box previews its change.
+        click(w, IDC_FILTER_PREVIEW);
+        EXPECT_EQ(d.renders(), 1);
+        click(w, IDC_WRINKLES_CORRECTION);
+        EXPECT_EQ(FilterWrinklesDlg::current().correction, 1);
+        EXPECT_EQ(d.renders(), 2);
+        // A slider drag writes the edit and renders at the release.
+        notify(w, IDC_WRINKLES_LEVEL_SLIDER, SliderPressed, 3, d.levelSlider);
+        d.levelSlider.control.dragThumb = 1;
+        notify(w, IDC_WRINKLES_LEVEL_SLIDER, SliderDragStep, 4, d.levelSlider);
+        EXPECT_EQ(text(w, IDC_WRINKLES_LEVEL_EDIT), "4");
+        d.levelSlider.control.dragThumb = 0;
+        notify(w, IDC_WRINKLES_LEVEL_SLIDER, SliderEnded, 4, d.levelSlider);
+        EXPECT_EQ(FilterWrinklesDlg::current().level, 4);
+        EXPECT_EQ(d.applied.back()->level, 4);
+        const int shown = d.renders();
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(text(w, IDC_WRINKLES_STRENGTH_EDIT), "30");
+        EXPECT_EQ(text(w, IDC_WRINKLES_LEVEL_EDIT), "6");
+        EXPECT_EQ(::IsDlgButtonChecked(w->m_hWnd, IDC_WRINKLES_CORRECTION), BST_UNCHECKED);
+        EXPECT_EQ(d.renders(), shown + 1);
+        click(w, IDOK);
+    });
+    EXPECT_EQ(FilterWrinklesDlg::current().correction, 0);
+}
+
+TEST_F(WindShadowDialogs, ThornControlsListAndTyping)
+{
+    Recording<FilterThornDlg> d;
+    run(d, [&](CDialog* w) {
+        checkControls(w, "尖る", {{IDC_THORN_SIZE_EDIT, "Edit", "8", 3},
+                                  {IDC_THORN_SIZE_SLIDER, "msctls_trackbar32", nullptr, 0},
+                                  {IDC_THORN_STRENGTH_EDIT, "Edit", "15", 3},
+                                  {IDC_THORN_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
+                                  {IDC_THORN_DIRECTION, "ComboBox", nullptr, 0}});
+        HWND list = ::GetDlgItem(w->m_hWnd, IDC_THORN_DIRECTION);
+        ASSERT_EQ(::SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
+        const char* items[] = {"外側へ", "内側へ", "ﾗﾝﾀﾞﾑ"};
+        for (int i = 0; i < 3; ++i) {
+            char t[32] = {};
+            ::SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
+            EXPECT_STREQ(t, items[i]);
+        }
+        EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 2);
+        using P = QV::FilterThornParam;
+        struct Typed {
+            int edit;
+            const char* text;
+            int32_t P::*field;
+            int32_t value;
+        };
+        for (Typed k : {Typed{IDC_THORN_SIZE_EDIT, "7", &P::size, 8}, Typed{IDC_THORN_SIZE_EDIT, "201", &P::size, 200},
+                        Typed{IDC_THORN_SIZE_EDIT, "", &P::size, 8}, Typed{IDC_THORN_STRENGTH_EDIT, "-1", &P::strength, 0},
+                        Typed{IDC_THORN_STRENGTH_EDIT, "0", &P::strength, 0},
+                        Typed{IDC_THORN_STRENGTH_EDIT, "150", &P::strength, 100}}) {
+            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
+            EXPECT_EQ(FilterThornDlg::current().*k.field, k.value) << k.text;
+            EXPECT_EQ(text(w, k.edit), k.text);
+        }
+        click(w, IDC_FILTER_PREVIEW);
+        EXPECT_EQ(d.renders(), 1);
+        ::SendMessageA(list, CB_SETCURSEL, 0, 0);
+        ::SendMessageA(w->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_THORN_DIRECTION, CBN_SELCHANGE), LPARAM(list));
+        EXPECT_EQ(FilterThornDlg::current().direction, 0);
+        EXPECT_EQ(d.renders(), 2);
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 2);
+        EXPECT_EQ(text(w, IDC_THORN_SIZE_EDIT), "8");
+        click(w, IDC_FILTER_PREVIEW);   // off: the image goes back
+        click(w, IDOK);                 // and OK renders once
+    });
+    EXPECT_TRUE(d.applied.back().has_value());
+    EXPECT_EQ(d.applied.back()->direction, 2);
+}
+
+} // namespace
+} // namespace wind_shadow_dialogs_test
