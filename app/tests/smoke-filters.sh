@@ -292,6 +292,7 @@ fixture_checks() {
 34151 yes dialog 線描
 34936 no dialog 石膏風
 34950 no dialog 版画風
+34947 yes dialog 絵を敷き詰める
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }

@@ -73,6 +73,12 @@ struct FilterSpreadParam {
 };
 static_assert(sizeof(FilterSpreadParam) == 12 && offsetof(FilterSpreadParam, direction) == 8);
 
+// A preview compares every field, the colours' four components included.
+inline bool recordsDiffer(const FilterMazeParam& a, const FilterMazeParam& b) { return !(a == b); }
+inline bool recordsDiffer(const FilterNotchParam& a, const FilterNotchParam& b) { return !(a == b); }
+inline bool recordsDiffer(const FilterPileupParam& a, const FilterPileupParam& b) { return !(a == b); }
+inline bool recordsDiffer(const FilterSpreadParam& a, const FilterSpreadParam& b) { return !(a == b); }
+
 namespace PatternRecords {
 
 // The maze record's shape as the engine's kind: "長方型" grows lattice
