@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "filters/engines/common/FilterClock.h"
+#include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
@@ -92,40 +93,42 @@ void FilterMaze::drawBand(int stride, uint16_t* const* source, const uint16_t* s
     const float w = weight_, rest = 1 - weight_;
     const uint16_t wallC[3] = {wall.r, wall.g, wall.b};
     const uint16_t pathC[3] = {pathColour_.r, pathColour_.g, pathColour_.b};
-    for (int r = 0; r < cs; ++r) {
-        const int y = bandCounter_ * cs + r;
-        if (y >= workH_)
-            break;
-        const ptrdiff_t row = ptrdiff_t(r) * stride, shifted = ptrdiff_t(r - shift) * stride;
-        for (int x = 0; x < workW_; ++x) {
-            const int f0 = path(x, y), f1 = path(x + d, y), f2 = path(x, y + d), f3 = path(x + d, y + d);
-            const int v = 3 * f0 - f1 - f2 - f3;
-            const ptrdiff_t at = row + x;
-            if (v == 0 && f0 == 1) {
-                for (int c = 0; c < 3; ++c)
-                    destination[c][at] = colourOnly ? pathC[c] : source[c][shifted + x];
-                destinationMask[at] = sourceMask[shifted + x];
-                continue;
-            }
-            const bool plain = colourOnly || sourceMask[at] == 0;
-            int mixed[3];
-            for (int c = 0; c < 3; ++c) {
-                const uint16_t s = plain ? wallC[c] : source[c][at];
-                mixed[c] = int(rest * float(wallC[c]) + w * float(s));
-            }
-            if (v != 0) {
-                const int M = int(float(v * 32768) * 0.33333334f);
-                for (int c = 0; c < 3; ++c) {
-                    const int value = mixed[c] + M;
-                    destination[c][at] = uint16_t(v < 0 ? std::max(value, 0) : std::min(value, 0xFFFF));
+    const int rows = std::min(cs, workH_ - bandCounter_ * cs);
+    // Each row writes only itself from the finished grid: rows go to every worker.
+    ParallelRows::run(rows, 1, [&](int firstRow, int lastRow) {
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const int y = bandCounter_ * cs + r;
+            const ptrdiff_t row = ptrdiff_t(r) * stride, shifted = ptrdiff_t(r - shift) * stride;
+            for (int x = 0; x < workW_; ++x) {
+                const int f0 = path(x, y), f1 = path(x + d, y), f2 = path(x, y + d), f3 = path(x + d, y + d);
+                const int v = 3 * f0 - f1 - f2 - f3;
+                const ptrdiff_t at = row + x;
+                if (v == 0 && f0 == 1) {
+                    for (int c = 0; c < 3; ++c)
+                        destination[c][at] = colourOnly ? pathC[c] : source[c][shifted + x];
+                    destinationMask[at] = sourceMask[shifted + x];
+                    continue;
                 }
-            } else {
-                for (int c = 0; c < 3; ++c)
-                    destination[c][at] = uint16_t(mixed[c]);
+                const bool plain = colourOnly || sourceMask[at] == 0;
+                int mixed[3];
+                for (int c = 0; c < 3; ++c) {
+                    const uint16_t s = plain ? wallC[c] : source[c][at];
+                    mixed[c] = int(rest * float(wallC[c]) + w * float(s));
+                }
+                if (v != 0) {
+                    const int M = int(float(v * 32768) * 0.33333334f);
+                    for (int c = 0; c < 3; ++c) {
+                        const int value = mixed[c] + M;
+                        destination[c][at] = uint16_t(v < 0 ? std::max(value, 0) : std::min(value, 0xFFFF));
+                    }
+                } else {
+                    for (int c = 0; c < 3; ++c)
+                        destination[c][at] = uint16_t(mixed[c]);
+                }
+                destinationMask[at] = 0xFFFF;
             }
-            destinationMask[at] = 0xFFFF;
         }
-    }
+    });
 }
 
 bool FilterMaze::processBuffer(Pinsel*, const Rect& rect, int stride, int, const Point& position, uint16_t* coverage,

@@ -1,6 +1,10 @@
 #include "filters/engines/patterns/FilterSpread.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+
+#include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
@@ -61,7 +65,7 @@ int FilterSpread::directionOf(int a)
 void FilterSpread::margins(int& top, int& bottom, int& left, int& right, int& lines, int& merge)
 {
     top = bottom = left = right = 0;
-    lines = 1;
+    lines = kLines;
     merge = 1;
     bandCounter_ = 0;
     pass_ = -1;
@@ -154,9 +158,29 @@ void FilterSpread::buildTile()
     }
 }
 
-bool FilterSpread::processBuffer(Pinsel*, const Rect& rect, int, int, const Point& position, uint16_t*, int channels,
-                                 uint16_t* const* source, uint16_t* sourceMask, uint16_t* const* destination,
-                                 uint16_t* destinationMask, const uint8_t*)
+void FilterSpread::mapRow(int r, uint16_t* const* destination, uint16_t* destinationMask) const
+{
+    const double f = tileW_, g = tileH_, m = (f - 1) * 0.5, o = (g - 1) * 0.5, t = stepScale_;
+    const double u = (0 - (W_ - baseTileW_) * 0.5) * t - m, v = (r - (H_ - baseTileH_) * 0.5) * t - o;
+    float x = float(u * cos_ - v * sin_ + m), y = float(u * sin_ + v * cos_ + o);
+    wrapAll(x, wrapW_);
+    wrapAll(y, wrapH_);
+    for (int c = 0; c < W_; ++c) {
+        x = float(x + stepX_);
+        y = float(y + stepY_);
+        wrapOnce(x, wrapW_);
+        wrapOnce(y, wrapH_);
+        const Pixel p = sample(x, y);
+        destination[0][c] = p.r;
+        destination[1][c] = p.g;
+        destination[2][c] = p.b;
+        destinationMask[c] = p.a;
+    }
+}
+
+bool FilterSpread::processBuffer(Pinsel*, const Rect& rect, int stride, int, const Point& position, uint16_t*,
+                                 int channels, uint16_t* const* source, uint16_t* sourceMask,
+                                 uint16_t* const* destination, uint16_t* destinationMask, const uint8_t*)
 {
     if (channels != 3)
         return false;
@@ -166,38 +190,31 @@ bool FilterSpread::processBuffer(Pinsel*, const Rect& rect, int, int, const Poin
     }
     if (scale == 100 && angle == 0)
         return true;
+    // A call takes kLines rows; each is the Part's one-row call.
+    const int first = position.y - rect.top;
     if (pass_ == 0) {
         if (bandCounter_ == 0)
             setUp(rect);
-        const int r = bandCounter_;
-        if (r < H_) {
-            Pixel* row = pixels_.data() + size_t(r) * W_;
+        for (int i = 0; i < kLines && first + i < H_; ++i) {
+            const ptrdiff_t at = ptrdiff_t(i) * stride;
+            Pixel* row = pixels_.data() + size_t(first + i) * W_;
             for (int x = 0; x < W_; ++x)
-                row[x] = Pixel{source[0][x], source[1][x], source[2][x], sourceMask[x]};
+                row[x] = Pixel{source[0][at + x], source[1][at + x], source[2][at + x], sourceMask[at + x]};
         }
     } else if (pass_ == 1 && pixels_.data()) {
-        if (bandCounter_ == 0)
+        if (bandCounter_ == 0) {
             buildTile();
-        const int r = bandCounter_;
-        if (r < H_) {
             wrapW_ = tileW_, wrapH_ = tileH_;
-            const double f = tileW_, g = tileH_, m = (f - 1) * 0.5, o = (g - 1) * 0.5, t = stepScale_;
-            const double u = (0 - (W_ - baseTileW_) * 0.5) * t - m, v = (r - (H_ - baseTileH_) * 0.5) * t - o;
-            float x = float(u * cos_ - v * sin_ + m), y = float(u * sin_ + v * cos_ + o);
-            wrapAll(x, wrapW_);
-            wrapAll(y, wrapH_);
-            for (int c = 0; c < W_; ++c) {
-                x = float(x + stepX_);
-                y = float(y + stepY_);
-                wrapOnce(x, wrapW_);
-                wrapOnce(y, wrapH_);
-                const Pixel p = sample(x, y);
-                destination[0][c] = p.r;
-                destination[1][c] = p.g;
-                destination[2][c] = p.b;
-                destinationMask[c] = p.a;
-            }
         }
+        const int rows = std::min(kLines, H_ - first);
+        // Every row starts from its own row start: the rows go to every worker.
+        ParallelRows::run(rows, 1, [&](int a, int b) {
+            for (int i = a; i <= b; ++i) {
+                uint16_t* d[3] = {destination[0] + ptrdiff_t(i) * stride, destination[1] + ptrdiff_t(i) * stride,
+                                  destination[2] + ptrdiff_t(i) * stride};
+                mapRow(first + i, d, destinationMask + ptrdiff_t(i) * stride);
+            }
+        });
     }
     ++bandCounter_;
     return true;

@@ -42,6 +42,9 @@ private:
     void setUp(const Rect& rect);
     void buildTile();
     Pixel sample(float x, float y) const;
+    void mapRow(int r, uint16_t* const* destination, uint16_t* destinationMask) const;
+
+    static constexpr int kLines = 16;
 
     int pass_ = -1;
     int bandCounter_ = 0;
