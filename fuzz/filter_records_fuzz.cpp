@@ -34,6 +34,8 @@
 #include "filters/dialogs/model/ZoomRecord.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
+#include "filters/dialogs/model/PatternEngineFactory.h"
+#include "filters/engines/common/FilterClock.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
@@ -224,6 +226,11 @@ auto other = [](const auto* r) { return QV::OtherEngineFactory::engineFor(r); };
 auto photo = [](const auto* r) { return QV::PhotoEngineFactory::engineFor(r); };
 auto noise = [](const auto* r) { return QV::NoiseEngineFactory::engineFor(r); };
 auto blocks = [](const auto* r) { return QV::BlockEngineFactory::engineFor(r); };
+// The maze and the notch seed from the clock: a fixed one replays alike.
+auto patterns = [](const auto* r) {
+    QV::FilterClock::setForTest(20260101);
+    return QV::PatternEngineFactory::engineFor(r);
+};
 auto sharpEdge = [](const QV::FilterSharpEdgeParam* r) { return QV::BlurEngineFactory::engineFor(r); };
 
 using QV::BlurEngineFactory::Blur;
@@ -310,6 +317,11 @@ const Entry kEntries[] = {
     {0xE3, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterPatchworkParam>(b, n, blocks); }},
     {0xE4, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterBeadParam>(b, n, blocks); }},
     {0xE5, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterCircleParam>(b, n, blocks); }},
+    // Maze, notch, pileup and spread: 0xE6 to 0xE9.
+    {0xE6, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterMazeParam>(b, n, patterns); }},
+    {0xE7, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterNotchParam>(b, n, patterns); }},
+    {0xE8, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterPileupParam>(b, n, patterns); }},
+    {0xE9, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterSpreadParam>(b, n, patterns); }},
 };
 
 } // namespace

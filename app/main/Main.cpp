@@ -8,6 +8,7 @@
 #include "filters/dialogs/commands/BlockCommands.h"
 #include "filters/dialogs/commands/DeformCommands.h"
 #include "filters/dialogs/commands/NoiseCommands.h"
+#include "filters/dialogs/commands/PatternCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/framework/win/ImmediateFilter.h"
@@ -23,6 +24,7 @@ void registerFilterCommands()
     registerToneBlurCommands();
     registerBlockCommands();
     registerDeformCommands();
+    registerPatternCommands();
     setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
         if (CTarvCmdPanel* panel = getCmdPanel()) {
             draw = panel->DrawColor();

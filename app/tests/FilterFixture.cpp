@@ -30,6 +30,7 @@
 #include "filters/dialogs/model/BlockEngineFactory.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/DeformEngineFactory.h"
+#include "filters/dialogs/model/PatternEngineFactory.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
@@ -225,6 +226,11 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34161: return deform(QV::CurveSpherizeParam{});
     case 34946: return deform(QV::FilterShakeParam::defaults());
     case 34938: return deform(QV::FilterGlassParam::defaults());
+    // The spread draws no random numbers and takes no panel colour.
+    case 34947: {
+        const QV::FilterSpreadParam r = QV::FilterSpreadParam::defaults();
+        return QV::PatternEngineFactory::engineFor(&r);
+    }
     default: return nullptr;
     }
 }

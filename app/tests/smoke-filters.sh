@@ -330,6 +330,7 @@ fixture_checks() {
 34149 no dialog 尖る
 34152 no dialog しわ
 34154 no dialog 陰影
+34947 yes dialog 絵を敷き詰める
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }

@@ -66,6 +66,55 @@ DialPoint lightNeedleEnd(int direction, int x, int y, int d)
     const double a = (45 + 90 * ((direction - 1) % 4)) * FilterAngles::kDegToRad, L = 0.45 * d;
     const int cx = x + d / 2, cy = y + d / 2;
     return {static_cast<int>(cx + L * std::sin(a)), static_cast<int>(cy - L * std::cos(a))};
+int spreadDirection(int x, int y, int cx, int cy)
+{
+    const double t = pointAngle(x, y, cx, cy);
+    const int g = (1 + static_cast<int>(2.0 * t)) / 2;
+    return g == 360 ? -90 : g - 90;
+}
+
+void spreadNeedleEnd(int direction, int d, double& x, double& y)
+{
+    const double phi = (90 + direction) * 0.01745329277777778, length = 0.45 * d;
+    const int c = d / 2;
+    x = c - length * std::cos(phi);
+    y = c - length * std::sin(phi);
+}
+
+int latticeSpacing(int s, int scale)
+{
+    const int p = static_cast<int>((s - 1) * scale * 0.01);
+    return p < 1 ? 1 : p;
+}
+
+int latticeLineCount(int s, int p)
+{
+    return p < 1 ? 0 : 3 * s / p / 2;
+}
+
+std::vector<LatticeLine> latticeLines(int s, int scale, int direction)
+{
+    const int h = s / 2, p = latticeSpacing(s, scale), n = latticeLineCount(s, p);
+    const double a = direction * 0.01745329277777778, c = std::cos(a), sn = std::sin(a);
+    auto turn = [&](double x, double y, double& ox, double& oy) {
+        const double dx = x - h, dy = y - h;
+        ox = dx * c - dy * sn + h;
+        oy = dx * sn + dy * c + h;
+    };
+    std::vector<LatticeLine> out;
+    out.reserve(size_t(4) * (size_t(n) + 1));
+    for (int k = 0; k <= n; ++k)
+        for (int side : {-1, 1}) {
+            const double at = h + side * (p / 2 + k * p);
+            LatticeLine v, w;
+            turn(at, -s, v.x0, v.y0);
+            turn(at, 2 * s, v.x1, v.y1);
+            turn(-s, at, w.x0, w.y0);
+            turn(2 * s, at, w.x1, w.y1);
+            out.push_back(v);
+            out.push_back(w);
+        }
+    return out;
 }
 
 void TurnDrag::start(int baseAngle, int point)

@@ -1,6 +1,8 @@
 #pragma once
 // The maths of the round dials: which direction or angle a point picks,
 // seen from the dial's centre, and the relative turn of a drag.
+#include <vector>
+
 namespace QV::DialMath {
 
 // The point's angle from the centre in degrees, 0..360, counter-clockwise
@@ -30,6 +32,22 @@ DialRect fourWayTick(int i, int offsetDegrees, int x, int y, int d);
 // Where the needle of a dial of side d at (x, y) ends.
 DialPoint windNeedleEnd(int direction, int x, int y, int d);
 DialPoint lightNeedleEnd(int direction, int x, int y, int d);
+// The spread dial's direction: as lineAngle, except that the halves just
+// left of the centre that round up to a whole turn give -90 too.
+int spreadDirection(int x, int y, int cx, int cy);
+// The end of the spread dial's needle of a dial of the side d: 0.45 d from
+// the centre (d / 2, d / 2) in the direction.
+void spreadNeedleEnd(int direction, int d, double& x, double& y);
+
+// The tile lattice drawn in a square of the side s: lines p apart (at
+// least 1), k = 0 .. count on each side of the centre cell, turned about
+// the centre by the direction.
+struct LatticeLine {
+    double x0, y0, x1, y1;
+};
+int latticeSpacing(int s, int scale);
+int latticeLineCount(int s, int spacing);
+std::vector<LatticeLine> latticeLines(int s, int scale, int direction);
 
 // A drag that turns a base angle relative to where it started, counting
 // whole turns instead of jumping back at the wrap.

@@ -68,6 +68,19 @@ bool runBands(Pinsel::FilterBuff& engine, PlainImage& img, BandRun& run)
     }
     Padded srcMask = pad(&img.opacity, 0, img, padX, padY, run.poison, run.guard);
     Padded dstMask = pad(&img.opacity, 0, img, padX, padY, run.poison, run.guard);
+    // An engine's own fill replaces the copy everywhere inside the margins.
+    PixelValues fill;
+    uint16_t fillMask = 0;
+    if (engine.initialFill(nullptr, nullptr, fill, fillMask)) {
+        auto fillPlane = [&](Padded& p, uint16_t v) {
+            for (int y = -padY; y < img.height + padY; ++y)
+                for (int x = -padX; x < img.width + padX; ++x)
+                    *p.at(x, y) = v;
+        };
+        for (int c = 0; c < img.channels; ++c)
+            fillPlane(dst[size_t(c)], c < fill.count() ? *fill.at(c) : 0);
+        fillPlane(dstMask, fillMask);
+    }
     std::vector<uint16_t> cov(size_t(img.width) * img.height, 0xFFFF);
     if (!img.coverage.empty())
         cov = img.coverage;

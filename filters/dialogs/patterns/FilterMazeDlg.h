@@ -1,0 +1,38 @@
+#pragma once
+// The 迷路 dialog: the maze's shape, cell size, fill degree and colour
+// ratio; the walls take the panel's drawing colour as it was when the
+// dialog opened, and the ratio is idle while only that colour is used.
+#include "engine/tiles/Color16.h"
+#include "filters/dialogs/FilterDialogIds.h"
+#include "filters/dialogs/FilterRecordDialog.h"
+#include "filters/dialogs/FilterSlider.h"
+#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/model/PatternRecords.h"
+
+class FilterMazeDlg : public FilterRecordDialog<QV::FilterMazeParam> {
+    FW_MESSAGE_MAP(FilterMazeDlg, FilterRecordDialog<QV::FilterMazeParam>);
+
+public:
+    explicit FilterMazeDlg(CWnd* parent = nullptr);
+    ~FilterMazeDlg() override;
+
+    void DoDataExchange(CDataExchange* dx) override;
+    bool OnInitDialog() override;
+    void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
+    void OnRect();
+    void OnSquare();
+    void OnColourOnly();
+
+    FilterSlider sizeSlider, ratioSlider, fillSlider;
+    SliderEditPair sizePair, fillPair, ratioPair;
+    QV::Color16 drawColour{0, 0, 0, 0xFFFF}, backColour{0, 0, 0, 0xFFFF};
+
+protected:
+    bool OnSliderNotify(const NMHDR* hdr) override;
+    void OnEditChanged(UINT id) override;
+    void OnDefaults() override;
+
+private:
+    void showChoices();
+    void takeDrawingColour();
+};

@@ -1,0 +1,102 @@
+// The maze, notch, pileup and spread commands: one answer through both
+// bases, their registry entries, and the panel's colours for the maze and
+// the pileup whoever builds them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "filters/dialogs/commands/PatternCommands.h"
+#include "filters/dialogs/model/FilterCommandRows.h"
+#include "filters/dialogs/model/tests/RecordBytes.h"
+
+namespace {
+
+using QV::RecordBytes::ints;
+
+std::vector<uint8_t> withHalves(std::vector<uint8_t> b, std::initializer_list<uint16_t> hs)
+{
+    for (uint16_t h : hs)
+        QV::RecordBytes::half(b, h);
+    return b;
+}
+
+class PatternCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FilterMazeDlg::resetStaticsForTest();
+        FilterNotchDlg::resetStaticsForTest();
+        FilterPileupDlg::resetStaticsForTest();
+        FilterSpreadDlg::resetStaticsForTest();
+        FilterCommandRegistry::instance().clear();
+    }
+    void TearDown() override
+    {
+        FilterCommandRegistry::instance().clear();
+        setFilterPanelColours(nullptr);
+    }
+};
+
+template <class Cmd>
+void answersAlikeBothBases(int size, int kind, int dialogId, std::vector<uint8_t> block)
+{
+    Cmd cmd;
+    CFilterBase& base = cmd;
+    CFilterDialog& dialog = cmd;
+    EXPECT_EQ(base.GetParamSize(), size);
+    EXPECT_EQ(dialog.GetParamSize(), size);
+    EXPECT_EQ(base.GetMacroKind(), kind);
+    EXPECT_EQ(base.DialogId(), dialogId);
+    EXPECT_TRUE(base.SetParam(block.data(), int(block.size())));
+    std::vector<uint8_t> a(block.size());
+    EXPECT_TRUE(dialog.GetParam(a.data(), int(a.size())));
+    EXPECT_EQ(a, block);
+    EXPECT_FALSE(base.GetParam(a.data(), int(a.size()) - 1));
+    block[0] ^= 1;
+    EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
+    block[0] ^= 1;
+    EXPECT_FALSE(dialog.SetParam(block.data(), int(block.size()) - 1));
+    block.push_back(0);
+    EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
+}
+
+TEST_F(PatternCommands, AnswerAlikeThroughBothBases)
+{
+    answersAlikeBothBases<CFilterMaze>(32, 566, 310,
+                                       withHalves(ints({3540, 1, 20, 3, 70, 1}), {0x1000, 0x2000, 0x3000, 0xFFFF}));
+    answersAlikeBothBases<CFilterNotch>(20, 536, 311, ints({3550, 1, 9, 100, 30}));
+    answersAlikeBothBases<CFilterPileup>(24, 545, 306, withHalves(ints({3500, 2, 6, 1}), {1, 2, 3, 0xFFFF}));
+    answersAlikeBothBases<CFilterSpread>(12, 540, 312, ints({3560, 20, -90}));
+}
+
+TEST_F(PatternCommands, RegisteredByIdAndByMacroKindWithThePanelsColours)
+{
+    registerPatternCommands();
+    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
+        draw = QV::Color16(0xFFFF, 0, 0, 7);
+        back = QV::Color16(0, 0, 0xFFFF, 9);
+    });
+    auto& reg = FilterCommandRegistry::instance();
+    for (int id : {34943, 34944, 34945, 34947}) {
+        const FilterCommandEntry* e = reg.byId(id);
+        ASSERT_NE(e, nullptr) << id;
+        const QV::FilterCommandRow* row = QV::filterCommandRowById(id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(e->macroKind, row->macroKind);
+        // The player builds by macro kind, through the same maker.
+        const FilterCommandEntry* byKind = reg.byMacroKind(row->macroKind);
+        ASSERT_EQ(byKind, e);
+        std::unique_ptr<CFilterBase> cmd(byKind->make(nullptr));
+        ASSERT_NE(cmd, nullptr);
+        EXPECT_EQ(cmd->GetMacroKind(), row->macroKind);
+        EXPECT_EQ(cmd->GetParamSize(), row->recordSize);
+        if (auto* maze = dynamic_cast<CFilterMaze*>(cmd.get())) {
+            EXPECT_EQ(maze->drawColour, QV::Color16(0xFFFF, 0, 0, 0xFFFF));
+        } else if (auto* pileup = dynamic_cast<CFilterPileup*>(cmd.get())) {
+            EXPECT_EQ(pileup->backColour, QV::Color16(0, 0, 0xFFFF, 0xFFFF));
+        }
+    }
+}
+
+} // namespace
