@@ -253,8 +253,8 @@ artistic_checks() {
 # Every filter command on a fixture document made by the native tool (its
 # layer moved inside its group, a soft-edged selection), each with the
 # record its menu item starts with: the immediate ones and those without a
-# dialog yet by their ids (greyscale, noise removal and the backlight
-# through the Filter menu by keys), those with dialogs through them with OK. After each, Ctrl+S, and the saved pixels
+# dialog yet by their ids (greyscale and noise removal through the Filter
+# menu by keys), those with dialogs through them with OK. After each, Ctrl+S, and the saved pixels
 # equal, at 16 bits, those the native engines make of the fixture; then
 # Ctrl+Z, which the next command's comparison relies on (the native side
 # starts from the fixture). For one command of each way and family
@@ -302,12 +302,12 @@ fixture_checks() {
 34245 no dialog ｶｽﾀﾑ
 34246 no dialog ｽｸﾛｰﾙ
 34225 no keys n n
-34134 yes keys p f
+34134 yes dialog 逆光
 34129 no dialog ｿﾌﾄ
 34130 no dialog 手ぶれ
 34131 no dialog ﾐﾗｰｼﾞｭ
 34132 no dialog ﾓｰｼｮﾝﾌﾞﾗｰ
-34133 no id
+34133 no dialog ｽﾞｰﾑ
 34135 no dialog ｸﾛｽ
 34136 no dialog ｿﾗﾘｾﾞｰｼｮﾝ
 34209 no dialog 輪郭抽出

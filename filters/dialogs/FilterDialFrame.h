@@ -28,6 +28,9 @@ public:
     // The centre of the frame's rectangle.
     POINT centre() const;
     int diameter() const { return d_; }
+    // The drawn square's top left corner.
+    int left() const { return left_; }
+    int top() const { return top_; }
     bool ready() const { return dialog_ != nullptr; }
 
     // Drawing objects of the faces.

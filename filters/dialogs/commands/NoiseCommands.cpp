@@ -18,8 +18,8 @@ void registerPhotoNoiseCommands()
     registerFilterCommandOf<CFilterBlur, BlurCommandTraits>();
     registerFilterCommandOf<CFilterMirrage, MirrageCommandTraits>();
     registerFilterCommandOf<CFilterMotionBlur, MotionBlurCommandTraits>();
-    registerStandInCommand<CFilterDash, DashCommandTraits>();
-    registerStandInCommand<CFilterLensFlare, LensFlareCommandTraits>();
+    registerFilterCommandOf<CFilterDash, DashCommandTraits>();
+    registerFilterCommandOf<CFilterLensFlare, LensFlareCommandTraits>();
     registerPanelColourCommand<CFilterCrossLight, CrossLightCommandTraits>();
     registerFilterCommandOf<CFilterSolarization, SolarizationCommandTraits>();
     registerFilterCommandOf<CFilterOutlineSampling, OutlineSamplingCommandTraits>();

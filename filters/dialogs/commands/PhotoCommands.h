@@ -1,14 +1,15 @@
 #pragma once
-// The photo filters' commands: soft focus, solarisation, camera shake,
-// mirage, motion blur and cross light with their dialogs; the others on the windowless stand-in, each rendering its current
-// record (the defaults, or one loaded by SetParam) until its dialog replaces
-// the base.
+// The photo filters' commands, each with its dialog: soft focus,
+// solarisation, camera shake, mirage, motion blur, zoom, backlight and
+// cross light.
 #include "filters/dialogs/model/PhotoEngineFactory.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/blur/ShadingDialogs.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/photo/FilterBlurDlg.h"
 #include "filters/dialogs/photo/FilterCrossLightDlg.h"
+#include "filters/dialogs/photo/FilterDashDlg.h"
+#include "filters/dialogs/photo/FilterLensFlareDlg.h"
 #include "filters/dialogs/photo/FilterMirrageDlg.h"
 #include "filters/dialogs/photo/FilterMotionBlurDlg.h"
 #include "filters/dialogs/tone/FilterSolarizationDlg.h"
@@ -48,7 +49,7 @@ class CFilterSoft : public CFilterCommand<FilterSoftDlg, SoftCommandTraits> {};
 class CFilterBlur : public CFilterCommand<FilterBlurDlg, BlurCommandTraits> {};
 class CFilterMirrage : public CFilterCommand<FilterMirrageDlg, MirrageCommandTraits> {};
 class CFilterMotionBlur : public CFilterCommand<FilterMotionBlurDlg, MotionBlurCommandTraits> {};
-class CFilterDash : public CFilterStandIn<DashCommandTraits> {};
-class CFilterLensFlare : public CFilterStandIn<LensFlareCommandTraits> {};
+class CFilterDash : public CFilterCommand<FilterDashDlg, DashCommandTraits> {};
+class CFilterLensFlare : public CFilterCommand<FilterLensFlareDlg, LensFlareCommandTraits> {};
 class CFilterCrossLight : public CFilterCommand<FilterCrossLightDlg, CrossLightCommandTraits> {};
 class CFilterSolarization : public CFilterCommand<FilterSolarizationDlg, SolarizationCommandTraits> {};

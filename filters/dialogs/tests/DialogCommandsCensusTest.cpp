@@ -1,4 +1,4 @@
-// The tone, blur, photo and noise command classes on their dialogs: one
+// The 24 tone, blur, photo and noise command classes on their dialogs: one
 // answer through both bases, their dialogs' ids, and registry entries that
 // build the dialog command.
 #include <gtest/gtest.h>
@@ -68,6 +68,10 @@ std::vector<Row> rows()
         {"camera shake", maker<CFilterBlur>(), 34130, 520, 259, ints({3212, 10, 30, 2})},
         {"mirage", maker<CFilterMirrage>(), 34131, 521, 260, ints({3220, 10, 30, 2, 3, 1})},
         {"motion blur", maker<CFilterMotionBlur>(), 34132, 522, 261, ints({3233, 40, 90})},
+        {"zoom", maker<CFilterDash>(), 34133, 523, 262, ints({3237, 70, 20, 2, 1, 30})},
+        {"backlight", maker<CFilterLensFlare>(), 34134, 524, 263,
+         ints({3244, 2, 60, 1, 0x41200000 /* 10 */, 0x41A00000 /* 20 */, 0x42B40000 /* 90 */, 0x42C80000 /* 100 */,
+               0x43480000 /* 200 */})},
         {"cross light", maker<CFilterCrossLight>(), 34135, 525, 266, cross},
         {"solarise", maker<CFilterSolarization>(), 34136, 526, 265, ints({3250, 1})},
         {"outline extraction", maker<CFilterOutlineSampling>(), 34209, 555, 277, ints({3300, 5})},
@@ -114,6 +118,31 @@ TEST_F(DialogCommands, OneAnswerThroughBothBases)
         // Back to what it was, for the rows after.
         ASSERT_TRUE(dialog->SetParam(before.data(), size));
     }
+}
+
+// No command the two families register is left without its dialog or
+// outside the census.
+TEST_F(DialogCommands, EveryMadeCommandOfTheFamiliesIsACensusRow)
+{
+    registerToneBlurCommands();
+    registerPhotoNoiseCommands();
+    const auto all = rows();
+    int made = 0;
+    // Every menu command id of the filters.
+    for (int id = 34000; id < 36000; ++id) {
+        const FilterCommandEntry* e = FilterCommandRegistry::instance().byId(id);
+        if (!e || !e->make)
+            continue;
+        ++made;
+        SCOPED_TRACE(id);
+        std::unique_ptr<CFilterBase> cmd(e->make(nullptr));
+        EXPECT_NE(dynamic_cast<FilterCommandBase*>(cmd.get()), nullptr);
+        bool listed = false;
+        for (const Row& row : all)
+            listed = listed || row.commandId == id;
+        EXPECT_TRUE(listed);
+    }
+    EXPECT_EQ(made, int(all.size()));
 }
 
 TEST_F(DialogCommands, EveryRegistryEntryBuildsTheDialogCommand)

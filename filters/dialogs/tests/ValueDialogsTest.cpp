@@ -20,6 +20,7 @@
 #include "filters/dialogs/photo/FilterBlurDlg.h"
 #include "filters/dialogs/photo/FilterCrossLightDlg.h"
 #include "filters/dialogs/photo/FilterDashDlg.h"
+#include "filters/dialogs/photo/FilterLensFlareDlg.h"
 #include "filters/dialogs/photo/FilterMirrageDlg.h"
 #include "filters/dialogs/photo/FilterMotionBlurDlg.h"
 #include "filters/dialogs/tone/FilterContrastDlg.h"
@@ -81,6 +82,7 @@ void resetAll()
     FilterCustumDlg::resetStaticsForTest();
     FilterCrossLightDlg::resetStaticsForTest();
     FilterDashDlg::resetStaticsForTest();
+    FilterLensFlareDlg::resetStaticsForTest();
     FilterDialogStore::resetForTest();
     fw::test::Reset();
 }
@@ -329,6 +331,14 @@ std::vector<DialogRow> dialogRows()
          {{IDC_DASH_PRECISION, {"低精度", "標準", "高精度"}}},
          {{IDC_DASH_ANGLE_EDIT, 3}, {IDC_DASH_STRENGTH_EDIT, 3}, {IDC_DASH_CLEAR_EDIT, 3}},
          {{IDC_DASH_ANGLE_SLIDER, -45, 45}, {IDC_DASH_STRENGTH_SLIDER, 1, 100}, {IDC_DASH_CLEAR_SLIDER, 0, 100}}},
+        {"backlight", [] { return new FilterLensFlareDlg; }, 263, "逆光", true,
+         {{IDC_LENSFLARE_STRENGTH_SLIDER, sl, nullptr},
+          {IDC_LENSFLARE_STRENGTH_EDIT, "Edit", "100"},
+          {IDC_LENSFLARE_SHAPE, "ComboBox", nullptr},
+          {IDC_LENSFLARE_PICTURE, "Static", nullptr}},
+         {{IDC_LENSFLARE_SHAPE, {"円", "５角形", "６角形"}}},
+         {{IDC_LENSFLARE_STRENGTH_EDIT, 3}},
+         {{IDC_LENSFLARE_STRENGTH_SLIDER, 1, 100}}},
         {"motion blur", [] { return new FilterMotionBlurDlg; }, 261, "ﾓｰｼｮﾝﾌﾞﾗｰ", true,
          {{IDC_MOTIONBLUR_SLIDER, sl, nullptr}, {IDC_MOTIONBLUR_EDIT, "Edit", "13"}, {IDC_MOTIONBLUR_DIAL, "Static", nullptr}},
          {},
@@ -461,6 +471,14 @@ TEST_F(ValueDialogs, BlocksFromOutside)
         {"mirage count 0 is taken", [] { return new FilterMirrageDlg; }, ints({3220, 45, 50, 4, 0, 2}), true},
         {"camera shake 15 bytes", [] { return new FilterBlurDlg; },
          {0x8C, 0x0C, 0, 0, 45, 0, 0, 0, 20, 0, 0, 0, 4, 0, 0}, false},
+        {"backlight", [] { return new FilterLensFlareDlg; },
+         ints({3244, 1, 100, 2, floatBits(20), floatBits(20), floatBits(80), floatBits(80), floatBits(1.0e30f)}), true},
+        {"backlight shape 3", [] { return new FilterLensFlareDlg; },
+         ints({3244, 1, 100, 3, floatBits(20), floatBits(20), floatBits(80), floatBits(80), floatBits(30)}), false},
+        {"backlight NaN point", [] { return new FilterLensFlareDlg; },
+         ints({3244, 1, 100, 0, floatBits(20), nan, floatBits(80), floatBits(80), floatBits(30)}), false},
+        {"backlight infinite radius", [] { return new FilterLensFlareDlg; },
+         ints({3244, 1, 100, 0, floatBits(20), floatBits(20), floatBits(80), floatBits(80), inf}), false},
         {"balance 19 bytes", balance, {0xC0, 0x0C, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
     };
     for (const Case& c : cases) {
@@ -1111,6 +1129,100 @@ TEST_F(ValueDialogs, ZoomModesAndTheSchematicDrag)
         EXPECT_EQ(r.clearRatio, 50);
         click(w, IDCANCEL);
     });
+}
+
+// The focus the dialog gives its first radio button as it opens must not
+// switch a circular record to radial.
+TEST_F(ValueDialogs, ZoomOpensInTheRecordsMode)
+{
+    FilterDashDlg::current().shape = 1;
+    FilterDashDlg::current().angle = 30;
+    Recording<FilterDashDlg> d;
+    run(d, [&](CDialog* w) {
+        EXPECT_TRUE(checked(w, IDC_DASH_CIRCULAR));
+        EXPECT_FALSE(checked(w, IDC_DASH_RADIAL));
+        EXPECT_EQ(FilterDashDlg::current().shape, 1);
+        EXPECT_EQ(text(w, IDC_DASH_ANGLE_EDIT), "30");
+        EXPECT_EQ(d.angleSlider.control.rangeMax, 90);
+        ::PostMessageA(w->m_hWnd, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_FALSE(d.applied.empty());
+    EXPECT_EQ(d.applied.back()->shape, 1);
+    EXPECT_EQ(d.applied.back()->angle, 30);
+}
+
+TEST_F(ValueDialogs, BacklightGrabsAndDrags)
+{
+    using QV::FlarePicker::Pt;
+    Recording<FilterLensFlareDlg> d;
+    run(d, [&](CDialog* w) {
+        const auto& r = FilterLensFlareDlg::current();
+        click(w, IDC_FILTER_PREVIEW);
+        postTimer(w);
+        ASSERT_EQ(d.renders(), 1);
+        const QV::FlarePicker::Picture pic = d.picture();
+        ASSERT_GT(pic.width, 40);
+        // The picture is the frame's square, centred in it.
+        EXPECT_TRUE(d.dial.hit(POINT{pic.left, pic.top}));
+        EXPECT_TRUE(d.dial.hit(POINT{pic.left + pic.width - 1, pic.top + pic.height - 1}));
+        auto at = [](Pt p) { return LPARAM(MAKELONG(p.x, p.y)); };
+        auto press = [&](Pt p) { ::SendMessageA(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at(p)); };
+        auto move = [&](Pt p, WPARAM keys) { ::SendMessageA(w->m_hWnd, WM_MOUSEMOVE, keys, at(p)); };
+        auto release = [&](Pt p) { ::SendMessageA(w->m_hWnd, WM_LBUTTONUP, 0, at(p)); };
+        const Pt second = QV::FlarePicker::toPixel(pic, r.targetX, r.targetY);
+
+        // A click that grabs nothing renders nothing.
+        const Pt empty{pic.left + pic.width - 2, pic.top + 2};
+        press(empty);
+        EXPECT_EQ(d.grab, QV::FlarePicker::kNothing);
+        release(empty);
+        postTimer(w);
+        EXPECT_EQ(d.renders(), 1);
+
+        // The second point dragged beyond the picture stays on its edge;
+        // nothing renders until the release.
+        press(second);
+        EXPECT_EQ(d.grab, QV::FlarePicker::kSecondPoint);
+        move(Pt{pic.left + pic.width + 50, pic.top + pic.height + 50}, MK_LBUTTON);
+        EXPECT_EQ(r.targetX, 100.0f);
+        EXPECT_EQ(r.targetY, 100.0f);
+        postTimer(w);
+        EXPECT_EQ(d.renders(), 1);
+        release(Pt{pic.left + pic.width + 50, pic.top + pic.height + 50});
+        EXPECT_EQ(d.grab, QV::FlarePicker::kNothing);
+        postTimer(w);
+        ASSERT_EQ(d.renders(), 2);
+        EXPECT_EQ(d.applied.back()->targetX, 100.0f);
+
+        // The rim dragged far sets a radius beyond 100; let go outside the
+        // dialog, the next move ends the drag and previews.
+        const Pt first = QV::FlarePicker::toPixel(pic, r.lightX, r.lightY);
+        const int rim = QV::FlarePicker::handleRadius(pic, r.size);
+        press(Pt{first.x + rim, first.y});
+        EXPECT_EQ(d.grab, QV::FlarePicker::kRim);
+        move(Pt{first.x + 3 * pic.width, first.y}, MK_LBUTTON);
+        EXPECT_GT(r.size, 100.0f);
+        move(Pt{first.x + 3 * pic.width, first.y}, 0);
+        EXPECT_FALSE(d.dial.dragging);
+        EXPECT_EQ(d.grab, QV::FlarePicker::kNothing);
+        postTimer(w);
+        EXPECT_EQ(d.renders(), 3);
+
+        // The shape list and the strength edit.
+        choose(w, IDC_LENSFLARE_SHAPE, 2);
+        EXPECT_EQ(r.shape, 2);
+        type(w, IDC_LENSFLARE_STRENGTH_EDIT, "0");
+        EXPECT_EQ(r.intensity, 1);
+        // Defaults put the points back.
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(r.lightX, 20.0f);
+        EXPECT_EQ(r.size, 30.0f);
+        EXPECT_EQ(int(::SendDlgItemMessageA(w->m_hWnd, IDC_LENSFLARE_SHAPE, CB_GETCURSEL, 0, 0)), 0);
+        click(w, IDOK);
+    });
+    ASSERT_FALSE(d.applied.empty());
+    EXPECT_EQ(d.applied.back()->size, 30.0f);
+    EXPECT_EQ(d.applied.back()->shape, 0);
 }
 
 } // namespace
