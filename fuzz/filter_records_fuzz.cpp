@@ -25,7 +25,9 @@
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/ColorBalanceRecord.h"
+#include "filters/dialogs/model/CurveSketch.h"
 #include "filters/dialogs/model/CustomKernelRecord.h"
+#include "filters/dialogs/model/DeformEngineFactory.h"
 #include "filters/dialogs/model/DirectionRecords.h"
 #include "filters/dialogs/model/LightRecords.h"
 #include "filters/dialogs/model/PercentScale.h"
@@ -211,6 +213,24 @@ void colourBalanceRecord(const uint8_t* block, size_t n)
     t.clearRange(r.range);
 }
 
+// A curved-surface block as the command takes it (its tag picks the
+// sub-type): it must come back byte for byte, draw its sketch on an odd
+// area and render through the framework.
+void curveRecord(const uint8_t* block, size_t n)
+{
+    QV::CurveRecordSet set;
+    if (!set.decode(block, static_cast<int>(n)))
+        return;
+    const int32_t tag = QV::RecordBlock::getI32(block);
+    uint8_t back[48] = {};
+    if (!set.encode(tag, back) || QV::curveRecordSize(tag) != static_cast<int>(n) || std::memcmp(back, block, n) != 0)
+        std::abort();
+    const QV::CurveSketch::Drawing d = QV::CurveSketch::sketch(set, tag, 37, 29);
+    if (d.lines.empty())
+        std::abort();
+    renderDocument(QV::DeformEngineFactory::engineFor(set, tag), block, n);
+}
+
 struct Entry {
     uint8_t selector;
     void (*run)(const uint8_t* block, size_t n);
@@ -223,6 +243,7 @@ auto other = [](const auto* r) { return QV::OtherEngineFactory::engineFor(r); };
 auto photo = [](const auto* r) { return QV::PhotoEngineFactory::engineFor(r); };
 auto noise = [](const auto* r) { return QV::NoiseEngineFactory::engineFor(r); };
 auto blocks = [](const auto* r) { return QV::BlockEngineFactory::engineFor(r); };
+auto deform = [](const auto* r) { return QV::DeformEngineFactory::engineFor(r); };
 auto sharpEdge = [](const QV::FilterSharpEdgeParam* r) { return QV::BlurEngineFactory::engineFor(r); };
 
 using QV::BlurEngineFactory::Blur;
@@ -304,6 +325,10 @@ const Entry kEntries[] = {
     {0xE3, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterPatchworkParam>(b, n, blocks); }},
     {0xE4, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterBeadParam>(b, n, blocks); }},
     {0xE5, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterCircleParam>(b, n, blocks); }},
+    // Deformations: 0xF0 to 0xF2 (every curved-surface sub-type under one).
+    {0xF0, curveRecord},
+    {0xF1, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterShakeParam>(b, n, deform); }},
+    {0xF2, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterGlassParam>(b, n, deform); }},
 };
 
 } // namespace
