@@ -26,7 +26,9 @@
 #include "filters/dialogs/model/WindShadowRecords.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/ColorBalanceRecord.h"
+#include "filters/dialogs/model/CurveSketch.h"
 #include "filters/dialogs/model/CustomKernelRecord.h"
+#include "filters/dialogs/model/DeformEngineFactory.h"
 #include "filters/dialogs/model/DirectionRecords.h"
 #include "filters/dialogs/model/LightRecords.h"
 #include "filters/dialogs/model/PercentScale.h"
@@ -214,6 +216,24 @@ void colourBalanceRecord(const uint8_t* block, size_t n)
     t.clearRange(r.range);
 }
 
+// A curved-surface block as the command takes it (its tag picks the
+// sub-type): it must come back byte for byte, draw its sketch on an odd
+// area and render through the framework.
+void curveRecord(const uint8_t* block, size_t n)
+{
+    QV::CurveRecordSet set;
+    if (!set.decode(block, static_cast<int>(n)))
+        return;
+    const int32_t tag = QV::RecordBlock::getI32(block);
+    uint8_t back[48] = {};
+    if (!set.encode(tag, back) || QV::curveRecordSize(tag) != static_cast<int>(n) || std::memcmp(back, block, n) != 0)
+        std::abort();
+    const QV::CurveSketch::Drawing d = QV::CurveSketch::sketch(set, tag, 37, 29);
+    if (d.lines.empty())
+        std::abort();
+    renderDocument(QV::DeformEngineFactory::engineFor(set, tag), block, n);
+}
+
 struct Entry {
     uint8_t selector;
     void (*run)(const uint8_t* block, size_t n);
@@ -231,6 +251,7 @@ auto patterns = [](const auto* r) {
     QV::FilterClock::setForTest(20260101);
     return QV::PatternEngineFactory::engineFor(r);
 };
+auto deform = [](const auto* r) { return QV::DeformEngineFactory::engineFor(r); };
 auto sharpEdge = [](const QV::FilterSharpEdgeParam* r) { return QV::BlurEngineFactory::engineFor(r); };
 
 using QV::BlurEngineFactory::Blur;
@@ -322,6 +343,10 @@ const Entry kEntries[] = {
     {0xE7, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterNotchParam>(b, n, patterns); }},
     {0xE8, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterPileupParam>(b, n, patterns); }},
     {0xE9, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterSpreadParam>(b, n, patterns); }},
+    // Deformations: 0xF0 to 0xF2 (every curved-surface sub-type under one).
+    {0xF0, curveRecord},
+    {0xF1, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterShakeParam>(b, n, deform); }},
+    {0xF2, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterGlassParam>(b, n, deform); }},
 };
 
 } // namespace

@@ -319,7 +319,7 @@ fixture_checks() {
 34195 no id
 34196 no id
 34197 no id
-34161 yes id
+34161 yes dialog 曲面変形
 34938 no dialog ｶﾞﾗｽ風
 34148 no dialog 油絵風
 34150 no dialog ﾋｯｶｸ
@@ -488,11 +488,36 @@ restart_checks() {
     echo "smoke-filters: a restart reopens emboss and diffusion with their positions and records"
 }
 
+# The deformation dialogs against their baselines: shake, glass, and the
+# curved-surface dialog on each sub-type (its sketch at the defaults), the
+# sub-type picked by a click on its radio button.
+deform_shots() {
+    local row id name title tag
+    for row in 34946:shake-dialog:揺らぎ 34938:glass-dialog:ｶﾞﾗｽ風; do
+        IFS=: read -r id name title <<<"$row"
+        open_dialog "$id" "$title"
+        dialog_shot "$name"
+        xdotool key --window "$dialog" Escape
+        wait_closed "$title"
+    done
+    open_dialog 34161 '曲面変形'
+    for tag in 3000 3001 3002 3003 3004 3005 3006; do
+        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item '曲面変形' "$tag" click ||
+            fail "no sub-type $tag in the curved-surface dialog"
+        sleep 0.5
+        dialog_shot "curve-dialog-$tag"
+    done
+    xdotool key --window "$dialog" Escape
+    wait_closed '曲面変形'
+    echo "smoke-filters: the shake, glass and curved-surface dialogs"
+}
+
 if [ -x "$fixture" ]; then
     fixture_checks
     menu_shots
 fi
 artistic_checks
+deform_shots
 restart_checks
 
 # The document was changed: leave it without saving.

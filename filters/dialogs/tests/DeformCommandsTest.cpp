@@ -95,16 +95,25 @@ TEST_F(DeformCommands, CurveBlocksPerSubType)
     EXPECT_EQ(CurveGlobals::records().spherize.strength, -40);
 }
 
-TEST_F(DeformCommands, CurveTakesThePanelColoursIntoTheRasterRecordWhenItOpens)
+TEST_F(DeformCommands, CurveMakerCarriesThePanelColours)
 {
-    CFilterCurve cmd;
-    cmd.SetPanelColors(QV::Color16(100, 200, 300, 5), QV::Color16(7, 8, 9, 0));
-    EXPECT_EQ(cmd.drawColour.a, 0xFFFF);
-    cmd.takePanelColours();
+    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
+        draw = QV::Color16{100, 200, 300, 5};
+        back = QV::Color16{7, 8, 9, 0};
+    });
+    registerDeformCommands();
+    std::unique_ptr<CFilterBase> made(FilterCommandRegistry::instance().byMacroKind(547)->make(nullptr));
+    setFilterPanelColours(nullptr);
+    auto* cmd = dynamic_cast<CFilterCurve*>(made.get());
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->drawColour.r, 100);
+    EXPECT_EQ(cmd->drawColour.b, 300);
+    EXPECT_EQ(cmd->drawColour.a, 0xFFFF);
+    EXPECT_EQ(cmd->backColour.g, 8);
+    EXPECT_EQ(cmd->backColour.a, 0xFFFF);
+    // Made without the dialog (a replay), the record keeps its colours.
     const auto& r = CurveGlobals::records().raster;
-    EXPECT_EQ(r.drawing[0], 100);
-    EXPECT_EQ(r.drawing[2], 300);
-    EXPECT_EQ(r.backColour[1], 8);
+    EXPECT_EQ(r.drawing[0], 0);
     EXPECT_EQ(r.backColour[3], 0xFFFF);
 }
 
