@@ -37,6 +37,7 @@
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/engines/blur/BlurEngines.h"
+#include "filters/engines/common/FilterClock.h"
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/framework/point/FilterMono.h"
 
@@ -218,6 +219,7 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34226: return noise<QV::FilterNoiseParam>();
     case 34227: return noise<QV::FilterScratchnoiseParam>();
     case 34180: return block<QV::FilterMozaicParam>();
+    case 34193: return block<QV::FilterTileParam>();
     case 34194: return block<QV::FilterTwistParam>();
     case 34195: return block<QV::FilterPatchworkParam>();
     case 34196: return block<QV::FilterBeadParam>();
@@ -270,12 +272,17 @@ int main(int argc, char** argv)
             return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
         if (argc == 5 && !std::strcmp(argv[1], "apply"))
             return apply(argv[2], std::atoi(argv[3]), argv[4]);
+        // The clock for the engines that seed from it (the tile).
+        if (argc == 6 && !std::strcmp(argv[1], "apply")) {
+            QV::FilterClock::setForTest(uint32_t(std::strtoul(argv[5], nullptr, 10)));
+            return apply(argv[2], std::atoi(argv[3]), argv[4]);
+        }
         if (argc == 4 && !std::strcmp(argv[1], "pixels"))
             return writeVisiblePixels(argv[2], argv[3], 16);
     } catch (const QV::Err& e) {
         std::fprintf(stderr, "filter_fixture: engine error %d\n", e.code());
         return 1;
     }
-    std::fprintf(stderr, "usage: make FILE W H | apply FIXTURE ID OUT | pixels FILE OUT.ppm\n");
+    std::fprintf(stderr, "usage: make FILE W H | apply FIXTURE ID OUT [SECONDS] | pixels FILE OUT.ppm\n");
     return 2;
 }

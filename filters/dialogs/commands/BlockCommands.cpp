@@ -80,21 +80,13 @@ QV::Pinsel::Filter* MozaicCommandTraits::engineFor(const Record& r)
     return QV::BlockEngineFactory::engineFor(&r, std::move(pattern));
 }
 
-void TileCommandTraits::opening(Record& r)
-{
-    QV::Color16 draw{}, back{};
-    if (!filterPanelColours(draw, back))
-        return;
-    r.drawR = draw.r, r.drawG = draw.g, r.drawB = draw.b, r.drawA = 0xFFFF;
-    r.backR = back.r, r.backG = back.g, r.backB = back.b, r.backA = 0xFFFF;
-}
-
 void registerBlockCommands()
 {
-    registerStandInCommand<CFilterMozaic, MozaicCommandTraits>();
-    registerStandInCommand<CFilterTile, TileCommandTraits>();
-    registerStandInCommand<CFilterTwist, TwistCommandTraits>();
-    registerStandInCommand<CFilterPatchwork, PatchworkCommandTraits>();
-    registerStandInCommand<CFilterBead, BeadCommandTraits>();
-    registerStandInCommand<CFilterCircle, CircleCommandTraits>();
+    // The tile's row takes the panel's colours in the maker.
+    registerFilterCommandOf<CFilterMozaic, MozaicCommandTraits>();
+    registerFilterCommandOf<CFilterTile, TileCommandTraits>();
+    registerFilterCommandOf<CFilterTwist, TwistCommandTraits>();
+    registerFilterCommandOf<CFilterPatchwork, PatchworkCommandTraits>();
+    registerFilterCommandOf<CFilterBead, BeadCommandTraits>();
+    registerFilterCommandOf<CFilterCircle, CircleCommandTraits>();
 }

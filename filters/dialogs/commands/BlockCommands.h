@@ -1,12 +1,17 @@
 #pragma once
-// The mosaic and block filters' commands. They render their current record
-// on the windowless stand-in until their dialogs land; the tile takes the
-// command panel's colours into its record whenever the menu runs it, and
+// The mosaic and block filters' commands with their dialogs. The tile's
+// dialog is given the command panel's colours when the command is made;
 // the mosaic reads its pattern file here, on the user-interface thread,
 // and hands the engine the checked pattern.
 #include <functional>
 #include <string>
 
+#include "filters/dialogs/blocks/FilterBeadDlg.h"
+#include "filters/dialogs/blocks/FilterCircleDlg.h"
+#include "filters/dialogs/blocks/FilterMozaicDlg.h"
+#include "filters/dialogs/blocks/FilterPatchworkDlg.h"
+#include "filters/dialogs/blocks/FilterTileDlg.h"
+#include "filters/dialogs/blocks/FilterTwistDlg.h"
 #include "filters/dialogs/commands/PhotoCommands.h"
 #include "filters/dialogs/model/BlockEngineFactory.h"
 
@@ -18,20 +23,18 @@ struct BlockCommandTraits : RecordCommandTraits<R, Id, Kind> {
 struct MozaicCommandTraits : RecordCommandTraits<QV::FilterMozaicParam, 34180, 548> {
     static QV::Pinsel::Filter* engineFor(const Record& r);
 };
-struct TileCommandTraits : BlockCommandTraits<QV::FilterTileParam, 34193, 549> {
-    static void opening(Record& r);
-};
+using TileCommandTraits = BlockCommandTraits<QV::FilterTileParam, 34193, 549>;
 using TwistCommandTraits = BlockCommandTraits<QV::FilterTwistParam, 34194, 550>;
 using PatchworkCommandTraits = BlockCommandTraits<QV::FilterPatchworkParam, 34195, 551>;
 using BeadCommandTraits = BlockCommandTraits<QV::FilterBeadParam, 34196, 552>;
 using CircleCommandTraits = BlockCommandTraits<QV::FilterCircleParam, 34197, 553>;
 
-class CFilterMozaic : public CFilterStandIn<MozaicCommandTraits> {};
-class CFilterTile : public CFilterStandIn<TileCommandTraits> {};
-class CFilterTwist : public CFilterStandIn<TwistCommandTraits> {};
-class CFilterPatchwork : public CFilterStandIn<PatchworkCommandTraits> {};
-class CFilterBead : public CFilterStandIn<BeadCommandTraits> {};
-class CFilterCircle : public CFilterStandIn<CircleCommandTraits> {};
+class CFilterMozaic : public CFilterCommand<FilterMozaicDlg, MozaicCommandTraits> {};
+class CFilterTile : public CFilterCommand<FilterTileDlg, TileCommandTraits> {};
+class CFilterTwist : public CFilterCommand<FilterTwistDlg, TwistCommandTraits> {};
+class CFilterPatchwork : public CFilterCommand<FilterPatchworkDlg, PatchworkCommandTraits> {};
+class CFilterBead : public CFilterCommand<FilterBeadDlg, BeadCommandTraits> {};
+class CFilterCircle : public CFilterCommand<FilterCircleDlg, CircleCommandTraits> {};
 
 // Where the pattern files are looked for (the folder with its separator):
 // the program's folder unless a test names another.

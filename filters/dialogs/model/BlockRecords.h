@@ -105,4 +105,20 @@ int32_t patchworkKind(int32_t shape);
 
 } // namespace BlockRecords
 
+// The dialogs' block check: list indexes inside their lists.
+inline bool withinLists(const FilterTileParam& r) { return BlockRecords::indexesValid(r); }
+inline bool withinLists(const FilterTwistParam& r) { return BlockRecords::indexesValid(r); }
+inline bool withinLists(const FilterPatchworkParam& r) { return BlockRecords::indexesValid(r); }
+// Whether a preview of b would differ from one of a: every field, but the
+// tile's colours, which change with every opening.
+inline bool recordsDiffer(const FilterTwistParam& a, const FilterTwistParam& b) { return !(a == b); }
+inline bool recordsDiffer(const FilterPatchworkParam& a, const FilterPatchworkParam& b) { return !(a == b); }
+inline bool recordsDiffer(const FilterBeadParam& a, const FilterBeadParam& b) { return !(a == b); }
+inline bool recordsDiffer(const FilterCircleParam& a, const FilterCircleParam& b) { return !(a == b); }
+inline bool recordsDiffer(const FilterTileParam& a, const FilterTileParam& b)
+{
+    return a.tag != b.tag || a.shape != b.shape || a.size != b.size || a.moving != b.moving ||
+           a.background != b.background;
+}
+
 } // namespace QV

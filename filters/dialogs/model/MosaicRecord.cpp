@@ -158,16 +158,16 @@ void onFirstConstruction()
     }
 }
 
-void changeType(int32_t selected)
+void changeType(FilterMozaicParam& current, int32_t selected)
 {
     DialogState& s = state();
-    const int from = groupOf(s.current.type), to = groupOf(selected);
+    const int from = groupOf(current.type), to = groupOf(selected);
     if (from >= 0)
-        s.remembered[size_t(from)] = s.current;
+        s.remembered[size_t(from)] = current;
     if (to >= 0)
-        s.current = s.remembered[size_t(to)];
-    s.current.type = selected;
-    correctSizes(s.current);
+        current = s.remembered[size_t(to)];
+    current.type = selected;
+    correctSizes(current);
 }
 
 } // namespace QV::MosaicRecord

@@ -29,6 +29,9 @@ static_assert(sizeof(FilterMozaicParam) == 24 && offsetof(FilterMozaicParam, typ
               offsetof(FilterMozaicParam, first) == 8 && offsetof(FilterMozaicParam, second) == 12 &&
               offsetof(FilterMozaicParam, rotate) == 16 && offsetof(FilterMozaicParam, phase) == 20);
 
+// Whether a preview of b would differ from one of a (every field).
+inline bool recordsDiffer(const FilterMozaicParam& a, const FilterMozaicParam& b) { return !(a == b); }
+
 // What the engine is built with.
 struct MosaicEngineSettings {
     int32_t kind = 0;
@@ -69,10 +72,8 @@ TypeView viewOf(int32_t type);
 void correctSizes(FilterMozaicParam& r);
 FilterMozaicParam defaultsFor(int32_t type);
 
-// The process-wide records of the mosaic dialog.
+// The mosaic dialog's process-wide memory beside its current record.
 struct DialogState {
-    FilterMozaicParam current;
-    FilterMozaicParam previewed;
     std::array<FilterMozaicParam, kGroups> remembered{};
     bool firstTime = true;
 };
@@ -84,7 +85,7 @@ void resetForTest();
 void onFirstConstruction();
 // The selection of the type list changed: the current record is saved into
 // its group and the new group's record restored, then corrected.
-void changeType(int32_t selected);
+void changeType(FilterMozaicParam& current, int32_t selected);
 
 } // namespace MosaicRecord
 

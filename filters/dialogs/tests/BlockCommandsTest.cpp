@@ -1,8 +1,8 @@
 // The mosaic and block commands in the started program: each from the
-// menu as one undo record equal to its engine run directly, undo, redo,
-// Ctrl+G and the recorded step; the tile's panel colours; the mosaic's
-// pattern files read on this thread, and the one message when a file is
-// missing; records the mappings refuse.
+// menu through its dialog as one undo record equal to its engine run
+// directly, undo, redo, Ctrl+G and the recorded step; the tile's panel
+// colours; the mosaic's pattern files read on this thread, and the one
+// message when a file is missing; records the mappings refuse.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterIds.h"
 #include "filters/framework/win/testing/FilterProgramTest.h"
+#include "framework/TestSeams.h"
 
 namespace block_commands_test {
 
@@ -91,6 +92,12 @@ protected:
         host.mainEngine()->applyCompose(&Image(), &compose, nullptr);
     }
 
+    // The dialog is accepted as it opens.
+    static void AcceptNextDialog()
+    {
+        fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
+    }
+
     template <class Cmd, class Traits>
     Pixels CheckCommand()
     {
@@ -98,6 +105,7 @@ protected:
         const Pixels before = Snap();
         const int records = Image().undo.undoableCount();
         steps.clear();
+        AcceptNextDialog();
         view->OnFilterCommand(Traits::kCommandId);
         FinishBackground();
         const Pixels after = Snap();
@@ -116,6 +124,7 @@ protected:
         EXPECT_EQ(view->DoRedo(), 1);
         EXPECT_EQ(Snap(), after);
         EXPECT_EQ(view->DoUndo(), 1);
+        AcceptNextDialog();
         view->OnFilterCommand(kFilterRerunId);
         FinishBackground();
         EXPECT_EQ(Snap(), after);
@@ -214,6 +223,7 @@ TEST_F(BlockCommands, TheTileTakesThePanelColoursFromTheMenuAndKeepsItsOwnOnRepl
     r.background = 3;
     r.drawR = 50000;
     Load<CFilterTile, TileCommandTraits>(r);
+    AcceptNextDialog();
     view->OnFilterCommand(34193);
     FinishBackground();
     const QV::FilterTileParam& now = CFilterTile::current();

@@ -164,18 +164,17 @@ TEST_F(MosaicDialogMemory, TheFirstConstructionFillsTheRememberedRecordsOnce)
 TEST_F(MosaicDialogMemory, TypeChangesSaveAndRestoreEachGroup)
 {
     MosaicRecord::onFirstConstruction();
-    auto& s = MosaicRecord::state();
-    s.current = {3087, 0, 30, 10, 0, 1};
-    MosaicRecord::changeType(4);
-    EXPECT_EQ(s.current, (FilterMozaicParam{3087, 4, 5, 16, 0, 0}));
-    MosaicRecord::changeType(0);
-    EXPECT_EQ(s.current, (FilterMozaicParam{3087, 0, 30, 10, 0, 1}));
+    FilterMozaicParam current{3087, 0, 30, 10, 0, 1};
+    MosaicRecord::changeType(current, 4);
+    EXPECT_EQ(current, (FilterMozaicParam{3087, 4, 5, 16, 0, 0}));
+    MosaicRecord::changeType(current, 0);
+    EXPECT_EQ(current, (FilterMozaicParam{3087, 0, 30, 10, 0, 1}));
     // Types 1 to 3 share one record.
-    MosaicRecord::changeType(1);
-    s.current.first = 40;
-    MosaicRecord::changeType(3);
-    EXPECT_EQ(s.current.first, 40);
-    EXPECT_EQ(s.current.type, 3);
+    MosaicRecord::changeType(current, 1);
+    current.first = 40;
+    MosaicRecord::changeType(current, 3);
+    EXPECT_EQ(current.first, 40);
+    EXPECT_EQ(current.type, 3);
 }
 
 TEST_F(MosaicDialogMemory, OutOfRangeSizesAreCorrectedForTheirType)
@@ -200,10 +199,10 @@ TEST_F(MosaicDialogMemory, AStoredTypeOutsideTheListIsNeitherSavedNorIndexed)
     MosaicRecord::onFirstConstruction();
     auto& s = MosaicRecord::state();
     const auto before = s.remembered;
-    s.current = {3087, 9, 70, 70, 0, 0};
-    MosaicRecord::changeType(0);
+    FilterMozaicParam current{3087, 9, 70, 70, 0, 0};
+    MosaicRecord::changeType(current, 0);
     EXPECT_EQ(s.remembered, before);
-    EXPECT_EQ(s.current, before[0]);
+    EXPECT_EQ(current, before[0]);
     EXPECT_EQ(MosaicRecord::groupOf(9), -1);
     EXPECT_EQ(MosaicRecord::groupOf(-1), -1);
 }

@@ -1,0 +1,70 @@
+#include "filters/dialogs/blocks/FilterBeadDlg.h"
+
+using QV::FilterBeadParam;
+
+FW_MESSAGES(FilterBeadDlg)
+{
+    return {
+        fw::control(BN_CLICKED, IDC_BEAD_TRANSPARENT, &FilterBeadDlg::OnTransparent),
+        fw::control(BN_CLICKED, IDC_BEAD_TEXTURE, &FilterBeadDlg::OnTexture),
+    };
+}
+
+FilterBeadDlg::FilterBeadDlg(CWnd* parent)
+    : FilterRecordDialog(IDD_FILTER_BEAD, parent, false),
+      sizePair(IDC_BEAD_SIZE_SLIDER, IDC_BEAD_SIZE_EDIT, 3, &current().size, FilterBeadParam::kSizeMin,
+               FilterBeadParam::kSizeMax)
+{
+}
+
+FilterBeadDlg::~FilterBeadDlg() = default;
+
+void FilterBeadDlg::DoDataExchange(CDataExchange* dx)
+{
+    CFilterDialog::DoDataExchange(dx);
+    sizeSlider.bind(dx, IDC_BEAD_SIZE_SLIDER);
+}
+
+bool FilterBeadDlg::OnInitDialog()
+{
+    CFilterDialog::OnInitDialog();
+    sizePair.init(*this, sizeSlider);
+    checkBoxes();
+    return true;
+}
+
+void FilterBeadDlg::checkBoxes()
+{
+    ::CheckDlgButton(m_hWnd, IDC_BEAD_TRANSPARENT, current().transparent ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, IDC_BEAD_TEXTURE, current().keepTexture ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void FilterBeadDlg::OnTransparent()
+{
+    current().transparent = ::IsDlgButtonChecked(m_hWnd, IDC_BEAD_TRANSPARENT) == BST_CHECKED ? 1 : 0;
+    UpdatePreview();
+}
+
+void FilterBeadDlg::OnTexture()
+{
+    current().keepTexture = ::IsDlgButtonChecked(m_hWnd, IDC_BEAD_TEXTURE) == BST_CHECKED ? 1 : 0;
+    UpdatePreview();
+}
+
+bool FilterBeadDlg::OnSliderNotify(const NMHDR* hdr)
+{
+    return sizePair.onNotify(*this, sizeSlider, hdr, [this] { UpdatePreview(); });
+}
+
+void FilterBeadDlg::OnEditChanged(UINT id)
+{
+    sizePair.onEditChange(*this, sizeSlider, id, [this] { UpdatePreview(); });
+}
+
+void FilterBeadDlg::OnDefaults()
+{
+    current() = FilterBeadParam::defaults();
+    lastPreviewed().tag = 0;
+    checkBoxes();
+    sizePair.refresh(*this, sizeSlider);
+}

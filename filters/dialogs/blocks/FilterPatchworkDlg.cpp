@@ -1,0 +1,116 @@
+#include "filters/dialogs/blocks/FilterPatchworkDlg.h"
+
+#include "filters/dialogs/ChoiceControls.h"
+
+using QV::FilterPatchworkParam;
+
+FW_MESSAGES(FilterPatchworkDlg)
+{
+    return {
+        fw::control(BN_CLICKED, IDC_PATCHWORK_SQUARES, &FilterPatchworkDlg::OnSquares),
+        fw::control(BN_CLICKED, IDC_PATCHWORK_TRIANGLES, &FilterPatchworkDlg::OnTriangles),
+        fw::control(CBN_SELCHANGE, IDC_PATCHWORK_TYPE, &FilterPatchworkDlg::OnTypeChanged),
+        fw::control(BN_CLICKED, IDC_PATCHWORK_PHASE, &FilterPatchworkDlg::OnPhase),
+        fw::control(BN_CLICKED, IDC_PATCHWORK_STEADY, &FilterPatchworkDlg::OnSteady),
+    };
+}
+
+FilterPatchworkDlg::FilterPatchworkDlg(CWnd* parent)
+    : FilterRecordDialog(IDD_FILTER_PATCHWORK, parent, false),
+      sizePair(IDC_PATCHWORK_SIZE_SLIDER, IDC_PATCHWORK_SIZE_EDIT, 3, &current().size, FilterPatchworkParam::kSizeMin,
+               FilterPatchworkParam::kSizeMax),
+      thresholdPair(IDC_PATCHWORK_THRESHOLD_SLIDER, IDC_PATCHWORK_THRESHOLD_EDIT, 2, &current().threshold,
+                    FilterPatchworkParam::kThresholdMin, FilterPatchworkParam::kThresholdMax)
+{
+}
+
+FilterPatchworkDlg::~FilterPatchworkDlg() = default;
+
+void FilterPatchworkDlg::DoDataExchange(CDataExchange* dx)
+{
+    CFilterDialog::DoDataExchange(dx);
+    sizeSlider.bind(dx, IDC_PATCHWORK_SIZE_SLIDER);
+    thresholdSlider.bind(dx, IDC_PATCHWORK_THRESHOLD_SLIDER);
+}
+
+bool FilterPatchworkDlg::OnInitDialog()
+{
+    CFilterDialog::OnInitDialog();
+    const FilterPatchworkParam& r = current();
+    sizePair.init(*this, sizeSlider);
+    thresholdPair.init(*this, thresholdSlider);
+    ChoiceControls::checkRadio(m_hWnd, {IDC_PATCHWORK_SQUARES, IDC_PATCHWORK_TRIANGLES}, r.shape);
+    ChoiceControls::fillList(m_hWnd, IDC_PATCHWORK_TYPE, {"輝度", "白黒", "ﾁｪｯｸ模様", "ﾗﾝﾀﾞﾑ"}, r.type);
+    ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_PHASE, r.phase ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_STEADY, r.steady ? BST_CHECKED : BST_UNCHECKED);
+    enableThreshold();
+    return true;
+}
+
+// The threshold means something for the brightness and black-and-white
+// types only.
+void FilterPatchworkDlg::enableThreshold()
+{
+    const bool on = current().type < 2;
+    for (int id : {IDC_PATCHWORK_THRESHOLD_LABEL, IDC_PATCHWORK_THRESHOLD_SLIDER, IDC_PATCHWORK_THRESHOLD_EDIT})
+        ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
+}
+
+void FilterPatchworkDlg::OnSquares()
+{
+    current().shape = 0;
+    UpdatePreview();
+}
+
+void FilterPatchworkDlg::OnTriangles()
+{
+    current().shape = 1;
+    UpdatePreview();
+}
+
+void FilterPatchworkDlg::OnTypeChanged()
+{
+    current().type = ChoiceControls::selection(m_hWnd, IDC_PATCHWORK_TYPE, current().type);
+    enableThreshold();
+    UpdatePreview();
+}
+
+void FilterPatchworkDlg::OnPhase()
+{
+    current().phase = ::IsDlgButtonChecked(m_hWnd, IDC_PATCHWORK_PHASE) == BST_CHECKED ? 1 : 0;
+    UpdatePreview();
+}
+
+void FilterPatchworkDlg::OnSteady()
+{
+    current().steady = ::IsDlgButtonChecked(m_hWnd, IDC_PATCHWORK_STEADY) == BST_CHECKED ? 1 : 0;
+    UpdatePreview();
+}
+
+bool FilterPatchworkDlg::OnSliderNotify(const NMHDR* hdr)
+{
+    auto previewNow = [this] { UpdatePreview(); };
+    return sizePair.onNotify(*this, sizeSlider, hdr, previewNow) ||
+           thresholdPair.onNotify(*this, thresholdSlider, hdr, previewNow);
+}
+
+void FilterPatchworkDlg::OnEditChanged(UINT id)
+{
+    auto previewNow = [this] { UpdatePreview(); };
+    if (!sizePair.onEditChange(*this, sizeSlider, id, previewNow))
+        thresholdPair.onEditChange(*this, thresholdSlider, id, previewNow);
+}
+
+void FilterPatchworkDlg::OnDefaults()
+{
+    current() = FilterPatchworkParam::defaults();
+    lastPreviewed().tag = 0;
+    const FilterPatchworkParam& r = current();
+    ChoiceControls::checkRadio(m_hWnd, {IDC_PATCHWORK_SQUARES, IDC_PATCHWORK_TRIANGLES}, r.shape);
+    ChoiceControls::selectItem(m_hWnd, IDC_PATCHWORK_TYPE, r.type);
+    ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_PHASE, r.phase ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_STEADY, r.steady ? BST_CHECKED : BST_UNCHECKED);
+    enableThreshold();
+    sizePair.refresh(*this, sizeSlider);
+    thresholdPair.refresh(*this, thresholdSlider);
+}
