@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ui/color/box/CColTabCtrl.h"
+#include "ui/color/box/TvkColorPicker.h"
 #include "ui/color/box/TvkColorSample.h"
 #include "ui/color/model/ColorStep.h"
 #include "ui/controls/PaletteDialog.h"
@@ -42,6 +43,7 @@ public:
 
     CColTabCtrl tabs;
     TvkColorSample swatches;
+    TvkColorPicker picker;
 
 private:
     CWnd* PageOfTab(int tab);
