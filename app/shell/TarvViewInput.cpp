@@ -495,8 +495,11 @@ void CTarvView::OnActivateView(bool activate, CView* activated, CView* deactivat
         }
         active = true;
         // 48-bit documents show and take the pickers' full 16-bit values.
-        if (CTarvCmdPanel* panel = cmdPanel())
-            panel->colorBox.picker.Refresh(image && image->depth == 2 ? 1 : 0);
+        if (CTarvCmdPanel* panel = cmdPanel()) {
+            const int deep = image && image->depth == 2 ? 1 : 0;
+            panel->colorBox.picker.Refresh(deep);
+            panel->colorBox.bandPicker.Refresh(deep);
+        }
         TvkPinsel* engine = mainEngine();
         if (ViewCache() && engine) {
             ViewCache()->keyUp(engine, image, 2000, 0);

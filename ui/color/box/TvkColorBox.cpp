@@ -41,6 +41,8 @@ TvkColorBox::~TvkColorBox()
 {
     if (registered_)
         registerMacroTarget(tvcolor::kColourStepKind, previousTarget_);
+    if (bandPicker.m_hWnd && ::IsWindow(bandPicker.m_hWnd))
+        bandPicker.DestroyWindow();
     if (picker.m_hWnd && ::IsWindow(picker.m_hWnd))
         picker.DestroyWindow();
     if (swatches.m_hWnd && ::IsWindow(swatches.m_hWnd))
@@ -58,6 +60,11 @@ bool TvkColorBox::Create(CWnd* parent)
     picker.SetTools(tools_);
     picker.SetSamples(&swatches);
     if (!picker.Create(&tabs))
+        return false;
+    bandPicker.SetTools(tools_);
+    bandPicker.SetSamples(&swatches);
+    bandPicker.SetPicker(&picker);
+    if (!bandPicker.Create(&tabs))
         return false;
     if (!registered_) {
         previousTarget_ = registerMacroTarget(tvcolor::kColourStepKind, &replay_);
@@ -91,6 +98,7 @@ CWnd* TvkColorBox::PageOfTab(int tab)
     switch (tab) {
     case TabSwatches: return swatches.m_hWnd ? &swatches : nullptr;
     case TabPicker: return picker.m_hWnd ? &picker : nullptr;
+    case TabBand: return bandPicker.m_hWnd ? &bandPicker : nullptr;
     default: return nullptr;
     }
 }
@@ -112,6 +120,8 @@ void TvkColorBox::ShowTabPage(bool activate)
         swatches.ClearSelection();
     else if (shown == TabPicker && picker.m_hWnd)
         picker.Activate();
+    else if (shown == TabBand && bandPicker.m_hWnd)
+        bandPicker.Activate();
 }
 
 void TvkColorBox::OnSize(UINT, int cx, int cy)

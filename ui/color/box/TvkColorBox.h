@@ -8,6 +8,7 @@
 #include "ui/color/box/TvkColorPicker.h"
 #include "ui/color/box/TvkColorSample.h"
 #include "ui/color/model/ColorStep.h"
+#include "ui/color/pages/TvkColorGrPicker.h"
 #include "ui/controls/PaletteDialog.h"
 
 class CmdPanelTools;
@@ -44,6 +45,7 @@ public:
     CColTabCtrl tabs;
     TvkColorSample swatches;
     TvkColorPicker picker;
+    TvkColorGrPicker bandPicker;
 
 private:
     CWnd* PageOfTab(int tab);
