@@ -26,7 +26,9 @@
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
 #include "ui/books/box/TvkEleBox.h"
+#include "ui/color/choice/CColorChoice.h"
 #include "ui/color/model/FolderText.h"
+#include "ui/color/model/PickerModel.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "resources/TarvResource.h"
 
@@ -235,6 +237,7 @@ bool CTarvApp::InitInstance()
     main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
     RestorePanelState(*main);
     RestoreSwatchFolder(*main);
+    RestorePickerMode(*main);
     return true;
 }
 
@@ -253,6 +256,29 @@ void CTarvApp::RestoreSwatchFolder(CTarvMainFrame& main)
         uint8_t bytes[tvcolor::kFolderRecordSize];
         if (tvcolor::folderToRecord(f, bytes))
             SetStateBlob(kSwatchFolderId, bytes, sizeof bytes);
+    };
+}
+
+// The picker's mode: record 135 at its exact size, stored on every change.
+// The pickers and the colour choice dialog also learn the program's value
+// form and where the drawing colour and the swatches live.
+void CTarvApp::RestorePickerMode(CTarvMainFrame& main)
+{
+    constexpr int kPickerModeId = 135;
+    TvkColorPicker& picker = main.cmdPanel.colorBox.picker;
+    TvkColorPicker::valueFormat = [this] { return settings.valueFormat; };
+    CTarvCmdPanel* panel = &main.cmdPanel;
+    CColorChoice::drawingColour = [panel] { return panel->DrawColor(); };
+    CColorChoice::collection = [panel] { return &panel->colorBox.swatches.grid.entries; };
+    std::vector<uint8_t> record;
+    if (GetStateBlob(kPickerModeId, record)) {
+        const int32_t code = tvcolor::readModeRecord(record.data(), int32_t(record.size()));
+        picker.RestoreMode(&code);
+    }
+    picker.storeMode = [this](int code) {
+        uint8_t bytes[4];
+        tvcolor::storeModeRecord(code, bytes);
+        SetStateBlob(kPickerModeId, bytes, sizeof bytes);
     };
 }
 

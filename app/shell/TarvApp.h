@@ -90,6 +90,7 @@ public:
     static constexpr int kToolBoxLayoutId = 179;
     void RestorePanelState(CTarvMainFrame& main);
     void RestoreSwatchFolder(CTarvMainFrame& main);
+    void RestorePickerMode(CTarvMainFrame& main);
     // Lays the panel's boxes out from the stored tool-box customisation.
     void ApplyToolBoxLayout();
     void SetStateBlob(int id, const void* data, size_t size);

@@ -169,6 +169,8 @@ void CTarvView::OnLButtonDown(UINT flags, CPoint pt)
             main->ArmIdleCompression(false);
         takeModifiers(engine, flags);
         ViewCache()->mouseDown(engine, image, in.at, in.pressure, in.eraser);
+        // The colour painted with enters the picker's history at its next change.
+        panel->colorBox.picker.MarkColorUsed();
     } else if (panel->inputMode == CTarvCmdPanel::InputPan) {
         panning = true;
         ::SetCapture(GetSafeHwnd());
@@ -492,6 +494,12 @@ void CTarvView::OnActivateView(bool activate, CView* activated, CView* deactivat
                 image->SelectTarget(image->activeLayer, image->activeChannel);
         }
         active = true;
+        // 48-bit documents show and take the pickers' full 16-bit values.
+        if (CTarvCmdPanel* panel = cmdPanel()) {
+            const int deep = image && image->depth == 2 ? 1 : 0;
+            panel->colorBox.picker.Refresh(deep);
+            panel->colorBox.bandPicker.Refresh(deep);
+        }
         TvkPinsel* engine = mainEngine();
         if (ViewCache() && engine) {
             ViewCache()->keyUp(engine, image, 2000, 0);

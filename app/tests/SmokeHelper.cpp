@@ -17,6 +17,8 @@
 //   item TITLE ID click      clicks that control
 //   item TITLE ID get FILE   writes its text and check state to FILE
 //   item TITLE 0 rect FILE   writes the dialog's screen rectangle to FILE
+//   panel ID FILE  writes the screen rectangle of the shown control ID of
+//                the command panel to FILE, and its text on a second line
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -238,6 +240,43 @@ int dialogItem(int argc, char** argv)
     return 2;
 }
 
+struct PanelControl {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK matchPanelControl(HWND wnd, LPARAM param)
+{
+    auto* p = reinterpret_cast<PanelControl*>(param);
+    if (::GetDlgCtrlID(wnd) == p->id && ::IsWindowVisible(wnd)) {
+        p->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int panelControl(const char* id, const char* file)
+{
+    HWND panel = ::FindWindowA(nullptr, "CmdPanel");
+    const long n = std::strtol(id, nullptr, 10);
+    if (!panel || n <= 0 || n > 0xFFFF)
+        return 1;
+    PanelControl p{int(n), nullptr};
+    ::EnumChildWindows(panel, matchPanelControl, reinterpret_cast<LPARAM>(&p));
+    if (!p.found)
+        return 1;
+    RECT r{};
+    ::GetWindowRect(p.found, &r);
+    char text[256] = {};
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(p.found, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                          &answer);
+    return writeWhole(file, std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                                std::to_string(r.bottom) + "\n" + text + "\n")
+               ? 0
+               : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -344,6 +383,8 @@ int main(int argc, char** argv)
             return 1;
         return writeWhole(argv[3], "tool\n") ? 0 : 2;
     }
+    if (std::strcmp(argv[1], "panel") == 0 && argc > 3)
+        return panelControl(argv[2], argv[3]);
     if (std::strcmp(argv[1], "item") == 0 && argc > 4)
         return dialogItem(argc, argv);
     HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);

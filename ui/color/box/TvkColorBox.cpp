@@ -13,15 +13,7 @@ constexpr UINT kTabBitmaps[] = {565, 566, 569, 567, 568};
 // One image list for the program, made on first use.
 HIMAGELIST tabImages()
 {
-    static HIMAGELIST list = [] {
-        HIMAGELIST l = ::ImageList_Create(14, 13, ILC_COLOR8 | ILC_MASK, 5, 1);
-        for (UINT id : kTabBitmaps) {
-            HBITMAP b = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-            ::ImageList_AddMasked(l, b, RGB(128, 128, 128));
-            ::DeleteObject(b);
-        }
-        return l;
-    }();
+    static HIMAGELIST list = CColTabCtrl::MakeImages(kTabBitmaps, 5);
     return list;
 }
 
@@ -49,6 +41,10 @@ TvkColorBox::~TvkColorBox()
 {
     if (registered_)
         registerMacroTarget(tvcolor::kColourStepKind, previousTarget_);
+    if (bandPicker.m_hWnd && ::IsWindow(bandPicker.m_hWnd))
+        bandPicker.DestroyWindow();
+    if (picker.m_hWnd && ::IsWindow(picker.m_hWnd))
+        picker.DestroyWindow();
     if (swatches.m_hWnd && ::IsWindow(swatches.m_hWnd))
         swatches.DestroyWindow();
 }
@@ -60,6 +56,15 @@ bool TvkColorBox::Create(CWnd* parent)
     ModifyStyle(0, WS_CLIPCHILDREN);
     swatches.SetTools(tools_);
     if (!swatches.Create(&tabs))
+        return false;
+    picker.SetTools(tools_);
+    picker.SetSamples(&swatches);
+    if (!picker.Create(&tabs))
+        return false;
+    bandPicker.SetTools(tools_);
+    bandPicker.SetSamples(&swatches);
+    bandPicker.SetPicker(&picker);
+    if (!bandPicker.Create(&tabs))
         return false;
     if (!registered_) {
         previousTarget_ = registerMacroTarget(tvcolor::kColourStepKind, &replay_);
@@ -81,25 +86,26 @@ bool TvkColorBox::OnInitDialog()
         tabs.Create(WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FIXEDWIDTH | TCS_TOOLTIPS | TCS_FOCUSNEVER, r, this, kTabId);
     if (HFONT font = PaletteFont())
         tabs.SetFont(font, false);
-    tabs.SetImageList(tabImages());
-    tabs.SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(24, 16));
-    tabs.SendMessage(TCM_SETPADDING, 0, MAKELPARAM(4, 3));
-    for (int i = 0; i < 5; ++i)
-        tabs.InsertItem(i, "", i);
+    tabs.AddIconTabs(tabImages(), 5);
     tabs.ModifyStyle(0, WS_CLIPCHILDREN);
-    // The swatches open the box while they are its only page.
-    tabs.SetCurSel(TabSwatches);
+    // The picker opens the box; its activation waits for a tab change.
+    tabs.SetCurSel(TabPicker);
     return true;
 }
 
 CWnd* TvkColorBox::PageOfTab(int tab)
 {
-    return tab == TabSwatches && swatches.m_hWnd ? &swatches : nullptr;
+    switch (tab) {
+    case TabSwatches: return swatches.m_hWnd ? &swatches : nullptr;
+    case TabPicker: return picker.m_hWnd ? &picker : nullptr;
+    case TabBand: return bandPicker.m_hWnd ? &bandPicker : nullptr;
+    default: return nullptr;
+    }
 }
 
 int TvkColorBox::CurrentTab() const
 {
-    return tabs.m_hWnd ? tabs.GetCurSel() : TabSwatches;
+    return tabs.m_hWnd ? tabs.GetCurSel() : TabPicker;
 }
 
 void TvkColorBox::ShowTabPage(bool activate)
@@ -108,8 +114,14 @@ void TvkColorBox::ShowTabPage(bool activate)
     for (int t = 0; t < 5; ++t)
         if (CWnd* page = PageOfTab(t))
             page->ShowWindow(t == shown ? SW_SHOWNOACTIVATE : SW_HIDE);
-    if (activate && shown == TabSwatches && swatches.m_hWnd)
+    if (!activate)
+        return;
+    if (shown == TabSwatches && swatches.m_hWnd)
         swatches.ClearSelection();
+    else if (shown == TabPicker && picker.m_hWnd)
+        picker.Activate();
+    else if (shown == TabBand && bandPicker.m_hWnd)
+        bandPicker.Activate();
 }
 
 void TvkColorBox::OnSize(UINT, int cx, int cy)
@@ -129,9 +141,10 @@ void TvkColorBox::OnTabChange(NMHDR*, LRESULT* result)
     *result = 0;
 }
 
-void TvkColorBox::SetColor(const QV::Color16&)
+void TvkColorBox::SetColor(const QV::Color16& colour)
 {
-    // The picker and gradient pages take the colour once they exist.
+    if (picker.m_hWnd)
+        picker.SetColor(colour);
 }
 
 int TvkColorBox::ReplayMacroStep(int stepId, const uint8_t* block, uint32_t size)

@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "ui/color/box/CColTabCtrl.h"
+#include "ui/color/box/TvkColorPicker.h"
 #include "ui/color/box/TvkColorSample.h"
 #include "ui/color/model/ColorStep.h"
+#include "ui/color/pages/TvkColorGrPicker.h"
 #include "ui/controls/PaletteDialog.h"
 
 class CmdPanelTools;
@@ -42,6 +44,8 @@ public:
 
     CColTabCtrl tabs;
     TvkColorSample swatches;
+    TvkColorPicker picker;
+    TvkColorGrPicker bandPicker;
 
 private:
     CWnd* PageOfTab(int tab);

@@ -31,7 +31,6 @@ std::function<std::string()> TvkColorSample::programFolder = moduleFolder;
 FW_MESSAGES(TvkColorSample)
 {
     return {
-        fw::on<WM_VSCROLL>(&TvkColorSample::OnVScroll),
         fw::on<WM_DESTROY>(&TvkColorSample::OnDestroy),
         fw::on<fw::WM_HELPHITTEST>(&TvkColorSample::OnHelpHitTest),
         fw::tooltip(&TvkColorSample::OnCellTip),
@@ -44,7 +43,7 @@ FW_MESSAGES(TvkColorSample)
     };
 }
 
-TvkColorSample::TvkColorSample() : CPaletteDialog(kTemplate) {}
+TvkColorSample::TvkColorSample() : SampleCellsDialog(kTemplate, {242, 3, 6, 19, 20}) {}
 
 TvkColorSample::~TvkColorSample() = default;
 
@@ -54,39 +53,10 @@ bool TvkColorSample::OnInitDialog()
 {
     CPaletteDialog::OnInitDialog();
     folder_ = programFolder() + "Env\\";
-    scroll.SubclassDlgItem(kScrollId, this);
-    ::SetWindowPos(scroll.m_hWnd, nullptr, 242, 3, 16, 104, SWP_NOZORDER | SWP_NOACTIVATE);
-    for (int i = 0; i < tvcolor::SampleGrid::kCells; ++i) {
-        cells[i].SubclassDlgItem(kFirstCell + UINT(i), this);
-        const int r = i / tvcolor::SampleGrid::kColumns, c = i % tvcolor::SampleGrid::kColumns;
-        ::SetWindowPos(cells[i].m_hWnd, nullptr, 6 + 19 * c, 3 + 17 * r, 20, 18, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    AttachCells();
     startup = tvcolor::loadStartupSamples(SampleFilePath(), grid.entries);
-    scroll.SetScrollRange(0, 10);
-    scroll.SetScrollPos(0);
     UpdateViews();
     return true;
-}
-
-void TvkColorSample::showSource(int cell, const tvcolor::CColorBase* source)
-{
-    if (cell >= 0 && cell < tvcolor::SampleGrid::kCells)
-        cells[cell].SetColorSource(source);
-}
-
-void TvkColorSample::setSelected(int cell, bool on)
-{
-    if (cell >= 0 && cell < tvcolor::SampleGrid::kCells)
-        cells[cell].SetSelected(on);
-}
-
-void TvkColorSample::UpdateViews()
-{
-    const tvcolor::SampleGrid::ScrollState s = grid.updateViews(*this);
-    if (scroll.m_hWnd) {
-        scroll.SetScrollRange(0, s.maximum);
-        scroll.SetScrollPos(s.position);
-    }
 }
 
 void TvkColorSample::AddColor(uint8_t red, uint8_t green, uint8_t blue)
@@ -134,19 +104,6 @@ void TvkColorSample::SetFolder(const std::string& text)
 {
     if (!text.empty() && text.size() < size_t(tvcolor::kFolderRecordSize))
         folder_ = text;
-}
-
-void TvkColorSample::OnVScroll(UINT code, UINT pos, CScrollBar*)
-{
-    int lo = 0, hi = 0;
-    scroll.GetScrollRange(&lo, &hi);
-    const int p = tvcolor::SampleGrid::scrollTarget(int(code), scroll.GetScrollPos(), int(pos), hi);
-    scroll.SetScrollPos(p);
-    tvcolor::SampleGrid::ScrollState s;
-    if (grid.scrollTo(p, *this, &s)) {
-        scroll.SetScrollRange(0, s.maximum);
-        scroll.SetScrollPos(s.position);
-    }
 }
 
 void TvkColorSample::ApplyEntry(int index)

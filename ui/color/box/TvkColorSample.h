@@ -7,20 +7,15 @@
 #include <string>
 
 #include "framework/Wnd.h"
-#include "ui/color/box/CColorSampleView.h"
-#include "ui/color/model/SampleGrid.h"
-#include "ui/controls/PaletteDialog.h"
+#include "ui/color/box/SampleCellsDialog.h"
 
 class CmdPanelTools;
 
-class TvkColorSample : public CPaletteDialog, public tvcolor::GridCells {
-    FW_MESSAGE_MAP(TvkColorSample, CPaletteDialog);
+class TvkColorSample : public SampleCellsDialog {
+    FW_MESSAGE_MAP(TvkColorSample, SampleCellsDialog);
 
 public:
     static constexpr UINT kTemplate = 134;
-    static constexpr UINT kScrollId = 1083;
-    static constexpr UINT kFirstCell = 1011;
-    static constexpr UINT kLastCell = 1082;
 
     TvkColorSample();
     ~TvkColorSample() override;
@@ -39,16 +34,10 @@ public:
     const std::string& GetFolder() const { return folder_; }
     bool LoadFile(const std::string& path) { return tvcolor::loadColorSampleFile(path, grid.entries); }
     bool SaveFile(const std::string& path) const { return tvcolor::saveColorSampleFile(path, grid.entries); }
-    void UpdateViews();
     // The start-up collection file, and its write at the end.
     std::string SampleFilePath() const;
     void SaveColSampleFile();
 
-    // GridCells.
-    void showSource(int cell, const tvcolor::CColorBase* source) override;
-    void setSelected(int cell, bool on) override;
-
-    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnCellNotify(NMHDR* nm, LRESULT* result);
     void OnDestroy();
     LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
@@ -66,9 +55,6 @@ public:
     // Where the page's folder record goes at the end (may be empty).
     std::function<void(const std::string& folder)> storeFolder;
 
-    tvcolor::SampleGrid grid;
-    CScrollBar scroll;
-    CColorSampleView cells[tvcolor::SampleGrid::kCells];
     // What the last start-up read found.
     tvcolor::StartupSamples startup = tvcolor::StartupSamples::Missing;
 

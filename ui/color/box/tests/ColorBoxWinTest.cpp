@@ -55,12 +55,53 @@ protected:
     std::unique_ptr<TvkColorBox> box;
 };
 
-TEST_F(ColourBox, FiveTabsAndTheSwatchesShown)
+bool visible(const CWnd& w) { return (::GetWindowLongA(w.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+TEST_F(ColourBox, FiveTabsAndThePickerShownWithoutItsActivation)
 {
     EXPECT_EQ(box->tabs.GetItemCount(), 5);
-    EXPECT_EQ(box->CurrentTab(), TvkColorBox::TabSwatches);
-    EXPECT_TRUE(::GetWindowLongA(box->swatches.m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(box->CurrentTab(), TvkColorBox::TabPicker);
+    EXPECT_TRUE(visible(box->picker));
+    EXPECT_FALSE(visible(box->swatches));
     EXPECT_EQ(::GetParent(box->swatches.m_hWnd), box->tabs.m_hWnd);
+    EXPECT_EQ(::GetParent(box->picker.m_hWnd), box->tabs.m_hWnd);
+    EXPECT_EQ(tools.DrawColor(), QV::Color16(0, 0, 0, 0xFFFF)) << "the panel's own start colour";
+}
+
+TEST_F(ColourBox, EachTabShowsItsPageAndRunsItsActivation)
+{
+    box->picker.SetColor(QV::Color16(0x1100, 0x2200, 0x3300, 0xFFFF));
+    tools.SetColor(QV::Color16(5, 5, 5, 0xFFFF));
+    box->tabs.SetCurSel(TvkColorBox::TabSwatches);
+    box->ShowTabPage(true);
+    EXPECT_TRUE(visible(box->swatches));
+    EXPECT_FALSE(visible(box->picker));
+    EXPECT_EQ(box->swatches.grid.selected, -1);
+    box->tabs.SetCurSel(TvkColorBox::TabPicker);
+    box->ShowTabPage(true);
+    EXPECT_TRUE(visible(box->picker));
+    EXPECT_FALSE(visible(box->swatches));
+    EXPECT_EQ(tools.DrawColor(), QV::Color16(0x1100, 0x2200, 0x3300, 0xFFFF)) << "the picker's colour is current";
+}
+
+TEST_F(ColourBox, SetColorReachesThePicker)
+{
+    box->SetColor(QV::Color16(0x8000, 0x4000, 0xFFFF, 0xFFFF));
+    EXPECT_EQ(box->picker.model.current.red, 0x8000);
+    EXPECT_EQ(box->picker.model.current.blue, 0xFFFF);
+    EXPECT_EQ(box->picker.currentFrame.colour, QV::Color16(0x8000, 0x4000, 0xFFFF, 0xFFFF));
+}
+
+TEST_F(ColourBox, RegisterButtonAddsTheColourAsASwatch)
+{
+    const size_t before = box->swatches.grid.entries.size();
+    box->picker.SetColor(QV::Color16(0x80FF, 0x4001, 0xFFFF, 0xFFFF));
+    box->picker.SendMessage(WM_COMMAND, MAKEWPARAM(TvkColorPicker::IdRegister, BN_CLICKED),
+                            LPARAM(box->picker.registerButton.m_hWnd));
+    ASSERT_EQ(box->swatches.grid.entries.size(), before + 1);
+    const auto* simple = dynamic_cast<const tvcolor::CColorSimple*>(box->swatches.grid.entries.back().get());
+    ASSERT_NE(simple, nullptr);
+    EXPECT_EQ(simple->colour, QV::Color16(0x8000, 0x4000, 0xFF00, 0xFFFF)) << "the high bytes times 256";
 }
 
 TEST_F(ColourBox, SizeGivesPagesBelowTheTabs)
