@@ -1,13 +1,17 @@
 // The recorder book in the started program: recording the landed commands
 // from the page, replaying them from the page, the Recorder menu and the
-// function keys, and what recording or playing refuses.
+// function keys, and what recording or playing refuses; the page's folder
+// in the window-state file; filter steps replayed on the worker.
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "app/shell/tests/TwoToneStandIn.h"
+#include "filters/framework/FilterDot.h"
+#include "filters/framework/win/FilterStandIn.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterIds.h"
 #include "filters/framework/win/ImmediateFilter.h"
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -238,6 +243,61 @@ TEST_F(RecorderMenu, AStepWithoutTargetStopsThePlayer)
     EXPECT_EQ(documents(), 0);
 }
 
+// The page's folder goes into the window-state file as a 260-byte record and
+// comes back from it; a record of another size, without its NUL or with no
+// room left for a file name, leaves the folder the page has.
+TEST_F(RecorderMenu, PageFolderRoundTripsThroughTheWindowStateFile)
+{
+    char temp[MAX_PATH];
+    ::GetTempPathA(sizeof temp, temp);
+    const std::string file = std::string(temp) + "tvrecpos" + std::to_string(::GetCurrentProcessId()) + ".dat";
+    app->stateStoreFile = file;
+    const std::string chosen = "C:\\macros\\\x83\x5C\\";
+    page->list.setFolder(chosen);
+    main->SaveRecorderFolder();
+    ASSERT_TRUE(app->SaveStateStore());
+    app->ClearStateStore();
+    page->ResetFolder();
+    const std::string initial = page->list.folder();
+    ASSERT_NE(initial, chosen);
+    ASSERT_TRUE(app->LoadStateStore());
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(app->GetStateBlob(TvkEleMacro::kTemplateId, record));
+    ASSERT_EQ(record.size(), 260u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data())), chosen);
+    main->RestoreRecorderFolder();
+    EXPECT_EQ(page->list.folder(), chosen);
+    ::DeleteFileA(file.c_str());
+
+    struct Case {
+        const char* what;
+        size_t size;
+        size_t nulAt;   // past the size: none
+    };
+    const Case refused[] = {
+        {"one byte short", 259, 10},
+        {"one byte long", 261, 10},
+        {"no NUL", 260, 260},
+        {"no room for a name", 260, MAX_PATH - 12},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        page->ResetFolder();
+        std::vector<uint8_t> bad(c.size, 'x');
+        if (c.nulAt < c.size)
+            bad[c.nulAt] = 0;
+        app->SetStateBlob(TvkEleMacro::kTemplateId, bad.data(), bad.size());
+        main->RestoreRecorderFolder();
+        EXPECT_EQ(page->list.folder(), initial);
+    }
+    // The last place that still leaves room for a name is taken.
+    std::vector<uint8_t> longest(260, 'y');
+    longest[MAX_PATH - 13] = 0;
+    app->SetStateBlob(TvkEleMacro::kTemplateId, longest.data(), longest.size());
+    main->RestoreRecorderFolder();
+    EXPECT_EQ(page->list.folder().size(), size_t(MAX_PATH - 13));
+}
+
 using CLevelStandIn = shell_test::CTwoToneStandIn;
 using LevelRecord = shell_test::TwoToneRecord;
 using LevelTraits = shell_test::TwoToneTraits;
@@ -275,6 +335,64 @@ protected:
     }
     int undoable() { return getActiveDoc()->image.undo.undoableCount(); }
 };
+
+// Step 502's filter held on the worker until the test opens its gate.
+HANDLE g_gate = nullptr;
+
+class GatedInvert : public QV::Pinsel::FilterDot {
+public:
+    int processPixels(QV::Pinsel*, int, int, int byteCount, const QV::Point&, int channelCount,
+                      uint16_t* const* channels, uint16_t*, uint16_t*) override
+    {
+        if (g_gate)
+            ::WaitForSingleObject(g_gate, 20000);
+        for (int c = 0; c < channelCount; ++c)
+            for (int i = 0; i < byteCount / 2; ++i)
+                channels[c][i] = static_cast<uint16_t>(0xFFFF - channels[c][i]);
+        return 2;
+    }
+};
+struct GatedTraits {
+    using Record = LevelRecord;
+    static constexpr int kTag = LevelTraits::kTag;
+    static constexpr int kMacroKind = LevelTraits::kMacroKind;
+    static Record defaults() { return LevelTraits::defaults(); }
+    static bool fromBlock(const void* block, int size, Record& out) { return LevelTraits::fromBlock(block, size, out); }
+    static QV::Pinsel::Filter* engineFor(const Record&) { return new GatedInvert(); }
+    static void opening(Record&) {}
+};
+class CGatedStandIn : public CFilterStandIn<GatedTraits> {};
+
+// What the test sees inside the player's wait, from a timer.
+struct InsideWait {
+    CTarvDoc* running = nullptr;
+    CTarvView* other = nullptr;
+    CTarvMainFrame* main = nullptr;
+    double otherZoom = 0;
+    int ticks = 0;
+    bool busyAtRelease = false;
+    bool otherActiveAtRelease = false;
+    bool otherZoomedEarly = false;
+};
+InsideWait* g_inside = nullptr;
+
+void CALLBACK insideWaitTick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    InsideWait& w = *g_inside;
+    ++w.ticks;
+    if (w.ticks == 1) {
+        w.main->MDIActivate(w.other->ChildFrame());
+        return;
+    }
+    if (w.ticks < 5)
+        return;
+    // Several passes of the wait's pump after the activation.
+    ::KillTimer(nullptr, id);
+    w.busyAtRelease = w.running->busy;
+    w.otherActiveAtRelease = getActiveView() == w.other;
+    w.otherZoomedEarly = w.other->Zoom() != w.otherZoom;
+    ::SetEvent(g_gate);
+}
 
 TEST_F(FilterReplay, SilentStepsRunWithTheirBlocksAndLeaveOneUndoEach)
 {
@@ -333,6 +451,61 @@ TEST_F(FilterReplay, ResetStoresTheDialogsBlock)
     LevelRecord now;
     std::memcpy(&now, t->step()->ParamData(), sizeof now);
     EXPECT_EQ(now.level, 11);   // what the dialog chose
+}
+
+// The player waits for the run it started: activating another document
+// while the worker still runs does not end the wait, and the next track
+// runs only once the first document's run is done.
+TEST_F(FilterReplay, TheWaitFollowsItsOwnDocumentWhileAnotherIsActivated)
+{
+    FilterCommandRegistry::instance().clear();
+    FilterCommandEntry gated;
+    gated.commandId = 34067;
+    gated.macroKind = GatedTraits::kMacroKind;
+    gated.make = [](FilterViewHook*) -> CFilterBase* { return new CGatedStandIn(); };
+    registerFilterCommand(gated);
+    newFromMenu();
+    CTarvView* firstView = getActiveView();
+    newFromMenu();
+    CTarvView* secondView = getActiveView();
+    ASSERT_NE(firstView, nullptr);
+    ASSERT_NE(secondView, nullptr);
+    ASSERT_NE(firstView, secondView);
+    main->MDIActivate(firstView->ChildFrame());
+    ASSERT_EQ(getActiveView(), firstView);
+    CTarvDoc* first = firstView->GetDocument();
+
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    addTrack(502, false);
+    book->recorder(0)->tracks.emplace_back(new CMacroCmd(302, false, true, false));   // zoom in, the active view
+
+    g_gate = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(g_gate, nullptr);
+    InsideWait inside;
+    inside.running = first;
+    inside.other = secondView;
+    inside.main = main;
+    inside.otherZoom = secondView->Zoom();
+    g_inside = &inside;
+    const int before = first->image.undo.undoableCount();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, insideWaitTick);
+    ASSERT_TRUE(book->select({0, -1}));
+    const int played = book->Play(false, false);
+    ::KillTimer(nullptr, timer);
+    ::SetEvent(g_gate);
+    g_inside = nullptr;
+
+    EXPECT_EQ(played, 1);
+    EXPECT_GE(inside.ticks, 5);
+    EXPECT_TRUE(inside.busyAtRelease);
+    EXPECT_TRUE(inside.otherActiveAtRelease);
+    EXPECT_FALSE(inside.otherZoomedEarly);
+    EXPECT_FALSE(first->busy);
+    EXPECT_EQ(first->image.undo.undoableCount(), before + 1);
+    EXPECT_GT(secondView->Zoom(), inside.otherZoom);   // the next track, after the run
+    ::CloseHandle(g_gate);
+    g_gate = nullptr;
 }
 
 } // namespace recorder_menu_test

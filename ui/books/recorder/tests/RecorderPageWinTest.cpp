@@ -1,13 +1,17 @@
 // The recorder page in its window: the store read at creation and written
 // at destruction, "新規ﾚｺｰﾀﾞ" and the per-row controls, the menu's greying,
-// the message and key dialogs, the macro files and the failures they report.
+// the message and key dialogs, the macro files through the system's file
+// dialogs and the failures they report, Shift+Esc held while a recorder plays.
 #include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/TestSeams.h"
@@ -31,6 +35,68 @@ std::string tempFolder(const char* name)
     ::CreateDirectoryA(f.c_str(), nullptr);
     ::CreateDirectoryA((f + "Env").c_str(), nullptr);
     return f;
+}
+
+// Answers the next system file dialog titled `title` from inside its own
+// loop: notes the folder it opened in, then types `name` and presses OK,
+// or cancels when `name` is empty.
+struct FileDialogAnswer {
+    FileDialogAnswer(std::string t, std::string n) : title(std::move(t)), name(std::move(n)) {}
+    std::string title, name;
+    std::string folderSeen;
+    bool seen = false;
+};
+FileDialogAnswer* gAnswer = nullptr;
+
+void CALLBACK answerFileDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND dlg = gAnswer ? ::FindWindowA("#32770", gAnswer->title.c_str()) : nullptr;
+    if (!dlg || !::IsWindowVisible(dlg))
+        return;
+    ::KillTimer(nullptr, id);
+    char shown[MAX_PATH] = {};
+    ::SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof shown, reinterpret_cast<LPARAM>(shown));
+    gAnswer->folderSeen = shown;
+    gAnswer->seen = true;
+    if (gAnswer->name.empty()) {
+        ::PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    // The name box is a combo box in the explorer style, an edit before it.
+    ::SendMessageA(dlg, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(gAnswer->name.c_str()));
+    ::SendMessageA(dlg, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(gAnswer->name.c_str()));
+    ::PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+}
+
+int runWithFileDialog(TvkEleMacro& page, UINT command, FileDialogAnswer& answer)
+{
+    gAnswer = &answer;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, answerFileDialog);
+    const int result = page.RunCommand(command);
+    ::KillTimer(nullptr, timer);
+    gAnswer = nullptr;
+    return result;
+}
+
+std::vector<std::string> namesOf(const MacroList& list)
+{
+    std::vector<std::string> names;
+    for (const auto& r : list)
+        names.emplace_back(r->name.text() ? r->name.text() : "");
+    return names;
+}
+
+// Shift and Esc as the keyboard gives them: the system's key state changes.
+void holdShiftEscape(bool down)
+{
+    INPUT keys[2] = {};
+    const WORD order[2] = {WORD(down ? VK_SHIFT : VK_ESCAPE), WORD(down ? VK_ESCAPE : VK_SHIFT)};
+    for (int i = 0; i < 2; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = order[i];
+        keys[i].ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    }
+    ::SendInput(2, keys, sizeof(INPUT));
 }
 
 class RecorderPage : public ::testing::Test {
@@ -354,6 +420,69 @@ TEST_F(RecorderPage, RecorderBookStepsRunThePagesCommands)
     EXPECT_EQ(page->list.book.recorderCount(), 1);
     EXPECT_EQ(page->OnReplayStep(1510), 2);
     EXPECT_EQ(page->OnReplayStep(1499), 2);
+}
+
+TEST_F(RecorderPage, FileCommandsGoThroughTheFileDialogs)
+{
+    open();
+    const std::string other = tempFolder("tvrecfiles");
+    ::DeleteFileA((other + "book.tvm").c_str());
+    page->list.setFolder(folder);
+    page->list.book.appendRecorders(makeRecorders({{"A", {302}}, {"B", {303}}}));
+
+    // Save: the dialog opens in the page's folder; the folder chosen is kept.
+    FileDialogAnswer save{"ﾏｸﾛ保存", other + "book.tvm"};
+    EXPECT_EQ(runWithFileDialog(*page, 34908, save), 1);
+    ASSERT_TRUE(save.seen);
+    EXPECT_EQ(save.folderSeen + "\\", folder);
+    MacroList written;
+    ASSERT_TRUE(loadMacroFile(other + "book.tvm", written));
+    EXPECT_EQ(namesOf(written), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(page->list.folder(), other);
+
+    // Replace, then load (append), each in the folder used last.
+    ASSERT_TRUE(saveMacroFile(other + "one.tvm", makeRecorders({{"C", {302}}})));
+    FileDialogAnswer replace{"ﾏｸﾛ読み込み", other + "one.tvm"};
+    EXPECT_EQ(runWithFileDialog(*page, 34909, replace), 1);
+    EXPECT_EQ(replace.folderSeen + "\\", other);
+    EXPECT_EQ(namesOf(page->list.book.recorders()), (std::vector<std::string>{"C"}));
+    FileDialogAnswer load{"ﾏｸﾛ読み込み", other + "book.tvm"};
+    EXPECT_EQ(runWithFileDialog(*page, 34907, load), 1);
+    EXPECT_EQ(namesOf(page->list.book.recorders()), (std::vector<std::string>{"C", "A", "B"}));
+
+    // Cancel keeps the book, and says nothing.
+    FileDialogAnswer cancelled{"ﾏｸﾛ読み込み", ""};
+    EXPECT_EQ(runWithFileDialog(*page, 34909, cancelled), 0);
+    EXPECT_TRUE(cancelled.seen);
+    EXPECT_EQ(page->list.book.recorderCount(), 3);
+    EXPECT_TRUE(fw::test::Boxes().empty());
+}
+
+TEST_F(RecorderPage, ShiftEscapeHeldBetweenTracksStopsThePlayer)
+{
+    open();   // the page puts the keyboard's own poll in place
+    LoggingTargets targets;
+    page->list.book.appendRecorders(makeRecorders({{"A", {302, 303, 302}}}));
+    targets.during = [&](int) {
+        if (targets.calls.size() == 1)
+            holdShiftEscape(true);
+    };
+    ASSERT_TRUE(page->list.book.select({0, -1}));
+    const int stopped = page->list.book.Play(false, false);
+    holdShiftEscape(false);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(targets.steps(), (std::vector<int>{302}));
+    EXPECT_FALSE(page->list.book.playing());
+
+    // Released, the keys stop nothing.
+    targets.calls.clear();
+    targets.during = nullptr;
+    ASSERT_TRUE(page->list.book.select({0, -1}));
+    EXPECT_EQ(page->list.book.Play(false, false), 1);
+    EXPECT_EQ(targets.steps(), (std::vector<int>{302, 303, 302}));
+    MSG m;
+    while (::PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
 }
 
 } // namespace recorder_page_win_test
