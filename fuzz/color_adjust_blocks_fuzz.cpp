@@ -1,0 +1,107 @@
+// The colour engines from raw bytes: an even first byte reads the rest as
+// an adjustment-layer record through the factory (the hue and replace
+// readers registered), runs it on a small layer with a selection and
+// writes it back to the same bytes; an odd one runs the replace kernels on
+// pixels, alphas and colours taken from the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "FuzzBytes.h"
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/kernels/ColourReplace.h"
+#include "engine/tiles/BuffArc.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
+#include "engine/tiles/Err.h"
+#include "engine/tiles/MemArc.h"
+#include "engine/tools/ComposeFilter.h"
+#include "engine/tools/Pinsel.h"
+#include "filters/engines/color/ColourFilterClasses.h"
+#include "filters/framework/layers/AdjustmentLayer.h"
+#include "filters/framework/layers/FilterFactory.h"
+
+namespace {
+
+void runRecord(const uint8_t* data, size_t size)
+{
+    using namespace QV;
+    std::vector<uint8_t> copy(data, data + size);
+    MemArc in(copy.data(), static_cast<int32_t>(copy.size()));
+    std::unique_ptr<Pinsel::FilterPixBlk> filter;
+    try {
+        filter.reset(readFilterRecord(in));
+    } catch (const Err&) {
+        return;
+    }
+    if (!filter)
+        return;
+    BuffArc first;
+    filter->write(first);
+    std::unique_ptr<FBitmap> layer(FBitmapRGB::create(70, 40, true, false, 16));
+    layer->fill(ChannelValues(Color16{0x1000, 0x8000, 0xF000, 0xFFFF}), false);
+    layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 70; x += 3)
+            layer->mask->setValueAt(Point(x, y), static_cast<uint16_t>(x * 900), false);
+    {
+        Pinsel engine(layer.get(), nullptr);
+        Pinsel::ComposeFilter compose(filter.get());
+        engine.applyCompose(nullptr, &compose, nullptr);
+        compose.releaseFilter();
+    }
+    MemArc back(first.data, first.size);
+    std::unique_ptr<Pinsel::FilterPixBlk> again(readFilterRecord(back));
+    if (!again || back.position != first.size)
+        __builtin_trap();
+    BuffArc second;
+    again->write(second);
+    if (second.size != first.size || std::memcmp(second.data, first.data, static_cast<size_t>(first.size)) != 0)
+        __builtin_trap();
+}
+
+void runKernels(fuzzing::FuzzBytes& in)
+{
+    constexpr int kPixels = 64;
+    const uint16_t tolerance = static_cast<uint16_t>(in.integer());
+    const float softness = in.number();
+    const uint8_t flags = in.byte();
+    std::vector<uint16_t> planes(static_cast<size_t>(kPixels) * 12);
+    for (uint16_t& v : planes)
+        v = static_cast<uint16_t>(in.byte() | (in.byte() << 8));
+    auto plane = [&](int k) { return &planes[static_cast<size_t>(k) * kPixels]; };
+    uint16_t* pixels[3] = {plane(0), plane(1), plane(2)};
+    const uint16_t* source[3] = {plane(4), plane(5), plane(6)};
+    const uint16_t* target[3] = {plane(8), plane(9), plane(10)};
+    const uint16_t* mask = flags & 1 ? plane(11) : nullptr;
+    if (flags & 2)
+        QV::fillTransparentRuns(2 * kPixels, 3, pixels, plane(3), target, flags & 4 ? plane(7) : nullptr, mask,
+                                tolerance);
+    else
+        QV::replaceColorRuns(2 * kPixels, 3, pixels, plane(3), source, plane(7), flags & 4 ? target : nullptr,
+                             flags & 8 ? plane(7) : nullptr, mask, tolerance, softness);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool registered = [] {
+        QV::installFilterLayers();
+        QV::registerColourFilterClasses();
+        return true;
+    }();
+    (void)registered;
+    if (size < 1 || size > (1u << 21))
+        return 0;
+    if ((data[0] & 1) == 0) {
+        runRecord(data + 1, size - 1);
+    } else {
+        fuzzing::FuzzBytes in{data + 1, size - 1};
+        runKernels(in);
+    }
+    return 0;
+}
