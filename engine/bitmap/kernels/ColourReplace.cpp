@@ -18,7 +18,7 @@ inline uint32_t scaled(uint32_t x, uint32_t y)
 // a * 65535 / d, 65535 when the divisor is not larger.
 inline uint32_t share(uint32_t a, uint32_t d) { return a >= d ? 0xFFFFu : a * 0xFFFFu / d; }
 
-inline uint16_t clamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+inline uint16_t replaceClamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
 
 // Values at or below 65535 - t become 0, the rest map onto 0..65535.
 inline uint32_t stretch(uint32_t v, uint32_t t)
@@ -82,7 +82,7 @@ inline void replacePixel(int n, uint16_t* p, uint16_t& alphaOut, const uint16_t*
         for (int c = 0; c < n; ++c) {
             const int64_t v = (static_cast<int64_t>(p[c]) - static_cast<int64_t>(s[c]) * h / 0x10000) * 0xFFFF /
                               static_cast<int64_t>(0xFFFF - h);
-            p[c] = clamp16(v);
+            p[c] = replaceClamp16(v);
         }
         return;
     }
@@ -91,14 +91,14 @@ inline void replacePixel(int n, uint16_t* p, uint16_t& alphaOut, const uint16_t*
                              : static_cast<int64_t>(g) + static_cast<int64_t>(0xFFFF - g) *
                                                              (static_cast<int64_t>(E) - static_cast<int64_t>(h)) /
                                                              static_cast<int64_t>(0xFFFF - h);
-    const uint16_t newAlpha = clamp16(na);
+    const uint16_t newAlpha = replaceClamp16(na);
     const uint32_t K = share(h, E);
     const uint32_t J = share(g, newAlpha);
     const uint32_t V = share(0xFFFF - J, 0xFFFF - K);
     for (int c = 0; c < n; ++c) {
         const int64_t rest = static_cast<int64_t>(p[c]) - ((static_cast<int64_t>(K) * s[c]) >> 16);
         const int64_t v = (static_cast<int64_t>(J) * target[c] + static_cast<int64_t>(V) * rest) >> 16;
-        p[c] = clamp16(v);
+        p[c] = replaceClamp16(v);
     }
     alphaOut = newAlpha;
 }
@@ -238,7 +238,7 @@ void fillTransparentRuns(int bytesPerPlane, int channels, uint16_t* const* pixel
         const uint32_t u = l == 0 ? 0xFFFF : share(g, l + g);
         for (int c = 0; c < channels; ++c) {
             const int64_t pv = pixels[c][i];
-            pixels[c][i] = clamp16(pv + (((static_cast<int64_t>(colour[c][i]) - pv) * u) >> 16));
+            pixels[c][i] = replaceClamp16(pv + (((static_cast<int64_t>(colour[c][i]) - pv) * u) >> 16));
         }
         alpha[i] = static_cast<uint16_t>(l + g);
     }

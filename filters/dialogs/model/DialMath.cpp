@@ -66,6 +66,8 @@ DialPoint lightNeedleEnd(int direction, int x, int y, int d)
     const double a = (45 + 90 * ((direction - 1) % 4)) * FilterAngles::kDegToRad, L = 0.45 * d;
     const int cx = x + d / 2, cy = y + d / 2;
     return {static_cast<int>(cx + L * std::sin(a)), static_cast<int>(cy - L * std::cos(a))};
+}
+
 int spreadDirection(int x, int y, int cx, int cy)
 {
     const double t = pointAngle(x, y, cx, cy);
