@@ -13,7 +13,11 @@
 #include "filters/engines/artistic/FilterBumpy.h"
 #include "filters/engines/artistic/FilterByLine.h"
 #include "filters/engines/artistic/FilterOilpicture.h"
+#include "filters/engines/artistic/FilterLightAndShadow.h"
 #include "filters/engines/artistic/FilterScratch.h"
+#include "filters/engines/artistic/FilterThorn.h"
+#include "filters/engines/artistic/FilterWind.h"
+#include "filters/engines/artistic/FilterWrinkles.h"
 
 namespace {
 
@@ -34,11 +38,26 @@ void BM_Scratch7(benchmark::State& s) { runFilter(s, [] { return new QV::FilterS
 void BM_ByLine30(benchmark::State& s) { runFilter(s, [] { return new QV::FilterByLineWithData(30, 16, 0); }); }
 void BM_Bumpy4(benchmark::State& s) { runFilter(s, [] { return new QV::FilterBumpyWithData(4, 1); }); }
 
+// Wind, light and shadow and thorn at their defaults, wrinkles at level 9
+// with correction, thorn also at size 8 outward.
+void BM_Wind20(benchmark::State& s) { runFilter(s, [] { return new QV::FilterWindWithData(2, 20); }); }
+void BM_LightAndShadow5(benchmark::State& s)
+{
+    runFilter(s, [] { return new QV::FilterLightAndShadowWithData(5, 0, 50); });
+}
+void BM_Wrinkles9(benchmark::State& s) { runFilter(s, [] { return new QV::FilterWrinklesWithData(9, 30, true, 1); }); }
+void BM_Thorn8(benchmark::State& s) { runFilter(s, [] { return new QV::FilterThornWithData(8, 2, 15); }); }
+void BM_Thorn8Outward(benchmark::State& s) { runFilter(s, [] { return new QV::FilterThornWithData(8, 0, 15); }); }
 BENCHMARK(BM_Oilpicture5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Oilpicture10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Scratch7)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ByLine30)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Bumpy4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Wind20)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LightAndShadow5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Wrinkles9)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Thorn8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Thorn8Outward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();

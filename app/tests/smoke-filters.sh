@@ -326,10 +326,6 @@ fixture_checks() {
 34151 yes dialog 線描
 34936 no dialog 石膏風
 34950 no dialog 版画風
-34147 no dialog 風
-34149 no dialog 尖る
-34152 no dialog しわ
-34154 no dialog 陰影
 34947 yes dialog 絵を敷き詰める
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "ArtisticCases.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/tiles/CrtRand.h"
+#include "engine/tiles/Err.h"
+#include "engine/tiles/Memory.h"
 #include "filters/engines/artistic/FilterLightAndShadow.h"
 #include "filters/engines/artistic/FilterWind.h"
 #include "filters/engines/testing/BandDriver.h"
@@ -481,6 +484,47 @@ TEST(WindShadowEngines, EveryWorkerCountGivesTheSamePixels)
         EXPECT_TRUE(render(new FilterLightAndShadowWithData(7, 3, 90)) == light) << workers;
     }
     setWorkerCount(0);
+}
+
+// The map comes from the engine allocator: out of memory there ends the
+// render with 100001, the layer as it was, and the engine renders again
+// once memory is back.
+size_t gRefusedSize = 0;
+void* refusingAlloc(size_t n) { return n == gRefusedSize ? nullptr : std::malloc(n); }
+void* refusingRealloc(void* p, size_t n) { return n == gRefusedSize ? nullptr : std::realloc(p, n); }
+
+TEST(LightAndShadowEngine, OutOfMemoryForTheMapEndsTheRenderCleanly)
+{
+    PlainImage base(45, 40, 3);
+    base.fillRandom(31, false);
+    base.select(4, 4, 40, 36);
+    PlainImage expected = base;
+    {
+        FilterLightAndShadowWithData fresh(4, 1, 60);
+        BandRun run;
+        runBands(fresh, expected, run);
+    }
+    ASSERT_FALSE(expected == base);
+    const size_t mapBytes = size_t((45 - 1 + 68) / 4 * 4) * 96;
+    auto engine = std::make_unique<FilterLightAndShadowWithData>(4, 1, 60);
+    PlainImage img = base;
+    resetAllocatorForTest();
+    gRefusedSize = mapBytes;
+    const RawAllocator previous = setRawAllocator({refusingAlloc, refusingRealloc});
+    int code = 0;
+    try {
+        BandRun run;
+        runBands(*engine, img, run);
+    } catch (const Err& e) {
+        code = e.code();
+    }
+    setRawAllocator(previous);
+    resetAllocatorForTest();
+    EXPECT_EQ(code, 100001);
+    EXPECT_TRUE(img == base);
+    BandRun again;
+    runBands(*engine, img, again);
+    EXPECT_TRUE(img == expected);
 }
 
 } // namespace
