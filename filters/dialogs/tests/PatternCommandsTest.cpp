@@ -10,7 +10,7 @@
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/tests/RecordBytes.h"
 
-namespace {
+namespace pattern_commands_test {
 
 using QV::RecordBytes::ints;
 
@@ -99,4 +99,4 @@ TEST_F(PatternCommands, RegisteredByIdAndByMacroKindWithThePanelsColours)
     }
 }
 
-} // namespace
+} // namespace pattern_commands_test

@@ -17,7 +17,7 @@
 #include "filters/dialogs/patterns/FilterSpreadDlg.h"
 #include "framework/TestSeams.h"
 
-namespace {
+namespace pattern_dialogs_test {
 
 using QV::FilterMazeParam;
 using QV::FilterNotchParam;
@@ -388,4 +388,4 @@ TEST_F(PatternDialogs, SpreadDialCapturesAndPreviewsAtRelease)
     });
 }
 
-} // namespace
+} // namespace pattern_dialogs_test
