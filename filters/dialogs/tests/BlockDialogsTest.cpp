@@ -21,7 +21,7 @@
 #include "filters/dialogs/model/RecordBlock.h"
 #include "framework/TestSeams.h"
 
-namespace {
+namespace block_dialogs_test {
 
 using QV::FilterBeadParam;
 using QV::FilterCircleParam;
@@ -639,4 +639,4 @@ TEST_F(MosaicDialog, AStoredTypeOutsideTheListShowsAsTheFirstAndTouchesNoGroup)
     EXPECT_EQ(QV::MosaicRecord::state().remembered[2], before[2]);
 }
 
-} // namespace
+} // namespace block_dialogs_test
