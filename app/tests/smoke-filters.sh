@@ -218,7 +218,14 @@ artistic_checks() {
     xdotool key --window "$dialog" Escape
     wait_closed 'ｴﾝﾎﾞｽ'
     # The other dialogs of the family, each against its baseline.
-    dialog_shots 34148:oilpicture-dialog:油絵風 34150:scratch-dialog:ﾋｯｶｸ 34151:byline-dialog:線描
+    local row id name title
+    for row in 34148:oilpicture-dialog:油絵風 34150:scratch-dialog:ﾋｯｶｸ 34151:byline-dialog:線描; do
+        IFS=: read -r id name title <<<"$row"
+        open_dialog "$id" "$title"
+        dialog_shot "$name"
+        xdotool key --window "$dialog" Escape
+        wait_closed "$title"
+    done
     echo "smoke-filters: emboss, diffusion, oil painting, scratch and line drawing"
 }
 
