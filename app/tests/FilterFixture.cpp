@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/model/DocImage.h"
@@ -31,6 +32,7 @@
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/DeformEngineFactory.h"
 #include "filters/dialogs/model/PatternEngineFactory.h"
+#include "filters/dialogs/model/MosaicRecord.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
@@ -237,7 +239,8 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     }
 }
 
-int apply(const char* fixture, int id, const char* out)
+template <class Make>
+int applyWith(const char* fixture, const char* out, Make makeEngine)
 {
     QV::FBitmap* tree = readDocumentTree(fixture);
     if (!tree)
@@ -252,12 +255,27 @@ int apply(const char* fixture, int id, const char* out)
     QV::FBitmap* layer = (*group)[0];
     QV::Pinsel pinsel(layer, nullptr);
     pinsel.display = group;
-    QV::Pinsel::Filter* engine = engineOf(id, pinsel);
+    QV::Pinsel::Filter* engine = makeEngine(pinsel);
     if (!engine)
         return 2;
     QV::Pinsel::ComposeFilter compose(engine);
     pinsel.applyCompose(nullptr, &compose, nullptr);
     return save(image, out) ? 0 : 1;
+}
+
+int apply(const char* fixture, int id, const char* out)
+{
+    return applyWith(fixture, out, [id](QV::Pinsel& pinsel) { return engineOf(id, pinsel); });
+}
+
+// The mosaic of a type as its dialog first shows it, with the pattern files
+// of the program folder (the separator ends the folder).
+int applyMosaic(const char* fixture, int type, const std::string& folder, const char* out)
+{
+    const QV::FilterMozaicParam r = QV::MosaicRecord::defaultsFor(type);
+    auto pattern = std::make_shared<QV::MozPattern>();
+    QV::BlockEngineFactory::readPattern(folder, r, *pattern);
+    return applyWith(fixture, out, [&](QV::Pinsel&) { return QV::BlockEngineFactory::engineFor(&r, pattern); });
 }
 
 } // namespace
@@ -277,12 +295,15 @@ int main(int argc, char** argv)
             QV::FilterClock::setForTest(uint32_t(std::strtoul(argv[5], nullptr, 10)));
             return apply(argv[2], std::atoi(argv[3]), argv[4]);
         }
+        if (argc == 6 && !std::strcmp(argv[1], "mosaic"))
+            return applyMosaic(argv[2], std::atoi(argv[3]), std::string(argv[4]) + "/", argv[5]);
         if (argc == 4 && !std::strcmp(argv[1], "pixels"))
             return writeVisiblePixels(argv[2], argv[3], 16);
     } catch (const QV::Err& e) {
         std::fprintf(stderr, "filter_fixture: engine error %d\n", e.code());
         return 1;
     }
-    std::fprintf(stderr, "usage: make FILE W H | apply FIXTURE ID OUT [SECONDS] | pixels FILE OUT.ppm\n");
+    std::fprintf(stderr, "usage: make FILE W H | apply FIXTURE ID OUT [SECONDS] | mosaic FIXTURE TYPE FOLDER OUT | "
+                         "pixels FILE OUT.ppm\n");
     return 2;
 }

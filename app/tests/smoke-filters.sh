@@ -173,6 +173,19 @@ dialog_shot() {
     match_baseline "$out/$1.png" "$1"
 }
 
+# Each "id:name:title" opened by its id, its shot against the baseline
+# "name", closed with Escape.
+dialog_shots() {
+    local row id name title
+    for row in "$@"; do
+        IFS=: read -r id name title <<<"$row"
+        open_dialog "$id" "$title"
+        dialog_shot "$name"
+        xdotool key --window "$dialog" Escape
+        wait_closed "$title"
+    done
+}
+
 # Emboss and diffusion: emboss ends with OK and the repeat command opens it
 # again; diffusion opens and is cancelled. Each dialog's shot is kept.
 # On a fixture document: emboss with OK changes the saved pixels, one
@@ -314,11 +327,11 @@ fixture_checks() {
 34210 no dialog 輪郭強調
 34226 yes dialog ﾉｲｽﾞを加える
 34227 no dialog ｽｸﾗｯﾁﾉｲｽﾞ除去
-34180 yes id
-34194 no id
-34195 no id
-34196 no id
-34197 no id
+34180 yes dialog ﾓｻﾞｲｸ
+34194 no dialog ﾂｲｽﾄ
+34195 no dialog ﾊﾟｯﾁﾜｰｸ
+34196 no dialog ﾋﾞｰｽﾞ
+34197 no dialog ｻｰｸﾙ
 34161 yes dialog 曲面変形
 34938 no dialog ｶﾞﾗｽ風
 34148 no dialog 油絵風
@@ -330,6 +343,113 @@ fixture_checks() {
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
 }
+# The mosaic and block dialogs against their baselines; then the tile with
+# OK on the fixture document. Its render seeds from the clock, so the
+# native engines try every second from before the dialog opened to after
+# the save: one of them must give the saved pixels exactly. Ctrl+Z gives
+# the fixture back.
+block_checks() {
+    local doc="$out/fx.qvf" sum t0 t1 s matched=""
+    dialog_shots 34180:mosaic-dialog:ﾓｻﾞｲｸ 34194:twist-dialog:ﾂｲｽﾄ 34195:patchwork-dialog:ﾊﾟｯﾁﾜｰｸ \
+        34196:bead-dialog:ﾋﾞｰｽﾞ 34197:circle-dialog:ｻｰｸﾙ
+    sum=$(md5sum < "$doc")
+    t0=$(date +%s)
+    open_dialog 34193 'ﾀｲﾙ'
+    dialog_shot tile-dialog
+    xdotool key --window "$dialog" Return
+    wait_closed 'ﾀｲﾙ'
+    sleep 1
+    wait_render_done
+    sum=$(fx_saved "$doc" "$sum")
+    t1=$(date +%s)
+    "$fixture" pixels "$doc" "$out/fx-got.ppm" || fail "the tile: the saved document cannot be read"
+    for ((s = t0; s <= t1; ++s)); do
+        "$fixture" apply "$out/fx-fixture.qvf" 34193 "$out/fx-want.qvf" "$s" || fail "the native engines refused the tile"
+        "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-34193.ppm" || fail "no pixels for the tile"
+        if cmp -s "$out/fx-want-34193.ppm" "$out/fx-got.ppm"; then
+            matched=$s
+            break
+        fi
+    done
+    [ -n "$matched" ] || fail "the tile's saved pixels match no second from $t0 to $t1"
+    main_keys ctrl+z
+    sleep 0.3
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the tile"
+    echo "smoke-filters: the mosaic and block dialogs; the tile's pixels at second $matched"
+    mosaic_pattern_checks
+}
+
+# The mosaic's types 6 and 5 (the list's last entries, by keys) draw the
+# shipped patterns of "Env" beside the program, as the native engines do
+# with the same files. With Grad.moz renamed away, type 6 draws plain
+# squares (what the first row of the fixture run compared) and one message
+# says so; a second run says nothing more.
+mosaic_pattern_checks() {
+    local doc="$out/fx.qvf" env sum type keys
+    env="$(dirname "$program")/Env"
+    # A run stopped half-way leaves the file renamed.
+    [ -f "$env/Grad.moz.away" ] && mv "$env/Grad.moz.away" "$env/Grad.moz"
+    [ -f "$env/Grad.moz" ] && [ -f "$env/Polygon.moz" ] || fail "no pattern files in $env"
+    sum=$(md5sum < "$doc")
+    for type in 6 5; do
+        keys=End
+        [ "$type" = 5 ] && keys="End Up"
+        "$fixture" mosaic "$out/fx-fixture.qvf" "$type" "$(dirname "$program")" "$out/fx-want.qvf" ||
+            fail "the native engines refused mosaic type $type"
+        "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-mosaic$type.ppm" || fail "no pixels for mosaic type $type"
+        open_dialog 34180 'ﾓｻﾞｲｸ'
+        xdotool key --window "$dialog" $keys
+        sleep 0.3
+        xdotool key --window "$dialog" Return
+        wait_closed 'ﾓｻﾞｲｸ'
+        sleep 1
+        wait_render_done
+        sum=$(fx_saved "$doc" "$sum")
+        fx_same "$doc" "$out/fx-want-mosaic$type.ppm" "mosaic type $type"
+        main_keys ctrl+z
+        sleep 0.3
+    done
+    # The message box has the main window's title: it is the new window of
+    # that title.
+    local before box=""
+    before=$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | sort)
+    mv "$env/Grad.moz" "$env/Grad.moz.away"
+    open_dialog 34180 'ﾓｻﾞｲｸ'
+    xdotool key --window "$dialog" End
+    sleep 0.3
+    xdotool key --window "$dialog" Return
+    for _ in $(seq 100); do
+        box=$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | sort | comm -13 <(echo "$before") - | head -1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "mosaic type 6 without its pattern file showed no message"
+    sleep 0.3
+    xdotool key --window "$box" Return
+    wait_closed 'ﾓｻﾞｲｸ'
+    sleep 1
+    wait_render_done
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-want-34180.ppm" "mosaic type 6 without Grad.moz"
+    main_keys ctrl+z
+    sleep 0.3
+    # Said once a run: a message would hold the dialog open.
+    open_dialog 34180 'ﾓｻﾞｲｸ'
+    xdotool key --window "$dialog" Return
+    wait_closed 'ﾓｻﾞｲｸ'
+    sleep 1
+    wait_render_done
+    [ "$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | sort)" = "$before" ] ||
+        fail "the missing pattern file was reported twice"
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-want-34180.ppm" "mosaic type 6 again without Grad.moz"
+    main_keys ctrl+z
+    sleep 0.3
+    mv "$env/Grad.moz.away" "$env/Grad.moz"
+    echo "smoke-filters: mosaic types 5 and 6 draw the shipped patterns; without Grad.moz squares and one message"
+}
+
 # Runs command $1 the way $2 says: "id" (sent by its id), "keys K..." (the
 # Filter menu by keys), "dialog TITLE" (opened by its id, OK).
 fx_run() {
@@ -510,6 +630,7 @@ deform_shots() {
 
 if [ -x "$fixture" ]; then
     fixture_checks
+    block_checks
     menu_shots
 fi
 artistic_checks
