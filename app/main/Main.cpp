@@ -11,6 +11,7 @@
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/framework/win/ImmediateFilter.h"
+#include "ui/color/adjust/ColorAdjustCommands.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void registerFilterCommands()
     registerToneBlurCommands();
     registerBlockCommands();
     registerDeformCommands();
+    registerColorAdjustCommands();
     setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
         if (CTarvCmdPanel* panel = getCmdPanel()) {
             draw = panel->DrawColor();
