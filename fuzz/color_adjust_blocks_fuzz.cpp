@@ -1,8 +1,10 @@
-// The colour engines from raw bytes: an even first byte reads the rest as
-// an adjustment-layer record through the factory (the hue and replace
-// readers registered), runs it on a small layer with a selection and
-// writes it back to the same bytes; an odd one runs the replace kernels on
-// pixels, alphas and colours taken from the input.
+// The colour engines from raw bytes. First byte 2: the rest as the hue,
+// replace, colour-balance and brightness-contrast blocks, each engine the
+// commands build from an accepted block run on a small layer with a
+// selection. Other even values: an adjustment-layer record through the
+// factory (the hue and replace readers registered), run the same way and
+// written back to the same bytes. Odd: the replace kernels on pixels,
+// alphas and colours taken from the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,8 +25,45 @@
 #include "filters/engines/color/ColourFilterClasses.h"
 #include "filters/framework/layers/AdjustmentLayer.h"
 #include "filters/framework/layers/FilterFactory.h"
+#include "ui/color/adjust/AdjustEngines.h"
+#include "ui/color/adjust/HueBlocks.h"
 
 namespace {
+
+// A small layer with a partial selection, for every engine.
+void runOnLayer(QV::Pinsel::Filter* filter)
+{
+    using namespace QV;
+    std::unique_ptr<FBitmap> layer(FBitmapRGB::create(70, 40, true, false, 16));
+    layer->fill(ChannelValues(Color16{0x1000, 0x8000, 0xF000, 0xFFFF}), false);
+    layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 70; x += 3)
+            layer->mask->setValueAt(Point(x, y), static_cast<uint16_t>(x * 900), false);
+    Pinsel engine(layer.get(), nullptr);
+    Pinsel::ComposeFilter compose(filter);
+    engine.applyCompose(nullptr, &compose, nullptr);
+}
+
+void runBlocks(const uint8_t* data, size_t size)
+{
+    using namespace QV;
+    const int n = static_cast<int>(size);
+    HueShiftParams shift;
+    if (decodeBlock(data, n < HueShiftParams::kSize ? n : HueShiftParams::kSize, shift)) {
+        runOnLayer(hueShiftEngine(shift, FilterHLS::Relative));
+        runOnLayer(hueShiftEngine(shift, FilterHLS::Absolute));
+    }
+    HueReplaceParams replace;
+    if (decodeBlock(data, n < HueReplaceParams::kSize ? n : HueReplaceParams::kSize, replace))
+        runOnLayer(hueReplaceEngine(replace));
+    FilterColorBalanceParam balance;
+    if (decodeRecord(data, n < 20 ? n : 20, balance))
+        runOnLayer(colorBalanceEngine(balance));
+    FilterContrastParam contrast;
+    if (decodeRecord(data, n < 12 ? n : 12, contrast))
+        runOnLayer(contrastEngine(contrast));
+}
 
 void runRecord(const uint8_t* data, size_t size)
 {
@@ -41,18 +80,7 @@ void runRecord(const uint8_t* data, size_t size)
         return;
     BuffArc first;
     filter->write(first);
-    std::unique_ptr<FBitmap> layer(FBitmapRGB::create(70, 40, true, false, 16));
-    layer->fill(ChannelValues(Color16{0x1000, 0x8000, 0xF000, 0xFFFF}), false);
-    layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 70; x += 3)
-            layer->mask->setValueAt(Point(x, y), static_cast<uint16_t>(x * 900), false);
-    {
-        Pinsel engine(layer.get(), nullptr);
-        Pinsel::ComposeFilter compose(filter.get());
-        engine.applyCompose(nullptr, &compose, nullptr);
-        compose.releaseFilter();
-    }
+    runOnLayer(filter.release());
     MemArc back(first.data, first.size);
     std::unique_ptr<Pinsel::FilterPixBlk> again(readFilterRecord(back));
     if (!again || back.position != first.size)
@@ -97,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)registered;
     if (size < 1 || size > (1u << 21))
         return 0;
-    if ((data[0] & 1) == 0) {
+    if (data[0] == 2) {
+        runBlocks(data + 1, size - 1);
+    } else if ((data[0] & 1) == 0) {
         runRecord(data + 1, size - 1);
     } else {
         fuzzing::FuzzBytes in{data + 1, size - 1};

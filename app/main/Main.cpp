@@ -12,6 +12,7 @@
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/framework/win/ImmediateFilter.h"
+#include "ui/color/adjust/ColorAdjustCommands.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void registerFilterCommands()
     registerBlockCommands();
     registerDeformCommands();
     registerPatternCommands();
+    registerColorAdjustCommands();
     setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
         if (CTarvCmdPanel* panel = getCmdPanel()) {
             draw = panel->DrawColor();

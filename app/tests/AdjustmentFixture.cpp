@@ -18,13 +18,16 @@
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/tiles/Array.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/Err.h"
-#include "engine/tiles/MemArc.h"
+#include "filters/engines/color/ColourFilterClasses.h"
+#include "filters/engines/color/FilterHLS.h"
+#include "filters/engines/color/FilterReplace.h"
 #include "filters/framework/layers/AdjustmentLayer.h"
 #include "filters/framework/layers/FilterFactory.h"
 #include "filters/framework/point/FilterBright.h"
@@ -40,35 +43,6 @@
 #include "filters/framework/point/FilterToneCurve.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void put32(Bytes& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// A record of a class whose engine lives elsewhere, kept as read.
-QV::Pinsel::FilterPixBlk* keptRecord(const char* name)
-{
-    Bytes body;
-    put32(body, 1);   // scale
-    body.push_back(1);
-    put32(body, 500);
-    put32(body, 99999999);
-    for (uint32_t v : {3u, 1u, 4u, 1u, 5u})
-        put32(body, v);
-    put32(body, 99999999);
-    Bytes r;
-    const size_t n = std::strlen(name) + 1;
-    put32(r, static_cast<uint32_t>(n));
-    r.insert(r.end(), name, name + n);
-    put32(r, static_cast<uint32_t>(body.size()));
-    r.insert(r.end(), body.begin(), body.end());
-    QV::MemArc in(r.data(), static_cast<int32_t>(r.size()));
-    return QV::readFilterRecord(in);
-}
 
 // Every class of the factory, with values that keep the colour away from
 // black and white.
@@ -115,9 +89,16 @@ std::vector<QV::Pinsel::FilterPixBlk*> everyClass()
     // Cells that end at the document's edge: a cell across it would mix in
     // what lies beyond.
     v.push_back(new Pinsel::FilterMozaic3(4, 8));
-    for (const char* kept : {"FilterHLS", "FilterReplace"})
-        if (Pinsel::FilterPixBlk* f = keptRecord(kept))
-            v.push_back(f);
+    auto* hls = new FilterHLS();
+    hls->hue = 3000;
+    hls->lightness = 1500;
+    hls->saturation = -9000;
+    v.push_back(hls);
+    auto* replace = new FilterReplace();
+    replace->spec.tolerance = 40000;
+    replace->spec.setSource(new FBitmapSimpleColor(Color16{0x6000, 0xA000, 0x3000, 0xFFFF}));
+    replace->spec.setTarget(new FBitmapSimpleColor(Color16{0x9000, 0x7000, 0x5000, 0xFFFF}));
+    v.push_back(replace);
     return v;
 }
 
@@ -200,6 +181,7 @@ int main(int argc, char** argv)
 {
     QV::FStroke::installDocumentPaths();
     QV::installFilterLayers();
+    QV::registerColourFilterClasses();
     try {
         if (argc == 5 && !std::strcmp(argv[1], "make"))
             return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));

@@ -42,6 +42,7 @@
 #include "filters/engines/common/FilterClock.h"
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/framework/point/FilterMono.h"
+#include "ui/color/adjust/AdjustEngines.h"
 
 namespace {
 
@@ -196,6 +197,8 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34068: return tone<QV::FilterPostalizationParam>();
     case 34999: return autoCorrection(pinsel);
     case 34087: return new QV::Pinsel::FilterMono();
+    case 34082: return QV::colorBalanceEngine(QV::FilterColorBalanceParam::defaults());
+    case 34083: return QV::contrastEngine(QV::FilterContrastParam::defaults());
     case 34097: return blur(Blur::Gauss);
     case 34098: return blur(Blur::Edge);
     case 34099: return blur(Blur::NoEdge);

@@ -300,6 +300,8 @@ fixture_checks() {
 34145 yes dialog ｴﾝﾎﾞｽ
 34146 no dialog 拡散
 34087 yes keys t g
+34082 no dialog ｶﾗｰﾊﾞﾗﾝｽ
+34083 yes dialog 明るさ・ｺﾝﾄﾗｽﾄ
 34097 no dialog ｶﾞｳｽ
 34067 yes dialog 2階調化
 34068 no dialog ﾎﾟｽﾀﾘｾﾞｰｼｮﾝ

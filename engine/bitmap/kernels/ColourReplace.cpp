@@ -7,21 +7,21 @@ namespace QV {
 
 namespace {
 
-constexpr int kMaxChannels = 16;
+constexpr int kReplaceMaxChannels = 16;
 
 // x * y / 65535 in the 16-bit fixed point of these kernels.
-inline uint32_t scaled(uint32_t x, uint32_t y)
+inline uint32_t fixScaled(uint32_t x, uint32_t y)
 {
     return static_cast<uint32_t>((static_cast<uint64_t>(x) * (y + (y >> 15))) >> 16);
 }
 
 // a * 65535 / d, 65535 when the divisor is not larger.
-inline uint32_t share(uint32_t a, uint32_t d) { return a >= d ? 0xFFFFu : a * 0xFFFFu / d; }
+inline uint32_t shareOf(uint32_t a, uint32_t d) { return a >= d ? 0xFFFFu : a * 0xFFFFu / d; }
 
-inline uint16_t replaceClamp16(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
+inline uint16_t clampToSample(int64_t v) { return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v); }
 
 // Values at or below 65535 - t become 0, the rest map onto 0..65535.
-inline uint32_t stretch(uint32_t v, uint32_t t)
+inline uint32_t stretchByTolerance(uint32_t v, uint32_t t)
 {
     if (t >= 0xFFFF)
         return v;
@@ -30,13 +30,13 @@ inline uint32_t stretch(uint32_t v, uint32_t t)
     return (v - (0xFFFF - t)) * 0xFFFFu / t;
 }
 
-struct Extent {
+struct ChannelExtent {
     int32_t min = 0xFFFF, max = 0;
 };
 
-inline Extent extentOf(const uint16_t* v, int n)
+inline ChannelExtent channelExtent(const uint16_t* v, int n)
 {
-    Extent e;
+    ChannelExtent e;
     for (int c = 0; c < n; ++c) {
         e.min = v[c] < e.min ? v[c] : e.min;
         e.max = v[c] > e.max ? v[c] : e.max;
@@ -45,7 +45,8 @@ inline Extent extentOf(const uint16_t* v, int n)
 }
 
 // The largest difference of the channels' spreads above their minima.
-inline int32_t worstSpread(const uint16_t* a, const Extent& ea, const uint16_t* b, const Extent& eb, int n)
+inline int32_t worstSpread(const uint16_t* a, const ChannelExtent& ea, const uint16_t* b, const ChannelExtent& eb,
+                           int n)
 {
     int32_t worst = 0;
     for (int c = 0; c < n; ++c) {
@@ -56,12 +57,13 @@ inline int32_t worstSpread(const uint16_t* a, const Extent& ea, const uint16_t* 
     return worst;
 }
 
-inline uint16_t likeness(const uint16_t* a, const Extent& ea, const uint16_t* b, const Extent& eb, int n)
+inline uint16_t likenessOf(const uint16_t* a, const ChannelExtent& ea, const uint16_t* b, const ChannelExtent& eb,
+                           int n)
 {
     const int32_t worst = worstSpread(a, ea, b, eb, n);
     const int32_t dMax = ea.max > eb.max ? ea.max - eb.max : eb.max - ea.max;
     const int32_t dMin = ea.min > eb.min ? ea.min - eb.min : eb.min - ea.min;
-    return static_cast<uint16_t>(scaled(scaled(0xFFFFu - worst, 0xFFFFu - dMax), 0xFFFFu - dMin));
+    return static_cast<uint16_t>(fixScaled(fixScaled(0xFFFFu - worst, 0xFFFFu - dMax), 0xFFFFu - dMin));
 }
 
 // One pixel of the replacement; E and F the pixel's and the source
@@ -70,10 +72,10 @@ inline void replacePixel(int n, uint16_t* p, uint16_t& alphaOut, const uint16_t*
                          uint32_t L, uint32_t m, const uint16_t* target, uint32_t A, bool haveTarget,
                          uint32_t tolerance, uint32_t threshold)
 {
-    L = stretch(L, tolerance);
+    L = stretchByTolerance(L, tolerance);
     if (L <= threshold)
         return;
-    const uint32_t w = scaled(L, m);
+    const uint32_t w = fixScaled(L, m);
     const uint32_t h = (F * w) >> 16;
     if (!haveTarget) {
         alphaOut = static_cast<uint16_t>(h < 0x8000 ? (E * (0x10000u - h)) >> 16 : (E * (0xFFFFu - h)) >> 16);
@@ -82,7 +84,7 @@ inline void replacePixel(int n, uint16_t* p, uint16_t& alphaOut, const uint16_t*
         for (int c = 0; c < n; ++c) {
             const int64_t v = (static_cast<int64_t>(p[c]) - static_cast<int64_t>(s[c]) * h / 0x10000) * 0xFFFF /
                               static_cast<int64_t>(0xFFFF - h);
-            p[c] = replaceClamp16(v);
+            p[c] = clampToSample(v);
         }
         return;
     }
@@ -91,14 +93,14 @@ inline void replacePixel(int n, uint16_t* p, uint16_t& alphaOut, const uint16_t*
                              : static_cast<int64_t>(g) + static_cast<int64_t>(0xFFFF - g) *
                                                              (static_cast<int64_t>(E) - static_cast<int64_t>(h)) /
                                                              static_cast<int64_t>(0xFFFF - h);
-    const uint16_t newAlpha = replaceClamp16(na);
-    const uint32_t K = share(h, E);
-    const uint32_t J = share(g, newAlpha);
-    const uint32_t V = share(0xFFFF - J, 0xFFFF - K);
+    const uint16_t newAlpha = clampToSample(na);
+    const uint32_t K = shareOf(h, E);
+    const uint32_t J = shareOf(g, newAlpha);
+    const uint32_t V = shareOf(0xFFFF - J, 0xFFFF - K);
     for (int c = 0; c < n; ++c) {
         const int64_t rest = static_cast<int64_t>(p[c]) - ((static_cast<int64_t>(K) * s[c]) >> 16);
         const int64_t v = (static_cast<int64_t>(J) * target[c] + static_cast<int64_t>(V) * rest) >> 16;
-        p[c] = replaceClamp16(v);
+        p[c] = clampToSample(v);
     }
     alphaOut = newAlpha;
 }
@@ -126,8 +128,8 @@ uint16_t colorLikeness(const uint16_t* a, const uint16_t* b, int channels, bool 
 {
     if (channels <= 0)
         return 0xFFFF;
-    const int n = channels > kMaxChannels ? kMaxChannels : channels;
-    const Extent ea = extentOf(a, n), eb = extentOf(b, n);
+    const int n = channels > kReplaceMaxChannels ? kReplaceMaxChannels : channels;
+    const ChannelExtent ea = channelExtent(a, n), eb = channelExtent(b, n);
     uint32_t terms[3];
     int count = 0;
     if (pattern)
@@ -140,7 +142,7 @@ uint16_t colorLikeness(const uint16_t* a, const uint16_t* b, int channels, bool 
         return 0xFFFF;
     uint32_t r = terms[0];
     for (int k = 1; k < count; ++k)
-        r = scaled(r, terms[k]);
+        r = fixScaled(r, terms[k]);
     return static_cast<uint16_t>(r);
 }
 
@@ -160,11 +162,11 @@ void replaceColorRuns(int bytesPerPlane, int channels, uint16_t* const* pixels, 
                       uint16_t tolerance, float softness)
 {
     const int n = bytesPerPlane / 2;
-    if (n <= 0 || channels <= 0 || channels > kMaxChannels)
+    if (n <= 0 || channels <= 0 || channels > kReplaceMaxChannels)
         return;
     const uint32_t threshold = softnessThreshold(softness);
     const bool haveTarget = targetColour != nullptr;
-    uint16_t p[kMaxChannels], s[kMaxChannels], t[kMaxChannels] = {};
+    uint16_t p[kReplaceMaxChannels], s[kReplaceMaxChannels], t[kReplaceMaxChannels] = {};
 
     // Opaque pixels against an opaque flat colour: the alpha ratio is 1 and
     // the colour's extent is the same for every pixel.
@@ -175,7 +177,7 @@ void replaceColorRuns(int bytesPerPlane, int channels, uint16_t* const* pixels, 
             if (haveTarget)
                 t[c] = targetColour[c][0];
         }
-        const Extent es = extentOf(s, channels);
+        const ChannelExtent es = channelExtent(s, channels);
         for (int i = 0; i < n; ++i) {
             const uint32_t m = mask ? mask[i] : 0xFFFF;
             if (m == 0)
@@ -185,7 +187,7 @@ void replaceColorRuns(int bytesPerPlane, int channels, uint16_t* const* pixels, 
                 p[c] = pixels[c][i];
                 same = same && p[c] == s[c];
             }
-            const uint32_t L = same ? 0xFFFF : likeness(p, extentOf(p, channels), s, es, channels);
+            const uint32_t L = same ? 0xFFFF : likenessOf(p, channelExtent(p, channels), s, es, channels);
             const uint32_t A = haveTarget ? (targetAlpha ? targetAlpha[i] : 0xFFFF) : 0;
             replacePixel(channels, p, alpha[i], s, 0xFFFF, 0xFFFF, L, m, t, A, haveTarget, tolerance, threshold);
             for (int c = 0; c < channels; ++c)
@@ -225,20 +227,20 @@ void fillTransparentRuns(int bytesPerPlane, int channels, uint16_t* const* pixel
                          uint16_t tolerance)
 {
     const int n = bytesPerPlane / 2;
-    if (n <= 0 || channels <= 0 || channels > kMaxChannels)
+    if (n <= 0 || channels <= 0 || channels > kReplaceMaxChannels)
         return;
     for (int i = 0; i < n; ++i) {
         const uint32_t m = mask ? mask[i] : 0xFFFF;
         if (m == 0 || alpha[i] == 0xFFFF)
             continue;
-        const uint32_t l = stretch(alpha[i], tolerance);
-        const uint32_t hi = scaled(0xFFFF - l, m);
+        const uint32_t l = stretchByTolerance(alpha[i], tolerance);
+        const uint32_t hi = fixScaled(0xFFFF - l, m);
         const uint32_t A = colourAlpha ? colourAlpha[i] : 0xFFFF;
-        const uint32_t g = scaled(A, hi);
-        const uint32_t u = l == 0 ? 0xFFFF : share(g, l + g);
+        const uint32_t g = fixScaled(A, hi);
+        const uint32_t u = l == 0 ? 0xFFFF : shareOf(g, l + g);
         for (int c = 0; c < channels; ++c) {
             const int64_t pv = pixels[c][i];
-            pixels[c][i] = replaceClamp16(pv + (((static_cast<int64_t>(colour[c][i]) - pv) * u) >> 16));
+            pixels[c][i] = clampToSample(pv + (((static_cast<int64_t>(colour[c][i]) - pv) * u) >> 16));
         }
         alpha[i] = static_cast<uint16_t>(l + g);
     }

@@ -52,7 +52,9 @@ int32_t FilterHLS::rgbToHue(uint32_t r, uint32_t g, uint32_t b, uint32_t mn, uin
     r -= mn;
     g -= mn;
     b -= mn;
-    auto q = [c](uint32_t x) { return static_cast<int32_t>((static_cast<uint32_t>(ratio16(static_cast<uint16_t>(x), c)) * 6000u) >> 16); };
+    auto q = [c](uint32_t x) {
+        return static_cast<int32_t>((static_cast<uint32_t>(ratio16(static_cast<uint16_t>(x), c)) * 6000u) >> 16);
+    };
     if (r == 0)
         return g >= b ? 12000 + q(b) : 24000 - q(g);
     if (g == 0)

@@ -46,6 +46,18 @@ protected:
                 layer->channel(2)->setValueAt(Point(x, y), kRed.b, false);
             }
     }
+    // Red and blue stripes four pixels wide.
+    void paintStripes()
+    {
+        makeDocument(128, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const Color16 c = (x / 4) % 2 ? kRed : kBlue;
+                layer->channel(0)->setValueAt(Point(x, y), c.r, false);
+                layer->channel(1)->setValueAt(Point(x, y), c.g, false);
+                layer->channel(2)->setValueAt(Point(x, y), c.b, false);
+            }
+    }
     uint16_t at(int c, int x, int y) { return layer->channel(c)->valueAt(Point(x, y)); }
 };
 
@@ -139,14 +151,7 @@ TEST_F(ReplaceOnDocument, TheColourBlurLeavesOtherColoursAlone)
 {
     // Red stripes over blue: blurring red mixes the stripes; a blur of
     // green touches nearly nothing.
-    makeDocument(128, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 128; ++x) {
-            const Color16 c = (x / 4) % 2 ? kRed : kBlue;
-            layer->channel(0)->setValueAt(Point(x, y), c.r, false);
-            layer->channel(1)->setValueAt(Point(x, y), c.g, false);
-            layer->channel(2)->setValueAt(Point(x, y), c.b, false);
-        }
+    paintStripes();
     const Snapshot before = snapshot(layer);
     run(new FilterOutFocusColor(4.0f, 0, 255, 0));
     const Snapshot green = snapshot(layer);
@@ -168,14 +173,7 @@ TEST_F(ReplaceOnDocument, TheColourBlurLeavesOtherColoursAlone)
 
 TEST_F(ReplaceOnDocument, TheColourBlurStaysInsideTheSelection)
 {
-    makeDocument(128, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 128; ++x) {
-            const Color16 c = (x / 4) % 2 ? kRed : kBlue;
-            layer->channel(0)->setValueAt(Point(x, y), c.r, false);
-            layer->channel(1)->setValueAt(Point(x, y), c.g, false);
-            layer->channel(2)->setValueAt(Point(x, y), c.b, false);
-        }
+    paintStripes();
     selectRect(0, 0, 63, 63);
     run(new FilterOutFocusColor(4.0f, 0xF0, 0x10, 0x10));
     EXPECT_NE(layer->channel(0)->valueAt(Point(5, 30)), kRed.r);
