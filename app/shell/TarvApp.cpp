@@ -266,10 +266,19 @@ void CTarvApp::RestorePickerMode(CTarvMainFrame& main)
 {
     constexpr int kPickerModeId = 135;
     TvkColorPicker& picker = main.cmdPanel.colorBox.picker;
-    TvkColorPicker::valueFormat = [this] { return settings.valueFormat; };
-    CTarvCmdPanel* panel = &main.cmdPanel;
-    CColorChoice::drawingColour = [panel] { return panel->DrawColor(); };
-    CColorChoice::collection = [panel] { return &panel->colorBox.swatches.grid.entries; };
+    TvkColorPicker::valueFormat = [] {
+        CTarvApp* app = getTarvApp();
+        return app ? app->settings.valueFormat : 0;
+    };
+    // Looked up at each use: a main frame may end before the hooks do.
+    CColorChoice::drawingColour = [] {
+        CTarvCmdPanel* panel = getCmdPanel();
+        return panel ? panel->DrawColor() : QV::Color16(0, 0, 0, 0xFFFF);
+    };
+    CColorChoice::collection = []() -> const tvcolor::SampleList* {
+        CTarvCmdPanel* panel = getCmdPanel();
+        return panel ? &panel->colorBox.swatches.grid.entries : nullptr;
+    };
     std::vector<uint8_t> record;
     if (GetStateBlob(kPickerModeId, record)) {
         const int32_t code = tvcolor::readModeRecord(record.data(), int32_t(record.size()));

@@ -42,9 +42,10 @@ void CTarvApp::ApplyDisplayChange(bool settingsChanged, float correction)
         View::setTileCacheSize(settings.dispCache / 4);
         QV::setDrawCacheCount(settings.drawCache / 8);
     }
-    // 2. The display correction. The command panel's colour displays
-    //    follow here once their pages have a redraw of their own.
+    // 2. The display correction, and the colour box's displays with it.
     View::setDisplayGamma(correction);
+    if (CTarvCmdPanel* panel = getCmdPanel())
+        panel->colorBox.DisplayChanged();
     if (settingsChanged) {
         // 3. Dither or fine conversion by the screen's depth.
         settings.applyDisplayConversion(screenBitsPerPixel());
@@ -66,8 +67,10 @@ void CTarvApp::ApplyDisplayChange(bool settingsChanged, float correction)
 void CTarvApp::ResetBoxes()
 {
     ClearStateStore();
-    if (CTarvCmdPanel* panel = getCmdPanel())
+    if (CTarvCmdPanel* panel = getCmdPanel()) {
         panel->ResetAllToolSettings();
+        panel->colorBox.ResetPages();
+    }
 }
 
 void CTarvApp::WinHelp(DWORD_PTR data, UINT command)

@@ -147,6 +147,33 @@ void TvkColorBox::SetColor(const QV::Color16& colour)
         picker.SetColor(colour);
 }
 
+void TvkColorBox::DisplayChanged()
+{
+    if (picker.m_hWnd) {
+        picker.field.Redraw();
+        picker.currentFrame.DrawColor();
+        for (CColorDispFrame& f : picker.historyFrames)
+            f.DrawColor();
+        picker.Refresh(-1);
+    }
+    if (bandPicker.m_hWnd)
+        bandPicker.Refresh(-1);
+    if (swatches.m_hWnd)
+        for (CColorSampleView& cell : swatches.cells)
+            if (cell.m_hWnd)
+                cell.Invalidate(true);
+}
+
+void TvkColorBox::ResetPages()
+{
+    if (picker.m_hWnd)
+        picker.Reset();
+    if (bandPicker.m_hWnd)
+        bandPicker.Reset();
+    if (swatches.m_hWnd)
+        swatches.ResetToDefaults();
+}
+
 int TvkColorBox::ReplayMacroStep(int stepId, const uint8_t* block, uint32_t size)
 {
     MacroReplayArgs args{stepId, false, false, block, size, nullptr};

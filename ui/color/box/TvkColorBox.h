@@ -32,6 +32,10 @@ public:
 
     void SetColor(const QV::Color16& colour);
     int CurrentTab() const;
+    // The display correction changed: every colour display is painted again.
+    void DisplayChanged();
+    // The settings' palette reset: each page back to its start.
+    void ResetPages();
     // Step 4100 with its 8-byte block sets the drawing colour; 2 for other steps.
     int ReplayMacroStep(int stepId, const uint8_t* block, uint32_t size);
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr UINT kTabBitmaps[] = {565, 566};
+constexpr UINT kChoiceTabBitmaps[] = {565, 566};
 
 QV::Color16 black() { return QV::Color16(0, 0, 0, 0xFFFF); }
 const tvcolor::SampleList* noCollection() { return nullptr; }
@@ -52,7 +52,7 @@ bool CColorChoice::OnInitDialog()
     }
     for (CWnd* page : {static_cast<CWnd*>(&picker), static_cast<CWnd*>(&swatches)})
         ::SetWindowPos(page->m_hWnd, nullptr, 5, 22, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    images_ = CColTabCtrl::MakeImages(kTabBitmaps, 2);
+    images_ = CColTabCtrl::MakeImages(kChoiceTabBitmaps, 2);
     tabs.AddIconTabs(images_, 2);
     tabs.SetCurSel(TabPicker);
     ShowTabPage();

@@ -147,4 +147,18 @@ TEST_F(ColourBox, ReplaysTheColourStep)
     EXPECT_EQ(step->Replay(false, false), 2) << "no colour box";
 }
 
+TEST_F(ColourBox, PaletteResetAndDisplayChangeReachThePages)
+{
+    const int32_t hsv = 5;
+    box->picker.RestoreMode(&hsv);
+    box->swatches.AddColor(1, 2, 3);
+    box->picker.Refresh(1);
+    box->DisplayChanged();
+    EXPECT_TRUE(box->picker.model.deepValues) << "the display change keeps the value form";
+    box->ResetPages();
+    EXPECT_EQ(box->picker.GetMode(), 0);
+    EXPECT_EQ(box->swatches.grid.count(), 168);
+    EXPECT_EQ(box->bandPicker.Kind(), 0);
+}
+
 } // namespace colour_box_win_test
