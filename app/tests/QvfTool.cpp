@@ -7,6 +7,7 @@
 //   qvf_tool paths FILE                    -> each path set's contours
 //   qvf_tool make-layers FILE              -> three layers named bottom, middle, top
 //   qvf_tool layers FILE                   -> "NAME VISIBLE" per layer, top first
+//   qvf_tool depth FILE                    -> bits per channel, 8 or 16
 //   qvf_tool selection FILE                -> "LEFT TOP RIGHT BOTTOM SUM" of the
 //                                             selection channel, or "none"
 // A contour is listed as "contour N open|closed" and a line per unit with
@@ -259,6 +260,13 @@ int main(int argc, char** argv)
             return listLayers(argv[2]);
         if (argc == 3 && !std::strcmp(argv[1], "selection"))
             return listSelection(argv[2]);
+        if (argc == 3 && !std::strcmp(argv[1], "depth")) {
+            std::unique_ptr<QV::FBitmap> root = loadRoot(argv[2]);
+            if (!root)
+                return 2;
+            std::printf("%d\n", QV::maxChannelDepth(root.get()) == 16 ? 16 : 8);
+            return 0;
+        }
         Pixels p;
         if (argc >= 3 && !load(argv[2], p)) {
             std::fprintf(stderr, "cannot read %s\n", argv[2]);
@@ -288,6 +296,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "engine error\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B | ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE\n");
+    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B | ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE | depth FILE\n");
     return 1;
 }

@@ -19,12 +19,18 @@
 //   item TITLE 0 rect FILE   writes the dialog's screen rectangle to FILE
 //   panel ID FILE  writes the screen rectangle of the shown control ID of
 //                the command panel to FILE, and its text on a second line
+//   window FILE ID [ID...]   writes the screen rectangle of the program's
+//                first shown window with control ID (each further ID a
+//                shown window below the one before) to FILE
+//   tab FILE ID INDEX        writes the screen rectangle of tab INDEX of
+//                that shown tab strip to FILE
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
 // Answers 1 when there is no main window titled "Tarvelin" (or, with a
 // maximised document window, "Tarvelin - [title]").
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -240,6 +246,88 @@ int dialogItem(int argc, char** argv)
     return 2;
 }
 
+struct ById {
+    DWORD process;
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK matchId(HWND wnd, LPARAM param)
+{
+    auto* by = reinterpret_cast<ById*>(param);
+    if (::GetDlgCtrlID(wnd) == by->id && ::IsWindowVisible(wnd)) {
+        by->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK matchIdInTop(HWND wnd, LPARAM param)
+{
+    auto* by = reinterpret_cast<ById*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(wnd, &process);
+    if (process != by->process || !::IsWindowVisible(wnd))
+        return TRUE;
+    ::EnumChildWindows(wnd, matchId, param);
+    return by->found ? FALSE : TRUE;
+}
+
+// The program's shown window reached by the control ids in ids[0..count):
+// the first anywhere in the program, each next one below the one before.
+HWND windowByIds(HWND main, char** ids, int count)
+{
+    HWND at = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const long id = std::strtol(ids[i], nullptr, 10);
+        if (id <= 0 || id > 0xFFFF)
+            return nullptr;
+        ById by{0, int(id), nullptr};
+        ::GetWindowThreadProcessId(main, &by.process);
+        if (at)
+            ::EnumChildWindows(at, matchId, reinterpret_cast<LPARAM>(&by));
+        else
+            ::EnumWindows(matchIdInTop, reinterpret_cast<LPARAM>(&by));
+        if (!by.found)
+            return nullptr;
+        at = by.found;
+    }
+    return at;
+}
+
+bool writeRect(const char* file, const RECT& r)
+{
+    return writeWhole(file, std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                                " " + std::to_string(r.bottom) + "\n");
+}
+
+// A tab's rectangle lives in the program's memory: the strip writes it
+// into a buffer made there.
+int tabRect(HWND main, const char* file, char* idText, const char* indexText)
+{
+    HWND strip = windowByIds(main, &idText, 1);
+    const long index = std::strtol(indexText, nullptr, 10);
+    if (!strip || index < 0 || index >= ::SendMessageA(strip, TCM_GETITEMCOUNT, 0, 0))
+        return 1;
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(strip, &process);
+    HANDLE handle = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (!handle)
+        return 1;
+    void* remote = ::VirtualAllocEx(handle, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+    RECT r{};
+    SIZE_T read = 0;
+    const bool got = remote && ::SendMessageA(strip, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(remote)) &&
+                     ::ReadProcessMemory(handle, remote, &r, sizeof r, &read) && read == sizeof r;
+    if (remote)
+        ::VirtualFreeEx(handle, remote, 0, MEM_RELEASE);
+    ::CloseHandle(handle);
+    if (!got)
+        return 1;
+    ::MapWindowPoints(strip, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return writeRect(file, r) ? 0 : 2;
+}
+
 struct PanelControl {
     int id;
     HWND found;
@@ -387,6 +475,15 @@ int main(int argc, char** argv)
         return panelControl(argv[2], argv[3]);
     if (std::strcmp(argv[1], "item") == 0 && argc > 4)
         return dialogItem(argc, argv);
+    if (std::strcmp(argv[1], "window") == 0 && argc > 3) {
+        HWND wnd = windowByIds(main, argv + 3, argc - 3);
+        RECT r{};
+        if (!wnd || !::GetWindowRect(wnd, &r))
+            return 1;
+        return writeRect(argv[2], r) ? 0 : 2;
+    }
+    if (std::strcmp(argv[1], "tab") == 0 && argc > 4)
+        return tabRect(main, argv[2], argv[3], argv[4]);
     HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
     if (!client)
         return 1;

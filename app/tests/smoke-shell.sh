@@ -2,7 +2,8 @@
 # The application shell's process-level run: Tarvelin.exe starts on a small
 # image made here; each part's checks (smoke-shell-*.sh, one function
 # `<part>_checks` per file) run in turn; the end leaves any changed document
-# without saving and the program must end with code 0.
+# without saving and the program must end with code 0 (and again after the
+# parts' `<part>_next_start` checks, when a part has them).
 #   smoke-shell.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe]
 set -u
 program=$1
@@ -28,6 +29,8 @@ bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
 rm -f "$(dirname "$program")/Env/DialogPos.dat"
 # A collection of an earlier run would change the colour box.
 rm -f "$(dirname "$program")/Env/ColSample.dat"*
+# Recorders of an earlier run would change the recorder book.
+rm -f "$(dirname "$program")/Env/Recorder.dat"
 
 convert -size 64x48 gradient:red-blue "$out/s.png" || fail "no image for the run"
 
@@ -46,6 +49,17 @@ for part in "$here"/smoke-shell-*.sh; do
 done
 
 end_program discard
+# What a part expects of the next start (its `<part>_next_start`): the
+# program starts once more on the same image, and ends as before.
+next_start=$(declare -F | awk '/_next_start$/ {print $3}')
+if [ -n "$next_start" ]; then
+    start_program "$out/s.png"
+    for check in $next_start; do
+        "$check"
+        echo "smoke-shell: $check"
+    done
+    end_program discard
+fi
 # The settings part chose millimetres for the rulers: kept after the exit.
 if [ -f "$here/smoke-shell-settings.sh" ]; then
     bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v unit 2>/dev/null | tr -d '\r' |

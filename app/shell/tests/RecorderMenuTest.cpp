@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,8 @@ struct InsideWait {
     bool busyAtRelease = false;
     bool otherActiveAtRelease = false;
     bool otherZoomedEarly = false;
+    // Runs at the release, while the run is still on the worker.
+    std::function<void()> atRelease;
 };
 InsideWait* g_inside = nullptr;
 
@@ -391,6 +394,8 @@ void CALLBACK insideWaitTick(HWND, UINT, UINT_PTR id, DWORD)
     w.busyAtRelease = w.running->busy;
     w.otherActiveAtRelease = getActiveView() == w.other;
     w.otherZoomedEarly = w.other->Zoom() != w.otherZoom;
+    if (w.atRelease)
+        w.atRelease();
     ::SetEvent(g_gate);
 }
 
@@ -504,6 +509,63 @@ TEST_F(FilterReplay, TheWaitFollowsItsOwnDocumentWhileAnotherIsActivated)
     EXPECT_FALSE(first->busy);
     EXPECT_EQ(first->image.undo.undoableCount(), before + 1);
     EXPECT_GT(secondView->Zoom(), inside.otherZoom);   // the next track, after the run
+    ::CloseHandle(g_gate);
+    g_gate = nullptr;
+}
+
+// While a replayed filter runs on the worker, the Recorder menu, the keys and
+// the page's edits are refused, and the player ends normally.
+TEST_F(FilterReplay, WhileAReplayedFilterRunsEditsAndOtherPlayersAreRefused)
+{
+    FilterCommandRegistry::instance().clear();
+    FilterCommandEntry gated;
+    gated.commandId = 34067;
+    gated.macroKind = GatedTraits::kMacroKind;
+    gated.make = [](FilterViewHook*) -> CFilterBase* { return new CGatedStandIn(); };
+    registerFilterCommand(gated);
+    newFromMenu();
+    CTarvView* view = getActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    addTrack(502, false);
+    book->setMenuFlag(0, true);
+    book->setKey(0, 114, false);
+
+    g_gate = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(g_gate, nullptr);
+    InsideWait inside;
+    inside.running = view->GetDocument();
+    inside.other = view;
+    inside.main = main;
+    inside.otherZoom = view->Zoom();
+    std::vector<int> refused;
+    inside.atRelease = [&] {
+        refused.push_back(page->RunCommand(34904));   // delete the playing recorder
+        refused.push_back(page->RunCommand(34900));   // a new recorder
+        refused.push_back(page->RunCommand(34903));   // paste
+        refused.push_back(book->Play(false, false));   // a second player
+        refused.push_back(main->recordingActive);
+        command(34955);   // the Recorder menu's entry
+        command(35001);   // F3
+    };
+    g_inside = &inside;
+    const int before = app->GetOpenDocumentCount();
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, insideWaitTick);
+    ASSERT_TRUE(book->select({0, -1}));
+    const int played = book->Play(false, false);
+    ::KillTimer(nullptr, timer);
+    ::SetEvent(g_gate);
+    g_inside = nullptr;
+
+    EXPECT_EQ(played, 1);
+    EXPECT_TRUE(inside.busyAtRelease);
+    EXPECT_EQ(refused, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(book->recorderCount(), 1);
+    EXPECT_EQ(book->recorder(0)->tracks.size(), 1u);
+    EXPECT_EQ(app->GetOpenDocumentCount(), before);
+    EXPECT_FALSE(inside.running->busy);
+    EXPECT_FALSE(book->playing());
     ::CloseHandle(g_gate);
     g_gate = nullptr;
 }

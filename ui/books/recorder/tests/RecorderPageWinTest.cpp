@@ -458,31 +458,55 @@ TEST_F(RecorderPage, FileCommandsGoThroughTheFileDialogs)
     EXPECT_TRUE(fw::test::Boxes().empty());
 }
 
+// Shift+Esc from the keyboard's own state. The keys are pressed on a desktop
+// of the test's own, from a thread that has no window: its key state is not
+// the one of the windows of tests running beside it.
 TEST_F(RecorderPage, ShiftEscapeHeldBetweenTracksStopsThePlayer)
 {
     open();   // the page puts the keyboard's own poll in place
     LoggingTargets targets;
-    page->list.book.appendRecorders(makeRecorders({{"A", {302, 303, 302}}}));
-    targets.during = [&](int) {
-        if (targets.calls.size() == 1)
-            holdShiftEscape(true);
-    };
-    ASSERT_TRUE(page->list.book.select({0, -1}));
-    const int stopped = page->list.book.Play(false, false);
-    holdShiftEscape(false);
-    EXPECT_EQ(stopped, 0);
-    EXPECT_EQ(targets.steps(), (std::vector<int>{302}));
-    EXPECT_FALSE(page->list.book.playing());
-
-    // Released, the keys stop nothing.
-    targets.calls.clear();
-    targets.during = nullptr;
-    ASSERT_TRUE(page->list.book.select({0, -1}));
-    EXPECT_EQ(page->list.book.Play(false, false), 1);
-    EXPECT_EQ(targets.steps(), (std::vector<int>{302, 303, 302}));
-    MSG m;
-    while (::PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
+    struct Run {
+        LoggingTargets* targets;
+        bool onOwnDesktop = false;
+        int stopped = -1, played = -1;
+        std::vector<int> stoppedSteps, playedSteps;
+    } run{&targets, false, -1, -1, {}, {}};
+    HANDLE thread = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Run& r = *static_cast<Run*>(p);
+            const std::string name = "tvkeys" + std::to_string(::GetCurrentProcessId());
+            HDESK own = ::CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+            r.onOwnDesktop = own && ::SetThreadDesktop(own);
+            if (!r.onOwnDesktop)
+                return 1;
+            RecorderBook book;
+            book.appendRecorders(makeRecorders({{"A", {302, 303, 302}}}));
+            r.targets->during = [&](int) {
+                if (r.targets->calls.size() == 1)
+                    holdShiftEscape(true);
+            };
+            book.select({0, -1});
+            r.stopped = book.Play(false, false);
+            holdShiftEscape(false);
+            r.stoppedSteps = r.targets->steps();
+            // Released, the keys stop nothing.
+            r.targets->calls.clear();
+            r.targets->during = nullptr;
+            book.select({0, -1});
+            r.played = book.Play(false, false);
+            r.playedSteps = r.targets->steps();
+            return 0;
+        },
+        &run, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    ASSERT_TRUE(run.onOwnDesktop);
+    EXPECT_EQ(run.stopped, 0);
+    EXPECT_EQ(run.stoppedSteps, (std::vector<int>{302}));
+    EXPECT_EQ(run.played, 1);
+    EXPECT_EQ(run.playedSteps, (std::vector<int>{302, 303, 302}));
 }
 
 } // namespace recorder_page_win_test

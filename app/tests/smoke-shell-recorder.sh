@@ -1,0 +1,225 @@
+# Sourced by smoke-shell.sh: the recorder book. On a fixture document the
+# book's recorder tab, "新規ﾚｺｰﾀﾞ" from the page's menu, Document > 48ﾋﾞｯﾄ
+# and View > zoom in by keys, stop; the recorder gets F3 through the key
+# dialog and a place in the Recorder menu. Fresh copies of the fixture are
+# played from the book's play button, the Recorder menu and F3: each ends
+# zoomed in and saves at 16 bits per channel. When the run starts the
+# program again, the page lists the recorder (its shot against a baseline)
+# and F3 still plays it. The book's tab strip, menu button and row buttons
+# are found by control id.
+# Needs what smoke-shell.sh sets; leaves the program running.
+
+recorder_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
+
+# The helper's answer file, once written.
+recorder_read() {   # what the helper is asked, after the file
+    rm -f "$out/recorder.txt"
+    local what=$1
+    shift
+    recorder_helper "$what" "$(winpath "$out")\\recorder.txt" "$@" || return 1
+    for _ in $(seq 40); do [ -f "$out/recorder.txt" ] && break; sleep 0.05; done
+    [ -f "$out/recorder.txt" ] && tr -d '\r' <"$out/recorder.txt"
+}
+
+# A click in the middle of the program's shown window reached by these
+# control ids (see the helper's "window").
+recorder_click() {   # what it is, ids...
+    local name=$1 rect l t r b
+    shift
+    rect=$(recorder_read window "$@") || fail "no shown $name ($*)"
+    read -r l t r b <<<"$rect"
+    xdotool windowraise "$recorder_panel"
+    sleep 0.2
+    xdotool mousemove "$(((l + r) / 2))" "$(((t + b) / 2))" click 1
+    sleep 0.4
+}
+
+# View > Tool box (33544) shows a hidden panel and hides a shown one.
+recorder_panel_to() {   # shown or hidden
+    local now i
+    for i in $(seq 50); do
+        now=hidden
+        xwininfo -id "$recorder_panel" | grep -q 'Map State: IsViewable' && now=shown
+        [ "$now" = "$1" ] && return 0
+        [ "$i" = 1 ] && recorder_helper command 33544
+        sleep 0.1
+    done
+    fail "the command panel is not $1"
+}
+
+# The command panel and the book's recorder tab, clicked where the tab
+# strip says its fifth tab lies.
+recorder_show_page() {
+    recorder_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    [ -n "$recorder_panel" ] || fail "no command panel"
+    recorder_panel_to shown
+    local rect l t r b
+    rect=$(recorder_read tab 1088 4) || fail "the book has no recorder tab"
+    read -r l t r b <<<"$rect"
+    xdotool windowraise "$recorder_panel"
+    sleep 0.2
+    xdotool mousemove "$(((l + r) / 2))" "$(((t + b) / 2))" click 1
+    sleep 0.5
+    recorder_read window 1848 >/dev/null || fail "a click on the recorder tab did not show the recorder page"
+}
+
+# The box a converting command asks, answered "Yes".
+recorder_yes() {   # the box's text, what asked it
+    local st
+    for _ in $(seq 50); do
+        st=$(end_program_state)
+        if grep -qF "box: $1" <<<"$st"; then
+            recorder_helper answer 6
+            sleep 0.5
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$2 asked no \"$1\""
+}
+
+# The document window titled "$1 (...)": its title.
+recorder_title() {
+    local t
+    rm -f "$out/titles.txt"
+    recorder_helper titles "$(winpath "$out")\\titles.txt"
+    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
+    t=$(tr -d '\r' <"$out/titles.txt" 2>/dev/null | iconv -f CP932 -t UTF-8 | grep -F "$1 (" | head -1)
+    echo "$t"
+}
+
+# A fresh copy of the 24-bit fixture, opened: its file in recorder_copy.
+recorder_open_copy() {   # name
+    recorder_copy="$out/$1.qvf"
+    cp "$out/recorder-fixture.qvf" "$recorder_copy"
+    open_document "$recorder_copy"
+    recorder_title_before=$(recorder_title "$1.qvf")
+    [ -n "$recorder_title_before" ] || fail "$1.qvf has no window"
+}
+
+# What a replay of the recorder must have left: the 48-bit box answered,
+# the window zoomed in, the saved copy 16 bits deep; the copy is closed.
+recorder_check_played() {   # name, how it was played
+    recorder_yes "48ﾋﾞｯﾄに変換します" "$2"
+    local now="" depth=""
+    for _ in $(seq 50); do
+        now=$(recorder_title "$1.qvf")
+        [ -n "$now" ] && [ "$now" != "$recorder_title_before" ] && break
+        sleep 0.1
+    done
+    # The depth and zoom after the name.
+    [ "${now#"$1.qvf "}" = "$recorder_zoomed" ] || fail "$2: the window's title is \"$now\", not \"… $recorder_zoomed\""
+    main_keys ctrl+s
+    for _ in $(seq 50); do
+        depth=$(qvf_tool depth "$(winpath "$recorder_copy")")
+        [ "$depth" = 16 ] && break
+        sleep 0.2
+    done
+    [ "$depth" = 16 ] || fail "$2: the saved copy has $depth bits per channel, not 16"
+    main_keys ctrl+w
+    for _ in $(seq 50); do
+        [ -z "$(recorder_title "$1.qvf")" ] && break
+        sleep 0.1
+    done
+    [ -z "$(recorder_title "$1.qvf")" ] || fail "$1.qvf did not close"
+    echo "smoke-shell: $2 played the recorder"
+}
+
+recorder_checks() {
+    rm -f "$out/recorder-fixture.qvf"
+    qvf_tool make "$(winpath "$out/recorder-fixture.qvf")" 120 90
+    [ -s "$out/recorder-fixture.qvf" ] || fail "no recorder fixture"
+    [ "$(qvf_tool depth "$(winpath "$out/recorder-fixture.qvf")")" = 8 ] || fail "the recorder fixture is not 8 bits deep"
+
+    # Recording on the first copy: the page's menu, then the two commands.
+    recorder_open_copy recorder-record
+    recorder_show_page
+    recorder_click "menu button" 1848
+    xdotool key Down Return
+    sleep 0.5
+    recorder_read window 1849 506 >/dev/null || fail "\"新規ﾚｺｰﾀﾞ\" showed no recorder row"
+    main_keys alt+d
+    sleep 0.3
+    xdotool key 4
+    recorder_yes "48ﾋﾞｯﾄに変換します" "Document > 48ﾋﾞｯﾄ"
+    main_keys alt+v
+    sleep 0.3
+    xdotool key i
+    sleep 0.5
+    recorder_zoomed=$(recorder_title recorder-record.qvf)
+    [ -n "$recorder_zoomed" ] && [ "$recorder_zoomed" != "$recorder_title_before" ] ||
+        fail "View > zoom in left the title \"$recorder_zoomed\""
+    recorder_zoomed=${recorder_zoomed#recorder-record.qvf }
+    # The stop button of the current row: a track's while recording added them.
+    if recorder_read window 1849 517 >/dev/null; then
+        recorder_click "track stop button" 1849 517
+    else
+        recorder_click "recorder stop button" 1849 510
+    fi
+    main_keys ctrl+w
+    for _ in $(seq 30); do
+        grep -qF 'box: ' <<<"$(end_program_state)" && break
+        sleep 0.1
+    done
+    recorder_helper answer 7
+    sleep 0.5
+
+    # The recorder row: the key dialog gives it F3 ("なし", "F2", "F3"), the
+    # menu box a place in the Recorder menu.
+    # The list shows the current track: its scroll bar's up arrow brings the
+    # recorder row back to the top.
+    local list l t r b
+    list=$(recorder_read window 1850) || fail "no scroll bar beside the recorder list"
+    read -r l t r b <<<"$list"
+    xdotool windowraise "$recorder_panel"
+    for _ in 1 2 3 4; do
+        xdotool mousemove "$(((l + r) / 2))" "$((t + 6))" click 1
+        sleep 0.2
+    done
+    list=$(recorder_read window 1849) || fail "no recorder list"
+    read -r l t r b <<<"$list"
+    xdotool mousemove "$((r - 6))" "$((t + 10))" click 1
+    sleep 0.5
+    recorder_click "key button" 1849 508
+    await_dialog "ｷｰ定義" "the key button"
+    xdotool key Down Down Return
+    sleep 0.5
+    xdotool search --onlyvisible --name '^ｷｰ定義$' >/dev/null 2>&1 && fail "the key dialog stayed open"
+    recorder_click "menu box" 1849 509
+
+    # Played from the book's play button on the recorder row.
+    recorder_open_copy recorder-book
+    recorder_click "play button" 1849 512
+    recorder_check_played recorder-book "the book's play button"
+    # From the Recorder menu: past the batch command and the separator.
+    recorder_open_copy recorder-menu
+    main_keys alt+r
+    sleep 0.3
+    xdotool key Down Return
+    recorder_check_played recorder-menu "the Recorder menu"
+    recorder_open_copy recorder-key
+    main_keys F3
+    recorder_check_played recorder-key "F3"
+
+    # The later parts' pictures have the main window on top.
+    recorder_panel_to hidden
+}
+
+# After the run's end, at the next start: the store kept the recorder, the
+# page lists it and F3 plays it.
+recorder_next_start() {
+    recorder_show_page
+    sleep 0.5
+    xdotool mousemove 1200 1000
+    sleep 0.3
+    shot recorder-restarted
+    local list l t r b
+    list=$(recorder_read window 1849) || fail "no recorder list after the restart"
+    read -r l t r b <<<"$list"
+    convert "$out/smoke-recorder-restarted.png" -crop "$((r - l))x80+$l+$t" +repage "$out/recorder-page.png" ||
+        fail "cannot cut the recorder list out"
+    match_baseline "$out/recorder-page.png" recorder-page 60
+    recorder_open_copy recorder-restart
+    main_keys F3
+    recorder_check_played recorder-restart "F3 after a restart"
+}
