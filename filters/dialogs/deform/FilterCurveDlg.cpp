@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/SliderEditPair.h"
 #include "filters/dialogs/model/CurveSketch.h"
 #include "filters/dialogs/model/DialogNumbers.h"
@@ -60,7 +61,7 @@ FW_MESSAGES(FilterCurveDlg)
 namespace {
 
 // The tag field of a sub-type's record in a set.
-int32_t* tagOf(CurveRecordSet& s, int32_t tag)
+int32_t* curveTagField(CurveRecordSet& s, int32_t tag)
 {
     switch (tag) {
     case CurveTag::Spherize:
@@ -119,7 +120,7 @@ bool sameRecord(const CurveRecordSet& a, const CurveRecordSet& b, int32_t tag)
     return std::memcmp(x, y, sizeof x) == 0;
 }
 
-struct Choice {
+struct CurveChoice {
     int id;
     int32_t tag;
     int32_t value;
@@ -130,7 +131,7 @@ int32_t& shapeField(CurveRecordSet& s) { return s.spherize.shape; }
 int32_t& directionField(CurveRecordSet& s) { return s.pipe.direction; }
 int32_t& cornerField(CurveRecordSet& s) { return s.quarter.corner; }
 
-const Choice kChoices[] = {
+const CurveChoice kChoices[] = {
     {IDC_CURVE_SHAPE_NORMAL, CurveTag::Spherize, 0, shapeField},
     {IDC_CURVE_SHAPE_FLAT, CurveTag::Spherize, 1, shapeField},
     {IDC_CURVE_SHAPE_FISHEYE, CurveTag::Spherize, 2, shapeField},
@@ -207,7 +208,7 @@ const FilterCurveDlg::Group& FilterCurveDlg::groupOf(int32_t tag)
 FilterCurveDlg::FilterCurveDlg(CWnd* parent) : CFilterDialog(IDD_FILTER_CURVE, parent, false)
 {
     for (int32_t t = CurveTag::First; t <= CurveTag::Last; ++t)
-        *tagOf(previewed, t) = 0;
+        *curveTagField(previewed, t) = 0;
 }
 
 FilterCurveDlg::~FilterCurveDlg() = default;
@@ -295,6 +296,8 @@ bool FilterCurveDlg::OnInitDialog()
     ::GetWindowRect(m_hWnd, &window);
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, button.right + 16 - window.left, button.bottom + 16 - window.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Placed again at its final size: centred when no place is stored.
+    FilterDialogStore::restoreWindowPos(this, dialogId);
 
     sketchView.prepare();
     initialising = false;
@@ -361,7 +364,7 @@ void FilterCurveDlg::enableRasterRows()
 void FilterCurveDlg::fillGroup(int32_t tag)
 {
     CurveRecordSet& s = CurveGlobals::records();
-    for (const Choice& c : kChoices)
+    for (const CurveChoice& c : kChoices)
         if (c.tag == tag)
             ::CheckDlgButton(m_hWnd, c.id, c.field(s) == c.value ? BST_CHECKED : BST_UNCHECKED);
     if (tag == CurveTag::Pipe)
@@ -407,7 +410,7 @@ void FilterCurveDlg::SelectSubType(int32_t tag, bool again)
     for (int32_t t = CurveTag::First; t <= CurveTag::Last; ++t)
         ::CheckDlgButton(m_hWnd, t, t == tag ? BST_CHECKED : BST_UNCHECKED);
     fillGroup(tag);
-    *tagOf(previewed, tag) = 0;
+    *curveTagField(previewed, tag) = 0;
     if (tag == CurveTag::Raster && rasterWavesOff()) {
         RedrawSketch();
         applyGuarded(-1);
@@ -472,11 +475,11 @@ void FilterCurveDlg::OnChoiceClicked(UINT id)
         Refresh();
         return;
     }
-    for (const Choice& c : kChoices) {
+    for (const CurveChoice& c : kChoices) {
         if (c.id != int(id))
             continue;
         c.field(s) = c.value;
-        for (const Choice& other : kChoices)
+        for (const CurveChoice& other : kChoices)
             if (other.tag == c.tag)
                 ::CheckDlgButton(m_hWnd, other.id, other.value == c.value ? BST_CHECKED : BST_UNCHECKED);
         Refresh();
@@ -575,7 +578,7 @@ void FilterCurveDlg::OnSpinEntry(NMHDR* hdr, LRESULT* result)
 void FilterCurveDlg::PreviewNow()
 {
     const int32_t tag = CurveGlobals::currentTag();
-    if (int32_t* t = tagOf(previewed, tag))
+    if (int32_t* t = curveTagField(previewed, tag))
         *t = 0;
     CommitRefresh();
 }

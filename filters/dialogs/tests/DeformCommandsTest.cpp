@@ -8,6 +8,7 @@
 #include "filters/dialogs/commands/DeformCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/tests/RecordBytes.h"
+#include "framework/TestSeams.h"
 
 namespace {
 
@@ -115,6 +116,24 @@ TEST_F(DeformCommands, CurveMakerCarriesThePanelColours)
     const auto& r = CurveGlobals::records().raster;
     EXPECT_EQ(r.drawing[0], 0);
     EXPECT_EQ(r.backColour[3], 0xFFFF);
+}
+
+TEST_F(DeformCommands, CurveOpensOnTheProgramsTemplateAndOkRendersTheSubType)
+{
+    CFilterCurve cmd;
+    CurveGlobals::currentTag() = 3004;
+    bool opened = false;
+    fw::test::OnNextDialog([&](CDialog* w) {
+        opened = ::IsWindowVisible(w->m_hWnd) != 0;
+        char caption[64] = {};
+        ::GetWindowTextA(w->m_hWnd, caption, sizeof caption);
+        EXPECT_STREQ(caption, "曲面変形");
+        EXPECT_EQ(::IsDlgButtonChecked(w->m_hWnd, 3004), BST_CHECKED);
+        ::SendMessageA(::GetDlgItem(w->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    CFilterBase& base = cmd;
+    EXPECT_EQ(base.DoModal(), IDCANCEL);
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(DeformCommands, RegisteredByIdAndByMacroKind)

@@ -1,6 +1,7 @@
 // The shake and glass dialogs in process, on their real templates.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -262,8 +263,26 @@ TEST_F(DeformDialogs, CurveGroupsSitOnTheSketchAndTheDialogEndsBelowTheDefaults)
         ::GetWindowRect(w->m_hWnd, &window);
         EXPECT_EQ(window.right, button.right + 16);
         EXPECT_EQ(window.bottom, button.bottom + 16);
+        // Centred at its final size (no place stored yet).
+        RECT work;
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 2);
+        EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 2);
         EXPECT_TRUE(d.sketchView.prepared());
         EXPECT_EQ(d.sketchView.drawing.lines.size(), 50u);
+        // Every spin stands beside its edit, shown with its sub-type.
+        for (const auto& row : FilterCurveDlg::kRows) {
+            if (!row.spin)
+                continue;
+            click(w, row.tag);
+            const RECT edit = clientRectOf(w, row.editId);
+            const RECT spin = clientRectOf(w, row.controlId);
+            EXPECT_TRUE(shown(w, row.controlId)) << row.controlId;
+            EXPECT_GT(spin.right - spin.left, 4) << row.controlId;
+            EXPECT_GE(spin.left, edit.right - 1) << row.controlId;
+            EXPECT_LE(spin.left, edit.right + 4) << row.controlId;
+            EXPECT_EQ(spin.top, edit.top) << row.controlId;
+        }
         w->EndDialog(IDCANCEL);
     });
 }
