@@ -3,6 +3,7 @@
 // through the test kit's band driver and a small document with a
 // selection through the framework. Each family keeps its own range of
 // selectors so that seeds keep their meaning as the table grows.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,10 +31,12 @@
 #include "filters/dialogs/model/CustomKernelRecord.h"
 #include "filters/dialogs/model/DeformEngineFactory.h"
 #include "filters/dialogs/model/DirectionRecords.h"
+#include "filters/dialogs/model/FlarePicker.h"
 #include "filters/dialogs/model/LightRecords.h"
 #include "filters/dialogs/model/PercentScale.h"
 #include "filters/dialogs/model/RadiusScale.h"
 #include "filters/dialogs/model/ZoomRecord.h"
+#include "filters/dialogs/model/ZoomSchematic.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PatternEngineFactory.h"
@@ -166,6 +169,34 @@ void sanitizedAndRender(const uint8_t* block, size_t n, Decode decode, Factory f
     render(s, factory, block, n);
 }
 auto listed = [](const uint8_t* b, int n, auto& r) { return QV::RecordBlock::fromBlock(b, n, r); };
+
+// The dialogs draw and track the record they hold, before any sanitize.
+void flarePicture(const uint8_t* b, size_t n)
+{
+    QV::FilterLensFlareParam r{};
+    if (!QV::RecordBlock::fromBlock(b, static_cast<int>(n), r) || !QV::withinLists(r))
+        return;
+    namespace F = QV::FlarePicker;
+    const F::Picture pic{3, 5, 160, 160};
+    const F::Pt at = F::toPixel(pic, r.lightX, r.lightY);
+    F::toPixel(pic, r.targetX, r.targetY);
+    F::handleRadius(pic, r.size);
+    F::pick(pic, r, at);
+    auto inside = [](float x, float y) { return x >= 0.0f && x <= 100.0f && y >= 0.0f && y <= 100.0f; };
+    QV::FilterLensFlareParam moved = r;
+    F::track(pic, moved, F::kFirstPoint, {at.x + 7, at.y - 9});
+    F::track(pic, moved, F::kSecondPoint, {at.x - 7, at.y + 9});
+    F::track(pic, moved, F::kRim, {at.x + 7, at.y + 9});
+    if (!inside(moved.lightX, moved.lightY) || !inside(moved.targetX, moved.targetY) || !std::isfinite(moved.size))
+        std::abort();
+}
+void zoomSchematic(const uint8_t* b, size_t n)
+{
+    QV::FilterDashParam r{};
+    if (!QV::RecordBlock::fromBlock(b, static_cast<int>(n), r) || !QV::withinLists(r))
+        return;
+    QV::ZoomSchematic::streaks({50, 50}, 100, r);
+}
 auto coded = [](const uint8_t* b, int n, auto& r) { return QV::decodeRecord(b, n, r); };
 
 template <QV::BlurEngineFactory::Blur Kind, bool OlderForm>
@@ -319,7 +350,11 @@ const Entry kEntries[] = {
     {0xCC, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterBlurParam>(b, n, listed, photo); }},
     {0xCD, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterMirrageParam>(b, n, listed, photo); }},
     {0xCE, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterMotionBlurParam>(b, n, listed, photo); }},
-    {0xCF, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterLensFlareParam>(b, n, listed, photo); }},
+    {0xCF,
+     [](const uint8_t* b, size_t n) {
+         flarePicture(b, n);
+         sanitizedAndRender<QV::FilterLensFlareParam>(b, n, listed, photo);
+     }},
     {0xD0, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterCrossLightParam>(b, n, listed, photo); }},
     {0xD1, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterCustumParam>(b, n, coded, other); }},
     {0xD2, sanitizedBlur<Blur::Gauss, true>},
@@ -329,7 +364,11 @@ const Entry kEntries[] = {
     {0xD6, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterSharpEdgeParam>(b, n, listed, sharpEdge); }},
     {0xD7, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterSoftParam>(b, n, listed, photo); }},
     {0xD8, colourBalanceRecord},
-    {0xD9, [](const uint8_t* b, size_t n) { sanitizedAndRender<QV::FilterDashParam>(b, n, listed, photo); }},
+    {0xD9,
+     [](const uint8_t* b, size_t n) {
+         zoomSchematic(b, n);
+         sanitizedAndRender<QV::FilterDashParam>(b, n, listed, photo);
+     }},
     // Mosaic and block filters: 0xE0 to 0xE5 (the mosaic with its plain-square
     // fallback; the pattern files have their own fuzzer).
     {0xE0, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterMozaicParam>(b, n, blocks); }},

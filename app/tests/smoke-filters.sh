@@ -630,11 +630,110 @@ deform_shots() {
     echo "smoke-filters: the shake, glass and curved-surface dialogs"
 }
 
+# Keeps in $dialog the window titled $1 once it has settled: the window
+# found first may go (another of the same title takes its place), and two
+# dialogs share a title.
+settled_dialog() {
+    local found=""
+    for _ in $(seq 20); do
+        sleep 0.25
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
+        [ -n "$found" ] && [ "$found" = "$dialog" ] && xwininfo -id "$found" >/dev/null 2>&1 && return 0
+        dialog=$found
+    done
+    fail "the dialog \"$1\" did not settle"
+}
+# Cancels the open dialog titled $1 and waits until the command has ended;
+# a click on the main window's caption then makes it active again, as the
+# rows of the fixture run do before their next command.
+escape_dialog() {
+    xdotool key --window "$dialog" Escape
+    wait_closed "$1"
+    sleep 1
+    wait_render_done
+    xdotool mousemove --window "$main" 120 8 click 1
+    sleep 0.3
+}
+# The tone, blur, photo and noise dialogs as they open on the fixture,
+# each against its baseline; then the pictures in other states: the zoom's
+# circular mode and its schematic dragged, the camera shake's and the
+# mirage's dials, the backlight's second point dragged. Each ends with
+# Escape, so the records stay the defaults.
+value_dialog_shots() {
+    local id name title
+    while IFS=: read -r id name title; do
+        open_dialog "$id" "$title"
+        settled_dialog "$title"
+        dialog_shot "$name-dialog"
+        escape_dialog "$title"
+    done <<'DIALOGS'
+34067:twotone:2階調化
+34068:posterise:ﾎﾟｽﾀﾘｾﾞｰｼｮﾝ
+34097:gauss:ｶﾞｳｽ
+34098:edgeblur:輪郭のみ
+34099:noedgeblur:輪郭以外
+34113:unsharp:ｱﾝｼｬｰﾌﾟﾏｽｸ
+34115:edgesharp:輪郭のみ
+34243:lightmax:明るさの最大値
+34242:lightmin:明るさの最小値
+34244:interlace:ｲﾝﾀﾚｰｽ
+34245:custum:ｶｽﾀﾑ
+34246:scroll:ｽｸﾛｰﾙ
+34129:soft:ｿﾌﾄ
+34130:camshake:手ぶれ
+34131:mirage:ﾐﾗｰｼﾞｭ
+34132:motionblur:ﾓｰｼｮﾝﾌﾞﾗｰ
+34133:zoom:ｽﾞｰﾑ
+34134:backlight:逆光
+34135:crosslight:ｸﾛｽ
+34136:solarise:ｿﾗﾘｾﾞｰｼｮﾝ
+34209:outline:輪郭抽出
+34210:emphasis:輪郭強調
+34226:addnoise:ﾉｲｽﾞを加える
+34227:scratchnoise:ｽｸﾗｯﾁﾉｲｽﾞ除去
+DIALOGS
+    # Zoom (243 x 118 units, the schematic's frame at 82,8 of 87 x 103):
+    # circular, then the centre's circle dragged out.
+    open_dialog 34133 'ｽﾞｰﾑ'
+    settled_dialog 'ｽﾞｰﾑ'
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 'ｽﾞｰﾑ' 3421 click ||
+        fail "the zoom's circular mode was not clicked"
+    sleep 0.5
+    dialog_shot zoom-circular
+    drag_in_dialog 243 118 125 59 150 59
+    dialog_shot zoom-dragged
+    escape_dialog 'ｽﾞｰﾑ'
+    # The dials with other values typed.
+    open_dialog 34130 '手ぶれ'
+    settled_dialog '手ぶれ'
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item '手ぶれ' 3214 text 120 ||
+        fail "the camera shake's angle was not typed"
+    sleep 0.5
+    dialog_shot camshake-dial
+    escape_dialog '手ぶれ'
+    open_dialog 34131 'ﾐﾗｰｼﾞｭ'
+    settled_dialog 'ﾐﾗｰｼﾞｭ'
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 'ﾐﾗｰｼﾞｭ' 3228 text 9 ||
+        fail "the mirage's count was not typed"
+    sleep 0.5
+    dialog_shot mirage-dial
+    escape_dialog 'ﾐﾗｰｼﾞｭ'
+    # Backlight (245 x 93 units, the picture at 92,7 of 79 x 79): the
+    # second point from 80 per cent to the top middle.
+    open_dialog 34134 '逆光'
+    settled_dialog '逆光'
+    drag_in_dialog 245 93 155 70 131 15
+    dialog_shot backlight-dragged
+    escape_dialog '逆光'
+    echo "smoke-filters: the tone, blur, photo and noise dialogs and their pictures"
+}
+
 if [ -x "$fixture" ]; then
     fixture_checks
     block_checks
     menu_shots
 fi
+value_dialog_shots
 artistic_checks
 deform_shots
 restart_checks

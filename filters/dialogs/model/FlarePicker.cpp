@@ -20,7 +20,7 @@ int pixels(double v)
 int widthOf(const Picture& p) { return std::max(p.width, 1); }
 int heightOf(const Picture& p) { return std::max(p.height, 1); }
 
-bool near(float value, double at) { return at - 8.0 <= value && value <= at + 8.0; }
+bool withinWindow(float value, double at) { return at - 8.0 <= value && value <= at + 8.0; }
 
 double distance(Pt a, Pt b)
 {
@@ -51,9 +51,9 @@ Grab pick(const Picture& pic, const FilterLensFlareParam& r, Pt m)
     const double u = double(m.x - pic.left) / w * 100.0;
     const double v = double(m.y - pic.top) / h * 100.0;
     Grab g = kNothing;
-    if (near(r.lightX, u) && near(r.lightY, v))
+    if (withinWindow(r.lightX, u) && withinWindow(r.lightY, v))
         g = kFirstPoint;
-    if (near(r.targetX, u) && near(r.targetY, v))
+    if (withinWindow(r.targetX, u) && withinWindow(r.targetY, v))
         g = kSecondPoint;
     const double rim = std::trunc(distance(m, toPixel(pic, r.lightX, r.lightY))) - handleRadius(pic, r.size);
     if (std::fabs(rim) < 8.0)
