@@ -344,6 +344,24 @@ fixture_checks() {
 34947 yes dialog 絵を敷き詰める
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
+    # The maze and the notch seed from the clock, the pileup takes the panel's
+    # background colour: through their dialogs with OK they change the saved
+    # pixels, and one Ctrl+Z gives the fixture back.
+    while read -r id title; do
+        fx_run "$id" "dialog $title"
+        sum=$(fx_saved "$doc" "$sum")
+        "$fixture" pixels "$doc" "$out/fx-got.ppm" || fail "$title: the saved document cannot be read"
+        cmp -s "$out/fx-fixture.ppm" "$out/fx-got.ppm" && fail "$title changed no saved pixel"
+        main_keys ctrl+z
+        sleep 0.3
+        sum=$(fx_saved "$doc" "$sum")
+        fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after $title"
+    done <<'PATTERNS'
+34943 迷路
+34944 ｷﾞｻﾞｷﾞｻﾞ
+34945 ちぎり絵風
+PATTERNS
+    echo "smoke-filters: maze, notch and pileup change the document and undo in one step"
 }
 # The mosaic and block dialogs against their baselines; then the tile with
 # OK on the fixture document. Its render seeds from the clock, so the
