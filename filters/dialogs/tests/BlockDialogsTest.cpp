@@ -19,6 +19,7 @@
 #include "filters/dialogs/blocks/FilterTileDlg.h"
 #include "filters/dialogs/blocks/FilterTwistDlg.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 
 namespace block_dialogs_test {
@@ -31,19 +32,7 @@ using QV::FilterTileParam;
 using QV::FilterTwistParam;
 
 template <class Dlg>
-class Recording : public Dlg {
-public:
-    using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
-    int renders() const
-    {
-        int n = 0;
-        for (const auto& a : applied)
-            n += a.has_value();
-        return n;
-    }
-    std::vector<std::optional<Record>> applied;
-};
+using Recording = dialog_test::RecordingDialog<Dlg>;
 
 // One value control: slider and edit, the edit's limit, the slider's range
 // and the value both show.
@@ -62,7 +51,7 @@ struct DialogRow {
     std::vector<std::pair<int, bool>> checks;   // check box or radio button, checked
 };
 
-class BlockDialogs : public ::testing::Test {
+class BlockDialogs : public ::testing::Test, protected dialog_test::DialogDriver {
 protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
@@ -77,27 +66,6 @@ protected:
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
-    template <class D>
-    static int run(D& d, std::function<void(CDialog*)> inside)
-    {
-        fw::test::OnNextDialog(std::move(inside));
-        return int(d.DoModal());
-    }
-    static HWND item(CDialog* d, int id) { return ::GetDlgItem(d->m_hWnd, id); }
-    static void click(CDialog* d, int id) { ::SendMessageA(item(d, id), BM_CLICK, 0, 0); }
-    static std::string text(CDialog* d, int id)
-    {
-        char t[64] = {};
-        ::GetDlgItemTextA(d->m_hWnd, id, t, 64);
-        return t;
-    }
-    static bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != 0; }
-    static bool checked(CDialog* d, int id) { return ::IsDlgButtonChecked(d->m_hWnd, id) == BST_CHECKED; }
-    static void choose(CDialog* d, int listId, int index)
-    {
-        ::SendMessageA(item(d, listId), CB_SETCURSEL, WPARAM(index), 0);
-        ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(listId, CBN_SELCHANGE), LPARAM(item(d, listId)));
-    }
     static std::vector<std::string> listItems(CDialog* d, int listId)
     {
         std::vector<std::string> items;
@@ -111,18 +79,6 @@ protected:
     }
     static int selected(CDialog* d, int listId) { return int(::SendMessageA(item(d, listId), CB_GETCURSEL, 0, 0)); }
     static int editLimit(CDialog* d, int id) { return int(::SendMessageA(item(d, id), EM_GETLIMITTEXT, 0, 0)); }
-    static void type(CDialog* d, int id, const char* t) { ::SetDlgItemTextA(d->m_hWnd, id, t); }
-    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider& slider)
-    {
-        SliderNotify n{};
-        n.hdr.hwndFrom = item(d, sliderId);
-        n.hdr.idFrom = UINT_PTR(sliderId);
-        n.hdr.code = code;
-        n.thumbCount = 1;
-        n.pos[0] = value;
-        slider.control.pos[0] = value;
-        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-    }
     static std::string caption(CDialog* d)
     {
         char t[64] = {};

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "filters/dialogs/tests/CommandTestKit.h"
 #include "filters/dialogs/commands/DeformCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/tests/RecordBytes.h"
@@ -26,31 +27,10 @@ protected:
     void TearDown() override { FilterCommandRegistry::instance().clear(); }
 };
 
-template <class Cmd>
-void answersAlikeBothBases(int size, int kind, int dialogId, std::vector<uint8_t> block)
-{
-    Cmd cmd;
-    CFilterBase& base = cmd;
-    CFilterDialog& dialog = cmd;
-    EXPECT_EQ(base.GetParamSize(), size);
-    EXPECT_EQ(dialog.GetParamSize(), size);
-    EXPECT_EQ(base.GetMacroKind(), kind);
-    EXPECT_EQ(base.DialogId(), dialogId);
-    EXPECT_TRUE(base.SetParam(block.data(), int(block.size())));
-    std::vector<uint8_t> a(block.size());
-    EXPECT_TRUE(base.GetParam(a.data(), int(a.size())));
-    EXPECT_EQ(a, block);
-    EXPECT_FALSE(base.GetParam(a.data(), int(a.size()) - 1));
-    block[0] ^= 1;
-    EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
-    block[0] ^= 1;
-    EXPECT_FALSE(base.SetParam(block.data(), int(block.size()) - 4));
-}
-
 TEST_F(DeformCommands, ShakeAndGlassAnswerAlike)
 {
-    answersAlikeBothBases<CFilterShake>(12, 537, 305, ints({3495, 70, 3}));
-    answersAlikeBothBases<CFilterGlass>(24, 544, 304, ints({3480, 4, 60, -90, 2, 7}));
+    command_test::expectOneAnswerThroughBothBases<CFilterShake>(12, 537, 305, ints({3495, 70, 3}));
+    command_test::expectOneAnswerThroughBothBases<CFilterGlass>(24, 544, 304, ints({3480, 4, 60, -90, 2, 7}));
 }
 
 TEST_F(DeformCommands, CurveBlocksPerSubType)

@@ -12,6 +12,7 @@
 #include "filters/dialogs/deform/FilterCurveDlg.h"
 #include "filters/dialogs/deform/FilterGlassDlg.h"
 #include "filters/dialogs/deform/FilterShakeDlg.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 
 namespace {
@@ -20,21 +21,9 @@ using QV::FilterGlassParam;
 using QV::FilterShakeParam;
 
 template <class Dlg>
-class DeformRecording : public Dlg {
-public:
-    using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
-    int renders() const
-    {
-        int n = 0;
-        for (const auto& a : applied)
-            n += a.has_value();
-        return n;
-    }
-    std::vector<std::optional<Record>> applied;
-};
+using DeformRecording = dialog_test::RecordingDialog<Dlg>;
 
-class DeformDialogs : public ::testing::Test {
+class DeformDialogs : public ::testing::Test, protected dialog_test::DialogDriver {
 protected:
     void SetUp() override
     {
@@ -43,30 +32,6 @@ protected:
         CurveGlobals::resetForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
-    }
-    template <class D>
-    static int run(D& d, std::function<void(CDialog*)> inside)
-    {
-        fw::test::OnNextDialog(std::move(inside));
-        return int(d.DoModal());
-    }
-    static void click(CDialog* d, int id) { ::SendMessageA(::GetDlgItem(d->m_hWnd, id), BM_CLICK, 0, 0); }
-    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider* slider)
-    {
-        SliderNotify n{};
-        n.hdr.hwndFrom = ::GetDlgItem(d->m_hWnd, sliderId);
-        n.hdr.idFrom = UINT_PTR(sliderId);
-        n.hdr.code = code;
-        n.thumbCount = 1;
-        n.pos[0] = value;
-        slider->control.pos[0] = value;
-        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-    }
-    static std::string text(CDialog* d, int id)
-    {
-        char t[64] = {};
-        ::GetDlgItemTextA(d->m_hWnd, id, t, 64);
-        return t;
     }
     static bool shown(CDialog* d, int id) { return ::IsWindowVisible(::GetDlgItem(d->m_hWnd, id)) != 0; }
     static void chooseType(CDialog* d, int type)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "filters/dialogs/tests/CommandTestKit.h"
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "TarvResource.h"
@@ -34,43 +35,21 @@ protected:
     void TearDown() override { FilterCommandRegistry::instance().clear(); }
 };
 
-template <class Cmd>
-void answersAlike(int size, int kind, int dialogId, std::vector<uint8_t> block)
-{
-    Cmd cmd;
-    CFilterBase& base = cmd;
-    CFilterDialog& dialog = cmd;
-    EXPECT_EQ(base.GetParamSize(), size);
-    EXPECT_EQ(dialog.GetParamSize(), size);
-    EXPECT_EQ(base.GetMacroKind(), kind);
-    EXPECT_EQ(base.DialogId(), dialogId);
-    EXPECT_TRUE(base.SetParam(block.data(), int(block.size())));
-    std::vector<uint8_t> a(block.size()), b(block.size());
-    EXPECT_TRUE(base.GetParam(a.data(), int(a.size())));
-    EXPECT_TRUE(dialog.GetParam(b.data(), int(b.size())));
-    EXPECT_EQ(a, block);
-    EXPECT_EQ(b, block);
-    block[0] ^= 1;
-    EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
-    EXPECT_FALSE(dialog.SetParam(block.data(), int(block.size())));
-    EXPECT_FALSE(base.SetParam(block.data(), int(block.size()) - 1));
-}
-
 TEST_F(Commands, OneAnswerThroughBothBases)
 {
-    answersAlike<CFilterEmboss>(8, 528, 254, {0x87, 0x0C, 0, 0, 2, 0, 0, 0});
-    answersAlike<CFilterDiffusion>(8, 529, 248, {0x5A, 0x0C, 0, 0, 77, 0, 0, 0});
-    answersAlike<CFilterOilpicture>(12, 541, 249, {0x5F, 0x0C, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0});
-    answersAlike<CFilterScratch>(12, 531, 250, {0x63, 0x0C, 0, 0, 12, 0, 0, 0, 3, 0, 0, 0});
-    answersAlike<CFilterBumpy>(12, 543, 308, {0xC0, 0x0D, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0});
-    answersAlike<CFilterWoodcut>(24, 542, 307, {0xB6, 0x0D, 0, 0, 3, 0, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0,
+    command_test::expectOneAnswerThroughBothBases<CFilterEmboss>(8, 528, 254, {0x87, 0x0C, 0, 0, 2, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterDiffusion>(8, 529, 248, {0x5A, 0x0C, 0, 0, 77, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterOilpicture>(12, 541, 249, {0x5F, 0x0C, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterScratch>(12, 531, 250, {0x63, 0x0C, 0, 0, 12, 0, 0, 0, 3, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterBumpy>(12, 543, 308, {0xC0, 0x0D, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterWoodcut>(24, 542, 307, {0xB6, 0x0D, 0, 0, 3, 0, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0,
                                                  0x34, 0x12, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
-    answersAlike<CFilterByLine>(16, 532, 256, {0x81, 0x0C, 0, 0, 44, 0, 0, 0, 9, 0, 0, 0, 0x2D, 0, 0, 0});
-    answersAlike<CFilterWind>(12, 530, 255, {0x7D, 0x0C, 0, 0, 64, 0, 0, 0, 3, 0, 0, 0});
-    answersAlike<CFilterLightAndShadow>(16, 534, 253, {0x77, 0x0C, 0, 0, 9, 0, 0, 0, 33, 0, 0, 0, 2, 0, 0, 0});
-    answersAlike<CFilterWrinkles>(20, 533, 251,
+    command_test::expectOneAnswerThroughBothBases<CFilterByLine>(16, 532, 256, {0x81, 0x0C, 0, 0, 44, 0, 0, 0, 9, 0, 0, 0, 0x2D, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterWind>(12, 530, 255, {0x7D, 0x0C, 0, 0, 64, 0, 0, 0, 3, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterLightAndShadow>(16, 534, 253, {0x77, 0x0C, 0, 0, 9, 0, 0, 0, 33, 0, 0, 0, 2, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterWrinkles>(20, 533, 251,
                                   {0x68, 0x0C, 0, 0, 150, 0, 0, 0, 4, 0, 0, 0, 77, 0, 0, 0, 1, 0, 0, 0});
-    answersAlike<CFilterThorn>(16, 535, 252, {0x6F, 0x0C, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterThorn>(16, 535, 252, {0x6F, 0x0C, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
 }
 
 // A direction or type outside its list is refused like a wrong size, and

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "filters/dialogs/tests/CommandTestKit.h"
 #include "filters/dialogs/commands/PatternCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/tests/RecordBytes.h"
@@ -38,36 +39,13 @@ protected:
     }
 };
 
-template <class Cmd>
-void answersAlikeBothBases(int size, int kind, int dialogId, std::vector<uint8_t> block)
-{
-    Cmd cmd;
-    CFilterBase& base = cmd;
-    CFilterDialog& dialog = cmd;
-    EXPECT_EQ(base.GetParamSize(), size);
-    EXPECT_EQ(dialog.GetParamSize(), size);
-    EXPECT_EQ(base.GetMacroKind(), kind);
-    EXPECT_EQ(base.DialogId(), dialogId);
-    EXPECT_TRUE(base.SetParam(block.data(), int(block.size())));
-    std::vector<uint8_t> a(block.size());
-    EXPECT_TRUE(dialog.GetParam(a.data(), int(a.size())));
-    EXPECT_EQ(a, block);
-    EXPECT_FALSE(base.GetParam(a.data(), int(a.size()) - 1));
-    block[0] ^= 1;
-    EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
-    block[0] ^= 1;
-    EXPECT_FALSE(dialog.SetParam(block.data(), int(block.size()) - 1));
-    block.push_back(0);
-    EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
-}
-
 TEST_F(PatternCommands, AnswerAlikeThroughBothBases)
 {
-    answersAlikeBothBases<CFilterMaze>(32, 566, 310,
+    command_test::expectOneAnswerThroughBothBases<CFilterMaze>(32, 566, 310,
                                        withHalves(ints({3540, 1, 20, 3, 70, 1}), {0x1000, 0x2000, 0x3000, 0xFFFF}));
-    answersAlikeBothBases<CFilterNotch>(20, 536, 311, ints({3550, 1, 9, 100, 30}));
-    answersAlikeBothBases<CFilterPileup>(24, 545, 306, withHalves(ints({3500, 2, 6, 1}), {1, 2, 3, 0xFFFF}));
-    answersAlikeBothBases<CFilterSpread>(12, 540, 312, ints({3560, 20, -90}));
+    command_test::expectOneAnswerThroughBothBases<CFilterNotch>(20, 536, 311, ints({3550, 1, 9, 100, 30}));
+    command_test::expectOneAnswerThroughBothBases<CFilterPileup>(24, 545, 306, withHalves(ints({3500, 2, 6, 1}), {1, 2, 3, 0xFFFF}));
+    command_test::expectOneAnswerThroughBothBases<CFilterSpread>(12, 540, 312, ints({3560, 20, -90}));
 }
 
 TEST_F(PatternCommands, RegisteredByIdAndByMacroKindWithThePanelsColours)

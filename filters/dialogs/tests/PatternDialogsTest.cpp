@@ -15,6 +15,7 @@
 #include "filters/dialogs/patterns/FilterNotchDlg.h"
 #include "filters/dialogs/patterns/FilterPileupDlg.h"
 #include "filters/dialogs/patterns/FilterSpreadDlg.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 
 namespace pattern_dialogs_test {
@@ -25,19 +26,7 @@ using QV::FilterPileupParam;
 using QV::FilterSpreadParam;
 
 template <class Dlg>
-class Recording : public Dlg {
-public:
-    using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
-    int renders() const
-    {
-        int n = 0;
-        for (const auto& a : applied)
-            n += a.has_value();
-        return n;
-    }
-    std::vector<std::optional<Record>> applied;
-};
+using Recording = dialog_test::RecordingDialog<Dlg>;
 
 // One control as the live window shows it.
 struct Control {
@@ -48,7 +37,7 @@ struct Control {
     int low, high;           // slider range when low < high
 };
 
-class PatternDialogs : public ::testing::Test {
+class PatternDialogs : public ::testing::Test, protected dialog_test::DialogDriver {
 protected:
     void SetUp() override
     {
@@ -59,32 +48,6 @@ protected:
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
-    template <class D>
-    static int run(D& d, std::function<void(CDialog*)> inside)
-    {
-        fw::test::OnNextDialog(std::move(inside));
-        return int(d.DoModal());
-    }
-    static void click(CDialog* d, int id) { ::SendMessageA(::GetDlgItem(d->m_hWnd, id), BM_CLICK, 0, 0); }
-    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider* slider)
-    {
-        SliderNotify n{};
-        n.hdr.hwndFrom = ::GetDlgItem(d->m_hWnd, sliderId);
-        n.hdr.idFrom = UINT_PTR(sliderId);
-        n.hdr.code = code;
-        n.thumbCount = 1;
-        n.pos[0] = value;
-        slider->control.pos[0] = value;
-        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-    }
-    static std::string text(CDialog* d, int id)
-    {
-        char t[64] = {};
-        ::GetDlgItemTextA(d->m_hWnd, id, t, 64);
-        return t;
-    }
-    static bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(::GetDlgItem(d->m_hWnd, id)) != 0; }
-    static bool checked(CDialog* d, int id) { return ::IsDlgButtonChecked(d->m_hWnd, id) == BST_CHECKED; }
     static std::string className(CDialog* d, int id)
     {
         char c[64] = {};

@@ -12,6 +12,7 @@
 #include "filters/dialogs/artistic/FilterThornDlg.h"
 #include "filters/dialogs/artistic/FilterWindDlg.h"
 #include "filters/dialogs/artistic/FilterWrinklesDlg.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 #include "ui/controls/SliderNotify.h"
 
@@ -19,21 +20,9 @@ namespace wind_shadow_dialogs_test {
 namespace {
 
 template <class Dlg>
-class Recording : public Dlg {
-public:
-    using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
-    int renders() const
-    {
-        int n = 0;
-        for (const auto& a : applied)
-            n += a.has_value();
-        return n;
-    }
-    std::vector<std::optional<Record>> applied;
-};
+using Recording = dialog_test::RecordingDialog<Dlg>;
 
-class WindShadowDialogs : public ::testing::Test {
+class WindShadowDialogs : public ::testing::Test, protected dialog_test::DialogDriver {
 protected:
     void SetUp() override
     {
@@ -43,29 +32,6 @@ protected:
         FilterThornDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
-    }
-    static void run(CDialog& d, std::function<void(CDialog*)> inside)
-    {
-        fw::test::OnNextDialog(std::move(inside));
-        d.DoModal();
-    }
-    static void click(CDialog* d, int id) { ::SendMessageA(::GetDlgItem(d->m_hWnd, id), BM_CLICK, 0, 0); }
-    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider& slider)
-    {
-        SliderNotify n{};
-        n.hdr.hwndFrom = ::GetDlgItem(d->m_hWnd, sliderId);
-        n.hdr.idFrom = UINT_PTR(sliderId);
-        n.hdr.code = code;
-        n.thumbCount = 1;
-        n.pos[0] = value;
-        slider.control.pos[0] = value;
-        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-    }
-    static std::string text(CDialog* d, int id)
-    {
-        char t[64] = {};
-        ::GetDlgItemTextA(d->m_hWnd, id, t, 64);
-        return t;
     }
     struct Control {
         int id;
