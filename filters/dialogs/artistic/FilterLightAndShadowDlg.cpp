@@ -61,43 +61,33 @@ void FilterLightAndShadowDlg::UpdateControls()
     redrawDial();
 }
 
-void FilterLightAndShadowDlg::track(CPoint p)
+void FilterLightAndShadowDlg::turn(int direction)
 {
-    current().direction = dial.directionAt(POINT{p.x, p.y});
+    current().direction = direction;
     redrawDial();
 }
 
-void FilterLightAndShadowDlg::OnLButtonDown(UINT, CPoint p)
+void FilterLightAndShadowDlg::dragEnded()
 {
-    if (!dial.frame.ready() || !dial.frame.hit(POINT{p.x, p.y}))
-        return;
-    dial.frame.dragging = preview.dragging = true;
-    track(p);
-}
-
-void FilterLightAndShadowDlg::OnMouseMove(UINT flags, CPoint p)
-{
-    if (!dial.frame.dragging)
-        return;
-    if (flags & MK_LBUTTON) {
-        track(p);
-        return;
-    }
-    // Released outside the dialog: the drag ends here and previews.
-    dial.frame.dragging = preview.dragging = false;
     lastPreviewed().tag = 0;
     UpdateControls();
     UpdatePreview();
 }
 
+void FilterLightAndShadowDlg::OnLButtonDown(UINT, CPoint p)
+{
+    dial.press(POINT{p.x, p.y}, preview.dragging, [this](int d) { turn(d); });
+}
+
+void FilterLightAndShadowDlg::OnMouseMove(UINT flags, CPoint p)
+{
+    dial.move(POINT{p.x, p.y}, (flags & MK_LBUTTON) != 0, preview.dragging, [this](int d) { turn(d); },
+              [this] { dragEnded(); });
+}
+
 void FilterLightAndShadowDlg::OnLButtonUp(UINT, CPoint p)
 {
-    if (!dial.frame.dragging)
-        return;
-    dial.frame.dragging = preview.dragging = false;
-    track(p);
-    lastPreviewed().tag = 0;
-    UpdatePreview();
+    dial.release(POINT{p.x, p.y}, preview.dragging, [this](int d) { turn(d); }, [this] { dragEnded(); });
 }
 
 bool FilterLightAndShadowDlg::OnSliderNotify(const NMHDR* hdr)

@@ -57,42 +57,32 @@ void FilterWindDlg::UpdateControls()
     UpdatePreview();
 }
 
-void FilterWindDlg::track(CPoint p)
+void FilterWindDlg::turn(int direction)
 {
-    current().direction = dial.directionAt(POINT{p.x, p.y});
+    current().direction = direction;
     redrawDial();
+}
+
+void FilterWindDlg::dragEnded()
+{
+    lastPreviewed().tag = 0;
+    UpdateControls();
 }
 
 void FilterWindDlg::OnLButtonDown(UINT, CPoint p)
 {
-    if (!dial.frame.ready() || !dial.frame.hit(POINT{p.x, p.y}))
-        return;
-    dial.frame.dragging = preview.dragging = true;
-    track(p);
+    dial.press(POINT{p.x, p.y}, preview.dragging, [this](int d) { turn(d); });
 }
 
 void FilterWindDlg::OnMouseMove(UINT flags, CPoint p)
 {
-    if (!dial.frame.dragging)
-        return;
-    if (flags & MK_LBUTTON) {
-        track(p);
-        return;
-    }
-    // Released outside the dialog: the drag ends here and previews.
-    dial.frame.dragging = preview.dragging = false;
-    lastPreviewed().tag = 0;
-    UpdateControls();
+    dial.move(POINT{p.x, p.y}, (flags & MK_LBUTTON) != 0, preview.dragging, [this](int d) { turn(d); },
+              [this] { dragEnded(); });
 }
 
 void FilterWindDlg::OnLButtonUp(UINT, CPoint p)
 {
-    if (!dial.frame.dragging)
-        return;
-    dial.frame.dragging = preview.dragging = false;
-    track(p);
-    lastPreviewed().tag = 0;
-    UpdateControls();
+    dial.release(POINT{p.x, p.y}, preview.dragging, [this](int d) { turn(d); }, [this] { dragEnded(); });
 }
 
 bool FilterWindDlg::OnSliderNotify(const NMHDR* hdr)

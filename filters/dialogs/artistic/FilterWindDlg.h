@@ -36,5 +36,6 @@ protected:
     void ReleaseDrawing() override { dial.frame.release(); }
 
 private:
-    void track(CPoint p);
+    void turn(int direction);
+    void dragEnded();
 };

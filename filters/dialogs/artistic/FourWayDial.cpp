@@ -32,3 +32,34 @@ int FourWayDial::directionAt(POINT p) const
     return kind == Kind::Wind ? QV::DialMath::windDirection(p.x, p.y, c.x, c.y)
                               : QV::DialMath::lightDirection(p.x, p.y, c.x, c.y);
 }
+
+void FourWayDial::press(POINT p, bool& previewDragging, const std::function<void(int)>& turn)
+{
+    if (!frame.ready() || !frame.hit(p))
+        return;
+    frame.dragging = previewDragging = true;
+    turn(directionAt(p));
+}
+
+void FourWayDial::move(POINT p, bool buttonHeld, bool& previewDragging, const std::function<void(int)>& turn,
+                       const std::function<void()>& end)
+{
+    if (!frame.dragging)
+        return;
+    if (buttonHeld) {
+        turn(directionAt(p));
+        return;
+    }
+    frame.dragging = previewDragging = false;
+    end();
+}
+
+void FourWayDial::release(POINT p, bool& previewDragging, const std::function<void(int)>& turn,
+                          const std::function<void()>& end)
+{
+    if (!frame.dragging)
+        return;
+    frame.dragging = previewDragging = false;
+    turn(directionAt(p));
+    end();
+}
