@@ -32,6 +32,16 @@ void PaletteOnComboCloseUp(CWnd*)
         ::SetActiveWindow(main->m_hWnd);
 }
 
+int PaletteControlAt(CWnd* wnd, LPARAM point)
+{
+    POINT p{short(LOWORD(point)), short(HIWORD(point))};
+    HWND child = ::ChildWindowFromPointEx(wnd->m_hWnd, p, CWP_SKIPINVISIBLE);
+    if (!child || child == wnd->m_hWnd)
+        return 0;
+    const int id = ::GetDlgCtrlID(child);
+    return id > 0 ? id : 0;
+}
+
 bool showStringTableTip(NMHDR* nm, LRESULT* result)
 {
     if (!nm || nm->code != TTN_NEEDTEXTA)

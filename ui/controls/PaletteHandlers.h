@@ -12,6 +12,10 @@ void PaletteOnLButtonUp(CWnd* wnd);
 void PaletteOnRButtonUp(CWnd* wnd);
 // A palette's drop-down list closed: the main frame becomes active.
 void PaletteOnComboCloseUp(CWnd* wnd);
+// The control id of the shown child under a point of the palette's client
+// area (the lParam of WM_HELPHITTEST), 0 for none: its help context is
+// 0x10000 + id, the palette's own 0x20000 + its template.
+int PaletteControlAt(CWnd* wnd, LPARAM point);
 // TTN_NEEDTEXT of a tool whose id is a window handle: the string resource
 // of that window's control id (no text for id 0). True when answered.
 bool showStringTableTip(NMHDR* nm, LRESULT* result);

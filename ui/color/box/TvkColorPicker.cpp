@@ -4,6 +4,7 @@
 
 #include "framework/App.h"
 #include "ui/color/box/TvkColorSample.h"
+#include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace {
@@ -146,12 +147,7 @@ bool TvkColorPicker::OnPickerTip(NMHDR* nm, LRESULT* result)
 
 LRESULT TvkColorPicker::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
-    HWND child = ::ChildWindowFromPointEx(m_hWnd, p, CWP_SKIPINVISIBLE);
-    if (child && child != m_hWnd) {
-        const int id = ::GetDlgCtrlID(child);
-        if (id > 0)
-            return 0x10000 + TipStringOf(id, model.hsv);
-    }
+    if (const int id = PaletteControlAt(this, lp); id > 0)
+        return 0x10000 + TipStringOf(id, model.hsv);
     return 0x20000 + kTemplate;
 }

@@ -251,12 +251,7 @@ void TvkColorGrPicker::OnKindCloseUp()
 
 LRESULT TvkColorGrPicker::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
-    HWND child = ::ChildWindowFromPointEx(m_hWnd, p, CWP_SKIPINVISIBLE);
-    if (child && child != m_hWnd) {
-        const int id = ::GetDlgCtrlID(child);
-        if (id > 0)
-            return 0x10000 + id;
-    }
+    if (const int id = PaletteControlAt(this, lp); id > 0)
+        return 0x10000 + id;
     return 0x20000 + kTemplate;
 }
