@@ -265,6 +265,10 @@ private:
     void OnFilterProgress(WPARAM total, LPARAM done);
     void OnFilterStarted(LPARAM busyValue);
     void OnFilterFinished();
+    // A filter command that came while the last worker wound down, posted
+    // again once nothing runs (-1 for none).
+    void RunDeferredFilterCommand();
+    int deferredFilterId = -1;
     // Ends a render that failed: pixels restored, the message once.
     void ReportFailedRender(CFilterBase* cmd);
     bool filterRunning_ = false;

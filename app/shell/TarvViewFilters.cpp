@@ -175,8 +175,14 @@ void CTarvView::OnFilterCommand(UINT id)
         return;
     }
     const FilterCommandEntry* entry = FilterCommandRegistry::instance().byId(static_cast<int>(id));
-    if (!entry || !GetDocImage() || filterBusy() || IsFilterRunning())
+    if (!entry || !GetDocImage() || IsFilterRunning())
         return;
+    if (filterBusy()) {
+        // The last run's worker is still winding down (a dialog was just
+        // closed): the command waits for it rather than being lost.
+        deferredFilterId = static_cast<int>(id);
+        return;
+    }
     currentFilterId = static_cast<int>(id);
     if (entry->runNow) {
         const auto run = entry->runNow;
@@ -311,4 +317,16 @@ void CTarvView::OnFilterFinished()
     if (main)
         main->DrawStatusProgress(0, 0);
     enableMainMenu(true);
+    RunDeferredFilterCommand();
+}
+
+void CTarvView::RunDeferredFilterCommand()
+{
+    if (deferredFilterId == -1 || filterBusy() || IsFilterRunning())
+        return;
+    const int id = deferredFilterId;
+    deferredFilterId = -1;
+    // Through the main loop, as the user's command would have come.
+    if (CTarvMainFrame* main = getMainFrame())
+        ::PostMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0);
 }

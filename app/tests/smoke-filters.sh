@@ -342,6 +342,10 @@ fixture_checks() {
 34936 no dialog 石膏風
 34950 no dialog 版画風
 34947 yes dialog 絵を敷き詰める
+34147 no dialog 風
+34149 no dialog 尖る
+34152 no dialog しわ
+34154 no dialog 陰影
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
     # The maze and the notch seed from the clock, the pileup takes the panel's

@@ -313,6 +313,24 @@ TEST_F(Runner, ACommandPostedWhileACancelledFilterWindsDownRunsAfterIt)
     EXPECT_EQ(lastFilterId, kFilterInvertId);
 }
 
+TEST_F(Runner, ACommandArrivingWhileTheLastWorkerFinishesRunsWhenItHasFinished)
+{
+    // The worker of a closed dialog has not yet said it finished.
+    view->GetDocument()->busy = true;
+    view->OnFilterCommand(kFilterInvertId);
+    pumpQueued();
+    EXPECT_EQ(At(10, 10), 0x1212);
+    view->SendMessage(kMsgFilterFinished, 0, 0);
+    EXPECT_FALSE(view->GetDocument()->busy);
+    pumpQueued();
+    EXPECT_EQ(At(10, 10), 0xFFFF - 0x1212);
+    EXPECT_EQ(lastFilterId, kFilterInvertId);
+    // Once run, it does not come again.
+    view->SendMessage(kMsgFilterFinished, 0, 0);
+    pumpQueued();
+    EXPECT_EQ(At(10, 10), 0xFFFF - 0x1212);
+}
+
 TEST_F(Runner, EscapeDuringABackgroundRenderDiscardsIt)
 {
     auto* cmd = new CFilterBase();
