@@ -1,0 +1,104 @@
+// The tone, blur, photo and noise commands in the started program: each
+// command's step, recorded at OK on a block other than the defaults,
+// replays by its macro kind with and without the dialog as the menu
+// rendered it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "filters/dialogs/FilterDialogStore.h"
+#include "filters/dialogs/commands/BlurCommands.h"
+#include "filters/dialogs/commands/NoiseCommands.h"
+#include "filters/dialogs/commands/OtherCommands.h"
+#include "filters/dialogs/commands/PhotoCommands.h"
+#include "filters/dialogs/commands/ToneCommands.h"
+#include "filters/dialogs/tests/CensusRows.h"
+#include "filters/dialogs/tests/StepReplay.h"
+
+namespace value_replay_test {
+
+class ValueReplay : public filter_test::StepReplayTest {
+protected:
+    void prepareDocument() override
+    {
+        host.recording = true;
+        // Gradients, edges, flat areas and white spots.
+        QV::FBitmap* l = Layer();
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < l->height; ++y)
+                for (int x = 0; x < l->width; ++x) {
+                    uint16_t v = static_cast<uint16_t>(((x * (3 + c) + y * 2) % 256) * 257);
+                    if (x > l->width / 2 && y < l->height / 3)
+                        v = static_cast<uint16_t>(0x3000 + c * 0x1000);
+                    if ((x * 7 + y * 13) % 211 == 0)
+                        v = 0xFFFF;
+                    l->channel(c)->setValueAt(QV::Point(x, y), v, false);
+                }
+    }
+    void registerCommands() override
+    {
+        registerToneBlurCommands();
+        registerPhotoNoiseCommands();
+    }
+    void resetRecords() override
+    {
+        setFilterPanelColours(nullptr);
+        CFilterNichi::resetForTest();
+        CFilterPostalization::resetForTest();
+        CFilterShadingGauss::resetForTest();
+        CFilterShadingEdge::resetForTest();
+        CFilterShadingNoEdge::resetForTest();
+        CFilterUnSharpMask::resetForTest();
+        CFilterSharpEdge::resetForTest();
+        CFilterMaxOfLight::resetForTest();
+        CFilterMinOfLight::resetForTest();
+        CFilterInterlace::resetForTest();
+        CFilterCustum::resetForTest();
+        CFilterScroll::resetForTest();
+        CFilterSoft::resetForTest();
+        CFilterBlur::resetForTest();
+        CFilterMirrage::resetForTest();
+        CFilterMotionBlur::resetForTest();
+        CFilterDash::resetForTest();
+        CFilterLensFlare::resetForTest();
+        CFilterCrossLight::resetForTest();
+        CFilterSolarization::resetForTest();
+        CFilterOutlineSampling::resetForTest();
+        CFilterOutlineEmphasis::resetForTest();
+        CFilterScratchnoise::resetForTest();
+        CFilterNoise::resetForTest();
+        FilterDialogStore::resetForTest();
+    }
+    // The block as the menu's OK records it: a dialog may put the panel's
+    // colours into its record as it opens (the cross light does).
+    std::vector<uint8_t> AsTheMenuRecordsIt(int commandId, const std::vector<uint8_t>& block)
+    {
+        std::unique_ptr<CFilterBase> loader(FilterCommandRegistry::instance().byId(commandId)->make(view));
+        EXPECT_TRUE(loader->SetParam(block.data(), static_cast<int>(block.size())));
+        steps.clear();
+        PressOk();
+        view->OnFilterCommand(static_cast<UINT>(commandId));
+        FinishBackground();
+        EXPECT_EQ(steps.size(), 1u);
+        if (steps.size() != 1)
+            return block;
+        EXPECT_EQ(view->DoUndo(), 1);
+        return steps[0].block;
+    }
+};
+
+TEST_F(ValueReplay, EveryCommandsStepReplaysAsTheMenuRendered)
+{
+    for (const dialog_census::Row& row : dialog_census::rows()) {
+        SCOPED_TRACE(row.name);
+        CheckReplays(row.commandId, AsTheMenuRecordsIt(row.commandId, row.block));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+} // namespace value_replay_test
