@@ -102,4 +102,13 @@ void renderEachIteration(benchmark::State& state, FilterDocument& doc, int worke
     QV::setWorkerCount(0);
 }
 
+// make()'s engine on an opaque side x side document, on one worker
+// (argument 0) or on all of them.
+template <class Make>
+void renderOnSquare(benchmark::State& state, int side, Make make)
+{
+    FilterDocument doc(side, false);
+    renderEachIteration(state, doc, workersOf(state.range(0)), make);
+}
+
 } // namespace bench

@@ -30,17 +30,10 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
 
-template <class Make>
-void runFilter(benchmark::State& state, Make make)
-{
-    bench::FilterDocument doc(kSide, false);
-    bench::renderEachIteration(state, doc, bench::workersOf(state.range(0)), make);
-}
-
-void BM_Emboss(benchmark::State& s) { runFilter(s, [] { return new QV::FilterEmbossWithData(2); }); }
-void BM_Diffusion3(benchmark::State& s) { runFilter(s, [] { return new QV::FilterDiffusionWithData(3); }); }
-void BM_Diffusion16(benchmark::State& s) { runFilter(s, [] { return new QV::FilterDiffusionWithData(16); }); }
-void BM_Diffusion40(benchmark::State& s) { runFilter(s, [] { return new QV::FilterDiffusionWithData(40); }); }
+void BM_Emboss(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterEmbossWithData(2); }); }
+void BM_Diffusion3(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterDiffusionWithData(3); }); }
+void BM_Diffusion16(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterDiffusionWithData(16); }); }
+void BM_Diffusion40(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterDiffusionWithData(40); }); }
 
 // The plain form of diffusion at radius 16: the row loop pixel by pixel
 // through the layer's own value access, into a second layer.

@@ -27,52 +27,44 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
 
-template <class Make>
-void runFilter(benchmark::State& state, Make make)
-{
-    bench::FilterDocument doc(kSide, false);
-    bench::renderEachIteration(state, doc, bench::workersOf(state.range(0)), make);
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-}
-
 using QV::FilterMozaics;
 
 void BM_MosaicRectangles16(benchmark::State& s)
 {
-    runFilter(s, [] { return new QV::FilterMozaicWithData(FilterMozaics::Rectangles, 16, 16, 0, 0); });
+    bench::renderOnSquare(s, kSide, [] { return new QV::FilterMozaicWithData(FilterMozaics::Rectangles, 16, 16, 0, 0); });
 }
 void BM_MosaicTriangles(benchmark::State& s)
 {
     const int style = int(s.range(1));
-    runFilter(s, [style] { return new QV::FilterMozaicWithData(FilterMozaics::Triangles, 16, 16, style, 0); });
+    bench::renderOnSquare(s, kSide, [style] { return new QV::FilterMozaicWithData(FilterMozaics::Triangles, 16, 16, style, 0); });
 }
 void BM_MosaicHexagons(benchmark::State& s)
 {
-    runFilter(s, [] { return new QV::FilterMozaicWithData(FilterMozaics::Hexagons, 5, 5, 0, 0); });
+    bench::renderOnSquare(s, kSide, [] { return new QV::FilterMozaicWithData(FilterMozaics::Hexagons, 5, 5, 0, 0); });
 }
 void BM_MosaicPattern(benchmark::State& s)
 {
     const bool shaded = s.range(1) != 0;
     auto all = shaded ? QV::mozmaker::gradationPatterns() : QV::mozmaker::polygonPatterns();
     auto pattern = std::make_shared<QV::MozPattern>(all[4]);
-    runFilter(s, [shaded, pattern] {
+    bench::renderOnSquare(s, kSide, [shaded, pattern] {
         return new QV::FilterMozaicWithData(shaded ? FilterMozaics::Gradations : FilterMozaics::Polygons, 5, 32, 0, 0,
                                             pattern);
     });
 }
 void BM_Patchwork(benchmark::State& s)
 {
-    runFilter(s, [] { return new QV::FilterPatchworkWithData(1, 16, 0, 50, QV::FilterPatchwork::kVariation); });
+    bench::renderOnSquare(s, kSide, [] { return new QV::FilterPatchworkWithData(1, 16, 0, 50, QV::FilterPatchwork::kVariation); });
 }
-void BM_Beads(benchmark::State& s) { runFilter(s, [] { return new QV::FilterBeadWithData(16, false, true); }); }
-void BM_Circle(benchmark::State& s) { runFilter(s, [] { return new QV::FilterCircleWithData(16, 2); }); }
+void BM_Beads(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterBeadWithData(16, false, true); }); }
+void BM_Circle(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterCircleWithData(16, 2); }); }
 void BM_Tile(benchmark::State& s)
 {
     QV::FilterClock::setForTest(1);
-    runFilter(s, [] { return new QV::FilterTileWithData(20, 10, 4, QV::FilterTile::Squares, {}, {}); });
+    bench::renderOnSquare(s, kSide, [] { return new QV::FilterTileWithData(20, 10, 4, QV::FilterTile::Squares, {}, {}); });
     QV::FilterClock::clearForTest();
 }
-void BM_Twist(benchmark::State& s) { runFilter(s, [] { return new QV::FilterTwistWithData(0, 20); }); }
+void BM_Twist(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterTwistWithData(0, 20); }); }
 
 BENCHMARK(BM_MosaicRectangles16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MosaicTriangles)->Args({0, 0})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -30,13 +30,6 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
 
-template <class Make>
-void runFilter(benchmark::State& state, Make make)
-{
-    bench::FilterDocument doc(kSide, false);
-    bench::renderEachIteration(state, doc, bench::workersOf(state.range(0)), make);
-}
-
 // The record defaults of each sub-type, as the mapping makes them.
 QV::Pinsel::Filter* spherize()
 {
@@ -104,18 +97,18 @@ QV::FilterGlassWithData* glass(int type)
     return f;
 }
 
-void BM_Spherize(benchmark::State& s) { runFilter(s, spherize); }
-void BM_Ripple(benchmark::State& s) { runFilter(s, ripple); }
-void BM_RippleQuarter(benchmark::State& s) { runFilter(s, quarter); }
-void BM_Zigzag(benchmark::State& s) { runFilter(s, zigzag); }
-void BM_Eddy(benchmark::State& s) { runFilter(s, eddy); }
-void BM_Pipe(benchmark::State& s) { runFilter(s, pipe); }
-void BM_Raster(benchmark::State& s) { runFilter(s, raster); }
-void BM_Shake(benchmark::State& s) { runFilter(s, shake); }
+void BM_Spherize(benchmark::State& s) { bench::renderOnSquare(s, kSide, spherize); }
+void BM_Ripple(benchmark::State& s) { bench::renderOnSquare(s, kSide, ripple); }
+void BM_RippleQuarter(benchmark::State& s) { bench::renderOnSquare(s, kSide, quarter); }
+void BM_Zigzag(benchmark::State& s) { bench::renderOnSquare(s, kSide, zigzag); }
+void BM_Eddy(benchmark::State& s) { bench::renderOnSquare(s, kSide, eddy); }
+void BM_Pipe(benchmark::State& s) { bench::renderOnSquare(s, kSide, pipe); }
+void BM_Raster(benchmark::State& s) { bench::renderOnSquare(s, kSide, raster); }
+void BM_Shake(benchmark::State& s) { bench::renderOnSquare(s, kSide, shake); }
 void BM_Glass(benchmark::State& s)
 {
     const int type = int(s.range(1));
-    runFilter(s, [type] { return glass(type); });
+    bench::renderOnSquare(s, kSide, [type] { return glass(type); });
 }
 
 BENCHMARK(BM_Spherize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

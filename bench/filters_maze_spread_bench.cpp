@@ -27,8 +27,7 @@ template <class Make>
 void runFilter(benchmark::State& state, Make make)
 {
     QV::FilterClock::setForTest(1000);
-    bench::FilterDocument doc(kSide, false);
-    bench::renderEachIteration(state, doc, bench::workersOf(state.range(0)), make);
+    bench::renderOnSquare(state, kSide, make);
     QV::FilterClock::clearForTest();
 }
 

@@ -24,30 +24,23 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 8;   // three channels and the opacity
 
-template <class Make>
-void runFilter(benchmark::State& state, Make make)
-{
-    bench::FilterDocument doc(kSide, false);
-    bench::renderEachIteration(state, doc, bench::workersOf(state.range(0)), make);
-}
-
 // At the dialogs' defaults, the oil painting also at its largest touch.
-void BM_Oilpicture5(benchmark::State& s) { runFilter(s, [] { return new QV::FilterOilpictureWithData(5); }); }
-void BM_Oilpicture10(benchmark::State& s) { runFilter(s, [] { return new QV::FilterOilpictureWithData(10); }); }
-void BM_Scratch7(benchmark::State& s) { runFilter(s, [] { return new QV::FilterScratchWithData(7); }); }
-void BM_ByLine30(benchmark::State& s) { runFilter(s, [] { return new QV::FilterByLineWithData(30, 16, 0); }); }
-void BM_Bumpy4(benchmark::State& s) { runFilter(s, [] { return new QV::FilterBumpyWithData(4, 1); }); }
+void BM_Oilpicture5(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterOilpictureWithData(5); }); }
+void BM_Oilpicture10(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterOilpictureWithData(10); }); }
+void BM_Scratch7(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterScratchWithData(7); }); }
+void BM_ByLine30(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterByLineWithData(30, 16, 0); }); }
+void BM_Bumpy4(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterBumpyWithData(4, 1); }); }
 
 // Wind, light and shadow and thorn at their defaults, wrinkles at level 9
 // with correction, thorn also at size 8 outward.
-void BM_Wind20(benchmark::State& s) { runFilter(s, [] { return new QV::FilterWindWithData(2, 20); }); }
+void BM_Wind20(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterWindWithData(2, 20); }); }
 void BM_LightAndShadow5(benchmark::State& s)
 {
-    runFilter(s, [] { return new QV::FilterLightAndShadowWithData(5, 0, 50); });
+    bench::renderOnSquare(s, kSide, [] { return new QV::FilterLightAndShadowWithData(5, 0, 50); });
 }
-void BM_Wrinkles9(benchmark::State& s) { runFilter(s, [] { return new QV::FilterWrinklesWithData(9, 30, true, 1); }); }
-void BM_Thorn8(benchmark::State& s) { runFilter(s, [] { return new QV::FilterThornWithData(8, 2, 15); }); }
-void BM_Thorn8Outward(benchmark::State& s) { runFilter(s, [] { return new QV::FilterThornWithData(8, 0, 15); }); }
+void BM_Wrinkles9(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterWrinklesWithData(9, 30, true, 1); }); }
+void BM_Thorn8(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterThornWithData(8, 2, 15); }); }
+void BM_Thorn8Outward(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterThornWithData(8, 0, 15); }); }
 BENCHMARK(BM_Oilpicture5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Oilpicture10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Scratch7)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
