@@ -328,29 +328,14 @@ int tabRect(HWND main, const char* file, char* idText, const char* indexText)
     return writeRect(file, r) ? 0 : 2;
 }
 
-struct PanelControl {
-    int id;
-    HWND found;
-};
-
-BOOL CALLBACK matchPanelControl(HWND wnd, LPARAM param)
-{
-    auto* p = reinterpret_cast<PanelControl*>(param);
-    if (::GetDlgCtrlID(wnd) == p->id && ::IsWindowVisible(wnd)) {
-        p->found = wnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 int panelControl(const char* id, const char* file)
 {
     HWND panel = ::FindWindowA(nullptr, "CmdPanel");
     const long n = std::strtol(id, nullptr, 10);
     if (!panel || n <= 0 || n > 0xFFFF)
         return 1;
-    PanelControl p{int(n), nullptr};
-    ::EnumChildWindows(panel, matchPanelControl, reinterpret_cast<LPARAM>(&p));
+    ById p{0, int(n), nullptr};
+    ::EnumChildWindows(panel, matchId, reinterpret_cast<LPARAM>(&p));
     if (!p.found)
         return 1;
     RECT r{};

@@ -364,6 +364,17 @@ struct GatedTraits {
 };
 class CGatedStandIn : public CFilterStandIn<GatedTraits> {};
 
+// Command 34067 is the gated filter alone.
+void registerOnlyTheGatedFilter()
+{
+    FilterCommandRegistry::instance().clear();
+    FilterCommandEntry gated;
+    gated.commandId = 34067;
+    gated.macroKind = GatedTraits::kMacroKind;
+    gated.make = [](FilterViewHook*) -> CFilterBase* { return new CGatedStandIn(); };
+    registerFilterCommand(gated);
+}
+
 // What the test sees inside the player's wait, from a timer.
 struct InsideWait {
     CTarvDoc* running = nullptr;
@@ -463,12 +474,7 @@ TEST_F(FilterReplay, ResetStoresTheDialogsBlock)
 // runs only once the first document's run is done.
 TEST_F(FilterReplay, TheWaitFollowsItsOwnDocumentWhileAnotherIsActivated)
 {
-    FilterCommandRegistry::instance().clear();
-    FilterCommandEntry gated;
-    gated.commandId = 34067;
-    gated.macroKind = GatedTraits::kMacroKind;
-    gated.make = [](FilterViewHook*) -> CFilterBase* { return new CGatedStandIn(); };
-    registerFilterCommand(gated);
+    registerOnlyTheGatedFilter();
     newFromMenu();
     CTarvView* firstView = getActiveView();
     newFromMenu();
@@ -517,12 +523,7 @@ TEST_F(FilterReplay, TheWaitFollowsItsOwnDocumentWhileAnotherIsActivated)
 // the page's edits are refused, and the player ends normally.
 TEST_F(FilterReplay, WhileAReplayedFilterRunsEditsAndOtherPlayersAreRefused)
 {
-    FilterCommandRegistry::instance().clear();
-    FilterCommandEntry gated;
-    gated.commandId = 34067;
-    gated.macroKind = GatedTraits::kMacroKind;
-    gated.make = [](FilterViewHook*) -> CFilterBase* { return new CGatedStandIn(); };
-    registerFilterCommand(gated);
+    registerOnlyTheGatedFilter();
     newFromMenu();
     CTarvView* view = getActiveView();
     ASSERT_NE(view, nullptr);
