@@ -105,12 +105,20 @@ shot_outside_dialog() {
 # direction to the right at first): with the preview on, a drag of the dial
 # from the top to the left changes the document on the screen.
 preview_follows_dial() {
-    local x y
+    local x y x2 y2
     read -r x y <<<"$(dialog_point 170 92 115 67)"
     xdotool mousemove --window "$dialog" "$x" "$y" click 1
     sleep 1.5
     shot_outside_dialog emboss-preview
-    drag_in_dialog 170 92 40 30 18 51
+    read -r x y <<<"$(dialog_point 170 92 40 30)"
+    read -r x2 y2 <<<"$(dialog_point 170 92 18 51)"
+    xdotool mousemove --window "$dialog" "$x" "$y" mousedown 1
+    sleep 0.2
+    xdotool mousemove --window "$dialog" "$(( (x + x2) / 2 ))" "$(( (y + y2) / 2 ))"
+    sleep 0.2
+    xdotool mousemove --window "$dialog" "$x2" "$y2"
+    sleep 0.2
+    xdotool mouseup 1
     local differing=0
     for _ in $(seq 20); do
         sleep 0.3
