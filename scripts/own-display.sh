@@ -51,6 +51,17 @@ own_display_cleanup() {
 shot() { import -display ":$display" -window root "$out/smoke-$1.png" >/dev/null 2>&1; }
 fail() {
     echo "smoke: $*"
+    # Where the run stood: the calls that led here and, when the run can
+    # ask, which window of the program had the keys.
+    local i where=""
+    for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+        where+=" ${FUNCNAME[$i]}:${BASH_LINENO[$((i - 1))]}"
+    done
+    echo "smoke: at$where"
+    if [ -z "${failing:-}" ] && declare -F end_program_state >/dev/null; then
+        failing=1
+        end_program_state | grep -E '^(active|focus|foreground|capture|box|menu)' | sed 's/^/smoke: /'
+    fi
     shot failure
     exit 1
 }

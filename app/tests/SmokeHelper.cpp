@@ -183,6 +183,30 @@ std::string boxLines(HWND main)
     return text;
 }
 
+// One window as "class id title" for the lines below.
+std::string describe(HWND wnd)
+{
+    if (!wnd)
+        return "none";
+    char cls[64] = {};
+    char title[256] = {};
+    ::GetClassNameA(wnd, cls, sizeof cls);
+    ::GetWindowTextA(wnd, title, sizeof title);
+    return std::string(cls) + " " + std::to_string(::GetDlgCtrlID(wnd)) + " \"" + title + "\"";
+}
+
+// Which window of the program's thread takes keys: a key sent to one X
+// window goes to whichever of these Wine has active.
+std::string keyLines(HWND main)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &info))
+        return "";
+    return "foreground: " + describe(::GetForegroundWindow()) + "\nactive: " + describe(info.hwndActive) +
+           "\nfocus: " + describe(info.hwndFocus) + "\ncapture: " + describe(info.hwndCapture) + "\n";
+}
+
 int answerBoxes(HWND main, long button)
 {
     Boxes boxes = messageBoxes(main);
@@ -372,6 +396,7 @@ int main(int argc, char** argv)
                 text += "menubar: grayed\n";
         }
         text += boxLines(main);
+        text += keyLines(main);
         if (HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr)) {
             Listing listing{client, {}};
             ::EnumChildWindows(client, printChild, reinterpret_cast<LPARAM>(&listing));

@@ -75,7 +75,8 @@ QV::Pinsel::Filter* MozaicCommandTraits::engineFor(const Record& r)
         if (patternMessage())
             patternMessage()(text);
         else
-            ::MessageBoxA(nullptr, text.c_str(), "Tarvelin", MB_OK | MB_ICONEXCLAMATION);
+            // Owned by the open dialog so it cannot take OK while the box waits.
+            ::MessageBoxA(::GetActiveWindow(), text.c_str(), "Tarvelin", MB_OK | MB_ICONEXCLAMATION);
     }
     return QV::BlockEngineFactory::engineFor(&r, std::move(pattern));
 }
