@@ -60,7 +60,7 @@ fail() {
     echo "smoke: at$where"
     if [ -z "${failing:-}" ] && declare -F end_program_state >/dev/null; then
         failing=1
-        end_program_state | grep -E '^(active|focus|foreground|capture|box|menu)' | sed 's/^/smoke: /'
+        end_program_state | grep -E '^(answered|hung|menubar|active|focus|foreground|capture|box|menu)' | sed 's/^/smoke: /'
     fi
     shot failure
     exit 1
