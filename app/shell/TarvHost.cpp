@@ -65,6 +65,12 @@ void enableMainMenu(bool enable)
     for (int i = 0; i < count; ++i)
         ::EnableMenuItem(menu, UINT(i), MF_BYPOSITION | (enable ? MF_ENABLED : MF_GRAYED));
     ::DrawMenuBar(main->GetSafeHwnd());
+    // Another process cannot read our menu: the state is also a window
+    // property, which automation can.
+    if (enable)
+        ::RemovePropA(main->GetSafeHwnd(), kMenuGrayedProp);
+    else
+        ::SetPropA(main->GetSafeHwnd(), kMenuGrayedProp, reinterpret_cast<HANDLE>(1));
 }
 
 HFONT sharedUiFont()

@@ -22,6 +22,8 @@ std::string getProgramFolder();
 void showMemoryMessage();
 // Greys or enables the main window's menu bar.
 void enableMainMenu(bool enable);
+// Set on the main window while enableMainMenu(false) holds.
+inline constexpr char kMenuGrayedProp[] = "TarvelinMenuGrayed";
 // The shared user-interface font (created by the main frame).
 HFONT sharedUiFont();
 void createSharedUiFont(int horizontalDpi);

@@ -389,12 +389,11 @@ int main(int argc, char** argv)
         DWORD_PTR answer = 0;
         const bool answered = ::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
         std::string text = answered ? "answered\n" : "hung\n";
-        // A filter's final render greys the whole menu bar until it ends.
-        if (HMENU bar = ::GetMenu(main)) {
-            const int items = ::GetMenuItemCount(bar);
-            if (items > 0 && (::GetMenuState(bar, UINT(items - 1), MF_BYPOSITION) & MF_GRAYED))
-                text += "menubar: grayed\n";
-        }
+        // A filter's final render greys the whole menu bar until it ends;
+        // the menu itself cannot be read from another process, the
+        // program's window property can.
+        if (::GetPropA(main, "TarvelinMenuGrayed"))
+            text += "menubar: grayed\n";
         text += boxLines(main);
         text += keyLines(main);
         if (HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr)) {

@@ -23,10 +23,22 @@ start_program() {
     sleep 1
 }
 
-# Sends a menu command and waits for the dialog titled $2 to show.
+# Sends a menu command and waits for the dialog titled $2 to show. As a
+# user would, it first waits while the menu bar is greyed (a filter's final
+# render; the program drops a command whose item is greyed).
 open_dialog() {
+    wait_menubar_enabled
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$1" || fail "command $1 not sent"
     await_dialog "$2" "command $1"
+}
+# After OK a filter's final render may go on in the background; the program
+# greys its menu bar until it ends and takes no command from it meanwhile.
+wait_menubar_enabled() {
+    for _ in $(seq 150); do
+        end_program_state | grep -q '^menubar: grayed' || return 0
+        sleep 0.1
+    done
+    fail "the menu bar stayed greyed (a filter's render did not end)"
 }
 # Waits for the dialog titled $1 (opened by what $2 says) to show and keeps
 # its window in $dialog; keys go to it once it is on the screen (its window

@@ -44,15 +44,7 @@ wait_closed() {
     done
     wait_render_done
 }
-# After OK the final render may go on in the background; the program greys
-# its menu bar until it ends and takes no filter command meanwhile.
-wait_render_done() {
-    for _ in $(seq 150); do
-        end_program_state | grep -q '^menubar: grayed' || return 0
-        sleep 0.1
-    done
-    fail "a filter's render did not end"
-}
+wait_render_done() { wait_menubar_enabled; }
 
 # Ctrl+S, then the document's pixel sum once the file has changed from $2
 # (or after a while when it has not).

@@ -16,6 +16,7 @@
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvFilterHost.h"
 #include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
@@ -458,6 +459,23 @@ TEST_F(Runner, AnOutOfMemoryRenderIsRestoredReportedOnceAndNotRecorded)
     EXPECT_EQ(At(10, 10), 0x1212);
     EXPECT_TRUE(Image().undo.empty());
     EXPECT_EQ(host.memoryMessages, 1);
+}
+
+// Automation in another process cannot read the menu: it reads the greyed
+// bar from the main window's property.
+TEST_F(Runner, ABackgroundRenderMarksTheGreyedMenuBarOnTheMainWindow)
+{
+    HWND main = getMainFrame()->GetSafeHwnd();
+    auto* cmd = new CFilterBase();
+    ASSERT_TRUE(view->BindFilterCommand(cmd));
+    cmd->Run(new GateFilter(gate));
+    EXPECT_EQ(::GetPropA(main, kMenuGrayedProp), nullptr);
+    EXPECT_EQ(view->FinishFilterCommand(cmd), 1);
+    EXPECT_NE(::GetPropA(main, kMenuGrayedProp), nullptr);
+    ::ReleaseSemaphore(gate, 100000, nullptr);
+    FinishBackground();
+    EXPECT_EQ(view->runningFilter, nullptr);
+    EXPECT_EQ(::GetPropA(main, kMenuGrayedProp), nullptr);
 }
 
 TEST_F(Runner, ClosingTheViewDuringABackgroundRenderCancelsIt)
