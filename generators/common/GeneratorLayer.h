@@ -1,0 +1,44 @@
+#pragma once
+// The layer a generator renders into: a square RGB node of 8-bit channels
+// with an 8-bit mask, written row by row and centred on the document.
+#include <cstdint>
+#include <memory>
+
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/tiles/Point.h"
+
+namespace QV {
+
+class GeneratorLayer {
+public:
+    // The largest side a generator renders; larger documents are refused
+    // before anything is allocated.
+    static constexpr int kMaxSide = 30000;
+
+    // The square's side for a document: the larger of its sides.
+    static int squareSide(int docWidth, int docHeight);
+    // Where the square lies so that its centre is the document's.
+    static Point centringOffset(int docWidth, int docHeight, int side);
+    // Whether a square of this side may be allocated.
+    static bool sideAllowed(int side);
+
+    // Null when the side is refused or the node cannot be made.
+    static std::unique_ptr<GeneratorLayer> create(int side);
+
+    int side() const { return side_; }
+    // Writes one row of 16-bit channels and makes it opaque in the mask.
+    void writeRow(int y, const uint16_t* red, const uint16_t* green, const uint16_t* blue);
+    void place(int docWidth, int docHeight);
+
+    FBitmapRGB* node() const { return node_.get(); }
+    FBitmapRGB* release() { return node_.release(); }
+
+private:
+    GeneratorLayer(FBitmapRGB* node, int side);
+
+    std::unique_ptr<FBitmapRGB> node_;
+    std::unique_ptr<uint16_t[]> opaque_;
+    int side_;
+};
+
+} // namespace QV
