@@ -25,6 +25,11 @@ bool GeneratorLayer::sideAllowed(int side)
     return bytes <= (uint64_t(1) << 32);
 }
 
+bool GeneratorLayer::targetAccepted(const FBitmap* target)
+{
+    return target && target->type() == FBitmap::TypeRGB && target->listed != 0;
+}
+
 GeneratorLayer::GeneratorLayer(FBitmapRGB* node, int side)
     : node_(node), opaque_(new uint16_t[static_cast<size_t>(side)]), side_(side)
 {

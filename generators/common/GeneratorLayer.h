@@ -21,6 +21,9 @@ public:
     static Point centringOffset(int docWidth, int docHeight, int side);
     // Whether a square of this side may be allocated.
     static bool sideAllowed(int side);
+    // The generators work on an RGB layer that is listed; not on a grey
+    // plane, a mask, a group or an adjustment layer, nor without a target.
+    static bool targetAccepted(const FBitmap* target);
 
     // Null when the side is refused or the node cannot be made.
     static std::unique_ptr<GeneratorLayer> create(int side);

@@ -65,7 +65,7 @@ struct Values {
     double xMin = -1, xMax = 1, yMin = -0.5, yMax = 0.5, pRe = 0.1, pIm = 0.2;
 };
 
-CParamFile fileOf(std::initializer_list<Values> sets)
+CParamFile settingsFile(std::initializer_list<Values> sets)
 {
     CParamFile f;
     f.description = FractalPresets::kDescription;
@@ -110,7 +110,7 @@ TEST(FractalPresets, HostileValuesAreClampedOrRefuseTheFile)
     for (const Case& c : cases) {
         FractalParams p;
         const FractalParams before = p;
-        EXPECT_EQ(FractalPresets::load(fileOf({c.v}), p), c.result) << c.what;
+        EXPECT_EQ(FractalPresets::load(settingsFile({c.v}), p), c.result) << c.what;
         if (c.result == L::Applied) {
             EXPECT_EQ(p.type, c.type) << c.what;
             EXPECT_EQ(p.colouring, c.colouring) << c.what;
@@ -127,16 +127,16 @@ TEST(FractalPresets, HostileValuesAreClampedOrRefuseTheFile)
 TEST(FractalPresets, ShortSetsWrongTypesAndOtherToolsChangeNothing)
 {
     FractalParams p;
-    CParamFile other = fileOf({Values{}});
+    CParamFile other = settingsFile({Values{}});
     other.description = "\xC2\xB0\xD9 \xB8\xDE\xD7\xC3\xDE\xB0\xBC\xAE\xDD ver 1.0";
     EXPECT_EQ(FractalPresets::load(other, p), FractalPresets::Load::OtherDescription);
-    CParamFile shortSet = fileOf({Values{}});
+    CParamFile shortSet = settingsFile({Values{}});
     shortSet.sets.at(0)->values.pop_back();
     EXPECT_EQ(FractalPresets::load(shortSet, p), FractalPresets::Load::Refused);
-    CParamFile swapped = fileOf({Values{}});
+    CParamFile swapped = settingsFile({Values{}});
     swapped.sets.at(0)->values[0].reset(new CDoubleParam(1.0));
     EXPECT_EQ(FractalPresets::load(swapped, p), FractalPresets::Load::Refused);
-    swapped = fileOf({Values{}});
+    swapped = settingsFile({Values{}});
     swapped.sets.at(0)->values[6].reset(new CLongParam(1));
     EXPECT_EQ(FractalPresets::load(swapped, p), FractalPresets::Load::Refused);
     EXPECT_EQ(p.type, 0);
@@ -149,7 +149,7 @@ TEST(FractalPresets, TheLastSetWins)
     b.type = 4;
     b.xMin = -3;
     FractalParams p;
-    ASSERT_EQ(FractalPresets::load(fileOf({a, b}), p), FractalPresets::Load::Applied);
+    ASSERT_EQ(FractalPresets::load(settingsFile({a, b}), p), FractalPresets::Load::Applied);
     EXPECT_EQ(p.type, 4);
     EXPECT_EQ(p.xMin, -3);
 }

@@ -9,7 +9,7 @@
 namespace QV {
 namespace {
 
-std::vector<uint16_t> readBack(GeneratorLayer& layer)
+std::vector<uint16_t> layerSamples(GeneratorLayer& layer)
 {
     const int side = layer.side();
     std::vector<uint16_t> out, r(side), g(side), b(side);
@@ -64,7 +64,7 @@ TEST(FractalRender, LayerIsTheSameAtEveryThreadCount)
                 setWorkerCount(workers);
                 auto layer = FractalRender::render(p, FractalColours(), 90, 70, nullptr, nullptr);
                 ASSERT_TRUE(layer);
-                results.push_back(readBack(*layer));
+                results.push_back(layerSamples(*layer));
             }
             setWorkerCount(0);
             EXPECT_EQ(results[0], results[1]) << type << " " << colouring;
