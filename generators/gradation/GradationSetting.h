@@ -45,6 +45,30 @@ struct GradationSetting {
 
     // The setting at program start: four white stops.
     static GradationSetting initial();
+
+    // What the parameter edits keep a typed value to, by sub-type (the
+    // multi-colour kind like its slider).
+    static int32_t clampFirst(int32_t kind, int32_t subtype, int32_t value);
+    static int32_t clampSecond(int32_t subtype, int32_t value);
+
+    // The stop lists every opening of the editor starts from.
+    static std::vector<GradationStop> defaultStops(int32_t kind);
+};
+
+// The editor's remembered shape parameters of every sub-type.
+struct GradationParamMemory {
+    int32_t spiral = 360;
+    int32_t reversingTurns = 2, reversingPeriod = 1;
+    int32_t ringRotation = 90, ringWidth = 20;
+    int32_t sineWaves = 5, sineAmplitude = 10;
+    int32_t angle = 0;
+    int32_t noise = 0;
+
+    // The sub-type's remembered values into the setting, and back.
+    void load(GradationSetting& s) const;
+    void store(const GradationSetting& s);
+    // "初期設定": the sub-type's values back to their defaults.
+    void reset(const GradationSetting& s);
 };
 
 } // namespace QV

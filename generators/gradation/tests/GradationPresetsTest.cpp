@@ -256,3 +256,83 @@ TEST(GradationSettingRules, EqualityIgnoresTheRegisteredFlag)
 
 } // namespace
 } // namespace QV
+
+namespace QV {
+namespace {
+
+TEST(GradationSettingRules, TypedParametersAreClampedBySubtype)
+{
+    struct Case {
+        int kind, subtype, which, typed, kept;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 500, 10},    {1, 1, 1, -11, -10}, {1, 3, 1, 0, 1},       {1, 3, 1, 21, 20},
+        {1, 2, 1, 181, 180},   {2, 4, 1, 180, 179}, {2, 4, 1, -180, -179}, {1, 0, 1, 4000, 3600},
+        {1, 0, 1, -3601, -3600}, {1, 2, 2, 4, 5},   {1, 2, 2, 101, 100},   {1, 3, 2, 0, 1},
+        {1, 1, 2, 6, 5},       {1, 1, 2, 0, 1},     {1, 2, 1, 45, 45},
+    };
+    for (const Case& c : cases) {
+        const int32_t got = c.which == 1 ? GradationSetting::clampFirst(c.kind, c.subtype, c.typed)
+                                         : GradationSetting::clampSecond(c.subtype, c.typed);
+        EXPECT_EQ(got, c.kept) << c.kind << "/" << c.subtype << " param" << c.which << " " << c.typed;
+    }
+}
+
+TEST(GradationSettingRules, ParameterMemoryKeepsEverySubtype)
+{
+    GradationParamMemory memory;
+    GradationSetting s;
+    s.kind = GradationSetting::TwoColour;
+    struct Case {
+        int subtype, p1, p2;
+    };
+    for (const Case& c : {Case{0, 360, -1}, Case{1, 2, 1}, Case{2, 90, 20}, Case{3, 5, 10}}) {
+        s.subtype = c.subtype;
+        s.param1 = s.param2 = -1;
+        memory.load(s);
+        EXPECT_EQ(s.param1, c.p1) << c.subtype;
+        EXPECT_EQ(s.param2, c.p2) << c.subtype;
+    }
+    s.subtype = 2;
+    s.param1 = -33;
+    s.param2 = 77;
+    memory.store(s);
+    s.subtype = 1;
+    memory.load(s);
+    EXPECT_EQ(s.param1, 2);
+    s.subtype = 2;
+    memory.load(s);
+    EXPECT_EQ(s.param1, -33);
+    EXPECT_EQ(s.param2, 77);
+    memory.reset(s);
+    memory.load(s);
+    EXPECT_EQ(s.param1, 90);
+    EXPECT_EQ(s.param2, 20);
+    GradationSetting multi;
+    multi.kind = GradationSetting::MultiColour;
+    multi.subtype = 4;
+    multi.param1 = 120;
+    memory.store(multi);
+    multi.param1 = 0;
+    memory.load(multi);
+    EXPECT_EQ(multi.param1, 120);
+}
+
+TEST(GradationSettingRules, DefaultStopListsPerKind)
+{
+    const auto four = GradationSetting::defaultStops(GradationSetting::FourColour);
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(four[2].blue, 0xFFFF);
+    EXPECT_EQ(four[2].red, 0);
+    for (int kind : {1, 2}) {
+        const auto two = GradationSetting::defaultStops(kind);
+        ASSERT_EQ(two.size(), 2u);
+        EXPECT_EQ(two[0].position, 0);
+        EXPECT_EQ(two[1].position, 1000);
+        EXPECT_EQ(two[1].green, 0xFFFF);
+        EXPECT_EQ(two[1].mark, 0xFFFF);
+    }
+}
+
+} // namespace
+} // namespace QV
