@@ -48,7 +48,7 @@ void BM_FractalEvaluate(benchmark::State& state)
     for (auto _ : state) {
         QV::BandRender::run(
             side, side, [&](int y, int n, uint16_t* r, uint16_t* g, uint16_t* b) { render.rows(y, n, r, g, b); },
-            [](int, const uint16_t*, const uint16_t*, const uint16_t*) {}, nullptr);
+            [](int, int, const uint16_t*, const uint16_t*, const uint16_t*) {}, nullptr);
     }
     QV::setWorkerCount(0);
     state.counters["iterations/s"] =

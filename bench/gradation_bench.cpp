@@ -52,7 +52,7 @@ void BM_GradationEvaluate(benchmark::State& state)
         QV::BandRender::run(
             kSide, kSide,
             [&](int y, int n, uint16_t* r, uint16_t* gr, uint16_t* b) { QV::GradationRender::rows(g, y, n, r, gr, b); },
-            [](int, const uint16_t*, const uint16_t*, const uint16_t*) {}, nullptr);
+            [](int, int, const uint16_t*, const uint16_t*, const uint16_t*) {}, nullptr);
     }
     QV::setWorkerCount(0);
     state.counters["pixels/s"] = benchmark::Counter(double(kSide) * kSide * state.iterations(), benchmark::Counter::kIsRate);

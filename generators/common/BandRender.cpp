@@ -25,10 +25,7 @@ bool BandRender::run(int width, int height, const Evaluate& evaluate, const Deli
             const size_t at = static_cast<size_t>(first) * width;
             evaluate(top + first, last - first + 1, red + at, green + at, blue + at);
         });
-        for (int r = 0; r < rows; ++r) {
-            const size_t at = static_cast<size_t>(r) * width;
-            deliver(top + r, red + at, green + at, blue + at);
-        }
+        deliver(top, rows, red, green, blue);
     }
     return true;
 }

@@ -15,8 +15,10 @@ public:
     // row r of the band at offset r * width. Called from workers: it may
     // touch only its own rows and read-only state.
     using Evaluate = std::function<void(int y, int count, uint16_t* red, uint16_t* green, uint16_t* blue)>;
-    // One finished row, called in order on the calling thread.
-    using Deliver = std::function<void(int y, const uint16_t* red, const uint16_t* green, const uint16_t* blue)>;
+    // A finished band laid out as for Evaluate, called in row order on the
+    // calling thread.
+    using Deliver =
+        std::function<void(int y, int count, const uint16_t* red, const uint16_t* green, const uint16_t* blue)>;
     // Polled between bands; true stops the render.
     using Cancelled = std::function<bool()>;
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/bitmap/FBitmapNBit.h"
+#include "engine/tiles/Rect.h"
+
 namespace QV {
 
 int GeneratorLayer::squareSide(int docWidth, int docHeight)
@@ -30,10 +33,9 @@ bool GeneratorLayer::targetAccepted(const FBitmap* target)
     return target && target->type() == FBitmap::TypeRGB && target->listed != 0;
 }
 
-GeneratorLayer::GeneratorLayer(FBitmapRGB* node, int side)
-    : node_(node), opaque_(new uint16_t[static_cast<size_t>(side)]), side_(side)
+GeneratorLayer::GeneratorLayer(FBitmapRGB* node, int side) : node_(node), side_(side)
 {
-    std::fill(opaque_.get(), opaque_.get() + side, uint16_t(0xFFFF));
+    node_->resetMask(0xFFFF, 8);
 }
 
 std::unique_ptr<GeneratorLayer> GeneratorLayer::create(int side)
@@ -46,11 +48,27 @@ std::unique_ptr<GeneratorLayer> GeneratorLayer::create(int side)
     return std::unique_ptr<GeneratorLayer>(new GeneratorLayer(node, side));
 }
 
-void GeneratorLayer::writeRow(int y, const uint16_t* red, const uint16_t* green, const uint16_t* blue)
+void GeneratorLayer::writeRows(int y, int count, const uint16_t* red, const uint16_t* green, const uint16_t* blue)
 {
-    const uint16_t* rows[3] = {red, green, blue};
-    node_->putRunClipped(Point(0, y), side_, rows, false);
-    node_->writeMaskRun(Point(0, y), side_, opaque_.get(), false);
+    if (y < 0 || count <= 0 || y + count > side_)
+        return;
+    const uint16_t* planes[3] = {red, green, blue};
+    for (int i = 0; i < 3; ++i) {
+        FBitmap* c = node_->channel(i);
+        if (!c)
+            continue;
+        Rect span;
+        span.set(0, y, side_ - 1, y + count - 1, false);
+        c->touchRect(span);
+        // A tile row at a time is far cheaper than a run per row; both
+        // store the same samples.
+        if (auto* eight = dynamic_cast<FBitmapNBit8*>(c)) {
+            eight->writeRows(Point(0, y), side_, count, planes[i], side_);
+        } else {
+            for (int r = 0; r < count; ++r)
+                c->writeRun(Point(0, y + r), side_, planes[i] + static_cast<size_t>(r) * side_, false);
+        }
+    }
 }
 
 void GeneratorLayer::place(int docWidth, int docHeight)

@@ -29,8 +29,10 @@ public:
     static std::unique_ptr<GeneratorLayer> create(int side);
 
     int side() const { return side_; }
-    // Writes one row of 16-bit channels and makes it opaque in the mask.
-    void writeRow(int y, const uint16_t* red, const uint16_t* green, const uint16_t* blue);
+    // Writes rows y .. y + count - 1 of 16-bit channels, row r at offset
+    // r * side of each. The mask is opaque from the start: a layer whose
+    // render stops early is thrown away, so only finished layers are seen.
+    void writeRows(int y, int count, const uint16_t* red, const uint16_t* green, const uint16_t* blue);
     void place(int docWidth, int docHeight);
 
     FBitmapRGB* node() const { return node_.get(); }
@@ -40,7 +42,6 @@ private:
     GeneratorLayer(FBitmapRGB* node, int side);
 
     std::unique_ptr<FBitmapRGB> node_;
-    std::unique_ptr<uint16_t[]> opaque_;
     int side_;
 };
 

@@ -52,9 +52,9 @@ std::unique_ptr<GeneratorLayer> FractalRender::render(const FractalParams& param
     const FractalRender f(params, colours, side);
     const bool done = BandRender::run(
         side, side, [&f](int y, int count, uint16_t* r, uint16_t* g, uint16_t* b) { f.rows(y, count, r, g, b); },
-        [&layer, &rowDone](int y, const uint16_t* r, const uint16_t* g, const uint16_t* b) {
-            layer->writeRow(y, r, g, b);
-            if (rowDone)
+        [&layer, &rowDone](int y, int count, const uint16_t* r, const uint16_t* gr, const uint16_t* b) {
+            layer->writeRows(y, count, r, gr, b);
+            for (int i = 0; rowDone && i < count; ++i)
                 rowDone();
         },
         cancelled);

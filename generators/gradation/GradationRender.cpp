@@ -59,9 +59,9 @@ std::unique_ptr<GeneratorLayer> GradationRender::render(const ToolGradation& mod
     const bool done = BandRender::run(
         side, side,
         [&g](int y, int count, uint16_t* r, uint16_t* gr, uint16_t* b) { GradationRender::rows(g, y, count, r, gr, b); },
-        [&layer, &rowDone](int y, const uint16_t* r, const uint16_t* gr, const uint16_t* b) {
-            layer->writeRow(y, r, gr, b);
-            if (rowDone)
+        [&layer, &rowDone](int y, int count, const uint16_t* r, const uint16_t* gr, const uint16_t* b) {
+            layer->writeRows(y, count, r, gr, b);
+            for (int i = 0; rowDone && i < count; ++i)
                 rowDone();
         },
         cancelled);

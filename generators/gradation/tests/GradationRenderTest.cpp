@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -100,6 +101,36 @@ TEST(GradationRender, LayerIsTheSameAtEveryThreadCount)
         EXPECT_EQ(results[0].samples, results[1].samples) << type;
         EXPECT_EQ(results[0].samples, results[2].samples) << type;
     }
+}
+
+TEST(GradationRender, LayerHoldsWhatARunPerRowWouldStore)
+{
+    // 150 rows: two whole tile rows and a part, columns likewise.
+    const ToolGradation g = sample(8);
+    auto layer = GradationRender::render(g, 150, 90, nullptr, nullptr);
+    ASSERT_TRUE(layer);
+    std::unique_ptr<FBitmapRGB> plain(FBitmapRGB::create(150, 150, true, false, 8));
+    ToolGradation model = g;
+    model.width = model.height = 150;
+    std::vector<uint16_t> r(150), gr(150), b(150), opaque(150, 0xFFFF);
+    for (int y = 0; y < 150; ++y) {
+        GradationRender::rows(model, y, 1, r.data(), gr.data(), b.data());
+        const uint16_t* rows[3] = {r.data(), gr.data(), b.data()};
+        plain->putRunClipped(Point(0, y), 150, rows, false);
+        plain->writeMaskRun(Point(0, y), 150, opaque.data(), false);
+    }
+    GeneratorLayer* got = layer.get();
+    const Layer fast = readBack(*got);
+    std::vector<uint16_t> slow;
+    std::vector<uint16_t> pr(150), pg(150), pb(150), pm(150);
+    for (int y = 0; y < 150; ++y) {
+        uint16_t* rows[3] = {pr.data(), pg.data(), pb.data()};
+        plain->getRunClipped(Point(0, y), 150, rows);
+        plain->readMaskRun(Point(0, y), 150, pm.data());
+        for (auto* v : {&pr, &pg, &pb, &pm})
+            slow.insert(slow.end(), v->begin(), v->end());
+    }
+    EXPECT_EQ(fast.samples, slow);
 }
 
 TEST(GradationRender, SquareIsCentredOnWideAndTallDocumentsAndOpaque)
