@@ -91,6 +91,22 @@ Rgb3 hlsEdge(const Hls& a, const Hls& b, float t, bool longArc)
 
 } // namespace
 
+bool ToolGradation::cornersCached(bool hls)
+{
+    bool same = true;
+    for (int i = 0; i < 4; ++i) {
+        const uint16_t c[3] = {stops[i].red, stops[i].green, stops[i].blue};
+        for (int k = 0; k < 3; ++k)
+            if (corners_.rgb[i][k] != c[k]) {
+                corners_.rgb[i][k] = c[k];
+                same = false;
+            }
+    }
+    if (!same)
+        corners_.hsvValid = corners_.hlsValid = false;
+    return hls ? corners_.hlsValid : corners_.hsvValid;
+}
+
 GradationRgb ToolGradation::evalCornersRgb(int x, int y)
 {
     float tx, ty;
@@ -109,9 +125,12 @@ GradationRgb ToolGradation::evalCornersHsv(int x, int y, bool longArcs)
 {
     float tx, ty;
     cornerFractions(x, y, tx, ty);
-    HsvColor c[4];
-    for (int i = 0; i < 4; ++i)
-        c[i].setRgb16(stops[i].red, stops[i].green, stops[i].blue);
+    if (!cornersCached(false)) {
+        for (int i = 0; i < 4; ++i)
+            corners_.hsv[i].setRgb16(stops[i].red, stops[i].green, stops[i].blue);
+        corners_.hsvValid = true;
+    }
+    const HsvColor* c = corners_.hsv;
     const Rgb3 top = hsvEdgeToRgb(hsvEdge(c[0], c[1], tx, longArcs));
     const Rgb3 bottom = hsvEdgeToRgb(hsvEdge(c[2], c[3], tx, longArcs));
     const Rgb3 left = hsvEdgeToRgb(hsvEdge(c[0], c[2], ty, longArcs));
@@ -130,9 +149,18 @@ GradationRgb ToolGradation::evalCornersHls(int x, int y, bool longArcs)
 {
     float tx, ty;
     cornerFractions(x, y, tx, ty);
+    if (!cornersCached(true)) {
+        for (int i = 0; i < 4; ++i) {
+            const Hls h = hlsOf(stops[i]);
+            corners_.hue[i] = h.hue;
+            corners_.luma[i] = h.luma;
+            corners_.chroma[i] = h.chroma;
+        }
+        corners_.hlsValid = true;
+    }
     Hls c[4];
     for (int i = 0; i < 4; ++i)
-        c[i] = hlsOf(stops[i]);
+        c[i] = Hls{corners_.hue[i], corners_.luma[i], corners_.chroma[i]};
     const Rgb3 edges[4] = {
         hlsEdge(c[0], c[1], tx, longArcs),  // top
         hlsEdge(c[2], c[3], tx, longArcs),  // bottom

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/tiles/colour/HsvColor.h"
 #include "filters/framework/FilterRandom.h"
 
 namespace QV {
@@ -77,7 +78,19 @@ private:
     // side gives 0.
     void cornerFractions(int x, int y, float& tx, float& ty);
 
+    // The corners' conversions, kept while the corner colours stay: every
+    // pixel would otherwise convert the same four colours again.
+    struct CornerCache {
+        uint16_t rgb[4][3] = {};
+        bool hsvValid = false;
+        bool hlsValid = false;
+        HsvColor hsv[4];
+        float hue[4] = {}, luma[4] = {}, chroma[4] = {};
+    };
+    bool cornersCached(bool hls);
+
     FilterRandom noise_;
+    CornerCache corners_;
 };
 
 // A float channel value as the evaluators store it: clamped to 0..65535,

@@ -320,3 +320,24 @@ TEST(HsvColorWrap, HuesAndSaturationsLandInRange)
 
 } // namespace
 } // namespace QV
+
+namespace QV {
+namespace {
+
+TEST(GradationEvaluator, ChangedCornersAreConvertedAgain)
+{
+    const std::vector<test::RefStop> a = {{65535, 0, 0, 0}, {0, 65535, 0, 0}, {0, 0, 65535, 0}, {9, 9, 9, 0}};
+    const std::vector<test::RefStop> b = {{100, 200, 60000, 0}, {0, 65535, 0, 0}, {50000, 0, 65535, 0}, {9, 9, 9, 0}};
+    for (int type : {1, 2, 3, 4}) {
+        ToolGradation g = model(type, a, 0, 0, 16, 16);
+        (void)g.colorAt(5, 7);
+        ToolGradation fresh = model(type, b, 0, 0, 16, 16);
+        g.stops = fresh.stops;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(g.colorAt(x, y), fresh.colorAt(x, y)) << type << " " << x << "," << y;
+    }
+}
+
+} // namespace
+} // namespace QV
