@@ -22,29 +22,34 @@ std::vector<uint16_t> layerSamples(GeneratorLayer& layer)
     return out;
 }
 
+// Every formula, and widths with and without a partial group of lanes.
 TEST(FractalRender, RowsAreTheOneThreadScan)
 {
-    FractalParams p;
-    p.type = 4;
-    p.colouring = 8;
-    p.pRe = 0.2;
-    p.pIm = -0.1;
-    const FractalColours c;
-    const int side = 23;
-    const FractalRender f(p, c, side);
-    std::vector<uint16_t> r(side * 4), g(side * 4), b(side * 4);
-    f.rows(9, 4, r.data(), g.data(), b.data());
-    FractalScan scan;
-    scan.Begin(p, side, side, 1);
-    const FractalColour colour(p.colouring, p.colourStep, p.maxIterations, c);
-    for (int row = 0; row < 13; ++row)
-        for (int col = 0; col < side; ++col) {
-            const int n = scan.Iterate();
-            if (row < 9)
-                continue;
-            const FractalRgb want = colour.at(col, row, side, side, n);
-            const size_t at = size_t(row - 9) * side + col;
-            ASSERT_EQ((FractalRgb{r[at], g[at], b[at]}), want) << col << "," << row;
+    for (int type = 0; type < FractalParams::kTypeCount; ++type)
+        for (int side : {23, 24, 3}) {
+            FractalParams p;
+            p.type = type;
+            p.colouring = 8;
+            p.pRe = 0.2;
+            p.pIm = -0.1;
+            const FractalColours c;
+            const FractalRender f(p, c, side);
+            const int first = side > 9 ? 9 : 0, count = side > 9 ? 4 : side;
+            std::vector<uint16_t> r(side * count), g(side * count), b(side * count);
+            f.rows(first, count, r.data(), g.data(), b.data());
+            FractalScan scan;
+            scan.Begin(p, side, side, 1);
+            const FractalColour colour(p.colouring, p.colourStep, p.maxIterations, c);
+            for (int row = 0; row < first + count; ++row)
+                for (int col = 0; col < side; ++col) {
+                    const int n = scan.Iterate();
+                    if (row < first)
+                        continue;
+                    const FractalRgb want = colour.at(col, row, side, side, n);
+                    const size_t at = size_t(row - first) * side + col;
+                    ASSERT_EQ((FractalRgb{r[at], g[at], b[at]}), want)
+                        << type << " " << side << " " << col << "," << row;
+                }
         }
 }
 
