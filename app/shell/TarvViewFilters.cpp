@@ -198,8 +198,9 @@ void CTarvView::OnUpdateFilterCommand(CCmdUI* ui)
 {
     const int id = static_cast<int>(ui->m_nID);
     const int runs = id == kFilterRerunId ? lastFilterId : id;
-    const bool on = runs != -1 && FilterCommandRegistry::instance().has(runs) && GetDocImage() && !filterBusy() &&
-                    !IsFilterRunning();
+    // A worker still winding down does not grey the item: the frame would
+    // drop the command, which instead waits for it (OnFilterCommand).
+    const bool on = runs != -1 && FilterCommandRegistry::instance().has(runs) && GetDocImage() && !IsFilterRunning();
     ui->Enable(on);
 }
 

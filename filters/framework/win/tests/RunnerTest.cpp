@@ -316,9 +316,10 @@ TEST_F(Runner, ACommandPostedWhileACancelledFilterWindsDownRunsAfterIt)
 
 TEST_F(Runner, ACommandArrivingWhileTheLastWorkerFinishesRunsWhenItHasFinished)
 {
-    // The worker of a closed dialog has not yet said it finished.
+    // The worker of a closed dialog has not yet said it finished; the
+    // command comes as the menu sends it, through the frame.
     view->GetDocument()->busy = true;
-    view->OnFilterCommand(kFilterInvertId);
+    ::PostMessageA(getMainFrame()->GetSafeHwnd(), WM_COMMAND, kFilterInvertId, 0);
     pumpQueued();
     EXPECT_EQ(At(10, 10), 0x1212);
     view->SendMessage(kMsgFilterFinished, 0, 0);
