@@ -76,4 +76,28 @@ void GeneratorLayer::place(int docWidth, int docHeight)
     node_->setOffset(centringOffset(docWidth, docHeight, side_));
 }
 
+std::unique_ptr<GeneratorLayer> GeneratorLayer::render(int docWidth, int docHeight,
+                                                       const std::function<BandRender::Evaluate(int side)>& evaluatorFor,
+                                                       const BandRender::Cancelled& cancelled,
+                                                       const std::function<void()>& rowDone)
+{
+    const int side = squareSide(docWidth, docHeight);
+    std::unique_ptr<GeneratorLayer> layer = create(side);
+    if (!layer)
+        return nullptr;
+    const BandRender::Evaluate evaluate = evaluatorFor(side);
+    const bool done = BandRender::run(
+        side, side, evaluate,
+        [&layer, &rowDone](int y, int count, const uint16_t* r, const uint16_t* g, const uint16_t* b) {
+            layer->writeRows(y, count, r, g, b);
+            for (int i = 0; rowDone && i < count; ++i)
+                rowDone();
+        },
+        cancelled);
+    if (!done)
+        return nullptr;
+    layer->place(docWidth, docHeight);
+    return layer;
+}
+
 } // namespace QV

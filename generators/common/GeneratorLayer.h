@@ -2,10 +2,12 @@
 // The layer a generator renders into: a square RGB node of 8-bit channels
 // with an 8-bit mask, written row by row and centred on the document.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/tiles/Point.h"
+#include "generators/common/BandRender.h"
 
 namespace QV {
 
@@ -27,6 +29,13 @@ public:
 
     // Null when the side is refused or the node cannot be made.
     static std::unique_ptr<GeneratorLayer> create(int side);
+    // A generator's final render: the document's square, its rows from the
+    // evaluator made for its side, rowDone after each row written, centred
+    // on the document. Null when refused or cancelled.
+    static std::unique_ptr<GeneratorLayer> render(int docWidth, int docHeight,
+                                                  const std::function<BandRender::Evaluate(int side)>& evaluatorFor,
+                                                  const BandRender::Cancelled& cancelled,
+                                                  const std::function<void()>& rowDone);
 
     int side() const { return side_; }
     // Writes rows y .. y + count - 1 of 16-bit channels, row r at offset

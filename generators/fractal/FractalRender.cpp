@@ -1,5 +1,7 @@
 #include "generators/fractal/FractalRender.h"
 
+#include <memory>
+
 #include "generators/common/BandRender.h"
 
 namespace QV {
@@ -45,23 +47,13 @@ std::unique_ptr<GeneratorLayer> FractalRender::render(const FractalParams& param
                                                       const std::function<bool()>& cancelled,
                                                       const std::function<void()>& rowDone)
 {
-    const int side = GeneratorLayer::squareSide(docWidth, docHeight);
-    std::unique_ptr<GeneratorLayer> layer = GeneratorLayer::create(side);
-    if (!layer)
-        return nullptr;
-    const FractalRender f(params, colours, side);
-    const bool done = BandRender::run(
-        side, side, [&f](int y, int count, uint16_t* r, uint16_t* g, uint16_t* b) { f.rows(y, count, r, g, b); },
-        [&layer, &rowDone](int y, int count, const uint16_t* r, const uint16_t* gr, const uint16_t* b) {
-            layer->writeRows(y, count, r, gr, b);
-            for (int i = 0; rowDone && i < count; ++i)
-                rowDone();
+    return GeneratorLayer::render(
+        docWidth, docHeight,
+        [&params, &colours](int side) -> BandRender::Evaluate {
+            auto f = std::make_shared<const FractalRender>(params, colours, side);
+            return [f](int y, int count, uint16_t* r, uint16_t* g, uint16_t* b) { f->rows(y, count, r, g, b); };
         },
-        cancelled);
-    if (!done)
-        return nullptr;
-    layer->place(docWidth, docHeight);
-    return layer;
+        cancelled, rowDone);
 }
 
 } // namespace QV

@@ -49,26 +49,17 @@ std::unique_ptr<GeneratorLayer> GradationRender::render(const ToolGradation& mod
                                                         int docHeight, const std::function<bool()>& cancelled,
                                                         const std::function<void()>& rowDone)
 {
-    const int side = GeneratorLayer::squareSide(docWidth, docHeight);
-    std::unique_ptr<GeneratorLayer> layer = GeneratorLayer::create(side);
-    if (!layer)
-        return nullptr;
-    ToolGradation g = model;
-    g.width = side;
-    g.height = side;
-    const bool done = BandRender::run(
-        side, side,
-        [&g](int y, int count, uint16_t* r, uint16_t* gr, uint16_t* b) { GradationRender::rows(g, y, count, r, gr, b); },
-        [&layer, &rowDone](int y, int count, const uint16_t* r, const uint16_t* gr, const uint16_t* b) {
-            layer->writeRows(y, count, r, gr, b);
-            for (int i = 0; rowDone && i < count; ++i)
-                rowDone();
+    return GeneratorLayer::render(
+        docWidth, docHeight,
+        [&model](int side) -> BandRender::Evaluate {
+            ToolGradation g = model;
+            g.width = side;
+            g.height = side;
+            return [g](int y, int count, uint16_t* r, uint16_t* gr, uint16_t* b) {
+                GradationRender::rows(g, y, count, r, gr, b);
+            };
         },
-        cancelled);
-    if (!done)
-        return nullptr;
-    layer->place(docWidth, docHeight);
-    return layer;
+        cancelled, rowDone);
 }
 
 } // namespace QV
