@@ -52,7 +52,23 @@ await_dialog() {
         sleep 0.1
     done
     [ -n "$dialog" ] || fail "$2 showed no dialog \"$1\""
+    # Shown is not yet active: a key sent before would go to the window
+    # that had the keys.
+    local active=""
+    for _ in $(seq 50); do
+        active=$(end_program_state | sed -n 's/^active: //p')
+        [ "${active##* \"}" = "$1\"" ] && break
+        sleep 0.1
+    done
+    [ "${active##* \"}" = "$1\"" ] || fail "the dialog \"$1\" did not become the active window"
     sleep 0.3
+}
+# A key that may close the open dialog: pressed in it, and released in the
+# main window when the dialog went on the press (a release sent to a window
+# that is gone is lost, and Wine would hold the key down).
+dialog_key() {
+    xdotool keydown --window "$dialog" "$1"
+    xdotool keyup --window "$dialog" "$1" 2>/dev/null || xdotool keyup --window "$main" "$1"
 }
 
 # Opens a document by a second start and waits for its window (the

@@ -173,7 +173,7 @@ dialog_shots() {
         IFS=: read -r id name title <<<"$row"
         open_dialog "$id" "$title"
         dialog_shot "$name"
-        xdotool key --window "$dialog" Escape
+        dialog_key Escape
         wait_closed "$title"
     done
 }
@@ -194,7 +194,7 @@ artistic_checks() {
     open_dialog 34145 'ｴﾝﾎﾞｽ'
     dialog_shot emboss-dialog
     preview_follows_dial
-    xdotool key --window "$dialog" Return
+    dialog_key Return
     wait_closed 'ｴﾝﾎﾞｽ'
     embossed=$(saved_sum "$doc" "$original")
     [ -n "$embossed" ] && [ "$embossed" != "$original" ] || fail "emboss with OK saved no change: \"$embossed\""
@@ -203,18 +203,18 @@ artistic_checks() {
     [ "$(saved_sum "$doc" "$embossed")" = "$original" ] || fail "Ctrl+Z after emboss did not give the original pixels"
     bytes=$(md5sum < "$doc")
     open_dialog 34146 '拡散'
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed '拡散'
     main_keys ctrl+s
     sleep 1
     [ "$(md5sum < "$doc")" = "$bytes" ] || fail "a cancelled diffusion changed the saved file"
 
     open_dialog 34145 'ｴﾝﾎﾞｽ'
-    xdotool key --window "$dialog" Return
+    dialog_key Return
     wait_closed 'ｴﾝﾎﾞｽ'
     # The repeat command opens the filter last accepted.
     open_dialog 34049 'ｴﾝﾎﾞｽ'
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed 'ｴﾝﾎﾞｽ'
     open_dialog 34146 '拡散'
     dialog_shot diffusion-dialog
@@ -222,16 +222,16 @@ artistic_checks() {
     local x y w h x2 y2
     move_dialog 60 40
     read -r x2 y2 w h <<<"$(dialog_box)"
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed '拡散'
     open_dialog 34146 '拡散'
     read -r x y w h <<<"$(dialog_box)"
     [ "$x $y" = "$x2 $y2" ] || fail "the diffusion dialog opened at $x $y, not where it was left ($x2 $y2)"
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed '拡散'
     # After a Cancel the repeat command still opens the filter last accepted.
     open_dialog 34049 'ｴﾝﾎﾞｽ'
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed 'ｴﾝﾎﾞｽ'
     # The other dialogs of the family, each against its baseline.
     local row id name title
@@ -249,7 +249,7 @@ artistic_checks() {
             dialog_shot byline-dial-slant
             shots_differ byline-dial-down byline-dial-slant
         fi
-        xdotool key --window "$dialog" Escape
+        dialog_key Escape
         wait_closed "$title"
     done
     echo "smoke-filters: emboss, diffusion, oil painting, scratch and line drawing"
@@ -372,7 +372,7 @@ block_checks() {
     t0=$(date +%s)
     open_dialog 34193 'ﾀｲﾙ'
     dialog_shot tile-dialog
-    xdotool key --window "$dialog" Return
+    dialog_key Return
     wait_closed 'ﾀｲﾙ'
     sleep 1
     wait_render_done
@@ -417,7 +417,7 @@ mosaic_pattern_checks() {
         open_dialog 34180 'ﾓｻﾞｲｸ'
         xdotool key --window "$dialog" $keys
         sleep 0.3
-        xdotool key --window "$dialog" Return
+        dialog_key Return
         wait_closed 'ﾓｻﾞｲｸ'
         sleep 1
         wait_render_done
@@ -434,7 +434,7 @@ mosaic_pattern_checks() {
     open_dialog 34180 'ﾓｻﾞｲｸ'
     xdotool key --window "$dialog" End
     sleep 0.3
-    xdotool key --window "$dialog" Return
+    dialog_key Return
     for _ in $(seq 100); do
         box=$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | sort | comm -13 <(echo "$before") - | head -1)
         [ -n "$box" ] && break
@@ -452,7 +452,7 @@ mosaic_pattern_checks() {
     sleep 0.3
     # Said once a run: a message would hold the dialog open.
     open_dialog 34180 'ﾓｻﾞｲｸ'
-    xdotool key --window "$dialog" Return
+    dialog_key Return
     wait_closed 'ﾓｻﾞｲｸ'
     sleep 1
     wait_render_done
@@ -488,7 +488,7 @@ fx_run() {
         (( ${dx} + dw / 2 - mx - mw / 2 <= 2 && mx + mw / 2 - dx - dw / 2 <= 2 &&
            dy + dh / 2 - my - mh / 2 <= 2 && my + mh / 2 - dy - dh / 2 <= 2 )) ||
             fail "\"${way#dialog }\" did not open centred: $dx $dy ${dw}x$dh over $mx $my ${mw}x$mh"
-        xdotool key --window "$dialog" Return
+        dialog_key Return
         wait_closed "${way#dialog }"
         ;;
     esac
@@ -501,7 +501,7 @@ fx_repeat() {
     case $1 in
     dialog\ *)
         await_dialog "${1#dialog }" "Ctrl+G"
-        xdotool key --window "$dialog" Return
+        dialog_key Return
         wait_closed "${1#dialog }"
         ;;
     esac
@@ -581,11 +581,11 @@ restart_checks() {
         fail "the diffusion strength was not typed"
     sleep 0.5
     read -r dx dy w h <<<"$(dialog_box)"
-    xdotool key --window "$dialog" Return
+    dialog_key Return
     wait_closed '拡散'
     open_dialog 34145 'ｴﾝﾎﾞｽ'
     read -r ex ey w h <<<"$(dialog_box)"
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed 'ｴﾝﾎﾞｽ'
     end_program discard
     [ -s "$file" ] || fail "no window-state file $file after the end"
@@ -605,7 +605,7 @@ restart_checks() {
     [ "$differ" -le 40 ] 2>/dev/null || fail "after a restart the emboss dial differs from the accepted one in $differ pixels"
     differ=$(pixels_differing "$out/dial-default.png" "$out/dial-restarted.png")
     [ "$differ" -gt 40 ] 2>/dev/null || fail "after a restart the emboss dial shows the default direction"
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed 'ｴﾝﾎﾞｽ'
     open_dialog 34146 '拡散'
     read -r x y w h <<<"$(dialog_box)"
@@ -615,7 +615,7 @@ restart_checks() {
     for _ in $(seq 40); do [ -f "$out/item.txt" ] && break; sleep 0.05; done
     state=$(head -1 "$out/item.txt" 2>/dev/null | tr -d '\r')
     [ "$state" = 57 ] || fail "after a restart diffusion shows the strength \"$state\", not 57"
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed '拡散'
     echo "smoke-filters: a restart reopens emboss and diffusion with their positions and records"
 }
@@ -629,7 +629,7 @@ deform_shots() {
         IFS=: read -r id name title <<<"$row"
         open_dialog "$id" "$title"
         dialog_shot "$name"
-        xdotool key --window "$dialog" Escape
+        dialog_key Escape
         wait_closed "$title"
     done
     open_dialog 34161 '曲面変形'
@@ -639,7 +639,7 @@ deform_shots() {
         sleep 0.5
         dialog_shot "curve-dialog-$tag"
     done
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed '曲面変形'
     echo "smoke-filters: the shake, glass and curved-surface dialogs"
 }
@@ -661,7 +661,7 @@ settled_dialog() {
 # a click on the main window's caption then makes it active again, as the
 # rows of the fixture run do before their next command.
 escape_dialog() {
-    xdotool key --window "$dialog" Escape
+    dialog_key Escape
     wait_closed "$1"
     sleep 1
     wait_render_done
