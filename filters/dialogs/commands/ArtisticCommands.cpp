@@ -13,4 +13,5 @@ void registerArtisticCommands()
     registerFilterCommandOf<CFilterThorn, ThornCommandTraits>();
     registerFilterCommandOf<CFilterWrinkles, WrinklesCommandTraits>();
     registerFilterCommandOf<CFilterLightAndShadow, LightAndShadowCommandTraits>();
+    registerFilterCommandOf<CFilterLineGradation, LineGradationCommandTraits>();
 }

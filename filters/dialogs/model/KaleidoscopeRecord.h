@@ -21,6 +21,9 @@ struct FilterKaleidoscopeParam {
 };
 static_assert(sizeof(FilterKaleidoscopeParam) == 16 && offsetof(FilterKaleidoscopeParam, angle) == 8);
 
+// A preview compares every field.
+inline bool recordsDiffer(const FilterKaleidoscopeParam& a, const FilterKaleidoscopeParam& b) { return !(a == b); }
+
 namespace KaleidoscopeRecord {
 
 // The engine's whole-degree rotation 0..359 of a finite record angle.

@@ -20,6 +20,9 @@ struct FilterLineGradationParam {
 };
 static_assert(sizeof(FilterLineGradationParam) == 12 && offsetof(FilterLineGradationParam, size) == 8);
 
+// A preview compares every field.
+inline bool recordsDiffer(const FilterLineGradationParam& a, const FilterLineGradationParam& b) { return !(a == b); }
+
 namespace LineGradationRecord {
 
 // The list row of a type; -1 (no selection) for a type the list lacks.

@@ -30,6 +30,7 @@ protected:
         FilterThornDlg::resetStaticsForTest();
         FilterWrinklesDlg::resetStaticsForTest();
         FilterLightAndShadowDlg::resetStaticsForTest();
+        FilterLineGradationDlg::resetStaticsForTest();
         FilterCommandRegistry::instance().clear();
     }
     void TearDown() override { FilterCommandRegistry::instance().clear(); }
@@ -50,6 +51,9 @@ TEST_F(Commands, OneAnswerThroughBothBases)
     command_test::expectOneAnswerThroughBothBases<CFilterWrinkles>(20, 533, 251,
                                   {0x68, 0x0C, 0, 0, 150, 0, 0, 0, 4, 0, 0, 0, 77, 0, 0, 0, 1, 0, 0, 0});
     command_test::expectOneAnswerThroughBothBases<CFilterThorn>(16, 535, 252, {0x6F, 0x0C, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+    // A type the list lacks is still taken: the engine renders it.
+    command_test::expectOneAnswerThroughBothBases<CFilterLineGradation>(12, 539, 309,
+                                                                        {0xCA, 0x0D, 0, 0, 6, 0, 0, 0, 77, 0, 0, 0});
 }
 
 // A direction or type outside its list is refused like a wrong size, and
