@@ -1,5 +1,17 @@
 #include "filters/dialogs/commands/ArtisticCommands.h"
 
+#include "app/model/TvkPinsel.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/FilterHooks.h"
+
+CFilterBase* makeKaleidoscopeCommand()
+{
+    auto* cmd = new CFilterKaleidoscope();
+    FilterHost* host = filterHost();
+    cmd->toolEngine = host ? host->mainEngine() : nullptr;
+    return cmd;
+}
+
 void registerArtisticCommands()
 {
     registerFilterCommandOf<CFilterEmboss, EmbossCommandTraits>();
@@ -14,4 +26,9 @@ void registerArtisticCommands()
     registerFilterCommandOf<CFilterWrinkles, WrinklesCommandTraits>();
     registerFilterCommandOf<CFilterLightAndShadow, LightAndShadowCommandTraits>();
     registerFilterCommandOf<CFilterLineGradation, LineGradationCommandTraits>();
+    FilterCommandEntry kaleidoscope;
+    kaleidoscope.commandId = KaleidoscopeCommandTraits::kCommandId;
+    kaleidoscope.macroKind = KaleidoscopeCommandTraits::kMacroKind;
+    kaleidoscope.make = [](FilterViewHook*) { return makeKaleidoscopeCommand(); };
+    registerFilterCommand(kaleidoscope);
 }

@@ -7,6 +7,7 @@
 #include "filters/dialogs/artistic/FilterOilpictureDlg.h"
 #include "filters/dialogs/artistic/FilterScratchDlg.h"
 #include "filters/dialogs/artistic/FilterLightAndShadowDlg.h"
+#include "filters/dialogs/artistic/FilterKaleidoscopeDlg.h"
 #include "filters/dialogs/artistic/FilterLineGradationDlg.h"
 #include "filters/dialogs/artistic/FilterThornDlg.h"
 #include "filters/dialogs/artistic/FilterWindDlg.h"
@@ -128,6 +129,20 @@ struct LineGradationCommandTraits {
     }
 };
 class CFilterLineGradation : public CFilterCommand<FilterLineGradationDlg, LineGradationCommandTraits> {};
+
+struct KaleidoscopeCommandTraits {
+    static constexpr int kCommandId = 34940;
+    static constexpr int kMacroKind = 538;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterKaleidoscopeParam& r)
+    {
+        return QV::LightingEngineFactory::engineFor(&r);
+    }
+};
+class CFilterKaleidoscope : public CFilterCommand<FilterKaleidoscopeDlg, KaleidoscopeCommandTraits> {};
+
+// The kaleidoscope with the program's tool engine, for the menu and the
+// player alike.
+CFilterBase* makeKaleidoscopeCommand();
 
 // One registry entry per command class above.
 void registerArtisticCommands();

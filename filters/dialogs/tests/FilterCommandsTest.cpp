@@ -31,6 +31,7 @@ protected:
         FilterWrinklesDlg::resetStaticsForTest();
         FilterLightAndShadowDlg::resetStaticsForTest();
         FilterLineGradationDlg::resetStaticsForTest();
+        FilterKaleidoscopeDlg::resetStaticsForTest();
         FilterCommandRegistry::instance().clear();
     }
     void TearDown() override { FilterCommandRegistry::instance().clear(); }
@@ -54,6 +55,8 @@ TEST_F(Commands, OneAnswerThroughBothBases)
     // A type the list lacks is still taken: the engine renders it.
     command_test::expectOneAnswerThroughBothBases<CFilterLineGradation>(12, 539, 309,
                                                                         {0xCA, 0x0D, 0, 0, 6, 0, 0, 0, 77, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterKaleidoscope>(
+        16, 538, 303, {0x10, 0x0E, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x34, 0x42, 1, 0, 0, 0});
 }
 
 // A direction or type outside its list is refused like a wrong size, and
