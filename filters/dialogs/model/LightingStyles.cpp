@@ -1,5 +1,7 @@
 #include "filters/dialogs/model/LightingStyles.h"
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace QV::LightingStyles {
