@@ -8,6 +8,8 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/host/WDC.h"
+#include "engine/tiles/PixBlkRGB.h"
+#include "framework/Gdi.h"
 #include "filters/dialogs/model/KaleidoscopeAngles.h"
 
 FW_MESSAGES(FilterKaleidoscopeDlg)
