@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "filters/dialogs/model/LightingPresets.h"
 #include "filters/dialogs/model/LightingStyles.h"
