@@ -12,6 +12,8 @@
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "TarvResource.h"
+#include "app/model/TvkPinsel.h"
+#include "filters/framework/win/FilterHooks.h"
 
 namespace {
 
@@ -57,6 +59,44 @@ TEST_F(Commands, OneAnswerThroughBothBases)
                                                                         {0xCA, 0x0D, 0, 0, 6, 0, 0, 0, 77, 0, 0, 0});
     command_test::expectOneAnswerThroughBothBases<CFilterKaleidoscope>(
         16, 538, 303, {0x10, 0x0E, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x34, 0x42, 1, 0, 0, 0});
+}
+
+// A host whose only answer is its tool engine.
+class EngineHost : public FilterHost {
+public:
+    HANDLE progressEvent() override { return nullptr; }
+    HANDLE cancelEvent() override { return nullptr; }
+    HANDLE discardEvent() override { return nullptr; }
+    bool recordingActive() override { return false; }
+    TvkPinsel* mainEngine() override { return &engine; }
+    void showWaitCursor(bool) override {}
+    void updateClientWindow() override {}
+    void drawStatusProgress(int, int) override {}
+    void enableMenu(bool) override {}
+    void showMemoryMessage() override {}
+    TvkPinsel engine;
+};
+
+// The menu and the player build the kaleidoscope through one maker, which
+// gives it the program's tool engine.
+TEST_F(Commands, KaleidoscopeByMenuOrMacroKindGetsTheToolEngine)
+{
+    EngineHost host;
+    FilterHost* before = filterHost();
+    setFilterHost(&host);
+    registerArtisticCommands();
+    for (const FilterCommandEntry* e : {FilterCommandRegistry::instance().byId(34940),
+                                        FilterCommandRegistry::instance().byMacroKind(538)}) {
+        ASSERT_NE(e, nullptr);
+        std::unique_ptr<CFilterBase> made(e->make(nullptr));
+        auto* k = dynamic_cast<CFilterKaleidoscope*>(made.get());
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->toolEngine, &host.engine);
+    }
+    setFilterHost(nullptr);
+    std::unique_ptr<CFilterBase> alone(makeKaleidoscopeCommand());
+    EXPECT_EQ(dynamic_cast<CFilterKaleidoscope*>(alone.get())->toolEngine, nullptr);
+    setFilterHost(before);
 }
 
 // A direction or type outside its list is refused like a wrong size, and
