@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -33,6 +34,8 @@
 #include "filters/dialogs/model/DirectionRecords.h"
 #include "filters/dialogs/model/FlarePicker.h"
 #include "filters/dialogs/model/LightRecords.h"
+#include "filters/dialogs/model/LightingBlock.h"
+#include "filters/dialogs/model/LightingEngineFactory.h"
 #include "filters/dialogs/model/PercentScale.h"
 #include "filters/dialogs/model/RadiusScale.h"
 #include "filters/dialogs/model/ZoomRecord.h"
@@ -265,6 +268,29 @@ void curveRecord(const uint8_t* block, size_t n)
     renderDocument(QV::DeformEngineFactory::engineFor(set, tag), block, n);
 }
 
+auto lighting = [](const auto* r) { return QV::LightingEngineFactory::engineFor(r); };
+
+// The tagless lighting block, written back byte for byte once read; the
+// cap bounds the lights every pixel costs.
+void lightingBlock(const uint8_t* block, size_t n)
+{
+    QV::FilterLightingParam p = QV::FilterLightingParam::defaults();
+    if (!QV::LightingBlock::read(block, static_cast<int>(n), p))
+        return;
+    if (p.lights.empty() || p.lights.size() > QV::FilterLightingParam::kMaxLights + 1)
+        std::abort();
+    std::vector<uint8_t> back(static_cast<size_t>(QV::LightingBlock::sizeOf(p)));
+    if (!QV::LightingBlock::write(p, back.data(), static_cast<int>(back.size())))
+        std::abort();
+    // A block without lights gets its placeholder; one with them reads back
+    // as it was, but for the padding.
+    if (back.size() == n)
+        for (size_t i = 0; i < n; ++i)
+            if (i % 72 != 46 && i % 72 != 47 && back[i] != block[i])
+                std::abort();
+    render(p, lighting, block, n);
+}
+
 struct Entry {
     uint8_t selector;
     void (*run)(const uint8_t* block, size_t n);
@@ -301,6 +327,10 @@ const Entry kEntries[] = {
     {8, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterLightAndShadowParam>(b, n, strokeRelief); }},
     {9, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterWrinklesParam>(b, n, strokeRelief); }},
     {10, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterThornParam>(b, n, strokeRelief); }},
+    // Lighting, kaleidoscope and line gradation: 0x20 to 0x2F.
+    {0x20, lightingBlock},
+    {0x21, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterKaleidoscopeParam>(b, n, lighting); }},
+    {0x22, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterLineGradationParam>(b, n, lighting); }},
     // Tone, blur and other: 0x40 to 0x4F.
     {0x40, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterNichiParam>(b, n, tone); }},
     {0x41, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterPostalizationParam>(b, n, tone); }},

@@ -1,5 +1,17 @@
 #include "filters/dialogs/commands/ArtisticCommands.h"
 
+#include "app/model/TvkPinsel.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/FilterHooks.h"
+
+CFilterBase* makeKaleidoscopeCommand()
+{
+    auto* cmd = new CFilterKaleidoscope();
+    FilterHost* host = filterHost();
+    cmd->toolEngine = host ? host->mainEngine() : nullptr;
+    return cmd;
+}
+
 void registerArtisticCommands()
 {
     registerFilterCommandOf<CFilterEmboss, EmbossCommandTraits>();
@@ -13,4 +25,10 @@ void registerArtisticCommands()
     registerFilterCommandOf<CFilterThorn, ThornCommandTraits>();
     registerFilterCommandOf<CFilterWrinkles, WrinklesCommandTraits>();
     registerFilterCommandOf<CFilterLightAndShadow, LightAndShadowCommandTraits>();
+    registerFilterCommandOf<CFilterLineGradation, LineGradationCommandTraits>();
+    FilterCommandEntry kaleidoscope;
+    kaleidoscope.commandId = KaleidoscopeCommandTraits::kCommandId;
+    kaleidoscope.macroKind = KaleidoscopeCommandTraits::kMacroKind;
+    kaleidoscope.make = [](FilterViewHook*) { return makeKaleidoscopeCommand(); };
+    registerFilterCommand(kaleidoscope);
 }

@@ -7,12 +7,15 @@
 #include "filters/dialogs/artistic/FilterOilpictureDlg.h"
 #include "filters/dialogs/artistic/FilterScratchDlg.h"
 #include "filters/dialogs/artistic/FilterLightAndShadowDlg.h"
+#include "filters/dialogs/artistic/FilterKaleidoscopeDlg.h"
+#include "filters/dialogs/artistic/FilterLineGradationDlg.h"
 #include "filters/dialogs/artistic/FilterThornDlg.h"
 #include "filters/dialogs/artistic/FilterWindDlg.h"
 #include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 #include "filters/dialogs/artistic/FilterWrinklesDlg.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/model/ArtisticEngineFactory.h"
+#include "filters/dialogs/model/LightingEngineFactory.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 
 struct EmbossCommandTraits {
@@ -116,6 +119,30 @@ class CFilterWind : public CFilterCommand<FilterWindDlg, WindCommandTraits> {};
 class CFilterThorn : public CFilterCommand<FilterThornDlg, ThornCommandTraits> {};
 class CFilterWrinkles : public CFilterCommand<FilterWrinklesDlg, WrinklesCommandTraits> {};
 class CFilterLightAndShadow : public CFilterCommand<FilterLightAndShadowDlg, LightAndShadowCommandTraits> {};
+
+struct LineGradationCommandTraits {
+    static constexpr int kCommandId = 34942;
+    static constexpr int kMacroKind = 539;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterLineGradationParam& r)
+    {
+        return QV::LightingEngineFactory::engineFor(&r);
+    }
+};
+class CFilterLineGradation : public CFilterCommand<FilterLineGradationDlg, LineGradationCommandTraits> {};
+
+struct KaleidoscopeCommandTraits {
+    static constexpr int kCommandId = 34940;
+    static constexpr int kMacroKind = 538;
+    static QV::Pinsel::Filter* engineFor(const QV::FilterKaleidoscopeParam& r)
+    {
+        return QV::LightingEngineFactory::engineFor(&r);
+    }
+};
+class CFilterKaleidoscope : public CFilterCommand<FilterKaleidoscopeDlg, KaleidoscopeCommandTraits> {};
+
+// The kaleidoscope with the program's tool engine, for the menu and the
+// player alike.
+CFilterBase* makeKaleidoscopeCommand();
 
 // One registry entry per command class above.
 void registerArtisticCommands();

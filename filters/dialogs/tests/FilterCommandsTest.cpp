@@ -12,6 +12,8 @@
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "TarvResource.h"
+#include "app/model/TvkPinsel.h"
+#include "filters/framework/win/FilterHooks.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ protected:
         FilterThornDlg::resetStaticsForTest();
         FilterWrinklesDlg::resetStaticsForTest();
         FilterLightAndShadowDlg::resetStaticsForTest();
+        FilterLineGradationDlg::resetStaticsForTest();
+        FilterKaleidoscopeDlg::resetStaticsForTest();
         FilterCommandRegistry::instance().clear();
     }
     void TearDown() override { FilterCommandRegistry::instance().clear(); }
@@ -50,6 +54,49 @@ TEST_F(Commands, OneAnswerThroughBothBases)
     command_test::expectOneAnswerThroughBothBases<CFilterWrinkles>(20, 533, 251,
                                   {0x68, 0x0C, 0, 0, 150, 0, 0, 0, 4, 0, 0, 0, 77, 0, 0, 0, 1, 0, 0, 0});
     command_test::expectOneAnswerThroughBothBases<CFilterThorn>(16, 535, 252, {0x6F, 0x0C, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0});
+    // A type the list lacks is still taken: the engine renders it.
+    command_test::expectOneAnswerThroughBothBases<CFilterLineGradation>(12, 539, 309,
+                                                                        {0xCA, 0x0D, 0, 0, 6, 0, 0, 0, 77, 0, 0, 0});
+    command_test::expectOneAnswerThroughBothBases<CFilterKaleidoscope>(
+        16, 538, 303, {0x10, 0x0E, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x34, 0x42, 1, 0, 0, 0});
+}
+
+// A host whose only answer is its tool engine.
+class EngineHost : public FilterHost {
+public:
+    HANDLE progressEvent() override { return nullptr; }
+    HANDLE cancelEvent() override { return nullptr; }
+    HANDLE discardEvent() override { return nullptr; }
+    bool recordingActive() override { return false; }
+    TvkPinsel* mainEngine() override { return &engine; }
+    void showWaitCursor(bool) override {}
+    void updateClientWindow() override {}
+    void drawStatusProgress(int, int) override {}
+    void enableMenu(bool) override {}
+    void showMemoryMessage() override {}
+    TvkPinsel engine;
+};
+
+// The menu and the player build the kaleidoscope through one maker, which
+// gives it the program's tool engine.
+TEST_F(Commands, KaleidoscopeByMenuOrMacroKindGetsTheToolEngine)
+{
+    EngineHost host;
+    FilterHost* before = filterHost();
+    setFilterHost(&host);
+    registerArtisticCommands();
+    for (const FilterCommandEntry* e : {FilterCommandRegistry::instance().byId(34940),
+                                        FilterCommandRegistry::instance().byMacroKind(538)}) {
+        ASSERT_NE(e, nullptr);
+        std::unique_ptr<CFilterBase> made(e->make(nullptr));
+        auto* k = dynamic_cast<CFilterKaleidoscope*>(made.get());
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->toolEngine, &host.engine);
+    }
+    setFilterHost(nullptr);
+    std::unique_ptr<CFilterBase> alone(makeKaleidoscopeCommand());
+    EXPECT_EQ(dynamic_cast<CFilterKaleidoscope*>(alone.get())->toolEngine, nullptr);
+    setFilterHost(before);
 }
 
 // A direction or type outside its list is refused like a wrong size, and

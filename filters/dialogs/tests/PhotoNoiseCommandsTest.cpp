@@ -370,8 +370,8 @@ TEST_F(Commands, TheRunningMenuGreysExactlyTheCommandsWithoutAMaker)
         enabled += registered;
     }
     // emboss, diffusion, oil painting, scratch, line drawing, plaster, woodcut,
-    // wind, thorn, wrinkles, light and shadow
-    EXPECT_EQ(enabled, 11);
+    // wind, thorn, wrinkles, light and shadow, line gradation, kaleidoscope
+    EXPECT_EQ(enabled, 13);
     for (int id : {34129, 34134, 34209, 34225, 34227})
         EXPECT_FALSE(greyed(id)) << id;
     // Without a document every filter greys.

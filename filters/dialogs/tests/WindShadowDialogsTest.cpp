@@ -5,10 +5,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/artistic/FilterLightAndShadowDlg.h"
+#include "filters/dialogs/artistic/FilterLineGradationDlg.h"
 #include "filters/dialogs/artistic/FilterThornDlg.h"
 #include "filters/dialogs/artistic/FilterWindDlg.h"
 #include "filters/dialogs/artistic/FilterWrinklesDlg.h"
@@ -30,6 +32,7 @@ protected:
         FilterLightAndShadowDlg::resetStaticsForTest();
         FilterWrinklesDlg::resetStaticsForTest();
         FilterThornDlg::resetStaticsForTest();
+        FilterLineGradationDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
@@ -277,6 +280,60 @@ TEST_F(WindShadowDialogs, ThornControlsListAndTyping)
     });
     EXPECT_TRUE(d.applied.back().has_value());
     EXPECT_EQ(d.applied.back()->direction, 2);
+}
+
+// ---- line gradation ----
+
+TEST_F(WindShadowDialogs, LineGradationListSizesAndDefaults)
+{
+    Recording<FilterLineGradationDlg> d;
+    run(d, [&](CDialog* w) {
+        checkControls(w, "ﾗｲﾝｸﾞﾗﾃﾞｰｼｮﾝ", {{IDC_LINEGRAD_TYPE, "ComboBox", nullptr, 0},
+                                           {IDC_LINEGRAD_SIZE_EDIT, "Edit", "30", 3},
+                                           {IDC_LINEGRAD_SIZE_SLIDER, "msctls_trackbar32", nullptr, 0}});
+        EXPECT_EQ(d.sizeSlider.control.rangeMin, 4);
+        EXPECT_EQ(d.sizeSlider.control.rangeMax, 400);
+        HWND list = ::GetDlgItem(w->m_hWnd, IDC_LINEGRAD_TYPE);
+        const char* items[] = {"縦線", "横線", "４５度線", "１３５度線", "三角", "四角"};
+        ASSERT_EQ(::SendMessageA(list, CB_GETCOUNT, 0, 0), 6);
+        for (int i = 0; i < 6; ++i) {
+            char t[32] = {};
+            ::SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
+            EXPECT_STREQ(t, items[i]);
+        }
+        EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 0);
+        const std::vector<std::pair<const char*, int>> typing = {{"3", 4}, {"401", 400}, {"", 4}, {"x", 4}, {"57", 57}};
+        for (const auto& [typed, stored] : typing) {
+            ::SetDlgItemTextA(w->m_hWnd, IDC_LINEGRAD_SIZE_EDIT, typed);
+            EXPECT_EQ(FilterLineGradationDlg::current().size, stored) << typed;
+        }
+        click(w, IDC_FILTER_PREVIEW);
+        const int start = d.renders();
+        choose(w, IDC_LINEGRAD_TYPE, 1);
+        EXPECT_EQ(FilterLineGradationDlg::current().type, 1);
+        EXPECT_EQ(d.renders(), start + 1);
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(FilterLineGradationDlg::current(), QV::FilterLineGradationParam::defaults());
+        EXPECT_EQ(text(w, IDC_LINEGRAD_SIZE_EDIT), "30");
+        click(w, IDOK);
+    });
+}
+
+TEST_F(WindShadowDialogs, LineGradationTypeOutsideTheListShowsNoSelectionAndRenders)
+{
+    const uint8_t stored[12] = {0xCA, 0x0D, 0, 0, 6, 0, 0, 0, 12, 0, 0, 0};
+    Recording<FilterLineGradationDlg> d;
+    ASSERT_TRUE(d.SetParam(stored, 12));
+    run(d, [&](CDialog* w) {
+        EXPECT_EQ(::SendDlgItemMessageA(w->m_hWnd, IDC_LINEGRAD_TYPE, CB_GETCURSEL, 0, 0), CB_ERR);
+        click(w, IDC_FILTER_PREVIEW);
+        ASSERT_FALSE(d.applied.empty());
+        ASSERT_TRUE(d.applied.back().has_value());
+        EXPECT_EQ(d.applied.back()->type, 6);
+        EXPECT_EQ(d.applied.back()->size, 12);
+        click(w, IDOK);
+    });
+    EXPECT_EQ(FilterLineGradationDlg::current().type, 6);
 }
 
 } // namespace
