@@ -80,6 +80,25 @@ bool UndoBookEntry::loadHeader(const uint8_t* in)
     return true;
 }
 
+void UndoBookEntry::writeTo(QV::ARCBase& archive, QV::FBitmap* root) const
+{
+    if (!root)
+        QV::throwError(QV::ErrStream);
+    uint8_t header[kHeaderBytes];
+    storeHeader(header);
+    archive.write(header, static_cast<int32_t>(kHeaderBytes));
+    root->writeDocument(archive, nullptr, nullptr, -1, kRecordTag, kFormatFlag);
+}
+
+QV::FBitmap* UndoBookEntry::readFrom(QV::ARCBase& archive)
+{
+    uint8_t header[kHeaderBytes];
+    archive.read(header, static_cast<int32_t>(kHeaderBytes));
+    if (!loadHeader(header))
+        return nullptr;
+    return QV::FBitmap::readDocument(archive, false, nullptr, nullptr, nullptr, kRecordTag, kFormatFlag);
+}
+
 bool UndoBookEntry::WriteFile(QV::FBitmap* root)
 {
     if (!root || !path[0])
@@ -94,11 +113,8 @@ bool UndoBookEntry::WriteFile(QV::FBitmap* root)
         if (!f)
             return false;
         try {
-            uint8_t header[kHeaderBytes];
-            storeHeader(header);
             books::FileArc arc(f.get());
-            arc.write(header, static_cast<int32_t>(kHeaderBytes));
-            root->writeDocument(arc, nullptr, nullptr, -1, kRecordTag, kFormatFlag);
+            writeTo(arc, root);
             ok = std::fflush(f.get()) == 0;
         } catch (const QV::Err&) {
             ok = false;
@@ -122,12 +138,9 @@ QV::FBitmap* UndoBookEntry::ReadFile()
     FilePtr f(std::fopen(path, "rb"));
     if (!f)
         return nullptr;
-    uint8_t header[kHeaderBytes];
-    if (std::fread(header, 1, kHeaderBytes, f.get()) != kHeaderBytes || !loadHeader(header))
-        return nullptr;
     try {
         books::FileArc arc(f.get());
-        return QV::FBitmap::readDocument(arc, false, nullptr, nullptr, nullptr, kRecordTag, kFormatFlag);
+        return readFrom(arc);
     } catch (const QV::Err&) {
     } catch (const std::bad_alloc&) {
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace QV {
+class ARCBase;
 class FBitmap;
 }
 
@@ -47,6 +48,11 @@ public:
     // False when the bytes are not a snapshot header (magic, version). The
     // file's path field is taken in but setPath puts the entry's own back.
     bool loadHeader(const uint8_t* in);
+
+    // The same over a stream: header then document; every error raises.
+    void writeTo(QV::ARCBase& archive, QV::FBitmap* root) const;
+    // Null when the header is not a snapshot's; stream errors raise.
+    QV::FBitmap* readFrom(QV::ARCBase& archive);
 
     // Writes header and document (without the tagged header record) to a
     // temporary file beside path and renames it; false and no file on any

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapGroup.h"
+#include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/tests/NodeSamples.h"
 #include "engine/tiles/BuffArc.h"
@@ -242,6 +245,38 @@ TEST(UndoBookSnapshot, ThumbnailIsTheFlattenedTreeAt128)
     EXPECT_EQ(256, flat->width);
     EXPECT_EQ(16, QV::channelDepthOf(flat.get()));
     EXPECT_EQ(nullptr, books::flattenTree(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+// Seeds of the snapshot fuzzer, written by our own writer when asked.
+TEST(UndoBookSeeds, Write)
+{
+    const char* dir = std::getenv("TV_WRITE_UNDO_SEEDS");
+    if (!dir)
+        GTEST_SKIP();
+    std::unique_ptr<QV::FBitmap> root(QV::newDocumentTree(40, 24, true, 16));
+    QV::FBitmap* group = QV::newFBitmapGroup(40, 24);
+    group->addChild(QV::FBitmapRGB::create(20, 10, false, false, 8), false);
+    (*root)[0]->addChild(group, false);
+    UndoBookEntry entry;
+    entry.setPath(books::joinPath(dir, "snapshot.TUB"));
+    entry.setDocumentPath("C:\\\x95\x5C\\a.qvf");
+    entry.setTitle("\x95\x5C\x8E\x86 b");
+    entry.setLabel("2026/01/01 00:00");
+    ASSERT_TRUE(entry.WriteFile(root.get()));
+    const std::vector<uint8_t> valid = readBytes(entry.path);
+    std::vector<uint8_t> noNul = valid;
+    std::fill(noNul.begin() + 296, noNul.begin() + 1076, 'x');
+    std::vector<uint8_t> version = valid;
+    version[32] = '2';
+    writeBytes(books::joinPath(dir, "no_nul.TUB"), noNul);
+    writeBytes(books::joinPath(dir, "other_version.TUB"), version);
+    writeBytes(books::joinPath(dir, "header_only.TUB"), std::vector<uint8_t>(valid.begin(), valid.begin() + 1076));
+    writeBytes(books::joinPath(dir, "short_stream.TUB"), std::vector<uint8_t>(valid.begin(), valid.end() - 9));
+    writeBytes(books::joinPath(dir, "empty.TUB"), {});
 }
 
 } // namespace
