@@ -268,8 +268,10 @@ TEST(UndoBookSeeds, Write)
     entry.setLabel("2026/01/01 00:00");
     ASSERT_TRUE(entry.WriteFile(root.get()));
     const std::vector<uint8_t> valid = readBytes(entry.path);
+    ASSERT_GT(valid.size(), 1076u);
     std::vector<uint8_t> noNul = valid;
-    std::fill(noNul.begin() + 296, noNul.begin() + 1076, 'x');
+    for (size_t o = 296; o < 1076 && o < noNul.size(); ++o)
+        noNul[o] = 'x';
     std::vector<uint8_t> version = valid;
     version[32] = '2';
     writeBytes(books::joinPath(dir, "no_nul.TUB"), noNul);
