@@ -141,6 +141,8 @@ protected:
         page->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         page->list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     }
+    // Shown as far as the box goes (the test's owner window stays hidden).
+    bool boxShown() const { return (::GetWindowLongA(page->list.nameBox.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0; }
     std::string snapshots() const { return TvkEleUndo::FolderOverride(); }
     BookHooks hooks;
     NewDocuments documents;
@@ -252,10 +254,50 @@ TEST_F(UndoPageWin, DeletingMovesTheSelection)
     EXPECT_EQ(page->list.selected, 0);
     EXPECT_EQ(page->Delete(), 1);   // the only one
     EXPECT_EQ(page->list.selected, -1);
-    EXPECT_FALSE(page->list.nameBox.IsWindowVisible());
+    EXPECT_FALSE(boxShown());
     EXPECT_EQ(tubFiles(snapshots()), 0u);
     EXPECT_EQ(page->Delete(), 2);
     EXPECT_EQ(page->Recall(), 2);
+}
+
+TEST_F(UndoPageWin, ScrollingMovesTheNameBoxWithItsRowAndIdlePassesDrawOneRowEach)
+{
+    SnapDoc doc;
+    page->SetDocument(&doc.image);
+    page->OnShow();
+    EXPECT_FALSE(page->scrollBar.IsWindowEnabled());
+    for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(page->Record(), 1);
+    page->MoveWindow(0, 0, 260, 160);
+    EXPECT_TRUE(page->scrollBar.IsWindowEnabled());
+    int lo = -1, hi = -1;
+    page->scrollBar.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(hi, 11);
+    click(100, 37 + 10);
+    ASSERT_EQ(page->list.selected, 1);
+    CRect box;
+    page->list.nameBox.GetWindowRect(&box);
+    page->list.ScreenToClient(&box);
+    EXPECT_EQ(box.top, 37 + 13);
+    page->SendMessage(WM_VSCROLL, SB_LINEDOWN, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_EQ(page->list.firstVisible, 1);
+    page->list.nameBox.GetWindowRect(&box);
+    page->list.ScreenToClient(&box);
+    EXPECT_EQ(box.top, 13);
+    page->SendMessage(WM_VSCROLL, SB_LINEDOWN, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_FALSE(boxShown());   // its row is off the top
+    page->SendMessage(WM_VSCROLL, SB_TOP, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_EQ(page->list.firstVisible, 0);
+    EXPECT_TRUE(boxShown());
+
+    // Each pass brings one row's thumbnail up to date.
+    const size_t before = page->list.icons.size();
+    int passes = 0;
+    while (page->IdleUpdate(99) && passes < 100)
+        ++passes;
+    EXPECT_GE(passes, 12);
+    EXPECT_EQ(page->list.icons.size(), std::max<size_t>(before, 12));
+    EXPECT_FALSE(page->IdleUpdate(99));
 }
 
 TEST_F(UndoPageWin, MenuGreying)
