@@ -8,6 +8,7 @@
 #include "app/imageio/ImageFileOps.h"
 #include "app/model/AppGlobals.h"
 #include "app/shell/FileNames.h"
+#include "engine/bitmap/FBitmapRoot.h"
 
 namespace {
 

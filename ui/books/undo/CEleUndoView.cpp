@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/host/CacheIcon.h"
+#include "framework/Globals.h"
 #include "ui/books/common/Cp932Text.h"
 #include "ui/books/undo/TvkEleUndo.h"
 #include "ui/controls/PaletteDialog.h"
