@@ -94,6 +94,8 @@ FW_MESSAGES(CTarvDoc)
 
 CTarvDoc::CTarvDoc()
 {
+    static uint64_t made = 0;
+    serial = ++made;
     image.document = this;
     image.owner = this;
     image.views = this;

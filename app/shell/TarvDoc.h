@@ -33,6 +33,12 @@ public:
     // passes for a saved document.
     void Serialize(CArchive& ar) override;
 
+    // Writes the document to the path without a dialog and keeps its name:
+    // a native name in the remembered kind, any other through the image
+    // library. The file takes the path only when complete; false on any
+    // failure.
+    bool SaveToPath(const char* path);
+
     // The workers; `path` (260 bytes) names the file without a dialog and
     // receives the name written when `returnName` is set.
     int Save(char* path = nullptr, bool returnName = false);
@@ -124,6 +130,8 @@ public:
 
     // Set while a filter or a macro works on the document.
     bool busy = false;
+    // Counts the documents made in this run: tells new ones from old ones.
+    uint64_t serial;
     DocImage image;
     DocumentRecord header;
     // The variant the next native write uses (1 between saves), the one

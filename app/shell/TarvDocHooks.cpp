@@ -2,7 +2,9 @@
 
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvDoc.h"
 #include "ui/books/box/BookPanel.h"
+#include "ui/books/undo/TvkEleUndo.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "framework/App.h"
 #include "framework/TestSeams.h"
@@ -42,4 +44,10 @@ void installDocumentHooks()
     hooks.messages = &boxes;
     hooks.cursor = &cursor;
     hooks.newDocument = &newDocument;
+    // The undo book names a snapshot after the document it was taken from.
+    TvkEleUndo::DocumentNames() = [](DocImage* image, std::string& path, std::string& title) {
+        auto* doc = image ? dynamic_cast<CTarvDoc*>(image->owner) : nullptr;
+        path = doc ? doc->GetPathName().str() : std::string();
+        title = doc ? doc->GetTitle().str() : std::string();
+    };
 }

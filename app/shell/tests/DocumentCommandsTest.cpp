@@ -248,6 +248,62 @@ TEST_F(DocCommands, SaveAsAForeignFormatAndCancel)
     EXPECT_EQ(std::string(doc.GetPathName()), dir + "out.png");
 }
 
+TEST_F(DocCommands, SaveToPathWritesWholeFilesAndKeepsTheName)
+{
+    CTarvDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    const struct {
+        const char* name;
+        int kind;
+    } cases[] = {{"to.png", 1}, {"to.bmp", 1}, {"to1.qvf", 0}, {"to2.qvf", 1}, {"to3.qvf", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.saveKind = c.kind;
+        doc.SetModifiedFlag(true);
+        const std::string path = dir + c.name;
+        ASSERT_TRUE(doc.SaveToPath(path.c_str()));
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(std::string(doc.GetPathName()), "");
+        if (isNativeFileName(c.name)) {
+            EXPECT_EQ(c.kind, variantOf(path));
+        } else {
+            QV::FBitmapRoot* back = nullptr;
+            ASSERT_TRUE(loadImageFile(back, path.c_str(), false));
+            std::unique_ptr<QV::FBitmapRoot> owned(back);
+            EXPECT_EQ(640, back->width);
+        }
+    }
+    // A read-only target stays as it was, and nothing is left beside it.
+    const std::string locked = dir + "locked.png";
+    ASSERT_TRUE(doc.SaveToPath(locked.c_str()));
+    const std::vector<char> before = bytesOf(locked);
+    ASSERT_TRUE(::SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(doc.SaveToPath(locked.c_str()));
+    EXPECT_EQ(before, bytesOf(locked));
+    const std::string lockedNative = dir + "to2.qvf";
+    const std::vector<char> nativeBefore = bytesOf(lockedNative);
+    ASSERT_TRUE(::SetFileAttributesA(lockedNative.c_str(), FILE_ATTRIBUTE_READONLY));
+    doc.saveKind = 0;
+    EXPECT_FALSE(doc.SaveToPath(lockedNative.c_str()));
+    EXPECT_EQ(nativeBefore, bytesOf(lockedNative));
+    ::SetFileAttributesA(lockedNative.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA((dir + "~tv*").c_str(), &found);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, h);
+    if (h != INVALID_HANDLE_VALUE)
+        ::FindClose(h);
+    EXPECT_FALSE(doc.SaveToPath((dir + "missing\\x.png").c_str()));
+    EXPECT_FALSE(doc.SaveToPath(nullptr));
+    EXPECT_FALSE(doc.SaveToPath((dir + std::string(300, 'a') + ".png").c_str()));
+}
+
+TEST_F(DocCommands, EveryDocumentGetsANewSerial)
+{
+    CTarvDoc a, b;
+    EXPECT_GT(b.serial, a.serial);
+}
+
 TEST_F(DocCommands, SaveCopyKeepsThePathTheVariantAndTheModifiedFlag)
 {
     CTarvDoc doc;

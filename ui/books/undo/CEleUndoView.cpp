@@ -1,12 +1,382 @@
 #include "ui/books/undo/CEleUndoView.h"
 
-void CEleUndoView::DrawItem(LPDRAWITEMSTRUCT dis)
+#include <algorithm>
+#include <cstring>
+
+#include "engine/host/CacheIcon.h"
+#include "framework/Globals.h"
+#include "ui/books/common/Cp932Text.h"
+#include "ui/books/undo/TvkEleUndo.h"
+#include "ui/controls/PaletteDialog.h"
+
+FW_MESSAGES(CEleUndoView)
 {
-    ::FillRect(dis->hDC, &dis->rcItem, HBRUSH(::GetStockObject(WHITE_BRUSH)));
+    return {
+        fw::on<WM_PAINT>(&CEleUndoView::OnPaint),
+        fw::on<WM_ERASEBKGND>(&CEleUndoView::OnEraseBkgnd),
+        fw::on<WM_LBUTTONDOWN>(&CEleUndoView::OnLButtonDown),
+        fw::on<WM_MOUSEMOVE>(&CEleUndoView::OnMouseMove),
+        fw::on<WM_LBUTTONUP>(&CEleUndoView::OnLButtonUp),
+        fw::on<WM_RBUTTONUP>(&CEleUndoView::OnRButtonUp),
+        fw::raw(fw::WM_HELPHITTEST, &CEleUndoView::OnHelpHitTest),
+    };
+}
+
+CEleUndoView::~CEleUndoView() { ReleaseIcons(); }
+
+void CEleUndoView::CreateControls()
+{
+    if (nameBox.m_hWnd)
+        return;
+    nameBox.CreateEx(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, CRect(0, 0, 175, 15), this, kNameBoxId);
+    if (nameBox.m_hWnd) {
+        nameBox.LimitText(259);
+        if (HFONT font = CPaletteDialog::PaletteFont())
+            nameBox.SendMessage(WM_SETFONT, WPARAM(font), 0);
+    }
+}
+
+LRESULT CEleUndoView::OnHelpHitTest(WPARAM, LPARAM) { return 0x10000 + kControlId; }
+
+// ------------------------------------------------------------ icons
+
+QV::FBitmap::CacheIcon* CEleUndoView::IconFor(QV::FBitmap* node)
+{
+    if (!node)
+        return nullptr;
+    for (int i = 0; i < node->caches.count(); ++i) {
+        auto it = std::find(icons.begin(), icons.end(), node->caches[i]);
+        if (it != icons.end())
+            return *it;
+    }
+    auto* icon = new QV::FBitmap::CacheIcon(node, 32, 32);
+    node->addCache(icon, false);
+    icons.push_back(icon);
+    return icon;
+}
+
+void CEleUndoView::ReleaseIcon(QV::FBitmap* node)
+{
+    if (!node)
+        return;
+    for (int i = node->caches.count() - 1; i >= 0; --i) {
+        auto it = std::find(icons.begin(), icons.end(), node->caches[i]);
+        if (it == icons.end())
+            continue;
+        QV::FBitmap::CacheIcon* icon = *it;
+        icons.erase(it);
+        node->removeCache(icon, true, false);
+    }
+}
+
+void CEleUndoView::ReleaseIcons()
+{
+    if (container)
+        for (int i = 0; i < container->count(); ++i)
+            ReleaseIcon((*container)[i]);
+    icons.clear();
+}
+
+// ------------------------------------------------------------ selection and name
+
+void CEleUndoView::CommitName()
+{
+    QV::FBitmap* node = child(selected);
+    if (!node || !nameBox.m_hWnd)
+        return;
+    CString typed;
+    nameBox.GetWindowText(typed);
+    const std::string text = typed.str();
+    // Labels fit their 260-byte header field.
+    node->setName(text.substr(0, books::cp932WholeLength(text.data(), std::min<size_t>(text.size(), 259))).c_str());
+}
+
+void CEleUndoView::HideNameBox()
+{
+    if (nameBox.m_hWnd)
+        nameBox.ShowWindow(SW_HIDE);
+}
+
+void CEleUndoView::PlaceNameBox()
+{
+    QV::FBitmap* node = child(selected);
+    if (!node || !nameBox.m_hWnd)
+        return;
+    nameBox.SetWindowText(node->name.text() ? node->name.text() : "");
+    nameBox.MoveWindow(60, kRowHeight * (selected - firstVisible) + 13, 175, 15, true);
+    nameBox.ShowWindow(SW_SHOW);
+}
+
+void CEleUndoView::RefreshScrollBar()
+{
+    if (page)
+        page->UpdateScrollBar();
+}
+
+void CEleUndoView::SetContainer(QV::FBitmap* node)
+{
+    if (node == container)
+        return;
+    ReleaseIcons();
+    container = node;
+    HideNameBox();
+    selected = container && container->count() > 0 ? 0 : -1;
+    firstVisible = 0;
+    PlaceNameBox();
+    if (m_hWnd)
+        Invalidate(false);
+    RefreshScrollBar();
+}
+
+void CEleUndoView::SelectRow(int index)
+{
+    if (!container) {
+        HideNameBox();
+        if (m_hWnd)
+            Invalidate(false);
+        return;
+    }
+    index = std::min(index, childCount() - 1);
+    HideNameBox();
+    CommitName();
+    selected = index;
+    if (m_hWnd)
+        Invalidate(false);
+    PlaceNameBox();
+}
+
+void CEleUndoView::SetFirstVisible(int index)
+{
+    if (index == firstVisible)
+        return;
+    firstVisible = std::max(0, index);
+    HideNameBox();
+    if (m_hWnd)
+        Invalidate(false);
+    // Scrolled off the top, the box goes with its row.
+    if (selected >= firstVisible)
+        PlaceNameBox();
+}
+
+void CEleUndoView::containerChanged()
+{
+    if (m_hWnd)
+        Invalidate(false);
+    if (!relayoutPending)
+        SelectRow(selected >= 0 ? selected : 0);
+    RefreshScrollBar();
+}
+
+void CEleUndoView::childRemoving(int index)
+{
+    if (!container || index < 0 || index >= container->count())
+        return;
+    ReleaseIcon((*container)[index]);
+    CommitName();
+    selected = books::selectionAfterRemoval(selected, index, container->count());
+    if (selected < 0)
+        HideNameBox();
+    relayoutPending = true;
 }
 
 bool CEleUndoView::IdleUpdate(int budgetMs)
 {
-    (void)budgetMs;
+    if (relayoutPending) {
+        relayoutPending = false;
+        HideNameBox();
+        if (m_hWnd)
+            Invalidate(false);
+        PlaceNameBox();
+        RefreshScrollBar();
+        return true;
+    }
+    for (int i = firstVisible; i < childCount(); ++i) {
+        QV::FBitmap::CacheIcon* icon = IconFor(child(i));
+        if (!icon || icon->updateTiles(budgetMs) == 0)
+            continue;
+        if (m_hWnd) {
+            CClientDC dc(this);
+            DrawThumbnail(&dc, child(i), kRowHeight * (i - firstVisible));
+        }
+        return true;
+    }
     return false;
+}
+
+// ------------------------------------------------------------ painting
+
+void CEleUndoView::DrawThumbnail(CDC* dc, QV::FBitmap* node, int top)
+{
+    QV::FBitmap::CacheIcon* icon = IconFor(node);
+    if (!icon)
+        return;
+    int w = 0, h = 0;
+    const uint8_t* planes = icon->image(w, h, 0);
+    if (!planes || w <= 0 || h <= 0)
+        return;
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<uint8_t> dib(size_t(stride) * size_t(h));
+    const size_t plane = size_t(w) * size_t(h);
+    for (int row = 0; row < h; ++row) {
+        uint8_t* d = dib.data() + size_t(h - 1 - row) * size_t(stride);
+        for (int col = 0; col < w; ++col) {
+            const size_t i = size_t(row) * size_t(w) + size_t(col);
+            d[col * 3 + 0] = planes[2 * plane + i];
+            d[col * 3 + 1] = planes[plane + i];
+            d[col * 3 + 2] = planes[i];
+        }
+    }
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    ::SetDIBitsToDevice(dc->m_hDC, 24, top + 3, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), dib.data(), &bi,
+                        DIB_RGB_COLORS);
+}
+
+namespace {
+
+void drawResourceBitmap(CDC* dc, UINT id, int x, int y, int w, int h)
+{
+    HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    if (!bmp)
+        return;
+    HDC mem = ::CreateCompatibleDC(dc->m_hDC);
+    if (mem) {
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        ::BitBlt(dc->m_hDC, x, y, w, h, mem, 0, 0, SRCCOPY);
+        ::SelectObject(mem, old);
+        ::DeleteDC(mem);
+    }
+    ::DeleteObject(bmp);
+}
+
+} // namespace
+
+void CEleUndoView::DrawRow(CDC* dc, int index, int width)
+{
+    QV::FBitmap* node = child(index);
+    if (!node)
+        return;
+    const int y = kRowHeight * (index - firstVisible);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
+    dc->FillSolidRect(CRect(0, y + kRowHeight, width, y + kRowHeight + 1), RGB(192, 192, 192));
+    // The pin column.
+    dc->FillSolidRect(CRect(0, y, kPinWidth, y + kRowHeight), face);
+    dc->Draw3dRect(CRect(0, y, kPinWidth, y + kRowHeight), light, dark);
+    dc->Draw3dRect(CRect(4, y + 4, 18, y + 34), dark, light);
+    drawResourceBitmap(dc, node->visible ? 186 : 187, 5, y + 12, 12, 12);
+    // The body.
+    const bool isSelected = index == selected;
+    dc->FillSolidRect(CRect(kPinWidth, y, width, y + kRowHeight), isSelected ? face : RGB(255, 255, 255));
+    if (isSelected)
+        dc->Draw3dRect(CRect(kPinWidth, y, width, y + kRowHeight), light, dark);
+    RECT frame{23, y + 2, 23 + 34, y + 2 + 34};
+    ::FrameRect(dc->m_hDC, &frame, HBRUSH(::GetStockObject(BLACK_BRUSH)));
+    DrawThumbnail(dc, node, y);
+    if (!isSelected && node->name.text()) {
+        dc->SetBkColor(RGB(255, 255, 255));
+        dc->SetTextColor(RGB(0, 0, 0));
+        dc->TextOut(60, y + 13, node->name.text(), int(std::strlen(node->name.text())));
+    }
+}
+
+void CEleUndoView::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    HGDIOBJ oldFont = nullptr;
+    if (HFONT font = CPaletteDialog::PaletteFont())
+        oldFont = dc.SelectObject(font);
+    int bottom = 0;
+    for (int i = firstVisible; container && i < childCount() && bottom < client.bottom; ++i) {
+        DrawRow(&dc, i, client.right);
+        bottom = kRowHeight * (i - firstVisible + 1) + 1;
+    }
+    if (bottom < client.bottom)
+        dc.FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
+    if (oldFont)
+        dc.SelectObject(oldFont);
+}
+
+void CEleUndoView::RedrawRow(int index)
+{
+    if (!m_hWnd || index < firstVisible)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int y = kRowHeight * (index - firstVisible);
+    InvalidateRect(CRect(0, y, client.right, y + kRowHeight + 1), false);
+}
+
+// ------------------------------------------------------------ mouse
+
+void CEleUndoView::OnLButtonDown(UINT, CPoint pt)
+{
+    if (!container || childCount() == 0 || pt.y < 0)
+        return;
+    const int index = firstVisible + pt.y / kRowHeight;
+    if (index >= childCount())
+        return;
+    pinDragStart = -1;
+    if (pt.x >= 0 && pt.x < kPinWidth) {
+        QV::FBitmap* node = child(index);
+        node->setVisibleAll(!node->visible);
+        RedrawRow(index);
+        pinDragStart = index;
+    }
+    mouseDown = true;
+    SetCapture();
+}
+
+void CEleUndoView::OnMouseMove(UINT, CPoint pt)
+{
+    if (!mouseDown || pinDragStart < 0 || !container || pt.x < 0 || pt.x >= kPinWidth || pt.y < 0)
+        return;
+    int first, last;
+    books::pinDragRows(pinDragStart, firstVisible + pt.y / kRowHeight, childCount(), first, last);
+    const bool on = child(pinDragStart)->visible != 0;
+    for (int i = first; i <= last; ++i) {
+        if ((child(i)->visible != 0) != on) {
+            child(i)->setVisibleAll(on);
+            RedrawRow(i);
+        }
+    }
+}
+
+void CEleUndoView::OnLButtonUp(UINT, CPoint pt)
+{
+    if (page)
+        page->GiveFocusBack();
+    if (!container || !mouseDown)
+        return;
+    mouseDown = false;
+    ::ReleaseCapture();
+    if (pinDragStart >= 0) {
+        pinDragStart = -1;
+        return;
+    }
+    if (childCount() == 0)
+        return;
+    const int row = std::min(firstVisible + std::max(0, int(pt.y)) / kRowHeight, childCount() - 1);
+    CommitName();
+    if (row == selected)
+        return;
+    HideNameBox();
+    const int old = selected;
+    selected = row;
+    RedrawRow(row);
+    RedrawRow(old);
+    PlaceNameBox();
+}
+
+void CEleUndoView::OnRButtonUp(UINT, CPoint)
+{
+    if (page)
+        page->TrackMenu(nullptr);
 }

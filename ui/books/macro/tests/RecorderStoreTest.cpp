@@ -84,7 +84,7 @@ TEST_F(StoreFolder, DamagedStoreKeepsItsRecordersWithoutTheInitialSet)
     ASSERT_TRUE(saveMacroFile(RecorderStore::initialPath(folder), recorders({"init"})));
     ASSERT_TRUE(RecorderStore::save(folder, recorders({"x", "y"})));
     std::vector<uint8_t> b = fileBytes(RecorderStore::storePath(folder));
-    b.resize(b.size() - 3);   // cut inside the second recorder
+    b.erase(b.end() - 3, b.end());   // cut inside the second recorder
     writeBytes(RecorderStore::storePath(folder), b);
 
     MacroList l;

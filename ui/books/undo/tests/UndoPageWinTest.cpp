@@ -1,0 +1,343 @@
+// The undo page in its window: the first showing lists the folder's
+// snapshots, "記録", "呼びだし" and "削除" through the menu with their steps,
+// replay by kind, pins clicked and dragged, names committed by clicking
+// another row, the menu's greying, and a snapshot that cannot be written.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model/AppGlobals.h"
+#include "app/model/AppHooks.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/PathArchive.h"
+#include "framework/TestSeams.h"
+#include "ui/books/box/tests/BookWinFakes.h"
+#include "ui/books/macro/MacroTargets.h"
+#include "ui/books/macro/testing/MacroRecordingProbe.h"
+#include "ui/books/undo/TvkEleUndo.h"
+#include "ui/books/undo/UndoBookFolder.h"
+
+namespace undo_page_win_test {
+
+using namespace book_win_fakes;
+
+// Removes the folder's files and its sub-folders' files (one level).
+void emptyFolder(const std::string& f)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA((f + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = f + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            emptyFolder(path);
+            ::RemoveDirectoryA(path.c_str());
+        } else {
+            ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileA(path.c_str());
+        }
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+}
+
+// Process ids come back in later runs: the folder is emptied first.
+std::string freshFolder(const char* name)
+{
+    char base[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, base);
+    static int serial = 0;
+    const std::string f = std::string(base) + name + std::to_string(::GetCurrentProcessId()) + "_" +
+                          std::to_string(++serial);
+    ::CreateDirectoryA(f.c_str(), nullptr);
+    emptyFolder(f);
+    return f;
+}
+
+size_t tubFiles(const std::string& folder)
+{
+    return books::UndoBookFolder(folder, books::systemUndoBookFiles()).list().size();
+}
+
+// New documents as the application would make them: the pending tree is
+// taken and kept.
+struct NewDocuments : NewDocumentHook {
+    std::vector<std::unique_ptr<QV::FBitmapRoot>> made;
+    std::vector<int> dpis;
+    std::vector<PageProps> pages;
+    void newDocument() override
+    {
+        AppGlobals& g = appGlobals();
+        made.emplace_back(g.pendingBitmap);
+        dpis.push_back(g.pendingDpi);
+        pages.push_back(g.pendingPageProps ? *g.pendingPageProps : PageProps());
+        g.pendingBitmap = nullptr;
+    }
+};
+
+// A document of one layer and a folder, as a snapshot reads it back.
+struct SnapDoc {
+    DocImage image;
+    FakeOwner owner;
+    SnapDoc()
+    {
+        image.owner = &owner;
+        QV::FBitmapRoot* root = QV::newDocumentTree(64, 48, false, 16);
+        QV::FBitmap* folder = QV::newFBitmapGroup(64, 48);
+        folder->addChild(rgbLayer("\x92\x86", false), false);
+        (*root)[0]->addChild(folder, false);
+        image.BindTree(root);
+    }
+};
+
+struct Boxes : MessageBoxHook {
+    std::vector<std::string> shown;
+    void showStop(const char* text, const char*) override { shown.emplace_back(text); }
+};
+
+class UndoPageWin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QV::FStroke::installDocumentPaths();
+        folder = freshFolder("tv_undo_page");
+        TvkEleUndo::FolderOverride() = folder + "\\UndoBook";
+        appHooks().newDocument = &documents;
+        appHooks().messages = &boxes;
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 500, nullptr, nullptr));
+        makePage();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        owner.DestroyWindow();
+        TvkEleUndo::FolderOverride().clear();
+        TvkEleUndo::MenuTrackHook() = nullptr;
+        emptyFolder(folder);
+        ::RemoveDirectoryA(folder.c_str());
+    }
+    void makePage()
+    {
+        page = std::make_unique<TvkEleUndo>();
+        ASSERT_TRUE(page->Create(&owner));
+        page->MoveWindow(0, 0, 260, 300);
+    }
+    // Ends the run as the program does and starts the page again.
+    void restart()
+    {
+        page.reset();
+        makePage();
+    }
+    void click(int x, int y)
+    {
+        page->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        page->list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    // Shown as far as the box goes (the test's owner window stays hidden).
+    bool boxShown() const { return (::GetWindowLongA(page->list.nameBox.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+    std::string snapshots() const { return TvkEleUndo::FolderOverride(); }
+    BookHooks hooks;
+    NewDocuments documents;
+    Boxes boxes;
+    std::string folder;
+    CWnd owner;
+    std::unique_ptr<TvkEleUndo> page;
+};
+
+TEST_F(UndoPageWin, CommandsThroughTheMenuRecordTheirSteps)
+{
+    SnapDoc doc;
+    page->OnShow();
+    EXPECT_EQ(page->list.selected, -1);
+    MacroRecordingProbe probe;
+    page->OnPageCommand(TvkEleUndo::kRecordCommand);   // no document: greyed, nothing recorded
+    page->SetDocument(&doc.image);
+    page->OnPageCommand(TvkEleUndo::kRecordCommand);
+    page->OnPageCommand(TvkEleUndo::kRecordCommand);
+    ASSERT_EQ(page->list.childCount(), 2);
+    // Recording does not move the selection.
+    EXPECT_EQ(page->list.selected, 0);
+    EXPECT_EQ(tubFiles(snapshots()), 2u);
+    page->OnPageCommand(TvkEleUndo::kRecallCommand);
+    ASSERT_EQ(documents.made.size(), 1u);
+    EXPECT_EQ(documents.made[0]->width, 64);
+    EXPECT_EQ(documents.dpis[0], 72);
+    EXPECT_EQ(documents.pages[0].width, 64);
+    EXPECT_EQ(documents.pages[0].dpi, 72);
+    EXPECT_EQ(appGlobals().pendingBitmap, nullptr);
+    EXPECT_EQ(appGlobals().pendingPageProps, nullptr);
+    page->OnPageCommand(TvkEleUndo::kDeleteCommand);
+    EXPECT_EQ(page->list.childCount(), 1);
+    EXPECT_EQ(tubFiles(snapshots()), 1u);
+    EXPECT_EQ(probe.stepIds(), (std::vector<int>{1400, 1400, 1401, 1402}));
+}
+
+TEST_F(UndoPageWin, ReplayedRecordBeforeTheFirstShowingListsTheOthersToo)
+{
+    SnapDoc doc;
+    page->SetDocument(&doc.image);
+    page->OnShow();
+    ASSERT_EQ(page->Record(), 1);
+    page->list.child(0)->setVisibleAll(true);   // pinned: kept for the next run
+    restart();
+    page->SetDocument(&doc.image);
+    EXPECT_EQ(macroTarget(TvkEleUndo::kReplayKind), page.get());
+    MacroReplayArgs args{1400, false, false, nullptr, 0, nullptr};
+    EXPECT_EQ(macroReplayByKind(TvkEleUndo::kReplayKind, args), 1);
+    ASSERT_EQ(page->list.childCount(), 2);
+    // Found at start: pinned; new: not.
+    EXPECT_TRUE(page->list.child(0)->visible);
+    EXPECT_FALSE(page->list.child(1)->visible);
+    args.stepId = 1401;
+    EXPECT_EQ(macroReplayByKind(TvkEleUndo::kReplayKind, args), 1);
+    args.stepId = 1402;
+    EXPECT_EQ(macroReplayByKind(TvkEleUndo::kReplayKind, args), 1);
+    args.stepId = 1403;
+    EXPECT_EQ(page->OnReplayStep(1403), 2);
+    page->SetDocument(nullptr);
+    EXPECT_EQ(page->OnReplayStep(1400), 2);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(UndoPageWin, PinsNamesAndTheEndOfTheRun)
+{
+    SnapDoc doc;
+    page->SetDocument(&doc.image);
+    page->OnShow();
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(page->Record(), 1);
+    page->MoveWindow(0, 0, 260, 400);
+    // A press on the first pin and a drag down over five rows.
+    page->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10));
+    page->list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 37 * 5 + 10));
+    page->list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 37 * 5 + 10));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(page->list.child(i)->visible != 0, i < 6) << i;
+    EXPECT_EQ(page->list.selected, 0);   // a pin press selects nothing
+    // The name typed for row 0 reaches it when row 1 is clicked.
+    page->list.nameBox.SetWindowText("\x8E\x63\x82\xB7");
+    click(100, 37 + 10);
+    EXPECT_EQ(page->list.selected, 1);
+    EXPECT_STREQ(page->list.child(0)->name.text(), "\x8E\x63\x82\xB7");
+    // Row 1 is unpinned again.
+    click(5, 37 + 10);
+    restart();
+    page->OnShow();
+    ASSERT_EQ(page->list.childCount(), 5);
+    EXPECT_EQ(tubFiles(snapshots()), 5u);
+    int named = 0;
+    for (int i = 0; i < 5; ++i)
+        named += std::string(page->list.child(i)->name.text()) == "\x8E\x63\x82\xB7";
+    EXPECT_EQ(named, 1);
+}
+
+TEST_F(UndoPageWin, DeletingMovesTheSelection)
+{
+    SnapDoc doc;
+    page->SetDocument(&doc.image);
+    page->OnShow();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(page->Record(), 1);
+    click(100, 37 * 2 + 10);
+    ASSERT_EQ(page->list.selected, 2);
+    EXPECT_EQ(page->Delete(), 1);   // the selected one, not the first
+    EXPECT_EQ(page->list.selected, 0);
+    EXPECT_EQ(page->Delete(), 1);   // the first while selected
+    EXPECT_EQ(page->list.selected, 0);
+    EXPECT_EQ(page->Delete(), 1);   // the only one
+    EXPECT_EQ(page->list.selected, -1);
+    EXPECT_FALSE(boxShown());
+    EXPECT_EQ(tubFiles(snapshots()), 0u);
+    EXPECT_EQ(page->Delete(), 2);
+    EXPECT_EQ(page->Recall(), 2);
+}
+
+TEST_F(UndoPageWin, ScrollingMovesTheNameBoxWithItsRowAndIdlePassesDrawOneRowEach)
+{
+    SnapDoc doc;
+    page->SetDocument(&doc.image);
+    page->OnShow();
+    EXPECT_FALSE(page->scrollBar.IsWindowEnabled());
+    for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(page->Record(), 1);
+    page->MoveWindow(0, 0, 260, 160);
+    EXPECT_TRUE(page->scrollBar.IsWindowEnabled());
+    int lo = -1, hi = -1;
+    page->scrollBar.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(hi, 11);
+    click(100, 37 + 10);
+    ASSERT_EQ(page->list.selected, 1);
+    CRect box;
+    page->list.nameBox.GetWindowRect(&box);
+    page->list.ScreenToClient(&box);
+    EXPECT_EQ(box.top, 37 + 13);
+    page->SendMessage(WM_VSCROLL, SB_LINEDOWN, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_EQ(page->list.firstVisible, 1);
+    page->list.nameBox.GetWindowRect(&box);
+    page->list.ScreenToClient(&box);
+    EXPECT_EQ(box.top, 13);
+    page->SendMessage(WM_VSCROLL, SB_LINEDOWN, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_FALSE(boxShown());   // its row is off the top
+    page->SendMessage(WM_VSCROLL, SB_TOP, LPARAM(page->scrollBar.m_hWnd));
+    EXPECT_EQ(page->list.firstVisible, 0);
+    EXPECT_TRUE(boxShown());
+
+    // Each pass brings one row's thumbnail up to date.
+    const size_t before = page->list.icons.size();
+    int passes = 0;
+    while (page->IdleUpdate(99) && passes < 100)
+        ++passes;
+    EXPECT_GE(passes, 12);
+    EXPECT_EQ(page->list.icons.size(), std::max<size_t>(before, 12));
+    EXPECT_FALSE(page->IdleUpdate(99));
+}
+
+TEST_F(UndoPageWin, MenuGreying)
+{
+    std::vector<std::pair<bool, bool>> seen;   // (record, recall) enabled
+    TvkEleUndo::MenuTrackHook() = [&](HMENU sub) {
+        auto on = [&](UINT id) { return (::GetMenuState(sub, id, MF_BYCOMMAND) & MF_GRAYED) == 0; };
+        seen.emplace_back(on(TvkEleUndo::kRecordCommand), on(TvkEleUndo::kRecallCommand));
+        EXPECT_EQ(on(TvkEleUndo::kRecallCommand), on(TvkEleUndo::kDeleteCommand));
+    };
+    SnapDoc doc;
+    page->OnShow();
+    page->TrackMenu(nullptr);
+    page->SetDocument(&doc.image);
+    page->TrackMenu(nullptr);
+    ASSERT_EQ(page->Record(), 1);
+    page->TrackMenu(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {true, true}}));
+}
+
+TEST_F(UndoPageWin, ASnapshotThatCannotBeWrittenFailsWithAMessage)
+{
+    // The snapshot folder's place is taken by a file.
+    const std::string blocked = folder + "\\blocked";
+    HANDLE h = ::CreateFileA(blocked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ::CloseHandle(h);
+    TvkEleUndo::FolderOverride() = blocked;
+    restart();
+    SnapDoc doc;
+    page->SetDocument(&doc.image);
+    page->OnShow();
+    MacroRecordingProbe probe;
+    page->OnPageCommand(TvkEleUndo::kRecordCommand);
+    EXPECT_EQ(page->list.childCount(), 0);
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"ﾌｧｲﾙの保存に失敗しました"}));
+    EXPECT_TRUE(probe.stepIds().empty());
+    // Replayed, the player is told to stop.
+    EXPECT_EQ(page->OnReplayStep(1400), 0);
+    EXPECT_EQ(boxes.shown.back(), "処理を続行できません。中断します。");
+}
+
+} // namespace undo_page_win_test
