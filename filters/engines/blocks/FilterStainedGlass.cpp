@@ -156,7 +156,9 @@ bool FilterStainedGlass::processBuffer(Pinsel*, const Rect& rect, int stride, in
                     }
                 // Narrow lists repeat indices out of order: visit largest first.
                 if (columns_ < 3)
-                    std::sort(cand, cand + n, [](int p, int q) { return p > q; });
+                    for (int j = 1; j < n; ++j)
+                        for (int k = j; k > 0 && cand[k - 1] < cand[k]; --k)
+                            std::swap(cand[k - 1], cand[k]);
                 int nearest = -1, second = -1;
                 float nd = far_, sd = far_;
                 for (int j = 0; j < n; ++j) {
