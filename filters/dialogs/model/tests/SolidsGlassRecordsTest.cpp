@@ -19,7 +19,7 @@ using RecordBytes::Bytes;
 using RecordBytes::ints;
 
 template <class R>
-Bytes blockBytes(const R& r)
+Bytes solidsGlassBytes(const R& r)
 {
     Bytes b(size_t(RecordBlock::blockSize(R::kFields)));
     RecordBlock::toBlock(r, b.data());
@@ -34,8 +34,8 @@ TEST(SolidsGlassRecords, DefaultsAsWrittenByHand)
     for (int32_t v : {-70, 70, 50})
         RecordBytes::word(geometry, uint32_t(v));
     ASSERT_EQ(geometry.size(), 56u);
-    EXPECT_EQ(blockBytes(Filter3DGeometryParam::defaults()), geometry);
-    EXPECT_EQ(blockBytes(FilterStainedGlassParam::defaults()), ints({3470, 40, 20, 0}));
+    EXPECT_EQ(solidsGlassBytes(Filter3DGeometryParam::defaults()), geometry);
+    EXPECT_EQ(solidsGlassBytes(FilterStainedGlassParam::defaults()), ints({3470, 40, 20, 0}));
 }
 
 TEST(SolidsGlassRecords, ColoursAndLightTravelInPlace)
@@ -44,7 +44,7 @@ TEST(SolidsGlassRecords, ColoursAndLightTravelInPlace)
     r.cellR = 0x1234, r.cellG = 0x5678, r.cellB = 0x9ABC, r.cellA = 0xDEF0;
     r.lightR = 1, r.lightG = 2, r.lightB = 3, r.lightA = 4;
     r.lightX = -200, r.lightY = 0x01020304, r.lightZ = 200;
-    const Bytes b = blockBytes(r);
+    const Bytes b = solidsGlassBytes(r);
     EXPECT_EQ(Bytes(b.begin() + 28, b.begin() + 44),
               (Bytes{0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0xF0, 0xDE, 1, 0, 2, 0, 3, 0, 4, 0}));
     EXPECT_EQ(Bytes(b.begin() + 44, b.end()), (Bytes{0x38, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1, 200, 0, 0, 0}));
@@ -56,7 +56,7 @@ TEST(SolidsGlassRecords, ColoursAndLightTravelInPlace)
 template <class R>
 void checkRefused()
 {
-    Bytes good = blockBytes(R::defaults());
+    Bytes good = solidsGlassBytes(R::defaults());
     R r;
     EXPECT_TRUE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
     Bytes longer = good;
