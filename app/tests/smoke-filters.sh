@@ -819,6 +819,8 @@ glass_changed_inside() {
 # file byte for byte as it was.
 solids_glass_checks() {
     local doc="$out/fx.qvf" sum bytes
+    # What the previews' polls saw, for a failed run.
+    rm -f "$out/preview-log.txt"
     sum=$(md5sum < "$doc")
     "$fixture" apply "$out/fx-fixture.qvf" 34935 "$out/fx-want.qvf" || fail "the native engines refused the 3D geometry"
     "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-34935.ppm" || fail "no pixels for the 3D geometry"
