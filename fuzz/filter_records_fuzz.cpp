@@ -46,6 +46,7 @@
 #include "filters/engines/common/FilterClock.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/model/SolidsGlassEngineFactory.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/engines/testing/BandDriver.h"
 #include "filters/engines/testing/PlainImage.h"
@@ -309,6 +310,11 @@ auto patterns = [](const auto* r) {
     return QV::PatternEngineFactory::engineFor(r);
 };
 auto deform = [](const auto* r) { return QV::DeformEngineFactory::engineFor(r); };
+// Stained glass seeds from the clock: a fixed one replays alike.
+auto solidsGlass = [](const auto* r) {
+    QV::FilterClock::setForTest(20260101);
+    return QV::SolidsGlassEngineFactory::engineFor(r);
+};
 auto sharpEdge = [](const QV::FilterSharpEdgeParam* r) { return QV::BlurEngineFactory::engineFor(r); };
 
 using QV::BlurEngineFactory::Blur;
@@ -412,6 +418,9 @@ const Entry kEntries[] = {
     {0xE7, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterNotchParam>(b, n, patterns); }},
     {0xE8, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterPileupParam>(b, n, patterns); }},
     {0xE9, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterSpreadParam>(b, n, patterns); }},
+    // 3D geometry and stained glass: 0x30 and 0x31.
+    {0x30, [](const uint8_t* b, size_t n) { listedAndRender<QV::Filter3DGeometryParam>(b, n, solidsGlass); }},
+    {0x31, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterStainedGlassParam>(b, n, solidsGlass); }},
     // Deformations: 0xF0 to 0xF2 (every curved-surface sub-type under one).
     {0xF0, curveRecord},
     {0xF1, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterShakeParam>(b, n, deform); }},

@@ -36,6 +36,7 @@
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/OtherEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
+#include "filters/dialogs/model/SolidsGlassEngineFactory.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/engines/blur/BlurEngines.h"
@@ -139,6 +140,12 @@ QV::Pinsel::Filter* block()
     return QV::BlockEngineFactory::engineFor(&r);
 }
 template <class Record>
+QV::Pinsel::Filter* solidsGlass()
+{
+    const Record r = Record::defaults();
+    return QV::SolidsGlassEngineFactory::engineFor(&r);
+}
+template <class Record>
 QV::Pinsel::Filter* deform(const Record& r)
 {
     return QV::DeformEngineFactory::engineFor(&r);
@@ -229,6 +236,8 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34195: return block<QV::FilterPatchworkParam>();
     case 34196: return block<QV::FilterBeadParam>();
     case 34197: return block<QV::FilterCircleParam>();
+    case 34935: return solidsGlass<QV::Filter3DGeometryParam>();
+    case 34948: return solidsGlass<QV::FilterStainedGlassParam>();
     // The deformations: the curved surface on its first sub-type.
     case 34161: return deform(QV::CurveSpherizeParam{});
     case 34946: return deform(QV::FilterShakeParam::defaults());

@@ -742,9 +742,137 @@ DIALOGS
     echo "smoke-filters: the tone, blur, photo and noise dialogs and their pictures"
 }
 
+# Waits until the view outside the open dialog differs from the shot $1 in
+# many pixels and then changes in few between two shots in a row (the
+# selection's edge keeps moving): the preview has been drawn.
+preview_drawn() {
+    local before=$1 name=$2 changed="" now
+    for _ in $(seq 80); do
+        sleep 0.3
+        shot_outside_dialog "$name"
+        if [ -z "$changed" ]; then
+            now=$(compare -metric AE "$out/smoke-$before.png" "$out/smoke-$name.png" null: 2>&1)
+            echo "changed? $now" >>"$out/preview-log.txt"
+            [ "${now%% *}" -gt 1500 ] 2>/dev/null && changed=1
+        else
+            now=$(compare -metric AE "$out/smoke-$name-last.png" "$out/smoke-$name.png" null: 2>&1)
+            echo "settled? $now" >>"$out/preview-log.txt"
+            [ "${now%% *}" -lt 600 ] 2>/dev/null && return 0
+        fi
+        cp "$out/smoke-$name.png" "$out/smoke-$name-last.png"
+    done
+    [ -n "$changed" ] || fail "the $name did not change the view"
+    fail "the $name did not settle"
+}
+# Opens the dialog titled $1 through the Filter menu by the keys $2...,
+# shoots it against the baseline $solids_shot if set, moves it off the
+# picture, turns its preview on and waits until the view shows it.
+solids_glass_open() {
+    local title=$1
+    shift
+    main_keys alt+l
+    for key in "$@"; do
+        sleep 0.3
+        xdotool key "$key"
+    done
+    await_dialog "$title" "the Filter menu's keys $*"
+    settled_dialog "$title"
+    [ -z "${solids_shot:-}" ] || dialog_shot "$solids_shot"
+    # It opens over the picture: moved off it, it opens there again.
+    local x y w h
+    read -r x y w h <<<"$(dialog_box)"
+    [ "$x" -gt 500 ] || move_dialog 320 240
+    shot_outside_dialog solids-before
+    xdotool key --window "$dialog" alt+p
+    preview_drawn solids-before solids-preview
+    # Keys go to the active window: the dialog's caption makes it so.
+    xdotool mousemove --window "$dialog" 40 10 click 1
+    sleep 0.3
+}
+# The saved pixels against the fixture's: they must differ where the
+# selection is and be the same on its unselected outer ring.
+glass_changed_inside() {
+    "$fixture" pixels "$1" "$out/fx-got.ppm" || fail "$2: the saved document cannot be read"
+    cmp -s "$out/fx-fixture.ppm" "$out/fx-got.ppm" && fail "$2 changed no saved pixel"
+    local w h edge
+    read -r w h <<<"$(identify -format '%w %h' "$out/fx-fixture.ppm")"
+    for edge in "${w}x1+0+0" "${w}x1+0+$((h - 1))" "1x${h}+0+0" "1x${h}+$((w - 1))+0"; do
+        convert "$out/fx-fixture.ppm" -crop "$edge" +repage "$out/fx-edge-want.ppm" &&
+            convert "$out/fx-got.ppm" -crop "$edge" +repage "$out/fx-edge-got.ppm" || fail "no edge $edge"
+        cmp -s "$out/fx-edge-want.ppm" "$out/fx-edge-got.ppm" || fail "$2 changed pixels outside the selection ($edge)"
+    done
+}
+# 3D geometry and stained glass on the fixture document, each from the
+# Filter menu's keys with its preview on and OK. The 3D geometry's saved
+# pixels equal the native engines' for its menu record; Ctrl+Z gives the
+# fixture back and Ctrl+G reopens the dialog with the accepted values. The
+# stained glass seeds from the clock: its pixels change inside the
+# selection only. A dialog cancelled after its preview leaves the saved
+# file byte for byte as it was.
+solids_glass_checks() {
+    local doc="$out/fx.qvf" sum bytes
+    # What the previews' polls saw, for a failed run.
+    rm -f "$out/preview-log.txt"
+    sum=$(md5sum < "$doc")
+    "$fixture" apply "$out/fx-fixture.qvf" 34935 "$out/fx-want.qvf" || fail "the native engines refused the 3D geometry"
+    "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-34935.ppm" || fail "no pixels for the 3D geometry"
+    solids_shot=geometry-dialog solids_glass_open '3Dｼﾞｵﾒﾄﾘ' v g
+    xdotool key --window "$dialog" alt+p
+    sleep 0.5
+    xdotool key --window "$dialog" Return
+    wait_closed '3Dｼﾞｵﾒﾄﾘ'
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-want-34935.ppm" "the 3D geometry"
+    main_keys ctrl+z
+    sleep 0.3
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the 3D geometry"
+    fx_repeat "dialog 3Dｼﾞｵﾒﾄﾘ"
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-want-34935.ppm" "Ctrl+G after the 3D geometry"
+    main_keys ctrl+z
+    sleep 0.3
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after Ctrl+G of the 3D geometry"
+
+    solids_shot=stainedglass-dialog solids_glass_open 'ｽﾃﾝﾄﾞｸﾞﾗｽ風' End Up Up Right s
+    xdotool key --window "$dialog" alt+p
+    sleep 0.5
+    xdotool key --window "$dialog" Return
+    wait_closed 'ｽﾃﾝﾄﾞｸﾞﾗｽ風'
+    sum=$(fx_saved "$doc" "$sum")
+    glass_changed_inside "$doc" "the stained glass"
+    main_keys ctrl+z
+    sleep 0.3
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the stained glass"
+    fx_repeat "dialog ｽﾃﾝﾄﾞｸﾞﾗｽ風"
+    sum=$(fx_saved "$doc" "$sum")
+    glass_changed_inside "$doc" "Ctrl+G of the stained glass"
+    main_keys ctrl+z
+    sleep 0.3
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after Ctrl+G of the stained glass"
+
+    bytes=$(md5sum < "$doc")
+    for row in '3Dｼﾞｵﾒﾄﾘ:v g' 'ｽﾃﾝﾄﾞｸﾞﾗｽ風:End Up Up Right s'; do
+        # shellcheck disable=SC2086
+        solids_glass_open "${row%%:*}" ${row#*:}
+        xdotool key --window "$dialog" Escape
+        wait_closed "${row%%:*}"
+        sleep 1
+        wait_render_done
+        main_keys ctrl+s
+        sleep 1
+        [ "$(md5sum < "$doc")" = "$bytes" ] || fail "the ${row%%:*} cancelled after its preview changed the saved file"
+    done
+    echo "smoke-filters: 3D geometry and stained glass from their menu keys, with previews, undo and Ctrl+G"
+}
+
 if [ -x "$fixture" ]; then
     fixture_checks
     block_checks
+    solids_glass_checks
     menu_shots
 fi
 value_dialog_shots

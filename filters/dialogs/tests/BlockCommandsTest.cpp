@@ -1,7 +1,7 @@
 // The mosaic and block commands in the started program: each from the
 // menu through its dialog as one undo record equal to its engine run
 // directly, undo, redo, Ctrl+G and the recorded step; the tile's panel
-// colours; the mosaic's pattern files read on this thread, and the one
+// and the 3D geometry's colours; the mosaic's pattern files read on this thread, and the one
 // message when a file is missing; records the mappings refuse.
 #include <windows.h>
 
@@ -52,6 +52,8 @@ protected:
         CFilterPatchwork::resetForTest();
         CFilterBead::resetForTest();
         CFilterCircle::resetForTest();
+        CFilter3DGeometry::resetForTest();
+        CFilterStainedGlass::resetForTest();
     }
     void TearDown() override
     {
@@ -175,6 +177,8 @@ TEST_F(BlockCommands, EveryCommandFromTheMenuWithItsDefaults)
     CheckCommand<CFilterPatchwork, PatchworkCommandTraits>();
     CheckCommand<CFilterBead, BeadCommandTraits>();
     CheckCommand<CFilterCircle, CircleCommandTraits>();
+    CheckCommand<CFilter3DGeometry, Geometry3DCommandTraits>();
+    CheckCommand<CFilterStainedGlass, StainedGlassCommandTraits>();
 }
 
 TEST_F(BlockCommands, LoadedRecordsRenderTheirOwnSettings)
@@ -187,6 +191,39 @@ TEST_F(BlockCommands, LoadedRecordsRenderTheirOwnSettings)
     CheckCommand<CFilterCircle, CircleCommandTraits>();
     Load<CFilterMozaic, MozaicCommandTraits>(QV::FilterMozaicParam{3087, 0, 8, 20, 0, 1});
     CheckCommand<CFilterMozaic, MozaicCommandTraits>();
+    for (int type : {1, 2}) {
+        QV::Filter3DGeometryParam g;
+        g.type = type, g.size = 12, g.scatter = 0, g.density = 3;
+        Load<CFilter3DGeometry, Geometry3DCommandTraits>(g);
+        CheckCommand<CFilter3DGeometry, Geometry3DCommandTraits>();
+    }
+    Load<CFilterStainedGlass, StainedGlassCommandTraits>(QV::FilterStainedGlassParam{3470, 9, 0, 1});
+    CheckCommand<CFilterStainedGlass, StainedGlassCommandTraits>();
+}
+
+// From the menu and from a replayed step alike, the dialog opens with the
+// panel's colour of that moment for a fixed cell colour.
+TEST_F(BlockCommands, TheSolidsTakeThePanelColoursFromTheMenuAndTheMacroKind)
+{
+    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
+        draw = QV::Color16{1000, 2000, 3000, 17};
+        back = QV::Color16{4000, 5000, 6000, 9};
+    });
+    QV::Filter3DGeometryParam r;
+    r.colourChoice = 1;
+    r.cellR = 50000;
+    Load<CFilter3DGeometry, Geometry3DCommandTraits>(r);
+    AcceptNextDialog();
+    view->OnFilterCommand(34935);
+    FinishBackground();
+    EXPECT_EQ(CFilter3DGeometry::current().cellR, 1000);
+    EXPECT_EQ(CFilter3DGeometry::current().cellA, 0xFFFF);
+    EXPECT_EQ(view->DoUndo(), 1);
+    std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byMacroKind(554)->make(view));
+    auto* dlg = dynamic_cast<CFilter3DGeometry*>(cmd.get());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->drawColour, (QV::Color16{1000, 2000, 3000, 0xFFFF}));
+    EXPECT_EQ(dlg->backColour, (QV::Color16{4000, 5000, 6000, 0xFFFF}));
 }
 
 TEST_F(BlockCommands, PatternTypesReadTheFilesOrSayOnceThatTheyFellBack)

@@ -1,7 +1,8 @@
 // The mosaic and block dialogs in process, on their real templates: their
 // controls as one table, the mosaic's type change as a table, typing past
-// the ranges, defaults, the patchwork's threshold controls, the tile's
-// colours and the preview comparisons.
+// the ranges, defaults, the patchwork's threshold controls, the tile's and
+// the 3D geometry's colours, the light colour's swatch and the preview
+// comparisons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,15 +13,18 @@
 
 #include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/FilterSlider.h"
+#include "filters/dialogs/blocks/Filter3DGeometryDlg.h"
 #include "filters/dialogs/blocks/FilterBeadDlg.h"
 #include "filters/dialogs/blocks/FilterCircleDlg.h"
 #include "filters/dialogs/blocks/FilterMozaicDlg.h"
 #include "filters/dialogs/blocks/FilterPatchworkDlg.h"
+#include "filters/dialogs/blocks/FilterStainedGlassDlg.h"
 #include "filters/dialogs/blocks/FilterTileDlg.h"
 #include "filters/dialogs/blocks/FilterTwistDlg.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
+#include "ui/color/choice/CColorChoice.h"
 
 namespace block_dialogs_test {
 
@@ -63,6 +67,8 @@ protected:
         FilterPatchworkDlg::resetStaticsForTest();
         FilterBeadDlg::resetStaticsForTest();
         FilterCircleDlg::resetStaticsForTest();
+        Filter3DGeometryDlg::resetStaticsForTest();
+        FilterStainedGlassDlg::resetStaticsForTest();
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
@@ -593,6 +599,306 @@ TEST_F(MosaicDialog, AStoredTypeOutsideTheListShowsAsTheFirstAndTouchesNoGroup)
     // The rectangles' group was saved from the first entry only.
     EXPECT_EQ(QV::MosaicRecord::state().remembered[1], before[1]);
     EXPECT_EQ(QV::MosaicRecord::state().remembered[2], before[2]);
+}
+
+// ---- 3D geometry and stained glass ----
+
+using QV::Filter3DGeometryParam;
+using QV::FilterStainedGlassParam;
+
+TEST_F(BlockDialogs, SolidsAndGlassControlsAtOpeningAndAfterTheDefaults)
+{
+    {
+        Recording<Filter3DGeometryDlg> d;
+        checkControls(d,
+                      {"3Dｼﾞｵﾒﾄﾘ",
+                       {{IDC_GEO_SIZE_SLIDER, IDC_GEO_SIZE_EDIT, 3, 8, 400, 24},
+                        {IDC_GEO_DENSITY_SLIDER, IDC_GEO_DENSITY_EDIT, 3, 1, 10, 5},
+                        {IDC_GEO_RATIO_SLIDER, IDC_GEO_RATIO_EDIT, 3, 1, 10, 5},
+                        {IDC_GEO_X_SLIDER, IDC_GEO_X_EDIT, 4, -200, 200, -70},
+                        {IDC_GEO_Y_SLIDER, IDC_GEO_Y_EDIT, 4, -200, 200, 70},
+                        {IDC_GEO_Z_SLIDER, IDC_GEO_Z_EDIT, 4, -200, 200, 50}},
+                       {{IDC_GEO_TYPE, {"球", "立方体", "三角錐"}, 0},
+                        {IDC_GEO_COLOUR, {"元絵を使用する", "描画色", "背景色"}, 0}},
+                       {{IDC_GEO_SCATTER, true}}},
+                      {&d.sizeSlider, &d.densitySlider, &d.ratioSlider, &d.xSlider, &d.ySlider, &d.zSlider});
+    }
+    {
+        Recording<FilterStainedGlassDlg> d;
+        checkControls(d,
+                      {"ｽﾃﾝﾄﾞｸﾞﾗｽ風",
+                       {{IDC_GLASS_SIZE_SLIDER, IDC_GLASS_SIZE_EDIT, 3, 4, 300, 40},
+                        {IDC_GLASS_RATIO_SLIDER, IDC_GLASS_RATIO_EDIT, 3, 0, 100, 20}},
+                       {},
+                       {{IDC_GLASS_JITTER, false}}},
+                      {&d.sizeSlider, &d.ratioSlider});
+    }
+    // Labels the tests read by their texts.
+    Recording<Filter3DGeometryDlg> d;
+    Filter3DGeometryDlg::current() = {3580, 2, 100, 2, 9, 0, 3, 1, 2, 3, 4, 5, 6, 7, 8, 10, -20, 30};
+    run(d, [&](CDialog* w) {
+        EXPECT_EQ(text(w, IDC_GEO_RATIO_LABEL), "割合");
+        EXPECT_EQ(text(w, IDC_GEO_SCATTER), "バラ付く");
+        EXPECT_FALSE(enabled(w, IDC_GEO_RATIO_SLIDER));
+        click(w, IDC_FILTER_PREVIEW);
+        const int start = d.renders();
+        click(w, IDC_FILTER_DEFAULTS);
+        Filter3DGeometryParam want = Filter3DGeometryParam::defaults();
+        EXPECT_EQ(Filter3DGeometryDlg::current(), want);
+        EXPECT_EQ(selected(w, IDC_GEO_TYPE), 0);
+        EXPECT_EQ(selected(w, IDC_GEO_COLOUR), 0);
+        EXPECT_TRUE(checked(w, IDC_GEO_SCATTER));
+        for (int id : {IDC_GEO_RATIO_LABEL, IDC_GEO_RATIO_EDIT, IDC_GEO_RATIO_SLIDER})
+            EXPECT_TRUE(enabled(w, id)) << id;
+        EXPECT_EQ(text(w, IDC_GEO_X_EDIT), "-70");
+        EXPECT_EQ(d.xSlider.pos(), -70);
+        EXPECT_GT(d.renders(), start);
+        ASSERT_TRUE(d.applied.back().has_value());
+        EXPECT_EQ(*d.applied.back(), want);
+        click(w, IDCANCEL);
+    });
+    Recording<FilterStainedGlassDlg> g;
+    FilterStainedGlassDlg::current() = {3470, 7, 0, 1};
+    run(g, [&](CDialog* w) {
+        EXPECT_TRUE(checked(w, IDC_GLASS_JITTER));
+        click(w, IDC_FILTER_DEFAULTS);
+        EXPECT_EQ(FilterStainedGlassDlg::current(), FilterStainedGlassParam::defaults());
+        EXPECT_FALSE(checked(w, IDC_GLASS_JITTER));
+        EXPECT_EQ(text(w, IDC_GLASS_SIZE_EDIT), "40");
+        click(w, IDCANCEL);
+    });
+}
+
+TEST_F(BlockDialogs, SolidsAndGlassTypedValues)
+{
+    struct Case {
+        int edit;
+        const char* typed;
+        int want;
+    };
+    Recording<Filter3DGeometryDlg> d;
+    run(d, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        const Case cases[] = {
+            {IDC_GEO_SIZE_EDIT, "500", 400}, {IDC_GEO_SIZE_EDIT, "3", 8},      {IDC_GEO_SIZE_EDIT, "", 8},
+            {IDC_GEO_SIZE_EDIT, "abc", 8},   {IDC_GEO_DENSITY_EDIT, "0", 1},   {IDC_GEO_DENSITY_EDIT, "11", 10},
+            {IDC_GEO_RATIO_EDIT, "-3", 1},   {IDC_GEO_RATIO_EDIT, "7", 7},     {IDC_GEO_X_EDIT, "-", 0},
+            {IDC_GEO_X_EDIT, "-999", -200},  {IDC_GEO_Y_EDIT, "201", 200},     {IDC_GEO_Z_EDIT, "-15", -15},
+        };
+        auto field = [](int edit) -> int32_t {
+            const Filter3DGeometryParam& r = Filter3DGeometryDlg::current();
+            switch (edit) {
+            case IDC_GEO_SIZE_EDIT: return r.size;
+            case IDC_GEO_DENSITY_EDIT: return r.density;
+            case IDC_GEO_RATIO_EDIT: return r.ratio;
+            case IDC_GEO_X_EDIT: return r.lightX;
+            case IDC_GEO_Y_EDIT: return r.lightY;
+            default: return r.lightZ;
+            }
+        };
+        for (const Case& c : cases) {
+            const int before = d.renders();
+            type(w, c.edit, c.typed);
+            EXPECT_EQ(field(c.edit), c.want) << c.edit << " '" << c.typed << "'";
+            // Typing renders at every change that changes the record.
+            EXPECT_LE(d.renders(), before + 1);
+        }
+        EXPECT_EQ(d.sizeSlider.pos(), 8);
+        EXPECT_EQ(d.xSlider.pos(), -200);
+        EXPECT_EQ(d.ySlider.pos(), 200);
+        ASSERT_TRUE(d.applied.back().has_value());
+        EXPECT_EQ(d.applied.back()->lightZ, -15);
+        click(w, IDCANCEL);
+    });
+    Recording<FilterStainedGlassDlg> g;
+    run(g, [&](CDialog* w) {
+        const Case cases[] = {{IDC_GLASS_SIZE_EDIT, "999", 300}, {IDC_GLASS_SIZE_EDIT, "", 4},
+                              {IDC_GLASS_SIZE_EDIT, "x", 4},     {IDC_GLASS_RATIO_EDIT, "-", 0},
+                              {IDC_GLASS_RATIO_EDIT, "101", 100}, {IDC_GLASS_RATIO_EDIT, "0", 0}};
+        for (const Case& c : cases) {
+            type(w, c.edit, c.typed);
+            const FilterStainedGlassParam& r = FilterStainedGlassDlg::current();
+            EXPECT_EQ(c.edit == IDC_GLASS_SIZE_EDIT ? r.size : r.ratio, c.want) << c.typed;
+        }
+        click(w, IDCANCEL);
+    });
+}
+
+TEST_F(BlockDialogs, SolidsSliderDragRendersOnceAtTheRelease)
+{
+    Recording<Filter3DGeometryDlg> d;
+    run(d, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        const int start = d.renders();
+        d.zSlider.control.dragThumb = 1;
+        notify(w, IDC_GEO_Z_SLIDER, SliderPressed, 50, d.zSlider);
+        notify(w, IDC_GEO_Z_SLIDER, SliderDragStep, -120, d.zSlider);
+        EXPECT_EQ(text(w, IDC_GEO_Z_EDIT), "-120");
+        EXPECT_EQ(Filter3DGeometryDlg::current().lightZ, -120);
+        EXPECT_EQ(d.renders(), start);
+        d.zSlider.control.dragThumb = 0;
+        notify(w, IDC_GEO_Z_SLIDER, SliderEnded, -120, d.zSlider);
+        EXPECT_EQ(d.renders(), start + 1);
+        click(w, IDCANCEL);
+    });
+}
+
+TEST_F(BlockDialogs, SolidsListsScatterAndTheColourChoice)
+{
+    Recording<Filter3DGeometryDlg> d;
+    // The drawing colour is black: choosing it still renders.
+    d.SetPanelColors(QV::Color16{0, 0, 0, 5}, QV::Color16{4000, 5000, 6000, 9});
+    run(d, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        int n = d.renders();
+        choose(w, IDC_GEO_TYPE, 2);
+        EXPECT_EQ(Filter3DGeometryDlg::current().type, 2);
+        EXPECT_EQ(d.renders(), ++n);
+        choose(w, IDC_GEO_COLOUR, 1);
+        EXPECT_EQ(d.renders(), ++n);
+        const Filter3DGeometryParam& r = Filter3DGeometryDlg::current();
+        EXPECT_EQ(r.colourChoice, 1);
+        EXPECT_EQ(r.cellR | r.cellG | r.cellB, 0);
+        EXPECT_EQ(r.cellA, 0xFFFF);
+        choose(w, IDC_GEO_COLOUR, 2);
+        EXPECT_EQ(d.renders(), ++n);
+        EXPECT_EQ(r.cellR, 4000);
+        EXPECT_EQ(r.cellB, 6000);
+        EXPECT_EQ(r.cellA, 0xFFFF);
+        choose(w, IDC_GEO_COLOUR, 0);
+        EXPECT_EQ(r.cellR | r.cellG | r.cellB, 0);
+        // Without scatter the ratio controls are off and the ratio kept.
+        type(w, IDC_GEO_RATIO_EDIT, "8");
+        n = d.renders();
+        click(w, IDC_GEO_SCATTER);
+        EXPECT_EQ(r.scatter, 0);
+        EXPECT_EQ(d.renders(), n + 1);
+        for (int id : {IDC_GEO_RATIO_LABEL, IDC_GEO_RATIO_EDIT, IDC_GEO_RATIO_SLIDER})
+            EXPECT_FALSE(enabled(w, id)) << id;
+        EXPECT_EQ(r.ratio, 8);
+        ASSERT_TRUE(d.applied.back().has_value());
+        EXPECT_EQ(d.applied.back()->ratio, 8);
+        click(w, IDC_GEO_SCATTER);
+        EXPECT_TRUE(enabled(w, IDC_GEO_RATIO_EDIT));
+        click(w, IDOK);
+    });
+}
+
+TEST_F(BlockDialogs, SolidsOpenWithThePanelColourOfTheMoment)
+{
+    struct Row {
+        int choice;
+        uint16_t wantR;
+    } rows[] = {{1, 1000}, {2, 4000}, {0, 50000}};
+    for (const Row& row : rows) {
+        Filter3DGeometryDlg::current().colourChoice = row.choice;
+        Filter3DGeometryDlg::current().cellR = 50000;
+        Recording<Filter3DGeometryDlg> d;
+        d.SetPanelColors(QV::Color16{1000, 2000, 3000, 7}, QV::Color16{4000, 5000, 6000, 9});
+        run(d, [&](CDialog* w) {
+            EXPECT_EQ(Filter3DGeometryDlg::current().cellR, row.wantR) << row.choice;
+            EXPECT_EQ(selected(w, IDC_GEO_COLOUR), row.choice);
+            click(w, IDCANCEL);
+        });
+    }
+}
+
+TEST_F(BlockDialogs, SolidsLightSwatchOpensTheColourChoice)
+{
+    Filter3DGeometryDlg::current().lightA = 0x1234;
+    Recording<Filter3DGeometryDlg> d;
+    auto clickSwatch = [](CDialog* w) {
+        RECT r;
+        ::GetWindowRect(item(w, IDC_GEO_LIGHT_COLOUR), &r);
+        ::MapWindowPoints(nullptr, w->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        const LPARAM at = MAKELPARAM((r.left + r.right - 5) / 2, (r.top + r.bottom - 5) / 2);
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONUP, 0, at);
+    };
+    QV::Color16 offered;
+    run(d, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        const int start = d.renders();
+        // Cancelled: nothing changes.
+        fw::test::OnNextDialog([&](CDialog* c) {
+            offered = static_cast<CColorChoice*>(c)->GetColor();
+            c->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        clickSwatch(w);
+        EXPECT_EQ(offered, QV::Color16(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF));
+        EXPECT_EQ(d.renders(), start);
+        EXPECT_EQ(Filter3DGeometryDlg::current().lightR, 0xFFFF);
+        // Confirmed: red, green and blue change, alpha stays, one render.
+        fw::test::OnNextDialog([&](CDialog* c) {
+            static_cast<CColorChoice*>(c)->picker.model.current.setRgb(0x2000, 0x8000, 0xC000);
+            c->SendMessage(WM_COMMAND, IDOK);
+        });
+        clickSwatch(w);
+        const Filter3DGeometryParam& r = Filter3DGeometryDlg::current();
+        EXPECT_EQ(r.lightR, 0x2000);
+        EXPECT_EQ(r.lightG, 0x8000);
+        EXPECT_EQ(r.lightB, 0xC000);
+        EXPECT_EQ(r.lightA, 0x1234);
+        EXPECT_EQ(d.renders(), start + 1);
+        // The swatch shows the light colour.
+        ::UpdateWindow(w->m_hWnd);
+        HDC dc = ::GetDC(item(w, IDC_GEO_LIGHT_COLOUR));
+        const COLORREF px = ::GetPixel(dc, 4, 4);
+        ::ReleaseDC(item(w, IDC_GEO_LIGHT_COLOUR), dc);
+        if (px != CLR_INVALID) {
+            EXPECT_EQ(px, RGB(0x20, 0x80, 0xC0));
+        }
+        // A click beside the swatch opens nothing.
+        ::SendMessageA(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        EXPECT_EQ(d.renders(), start + 1);
+        click(w, IDCANCEL);
+    });
+}
+
+TEST_F(BlockDialogs, GlassJitterAndOkWithThePreviewOff)
+{
+    Recording<FilterStainedGlassDlg> d;
+    const int ok = run(d, [&](CDialog* w) {
+        click(w, IDC_GLASS_JITTER);
+        type(w, IDC_GLASS_RATIO_EDIT, "0");
+        EXPECT_EQ(d.renders(), 0);
+        click(w, IDOK);
+    });
+    EXPECT_EQ(ok, IDOK);
+    ASSERT_EQ(d.renders(), 1);
+    EXPECT_EQ(*d.applied.back(), (FilterStainedGlassParam{3470, 40, 0, 1}));
+    Recording<FilterStainedGlassDlg> p;
+    run(p, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        const int start = p.renders();
+        click(w, IDC_GLASS_JITTER);
+        EXPECT_EQ(p.renders(), start + 1);
+        EXPECT_EQ(FilterStainedGlassDlg::current().jitter, 0);
+        click(w, IDCANCEL);
+    });
+}
+
+TEST_F(BlockDialogs, SolidsAndGlassBlocksOfAnotherSizeAreRefused)
+{
+    Filter3DGeometryDlg d;
+    FilterStainedGlassDlg g;
+    std::vector<uint8_t> block(56);
+    QV::RecordBlock::toBlock(Filter3DGeometryParam::defaults(), block.data());
+    EXPECT_EQ(d.GetParamSize(), 56);
+    EXPECT_FALSE(d.SetParam(block.data(), 55));
+    EXPECT_FALSE(d.SetParam(block.data(), 57));
+    EXPECT_FALSE(d.GetParam(block.data(), 55));
+    // Type indexes outside the list are kept: they draw nothing.
+    block[4] = 7;
+    EXPECT_TRUE(d.SetParam(block.data(), 56));
+    EXPECT_EQ(Filter3DGeometryDlg::current().type, 7);
+    EXPECT_EQ(g.GetParamSize(), 16);
+    std::vector<uint8_t> glass(16);
+    QV::RecordBlock::toBlock(FilterStainedGlassParam{3470, 9, 9, 1}, glass.data());
+    EXPECT_FALSE(g.SetParam(glass.data(), 15));
+    ASSERT_TRUE(g.SetParam(glass.data(), 16));
+    std::vector<uint8_t> back(16);
+    ASSERT_TRUE(g.GetParam(back.data(), 16));
+    EXPECT_EQ(back, glass);
 }
 
 } // namespace block_dialogs_test

@@ -1,0 +1,203 @@
+#include "filters/dialogs/blocks/Filter3DGeometryDlg.h"
+
+#include "filters/dialogs/ChoiceControls.h"
+#include "ui/color/choice/CColorChoice.h"
+
+using QV::Filter3DGeometryParam;
+
+FW_MESSAGES(Filter3DGeometryDlg)
+{
+    return {
+        fw::control(CBN_SELCHANGE, IDC_GEO_TYPE, &Filter3DGeometryDlg::OnTypeChange),
+        fw::control(CBN_SELCHANGE, IDC_GEO_COLOUR, &Filter3DGeometryDlg::OnColourChoice),
+        fw::control(BN_CLICKED, IDC_GEO_SCATTER, &Filter3DGeometryDlg::OnScatterCheck),
+        fw::on<WM_PAINT>(&Filter3DGeometryDlg::OnPaint),
+        fw::on<WM_LBUTTONUP>(&Filter3DGeometryDlg::OnLButtonUp),
+    };
+}
+
+Filter3DGeometryDlg::Filter3DGeometryDlg(CWnd* parent)
+    : FilterRecordDialog(IDD_FILTER_3DGEOMETRY, parent, false),
+      sizePair(IDC_GEO_SIZE_SLIDER, IDC_GEO_SIZE_EDIT, 3, &current().size, Filter3DGeometryParam::kSizeMin,
+               Filter3DGeometryParam::kSizeMax),
+      densityPair(IDC_GEO_DENSITY_SLIDER, IDC_GEO_DENSITY_EDIT, 3, &current().density,
+                  Filter3DGeometryParam::kTenthsMin, Filter3DGeometryParam::kTenthsMax),
+      ratioPair(IDC_GEO_RATIO_SLIDER, IDC_GEO_RATIO_EDIT, 3, &current().ratio, Filter3DGeometryParam::kTenthsMin,
+                Filter3DGeometryParam::kTenthsMax),
+      xPair(IDC_GEO_X_SLIDER, IDC_GEO_X_EDIT, 4, &current().lightX, Filter3DGeometryParam::kLightMin,
+            Filter3DGeometryParam::kLightMax),
+      yPair(IDC_GEO_Y_SLIDER, IDC_GEO_Y_EDIT, 4, &current().lightY, Filter3DGeometryParam::kLightMin,
+            Filter3DGeometryParam::kLightMax),
+      zPair(IDC_GEO_Z_SLIDER, IDC_GEO_Z_EDIT, 4, &current().lightZ, Filter3DGeometryParam::kLightMin,
+            Filter3DGeometryParam::kLightMax)
+{
+}
+
+Filter3DGeometryDlg::~Filter3DGeometryDlg() = default;
+
+void Filter3DGeometryDlg::DoDataExchange(CDataExchange* dx)
+{
+    CFilterDialog::DoDataExchange(dx);
+    zSlider.bind(dx, IDC_GEO_Z_SLIDER);
+    ySlider.bind(dx, IDC_GEO_Y_SLIDER);
+    xSlider.bind(dx, IDC_GEO_X_SLIDER);
+    sizeSlider.bind(dx, IDC_GEO_SIZE_SLIDER);
+    ratioSlider.bind(dx, IDC_GEO_RATIO_SLIDER);
+    densitySlider.bind(dx, IDC_GEO_DENSITY_SLIDER);
+}
+
+void Filter3DGeometryDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
+{
+    drawColour = QV::Color16(draw.r, draw.g, draw.b, 0xFFFF);
+    backColour = QV::Color16(back.r, back.g, back.b, 0xFFFF);
+}
+
+void Filter3DGeometryDlg::takeCellColour()
+{
+    Filter3DGeometryParam& r = current();
+    const QV::Color16 c = r.colourChoice == 1   ? drawColour
+                          : r.colourChoice == 2 ? backColour
+                                                : QV::Color16(0, 0, 0, 0xFFFF);
+    r.cellR = c.r, r.cellG = c.g, r.cellB = c.b, r.cellA = c.a;
+}
+
+bool Filter3DGeometryDlg::OnInitDialog()
+{
+    CFilterDialog::OnInitDialog();
+    Filter3DGeometryParam& r = current();
+    // A fixed colour is the panel's of this moment, not one stored earlier.
+    if (r.colourChoice == 1 || r.colourChoice == 2)
+        takeCellColour();
+    ChoiceControls::fillList(m_hWnd, IDC_GEO_TYPE, {"球", "立方体", "三角錐"}, r.type);
+    ChoiceControls::fillList(m_hWnd, IDC_GEO_COLOUR, {"元絵を使用する", "描画色", "背景色"}, r.colourChoice);
+    zPair.init(*this, zSlider);
+    yPair.init(*this, ySlider);
+    xPair.init(*this, xSlider);
+    sizePair.init(*this, sizeSlider);
+    ratioPair.init(*this, ratioSlider);
+    densityPair.init(*this, densitySlider);
+    ::CheckDlgButton(m_hWnd, IDC_GEO_SCATTER, r.scatter ? BST_CHECKED : BST_UNCHECKED);
+    UpdateRatioControls();
+    return true;
+}
+
+void Filter3DGeometryDlg::UpdateRatioControls()
+{
+    const BOOL on = current().scatter != 0;
+    for (int id : {IDC_GEO_RATIO_LABEL, IDC_GEO_RATIO_EDIT, IDC_GEO_RATIO_SLIDER})
+        ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
+}
+
+void Filter3DGeometryDlg::OnTypeChange()
+{
+    current().type = ChoiceControls::selection(m_hWnd, IDC_GEO_TYPE, current().type);
+    UpdatePreview();
+}
+
+void Filter3DGeometryDlg::OnColourChoice()
+{
+    current().colourChoice = ChoiceControls::selection(m_hWnd, IDC_GEO_COLOUR, current().colourChoice);
+    takeCellColour();
+    UpdatePreview();
+}
+
+void Filter3DGeometryDlg::OnScatterCheck()
+{
+    current().scatter = ::IsDlgButtonChecked(m_hWnd, IDC_GEO_SCATTER) == BST_CHECKED ? 1 : 0;
+    UpdateRatioControls();
+    UpdatePreview();
+}
+
+bool Filter3DGeometryDlg::OnSliderNotify(const NMHDR* hdr)
+{
+    auto previewNow = [this] { UpdatePreview(); };
+    return sizePair.onNotify(*this, sizeSlider, hdr, previewNow) ||
+           densityPair.onNotify(*this, densitySlider, hdr, previewNow) ||
+           ratioPair.onNotify(*this, ratioSlider, hdr, previewNow) || xPair.onNotify(*this, xSlider, hdr, previewNow) ||
+           yPair.onNotify(*this, ySlider, hdr, previewNow) || zPair.onNotify(*this, zSlider, hdr, previewNow);
+}
+
+void Filter3DGeometryDlg::OnEditChanged(UINT id)
+{
+    auto previewNow = [this] { UpdatePreview(); };
+    sizePair.onEditChange(*this, sizeSlider, id, previewNow) ||
+        densityPair.onEditChange(*this, densitySlider, id, previewNow) ||
+        ratioPair.onEditChange(*this, ratioSlider, id, previewNow) ||
+        xPair.onEditChange(*this, xSlider, id, previewNow) || yPair.onEditChange(*this, ySlider, id, previewNow) ||
+        zPair.onEditChange(*this, zSlider, id, previewNow);
+}
+
+void Filter3DGeometryDlg::OnDefaults()
+{
+    lastPreviewed().tag = 0;
+    current() = Filter3DGeometryParam::defaults();
+    ChoiceControls::selectItem(m_hWnd, IDC_GEO_TYPE, current().type);
+    ChoiceControls::selectItem(m_hWnd, IDC_GEO_COLOUR, current().colourChoice);
+    ::CheckDlgButton(m_hWnd, IDC_GEO_SCATTER, current().scatter ? BST_CHECKED : BST_UNCHECKED);
+    UpdateRatioControls();
+    PaintLightSwatch();
+    sizePair.refresh(*this, sizeSlider);
+    densityPair.refresh(*this, densitySlider);
+    ratioPair.refresh(*this, ratioSlider);
+    xPair.refresh(*this, xSlider);
+    yPair.refresh(*this, ySlider);
+    zPair.refresh(*this, zSlider);
+}
+
+bool Filter3DGeometryDlg::swatchRect(RECT& r) const
+{
+    HWND swatch = ::GetDlgItem(m_hWnd, IDC_GEO_LIGHT_COLOUR);
+    if (!swatch || !::GetWindowRect(swatch, &r))
+        return false;
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return true;
+}
+
+void Filter3DGeometryDlg::OnPaint()
+{
+    PAINTSTRUCT ps;
+    ::BeginPaint(m_hWnd, &ps);
+    ::EndPaint(m_hWnd, &ps);
+    PaintLightSwatch();
+}
+
+void Filter3DGeometryDlg::PaintLightSwatch()
+{
+    HWND swatch = ::GetDlgItem(m_hWnd, IDC_GEO_LIGHT_COLOUR);
+    RECT c;
+    if (!swatch || !::GetClientRect(swatch, &c))
+        return;
+    const int w = c.right - c.left - 5, h = c.bottom - c.top - 5;
+    if (w <= 0 || h <= 0)
+        return;
+    HDC dc = ::GetDC(swatch);
+    const Filter3DGeometryParam& r = current();
+    HBRUSH brush = ::CreateSolidBrush(RGB(r.lightR >> 8, r.lightG >> 8, r.lightB >> 8));
+    HGDIOBJ old = ::SelectObject(dc, brush);
+    ::PatBlt(dc, 2, 2, w, h, PATCOPY);
+    ::SelectObject(dc, old);
+    ::DeleteObject(brush);
+    ::ReleaseDC(swatch, dc);
+}
+
+void Filter3DGeometryDlg::OnLButtonUp(UINT, CPoint p)
+{
+    RECT r;
+    // The swatch's last five pixels right and below are its frame.
+    if (swatchRect(r) && p.x >= r.left && p.x < r.right - 5 && p.y >= r.top && p.y < r.bottom - 5)
+        ChooseLightColour();
+}
+
+void Filter3DGeometryDlg::ChooseLightColour()
+{
+    Filter3DGeometryParam& r = current();
+    CColorChoice dlg(this);
+    dlg.SetColor(QV::Color16(r.lightR, r.lightG, r.lightB, 0xFFFF));
+    if (dlg.DoModal() != IDOK)
+        return;
+    // The light keeps its alpha.
+    const QV::Color16 colour = dlg.GetColor();
+    r.lightR = colour.r, r.lightG = colour.g, r.lightB = colour.b;
+    UpdatePreview();
+    PaintLightSwatch();
+}

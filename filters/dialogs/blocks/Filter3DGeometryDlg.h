@@ -1,0 +1,46 @@
+#pragma once
+// The 3D geometry dialog: type and colour lists, size, density and ratio,
+// the scatter check box, the light's position by three sliders and its
+// colour by a swatch that opens the colour choice.
+#include "engine/tiles/Color16.h"
+#include "filters/dialogs/FilterDialogIds.h"
+#include "filters/dialogs/FilterRecordDialog.h"
+#include "filters/dialogs/FilterSlider.h"
+#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "filters/dialogs/model/Geometry3DRecord.h"
+
+class Filter3DGeometryDlg : public FilterRecordDialog<QV::Filter3DGeometryParam> {
+    FW_MESSAGE_MAP(Filter3DGeometryDlg, FilterRecordDialog<QV::Filter3DGeometryParam>);
+
+public:
+    explicit Filter3DGeometryDlg(CWnd* parent = nullptr);
+    ~Filter3DGeometryDlg() override;
+
+    void DoDataExchange(CDataExchange* dx) override;
+    bool OnInitDialog() override;
+    void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
+    void OnTypeChange();
+    void OnColourChoice();
+    void OnScatterCheck();
+    void OnPaint();
+    void OnLButtonUp(UINT flags, CPoint p);
+    void UpdateRatioControls();
+    void ChooseLightColour();
+    void PaintLightSwatch();
+
+    FilterSlider zSlider, ySlider, xSlider, sizeSlider, ratioSlider, densitySlider;
+    SliderEditPair sizePair, densityPair, ratioPair, xPair, yPair, zPair;
+    QV::Color16 drawColour{0, 0, 0, 0xFFFF};
+    QV::Color16 backColour{0, 0, 0, 0xFFFF};
+
+protected:
+    bool OnSliderNotify(const NMHDR* hdr) override;
+    void OnEditChanged(UINT id) override;
+    void OnDefaults() override;
+
+private:
+    // The cell colour the choice stands for.
+    void takeCellColour();
+    bool swatchRect(RECT& r) const;
+};
