@@ -819,7 +819,7 @@ solids_glass_checks() {
     solids_shot=geometry-dialog solids_glass_open '3Dｼﾞｵﾒﾄﾘ' v g
     xdotool key --window "$dialog" alt+p
     sleep 0.5
-    xdotool key --window "$dialog" Return
+    dialog_key Return
     wait_closed '3Dｼﾞｵﾒﾄﾘ'
     sum=$(fx_saved "$doc" "$sum")
     fx_same "$doc" "$out/fx-want-34935.ppm" "the 3D geometry"
@@ -838,7 +838,7 @@ solids_glass_checks() {
     solids_shot=stainedglass-dialog solids_glass_open 'ｽﾃﾝﾄﾞｸﾞﾗｽ風' End Up Up Right s
     xdotool key --window "$dialog" alt+p
     sleep 0.5
-    xdotool key --window "$dialog" Return
+    dialog_key Return
     wait_closed 'ｽﾃﾝﾄﾞｸﾞﾗｽ風'
     sum=$(fx_saved "$doc" "$sum")
     glass_changed_inside "$doc" "the stained glass"
@@ -858,7 +858,7 @@ solids_glass_checks() {
     for row in '3Dｼﾞｵﾒﾄﾘ:v g' 'ｽﾃﾝﾄﾞｸﾞﾗｽ風:End Up Up Right s'; do
         # shellcheck disable=SC2086
         solids_glass_open "${row%%:*}" ${row#*:}
-        xdotool key --window "$dialog" Escape
+        dialog_key Escape
         wait_closed "${row%%:*}"
         sleep 1
         wait_render_done
