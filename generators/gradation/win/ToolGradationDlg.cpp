@@ -22,6 +22,11 @@ FW_MESSAGES(ToolGradationDlg)
         fw::control(EN_CHANGE, IdFirstEdit, &ToolGradationDlg::OnFirstEdit),
         fw::control(EN_CHANGE, IdSecondEdit, &ToolGradationDlg::OnSecondEdit),
         fw::on<WM_PAINT>(&ToolGradationDlg::OnPaint),
+        fw::on<WM_LBUTTONDOWN>(&ToolGradationDlg::OnLButtonDown),
+        fw::on<WM_MOUSEMOVE>(&ToolGradationDlg::OnMouseMove),
+        fw::on<WM_LBUTTONUP>(&ToolGradationDlg::OnLButtonUp),
+        fw::on<WM_TIMER>(&ToolGradationDlg::OnTimer),
+        fw::command_range(IdFirstColourButton, IdLastColourButton, &ToolGradationDlg::OnColourButton),
     };
 }
 
@@ -140,6 +145,9 @@ void ToolGradationDlg::freeResources()
 
 void ToolGradationDlg::finish(int result)
 {
+    stopHoverTimer();
+    if (::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
     freeResources();
     EndDialog(result);
 }
@@ -243,10 +251,9 @@ void ToolGradationDlg::showSettingsPage()
     fromSlider_ = true;
     GradationSetting& s = current();
     ::ShowWindow(::GetDlgItem(m_hWnd, IdShowDocumentSize), SW_SHOW);
-    for (int id = IdFirstColourButton; id <= IdLastColourButton; ++id) {
+    for (int id = IdFirstColourButton; id <= IdLastColourButton; ++id)
         ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_SHOW);
-        ::EnableWindow(::GetDlgItem(m_hWnd, id), QV::GradationStops::buttonEnabled(s.kind, id - IdFirstColourButton));
-    }
+    enableColorButtons();
     for (int id = IdFirstLabel; id <= IdSecondSlider; ++id)
         ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
     ::ShowWindow(::GetDlgItem(m_hWnd, IdSubtype), SW_HIDE);
@@ -287,6 +294,7 @@ void ToolGradationDlg::showSettingsPage()
         working_ = saved_[GradationSetting::MultiColour];
         syncStops();
         preview.type = s.type();
+        hovered_ = -1;
         GradationSetting::parameterRange(s.kind, s.subtype, 1, range);
         setParamControls(1, "回転角度", range, 4, s.param1);
         showParamControls(1);
@@ -415,21 +423,18 @@ void ToolGradationDlg::composeInto(HDC target)
     HGDIOBJ oldBmp = ::SelectObject(dc, bmp);
     RECT all{0, 0, S_, S_};
     ::FillRect(dc, &all, HBRUSH(::GetStockObject(BLACK_BRUSH)));
-    const auto swatch = [&](int x, int y, const QV::GradationStop& s) {
-        HBRUSH b = ::CreateSolidBrush(RGB(s.red >> 8, s.green >> 8, s.blue >> 8));
-        RECT r{x, y, x + 60, y + 60};
-        ::FillRect(dc, &r, b);
-        ::DeleteObject(b);
-    };
     const GradationSetting& s = current();
+    const int half = S_ / 2 - 30;
     if (s.kind == GradationSetting::FourColour && working_.size() >= 4) {
-        swatch(0, 0, working_[0]);
-        swatch(S_ - 60, 0, working_[1]);
-        swatch(0, S_ - 60, working_[2]);
-        swatch(S_ - 60, S_ - 60, working_[3]);
+        drawSwatch(dc, 0, 0, working_[0]);
+        drawSwatch(dc, S_ - 60, 0, working_[1]);
+        drawSwatch(dc, 0, S_ - 60, working_[2]);
+        drawSwatch(dc, S_ - 60, S_ - 60, working_[3]);
     } else if (s.kind == GradationSetting::TwoColour && working_.size() >= 2) {
-        swatch(0, S_ / 2 - 30, working_[0]);
-        swatch(S_ - 60, S_ / 2 - 30, working_[1]);
+        drawSwatch(dc, 0, half, working_[0]);
+        drawSwatch(dc, S_ - 60, half, working_[1]);
+    } else if (s.kind == GradationSetting::MultiColour && hovered_ == -1) {
+        drawStrip(dc);
     }
     RECT frame{29, 29, 29 + P_ + 2, 29 + P_ + 2};
     ::FrameRect(dc, &frame, HBRUSH(::GetStockObject(BLACK_BRUSH)));
@@ -460,6 +465,17 @@ void ToolGradationDlg::composeInto(HDC target)
         ::SelectObject(dc, oldBrush);
         ::SelectObject(dc, oldPen);
         ::DeleteObject(pen);
+    }
+    // The hovered swatch, or the strip under the pointer, shows whole.
+    const int shown = hovered_;
+    if (s.kind == GradationSetting::MultiColour && hovered_ != -1) {
+        drawStrip(dc);
+    } else if (shown >= 0 && size_t(shown) < working_.size()) {
+        static constexpr POINT kFour[4] = {{0, 0}, {1, 0}, {0, 2}, {1, 2}};
+        if (s.kind == GradationSetting::FourColour && shown < 4)
+            drawSwatch(dc, kFour[shown].x ? S_ - 60 : 0, kFour[shown].y ? S_ - 60 : 0, working_[size_t(shown)]);
+        else if (s.kind == GradationSetting::TwoColour && shown < 2)
+            drawSwatch(dc, shown ? S_ - 60 : 0, half, working_[size_t(shown)]);
     }
     ::BitBlt(target, origin_.x, origin_.y, S_, S_, dc, 0, 0, SRCCOPY);
     ::SelectObject(dc, oldBmp);

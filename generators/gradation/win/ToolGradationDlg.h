@@ -9,6 +9,7 @@
 
 #include "framework/Dialog.h"
 #include "generators/gradation/GradationSetting.h"
+#include "generators/gradation/GradationStops.h"
 #include "generators/gradation/ToolGradation.h"
 #include "ui/controls/FCustomSimpleSlider.h"
 
@@ -67,6 +68,14 @@ public:
     void OnSecondEdit();
     void OnShowDocumentSize();
     void OnPaint();
+    // The colour handles on the preview and the colour buttons.
+    void OnLButtonDown(UINT flags, CPoint pt);
+    void OnMouseMove(UINT flags, CPoint pt);
+    void OnLButtonUp(UINT flags, CPoint pt);
+    void OnTimer(UINT_PTR id);
+    void OnColourButton(UINT id);
+    void editColor(int x);
+    void enableColorButtons();
 
     void showSettingsPage();
     void showKindPage();
@@ -82,6 +91,13 @@ public:
     // The rendered preview: P rows of 24-bit blue, green, red, bottom-up.
     const std::vector<uint8_t>& previewPixels() const { return pixels_; }
     int previewStride() const { return stride_; }
+    // The swatch or stop under the pointer: -1 none, kNoStop on the strip
+    // away from every stop, -i - 2 for stop i hidden by Shift.
+    int hovered() const { return hovered_; }
+    bool hoverTimerRunning() const { return hoverTimer_; }
+    const std::vector<QV::GradationStop>& workingStops() const { return working_; }
+    QV::GradationPreviewGeometry geometry() const { return {int(origin_.x), int(origin_.y), S_}; }
+    static constexpr UINT_PTR kHoverTimer = 1000;
 
     // Set by the command before the dialog runs.
     int docWidth = 0;
@@ -101,6 +117,11 @@ private:
     void fillSubtypes(const char* const* names, int count, int selected);
     void freeResources();
     void composeInto(HDC dc);
+    void hoverTest(int x, int y, bool shift);
+    void stopHoverTimer();
+    void drawSwatch(HDC dc, int x, int y, const QV::GradationStop& s) const;
+    void drawStrip(HDC dc) const;
+    void drawMarker(HDC dc, int index, bool hovered) const;
 
     bool page1_ = true;
     // Set while the settings page is built and while a slider reports, so
@@ -117,4 +138,9 @@ private:
     int stride_ = 0;
     HBRUSH faceBrush_ = nullptr;
     int renders_ = 0;
+    int hovered_ = -1;
+    int mouseState_ = 0;   // 0 idle, 1 pressed, 2 dragging
+    POINT press_{};
+    bool hoverTimer_ = false;
+    bool shiftDown_ = false;
 };

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/model/DocImage.h"
 #include "app/model/TvkPinsel.h"
@@ -18,6 +21,7 @@
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/TestSeams.h"
+#include "generators/common/win/ColourPick.h"
 #include "generators/gradation/win/ToolGradationDlg.h"
 #include "ui/controls/SliderNotify.h"
 
@@ -313,3 +317,145 @@ TEST_F(GradationCommand, PreviewFollowsTheMultiColourAngle)
 }
 
 } // namespace gradation_command_test
+
+namespace gradation_swatch_test {
+
+using gradation_command_test::click;
+using gradation_command_test::enabled;
+using gradation_command_test::GradationCommand;
+
+void mouse(CDialog* d, UINT msg, int x, int y, WPARAM keys = 0)
+{
+    ::SendMessageA(d->m_hWnd, msg, keys, MAKELPARAM(x, y));
+}
+// A click without moving: hover, press, release.
+void clickAt(CDialog* d, int x, int y, WPARAM keys = 0)
+{
+    mouse(d, WM_MOUSEMOVE, x, y, keys);
+    mouse(d, WM_LBUTTONDOWN, x, y, keys | MK_LBUTTON);
+    mouse(d, WM_LBUTTONUP, x, y, keys);
+}
+
+class GradationSwatches : public GradationCommand {
+protected:
+    void SetUp() override
+    {
+        GradationCommand::SetUp();
+        ASSERT_NE(newDocument(50, 50), nullptr);
+        generators::setColourPickForTest([this](CWnd*, QV::Color16& c) {
+            offered.push_back(c);
+            if (answer)
+                c = *answer;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        generators::setColourPickForTest(nullptr);
+        GradationCommand::TearDown();
+    }
+    // Opens the editor on a kind's settings page.
+    void onKind(int kindButton, std::function<void(ToolGradationDlg*)> steps)
+    {
+        run([&](CDialog* d) {
+            auto* dlg = dynamic_cast<ToolGradationDlg*>(d);
+            ASSERT_NE(dlg, nullptr);
+            click(d, kindButton);
+            click(d, ToolGradationDlg::IdNext);
+            steps(dlg);
+            click(d, IDCANCEL);
+            EXPECT_FALSE(dlg->hoverTimerRunning());
+        });
+    }
+    std::vector<QV::Color16> offered;
+    std::optional<QV::Color16> answer;   // none: the dialog was cancelled
+};
+
+TEST_F(GradationSwatches, ClickingACornerSwatchEditsItsColour)
+{
+    answer = QV::Color16(0, 0x8000, 0, 0xFFFF);
+    onKind(ToolGradationDlg::IdFourColour, [this](ToolGradationDlg* d) {
+        const QV::GradationPreviewGeometry g = d->geometry();
+        const int renders = d->previewRenders();
+        // Top right: stop 1, yellow.
+        mouse(d, WM_MOUSEMOVE, g.ox + g.side - 30, g.oy + 10);
+        EXPECT_EQ(d->hovered(), 1);
+        EXPECT_TRUE(d->hoverTimerRunning());
+        clickAt(d, g.ox + g.side - 30, g.oy + 10);
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].r, 0xFFFF);
+        EXPECT_EQ(offered[0].g, 0xFFFF);
+        EXPECT_EQ(offered[0].a, 0xFFFF);
+        EXPECT_EQ(d->workingStops()[1].green, 0x8000);
+        EXPECT_EQ(d->workingStops()[1].red, 0);
+        EXPECT_EQ(ToolGradationDlg::current().stops[1].green, 0x8000);
+        EXPECT_EQ(d->previewRenders(), renders + 1);
+        // Off the swatches: nothing hovered, the timer stops.
+        mouse(d, WM_MOUSEMOVE, g.ox + g.side / 2, g.oy + g.side / 2);
+        EXPECT_EQ(d->hovered(), -1);
+        EXPECT_FALSE(d->hoverTimerRunning());
+        // Shift hides the hovered swatch; a click then writes nothing.
+        clickAt(d, g.ox + 5, g.oy + 5, MK_SHIFT);
+        EXPECT_EQ(d->hovered(), -2);
+        EXPECT_EQ(offered.size(), 1u);
+    });
+}
+
+TEST_F(GradationSwatches, ColourButtonsByKind)
+{
+    onKind(ToolGradationDlg::IdTwoColour, [](ToolGradationDlg* d) {
+        EXPECT_TRUE(enabled(d, QV::GradationStops::SwapLeftRight));
+        EXPECT_FALSE(enabled(d, QV::GradationStops::SwapTopBottom));
+        EXPECT_FALSE(enabled(d, QV::GradationStops::SpreadEvenly));
+        const QV::GradationStop left = d->workingStops()[0], right = d->workingStops()[1];
+        click(d, QV::GradationStops::SwapLeftRight);
+        EXPECT_EQ(d->workingStops()[0].green, right.green);
+        EXPECT_EQ(d->workingStops()[1].green, left.green);
+        EXPECT_EQ(ToolGradationDlg::current().stops[0].green, right.green);
+    });
+}
+
+TEST_F(GradationSwatches, TheStripAddsEditsDragsAndSpreadsStops)
+{
+    onKind(ToolGradationDlg::IdMultiColour, [this](ToolGradationDlg* d) {
+        const QV::GradationPreviewGeometry g = d->geometry();
+        const int y = g.stripTop() + 30;
+        const int x = g.ox + 16 + g.stripLength() / 4;
+        ASSERT_EQ(d->workingStops().size(), 2u);
+        // Cancelled over empty strip: the stop is still added, with the
+        // preview's colour there and mark 0.
+        answer.reset();
+        clickAt(d, x, y);
+        ASSERT_EQ(d->workingStops().size(), 3u);
+        const QV::GradationStop added = d->workingStops()[1];
+        EXPECT_EQ(added.position, QV::GradationStops::positionAt(g, x, false));
+        EXPECT_EQ(added.mark, 0);
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(added.red, offered[0].r);
+        EXPECT_EQ(added.green, offered[0].g);
+        EXPECT_EQ(d->hovered(), 1);
+        // A click on its marker edits it.
+        answer = QV::Color16(0, 0, 0xFFFF, 0xFFFF);
+        clickAt(d, x + 3, y);
+        ASSERT_EQ(d->workingStops().size(), 3u);
+        EXPECT_EQ(d->workingStops()[1].blue, 0xFFFF);
+        EXPECT_EQ(d->workingStops()[1].red, 0);
+        // Dragged past the end it stays inner, at 999.
+        mouse(d, WM_MOUSEMOVE, x, y);
+        mouse(d, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        mouse(d, WM_MOUSEMOVE, g.ox + g.side + 40, y, MK_LBUTTON);
+        mouse(d, WM_LBUTTONUP, g.ox + g.side + 40, y);
+        EXPECT_EQ(d->workingStops()[1].position, 999);
+        EXPECT_EQ(ToolGradationDlg::current().stops[1].position, 999);
+        // "均等" puts the middle one of three at 500.
+        click(d, QV::GradationStops::SpreadEvenly);
+        EXPECT_EQ(d->workingStops()[1].position, 500);
+        // With Shift the click always adds, within 1..999.
+        answer.reset();
+        clickAt(d, g.ox + 16, y, MK_SHIFT);
+        ASSERT_EQ(d->workingStops().size(), 4u);
+        EXPECT_EQ(d->workingStops()[1].position, 1);
+    });
+}
+
+} // namespace gradation_swatch_test
