@@ -136,8 +136,10 @@ void ToolGradationDlg::OnTimer(UINT_PTR id)
 
 void ToolGradationDlg::OnLButtonDown(UINT, CPoint pt)
 {
-    if (page1_)
+    if (menuShown_ || page1_) {
+        menuShown_ = false;
         return;
+    }
     press_ = {pt.x, pt.y};
     mouseState_ = 1;
     ::SetCapture(m_hWnd);
@@ -222,6 +224,38 @@ void ToolGradationDlg::editColor(int x)
     if (adding)
         hovered_ = GradationStops::addStop(working_, position, {0, 0, 0});
     GradationStops::setColour(working_, hovered_, {colour.red(), colour.green(), colour.blue()});
+    syncStops();
+    renderPreview();
+    drawPreview();
+}
+
+void ToolGradationDlg::OnRButtonUp(UINT, CPoint pt)
+{
+    if (page1_)
+        return;
+    HMENU bar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kStopMenu));
+    HMENU popup = bar ? ::GetSubMenu(bar, 0) : nullptr;
+    if (!popup) {
+        if (bar)
+            ::DestroyMenu(bar);
+        return;
+    }
+    const bool can = GradationStops::canDelete(current().kind, int(working_.size()), hovered_);
+    ::EnableMenuItem(popup, IdDeleteColour, MF_BYCOMMAND | (can ? MF_ENABLED : MF_GRAYED));
+    POINT at{pt.x + 2, pt.y + 2};
+    ::ClientToScreen(m_hWnd, &at);
+    menuShown_ = true;
+    ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(bar);
+}
+
+void ToolGradationDlg::OnDeleteColour()
+{
+    menuShown_ = false;
+    if (page1_ || !GradationStops::canDelete(current().kind, int(working_.size()), hovered_))
+        return;
+    GradationStops::remove(working_, hovered_);
+    hovered_ = -1;
     syncStops();
     renderPreview();
     drawPreview();

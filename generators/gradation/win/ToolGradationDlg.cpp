@@ -25,6 +25,8 @@ FW_MESSAGES(ToolGradationDlg)
         fw::on<WM_LBUTTONDOWN>(&ToolGradationDlg::OnLButtonDown),
         fw::on<WM_MOUSEMOVE>(&ToolGradationDlg::OnMouseMove),
         fw::on<WM_LBUTTONUP>(&ToolGradationDlg::OnLButtonUp),
+        fw::on<WM_RBUTTONUP>(&ToolGradationDlg::OnRButtonUp),
+        fw::command(IdDeleteColour, &ToolGradationDlg::OnDeleteColour),
         fw::on<WM_TIMER>(&ToolGradationDlg::OnTimer),
         fw::command_range(IdFirstColourButton, IdLastColourButton, &ToolGradationDlg::OnColourButton),
     };

@@ -40,6 +40,7 @@ public:
         IdSubtype = 3411,
         IdPresetGrid = 3412,
         IdPresetScroll = 3413,
+        IdDeleteColour = 3610,
     };
 
     explicit ToolGradationDlg(CWnd* parent = nullptr);
@@ -74,6 +75,8 @@ public:
     void OnLButtonUp(UINT flags, CPoint pt);
     void OnTimer(UINT_PTR id);
     void OnColourButton(UINT id);
+    void OnRButtonUp(UINT flags, CPoint pt);
+    void OnDeleteColour();
     void editColor(int x);
     void enableColorButtons();
 
@@ -98,6 +101,7 @@ public:
     const std::vector<QV::GradationStop>& workingStops() const { return working_; }
     QV::GradationPreviewGeometry geometry() const { return {int(origin_.x), int(origin_.y), S_}; }
     static constexpr UINT_PTR kHoverTimer = 1000;
+    static constexpr UINT kStopMenu = 298;
 
     // Set by the command before the dialog runs.
     int docWidth = 0;
@@ -143,4 +147,7 @@ private:
     POINT press_{};
     bool hoverTimer_ = false;
     bool shiftDown_ = false;
+    // Set while a context menu is open or was closed without a command: the
+    // press that closed it is not a click on the preview.
+    bool menuShown_ = false;
 };

@@ -455,7 +455,53 @@ TEST_F(GradationSwatches, TheStripAddsEditsDragsAndSpreadsStops)
         clickAt(d, g.ox + 16, y, MK_SHIFT);
         ASSERT_EQ(d->workingStops().size(), 4u);
         EXPECT_EQ(d->workingStops()[1].position, 1);
+        // "色を削除する" removes the hovered inner stop, and nothing once
+        // none is hovered.
+        ASSERT_EQ(d->hovered(), 1);
+        ::SendMessageA(d->m_hWnd, WM_COMMAND, ToolGradationDlg::IdDeleteColour, 0);
+        ASSERT_EQ(d->workingStops().size(), 3u);
+        EXPECT_EQ(d->workingStops()[1].position, 500);
+        EXPECT_EQ(ToolGradationDlg::current().stops.size(), 3u);
+        EXPECT_EQ(d->hovered(), -1);
+        ::SendMessageA(d->m_hWnd, WM_COMMAND, ToolGradationDlg::IdDeleteColour, 0);
+        EXPECT_EQ(d->workingStops().size(), 3u);
+        // The end stops cannot be deleted.
+        mouse(d, WM_MOUSEMOVE, g.ox + 16, y);
+        EXPECT_EQ(d->hovered(), 0);
+        ::SendMessageA(d->m_hWnd, WM_COMMAND, ToolGradationDlg::IdDeleteColour, 0);
+        EXPECT_EQ(d->workingStops().size(), 3u);
     });
 }
 
 } // namespace gradation_swatch_test
+
+namespace gradation_shot_test {
+
+using gradation_command_test::click;
+using gradation_command_test::GradationCommand;
+
+// The settings page of the two-colour kind with the document's frame, as
+// the baseline shows it.
+TEST_F(GradationCommand, SettingsPagePaintsAsTheBaselineShows)
+{
+    ASSERT_NE(newDocument(600, 400), nullptr);
+    bool saved = false;
+    run([&](CDialog* d) {
+        click(d, ToolGradationDlg::IdTwoColour);
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_FALSE(ToolGradationDlg::showDocumentSize());
+        click(d, ToolGradationDlg::IdShowDocumentSize);
+        EXPECT_TRUE(ToolGradationDlg::showDocumentSize());
+        ::RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        saved = fw::test::SaveWindowShot(d->m_hWnd, "gradation_settings");
+        click(d, IDCANCEL);
+    });
+    EXPECT_TRUE(saved);
+    // The flag outlives the dialog and shows at the next opening.
+    run([](CDialog* d) {
+        EXPECT_EQ(::IsDlgButtonChecked(d->m_hWnd, ToolGradationDlg::IdShowDocumentSize), UINT(BST_CHECKED));
+        click(d, IDCANCEL);
+    });
+}
+
+} // namespace gradation_shot_test
