@@ -259,8 +259,8 @@ void ToolGradationDlg::showSettingsPage()
     for (int id = IdFirstLabel; id <= IdSecondSlider; ++id)
         ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
     ::ShowWindow(::GetDlgItem(m_hWnd, IdSubtype), SW_HIDE);
-    ::ShowWindow(::GetDlgItem(m_hWnd, IdPresetGrid), SW_SHOW);
-    ::ShowWindow(::GetDlgItem(m_hWnd, IdPresetScroll), SW_SHOW);
+    // The preset grid and its file button stay hidden and disabled until
+    // the preset cells have their window part.
 
     QV::GradationRange range{};
     switch (s.kind) {
@@ -302,7 +302,6 @@ void ToolGradationDlg::showSettingsPage()
         showParamControls(1);
         break;
     }
-    ::EnableWindow(::GetDlgItem(m_hWnd, IdFile), TRUE);
     ::EnableWindow(::GetDlgItem(m_hWnd, IdBack), TRUE);
     ::SetDlgItemTextA(m_hWnd, IdNext, "完了");
     fromSlider_ = false;
