@@ -8,9 +8,15 @@
 #include "ui/palettes/TarvCmdPanel.h"
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 
+class DocImage;
 class MacroParamSource;
+namespace QV {
+class GeneratorLayer;
+}
 
 class CTarvMainFrame : public CMDIFrameWnd {
     FW_MESSAGE_MAP(CTarvMainFrame, CMDIFrameWnd);
@@ -72,6 +78,18 @@ public:
     int PasteToNewDocument();
     void OnPasteToNewDocument();
     void OnUpdatePasteToNewDocument(CCmdUI* ui);
+
+    // --- the Tools menu's generators (TarvGeneratorCommands.cpp) ---
+    void OnToolGradation();
+    // The enabling all four generator commands share.
+    void OnUpdateToolGradation(CCmdUI* ui);
+    // The active child's document; null without one.
+    DocImage* ActiveDocImage();
+    // Hands a finished layer to the engine as a floating selection in the
+    // active document; without a document the layer is dropped.
+    void PasteGenerated(std::unique_ptr<QV::GeneratorLayer> layer);
+    // Polled between bands of a final render: Esc stops it.
+    static std::function<bool()> generatorCancelled;
     // Where the frame was before the viewer mode.
     const RECT& ViewerSavedRect() const { return viewerSavedRect_; }
 

@@ -1,0 +1,509 @@
+// The gradation command in the started program: its enabling, the editor
+// driven through its controls inside the modal run, and "完了" pasting one
+// floating square over the document in one undo step.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/model/DocImage.h"
+#include "app/model/TvkPinsel.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "framework/TestSeams.h"
+#include "generators/common/win/ColourPick.h"
+#include "generators/gradation/win/ToolGradationDlg.h"
+#include "ui/controls/SliderNotify.h"
+
+namespace gradation_command_test {
+
+constexpr UINT kCommand = 34991;
+
+class RecordingCmdUI : public CCmdUI {
+public:
+    void Enable(bool on) override { enabled = on; }
+    bool enabled = false;
+};
+
+HWND item(CDialog* d, int id) { return ::GetDlgItem(d->m_hWnd, id); }
+void click(CDialog* d, int id) { ::SendMessageA(item(d, id), BM_CLICK, 0, 0); }
+std::string text(CDialog* d, int id)
+{
+    char t[64] = {};
+    ::GetDlgItemTextA(d->m_hWnd, id, t, int(sizeof t));
+    return t;
+}
+void choose(CDialog* d, int index)
+{
+    ::SendMessageA(item(d, ToolGradationDlg::IdSubtype), CB_SETCURSEL, WPARAM(index), 0);
+    ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(ToolGradationDlg::IdSubtype, CBN_SELCHANGE),
+                   LPARAM(item(d, ToolGradationDlg::IdSubtype)));
+}
+bool visible(CDialog* d, int id) { return ::IsWindowVisible(item(d, id)) != FALSE; }
+bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
+// A slider's notification as the control sends it.
+void notify(CDialog* d, int sliderId, UINT code, int value)
+{
+    SliderNotify n{};
+    n.hdr.hwndFrom = item(d, sliderId);
+    n.hdr.idFrom = UINT_PTR(sliderId);
+    n.hdr.code = code;
+    n.thumbCount = 1;
+    n.pos[0] = value;
+    ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
+}
+
+class GradationCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+        fw::test::Reset();
+        ToolGradationDlg::resetForTest();
+        app = getTarvApp();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(app->InitInstance());
+        main = getMainFrame();
+        ASSERT_NE(main, nullptr);
+    }
+    void TearDown() override
+    {
+        if (main && main->GetSafeHwnd())
+            main->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->settingsLoaded = false;
+        app->ExitInstance();
+        fw::test::Reset();
+        ToolGradationDlg::resetForTest();
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+    }
+    DocImage* newDocument(int w, int h)
+    {
+        const int32_t block[8] = {w, h, 0, 0, 72, 0, 0, 0};
+        if (app->NewDocument(false, true, block, sizeof block) != 1)
+            return nullptr;
+        CTarvView* view = getActiveView();
+        return view ? view->GetDocImage() : nullptr;
+    }
+    bool commandEnabled()
+    {
+        RecordingCmdUI ui;
+        main->OnUpdateToolGradation(&ui);
+        return ui.enabled;
+    }
+    // Runs the command with the steps inside the editor.
+    void run(std::function<void(CDialog*)> inside)
+    {
+        fw::test::OnNextDialog(std::move(inside));
+        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, kCommand, 0);
+    }
+
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+};
+
+TEST_F(GradationCommand, EnabledForAListedRgbLayerOnly)
+{
+    EXPECT_FALSE(commandEnabled()) << "no document";
+    DocImage* image = newDocument(40, 30);
+    ASSERT_NE(image, nullptr);
+    QV::FBitmap* layer = image->activeLayerNode();
+    ASSERT_NE(layer, nullptr);
+    main->engine.target = layer;
+    EXPECT_TRUE(commandEnabled());
+    layer->listed = 0;
+    EXPECT_FALSE(commandEnabled()) << "unlisted layer";
+    layer->listed = 1;
+    main->engine.target = image->layerGroup();
+    EXPECT_FALSE(commandEnabled()) << "group";
+    main->engine.target = layer->mask;
+    if (layer->mask) {
+        EXPECT_FALSE(commandEnabled()) << "mask";
+    }
+    main->engine.target = nullptr;
+    EXPECT_FALSE(commandEnabled()) << "no target";
+}
+
+struct DocCase {
+    int width, height, side, x, y;
+};
+
+class GradationPaste : public GradationCommand, public ::testing::WithParamInterface<DocCase> {};
+
+TEST_P(GradationPaste, FinishPastesOneFloatingSquareAndOneUndoTakesItBack)
+{
+    const DocCase c = GetParam();
+    DocImage* image = newDocument(c.width, c.height);
+    ASSERT_NE(image, nullptr);
+    CTarvView* view = getActiveView();
+    ASSERT_EQ(main->engine.target, image->activeLayerNode());
+    ASSERT_EQ(image->root->activeNodes.count(), 0);
+    bool ran = false;
+    run([&](CDialog* d) {
+        ran = true;
+        auto* dlg = dynamic_cast<ToolGradationDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "次へ(&N)>");
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "完了");
+        EXPECT_EQ(dlg->previewRenders(), 1);
+        click(d, ToolGradationDlg::IdNext);
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(image->root->activeNodes.count(), 1);
+    QV::FBitmap* f = image->root->activeNodes[0];
+    EXPECT_EQ(f->width, c.side);
+    EXPECT_EQ(f->height, c.side);
+    EXPECT_EQ(f->offset.x, c.x);
+    EXPECT_EQ(f->offset.y, c.y);
+    // The default four-colour RGB gradation: red at the top-left corner.
+    EXPECT_EQ(f->channel(0)->valueAt(QV::Point(0, 0)) >> 8, 0xFF);
+    EXPECT_EQ(f->channel(2)->valueAt(QV::Point(0, 0)) >> 8, 0);
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(image->root->activeNodes.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndTall, GradationPaste,
+                         ::testing::Values(DocCase{600, 400, 600, 0, -100}, DocCase{300, 500, 500, -100, 0},
+                                           DocCase{640, 480, 640, 0, -80}));
+
+TEST_F(GradationCommand, CancelFromEitherPagePastesNothing)
+{
+    DocImage* image = newDocument(60, 40);
+    ASSERT_NE(image, nullptr);
+    run([](CDialog* d) { click(d, IDCANCEL); });
+    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    run([](CDialog* d) {
+        click(d, ToolGradationDlg::IdNext);
+        click(d, IDCANCEL);
+    });
+    EXPECT_EQ(image->root->activeNodes.count(), 0);
+}
+
+TEST_F(GradationCommand, WithoutDocumentNothingRuns)
+{
+    bool ran = false;
+    run([&](CDialog* d) {
+        ran = true;
+        click(d, ToolGradationDlg::IdNext);
+        click(d, ToolGradationDlg::IdNext);
+    });
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
+{
+    DocImage* image = newDocument(50, 50);
+    ASSERT_NE(image, nullptr);
+    run([](CDialog* d) {
+        auto* dlg = dynamic_cast<ToolGradationDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        QV::GradationSetting& s = ToolGradationDlg::current();
+        EXPECT_FALSE(enabled(d, ToolGradationDlg::IdBack));
+        EXPECT_FALSE(enabled(d, ToolGradationDlg::IdDefaults));
+        click(d, ToolGradationDlg::IdTwoColour);
+        EXPECT_EQ(s.kind, 1);
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_FALSE(dlg->onKindPage());
+        EXPECT_FALSE(visible(d, ToolGradationDlg::IdTwoColour));
+        EXPECT_TRUE(visible(d, ToolGradationDlg::IdSubtype));
+        EXPECT_TRUE(enabled(d, ToolGradationDlg::IdBack));
+        // No preset cells yet: no file button either.
+        EXPECT_FALSE(enabled(d, ToolGradationDlg::IdFile));
+        // The spiral has one parameter.
+        EXPECT_EQ(text(d, ToolGradationDlg::IdFirstEdit), "360");
+        EXPECT_FALSE(visible(d, ToolGradationDlg::IdSecondEdit));
+        EXPECT_EQ(s.type(), QV::ToolGradation::Spiral);
+
+        // The reversing spiral: typing beyond the range clamps the value
+        // and moves the slider while the edit keeps the text.
+        choose(d, 1);
+        EXPECT_EQ(s.type(), QV::ToolGradation::ReversingSpiral);
+        EXPECT_TRUE(visible(d, ToolGradationDlg::IdSecondEdit));
+        EXPECT_EQ(text(d, ToolGradationDlg::IdFirstLabel), "回転数");
+        EXPECT_EQ(dlg->firstSlider.rangeMin, -10);
+        EXPECT_EQ(dlg->firstSlider.rangeMax, 10);
+        ::SetDlgItemTextA(d->m_hWnd, ToolGradationDlg::IdFirstEdit, "500");
+        EXPECT_EQ(s.param1, 10);
+        EXPECT_EQ(dlg->firstSlider.pos[0], 10);
+        EXPECT_EQ(text(d, ToolGradationDlg::IdFirstEdit), "500");
+        ::SetDlgItemTextA(d->m_hWnd, ToolGradationDlg::IdSecondEdit, "0");
+        EXPECT_EQ(s.param2, 1);
+
+        // A drag renders blocks of 4, its release single pixels; the same
+        // value again renders nothing.
+        int before = dlg->previewRenders();
+        notify(d, ToolGradationDlg::IdFirstSlider, SliderDragStep, 3);
+        EXPECT_EQ(s.param1, 3);
+        EXPECT_EQ(s.blockSize, 4);
+        EXPECT_EQ(dlg->previewRenders(), before + 1);
+        notify(d, ToolGradationDlg::IdFirstSlider, SliderEnded, 3);
+        EXPECT_EQ(s.blockSize, 1);
+        EXPECT_EQ(dlg->previewRenders(), before + 2);
+        ::SetDlgItemTextA(d->m_hWnd, ToolGradationDlg::IdFirstEdit, "3");
+        EXPECT_EQ(dlg->previewRenders(), before + 2);
+
+        // To the four-colour kind and back: both keep their choices.
+        click(d, ToolGradationDlg::IdBack);
+        EXPECT_TRUE(dlg->onKindPage());
+        EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "次へ(&N)>");
+        click(d, ToolGradationDlg::IdFourColour);
+        click(d, ToolGradationDlg::IdNext);
+        choose(d, 3);
+        EXPECT_EQ(s.type(), QV::ToolGradation::CornersHlsShort);
+        click(d, ToolGradationDlg::IdBack);
+        click(d, ToolGradationDlg::IdTwoColour);
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_EQ(s.type(), QV::ToolGradation::ReversingSpiral);
+        EXPECT_EQ(s.param1, 3);
+        EXPECT_EQ(s.param2, 1);
+
+        // "初期設定" gives the sub-type's defaults back.
+        click(d, ToolGradationDlg::IdDefaults);
+        EXPECT_EQ(s.param1, 2);
+        EXPECT_EQ(s.param2, 1);
+        EXPECT_EQ(text(d, ToolGradationDlg::IdFirstEdit), "2");
+        click(d, ToolGradationDlg::IdBack);
+        click(d, ToolGradationDlg::IdFourColour);
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_EQ(s.type(), QV::ToolGradation::CornersHlsShort);
+        click(d, IDCANCEL);
+    });
+    EXPECT_EQ(image->root->activeNodes.count(), 0);
+}
+
+TEST_F(GradationCommand, PreviewFollowsTheMultiColourAngle)
+{
+    DocImage* image = newDocument(50, 50);
+    ASSERT_NE(image, nullptr);
+    run([](CDialog* d) {
+        auto* dlg = dynamic_cast<ToolGradationDlg*>(d);
+        ASSERT_NE(dlg, nullptr);
+        click(d, ToolGradationDlg::IdMultiColour);
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_FALSE(visible(d, ToolGradationDlg::IdSubtype));
+        EXPECT_EQ(dlg->firstSlider.rangeMin, -179);
+        const int side = dlg->previewSide(), stride = dlg->previewStride();
+        ASSERT_GT(side, 2);
+        // Angle 0 runs left to right: red on the left, yellow on the right
+        // (rows are bottom-up, blue-green-red).
+        const auto& p = dlg->previewPixels();
+        EXPECT_EQ(p[2], 0xFF);
+        EXPECT_EQ(p[1], 0);
+        EXPECT_EQ(p[size_t(side - 1) * 3 + 1], 0xFF);
+        ::SetDlgItemTextA(d->m_hWnd, ToolGradationDlg::IdFirstEdit, "-400");
+        EXPECT_EQ(ToolGradationDlg::current().param1, -179);
+        // Nearly right to left now: yellow on the left; every sampled pixel
+        // is the model's colour, bottom-up.
+        EXPECT_GT(p[size_t(stride) * size_t(side / 2) + 1], 0xF0);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{side - 1, 0}, std::pair{side / 2, side / 3},
+                                   std::pair{0, side - 1}, std::pair{side - 1, side - 1}}) {
+            const QV::GradationRgb c = dlg->preview.colorAt(x, y);
+            const size_t at = size_t(stride) * size_t(side - 1 - y) + size_t(x) * 3;
+            EXPECT_EQ(p[at + 2], c.red >> 8) << x << "," << y;
+            EXPECT_EQ(p[at + 1], c.green >> 8) << x << "," << y;
+            EXPECT_EQ(p[at], c.blue >> 8) << x << "," << y;
+        }
+        click(d, IDCANCEL);
+    });
+}
+
+} // namespace gradation_command_test
+
+namespace gradation_swatch_test {
+
+using gradation_command_test::click;
+using gradation_command_test::enabled;
+using gradation_command_test::GradationCommand;
+
+void mouse(CDialog* d, UINT msg, int x, int y, WPARAM keys = 0)
+{
+    ::SendMessageA(d->m_hWnd, msg, keys, MAKELPARAM(x, y));
+}
+// A click without moving: hover, press, release.
+void clickAt(CDialog* d, int x, int y, WPARAM keys = 0)
+{
+    mouse(d, WM_MOUSEMOVE, x, y, keys);
+    mouse(d, WM_LBUTTONDOWN, x, y, keys | MK_LBUTTON);
+    mouse(d, WM_LBUTTONUP, x, y, keys);
+}
+
+class GradationSwatches : public GradationCommand {
+protected:
+    void SetUp() override
+    {
+        GradationCommand::SetUp();
+        ASSERT_NE(newDocument(50, 50), nullptr);
+        generators::setColourPickForTest([this](CWnd*, QV::Color16& c) {
+            offered.push_back(c);
+            if (answer)
+                c = *answer;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        generators::setColourPickForTest(nullptr);
+        GradationCommand::TearDown();
+    }
+    // Opens the editor on a kind's settings page.
+    void onKind(int kindButton, std::function<void(ToolGradationDlg*)> steps)
+    {
+        run([&](CDialog* d) {
+            auto* dlg = dynamic_cast<ToolGradationDlg*>(d);
+            ASSERT_NE(dlg, nullptr);
+            click(d, kindButton);
+            click(d, ToolGradationDlg::IdNext);
+            steps(dlg);
+            click(d, IDCANCEL);
+            EXPECT_FALSE(dlg->hoverTimerRunning());
+        });
+    }
+    std::vector<QV::Color16> offered;
+    std::optional<QV::Color16> answer;   // none: the dialog was cancelled
+};
+
+TEST_F(GradationSwatches, ClickingACornerSwatchEditsItsColour)
+{
+    answer = QV::Color16(0, 0x8000, 0, 0xFFFF);
+    onKind(ToolGradationDlg::IdFourColour, [this](ToolGradationDlg* d) {
+        const QV::GradationPreviewGeometry g = d->geometry();
+        const int renders = d->previewRenders();
+        // Top right: stop 1, yellow.
+        mouse(d, WM_MOUSEMOVE, g.ox + g.side - 30, g.oy + 10);
+        EXPECT_EQ(d->hovered(), 1);
+        EXPECT_TRUE(d->hoverTimerRunning());
+        clickAt(d, g.ox + g.side - 30, g.oy + 10);
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].r, 0xFFFF);
+        EXPECT_EQ(offered[0].g, 0xFFFF);
+        EXPECT_EQ(offered[0].a, 0xFFFF);
+        EXPECT_EQ(d->workingStops()[1].green, 0x8000);
+        EXPECT_EQ(d->workingStops()[1].red, 0);
+        EXPECT_EQ(ToolGradationDlg::current().stops[1].green, 0x8000);
+        EXPECT_EQ(d->previewRenders(), renders + 1);
+        // Off the swatches: nothing hovered, the timer stops.
+        mouse(d, WM_MOUSEMOVE, g.ox + g.side / 2, g.oy + g.side / 2);
+        EXPECT_EQ(d->hovered(), -1);
+        EXPECT_FALSE(d->hoverTimerRunning());
+        // Shift hides the hovered swatch; a click then writes nothing.
+        clickAt(d, g.ox + 5, g.oy + 5, MK_SHIFT);
+        EXPECT_EQ(d->hovered(), -2);
+        EXPECT_EQ(offered.size(), 1u);
+    });
+}
+
+TEST_F(GradationSwatches, ColourButtonsByKind)
+{
+    onKind(ToolGradationDlg::IdTwoColour, [](ToolGradationDlg* d) {
+        EXPECT_TRUE(enabled(d, QV::GradationStops::SwapLeftRight));
+        EXPECT_FALSE(enabled(d, QV::GradationStops::SwapTopBottom));
+        EXPECT_FALSE(enabled(d, QV::GradationStops::SpreadEvenly));
+        const QV::GradationStop left = d->workingStops()[0], right = d->workingStops()[1];
+        click(d, QV::GradationStops::SwapLeftRight);
+        EXPECT_EQ(d->workingStops()[0].green, right.green);
+        EXPECT_EQ(d->workingStops()[1].green, left.green);
+        EXPECT_EQ(ToolGradationDlg::current().stops[0].green, right.green);
+    });
+}
+
+TEST_F(GradationSwatches, TheStripAddsEditsDragsAndSpreadsStops)
+{
+    onKind(ToolGradationDlg::IdMultiColour, [this](ToolGradationDlg* d) {
+        const QV::GradationPreviewGeometry g = d->geometry();
+        const int y = g.stripTop() + 30;
+        const int x = g.ox + 16 + g.stripLength() / 4;
+        ASSERT_EQ(d->workingStops().size(), 2u);
+        // Cancelled over empty strip: the stop is still added, with the
+        // preview's colour there and mark 0.
+        answer.reset();
+        clickAt(d, x, y);
+        ASSERT_EQ(d->workingStops().size(), 3u);
+        const QV::GradationStop added = d->workingStops()[1];
+        EXPECT_EQ(added.position, QV::GradationStops::positionAt(g, x, false));
+        EXPECT_EQ(added.mark, 0);
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(added.red, offered[0].r);
+        EXPECT_EQ(added.green, offered[0].g);
+        EXPECT_EQ(d->hovered(), 1);
+        // A click on its marker edits it.
+        answer = QV::Color16(0, 0, 0xFFFF, 0xFFFF);
+        clickAt(d, x + 3, y);
+        ASSERT_EQ(d->workingStops().size(), 3u);
+        EXPECT_EQ(d->workingStops()[1].blue, 0xFFFF);
+        EXPECT_EQ(d->workingStops()[1].red, 0);
+        // Dragged past the end it stays inner, at 999.
+        mouse(d, WM_MOUSEMOVE, x, y);
+        mouse(d, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        mouse(d, WM_MOUSEMOVE, g.ox + g.side + 40, y, MK_LBUTTON);
+        mouse(d, WM_LBUTTONUP, g.ox + g.side + 40, y);
+        EXPECT_EQ(d->workingStops()[1].position, 999);
+        EXPECT_EQ(ToolGradationDlg::current().stops[1].position, 999);
+        // "均等" puts the middle one of three at 500.
+        click(d, QV::GradationStops::SpreadEvenly);
+        EXPECT_EQ(d->workingStops()[1].position, 500);
+        // With Shift the click always adds, within 1..999.
+        answer.reset();
+        clickAt(d, g.ox + 16, y, MK_SHIFT);
+        ASSERT_EQ(d->workingStops().size(), 4u);
+        EXPECT_EQ(d->workingStops()[1].position, 1);
+        // "色を削除する" removes the hovered inner stop, and nothing once
+        // none is hovered.
+        ASSERT_EQ(d->hovered(), 1);
+        ::SendMessageA(d->m_hWnd, WM_COMMAND, ToolGradationDlg::IdDeleteColour, 0);
+        ASSERT_EQ(d->workingStops().size(), 3u);
+        EXPECT_EQ(d->workingStops()[1].position, 500);
+        EXPECT_EQ(ToolGradationDlg::current().stops.size(), 3u);
+        EXPECT_EQ(d->hovered(), -1);
+        ::SendMessageA(d->m_hWnd, WM_COMMAND, ToolGradationDlg::IdDeleteColour, 0);
+        EXPECT_EQ(d->workingStops().size(), 3u);
+        // The end stops cannot be deleted.
+        mouse(d, WM_MOUSEMOVE, g.ox + 16, y);
+        EXPECT_EQ(d->hovered(), 0);
+        ::SendMessageA(d->m_hWnd, WM_COMMAND, ToolGradationDlg::IdDeleteColour, 0);
+        EXPECT_EQ(d->workingStops().size(), 3u);
+    });
+}
+
+} // namespace gradation_swatch_test
+
+namespace gradation_shot_test {
+
+using gradation_command_test::click;
+using gradation_command_test::GradationCommand;
+
+// The settings page of the two-colour kind with the document's frame, as
+// the baseline shows it.
+TEST_F(GradationCommand, SettingsPagePaintsAsTheBaselineShows)
+{
+    ASSERT_NE(newDocument(600, 400), nullptr);
+    bool saved = false;
+    run([&](CDialog* d) {
+        click(d, ToolGradationDlg::IdTwoColour);
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_FALSE(ToolGradationDlg::showDocumentSize());
+        click(d, ToolGradationDlg::IdShowDocumentSize);
+        EXPECT_TRUE(ToolGradationDlg::showDocumentSize());
+        ::RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        saved = fw::test::SaveWindowShot(d->m_hWnd, "gradation_settings");
+        click(d, IDCANCEL);
+    });
+    EXPECT_TRUE(saved);
+    // The flag outlives the dialog and shows at the next opening.
+    run([](CDialog* d) {
+        EXPECT_EQ(::IsDlgButtonChecked(d->m_hWnd, ToolGradationDlg::IdShowDocumentSize), UINT(BST_CHECKED));
+        click(d, IDCANCEL);
+    });
+}
+
+} // namespace gradation_shot_test
