@@ -25,6 +25,7 @@
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "ui/color/adjust/ColorAdjustIds.h"
 #include "ui/color/adjust/HlsConvert.h"
+#include "ui/color/adjust/ScreenPicker.h"
 
 namespace hue_dialogs_test {
 
@@ -624,8 +625,23 @@ TEST_F(HueCommands, TheHueShiftsFromTheMenu)
 
 TEST_F(HueCommands, ReplaceAndSpecifiedColourFromTheMenu)
 {
-    // Both pick a colour of the gradient: x = 32, y = 0 of the square.
-    const uint32_t picked = 0x208000;   // red 0x80, green 0, blue 0x20
+    // Both pick a colour of the gradient with the eyedropper, from the view
+    // as the program does: x = 32, y = 0 of the square.
+    setScreenColourSource([this](int x, int y) {
+        uint32_t c = 0;
+        view->ColorAtScreenPoint(c, x, y);
+        return c;
+    });
+    const uint32_t picked = 0x200080;   // red 0x80, green 0, blue 0x20
+    auto pickFromView = [this](CDialog* d, int dropper) {
+        const QV::Point at = view->ImageToClient(QV::Point(kLeft + 32, kTop));
+        POINT p{at.x, at.y};
+        ::ClientToScreen(view->GetSafeHwnd(), &p);
+        ::ScreenToClient(d->m_hWnd, &p);
+        ::SendMessageA(::GetDlgItem(d->m_hWnd, dropper), BM_CLICK, 0, 0);
+        ::SendMessageA(d->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        ::SendMessageA(d->m_hWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(p.x, p.y));
+    };
     HueReplaceParams replace;
     const QV::Hls hls = QV::rgbToHls(picked);
     replace.sourceHue = hls.hue, replace.sourceSaturation = hls.saturation, replace.sourceLightness = hls.lightness;
@@ -633,11 +649,7 @@ TEST_F(HueCommands, ReplaceAndSpecifiedColourFromTheMenu)
     replace.tolerance = 150;
     check(34084, 508,
           [&](CDialog* d) {
-              auto* dlg = dynamic_cast<ColorChangeHueDlg*>(d);
-              ASSERT_NE(dlg, nullptr);
-              dlg->working.sourceHue = hls.hue;
-              dlg->working.sourceSaturation = hls.saturation;
-              dlg->working.sourceLightness = hls.lightness;
+              pickFromView(d, IDC_HUE_SOURCE_DROPPER);
               typeInto(d, IDC_HUE_TOLERANCE_EDIT, "150");
               typeInto(d, IDC_HUE_TARGET_HUE_EDIT, "120");
               typeInto(d, IDC_HUE_TARGET_SAT_EDIT, "100");
@@ -647,12 +659,11 @@ TEST_F(HueCommands, ReplaceAndSpecifiedColourFromTheMenu)
     const SpecifiedColorParams spec{6.0f, picked, 0, 2};
     check(34100, 515,
           [&](CDialog* d) {
-              auto* dlg = dynamic_cast<ColorSpecifiedDlg*>(d);
-              ASSERT_NE(dlg, nullptr);
-              dlg->working.colour = picked;
+              pickFromView(d, IDC_SPECIFIED_DROPPER);
               typeInto(d, IDC_SPECIFIED_RADIUS_EDIT, "6.0");
           },
           blockOf(spec), QV::specifiedColorEngine(spec));
+    setScreenColourSource(nullptr);
 }
 
 TEST_F(HueCommands, TheCommandsAnswerThroughBothBases)
