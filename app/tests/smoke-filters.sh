@@ -789,12 +789,13 @@ if [ -x "$fixture" ]; then
     fixture_checks
     block_checks
     menu_shots
-    hue_colour_checks
 fi
 value_dialog_shots
 artistic_checks
 deform_shots
 restart_checks
+# Last: it leaves a document of its own open.
+[ -x "$fixture" ] && hue_colour_checks
 
 # The document was changed: leave it without saving.
 end_program discard
