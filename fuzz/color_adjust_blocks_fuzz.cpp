@@ -1,9 +1,9 @@
 // The colour engines from raw bytes. First byte 2: the rest as the hue,
-// replace, colour-balance and brightness-contrast blocks, each engine the
-// commands build from an accepted block run on a small layer with a
-// selection. Other even values: an adjustment-layer record through the
-// factory (the hue and replace readers registered), run the same way and
-// written back to the same bytes. Odd: the replace kernels on pixels,
+// replace, colour-balance, brightness-contrast and specified-colour blocks,
+// each engine the commands build from an accepted block run on a small
+// layer with a selection. Other even values: an adjustment-layer record
+// through the factory (the hue and replace readers registered), run the
+// same way and written back to the same bytes. Odd: the replace kernels on pixels,
 // alphas and colours taken from the input.
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include "filters/framework/layers/FilterFactory.h"
 #include "ui/color/adjust/AdjustEngines.h"
 #include "ui/color/adjust/HueBlocks.h"
+#include "ui/color/adjust/SpecifiedColorParams.h"
 
 namespace {
 
@@ -63,6 +64,12 @@ void runBlocks(const uint8_t* data, size_t size)
     FilterContrastParam contrast;
     if (decodeRecord(data, n < 12 ? n : 12, contrast))
         runOnLayer(contrastEngine(contrast));
+    // The specified colour in its older form, then in its own.
+    SpecifiedColorParams specified;
+    if (decodeBlock(data, n < SpecifiedColorParams::kOldSize ? n : SpecifiedColorParams::kOldSize, specified))
+        runOnLayer(specifiedColorEngine(specified));
+    if (decodeBlock(data, n < SpecifiedColorParams::kSize ? n : SpecifiedColorParams::kSize, specified))
+        runOnLayer(specifiedColorEngine(specified));
 }
 
 void runRecord(const uint8_t* data, size_t size)

@@ -52,6 +52,8 @@
 #include "filters/engines/testing/PlainImage.h"
 #include "filters/framework/FilterBuff.h"
 #include "filters/framework/FilterWhole.h"
+#include "ui/color/adjust/HueBlocks.h"
+#include "ui/color/adjust/SpecifiedColorParams.h"
 
 namespace {
 
@@ -292,6 +294,64 @@ void lightingBlock(const uint8_t* block, size_t n)
     render(p, lighting, block, n);
 }
 
+// The hue blocks: accepted ones write back to the same bytes and render;
+// the strips' colours of any accepted block and any width.
+void hueShift(const uint8_t* block, size_t n, QV::FilterHLS::Mode mode)
+{
+    QV::HueShiftParams p;
+    if (!QV::decodeBlock(block, static_cast<int>(n), p))
+        return;
+    uint8_t back[QV::HueShiftParams::kSize];
+    QV::encodeBlock(p, back);
+    if (std::memcmp(back, block, sizeof back) != 0)
+        std::abort();
+    const int32_t width = n ? block[n - 1] * 3 : 0;
+    const int columns = QV::hueAllResultColumns(width);
+    for (int i = 0; i < columns; ++i) {
+        const QV::StripColumn c = QV::stripColumn(width, i, columns);
+        if (c.left > c.right || c.left < 0 || c.right > width)
+            std::abort();
+        if (QV::hueAllResultColour(p, i, columns) >> 24)
+            std::abort();
+    }
+    for (int i = 0; i < QV::kHueOneResultColumns; ++i)
+        if (QV::hueOneResultColour(p, i) >> 24)
+            std::abort();
+    render(p, [mode](const QV::HueShiftParams* r) { return QV::hueShiftEngine(*r, mode); }, block, n);
+}
+
+void hueReplace(const uint8_t* block, size_t n)
+{
+    QV::HueReplaceParams p;
+    if (!QV::decodeBlock(block, static_cast<int>(n), p))
+        return;
+    uint8_t back[QV::HueReplaceParams::kSize];
+    QV::encodeBlock(p, back);
+    if (std::memcmp(back, block, sizeof back) != 0)
+        std::abort();
+    render(p, [](const QV::HueReplaceParams* r) { return QV::hueReplaceEngine(*r); }, block, n);
+}
+
+// The specified colour's block in either form, its radius on the slider
+// and back, and the blur it builds.
+void specifiedColour(const uint8_t* block, size_t n)
+{
+    QV::SpecifiedColorParams p;
+    if (!QV::decodeBlock(block, static_cast<int>(n), p))
+        return;
+    uint8_t back[QV::SpecifiedColorParams::kSize];
+    QV::encodeBlock(p, back);
+    if (n == QV::SpecifiedColorParams::kSize && std::memcmp(back, block, sizeof back) != 0)
+        std::abort();
+    const int position = QV::positionForRadius(p.radius);
+    if (position < 0 || position > QV::SpecifiedColorParams::kMaxPosition)
+        std::abort();
+    const float r = QV::radiusForPosition(position);
+    if (!(r >= QV::SpecifiedColorParams::kMinRadius && r <= QV::SpecifiedColorParams::kMaxRadius))
+        std::abort();
+    render(p, [](const QV::SpecifiedColorParams* s) { return QV::specifiedColorEngine(*s); }, block, n);
+}
+
 struct Entry {
     uint8_t selector;
     void (*run)(const uint8_t* block, size_t n);
@@ -333,6 +393,11 @@ const Entry kEntries[] = {
     {8, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterLightAndShadowParam>(b, n, strokeRelief); }},
     {9, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterWrinklesParam>(b, n, strokeRelief); }},
     {10, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterThornParam>(b, n, strokeRelief); }},
+    // The hue changes and the specified-colour blur: 0x18 to 0x1B.
+    {0x18, [](const uint8_t* b, size_t n) { hueShift(b, n, QV::FilterHLS::Relative); }},
+    {0x19, [](const uint8_t* b, size_t n) { hueShift(b, n, QV::FilterHLS::Absolute); }},
+    {0x1A, hueReplace},
+    {0x1B, specifiedColour},
     // Lighting, kaleidoscope and line gradation: 0x20 to 0x2F.
     {0x20, lightingBlock},
     {0x21, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterKaleidoscopeParam>(b, n, lighting); }},

@@ -13,6 +13,8 @@
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/framework/win/ImmediateFilter.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
+#include "app/shell/TarvView.h"
+#include "ui/color/adjust/ScreenPicker.h"
 
 namespace {
 
@@ -32,6 +34,13 @@ void registerFilterCommands()
             draw = panel->DrawColor();
             back = panel->BackColor();
         }
+    });
+    // The eyedroppers of the colour dialogs read the active view.
+    setScreenColourSource([](int x, int y) {
+        uint32_t c = 0;
+        if (CTarvView* view = getActiveView())
+            view->ColorAtScreenPoint(c, x, y);
+        return c;
     });
 }
 

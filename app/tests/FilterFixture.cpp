@@ -44,6 +44,8 @@
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/framework/point/FilterMono.h"
 #include "ui/color/adjust/AdjustEngines.h"
+#include "ui/color/adjust/HueBlocks.h"
+#include "ui/color/adjust/SpecifiedColorParams.h"
 
 namespace {
 
@@ -206,6 +208,8 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34087: return new QV::Pinsel::FilterMono();
     case 34082: return QV::colorBalanceEngine(QV::FilterColorBalanceParam::defaults());
     case 34083: return QV::contrastEngine(QV::FilterContrastParam::defaults());
+    case 34085: return QV::hueShiftEngine({}, QV::FilterHLS::Absolute);
+    case 34100: return QV::specifiedColorEngine({});
     case 34097: return blur(Blur::Gauss);
     case 34098: return blur(Blur::Edge);
     case 34099: return blur(Blur::NoEdge);

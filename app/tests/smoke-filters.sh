@@ -868,6 +868,40 @@ solids_glass_checks() {
     done
     echo "smoke-filters: 3D geometry and stained glass from their menu keys, with previews, undo and Ctrl+G"
 }
+# The single hue and the specified-colour blur from the menu with their
+# dialogs' defaults, on a document of their own: the saved pixels equal the
+# native engines', Ctrl+G repeats the single hue, Ctrl+Z gives the fixture
+# back.
+hue_colour_checks() {
+    local doc="$out/hue.qvf" sum id repeat title
+    "$fixture" make "$out/hue-fixture.qvf" 96 64 || fail "no fixture for the hue commands"
+    "$fixture" pixels "$out/hue-fixture.qvf" "$out/hue-fixture.ppm" || fail "the hue fixture cannot be read"
+    cp "$out/hue-fixture.qvf" "$doc"
+    open_document "$doc"
+    sum=$(md5sum < "$doc")
+    while read -r id repeat title; do
+        "$fixture" apply "$out/hue-fixture.qvf" "$id" "$out/hue-want.qvf" || fail "the native engines refused $id"
+        "$fixture" pixels "$out/hue-want.qvf" "$out/hue-want-$id.ppm" || fail "no pixels for $id"
+        fx_run "$id" "dialog $title"
+        sum=$(fx_saved "$doc" "$sum")
+        fx_same "$doc" "$out/hue-want-$id.ppm" "command $id"
+        if [ "$repeat" = yes ]; then
+            main_keys ctrl+z
+            sleep 0.3
+            fx_repeat "dialog $title"
+            sum=$(fx_saved "$doc" "$sum")
+            fx_same "$doc" "$out/hue-want-$id.ppm" "Ctrl+Z, Ctrl+G after $id"
+        fi
+        main_keys ctrl+z
+        sleep 0.3
+        sum=$(fx_saved "$doc" "$sum")
+        fx_same "$doc" "$out/hue-fixture.ppm" "Ctrl+Z after $id"
+    done <<'COMMANDS'
+34085 yes 単一色相に変換
+34100 no 指定色
+COMMANDS
+    echo "smoke-filters: the hue and specified-colour commands' saved pixels equal the native engines'"
+}
 
 if [ -x "$fixture" ]; then
     fixture_checks
@@ -879,6 +913,8 @@ value_dialog_shots
 artistic_checks
 deform_shots
 restart_checks
+# Last: it leaves a document of its own open.
+[ -x "$fixture" ] && hue_colour_checks
 
 # The document was changed: leave it without saving.
 end_program discard

@@ -118,7 +118,8 @@ bool Pinsel::FilterMatrix::processBuffer(Pinsel*, const Rect&, int strideArg, in
     if (kernel.empty())
         return false;
     const int kind = kernelMergeKind;
-    if (kind == 1 || kind == 2)
+    // Laying over (5) merges the channels and the mask as kind 1 does.
+    if (kind == 1 || kind == 2 || kind == 5)
         for (int c = 0; c < channels; ++c)
             for (int x = 0; x < count; ++x) {
                 if (coverage[x] == 0 || (columnFlags && columnFlags[x] == 0))
@@ -127,7 +128,7 @@ bool Pinsel::FilterMatrix::processBuffer(Pinsel*, const Rect&, int strideArg, in
                 if (convolveAt(source[c] + x, coverage + x, sourceMask + x, strideArg, c, v))
                     destination[c][x] = v;
             }
-    if (kind == 3 || kind == 1)
+    if (kind == 3 || kind == 1 || kind == 5)
         for (int x = 0; x < count; ++x) {
             if (coverage[x] == 0 || (columnFlags && columnFlags[x] == 0))
                 continue;

@@ -102,8 +102,9 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
     buildGridKernel();
     const int sx = skipX + 1, sy = skipY + 1;
     const int kind = kernelMergeKind;
-    const bool doChannels = kind == 1 || kind == 2;
-    const bool doMask = (kind == 3 || kind == 1) && !unsharp;
+    // Laying over (5) merges the channels and the mask as kind 1 does.
+    const bool doChannels = kind == 1 || kind == 2 || kind == 5;
+    const bool doMask = (kind == 3 || kind == 1 || kind == 5) && !unsharp;
     const int round = rowRound();
     const long stride = strideArg;
     const int phase = (position.y - rect.top) % sy;

@@ -251,5 +251,46 @@ TEST_F(FrameworkTest, ABlurOfAFlatAreaKeepsItsValueAndRenormalisesAtTheSelection
     EXPECT_EQ(layer->channel(0)->valueAt(Point(32, 10)), 0xF001);
 }
 
+TEST_F(FrameworkTest, LayingTheBlurOverWritesAsMergingWithTheMaskOnOpaqueLayers)
+{
+    // Kind 5 once computed nothing and left the layer as it was.
+    for (bool skips : {false, true}) {
+        Snapshot withMask;
+        for (int kind : {1, 5}) {
+            makeDocument(130, 90);
+            fillRandom(layer, 21);
+            selectRect(10, 10, 100, 80);
+            const Snapshot before = snapshot(layer);
+            run(new Pinsel::FilterOutFocus3(skips ? 12.0f : 3.5f, 0, kind, skips ? 1 : 0));
+            const Snapshot after = snapshot(layer);
+            EXPECT_NE(after, before) << kind;
+            if (kind == 1)
+                withMask = after;
+            else
+                EXPECT_EQ(after, withMask) << skips;
+        }
+    }
+}
+
+TEST_F(FrameworkTest, LayingTheBlurOverNeverMakesPixelsMoreTransparent)
+{
+    makeDocument(96, 64);
+    fillRandom(layer, 5);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            layer->mask->setValueAt(Point(x, y), x < 48 ? 0xFFFF : static_cast<uint16_t>((x * 977 + y * 131) & 0xFFFF),
+                                    false);
+    std::vector<uint16_t> alphaBefore;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            alphaBefore.push_back(layer->mask->valueAt(Point(x, y)));
+    const Snapshot before = snapshot(layer);
+    run(new Pinsel::FilterOutFocus3(4.0f, 0, 5));
+    EXPECT_NE(snapshot(layer), before);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            ASSERT_GE(layer->mask->valueAt(Point(x, y)), alphaBefore[size_t(y) * 96 + x]) << x << "," << y;
+}
+
 } // namespace
 } // namespace QV::filtertest

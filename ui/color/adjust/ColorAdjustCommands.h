@@ -1,10 +1,15 @@
 #pragma once
-// The colour-adjustment commands of the Filter menu: colour balance and
-// brightness-contrast on their dialogs, and their registration.
+// The colour-adjustment commands of the Filter menu: colour balance,
+// brightness-contrast, the three hue changes and the specified-colour blur
+// on their dialogs, and their registration.
 #include "filters/dialogs/color/FilterColorBalanceDlg.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/tone/FilterContrastDlg.h"
 #include "ui/color/adjust/AdjustEngines.h"
+#include "ui/color/adjust/ColorChangeHueAllDlg.h"
+#include "ui/color/adjust/ColorChangeHueDlg.h"
+#include "ui/color/adjust/ColorChangeHueOneDlg.h"
+#include "ui/color/adjust/ColorSpecifiedDlg.h"
 
 struct ColorBalanceCommandTraits {
     using Record = QV::FilterColorBalanceParam;
@@ -38,6 +43,51 @@ public:
 class CFilterContrast : public CFilterCommand<FilterContrastDlg, ContrastCommandTraits> {
 public:
     void ApplyParam(const Record* r) override;
+};
+
+// A command on a dialog with its own untagged block: the dialog answers for
+// both bases, the command's ApplyParam builds and runs the engine.
+template <class Dlg, int Kind>
+class ColorDialogCommand : public Dlg, public FilterCommandBase {
+public:
+    static constexpr int kMacroKind = Kind;
+    ColorDialogCommand() : Dlg(nullptr) {}
+    int DialogModal() override { return int(Dlg::DoModal()); }
+    bool SetParam(const void* block, int size) override { return Dlg::SetParam(block, size); }
+    int GetParamSize() override { return Dlg::GetParamSize(); }
+    bool GetParam(void* block, int size) override { return Dlg::GetParam(block, size); }
+    void Execute() override { Dlg::Execute(); }
+    int GetMacroKind() override { return Kind; }
+    void RecallParams(bool recall, bool remember) override { Dlg::RecallParams(recall, remember); }
+    int DialogId() override { return Dlg::dialogId; }
+};
+
+// Change hue (34084): one colour replaced.
+class TvkColorChangeHueDlg : public ColorDialogCommand<ColorChangeHueDlg, 508> {
+public:
+    static constexpr int kCommandId = 34084;
+    void ApplyParam(const QV::HueReplaceParams* p) override;
+};
+
+// Convert to a single hue (34085).
+class TvkColorChangeHueOneDlg : public ColorDialogCommand<ColorChangeHueOneDlg, 509> {
+public:
+    static constexpr int kCommandId = 34085;
+    void ApplyParam(const QV::HueShiftParams* p) override;
+};
+
+// Change all hues (34086).
+class TvkColorChangeHueAllDlg : public ColorDialogCommand<ColorChangeHueAllDlg, 510> {
+public:
+    static constexpr int kCommandId = 34086;
+    void ApplyParam(const QV::HueShiftParams* p) override;
+};
+
+// The specified-colour blur (34100).
+class TvkColorSpecifiedDlg : public ColorDialogCommand<ColorSpecifiedDlg, 515> {
+public:
+    static constexpr int kCommandId = 34100;
+    void ApplyParam(const QV::SpecifiedColorParams* p) override;
 };
 
 // Registers the colour-adjustment commands and the colour engines' layer

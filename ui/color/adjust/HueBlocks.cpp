@@ -101,4 +101,34 @@ FilterReplace* hueReplaceEngine(const HueReplaceParams& p)
     return f;
 }
 
+StripColumn stripColumn(int32_t width, int i, int n)
+{
+    if (n <= 0)
+        return {};
+    return {mulDivRound(width, i, n), mulDivRound(width, i + 1, n)};
+}
+
+uint32_t hueAllReferenceColour(int i) { return hlsToRgb((180 + i) % 360, 100, 50); }
+
+int hueAllResultColumns(int32_t width) { return width <= 0 ? 0 : width < 360 ? int(width) : 360; }
+
+uint32_t hueAllResultColour(const HueShiftParams& p, int i, int n)
+{
+    // Blocks hold hues within -180..180; the remainder keeps any other safe.
+    int32_t h = static_cast<int32_t>((int64_t(p.hue) + 180 + mulDivRound(i, 360, n)) % 360);
+    if (h < 0)
+        h += 360;
+    return hlsToRgb(h, p.saturation + 100, (p.lightness + 100) / 2);
+}
+
+uint32_t hueOneReferenceColour(int i) { return hlsToRgb((180 + 2 * i) % 360, 100, 50); }
+
+uint32_t hueOneResultColour(const HueShiftParams& p, int i)
+{
+    int32_t h = p.hue % 360;
+    if (h < 0)
+        h += 360;
+    return hlsToRgb(h, (i + 2 * p.saturation) / 2, (i + 2 * p.lightness) / 2);
+}
+
 } // namespace QV

@@ -40,4 +40,25 @@ FilterHLS* hueShiftEngine(const HueShiftParams& p, FilterHLS::Mode mode);
 // mode 1 or 2 as given and 0 otherwise, both colours through hlsToRgb.
 FilterReplace* hueReplaceEngine(const HueReplaceParams& p);
 
+// The hue dialogs' strips, one solid colour per column: column i of n
+// covers x from width x i / n to width x (i + 1) / n (rounded).
+struct StripColumn {
+    int32_t left = 0, right = 0;
+};
+StripColumn stripColumn(int32_t width, int i, int n);
+
+constexpr int kHueAllReferenceColumns = 360;
+constexpr int kHueOneReferenceColumns = 180;
+constexpr int kHueOneResultColumns = 200;
+// Every hue from the opposite one round, at full saturation.
+uint32_t hueAllReferenceColour(int i);
+// One column a pixel, at most 360; none for no width.
+int hueAllResultColumns(int32_t width);
+// The reference strip as the block turns it.
+uint32_t hueAllResultColour(const HueShiftParams& p, int i, int n);
+// Every other hue from the opposite one round.
+uint32_t hueOneReferenceColour(int i);
+// The block's hue from grey to full saturation and from dark to light.
+uint32_t hueOneResultColour(const HueShiftParams& p, int i);
+
 } // namespace QV

@@ -133,7 +133,7 @@ TEST(FilterOutFocusColor, IsTheColourEdgeBlurWithTheRadiusGrid)
 {
     FilterOutFocusColor f(25.0f, 255, 128, 0);
     EXPECT_EQ(f.edgeMode, 5);
-    EXPECT_EQ(f.focusMergeKind, MergeWithMask);
+    EXPECT_EQ(f.focusMergeKind, MergeOver);
     EXPECT_EQ(f.radius, 25.0f);
     EXPECT_EQ(f.skipX, 2);
     EXPECT_EQ(f.skipY, 2);

@@ -147,5 +147,57 @@ TEST(HueBlocks, EnginesTakeTheConvertedValues)
     }
 }
 
+TEST(HueStrips, ColumnsTileTheWidthWithoutGaps)
+{
+    for (int32_t width : {0, 1, 100, 359, 360, 700})
+        for (int n : {180, 200, 360}) {
+            EXPECT_EQ(stripColumn(width, 0, n).left, 0);
+            EXPECT_EQ(stripColumn(width, n - 1, n).right, width);
+            for (int i = 0; i + 1 < n; ++i) {
+                const StripColumn c = stripColumn(width, i, n);
+                ASSERT_LE(c.left, c.right);
+                ASSERT_EQ(c.right, stripColumn(width, i + 1, n).left) << width << " " << n << " " << i;
+            }
+        }
+    EXPECT_EQ(stripColumn(700, 1, 360).left, 2);
+    EXPECT_EQ(stripColumn(700, 1, 360).right, 4);
+    EXPECT_EQ(stripColumn(100, 0, 0).right, 0);
+    EXPECT_EQ(hueAllResultColumns(0), 0);
+    EXPECT_EQ(hueAllResultColumns(-3), 0);
+    EXPECT_EQ(hueAllResultColumns(120), 120);
+    EXPECT_EQ(hueAllResultColumns(361), 360);
+}
+
+TEST(HueStrips, ColoursOfTheFourStrips)
+{
+    constexpr uint32_t cyan = 0xFFFF00, red = 0x0000FF, blue = 0xFF0000, green = 0x00FF00, magenta = 0xFF00FF;
+    const struct {
+        uint32_t got, want;
+        const char* what;
+    } cases[] = {
+        {hueAllReferenceColour(0), cyan, "all ref 0"},
+        {hueAllReferenceColour(60), blue, "all ref 60"},
+        {hueAllReferenceColour(180), red, "all ref 180"},
+        {hueAllReferenceColour(300), green, "all ref 300"},
+        {hueAllResultColour({}, 0, 360), cyan, "all result, no change"},
+        {hueAllResultColour({}, 180, 360), red, "all result, no change, middle"},
+        {hueAllResultColour({120, 0, 0, 0}, 0, 360), magenta, "all result turned"},
+        {hueAllResultColour({-180, 0, 0, 0}, 0, 360), red, "all result turned back"},
+        {hueAllResultColour({0, 0, -100, 0}, 0, 360), 0x808080, "all result grey"},
+        {hueAllResultColour({0, -100, 0, 0}, 0, 360), 0x000000, "all result dark"},
+        {hueAllResultColour({0, 100, 0, 0}, 90, 180), 0xFFFFFF, "all result light"},
+        {hueOneReferenceColour(0), cyan, "one ref 0"},
+        {hueOneReferenceColour(30), blue, "one ref 30"},
+        {hueOneReferenceColour(90), red, "one ref 90"},
+        {hueOneResultColour({}, 0), 0x000000, "one result start"},
+        {hueOneResultColour({}, 100), hlsToRgb(0, 50, 50), "one result middle"},
+        {hueOneResultColour({-120, 0, 0, 0}, 100), hlsToRgb(240, 50, 50), "one result negative hue"},
+        {hueOneResultColour({120, 100, 100, 0}, 0), hlsToRgb(120, 100, 100), "one result full"},
+        {hueOneResultColour({0, -100, -100, 0}, 199), 0x000000, "one result emptied"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+}
+
 } // namespace
 } // namespace QV

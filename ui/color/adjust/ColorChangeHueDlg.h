@@ -1,0 +1,71 @@
+#pragma once
+// Change hue: one colour picked from the image replaced by another, made
+// transparent, or transparency filled with a colour, within a tolerance.
+// Committed, last-previewed and working blocks; the eyedropper picks either
+// colour from the view.
+#include <windows.h>
+
+#include "filters/dialogs/CFilterDialog.h"
+#include "filters/dialogs/FilterSlider.h"
+#include "ui/color/adjust/Eyedropper.h"
+#include "ui/color/adjust/HueBlocks.h"
+
+class ColorChangeHueDlg : public CFilterDialog {
+    FW_MESSAGE_MAP(ColorChangeHueDlg, CFilterDialog);
+
+public:
+    static constexpr UINT kDelayMs = 300;
+    enum Picking : int { NotPicking = 0, PickingSource = 1, PickingTarget = 2 };
+
+    explicit ColorChangeHueDlg(CWnd* parent = nullptr);
+
+    void DoDataExchange(CDataExchange* dx) override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool SetParam(const void* block, int size) override;
+    int GetParamSize() override { return QV::HueReplaceParams::kSize; }
+    bool GetParam(void* block, int size) override;
+    void Execute() override { ApplyParam(&committed); }
+    virtual void ApplyParam(const QV::HueReplaceParams*) {}
+    // The displayed colour at a screen point; black outside the view.
+    virtual bool PickScreenColor(int x, int y, COLORREF& out);
+
+    void RestartPreviewTimer(int state);
+    bool previewTimerPending() const { return timerPending_; }
+
+    QV::HueReplaceParams committed, lastPreviewed, working;
+    int picking = NotPicking;
+    FilterSlider toleranceSlider, hueSlider, satSlider, lightSlider;
+
+protected:
+    bool OnSliderNotify(const NMHDR* hdr) override;
+    void OnEditChanged(UINT id) override;
+    void OnPreviewTimer() override;
+    void OnButton(UINT id);
+    void OnModeChanged();
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    void OnMouseMove(UINT flags, CPoint at);
+    void OnLButtonDown(UINT flags, CPoint at);
+    void OnRButtonDown(UINT flags, CPoint at);
+    void OnDestroyDialog();
+
+private:
+    struct Row {
+        int editId, sliderId, low, high;
+        int32_t QV::HueReplaceParams::*field;
+        FilterSlider* slider;
+    };
+    void refreshControls();
+    void applyEnabling();
+    void setPicking(int state);
+    void pickAt(POINT screen);
+    void repaint(int id);
+    void killTimer();
+
+    Row rows_[4];
+    Eyedropper dropper_;
+    bool timerPending_ = false;
+    // While the dialog writes its own edits.
+    bool writing_ = false;
+};

@@ -1,0 +1,291 @@
+#include "ui/color/adjust/HueShiftDialog.h"
+
+#include "filters/dialogs/model/DialogNumbers.h"
+#include "framework/CmdTarget.h"
+#include "ui/color/adjust/ColorAdjustIds.h"
+#include "ui/color/adjust/HlsConvert.h"
+
+FW_MESSAGES(HueShiftDialog)
+{
+    return {
+        fw::on<WM_DRAWITEM>(&HueShiftDialog::OnDrawItem),
+        fw::on<WM_DESTROY>(&HueShiftDialog::OnDestroyDialog),
+        fw::control_range(BN_CLICKED, IDC_HUE_ALL_DEFAULTS, IDC_HUE_ONE_PREVIEW, &HueShiftDialog::OnButton),
+    };
+}
+
+void fillSolid(HDC dc, const RECT& r, uint32_t colour)
+{
+    HBRUSH b = ::CreateSolidBrush(COLORREF(colour));
+    ::FillRect(dc, &r, b);
+    ::DeleteObject(b);
+}
+
+HueShiftDialog::HueShiftDialog(const Ids& ids, CWnd* parent)
+    : CFilterDialog(UINT(ids.templateId), parent),
+      ids_(ids),
+      rows_{{ids.hueEdit, ids.hueSlider, -180, 180, &QV::HueShiftParams::hue, &hueSlider},
+            {ids.lightEdit, ids.lightSlider, -100, 100, &QV::HueShiftParams::lightness, &lightSlider},
+            {ids.satEdit, ids.satSlider, -100, 100, &QV::HueShiftParams::saturation, &satSlider}}
+{
+    // Never equal to a real block: the first preview always runs.
+    lastPreviewed = {-1, -1, -1, 1};
+}
+
+HueShiftDialog::~HueShiftDialog()
+{
+    if (stripDC_) {
+        ::SelectObject(stripDC_, stripOld_);
+        ::DeleteDC(stripDC_);
+    }
+    if (stripBitmap_)
+        ::DeleteObject(stripBitmap_);
+}
+
+void HueShiftDialog::DoDataExchange(CDataExchange* dx)
+{
+    CFilterDialog::DoDataExchange(dx);
+    for (const Row& row : rows_)
+        row.slider->bind(dx, row.sliderId);
+    if (!dx->m_bSaveAndValidate)
+        return;
+    // Checked whole before the block takes any of it.
+    int32_t v[3];
+    for (int i = 0; i < 3; ++i) {
+        int x = params.*rows_[i].field;
+        DDX_Text(dx, rows_[i].editId, x);
+        DDV_MinMaxInt(dx, x, rows_[i].low, rows_[i].high);
+        v[i] = x;
+    }
+    for (int i = 0; i < 3; ++i)
+        params.*rows_[i].field = v[i];
+}
+
+bool HueShiftDialog::OnInitDialog()
+{
+    CFilterDialog::OnInitDialog();
+    for (const Row& row : rows_) {
+        row.slider->control.lineSize = 1;
+        row.slider->control.pageSize = 10;
+        row.slider->control.showTicks = 1;
+        row.slider->control.showMiddleTick = 1;
+        row.slider->setRange(row.low, row.high);
+        ::SendDlgItemMessageA(m_hWnd, row.editId, EM_LIMITTEXT, 4, 0);
+    }
+    params.preview = 0;
+    previewOn = false;
+    // The fixed strip is drawn once and copied on every paint.
+    if (HWND ref = ::GetDlgItem(m_hWnd, ids_.reference)) {
+        RECT r;
+        ::GetClientRect(ref, &r);
+        HDC screen = ::GetDC(ref);
+        stripDC_ = ::CreateCompatibleDC(screen);
+        stripBitmap_ = ::CreateCompatibleBitmap(screen, r.right > 0 ? r.right : 1, r.bottom > 0 ? r.bottom : 1);
+        ::ReleaseDC(ref, screen);
+        stripOld_ = ::SelectObject(stripDC_, stripBitmap_);
+        paintStrip(stripDC_, r, referenceColumns(), true);
+    }
+    refreshControls();
+    return true;
+}
+
+void HueShiftDialog::refreshControls()
+{
+    for (const Row& row : rows_) {
+        row.slider->setPos(params.*row.field);
+        setDlgItemNumber(this, row.editId, params.*row.field);
+    }
+    ::CheckDlgButton(m_hWnd, ids_.preview, params.preview ? BST_CHECKED : BST_UNCHECKED);
+    if (HWND result = ::GetDlgItem(m_hWnd, ids_.result))
+        ::InvalidateRect(result, nullptr, FALSE);
+}
+
+bool HueShiftDialog::SetParam(const void* block, int size)
+{
+    // The block's own size only; its fields are checked before they are used.
+    return QV::decodeBlock(block, size, params);
+}
+
+bool HueShiftDialog::GetParam(void* block, int size)
+{
+    if (!block || size != QV::HueShiftParams::kSize)
+        return false;
+    QV::encodeBlock(params, static_cast<uint8_t*>(block));
+    return true;
+}
+
+void HueShiftDialog::killTimer()
+{
+    if (timerPending_ && m_hWnd)
+        ::KillTimer(m_hWnd, kPreviewTimer);
+    timerPending_ = false;
+}
+
+void HueShiftDialog::RestartPreviewTimer(int state)
+{
+    killTimer();
+    if (state == params.preview && m_hWnd && ::SetTimer(m_hWnd, kPreviewTimer, kDelayMs, nullptr))
+        timerPending_ = true;
+}
+
+void HueShiftDialog::OnPreviewTimer()
+{
+    killTimer();
+    if (params == lastPreviewed)
+        return;
+    const QV::HueShiftParams now = params;
+    bool applied;
+    {
+        CWaitCursor wait;
+        applied = guardedApply([this, &now] { ApplyParam(now.preview ? &now : nullptr); });
+    }
+    if (applied && (now.preview || keepRemovalAsPreviewed()))
+        lastPreviewed = now;
+}
+
+const HueShiftDialog::Row* HueShiftDialog::rowOfSlider(int id) const
+{
+    for (const Row& r : rows_)
+        if (r.sliderId == id)
+            return &r;
+    return nullptr;
+}
+
+bool HueShiftDialog::OnSliderNotify(const NMHDR* hdr)
+{
+    const Row* row = hdr ? rowOfSlider(int(hdr->idFrom)) : nullptr;
+    if (!row)
+        return false;
+    if (int(hdr->code) == -12) {
+        if (restartOnCustomDraw())
+            RestartPreviewTimer(1);
+        return true;
+    }
+    UINT code;
+    int value;
+    if (!FilterSlider::read(hdr, code, value))
+        return false;
+    if (code == SliderPressed || code == SliderDragStep) {
+        dragging = true;
+    } else if (code == SliderEnded) {
+        dragging = false;
+        HWND edit = ::GetDlgItem(m_hWnd, row->editId);
+        ::SetFocus(edit);
+        ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    } else {
+        params.*row->field = QV::DialogNumbers::clamp(value, row->low, row->high);
+        notifyGuard = 1;
+        setDlgItemNumber(this, row->editId, params.*row->field);
+        notifyGuard = 0;
+        if (HWND result = ::GetDlgItem(m_hWnd, ids_.result))
+            ::InvalidateRect(result, nullptr, FALSE);
+    }
+    RestartPreviewTimer(1);
+    return true;
+}
+
+void HueShiftDialog::OnEditChanged(UINT id)
+{
+    if (dragging || notifyGuard == 1)
+        return;
+    for (const Row& row : rows_) {
+        if (int(id) != row.editId)
+            continue;
+        // The text stays as typed; OK's check reports it.
+        const int32_t v = QV::DialogNumbers::clamp(getDlgItemNumber(this, row.editId), row.low, row.high);
+        params.*row.field = v;
+        RestartPreviewTimer(1);
+        row.slider->setPos(v);
+        if (HWND result = ::GetDlgItem(m_hWnd, ids_.result))
+            ::InvalidateRect(result, nullptr, FALSE);
+        return;
+    }
+}
+
+void HueShiftDialog::OnButton(UINT id)
+{
+    if (int(id) == ids_.preview) {
+        params.preview = ::IsDlgButtonChecked(m_hWnd, ids_.preview) == BST_CHECKED ? 1 : 0;
+        previewOn = params.preview != 0;
+        RestartPreviewTimer(params.preview);
+    } else if (int(id) == ids_.defaults) {
+        const bool wasOn = params.preview != 0;
+        params = {};
+        previewOn = false;
+        refreshControls();
+        // The running preview goes through the timer.
+        if (wasOn)
+            RestartPreviewTimer(0);
+    }
+}
+
+void HueShiftDialog::OnOK()
+{
+    if (applyDepth > 0) {
+        CFilterDialog::OnOK();
+        return;
+    }
+    // The edits are checked before anything is applied.
+    if (!UpdateData(true))
+        return;
+    killTimer();
+    inButton = IDOK;
+    bool ok = true;
+    if (!(params.preview && params == lastPreviewed)) {
+        const QV::HueShiftParams now = params;
+        ok = guardedApply([this, &now] { ApplyParam(&now); });
+    }
+    inButton = 0;
+    if (takeDeferred() == IDCANCEL) {
+        OnCancel();
+        return;
+    }
+    if (ok)
+        CFilterDialog::OnOK();
+}
+
+void HueShiftDialog::OnCancel()
+{
+    if (applyDepth > 0) {
+        CFilterDialog::OnCancel();
+        return;
+    }
+    killTimer();
+    inButton = IDCANCEL;
+    // Whatever a preview left goes, on or off.
+    guardedApply([this] { ApplyParam(nullptr); });
+    inButton = 0;
+    takeDeferred();
+    CFilterDialog::OnCancel();
+}
+
+void HueShiftDialog::OnDestroyDialog()
+{
+    killTimer();
+    CFilterDialog::OnDestroy();
+}
+
+void HueShiftDialog::paintStrip(HDC dc, const RECT& r, int n, bool reference)
+{
+    const int width = r.right - r.left;
+    for (int i = 0; i < n; ++i) {
+        const QV::StripColumn c = QV::stripColumn(width, i, n);
+        if (c.right <= c.left)
+            continue;
+        const RECT col{r.left + c.left, r.top, r.left + c.right, r.bottom};
+        fillSolid(dc, col, reference ? referenceColour(i) : resultColour(i, n));
+    }
+}
+
+void HueShiftDialog::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
+{
+    if (!item)
+        return;
+    const RECT& r = item->rcItem;
+    if (id == ids_.reference) {
+        if (stripDC_)
+            ::BitBlt(item->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, stripDC_, 0, 0, SRCCOPY);
+    } else if (id == ids_.result) {
+        paintStrip(item->hDC, r, resultColumns(r.right - r.left), false);
+    }
+}
