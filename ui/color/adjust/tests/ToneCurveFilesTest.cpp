@@ -2,14 +2,13 @@
 // saving beside the target, and the engine a block builds.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -241,19 +240,16 @@ class ToneCurveFileOnDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ftc-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        const auto stamp = std::random_device()();
+        folder = std::filesystem::temp_directory_path() /
+                 ("tv-ftc-" + std::to_string(stamp) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        dir = folder.string();
     }
-    void TearDown() override
-    {
-        for (const char* name : {"/a.FTC", "/a.FTC.tmp", "/b.FTC/x", "/short.FTC"}) {
-            const std::string path = dir + name;
-            std::remove(path.c_str());
-        }
-        rmdir((dir + "/b.FTC").c_str());
-        rmdir(dir.c_str());
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
     std::string dir;
 };
 
@@ -267,8 +263,8 @@ TEST_F(ToneCurveFileOnDisk, SavesAndLoadsWhole)
     ToneCurveParam back;
     ASSERT_EQ(loadFtcFile(path, back), FtcRead::Ok);
     EXPECT_EQ(back, other);
-    struct stat st;
-    EXPECT_NE(::stat((path + ".tmp").c_str(), &st), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 4838u);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
     EXPECT_EQ(loadFtcFile(dir + "/none.FTC", back), FtcRead::Unreadable);
     std::FILE* f = std::fopen((dir + "/short.FTC").c_str(), "wb");
@@ -282,16 +278,15 @@ TEST_F(ToneCurveFileOnDisk, SavesAndLoadsWhole)
 
 TEST_F(ToneCurveFileOnDisk, AFailedSaveLeavesTheTarget)
 {
-    const std::string folder = dir + "/b.FTC";
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    std::FILE* f = std::fopen((folder + "/x").c_str(), "wb");
+    const std::string target = dir + "/b.FTC";
+    ASSERT_TRUE(std::filesystem::create_directory(target));
+    std::FILE* f = std::fopen((target + "/x").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    EXPECT_FALSE(saveFtcFile(folder, sample()));
-    struct stat st;
-    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_NE(::stat((folder + ".tmp").c_str(), &st), 0);
+    EXPECT_FALSE(saveFtcFile(target, sample()));
+    EXPECT_TRUE(std::filesystem::is_directory(target));
+    EXPECT_TRUE(std::filesystem::exists(target + "/x"));
+    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
     EXPECT_FALSE(saveFtcFile(dir + "/missing/c.FTC", sample()));
     EXPECT_FALSE(saveFtcFile("", sample()));
 }
