@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cmath>
+#include <vector>
 
+#include "engine/geometry/tone/Histogram.h"
 #include "engine/tiles/ARCBase.h"
 
 namespace QV {
@@ -153,6 +155,21 @@ bool decodeBlock(const void* block, int size, ToneCurveParam& out)
         return false;
     out = p;
     return true;
+}
+
+ToneCurveParam toneCurveDefaults(FBitmap& target, const Array<FBitmap*>* selection)
+{
+    ToneCurveParam p;
+    // Room for the luminance and every channel a node may have.
+    std::vector<int32_t> bins(static_cast<size_t>(kHistogramBins) * 64, 0);
+    int tables = 0, pixels = 0;
+    if (target.channelCount() > 62)
+        return p;
+    histogram(target, bins.data(), tables, pixels, true, selection, nullptr);
+    for (int t = 0; t < ToneCurveParam::kChannels && t < tables; ++t)
+        for (int i = 0; i < 256; ++i)
+            p.histogram[t][i] = bins[static_cast<size_t>(t) * 256 + static_cast<size_t>(i)];
+    return p;
 }
 
 Pinsel::FilterToneCurve* toneCurveEngine(const ToneCurveParam& p)

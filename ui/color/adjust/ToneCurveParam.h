@@ -3,6 +3,8 @@
 // array indexed by channel first (0 composite, 1 red, 2 green, 3 blue).
 #include <cstdint>
 
+#include "engine/bitmap/FBitmap.h"
+#include "engine/tiles/Array.h"
 #include "filters/framework/point/FilterToneCurve.h"
 
 namespace QV {
@@ -54,6 +56,11 @@ void decodeSharedFields(const uint8_t* in, ToneCurveParam& p);
 
 // The table of levels (ib, iw, ob, ow) at gamma 1.00, in engine units.
 void linearLevelTable(int inputBlack, int inputWhite, int outputBlack, int outputWhite, int32_t out[256]);
+
+// The default block with the four histograms of a target (composite as
+// luminance, red, green, blue), counted inside the selection when one is
+// given; a target with fewer channels leaves the missing ones empty.
+ToneCurveParam toneCurveDefaults(FBitmap& target, const Array<FBitmap*>* selection);
 
 // The engine of a block: the current channel's table, on all three colour
 // channels for the composite or on its own channel otherwise.

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapNBit.h"
 #include "engine/tiles/ARCBase.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
 #include "ui/color/adjust/FtcFile.h"
 #include "ui/color/adjust/ToneCurveParam.h"
 
@@ -323,6 +327,26 @@ TEST(ToneCurveEngine, DefaultBlockMovesNoSampleByMoreThanTwo)
     std::unique_ptr<Pinsel::FilterToneCurve> f(toneCurveEngine(p));
     for (int s = 0; s < 65536; ++s)
         ASSERT_LE(std::abs(static_cast<int>(f->map(static_cast<uint16_t>(s))) - s), 2) << s;
+}
+
+TEST(ToneCurveDefaults, HistogramsOfTheTargetInsideItsMask)
+{
+    std::unique_ptr<FBitmap> layer(FBitmapRGB::create(8, 4, true, false, 16));
+    layer->fill(ChannelValues(Color16{0x1000, 0x8000, 0xF000, 0xFFFF}), false);
+    layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+    for (int y = 0; y < 4; ++y)
+        layer->mask->setValueAt(Point(0, y), 0, false);
+    const ToneCurveParam p = toneCurveDefaults(*layer, nullptr);
+    EXPECT_EQ(p.histogram[1][0x10], 28);
+    EXPECT_EQ(p.histogram[2][0x80], 28);
+    EXPECT_EQ(p.histogram[3][0xF0], 28);
+    int64_t composite = 0;
+    for (int32_t v : p.histogram[0])
+        composite += v;
+    EXPECT_EQ(composite, 28);
+    ToneCurveParam defaults;
+    std::memcpy(defaults.histogram, p.histogram, sizeof p.histogram);
+    EXPECT_EQ(p, defaults);
 }
 
 } // namespace tone_curve_files_test
