@@ -183,7 +183,8 @@ TEST_F(ColorAdjustCommands, TheMenuEnablesTheRegisteredColourCommands)
     EXPECT_FALSE(greyed(34082));
     EXPECT_FALSE(greyed(34083));
     // Not built yet: greyed while nothing makes them.
-    for (int id : {34081, 34084, 34085, 34086, 34100})
+    EXPECT_FALSE(greyed(34081));
+    for (int id : {34084, 34085, 34086, 34100})
         EXPECT_TRUE(greyed(id)) << id;
 }
 
