@@ -1,5 +1,7 @@
 #include "ui/color/adjust/GammaCurveWnd.h"
 
+#include "framework/App.h"
+
 FW_MESSAGES(GammaCurveWnd)
 {
     return {
@@ -113,7 +115,10 @@ void GammaCurveWnd::feed(QV::ToneCurveModel::Event event, CPoint pt)
     QV::ToneCurveModel::clientToField(pt.x, pt.y, client.bottom, x, y);
     const QV::ToneCurveModel::Outcome out = model.feed(event, x, y);
     if (out.cursor != QV::ToneCurveModel::CursorKeep) {
-        cursor_ = ::LoadCursor(nullptr, out.cursor == QV::ToneCurveModel::CursorOverPoint ? IDC_SIZEALL : IDC_CROSS);
+        const bool overPoint = out.cursor == QV::ToneCurveModel::CursorOverPoint;
+        cursor_ = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(overPoint ? 390 : 391));
+        if (!cursor_)
+            cursor_ = ::LoadCursor(nullptr, overPoint ? IDC_SIZEALL : IDC_CROSS);
         ::SetCursor(cursor_);
     }
     if (out.pointerMoved)

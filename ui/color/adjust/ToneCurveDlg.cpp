@@ -79,6 +79,13 @@ ToneCurveDlg::ToneCurveDlg(CWnd* parent) : CFilterDialog(kTemplate, parent, fals
             channel[i] = i;
 }
 
+ToneCurveDlg::~ToneCurveDlg()
+{
+    for (HICON icon : icons_)
+        if (icon)
+            ::DestroyIcon(icon);
+}
+
 bool ToneCurveDlg::SetParam(const void* data, int size) { return QV::decodeBlock(data, size, block); }
 
 bool ToneCurveDlg::GetParam(void* data, int size)
@@ -171,6 +178,13 @@ bool ToneCurveDlg::OnInitDialog()
     ::SendDlgItemMessageA(m_hWnd, IdGamma, EM_LIMITTEXT, 4, 0);
     for (int id : {IdInputBlack, IdInputWhite, IdOutputBlack, IdOutputWhite})
         ::SendDlgItemMessageA(m_hWnd, id, EM_LIMITTEXT, 3, 0);
+    const int iconIds[2] = {418, 417};
+    const int buttons[2] = {IdPointCurve, IdFreehand};
+    for (int k = 0; k < 2; ++k) {
+        if (!icons_[k])
+            icons_[k] = HICON(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(iconIds[k]), IMAGE_ICON, 18, 18, 0));
+        ::SendDlgItemMessageA(m_hWnd, buttons[k], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icons_[k]));
+    }
     ::CheckDlgButton(m_hWnd, IdPreview, block.preview ? BST_CHECKED : BST_UNCHECKED);
     previewOn = block.preview != 0;
     UpdateModeControls();

@@ -28,6 +28,7 @@ public:
     static constexpr UINT kPreviewDelay = 400;
 
     explicit ToneCurveDlg(CWnd* parent = nullptr);
+    ~ToneCurveDlg() override;
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -84,5 +85,6 @@ private:
     void rebuildCurveWindow();
     bool checkLevelEdits();
     bool previewCaptured_ = false;
+    HICON icons_[2] = {};
     int guard_ = 0;
 };

@@ -233,12 +233,30 @@ TEST_F(ToneCurveCommand, FilesThroughTheDialog)
 TEST_F(ToneCurveCommand, ModeButtonsSwitchTheControls)
 {
     Command([](ToneCurveDlg* d) {
+        for (int id : {ToneCurveDlg::IdPointCurve, ToneCurveDlg::IdFreehand})
+            EXPECT_NE(::SendDlgItemMessageA(d->m_hWnd, id, BM_GETIMAGE, IMAGE_ICON, 0), 0) << id;
         Click(d, ToneCurveDlg::IdCurveMode);
         EXPECT_EQ(d->block.mode, 0);
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d->m_hWnd, ToneCurveDlg::IdGamma)));
         EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d->m_hWnd, ToneCurveDlg::IdInputBlack)));
         EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(d->m_hWnd, ToneCurveDlg::IdReadX)));
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d->m_hWnd, ToneCurveDlg::IdSmooth)));
+        // A drag in the field adds a point; the pointer shows on the 0..255 scale.
+        d->previewPending = false;
+        HWND field = d->curve.m_hWnd;
+        ::SendMessageA(field, WM_MOUSEMOVE, 0, MAKELPARAM(66, 40));
+        char text[16] = {};
+        ::GetDlgItemTextA(d->m_hWnd, ToneCurveDlg::IdReadX, text, 16);
+        EXPECT_STREQ(text, "129");
+        ::GetDlgItemTextA(d->m_hWnd, ToneCurveDlg::IdReadY, text, 16);
+        EXPECT_STREQ(text, "179");
+        ::SendMessageA(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(66, 40));
+        ::SendMessageA(field, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(66, 30));
+        ::SendMessageA(field, WM_LBUTTONUP, 0, MAKELPARAM(66, 30));
+        EXPECT_EQ(d->curve.model.pointCount(0), 3);
+        EXPECT_TRUE(d->previewPending);
+        d->ReadOutCurves();
+        EXPECT_GT(d->block.table[0][128], 150 * 257);
         Click(d, ToneCurveDlg::IdFreehand);
         EXPECT_EQ(d->block.mode, 1);
         EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d->m_hWnd, ToneCurveDlg::IdSmooth)));
