@@ -43,6 +43,7 @@
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/framework/point/FilterMono.h"
 #include "ui/color/adjust/AdjustEngines.h"
+#include "ui/color/adjust/ToneCurveParam.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34068: return tone<QV::FilterPostalizationParam>();
     case 34999: return autoCorrection(pinsel);
     case 34087: return new QV::Pinsel::FilterMono();
+    case 34081: return QV::toneCurveEngine(QV::ToneCurveParam());
     case 34082: return QV::colorBalanceEngine(QV::FilterColorBalanceParam::defaults());
     case 34083: return QV::contrastEngine(QV::FilterContrastParam::defaults());
     case 34097: return blur(Blur::Gauss);

@@ -144,10 +144,18 @@ TEST_F(ToneCurveCommand, LevelsOfOneChannelFromTheMenu)
     bad[92] = 21; // a point count beyond 20
     EXPECT_FALSE(cmd->SetParam(bad.data(), int(bad.size())));
     EXPECT_FALSE(cmd->SetParam(bad.data(), int(bad.size()) - 1));
+    // Without its dialog the command renders the block it was given.
+    EXPECT_EQ(view->RunFilterForMacro(cmd.release(), false, false, nullptr), 1);
+    FinishBackground();
+    EXPECT_EQ(ReadAll(), after);
 }
 
 TEST_F(ToneCurveCommand, OpensWithTheTargetsHistograms)
 {
+    char status[128] = {};
+    ::LoadStringA(::GetModuleHandleA(nullptr), TvkToneCurveDlg::kCommandId, status, int(sizeof status));
+    EXPECT_STREQ(status, "トーンカーブとレベル補正を行います。");
+
     int32_t green = 0;
     Command([&green](ToneCurveDlg* d) {
         for (int32_t v : d->block.histogram[2])
