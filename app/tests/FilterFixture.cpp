@@ -46,6 +46,7 @@
 #include "ui/color/adjust/AdjustEngines.h"
 #include "ui/color/adjust/HueBlocks.h"
 #include "ui/color/adjust/SpecifiedColorParams.h"
+#include "ui/color/adjust/ToneCurveParam.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34068: return tone<QV::FilterPostalizationParam>();
     case 34999: return autoCorrection(pinsel);
     case 34087: return new QV::Pinsel::FilterMono();
+    case 34081: return QV::toneCurveEngine(QV::ToneCurveParam());
     case 34082: return QV::colorBalanceEngine(QV::FilterColorBalanceParam::defaults());
     case 34083: return QV::contrastEngine(QV::FilterContrastParam::defaults());
     case 34085: return QV::hueShiftEngine({}, QV::FilterHLS::Absolute);

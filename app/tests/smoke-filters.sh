@@ -902,9 +902,29 @@ hue_colour_checks() {
 COMMANDS
     echo "smoke-filters: the hue and specified-colour commands' saved pixels equal the native engines'"
 }
+# The tone curve on the fixture document that the commands' checks leave
+# open (their last Ctrl+Z gives the fixture back): from the menu with its
+# dialog as it first opens (level correction, every channel's identity
+# table) and OK; the saved pixels equal the native engine's, and Ctrl+Z
+# with Ctrl+S gives the fixture back.
+tone_curve_checks() {
+    local doc="$out/fx.qvf" sum
+    "$fixture" apply "$out/fx-fixture.qvf" 34081 "$out/tc-want.qvf" || fail "the native engines refused 34081"
+    "$fixture" pixels "$out/tc-want.qvf" "$out/tc-want.ppm" || fail "no pixels for 34081"
+    sum=$(md5sum < "$doc")
+    fx_run 34081 'dialog ﾄｰﾝｶｰﾌﾞ/ﾚﾍﾞﾙ補正'
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/tc-want.ppm" "command 34081"
+    main_keys ctrl+z
+    sleep 0.3
+    sum=$(fx_saved "$doc" "$sum")
+    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after 34081"
+    echo "smoke-filters: the tone curve"
+}
 
 if [ -x "$fixture" ]; then
     fixture_checks
+    tone_curve_checks
     block_checks
     solids_glass_checks
     menu_shots

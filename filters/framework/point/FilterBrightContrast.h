@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "filters/framework/FilterDot.h"
+#include "filters/framework/point/SampleTables.h"
 
 namespace QV {
 
@@ -22,6 +23,12 @@ public:
 
     int32_t brightness = 0;
     int32_t contrast = 0;
+
+    // The formula for one sample.
+    static uint16_t adjusted(int32_t gain, int32_t slope, uint16_t s);
+
+private:
+    SampleTables samples_;
 };
 
 } // namespace QV

@@ -55,21 +55,30 @@ int64_t Pinsel::FilterColorBrance3::targetOf(int r, int32_t a, int64_t s)
     }
 }
 
+uint16_t Pinsel::FilterColorBrance3::balanced(int r, int32_t a, uint16_t sample)
+{
+    const int64_t s = sample;
+    const int64_t h = targetOf(r, a, s);
+    const int64_t v = s + (h - s) * (a < 0 ? -static_cast<int64_t>(a) : static_cast<int64_t>(a)) / 256;
+    return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v);
+}
+
 int Pinsel::FilterColorBrance3::processPixels(Pinsel*, int, int, int byteCount, const Point&, int channelCount,
                                               uint16_t* const* channels, uint16_t* mask, uint16_t* coverage)
 {
     const int n = byteCount / 2;
     const int used = channelCount < static_cast<int>(amounts.size()) ? channelCount : static_cast<int>(amounts.size());
+    if (used <= 0)
+        return 2;
+    std::vector<int32_t> key(amounts.begin(), amounts.begin() + used);
+    key.push_back(range);
+    const auto lut = samples_.get(key, used, [this](int c, uint16_t s) { return balanced(range, amounts[c], s); });
+    const uint16_t* to = lut->data();
     for (int i = 0; i < n; ++i) {
         if (!pairCovered(coverage, mask, i, n))
             continue;
-        for (int c = 0; c < used; ++c) {
-            const int32_t a = amounts[c];
-            const int64_t s = channels[c][i];
-            const int64_t h = targetOf(range, a, s);
-            const int64_t v = s + (h - s) * (a < 0 ? -static_cast<int64_t>(a) : static_cast<int64_t>(a)) / 256;
-            channels[c][i] = static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v);
-        }
+        for (int c = 0; c < used; ++c)
+            channels[c][i] = to[(static_cast<size_t>(c) << 16) + channels[c][i]];
     }
     return 2;
 }

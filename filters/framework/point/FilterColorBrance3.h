@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "filters/framework/FilterDot.h"
+#include "filters/framework/point/SampleTables.h"
 
 namespace QV {
 
@@ -27,6 +28,12 @@ public:
     std::vector<int32_t> amounts;   // 1/256 units, sign = direction; at most 16
     int32_t growBy = 16;            // kept and written back as read
     int32_t range = 1;              // 0 shadows, 1 middle, 2 highlights
+
+    // The formula for one sample of a plane with its amount.
+    static uint16_t balanced(int range, int32_t amount, uint16_t s);
+
+private:
+    SampleTables samples_;
 };
 
 } // namespace QV

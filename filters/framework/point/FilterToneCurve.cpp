@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/bitmap/NodeMarkers.h"
 #include "engine/tiles/ARCBase.h"
@@ -82,11 +83,14 @@ int Pinsel::FilterToneCurve::processPixels(Pinsel*, int, int, int byteCount, con
         return 2;
     const int first = channel < 0 ? 0 : channel;
     const int last = channel < 0 ? channelCount - 1 : channel;
+    const auto lut = samples_.get(std::vector<int32_t>(table, table + 257), 1,
+                                  [this](int, uint16_t s) { return map(s); });
+    const uint16_t* to = lut->data();
     for (int i = 0; i < n; ++i) {
         if (!pairCovered(coverage, mask, i, n))
             continue;
         for (int c = first; c <= last; ++c)
-            channels[c][i] = map(channels[c][i]);
+            channels[c][i] = to[channels[c][i]];
     }
     return 2;
 }

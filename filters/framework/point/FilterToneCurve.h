@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "filters/framework/FilterDot.h"
+#include "filters/framework/point/SampleTables.h"
 
 namespace QV {
 
@@ -32,6 +33,7 @@ public:
 
 private:
     void buildTable();
+    SampleTables samples_;
 };
 
 } // namespace QV

@@ -1,5 +1,6 @@
 #include "filters/engines/color/ColourFilterClasses.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
+#include "ui/color/adjust/TvkToneCurveDlg.h"
 
 namespace {
 
@@ -25,4 +26,5 @@ void registerColorAdjustCommands()
     registerColorDialogCommand<TvkColorChangeHueAllDlg>();
     // Made with the default block, which the dialog store may then replace.
     registerColorDialogCommand<TvkColorSpecifiedDlg>();
+    registerToneCurveCommand();
 }

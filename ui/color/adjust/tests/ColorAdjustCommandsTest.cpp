@@ -180,10 +180,8 @@ TEST_F(ColorAdjustCommands, TheMenuEnablesTheRegisteredColourCommands)
         ::SendMessageA(main->GetSafeHwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(index, 0));
         return (::GetMenuState(popup, UINT(id), MF_BYCOMMAND) & MF_GRAYED) != 0;
     };
-    for (int id : {34082, 34083, 34084, 34085, 34086, 34100})
+    for (int id : {34081, 34082, 34083, 34084, 34085, 34086, 34100})
         EXPECT_FALSE(greyed(id)) << id;
-    // Not built yet: greyed while nothing makes it.
-    EXPECT_TRUE(greyed(34081));
 }
 
 } // namespace color_adjust_commands_test
