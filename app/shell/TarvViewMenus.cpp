@@ -190,8 +190,8 @@ bool CTarvView::MenuCommandEnabled(UINT id)
     case ID_SELECT_TO_LAYER: {
         if (!newLayerOffered())
             return false;
-        std::unique_ptr<QV::FBitmap> probe(e->selectionImage(GetDocImage(), true, false, false));
-        return probe != nullptr;
+        // The test answers the root itself (not a copy) or null.
+        return e->selectionImage(GetDocImage(), true, false, false) != nullptr;
     }
     case ID_PATH_TO_SELECTION:
     case ID_PATH_FILL:
