@@ -33,6 +33,15 @@ public:
     virtual void layerRemoved(QV::FBitmap* group, int index) = 0;
     virtual void refreshMaskChannel(QV::FBitmap* layer) = 0;
     virtual void layerChanged(QV::FBitmap* layer) = 0;
+    // A transparent layer above the active one of the document, made the
+    // engine's target as the layer book's own command does; false when the
+    // panel offers none.
+    virtual bool offersNewTransparentLayer() { return false; }
+    virtual bool newTransparentLayer(DocImage* image)
+    {
+        (void)image;
+        return false;
+    }
 };
 
 // One document view, as the engine and the document reach it.

@@ -1,4 +1,5 @@
 #include "app/shell/TarvApp.h"
+#include "app/shell/ViewComposes.h"
 #include "app/shell/TarvMacroTargets.h"
 
 #include "app/imageio/ImageFileOps.h"
@@ -337,6 +338,7 @@ int CTarvApp::ExitInstance()
             settings.write(*this);
     }
     stateStore_.clear();
+    viewComposes.reset();
     freeWorkBuffers();
     QV::freeReserve();
     VUZ32EDA::Exit();

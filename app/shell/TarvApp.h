@@ -8,8 +8,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class ViewComposes;
 
 namespace QV {
 class FBitmapRoot;
@@ -145,6 +148,8 @@ public:
     // Set once the settings were read: only then are they written back.
     bool settingsLoaded = false;
     PageProps defaultPageProps;
+    // The fill, border and path-fill composes, made on first use.
+    std::unique_ptr<ViewComposes> viewComposes;
 
 private:
     // The filter dialogs keep their positions and records in this store.

@@ -3,6 +3,7 @@
 #include "app/model/AppGlobals.h"
 #include "app/model/dialogs/HelpRequest.h"
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
@@ -83,5 +84,13 @@ bool CTarvApp::PreTranslateMessage(MSG* msg)
 {
     if (CTarvSplashDlg::PreTranslateAppMessage(msg))
         return true;
+    // ESC deselects through the accelerators, but while a filter runs on the
+    // active document the view takes it to cancel the filter.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+        CTarvView* view = getActiveView();
+        CTarvDoc* doc = view ? view->GetDocument() : nullptr;
+        if (view && ((doc && doc->busy) || view->IsFilterRunning()))
+            return false;
+    }
     return CWinApp::PreTranslateMessage(msg);
 }

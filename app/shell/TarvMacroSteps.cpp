@@ -251,6 +251,6 @@ int CTarvView::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, v
     case 304: return DoFitWidth();
     case 305: return DoFitHeight();
     case 905: return DoFitWindow();
-    default: return kNotHere;
+    default: return ReplayMenuStep(stepId, showDialog, updateParams, block, length);
     }
 }

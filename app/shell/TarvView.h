@@ -199,6 +199,59 @@ public:
     void OnUpdateZoomOut(CCmdUI* ui);
     void OnUpdateFitWindow(CCmdUI* ui);
 
+    // --- the Edit, Arrange and Selection menus and the path commands
+    // (TarvViewEdit.cpp, TarvViewArrange.cpp, TarvViewSelection.cpp,
+    // TarvViewMenus.cpp). Workers answer 1 done, 2 not possible now, 0
+    // cancelled; dialog workers take (show, write back, block, length) and
+    // record their own step. ---
+    int DoCut();
+    int DoCopy();
+    int DoPaste();
+    int DoPasteNewLayer();
+    int DoClear();
+    int DoDuplicate();
+    int DoFill(bool show, bool writeBack, void* blob, int length);
+    int DoDrawBorder(bool show, bool writeBack, void* blob, int length);
+    int DoFlipVertical();
+    int DoFlipHorizontal();
+    int DoRotate180();
+    int DoRotateRight90();
+    int DoRotateLeft90();
+    void OnFreeRotate();
+    int DoRotateByAngle(bool show, bool writeBack, void* blob, int length);
+    int DoFreeScale();
+    int DoSlant();
+    int DoTrapezoid();
+    int DoFreeTransform();
+    int DoScaleBySize(bool show, bool writeBack, void* blob, int length);
+    int DoSelectAll();
+    int DoDeselect();
+    int DoInvertSelection();
+    int DoColorRangeToSelection(bool show, bool writeBack, void* blob, int length);
+    int DoColorRangeFromSelection(bool show, bool writeBack, void* blob, int length);
+    int DoGrowSelection();
+    int DoSelectSimilar();
+    int DoSelectionToFloat();
+    int DoSelectionToFloatAllLayers();
+    int DoDropFloat();
+    int DoFeatherSelection(bool show, bool writeBack, void* blob, int length);
+    int DoBorderSelection(bool show, bool writeBack, void* blob, int length);
+    int DoExpandSelection(bool show, bool writeBack, void* blob, int length);
+    int DoContractSelection(bool show, bool writeBack, void* blob, int length);
+    int DoMatting(bool show, bool writeBack, void* blob, int length);
+    int DoSelectionToNewLayer();
+    int DoPathToSelection();
+    int DoFillPath(bool show, bool writeBack, void* blob, int length);
+    int DoTracePath();
+    // A dropped bitmap (taken) becomes a float centred on the client area.
+    void FloatBitmapAtCentre(QV::FBitmap* bitmap);
+    // Whether the menu item of one of these commands is enabled now.
+    bool MenuCommandEnabled(UINT id);
+    // Routes these commands' ids; false for any other id.
+    bool MenuCommandMsg(UINT id, int code, void* extra);
+    // The replay of their steps; 2 for a step that is not theirs.
+    int ReplayMenuStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
+
     // --- view state (TarvViewState.cpp): selection border, grid, snap ---
     int DoToggleSelectionBorder();
     int DoToggleSnap();

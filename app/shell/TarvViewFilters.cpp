@@ -220,6 +220,8 @@ bool CTarvView::OnCmdMsg(UINT id, int code, void* extra)
             return true;
         }
     }
+    if (MenuCommandMsg(id, code, extra))
+        return true;
     return CView::OnCmdMsg(id, code, extra);
 }
 

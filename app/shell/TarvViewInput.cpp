@@ -134,11 +134,7 @@ void CTarvView::releaseMouse()
         ::ReleaseCapture();
 }
 
-void CTarvView::floatBitmapAtCentre(QV::FBitmap* bitmap)
-{
-    // Floating a dropped bitmap comes with the clipboard commands.
-    delete bitmap;
-}
+void CTarvView::floatBitmapAtCentre(QV::FBitmap* bitmap) { FloatBitmapAtCentre(bitmap); }
 
 void CTarvView::activateFrame()
 {

@@ -6,18 +6,19 @@
 
 #include "app/model/dialogs/GridState.h"
 #include "app/model/dialogs/SizeDialogStates.h"
+#include "app/model/dialogs/ViewDialogStates.h"
 
 namespace {
 
 template <class State>
-void check(const uint8_t* data, size_t size)
+void check(const uint8_t* data, size_t size, const State& fresh = State{})
 {
-    State s;
+    State s = fresh;
     if (s.read(data, size) != StateRead::Ok)
         return;
     uint8_t bytes[State::kSize];
     s.write(bytes);
-    State again;
+    State again = fresh;
     if (again.read(bytes, sizeof bytes) != StateRead::Ok || !(again == s))
         std::abort();
 }
@@ -43,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check<NewDocSizeState>(data, size);
     check<EditSizeState>(data, size);
     check<EditSizeDpiState>(data, size);
+    check<EditPaintState>(data, size);
+    check<EditDrawEdgeState>(data, size);
+    check<ArrangeRotState>(data, size);
+    check<ArrangeZoonState>(data, size);
+    check<SelectAmountState>(data, size, SelectAmountState::feather());
+    check<SelectAmountState>(data, size, SelectAmountState::extend());
+    check<SelectEdgeState>(data, size);
+    check<SelectMatState>(data, size);
+    check<ColorAreaState>(data, size);
     checkGrid(data, size);
     return 0;
 }

@@ -1,0 +1,78 @@
+#pragma once
+// What the view's Edit, Arrange and Selection commands share: the engine
+// they run on, the busy cursor and status repaint, and the dialog worker's
+// steps.
+#include <cstring>
+#include <memory>
+
+#include "app/model/TvkPinsel.h"
+#include "app/shell/TarvView.h"
+#include "app/shell/dialogs/CTarvDialog.h"
+
+namespace viewcommands {
+
+enum : int { kCancelled = 0, kDone = 1, kNotHere = 2 };
+
+// The application engine when it works on this view's document and no
+// filter runs there; null otherwise.
+TvkPinsel* engineFor(CTarvView* view);
+
+// The transform-or-path and path rules.
+bool transformOrPathRule(const QV::Pinsel& engine);
+bool pathRule(const QV::Pinsel& engine);
+bool targetHasPixels(const QV::Pinsel& engine);
+
+// Repaints the main frame's status bar now and shows the wait cursor for
+// the scope (the commands of the first list).
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+// Starts an Aid (taken); false for none.
+bool start(TvkPinsel* engine, QV::Pinsel::Aid* aid);
+
+// A dialog worker's common part: the saved state, a given block, the
+// dialog when shown, the block written back. False when cancelled.
+// `prepare` runs once the values are in, before the dialog shows.
+template <class Dialog, class Prepare>
+bool runDialog(Dialog& dlg, bool show, bool writeBack, void* blob, int length, Prepare prepare)
+{
+    dlg.UseSavedState(true, true);
+    if (blob && length > 0)
+        dlg.SetStateData(blob, uint32_t(length));   // another length leaves the values
+    prepare();
+    if (show) {
+        if (dlg.DoModal() != IDOK)
+            return false;
+    } else {
+        dlg.stateChanged = true;
+    }
+    if (writeBack && blob && length > 0 && uint32_t(length) == dlg.GetStateSize())
+        dlg.GetStateData(blob, uint32_t(length));
+    return true;
+}
+
+template <class Dialog>
+bool runDialog(Dialog& dlg, bool show, bool writeBack, void* blob, int length)
+{
+    return runDialog(dlg, show, writeBack, blob, length, [] {});
+}
+
+// A command of the first list: its test, the busy scope, its Aid.
+template <class MakeAid>
+int runBusy(CTarvView* view, bool enabled, MakeAid make)
+{
+    TvkPinsel* e = engineFor(view);
+    if (!e || !enabled)
+        return kNotHere;
+    BusyScope busy;
+    return start(e, make()) ? kDone : kNotHere;
+}
+
+CWnd* dialogParent(CTarvView* view, bool show);
+
+} // namespace viewcommands

@@ -1,0 +1,144 @@
+// The Edit menu's workers: the clipboard commands, clear and duplicate,
+// fill and draw border, and a bitmap dropped on the view.
+#include "app/model/AppHooks.h"
+#include "app/model/DocImage.h"
+#include "app/model/dialogs/ViewCommandParams.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvViewCommands.h"
+#include "app/shell/ViewComposes.h"
+#include "app/shell/dialogs/CEditDrawEdgeDlg.h"
+#include "app/shell/dialogs/CEditPaintDlg.h"
+#include "engine/bitmap/FBitmap.h"
+#include "engine/tools/aids/AidEdit.h"
+#include "engine/tools/aids/AidMove.h"
+#include "engine/tools/aids/AidSelection.h"
+#include "resources/TarvResource.h"
+#include "ui/palettes/TarvCmdPanel.h"
+
+using namespace viewcommands;
+
+namespace {
+
+void* mainWindow()
+{
+    CTarvMainFrame* main = getMainFrame();
+    return main ? static_cast<void*>(main->GetSafeHwnd()) : nullptr;
+}
+
+} // namespace
+
+int CTarvView::DoCut()
+{
+    TvkPinsel* e = engineFor(this);
+    if (!e || !e->canCut())
+        return kNotHere;
+    return start(e, new QV::Pinsel::AidEditCut(GetDocImage(), mainWindow())) ? kDone : kNotHere;
+}
+
+int CTarvView::DoCopy()
+{
+    TvkPinsel* e = engineFor(this);
+    if (!e || !e->canCopy())
+        return kNotHere;
+    return start(e, new QV::Pinsel::AidEditCopy(GetDocImage(), mainWindow())) ? kDone : kNotHere;
+}
+
+int CTarvView::DoPaste()
+{
+    TvkPinsel* e = engineFor(this);
+    if (!e || !e->canPaste(true))
+        return kNotHere;
+    CRect client;
+    GetClientRect(&client);
+    const QV::TmpPoint<float> at = ClientToImageF(CPoint(client.Width() / 2, client.Height() / 2));
+    return start(e, new QV::Pinsel::AidEditPaste(GetDocImage(), at, true, mainWindow())) ? kDone : kNotHere;
+}
+
+int CTarvView::DoPasteNewLayer()
+{
+    TvkPinsel* e = engineFor(this);
+    BookPanelHook* panel = appHooks().bookPanel;
+    if (!e || !panel || !panel->offersNewTransparentLayer() || !e->canPaste(false))
+        return kNotHere;
+    if (!panel->newTransparentLayer(GetDocImage()))
+        return kNotHere;
+    return start(e, new QV::Pinsel::AidEditPaste(GetDocImage(), QV::TmpPoint<float>(0, 0), false, nullptr))
+               ? kDone
+               : kNotHere;
+}
+
+int CTarvView::DoClear()
+{
+    TvkPinsel* e = engineFor(this);
+    if (!e || !e->canClear())
+        return kNotHere;
+    return start(e, new QV::Pinsel::AidEditClear(GetDocImage())) ? kDone : kNotHere;
+}
+
+int CTarvView::DoDuplicate()
+{
+    TvkPinsel* e = engineFor(this);
+    if (!e || !e->canDuplicate())
+        return kNotHere;
+    return start(e, new QV::Pinsel::AidEditDup(GetDocImage())) ? kDone : kNotHere;
+}
+
+int CTarvView::DoFill(bool show, bool writeBack, void* blob, int length)
+{
+    TvkPinsel* e = engineFor(this);
+    CTarvCmdPanel* panel = getCmdPanel();
+    if (!e || !panel || !targetHasPixels(*e))
+        return kNotHere;
+    CEditPaintDlg dlg(dialogParent(this, show));
+    if (!runDialog(dlg, show, writeBack, blob, length))
+        return kCancelled;
+    e = engineFor(this);
+    ViewComposes* composes = viewComposes();
+    if (!e || !composes || !targetHasPixels(*e))
+        return kNotHere;
+    BusyScope busy;
+    const EditPaintState& s = dlg.state;
+    if (!composes->install(ViewComposes::Fill, *e, *panel, s.colorChoice == 1, s.opacity, s.blendIndex,
+                           s.protect != 0) ||
+        !start(e, new QV::Pinsel::AidFill(GetDocImage())))
+        return kNotHere;
+    RecordMacroStep(ID_EDIT_FILL, &dlg);
+    return kDone;
+}
+
+int CTarvView::DoDrawBorder(bool show, bool writeBack, void* blob, int length)
+{
+    TvkPinsel* e = engineFor(this);
+    CTarvCmdPanel* panel = getCmdPanel();
+    if (!e || !panel || !e->hasSelection())
+        return kNotHere;
+    CEditDrawEdgeDlg dlg(dialogParent(this, show));
+    if (!runDialog(dlg, show, writeBack, blob, length))
+        return kCancelled;
+    e = engineFor(this);
+    ViewComposes* composes = viewComposes();
+    if (!e || !composes || !e->hasSelection())
+        return kNotHere;
+    BusyScope busy;
+    const EditDrawEdgeState& s = dlg.state;
+    const auto [outside, inside] = viewcmd::borderWidths(s.width, s.position);
+    if (!composes->install(ViewComposes::Border, *e, *panel, false, s.opacity, s.blendIndex, s.protect != 0) ||
+        !start(e, new QV::Pinsel::AidSelectionBorderFill(GetDocImage(), 0, outside, inside)))
+        return kNotHere;
+    RecordMacroStep(ID_EDIT_DRAW_BORDER, &dlg);
+    return kDone;
+}
+
+void CTarvView::FloatBitmapAtCentre(QV::FBitmap* bitmap)
+{
+    std::unique_ptr<QV::FBitmap> owned(bitmap);
+    TvkPinsel* e = engineFor(this);
+    if (!owned || !e || !e->target)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const QV::Point centre = ClientToImage(QV::Point(client.Width() / 2, client.Height() / 2));
+    owned->setOffset(QV::Point(centre.x - owned->width / 2, centre.y - owned->height / 2));
+    start(e, new QV::Pinsel::AidSetFloat(GetDocImage(), e->target, owned.release()));
+}

@@ -1,0 +1,283 @@
+// The Selection menu's workers and the path commands.
+#include "app/model/AppHooks.h"
+#include "app/model/DocImage.h"
+#include "app/model/dialogs/ViewCommandParams.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvViewCommands.h"
+#include "app/shell/ViewComposes.h"
+#include "app/shell/dialogs/CEditPaintDlg.h"
+#include "app/shell/dialogs/CSelectEdgeDlg.h"
+#include "app/shell/dialogs/CSelectExtendDlg.h"
+#include "app/shell/dialogs/CSelectExtendDlg2.h"
+#include "app/shell/dialogs/CSelectMatDlg.h"
+#include "app/shell/dialogs/CSelectShadeOff.h"
+#include "app/shell/dialogs/ColorAreaToSelectionDlg.h"
+#include "app/shell/dialogs/ColorAreaToSelectionDlg2.h"
+#include "engine/bitmap/FBitmap.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
+#include "engine/tools/aids/AidFloat.h"
+#include "engine/tools/aids/AidMove.h"
+#include "engine/tools/aids/AidPathTrace.h"
+#include "engine/tools/aids/AidSelection.h"
+#include "resources/TarvResource.h"
+#include "ui/palettes/TarvCmdPanel.h"
+
+using namespace viewcommands;
+
+namespace {
+
+// The one-value selection dialogs: the dialog, then the Aid from its amount.
+template <class Dialog, class MakeAid>
+int runAmountDialog(CTarvView* view, UINT id, bool show, bool writeBack, void* blob, int length, MakeAid make)
+{
+    TvkPinsel* e = engineFor(view);
+    if (!e || !e->hasSelection())
+        return kNotHere;
+    Dialog dlg(dialogParent(view, show));
+    if (!runDialog(dlg, show, writeBack, blob, length))
+        return kCancelled;
+    e = engineFor(view);
+    if (!e || !e->hasSelection())
+        return kNotHere;
+    BusyScope busy;
+    if (!start(e, make(dlg)))
+        return kNotHere;
+    view->RecordMacroStep(int(id), &dlg);
+    return kDone;
+}
+
+int floodTolerance()
+{
+    const CTarvCmdPanel* panel = getCmdPanel();
+    return panel ? panel->options.floodTolerance : 0x2000;
+}
+
+int floodAntiAlias()
+{
+    const CTarvCmdPanel* panel = getCmdPanel();
+    return panel ? panel->options.floodAntiAlias : 2;
+}
+
+} // namespace
+
+int CTarvView::DoSelectAll()
+{
+    TvkPinsel* e = engineFor(this);
+    return runBusy(this, e && e->canSelectAll(), [this] { return new QV::Pinsel::AidSelectionAll(GetDocImage(), 0); });
+}
+
+int CTarvView::DoDeselect()
+{
+    TvkPinsel* e = engineFor(this);
+    return runBusy(this, e && e->hasSelectionOrPath(),
+                   [this] { return new QV::Pinsel::AidSelectionOff(GetDocImage(), 0); });
+}
+
+int CTarvView::DoInvertSelection()
+{
+    TvkPinsel* e = engineFor(this);
+    return runBusy(this, e && e->hasSelection(), [this] { return new QV::Pinsel::AidSelectionRev(GetDocImage(), 0); });
+}
+
+int CTarvView::DoGrowSelection()
+{
+    TvkPinsel* e = engineFor(this);
+    return runBusy(this, e && e->hasSelection(), [this] {
+        return new QV::Pinsel::AidSelectionFlood(GetDocImage(), 0, floodTolerance(), floodAntiAlias());
+    });
+}
+
+int CTarvView::DoSelectSimilar()
+{
+    TvkPinsel* e = engineFor(this);
+    return runBusy(this, e && e->hasSelection(),
+                   [this] { return new QV::Pinsel::AidSelectionNearColor(GetDocImage(), 0, floodTolerance(), 4096); });
+}
+
+int CTarvView::DoSelectionToFloat()
+{
+    TvkPinsel* e = engineFor(this);
+    return runBusy(this, e && e->canFloatSelection(),
+                   [this] { return new QV::Pinsel::AidSelectionToFloat(GetDocImage(), 0); });
+}
+
+int CTarvView::DoSelectionToFloatAllLayers()
+{
+    TvkPinsel* e = engineFor(this);
+    return runBusy(this, e && e->canFloatSelectionAllLayers(),
+                   [this] { return new QV::Pinsel::AidSelectionToFloatAsView(GetDocImage(), 0); });
+}
+
+int CTarvView::DoDropFloat()
+{
+    TvkPinsel* e = engineFor(this);
+    return runBusy(this, e && e->hasFloat(), [this] { return new QV::Pinsel::AidSelectionFromFloat(GetDocImage(), 0); });
+}
+
+int CTarvView::DoFeatherSelection(bool show, bool writeBack, void* blob, int length)
+{
+    return runAmountDialog<CSelectShadeOff>(this, ID_SELECT_FEATHER, show, writeBack, blob, length, [this](auto& d) {
+        return new QV::Pinsel::AidSelectionOutFocus(GetDocImage(), 0, d.state.amount);
+    });
+}
+
+int CTarvView::DoBorderSelection(bool show, bool writeBack, void* blob, int length)
+{
+    return runAmountDialog<CSelectEdgeDlg>(this, ID_SELECT_BORDER, show, writeBack, blob, length, [this](auto& d) {
+        return new QV::Pinsel::AidSelectionBorder(GetDocImage(), 0, d.state.outside, d.state.inside + 1);
+    });
+}
+
+int CTarvView::DoExpandSelection(bool show, bool writeBack, void* blob, int length)
+{
+    return runAmountDialog<CSelectExtendDlg>(this, ID_SELECT_EXPAND, show, writeBack, blob, length, [this](auto& d) {
+        return new QV::Pinsel::AidSelectionExtend(GetDocImage(), 0, d.state.amount, 0);
+    });
+}
+
+int CTarvView::DoContractSelection(bool show, bool writeBack, void* blob, int length)
+{
+    return runAmountDialog<CSelectExtendDlg2>(this, ID_SELECT_CONTRACT, show, writeBack, blob, length,
+                                              [this](auto& d) {
+                                                  return new QV::Pinsel::AidSelectionExtend(GetDocImage(), 0,
+                                                                                            d.state.amount, 1);
+                                              });
+}
+
+namespace {
+
+template <class Dialog>
+int colorRange(CTarvView* view, UINT id, int merge, bool show, bool writeBack, void* blob, int length)
+{
+    TvkPinsel* e = engineFor(view);
+    if (!e || !e->target)
+        return kNotHere;
+    Dialog dlg(dialogParent(view, show));
+    if (!runDialog(dlg, show, writeBack, blob, length, [&dlg, merge] { dlg.state.excludeTitle = merge; }))
+        return kCancelled;
+    e = engineFor(view);
+    if (!e || !e->target)
+        return kNotHere;
+    BusyScope busy;
+    const ColorAreaState& s = dlg.state;
+    const uint16_t tolerance = viewcmd::rangeTolerance(s.tolerance);
+    const viewcmd::RangeTarget t = viewcmd::rangeTarget(s.rangeKind, uint32_t(s.pickedColor));
+    QV::Pinsel::Aid* aid = nullptr;
+    if (t.brightness) {
+        aid = new QV::Pinsel::AidSelectionColorBright(view->GetDocImage(), merge, 0, tolerance, t.band);
+    } else {
+        QV::ChannelValues colours;
+        if (t.hasColor)
+            colours = QV::ChannelValues(QV::Color16{t.red, t.green, t.blue, 0xFFFF});
+        aid = new QV::Pinsel::AidSelectionColor(view->GetDocImage(), merge, 0, colours, tolerance, 1, 1, 1);
+    }
+    if (!start(e, aid))
+        return kNotHere;
+    view->RecordMacroStep(int(id), &dlg);
+    return kDone;
+}
+
+} // namespace
+
+int CTarvView::DoColorRangeToSelection(bool show, bool writeBack, void* blob, int length)
+{
+    return colorRange<ColorAreaToSelectionDlg>(this, ID_SELECT_COLOR_ADD, 0, show, writeBack, blob, length);
+}
+
+int CTarvView::DoColorRangeFromSelection(bool show, bool writeBack, void* blob, int length)
+{
+    return colorRange<ColorAreaToSelectionDlg2>(this, ID_SELECT_COLOR_REMOVE, 1, show, writeBack, blob, length);
+}
+
+int CTarvView::DoMatting(bool show, bool writeBack, void* blob, int length)
+{
+    TvkPinsel* e = engineFor(this);
+    if (!e || !e->hasFloat())
+        return kNotHere;
+    CSelectMatDlg dlg(dialogParent(this, show));
+    if (!runDialog(dlg, show, writeBack, blob, length))
+        return kCancelled;
+    // The floats may have gone while the dialog was up: nothing to do.
+    e = engineFor(this);
+    if (!e || !e->hasFloat())
+        return kNotHere;
+    BusyScope busy;
+    const viewcmd::MatteParams m = viewcmd::matteParams(dlg.state.mode, dlg.state.width);
+    QV::Pinsel::Aid* aid = m.matte == 0xFFFF
+                               ? static_cast<QV::Pinsel::Aid*>(
+                                     new QV::Pinsel::AidFloatRemoveMatWhite(GetDocImage(), m.kind, m.width))
+                               : new QV::Pinsel::AidFloatRemoveMatBlack(GetDocImage(), m.kind, m.width);
+    if (!start(e, aid))
+        return kNotHere;
+    RecordMacroStep(ID_SELECT_MATTING, &dlg);
+    return kDone;
+}
+
+int CTarvView::DoSelectionToNewLayer()
+{
+    TvkPinsel* e = engineFor(this);
+    BookPanelHook* panel = appHooks().bookPanel;
+    if (!e || !panel || !panel->offersNewTransparentLayer() || !e->hasSelectionOrPath())
+        return kNotHere;
+    BusyScope busy;
+    DocImage* image = GetDocImage();
+    // The floats go with their own record before the group opens.
+    std::unique_ptr<QV::FBitmap> bitmap(e->selectionImage(image, false, true, true));
+    if (!bitmap) {
+        if (CTarvMainFrame* main = getMainFrame())
+            main->MessageBox("選択範囲に何もありません。", "ｴﾗｰ", MB_OK);
+        return kNotHere;
+    }
+    e->undoGroup(image, true);
+    bool done = false;
+    if (panel->newTransparentLayer(image) && e->target) {
+        done = start(e, new QV::Pinsel::AidSetFloat(image, e->target, bitmap.release()));
+        if (done)
+            start(e, new QV::Pinsel::AidSelectionOff(image, 0));
+    }
+    e->undoGroup(image, false);
+    return done ? kDone : kNotHere;
+}
+
+int CTarvView::DoPathToSelection()
+{
+    TvkPinsel* e = engineFor(this);
+    if (!e || !pathRule(*e))
+        return kNotHere;
+    return start(e, new QV::Pinsel::AidPathTraceSelection(GetDocImage(), 0)) ? kDone : kNotHere;
+}
+
+int CTarvView::DoFillPath(bool show, bool writeBack, void* blob, int length)
+{
+    TvkPinsel* e = engineFor(this);
+    CTarvCmdPanel* panel = getCmdPanel();
+    if (!e || !panel || !pathRule(*e))
+        return kNotHere;
+    CEditPaintDlg dlg(dialogParent(this, show));
+    if (!runDialog(dlg, show, writeBack, blob, length))
+        return kCancelled;
+    e = engineFor(this);
+    ViewComposes* composes = viewComposes();
+    if (!e || !composes || !pathRule(*e))
+        return kNotHere;
+    BusyScope busy;
+    const EditPaintState& s = dlg.state;
+    if (!composes->install(ViewComposes::PathFill, *e, *panel, s.colorChoice == 1, s.opacity, s.blendIndex,
+                           s.protect != 0) ||
+        !start(e, new QV::Pinsel::AidPathTraceFill(GetDocImage())))
+        return kNotHere;
+    RecordMacroStep(ID_PATH_FILL, &dlg);
+    return kDone;
+}
+
+int CTarvView::DoTracePath()
+{
+    TvkPinsel* e = engineFor(this);
+    CTarvCmdPanel* panel = getCmdPanel();
+    if (!e || !panel || !pathRule(*e))
+        return kNotHere;
+    e->paintCompose = &panel->paintCompose;
+    return start(e, new QV::Pinsel::AidPathTracePen(GetDocImage(), &panel->brushPen)) ? kDone : kNotHere;
+}

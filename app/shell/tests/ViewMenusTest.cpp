@@ -1,0 +1,587 @@
+// The Edit, Arrange and Selection menus in the started program: each item
+// greyed by its engine test, the commands matching the engine's own
+// operations, one undo record a change, their steps recorded and replayed,
+// their dialogs, and a bitmap dropped on a view.
+#include "app/model/DocImage.h"
+#include "app/model/dialogs/ViewCommandParams.h"
+#include "app/model/dialogs/ViewDialogStates.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "app/shell/ViewComposes.h"
+#include "app/shell/dialogs/ColorAreaToSelectionDlg.h"
+#include "app/shell/dialogs/CEditPaintDlg.h"
+#include "app/shell/tests/StartedProgram.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tools/aids/AidEdit.h"
+#include "engine/tools/aids/AidModifySingle.h"
+#include "engine/tools/aids/AidSelection.h"
+#include "framework/TestSeams.h"
+#include "resources/TarvResource.h"
+#include "ui/books/macro/MacroStep.h"
+#include "ui/books/macro/MacroTrack.h"
+#include "ui/books/macro/testing/MacroRecordingProbe.h"
+#include "ui/palettes/TarvCmdPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace view_menus_test {
+
+using shell_test::pump;
+
+struct Probe : CCmdUI {
+    explicit Probe(UINT id) { m_nID = id; }
+    void Enable(bool on) override
+    {
+        CCmdUI::Enable(on);
+        enabled = on;
+    }
+    bool enabled = true;
+};
+
+template <size_t N>
+std::vector<uint8_t> bytesOf(const uint8_t (&b)[N])
+{
+    return {b, b + N};
+}
+
+class ViewMenus : public shell_test::StartedProgram {
+protected:
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        app->NewDocument(false, false, nullptr, 0);
+        view = getActiveView();
+        ASSERT_NE(view, nullptr);
+        view->SetZoom(1.0);
+        view->ScrollToPosition(0, 0);
+        for (int i = 0; i < 200 && view->activationGuard; ++i)
+            pump(5);
+        QV::FBitmap* l = Layer();
+        for (int y = 0; y < Root()->height; ++y)
+            for (int x = 0; x < Root()->width; ++x)
+                l->setValuesAt(QV::Point(x, y),
+                               QV::ChannelValues(QV::Color16{uint16_t(x * 97), uint16_t(y * 131), uint16_t((x ^ y) * 41),
+                                                             0xFFFF}),
+                               false);
+    }
+    void TearDown() override
+    {
+        if (main)
+            main->recordingActive = 0;
+        StartedProgram::TearDown();
+    }
+    DocImage& Image() { return view->GetDocument()->image; }
+    QV::FBitmapRoot* Root() { return Image().root; }
+    QV::FBitmap* Layer() { return (*(*Root())[0])[0]; }
+    TvkPinsel& Engine() { return main->engine; }
+    int Records() { return Image().undo.undoableCount(); }
+    void Choose(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0); }
+    bool Enabled(UINT id)
+    {
+        Probe p(id);
+        p.DoUpdate(main, true);
+        return p.enabled;
+    }
+    // The layer, every float with its place, and the selection.
+    std::vector<int64_t> Snapshot()
+    {
+        std::vector<int64_t> out;
+        auto add = [&out](QV::FBitmap* n) {
+            out.push_back(n->offset.x);
+            out.push_back(n->offset.y);
+            out.push_back(n->width);
+            out.push_back(n->height);
+            QV::ChannelValues v;
+            for (int y = 0; y < n->height; ++y)
+                for (int x = 0; x < n->width; ++x) {
+                    n->valuesAt(QV::Point(x + n->offset.x, y + n->offset.y), v);
+                    for (int c = 0; c < v.count(); ++c)
+                        out.push_back(*v.at(c));
+                }
+        };
+        add(Layer());
+        for (int i = 0; i < Root()->activeNodes.count(); ++i)
+            add(Root()->activeNodes[i]);
+        if (QV::FBitmap* c = Root()->channelCount() > 0 ? Root()->channel(0) : nullptr) {
+            // The selection's extent, its place and its values within it.
+            QV::Rect r;
+            c->getContentRect(r, 0);
+            out.push_back(r.isSet());
+            if (r.isSet()) {
+                for (int v : {r.left, r.top, r.right, r.bottom, c->offset.x, c->offset.y})
+                    out.push_back(v);
+                for (int y = r.top; y <= r.bottom; ++y)
+                    for (int x = r.left; x <= r.right; ++x)
+                        out.push_back(c->valueAt(QV::Point(x, y)));
+            }
+        }
+        return out;
+    }
+    // A rectangle selection drawn with the selection tool.
+    void SelectRect(int l, int t, int r, int b)
+    {
+        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(CTarvCmdPanel::ToolSelectRect), 0);
+        auto at = [this](int x, int y) {
+            const QV::Point c = view->ImageToClient(QV::Point(x, y));
+            return MAKELPARAM(c.x, c.y);
+        };
+        view->SendMessage(WM_MOUSEMOVE, 0, at(l, t));
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(l, t));
+        for (int i = 1; i <= 4; ++i)
+            view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(l + (r - l) * i / 4, t + (b - t) * i / 4));
+        view->SendMessage(WM_LBUTTONUP, 0, at(r, b));
+    }
+    // Undoes until the ring is back at `records`.
+    void UndoTo(int records)
+    {
+        for (int i = 0; i < 10 && Records() > records; ++i)
+            view->DoUndo();
+    }
+
+    CTarvView* view = nullptr;
+};
+
+// --- enable tests ---
+
+TEST_F(ViewMenus, ItemsAreGreyedExactlyWhenTheirEngineTestsFail)
+{
+    struct Row {
+        UINT id;
+        bool plain, selection, floating;
+    };
+    const Row rows[] = {
+        {ID_EDIT_CUT_VIEW, false, true, true},
+        {ID_EDIT_COPY_VIEW, false, true, true},
+        {ID_EDIT_CLEAR_VIEW, false, true, true},
+        {ID_EDIT_FILL, true, true, true},
+        {ID_EDIT_DRAW_BORDER, false, true, true},
+        {ID_EDIT_REDUCE_COLORS, false, false, false},
+        {ID_EDIT_PASTE_LAYER, false, false, false},   // no layer book hook here
+        {ID_ARRANGE_FLIP_VERTICAL, false, true, true},
+        {ID_ARRANGE_ROTATE180, false, true, true},
+        {ID_ARRANGE_FREE_ROTATE, false, true, true},
+        {ID_ARRANGE_ROTATE_ANGLE, false, true, true},
+        {ID_ARRANGE_SCALE_SIZE, false, true, true},
+        {ID_SELECT_ALL, true, true, true},
+        {ID_SELECT_NONE, false, true, true},
+        {ID_SELECT_INVERT, false, true, true},
+        {ID_SELECT_COLOR_ADD, true, true, true},
+        {ID_SELECT_TO_FLOAT, false, true, false},
+        {ID_SELECT_DROP_FLOAT, false, false, true},
+        {ID_SELECT_MATTING, false, false, true},
+        {ID_SELECT_TO_LAYER, false, false, false},
+        {ID_PATH_TO_SELECTION, false, false, false},
+        {ID_PATH_FILL, false, false, false},
+        {ID_PATH_TRACE, false, false, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Enabled(r.id), r.plain) << "no selection " << r.id;
+    SelectRect(20, 20, 80, 60);
+    ASSERT_TRUE(Engine().hasSelection());
+    for (const Row& r : rows)
+        EXPECT_EQ(Enabled(r.id), r.selection) << "selection " << r.id;
+    ASSERT_EQ(view->DoSelectionToFloat(), 1);
+    ASSERT_EQ(Root()->activeNodes.count(), 1);
+    for (const Row& r : rows)
+        EXPECT_EQ(Enabled(r.id), r.floating) << "float " << r.id;
+    // While the document is busy nothing of these runs.
+    view->GetDocument()->busy = true;
+    for (const Row& r : rows)
+        EXPECT_FALSE(Enabled(r.id)) << "busy " << r.id;
+    EXPECT_EQ(view->DoDropFloat(), 2);
+    view->GetDocument()->busy = false;
+}
+
+// --- commands against the engine's own operations ---
+
+TEST_F(ViewMenus, CommandsMatchTheirAidsAsOneUndoStepThatUndoesAndRedoes)
+{
+    struct Case {
+        UINT id;
+        std::function<QV::Pinsel::Aid*(DocImage*)> direct;
+    };
+    const Case cases[] = {
+        {ID_ARRANGE_FLIP_VERTICAL, [](DocImage* d) { return new QV::Pinsel::AidModifyRev(d, false, true); }},
+        {ID_ARRANGE_FLIP_HORIZONTAL, [](DocImage* d) { return new QV::Pinsel::AidModifyRev(d, true, false); }},
+        {ID_ARRANGE_ROTATE180, [](DocImage* d) { return new QV::Pinsel::AidModifyRot90(d, 2); }},
+        {ID_ARRANGE_ROTATE_RIGHT, [](DocImage* d) { return new QV::Pinsel::AidModifyRot90(d, 1); }},
+        {ID_ARRANGE_ROTATE_LEFT, [](DocImage* d) { return new QV::Pinsel::AidModifyRot90(d, 3); }},
+        {ID_SELECT_INVERT, [](DocImage* d) { return new QV::Pinsel::AidSelectionRev(d, 0); }},
+        {ID_SELECT_TO_FLOAT, [](DocImage* d) { return new QV::Pinsel::AidSelectionToFloat(d, 0); }},
+        {ID_SELECT_NONE, [](DocImage* d) { return new QV::Pinsel::AidSelectionOff(d, 0); }},
+        {ID_EDIT_CLEAR_VIEW, [](DocImage* d) { return new QV::Pinsel::AidEditClear(d); }},
+    };
+    SelectRect(30, 20, 90, 70);
+    const std::vector<int64_t> before = Snapshot();
+    const int records = Records();
+    for (const Case& c : cases) {
+        Choose(c.id);
+        EXPECT_EQ(Records(), records + 1) << c.id;
+        const std::vector<int64_t> byMenu = Snapshot();
+        EXPECT_NE(byMenu, before) << c.id;
+        ASSERT_EQ(view->DoUndo(), 1);
+        EXPECT_EQ(Snapshot(), before) << c.id;
+        ASSERT_EQ(view->DoRedo(), 1);
+        EXPECT_EQ(Snapshot(), byMenu) << c.id;
+        UndoTo(records);
+        Engine().startAid(c.direct(&Image()));
+        EXPECT_EQ(Snapshot(), byMenu) << c.id;
+        UndoTo(records);
+        ASSERT_EQ(Snapshot(), before) << c.id;
+    }
+}
+
+TEST_F(ViewMenus, DialogWorkersWithABlockAndNoDialogMatchTheirAids)
+{
+    SelectRect(30, 20, 90, 70);
+    const std::vector<int64_t> before = Snapshot();
+    const int records = Records();
+    struct Case {
+        const char* name;
+        std::function<int(CTarvView*)> worker;
+        std::function<QV::Pinsel::Aid*(DocImage*)> direct;
+    };
+    const Case cases[] = {
+        {"rotate 90 clockwise",
+         [](CTarvView* v) {
+             uint8_t b[ArrangeRotState::kSize];
+             ArrangeRotState{90.0f, 0}.write(b);
+             return v->DoRotateByAngle(false, false, b, sizeof b);
+         },
+         [](DocImage* d) { return new QV::Pinsel::AidModifyRot(d, viewcmd::rotationRadians(90.0f, false)); }},
+        {"scale to 30 x 100",
+         [](CTarvView* v) {
+             uint8_t b[ArrangeZoonState::kSize];
+             ArrangeZoonState{30, 100, 0}.write(b);
+             return v->DoScaleBySize(false, false, b, sizeof b);
+         },
+         [this](DocImage* d) {
+             QV::Rect r;
+             Engine().selectionBounds(r, true);
+             return new QV::Pinsel::AidModifyScale(d, viewcmd::scaleFactor(30, r.right - r.left + 1),
+                                                   viewcmd::scaleFactor(100, r.bottom - r.top + 1),
+                                                   viewcmd::resampleMethod(app->settings.stretchCorrect));
+         }},
+        {"feather 4",
+         [](CTarvView* v) {
+             uint8_t b[4];
+             SelectAmountState{4, 1, 100}.write(b);
+             return v->DoFeatherSelection(false, false, b, sizeof b);
+         },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionOutFocus(d, 0, 4); }},
+        {"border 3 and 2",
+         [](CTarvView* v) {
+             uint8_t b[SelectEdgeState::kSize];
+             SelectEdgeState{3, 2}.write(b);
+             return v->DoBorderSelection(false, false, b, sizeof b);
+         },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionBorder(d, 0, 3, 3); }},
+        {"expand 5",
+         [](CTarvView* v) {
+             uint8_t b[4];
+             SelectAmountState{5, 1, 16}.write(b);
+             return v->DoExpandSelection(false, false, b, sizeof b);
+         },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionExtend(d, 0, 5, 0); }},
+        {"contract 2",
+         [](CTarvView* v) {
+             uint8_t b[4];
+             SelectAmountState{2, 1, 16}.write(b);
+             return v->DoContractSelection(false, false, b, sizeof b);
+         },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionExtend(d, 0, 2, 1); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.worker(view), 1) << c.name;
+        EXPECT_EQ(Records(), records + 1) << c.name;
+        const std::vector<int64_t> byWorker = Snapshot();
+        UndoTo(records);
+        ASSERT_EQ(Snapshot(), before) << c.name;
+        Engine().startAid(c.direct(&Image()));
+        EXPECT_EQ(Snapshot(), byWorker) << c.name;
+        UndoTo(records);
+    }
+}
+
+TEST_F(ViewMenus, FillAtOpacitiesBlendsTheDrawingColourOverTheLayer)
+{
+    CTarvCmdPanel* panel = getCmdPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SetColor(QV::Color16{0, 0, 0, 0xFFFF});
+    panel->paintSourceKind = 0;
+    const std::vector<int64_t> fixture = Snapshot();
+    QV::ChannelValues v;
+    for (int opacity : {100, 50, 0}) {
+        uint8_t b[EditPaintState::kSize];
+        EditPaintState{0, opacity, 0, 0}.write(b);
+        const int records = Records();
+        ASSERT_EQ(view->DoFill(false, false, b, sizeof b), 1) << opacity;
+        if (opacity != 0) {
+            EXPECT_EQ(Records(), records + 1) << opacity;
+        }
+        EXPECT_EQ(Engine().paintCompose, app->viewComposes->get(ViewComposes::Fill));
+        const uint16_t strength = viewcmd::composeStrength(opacity);
+        for (int y = 0; y < Root()->height; y += 37)
+            for (int x = 0; x < Root()->width; x += 29) {
+                Layer()->valuesAt(QV::Point(x, y), v);
+                const int original = uint16_t(x * 97);
+                // Normal mode toward black by the strength.
+                const int expected = int(int64_t(original) * (0xFFFF - strength) / 0xFFFF);
+                EXPECT_NEAR(*v.at(0), expected, 0x101) << opacity << " at " << x << ',' << y;
+            }
+        UndoTo(records);
+        EXPECT_EQ(Snapshot(), fixture) << opacity;
+    }
+}
+
+// --- recording and replay ---
+
+TEST_F(ViewMenus, StepsAreRecordedWhenDoneAndReplayReachesTheWorkers)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    Choose(ID_SELECT_INVERT);   // nothing selected: not possible, no step
+    Choose(ID_SELECT_ALL);
+    uint8_t rot[ArrangeRotState::kSize];
+    ArrangeRotState{30.0f, 1}.write(rot);
+    ASSERT_EQ(view->DoRotateByAngle(false, false, rot, sizeof rot), 1);
+    // A cancelled dialog records nothing.
+    fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0); });
+    Choose(ID_EDIT_FILL);
+    main->recordingActive = 0;
+    ASSERT_EQ(probe.stepIds(), (std::vector<int>{600, 406}));
+    EXPECT_EQ(probe.tracks[0]->step()->GetParamLength(), 0);
+    const CMacroBase& s = *probe.tracks[1]->step();
+    ASSERT_EQ(s.GetParamLength(), int(ArrangeRotState::kSize));
+    EXPECT_EQ(std::memcmp(s.ParamData(), rot, sizeof rot), 0);
+
+    // Replayed, the recorded step does what the worker did.
+    const std::vector<int64_t> byWorker = Snapshot();
+    ASSERT_EQ(view->DoUndo(), 1);
+    std::unique_ptr<CMacroBase> step(CMacroBase::Create(406));
+    step->SetParam(rot, sizeof rot);
+    EXPECT_EQ(step->Replay(false, false), 1);
+    EXPECT_EQ(Snapshot(), byWorker);
+    std::unique_ptr<CMacroBase> none(CMacroBase::Create(610));   // feather without a selection
+    view->DoDeselect();
+    while (Engine().hasFloat())
+        view->DoDropFloat();
+    view->DoDeselect();
+    EXPECT_EQ(none->Replay(false, false), 2);
+}
+
+// --- dialogs ---
+
+TEST_F(ViewMenus, FillDialogOpacityFieldAndSliderFollowEachOtherWithinTheirRange)
+{
+    struct Typed {
+        const char* text;
+        int stored;
+    };
+    const Typed typed[] = {{"150", 100}, {"-5", 0}, {"40", 40}};
+    std::vector<int> slider, stored;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        auto* dlg = static_cast<CEditPaintDlg*>(d);
+        for (const Typed& t : typed) {
+            ::SetDlgItemTextA(d->GetSafeHwnd(), CEditPaintDlg::kOpacity, t.text);
+            slider.push_back(dlg->slider.pos());
+            stored.push_back(dlg->state.opacity);
+        }
+        ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    Choose(ID_EDIT_FILL);
+    EXPECT_EQ(slider, (std::vector<int>{100, 0, 40}));
+    EXPECT_EQ(stored, (std::vector<int>{100, 0, 40}));
+}
+
+TEST_F(ViewMenus, RangeChecksKeepTheDialogsOpen)
+{
+    SelectRect(30, 20, 90, 70);
+    struct Case {
+        UINT command;
+        UINT field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ID_EDIT_DRAW_BORDER, 1530, "17"},
+        {ID_ARRANGE_ROTATE_ANGLE, 1402, "360"},
+        {ID_ARRANGE_ROTATE_ANGLE, 1402, "-360"},
+        {ID_SELECT_FEATHER, 1430, "101"},
+        {ID_SELECT_BORDER, 1441, "101"},
+        {ID_SELECT_EXPAND, 1450, "17"},
+        {ID_SELECT_CONTRACT, 1450, "0"},
+    };
+    for (const Case& c : cases) {
+        bool stayed = false;
+        const int records = Records();
+        fw::test::ScriptAnswers({IDOK});
+        fw::test::OnNextDialog([&](CDialog* d) {
+            ::SetDlgItemTextA(d->GetSafeHwnd(), int(c.field), c.text);
+            ::SendMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0);
+            stayed = ::IsWindow(d->GetSafeHwnd()) && ::IsWindowVisible(d->GetSafeHwnd());
+            ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+        });
+        Choose(c.command);
+        EXPECT_TRUE(stayed) << c.command << ' ' << c.text;
+        EXPECT_FALSE(fw::test::Boxes().empty()) << c.command << ' ' << c.text;
+        EXPECT_EQ(Records(), records) << c.command;
+        fw::test::Reset();
+    }
+}
+
+TEST_F(ViewMenus, DialogsOpenShowingTheirRestoredChoices)
+{
+    SelectRect(30, 20, 90, 70);
+    ASSERT_EQ(view->DoSelectionToFloat(), 1);
+    struct Case {
+        const char* name;
+        std::function<int(CTarvView*, void*, int)> worker;
+        std::vector<uint8_t> block;
+        UINT checkedButton;
+        UINT enabledControl;   // 0: none to check
+    };
+    auto blockOf = [](auto state) {
+        uint8_t b[decltype(state)::kSize];
+        state.write(b);
+        return std::vector<uint8_t>(b, b + sizeof b);
+    };
+    const Case cases[] = {
+        {"counter-clockwise", [](CTarvView* v, void* b, int n) { return v->DoRotateByAngle(true, false, b, n); },
+         blockOf(ArrangeRotState{30.0f, 1}), 1404, 0},
+        {"clockwise", [](CTarvView* v, void* b, int n) { return v->DoRotateByAngle(true, false, b, n); },
+         blockOf(ArrangeRotState{30.0f, 0}), 1403, 0},
+        // The matte dialog shows the mode OK applies.
+        {"fringe removal", [](CTarvView* v, void* b, int n) { return v->DoMatting(true, false, b, n); },
+         blockOf(SelectMatState{10, 2, 1}), 1462, 1463},
+        {"black matte", [](CTarvView* v, void* b, int n) { return v->DoMatting(true, false, b, n); },
+         blockOf(SelectMatState{10, 1, 1}), 1461, 0},
+    };
+    for (const Case& c : cases) {
+        bool checked = false, enabled = false, widthDisabled = false;
+        fw::test::OnNextDialog([&](CDialog* d) {
+            checked = ::IsDlgButtonChecked(d->GetSafeHwnd(), int(c.checkedButton)) == BST_CHECKED;
+            if (c.enabledControl)
+                enabled = ::IsWindowEnabled(::GetDlgItem(d->GetSafeHwnd(), int(c.enabledControl)));
+            else
+                widthDisabled = !::GetDlgItem(d->GetSafeHwnd(), 1463) ||
+                                !::IsWindowEnabled(::GetDlgItem(d->GetSafeHwnd(), 1463));
+            ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+        });
+        std::vector<uint8_t> b = c.block;
+        EXPECT_EQ(c.worker(view, b.data(), int(b.size())), 0) << c.name;
+        EXPECT_TRUE(checked) << c.name;
+        EXPECT_TRUE(c.enabledControl ? enabled : widthDisabled) << c.name;
+    }
+}
+
+TEST_F(ViewMenus, ColourRangeDialogSkipsSeparatorsAndFollowsItsKind)
+{
+    struct Move {
+        int from, to, settled;
+    };
+    const Move moves[] = {{0, 1, 2}, {2, 1, 0}, {9, 8, 7}, {7, 8, 9}};
+    std::vector<int> settled;
+    bool swatchOffForFamily = false, pickingOffForFamily = false, swatchOnForSpot = false, capturedForSpot = false;
+    int sliderAfter250 = -1, toleranceAfterNegative = -1;
+    char title[128] = {};
+    fw::test::OnNextDialog([&](CDialog* d) {
+        auto* dlg = static_cast<ColorAreaToSelectionDlg*>(d);
+        HWND h = d->GetSafeHwnd();
+        HWND combo = ::GetDlgItem(h, ColorAreaToSelectionDlg::kRange);
+        auto select = [&](int i) {
+            ::SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
+            ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(ColorAreaToSelectionDlg::kRange, CBN_SELCHANGE), LPARAM(combo));
+        };
+        for (const Move& m : moves) {
+            dlg->combo->lastSelection = m.from;
+            select(m.to);
+            settled.push_back(int(::SendMessageA(combo, CB_GETCURSEL, 0, 0)));
+        }
+        select(4);
+        swatchOffForFamily = !::IsWindowEnabled(::GetDlgItem(h, ColorAreaToSelectionDlg::kSwatch));
+        pickingOffForFamily = !dlg->picking && ::GetCapture() != h;
+        select(0);
+        swatchOnForSpot = ::IsWindowEnabled(::GetDlgItem(h, ColorAreaToSelectionDlg::kSwatch)) != FALSE;
+        capturedForSpot = dlg->picking && ::GetCapture() == h;
+        ::SetDlgItemTextA(h, ColorAreaToSelectionDlg::kTolerance, "250");
+        sliderAfter250 = dlg->slider.pos();
+        ::SetDlgItemTextA(h, ColorAreaToSelectionDlg::kTolerance, "-3");
+        toleranceAfterNegative = dlg->workingTolerance;
+        ::GetWindowTextA(h, title, sizeof title);
+        ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    Choose(ID_SELECT_COLOR_REMOVE);
+    EXPECT_EQ(settled, (std::vector<int>{2, 0, 7, 9}));
+    EXPECT_TRUE(swatchOffForFamily);
+    EXPECT_TRUE(pickingOffForFamily);
+    EXPECT_TRUE(swatchOnForSpot);
+    EXPECT_TRUE(capturedForSpot);
+    EXPECT_EQ(sliderAfter250, 200);
+    EXPECT_EQ(toleranceAfterNegative, 0);
+    EXPECT_STREQ(title, "指定した色域を選択領域から除く");
+    // The capture went with the dialog.
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(ViewMenus, TheEyedropperPicksTheDocumentColourButNotOverOk)
+{
+    const QV::Point at(50, 40);
+    const QV::Point client = view->ImageToClient(at);
+    POINT screen{client.x, client.y};
+    ::ClientToScreen(view->GetSafeHwnd(), &screen);
+    uint32_t expected = 0;
+    view->ColorAtScreenPoint(expected, screen.x, screen.y);
+    int32_t picked = -1, afterOk = -1;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        auto* dlg = static_cast<ColorAreaToSelectionDlg*>(d);
+        HWND h = d->GetSafeHwnd();
+        dlg->workingColor = 0x123456;
+        POINT p = screen;
+        ::ScreenToClient(h, &p);
+        ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        picked = dlg->workingColor;
+        RECT ok;
+        ::GetWindowRect(::GetDlgItem(h, IDOK), &ok);
+        POINT q{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2};
+        ::ScreenToClient(h, &q);
+        dlg->workingColor = 0x123456;
+        ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(q.x, q.y));
+        afterOk = dlg->workingColor;
+        ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    uint8_t b[ColorAreaState::kSize];
+    ColorAreaState{0, 0, 10, 0}.write(b);
+    EXPECT_EQ(view->DoColorRangeToSelection(true, false, b, sizeof b), 0);
+    EXPECT_EQ(uint32_t(picked), expected & 0xFFFFFF);
+    EXPECT_EQ(afterOk, 0x123456);
+}
+
+// --- the dropped bitmap ---
+
+TEST_F(ViewMenus, ADroppedBitmapFloatsCentredOnTheViewAsOneStep)
+{
+    const int records = Records();
+    std::unique_ptr<QV::FBitmap> bitmap(Layer()->cloneAs(10, 6, 0, false));
+    ASSERT_NE(bitmap, nullptr);
+    view->floatBitmapAtCentre(bitmap.release());
+    ASSERT_EQ(Root()->activeNodes.count(), 1);
+    EXPECT_EQ(Records(), records + 1);
+    CRect client;
+    view->GetClientRect(&client);
+    const QV::Point centre = view->ClientToImage(QV::Point(client.Width() / 2, client.Height() / 2));
+    EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(centre.x - 5, centre.y - 3));
+}
+
+} // namespace view_menus_test
