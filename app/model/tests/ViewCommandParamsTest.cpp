@@ -60,7 +60,7 @@ TEST(ViewCommandParams, RotationRadians)
 {
     // 90 degrees clockwise is not -pi/2 but the fixed factor's product.
     EXPECT_EQ(rotationRadians(90.0f, false), float(-90.0 * 0.01745328888888889));
-    EXPECT_NE(rotationRadians(90.0f, false), float(-M_PI / 2));
+    EXPECT_NE(rotationRadians(90.0f, false), float(-3.14159265358979323846 / 2));
     EXPECT_NEAR(rotationRadians(90.0f, false), -1.570796f, 1e-6f);
     EXPECT_EQ(rotationRadians(90.0f, true), -rotationRadians(90.0f, false));
     EXPECT_EQ(rotationRadians(0.0f, false), 0.0f);
