@@ -63,12 +63,19 @@ await_dialog() {
     [ "${active##* \"}" = "$1\"" ] || fail "the dialog \"$1\" did not become the active window"
     sleep 0.3
 }
-# A key that may close the open dialog: pressed in it, and released in the
-# main window when the dialog went on the press (a release sent to a window
-# that is gone is lost, and Wine would hold the key down).
+# Return or Escape in the open dialog: its OK or Cancel button is clicked
+# through the helper. A key sent to its X window reached the dialog only
+# most of the time (Wine routes it by its own focus, and a release sent to
+# a window already gone left the key held down).
 dialog_key() {
-    xdotool keydown --window "$dialog" "$1"
-    xdotool keyup --window "$dialog" "$1" 2>/dev/null || xdotool keyup --window "$main" "$1"
+    local id
+    case $1 in
+    Return) id=1 ;;
+    Escape) id=2 ;;
+    *) fail "dialog_key: no button for $1" ;;
+    esac
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$dialog_title" "$id" click ||
+        fail "the $1 button of \"$dialog_title\" was not clicked"
 }
 
 # Opens a document by a second start and waits for its window (the

@@ -487,7 +487,8 @@ TEST_F(Drops, OnAnotherDocumentsViewThatDocumentComesForward)
     ExpectFloatBackUnrecorded();
     EXPECT_EQ(getActiveView(), other);
     EXPECT_EQ(app->GetOpenDocumentCount(), 2);
-    EXPECT_EQ(other->GetDocument()->image.undo.undoableCount(), otherRecords);
+    // The dropped copy floats at that document's centre, one step there.
+    EXPECT_EQ(other->GetDocument()->image.undo.undoableCount(), otherRecords + 1);
     EXPECT_EQ(source->image.root->activeNodes.count(), 1);
 }
 
