@@ -104,6 +104,9 @@ main_keys() {
 # The start-up picture takes the first key or button press while it shows
 # (750 ms at most): keys and clicks wait until it has gone.
 wait_no_splash() {
+    # The main window exists before the start-up picture shows: once the
+    # program answers, the picture is up if it is to come at all.
+    end_program_state >/dev/null
     for _ in $(seq 100); do
         xdotool search --name '^TarvSplash$' >/dev/null 2>&1 || return 0
         sleep 0.1
