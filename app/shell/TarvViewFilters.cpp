@@ -16,6 +16,7 @@
 #include "filters/framework/win/FilterBase.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterIds.h"
+#include "framework/Thread.h"
 
 namespace {
 
@@ -233,10 +234,23 @@ void CTarvView::CancelBackgroundFilter()
         ::SetEvent(main->cancelEvent);
         ::SetEvent(main->discardEvent);
     }
-    // The finished message restores the pixels and deletes the command.
+    // The finished message restores the pixels and deletes the command,
+    // maybe while we wait: the wait holds a handle of its own to the worker.
     CFilterBase* cmd = runningFilter;
-    cmd->WaitForWorker();
+    HANDLE thread = nullptr;
+    if (cmd->worker)
+        ::DuplicateHandle(::GetCurrentProcess(), HANDLE(*cmd->worker), ::GetCurrentProcess(), &thread, SYNCHRONIZE,
+                          FALSE, 0);
+    while (thread && runningFilter == cmd) {
+        const DWORD r = ::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT);
+        CFilterBase::dispatchQueued();
+        if (r == WAIT_OBJECT_0 || r == WAIT_FAILED)
+            break;
+    }
+    if (thread)
+        ::CloseHandle(thread);
     if (runningFilter == cmd) {
+        cmd->WaitForWorker();
         // The message did not arrive (the window is going): finish here.
         runningFilter = nullptr;
         cmd->pinsel.RestoreHeld();

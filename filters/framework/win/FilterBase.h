@@ -45,6 +45,8 @@ public:
 
     // The held undo list of the last render, handed over.
     QV::FBitmap::UndoBase* TakeHeldUndo() { return pinsel.TakeHeldUndo(); }
+    // Dispatches what is queued but commands (they wait for the main loop).
+    static void dispatchQueued();
     // Waits (dispatching messages) until the worker has ended.
     void WaitForWorker();
     bool IsRendering() const { return running.load(std::memory_order_acquire) == 1; }
@@ -70,5 +72,4 @@ public:
 private:
     static unsigned workerProc(void* param);
     void startWorker();
-    void dispatchQueued();
 };
