@@ -25,7 +25,7 @@ FW_MESSAGES(ColorChangeHueDlg)
 using QV::HueReplaceParams;
 
 ColorChangeHueDlg::ColorChangeHueDlg(CWnd* parent)
-    : CFilterDialog(IDD_COLOR_HUE_REPLACE, parent),
+    : ColourPreviewDialog(IDD_COLOR_HUE_REPLACE, parent),
       rows_{{IDC_HUE_TOLERANCE_EDIT, IDC_HUE_TOLERANCE_SLIDER, 0, 200, &HueReplaceParams::tolerance, &toleranceSlider},
             {IDC_HUE_TARGET_HUE_EDIT, IDC_HUE_TARGET_HUE_SLIDER, 0, 359, &HueReplaceParams::targetHue, &hueSlider},
             {IDC_HUE_TARGET_SAT_EDIT, IDC_HUE_TARGET_SAT_SLIDER, 0, 100, &HueReplaceParams::targetSaturation,
@@ -128,35 +128,6 @@ bool ColorChangeHueDlg::PickScreenColor(int x, int y, COLORREF& out)
 {
     out = COLORREF(pickScreenColour(x, y));
     return true;
-}
-
-void ColorChangeHueDlg::killTimer()
-{
-    if (timerPending_ && m_hWnd)
-        ::KillTimer(m_hWnd, kPreviewTimer);
-    timerPending_ = false;
-}
-
-void ColorChangeHueDlg::RestartPreviewTimer(int state)
-{
-    killTimer();
-    if (state == working.preview && m_hWnd && ::SetTimer(m_hWnd, kPreviewTimer, kDelayMs, nullptr))
-        timerPending_ = true;
-}
-
-void ColorChangeHueDlg::OnPreviewTimer()
-{
-    killTimer();
-    if (working == lastPreviewed)
-        return;
-    const HueReplaceParams now = working;
-    bool applied;
-    {
-        CWaitCursor wait;
-        applied = guardedApply([this, &now] { ApplyParam(now.preview ? &now : nullptr); });
-    }
-    if (applied)
-        lastPreviewed = now;
 }
 
 bool ColorChangeHueDlg::OnSliderNotify(const NMHDR* hdr)

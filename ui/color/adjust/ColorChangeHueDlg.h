@@ -5,16 +5,15 @@
 // colour from the view.
 #include <windows.h>
 
-#include "filters/dialogs/CFilterDialog.h"
+#include "ui/color/adjust/ColourPreviewDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "ui/color/adjust/Eyedropper.h"
 #include "ui/color/adjust/HueBlocks.h"
 
-class ColorChangeHueDlg : public CFilterDialog {
-    FW_MESSAGE_MAP(ColorChangeHueDlg, CFilterDialog);
+class ColorChangeHueDlg : public ColourPreviewDialog<QV::HueReplaceParams> {
+    FW_MESSAGE_MAP(ColorChangeHueDlg, ColourPreviewDialog<QV::HueReplaceParams>);
 
 public:
-    static constexpr UINT kDelayMs = 300;
     enum Picking : int { NotPicking = 0, PickingSource = 1, PickingTarget = 2 };
 
     explicit ColorChangeHueDlg(CWnd* parent = nullptr);
@@ -24,24 +23,19 @@ public:
     void OnOK() override;
     void OnCancel() override;
     bool SetParam(const void* block, int size) override;
-    int GetParamSize() override { return QV::HueReplaceParams::kSize; }
     bool GetParam(void* block, int size) override;
     void Execute() override { ApplyParam(&committed); }
-    virtual void ApplyParam(const QV::HueReplaceParams*) {}
     // The displayed colour at a screen point; black outside the view.
     virtual bool PickScreenColor(int x, int y, COLORREF& out);
 
-    void RestartPreviewTimer(int state);
-    bool previewTimerPending() const { return timerPending_; }
-
-    QV::HueReplaceParams committed, lastPreviewed, working;
+    QV::HueReplaceParams committed, working;
     int picking = NotPicking;
     FilterSlider toleranceSlider, hueSlider, satSlider, lightSlider;
 
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
-    void OnPreviewTimer() override;
+    const QV::HueReplaceParams& edited() const override { return working; }
     void OnButton(UINT id);
     void OnModeChanged();
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
@@ -61,11 +55,9 @@ private:
     void setPicking(int state);
     void pickAt(POINT screen);
     void repaint(int id);
-    void killTimer();
 
     Row rows_[4];
     Eyedropper dropper_;
-    bool timerPending_ = false;
     // While the dialog writes its own edits.
     bool writing_ = false;
 };

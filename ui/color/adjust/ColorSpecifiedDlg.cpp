@@ -47,7 +47,7 @@ float parseRadius(const char* text)
 
 } // namespace
 
-ColorSpecifiedDlg::ColorSpecifiedDlg(CWnd* parent) : CFilterDialog(IDD_COLOR_SPECIFIED, parent) {}
+ColorSpecifiedDlg::ColorSpecifiedDlg(CWnd* parent) : ColourPreviewDialog(IDD_COLOR_SPECIFIED, parent) {}
 
 bool ColorSpecifiedDlg::sameForPreview(const SpecifiedColorParams& a, const SpecifiedColorParams& b)
 {
@@ -101,35 +101,6 @@ bool ColorSpecifiedDlg::PickScreenColor(int x, int y, COLORREF& out)
 {
     out = COLORREF(pickScreenColour(x, y));
     return true;
-}
-
-void ColorSpecifiedDlg::killTimer()
-{
-    if (timerPending_ && m_hWnd)
-        ::KillTimer(m_hWnd, kPreviewTimer);
-    timerPending_ = false;
-}
-
-void ColorSpecifiedDlg::RestartPreviewTimer(int state)
-{
-    killTimer();
-    if (state == working.preview && m_hWnd && ::SetTimer(m_hWnd, kPreviewTimer, kDelayMs, nullptr))
-        timerPending_ = true;
-}
-
-void ColorSpecifiedDlg::OnPreviewTimer()
-{
-    killTimer();
-    if (sameForPreview(working, lastPreviewed))
-        return;
-    const SpecifiedColorParams now = working;
-    bool applied;
-    {
-        CWaitCursor wait;
-        applied = guardedApply([this, &now] { ApplyParam(now.preview ? &now : nullptr); });
-    }
-    if (applied)
-        lastPreviewed = now;
 }
 
 bool ColorSpecifiedDlg::OnSliderNotify(const NMHDR* hdr)

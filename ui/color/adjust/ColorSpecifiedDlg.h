@@ -4,17 +4,15 @@
 // blocks.
 #include <windows.h>
 
-#include "filters/dialogs/CFilterDialog.h"
+#include "ui/color/adjust/ColourPreviewDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "ui/color/adjust/Eyedropper.h"
 #include "ui/color/adjust/SpecifiedColorParams.h"
 
-class ColorSpecifiedDlg : public CFilterDialog {
-    FW_MESSAGE_MAP(ColorSpecifiedDlg, CFilterDialog);
+class ColorSpecifiedDlg : public ColourPreviewDialog<QV::SpecifiedColorParams> {
+    FW_MESSAGE_MAP(ColorSpecifiedDlg, ColourPreviewDialog<QV::SpecifiedColorParams>);
 
 public:
-    static constexpr UINT kDelayMs = 300;
-
     explicit ColorSpecifiedDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
@@ -22,24 +20,23 @@ public:
     void OnOK() override;
     void OnCancel() override;
     bool SetParam(const void* block, int size) override;
-    int GetParamSize() override { return QV::SpecifiedColorParams::kSize; }
     bool GetParam(void* block, int size) override;
     void Execute() override { ApplyParam(&committed); }
-    virtual void ApplyParam(const QV::SpecifiedColorParams*) {}
     // The displayed colour at a screen point; black outside the view.
     virtual bool PickScreenColor(int x, int y, COLORREF& out);
 
-    void RestartPreviewTimer(int state);
-    bool previewTimerPending() const { return timerPending_; }
-
-    QV::SpecifiedColorParams committed, lastPreviewed, working;
+    QV::SpecifiedColorParams committed, working;
     bool picking = false;
     FilterSlider radiusSlider;
 
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
-    void OnPreviewTimer() override;
+    const QV::SpecifiedColorParams& edited() const override { return working; }
+    bool showsAlready(const QV::SpecifiedColorParams& a, const QV::SpecifiedColorParams& b) const override
+    {
+        return sameForPreview(a, b);
+    }
     void OnButton(UINT id);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     void OnMouseMove(UINT flags, CPoint at);
@@ -51,9 +48,7 @@ private:
     void refresh();
     void setPicking(bool on);
     void pickAt(POINT screen);
-    void killTimer();
     static bool sameForPreview(const QV::SpecifiedColorParams& a, const QV::SpecifiedColorParams& b);
 
     Eyedropper dropper_;
-    bool timerPending_ = false;
 };

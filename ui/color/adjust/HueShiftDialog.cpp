@@ -22,7 +22,7 @@ void fillSolid(HDC dc, const RECT& r, uint32_t colour)
 }
 
 HueShiftDialog::HueShiftDialog(const Ids& ids, CWnd* parent)
-    : CFilterDialog(UINT(ids.templateId), parent),
+    : ColourPreviewDialog(UINT(ids.templateId), parent),
       ids_(ids),
       rows_{{ids.hueEdit, ids.hueSlider, -180, 180, &QV::HueShiftParams::hue, &hueSlider},
             {ids.lightEdit, ids.lightSlider, -100, 100, &QV::HueShiftParams::lightness, &lightSlider},
@@ -112,35 +112,6 @@ bool HueShiftDialog::GetParam(void* block, int size)
         return false;
     QV::encodeBlock(params, static_cast<uint8_t*>(block));
     return true;
-}
-
-void HueShiftDialog::killTimer()
-{
-    if (timerPending_ && m_hWnd)
-        ::KillTimer(m_hWnd, kPreviewTimer);
-    timerPending_ = false;
-}
-
-void HueShiftDialog::RestartPreviewTimer(int state)
-{
-    killTimer();
-    if (state == params.preview && m_hWnd && ::SetTimer(m_hWnd, kPreviewTimer, kDelayMs, nullptr))
-        timerPending_ = true;
-}
-
-void HueShiftDialog::OnPreviewTimer()
-{
-    killTimer();
-    if (params == lastPreviewed)
-        return;
-    const QV::HueShiftParams now = params;
-    bool applied;
-    {
-        CWaitCursor wait;
-        applied = guardedApply([this, &now] { ApplyParam(now.preview ? &now : nullptr); });
-    }
-    if (applied && (now.preview || keepRemovalAsPreviewed()))
-        lastPreviewed = now;
 }
 
 const HueShiftDialog::Row* HueShiftDialog::rowOfSlider(int id) const

@@ -4,19 +4,18 @@
 // the 300 ms preview and OK checking the edits before anything is applied.
 #include <windows.h>
 
-#include "filters/dialogs/CFilterDialog.h"
 #include "filters/dialogs/FilterSlider.h"
+#include "ui/color/adjust/ColourPreviewDialog.h"
 #include "ui/color/adjust/HueBlocks.h"
 
-class HueShiftDialog : public CFilterDialog {
-    FW_MESSAGE_MAP(HueShiftDialog, CFilterDialog);
+class HueShiftDialog : public ColourPreviewDialog<QV::HueShiftParams> {
+    FW_MESSAGE_MAP(HueShiftDialog, ColourPreviewDialog<QV::HueShiftParams>);
 
 public:
     struct Ids {
         int templateId, hueEdit, lightEdit, satEdit, hueSlider, lightSlider, satSlider, reference, result, preview,
             defaults;
     };
-    static constexpr UINT kDelayMs = 300;
 
     HueShiftDialog(const Ids& ids, CWnd* parent);
     ~HueShiftDialog() override;
@@ -26,25 +25,17 @@ public:
     void OnOK() override;
     void OnCancel() override;
     bool SetParam(const void* block, int size) override;
-    int GetParamSize() override { return QV::HueShiftParams::kSize; }
     bool GetParam(void* block, int size) override;
     void Execute() override { ApplyParam(&params); }
-    // The command builds and runs the engine; null removes the preview.
-    virtual void ApplyParam(const QV::HueShiftParams*) {}
-
-    // Arms the one-shot preview timer when state is the block's preview flag.
-    void RestartPreviewTimer(int state);
-    bool previewTimerPending() const { return timerPending_; }
 
     QV::HueShiftParams params;
-    QV::HueShiftParams lastPreviewed;
     bool dragging = false;
     FilterSlider hueSlider, lightSlider, satSlider;
 
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
-    void OnPreviewTimer() override;
+    const QV::HueShiftParams& edited() const override { return params; }
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     void OnButton(UINT id);
     void OnDestroyDialog();
@@ -54,8 +45,6 @@ protected:
     virtual uint32_t referenceColour(int i) const = 0;
     virtual int resultColumns(int width) const = 0;
     virtual uint32_t resultColour(int i, int n) const = 0;
-    // The single-hue dialog keeps its last preview when it only removed one.
-    virtual bool keepRemovalAsPreviewed() const { return true; }
     // Whether a slider's code -12 restarts the timer before it ends.
     virtual bool restartOnCustomDraw() const { return true; }
 
@@ -69,11 +58,9 @@ private:
     };
     const Row* rowOfSlider(int id) const;
     void refreshControls();
-    void killTimer();
     void paintStrip(HDC dc, const RECT& r, int n, bool reference);
 
     Row rows_[3];
-    bool timerPending_ = false;
     HDC stripDC_ = nullptr;
     HBITMAP stripBitmap_ = nullptr;
     HGDIOBJ stripOld_ = nullptr;
