@@ -47,6 +47,7 @@
 #include "filters/dialogs/model/PhotoEngineFactory.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/model/SolidsGlassEngineFactory.h"
+#include "filters/dialogs/model/StereoviewBlock.h"
 #include "filters/dialogs/model/ToneEngineFactory.h"
 #include "filters/engines/testing/BandDriver.h"
 #include "filters/engines/testing/PlainImage.h"
@@ -294,6 +295,29 @@ void lightingBlock(const uint8_t* block, size_t n)
     render(p, lighting, block, n);
 }
 
+// The stereogram's tagless block, written back byte for byte up to the
+// name's end; the pattern texture gets a small picture from the block.
+void stereoviewBlock(const uint8_t* block, size_t n)
+{
+    QV::FilterStereoviewParam p;
+    if (!QV::StereoviewBlock::read(block, static_cast<int>(n), p))
+        return;
+    if (p.name && p.name->size() > size_t(QV::FilterStereoviewParam::kNameMax))
+        std::abort();
+    std::vector<uint8_t> back(static_cast<size_t>(QV::StereoviewBlock::sizeOf(p)));
+    if (!QV::StereoviewBlock::write(p, back.data(), static_cast<int>(back.size())) || back.size() > n + 1 ||
+        std::memcmp(back.data(), block, back.size() < n ? back.size() : n) != 0)
+        std::abort();
+    auto pattern = std::make_shared<QV::StereoPattern>();
+    pattern->width = 1 + block[n - 1] % 7;
+    pattern->height = 1 + block[n - 2] % 5;
+    pattern->pixels.resize(static_cast<size_t>(pattern->width * pattern->height));
+    for (size_t i = 0; i < pattern->pixels.size(); ++i)
+        pattern->pixels[i].r = static_cast<uint16_t>(block[i % n] * 257);
+    auto engine = [&](const QV::FilterStereoviewParam* r) { return QV::SolidsGlassEngineFactory::engineFor(r, pattern); };
+    render(p, engine, block, n);
+}
+
 // The hue blocks: accepted ones write back to the same bytes and render;
 // the strips' colours of any accepted block and any width.
 void hueShift(const uint8_t* block, size_t n, QV::FilterHLS::Mode mode)
@@ -486,6 +510,8 @@ const Entry kEntries[] = {
     // 3D geometry and stained glass: 0x30 and 0x31.
     {0x30, [](const uint8_t* b, size_t n) { listedAndRender<QV::Filter3DGeometryParam>(b, n, solidsGlass); }},
     {0x31, [](const uint8_t* b, size_t n) { listedAndRender<QV::FilterStainedGlassParam>(b, n, solidsGlass); }},
+    // The stereogram's tagless block: 0x32.
+    {0x32, stereoviewBlock},
     // Deformations: 0xF0 to 0xF2 (every curved-surface sub-type under one).
     {0xF0, curveRecord},
     {0xF1, [](const uint8_t* b, size_t n) { decodeAndRender<QV::FilterShakeParam>(b, n, deform); }},

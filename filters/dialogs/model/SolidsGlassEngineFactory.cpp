@@ -2,6 +2,7 @@
 
 #include "filters/engines/blocks/Filter3DGeometry.h"
 #include "filters/engines/blocks/FilterStainedGlass.h"
+#include "filters/engines/patterns/FilterStereoView.h"
 
 namespace QV::SolidsGlassEngineFactory {
 
@@ -33,6 +34,17 @@ Pinsel::Filter* engineFor(const FilterStainedGlassParam* r)
     e->setRatio(s.ratio);
     e->jitter = s.jitter;
     return e;
+}
+
+Pinsel::Filter* engineFor(const FilterStereoviewParam* r, std::shared_ptr<const StereoPattern> pattern)
+{
+    if (!r || r->tag != FilterStereoviewParam::kTag)
+        return nullptr;
+    const bool file = r->texture == FilterStereoView::kPatternFile;
+    if (file && (!pattern || pattern->empty()))
+        return nullptr;
+    return new FilterStereoviewWithData(file ? FilterStereoView::kPatternFile : FilterStereoView::kRandomDots,
+                                        r->period, r->ratio, r->guideMarks != 0, file ? std::move(pattern) : nullptr);
 }
 
 } // namespace QV::SolidsGlassEngineFactory
