@@ -7,7 +7,10 @@
 #include <string>
 
 #include "RecordBytes.h"
+#include "engine/bitmap/FBitmapMLT.h"
+#include "engine/tiles/Point.h"
 #include "filters/dialogs/model/SolidsGlassEngineFactory.h"
+#include "filters/dialogs/model/StereoPatternImage.h"
 #include "filters/dialogs/model/StereoviewBlock.h"
 #include "filters/engines/patterns/FilterStereoView.h"
 
@@ -136,6 +139,44 @@ TEST(StereoviewBlock, TheMappingClampsAndNeedsAPatternForTheFileTexture)
     FilterStereoviewParam r;
     r.texture = 1;
     EXPECT_EQ(SolidsGlassEngineFactory::engineFor(&r, std::make_shared<StereoPattern>()), nullptr);
+}
+
+TEST(StereoPatternImage, ColoursAndOpacityOfThePicture)
+{
+    EXPECT_EQ(stereoPatternFrom(nullptr), nullptr);
+    for (bool masked : {false, true}) {
+        std::unique_ptr<FBitmap> picture(FBitmapRGB::create(5, 3, masked, false, 8));
+        ASSERT_NE(picture, nullptr);
+        picture->opacity = 0x8080;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                for (int c = 0; c < 3; ++c)
+                    picture->channel(c)->setValueAt(Point(x, y), uint16_t((x * 40 + y * 7 + c) * 257), false);
+                if (masked)
+                    picture->mask->setValueAt(Point(x, y), uint16_t((x + y) * 0x1111), false);
+            }
+        const auto p = stereoPatternFrom(picture.get());
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->width, 5);
+        ASSERT_EQ(p->height, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const StereoPattern::Pixel& px = p->at(x, y);
+                EXPECT_EQ(px.r, uint16_t((x * 40 + y * 7) * 257));
+                EXPECT_EQ(px.b, uint16_t((x * 40 + y * 7 + 2) * 257));
+                EXPECT_EQ(px.a, masked ? uint16_t((x + y) * 0x1111) : uint16_t(0x8080));
+            }
+    }
+}
+
+TEST(StereoPatternImage, ColumnsBeyondTheLargestPeriodAreNotKept)
+{
+    std::unique_ptr<FBitmap> picture(FBitmapRGB::create(1000, 2, false, false, 8));
+    picture->channel(0)->setValueAt(Point(399, 1), 0x4141, false);
+    const auto p = stereoPatternFrom(picture.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width, 400);
+    EXPECT_EQ(p->at(399, 1).r, 0x4141);
 }
 
 } // namespace
