@@ -1,6 +1,10 @@
 // The program's one application object. The engine's process-wide objects
 // it relies on are function-local statics made on first use, so they exist
 // before it needs them.
+#include <memory>
+
+#include "app/imageio/ImageFileOps.h"
+#include "app/shell/CBmpFileLoadIo.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "ui/palettes/TarvCmdPanel.h"
@@ -11,6 +15,8 @@
 #include "filters/dialogs/commands/PatternCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/commands/ToneCommands.h"
+#include "filters/dialogs/model/StereoPatternImage.h"
+#include "engine/bitmap/FBitmap.h"
 #include "filters/framework/win/ImmediateFilter.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "app/shell/TarvView.h"
@@ -34,6 +40,18 @@ void registerFilterCommands()
             draw = panel->DrawColor();
             back = panel->BackColor();
         }
+    });
+    // The stereogram's picture through the program's image reader and open dialog.
+    setStereoPatternReader([](const std::string& path) {
+        std::unique_ptr<QV::FBitmap> picture(loadImageFileAsRgb(path.c_str()));
+        return QV::stereoPatternFrom(picture.get());
+    });
+    FilterStereoviewDlg::setAskImageFile([](std::string& path) {
+        char name[260] = {};
+        if (!askImageFileName(nullptr, name))
+            return false;
+        path = name;
+        return true;
     });
     // The eyedroppers of the colour dialogs read the active view.
     setScreenColourSource([](int x, int y) {

@@ -340,9 +340,9 @@ fixture_checks() {
 34154 no dialog 陰影
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
-    # The maze and the notch seed from the clock, the pileup takes the panel's
-    # background colour: through their dialogs with OK they change the saved
-    # pixels, and one Ctrl+Z gives the fixture back.
+    # The maze, the notch and the stereogram's dots seed from the clock, the
+    # pileup takes the panel's background colour: through their dialogs with
+    # OK they change the saved pixels, and one Ctrl+Z gives the fixture back.
     while read -r id title; do
         fx_run "$id" "dialog $title"
         sum=$(fx_saved "$doc" "$sum")
@@ -356,8 +356,9 @@ COMMANDS
 34943 迷路
 34944 ｷﾞｻﾞｷﾞｻﾞ
 34945 ちぎり絵風
+34949 裸眼立体視
 PATTERNS
-    echo "smoke-filters: maze, notch and pileup change the document and undo in one step"
+    echo "smoke-filters: maze, notch, pileup and stereogram change the document and undo in one step"
 }
 # The mosaic and block dialogs against their baselines; then the tile with
 # OK on the fixture document. Its render seeds from the clock, so the

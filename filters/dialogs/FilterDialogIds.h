@@ -254,6 +254,18 @@
 #define IDC_SPREAD_SCALE_SLIDER 3561
 #define IDC_SPREAD_LATTICE 3562
 #define IDC_SPREAD_DIAL 3563
+
+// Stereogram.
+#define IDD_FILTER_STEREOVIEW 301
+#define IDC_STEREO_RANDOM 3460
+#define IDC_STEREO_FILE 3461
+#define IDC_STEREO_PERIOD_EDIT 3462
+#define IDC_STEREO_PERIOD_SLIDER 3463
+#define IDC_STEREO_RATIO_EDIT 3464
+#define IDC_STEREO_RATIO_SLIDER 3465
+#define IDC_STEREO_GUIDES 3466
+#define IDC_STEREO_NAME 3467
+#define IDC_STEREO_BROWSE 3468
 // The curved-surface dialog: sub-type radios (the id is the record's tag),
 // the sketch, and one group of controls per sub-type ending in its frame.
 #define IDD_FILTER_CURVE 231

@@ -1,4 +1,4 @@
-// The maze, notch, pileup and spread dialogs in process, on their real
+// The maze, notch, pileup, spread and stereogram dialogs in process, on their real
 // templates: the controls read back from the live windows, typing, when
 // they render, and the colours they take from the command panel.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "filters/dialogs/patterns/FilterNotchDlg.h"
 #include "filters/dialogs/patterns/FilterPileupDlg.h"
 #include "filters/dialogs/patterns/FilterSpreadDlg.h"
+#include "filters/dialogs/patterns/FilterStereoviewDlg.h"
 #include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 
@@ -45,6 +46,8 @@ protected:
         FilterNotchDlg::resetStaticsForTest();
         FilterPileupDlg::resetStaticsForTest();
         FilterSpreadDlg::resetStaticsForTest();
+        FilterStereoviewDlg::resetStaticsForTest();
+        FilterStereoviewDlg::setAskImageFile(nullptr);
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
@@ -349,6 +352,107 @@ TEST_F(PatternDialogs, SpreadDialCapturesAndPreviewsAtRelease)
         EXPECT_EQ(text(w, IDC_SPREAD_SCALE_EDIT), "75");
         click(w, IDOK);
     });
+}
+
+// ---- stereogram ----
+
+using QV::FilterStereoviewParam;
+
+TEST_F(PatternDialogs, StereoviewControlsAndTheFileTexture)
+{
+    Recording<FilterStereoviewDlg> d;
+    FilterStereoviewDlg::current().name = "C:\\p.png";
+    std::string asked = "Z:\\tmp\\\x8A\xBF.bmp";
+    FilterStereoviewDlg::setAskImageFile([&](std::string& path) {
+        path = asked;
+        return true;
+    });
+    run(d, [&](CDialog* w) {
+        char caption[32] = {};
+        ::GetWindowTextA(w->m_hWnd, caption, 32);
+        EXPECT_STREQ(caption, "裸眼立体視");
+        checkControls(w,
+                      with({{IDC_STEREO_RANDOM, "Button", "ﾗﾝﾀﾞﾑﾄﾞｯﾄ", 0, 0, 0},
+                            {IDC_STEREO_FILE, "Button", "ﾌｧｲﾙ", 0, 0, 0},
+                            {IDC_STEREO_NAME, "Edit", "C:\\p.png", 259, 0, 0},
+                            {IDC_STEREO_BROWSE, "Button", "ﾌｧｲﾙ", 0, 0, 0},
+                            {IDC_STEREO_PERIOD_EDIT, "Edit", "80", 3, 0, 0},
+                            {IDC_STEREO_PERIOD_SLIDER, nullptr, nullptr, 0, 30, 400},
+                            {IDC_STEREO_RATIO_EDIT, "Edit", "5", 2, 0, 0},
+                            {IDC_STEREO_RATIO_SLIDER, nullptr, nullptr, 0, 1, 10},
+                            {IDC_STEREO_GUIDES, "Button", "補助点を付ける", 0, 0, 0}}),
+                      {{IDC_STEREO_PERIOD_SLIDER, &d.periodSlider}, {IDC_STEREO_RATIO_SLIDER, &d.ratioSlider}});
+        EXPECT_TRUE(checked(w, IDC_STEREO_RANDOM));
+        EXPECT_FALSE(enabled(w, IDC_STEREO_NAME));
+        EXPECT_FALSE(enabled(w, IDC_STEREO_BROWSE));
+        // The name is shown all selected.
+        DWORD from = 0, to = 0;
+        ::SendDlgItemMessageA(w->m_hWnd, IDC_STEREO_NAME, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+        EXPECT_EQ(from, 0u);
+        EXPECT_EQ(to, DWORD(std::strlen("C:\\p.png")));
+        click(w, IDC_FILTER_PREVIEW);
+        const int start = d.renders();
+        typing<FilterStereoviewDlg>(w, IDC_STEREO_PERIOD_EDIT, &FilterStereoviewParam::period,
+                                    {{"20", 30}, {"401", 400}, {"120", 120}});
+        typing<FilterStereoviewDlg>(w, IDC_STEREO_RATIO_EDIT, &FilterStereoviewParam::ratio,
+                                    {{"0", 1}, {"-3", 1}, {"10", 10}});
+        click(w, IDC_STEREO_GUIDES);
+        EXPECT_EQ(FilterStereoviewDlg::current().guideMarks, 1);
+        EXPECT_GT(d.renders(), start);
+        const int beforeFile = d.renders();
+        // The picture texture: the name controls come on, the preview goes
+        // off and no render follows, also not for a new name.
+        click(w, IDC_STEREO_FILE);
+        EXPECT_EQ(FilterStereoviewDlg::current().texture, 1);
+        EXPECT_TRUE(enabled(w, IDC_STEREO_NAME));
+        EXPECT_TRUE(enabled(w, IDC_STEREO_BROWSE));
+        EXPECT_FALSE(checked(w, IDC_FILTER_PREVIEW));
+        EXPECT_FALSE(d.previewOn);
+        click(w, IDC_STEREO_BROWSE);
+        EXPECT_EQ(text(w, IDC_STEREO_NAME), asked);
+        EXPECT_EQ(FilterStereoviewDlg::current().name, asked);
+        EXPECT_EQ(d.renders(), beforeFile);
+        // Checking the box again previews the picture texture.
+        click(w, IDC_FILTER_PREVIEW);
+        EXPECT_EQ(d.renders(), beforeFile + 1);
+        ASSERT_TRUE(d.applied.back().has_value());
+        EXPECT_EQ(d.applied.back()->name, asked);
+        // A name differing only in a trail byte's letter case is another name.
+        ::SetDlgItemTextA(w->m_hWnd, IDC_STEREO_NAME, "\x83\x61.png");
+        ::SetDlgItemTextA(w->m_hWnd, IDC_STEREO_NAME, "\x83\x41.png");
+        EXPECT_EQ(d.renders(), beforeFile + 3);
+        // The defaults keep the name.
+        click(w, IDC_FILTER_DEFAULTS);
+        FilterStereoviewParam want = FilterStereoviewParam::defaults();
+        want.name = "\x83\x41.png";
+        EXPECT_EQ(FilterStereoviewDlg::current(), want);
+        EXPECT_TRUE(checked(w, IDC_STEREO_RANDOM));
+        EXPECT_FALSE(checked(w, IDC_STEREO_GUIDES));
+        EXPECT_EQ(text(w, IDC_STEREO_PERIOD_EDIT), "80");
+        // An emptied box is no name, not an empty one.
+        type(w, IDC_STEREO_NAME, "");
+        EXPECT_FALSE(FilterStereoviewDlg::current().name.has_value());
+        EXPECT_EQ(d.GetParamSize(), 16);
+        click(w, IDCANCEL);
+    });
+}
+
+TEST_F(PatternDialogs, StereoviewBlockFollowsTheName)
+{
+    FilterStereoviewDlg d;
+    EXPECT_EQ(d.GetParamSize(), 16);
+    FilterStereoviewDlg::current().name = "ab";
+    EXPECT_EQ(d.GetParamSize(), 19);
+    std::vector<uint8_t> b(19);
+    EXPECT_FALSE(d.GetParam(b.data(), 16));
+    ASSERT_TRUE(d.GetParam(b.data(), 19));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 16), 3), std::string("ab\0", 3));
+    // Sixteen bytes clear the name; the tag stays.
+    ASSERT_TRUE(d.SetParam(b.data(), 16));
+    EXPECT_FALSE(FilterStereoviewDlg::current().name.has_value());
+    EXPECT_EQ(FilterStereoviewDlg::current().tag, FilterStereoviewParam::kTag);
+    std::vector<uint8_t> longName(16 + 300, 'x');
+    EXPECT_FALSE(d.SetParam(longName.data(), int(longName.size())));
 }
 
 } // namespace pattern_dialogs_test

@@ -1,0 +1,188 @@
+// The stereogram command in the started program: from the menu as one undo
+// record equal to its engine run directly, with its variable block
+// recorded; the picture read once per name on this thread; a picture that
+// cannot be read keeps the dialog open and fails a replay.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model/DocImage.h"
+#include "app/model/TvkPinsel.h"
+#include "app/shell/TarvView.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tools/ComposeFilter.h"
+#include "filters/dialogs/commands/PatternCommands.h"
+#include "filters/dialogs/model/SolidsGlassEngineFactory.h"
+#include "filters/engines/common/FilterClock.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/testing/FilterProgramTest.h"
+#include "framework/TestSeams.h"
+
+namespace stereoview_command_test {
+
+using Pixels = std::vector<uint16_t>;
+using QV::FilterStereoviewParam;
+
+class StereoviewCommand : public filter_test::FilterProgramTest {
+protected:
+    void prepareDocument() override
+    {
+        host.recording = true;
+        QV::FBitmap* l = Layer();
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < l->height; ++y)
+                for (int x = 0; x < l->width; ++x)
+                    l->channel(c)->setValueAt(QV::Point(x, y), uint16_t((((x / 9) + (y / 13)) % 5) * 0x3000), false);
+        if (l->mask)
+            l->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+    }
+    void registerCommands() override { registerPatternCommands(); }
+    void resetRecords() override
+    {
+        QV::FilterClock::setForTest(4321);
+        CFilterStereoview::resetForTest();
+        reads.clear();
+        setStereoPatternReader([this](const std::string& path) -> std::shared_ptr<const QV::StereoPattern> {
+            reads.push_back(path);
+            if (path != "good.png")
+                return nullptr;
+            auto p = std::make_shared<QV::StereoPattern>();
+            p->width = 23, p->height = 7;
+            p->pixels.resize(23 * 7);
+            for (size_t i = 0; i < p->pixels.size(); ++i)
+                p->pixels[i] = {uint16_t(i * 977), uint16_t(i * 131), uint16_t(0xFFFF - i * 211), 0xFFFF};
+            return p;
+        });
+    }
+    void TearDown() override
+    {
+        QV::FilterClock::clearForTest();
+        setStereoPatternReader(nullptr);
+        filter_test::FilterProgramTest::TearDown();
+    }
+
+    Pixels Snap()
+    {
+        Pixels p;
+        QV::FBitmap* l = Layer();
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < l->height; ++y)
+                for (int x = 0; x < l->width; ++x)
+                    p.push_back(l->channel(c)->valueAt(QV::Point(x, y)));
+        return p;
+    }
+    void RunDirect(QV::Pinsel::Filter* engine)
+    {
+        ASSERT_NE(engine, nullptr);
+        QV::Pinsel::ComposeFilter compose(engine);
+        host.mainEngine()->applyCompose(&Image(), &compose, nullptr);
+    }
+    void SetRecord(const FilterStereoviewParam& r)
+    {
+        std::vector<uint8_t> block(size_t(QV::StereoviewBlock::sizeOf(r)));
+        ASSERT_TRUE(QV::StereoviewBlock::write(r, block.data(), int(block.size())));
+        std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34949)->make(view));
+        ASSERT_TRUE(cmd->SetParam(block.data(), int(block.size())));
+    }
+
+    std::vector<std::string> reads;
+};
+
+TEST_F(StereoviewCommand, RandomDotsFromTheMenuAsOneUndoRecord)
+{
+    FilterStereoviewParam r;
+    r.period = 40, r.ratio = 8, r.guideMarks = 1;
+    SetRecord(r);
+    const Pixels before = Snap();
+    const int records = Image().undo.undoableCount();
+    fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
+    view->OnFilterCommand(34949);
+    FinishBackground();
+    const Pixels after = Snap();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Image().undo.undoableCount(), records + 1);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, 565);
+    std::vector<uint8_t> want(16);
+    QV::StereoviewBlock::write(r, want.data(), 16);
+    EXPECT_EQ(steps[0].block, want);
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(Snap(), before);
+    RunDirect(QV::SolidsGlassEngineFactory::engineFor(&CFilterStereoview::current(), nullptr));
+    EXPECT_EQ(Snap(), after) << "the same clock gives the same dots";
+    EXPECT_TRUE(reads.empty());
+}
+
+TEST_F(StereoviewCommand, AnUnreadablePictureKeepsTheDialogOpen)
+{
+    FilterStereoviewParam r;
+    r.texture = 1, r.name = "bad.png";
+    SetRecord(r);
+    const Pixels before = Snap();
+    const int records = Image().undo.undoableCount();
+    bool stayedOpen = false;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        ::SendMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0);
+        stayedOpen = ::IsWindow(d->m_hWnd) && ::IsWindowVisible(d->m_hWnd);
+        // Another name that reads: OK renders it from the name's one read.
+        ::SetDlgItemTextA(d->m_hWnd, IDC_STEREO_NAME, "good.png");
+        ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0);
+    });
+    view->OnFilterCommand(34949);
+    FinishBackground();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(reads, (std::vector<std::string>{"bad.png", "good.png"}));
+    const Pixels after = Snap();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Image().undo.undoableCount(), records + 1);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].block.size(), 16u + 9u);
+    EXPECT_EQ(view->DoUndo(), 1);
+    // The same name reads the file again for a new command only.
+    std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34949)->make(view));
+    ASSERT_TRUE(view->BindFilterCommand(cmd.get()));
+    auto* stereo = dynamic_cast<CFilterStereoview*>(cmd.get());
+    ASSERT_NE(stereo, nullptr);
+    stereo->ApplyParam(&CFilterStereoview::current());
+    stereo->ApplyParam(&CFilterStereoview::current());
+    cmd->WaitForWorker();
+    EXPECT_EQ(stereo->patternReads(), 1);
+    EXPECT_EQ(reads.size(), 3u);
+    view->FinishFilterCommand(cmd.release());
+    FinishBackground();
+    EXPECT_EQ(Snap(), after);
+}
+
+TEST_F(StereoviewCommand, AReplayWithAnUnreadablePictureFails)
+{
+    FilterStereoviewParam r;
+    r.texture = 1, r.name = "missing.png";
+    SetRecord(r);
+    const Pixels before = Snap();
+    const int records = Image().undo.undoableCount();
+    std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34949)->make(view));
+    ASSERT_TRUE(view->BindFilterCommand(cmd.get()));
+    cmd->Execute();
+    EXPECT_EQ(cmd->LastRenderEnd(), CFilterBase::RenderFailed);
+    EXPECT_EQ(view->FinishFilterCommand(cmd.release()), 0);
+    FinishBackground();
+    EXPECT_EQ(Snap(), before);
+    EXPECT_EQ(Image().undo.undoableCount(), records);
+}
+
+TEST_F(StereoviewCommand, RegisteredWithItsMacroKind)
+{
+    const FilterCommandEntry* e = FilterCommandRegistry::instance().byId(34949);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->macroKind, 565);
+    EXPECT_EQ(FilterCommandRegistry::instance().byMacroKind(565), e);
+    std::unique_ptr<CFilterBase> cmd(e->make(nullptr));
+    EXPECT_EQ(cmd->DialogId(), 301);
+    EXPECT_EQ(cmd->GetParamSize(), 16);
+}
+
+} // namespace stereoview_command_test
