@@ -1,6 +1,7 @@
 #include "filters/engines/patterns/FilterStereoView.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "engine/tiles/Rect.h"
@@ -31,7 +32,7 @@ int FilterStereoView::depthOf(uint16_t r, uint16_t g, uint16_t b, int p, int k)
 void FilterStereoView::margins(int& top, int& bottom, int& left, int& right, int& lines, int& merge)
 {
     top = bottom = left = right = 0;
-    lines = 1;
+    lines = kLines;
     merge = 1;
     rows_ = 0;
     // The pattern was read before the run; a missing one draws nothing.
@@ -116,9 +117,9 @@ void FilterStereoView::guideRow(uint16_t* const* destination) const
         }
 }
 
-bool FilterStereoView::processBuffer(Pinsel*, const Rect& rect, int, int, const Point&, uint16_t*, int channels,
-                                     uint16_t* const* source, uint16_t*, uint16_t* const* destination, uint16_t*,
-                                     const uint8_t*)
+bool FilterStereoView::processBuffer(Pinsel*, const Rect& rect, int stride, int, const Point& position, uint16_t*,
+                                     int channels, uint16_t* const* source, uint16_t*, uint16_t* const* destination,
+                                     uint16_t*, const uint8_t*)
 {
     if (channels != 3)
         return false;
@@ -137,21 +138,28 @@ bool FilterStereoView::processBuffer(Pinsel*, const Rect& rect, int, int, const 
     }
     if (!enabled_)
         return true;
-    int* depth = depth_.data();
-    for (int x = 0; x < W_; ++x)
-        depth[x] = depthOf(source[0][x], source[1][x], source[2][x], period, ratio);
-    if (texture == kPatternFile) {
-        patternRow(depth, destination);
-    } else {
-        randomRow(depth);
-        const uint8_t* dot = dots_.data();
-        for (int c = 0; c < 3; ++c)
-            for (int x = 0; x < W_; ++x)
-                destination[c][x] = uint16_t(dot[x] * 257);
+    // A call takes up to kLines rows, each done as one row in order.
+    const int count = std::min(kLines, H_ - (position.y - rect.top));
+    for (int i = 0; i < count; ++i) {
+        const ptrdiff_t at = ptrdiff_t(i) * stride;
+        const uint16_t* src[3] = {source[0] + at, source[1] + at, source[2] + at};
+        uint16_t* dst[3] = {destination[0] + at, destination[1] + at, destination[2] + at};
+        int* depth = depth_.data();
+        for (int x = 0; x < W_; ++x)
+            depth[x] = depthOf(src[0][x], src[1][x], src[2][x], period, ratio);
+        if (texture == kPatternFile) {
+            patternRow(depth, dst);
+        } else {
+            randomRow(depth);
+            const uint8_t* dot = dots_.data();
+            for (int c = 0; c < 3; ++c)
+                for (int x = 0; x < W_; ++x)
+                    dst[c][x] = uint16_t(dot[x] * 257);
+        }
+        if (guideMarks)
+            guideRow(dst);
+        ++rows_;
     }
-    if (guideMarks)
-        guideRow(destination);
-    ++rows_;
     return true;
 }
 

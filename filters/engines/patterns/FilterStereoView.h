@@ -18,6 +18,8 @@ public:
     static constexpr int kPeriodMin = 30, kPeriodMax = 400, kRatioMin = 1, kRatioMax = 10;
     // The guide marks' side.
     static constexpr int kMarkSize = 16;
+    // Rows per call; each is still done on its own, in order.
+    static constexpr int kLines = 32;
 
     FilterStereoView();
 
