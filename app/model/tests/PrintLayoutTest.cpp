@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "app/model/print/SpoolerName.h"
 #include "ui/controls/MulDiv.h"
 
 namespace print_layout_test {
@@ -399,6 +400,28 @@ TEST(ClipAndScaleRects, RandomClipsStayInsideAndProportional)
         const int64_t cut = int64_t(d.left) - d2.left;
         ASSERT_EQ(s.left - s2.left, *mulDiv64(s2.width(), cut, d2.width()));
     }
+}
+
+TEST(SpoolerName, CutsAtACharacterBoundary)
+{
+    struct Case {
+        const char* name;
+        std::string title, expected;
+    };
+    const std::string thirty(30, 'a');
+    const std::string kanji = "\x88\xa2"; // one double-byte character
+    const Case cases[] = {
+        {"short kept", "abc", "abc"},
+        {"31 bytes kept", thirty + "b", thirty + "b"},
+        {"32 bytes cut", thirty + "bc", thirty + "b"},
+        {"double-byte at 30..31 dropped whole", thirty + kanji, thirty},
+        {"double-byte at 29..30 kept", std::string(29, 'a') + kanji + "zz", std::string(29, 'a') + kanji},
+        {"lead byte without trail ends", "ab\x88", "ab"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(spoolerDocumentName(c.title.c_str()), c.expected) << c.name;
+    EXPECT_EQ(spoolerDocumentName(nullptr), "");
 }
 
 } // namespace print_layout_test
