@@ -2,6 +2,9 @@
 
 #include "framework/Gdi.h"
 
+#include <windows.h>
+#include <winspool.h>
+
 namespace {
 
 using printerescape::kGetPhysPageSize;
@@ -33,6 +36,13 @@ bool readPrinterDevice(CDC& dc, PrinterDevice& out)
         return false;
     out = d;
     return true;
+}
+
+bool hasDefaultPrinter()
+{
+    char name[256];
+    DWORD size = sizeof name;
+    return ::GetDefaultPrinterA(name, &size) != FALSE;
 }
 
 bool physicalPageHundredths(const PrinterDevice& device, int32_t& width, int32_t& height)

@@ -24,5 +24,8 @@ struct PrinterDevice {
 // False without a resolution or a page.
 bool readPrinterDevice(CDC& dc, PrinterDevice& out);
 
+// Whether the system has a default printer.
+bool hasDefaultPrinter();
+
 // The physical page in 1/100 mm; false when a side does not fit.
 bool physicalPageHundredths(const PrinterDevice& device, int32_t& width, int32_t& height);

@@ -113,7 +113,7 @@ SheetPrinter::Result SheetPrinter::print(const std::string& docName, const std::
         ~Printing() { dc.m_bPrinting = was; }
     } printing(m_dc);
     if (m_dc.StartDoc(&di) <= 0)
-        return Result::Failed;
+        return Result::NotStarted;
     Result result = Result::Printed;
     const int step = toPage >= fromPage ? 1 : -1;
     for (int64_t page = fromPage;; page += step) {

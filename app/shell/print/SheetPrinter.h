@@ -15,7 +15,8 @@ class CDC;
 
 class SheetPrinter {
 public:
-    enum class Result { Printed, Stopped, Failed };
+    // NotStarted: the spooler refused the document.
+    enum class Result { Printed, Stopped, Failed, NotStarted };
 
     // Renders source image pixels into the destination on the context;
     // false when the rendering could not be made.

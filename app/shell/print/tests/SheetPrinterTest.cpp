@@ -21,13 +21,6 @@ namespace sheet_printer_test {
 
 using printlayout::Rect;
 
-bool HasDefaultPrinter()
-{
-    char name[256];
-    DWORD size = sizeof name;
-    return ::GetDefaultPrinterA(name, &size) != FALSE;
-}
-
 // A context that logs the document and page calls and answers the escapes
 // from its fields; drawing goes to a memory context.
 class RecordingDC : public CDC {
@@ -246,7 +239,7 @@ TEST_F(SheetPrinterTest, DeviceValuesFromCapabilitiesWhenEscapesAreNotAnswered)
 
 TEST_F(SheetPrinterTest, WithoutAPrinterTheDefaultsStayA4)
 {
-    if (HasDefaultPrinter())
+    if (hasDefaultPrinter())
         GTEST_SKIP() << "runs in the prefix without printers";
     FrameworkPrinterPage page(*AfxGetApp());
     PageProps p;
@@ -258,7 +251,7 @@ TEST_F(SheetPrinterTest, WithoutAPrinterTheDefaultsStayA4)
 
 TEST_F(SheetPrinterTest, FilePrintersPageBecomesTheDefaultPaper)
 {
-    if (!HasDefaultPrinter())
+    if (!hasDefaultPrinter())
         GTEST_SKIP() << "runs in the prefix with the file printer";
     CDC dc;
     ASSERT_TRUE(AfxGetApp()->CreatePrinterDC(dc));
@@ -275,7 +268,7 @@ TEST_F(SheetPrinterTest, FilePrintersPageBecomesTheDefaultPaper)
 
 TEST_F(SheetPrinterTest, APrinterWhoseContextCannotBeMadeGivesA4)
 {
-    if (!HasDefaultPrinter())
+    if (!hasDefaultPrinter())
         GTEST_SKIP() << "runs in the prefix with the file printer";
     CWinApp& app = *AfxGetApp();
     ASSERT_TRUE(app.GetPrinterDeviceDefaults(nullptr));
@@ -314,7 +307,7 @@ TEST_F(SheetPrinterTest, APrinterWhoseContextCannotBeMadeGivesA4)
 
 TEST_F(SheetPrinterTest, GridOfFourPrintsFourPagesToAPostScriptFile)
 {
-    if (!HasDefaultPrinter())
+    if (!hasDefaultPrinter())
         GTEST_SKIP() << "runs in the prefix with the file printer";
     char dir[MAX_PATH];
     ::GetTempPathA(MAX_PATH, dir);
