@@ -16,6 +16,7 @@
 #include "app/shell/TarvWindowHooks.h"
 #include "app/shell/dialogs/CTarvAboutDlg.h"
 #include "app/shell/dialogs/CTarvSplashDlg.h"
+#include "app/shell/print/FrameworkPrinterPage.h"
 #include "app/model/AppGlobals.h"
 #include "engine/geometry/path/PathAids.h"
 #include "engine/geometry/path/PathArchive.h"
@@ -180,7 +181,10 @@ bool CTarvApp::InitInstance()
         showMemoryMessage();
         return false;
     }
-    getDefaultPageProps(defaultPageProps, nullptr);
+    {
+        FrameworkPrinterPage printer(*this);
+        getDefaultPageProps(defaultPageProps, &printer);
+    }
     appGlobals().defaultPageProps = defaultPageProps;
     std::setlocale(LC_ALL, "");
     {

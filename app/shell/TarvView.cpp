@@ -63,6 +63,9 @@ FW_MESSAGES(CTarvView)
         fw::command(ID_VIEW_SNAP, &CTarvView::OnToggleSnap),
         fw::update(ID_VIEW_SELECTION_BORDER, &CTarvView::OnUpdateSelectionBorder),
         fw::update(ID_VIEW_SNAP, &CTarvView::OnUpdateSnap),
+        fw::command(fw::ID_FILE_PRINT, &CTarvView::OnFilePrint),
+        fw::command(fw::ID_FILE_PRINT_DIRECT, &CTarvView::OnFilePrint),
+        fw::update(fw::ID_FILE_PRINT, &CTarvView::OnUpdateFilePrint),
     };
 }
 

@@ -192,6 +192,12 @@ public:
     void OnFitHeight();
     void OnFitWindow();
     void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
+    // Printing on the document's page layout (57607, 57608): 1 printed,
+    // 2 failed or stopped, 0 cancelled at the paper question or file name.
+    void OnFilePrint();
+    int PrintDocument(bool showDialog);
+    // Greyed while a filter works on the document: printing reads its pixels.
+    void OnUpdateFilePrint(CCmdUI* ui);
     int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
     void OnUpdateUndo(CCmdUI* ui);
     void OnUpdateRedo(CCmdUI* ui);

@@ -1,0 +1,163 @@
+// The view's printing: the document's page layout over one or more sheets,
+// in place of the framework's page loop.
+#include "app/shell/TarvView.h"
+
+#include <string>
+
+#include "app/model/DocImage.h"
+#include "app/model/print/PrintLayout.h"
+#include "app/model/print/SpoolerName.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvHost.h"
+#include "app/shell/print/PrintRender.h"
+#include "app/shell/print/PrinterDevice.h"
+#include "app/shell/print/SheetPrinter.h"
+#include "framework/App.h"
+#include "framework/Controls.h"
+#include "framework/Gdi.h"
+#include "framework/Print.h"
+#include "framework/Wnd.h"
+
+namespace {
+
+// The main window stays disabled while the job runs.
+class MainDisabled {
+public:
+    MainDisabled()
+    {
+        CWnd* main = AfxGetMainWnd();
+        m_hWnd = main && ::IsWindowEnabled(main->m_hWnd) ? main->m_hWnd : nullptr;
+        if (m_hWnd)
+            ::EnableWindow(m_hWnd, FALSE);
+    }
+    ~MainDisabled()
+    {
+        if (m_hWnd)
+            ::EnableWindow(m_hWnd, TRUE);
+    }
+    MainDisabled(const MainDisabled&) = delete;
+    MainDisabled& operator=(const MainDisabled&) = delete;
+
+private:
+    HWND m_hWnd;
+};
+
+// The page properties as printing takes them: the document's image size,
+// then sanitised and the grid limited.
+PageProps printedPageProps(DocImage& image)
+{
+    PageProps p = image.page;
+    if (QV::FBitmap* group = image.layerGroup()) {
+        p.width = group->width;
+        p.height = group->height;
+    }
+    return printlayout::preparedPageProps(p);
+}
+
+bool paperDiffers(const PageProps& p, const PrinterDevice& device)
+{
+    const auto w = printlayout::hundredthsToPixels(p.paperWidth, device.resolution.cx);
+    const auto h = printlayout::hundredthsToPixels(p.paperHeight, device.resolution.cy);
+    return !w || !h || *w != device.physical.cx || *h != device.physical.cy;
+}
+
+} // namespace
+
+void CTarvView::OnFilePrint()
+{
+    if (PrintDocument(true) == 1)
+        RecordMacroStep(fw::ID_FILE_PRINT);
+}
+
+void CTarvView::OnUpdateFilePrint(CCmdUI* ui)
+{
+    CTarvDoc* doc = GetDocument();
+    ui->Enable(doc && !doc->busy);
+}
+
+int CTarvView::PrintDocument(bool showDialog)
+{
+    DocImage* image = GetDocImage();
+    CTarvDoc* doc = GetDocument();
+    if (!image || !doc || doc->busy || !image->layerGroup())
+        return 2;
+    const PageProps props = printedPageProps(*image);
+    const int64_t sheets = printlayout::sheetCount(props);
+    if (sheets > printlayout::kMaxPrintedSheets) {
+        AfxMessageBox(fw::IDS_PRINT_FAILED);
+        return 2;
+    }
+
+    CPrintInfo info;
+    const MSG& cur = fw::detail::CurrentMessage();
+    info.m_bDirect = !showDialog || (cur.message == WM_COMMAND && LOWORD(cur.wParam) == fw::ID_FILE_PRINT_DIRECT);
+    info.SetMinPage(1);
+    info.SetMaxPage(static_cast<UINT>(sheets));
+    info.m_nCurPage = 1;
+    if (!OnPreparePrinting(&info))
+        return 2;
+    CPrintDialog* pd = info.m_pPD.get();
+    if (info.m_strOutputFile.IsEmpty() && (pd->PrintToFile() || pd->GetPortName() == "FILE:")) {
+        CFileDialog dlg(false, "prn", "Output.prn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                        "ﾌﾟﾘﾝﾀ ﾌｧｲﾙ (*.prn)|*.prn|すべてのﾌｧｲﾙ (*.*)|*.*||", this);
+        dlg.m_ofn.lpstrTitle = "ﾌｧｲﾙへ出力";
+        if (dlg.DoModal() != IDOK)
+            return 0;
+        info.m_strOutputFile = dlg.GetPathName();
+    }
+    const std::string docName = printlayout::spoolerDocumentName(doc->GetTitle());
+
+    CDC dc;
+    dc.m_hDC = pd->GetPrinterDC(); // the dialog owns it
+    PrinterDevice device;
+    if (!readPrinterDevice(dc, device)) {
+        dc.m_hDC = nullptr;
+        AfxMessageBox(fw::IDS_PRINT_FAILED);
+        return 2;
+    }
+    if (paperDiffers(props, device) &&
+        AfxMessageBox("「ﾍﾟｰｼﾞ設定」ﾀﾞｲｱﾛｸﾞと異なる用紙ｻｲｽﾞが選択されています。\n印刷を続行しますか",
+                      MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+        dc.m_hDC = nullptr;
+        AfxMessageBox(fw::IDS_PRINT_FAILED);
+        return 0;
+    }
+
+    SheetPrinter::Result result;
+    {
+        CPrintingDialog box(AfxGetMainWnd());
+        box.Create(docName.c_str(), pd->GetDeviceName(),
+                   fw::PrintingPortText(pd->GetPortName(), info.m_strOutputFile));
+        dc.SetAbortProc(fw::PrintAbortProc);
+        MainDisabled disabled;
+        QV::FBitmap* group = image->layerGroup();
+        SheetPrinter printer(dc, props, device, [group](CDC& target, const printlayout::Rect& d,
+                                                         const printlayout::Rect& s) {
+            return renderImageRect(group, target, d, s);
+        });
+        printer.onPage = [&box](uint32_t page) {
+            if (box.m_hWnd)
+                box.SetPage(page);
+        };
+        const UINT from = info.GetFromPage(), to = info.GetToPage();
+        result = printer.print(docName, std::string(info.m_strOutputFile.c_str()), from, to);
+        if (box.m_hWnd)
+            box.DestroyWindow();
+        CPrintingDialog::ResetAbort();
+    }
+    dc.m_hDC = nullptr;
+    switch (result) {
+    case SheetPrinter::Result::Printed:
+        return 1;
+    case SheetPrinter::Result::Stopped:
+        AfxMessageBox("印刷を中止しました");
+        return 2;
+    case SheetPrinter::Result::NotStarted:
+        AfxMessageBox(fw::IDS_PRINT_FAILED);
+        return 2;
+    case SheetPrinter::Result::Failed:
+        break;
+    }
+    showMemoryMessage();
+    return 2;
+}
