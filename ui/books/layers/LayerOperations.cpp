@@ -60,11 +60,35 @@ bool InsertAt(LayerTarget& t, FBitmap* group, FBitmap* node, int index)
     return group->count() == before + 1;
 }
 
+bool Within(const FBitmap* node, const FBitmap* ancestor)
+{
+    for (; node; node = node->parent)
+        if (node == ancestor)
+            return true;
+    return false;
+}
+
+// The engine works on the document of its target: before its target
+// leaves the tree it is pointed at a child that stays.
+void KeepEngineTarget(LayerTarget& t, FBitmap* group, FBitmap* leaving)
+{
+    if (!Within(t.engine->target, leaving))
+        return;
+    for (int i = 0; i < group->count(); ++i)
+        if ((*group)[i] != leaving) {
+            t.engine->setTarget((*group)[i]);
+            return;
+        }
+    if (group->parent)
+        t.engine->setTarget(group);
+}
+
 bool RemoveAt(LayerTarget& t, FBitmap* group, int index)
 {
     const int before = group->count();
     if (index < 0 || index >= before)
         return false;
+    KeepEngineTarget(t, group, (*group)[index]);
     try {
         Run(t, new QV::Pinsel::AidTreeDel(t.image, group, index));
     } catch (const std::bad_alloc&) {
@@ -95,6 +119,7 @@ public:
     {
         outermost_ = t.engine->groupDepth == 0;
         records_ = t.image->undo.undoableCount();
+        target_ = t.engine->target;
         t.engine->undoGroup(t.image, true);
         open_ = true;
     }
@@ -124,6 +149,9 @@ public:
             // The record undoes what it can; the step goes either way.
         }
         t_.image->undo.dropRedo();
+        // The undone tree holds the first target again; a node the step
+        // made has gone with the dropped record.
+        t_.engine->setTarget(target_);
     }
 
 private:
@@ -131,6 +159,7 @@ private:
     bool outermost_ = false;
     bool open_ = false;
     int records_ = 0;
+    FBitmap* target_ = nullptr;
 };
 
 // setName answers whether the name was already that; only a copy that
@@ -218,10 +247,20 @@ int VisibleCount(const FBitmap* group, int* lowest)
     return n;
 }
 
+// The list's selection is the engine's target, as the list itself points
+// it: a removed target would leave the engine without a document.
 int Finish(LayerTarget& t, int select, bool title)
 {
     t.selected = select;
     t.refreshTitle = title;
+    try {
+        if (t.groupChanged && t.image->currentGroup != t.group)
+            t.image->SetCurrentGroup(t.group);
+        if (t.image->currentGroup == t.group && select >= 0)
+            t.image->SelectTarget(select, 0);
+    } catch (const QV::Err&) {
+        // The change is made; the old target stays chosen.
+    }
     return kDone;
 }
 
