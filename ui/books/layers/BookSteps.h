@@ -41,15 +41,20 @@ private:
 class BookReplayRegistration {
 public:
     BookReplayRegistration(int kind, MacroReplayTarget* target)
-        : kind_(kind), previous_(registerMacroTarget(kind, target))
+        : kind_(kind), target_(target), previous_(registerMacroTarget(kind, target))
     {
     }
-    ~BookReplayRegistration() { registerMacroTarget(kind_, previous_); }
+    ~BookReplayRegistration()
+    {
+        if (macroTarget(kind_) == target_)
+            registerMacroTarget(kind_, previous_);
+    }
     BookReplayRegistration(const BookReplayRegistration&) = delete;
     BookReplayRegistration& operator=(const BookReplayRegistration&) = delete;
 
 private:
     int kind_;
+    MacroReplayTarget* target_;
     MacroReplayTarget* previous_;
 };
 

@@ -276,6 +276,21 @@ int NewLayer(LayerTarget& t, FBitmap* node, const char* name)
 
 }   // namespace
 
+EngineDocument::EngineDocument(LayerTarget& t) : engine_(t.engine)
+{
+    if (!engine_)
+        return;
+    previous_ = engine_->fallbackRoot;
+    if (!engine_->target && t.image)
+        engine_->fallbackRoot = t.image->root;
+}
+
+EngineDocument::~EngineDocument()
+{
+    if (engine_)
+        engine_->fallbackRoot = previous_;
+}
+
 int LayerDepthOf(const DocImage* image)
 {
     return image && image->depth == 1 ? 8 : 16;
@@ -296,6 +311,7 @@ int InsertAfterSelection(LayerTarget& t, FBitmap* node)
     Owned held(node);
     if (!Ready(t) || !HasGroup(t.menuState()) || !node)
         return kNotDone;
+    EngineDocument bound(t);
     const int at = std::max(t.selected, -1) + 1;
     try {
         if (!InsertAt(t, t.group, held.release(), std::min(at, t.group->count())))
@@ -576,6 +592,7 @@ static int MoveLayerUpLevelBody(LayerTarget& t)
 static int Guarded(LayerTarget& t, int (*body)(LayerTarget&))
 {
     const LayerTarget before = t;
+    EngineDocument bound(t);
     try {
         return body(t);
     } catch (const QV::Err&) {

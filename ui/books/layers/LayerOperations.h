@@ -9,6 +9,10 @@
 class DocImage;
 class TvkPinsel;
 
+namespace QV {
+class FBitmapRoot;
+}
+
 namespace tv::books::layers {
 
 constexpr int kDone = 1;
@@ -51,6 +55,20 @@ int InsertAfterSelection(LayerTarget& t, QV::FBitmap* node);
 // other number.
 using LayerOperation = int (*)(LayerTarget&);
 LayerOperation LayerOperationOfStep(int step);
+
+// While an adjustment layer is the target the engine has no node: this
+// points it at the document for the scope of an operation.
+class EngineDocument {
+public:
+    explicit EngineDocument(LayerTarget& t);
+    ~EngineDocument();
+    EngineDocument(const EngineDocument&) = delete;
+    EngineDocument& operator=(const EngineDocument&) = delete;
+
+private:
+    TvkPinsel* engine_;
+    QV::FBitmapRoot* previous_ = nullptr;
+};
 
 // The document's depth as the channel depth of new layers.
 int LayerDepthOf(const DocImage* image);
