@@ -122,4 +122,51 @@ TEST_F(LayerCommandsWin, SettingsButtonByKind)
     EXPECT_EQ(fw::test::Boxes().size(), 1u);
 }
 
+TEST_F(LayerCommandsWin, ChannelAndSelectionPagesRunTheirCommands)
+{
+    MacroRecordingProbe probe;
+    std::vector<UINT> menus;
+    std::vector<UINT> greyed;
+    auto collect = [&](UINT id, HMENU sub) {
+        menus.push_back(id);
+        greyed.clear();
+        for (int i = 0; i < ::GetMenuItemCount(sub); ++i) {
+            const UINT item = ::GetMenuItemID(sub, i);
+            if (item != 0 && item != UINT(-1) && (::GetMenuState(sub, item, MF_BYCOMMAND) & MF_GRAYED))
+                greyed.push_back(item);
+        }
+    };
+    TvkEleChannel::MenuTrackHook() = collect;
+    TvkEleSelect::MenuTrackHook() = collect;
+    // The channel page shows the background, an RGB layer without display mask.
+    list().SelectIndex(0);
+    TvkEleChannel& channels = box->channelPage;
+    channels.SendMessage(WM_COMMAND, MAKEWPARAM(TvkEleChannel::kMenuButtonId, BN_CLICKED), 0);
+    ASSERT_EQ(menus, std::vector<UINT>({535u}));
+    EXPECT_EQ(greyed, std::vector<UINT>({34952u, 34953u, 34954u, 34918u}));
+    channels.SendMessage(WM_COMMAND, MAKEWPARAM(34917, 0), 0);
+    QV::FBitmap* background = (*doc.data)[0];
+    ASSERT_NE(background->secondary, nullptr);
+    EXPECT_EQ(doc.image.activeChannel, 4);
+    channels.SendMessage(WM_COMMAND, MAKEWPARAM(34917, 0), 0);   // has one: not done
+    // Delete answered No through the question box.
+    fw::test::ScriptAnswers({IDNO});
+    channels.SendMessage(WM_COMMAND, MAKEWPARAM(34918, 0), 0);
+    EXPECT_EQ(background->secondary, nullptr);
+    ASSERT_FALSE(fw::test::Boxes().empty());
+    EXPECT_EQ(fw::test::Boxes().back().text, "ﾚｲﾔを削除するまえにﾏｽｸの適用を行いますか？");
+    // The selection page: nothing to record, no entry to recall.
+    TvkEleSelect& selections = box->selectPage;
+    selections.SendMessage(WM_COMMAND, MAKEWPARAM(TvkEleSelect::kMenuButtonId, BN_CLICKED), 0);
+    ASSERT_EQ(menus.back(), 534u);
+    EXPECT_EQ(greyed, std::vector<UINT>({34914u, 34915u, 34916u}));
+    selections.SendMessage(WM_COMMAND, MAKEWPARAM(34914, 0), 0);
+    EXPECT_EQ(doc.image.selectGroup->count(), 0);
+    EXPECT_EQ(replay(1301), kMacroReplayNotHere);
+    EXPECT_EQ(stops.texts, std::vector<std::string>({tv::books::kCannotContinue}));
+    EXPECT_EQ(probe.stepIds(), std::vector<int>({1200, 1204}));
+    TvkEleChannel::MenuTrackHook() = nullptr;
+    TvkEleSelect::MenuTrackHook() = nullptr;
+}
+
 }   // namespace layer_commands_win_test
