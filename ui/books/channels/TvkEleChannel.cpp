@@ -26,13 +26,13 @@ FW_MESSAGES(TvkEleChannel)
 
 namespace {
 
-void ShowStop(const char* text)
+void ShowChannelBookStop(const char* text)
 {
     if (MessageBoxHook* boxes = appHooks().messages)
         boxes->showStop(text, "ﾁｬﾈﾙ･表示ﾏｽｸﾌﾞｯｸ");
 }
 
-int StepOfCommand(UINT id)
+int ChannelStepOfCommand(UINT id)
 {
     switch (id) {
     case 34917: return 1200;
@@ -49,7 +49,7 @@ int StepOfCommand(UINT id)
 TvkEleChannel::TvkEleChannel() : CPaletteDialog(kTemplateId)
 {
     replay_ = std::make_unique<tv::books::BookReplayTarget>(
-        1200, 1204, [this](int step) { return RunStep(step); }, ShowStop);
+        1200, 1204, [this](int step) { return RunStep(step); }, ShowChannelBookStop);
 }
 
 TvkEleChannel::~TvkEleChannel() { replayRegistration_.reset(); }
@@ -123,7 +123,7 @@ int TvkEleChannel::RunStep(int step)
 
 void TvkEleChannel::OnMaskCommand(UINT id)
 {
-    if (const int step = StepOfCommand(id))
+    if (const int step = ChannelStepOfCommand(id))
         tv::books::RecordIfDone(id, RunStep(step));
     PaletteOnLButtonUp(this);
 }

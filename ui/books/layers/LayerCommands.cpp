@@ -14,7 +14,7 @@ namespace ops = tv::books::layers;
 
 namespace {
 
-void ShowStop(const char* text)
+void ShowLayerBookStop(const char* text)
 {
     if (MessageBoxHook* boxes = appHooks().messages)
         boxes->showStop(text, "ﾚｲﾔﾌﾞｯｸ");
@@ -25,7 +25,7 @@ void ShowStop(const char* text)
 TvkEleLayer::TvkEleLayer() : CPaletteDialog(kTemplateId)
 {
     replay_ = std::make_unique<tv::books::BookReplayTarget>(
-        1100, 1122, [this](int step) { return RunStep(step); }, ShowStop);
+        1100, 1122, [this](int step) { return RunStep(step); }, ShowLayerBookStop);
 }
 
 TvkEleLayer::~TvkEleLayer()

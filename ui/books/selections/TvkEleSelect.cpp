@@ -26,7 +26,7 @@ FW_MESSAGES(TvkEleSelect)
 
 namespace {
 
-void ShowStop(const char* text)
+void ShowSelectionBookStop(const char* text)
 {
     if (MessageBoxHook* boxes = appHooks().messages)
         boxes->showStop(text, "選択領域ﾌﾞｯｸ");
@@ -37,7 +37,7 @@ void ShowStop(const char* text)
 TvkEleSelect::TvkEleSelect() : CPaletteDialog(kTemplateId)
 {
     replay_ = std::make_unique<tv::books::BookReplayTarget>(
-        1300, 1302, [this](int step) { return RunStep(step); }, ShowStop);
+        1300, 1302, [this](int step) { return RunStep(step); }, ShowSelectionBookStop);
 }
 
 TvkEleSelect::~TvkEleSelect() { replayRegistration_.reset(); }

@@ -18,7 +18,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tools/tests/ToolFixtures.h"
 
-namespace {
+namespace channel_operations_test {
 
 using namespace tv::books::channels;
 using QV::FBitmap;
@@ -240,4 +240,4 @@ TEST_F(ChannelOperationsTest, DeleteByAnswer)
     EXPECT_EQ(RunChannelStep(1205, t), kNotDone);
 }
 
-}   // namespace
+}   // namespace channel_operations_test

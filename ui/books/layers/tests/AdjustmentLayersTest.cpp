@@ -30,7 +30,7 @@
 #include "filters/framework/point/FilterToneCurve.h"
 #include "ui/books/layers/AdjustmentEditing.h"
 
-namespace {
+namespace adjustment_layers_test {
 
 using namespace tv::books::layers;
 using QV::FBitmap;
@@ -312,4 +312,4 @@ TEST(AdjustmentEditing, TheSettingsButtonByKind)
         registerAdjustmentEditor(code, {});
 }
 
-}   // namespace
+}   // namespace adjustment_layers_test

@@ -20,7 +20,7 @@
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "ui/books/selections/SelectionOperations.h"
 
-namespace {
+namespace book_steps_test {
 
 using namespace tv::books;
 using namespace tv::books::layers;
@@ -149,4 +149,4 @@ TEST_F(BookStepsTest, ReplayReachesThePagesAndStopsWhereAStepCannotRun)
     EXPECT_TRUE(probe.stepIds().empty());
 }
 
-}   // namespace
+}   // namespace book_steps_test

@@ -25,7 +25,7 @@
 #include "filters/framework/layers/AdjustmentLayer.h"
 #include "ui/books/layers/AdjustmentLayers.h"
 
-namespace {
+namespace layer_operations_test {
 
 using namespace tv::books::layers;
 using QV::FBitmap;
@@ -484,4 +484,4 @@ TEST_P(LayerFaultTest, AllocationFailuresChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Rows, LayerFaultTest, ::testing::Range(size_t(0), std::size(kOps)));
 
-}   // namespace
+}   // namespace layer_operations_test

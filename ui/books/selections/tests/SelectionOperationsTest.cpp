@@ -18,7 +18,7 @@
 #include "ui/books/common/Cp932Text.h"
 #include "ui/books/selections/SelectionNames.h"
 
-namespace {
+namespace selection_operations_test {
 
 using namespace tv::books::selections;
 
@@ -191,4 +191,4 @@ TEST(SelectionNames, RowsAfterRemovalAndClamping)
         EXPECT_EQ(ClampEntryRow(c.row, c.count), c.want) << c.row << " " << c.count;
 }
 
-}   // namespace
+}   // namespace selection_operations_test
