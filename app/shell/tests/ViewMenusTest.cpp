@@ -168,7 +168,7 @@ TEST_F(ViewMenus, ItemsAreGreyedExactlyWhenTheirEngineTestsFail)
         {ID_EDIT_FILL, true, true, true},
         {ID_EDIT_DRAW_BORDER, false, true, true},
         {ID_EDIT_REDUCE_COLORS, false, false, false},
-        {ID_EDIT_PASTE_LAYER, false, false, false},   // no layer book hook here
+        {ID_EDIT_PASTE_LAYER, false, false, false},   // nothing on the clipboard
         {ID_ARRANGE_FLIP_VERTICAL, false, true, true},
         {ID_ARRANGE_ROTATE180, false, true, true},
         {ID_ARRANGE_FREE_ROTATE, false, true, true},
@@ -181,7 +181,7 @@ TEST_F(ViewMenus, ItemsAreGreyedExactlyWhenTheirEngineTestsFail)
         {ID_SELECT_TO_FLOAT, false, true, false},
         {ID_SELECT_DROP_FLOAT, false, false, true},
         {ID_SELECT_MATTING, false, false, true},
-        {ID_SELECT_TO_LAYER, false, false, false},
+        {ID_SELECT_TO_LAYER, false, true, true},   // the layer book makes the layer
         {ID_PATH_TO_SELECTION, false, false, false},
         {ID_PATH_FILL, false, false, false},
         {ID_PATH_TRACE, false, false, false},

@@ -45,3 +45,16 @@ void BookPanel::layerChanged(QV::FBitmap* layer)
     if (TvkEleBox* b = box())
         b->channelPage.list.OnBitmapChanged(layer);
 }
+
+bool BookPanel::offersNewTransparentLayer()
+{
+    return box() != nullptr;
+}
+
+bool BookPanel::newTransparentLayer(DocImage* image)
+{
+    TvkEleBox* b = box();
+    if (!b || !image || b->layerPage.list.document != image)
+        return false;
+    return b->layerPage.OnNewTransparentLayer() == 1;
+}

@@ -20,6 +20,9 @@ public:
     void layerRemoved(QV::FBitmap* group, int index) override;
     void refreshMaskChannel(QV::FBitmap* layer) override;
     void layerChanged(QV::FBitmap* layer) override;
+    // The layer page's own command, recorded as its step.
+    bool offersNewTransparentLayer() override;
+    bool newTransparentLayer(DocImage* image) override;
 
 private:
     TvkEleBox* box() const { return findBox_ ? findBox_() : nullptr; }

@@ -1,12 +1,63 @@
 #include "ui/books/channels/TvkEleChannel.h"
 
+#include <mutex>
+
+#include "app/model/AppHooks.h"
+#include "app/model/DocImage.h"
+#include "app/model/TvkPinsel.h"
+#include "framework/App.h"
+#include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
+#include "ui/books/layers/BookSteps.h"
+#include "ui/controls/PaletteHandlers.h"
+
+namespace mask = tv::books::channels;
 
 FW_MESSAGES(TvkEleChannel)
 {
     return {
         fw::on<WM_SIZE>(&TvkEleChannel::OnSize),
+        fw::on<WM_DESTROY>(&TvkEleChannel::OnDestroy),
+        fw::command(kMenuButtonId, &TvkEleChannel::OnMenuButton),
+        fw::command_range(34917, 34918, &TvkEleChannel::OnMaskCommand),
+        fw::command_range(34952, 34954, &TvkEleChannel::OnMaskCommand),
     };
+}
+
+namespace {
+
+void ShowChannelBookStop(const char* text)
+{
+    if (MessageBoxHook* boxes = appHooks().messages)
+        boxes->showStop(text, "ﾁｬﾈﾙ･表示ﾏｽｸﾌﾞｯｸ");
+}
+
+int ChannelStepOfCommand(UINT id)
+{
+    switch (id) {
+    case 34917: return 1200;
+    case 34952: return 1201;
+    case 34953: return 1202;
+    case 34954: return 1203;
+    case 34918: return 1204;
+    default: return 0;
+    }
+}
+
+}   // namespace
+
+TvkEleChannel::TvkEleChannel() : CPaletteDialog(kTemplateId)
+{
+    replay_ = std::make_unique<tv::books::BookReplayTarget>(
+        1200, 1204, [this](int step) { return RunStep(step); }, ShowChannelBookStop);
+}
+
+TvkEleChannel::~TvkEleChannel() { replayRegistration_.reset(); }
+
+std::function<void(UINT, HMENU)>& TvkEleChannel::MenuTrackHook()
+{
+    static std::function<void(UINT, HMENU)> hook;
+    return hook;
 }
 
 bool TvkEleChannel::OnInitDialog()
@@ -15,11 +66,102 @@ bool TvkEleChannel::OnInitDialog()
     tv::books::InitBookPage(*this, menuButton, kMenuButtonId, 109, scrollBar, kScrollBarId);
     list.SubclassDlgItem(CEleChannelView::kControlId, this);
     EnableToolTips();
+    replayRegistration_ =
+        std::make_unique<tv::books::BookReplayRegistration>(tv::books::kChannelBookKind, replay_.get());
     return true;
 }
+
+void TvkEleChannel::OnDestroy() { replayRegistration_.reset(); }
 
 void TvkEleChannel::OnSize(UINT type, int cx, int cy)
 {
     (void)type;
     tv::books::PlaceBookPageList(list, scrollBar, cx, cy);
+}
+
+bool TvkEleChannel::MakeTarget(mask::ChannelTarget& t)
+{
+    DocImage* doc = list.document;
+    auto* engine = dynamic_cast<TvkPinsel*>(appHooks().engine);
+    if (!doc || !engine)
+        return false;
+    {
+        std::unique_lock<std::mutex> lock(doc->pixelLock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return false;
+    }
+    QV::FBitmap* group = doc->currentGroup;
+    const int i = list.layerIndex;
+    t.image = doc;
+    t.engine = engine;
+    t.node = group && i >= 0 && i < group->count() ? (*group)[i] : nullptr;
+    t.selectedRow = doc->activeLayer == i ? doc->activeChannel : 0;
+    t.held = &held;
+    t.askDelete = [] {
+        switch (AfxMessageBox(501, MB_YESNOCANCEL)) {
+        case IDYES: return mask::MaskDeleteChoice::Apply;
+        case IDNO: return mask::MaskDeleteChoice::Discard;
+        default: return mask::MaskDeleteChoice::Cancel;
+        }
+    };
+    return true;
+}
+
+int TvkEleChannel::RunStep(int step)
+{
+    mask::ChannelTarget t;
+    if (!MakeTarget(t))
+        return mask::kNotDone;
+    const int before = t.selectedRow;
+    const int r = mask::RunChannelStep(step, t);
+    if (r == mask::kDone && t.selectedRow != before)
+        list.SelectChannel(t.selectedRow);
+    if (list.m_hWnd)
+        list.Invalidate(false);
+    return r;
+}
+
+void TvkEleChannel::OnMaskCommand(UINT id)
+{
+    if (const int step = ChannelStepOfCommand(id))
+        tv::books::RecordIfDone(id, RunStep(step));
+    PaletteOnLButtonUp(this);
+}
+
+void TvkEleChannel::GreyMenu(HMENU menu, bool listMenu)
+{
+    mask::ChannelTarget t;
+    const bool ok = MakeTarget(t);
+    const int rows = ok ? mask::ChannelRowCount(t.node) : 0;
+    const bool onMask = rows == 5 && t.selectedRow == mask::kMaskRow;
+    const bool add = listMenu ? rows != 5 : rows == 4;
+    const bool paste = rows == 4 && held.node();
+    const struct {
+        UINT id;
+        bool on;
+    } items[] = {{34917, add}, {34952, onMask}, {34953, onMask}, {34954, paste}, {34918, onMask}};
+    for (const auto& i : items)
+        ::EnableMenuItem(menu, i.id, MF_BYCOMMAND | (i.on ? MF_ENABLED : MF_GRAYED));
+}
+
+void TvkEleChannel::TrackMenu(UINT menuId, const POINT& at, bool listMenu)
+{
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
+    if (!menu)
+        return;
+    HMENU sub = ::GetSubMenu(menu, 0);
+    GreyMenu(sub, listMenu);
+    if (MenuTrackHook())
+        MenuTrackHook()(menuId, sub);
+    else
+        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(menu);
+}
+
+void TvkEleChannel::OnMenuButton()
+{
+    CRect r;
+    menuButton.GetWindowRect(&r);
+    TrackMenu(kButtonMenu, POINT{r.left, r.bottom + 1}, false);
+    PaletteOnLButtonUp(this);
 }

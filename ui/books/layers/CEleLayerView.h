@@ -89,6 +89,8 @@ public:
     void OnBlendCommand(UINT id);
     void OnBlendMenu();
     void OnAdjustSettings();
+    // The settings of the selected adjustment layer, by its filter's kind.
+    void OnEditAdjustment();
     void OnNameChange();
     void OnOpacityChange();
     // The slider's notifications (all codes) and the name box's (swallowed).

@@ -10,6 +10,8 @@
 #include "app/model/DocImage.h"
 #include "framework/Globals.h"
 #include "ui/books/layers/CEleLayerView.h"
+
+#include "ui/books/layers/AdjustmentEditing.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/books/layers/TvkEleLayer.h"
 #include "ui/controls/PaletteDialog.h"
@@ -186,7 +188,18 @@ void CEleLayerView::OnBlendMenu()
 
 void CEleLayerView::OnAdjustSettings()
 {
-    // The adjustment layers' settings dialogs come with the layer commands.
+    OnEditAdjustment();
+}
+
+void CEleLayerView::OnEditAdjustment()
+{
+    namespace adj = tv::books::layers;
+    adj::NoSettingsMessage message;
+    const adj::AdjustmentEditResult r = adj::EditAdjustment(SelectedChild(), &message);
+    if (r == adj::AdjustmentEditResult::NoSettingsMessage)
+        MessageBox(message.text, message.caption, MB_OK);
+    else if (r == adj::AdjustmentEditResult::EditorOk || r == adj::AdjustmentEditResult::EditorCancelled)
+        RefreshPage();
 }
 
 void CEleLayerView::OnNameChange()

@@ -4,6 +4,7 @@
 #include "app/model/DocImage.h"
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
+#include "ui/books/layers/BookSteps.h"
 #include "ui/books/layers/LayerMenuTests.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/controls/PaletteHandlers.h"
@@ -19,14 +20,14 @@ FW_MESSAGES(TvkEleLayer)
         fw::command(kMenuButtonId, &TvkEleLayer::OnMenuButton),
         fw::control(CBN_SELCHANGE, kGroupListId, &TvkEleLayer::OnGroupSelChange),
         fw::control(CBN_CLOSEUP, kGroupListId, &TvkEleLayer::OnGroupCloseUp),
+        fw::on<WM_DESTROY>(&TvkEleLayer::OnDestroy),
+        fw::command_range(34820, 34832, &TvkEleLayer::OnBookCommand),
+        fw::command_range(34869, 34878, &TvkEleLayer::OnBookCommand),
+        fw::command_range(34919, 34919, &TvkEleLayer::OnBookCommand),
+        fw::command_range(34980, 34982, &TvkEleLayer::OnBookCommand),
     };
 }
 
-TvkEleLayer::~TvkEleLayer()
-{
-    delete layerClipboard;
-    layerClipboard = nullptr;
-}
 
 std::function<void(UINT, HMENU)>& TvkEleLayer::MenuTrackHook()
 {
@@ -50,6 +51,7 @@ bool TvkEleLayer::OnInitDialog()
     if (list.SubclassDlgItem(CEleLayerView::kControlId, this))
         list.CreateEditors();
     EnableToolTips(true);
+    replayRegistration_ = std::make_unique<tv::books::BookReplayRegistration>(tv::books::kLayerBookKind, replay_.get());
     return true;
 }
 
@@ -151,7 +153,7 @@ rows::LayerMenuState TvkEleLayer::MenuState() const
     rows::LayerMenuState s;
     s.group = list.group;
     s.selected = list.selected;
-    s.clipboard = layerClipboard;
+    s.clipboard = clipboard.node();
     s.topGroup = list.document ? list.document->layerGroup() : nullptr;
     return s;
 }

@@ -3,15 +3,22 @@
 // group and layer, the layer list and its scroll bar. It owns the layer
 // book's menus and greys their items by what the list shows.
 #include <functional>
+#include <memory>
 
 #include "framework/Controls.h"
 #include "ui/books/layers/CEleLayerView.h"
+#include "ui/books/layers/LayerClipboard.h"
 #include "ui/controls/CCustomComboBox.h"
 #include "ui/controls/CMenuButton.h"
 #include "ui/controls/PaletteDialog.h"
 
+namespace tv::books {
+class BookReplayTarget;
+class BookReplayRegistration;
+}
 namespace tv::books::layers {
 struct LayerMenuState;
+struct LayerTarget;
 }
 
 class TvkEleLayer : public CPaletteDialog {
@@ -25,7 +32,7 @@ public:
     static constexpr UINT kButtonMenu = 536;
     static constexpr UINT kListMenu = 612;
 
-    TvkEleLayer() : CPaletteDialog(kTemplateId) {}
+    TvkEleLayer();
     ~TvkEleLayer() override;
 
     bool OnInitDialog() override;
@@ -47,6 +54,18 @@ public:
     tv::books::layers::LayerMenuState MenuState() const;
     static QV::FBitmap* FindChildContaining(QV::FBitmap* node, QV::FBitmap* target);
 
+    // Commands (LayerCommands.cpp). A command runs its step's operation,
+    // records the step when it answered 1 and gives the focus back.
+    void OnBookCommand(UINT id);
+    // 1 done, 2 not done; replays of the layer book's steps.
+    int RunStep(int step);
+    int ReplayStep(int step);
+    // The view's paste and float into a new layer start with this one.
+    int OnNewTransparentLayer();
+    // Inserts a made node above the selection; takes it in every case.
+    int InsertAfterSelection(QV::FBitmap* node);
+    void OnDestroy();
+
     // Tests see the menu instead of a modal track.
     static std::function<void(UINT menuId, HMENU sub)>& MenuTrackHook();
 
@@ -54,5 +73,13 @@ public:
     CEleLayerView list;
     CMenuButton menuButton;
     CCustomComboBox groupList;
-    QV::FBitmap* layerClipboard = nullptr;
+    tv::books::layers::LayerClipboard clipboard;
+
+private:
+    // The operation's target from the list; false when nothing can run
+    // (no document, no engine, a filter holds the pixels).
+    bool MakeTarget(tv::books::layers::LayerTarget& t);
+    void ApplyResult(const tv::books::layers::LayerTarget& t);
+    std::unique_ptr<tv::books::BookReplayTarget> replay_;
+    std::unique_ptr<tv::books::BookReplayRegistration> replayRegistration_;
 };

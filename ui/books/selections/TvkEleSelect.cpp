@@ -1,12 +1,51 @@
 #include "ui/books/selections/TvkEleSelect.h"
 
+#include <mutex>
+
+#include "app/model/AppHooks.h"
+#include "app/model/DocImage.h"
+#include "app/model/TvkPinsel.h"
+#include "framework/App.h"
+#include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
+#include "ui/books/layers/BookSteps.h"
+#include "ui/books/selections/SelectionOperations.h"
+#include "ui/controls/PaletteHandlers.h"
+
+namespace sel = tv::books::selections;
 
 FW_MESSAGES(TvkEleSelect)
 {
     return {
         fw::on<WM_SIZE>(&TvkEleSelect::OnSize),
+        fw::on<WM_DESTROY>(&TvkEleSelect::OnDestroy),
+        fw::command(kMenuButtonId, &TvkEleSelect::OnMenuButton),
+        fw::command_range(34914, 34916, &TvkEleSelect::OnSelectionCommand),
     };
+}
+
+namespace {
+
+void ShowSelectionBookStop(const char* text)
+{
+    if (MessageBoxHook* boxes = appHooks().messages)
+        boxes->showStop(text, "選択領域ﾌﾞｯｸ");
+}
+
+}   // namespace
+
+TvkEleSelect::TvkEleSelect() : CPaletteDialog(kTemplateId)
+{
+    replay_ = std::make_unique<tv::books::BookReplayTarget>(
+        1300, 1302, [this](int step) { return RunStep(step); }, ShowSelectionBookStop);
+}
+
+TvkEleSelect::~TvkEleSelect() { replayRegistration_.reset(); }
+
+std::function<void(UINT, HMENU)>& TvkEleSelect::MenuTrackHook()
+{
+    static std::function<void(UINT, HMENU)> hook;
+    return hook;
 }
 
 bool TvkEleSelect::OnInitDialog()
@@ -15,11 +54,71 @@ bool TvkEleSelect::OnInitDialog()
     tv::books::InitBookPage(*this, menuButton, kMenuButtonId, 78, scrollBar, kScrollBarId);
     list.SubclassDlgItem(CEleSelectView::kControlId, this);
     EnableToolTips();
+    replayRegistration_ =
+        std::make_unique<tv::books::BookReplayRegistration>(tv::books::kSelectionBookKind, replay_.get());
     return true;
 }
+
+void TvkEleSelect::OnDestroy() { replayRegistration_.reset(); }
 
 void TvkEleSelect::OnSize(UINT type, int cx, int cy)
 {
     (void)type;
     tv::books::PlaceBookPageList(list, scrollBar, cx, cy);
+}
+
+int TvkEleSelect::RunStep(int step)
+{
+    DocImage* doc = list.document;
+    auto* engine = dynamic_cast<TvkPinsel*>(appHooks().engine);
+    if (!doc || !engine)
+        return sel::kNotDone;
+    {
+        std::unique_lock<std::mutex> lock(doc->pixelLock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return sel::kNotDone;
+    }
+    const int r = sel::RunSelectionStep(step, doc, engine);
+    if (list.m_hWnd)
+        list.Invalidate(false);
+    return r;
+}
+
+void TvkEleSelect::OnSelectionCommand(UINT id)
+{
+    tv::books::RecordIfDone(id, RunStep(1300 + int(id - 34914)));
+    PaletteOnLButtonUp(this);
+}
+
+void TvkEleSelect::GreyMenu(HMENU menu)
+{
+    DocImage* doc = list.document;
+    const auto* engine = dynamic_cast<const TvkPinsel*>(appHooks().engine);
+    const bool record = sel::CanRecordSelection(doc, engine);
+    const bool row = sel::HasSelectedEntry(doc);
+    ::EnableMenuItem(menu, 34914, MF_BYCOMMAND | (record ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, 34915, MF_BYCOMMAND | (row ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, 34916, MF_BYCOMMAND | (row ? MF_ENABLED : MF_GRAYED));
+}
+
+void TvkEleSelect::TrackMenu(const POINT& at)
+{
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenu));
+    if (!menu)
+        return;
+    HMENU sub = ::GetSubMenu(menu, 0);
+    GreyMenu(sub);
+    if (MenuTrackHook())
+        MenuTrackHook()(kMenu, sub);
+    else
+        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(menu);
+}
+
+void TvkEleSelect::OnMenuButton()
+{
+    CRect r;
+    menuButton.GetWindowRect(&r);
+    TrackMenu(POINT{r.left, r.bottom + 1});
+    PaletteOnLButtonUp(this);
 }

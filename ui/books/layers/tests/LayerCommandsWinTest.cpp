@@ -1,0 +1,172 @@
+// The layer page's commands in its window: menu items run the operations
+// through the program's tool engine, the list and the group list follow,
+// done commands record their steps, replays reach the page, and the
+// settings button of an adjustment layer says what it can do.
+#include "app/model/TvkPinsel.h"
+#include "ui/books/box/BookPanel.h"
+#include "ui/books/box/TvkEleBox.h"
+#include "ui/books/box/tests/BookWinFakes.h"
+#include "ui/books/layers/BookSteps.h"
+#include "ui/books/macro/MacroStep.h"
+#include "ui/books/macro/testing/MacroRecordingProbe.h"
+
+#include "framework/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace layer_commands_win_test {
+
+using namespace book_win_fakes;
+
+struct StopBoxes : MessageBoxHook {
+    std::vector<std::string> texts;
+    void showStop(const char* text, const char*) override { texts.push_back(text); }
+};
+
+class LayerCommandsWin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw::test::InstallSeams();
+        fw::test::Reset();
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr));
+        box = std::make_unique<TvkEleBox>();
+        ASSERT_TRUE(box->Create(&owner));
+        box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);
+        appHooks().bookPanel = &panel;
+        appHooks().engine = &engine;
+        appHooks().messages = &stops;
+        box->SetDocument(&doc.image);
+        doc.image.SelectTarget(0, 0);
+    }
+    void TearDown() override
+    {
+        if (box)
+            box->SetDocument(nullptr);
+        box.reset();
+        owner.DestroyWindow();
+        fw::test::Reset();
+    }
+    TvkEleLayer& page() { return box->layerPage; }
+    CEleLayerView& list() { return page().list; }
+    void command(UINT id) { page().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    int replay(int step)
+    {
+        std::unique_ptr<CMacroBase> s(CMacroBase::Create(step));
+        return s->Replay(false, false);
+    }
+
+    BookHooks hooks;
+    TvkPinsel engine;
+    StopBoxes stops;
+    FixtureDoc doc;
+    BookPanel panel{[this]() -> TvkEleBox* { return box.get(); }};
+    CWnd owner;
+    std::unique_ptr<TvkEleBox> box;
+};
+
+TEST_F(LayerCommandsWin, MenuItemsRunRecordAndRefreshThePage)
+{
+    MacroRecordingProbe probe;
+    ASSERT_EQ(list().selected, 0);
+    const int items = page().groupList.GetCount();
+    const int titles = hooks.frame.titles;
+    command(34821);   // a transparent layer above the background
+    ASSERT_EQ(doc.data->count(), 7);
+    EXPECT_STREQ((*doc.data)[1]->name.text(), "新規ﾚｲﾔ");
+    EXPECT_EQ(list().selected, 1);
+    EXPECT_EQ(doc.image.activeLayer, 1);
+    EXPECT_EQ(page().groupList.GetCount(), items + 1);
+    EXPECT_EQ(page().groupList.GetCurSel(), items + 1 - 2);   // the new layer, second from the bottom
+    EXPECT_GT(hooks.frame.titles, titles);
+    command(34832);   // ungroup on a layer: not done, not recorded
+    command(34828);   // duplicate
+    EXPECT_EQ(doc.data->count(), 8);
+    EXPECT_EQ(probe.stepIds(), std::vector<int>({1101, 1115}));
+    // One undo each.
+    doc.image.undo.Undo();
+    doc.image.undo.Undo();
+    EXPECT_EQ(doc.data->count(), 6);
+}
+
+TEST_F(LayerCommandsWin, ReplayReachesThePageAndStopsWhereItCannotRun)
+{
+    EXPECT_EQ(replay(1118), kMacroReplayNotHere);   // merge group on a layer
+    EXPECT_EQ(stops.texts, std::vector<std::string>({tv::books::kCannotContinue}));
+    stops.texts.clear();
+    EXPECT_EQ(replay(1103), kMacroReplayDone);   // an invert layer
+    EXPECT_TRUE(stops.texts.empty());
+    EXPECT_EQ(list().selected, 1);
+    EXPECT_STREQ(list().SelectedChild()->name.text(), "階調反転");
+    // Without the page the steps answer 2.
+    box.reset();
+    EXPECT_EQ(replay(1100), kMacroReplayNotHere);
+}
+
+TEST_F(LayerCommandsWin, SettingsButtonByKind)
+{
+    command(34869);   // invert
+    ASSERT_EQ(list().SelectedChild()->type(), QV::FBitmap::TypeFilterPixBlk);
+    fw::test::Reset();
+    fw::test::InstallSeams();
+    list().SendMessage(WM_COMMAND, MAKEWPARAM(CEleLayerView::kAdjustButtonId, BN_CLICKED), 0);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].text, "階調反転には設定ﾀﾞｲｱﾛｸﾞはありません");
+    // A layer or a group: nothing.
+    list().SelectIndex(0);
+    list().SendMessage(WM_COMMAND, MAKEWPARAM(CEleLayerView::kAdjustButtonId, BN_CLICKED), 0);
+    EXPECT_EQ(fw::test::Boxes().size(), 1u);
+}
+
+TEST_F(LayerCommandsWin, ChannelAndSelectionPagesRunTheirCommands)
+{
+    MacroRecordingProbe probe;
+    std::vector<UINT> menus;
+    std::vector<UINT> greyed;
+    auto collect = [&](UINT id, HMENU sub) {
+        menus.push_back(id);
+        greyed.clear();
+        for (int i = 0; i < ::GetMenuItemCount(sub); ++i) {
+            const UINT item = ::GetMenuItemID(sub, i);
+            if (item != 0 && item != UINT(-1) && (::GetMenuState(sub, item, MF_BYCOMMAND) & MF_GRAYED))
+                greyed.push_back(item);
+        }
+    };
+    TvkEleChannel::MenuTrackHook() = collect;
+    TvkEleSelect::MenuTrackHook() = collect;
+    // The channel page shows the background, an RGB layer without display mask.
+    list().SelectIndex(0);
+    TvkEleChannel& channels = box->channelPage;
+    channels.SendMessage(WM_COMMAND, MAKEWPARAM(TvkEleChannel::kMenuButtonId, BN_CLICKED), 0);
+    ASSERT_EQ(menus, std::vector<UINT>({535u}));
+    EXPECT_EQ(greyed, std::vector<UINT>({34952u, 34953u, 34954u, 34918u}));
+    channels.SendMessage(WM_COMMAND, MAKEWPARAM(34917, 0), 0);
+    QV::FBitmap* background = (*doc.data)[0];
+    ASSERT_NE(background->secondary, nullptr);
+    EXPECT_EQ(doc.image.activeChannel, 4);
+    channels.SendMessage(WM_COMMAND, MAKEWPARAM(34917, 0), 0);   // has one: not done
+    // Delete answered No through the question box.
+    fw::test::ScriptAnswers({IDNO});
+    channels.SendMessage(WM_COMMAND, MAKEWPARAM(34918, 0), 0);
+    EXPECT_EQ(background->secondary, nullptr);
+    ASSERT_FALSE(fw::test::Boxes().empty());
+    EXPECT_EQ(fw::test::Boxes().back().text, "ﾚｲﾔを削除するまえにﾏｽｸの適用を行いますか？");
+    // The selection page: nothing to record, no entry to recall.
+    TvkEleSelect& selections = box->selectPage;
+    selections.SendMessage(WM_COMMAND, MAKEWPARAM(TvkEleSelect::kMenuButtonId, BN_CLICKED), 0);
+    ASSERT_EQ(menus.back(), 534u);
+    EXPECT_EQ(greyed, std::vector<UINT>({34914u, 34915u, 34916u}));
+    selections.SendMessage(WM_COMMAND, MAKEWPARAM(34914, 0), 0);
+    EXPECT_EQ(doc.image.selectGroup->count(), 0);
+    EXPECT_EQ(replay(1301), kMacroReplayNotHere);
+    EXPECT_EQ(stops.texts, std::vector<std::string>({tv::books::kCannotContinue}));
+    EXPECT_EQ(probe.stepIds(), std::vector<int>({1200, 1204}));
+    TvkEleChannel::MenuTrackHook() = nullptr;
+    TvkEleSelect::MenuTrackHook() = nullptr;
+}
+
+}   // namespace layer_commands_win_test
