@@ -239,6 +239,8 @@ bool CTarvApp::InitInstance()
     RestorePanelState(*main);
     RestoreSwatchFolder(*main);
     RestorePickerMode(*main);
+    // Last: its checked button chooses the tool the program starts with.
+    main->cmdPanel.toolBox.RestoreState();
     return true;
 }
 
@@ -311,8 +313,6 @@ void CTarvApp::RestorePanelState(CTarvMainFrame& main)
     }
     main.cmdPanel.ApplyWindowPart(PanelWindowPart{}, false);
 }
-
-void CTarvApp::ApplyToolBoxLayout() {}
 
 int CTarvApp::ShowAboutBox()
 {
