@@ -6,14 +6,14 @@ namespace toolbox {
 
 namespace {
 
-void put32(uint8_t* out, size_t at, int32_t v)
+void putLayout32(uint8_t* out, size_t at, int32_t v)
 {
     const uint32_t u = uint32_t(v);
     for (int i = 0; i < 4; ++i)
         out[at + size_t(i)] = uint8_t(u >> (8 * i));
 }
 
-int32_t get32(const uint8_t* in, size_t at)
+int32_t getLayout32(const uint8_t* in, size_t at)
 {
     uint32_t u = 0;
     for (int i = 0; i < 4; ++i)
@@ -30,9 +30,9 @@ const char* const kNames5[] = {"ｶﾗｰﾂｰﾙ", "描画編集ﾂｰﾙ", "�
 void ToolBoxLayoutRecord::encode(uint8_t out[kSize]) const
 {
     for (int i = 0; i < kMaxRows; ++i)
-        put32(out, size_t(4 * i), row[i]);
-    put32(out, 20, rowCount);
-    put32(out, 24, separateBook);
+        putLayout32(out, size_t(4 * i), row[i]);
+    putLayout32(out, 20, rowCount);
+    putLayout32(out, 24, separateBook);
 }
 
 bool ToolBoxLayoutRecord::decode(const uint8_t* data, size_t length, ToolBoxLayoutRecord& out)
@@ -41,9 +41,9 @@ bool ToolBoxLayoutRecord::decode(const uint8_t* data, size_t length, ToolBoxLayo
         return false;
     ToolBoxLayoutRecord r;
     for (int i = 0; i < kMaxRows; ++i)
-        r.row[i] = get32(data, size_t(4 * i));
-    r.rowCount = get32(data, 20);
-    r.separateBook = get32(data, 24);
+        r.row[i] = getLayout32(data, size_t(4 * i));
+    r.rowCount = getLayout32(data, 20);
+    r.separateBook = getLayout32(data, 24);
     out = r;
     return true;
 }

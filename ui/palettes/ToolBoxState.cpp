@@ -53,14 +53,14 @@ constexpr ListDef kLists[kGroupCount] = {
     {kPenItems, int(std::size(kPenItems)), 12},
 };
 
-void put32(uint8_t* out, size_t at, int32_t v)
+void putState32(uint8_t* out, size_t at, int32_t v)
 {
     const uint32_t u = uint32_t(v);
     for (int i = 0; i < 4; ++i)
         out[at + size_t(i)] = uint8_t(u >> (8 * i));
 }
 
-int32_t get32(const uint8_t* in, size_t at)
+int32_t getState32(const uint8_t* in, size_t at)
 {
     uint32_t u = 0;
     for (int i = 0; i < 4; ++i)
@@ -152,17 +152,17 @@ ToolBoxState ToolBoxState::defaults()
 void ToolBoxState::encode(uint8_t out[kSize]) const
 {
     for (int i = 0; i < kSlotCount; ++i)
-        put32(out, size_t(4 * i), slotIcon[i]);
+        putState32(out, size_t(4 * i), slotIcon[i]);
     for (int i = 0; i < kGroupCount; ++i)
-        put32(out, size_t(24 + 4 * i), groupIcon[i]);
+        putState32(out, size_t(24 + 4 * i), groupIcon[i]);
     for (int l = 0; l < kGroupCount; ++l)
-        put32(out, kListOffsets[l], listItem[l]);
-    put32(out, 48, checked);
+        putState32(out, kListOffsets[l], listItem[l]);
+    putState32(out, 48, checked);
     for (int c = 0; c < 3; ++c) {
-        put32(out, size_t(52 + 4 * c), fore[c]);
-        put32(out, size_t(64 + 4 * c), back[c]);
+        putState32(out, size_t(52 + 4 * c), fore[c]);
+        putState32(out, size_t(64 + 4 * c), back[c]);
     }
-    put32(out, 76, activeSwatch);
+    putState32(out, 76, activeSwatch);
 }
 
 bool ToolBoxState::decode(const uint8_t* data, size_t length, ToolBoxState& out)
@@ -171,17 +171,17 @@ bool ToolBoxState::decode(const uint8_t* data, size_t length, ToolBoxState& out)
         return false;
     ToolBoxState s{};
     for (int i = 0; i < kSlotCount; ++i)
-        s.slotIcon[i] = get32(data, size_t(4 * i));
+        s.slotIcon[i] = getState32(data, size_t(4 * i));
     for (int i = 0; i < kGroupCount; ++i)
-        s.groupIcon[i] = get32(data, size_t(24 + 4 * i));
+        s.groupIcon[i] = getState32(data, size_t(24 + 4 * i));
     for (int l = 0; l < kGroupCount; ++l)
-        s.listItem[l] = get32(data, kListOffsets[l]);
-    s.checked = get32(data, 48);
+        s.listItem[l] = getState32(data, kListOffsets[l]);
+    s.checked = getState32(data, 48);
     for (int c = 0; c < 3; ++c) {
-        s.fore[c] = get32(data, size_t(52 + 4 * c));
-        s.back[c] = get32(data, size_t(64 + 4 * c));
+        s.fore[c] = getState32(data, size_t(52 + 4 * c));
+        s.back[c] = getState32(data, size_t(64 + 4 * c));
     }
-    s.activeSwatch = get32(data, 76);
+    s.activeSwatch = getState32(data, 76);
     s.repair();
     out = s;
     return true;

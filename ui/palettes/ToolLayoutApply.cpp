@@ -16,7 +16,7 @@ CWnd* boxWindow(CTarvCmdPanel& p, toolbox::PanelBox box)
     }
 }
 
-void place(CWnd& w, int x, int y, int cx, int cy)
+void putAt(CWnd& w, int x, int y, int cx, int cy)
 {
     ::SetWindowPos(w.m_hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -36,7 +36,7 @@ void fitToBox(CPaletteDialog& page, CWnd& box)
 {
     CRect r;
     box.GetClientRect(&r);
-    place(page, 0, 0, r.Width(), r.Height());
+    putAt(page, 0, 0, r.Width(), r.Height());
 }
 
 } // namespace
@@ -64,7 +64,7 @@ bool applyToolLayout(ToolLayoutTargets& t, const toolbox::ToolBoxLayoutRecord& r
 
     for (int i = 0; i < plan.rows; ++i)
         if (CWnd* w = boxWindow(p, plan.row[i].box))
-            place(*w, toolbox::kBoxX, plan.row[i].y, toolbox::kPanelWidth, plan.row[i].height);
+            putAt(*w, toolbox::kBoxX, plan.row[i].y, toolbox::kPanelWidth, plan.row[i].height);
     if (!plan.brushPagesInPen) {
         fitToBox(pen.Page(PenPageBrush), p.brushBox);
         fitToBox(pen.Page(PenPageImage), p.brushBox);
@@ -99,7 +99,7 @@ bool applyToolLayout(ToolLayoutTargets& t, const toolbox::ToolBoxLayoutRecord& r
     }
     p.SetWindowPos(nullptr, 0, 0, toolbox::kPanelWidth, book.panelHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (t.bookBarMode == 0)
-        place(p.bookBox, toolbox::kBoxX, book.bookY, toolbox::kPanelWidth, book.bookHeight > 0 ? book.bookHeight : 0);
+        putAt(p.bookBox, toolbox::kBoxX, book.bookY, toolbox::kPanelWidth, book.bookHeight > 0 ? book.bookHeight : 0);
 
     // The pen box's tabs: "ﾌﾞﾗｼ" and "ｵﾌﾟｼｮﾝ" come and go at the front.
     CTabCtrl& tc = pen.Tabs();
