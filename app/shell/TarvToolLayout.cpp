@@ -2,6 +2,7 @@
 // customisation applied to the panel and the book-tool bar.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvMainFrame.h"
+#include "ui/palettes/CToolBoxCustom.h"
 #include "ui/palettes/ToolLayoutApply.h"
 
 void CTarvApp::ApplyToolBoxLayout()
@@ -18,4 +19,27 @@ void CTarvApp::ApplyToolBoxLayout()
                         [main](bool show) { main->ShowControlBar(&main->bookBar, show, false); }, bookBarMode,
                         savedPanelHeight};
     applyToolLayout(t, record);
+}
+
+int CTarvApp::RunToolLayoutDialog()
+{
+    auto* main = dynamic_cast<CTarvMainFrame*>(AfxGetMainWnd());
+    if (!main)
+        return 0;
+    CToolBoxCustom dlg(main);
+    dlg.UseSavedState(true, true);
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    ToolLayoutTargets t{main->cmdPanel, &main->bookBar,
+                        [main](bool show) { main->ShowControlBar(&main->bookBar, show, false); }, bookBarMode,
+                        savedPanelHeight};
+    // An invalid choice changes nothing; the dialog still answers 1.
+    applyToolLayout(t, dlg.record);
+    return 1;
+}
+
+void CTarvApp::OnToolLayout()
+{
+    if (RunToolLayoutDialog() == 1)
+        RecordMacroStep(kToolLayoutCommand);
 }

@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/palettes/ToolSettingsRecords.h"
+
 namespace toolbox {
 
 namespace {
-
-void putLayout32(uint8_t* out, size_t at, int32_t v)
-{
-    const uint32_t u = uint32_t(v);
-    for (int i = 0; i < 4; ++i)
-        out[at + size_t(i)] = uint8_t(u >> (8 * i));
-}
-
-int32_t getLayout32(const uint8_t* in, size_t at)
-{
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= uint32_t(in[at + size_t(i)]) << (8 * i);
-    return int32_t(u);
-}
 
 const char* const kNames3[] = {"ｶﾗｰﾂｰﾙ", "描画編集ﾂｰﾙ", "ﾌﾞﾗｼ･ﾄｰﾝﾂｰﾙ"};
 const char* const kNames4[] = {"ｶﾗｰﾂｰﾙ", "描画編集ﾂｰﾙ", "ﾌﾞﾗｼﾂｰﾙ", "ｵﾌﾟｼｮﾝ･ﾄｰﾝﾂｰﾙ"};
@@ -29,22 +16,24 @@ const char* const kNames5[] = {"ｶﾗｰﾂｰﾙ", "描画編集ﾂｰﾙ", "�
 
 void ToolBoxLayoutRecord::encode(uint8_t out[kSize]) const
 {
+    toolrec::Writer w(out);
     for (int i = 0; i < kMaxRows; ++i)
-        putLayout32(out, size_t(4 * i), row[i]);
-    putLayout32(out, 20, rowCount);
-    putLayout32(out, 24, separateBook);
+        w.i32(size_t(4 * i), row[i]);
+    w.i32(20, rowCount);
+    w.i32(24, separateBook);
 }
 
 bool ToolBoxLayoutRecord::decode(const uint8_t* data, size_t length, ToolBoxLayoutRecord& out)
 {
     if (!data || length != kSize)
         return false;
-    ToolBoxLayoutRecord r;
+    ToolBoxLayoutRecord rec;
+    toolrec::Reader r(data);
     for (int i = 0; i < kMaxRows; ++i)
-        r.row[i] = getLayout32(data, size_t(4 * i));
-    r.rowCount = getLayout32(data, 20);
-    r.separateBook = getLayout32(data, 24);
-    out = r;
+        r.i32(size_t(4 * i), rec.row[i]);
+    r.i32(20, rec.rowCount);
+    r.i32(24, rec.separateBook);
+    out = rec;
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "ui/palettes/ToolSettingsRecords.h"
+
 namespace toolbox {
 
 namespace {
@@ -52,21 +54,6 @@ constexpr ListDef kLists[kGroupCount] = {
     {kShapeItems, int(std::size(kShapeItems)), 0},
     {kPenItems, int(std::size(kPenItems)), 12},
 };
-
-void putState32(uint8_t* out, size_t at, int32_t v)
-{
-    const uint32_t u = uint32_t(v);
-    for (int i = 0; i < 4; ++i)
-        out[at + size_t(i)] = uint8_t(u >> (8 * i));
-}
-
-int32_t getState32(const uint8_t* in, size_t at)
-{
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= uint32_t(in[at + size_t(i)]) << (8 * i);
-    return int32_t(u);
-}
 
 // Offsets of the list fields: selection, shape, pen.
 constexpr size_t kListOffsets[kGroupCount] = {36, 44, 40};
@@ -151,18 +138,19 @@ ToolBoxState ToolBoxState::defaults()
 
 void ToolBoxState::encode(uint8_t out[kSize]) const
 {
+    toolrec::Writer w(out);
     for (int i = 0; i < kSlotCount; ++i)
-        putState32(out, size_t(4 * i), slotIcon[i]);
+        w.i32(size_t(4 * i), slotIcon[i]);
     for (int i = 0; i < kGroupCount; ++i)
-        putState32(out, size_t(24 + 4 * i), groupIcon[i]);
+        w.i32(size_t(24 + 4 * i), groupIcon[i]);
     for (int l = 0; l < kGroupCount; ++l)
-        putState32(out, kListOffsets[l], listItem[l]);
-    putState32(out, 48, checked);
+        w.i32(kListOffsets[l], listItem[l]);
+    w.i32(48, checked);
     for (int c = 0; c < 3; ++c) {
-        putState32(out, size_t(52 + 4 * c), fore[c]);
-        putState32(out, size_t(64 + 4 * c), back[c]);
+        w.i32(size_t(52 + 4 * c), fore[c]);
+        w.i32(size_t(64 + 4 * c), back[c]);
     }
-    putState32(out, 76, activeSwatch);
+    w.i32(76, activeSwatch);
 }
 
 bool ToolBoxState::decode(const uint8_t* data, size_t length, ToolBoxState& out)
@@ -170,18 +158,19 @@ bool ToolBoxState::decode(const uint8_t* data, size_t length, ToolBoxState& out)
     if (!data || length != kSize)
         return false;
     ToolBoxState s{};
+    toolrec::Reader r(data);
     for (int i = 0; i < kSlotCount; ++i)
-        s.slotIcon[i] = getState32(data, size_t(4 * i));
+        r.i32(size_t(4 * i), s.slotIcon[i]);
     for (int i = 0; i < kGroupCount; ++i)
-        s.groupIcon[i] = getState32(data, size_t(24 + 4 * i));
+        r.i32(size_t(24 + 4 * i), s.groupIcon[i]);
     for (int l = 0; l < kGroupCount; ++l)
-        s.listItem[l] = getState32(data, kListOffsets[l]);
-    s.checked = getState32(data, 48);
+        r.i32(kListOffsets[l], s.listItem[l]);
+    r.i32(48, s.checked);
     for (int c = 0; c < 3; ++c) {
-        s.fore[c] = getState32(data, size_t(52 + 4 * c));
-        s.back[c] = getState32(data, size_t(64 + 4 * c));
+        r.i32(size_t(52 + 4 * c), s.fore[c]);
+        r.i32(size_t(64 + 4 * c), s.back[c]);
     }
-    s.activeSwatch = getState32(data, 76);
+    r.i32(76, s.activeSwatch);
     s.repair();
     out = s;
     return true;
