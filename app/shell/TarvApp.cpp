@@ -75,6 +75,7 @@ FW_MESSAGES(CTarvApp)
     return {
         fw::command(fw::ID_FILE_NEW, &CTarvApp::OnFileNew),
         fw::command(fw::ID_FILE_OPEN, &CTarvApp::OnFileOpen),
+        fw::command(kToolLayoutCommand, &CTarvApp::OnToolLayout),
         fw::command(ID_FILE_CLOSE_ALL, &CTarvApp::OnCloseAll),
         fw::command(fw::ID_APP_EXIT, &CWinApp::OnAppExit),
         fw::command_range(fw::ID_FILE_MRU_FILE1, fw::ID_FILE_MRU_FILE4, &CWinApp::OnOpenRecentFile),
@@ -243,6 +244,8 @@ bool CTarvApp::InitInstance()
     RestorePanelState(*main);
     RestoreSwatchFolder(*main);
     RestorePickerMode(*main);
+    // Last: its checked button chooses the tool the program starts with.
+    main->cmdPanel.toolBox.RestoreState();
     return true;
 }
 
@@ -315,8 +318,6 @@ void CTarvApp::RestorePanelState(CTarvMainFrame& main)
     }
     main.cmdPanel.ApplyWindowPart(PanelWindowPart{}, false);
 }
-
-void CTarvApp::ApplyToolBoxLayout() {}
 
 int CTarvApp::ShowAboutBox()
 {

@@ -91,11 +91,15 @@ public:
     // The command panel's state record and the tool-box customisation.
     static constexpr int kPanelStateId = 201;
     static constexpr int kToolBoxLayoutId = 179;
+    static constexpr UINT kToolLayoutCommand = 34891;
     void RestorePanelState(CTarvMainFrame& main);
     void RestoreSwatchFolder(CTarvMainFrame& main);
     void RestorePickerMode(CTarvMainFrame& main);
     // Lays the panel's boxes out from the stored tool-box customisation.
     void ApplyToolBoxLayout();
+    // Command 34891: the tool-box customisation dialog, applied on OK (1).
+    int RunToolLayoutDialog();
+    void OnToolLayout();
     void SetStateBlob(int id, const void* data, size_t size);
     void ClearStateStore() { stateStore_.clear(); }
     // Moves the window where the record says, or centres it on its parent

@@ -69,6 +69,7 @@ void CTarvApp::ResetBoxes()
 {
     ClearStateStore();
     if (CTarvCmdPanel* panel = getCmdPanel()) {
+        panel->toolBox.ResetState();
         panel->ResetAllToolSettings();
         panel->colorBox.ResetPages();
     }

@@ -4,6 +4,7 @@
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"
+#include "app/shell/TarvToolBoxHost.h"
 #include "app/shell/StatusValues.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvWindowHooks.h"
@@ -161,6 +162,7 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
         CTarvApp* app = getTarvApp();
         return app && app->bookBarMode != 0;
     };
+    installToolBoxHost(cmdPanel.toolBox);
     if (!cmdPanel.Create(this))
         return -1;
     cmdPanel.BindEngine(&engine);

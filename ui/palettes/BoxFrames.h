@@ -4,13 +4,6 @@
 // that do nothing yet.
 #include "ui/controls/PaletteDialog.h"
 
-// The colour box (130) and tool box (131) until their own
-// classes take their places.
-class TvkBoxFrame : public CPaletteDialog {
-public:
-    using CPaletteDialog::CPaletteDialog;
-};
-
 // Where the brush page goes when the tool layout takes it out of the pen box.
 class TvkBrushBox : public CPaletteDialog {
 public:

@@ -108,6 +108,9 @@ public:
     bool SelectTool(int tool, bool notify);
     int CurrentTool() const { return tool_; }
     QV::Pinsel::Cmd* CurrentCommand() const { return currentCommand_; }
+    // The image hose's settings changed: a current hose command takes them,
+    // else the hose is chosen again (notify 0) to build from them.
+    void HoseSettingsChanged();
 
     // Colours and sources; every replacement builds the new node first.
     void SetColor(const QV::Color16& colour);

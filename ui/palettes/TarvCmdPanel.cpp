@@ -2,6 +2,7 @@
 
 #include "framework/App.h"
 #include "ui/controls/PaletteHandlers.h"
+#include "ui/palettes/ToolBoxLayout.h"
 
 namespace {
 struct BoxPlace {
@@ -77,6 +78,7 @@ bool CTarvCmdPanel::Create(CWnd* parent)
         SetFont(font, false);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     colorBox.SetTools(this);
+    toolBox.SetTools(this);
     struct {
         CPaletteDialog& box;
         BoxPlace at;
@@ -223,17 +225,14 @@ void CTarvCmdPanel::OnSize(UINT, int, int cy)
     Default();
     if (!bookBox.m_hWnd)
         return;
-    // The tool-box customisation: boxes four and five at 16 and 20.
+    // The tool-box customisation's fourth and fifth rows.
     int fourth = -1, fifth = -1;
     if (toolBoxCustomisation) {
         const std::vector<uint8_t> rec = toolBoxCustomisation();
-        if (rec.size() == 28) {
-            auto at = [&](size_t o) {
-                return int32_t(uint32_t(rec[o]) | uint32_t(rec[o + 1]) << 8 | uint32_t(rec[o + 2]) << 16 |
-                               uint32_t(rec[o + 3]) << 24);
-            };
-            fourth = at(16);
-            fifth = at(20);
+        toolbox::ToolBoxLayoutRecord layout;
+        if (toolbox::ToolBoxLayoutRecord::decode(rec.data(), rec.size(), layout)) {
+            fourth = layout.row[3];
+            fifth = layout.row[4];
         }
     }
     const int height = fourth == -1 ? cy - 431 : fifth == -1 ? cy - 547 : cy - 663;

@@ -18,6 +18,7 @@
 #include "ui/palettes/PanelEvents.h"
 #include "ui/palettes/SlideStep.h"
 #include "ui/palettes/TvkPenBox.h"
+#include "ui/palettes/TvkToolBox.h"
 
 class CTarvCmdPanel : public CMiniFrameWnd, public CmdPanelTools, public PanelEvents {
     FW_MESSAGE_MAP(CTarvCmdPanel, CMiniFrameWnd);
@@ -80,7 +81,7 @@ public:
     int penBoxToolShown = 0;
 
     TvkColorBox colorBox;
-    TvkBoxFrame toolBox{131};
+    TvkToolBox toolBox;
     TvkPenBox penBox;
     TvkEleBox bookBox;
     TvkBrushBox brushBox;

@@ -144,6 +144,14 @@ void CmdPanelTools::CopyHoseSettings()
     charPen->scatter = o.hosePositionFluctuation;
 }
 
+void CmdPanelTools::HoseSettingsChanged()
+{
+    if (charPen && currentCommand_ == charPen)
+        CopyHoseSettings();
+    else
+        SelectTool(ToolImageHose, false);
+}
+
 void CmdPanelTools::Install(QV::Pinsel::Cmd* fresh)
 {
     QV::Pinsel::Cmd* old = currentCommand_;

@@ -12,6 +12,7 @@
 #include "framework/App.h"
 #include "framework/TestSeams.h"
 #include "ui/palettes/TarvCmdPanel.h"
+#include "ui/palettes/ToolBoxLayout.h"
 
 namespace panel_win_test {
 
@@ -162,11 +163,13 @@ TEST_F(PanelWin, BookBoxFollowsTheCustomisation)
     int height = 700;
     for (const Case& c : cases) {
         panel->toolBoxCustomisation = [c] {
+            // Rows 4 and 5 at 12 and 16; the row count after them must not count.
+            toolbox::ToolBoxLayoutRecord layout;
+            layout.row[3] = c.fourth;
+            layout.row[4] = c.fifth;
+            layout.rowCount = 2;
             std::vector<uint8_t> rec(28, 0);
-            for (int i = 0; i < 4; ++i) {
-                rec[16 + size_t(i)] = uint8_t(uint32_t(c.fourth) >> (8 * i));
-                rec[20 + size_t(i)] = uint8_t(uint32_t(c.fifth) >> (8 * i));
-            }
+            layout.encode(rec.data());
             return rec;
         };
         panel->SetWindowPos(nullptr, 0, 0, 272, ++height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

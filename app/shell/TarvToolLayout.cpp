@@ -1,0 +1,45 @@
+// The application's side of the tool-window layout: the stored tool-box
+// customisation applied to the panel and the book-tool bar.
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvMainFrame.h"
+#include "ui/palettes/CToolBoxCustom.h"
+#include "ui/palettes/ToolLayoutApply.h"
+
+void CTarvApp::ApplyToolBoxLayout()
+{
+    auto* main = dynamic_cast<CTarvMainFrame*>(AfxGetMainWnd());
+    if (!main)
+        return;
+    // Read as the dialog reads its state: exactly 28 bytes, else the defaults.
+    toolbox::ToolBoxLayoutRecord record;
+    std::vector<uint8_t> data;
+    if (GetStateBlob(kToolBoxLayoutId, data))
+        toolbox::ToolBoxLayoutRecord::decode(data.data(), data.size(), record);
+    ToolLayoutTargets t{main->cmdPanel, &main->bookBar,
+                        [main](bool show) { main->ShowControlBar(&main->bookBar, show, false); }, bookBarMode,
+                        savedPanelHeight};
+    applyToolLayout(t, record);
+}
+
+int CTarvApp::RunToolLayoutDialog()
+{
+    auto* main = dynamic_cast<CTarvMainFrame*>(AfxGetMainWnd());
+    if (!main)
+        return 0;
+    CToolBoxCustom dlg(main);
+    dlg.UseSavedState(true, true);
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    ToolLayoutTargets t{main->cmdPanel, &main->bookBar,
+                        [main](bool show) { main->ShowControlBar(&main->bookBar, show, false); }, bookBarMode,
+                        savedPanelHeight};
+    // An invalid choice changes nothing; the dialog still answers 1.
+    applyToolLayout(t, dlg.record);
+    return 1;
+}
+
+void CTarvApp::OnToolLayout()
+{
+    if (RunToolLayoutDialog() == 1)
+        RecordMacroStep(kToolLayoutCommand);
+}

@@ -1,0 +1,166 @@
+// The tool-window layout applied to a live panel: boxes, heights, pages,
+// the pen box's tabs and the book box.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+
+#include "ui/palettes/TarvCmdPanel.h"
+#include "ui/palettes/ToolLayoutApply.h"
+
+namespace tool_layout_win_test {
+
+using namespace toolbox;
+
+void pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+ToolBoxLayoutRecord rows(int a, int b, int c, int d = -1, int e = -1)
+{
+    ToolBoxLayoutRecord r;
+    const int v[5] = {a, b, c, d, e};
+    for (int i = 0; i < 5; ++i)
+        r.row[i] = v[i];
+    r.rowCount = e != -1 ? 2 : d != -1 ? 1 : 0;
+    return r;
+}
+
+class ToolLayoutWin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+        panel = std::make_unique<CTarvCmdPanel>();
+        ASSERT_TRUE(panel->Create(&owner));
+        panel->ShowPanel(true);
+        pump();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        owner.DestroyWindow();
+    }
+    CRect placeOf(CWnd& w)
+    {
+        CRect r;
+        w.GetWindowRect(&r);
+        panel->ScreenToClient(&r);
+        return r;
+    }
+    std::string tabText(int i)
+    {
+        char text[64] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ::SendMessageA(panel->penBox.Tabs().m_hWnd, TCM_GETITEMA, WPARAM(i), LPARAM(&item));
+        return text;
+    }
+    bool apply(const ToolBoxLayoutRecord& r)
+    {
+        ToolLayoutTargets t{*panel, nullptr, nullptr, bookBarMode, savedHeight};
+        const bool ok = applyToolLayout(t, r);
+        pump();
+        return ok;
+    }
+
+    CWnd owner;
+    std::unique_ptr<CTarvCmdPanel> panel;
+    int bookBarMode = 0;
+    int savedHeight = 0;
+};
+
+TEST_F(ToolLayoutWin, ThreeFourAndFiveRows)
+{
+    struct Row {
+        CWnd* box;
+        int y, h;
+    };
+    CTarvCmdPanel& p = *panel;
+    // Five rows: every box its own row, three tabs left.
+    ASSERT_TRUE(apply(rows(4, 3, 2, 1, 0)));
+    const Row five[] = {{&p.penBox, 16, 137}, {&p.optionBox, 153, 116}, {&p.brushBox, 269, 116},
+                        {&p.toolBox, 385, 144}, {&p.colorBox, 529, 137}};
+    for (const Row& r : five) {
+        const CRect at = placeOf(*r.box);
+        EXPECT_EQ(at.left, -3);
+        EXPECT_EQ(at.top, r.y);
+        EXPECT_EQ(at.Width(), 272);
+        EXPECT_EQ(at.Height(), r.h);
+        EXPECT_TRUE(r.box->IsWindowVisible());
+    }
+    EXPECT_EQ(::GetParent(p.penBox.Page(PenPageBrush).m_hWnd), p.brushBox.m_hWnd);
+    EXPECT_EQ(::GetParent(p.penBox.Page(PenPageImage).m_hWnd), p.brushBox.m_hWnd);
+    EXPECT_EQ(::GetParent(p.penBox.Page(PenPageOption).m_hWnd), p.optionBox.m_hWnd);
+    EXPECT_EQ(p.penBox.Tabs().GetItemCount(), 3);
+    EXPECT_EQ(tabText(0), "ｻﾝﾌﾟﾙ");
+
+    // Four rows: the option page back in the pen box as its first tab.
+    ASSERT_TRUE(apply(rows(0, 1, 2, 3)));
+    const Row four[] = {{&p.colorBox, 16, 137}, {&p.toolBox, 153, 144}, {&p.brushBox, 297, 116},
+                        {&p.penBox, 413, 137}};
+    for (const Row& r : four) {
+        EXPECT_EQ(placeOf(*r.box).top, r.y);
+        EXPECT_EQ(placeOf(*r.box).Height(), r.h);
+    }
+    EXPECT_FALSE(p.optionBox.IsWindowVisible());
+    EXPECT_EQ(::GetParent(p.penBox.Page(PenPageOption).m_hWnd), p.penBox.Tabs().m_hWnd);
+    EXPECT_EQ(p.penBox.Tabs().GetItemCount(), 4);
+    EXPECT_EQ(tabText(0), "ｵﾌﾟｼｮﾝ");
+
+    // Back to three rows: all five tabs, brush first.
+    p.penBox.Tabs().SetCurSel(2);
+    ASSERT_TRUE(apply(rows(0, 1, 2)));
+    EXPECT_EQ(placeOf(p.penBox).top, 297);
+    EXPECT_FALSE(p.brushBox.IsWindowVisible());
+    EXPECT_EQ(p.penBox.Tabs().GetItemCount(), 5);
+    EXPECT_EQ(tabText(0), "ﾌﾞﾗｼ");
+    EXPECT_EQ(tabText(1), "ｵﾌﾟｼｮﾝ");
+    EXPECT_EQ(p.penBox.Tabs().GetCurSel(), 3);
+    EXPECT_EQ(::GetParent(p.penBox.Page(PenPageBrush).m_hWnd), p.penBox.Tabs().m_hWnd);
+}
+
+TEST_F(ToolLayoutWin, AnInvalidChoiceChangesNothing)
+{
+    const CRect pen = placeOf(panel->penBox);
+    const int tabs = panel->penBox.Tabs().GetItemCount();
+    for (const ToolBoxLayoutRecord& r : {rows(0, 0, 2), rows(0, 1, 3), rows(0, 1, 2, 2), rows(0, 1, 2, -1, 3)}) {
+        EXPECT_FALSE(apply(r));
+        EXPECT_EQ(placeOf(panel->penBox), pen);
+        EXPECT_EQ(panel->penBox.Tabs().GetItemCount(), tabs);
+    }
+}
+
+TEST_F(ToolLayoutWin, BookBoxBelowTheLastRow)
+{
+    panel->SetWindowPos(nullptr, 0, 0, 272, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump();
+    ASSERT_TRUE(apply(rows(0, 1, 2, 3)));
+    CRect w;
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(savedHeight, 700);
+    EXPECT_EQ(w.Height(), 700);
+    const CRect book = placeOf(panel->bookBox);
+    EXPECT_EQ(book.top, 550);
+    EXPECT_EQ(book.left, -3);
+    EXPECT_TRUE(panel->bookBox.IsWindowVisible());
+    // Five rows need more than the remembered height: the panel grows.
+    ASSERT_TRUE(apply(rows(0, 1, 2, 3, 4)));
+    panel->GetWindowRect(&w);
+    EXPECT_EQ(w.Height(), 666 + 100);
+    EXPECT_EQ(placeOf(panel->bookBox).top, 666);
+    EXPECT_EQ(bookBarMode, 0);
+}
+
+} // namespace tool_layout_win_test
