@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "filters/engines/common/KeptFloat.h"
 #include "filters/engines/deform/DeformRows.h"
 
 namespace QV {
@@ -25,8 +26,8 @@ RadialMapping::Vec<float> FilterShake::offset(int x, int y, int hw, int hh) cons
     const int64_t m = static_cast<int64_t>(s / 180.0);
     if (m % 2 != 0)
         s = static_cast<double>(m + 1) * 180.0 - s;
-    const float P = static_cast<float>(a * std::sin(rad(q)) - a * std::cos(rad(s)));
-    const float Q = static_cast<float>(a * (std::sin(rad(2.0 * s)) + std::cos(rad(q))));
+    const float P = keptFloat(a * std::sin(rad(q)) - a * std::cos(rad(s)));
+    const float Q = keptFloat(a * (std::sin(rad(2.0 * s)) + std::cos(rad(q))));
     const int R = std::min(hw, hh);
     const float dx = static_cast<float>(hw - x), dy = static_cast<float>(hh - y);
     const float d = std::sqrt(dx * dx + dy * dy);

@@ -10,4 +10,10 @@ namespace QV::testkit {
 // (three channels) and writes the result back into the image.
 void runThroughFramework(Pinsel::Filter* engine, PlainImage& image);
 
+// Takes the engine; a render through the framework whose progress
+// receiver refuses at its stopAt-th step (0: never). As the program does
+// after a failed render, the pushed undo list is applied back before the
+// pixels are read. Answers the engine's error code (0: done).
+int runThroughFrameworkStopped(Pinsel::Filter* engine, PlainImage& image, int stopAt);
+
 } // namespace QV::testkit

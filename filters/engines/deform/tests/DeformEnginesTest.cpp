@@ -237,15 +237,6 @@ TEST_F(Deform, RasterEveryBackgroundAndWave)
               [&](const Image& in, const Box& b) { return rasterRef(in, b, p); });
 }
 
-// The Windows runtime's sin and cos give results that differ in the last
-// bit between two call sites of the same argument; through the sampler that
-// moves a few pixels by a few units. A wrong formula moves far more.
-#ifdef _WIN32
-constexpr int kShakeTolerance = 64;
-#else
-constexpr int kShakeTolerance = 0;
-#endif
-
 TEST_F(Deform, ShakeOverSizesAndRates)
 {
     for (auto [a, f] : {std::pair{16.0, 8.0}, {1.0, 0.2}, {50.0, 20.0}, {7.0, 3.4}})
@@ -256,8 +247,7 @@ TEST_F(Deform, ShakeOverSizesAndRates)
                   e->frequency = f;
                   return e;
               },
-              [&](const Image& in, const Box& b) { return shakeRef(in, b, a, f); },
-              kShakeTolerance);
+              [&](const Image& in, const Box& b) { return shakeRef(in, b, a, f); });
 }
 
 TEST_F(Deform, GlassEveryType)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "filters/engines/common/KeptFloat.h"
 #include "filters/engines/noise/tests/EngineFixtures.h"
 
 namespace QV::deformtest {
@@ -411,8 +412,8 @@ inline Image shakeRef(const Image& in, const Box& box, double a, double f)
             const long long m = (long long)(s / 180);
             if (m % 2)
                 s = (m + 1) * 180.0 - s;
-            const float P = float(a * std::sin(q * K) - a * std::cos(s * K));
-            const float Q = float(a * (std::sin(2 * s * K) + std::cos(q * K)));
+            const float P = keptFloat(a * std::sin(q * K) - a * std::cos(s * K));
+            const float Q = keptFloat(a * (std::sin(2 * s * K) + std::cos(q * K)));
             const float ddx = float(hw - x), ddy = float(hh - y);
             const float d = std::sqrt(ddx * ddx + ddy * ddy);
             const double g = R == 0 ? 1.0 : std::cos(90.0 * d / R * K);

@@ -1,0 +1,119 @@
+# Sourced by smoke-shell.sh: the pattern dialogs (maze, notch, pileup,
+# spread) and the plaster and woodcut dialogs against their baselines,
+# the spread's at scale 20 with its dial turned; then, on a fixture
+# document, the maze with "描画色のみ使用する" checked by OK, one undo step
+# and Ctrl+G reopening it with the box still checked, and a notch cancelled
+# after its preview leaving the saved file byte for byte as it was.
+# Needs what smoke-shell.sh sets; leaves the program running.
+
+patterns_wait_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { wait_menubar_enabled; return 0; }
+        sleep 0.1
+    done
+    fail "the dialog \"$1\" stayed open"
+}
+
+patterns_shot() {
+    import -display ":$display" -window "$dialog" "$out/$1.png" >/dev/null 2>&1 || fail "no shot of the $1"
+    match_baseline "$out/$1.png" "$1"
+}
+
+# The text and check state of control $1 of the open dialog.
+patterns_item() {
+    rm -f "$out/patterns-item.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$dialog_title" "$1" get \
+        "$(winpath "$out")\\patterns-item.txt" || fail "control $1 of \"$dialog_title\" not read"
+    for _ in $(seq 40); do [ -s "$out/patterns-item.txt" ] && break; sleep 0.05; done
+    tr -d '\r' <"$out/patterns-item.txt" 2>/dev/null
+}
+
+# Ctrl+S, then the saved document's "W H hash dark" once it differs from $1.
+patterns_save() {
+    local now=""
+    main_keys ctrl+s
+    for _ in $(seq 50); do
+        now=$(qvf_tool sum "$patterns_doc_win")
+        [ -n "$now" ] && [ "$now" != "$1" ] && break
+        sleep 0.2
+    done
+    echo "$now"
+}
+
+# The spread dialog (230 x 132 units): scale 20 typed, then its dial
+# (centre 126,70) pressed up and to the right of the centre and released.
+patterns_spread_turned() {
+    local w h px py
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$dialog_title" 3560 text 20 ||
+        fail "the spread's scale was not typed"
+    read -r w h <<<"$(xwininfo -id "$dialog" 2>/dev/null | awk '/Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h}')"
+    [ -n "$h" ] || fail "the spread dialog has no size"
+    # Template units to pixels: a 3-pixel frame, a 24-pixel caption.
+    px=$((3 + 136 * (w - 6) / 230))
+    py=$((24 + 53 * (h - 27) / 132))
+    xdotool mousemove --window "$dialog" "$px" "$py" mousedown 1
+    sleep 0.2
+    xdotool mousemove --window "$dialog" "$((px + 1))" "$py"
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.8
+    [ "$(patterns_item 3560 | head -1)" = 20 ] || fail "the spread's scale reads \"$(patterns_item 3560 | head -1)\", not 20"
+}
+
+patterns_checks() {
+    local row id name title
+    for row in 34943:maze-dialog:迷路 34944:notch-dialog:ｷﾞｻﾞｷﾞｻﾞ 34945:pileup-dialog:ちぎり絵風 \
+        34947:spread-dialog:絵を敷き詰める 34936:plaster-dialog:石膏風 34950:woodcut-dialog:版画風; do
+        IFS=: read -r id name title <<<"$row"
+        open_dialog "$id" "$title"
+        patterns_shot "$name"
+        if [ "$id" = 34947 ]; then
+            patterns_spread_turned
+            patterns_shot spread-dialog-20-turned
+            [ "$(compare -metric AE "$out/spread-dialog.png" "$out/spread-dialog-20-turned.png" null: 2>&1)" != 0 ] ||
+                fail "the spread dialog looks the same at scale 20 with its dial turned"
+        fi
+        dialog_key Escape
+        patterns_wait_gone "$title"
+    done
+
+    local doc="$out/patterns.qvf" original mazed bytes
+    rm -f "$doc"
+    qvf_tool make "$(winpath "$doc")" 160 120 >/dev/null
+    [ -s "$doc" ] || fail "no fixture document for the pattern filters"
+    patterns_doc_win=$(winpath "$doc")
+    original=$(qvf_tool sum "$patterns_doc_win")
+    open_document "$doc"
+
+    open_dialog 34943 迷路
+    [ "$(patterns_item 3546 | tail -1)" = "check 0" ] || fail "the maze opened with 描画色のみ使用する checked"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 迷路 3546 click || fail "no click on 描画色のみ使用する"
+    for _ in $(seq 40); do [ "$(patterns_item 3546 | tail -1)" = "check 1" ] && break; sleep 0.1; done
+    [ "$(patterns_item 3546 | tail -1)" = "check 1" ] || fail "描画色のみ使用する did not become checked"
+    sleep 1
+    dialog_key Return
+    patterns_wait_gone 迷路
+    mazed=$(patterns_save "$original")
+    [ -n "$mazed" ] && [ "$mazed" != "$original" ] || fail "the maze with OK saved no change: \"$mazed\""
+    [ "$(cut -d' ' -f1-2 <<<"$mazed")" = "160 120" ] || fail "the maze changed the document's size: \"$mazed\""
+    main_keys ctrl+z
+    [ "$(patterns_save "$mazed")" = "$original" ] || fail "one Ctrl+Z after the maze did not give the original pixels"
+    # The repeat command reopens the maze with what was accepted.
+    open_dialog 34049 迷路
+    [ "$(patterns_item 3546 | tail -1)" = "check 1" ] || fail "Ctrl+G reopened the maze without 描画色のみ使用する"
+    dialog_key Escape
+    patterns_wait_gone 迷路
+
+    # A notch previewed, then cancelled: the saved file stays as it was.
+    bytes=$(md5sum <"$doc")
+    open_dialog 34944 ｷﾞｻﾞｷﾞｻﾞ
+    if [ "$(patterns_item 3009 | tail -1)" != "check 1" ]; then
+        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item ｷﾞｻﾞｷﾞｻﾞ 3009 click || fail "no click on the preview box"
+    fi
+    sleep 1
+    dialog_key Escape
+    patterns_wait_gone ｷﾞｻﾞｷﾞｻﾞ
+    main_keys ctrl+s
+    sleep 1
+    [ "$(md5sum <"$doc")" = "$bytes" ] || fail "a cancelled notch changed the saved file"
+}
