@@ -15,6 +15,7 @@
 #include "filters/engines/common/FilterClock.h"
 #include "filters/engines/patterns/FilterStereoView.h"
 #include "filters/engines/testing/PlainImage.h"
+#include "filters/engines/testing/RenderEndings.h"
 
 namespace QV {
 namespace {
@@ -304,6 +305,20 @@ TEST_F(StereoView, AGreyLayerIsRefused)
     FilterStereoviewWithData e(0, 30, 5, false, nullptr);
     testkit::BandRun run;
     EXPECT_FALSE(testkit::runBands(e, in, run));
+}
+
+TEST_F(StereoView, EndingEarlyLeavesTheLayer)
+{
+    PlainImage base(70, 150, 3);
+    base.fillRandom(47, true);
+    base.select(5, 9, 60, 140, 0x9000);
+    auto pattern = std::make_shared<const StereoPattern>(makePattern(31, 9, 6));
+    const testkit::MakeEngine dots = [] { return new FilterStereoviewWithData(0, 30, 10, true, nullptr); };
+    const testkit::MakeEngine picture = [pattern] { return new FilterStereoviewWithData(1, 30, 10, true, pattern); };
+    testkit::expectOutOfMemoryLeavesTheImage("random dots", dots, base);
+    testkit::expectOutOfMemoryLeavesTheImage("picture", picture, base);
+    testkit::expectStopLeavesTheImage("random dots", dots, base);
+    testkit::expectStopLeavesTheImage("picture", picture, base);
 }
 
 } // namespace
