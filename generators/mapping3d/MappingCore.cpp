@@ -47,16 +47,21 @@ Vector3 Tool3DMapping::unrotate(const Vector3& p, const Vector3& c) const
 
 Vector3 Tool3DMapping::rotateByAngles(const Vector3& p, const Vector3& c, const Vector3& a)
 {
-    const double sx = std::sin(radians(a.x)), cx = std::cos(radians(a.x));
-    const double sy = std::sin(radians(a.y)), cy = std::cos(radians(a.y));
-    const double sz = std::sin(radians(a.z)), cz = std::cos(radians(a.z));
+    const double s[3] = {std::sin(radians(a.x)), std::sin(radians(a.y)), std::sin(radians(a.z))};
+    const double k[3] = {std::cos(radians(a.x)), std::cos(radians(a.y)), std::cos(radians(a.z))};
+    return turnBy(p, c, s, k);
+}
+
+Vector3 Tool3DMapping::turnBy(const Vector3& p, const Vector3& c, const double s[3], const double k[3])
+{
+    // About z, then x, then y, relative to the centre.
     const float x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
-    const float x1 = static_cast<float>(x * cz + y * sz);
-    const float y1 = static_cast<float>(y * cz - x * sz);
-    const float y2 = static_cast<float>(y1 * cx + z * sx);
-    const float z2 = static_cast<float>(z * cx - y1 * sx);
-    const float x3 = static_cast<float>(x1 * cy - z2 * sy);
-    const float z3 = static_cast<float>(x1 * sy + z2 * cy);
+    const float x1 = static_cast<float>(x * k[2] + y * s[2]);
+    const float y1 = static_cast<float>(y * k[2] - x * s[2]);
+    const float y2 = static_cast<float>(y1 * k[0] + z * s[0]);
+    const float z2 = static_cast<float>(z * k[0] - y1 * s[0]);
+    const float x3 = static_cast<float>(x1 * k[1] - z2 * s[1]);
+    const float z3 = static_cast<float>(x1 * s[1] + z2 * k[1]);
     return Vector3(x3 + c.x, y2 + c.y, z3 + c.z);
 }
 

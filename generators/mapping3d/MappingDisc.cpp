@@ -68,19 +68,7 @@ void Tool3DMapping::renderDiscRows(const MappingWindow& w, const Pump* pump) con
 {
     if (disc_.faceNormal.z >= 0)
         return;
-    const int rowEnd = std::min(w.top + w.height, std::min(renderHeight, outHeight));
-    const int colEnd = std::min(w.left + w.width, std::min(renderWidth, outWidth));
-    const int firstRow = pump ? 0 : std::max(w.top, 0);
-    for (int i = firstRow; i < (pump ? renderHeight : rowEnd); ++i) {
-        const int state = pump ? cancelState : -1;
-        if (state == 1)
-            continue;
-        if (i >= w.top && i < rowEnd)
-            for (int j = std::max(w.left, 0); j < colEnd; ++j)
-                discPixel(j, i, w.pixels + (static_cast<size_t>(i - w.top) * w.width + (j - w.left)) * 4);
-        if (pump && state == 0 && *pump)
-            (*pump)();
-    }
+    castRows(w, pump, [this](int j, int i, uint8_t* px) { discPixel(j, i, px); });
 }
 
 } // namespace QV

@@ -24,19 +24,6 @@ void recordRun(void* ctx, int x0, int x1, int y, int coverage)
         static_cast<std::vector<Tool3DMapping::Span>*>(ctx)->push_back({y, x0, x1, coverage, true});
 }
 
-// The turn about centre of rotateByAngles with its sines and cosines given.
-Vector3 turnBy(const Vector3& p, const Vector3& c, const double s[3], const double k[3])
-{
-    const float x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
-    const float x1 = static_cast<float>(x * k[2] + y * s[2]);
-    const float y1 = static_cast<float>(y * k[2] - x * s[2]);
-    const float y2 = static_cast<float>(y1 * k[0] + z * s[0]);
-    const float z2 = static_cast<float>(z * k[0] - y1 * s[0]);
-    const float x3 = static_cast<float>(x1 * k[1] - z2 * s[1]);
-    const float z3 = static_cast<float>(x1 * s[1] + z2 * k[1]);
-    return Vector3(x3 + c.x, y2 + c.y, z3 + c.z);
-}
-
 } // namespace
 
 Vector3 Tool3DMapping::toFaceFrame(const DrawnFace& f, const Vector3& p) const

@@ -103,19 +103,7 @@ void Tool3DMapping::spherePixel(int j, int i, uint8_t* px) const
 
 void Tool3DMapping::renderSphereRows(const MappingWindow& w, const Pump* pump) const
 {
-    const int rowEnd = std::min(w.top + w.height, std::min(renderHeight, outHeight));
-    const int colEnd = std::min(w.left + w.width, std::min(renderWidth, outWidth));
-    const int firstRow = pump ? 0 : std::max(w.top, 0);
-    for (int i = firstRow; i < (pump ? renderHeight : rowEnd); ++i) {
-        const int state = pump ? cancelState : -1;
-        if (state == 1)
-            continue;
-        if (i >= w.top && i < rowEnd)
-            for (int j = std::max(w.left, 0); j < colEnd; ++j)
-                spherePixel(j, i, w.pixels + (static_cast<size_t>(i - w.top) * w.width + (j - w.left)) * 4);
-        if (pump && state == 0 && *pump)
-            (*pump)();
-    }
+    castRows(w, pump, [this](int j, int i, uint8_t* px) { spherePixel(j, i, px); });
 }
 
 } // namespace QV

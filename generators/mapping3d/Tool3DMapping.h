@@ -106,6 +106,8 @@ public:
     Vector3 rotate(const Vector3& p) const;
     Vector3 unrotate(const Vector3& p, const Vector3& centre) const;
     static Vector3 rotateByAngles(const Vector3& p, const Vector3& centre, const Vector3& angles);
+    // rotateByAngles with the angles' sines and cosines given (x, y, z).
+    static Vector3 turnBy(const Vector3& p, const Vector3& centre, const double sines[3], const double cosines[3]);
     void project(FaceVertex& v) const;
     static Rect faceBounds(const FaceVertex& a, const FaceVertex& b, const FaceVertex& c, const FaceVertex& d);
     // Radians from degrees and back, as the tool computes them.
@@ -206,6 +208,10 @@ private:
     // pumps while it is 0; without one the window is filled whole.
     void renderSphereRows(const MappingWindow& w, const Pump* pump) const;
     void renderDiscRows(const MappingWindow& w, const Pump* pump) const;
+    // The ray-cast shapes' rows: pixel(j, i, out) for the window's pixels,
+    // the whole height visited for a preview.
+    template <class PixelFn>
+    void castRows(const MappingWindow& w, const Pump* pump, PixelFn pixel) const;
     void renderFaceSpans(const MappingWindow& w, const Pump* pump) const;
     void renderShape(const MappingWindow& w, const Pump* pump) const;
     void renderWhole(const Pump* pump);
@@ -215,5 +221,27 @@ private:
     Face disc_;
     float discRadius_ = 0;
 };
+
+template <class PixelFn>
+void Tool3DMapping::castRows(const MappingWindow& w, const Pump* pump, PixelFn pixel) const
+{
+    const int rowEnd = w.top + w.height < renderHeight ? w.top + w.height : renderHeight;
+    const int lastRow = rowEnd < outHeight ? rowEnd : outHeight;
+    const int colEnd = w.left + w.width < renderWidth ? w.left + w.width : renderWidth;
+    const int lastCol = colEnd < outWidth ? colEnd : outWidth;
+    const int firstRow = pump ? 0 : (w.top > 0 ? w.top : 0);
+    const int firstCol = w.left > 0 ? w.left : 0;
+    for (int i = firstRow; i < (pump ? renderHeight : lastRow); ++i) {
+        // A preview reads the cancel state once per row and pumps after it.
+        const int state = pump ? cancelState : -1;
+        if (state == 1)
+            continue;
+        if (i >= w.top && i < lastRow)
+            for (int j = firstCol; j < lastCol; ++j)
+                pixel(j, i, w.pixels + (static_cast<size_t>(i - w.top) * w.width + (j - w.left)) * 4);
+        if (pump && state == 0 && *pump)
+            (*pump)();
+    }
+}
 
 } // namespace QV

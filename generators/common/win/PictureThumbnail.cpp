@@ -8,6 +8,7 @@
 #include "app/imageio/ImageFileOps.h"
 #include "engine/bitmap/FBitmap.h"
 #include "framework/Wnd.h"
+#include "generators/common/win/PreviewBlit.h"
 
 namespace generators {
 
@@ -49,16 +50,7 @@ void setBits(HBITMAP bitmap, int width, int height, const std::vector<uint8_t>& 
             uint8_t* d = dib.data() + static_cast<size_t>(height - 1 - y) * stride + x * 3;
             d[0] = s[2], d[1] = s[1], d[2] = s[0];
         }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
-    HDC screen = ::GetDC(nullptr);
-    ::SetDIBits(screen, bitmap, 0, UINT(height), dib.data(), &bi, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
+    PreviewBlit::setImage(bitmap, width, height, dib);
 }
 
 } // namespace

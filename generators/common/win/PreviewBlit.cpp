@@ -22,7 +22,13 @@ void PreviewBlit::draw(HBITMAP bitmap, int width, int height, const uint8_t* rgb
     if (!bitmap)
         return;
     QV::Preview3D::blockImage(rgba, outWidth, outHeight, step, width, height, image);
-    if (image.empty())
+    setImage(bitmap, width, height, image);
+}
+
+void PreviewBlit::setImage(HBITMAP bitmap, int width, int height, const std::vector<uint8_t>& image)
+{
+    if (!bitmap || width <= 0 || height <= 0 ||
+        image.size() < static_cast<size_t>(QV::Preview3D::rowBytes(width)) * static_cast<size_t>(height))
         return;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

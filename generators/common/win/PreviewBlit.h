@@ -16,6 +16,9 @@ struct PreviewBlit {
     // into the bitmap; `image` is the reused scratch image.
     static void draw(HBITMAP bitmap, int width, int height, const uint8_t* rgba, int outWidth, int outHeight,
                      int step, std::vector<uint8_t>& image);
+    // Sets a 24-bit bottom-up image (rows padded to 4 bytes, blue, green,
+    // red) into the bitmap.
+    static void setImage(HBITMAP bitmap, int width, int height, const std::vector<uint8_t>& image);
     // Copies the bitmap 2 pixels inside the control's edge, at the
     // control's size less 5.
     static void paint(HDC dc, HWND dialog, int controlId, HBITMAP bitmap);
