@@ -60,7 +60,9 @@ mapping3d_checks() {
     sleep 0.5
     shot mapping-pasted
     mapping3d_main_area mapping-pasted mapping-document
-    match_baseline "$out/mapping-document.png" mapping-document 400
+    # The float's moving outline (about 750 pixels) differs from shot to
+    # shot; the object inside it (some 40,000) does not.
+    match_baseline "$out/mapping-document.png" mapping-document 1500
     main_keys ctrl+z
     local back=0
     for _ in $(seq 50); do
