@@ -1,0 +1,76 @@
+# Sourced by smoke-shell.sh: Tools > "ﾏｯﾋﾟﾝｸﾞ(&M)..." by keys on the open
+# document, "次へ(&N) >" and "完了" (a red sphere by default): the document
+# window shows the object (compared with a baseline taken under the same
+# Wine; TV_SMOKE_BASELINES=update writes it) and Ctrl+Z gives the document
+# back.
+
+# The text of control $1 of the mapping dialog.
+mapping3d_item_text() {
+    rm -f "$out/mapping-item.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾏｯﾋﾟﾝｸﾞ" "$1" get \
+        "$(winpath "$out")\\mapping-item.txt" >/dev/null 2>&1
+    for _ in $(seq 40); do [ -f "$out/mapping-item.txt" ] && break; sleep 0.05; done
+    tr -d '\r' <"$out/mapping-item.txt" 2>/dev/null | head -1 | iconv -f CP932 -t UTF-8
+}
+
+# The main window's area of shot $1, cut into $2.
+mapping3d_main_area() {
+    local l t r b
+    rm -f "$out/mapping-frame.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" frame "$(winpath "$out")\\mapping-frame.txt"
+    for _ in $(seq 40); do [ -f "$out/mapping-frame.txt" ] && break; sleep 0.05; done
+    read -r l t r b _ < <(tr -d '\r' <"$out/mapping-frame.txt")
+    [ -n "$b" ] || fail "mapping: no main window rectangle"
+    convert "$out/smoke-$1.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$2.png" ||
+        fail "mapping: cannot cut the main window out"
+}
+
+mapping3d_checks() {
+    local differ
+    wait_menubar_enabled
+    xdotool mousemove 1000 700
+    sleep 0.3
+    shot mapping-before
+    main_keys alt+t
+    sleep 0.3
+    xdotool key m
+    await_dialog "ﾏｯﾋﾟﾝｸﾞ" "Tools > mapping"
+    [ "$(mapping3d_item_text 3636)" = "次へ(&N) >" ] || fail "mapping: the dialog does not open on its first page"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
+        fail "mapping: \"次へ(&N) >\" was not clicked"
+    for _ in $(seq 100); do [ "$(mapping3d_item_text 3636)" = "完了" ] && break; sleep 0.1; done
+    [ "$(mapping3d_item_text 3636)" = "完了" ] || fail "mapping: the second page did not come"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
+        fail "mapping: \"完了\" was not clicked"
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^ﾏｯﾋﾟﾝｸﾞ$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^ﾏｯﾋﾟﾝｸﾞ$' >/dev/null 2>&1 && fail "mapping: the dialog did not close"
+    wait_menubar_enabled
+    xdotool mousemove 1000 700
+    local pasted=0
+    for _ in $(seq 50); do
+        sleep 0.2
+        shot mapping-pasted
+        differ=$(compare -metric AE -fuzz 10% "$out/smoke-mapping-before.png" "$out/smoke-mapping-pasted.png" null: 2>&1)
+        [ "${differ%% *}" -gt 500 ] 2>/dev/null && pasted=1 && break
+    done
+    [ "$pasted" = 1 ] || fail "mapping: \"完了\" drew nothing into the document"
+    sleep 0.5
+    shot mapping-pasted
+    mapping3d_main_area mapping-pasted mapping-document
+    # The float's moving outline (about 750 pixels) differs from shot to
+    # shot; the object inside it (some 40,000) does not.
+    match_baseline "$out/mapping-document.png" mapping-document 1500
+    main_keys ctrl+z
+    local back=0
+    for _ in $(seq 50); do
+        sleep 0.2
+        xdotool mousemove 1000 700
+        shot mapping-undone
+        differ=$(compare -metric AE -fuzz 10% "$out/smoke-mapping-before.png" "$out/smoke-mapping-undone.png" null: 2>&1)
+        [ "${differ%% *}" -le 40 ] 2>/dev/null && back=1 && break
+    done
+    [ "$back" = 1 ] || fail "mapping: Ctrl+Z did not give the document back ($differ pixels differ)"
+}
