@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "engine/bitmap/FBitmapNBit.h"
 #include "engine/geometry/raster/ScanConvert.h"
 #include "filters/framework/ParallelRows.h"
 #include "generators/text3d/Tool3DString.h"
@@ -93,7 +95,7 @@ TextRender::Pixels TextRender::renderPixels(Tool3DString& model, const std::func
     const int group = std::max(1, ParallelRows::workers()) * 2;
     std::vector<float> depth;
     try {
-        out.rgba.assign(static_cast<size_t>(boxW * boxH) * 4, 0);
+        out.rgba.resize(static_cast<size_t>(boxW * boxH) * 4);
         depth.resize(static_cast<size_t>(std::min(group, bands)) * kBandRows * static_cast<size_t>(boxW));
     } catch (const std::bad_alloc&) {
         out.rgba.clear();
@@ -112,8 +114,9 @@ TextRender::Pixels TextRender::renderPixels(Tool3DString& model, const std::func
         const int rows = std::min(kBandRows, minY + out.height - top);
         std::fill(bandDepth, bandDepth + static_cast<size_t>(rows) * static_cast<size_t>(boxW),
                   Tool3DString::kEmptyDepth);
-        const TextTarget target{out.rgba.data() + static_cast<size_t>(band) * bandStride * 4, bandDepth, minX, top,
-                                out.width, rows};
+        uint8_t* colour = out.rgba.data() + static_cast<size_t>(band) * bandStride * 4;
+        std::fill(colour, colour + static_cast<size_t>(rows) * static_cast<size_t>(boxW) * 4, uint8_t(0));
+        const TextTarget target{colour, bandDepth, minX, top, out.width, rows};
         for (size_t p = 0; p < scene.size(); ++p) {
             const std::vector<TextSpan>& s = spans[p];
             if (s.empty() || s.back().y < top || s.front().y >= top + rows)
@@ -178,17 +181,32 @@ TextRender::Result TextRender::render(Tool3DString& model, int docWidth, int doc
         return result;
     }
     layer->resetMask(0, 8);
-    std::vector<uint16_t> rows(static_cast<size_t>(w) * 4);
-    uint16_t* planes[4] = {rows.data(), rows.data() + w, rows.data() + 2 * w, rows.data() + 3 * w};
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* src = px.rgba.data() + (static_cast<size_t>(ct + y) * px.width + cl) * 4;
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 4; ++c)
-                planes[c][x] = static_cast<uint16_t>(src[4 * x + c] * 257);
-        for (int c = 0; c < 3; ++c)
-            layer->channel(c)->writeRun(Point(0, y), w, planes[c], false);
-        if (layer->mask)
-            layer->mask->writeRun(Point(0, y), w, planes[3], false);
+    // A tile row at a time: far cheaper than a run per row, the same samples.
+    constexpr int kRows = 64;
+    std::vector<uint16_t> rows(static_cast<size_t>(w) * kRows * 4);
+    const size_t plane = static_cast<size_t>(w) * kRows;
+    FBitmap* targets[4] = {layer->channel(0), layer->channel(1), layer->channel(2), layer->mask};
+    for (int y0 = 0; y0 < h; y0 += kRows) {
+        const int n = std::min(kRows, h - y0);
+        for (int r = 0; r < n; ++r) {
+            const uint8_t* src = px.rgba.data() + (static_cast<size_t>(ct + y0 + r) * px.width + cl) * 4;
+            for (int c = 0; c < 4; ++c) {
+                uint16_t* dst = rows.data() + c * plane + static_cast<size_t>(r) * w;
+                for (int x = 0; x < w; ++x)
+                    dst[x] = static_cast<uint16_t>(src[4 * x + c] * 257);
+            }
+        }
+        for (int c = 0; c < 4; ++c) {
+            if (!targets[c])
+                continue;
+            const uint16_t* samples = rows.data() + c * plane;
+            if (auto* eight = dynamic_cast<FBitmapNBit8*>(targets[c])) {
+                eight->writeRows(Point(0, y0), w, n, samples, w);
+            } else {
+                for (int r = 0; r < n; ++r)
+                    targets[c]->writeRun(Point(0, y0 + r), w, samples + static_cast<size_t>(r) * w, false);
+            }
+        }
     }
     // Where the centred output square would put these pixels.
     const int fullLeft = (docWidth - model.width) / 2, fullTop = (docHeight - model.height) / 2;

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/tiles/Rect.h"
@@ -15,8 +18,34 @@ namespace QV {
 
 class Tool3DString;
 
+// Bytes left uninitialised by resize: the bands clear their own rows.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 class TextRender {
 public:
+    using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
     static constexpr int kBandRows = 64;
     static constexpr int kMaxSide = 32767;
     static constexpr int64_t kMaxArea = int64_t(1) << 30;
@@ -36,7 +65,7 @@ public:
         int top = 0;
         int width = 0;
         int height = 0;
-        std::vector<uint8_t> rgba;
+        Bytes rgba;
         // The largest memory the render held at once, in bytes.
         uint64_t peakBytes = 0;
     };

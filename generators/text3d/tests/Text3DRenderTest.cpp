@@ -308,7 +308,7 @@ TEST(Text3DFinal, TheSameBytesAtEveryWorkerCount)
         PlainTextParams p = randomParams(rng, picture);
         p.text = "TarVelin2";
         p.nominal = 150 + 40 * round;
-        std::vector<uint8_t> first;
+        QV::TextRender::Bytes first;
         for (int workers : {1, 2, cores}) {
             WorkerCount count(workers);
             Tool3DString m;
