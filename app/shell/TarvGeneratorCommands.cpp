@@ -3,21 +3,40 @@
 // it into the active document as a floating selection.
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/model/DocImage.h"
 #include "app/model/TvkPinsel.h"
+#include "app/shell/CBmpFileLoadIo.h"
+#include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "engine/tools/aids/AidMove.h"
+#include "engine/bitmap/FBitmapSimpleColor.h"
 #include "generators/common/GeneratorLayer.h"
+#include "generators/common/win/PictureThumbnail.h"
 #include "generators/gradation/GradationRender.h"
 #include "generators/gradation/win/ToolGradationDlg.h"
+#include "generators/mapping3d/win/Tool3DMappingDlg.h"
 
 namespace {
 
 bool escapeDown() { return (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+
+// A panel colour's first three channels (0 for a channel it lacks), opaque.
+QV::Color16 panelColour(QV::FBitmapSimpleColor* node)
+{
+    QV::Color16 c(0, 0, 0, 0xFFFF);
+    if (!node)
+        return c;
+    const int n = node->values.count();
+    c.r = n > 0 ? *node->values.at(0) : 0;
+    c.g = n > 1 ? *node->values.at(1) : 0;
+    c.b = n > 2 ? *node->values.at(2) : 0;
+    return c;
+}
 
 } // namespace
 
@@ -67,4 +86,39 @@ void CTarvMainFrame::OnToolGradation()
         engine.hideProgress();
     }
     PasteGenerated(std::move(layer));
+}
+
+void CTarvMainFrame::PasteGeneratedLayer(std::unique_ptr<QV::FBitmapRGB> layer)
+{
+    DocImage* image = ActiveDocImage();
+    if (!layer || !image || !engine.target)
+        return;
+    engine.startAid(new QV::Pinsel::AidSetFloat(image, engine.target, layer.release()));
+}
+
+void CTarvMainFrame::OnTool3DMapping()
+{
+    if (!QV::GeneratorLayer::targetAccepted(engine.target))
+        return;
+    generators::PictureThumbnail::setFileDialog([](char* path) { return askImageFileName(nullptr, path); });
+    Tool3DMappingDlg dlg(nullptr);
+    dlg.documentWidth = engine.target ? engine.target->width : 0;
+    dlg.documentHeight = engine.target ? engine.target->height : 0;
+    CTarvCmdPanel* panel = getCmdPanel();
+    dlg.setColors(panelColour(panel ? panel->DrawColorNode() : nullptr),
+                  panelColour(panel ? panel->BackColorNode() : nullptr));
+    if (dlg.DoModal() != IDOK)
+        return;
+    QV::Render3D::Outcome outcome;
+    {
+        CWaitCursor wait;
+        engine.showProgress(std::max(dlg.documentWidth, dlg.documentHeight), 0, nullptr);
+        outcome = dlg.renderFinal(generatorCancelled, [this](int rows) { engine.advanceProgress(rows); });
+        engine.hideProgress();
+    }
+    if (outcome.result == QV::Render3D::Result::Refused) {
+        showMemoryMessage();
+        return;
+    }
+    PasteGeneratedLayer(std::move(outcome.layer));
 }

@@ -16,6 +16,7 @@ class DocImage;
 class MacroParamSource;
 namespace QV {
 class GeneratorLayer;
+class FBitmapRGB;
 }
 
 class CTarvMainFrame : public CMDIFrameWnd {
@@ -88,6 +89,10 @@ public:
     // Hands a finished layer to the engine as a floating selection in the
     // active document; without a document the layer is dropped.
     void PasteGenerated(std::unique_ptr<QV::GeneratorLayer> layer);
+    // The same for a layer placed where it was drawn (the 3D generators).
+    void PasteGeneratedLayer(std::unique_ptr<QV::FBitmapRGB> layer);
+    // Tools > "ﾏｯﾋﾟﾝｸﾞ(&M)...".
+    void OnTool3DMapping();
     // Polled between bands of a final render: Esc stops it.
     static std::function<bool()> generatorCancelled;
     // Where the frame was before the viewer mode.
