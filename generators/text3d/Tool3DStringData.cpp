@@ -1,9 +1,9 @@
 #include "generators/text3d/Tool3DStringData.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
+#include "generators/common/Picture3D.h"
 #include "generators/text3d/Tool3DString.h"
 #include "ui/books/params/ParamFile.h"
 
@@ -22,14 +22,6 @@ enum class Kind { Text, Long, Double };
 constexpr Kind kKinds[15] = {Kind::Text, Kind::Text, Kind::Long,   Kind::Long, Kind::Long,
                              Kind::Long, Kind::Long, Kind::Long,   Kind::Double, Kind::Long,
                              Kind::Long, Kind::Text, Kind::Long,   Kind::Long, Kind::Long};
-
-std::string upperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 } // namespace
 
@@ -166,36 +158,7 @@ std::string Tool3DStringData::cutText(const std::string& s, size_t limit)
 
 bool Tool3DStringData::pictureAllowed(const std::string& path)
 {
-    if (path.empty())
-        return false;
-    // "\\server\share", "\\.\device", "\\?\..." and their forward forms.
-    if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'))
-        return false;
-    // The last name without its extension must not be a device.
-    size_t start = 0;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const uint8_t b = static_cast<uint8_t>(path[i]);
-        if (isLead(b) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (b == '\\' || b == '/' || b == ':')
-            start = i + 1;
-    }
-    std::string name = upperAscii(path.substr(start));
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos)
-        name.resize(dot);
-    while (!name.empty() && (name.back() == ' '))
-        name.pop_back();
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
-    for (const char* d : kDevices)
-        if (name == d)
-            return false;
-    if (name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0)
-        && name[3] >= '0' && name[3] <= '9')
-        return false;
-    return true;
+    return !path.empty() && !Picture3D::pathRefused(path.c_str());
 }
 
 void Tool3DStringData::freePicture()
