@@ -13,7 +13,7 @@ const char* const Tool3DStringData::kVersion = "ﾂｰﾙ 3D文字 ver 1.0";
 
 namespace {
 
-bool isLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool leadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -148,7 +148,7 @@ std::string Tool3DStringData::cutText(const std::string& s, size_t limit)
 {
     size_t end = 0;
     while (end < s.size() && s[end] != '\0') {
-        const size_t step = isLead(static_cast<uint8_t>(s[end])) ? 2 : 1;
+        const size_t step = leadByte(static_cast<uint8_t>(s[end])) ? 2 : 1;
         if (end + step > limit || end + step > s.size() || (step == 2 && s[end + 1] == '\0'))
             break;
         end += step;

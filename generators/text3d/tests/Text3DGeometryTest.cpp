@@ -11,6 +11,8 @@
 #include "generators/text3d/testkit/SyntheticGlyphSource.h"
 #include "ui/palettes/text/GlyphOutline.h"
 
+namespace text3d_geometry_test {
+
 using QV::Tool3DString;
 
 namespace {
@@ -280,3 +282,5 @@ TEST(Text3DBuffers, SizesAreChecked)
     EXPECT_TRUE(m.renderBuffer.empty());
     m.render();   // without buffers: nothing, no crash
 }
+
+} // namespace text3d_geometry_test

@@ -9,6 +9,8 @@
 #include "generators/text3d/Tool3DString.h"
 #include "generators/text3d/testkit/SyntheticGlyphSource.h"
 
+namespace text3d_pixels_test {
+
 using QV::TextSurface;
 using QV::TextTexel;
 using QV::Tool3DString;
@@ -324,3 +326,5 @@ TEST(Text3DPixels, PixelsOffTheOutputOrTargetAreIgnored)
     f.m.plotPixel(s, row, 4, 0, 0xFFFF);
     EXPECT_EQ(colour[19], 0);
 }
+
+} // namespace text3d_pixels_test

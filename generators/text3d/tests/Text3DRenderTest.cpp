@@ -17,6 +17,8 @@
 #include "generators/text3d/testkit/PlainTextRenderer.h"
 #include "generators/text3d/testkit/SyntheticGlyphSource.h"
 
+namespace text3d_render_test {
+
 using QV::PlainTextParams;
 using QV::Tool3DString;
 
@@ -384,3 +386,5 @@ TEST(Text3DFinal, TheDocumentScale)
     EXPECT_EQ(r.layer->offset.x, -160 + 480 - 192 + 96);
     EXPECT_EQ(r.layer->width, 192);
 }
+
+} // namespace text3d_render_test

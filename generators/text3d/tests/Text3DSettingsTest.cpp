@@ -14,9 +14,9 @@
 #include "ui/books/params/IniProfileStore.h"
 #include "ui/books/params/ParamFile.h"
 
-using QV::Tool3DStringData;
+namespace text3d_settings_test {
 
-namespace {
+using QV::Tool3DStringData;
 
 class PresetFile : public ::testing::Test {
 protected:
@@ -43,8 +43,6 @@ protected:
     std::filesystem::path dir;
     std::string path;
 };
-
-} // namespace
 
 TEST(Text3DSettings, DefaultsAreTheTable)
 {
@@ -391,3 +389,5 @@ TEST(Text3DPicture, SetupModelPassesTheRecord)
     EXPECT_EQ(Tool3DStringData::nominalSize(384, 100), 384);
     EXPECT_EQ(Tool3DStringData::nominalSize(640, 50), 384);
 }
+
+} // namespace text3d_settings_test
