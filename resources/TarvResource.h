@@ -27,6 +27,7 @@
 // The Tools menu's generators.
 #define ID_TOOL_GRADATION 34991
 #define ID_TOOL_MAPPING 34921
+#define ID_TOOL_3DSTRING 34920
 #define ID_VIEW_SELECTION_BORDER 33543
 #define ID_VIEW_GRID 33546
 #define ID_VIEW_SNAP 33547

@@ -20,6 +20,7 @@
 #include "generators/gradation/GradationRender.h"
 #include "generators/gradation/win/ToolGradationDlg.h"
 #include "generators/mapping3d/win/Tool3DMappingDlg.h"
+#include "generators/text3d/win/Tool3DStringDlg.h"
 
 namespace {
 
@@ -121,4 +122,37 @@ void CTarvMainFrame::OnTool3DMapping()
         return;
     }
     PasteGeneratedLayer(std::move(outcome.layer));
+}
+
+void CTarvMainFrame::OnTool3DString()
+{
+    if (!QV::GeneratorLayer::targetAccepted(engine.target))
+        return;
+    generators::PictureThumbnail::setFileDialog([](char* path) { return askImageFileName(nullptr, path); });
+    Tool3DStringDlg dlg(nullptr);
+    dlg.docWidth = engine.target ? engine.target->width : 0;
+    dlg.docHeight = engine.target ? engine.target->height : 0;
+    CTarvCmdPanel* panel = getCmdPanel();
+    dlg.setColors(panelColour(panel ? panel->DrawColorNode() : nullptr),
+                  panelColour(panel ? panel->BackColorNode() : nullptr));
+    if (dlg.DoModal() != IDOK)
+        return;
+    std::unique_ptr<QV::FBitmapRGB> layer;
+    {
+        CWaitCursor wait;
+        int shown = 0;
+        layer = dlg.renderFinal(generatorCancelled, [this, &shown](int done, int total) {
+            if (shown == 0)
+                engine.showProgress(total, 0, nullptr);
+            engine.advanceProgress(done - shown);
+            shown = done;
+        });
+        engine.hideProgress();
+    }
+    if (dlg.finalStatus == QV::TextRender::Status::Refused) {
+        showMemoryMessage();
+        return;
+    }
+    // Nothing drawn, or no document: nothing is pasted.
+    PasteGeneratedLayer(std::move(layer));
 }

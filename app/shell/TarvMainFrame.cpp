@@ -75,6 +75,8 @@ FW_MESSAGES(CTarvMainFrame)
         fw::update(ID_TOOL_GRADATION, &CTarvMainFrame::OnUpdateToolGradation),
         fw::command(ID_TOOL_MAPPING, &CTarvMainFrame::OnTool3DMapping),
         fw::update(ID_TOOL_MAPPING, &CTarvMainFrame::OnUpdateToolGradation),
+        fw::command(ID_TOOL_3DSTRING, &CTarvMainFrame::OnTool3DString),
+        fw::update(ID_TOOL_3DSTRING, &CTarvMainFrame::OnUpdateToolGradation),
         // The Recorder menu's entries and the function keys.
         fw::command_range(34955, 34974, &CTarvMainFrame::OnRecorderMenu),
         fw::update_range(34955, 34974, &CTarvMainFrame::OnUpdateRecorderMenu),

@@ -95,6 +95,8 @@ public:
     void OnTool3DMapping();
     // Polled between bands of a final render: Esc stops it.
     static std::function<bool()> generatorCancelled;
+    // The 3D text generator (TarvGeneratorCommands.cpp).
+    void OnTool3DString();
     // Where the frame was before the viewer mode.
     const RECT& ViewerSavedRect() const { return viewerSavedRect_; }
 
