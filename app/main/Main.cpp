@@ -10,6 +10,7 @@
 #include "filters/dialogs/commands/NoiseCommands.h"
 #include "filters/dialogs/commands/PatternCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/commands/LightingCommands.h"
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/framework/win/ImmediateFilter.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
@@ -28,6 +29,7 @@ void registerFilterCommands()
     registerBlockCommands();
     registerDeformCommands();
     registerPatternCommands();
+    registerLightingCommands();
     registerColorAdjustCommands();
     setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
         if (CTarvCmdPanel* panel = getCmdPanel()) {
