@@ -90,6 +90,7 @@ private:
     void retarget();
     void makeThumbnail();
     void paintPanel(HDC dc);
+    void blitPanel(HDC dc);
     void paintSwatches(HDC dc);
     void drawIcon(HDC dc, const QV::LightSourceParam& l, bool isHot);
     void drawMarker(HDC dc, const QV::LightSourceParam& l, bool isHot);

@@ -2,13 +2,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/bitmap/FBitmapRoot.h"
-#include "engine/geometry/transform/ReducedCopies.h"
-#include "engine/host/WDC.h"
-#include "engine/tiles/PixBlkRGB.h"
+#include "filters/dialogs/LayerThumbnail.h"
 #include "filters/dialogs/lighting/FilterLightingDlg.h"
 #include "framework/App.h"
-#include "framework/Gdi.h"
 #include "ui/color/choice/CColorChoice.h"
 
 using QV::LightSourceParam;
@@ -27,15 +23,9 @@ enum Icon { Spot22, Spot26, Parallel22, Parallel26, Point22, Point26, Point26Mas
 void FilterLightingDlg::makeThumbnail()
 {
     const int box = std::max(side / 2, 1);
-    std::unique_ptr<QV::FBitmap> small;
-    if (QV::FBitmap* layer = toolEngine ? toolEngine->target : nullptr) {
-        QV::Array<QV::FBitmap*> none;
-        QV::FBitmapRoot* root = toolEngine->root();
-        small.reset(QV::contentThumbnail(layer, box, box,
-                                         root ? static_cast<const QV::Array<QV::FBitmap*>&>(*root) : none));
-    }
+    std::unique_ptr<QV::FBitmap> small = layerThumbnail(toolEngine, box, box);
     // Without a layer the panel shows a blank thumbnail of the whole box.
-    const bool blank = !small || small->width < 1 || small->height < 1;
+    const bool blank = !small;
     thumbWidth = blank ? box : small->width;
     thumbHeight = blank ? box : small->height;
     thumbLeft = (side - thumbWidth) / 2;
@@ -54,15 +44,8 @@ void FilterLightingDlg::makeThumbnail()
     const HGDIOBJ old = ::SelectObject(dc, thumbBitmap_);
     const RECT all{0, 0, thumbWidth, thumbHeight};
     ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    if (!blank) {
-        CDC frame;
-        frame.Attach(dc);
-        QV::WDC surface(&frame);
-        QV::PixBlkRGB white;
-        white.setFill(0xFFFF);
-        surface.drawBitmap(QV::Point(0, 0), small.get(), white, thumbWidth, thumbHeight, 0, 0, 0);
-        frame.Detach();
-    }
+    if (!blank)
+        drawThumbnail(dc, small.get(), thumbWidth, thumbHeight);
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
 }
@@ -208,17 +191,23 @@ void FilterLightingDlg::paintPanel(HDC dc)
     }
 }
 
-void FilterLightingDlg::DrawPanel()
+// Composes the panel off-screen and shows it in one blit.
+void FilterLightingDlg::blitPanel(HDC dc)
 {
-    if (!m_hWnd || !panelBitmap_)
-        return;
-    HDC dc = ::GetDC(m_hWnd);
     HDC mem = ::CreateCompatibleDC(dc);
     const HGDIOBJ old = ::SelectObject(mem, panelBitmap_);
     paintPanel(mem);
     ::BitBlt(dc, panelLeft, panelTop, side, side, mem, 0, 0, SRCCOPY);
     ::SelectObject(mem, old);
     ::DeleteDC(mem);
+}
+
+void FilterLightingDlg::DrawPanel()
+{
+    if (!m_hWnd || !panelBitmap_)
+        return;
+    HDC dc = ::GetDC(m_hWnd);
+    blitPanel(dc);
     paintSwatches(dc);
     ::ReleaseDC(m_hWnd, dc);
 }
@@ -262,14 +251,8 @@ void FilterLightingDlg::OnPaint()
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     const RECT inner{panelLeft, panelTop, panelLeft + side, panelTop + side};
     RECT meet;
-    if (panelBitmap_ && ::IntersectRect(&meet, &ps.rcPaint, &inner)) {
-        HDC mem = ::CreateCompatibleDC(dc);
-        const HGDIOBJ old = ::SelectObject(mem, panelBitmap_);
-        paintPanel(mem);
-        ::BitBlt(dc, panelLeft, panelTop, side, side, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
-    }
+    if (panelBitmap_ && ::IntersectRect(&meet, &ps.rcPaint, &inner))
+        blitPanel(dc);
     paintSwatches(dc);
     ::EndPaint(m_hWnd, &ps);
 }

@@ -46,23 +46,11 @@ protected:
 using Dialog = dialog_test::RecordingDialog<ScriptedLightingDlg>;
 
 // A document whose layer is a grey ramp, 200 x 100.
-struct Document {
-    Document()
-    {
-        root.reset(QV::newDocumentTree(200, 100, true, 16));
-        layer = (*(*root)[0])[0];
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 200; ++x) {
-                for (int c = 0; c < 3; ++c)
-                    layer->channel(c)->setValueAt(QV::Point(x, y), uint16_t(x * 300), false);
-                layer->mask->setValueAt(QV::Point(x, y), 0xFFFF, false);
-            }
-        engine = std::make_unique<QV::Pinsel>(layer, nullptr);
-        engine->display = (*root)[0];
-    }
-    std::unique_ptr<QV::FBitmapRoot> root;
-    QV::FBitmap* layer = nullptr;
-    std::unique_ptr<QV::Pinsel> engine;
+struct Document : dialog_test::LayerDocument {
+    Document() : LayerDocument(200, 100, [](int x, int) {
+        const uint16_t v = uint16_t(x * 300);
+        return std::array<uint16_t, 3>{v, v, v};
+    }) {}
 };
 
 class LightingDialog : public ::testing::Test, protected dialog_test::DialogDriver {
