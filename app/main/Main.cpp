@@ -14,6 +14,7 @@
 #include "filters/dialogs/commands/NoiseCommands.h"
 #include "filters/dialogs/commands/PatternCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/commands/LightingCommands.h"
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/dialogs/model/StereoPatternImage.h"
 #include "engine/bitmap/FBitmap.h"
@@ -34,6 +35,7 @@ void registerFilterCommands()
     registerBlockCommands();
     registerDeformCommands();
     registerPatternCommands();
+    registerLightingCommands();
     registerColorAdjustCommands();
     setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
         if (CTarvCmdPanel* panel = getCmdPanel()) {

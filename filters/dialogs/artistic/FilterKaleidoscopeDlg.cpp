@@ -5,11 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/bitmap/FBitmapRoot.h"
-#include "engine/geometry/transform/ReducedCopies.h"
-#include "engine/host/WDC.h"
-#include "engine/tiles/PixBlkRGB.h"
-#include "framework/Gdi.h"
+#include "filters/dialogs/LayerThumbnail.h"
 #include "filters/dialogs/model/KaleidoscopeAngles.h"
 
 FW_MESSAGES(FilterKaleidoscopeDlg)
@@ -60,15 +56,9 @@ bool FilterKaleidoscopeDlg::OnInitDialog()
 void FilterKaleidoscopeDlg::readThumbnail()
 {
     const int l = square.diameter() - 4;
-    QV::FBitmap* layer = toolEngine ? toolEngine->target : nullptr;
-    if (!layer || l <= 0)
-        return;
-    QV::Array<QV::FBitmap*> none;
-    QV::FBitmapRoot* root = toolEngine->root();
-    std::unique_ptr<QV::FBitmap> small(
-        QV::contentThumbnail(layer, l, l, root ? static_cast<const QV::Array<QV::FBitmap*>&>(*root) : none));
+    std::unique_ptr<QV::FBitmap> small = layerThumbnail(toolEngine, l, l);
     // Without a layer or its content the square stays button face.
-    if (!small || small->width < 1 || small->height < 1)
+    if (!small)
         return;
     thumbWidth = small->width;
     thumbHeight = small->height;
@@ -87,15 +77,7 @@ void FilterKaleidoscopeDlg::readThumbnail()
     }
     HDC dc = ::CreateCompatibleDC(nullptr);
     const HGDIOBJ old = ::SelectObject(dc, thumbBitmap_);
-    {
-        CDC frame;
-        frame.Attach(dc);
-        QV::WDC surface(&frame);
-        QV::PixBlkRGB white;
-        white.setFill(0xFFFF);
-        surface.drawBitmap(QV::Point(0, 0), small.get(), white, thumbWidth, thumbHeight, 0, 0, 0);
-        frame.Detach();
-    }
+    drawThumbnail(dc, small.get(), thumbWidth, thumbHeight);
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
     ::GdiFlush();

@@ -26,6 +26,35 @@ FilterLightingParam FilterLightingParam::defaults()
     return p;
 }
 
+namespace {
+
+bool lightsDiffer(const LightSourceParam& a, const LightSourceParam& b)
+{
+    if (a.kind != b.kind || a.x != b.x || a.y != b.y || a.height != b.height || a.targetX != b.targetX ||
+        a.targetY != b.targetY || a.strength != b.strength || !(a.colour == b.colour))
+        return true;
+    if (a.kind == LightSourceParam::Spotlight)
+        return a.spreadAngle != b.spreadAngle;
+    if (a.kind == LightSourceParam::Parallel)
+        return a.bandWidth != b.bandWidth;
+    return false;
+}
+
+} // namespace
+
+bool recordsDiffer(const FilterLightingParam& a, const FilterLightingParam& b)
+{
+    if (a.tag != b.tag || a.lights.size() != b.lights.size() || a.divisor != b.divisor ||
+        lightsDiffer(a.ambient, b.ambient))
+        return true;
+    for (size_t i = 0; i < a.lights.size(); ++i)
+        if (lightsDiffer(a.lights[i], b.lights[i]))
+            return true;
+    return false;
+}
+
+bool decodeRecord(const void* block, int size, FilterLightingParam& out) { return LightingBlock::read(block, size, out); }
+
 namespace LightingBlock {
 
 void putRecord(const LightSourceParam& l, uint8_t* out)

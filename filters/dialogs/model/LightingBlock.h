@@ -25,6 +25,14 @@ struct FilterLightingParam {
     bool operator==(const FilterLightingParam&) const = default;
 };
 
+// Whether the preview must run again: the tag, the count, the divisor or a
+// record's kind, place, target, height, strength, colour and the angle or
+// width its kind uses.
+bool recordsDiffer(const FilterLightingParam& a, const FilterLightingParam& b);
+// The block interface of the record dialogs (the block has no fixed size:
+// the lighting dialog answers its own size).
+bool decodeRecord(const void* block, int size, FilterLightingParam& out);
+
 namespace LightingBlock {
 
 // One record, field by field; the two padding bytes are written as zero.

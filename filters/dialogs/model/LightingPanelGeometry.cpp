@@ -105,6 +105,136 @@ std::vector<DashPixel> aimingLine(PanelPoint from, PanelPoint to)
     return line;
 }
 
+PanelPoint farMoved(PanelPoint a, PanelPoint b, int S)
+{
+    const auto outside = [S](int v) { return v < -1000 || v > S + 1000; };
+    if (!outside(b.x) && !outside(b.y))
+        return b;
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        if (dx == 0.0)
+            return b;
+        const double x = b.x < 0 ? -15000.0 : double(S) + 15000.0;
+        return {int(x), int(a.y + dy * (x - a.x) / dx)};
+    }
+    const double y = b.y < 0 ? -15000.0 : double(S) + 15000.0;
+    return {int(a.x + dx * (y - a.y) / dy), int(y)};
+}
+
+namespace {
+
+struct Vec {
+    double x, y, z;
+};
+Vec operator*(double k, Vec v) { return {k * v.x, k * v.y, k * v.z}; }
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec unit(Vec v)
+{
+    const double n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return n > 0.0 ? (1.0 / n) * v : Vec{0, 0, -1};
+}
+// Far beyond any panel, still inside int.
+int toPixel(double v) { return int(std::clamp(std::round(v), -1.0e8, 1.0e8)); }
+constexpr double kDegree = 0.017453292519943295;
+
+// Where a ray from (p, hz) along d meets the image plane; a ray pointing
+// away counts as one barely pointing at it.
+PanelPoint onPlane(PanelPoint p, double hz, Vec d)
+{
+    const double dz = d.z < 0.0 ? d.z : -0.00001;
+    const double t = hz / -dz;
+    return {toPixel(p.x + t * d.x), toPixel(p.y + t * d.y)};
+}
+
+std::vector<Segment> spotOutline(const LightSourceParam& l, PanelPoint p, PanelPoint t, double hz, int S)
+{
+    // Panel x right, y down, z up.
+    const Vec axis = unit({double(t.x - p.x), double(t.y - p.y), -hz});
+    // Ray 0 leans from the axis towards straight up (the flattest, which
+    // reaches farthest), ray 16 away from it (the steepest, nearest the
+    // light), so both ways start from the near side.
+    const Vec up = Vec{0, 0, 1} + (-axis.z) * axis;
+    const Vec u = (std::fabs(up.x) + std::fabs(up.y) + std::fabs(up.z) < 1e-12) ? Vec{1, 0, 0} : unit(up);
+    const Vec v = cross(axis, u);
+    const double half = double(std::clamp(l.spreadAngle, 0, 180) / 2) * kDegree;
+    Vec rays[32];
+    for (int k = 0; k < 32; ++k) {
+        const double a = k * 11.25 * kDegree;
+        rays[k] = std::cos(half) * axis + std::sin(half) * (std::cos(a) * u + std::sin(a) * v);
+    }
+    const auto inside = [S](PanelPoint q) { return q.x >= 0 && q.x < S && q.y >= 0 && q.y < S; };
+    std::vector<Segment> out;
+    for (int way : {1, -1}) {
+        for (int n = 0; n < 16; ++n) {
+            const int first = (16 + way * n + 32) % 32, second = (16 + way * (n + 1) + 32) % 32;
+            if (rays[first].z >= 0.0)
+                break;
+            const PanelPoint a = onPlane(p, hz, rays[first]);
+            if (!inside(a))
+                break;
+            out.push_back({a, farMoved(a, onPlane(p, hz, rays[second]), S)});
+        }
+    }
+    return out;
+}
+
+std::vector<Segment> bandOutline(const LightSourceParam& l, PanelPoint p, double hz, int S, int D)
+{
+    const double tilt = double(std::isfinite(l.tilt) ? l.tilt : 0.0f);
+    const double az = double(std::isfinite(l.azimuth) ? l.azimuth : 0.0f) * kDegree;
+    // Distances along the ground from the light's foot; a ray at or past
+    // the horizon reaches far out.
+    const auto reach = [hz](double degrees) {
+        if (degrees >= 89.99)
+            return 1.0e7;
+        return hz * std::tan(degrees * kDegree);
+    };
+    const double nearD = reach(tilt - 22.5), farD = reach(tilt + 22.5);
+    const double w = double(static_cast<long long>(D) * (std::clamp(l.bandWidth, 0, 1 << 20) / 2) / 100);
+    const Vec fwd{std::sin(az), -std::cos(az), 0}, side{std::cos(az), std::sin(az), 0};
+    const auto corner = [&](double f, double s) {
+        return PanelPoint{toPixel(p.x + f * fwd.x + s * side.x), toPixel(p.y + f * fwd.y + s * side.y)};
+    };
+    const PanelPoint c[4] = {corner(nearD, -w), corner(farD, -w), corner(farD, w), corner(nearD, w)};
+    std::vector<Segment> out;
+    for (int k = 0; k < 4; ++k)
+        out.push_back({c[k], farMoved(c[k], c[(k + 1) % 4], S)});
+    return out;
+}
+
+std::vector<Segment> circleOutline(PanelPoint p, double r, int S)
+{
+    std::vector<Segment> out;
+    const auto at = [&](int k) {
+        const double a = k * 11.25 * kDegree;
+        return PanelPoint{toPixel(p.x + r * std::cos(a)), toPixel(p.y + r * std::sin(a))};
+    };
+    for (int k = 0; k < 32; ++k) {
+        const PanelPoint a = at(k);
+        out.push_back({a, farMoved(a, at(k + 1), S)});
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Segment> litOutline(const LightSourceParam& l, int S, int R, int D)
+{
+    const PanelPoint p = toPanel(l.x, l.y, S, R);
+    const double hz = double(static_cast<long long>(R) * l.height / 1000);
+    switch (l.kind) {
+    case LightSourceParam::Spotlight:
+        return spotOutline(l, p, toPanel(l.targetX, l.targetY, S, R), hz, S);
+    case LightSourceParam::Parallel:
+        return bandOutline(l, p, hz, S, D);
+    case LightSourceParam::Point:
+        return circleOutline(p, hz, S);
+    default:
+        return {};
+    }
+}
+
 bool addLightAt(FilterLightingParam& b, int& selected, int x, int y, bool shift, const LightPanelScale& panel)
 {
     if (b.lights.empty())

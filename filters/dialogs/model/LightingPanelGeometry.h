@@ -48,6 +48,19 @@ struct DashPixel {
 // longer axis, in dashes of four; empty when both are one point.
 std::vector<DashPixel> aimingLine(PanelPoint from, PanelPoint to);
 
+struct Segment {
+    PanelPoint from, to;
+    bool operator==(const Segment&) const = default;
+};
+// The second point of a segment lying more than 1000 pixels outside the
+// S x S panel, moved along the segment's line until its longer coordinate
+// is -15000 or S + 15000.
+PanelPoint farMoved(PanelPoint from, PanelPoint to, int S);
+// The dotted outline of the area a light lights, in panel points: a
+// spotlight's cone edge by 32 rays, a parallel light's band as a
+// rectangle, a point light's circle of its height. Empty for other kinds.
+std::vector<Segment> litOutline(const LightSourceParam& light, int S, int R, int D);
+
 // A click on an empty place: a copy of the selected light (the placeholder
 // when none) at (x, y) in thousandths, its target moved along with Shift;
 // derived, appended and selected. False at the light cap.

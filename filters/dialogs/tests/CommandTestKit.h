@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/model/TvkPinsel.h"
 #include "filters/dialogs/CFilterDialog.h"
 #include "filters/framework/win/FilterBase.h"
+#include "filters/framework/win/FilterHooks.h"
 
 namespace command_test {
 
@@ -38,5 +40,21 @@ void expectOneAnswerThroughBothBases(int size, int kind, int dialogId, std::vect
     block.push_back(0);
     EXPECT_FALSE(base.SetParam(block.data(), int(block.size())));
 }
+
+// A host whose only answer is its tool engine.
+class EngineHost : public FilterHost {
+public:
+    HANDLE progressEvent() override { return nullptr; }
+    HANDLE cancelEvent() override { return nullptr; }
+    HANDLE discardEvent() override { return nullptr; }
+    bool recordingActive() override { return false; }
+    TvkPinsel* mainEngine() override { return &engine; }
+    void showWaitCursor(bool) override {}
+    void updateClientWindow() override {}
+    void drawStatusProgress(int, int) override {}
+    void enableMenu(bool) override {}
+    void showMemoryMessage() override {}
+    TvkPinsel engine;
+};
 
 } // namespace command_test

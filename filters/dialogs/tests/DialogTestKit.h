@@ -3,12 +3,18 @@
 // engine, and a live dialog driven through its controls.
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/bitmap/DocumentTrees.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tools/Pinsel.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "framework/TestSeams.h"
 #include "ui/controls/SliderNotify.h"
@@ -29,6 +35,29 @@ public:
         return n;
     }
     std::vector<std::optional<Record>> applied;
+};
+
+// A document of one opaque layer whose red, green and blue at (x, y) come
+// from colour(x, y), with a tool engine on it for the dialogs that show
+// the picture.
+struct LayerDocument {
+    LayerDocument(int width, int height, const std::function<std::array<uint16_t, 3>(int, int)>& colour)
+    {
+        root.reset(QV::newDocumentTree(width, height, true, 16));
+        layer = (*(*root)[0])[0];
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::array<uint16_t, 3> c = colour(x, y);
+                for (int k = 0; k < 3; ++k)
+                    layer->channel(k)->setValueAt(QV::Point(x, y), c[size_t(k)], false);
+                layer->mask->setValueAt(QV::Point(x, y), 0xFFFF, false);
+            }
+        engine = std::make_unique<QV::Pinsel>(layer, nullptr);
+        engine->display = (*root)[0];
+    }
+    std::unique_ptr<QV::FBitmapRoot> root;
+    QV::FBitmap* layer = nullptr;
+    std::unique_ptr<QV::Pinsel> engine;
 };
 
 struct DialogDriver {

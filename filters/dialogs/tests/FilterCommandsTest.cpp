@@ -61,21 +61,7 @@ TEST_F(Commands, OneAnswerThroughBothBases)
         16, 538, 303, {0x10, 0x0E, 0, 0, 3, 0, 0, 0, 0x00, 0x00, 0x34, 0x42, 1, 0, 0, 0});
 }
 
-// A host whose only answer is its tool engine.
-class EngineHost : public FilterHost {
-public:
-    HANDLE progressEvent() override { return nullptr; }
-    HANDLE cancelEvent() override { return nullptr; }
-    HANDLE discardEvent() override { return nullptr; }
-    bool recordingActive() override { return false; }
-    TvkPinsel* mainEngine() override { return &engine; }
-    void showWaitCursor(bool) override {}
-    void updateClientWindow() override {}
-    void drawStatusProgress(int, int) override {}
-    void enableMenu(bool) override {}
-    void showMemoryMessage() override {}
-    TvkPinsel engine;
-};
+using command_test::EngineHost;
 
 // The menu and the player build the kaleidoscope through one maker, which
 // gives it the program's tool engine.

@@ -37,24 +37,10 @@ protected:
 };
 
 // A document whose layer is a left-to-right ramp.
-struct Document {
-    Document()
-    {
-        root.reset(QV::newDocumentTree(120, 80, true, 16));
-        layer = (*(*root)[0])[0];
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 120; ++x) {
-                layer->channel(0)->setValueAt(QV::Point(x, y), uint16_t(x * 500), false);
-                layer->channel(1)->setValueAt(QV::Point(x, y), uint16_t(y * 700), false);
-                layer->channel(2)->setValueAt(QV::Point(x, y), 0x4000, false);
-                layer->mask->setValueAt(QV::Point(x, y), 0xFFFF, false);
-            }
-        engine = std::make_unique<QV::Pinsel>(layer, nullptr);
-        engine->display = (*root)[0];
-    }
-    std::unique_ptr<QV::FBitmapRoot> root;
-    QV::FBitmap* layer = nullptr;
-    std::unique_ptr<QV::Pinsel> engine;
+struct Document : dialog_test::LayerDocument {
+    Document() : LayerDocument(120, 80, [](int x, int y) {
+        return std::array<uint16_t, 3>{uint16_t(x * 500), uint16_t(y * 700), 0x4000};
+    }) {}
 };
 
 TEST_F(KaleidoscopeDialog, ThumbnailOutsideTheWedgeIsInverted)

@@ -1,6 +1,7 @@
 // The placement panel's geometry and the mouse's edits of the light list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -173,3 +174,125 @@ TEST(LightingPanel, TheCapStopsAdding)
 
 } // namespace
 } // namespace QV::lighting_panel_test
+
+namespace outline_test {
+
+using QV::LightingPanel::PanelPoint;
+using QV::LightingPanel::Segment;
+
+const QV::LightPanelScale kScale{240, 120, 169, 4.0f};
+
+QV::LightSourceParam lightOf(int kind, int x, int y, int height, int tx, int ty)
+{
+    QV::LightSourceParam l;
+    l.index = 1;
+    l.kind = kind;
+    l.x = x;
+    l.y = y;
+    l.height = height;
+    l.targetX = tx;
+    l.targetY = ty;
+    QV::DeriveLight(l, kScale);
+    return l;
+}
+
+double distance(PanelPoint a, PanelPoint b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); }
+
+// Every segment starts where the one before it ended.
+void expectChained(const std::vector<Segment>& s)
+{
+    for (size_t i = 1; i < s.size(); ++i)
+        EXPECT_EQ(s[i].from, s[i - 1].to) << i;
+}
+
+TEST(LightingOutline, FarPointsMoveAlongTheirLine)
+{
+    struct Case {
+        PanelPoint from, to, moved;
+    } cases[] = {
+        {{100, 100}, {150, 200}, {150, 200}},           // inside: kept
+        {{100, 100}, {1240, 100}, {1240, 100}},         // exactly 1000 beyond S: kept
+        {{100, 100}, {2100, 1100}, {15240, 7670}},      // longer in x, positive
+        {{100, 100}, {-1900, 100}, {-15000, 100}},      // longer in x, negative
+        {{100, 100}, {600, -2900}, {2616, -15000}},     // longer in y, negative
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QV::LightingPanel::farMoved(c.from, c.to, 240), c.moved) << c.to.x << "," << c.to.y;
+}
+
+TEST(LightingOutline, PointLightIsACircleOfItsHeight)
+{
+    const QV::LightSourceParam l = lightOf(QV::LightSourceParam::Point, 250, -200, 300, 0, 0);
+    const auto s = QV::LightingPanel::litOutline(l, 240, 120, 169);
+    ASSERT_EQ(s.size(), 32u);
+    const PanelPoint p = QV::LightingPanel::toPanel(250, -200, 240, 120);
+    for (const Segment& g : s)
+        EXPECT_NEAR(distance(g.from, p), 36.0, 1.0);
+    expectChained(s);
+    EXPECT_EQ(s.back().to, s.front().from);
+    EXPECT_EQ(s.front().from, (PanelPoint{p.x + 36, p.y}));
+}
+
+TEST(LightingOutline, SpotlightStraightDownIsACircleOfTheHalfAngle)
+{
+    // Spread 41: half taken in whole degrees, 20.
+    QV::LightSourceParam l = lightOf(QV::LightSourceParam::Spotlight, 100, 100, 500, 100, 100);
+    l.spreadAngle = 41;
+    const auto s = QV::LightingPanel::litOutline(l, 240, 120, 169);
+    ASSERT_EQ(s.size(), 32u);
+    const PanelPoint p = QV::LightingPanel::toPanel(100, 100, 240, 120);
+    const double r = 60.0 * std::tan(20.0 * 3.141592653589793 / 180.0);
+    for (const Segment& g : s) {
+        EXPECT_NEAR(distance(g.from, p), r, 1.0);
+        EXPECT_NEAR(distance(g.to, p), r, 1.0);
+    }
+    // Both ways start at ray 16 and meet at ray 0.
+    EXPECT_EQ(s[0].from, s[16].from);
+    EXPECT_EQ(s[15].to, s[31].to);
+}
+
+TEST(LightingOutline, SpotlightReachingPastTheHorizonStopsAndMovesFarPoints)
+{
+    // Low and aimed far away: the cone's upper edge points away from the plane.
+    QV::LightSourceParam l = lightOf(QV::LightSourceParam::Spotlight, 0, 0, 10, 20, 0);
+    l.spreadAngle = 89;
+    const auto s = QV::LightingPanel::litOutline(l, 240, 120, 169);
+    ASSERT_FALSE(s.empty());
+    EXPECT_LT(s.size(), 32u);
+    bool far = false;
+    for (const Segment& g : s) {
+        EXPECT_TRUE(g.from.x >= 0 && g.from.x < 240 && g.from.y >= 0 && g.from.y < 240);
+        EXPECT_GE(g.to.x, -15000);
+        EXPECT_LE(g.to.x, 240 + 15000);
+        EXPECT_GE(g.to.y, -15000);
+        EXPECT_LE(g.to.y, 240 + 15000);
+        far = far || g.to.x == -15000 || g.to.x == 15240 || g.to.y == -15000 || g.to.y == 15240;
+    }
+    EXPECT_TRUE(far);
+}
+
+TEST(LightingOutline, ParallelBandIsARotatedRectangle)
+{
+    // Aimed to the right (azimuth 90): the band runs along x, D x (30 / 2) / 100 = 25 to either side.
+    const QV::LightSourceParam l = lightOf(QV::LightSourceParam::Parallel, 0, 0, 500, 500, 0);
+    ASSERT_NEAR(l.azimuth, 90.0f, 0.01f);
+    const auto s = QV::LightingPanel::litOutline(l, 240, 120, 169);
+    ASSERT_EQ(s.size(), 4u);
+    expectChained(s);
+    EXPECT_EQ(s.back().to, s.front().from);
+    const double tilt = double(l.tilt);
+    const auto reach = [&](double d) { return int(std::round(120 + 60 * std::tan(d * 3.141592653589793 / 180))); };
+    EXPECT_EQ(s[0].from, (PanelPoint{reach(tilt - 22.5), 120 - 25}));
+    EXPECT_EQ(s[1].from, (PanelPoint{reach(tilt + 22.5), 120 - 25}));
+    EXPECT_EQ(s[2].from, (PanelPoint{reach(tilt + 22.5), 120 + 25}));
+    EXPECT_EQ(s[3].from, (PanelPoint{reach(tilt - 22.5), 120 + 25}));
+}
+
+TEST(LightingOutline, UnknownKindDrawsNothing)
+{
+    QV::LightSourceParam l = lightOf(QV::LightSourceParam::Point, 0, 0, 300, 0, 0);
+    l.kind = 7;
+    EXPECT_TRUE(QV::LightingPanel::litOutline(l, 240, 120, 169).empty());
+}
+
+} // namespace outline_test

@@ -162,6 +162,51 @@ TEST(LightingBlock, SavedBlockReadsBackEqual)
     EXPECT_EQ(q, p);
 }
 
+TEST(LightingBlock, PreviewComparesWhatTheKindUses)
+{
+    using Edit = void (*)(FilterLightingParam&);
+    struct Case {
+        const char* what;
+        Edit edit;
+        bool differs;
+    } cases[] = {
+        {"nothing", [](FilterLightingParam&) {}, false},
+        {"tag 0", [](FilterLightingParam& b) { b.tag = 0; }, true},
+        {"a light more", [](FilterLightingParam& b) { b.lights.push_back(b.lights[1]); }, true},
+        {"divisor", [](FilterLightingParam& b) { b.divisor = 31.0f; }, true},
+        {"x", [](FilterLightingParam& b) { b.lights[1].x = 3; }, true},
+        {"target y", [](FilterLightingParam& b) { b.lights[1].targetY = 3; }, true},
+        {"colour", [](FilterLightingParam& b) { b.lights[1].colour.green = 3; }, true},
+        {"ambient strength", [](FilterLightingParam& b) { b.ambient.strength = 3; }, true},
+        {"spread of a spotlight", [](FilterLightingParam& b) { b.lights[1].spreadAngle = 3; }, true},
+        {"band of a spotlight", [](FilterLightingParam& b) { b.lights[1].bandWidth = 3; }, false},
+        {"band of a parallel light",
+         [](FilterLightingParam& b) {
+             b.lights[1].kind = LightSourceParam::Parallel;
+             b.lights[1].bandWidth = 3;
+         },
+         true},
+        {"spread of a point light",
+         [](FilterLightingParam& b) {
+             b.lights[1].kind = LightSourceParam::Point;
+             b.lights[1].spreadAngle = 3;
+         },
+         true},   // the kind differs too
+        {"derived fields", [](FilterLightingParam& b) { b.lights[1].xPixels = 77; }, false},
+    };
+    for (const Case& c : cases) {
+        FilterLightingParam a = FilterLightingParam::defaults(), b = a;
+        c.edit(b);
+        EXPECT_EQ(recordsDiffer(a, b), c.differs) << c.what;
+    }
+    FilterLightingParam p = FilterLightingParam::defaults();
+    p.lights[1].kind = LightSourceParam::Point;
+    FilterLightingParam q = p;
+    q.lights[1].spreadAngle = 3;
+    q.lights[1].bandWidth = 4;
+    EXPECT_FALSE(recordsDiffer(p, q));
+}
+
 TEST(LightingStyles, EveryStyleBuildsItsList)
 {
     const LightPanelScale panel{240, 120, 169, 4.0f};
