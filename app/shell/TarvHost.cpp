@@ -4,6 +4,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "framework/App.h"
 #include "resources/TarvResource.h"
+#include "framework/Globals.h"
 
 namespace {
 HFONT g_uiFont = nullptr;
@@ -38,14 +39,7 @@ void installHostEnv()
     QV::QVGlobal::install(&programHost());
 }
 
-std::string getProgramFolder()
-{
-    char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path)
-        return {};
-    return std::string(path, nameOffset(path));
-}
+std::string getProgramFolder() { return fw::ProgramFolder(); }
 
 void showMemoryMessage()
 {

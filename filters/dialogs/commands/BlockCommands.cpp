@@ -6,6 +6,7 @@
 
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
+#include "framework/Globals.h"
 
 namespace {
 
@@ -27,24 +28,7 @@ bool& patternMessageShown()
     return shown;
 }
 
-std::string programFolder()
-{
-    char path[MAX_PATH];
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path)
-        return {};
-    // Up to the last separator; a trail byte that looks like one is not.
-    size_t cut = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < n) {
-            ++i;
-            continue;
-        }
-        if (path[i] == '\\' || path[i] == '/' || path[i] == ':')
-            cut = i + 1;
-    }
-    return std::string(path, cut);
-}
+std::string programFolder() { return fw::ProgramFolder(); }
 
 } // namespace
 

@@ -4,29 +4,12 @@
 #include "filters/dialogs/lighting/FilterLightingDlg.h"
 #include "filters/dialogs/model/LightingPresets.h"
 #include "filters/dialogs/model/LightingStyles.h"
+#include "framework/Globals.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
 
 namespace {
 
-// The program file's folder with its final backslash, the folder's bytes
-// read in the program's code page.
-std::string programFolder()
-{
-    char path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return {};
-    size_t cut = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < n) {
-            ++i;
-            continue;
-        }
-        if (path[i] == '\\' || path[i] == '/')
-            cut = i + 1;
-    }
-    return std::string(path, cut);
-}
+std::string programFolder() { return fw::ProgramFolder(); }
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "generators/mapping3d/MappingRender.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
 #include "ui/controls/SliderNotify.h"
+#include "framework/Globals.h"
 
 using QV::Tool3DMappingData;
 
@@ -105,22 +106,7 @@ RECT childRect(HWND dialog, int id)
 }
 
 // The folder of the program with its final separator, then "Env\".
-std::string presetFolder()
-{
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    size_t cut = 0;
-    for (size_t i = 0; path[i];) {
-        if (fw::IsLeadByte(static_cast<unsigned char>(path[i])) && path[i + 1]) {
-            i += 2;
-            continue;
-        }
-        if (path[i] == '\\' || path[i] == '/' || path[i] == ':')
-            cut = i + 1;
-        ++i;
-    }
-    return std::string(path, cut) + "Env\\";
-}
+std::string presetFolder() { return fw::ProgramFolder() + "Env\\"; }
 
 // Keeps the pixels a running preview reads alive past their replacement.
 void retirePicture(bool previewRunning)

@@ -12,6 +12,7 @@
 #include "generators/text3d/win/GdiGlyphSource.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
 #include "ui/controls/SliderNotify.h"
+#include "framework/Globals.h"
 
 using QV::Tool3DStringData;
 
@@ -291,12 +292,8 @@ void Tool3DStringDlg::OnFile()
     if (page_ != 1)
         return;
     CParamFileIODlg io(0, nullptr);
-    char module[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, module, MAX_PATH);
-    std::string folder = module;
-    const size_t slash = folder.find_last_of("\\/");
-    folder = (slash == std::string::npos ? std::string() : folder.substr(0, slash + 1)) + "Env\\";
-    io.m_folder = folder;
+    // A trail byte that looks like a separator is none.
+    io.m_folder = fw::ProgramFolder() + "Env\\";
     io.m_ext = ".F3S";
     io.m_name.clear();
     Tool3DStringData::current().savePreset(io.m_file);

@@ -6,6 +6,7 @@
 #include "ui/books/recorder/MacroMessageDialogs.h"
 #include "ui/books/recorder/TvkEleMacro.h"
 #include "ui/controls/PaletteDialog.h"
+#include "framework/Globals.h"
 
 FW_MESSAGES(CEleMacroView)
 {
@@ -31,25 +32,7 @@ CEleMacroView::~CEleMacroView()
     book.setView(nullptr);
 }
 
-std::string CEleMacroView::programFolder()
-{
-    char path[MAX_PATH] = "";
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return {};
-    std::string s(path, n);
-    // DBCS-aware: a trail byte may look like a separator.
-    size_t cut = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(s[i])) && i + 1 < s.size()) {
-            ++i;
-            continue;
-        }
-        if (s[i] == '\\' || s[i] == '/')
-            cut = i + 1;
-    }
-    return s.substr(0, cut);
-}
+std::string CEleMacroView::programFolder() { return fw::ProgramFolder(); }
 
 int CEleMacroView::ClientHeight() const
 {

@@ -21,25 +21,13 @@ constexpr int kFirstStep = 1400;
 const char kCannotGoOn[] = "処理を続行できません。中断します。";
 const char kSaveFailed[] = "ﾌｧｲﾙの保存に失敗しました";
 
+// Without its final separator.
 std::string programFolder()
 {
-    char path[MAX_PATH] = {};
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return std::string();
-    std::string p(path, n);
-    // The folder ends at the last separator; 0x5C trail bytes are no separators.
-    size_t cut = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (::IsDBCSLeadByte(c) && i + 1 < p.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/')
-            cut = i;
-    }
-    return p.substr(0, cut);
+    std::string folder = fw::ProgramFolder();
+    if (!folder.empty())
+        folder.pop_back();
+    return folder;
 }
 
 void showStop(const char* text)
