@@ -14,6 +14,8 @@
 #include "engine/tiles/MemArc.h"
 #include "ui/palettes/brushes/BrushFile.h"
 
+namespace brush_file_test {
+
 using namespace brushes;
 
 namespace {
@@ -411,3 +413,5 @@ TEST_F(BrushFileOnDisk, UserFileRoundTrips)
     expectSame(*s2[1], *stamps[1]);
     expectSame(*l2[0], *lines[0]);
 }
+
+} // namespace brush_file_test

@@ -11,6 +11,8 @@
 #include "ui/palettes/brushes/BrushStateRecord.h"
 #include "ui/palettes/brushes/DiameterScale.h"
 
+namespace brush_state_test {
+
 using namespace brushes;
 
 namespace {
@@ -322,3 +324,5 @@ TEST(BrushStateRecord, ExactSizeAndCheckedValues)
     ASSERT_TRUE(out.read(bytes, BrushStateRecord::kSize));
     EXPECT_EQ(out.folder, "");
 }
+
+} // namespace brush_state_test
