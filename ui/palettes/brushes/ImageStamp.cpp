@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
 #include "engine/tiles/PixBlk16.h"
 
 namespace brushes {
