@@ -1,6 +1,7 @@
 #include "ui/palettes/brushes/BrushState.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/brushes/DiameterScale.h"
@@ -89,6 +90,25 @@ void BrushState::SetTool(int tool)
     WriteControls(current);
     toolSlot = tool == SlotAirbrush ? SlotAirbrush : (tool == SlotSmudge ? SlotSmudge : SlotBrush);
     SetBrush(current.diameter, current.density, current.aspect, current.angle, nullptr);
+}
+
+void BrushState::ApplyBrushes(const BrushValues& l, const BrushValues& brush, const BrushValues& air,
+                              const BrushValues& smudgeValues)
+{
+    const int oldMode = mode, oldSlot = toolSlot;
+    SetTool(1123);
+    SetBrush(l.diameter, l.density, l.aspect, l.angle);
+    const std::pair<int, const BrushValues*> tools[3] = {
+        {SlotBrush, &brush}, {SlotAirbrush, &air}, {SlotSmudge, &smudgeValues}};
+    for (const auto& [tool, v] : tools) {
+        SetTool(tool);
+        SetBrush(v->diameter, v->density, v->aspect, v->angle);
+    }
+    if (oldMode != ModeStamp)
+        SetTool(1123);
+    else if (oldSlot == SlotBrush || oldSlot == SlotAirbrush || oldSlot == SlotSmudge)
+        SetTool(oldSlot);
+    controls_.PreviewBrush(mode == ModeStamp ? current : line, true);
 }
 
 int BrushState::SetBrush(float d, float den, float asp, float ang, QV::FBitmap* stampNode)

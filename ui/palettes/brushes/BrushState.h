@@ -38,11 +38,19 @@ public:
     static constexpr BrushValues kInitialCurrent{32, 50, 100, 0};
     static constexpr BrushValues kInitialLine{32, 100, 100, 0};
     static constexpr BrushValues kInitialTool{16, 50, 100, 0};
+    static constexpr BrushValues kResetLine{10, 100, 100, 0};
 
     BrushState(CmdPanelTools& panel, BrushPageControls& controls) : panel_(panel), controls_(controls) {}
 
     void SetTool(int tool);
     int SetBrush(float diameter, float density, float aspect, float angle, QV::FBitmap* stamp = nullptr);
+
+    // Every tool's brush set in turn (line brush first), then the mode and
+    // tool slot chosen again; the page resets or restores its lists and
+    // folder itself.
+    void ApplyBrushes(const BrushValues& line, const BrushValues& brush, const BrushValues& air,
+                      const BrushValues& smudge);
+    void ResetBrushes() { ApplyBrushes(kResetLine, kInitialTool, kInitialTool, kInitialTool); }
 
     // Writes the controls from values inside the guard.
     void WriteControls(const BrushValues& values);

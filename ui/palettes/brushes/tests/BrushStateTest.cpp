@@ -284,6 +284,48 @@ TEST(BrushState, ControlsAreWrittenInsideTheGuard)
     EXPECT_EQ(state.brushTool.diameter, 250);
 }
 
+TEST(BrushState, RestoringGivesEachToolItsBrushAndKeepsTheTool)
+{
+    struct Case {
+        int tool;
+        int modeAfter, slotAfter;
+    } cases[] = {{1113, BrushState::ModeStamp, 1113}, {1114, BrushState::ModeStamp, 1114},
+                 {1121, BrushState::ModeStamp, 1121}, {1124, BrushState::ModeLine, 1121}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.state.SetTool(1113);
+        f.state.SetTool(c.tool);
+        const BrushValues brush{40, 30, 60, 90}, air{24, 50, 100, 0}, smudge{12, 50, 100, 0}, line{6, 100, 100, 0};
+        f.state.ApplyBrushes(line, brush, air, smudge);
+        EXPECT_EQ(f.state.mode, c.modeAfter) << c.tool;
+        EXPECT_EQ(f.state.toolSlot, c.slotAfter) << c.tool;
+        EXPECT_EQ(f.state.brushTool, brush) << c.tool;
+        EXPECT_EQ(f.state.airbrush, air) << c.tool;
+        EXPECT_EQ(f.state.smudge, smudge) << c.tool;
+        EXPECT_EQ(f.state.line, line) << c.tool;
+        EXPECT_EQ(f.panel.brushPen.radius, 20.0f) << c.tool;
+        EXPECT_EQ(f.panel.airbrushPen.radius, 12.0f) << c.tool;
+        EXPECT_EQ(f.panel.airbrushPen.opacity, 0x7F7F) << c.tool;
+        EXPECT_EQ(f.panel.smudgePen.radius, 6.0f) << c.tool;
+        EXPECT_EQ(f.panel.rectLineShape.lineWidth, 6.0f) << c.tool;
+        EXPECT_EQ(f.panel.polygonLineShape.widthA, 3.0f) << c.tool;
+        const BrushValues shown = c.modeAfter == BrushState::ModeLine ? line : f.state.Stored(c.slotAfter);
+        EXPECT_EQ(f.state.mode == BrushState::ModeStamp ? f.state.current : f.state.line, shown) << c.tool;
+        EXPECT_EQ(f.controls.preview, shown) << c.tool;
+        EXPECT_EQ(f.controls.writes.back().diameterText, static_cast<int>(shown.diameter)) << c.tool;
+    }
+    // The reset gives every tool the initial brush and the line width 10.
+    Fixture f;
+    f.state.SetTool(1113);
+    f.state.SetBrush(99, 10, 20, 30);
+    f.state.ResetBrushes();
+    EXPECT_EQ(f.state.brushTool, BrushState::kInitialTool);
+    EXPECT_EQ(f.state.current, BrushState::kInitialTool);
+    EXPECT_EQ(f.state.line, BrushState::kResetLine);
+    EXPECT_EQ(f.panel.brushPen.radius, 8.0f);
+    EXPECT_EQ(f.state.mode, BrushState::ModeStamp);
+}
+
 TEST(BrushStateRecord, ExactSizeAndCheckedValues)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
