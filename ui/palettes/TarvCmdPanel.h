@@ -81,7 +81,7 @@ public:
 
     TvkColorBox colorBox;
     TvkBoxFrame toolBox{131};
-    TvkPenBox penBox;
+    TvkPenBox penBox{*this};
     TvkEleBox bookBox;
     TvkBrushBox brushBox;
     TvkOptionBox optionBox;

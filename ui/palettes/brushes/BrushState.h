@@ -55,6 +55,9 @@ public:
     // Writes the controls from values inside the guard.
     void WriteControls(const BrushValues& values);
     bool Updating() const { return updating_ != 0; }
+    // The page's own updates of its controls run inside the guard.
+    void BeginUpdate() { ++updating_; }
+    void EndUpdate() { --updating_; }
 
     // True for the outline tools that use the line list.
     static bool IsLineTool(int tool) { return tool == 1123 || tool == 1124 || tool == 1125; }
