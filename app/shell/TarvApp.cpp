@@ -13,6 +13,7 @@
 #include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/TarvViewCommands.h"
 #include "app/shell/TarvWindowHooks.h"
 #include "app/shell/dialogs/CTarvAboutDlg.h"
 #include "app/shell/dialogs/CTarvSplashDlg.h"
@@ -40,6 +41,24 @@
 
 const char kInstanceMutexName[] = "Brimlow Tarvelin";
 const char kMainMutexName[] = "Brimlow Tarvelin Main";
+
+namespace {
+// The brush page: record 138 at its exact size, stored on every change;
+// its image stamps come from the active view's target.
+void restoreBrushPage(CTarvApp& app, CTarvMainFrame& main)
+{
+    constexpr int kBrushPageId = 138;
+    TvkPenBrush& page = main.cmdPanel.penBox.BrushPage();
+    std::vector<uint8_t> record;
+    if (app.GetStateBlob(kBrushPageId, record))
+        page.RestoreState(record.data(), int32_t(record.size()));
+    page.storeState = [&app](const uint8_t* bytes, int size) { app.SetStateBlob(kBrushPageId, bytes, size_t(size)); };
+    page.stampSource = []() -> QV::FBitmap* {
+        TvkPinsel* engine = viewcommands::engineFor(getActiveView());
+        return engine ? engine->target : nullptr;
+    };
+}
+} // namespace
 
 namespace {
 // The arrow keys move the selected path points through this aid.
@@ -242,6 +261,7 @@ bool CTarvApp::InitInstance()
 
     main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
     RestorePanelState(*main);
+    restoreBrushPage(*this, *main);
     RestoreSwatchFolder(*main);
     RestorePickerMode(*main);
     // Last: its checked button chooses the tool the program starts with.

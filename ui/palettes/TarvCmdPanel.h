@@ -82,7 +82,7 @@ public:
 
     TvkColorBox colorBox;
     TvkToolBox toolBox;
-    TvkPenBox penBox;
+    TvkPenBox penBox{*this};
     TvkEleBox bookBox;
     TvkBrushBox brushBox;
     TvkOptionBox optionBox;

@@ -18,7 +18,7 @@ FW_MESSAGES(TvkPenBox)
     };
 }
 
-TvkPenBox::TvkPenBox() : CPaletteDialog(kTemplate) {}
+TvkPenBox::TvkPenBox(CmdPanelTools& tools) : CPaletteDialog(kTemplate), brush_(tools) {}
 
 TvkPenBox::~TvkPenBox()
 {

@@ -5,6 +5,7 @@
 #include "framework/Controls.h"
 #include "ui/controls/PaletteDialog.h"
 #include "ui/palettes/PenBoxTabs.h"
+#include "ui/palettes/brushes/TvkPenBrush.h"
 
 class TvkPenBox : public CPaletteDialog {
     FW_MESSAGE_MAP(TvkPenBox, CPaletteDialog);
@@ -13,7 +14,7 @@ public:
     static constexpr UINT kTemplate = 132;
     static constexpr UINT kTabId = 1005;
 
-    TvkPenBox();
+    explicit TvkPenBox(CmdPanelTools& tools);
     ~TvkPenBox() override;
 
     bool Create(CWnd* parent) override;
@@ -24,6 +25,7 @@ public:
     // Shows the page of the selected tab and hides the others of the range.
     void ShowTabPage();
     CPaletteDialog& Page(PenPage page) { return *pages_[page]; }
+    TvkPenBrush& BrushPage() { return brush_; }
     CTabCtrl& Tabs() { return tabs_; }
     // The page the brush box shows while the brush page is out of here.
     void SetBrushBox(CWnd* brushBox) { brushBox_ = brushBox; }
@@ -37,7 +39,8 @@ public:
 
 private:
     CTabCtrl tabs_;
-    CPaletteDialog brush_{138}, image_{172}, option_{139}, sample_{140}, grad_{141}, texture_{142};
+    TvkPenBrush brush_;
+    CPaletteDialog image_{172}, option_{139}, sample_{140}, grad_{141}, texture_{142};
     CPaletteDialog* pages_[6] = {&brush_, &image_, &option_, &sample_, &grad_, &texture_};
     CWnd* brushBox_ = nullptr;
 };

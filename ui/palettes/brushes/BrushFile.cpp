@@ -1,0 +1,149 @@
+#include "ui/palettes/brushes/BrushFile.h"
+
+#include <cstdio>
+
+#include "engine/tiles/Err.h"
+#include "ui/books/common/FileArc.h"
+#include "ui/books/common/FileReplace.h"
+
+namespace brushes {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+constexpr float kBuiltInDiameters[10] = {1, 2, 4, 8, 16, 30, 50, 70, 100, 200};
+
+bool writeList(QV::ARCBase& archive, const BrushList& list)
+{
+    for (const auto& entry : list) {
+        QV::writeI32(archive, entry->kind);
+        if (!entry->Save(archive))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<CBrushStat> makeEmptyBrush(int32_t kind)
+{
+    switch (kind) {
+    case CBrushStat::KindPen: return std::make_unique<CBrushStatPen>(0, 0, 50, 100, 0, 0);
+    case CBrushStat::KindLine: return std::make_unique<CBrushStatLine>(1, 0, 100, 100, 0, 0);
+    case CBrushStat::KindBitmap: return std::make_unique<CBrushStatBitmap>(2, 0, 100, 100, 0, 0);
+    default: return nullptr;
+    }
+}
+
+bool readBrushes(QV::ARCBase& archive, BrushList& stamps, BrushList& lines)
+{
+    try {
+        const int32_t count = QV::readI32(archive);
+        if (count < 0)
+            return false;
+        // Nothing is reserved from the count: a damaged count ends at the
+        // first short record.
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t kind = QV::readI32(archive);
+            std::unique_ptr<CBrushStat> entry = makeEmptyBrush(kind);
+            if (!entry)
+                continue;
+            if (!entry->Load(archive) || entry->kind != kind)
+                return false;
+            (kind == CBrushStat::KindLine ? lines : stamps).push_back(std::move(entry));
+        }
+        return true;
+    } catch (const QV::OutOfMemory&) {
+        throw;
+    } catch (const QV::Err&) {
+        return false;
+    }
+}
+
+bool writeBrushes(QV::ARCBase& archive, const BrushList& stamps, const BrushList& lines)
+{
+    try {
+        QV::writeI32(archive, static_cast<int32_t>(stamps.size() + lines.size()));
+        const bool a = writeList(archive, stamps);
+        return a && writeList(archive, lines);
+    } catch (const QV::OutOfMemory&) {
+        throw;
+    } catch (const QV::Err&) {
+        return false;
+    }
+}
+
+bool loadBrushFile(const std::string& path, BrushList& stamps, BrushList& lines)
+{
+    FilePtr f(std::fopen(path.c_str(), "rb"));
+    if (!f)
+        return false;
+    books::FileArc arc(f.get());
+    return readBrushes(arc, stamps, lines);
+}
+
+bool saveBrushFile(const std::string& path, const BrushList& stamps, const BrushList& lines)
+{
+    const std::string temp = path + ".tmp";
+    bool ok = false;
+    {
+        FilePtr f(std::fopen(temp.c_str(), "wb"));
+        if (!f)
+            return false;
+        books::FileArc arc(f.get());
+        ok = writeBrushes(arc, stamps, lines);
+        ok = std::fflush(f.get()) == 0 && ok;
+        ok = std::fclose(f.release()) == 0 && ok;
+    }
+    if (ok && books::replaceFileWith(temp, path))
+        return true;
+    std::remove(temp.c_str());
+    return false;
+}
+
+void appendBuiltInStamps(BrushList& list)
+{
+    for (float d : kBuiltInDiameters)
+        list.push_back(std::make_unique<CBrushStatPen>(CBrushStat::KindPen, d, 50, 100, 0, 0));
+}
+
+void appendBuiltInLines(BrushList& list)
+{
+    for (float d : kBuiltInDiameters)
+        list.push_back(std::make_unique<CBrushStatLine>(d, 0));
+}
+
+StartupBrushes loadStartupBrushes(const std::string& path, BrushList& stamps, BrushList& lines)
+{
+    stamps.clear();
+    lines.clear();
+    StartupBrushes result = StartupBrushes::Missing;
+    {
+        FilePtr f(std::fopen(path.c_str(), "rb"));
+        if (f) {
+            books::FileArc arc(f.get());
+            if (readBrushes(arc, stamps, lines))
+                return StartupBrushes::Loaded;
+            result = StartupBrushes::Damaged;
+        }
+    }
+    stamps.clear();
+    lines.clear();
+    appendBuiltInStamps(stamps);
+    appendBuiltInLines(lines);
+    if (result == StartupBrushes::Damaged) {
+        const std::string backup = path + ".bak";
+        std::remove(backup.c_str());
+        std::rename(path.c_str(), backup.c_str());
+    }
+    return result;
+}
+
+} // namespace brushes
