@@ -341,8 +341,10 @@ fixture_checks() {
 COMMANDS
     echo "smoke-filters: every command's saved pixels equal the native engines'"
     # The maze, the notch and the stereogram's dots seed from the clock, the
-    # pileup takes the panel's background colour: through their dialogs with
-    # OK they change the saved pixels, and one Ctrl+Z gives the fixture back.
+    # pileup takes the panel's background colour, the kaleidoscope, lighting
+    # and line gradation run on float maths that two runtimes may round
+    # apart: through their dialogs with OK they change the saved pixels, and
+    # one Ctrl+Z gives the fixture back.
     while read -r id title; do
         fx_run "$id" "dialog $title"
         sum=$(fx_saved "$doc" "$sum")
@@ -357,8 +359,11 @@ COMMANDS
 34944 ｷﾞｻﾞｷﾞｻﾞ
 34945 ちぎり絵風
 34949 裸眼立体視
+34940 万華鏡
+34941 照明効果
+34942 ﾗｲﾝｸﾞﾗﾃﾞｰｼｮﾝ
 PATTERNS
-    echo "smoke-filters: maze, notch, pileup and stereogram change the document and undo in one step"
+    echo "smoke-filters: maze, notch, pileup, stereogram, kaleidoscope, lighting and line gradation change the document and undo in one step"
 }
 # The mosaic and block dialogs against their baselines; then the tile with
 # OK on the fixture document. Its render seeds from the clock, so the
