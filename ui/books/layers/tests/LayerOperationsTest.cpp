@@ -74,8 +74,11 @@ std::string Describe(const FBitmap* n)
         s += "+m";
     if (n->type() == FBitmap::TypeGroup) {
         s += "[";
-        for (int i = 0; i < n->count(); ++i)
-            s += (i ? " " : "") + Describe((*n)[i]);
+        for (int i = 0; i < n->count(); ++i) {
+            if (i)
+                s += ' ';
+            s += Describe((*n)[i]);
+        }
         s += "]";
     }
     return s;
@@ -84,8 +87,11 @@ std::string Describe(const FBitmap* n)
 std::string DescribeChildren(const FBitmap* g)
 {
     std::string s;
-    for (int i = 0; i < g->count(); ++i)
-        s += (i ? " " : "") + Describe((*g)[i]);
+    for (int i = 0; i < g->count(); ++i) {
+        if (i)
+            s += ' ';
+        s += Describe((*g)[i]);
+    }
     return s;
 }
 

@@ -1,0 +1,60 @@
+# Sourced by smoke-shell.sh: Tools > "3D文字(&D)..." on the open document,
+# "次へ(&N) >" with the default text and font, "完了" once the second page
+# shows: the letters float over the document (the screen changes where the
+# document is) and Ctrl+Z gives the document back. Leaves the program
+# running.
+
+# The text of the wizard's control $1 (as UTF-8).
+text3d_item_text() {
+    rm -f "$out/text3d-item.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" "$1" get \
+        "$(winpath "$out")\\text3d-item.txt" >/dev/null 2>&1
+    for _ in $(seq 40); do [ -f "$out/text3d-item.txt" ] && break; sleep 0.05; done
+    tr -d '\r' <"$out/text3d-item.txt" 2>/dev/null | head -1 | iconv -f CP932 -t UTF-8
+}
+
+# Pixels by which the screen differs from shot $1 (whole-screen shots: a
+# window's own picture keeps what an overlapping dialog left).
+text3d_differ() {
+    xdotool mousemove 1000 700
+    shot text3d-now
+    local d
+    d=$(compare -metric AE -fuzz 10% "$out/smoke-$1.png" "$out/smoke-text3d-now.png" null: 2>&1)
+    echo "${d%% *}"
+}
+
+text3d_checks() {
+    local n
+    wait_menubar_enabled
+    xdotool mousemove 1000 700
+    sleep 0.3
+    shot text3d-before
+    open_dialog 34920 "3D文字"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
+        fail "3D text: \"次へ(&N) >\" was not clicked"
+    for _ in $(seq 100); do [ "$(text3d_item_text 3685)" = "完了" ] && break; sleep 0.1; done
+    [ "$(text3d_item_text 3685)" = "完了" ] || fail "3D text: the second page did not come"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
+        fail "3D text: \"完了\" was not clicked"
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 && fail "3D text: the wizard did not close"
+    wait_menubar_enabled
+    local pasted=0
+    for _ in $(seq 50); do
+        sleep 0.2
+        n=$(text3d_differ text3d-before)
+        [ "$n" -gt 50 ] 2>/dev/null && pasted=1 && break
+    done
+    [ "$pasted" = 1 ] || fail "3D text: \"完了\" floated nothing over the document ($n pixels changed)"
+    main_keys ctrl+z
+    local back=0
+    for _ in $(seq 50); do
+        sleep 0.2
+        n=$(text3d_differ text3d-before)
+        [ "$n" -le 40 ] 2>/dev/null && back=1 && break
+    done
+    [ "$back" = 1 ] || fail "3D text: Ctrl+Z did not give the document back ($n pixels differ)"
+}
