@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <new>
 
 #include "app/model/AppHooks.h"
@@ -403,14 +404,9 @@ static int DuplicateLayerBody(LayerTarget& t)
     return Finish(t, t.selected, true);
 }
 
-static int ChangeLayerKindBody(LayerTarget& t)
+// The selected layer replaced by made, in one undo step.
+static int ReplaceSelected(LayerTarget& t, Owned made)
 {
-    if (!Ready(t) || !SelectionIsRGB(t.menuState()))
-        return kNotDone;
-    FBitmap* old = Selected(t);
-    Owned made(NewRGB(t, old->mask == nullptr));
-    if (!made || !SetName(made.get(), old) || !Compose(made.get(), old))
-        return kNotDone;
     const int s = t.selected;
     UndoStep step(t);
     if (!InsertAt(t, t.group, made.release(), s) || !RemoveAt(t, t.group, s + 1)) {
@@ -419,6 +415,17 @@ static int ChangeLayerKindBody(LayerTarget& t)
     }
     step.close();
     return Finish(t, s, true);
+}
+
+static int ChangeLayerKindBody(LayerTarget& t)
+{
+    if (!Ready(t) || !SelectionIsRGB(t.menuState()))
+        return kNotDone;
+    FBitmap* old = Selected(t);
+    Owned made(NewRGB(t, old->mask == nullptr));
+    if (!made || !SetName(made.get(), old) || !Compose(made.get(), old))
+        return kNotDone;
+    return ReplaceSelected(t, std::move(made));
 }
 
 static int MergeVisibleLayersBody(LayerTarget& t)
@@ -467,14 +474,7 @@ static int MergeGroupBody(LayerTarget& t)
         return kNotDone;
     made->setVisibleAll(g->visible != 0);
     made->setOpacity(g->opacity);
-    const int s = t.selected;
-    UndoStep step(t);
-    if (!InsertAt(t, t.group, made.release(), s) || !RemoveAt(t, t.group, s + 1)) {
-        step.rollback();
-        return kNotDone;
-    }
-    step.close();
-    return Finish(t, s, true);
+    return ReplaceSelected(t, std::move(made));
 }
 
 static int FlattenImageBody(LayerTarget& t)
