@@ -60,6 +60,15 @@ patterns_spread_turned() {
     [ "$(patterns_item 3560 | head -1)" = 20 ] || fail "the spread's scale reads \"$(patterns_item 3560 | head -1)\", not 20"
 }
 
+# The titles of the program's document windows (as UTF-8).
+patterns_titles() {
+    rm -f "$out/patterns-titles.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\patterns-titles.txt" \
+        >/dev/null 2>&1
+    for _ in $(seq 40); do [ -f "$out/patterns-titles.txt" ] && break; sleep 0.05; done
+    tr -d '\r' <"$out/patterns-titles.txt" 2>/dev/null | iconv -f CP932 -t UTF-8
+}
+
 patterns_checks() {
     local row id name title
     for row in 34943:maze-dialog:迷路 34944:notch-dialog:ｷﾞｻﾞｷﾞｻﾞ 34945:pileup-dialog:ちぎり絵風 \
@@ -116,4 +125,12 @@ patterns_checks() {
     main_keys ctrl+s
     sleep 1
     [ "$(md5sum <"$doc")" = "$bytes" ] || fail "a cancelled notch changed the saved file"
+    # The fixture document closes: the parts after this one work on the
+    # run's image in its own window.
+    main_keys ctrl+w
+    for _ in $(seq 50); do
+        patterns_titles | grep -qF "patterns.qvf (" || break
+        sleep 0.1
+    done
+    patterns_titles | grep -qF "patterns.qvf (" && fail "patterns.qvf did not close"
 }
