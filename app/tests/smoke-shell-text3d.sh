@@ -1,8 +1,8 @@
 # Sourced by smoke-shell.sh: Tools > "3D文字(&D)..." on the open document,
 # "次へ(&N) >" with the default text and font, "完了" once the second page
 # shows: the letters float over the document (the screen changes where the
-# document is) and Ctrl+Z gives the document back. Leaves the program
-# running.
+# document is) and Ctrl+Z gives the document back. The selection of an
+# earlier part is dropped first. Leaves the program running.
 
 # The text of the wizard's control $1 (as UTF-8).
 text3d_item_text() {
@@ -26,9 +26,17 @@ text3d_differ() {
 text3d_checks() {
     local n
     wait_menubar_enabled
+    # No selection of an earlier part: its moving outline would differ from
+    # shot to shot.
+    main_keys Escape
     xdotool mousemove 1000 700
-    sleep 0.3
-    shot text3d-before
+    for _ in $(seq 20); do
+        sleep 0.4
+        shot text3d-before
+        n=$(text3d_differ text3d-before)
+        [ "$n" -le 5 ] 2>/dev/null && break
+    done
+    [ "$n" -le 5 ] 2>/dev/null || fail "3D text: the screen does not settle before the command ($n pixels move)"
     open_dialog 34920 "3D文字"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
         fail "3D text: \"次へ(&N) >\" was not clicked"
