@@ -33,6 +33,8 @@ text3d_checks() {
     for _ in $(seq 20); do
         sleep 0.4
         shot text3d-before
+        # Longer than a step of a selection outline's movement.
+        sleep 0.6
         n=$(text3d_differ text3d-before)
         [ "$n" -le 5 ] 2>/dev/null && break
     done
