@@ -78,6 +78,15 @@ dialog_key() {
         fail "the $1 button of \"$dialog_title\" was not clicked"
 }
 
+# The text of control $2 of the dialog titled $1 (as UTF-8).
+dialog_item_text() {
+    rm -f "$out/dialog-item.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$1" "$2" get \
+        "$(winpath "$out")\\dialog-item.txt" >/dev/null 2>&1
+    for _ in $(seq 40); do [ -f "$out/dialog-item.txt" ] && break; sleep 0.05; done
+    tr -d '\r' <"$out/dialog-item.txt" 2>/dev/null | head -1 | iconv -f CP932 -t UTF-8
+}
+
 # Opens a document by a second start and waits for its window (the
 # helper lists the document windows' titles).
 open_document() {

@@ -5,15 +5,6 @@
 # shows, and Cancel closes it.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-# The text of item $1 of the lighting dialog (as UTF-8).
-lighting_item_text() {
-    rm -f "$out/lighting-item.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "照明効果" "$1" get \
-        "$(winpath "$out")\\lighting-item.txt"
-    for _ in $(seq 40); do [ -f "$out/lighting-item.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/lighting-item.txt" 2>/dev/null | head -1 | iconv -f CP932 -t UTF-8
-}
-
 # A point of the dialog (384 x 204 template units) inside its window: a
 # 3-pixel frame and a 24-pixel caption.
 lighting_point() {
@@ -27,8 +18,8 @@ lighting_point() {
 lighting_checks() {
     xdotool mousemove 1000 700
     open_dialog 34941 "照明効果"
-    [ "$(lighting_item_text 3438)" = "500" ] || fail "the lighting dialog does not show its default light"
-    [ "$(lighting_item_text 3435)" = "0" ] || fail "the lighting dialog's X box does not show 0"
+    [ "$(dialog_item_text "照明効果" 3438)" = "500" ] || fail "the lighting dialog does not show its default light"
+    [ "$(dialog_item_text "照明効果" 3435)" = "0" ] || fail "the lighting dialog's X box does not show 0"
     # The controls beside the panel (the panel shows whichever document
     # the parts before left active).
     local cut
@@ -45,12 +36,12 @@ lighting_checks() {
     sleep 0.2
     xdotool click 1
     for _ in $(seq 50); do
-        now=$(lighting_item_text 3435)
+        now=$(dialog_item_text "照明効果" 3435)
         [[ $now =~ ^-[0-9]+$ ]] && break
         sleep 0.1
     done
     [[ $now =~ ^-[0-9]+$ ]] || fail "a click on the lighting panel added no light (X box: $now)"
-    [[ $(lighting_item_text 3438) =~ ^-[0-9]+$ ]] || fail "the added light is not below the centre"
+    [[ $(dialog_item_text "照明効果" 3438) =~ ^-[0-9]+$ ]] || fail "the added light is not below the centre"
     xdotool mousemove 1000 700
     dialog_key Escape
     for _ in $(seq 50); do

@@ -4,15 +4,6 @@
 # Wine; TV_SMOKE_BASELINES=update writes it) and Ctrl+Z gives the document
 # back.
 
-# The text of control $1 of the mapping dialog.
-mapping3d_item_text() {
-    rm -f "$out/mapping-item.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾏｯﾋﾟﾝｸﾞ" "$1" get \
-        "$(winpath "$out")\\mapping-item.txt" >/dev/null 2>&1
-    for _ in $(seq 40); do [ -f "$out/mapping-item.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/mapping-item.txt" 2>/dev/null | head -1 | iconv -f CP932 -t UTF-8
-}
-
 # The main window's area of shot $1, cut into $2.
 mapping3d_main_area() {
     local l t r b
@@ -35,11 +26,11 @@ mapping3d_checks() {
     sleep 0.3
     xdotool key m
     await_dialog "ﾏｯﾋﾟﾝｸﾞ" "Tools > mapping"
-    [ "$(mapping3d_item_text 3636)" = "次へ(&N) >" ] || fail "mapping: the dialog does not open on its first page"
+    [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "次へ(&N) >" ] || fail "mapping: the dialog does not open on its first page"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
         fail "mapping: \"次へ(&N) >\" was not clicked"
-    for _ in $(seq 100); do [ "$(mapping3d_item_text 3636)" = "完了" ] && break; sleep 0.1; done
-    [ "$(mapping3d_item_text 3636)" = "完了" ] || fail "mapping: the second page did not come"
+    for _ in $(seq 100); do [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] && break; sleep 0.1; done
+    [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] || fail "mapping: the second page did not come"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
         fail "mapping: \"完了\" was not clicked"
     for _ in $(seq 100); do

@@ -4,15 +4,6 @@
 # document is) and Ctrl+Z gives the document back. The selection of an
 # earlier part is dropped first. Leaves the program running.
 
-# The text of the wizard's control $1 (as UTF-8).
-text3d_item_text() {
-    rm -f "$out/text3d-item.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" "$1" get \
-        "$(winpath "$out")\\text3d-item.txt" >/dev/null 2>&1
-    for _ in $(seq 40); do [ -f "$out/text3d-item.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/text3d-item.txt" 2>/dev/null | head -1 | iconv -f CP932 -t UTF-8
-}
-
 # Pixels by which the screen differs from shot $1 (whole-screen shots: a
 # window's own picture keeps what an overlapping dialog left).
 text3d_differ() {
@@ -42,8 +33,8 @@ text3d_checks() {
     open_dialog 34920 "3D文字"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
         fail "3D text: \"次へ(&N) >\" was not clicked"
-    for _ in $(seq 100); do [ "$(text3d_item_text 3685)" = "完了" ] && break; sleep 0.1; done
-    [ "$(text3d_item_text 3685)" = "完了" ] || fail "3D text: the second page did not come"
+    for _ in $(seq 100); do [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] && break; sleep 0.1; done
+    [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] || fail "3D text: the second page did not come"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
         fail "3D text: \"完了\" was not clicked"
     for _ in $(seq 100); do
