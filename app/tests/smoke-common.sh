@@ -6,6 +6,17 @@ winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"
 # The run's document tool (fixture documents and the sums of their pixels).
 qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
+# A Wine prefix and a copy of the program folder of the run's own: the
+# program's single-instance lock is per prefix and its stored state is in
+# its folder's Env, so runs go side by side with each other and with the
+# test programs, and none changes the build's program folder.
+own_program() {
+    export TV_WINEPREFIX="$out/wineprefix"
+    rm -rf "$out/program"
+    cp -a "$(dirname "$program")" "$out/program" || fail "no copy of the program folder"
+    program="$out/program/$(basename "$program")"
+}
+
 # Starts the program on the image $1 through the helper, which records the
 # program's exit code; waits for the main window (in $main).
 start_program() {

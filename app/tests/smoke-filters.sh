@@ -17,6 +17,7 @@ source "$(dirname "$0")/../../scripts/own-display.sh"
 source "$(dirname "$0")/smoke-end.sh"
 source "$(dirname "$0")/smoke-common.sh"
 own_display 250 299
+own_program
 
 export WINEDEBUG=-all
 bash "$winerun" --init

@@ -19,6 +19,7 @@ source "$here/../../scripts/own-display.sh"
 source "$here/smoke-end.sh"
 source "$here/smoke-common.sh"
 own_display 300 349
+own_program
 
 export WINEDEBUG=-all
 bash "$winerun" --init

@@ -26,6 +26,7 @@ source "$(dirname "$0")/smoke-tools.sh"
 source "$(dirname "$0")/smoke-common.sh"
 source "$(dirname "$0")/smoke-text.sh"
 own_display 200 249
+own_program
 
 export WINEDEBUG=-all
 bash "$winerun" --init
