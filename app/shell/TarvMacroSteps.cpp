@@ -211,6 +211,8 @@ int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, vo
         return hasPath ? LoadLayers(showDialog, path) : LoadLayers(showDialog);
     case 108:
         return hasPath ? SaveLayer(showDialog, path) : SaveLayer(showDialog);
+    case 112:
+        return RunPageSetup(showDialog);
     case 215:
         return ChangeResolution(showDialog, updateParams, block, length);
     case 216:
