@@ -2,6 +2,7 @@
 // in place of the framework's page loop.
 #include "app/shell/TarvView.h"
 
+#include <memory>
 #include <string>
 
 #include "app/model/DocImage.h"
@@ -9,6 +10,7 @@
 #include "app/model/print/SpoolerName.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvHost.h"
+#include "app/shell/print/FTarvPrintDialog.h"
 #include "app/shell/print/PrintRender.h"
 #include "app/shell/print/PrinterDevice.h"
 #include "app/shell/print/SheetPrinter.h"
@@ -89,13 +91,17 @@ int CTarvView::PrintDocument(bool showDialog)
     }
 
     CPrintInfo info;
+    info.m_pPD = std::make_unique<FTarvPrintDialog>(this);
+    printSettingsOnly = 0;
     const MSG& cur = fw::detail::CurrentMessage();
     info.m_bDirect = !showDialog || (cur.message == WM_COMMAND && LOWORD(cur.wParam) == fw::ID_FILE_PRINT_DIRECT);
     info.SetMinPage(1);
     info.SetMaxPage(static_cast<UINT>(sheets));
     info.m_nCurPage = 1;
-    if (!OnPreparePrinting(&info))
+    if (!OnPreparePrinting(&info) || printSettingsOnly) {
+        printSettingsOnly = 0;
         return 2;
+    }
     CPrintDialog* pd = info.m_pPD.get();
     if (info.m_strOutputFile.IsEmpty() && (pd->PrintToFile() || pd->GetPortName() == "FILE:")) {
         CFileDialog dlg(false, "prn", "Output.prn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,

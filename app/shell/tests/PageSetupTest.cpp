@@ -7,6 +7,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/print/FTarvPrintDialog.h"
 #include "app/shell/print/PagePropDlg.h"
 #include "app/shell/print/PrinterDevice.h"
 #include "app/shell/tests/StartedProgram.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <functional>
 #include <string>
 
@@ -72,6 +75,41 @@ short AppPaper()
     ::GlobalUnlock(h);
     return paper;
 }
+
+// Closes the system's dialogs and boxes that this thread shows, for paths
+// whose windows are the system's and not the framework's.
+class SystemDialogCloser {
+public:
+    explicit SystemDialogCloser(DWORD thread)
+        : m_thread([this, thread] {
+              for (int i = 0; i < 200 && !m_stop; ++i) {
+                  ::Sleep(50);
+                  ::EnumThreadWindows(thread, Close, 0);
+              }
+          })
+    {
+    }
+    ~SystemDialogCloser()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    static inline std::atomic<int> closed{0};
+
+private:
+    static BOOL CALLBACK Close(HWND h, LPARAM)
+    {
+        char cls[16] = "";
+        ::GetClassNameA(h, cls, sizeof cls);
+        if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h)) {
+            ++closed;
+            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        }
+        return TRUE;
+    }
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 class PageSetup : public shell_test::StartedProgram {
 protected:
@@ -141,14 +179,11 @@ TEST_F(PageSetup, WithoutAPrinterItEndsAsCancelledAndChangesNothing)
     if (hasDefaultPrinter())
         GTEST_SKIP() << "runs in the prefix without printers";
     const PageProps before = doc->image.page;
-    bool shown = false;
-    fw::test::OnNextDialog([&](CDialog* d) {
-        shown = true;
-        d->EndDialog(IDCANCEL);
-    });
-    EXPECT_EQ(doc->RunPageSetup(true), 0);
+    {
+        SystemDialogCloser closer(::GetCurrentThreadId());
+        EXPECT_EQ(doc->RunPageSetup(true), 0);
+    }
     EXPECT_EQ(std::memcmp(&before, &doc->image.page, sizeof before), 0);
-    (void)shown;
 }
 
 class PageSetupPrinter : public PageSetup {
@@ -359,6 +394,59 @@ TEST_F(PageSetupPrinter, TheReplayedStepReachesThePageSetup)
     EXPECT_EQ(doc->ReplayMacroStep(112, true, false, nullptr, 0), 0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(doc->ReplayMacroStep(112, false, false, nullptr, 0), 1);
+}
+
+// The print dialog on the program's template, scripted from inside.
+class ScriptedPrintDialog : public FTarvPrintDialog {
+public:
+    bool OnInitDialog() override
+    {
+        FTarvPrintDialog::OnInitDialog();
+        char caption[64] = "";
+        ::GetWindowTextA(m_hWnd, caption, sizeof caption);
+        seenCaption = caption;
+        seenPrinter = shownPrinter;
+        if (pretendAnotherPrinter) {
+            std::strcpy(shownPrinter, "Another printer");
+            HWND combo = ::GetDlgItem(m_hWnd, kPrinterList);
+            PostMessage(WM_COMMAND, MAKEWPARAM(kPrinterList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        }
+        PostMessage(WM_COMMAND, IDCANCEL);
+        return true;
+    }
+    void OnCancel() override
+    {
+        char text[32] = "";
+        ::GetDlgItemTextA(m_hWnd, IDCANCEL, text, sizeof text);
+        cancelText = text;
+        FTarvPrintDialog::OnCancel();
+    }
+    bool pretendAnotherPrinter = false;
+    std::string seenCaption, seenPrinter, cancelText;
+};
+
+TEST_F(PageSetupPrinter, PrintDialogCancelIsTheFrameworksUntilThePrinterChanges)
+{
+    for (bool another : {false, true}) {
+        printSettingsOnly = 0;
+        ScriptedPrintDialog dlg;
+        dlg.pretendAnotherPrinter = another;
+        const INT_PTR answer = app->DoPrintDialog(&dlg);
+        EXPECT_EQ(dlg.seenCaption, "印刷");
+        EXPECT_EQ(dlg.seenPrinter, "TarvFile");
+        if (another) {
+            // "閉じる" keeps the printer and asks for no printing.
+            EXPECT_EQ(dlg.cancelText, "閉じる");
+            EXPECT_EQ(answer, IDOK);
+            EXPECT_EQ(printSettingsOnly, 1);
+            EXPECT_EQ(dlg.GetDeviceName(), CString("TarvFile"));
+        } else {
+            EXPECT_EQ(dlg.cancelText, "ｷｬﾝｾﾙ");
+            EXPECT_EQ(answer, IDCANCEL);
+            EXPECT_EQ(printSettingsOnly, 0);
+        }
+    }
+    printSettingsOnly = 0;
 }
 
 } // namespace page_setup_test
