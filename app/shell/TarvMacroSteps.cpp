@@ -154,6 +154,12 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, vo
             return kNotHere;
         return OpenFiles(showDialog, false, path, CTarvDoc::kPathBlockSize);
     }
+    case 109:
+        SelectTwainSource();
+        return kNotHere;
+    case 110:
+        AcquireFromTwain();
+        return kNotHere;
     case 115:
         return RunSettingsDialog();
     case 1001:
