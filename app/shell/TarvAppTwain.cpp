@@ -24,7 +24,7 @@ constexpr const char* kProduct = "Tarve-lin";
 // Asked again until the source has no more images or is closed.
 constexpr int kAnyCount = 9999;
 
-HWND mainWindow()
+HWND scanOwner()
 {
     CWnd* main = AfxGetMainWnd();
     return main ? main->m_hWnd : nullptr;
@@ -43,8 +43,8 @@ int selectTwainSource()
 {
     try {
         TwainLIB scanner;
-        scanner.setAppName(mainWindow(), kAppVersion, kMaker, kProduct);
-        scanner.select(mainWindow());
+        scanner.setAppName(scanOwner(), kAppVersion, kMaker, kProduct);
+        scanner.select(scanOwner());
     } catch (const iXERR& e) {
         showError(e, "TWAINｿｰｽｾﾚｸﾄ");
         return 0;
@@ -57,7 +57,7 @@ int CTarvApp::SelectTwainSource() { return selectTwainSource(); }
 int CTarvApp::AcquireFromTwain()
 {
     AppGlobals& g = appGlobals();
-    HWND window = mainWindow();
+    HWND window = scanOwner();
     bool ok = true;
     auto scanner = std::make_unique<TwainLIB>();
     g.transferDpi = 72;

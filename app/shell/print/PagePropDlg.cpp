@@ -34,14 +34,6 @@ DEVMODEA* devModeOf(std::vector<uint8_t>& block)
     return reinterpret_cast<DEVMODEA*>(block.data());
 }
 
-std::string devNamesPart(const DEVNAMES* names, size_t size, WORD offset)
-{
-    if (offset >= size)
-        return {};
-    const char* s = reinterpret_cast<const char*>(names) + offset;
-    return std::string(s, strnlen(s, size - offset));
-}
-
 HGLOBAL globalCopy(const void* data, size_t size)
 {
     HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, size);
