@@ -9,6 +9,7 @@
 #include "app/shell/ViewLayerCache.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/host/WDC.h"
+#include "framework/App.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "resources/TarvResource.h"
@@ -241,7 +242,7 @@ void CTarvView::OnDraw(CDC* dc)
 
 bool CTarvView::RedrawStep(int budgetMs, bool force)
 {
-    if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force))
+    if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force) || printing)
         return false;
     // A filter worker writing the pixels holds the lock: skip this round.
     DocImage* image = GetDocImage();

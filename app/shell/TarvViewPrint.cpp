@@ -63,7 +63,37 @@ bool paperDiffers(const PageProps& p, const PrinterDevice& device)
     return !w || !h || *w != device.physical.cx || *h != device.physical.cy;
 }
 
+// Every way out of the print routine ends the view's printing state.
+class PrintingState {
+public:
+    explicit PrintingState(CTarvView& view) : m_view(view) {}
+    ~PrintingState() { m_view.ReleasePrintJob(); }
+    PrintingState(const PrintingState&) = delete;
+    PrintingState& operator=(const PrintingState&) = delete;
+
+private:
+    CTarvView& m_view;
+};
+
 } // namespace
+
+bool CTarvView::OnPreparePrinting(CPrintInfo* info)
+{
+    printing = true;
+    return DoPreparePrinting(info);
+}
+
+void CTarvView::OnBeginPrinting(CDC*, CPrintInfo*) { ReleasePrintJob(); }
+
+void CTarvView::OnEndPrinting(CDC*, CPrintInfo*) { ReleasePrintJob(); }
+
+void CTarvView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview)
+{
+    CView::OnEndPrintPreview(dc, info, point, preview);
+    ReleasePrintJob();
+}
+
+void CTarvView::ReleasePrintJob() { printing = false; }
 
 void CTarvView::OnFilePrint()
 {
@@ -98,6 +128,7 @@ int CTarvView::PrintDocument(bool showDialog)
     info.SetMinPage(1);
     info.SetMaxPage(static_cast<UINT>(sheets));
     info.m_nCurPage = 1;
+    PrintingState state(*this);
     if (!OnPreparePrinting(&info) || printSettingsOnly) {
         printSettingsOnly = 0;
         return 2;

@@ -12,6 +12,7 @@
 #include "app/shell/print/PrinterDevice.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "framework/App.h"
+#include "framework/Print.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,20 @@ TEST_F(PageSetup, WithoutAPrinterItEndsAsCancelledAndChangesNothing)
         EXPECT_EQ(doc->RunPageSetup(true), 0);
     }
     EXPECT_EQ(std::memcmp(&before, &doc->image.page, sizeof before), 0);
+}
+
+TEST_F(PageSetup, ThePrintingStateEndsWhenPrintingCannotStart)
+{
+    if (hasDefaultPrinter())
+        GTEST_SKIP() << "runs in the prefix without printers";
+    EXPECT_EQ(view->PrintDocument(false), 2);
+    EXPECT_FALSE(view->printing);
+    CPrintInfo info;
+    info.m_bDirect = true;
+    EXPECT_FALSE(view->OnPreparePrinting(&info));
+    EXPECT_TRUE(view->printing);   // until the job or preview ends
+    view->OnEndPrinting(nullptr, &info);
+    EXPECT_FALSE(view->printing);
 }
 
 class PageSetupPrinter : public PageSetup {
