@@ -68,9 +68,10 @@ int CTarvApp::AcquireFromTwain()
             std::vector<std::unique_ptr<QV::FBitmapRoot>> images;
             {
                 TwainIO sink(nullptr, &last);
-                bool transferred = false;
                 try {
-                    transferred = scanner->xfer(window, &sink) != 0;
+                    // A cancel brings no image; the source says whether
+                    // another comes.
+                    scanner->xfer(window, &sink);
                 } catch (...) {
                     delete last;   // the queue goes with the sink
                     throw;
@@ -79,25 +80,25 @@ int CTarvApp::AcquireFromTwain()
                     images.emplace_back(r);
                 if (last)
                     images.emplace_back(last);
-                if (!transferred)
-                    break;   // cancelled
             }
+            // The resolution the source reported for this transfer.
+            const int32_t dpi = g.transferDpi;
             for (auto& image : images) {
                 PageProps page = g.defaultPageProps;
                 page.width = image->width;
                 page.height = image->height;
                 page.dpi = 72;
                 g.pendingBitmap = image.release();
-                g.pendingDpi = g.transferDpi;
+                g.pendingDpi = dpi;
                 g.pendingPageProps = &page;
                 NewDocument(false, false, nullptr, 0);
                 delete g.pendingBitmap;   // left only when no document took it
                 g.pendingBitmap = nullptr;
                 g.pendingPageProps = nullptr;
-                g.transferDpi = 72;
                 if (CTarvDoc* doc = getActiveDoc())
                     doc->SetModifiedFlag(true);
             }
+            g.transferDpi = 72;
         }
     } catch (const iXERR& e) {
         ok = false;
