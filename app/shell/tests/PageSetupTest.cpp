@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -77,37 +79,48 @@ short AppPaper()
     return paper;
 }
 
-// Closes the system's dialogs and boxes that this thread shows, for paths
-// whose windows are the system's and not the framework's.
+// Closes the system's dialogs and boxes that this thread opens from now on,
+// for paths whose windows are the system's and not the framework's.
 class SystemDialogCloser {
 public:
-    explicit SystemDialogCloser(DWORD thread)
-        : m_thread([this, thread] {
-              for (int i = 0; i < 200 && !m_stop; ++i) {
-                  ::Sleep(50);
-                  ::EnumThreadWindows(thread, Close, 0);
-              }
-          })
+    explicit SystemDialogCloser(DWORD thread) : m_threadId(thread)
     {
+        ::EnumThreadWindows(thread, Remember, reinterpret_cast<LPARAM>(this));
+        m_thread = std::thread([this] {
+            for (int i = 0; i < 200 && !m_stop; ++i) {
+                ::Sleep(50);
+                ::EnumThreadWindows(m_threadId, Close, reinterpret_cast<LPARAM>(this));
+            }
+        });
     }
     ~SystemDialogCloser()
     {
         m_stop = true;
         m_thread.join();
     }
-    static inline std::atomic<int> closed{0};
 
 private:
-    static BOOL CALLBACK Close(HWND h, LPARAM)
+    static bool IsDialog(HWND h)
     {
         char cls[16] = "";
         ::GetClassNameA(h, cls, sizeof cls);
-        if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h)) {
-            ++closed;
-            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
-        }
+        return std::strcmp(cls, "#32770") == 0;
+    }
+    static BOOL CALLBACK Remember(HWND h, LPARAM self)
+    {
+        if (IsDialog(h))
+            reinterpret_cast<SystemDialogCloser*>(self)->m_before.push_back(h);
         return TRUE;
     }
+    static BOOL CALLBACK Close(HWND h, LPARAM self)
+    {
+        const auto& before = reinterpret_cast<SystemDialogCloser*>(self)->m_before;
+        if (IsDialog(h) && ::IsWindowVisible(h) && std::find(before.begin(), before.end(), h) == before.end())
+            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+    DWORD m_threadId;
+    std::vector<HWND> m_before;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
