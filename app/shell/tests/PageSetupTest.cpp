@@ -14,6 +14,7 @@
 #include "framework/App.h"
 #include "framework/Print.h"
 #include "framework/TestSeams.h"
+#include "ui/books/macro/testing/MacroRecordingProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -475,6 +476,19 @@ TEST_F(PageSetupPrinter, PrintDialogCancelIsTheFrameworksUntilThePrinterChanges)
         }
     }
     printSettingsOnly = 0;
+}
+
+TEST_F(PageSetupPrinter, OnlyATakenPageSetupIsRecorded)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    fw::test::OnNextDialog([](CDialog* d) { d->EndDialog(IDCANCEL); });
+    doc->OnPageSetup();
+    EXPECT_TRUE(probe.tracks.empty());
+    fw::test::OnNextDialog([](CDialog* d) { d->OnOK(); });
+    doc->OnPageSetup();
+    main->recordingActive = 0;
+    EXPECT_EQ(probe.stepIds(), (std::vector<int>{112}));
 }
 
 } // namespace page_setup_test

@@ -6,11 +6,13 @@
 #include "app/shell/tests/StartedProgram.h"
 #include "framework/TestSeams.h"
 #include "imagelib/core/Twain.h"
+#include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "resources/TarvResource.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace scan_commands_test {
 
@@ -73,6 +75,16 @@ TEST_F(ScanCommands, TheReplayedStepsReachTheWorkersAndAnswerTwo)
     EXPECT_EQ(app->ReplayMacroStep(110, true, false, nullptr, 0), 2);
     EXPECT_EQ(main->ReplayMacroStep(110, true, false, nullptr, 0), 2);
     EXPECT_EQ(fw::test::LiveDocuments(), documents);
+}
+
+TEST_F(ScanCommands, BothCommandsRecordTheirStepsWhenTheyAnswerOne)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    app->OnTwainSelect();
+    app->OnTwainAcquire();
+    main->recordingActive = 0;
+    EXPECT_EQ(probe.stepIds(), (std::vector<int>{109, 110}));
 }
 
 } // namespace scan_commands_test
