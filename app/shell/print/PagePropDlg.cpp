@@ -319,7 +319,7 @@ bool PagePropDlg::OnInitDialog()
         SendDlgItemMessage(id, EM_LIMITTEXT, 3);
     HINSTANCE res = AfxGetResourceHandle();
     for (auto [id, icon] : {std::pair{kPortrait, kPortraitIcon}, std::pair{kLandscape, kLandscapeIcon}})
-        if (HANDLE h = ::LoadImageA(res, MAKEINTRESOURCEA(icon), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR))
+        if (HANDLE h = ::LoadImageA(res, MAKEINTRESOURCEA(icon), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR | LR_SHARED))
             SendDlgItemMessage(id, BM_SETIMAGE, IMAGE_ICON, LPARAM(h));
 
     largest = pagesetup::largestSize(work);
