@@ -208,6 +208,9 @@ BOOL CTarvView::OnEraseBkgnd(CDC* dc)
 void CTarvView::OnDraw(CDC* dc)
 {
     // Painting only marks: the main frame's timer draws within its budget.
+    // A printer's or the preview's context is the print routines' alone.
+    if (dc->IsPrinting())
+        return;
     CRect clip;
     ::GetClipBox(dc->GetSafeHdc(), &clip);
     QV::Point size = map.imageToViewSize(ImageSize());
