@@ -1,5 +1,6 @@
 #include "app/shell/TarvApp.h"
 #include "app/shell/ViewComposes.h"
+#include "imagelib/core/Twain.h"
 #include "app/shell/TarvMacroTargets.h"
 
 #include "app/imageio/ImageFileOps.h"
@@ -99,8 +100,10 @@ FW_MESSAGES(CTarvApp)
         fw::command(fw::ID_APP_EXIT, &CWinApp::OnAppExit),
         fw::command_range(fw::ID_FILE_MRU_FILE1, fw::ID_FILE_MRU_FILE4, &CWinApp::OnOpenRecentFile),
         fw::update(fw::ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
-        fw::update(ID_FILE_TWAIN_SELECT, &CTarvApp::OnUpdateNever),
-        fw::update(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnUpdateNever),
+        fw::command(ID_FILE_TWAIN_SELECT, &CTarvApp::OnTwainSelect),
+        fw::command(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnTwainAcquire),
+        fw::update(ID_FILE_TWAIN_SELECT, &CTarvApp::OnUpdateTwainSelect),
+        fw::update(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnUpdateTwainAcquire),
         fw::command(fw::ID_APP_ABOUT, &CTarvApp::OnAbout),
         fw::command(ID_APP_SETTINGS, &CTarvApp::OnSettings),
     };
@@ -206,6 +209,7 @@ bool CTarvApp::InitInstance()
         getDefaultPageProps(defaultPageProps, &printer);
     }
     appGlobals().defaultPageProps = defaultPageProps;
+    twainPresent = TwainLIB::IsInstall() ? 1 : 0;
     std::setlocale(LC_ALL, "");
     {
         // Only whether the picture is wanted ("/nologo" and the like).

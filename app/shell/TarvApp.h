@@ -54,6 +54,16 @@ public:
     void OnFileOpen();
     void OnCloseAll();
     void OnUpdateNever(CCmdUI* ui);
+    void OnTwainSelect();
+    void OnTwainAcquire();
+    void OnUpdateTwainSelect(CCmdUI* ui);
+    // Asks whether a source manager can be loaded, at every update.
+    void OnUpdateTwainAcquire(CCmdUI* ui);
+    // The scanner's source selection: 1, or 0 after a failure shown.
+    int SelectTwainSource();
+    // Each scanned image becomes a new document: 1 done or cancelled, 2 a
+    // failure shown.
+    int AcquireFromTwain();
     void OnAbout();
     // The About box, modal; answers 1 (it has no parameters).
     int ShowAboutBox();

@@ -89,6 +89,8 @@ FW_MESSAGES(CTarvDoc)
         fw::command(ID_FILE_LOAD_LAYERS, &CTarvDoc::OnLoadLayers),
         fw::command(ID_FILE_SAVE_LAYER, &CTarvDoc::OnSaveLayer),
         fw::update(ID_FILE_LOAD_LAYERS, &CTarvDoc::OnUpdateLayerFile),
+        fw::command(fw::ID_FILE_PAGE_SETUP, &CTarvDoc::OnPageSetup),
+        fw::update(fw::ID_FILE_PAGE_SETUP, &CTarvDoc::OnUpdatePageSetup),
     };
 }
 

@@ -66,6 +66,10 @@ public:
     int LoadLayers(bool showDialog, char* path = nullptr, bool returnName = false);
     // The active layer alone written to a file.
     int SaveLayer(bool showDialog, char* path = nullptr, bool returnName = false);
+    // The page properties through the page setup dialog: 1 taken, 0
+    // cancelled, 2 refused (busy, or the print preview is shown). Without
+    // the dialog only the image's size is refreshed.
+    int RunPageSetup(bool showDialog);
     // The main engine works on this document's root and no filter runs.
     bool GeometryAllowed() const;
 
@@ -94,6 +98,8 @@ public:
     void OnFlip();
     void OnLoadLayers();
     void OnSaveLayer();
+    void OnPageSetup();
+    void OnUpdatePageSetup(CCmdUI* ui);
     void OnUpdateGeometry(CCmdUI* ui);
     void OnUpdateCrop(CCmdUI* ui);
     void OnUpdateLayerFile(CCmdUI* ui);

@@ -154,6 +154,12 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, vo
             return kNotHere;
         return OpenFiles(showDialog, false, path, CTarvDoc::kPathBlockSize);
     }
+    case 109:
+        SelectTwainSource();
+        return kNotHere;
+    case 110:
+        AcquireFromTwain();
+        return kNotHere;
     case 115:
         return RunSettingsDialog();
     case 1001:
@@ -211,6 +217,8 @@ int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, vo
         return hasPath ? LoadLayers(showDialog, path) : LoadLayers(showDialog);
     case 108:
         return hasPath ? SaveLayer(showDialog, path) : SaveLayer(showDialog);
+    case 112:
+        return RunPageSetup(showDialog);
     case 215:
         return ChangeResolution(showDialog, updateParams, block, length);
     case 216:

@@ -9,6 +9,7 @@
 #include "app/shell/ViewLayerCache.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/host/WDC.h"
+#include "framework/App.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "resources/TarvResource.h"
@@ -207,6 +208,9 @@ BOOL CTarvView::OnEraseBkgnd(CDC* dc)
 void CTarvView::OnDraw(CDC* dc)
 {
     // Painting only marks: the main frame's timer draws within its budget.
+    // A printer's or the preview's context is the print routines' alone.
+    if (dc->IsPrinting())
+        return;
     CRect clip;
     ::GetClipBox(dc->GetSafeHdc(), &clip);
     QV::Point size = map.imageToViewSize(ImageSize());
@@ -241,7 +245,7 @@ void CTarvView::OnDraw(CDC* dc)
 
 bool CTarvView::RedrawStep(int budgetMs, bool force)
 {
-    if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force))
+    if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force) || printing)
         return false;
     // A filter worker writing the pixels holds the lock: skip this round.
     DocImage* image = GetDocImage();

@@ -198,6 +198,14 @@ public:
     int PrintDocument(bool showDialog);
     // Greyed while a filter works on the document: printing reads its pixels.
     void OnUpdateFilePrint(CCmdUI* ui);
+    // The framework's printing hooks: `printing` holds from the preparation
+    // to the end of the job or the preview, and keeps the redraw away.
+    bool OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview) override;
+    void ReleasePrintJob();
+    bool printing = false;
     int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
     void OnUpdateUndo(CCmdUI* ui);
     void OnUpdateRedo(CCmdUI* ui);

@@ -2,6 +2,7 @@
 // in place of the framework's page loop.
 #include "app/shell/TarvView.h"
 
+#include <memory>
 #include <string>
 
 #include "app/model/DocImage.h"
@@ -9,6 +10,7 @@
 #include "app/model/print/SpoolerName.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvHost.h"
+#include "app/shell/print/FTarvPrintDialog.h"
 #include "app/shell/print/PrintRender.h"
 #include "app/shell/print/PrinterDevice.h"
 #include "app/shell/print/SheetPrinter.h"
@@ -61,7 +63,37 @@ bool paperDiffers(const PageProps& p, const PrinterDevice& device)
     return !w || !h || *w != device.physical.cx || *h != device.physical.cy;
 }
 
+// Every way out of the print routine ends the view's printing state.
+class PrintingState {
+public:
+    explicit PrintingState(CTarvView& view) : m_view(view) {}
+    ~PrintingState() { m_view.ReleasePrintJob(); }
+    PrintingState(const PrintingState&) = delete;
+    PrintingState& operator=(const PrintingState&) = delete;
+
+private:
+    CTarvView& m_view;
+};
+
 } // namespace
+
+bool CTarvView::OnPreparePrinting(CPrintInfo* info)
+{
+    printing = true;
+    return DoPreparePrinting(info);
+}
+
+void CTarvView::OnBeginPrinting(CDC*, CPrintInfo*) { ReleasePrintJob(); }
+
+void CTarvView::OnEndPrinting(CDC*, CPrintInfo*) { ReleasePrintJob(); }
+
+void CTarvView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview)
+{
+    CView::OnEndPrintPreview(dc, info, point, preview);
+    ReleasePrintJob();
+}
+
+void CTarvView::ReleasePrintJob() { printing = false; }
 
 void CTarvView::OnFilePrint()
 {
@@ -89,13 +121,18 @@ int CTarvView::PrintDocument(bool showDialog)
     }
 
     CPrintInfo info;
+    info.m_pPD = std::make_unique<FTarvPrintDialog>(this);
+    printSettingsOnly = 0;
     const MSG& cur = fw::detail::CurrentMessage();
     info.m_bDirect = !showDialog || (cur.message == WM_COMMAND && LOWORD(cur.wParam) == fw::ID_FILE_PRINT_DIRECT);
     info.SetMinPage(1);
     info.SetMaxPage(static_cast<UINT>(sheets));
     info.m_nCurPage = 1;
-    if (!OnPreparePrinting(&info))
+    PrintingState state(*this);
+    if (!OnPreparePrinting(&info) || printSettingsOnly) {
+        printSettingsOnly = 0;
         return 2;
+    }
     CPrintDialog* pd = info.m_pPD.get();
     if (info.m_strOutputFile.IsEmpty() && (pd->PrintToFile() || pd->GetPortName() == "FILE:")) {
         CFileDialog dlg(false, "prn", "Output.prn", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
