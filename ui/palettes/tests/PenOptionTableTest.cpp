@@ -405,8 +405,9 @@ TEST(PenOptionTips, TipAndHelpIdsPerToolGroup)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tool << " " << c.control);
-        if (c.control != 0)
+        if (c.control != 0) {
             EXPECT_EQ(penoption::tipId(c.tool, c.control), c.tip);
+        }
         EXPECT_EQ(penoption::helpContext(c.tool, c.control), c.help);
     }
 }

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "filters/framework/FilterOutFocus3.h"
+#include "filters/framework/FilterSharp.h"
+#include "filters/framework/point/FilterMozaic3.h"
 #include "framework/App.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/TarvCmdPanel.h"
@@ -121,8 +124,9 @@ TEST_F(PenOptionWin, HomePlacesOfTheControls)
         EXPECT_EQ(r.left, p.x);
         EXPECT_EQ(r.top, p.y);
         EXPECT_EQ(r.Width(), p.w);
-        if (p.h >= 0)
+        if (p.h >= 0) {
             EXPECT_EQ(r.Height(), p.h);
+        }
     }
 }
 
@@ -178,8 +182,9 @@ TEST_F(PenOptionWin, EachToolShowsItsGroups)
         }
         EXPECT_EQ(enabled(1266), r.opacity);
         EXPECT_EQ(enabled(1263), r.opacity);
-        if (r.opacity)
+        if (r.opacity) {
             EXPECT_EQ(text(1263), r.opacityCaption);
+        }
         EXPECT_EQ(count(1268), r.compositions);
         EXPECT_EQ(enabled(1268), r.compositions > 0);
         EXPECT_EQ(enabled(1274), r.antiAlias);
