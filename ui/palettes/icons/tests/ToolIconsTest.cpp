@@ -70,7 +70,8 @@ TEST(ToolIcons, IcoFileLayout)
         EXPECT_EQ(f[6], icon.side);
         EXPECT_EQ(u32(14), f.size() - 22);
         EXPECT_EQ(u32(18), 22u);
-        EXPECT_EQ(u32(26), uint32_t(icon.side) * 2);
+        EXPECT_EQ(u32(26), uint32_t(icon.side));
+        EXPECT_EQ(u32(30), uint32_t(icon.side) * 2);
         // The top-left pixel is the last row's first: transparent ones are
         // masked.
         const size_t lastRow = 62 + size_t(icon.side - 1) * icon.side * 4;
