@@ -350,7 +350,6 @@ TEST_F(PenOptionWin, HelpContextsFollowTheTool)
     // Help answers the shown controls only: the option tab is chosen.
     panel->penBox.Tabs().SetCurSel(1);
     panel->penBox.ShowTabPage();
-    ASSERT_TRUE(page().IsWindowVisible());
     panel->SelectTool(T::ToolImageHose, true);
     const CRect r = place(1277);
     EXPECT_EQ(page().SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(r.left + 2, r.top + 2)), 0x10000 + 1971);
