@@ -109,6 +109,9 @@ public:
     void ApplyToolBoxLayout();
     // Command 34891: the tool-box customisation dialog, applied on OK (1).
     int RunToolLayoutDialog();
+    // Start-up without a stored panel state: the panel at the right edge of
+    // the work area, laid out from the stored or default customisation.
+    void ApplyDefaultToolLayout();
     void OnToolLayout();
     void SetStateBlob(int id, const void* data, size_t size);
     void ClearStateStore() { stateStore_.clear(); }

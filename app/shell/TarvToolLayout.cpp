@@ -21,6 +21,27 @@ void CTarvApp::ApplyToolBoxLayout()
     applyToolLayout(t, record);
 }
 
+void CTarvApp::ApplyDefaultToolLayout()
+{
+    auto* main = dynamic_cast<CTarvMainFrame*>(AfxGetMainWnd());
+    if (!main || !main->cmdPanel.GetSafeHwnd())
+        return;
+    // The caption, menu bar and frame of an overlapped window above a client
+    // area starting at 100.
+    RECT window{0, 100, 100, 200};
+    ::AdjustWindowRectEx(&window, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    const toolbox::PanelRect r = toolbox::defaultPanelRect(
+        ::GetSystemMetrics(SM_CXMAXIMIZED), ::GetSystemMetrics(SM_CYMAXIMIZED), ::GetSystemMetrics(SM_CXFRAME),
+        100 - window.top);
+    main->cmdPanel.SetWindowPos(nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    CToolBoxCustom dlg(main);
+    dlg.UseSavedState(true, false);
+    ToolLayoutTargets t{main->cmdPanel, &main->bookBar,
+                        [main](bool show) { main->ShowControlBar(&main->bookBar, show, false); }, bookBarMode,
+                        savedPanelHeight};
+    applyToolLayout(t, dlg.record);
+}
+
 int CTarvApp::RunToolLayoutDialog()
 {
     auto* main = dynamic_cast<CTarvMainFrame*>(AfxGetMainWnd());

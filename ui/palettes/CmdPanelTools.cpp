@@ -2,6 +2,11 @@
 
 #include "engine/tools/Cmd.h"
 #include "engine/tools/Pinsel.h"
+#include "filters/framework/FilterOutFocus3.h"
+#include "filters/framework/FilterSharp.h"
+#include "filters/framework/point/FilterBrightContrast.h"
+#include "filters/framework/point/FilterMono.h"
+#include "filters/framework/point/FilterMozaic3.h"
 
 namespace {
 constexpr float kPenRadius = 16.0f;
@@ -55,6 +60,11 @@ CmdPanelTools::CmdPanelTools(PanelEvents* events)
         smudgePen.setBrushSize(8.0f);
         smudgePen.opacity = 0xF800;
         charPen = new QV::Pinsel::CmdCharPen();
+        waterDropFilter = new QV::Pinsel::FilterOutFocus3(2.0f, 0, 1);
+        illuminationFilter = new QV::Pinsel::FilterBrightContrast();
+        sharpenFilter = new QV::Pinsel::FilterSharp(0);
+        monoFilter = new QV::Pinsel::FilterMono();
+        mosaicFilter = new QV::Pinsel::FilterMozaic3(4, 4);
         BuildCheckPattern();
         ResetAllToolSettings();
     } catch (...) {
@@ -79,6 +89,16 @@ void CmdPanelTools::ReleaseNodes()
     for (QV::Pinsel::ComposeFilter* c :
          {&smudgeCompose, &waterDropCompose, &illuminationCompose, &sharpenCompose, &monoCompose, &mosaicCompose})
         c->filter = nullptr;
+    delete waterDropFilter;
+    waterDropFilter = nullptr;
+    delete illuminationFilter;
+    illuminationFilter = nullptr;
+    delete sharpenFilter;
+    sharpenFilter = nullptr;
+    delete monoFilter;
+    monoFilter = nullptr;
+    delete mosaicFilter;
+    mosaicFilter = nullptr;
     for (QV::Pinsel::ComposeBitmap* c : {&paintCompose, &backgroundCompose, &airbrushCompose, &stampCompose}) {
         c->source = nullptr;
         c->secondCoverage = nullptr;

@@ -194,6 +194,13 @@ public:
     QV::Pinsel::ComposeFilter sharpenCompose;
     QV::Pinsel::ComposeFilter monoCompose;
     QV::Pinsel::ComposeFilter mosaicCompose;
+    // The drawing-filter tools' filters: the panel owns them, their composes
+    // only point at them while the tool is current.
+    QV::Pinsel::FilterOutFocus3* waterDropFilter = nullptr;
+    QV::Pinsel::FilterBrightContrast* illuminationFilter = nullptr;
+    QV::Pinsel::FilterSharp* sharpenFilter = nullptr;
+    QV::Pinsel::FilterMono* monoFilter = nullptr;
+    QV::Pinsel::FilterMozaic3* mosaicFilter = nullptr;
     QV::Pinsel::ComposeBitmap stampCompose;
     QV::Pinsel::UILasso lassoGesture;
     QV::Pinsel::UILasso lassoGesture2;

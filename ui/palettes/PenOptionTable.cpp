@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "filters/framework/FilterOutFocus3.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace penoption {
@@ -365,7 +366,16 @@ Effect applyValue(CmdPanelTools& panel, int tool, int v)
         update(panel, [&](ToolOptions& o) { o.brushStep = v; });
         panel.brushPen.spacingPercent = panel.options.brushStep;
         break;
-    case T::ToolWaterDrop: update(panel, [&](ToolOptions& o) { o.waterDropStrength = float(v); }); break;
+    case T::ToolWaterDrop:
+        update(panel, [&](ToolOptions& o) { o.waterDropStrength = float(v); });
+        // Larger drops run on a coarser grid, as the blur command does.
+        if (panel.waterDropFilter) {
+            const int skip = int(panel.options.waterDropStrength) / 10;
+            panel.waterDropFilter->skipX = skip;
+            panel.waterDropFilter->skipY = skip;
+            panel.waterDropFilter->kernelDirty = 1;
+        }
+        break;
     case T::ToolIllumination: update(panel, [&](ToolOptions& o) { o.illuminationBrightness = v; }); break;
     case T::ToolSharpen:
         e.text = std::clamp(v, 0, 7);
@@ -571,6 +581,81 @@ int antiAliasStep(CmdPanelTools& panel, int tool, int position, int delta, Effec
     else
         update(panel, [&](ToolOptions& o) { o.floodAntiAlias = n; });
     return n;
+}
+
+namespace {
+bool inRange(int t, int a, int b) { return t >= a && t <= b; }
+
+int valueSliderTip(int tool)
+{
+    switch (tool) {
+    case T::ToolSelectRect:
+    case T::ToolFillRect:
+    case T::ToolRect: return 1818;
+    case T::ToolSelectOval:
+    case T::ToolFillOval:
+    case T::ToolOval: return 1819;
+    case T::ToolMagicWand:
+    case T::ToolBucket: return 1820;
+    case T::ToolBrush:
+    case T::ToolImageHose: return 1821;
+    case T::ToolWaterDrop: return 1822;
+    default: return 1262;
+    }
+}
+} // namespace
+
+int tipId(int tool, int control)
+{
+    const bool hose = tool == T::ToolImageHose;
+    const bool selection = inRange(tool, T::ToolSelectRect, T::ToolSelectPolygon) || tool == T::ToolLasso;
+    switch (control) {
+    case 1262: return valueSliderTip(tool);
+    case 1260:
+    case 1261:
+    case 1282:
+    case 1283: return 1262;
+    case 1266:
+        if (tool == T::ToolCutter || tool == T::ToolBrush || tool == T::ToolAirbrush ||
+            inRange(tool, T::ToolFillRect, T::ToolWaterDrop) || inRange(tool, T::ToolRect, T::ToolEraser) ||
+            inRange(tool, T::ToolPathDirect, T::ToolPathConvert))
+            return 1824;
+        if (selection)
+            return 1823;
+        return hose ? 1832 : 1266;
+    case 1268:
+        if (tool == T::ToolCutter || tool == T::ToolBrush || inRange(tool, T::ToolFillRect, T::ToolBucket) ||
+            inRange(tool, T::ToolRect, T::ToolLine) || inRange(tool, T::ToolPathDirect, T::ToolPathConvert))
+            return 1826;
+        if (inRange(tool, T::ToolSelectRect, T::ToolMagicWand) || tool == T::ToolLasso)
+            return 1825;
+        return hose ? 1969 : 1268;
+    case 1269: return 1270;
+    case 1271:
+    case 1272: return hose ? 1970 : 1272;
+    case 1273:
+    case 1274: return hose ? 1973 : 1275;
+    case 1276:
+    case 1277: return hose ? 1971 : 1277;
+    case 1278:
+    case 1279: return hose ? 1972 : 1279;
+    default: return control;
+    }
+}
+
+int helpContext(int tool, int control)
+{
+    if (control == 0)
+        return 0x20000 + 139;
+    const bool hose = tool == T::ToolImageHose;
+    const bool selection = inRange(tool, T::ToolSelectRect, T::ToolSelectPolygon) || tool == T::ToolLasso;
+    if (inRange(control, 1263, 1266))
+        return 0x10000 + (selection ? 1823 : hose ? 1832 : 1824);
+    if (control == 1267 || control == 1268)
+        return 0x10000 + ((inRange(tool, T::ToolSelectRect, T::ToolMagicWand) || tool == T::ToolLasso) ? 1825
+                          : hose                                                                   ? 1969
+                                                                                                   : 1826);
+    return 0x10000 + tipId(tool, control);
 }
 
 void finish(CmdPanelTools& panel, int tool, const Effect& effect)

@@ -82,6 +82,11 @@ int antiAliasFieldValue(int tool, int number);
 // The up-down control moved to position + delta: answers what the field shows.
 int antiAliasStep(CmdPanelTools& panel, int tool, int position, int delta, Effect& effect);
 
+// The string id of a control's tool tip and its help context (0x10000 +
+// id) while tool is shown; control 0 is the page itself (0x20000 + 139).
+int tipId(int tool, int control);
+int helpContext(int tool, int control);
+
 // Runs what an effect asks of the panel: the hose command takes its new
 // settings or the tool is chosen again.
 void finish(CmdPanelTools& panel, int tool, const Effect& effect);

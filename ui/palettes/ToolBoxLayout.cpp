@@ -172,4 +172,14 @@ int shiftTabSelection(int selection, int oldTabs, int newTabs)
     return std::min(s, std::max(newTabs - 1, 0));
 }
 
+PanelRect defaultPanelRect(int maximisedWidth, int maximisedHeight, int frameWidth, int captionHeight)
+{
+    PanelRect r;
+    r.width = kPanelWidth;
+    r.x = maximisedWidth - 2 * frameWidth - kPanelWidth;
+    r.y = captionHeight;
+    r.height = maximisedHeight - 2 * frameWidth - captionHeight;
+    return r;
+}
+
 } // namespace toolbox

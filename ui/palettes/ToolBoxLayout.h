@@ -79,4 +79,12 @@ BookPlacement placeBook(int end, bool separate, int bookBarMode, int panelHeight
 // shifted by the tabs added or taken at the front, never before the first.
 int shiftTabSelection(int selection, int oldTabs, int newTabs);
 
+// The panel's first place at the right edge of a maximised main window:
+// from the maximised size, the frame width and the height of an overlapped
+// window's caption, menu bar and frame.
+struct PanelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+PanelRect defaultPanelRect(int maximisedWidth, int maximisedHeight, int frameWidth, int captionHeight);
+
 } // namespace toolbox

@@ -1,6 +1,10 @@
 #include <memory>
 
 #include "engine/bitmap/FBitmapSimpleColor.h"
+#include "filters/framework/FilterOutFocus3.h"
+#include "filters/framework/FilterSharp.h"
+#include "filters/framework/point/FilterBrightContrast.h"
+#include "filters/framework/point/FilterMozaic3.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 void CmdPanelTools::SetComposeOpacity(QV::Pinsel::Compose& compose, uint16_t level)
@@ -59,6 +63,24 @@ void CmdPanelTools::ApplyOptions()
     lassoClipShape.antialias = o.lassoAntiAlias;
     lassoClipShape.wholeImage = o.lassoMode ? 1 : 0;
     polygonLineShape.closedLine = o.polygonClosed ? 1 : 0;
+    // The drawing-filter tools' filters; kernels are rebuilt only when
+    // their strength changed.
+    if (waterDropFilter && waterDropFilter->radius != o.waterDropStrength) {
+        waterDropFilter->radius = o.waterDropStrength;
+        waterDropFilter->makeKernel();
+    }
+    if (illuminationFilter) {
+        illuminationFilter->brightness = o.illuminationBrightness;
+        illuminationFilter->contrast = o.illuminationBrightness;
+    }
+    if (sharpenFilter && sharpenFilter->level != o.sharpenStrength) {
+        sharpenFilter->level = o.sharpenStrength;
+        sharpenFilter->loadKernel();
+    }
+    if (mosaicFilter) {
+        mosaicFilter->columns = o.mosaicDivisor;
+        mosaicFilter->rows = o.mosaicDivisor;
+    }
 }
 
 #define TV_PANEL_RECORD(R)                      \

@@ -2,6 +2,11 @@
 #include "engine/tools/CmdPath.h"
 #include "engine/tools/CmdZoom.h"
 #include "engine/tools/Pinsel.h"
+#include "filters/framework/FilterOutFocus3.h"
+#include "filters/framework/FilterSharp.h"
+#include "filters/framework/point/FilterBrightContrast.h"
+#include "filters/framework/point/FilterMono.h"
+#include "filters/framework/point/FilterMozaic3.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 bool CmdPanelTools::IsToolNumber(int id)
@@ -64,6 +69,16 @@ QV::Pinsel::Cmd* CmdPanelTools::BuildCommand(int tool, int& mode, int& path)
         RebuildSmudgeMix();
         penGesture.smudgeSource = smudgeMix_;
         return std3(&smudgeCompose, &penGesture, &smudgePen);
+    // The drawing-filter tools: the compose takes the panel's filter first.
+    case ToolWaterDrop:
+        waterDropCompose.filter = waterDropFilter;
+        return std3(&waterDropCompose, &penGesture, &brushPen);
+    case ToolIllumination:
+        illuminationCompose.filter = illuminationFilter;
+        return std3(&illuminationCompose, &penGesture, &brushPen);
+    case ToolSharpen: sharpenCompose.filter = sharpenFilter; return std3(&sharpenCompose, &penGesture, &brushPen);
+    case ToolMono: monoCompose.filter = monoFilter; return std3(&monoCompose, &penGesture, &brushPen);
+    case ToolMosaic: mosaicCompose.filter = mosaicFilter; return std3(&mosaicCompose, &penGesture, &brushPen);
     case ToolLoupe: return new QV::Pinsel::CmdZoom();
     case ToolRect: return std3(&paintCompose, &dragGesture, &rectLineShape);
     case ToolOval: return std3(&paintCompose, &dragGesture, &ovalLineShape);

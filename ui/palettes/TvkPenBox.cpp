@@ -18,7 +18,7 @@ FW_MESSAGES(TvkPenBox)
     };
 }
 
-TvkPenBox::TvkPenBox(CmdPanelTools& tools) : CPaletteDialog(kTemplate), brush_(tools) {}
+TvkPenBox::TvkPenBox(CmdPanelTools& tools) : CPaletteDialog(kTemplate), brush_(tools), option_(tools) {}
 
 TvkPenBox::~TvkPenBox()
 {

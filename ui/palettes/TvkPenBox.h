@@ -5,6 +5,7 @@
 #include "framework/Controls.h"
 #include "ui/controls/PaletteDialog.h"
 #include "ui/palettes/PenBoxTabs.h"
+#include "ui/palettes/TvkPenOption.h"
 #include "ui/palettes/brushes/TvkPenBrush.h"
 
 class TvkPenBox : public CPaletteDialog {
@@ -26,6 +27,7 @@ public:
     void ShowTabPage();
     CPaletteDialog& Page(PenPage page) { return *pages_[page]; }
     TvkPenBrush& BrushPage() { return brush_; }
+    TvkPenOption& OptionPage() { return option_; }
     CTabCtrl& Tabs() { return tabs_; }
     // The page the brush box shows while the brush page is out of here.
     void SetBrushBox(CWnd* brushBox) { brushBox_ = brushBox; }
@@ -40,7 +42,9 @@ public:
 private:
     CTabCtrl tabs_;
     TvkPenBrush brush_;
-    CPaletteDialog image_{172}, option_{139}, sample_{140}, grad_{141}, texture_{142};
+    CPaletteDialog image_{172};
+    TvkPenOption option_;
+    CPaletteDialog sample_{140}, grad_{141}, texture_{142};
     CPaletteDialog* pages_[6] = {&brush_, &image_, &option_, &sample_, &grad_, &texture_};
     CWnd* brushBox_ = nullptr;
 };

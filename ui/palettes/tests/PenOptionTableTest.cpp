@@ -379,3 +379,35 @@ TEST(PenOptionApply, FinishReselectsWithoutNotifying)
 }
 
 } // namespace pen_option_table_test
+
+TEST(PenOptionTips, TipAndHelpIdsPerToolGroup)
+{
+    using T = CmdPanelTools;
+    const struct {
+        int tool, control, tip, help;
+    } cases[] = {
+        {T::ToolSelectRect, 1262, 1818, 0x10000 + 1818}, {T::ToolOval, 1262, 1819, 0x10000 + 1819},
+        {T::ToolBucket, 1262, 1820, 0x10000 + 1820},     {T::ToolImageHose, 1262, 1821, 0x10000 + 1821},
+        {T::ToolWaterDrop, 1262, 1822, 0x10000 + 1822},  {T::ToolMosaic, 1262, 1262, 0x10000 + 1262},
+        {T::ToolBrush, 1282, 1262, 0x10000 + 1262},      {T::ToolBrush, 1266, 1824, 0x10000 + 1824},
+        {T::ToolAirbrush, 1266, 1824, 0x10000 + 1824},   {T::ToolLasso, 1266, 1823, 0x10000 + 1823},
+        {T::ToolImageHose, 1266, 1832, 0x10000 + 1832},  {T::ToolMono, 1266, 1266, 0x10000 + 1824},
+        {T::ToolStamp, 1264, 1264, 0x10000 + 1824},      {T::ToolSelectOval, 1263, 1263, 0x10000 + 1823},
+        {T::ToolBrush, 1268, 1826, 0x10000 + 1826},      {T::ToolMagicWand, 1268, 1825, 0x10000 + 1825},
+        {T::ToolImageHose, 1268, 1969, 0x10000 + 1969},  {T::ToolMosaic, 1268, 1268, 0x10000 + 1826},
+        {T::ToolImageHose, 1267, 1267, 0x10000 + 1969},  {T::ToolBrush, 1269, 1270, 0x10000 + 1270},
+        {T::ToolImageHose, 1271, 1970, 0x10000 + 1970},  {T::ToolRect, 1272, 1272, 0x10000 + 1272},
+        {T::ToolImageHose, 1274, 1973, 0x10000 + 1973},  {T::ToolBucket, 1273, 1275, 0x10000 + 1275},
+        {T::ToolImageHose, 1276, 1971, 0x10000 + 1971},  {T::ToolLine, 1277, 1277, 0x10000 + 1277},
+        {T::ToolImageHose, 1279, 1972, 0x10000 + 1972},  {T::ToolLine, 1278, 1279, 0x10000 + 1279},
+        {T::ToolBrush, 1275, 1275, 0x10000 + 1275},      {T::ToolBrush, 1801, 1801, 0x10000 + 1801},
+        {T::ToolBrush, 0, 0, 0x20000 + 139},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tool << " " << c.control);
+        if (c.control != 0) {
+            EXPECT_EQ(penoption::tipId(c.tool, c.control), c.tip);
+        }
+        EXPECT_EQ(penoption::helpContext(c.tool, c.control), c.help);
+    }
+}

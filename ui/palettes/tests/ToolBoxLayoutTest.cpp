@@ -204,4 +204,15 @@ TEST(ToolLayout, TabSelectionFollowsTheTabsAtTheFront)
     EXPECT_EQ(shiftTabSelection(1, 4, 3), 0);
 }
 
+TEST(ToolLayout, DefaultPanelPlaceAtTheRightEdge)
+{
+    // A 1024 x 768 screen maximised with 4-pixel frames, 50 pixels of
+    // caption, menu and frame.
+    const PanelRect r = defaultPanelRect(1032, 748, 4, 50);
+    EXPECT_EQ(r.x, 1032 - 8 - 272);
+    EXPECT_EQ(r.y, 50);
+    EXPECT_EQ(r.width, 272);
+    EXPECT_EQ(r.height, 748 - 8 - 50);
+}
+
 } // namespace toolbox_layout_test
