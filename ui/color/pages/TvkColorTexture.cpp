@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/bitmap/FBitmap.h"
+#include "framework/App.h"
+#include "framework/Gdi.h"
 #include "ui/color/box/TvkColorPicker.h"
 #include "ui/color/box/TvkColorSample.h"
 #include "ui/color/model/FolderText.h"

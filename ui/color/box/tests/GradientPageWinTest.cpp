@@ -77,10 +77,11 @@ protected:
     {
         page->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), LPARAM(control.m_hWnd));
     }
-    void check(CButton* buttons, int count, int on)
+    template <class Button, size_t N>
+    void check(Button (&buttons)[N], int, int on)
     {
-        for (int i = 0; i < count; ++i)
-            buttons[i].SetCheck(i == on ? BST_CHECKED : BST_UNCHECKED);
+        for (size_t i = 0; i < N; ++i)
+            buttons[i].SetCheck(int(i) == on ? BST_CHECKED : BST_UNCHECKED);
     }
     LRESULT sliderNotify(int code)
     {
