@@ -124,7 +124,7 @@ TEST_F(GradientPage, DefaultsAndAnEmptyPreviewUntilShown)
     EXPECT_EQ(page->middle.pos[0], 50);
     EXPECT_EQ(middleText(), "50");
     EXPECT_EQ(page->preview.Gradient(), nullptr);
-    EXPECT_EQ(tools.Gradient(), nullptr);
+    EXPECT_EQ(tools.paintSourceKind, 0) << "nothing handed to the panel yet";
 }
 
 TEST_F(GradientPage, ShowingTheTabMakesTheGradientThePaintSource)
@@ -245,9 +245,10 @@ TEST_F(GradientPage, ButtonsRebuild)
 TEST_F(GradientPage, DrawingColourCountsOnlyWhileTheTabShows)
 {
     showTab(TvkColorBox::TabPicker);
+    const QV::FBitmapGrad* before = tools.Gradient();
     tools.SetColor(QV::Color16(0, 0xFFFF, 0, 0xFFFF));
     EXPECT_EQ(page->preview.Gradient(), nullptr);
-    EXPECT_EQ(tools.Gradient(), nullptr);
+    EXPECT_EQ(tools.Gradient(), before);
     showTab(TvkColorBox::TabGradient);
     const QV::Color16 yellow(0xFFFF, 0xFFFF, 0, 0xFFFF);
     tools.SetColor(yellow);
