@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace grad_page {
 
 void place(CWnd& w, int x, int y, int cx, int cy)
 {
@@ -42,7 +42,8 @@ void setFont(CWnd* w, HFONT font)
         w->SetFont(font, false);
 }
 
-} // namespace
+} // namespace grad_page
+
 
 FW_MESSAGES(CGradView)
 {
@@ -102,9 +103,9 @@ bool TvkColorGrad::OnInitDialog()
     for (int i = 0; i < 5; ++i) {
         models[i].SubclassDlgItem(IdModel1 + UINT(i), this);
         if (models[i].m_hWnd && models[i].GetWindowTextLength() == 0)
-            models[i].SetWindowText(kModels[i]);
-        place(models[i], 6 + 50 * i, 2, 48, 15);
-        setFont(&models[i], font);
+            models[i].SetWindowText(grad_page::kModels[i]);
+        grad_page::place(models[i], 6 + 50 * i, 2, 48, 15);
+        grad_page::setFont(&models[i], font);
     }
     registerButton.SubclassDlgItem(IdRegister, this);
     registerButton.SetIcon(TvkColorPicker::kRegisterIcon, 238, 18);
@@ -114,31 +115,31 @@ bool TvkColorGrad::OnInitDialog()
         directions[i].SetIcon(kDirectionIcons[i], 95, kDirectionY[i]);
     }
     preview.SubclassDlgItem(IdPreview, this);
-    place(preview, 2, 18, 88, 87);
+    grad_page::place(preview, 2, 18, 88, 87);
     style.SubclassDlgItem(IdStyle, this);
     distortion.SubclassDlgItem(IdDistortion, this);
     repeat.SubclassDlgItem(IdRepeat, this);
-    fill(style, kStyles, 6);
-    fill(distortion, kDistortions, 5);
-    fill(repeat, kRepeats, 10);
+    grad_page::fill(style, grad_page::kStyles, 6);
+    grad_page::fill(distortion, grad_page::kDistortions, 5);
+    grad_page::fill(repeat, grad_page::kRepeats, 10);
     // The height includes the drop-down list.
-    place(style, 173, 42, 88, 20 + 6 * 14);
-    place(distortion, 173, 64, 88, 20 + 5 * 14);
-    place(repeat, 173, 87, 88, 20 + 10 * 14);
+    grad_page::place(style, 173, 42, 88, 20 + 6 * 14);
+    grad_page::place(distortion, 173, 64, 88, 20 + 5 * 14);
+    grad_page::place(repeat, 173, 87, 88, 20 + 10 * 14);
     for (CComboBox* box : {&style, &distortion, &repeat})
-        setFont(box, font);
+        grad_page::setFont(box, font);
     middle.SubclassDlgItem(IdMiddle, this);
     middle.rangeMin = 0;
     middle.rangeMax = 100;
-    place(middle, 165, 31, 72, 9);
-    placeItem(this, IdMiddleValue, 184, 18, 21, 12);
-    placeItem(this, IdPercent, 212, 18, 14, 12);
-    placeItem(this, IdMiddleLabel, 138, 25, 26, 12);
-    placeItem(this, IdStyleLabel, 138, 45, 30, 12);
-    placeItem(this, IdDistortionLabel, 138, 69, 26, 12);
-    placeItem(this, IdRepeatLabel, 138, 93, 26, 12);
+    grad_page::place(middle, 165, 31, 72, 9);
+    grad_page::placeItem(this, IdMiddleValue, 184, 18, 21, 12);
+    grad_page::placeItem(this, IdPercent, 212, 18, 14, 12);
+    grad_page::placeItem(this, IdMiddleLabel, 138, 25, 26, 12);
+    grad_page::placeItem(this, IdStyleLabel, 138, 45, 30, 12);
+    grad_page::placeItem(this, IdDistortionLabel, 138, 69, 26, 12);
+    grad_page::placeItem(this, IdRepeatLabel, 138, 93, 26, 12);
     for (UINT id : {IdMiddleValue, IdPercent, IdMiddleLabel, IdStyleLabel, IdDistortionLabel, IdRepeatLabel})
-        setFont(GetDlgItem(int(id)), font);
+        grad_page::setFont(GetDlgItem(int(id)), font);
     SetDefaults();
     EnableToolTips(true);
     return true;

@@ -13,7 +13,7 @@
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
 
-namespace {
+namespace texture_page {
 
 void place(CWnd& w, int x, int y, int cx, int cy)
 {
@@ -21,7 +21,7 @@ void place(CWnd& w, int x, int y, int cx, int cy)
         ::SetWindowPos(w.m_hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-} // namespace
+} // namespace texture_page
 
 const char* const TvkColorTexture::kExtensions[10] = {"qvf", "bmp", "gif", "jpg", "pcd",
                                                       "pcx", "png", "psd", "tga", "tif"};
@@ -87,13 +87,13 @@ bool TvkColorTexture::OnInitDialog()
 {
     CPaletteDialog::OnInitDialog();
     preview.SubclassDlgItem(IdPreview, this);
-    place(preview, 2, 2, 103, 105);
+    texture_page::place(preview, 2, 2, 103, 105);
     files.SubclassDlgItem(IdList, this);
-    place(files, 110, 27, 149, 80);
+    texture_page::place(files, 110, 27, 149, 80);
     registerButton.SubclassDlgItem(IdRegister, this);
     registerButton.SetIcon(TvkColorPicker::kRegisterIcon, 238, 2);
     folderLabel.SubclassDlgItem(IdFolder, this);
-    place(folderLabel, 110, 2, 126, 20);
+    texture_page::place(folderLabel, 110, 2, 126, 20);
     FillFileList();
     return true;
 }
