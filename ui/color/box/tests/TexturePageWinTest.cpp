@@ -270,6 +270,21 @@ TEST_F(TexturePage, RegisterAddsACopyOfTheImage)
     EXPECT_EQ(tex->image->width, 20);
 }
 
+TEST_F(TexturePage, PaletteResetAndDisplayChangeReachThePage)
+{
+    file("a.png", "30x20", "Other\\");
+    page->SetFolder(folder + "Other\\");
+    page->FillFileList();
+    choose("a.png");
+    ASSERT_NE(page->preview.Picture(), nullptr);
+    page->preview.SetBitmap(nullptr);
+    box->DisplayChanged();
+    EXPECT_NE(page->preview.Picture(), nullptr) << "the preview is made again from the current image";
+    box->ResetPages();
+    EXPECT_EQ(page->GetFolder(), folder + "Texture\\");
+    EXPECT_NE(page->CurrentImage(), nullptr);
+}
+
 TEST(TextureFilter, LabelsArePaddedAndFieldsEnded)
 {
     const std::string f = TvkColorTexture::ImageFilter();
