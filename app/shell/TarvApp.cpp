@@ -16,6 +16,7 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvViewCommands.h"
 #include "app/shell/TarvWindowHooks.h"
+#include "app/shell/dialogs/CDirSelectDlg.h"
 #include "app/shell/dialogs/CTarvAboutDlg.h"
 #include "app/shell/dialogs/CTarvSplashDlg.h"
 #include "app/shell/print/FrameworkPrinterPage.h"
@@ -266,11 +267,46 @@ bool CTarvApp::InitInstance()
     main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
     RestorePanelState(*main);
     restoreBrushPage(*this, *main);
+    RestoreTextureFolder(*main);
     RestoreSwatchFolder(*main);
     RestorePickerMode(*main);
     // Last: its checked button chooses the tool the program starts with.
     main->cmdPanel.toolBox.RestoreState();
     return true;
+}
+
+// The texture page's folder: record 137 at its exact size, stored again when
+// the page goes. The page lists and reads files and picks its folder
+// through the program's own routines.
+void CTarvApp::RestoreTextureFolder(CTarvMainFrame& main)
+{
+    constexpr int kTextureFolderId = 137;
+    TvkColorTexture& texture = main.cmdPanel.colorBox.texture;
+    TvkColorTexture::findFiles = findFilesByExtension;
+    TvkColorTexture::loadImage = loadImageFileAsRgb;
+    texture.chooseFolder = [&texture](const std::string& folder, std::string& path) {
+        const std::string filter = TvkColorTexture::ImageFilter();
+        CDirSelectDlg dlg(true, nullptr, "　", OFN_NOVALIDATE | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                          filter.c_str(), &texture);
+        dlg.m_ofn.lpstrTitle = "ﾃｸｽﾁｬﾌｫﾙﾀﾞの選択";
+        dlg.m_ofn.lpstrInitialDir = folder.c_str();
+        dlg.m_ofn.nFilterIndex = 1;
+        if (dlg.DoModal() != IDOK)
+            return false;
+        path = static_cast<const char*>(dlg.GetPathName());
+        return !path.empty();
+    };
+    std::vector<uint8_t> record;
+    std::string folder;
+    if (GetStateBlob(kTextureFolderId, record) &&
+        tvcolor::folderFromRecord(record.data(), int32_t(record.size()), folder))
+        texture.SetFolder(folder);
+    texture.FillFileList();
+    texture.storeFolder = [this](const std::string& f) {
+        uint8_t bytes[tvcolor::kFolderRecordSize];
+        if (tvcolor::folderToRecord(f, bytes))
+            SetStateBlob(kTextureFolderId, bytes, sizeof bytes);
+    };
 }
 
 // The swatch page's folder: record 134 at its exact size, stored again when

@@ -103,6 +103,7 @@ public:
     static constexpr int kToolBoxLayoutId = 179;
     static constexpr UINT kToolLayoutCommand = 34891;
     void RestorePanelState(CTarvMainFrame& main);
+    void RestoreTextureFolder(CTarvMainFrame& main);
     void RestoreSwatchFolder(CTarvMainFrame& main);
     void RestorePickerMode(CTarvMainFrame& main);
     // Lays the panel's boxes out from the stored tool-box customisation.

@@ -41,6 +41,10 @@ TvkColorBox::~TvkColorBox()
 {
     if (registered_)
         registerMacroTarget(tvcolor::kColourStepKind, previousTarget_);
+    if (texture.m_hWnd && ::IsWindow(texture.m_hWnd))
+        texture.DestroyWindow();
+    if (gradient.m_hWnd && ::IsWindow(gradient.m_hWnd))
+        gradient.DestroyWindow();
     if (bandPicker.m_hWnd && ::IsWindow(bandPicker.m_hWnd))
         bandPicker.DestroyWindow();
     if (picker.m_hWnd && ::IsWindow(picker.m_hWnd))
@@ -65,6 +69,15 @@ bool TvkColorBox::Create(CWnd* parent)
     bandPicker.SetSamples(&swatches);
     bandPicker.SetPicker(&picker);
     if (!bandPicker.Create(&tabs))
+        return false;
+    gradient.SetTools(tools_);
+    gradient.SetSamples(&swatches);
+    gradient.isShown = [this] { return CurrentTab() == TabGradient; };
+    if (!gradient.Create(&tabs))
+        return false;
+    texture.SetTools(tools_);
+    texture.SetSamples(&swatches);
+    if (!texture.Create(&tabs))
         return false;
     if (!registered_) {
         previousTarget_ = registerMacroTarget(tvcolor::kColourStepKind, &replay_);
@@ -99,6 +112,8 @@ CWnd* TvkColorBox::PageOfTab(int tab)
     case TabSwatches: return swatches.m_hWnd ? &swatches : nullptr;
     case TabPicker: return picker.m_hWnd ? &picker : nullptr;
     case TabBand: return bandPicker.m_hWnd ? &bandPicker : nullptr;
+    case TabGradient: return gradient.m_hWnd ? &gradient : nullptr;
+    case TabTexture: return texture.m_hWnd ? &texture : nullptr;
     default: return nullptr;
     }
 }
@@ -122,6 +137,10 @@ void TvkColorBox::ShowTabPage(bool activate)
         picker.Activate();
     else if (shown == TabBand && bandPicker.m_hWnd)
         bandPicker.Activate();
+    else if (shown == TabGradient && gradient.m_hWnd)
+        gradient.UpdateFromPanel();
+    else if (shown == TabTexture && texture.m_hWnd)
+        texture.Activate();
 }
 
 void TvkColorBox::OnSize(UINT, int cx, int cy)
@@ -145,6 +164,8 @@ void TvkColorBox::SetColor(const QV::Color16& colour)
 {
     if (picker.m_hWnd)
         picker.SetColor(colour);
+    if (gradient.m_hWnd)
+        gradient.SetColor(colour);
 }
 
 void TvkColorBox::DisplayChanged()
@@ -162,6 +183,10 @@ void TvkColorBox::DisplayChanged()
         for (CColorSampleView& cell : swatches.cells)
             if (cell.m_hWnd)
                 cell.Invalidate(true);
+    if (gradient.preview.m_hWnd)
+        gradient.preview.Invalidate(false);
+    if (texture.preview.m_hWnd)
+        texture.preview.SetBitmap(texture.CurrentImage());
 }
 
 void TvkColorBox::ResetPages()
@@ -172,6 +197,10 @@ void TvkColorBox::ResetPages()
         bandPicker.Reset();
     if (swatches.m_hWnd)
         swatches.ResetToDefaults();
+    if (gradient.m_hWnd)
+        gradient.Reset();
+    if (texture.m_hWnd)
+        texture.ResetFolder();
 }
 
 int TvkColorBox::ReplayMacroStep(int stepId, const uint8_t* block, uint32_t size)

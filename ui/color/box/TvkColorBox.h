@@ -9,6 +9,8 @@
 #include "ui/color/box/TvkColorSample.h"
 #include "ui/color/model/ColorStep.h"
 #include "ui/color/pages/TvkColorGrPicker.h"
+#include "ui/color/pages/TvkColorGrad.h"
+#include "ui/color/pages/TvkColorTexture.h"
 #include "ui/controls/PaletteDialog.h"
 
 class CmdPanelTools;
@@ -50,6 +52,8 @@ public:
     TvkColorSample swatches;
     TvkColorPicker picker;
     TvkColorGrPicker bandPicker;
+    TvkColorGrad gradient;
+    TvkColorTexture texture;
 
 private:
     CWnd* PageOfTab(int tab);
