@@ -19,6 +19,8 @@
 //   item TITLE 0 rect FILE   writes the dialog's screen rectangle to FILE
 //   panel ID FILE  writes the screen rectangle of the shown control ID of
 //                the command panel to FILE, and its text on a second line
+//   panelpost ID CMD  posts command CMD to the window that holds the shown
+//                control ID of the command panel (a book page's menu item)
 //   window FILE ID [ID...]   writes the screen rectangle of the program's
 //                first shown window with control ID (each further ID a
 //                shown window below the one before) to FILE
@@ -374,6 +376,22 @@ int panelControl(const char* id, const char* file)
                : 2;
 }
 
+// A command of a book page's menu, posted to the page that shows the
+// control (the page's menu button).
+int panelPost(const char* id, const char* command)
+{
+    HWND panel = ::FindWindowA(nullptr, "CmdPanel");
+    const long n = std::strtol(id, nullptr, 10), cmd = std::strtol(command, nullptr, 10);
+    if (!panel || n <= 0 || n > 0xFFFF || cmd <= 0 || cmd > 0xFFFF)
+        return 1;
+    ById p{0, int(n), nullptr};
+    ::EnumChildWindows(panel, matchId, reinterpret_cast<LPARAM>(&p));
+    HWND page = p.found ? ::GetParent(p.found) : nullptr;
+    if (!page)
+        return 1;
+    return ::PostMessageA(page, WM_COMMAND, WPARAM(cmd), 0) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -482,6 +500,8 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "panel") == 0 && argc > 3)
         return panelControl(argv[2], argv[3]);
+    if (std::strcmp(argv[1], "panelpost") == 0 && argc > 3)
+        return panelPost(argv[2], argv[3]);
     if (std::strcmp(argv[1], "item") == 0 && argc > 4)
         return dialogItem(argc, argv);
     if (std::strcmp(argv[1], "window") == 0 && argc > 3) {

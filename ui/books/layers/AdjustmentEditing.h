@@ -3,6 +3,7 @@
 // the layer's filter, "nega" and "mono" only say they have no settings,
 // and the other kinds run the editor registered for them (none: nothing).
 #include <functional>
+#include <mutex>
 
 namespace QV {
 class FBitmap;
@@ -30,7 +31,15 @@ struct NoSettingsMessage {
 };
 
 // What the settings button does for the selected node; the message, when
-// one is to be shown, comes back in `message`.
-AdjustmentEditResult EditAdjustment(QV::FBitmap* selected, NoSettingsMessage* message);
+// one is to be shown, comes back in `message`. With the document's pixel
+// lock, nothing happens while a filter holds it (its worker writes the
+// document), and the editor writes the layer's filter under it. `changed`
+// tells whether an OK left the layer's filter other than it was.
+AdjustmentEditResult EditAdjustment(QV::FBitmap* selected, NoSettingsMessage* message,
+                                    std::mutex* pixelLock = nullptr, bool* changed = nullptr);
+
+// The pixel lock of the document whose layer an editor is editing; null
+// outside an edit or without one.
+std::mutex* adjustmentEditLock();
 
 }   // namespace tv::books::layers

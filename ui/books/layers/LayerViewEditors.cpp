@@ -195,11 +195,16 @@ void CEleLayerView::OnEditAdjustment()
 {
     namespace adj = tv::books::layers;
     adj::NoSettingsMessage message;
-    const adj::AdjustmentEditResult r = adj::EditAdjustment(SelectedChild(), &message);
+    bool changed = false;
+    const adj::AdjustmentEditResult r =
+        adj::EditAdjustment(SelectedChild(), &message, document ? &document->pixelLock : nullptr, &changed);
     if (r == adj::AdjustmentEditResult::NoSettingsMessage)
         MessageBox(message.text, message.caption, MB_OK);
-    else if (r == adj::AdjustmentEditResult::EditorOk || r == adj::AdjustmentEditResult::EditorCancelled)
+    else if (r == adj::AdjustmentEditResult::EditorOk || r == adj::AdjustmentEditResult::EditorCancelled) {
+        if (changed)
+            MarkModified();
         RefreshPage();
+    }
 }
 
 void CEleLayerView::OnNameChange()

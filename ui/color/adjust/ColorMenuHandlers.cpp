@@ -1,4 +1,5 @@
 #include "filters/engines/color/ColourFilterClasses.h"
+#include "ui/color/adjust/AdjustmentEditors.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "ui/color/adjust/TvkToneCurveDlg.h"
 
@@ -27,4 +28,5 @@ void registerColorAdjustCommands()
     // Made with the default block, which the dialog store may then replace.
     registerColorDialogCommand<TvkColorSpecifiedDlg>();
     registerToneCurveCommand();
+    registerAdjustmentEditors();
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,42 @@ TEST(AdjustmentEditing, TheSettingsButtonByKind)
     EXPECT_TRUE(log.calls.empty());
     for (const char* code : {"colb", "brco", "repl", "hls1", "hlsa"})
         registerAdjustmentEditor(code, {});
+}
+
+// A filter's worker holding the document: nothing opens. Otherwise the
+// editor writes under the document's lock and the answer says whether OK
+// left the layer's record other than it was.
+TEST(AdjustmentEditing, TheDocumentsLockAndWhetherTheLayerChanged)
+{
+    QV::installFilterLayers();
+    std::mutex lock;
+    int contrast = 0;
+    bool ok = true, sawLock = false;
+    registerAdjustmentEditor("brco", [&](QV::FBitmapFilterPixBlk*, QV::LayerFilter* filter) {
+        sawLock = adjustmentEditLock() == &lock;
+        static_cast<QV::Pinsel::FilterBrightContrast*>(filter)->contrast = contrast;
+        return ok;
+    });
+    std::unique_ptr<FBitmap> layer(NewAdjustmentLayerNode(AdjustmentKind::BrightContrast, 8, 8, 1));
+    bool changed = true;
+    {
+        std::lock_guard<std::mutex> busy(lock);
+        EXPECT_EQ(EditAdjustment(layer.get(), nullptr, &lock, &changed), AdjustmentEditResult::Nothing);
+        EXPECT_FALSE(changed);
+        EXPECT_FALSE(sawLock);
+    }
+    EXPECT_EQ(EditAdjustment(layer.get(), nullptr, &lock, &changed), AdjustmentEditResult::EditorOk);
+    EXPECT_TRUE(sawLock);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(adjustmentEditLock(), nullptr);
+    contrast = 40;
+    EXPECT_EQ(EditAdjustment(layer.get(), nullptr, &lock, &changed), AdjustmentEditResult::EditorOk);
+    EXPECT_TRUE(changed);
+    contrast = 0;
+    ok = false;
+    EXPECT_EQ(EditAdjustment(layer.get(), nullptr, &lock, &changed), AdjustmentEditResult::EditorCancelled);
+    EXPECT_FALSE(changed);
+    registerAdjustmentEditor("brco", {});
 }
 
 }   // namespace adjustment_layers_test

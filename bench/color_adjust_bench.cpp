@@ -1,0 +1,230 @@
+// The colour adjustments on a 4096x4096 48-bit layer, with no selection and
+// with a soft selection, on one thread and on every worker, each beside the
+// image library's operation of the same kind at the same concurrency
+// (cache off) or, where the library has none, memcpy of the layer's bytes:
+// the tone curve and colour balance against a 16-bit lookup table (one per
+// band for the balance), brightness and contrast against a linear map
+// clipped to 16 bits, every hue turned against a turn of h in LCh. The
+// runs are the program's whole render (engine, merge and undo); the undo of
+// the last run is applied between iterations, off the clock.
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/BenchLayer.h"
+#include "bench/FilterBench.h"
+#include "filters/framework/point/FilterToneCurve.h"
+#include "ui/color/adjust/AdjustEngines.h"
+#include "ui/color/adjust/HueBlocks.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
+
+enum Case { Tone, Balance, Contrast, HueAll, Colourise, Replace, CaseCount };
+
+// A curve that lifts the shadows and presses the highlights.
+void curveOf(int32_t out[256])
+{
+    for (int i = 0; i < 256; ++i)
+        out[i] = i < 128 ? i * 257 * 3 / 2 : 49344 + (i - 128) * 126;
+}
+
+QV::Pinsel::Filter* engineOf(Case c)
+{
+    switch (c) {
+    case Tone: {
+        auto* f = new QV::Pinsel::FilterToneCurve();
+        int32_t curve[256];
+        curveOf(curve);
+        f->setCurve(curve, -1);
+        return f;
+    }
+    case Balance: {
+        QV::FilterColorBalanceParam r;
+        r.range = 1;
+        r.cyanRed = 40;
+        r.magentaGreen = -25;
+        r.yellowBlue = 10;
+        return QV::colorBalanceEngine(r);
+    }
+    case Contrast: {
+        QV::FilterContrastParam r;
+        r.contrast = 80;
+        r.brightness = -30;
+        return QV::contrastEngine(r);
+    }
+    case HueAll: {
+        QV::HueShiftParams p;
+        p.hue = 60;
+        p.saturation = 20;
+        return QV::hueShiftEngine(p, QV::FilterHLS::Relative);
+    }
+    case Colourise: {
+        QV::HueShiftParams p;
+        p.hue = 30;
+        p.saturation = 50;
+        return QV::hueShiftEngine(p, QV::FilterHLS::Absolute);
+    }
+    case Replace: {
+        QV::HueReplaceParams p;
+        p.sourceHue = 20;
+        p.sourceSaturation = 60;
+        p.sourceLightness = 50;
+        p.targetHue = 200;
+        p.targetSaturation = 60;
+        p.targetLightness = 50;
+        p.tolerance = 80;
+        return QV::hueReplaceEngine(p);
+    }
+    case CaseCount: break;
+    }
+    return nullptr;
+}
+
+void BM_Ours(benchmark::State& state)
+{
+    const Case c = Case(state.range(0));
+    bench::FilterDocument doc(kSide, state.range(2) != 0);
+    bench::renderEachIteration(state, doc, bench::workersOf(state.range(1)), [c] { return engineOf(c); });
+}
+
+// The peer's operation of a case; false when the library has none.
+bool peerOf(Case c, VipsImage* in, VipsImage** out, std::vector<VipsImage*>& extra, std::vector<uint16_t>& table)
+{
+    auto keep = [&](VipsImage* i) {
+        extra.push_back(i);
+        return i;
+    };
+    switch (c) {
+    case Tone: {
+        int32_t curve[256];
+        curveOf(curve);
+        QV::Pinsel::FilterToneCurve f;
+        f.setCurve(curve, -1);
+        table.resize(65536);
+        for (int i = 0; i < 65536; ++i)
+            table[size_t(i)] = f.map(uint16_t(i));
+        VipsImage* t = keep(vips_image_new_from_memory(table.data(), 65536 * 2, 65536, 1, 1, VIPS_FORMAT_USHORT));
+        return vips_maplut(in, out, t, nullptr) == 0;
+    }
+    case Balance: {
+        // One table per band, interleaved as the library reads a 3-band table.
+        const int32_t amounts[3] = {QV::balanceAmount(40), QV::balanceAmount(-25), QV::balanceAmount(10)};
+        table.resize(65536 * 3);
+        for (int i = 0; i < 65536; ++i)
+            for (int b = 0; b < 3; ++b)
+                table[size_t(i) * 3 + size_t(b)] =
+                    QV::Pinsel::FilterColorBrance3::balanced(1, amounts[b], uint16_t(i));
+        VipsImage* t = keep(vips_image_new_from_memory(table.data(), 65536 * 6, 65536, 1, 3, VIPS_FORMAT_USHORT));
+        return vips_maplut(in, out, t, nullptr) == 0;
+    }
+    case Contrast: {
+        VipsImage* lin = nullptr;
+        const double a = 1.0 + 80.0 / 256.0, b = 32768.0 * (1.0 - a) - 30.0 * 256.0;
+        if (vips_linear1(in, &lin, a, b, nullptr) != 0)
+            return false;
+        keep(lin);
+        return vips_cast(lin, out, VIPS_FORMAT_USHORT, nullptr) == 0;
+    }
+    case HueAll: {
+        VipsImage *rgb = nullptr, *lch = nullptr, *turned = nullptr, *back = nullptr;
+        if (vips_copy(in, &rgb, "interpretation", VIPS_INTERPRETATION_RGB16, nullptr) != 0)
+            return false;
+        keep(rgb);
+        if (vips_colourspace(rgb, &lch, VIPS_INTERPRETATION_LCH, nullptr) != 0)
+            return false;
+        keep(lch);
+        const double mul[3] = {1, 1.2, 1}, add[3] = {0, 0, 60};
+        if (vips_linear(lch, &turned, mul, add, 3, nullptr) != 0)
+            return false;
+        keep(turned);
+        if (vips_colourspace(turned, &back, VIPS_INTERPRETATION_RGB16, nullptr) != 0)
+            return false;
+        keep(back);
+        return vips_cast(back, out, VIPS_FORMAT_USHORT, nullptr) == 0;
+    }
+    case Colourise:
+    case Replace:
+    case CaseCount: break;
+    }
+    return false;
+}
+
+void BM_Peer(benchmark::State& state)
+{
+    static const bool started = VIPS_INIT("color_adjust_bench") == 0;
+    if (!started) {
+        state.SkipWithError("the image library does not start");
+        return;
+    }
+    vips_concurrency_set(bench::workersOf(int(state.range(1))));
+    vips_cache_set_max(0);
+    const Case c = Case(state.range(0));
+    bench::FilterDocument doc(kSide, false);
+    std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
+    std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
+    for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)
+        std::memcpy(&rgb[i * 3], &rgba[i * 4], 6);
+    std::vector<uint16_t> result(rgb.size());
+    std::vector<uint16_t> table;
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size() * 2, kSide, kSide, 3, VIPS_FORMAT_USHORT);
+        VipsImage* out = nullptr;
+        std::vector<VipsImage*> extra;
+        if (!peerOf(c, in, &out, extra, table)) {
+            // The layer's bytes copied: the peer of the engines without one.
+            std::memcpy(result.data(), rgb.data(), rgb.size() * 2);
+            benchmark::DoNotOptimize(result.data());
+        } else {
+            const size_t need = VIPS_IMAGE_SIZEOF_IMAGE(out);
+            VipsImage* sink = need <= result.size() * 2
+                                  ? vips_image_new_from_memory(result.data(), need, out->Xsize, out->Ysize,
+                                                               out->Bands, out->BandFmt)
+                                  : nullptr;
+            const bool ok = sink && vips_image_write(out, sink) == 0;
+            if (sink)
+                g_object_unref(sink);
+            g_object_unref(out);
+            if (!ok) {
+                state.SkipWithError(vips_error_buffer());
+                for (VipsImage* e : extra)
+                    g_object_unref(e);
+                g_object_unref(in);
+                break;
+            }
+            benchmark::DoNotOptimize(result.data());
+        }
+        for (VipsImage* e : extra)
+            g_object_unref(e);
+        g_object_unref(in);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+
+void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
+
+// Case, all workers (1) or one (0), soft selection (1) or none (0).
+void ours(benchmark::internal::Benchmark* b)
+{
+    for (int c = 0; c < CaseCount; ++c)
+        for (int threads : {0, 1})
+            for (int selection : {0, 1})
+                b->Args({c, threads, selection});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+void peers(benchmark::internal::Benchmark* b)
+{
+    for (int c = 0; c < CaseCount; ++c)
+        for (int threads : {0, 1})
+            b->Args({c, threads});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_Ours)->Apply(ours);
+BENCHMARK(BM_Peer)->Apply(peers);
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

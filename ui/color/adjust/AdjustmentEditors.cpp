@@ -1,0 +1,212 @@
+#include "ui/color/adjust/AdjustmentEditors.h"
+
+#include <mutex>
+
+#include "engine/bitmap/FBitmapFilterPixBlk.h"
+#include "ui/books/layers/AdjustmentEditing.h"
+
+namespace {
+
+// Writes the layer's filter under the document's lock (a compose worker
+// never sees half a change), then marks the whole layer changed, which
+// repaints the views.
+template <class F>
+void writeLayer(QV::FBitmapFilterPixBlk* layer, F&& write)
+{
+    if (std::mutex* lock = tv::books::layers::adjustmentEditLock()) {
+        std::lock_guard<std::mutex> hold(*lock);
+        write();
+    } else {
+        write();
+    }
+    if (layer)
+        layer->invalidateAll(true);
+}
+
+// The menu command's process-wide records stay as the command left them.
+template <class Dlg>
+class KeepRecords {
+public:
+    KeepRecords() : current_(Dlg::current()), last_(Dlg::lastPreviewed()) {}
+    ~KeepRecords()
+    {
+        Dlg::current() = current_;
+        Dlg::lastPreviewed() = last_;
+    }
+
+private:
+    typename Dlg::RecordType current_, last_;
+};
+
+int answerOf(INT_PTR r) { return r == IDOK ? kEditOk : kEditCancelled; }
+
+} // namespace
+
+// Tone curve.
+
+TvkToneCurveAja::TvkToneCurveAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterToneCurve* filter)
+    : layer_(layer), edit_(*filter)
+{
+}
+
+int TvkToneCurveAja::Edit()
+{
+    block = QV::ToneCurveParam();
+    edit_.fill(block);
+    ToneCurveDlg::RecallParams(false, false);
+    const int answer = answerOf(DialogModal());
+    if (answer != kEditOk)
+        writeLayer(layer_, [this] { edit_.apply(nullptr, 0); });
+    return answer;
+}
+
+bool TvkToneCurveAja::OnInitDialog()
+{
+    const bool r = TvkToneCurveDlg::OnInitDialog();
+    // What the curve window gives back for the layer's own curve: an OK
+    // that brings back exactly this keeps the layer's curve.
+    QV::ToneCurveParam shown = block;
+    curve.GetCurves(shown.table, shown.pointCount, shown.points);
+    edit_.setShownTable(shown.table[block.channel >= 0 && block.channel <= 3 ? block.channel : 0]);
+    return r;
+}
+
+void TvkToneCurveAja::ApplyParam(const int32_t (*tables)[256])
+{
+    writeLayer(layer_, [this, tables] { edit_.apply(tables, block.channel); });
+}
+
+// Colour balance.
+
+CFilterColorBalanceAja::CFilterColorBalanceAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterColorBrance3* filter)
+    : layer_(layer), edit_(*filter)
+{
+}
+
+int CFilterColorBalanceAja::Edit()
+{
+    KeepRecords<FilterColorBalanceDlg> keep;
+    int32_t nine[9], range = 1;
+    edit_.fill(nine, range);
+    current() = Record::defaults();
+    current().range = range;
+    int values[9];
+    for (int i = 0; i < 9; ++i)
+        values[i] = nine[i];
+    SetRangeValues(values);
+    lastPreviewed().tag = 0;
+    RecallParams(false, false);
+    const int answer = answerOf(DialogModal());
+    if (answer != kEditOk)
+        writeLayer(layer_, [this] { edit_.apply(nullptr); });
+    return answer;
+}
+
+void CFilterColorBalanceAja::ApplyParam(const Record* r)
+{
+    writeLayer(layer_, [this, r] { edit_.apply(r); });
+}
+
+// Brightness and contrast.
+
+CFilterContrastAja::CFilterContrastAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterBrightContrast* filter)
+    : layer_(layer), edit_(*filter)
+{
+}
+
+int CFilterContrastAja::Edit()
+{
+    KeepRecords<FilterContrastDlg> keep;
+    int32_t pair[2];
+    edit_.fill(pair);
+    current() = Record::defaults();
+    const int values[2] = {pair[0], pair[1]};
+    SetValues(values);
+    lastPreviewed().tag = 0;
+    RecallParams(false, false);
+    const int answer = answerOf(DialogModal());
+    if (answer != kEditOk)
+        writeLayer(layer_, [this] { edit_.apply(nullptr); });
+    return answer;
+}
+
+void CFilterContrastAja::ApplyParam(const Record* r)
+{
+    writeLayer(layer_, [this, r] { edit_.apply(r); });
+}
+
+// Colour replacement.
+
+TvkColorChangeHueAja::TvkColorChangeHueAja(QV::FBitmapFilterPixBlk* layer, QV::FilterReplace* filter)
+    : layer_(layer), edit_(*filter)
+{
+}
+
+int TvkColorChangeHueAja::Edit()
+{
+    QV::HueReplaceParams shown;
+    edit_.fill(shown);
+    uint8_t bytes[QV::HueReplaceParams::kSize];
+    QV::encodeBlock(shown, bytes);
+    SetParam(bytes, sizeof bytes);
+    RecallParams(false, false);
+    const int answer = answerOf(DialogModal());
+    if (answer != kEditOk)
+        writeLayer(layer_, [this] { edit_.apply(nullptr); });
+    return answer;
+}
+
+void TvkColorChangeHueAja::ApplyParam(const QV::HueReplaceParams* p)
+{
+    writeLayer(layer_, [this, p] { edit_.apply(p); });
+}
+
+// Hue shifts.
+
+TvkColorChangeHueOneAja::TvkColorChangeHueOneAja(QV::FBitmapFilterPixBlk* layer, QV::FilterHLS* filter)
+    : layer_(layer), edit_(*filter, QV::FilterHLS::Absolute)
+{
+}
+
+int TvkColorChangeHueOneAja::Edit()
+{
+    QV::HueShiftParams shown;
+    edit_.fill(shown);
+    uint8_t bytes[QV::HueShiftParams::kSize];
+    QV::encodeBlock(shown, bytes);
+    SetParam(bytes, sizeof bytes);
+    RecallParams(false, false);
+    const int answer = answerOf(DialogModal());
+    if (answer != kEditOk)
+        writeLayer(layer_, [this] { edit_.apply(nullptr); });
+    return answer;
+}
+
+void TvkColorChangeHueOneAja::ApplyParam(const QV::HueShiftParams* p)
+{
+    writeLayer(layer_, [this, p] { edit_.apply(p); });
+}
+
+TvkColorChangeHueAllAja::TvkColorChangeHueAllAja(QV::FBitmapFilterPixBlk* layer, QV::FilterHLS* filter)
+    : layer_(layer), edit_(*filter, QV::FilterHLS::Relative)
+{
+}
+
+int TvkColorChangeHueAllAja::Edit()
+{
+    QV::HueShiftParams shown;
+    edit_.fill(shown);
+    uint8_t bytes[QV::HueShiftParams::kSize];
+    QV::encodeBlock(shown, bytes);
+    SetParam(bytes, sizeof bytes);
+    RecallParams(false, false);
+    const int answer = answerOf(DialogModal());
+    if (answer != kEditOk)
+        writeLayer(layer_, [this] { edit_.apply(nullptr); });
+    return answer;
+}
+
+void TvkColorChangeHueAllAja::ApplyParam(const QV::HueShiftParams* p)
+{
+    writeLayer(layer_, [this, p] { edit_.apply(p); });
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The adjustment layers' editors: each is its menu command on the same
+// dialog, opened on the layer's own filter. Every preview is written
+// straight into the layer's filter, which repaints the views; Cancel puts
+// the layer back exactly. An edit makes no undo record and no macro step.
+#include "ui/color/adjust/ColorAdjustCommands.h"
+#include "ui/color/adjust/EditorUnits.h"
+#include "ui/color/adjust/TvkToneCurveDlg.h"
+
+namespace QV {
+class FBitmapFilterPixBlk;
+}
+
+// What every editor's Edit answers.
+enum AdjustmentEditAnswer : int { kEditOk = 1, kEditCancelled = 2 };
+
+class TvkToneCurveAja : public TvkToneCurveDlg {
+public:
+    TvkToneCurveAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterToneCurve* filter);
+    int Edit();
+    bool OnInitDialog() override;
+    void ApplyParam(const int32_t (*tables)[256]) override;
+    // The layer's curve is shown without histograms.
+    void UpdateHistograms(int32_t (*)[256]) override {}
+
+private:
+    QV::FBitmapFilterPixBlk* layer_;
+    QV::ToneLayerEdit edit_;
+};
+
+class CFilterColorBalanceAja : public CFilterColorBalance {
+public:
+    CFilterColorBalanceAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterColorBrance3* filter);
+    int Edit();
+    void ApplyParam(const Record* r) override;
+
+private:
+    QV::FBitmapFilterPixBlk* layer_;
+    QV::BalanceLayerEdit edit_;
+};
+
+class CFilterContrastAja : public CFilterContrast {
+public:
+    CFilterContrastAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterBrightContrast* filter);
+    int Edit();
+    void ApplyParam(const Record* r) override;
+
+private:
+    QV::FBitmapFilterPixBlk* layer_;
+    QV::ContrastLayerEdit edit_;
+};
+
+class TvkColorChangeHueAja : public TvkColorChangeHueDlg {
+public:
+    TvkColorChangeHueAja(QV::FBitmapFilterPixBlk* layer, QV::FilterReplace* filter);
+    int Edit();
+    void ApplyParam(const QV::HueReplaceParams* p) override;
+
+private:
+    QV::FBitmapFilterPixBlk* layer_;
+    QV::ReplaceLayerEdit edit_;
+};
+
+class TvkColorChangeHueOneAja : public TvkColorChangeHueOneDlg {
+public:
+    TvkColorChangeHueOneAja(QV::FBitmapFilterPixBlk* layer, QV::FilterHLS* filter);
+    int Edit();
+    void ApplyParam(const QV::HueShiftParams* p) override;
+
+private:
+    QV::FBitmapFilterPixBlk* layer_;
+    QV::HueLayerEdit edit_;
+};
+
+class TvkColorChangeHueAllAja : public TvkColorChangeHueAllDlg {
+public:
+    TvkColorChangeHueAllAja(QV::FBitmapFilterPixBlk* layer, QV::FilterHLS* filter);
+    int Edit();
+    void ApplyParam(const QV::HueShiftParams* p) override;
+
+private:
+    QV::FBitmapFilterPixBlk* layer_;
+    QV::HueLayerEdit edit_;
+};
+
+// Registers the six editors by their layers' kinds with the layer book.
+void registerAdjustmentEditors();
