@@ -29,6 +29,11 @@ FW_MESSAGES(ToolGradationDlg)
         fw::command(IdDeleteColour, &ToolGradationDlg::OnDeleteColour),
         fw::on<WM_TIMER>(&ToolGradationDlg::OnTimer),
         fw::command_range(IdFirstColourButton, IdLastColourButton, &ToolGradationDlg::OnColourButton),
+        fw::command(IdFile, &ToolGradationDlg::OnFile),
+        fw::command(IdRegisterCell, &ToolGradationDlg::OnRegisterCell),
+        fw::command(IdDeleteCell, &ToolGradationDlg::OnDeleteCell),
+        fw::command(IdResetCells, &ToolGradationDlg::OnResetCells),
+        fw::on<WM_VSCROLL>(&ToolGradationDlg::OnVScroll),
     };
 }
 
@@ -85,6 +90,7 @@ void ToolGradationDlg::resetForTest()
     startSetting(current());
     startSetting(lastPreviewed());
     showDocumentSize() = false;
+    presetCells().clear();
 }
 
 void ToolGradationDlg::DoDataExchange(CDataExchange* dx)
@@ -133,6 +139,7 @@ bool ToolGradationDlg::OnInitDialog()
     // The first preview is always rendered.
     lastPreviewed().kind = -1;
     ::CheckDlgButton(m_hWnd, IdShowDocumentSize, showDocumentSize() ? BST_CHECKED : BST_UNCHECKED);
+    placePresetGrid();
     return true;
 }
 
@@ -143,6 +150,7 @@ void ToolGradationDlg::freeResources()
     faceBrush_ = nullptr;
     pixels_.clear();
     pixels_.shrink_to_fit();
+    freePresetGrid();
 }
 
 void ToolGradationDlg::finish(int result)
@@ -259,8 +267,9 @@ void ToolGradationDlg::showSettingsPage()
     for (int id = IdFirstLabel; id <= IdSecondSlider; ++id)
         ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
     ::ShowWindow(::GetDlgItem(m_hWnd, IdSubtype), SW_HIDE);
-    // The preset grid and its file button stay hidden and disabled until
-    // the preset cells have their window part.
+    ::ShowWindow(::GetDlgItem(m_hWnd, IdPresetGrid), SW_SHOW);
+    ::ShowWindow(::GetDlgItem(m_hWnd, IdPresetScroll), SW_SHOW);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IdFile), TRUE);
 
     QV::GradationRange range{};
     switch (s.kind) {
@@ -490,6 +499,7 @@ void ToolGradationDlg::drawPreview()
         return;
     HDC dc = ::GetDC(m_hWnd);
     composeInto(dc);
+    paintPresetGrid(dc);
     ::ReleaseDC(m_hWnd, dc);
 }
 
@@ -498,5 +508,6 @@ void ToolGradationDlg::OnPaint()
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     composeInto(dc);
+    paintPresetGrid(dc);
     ::EndPaint(m_hWnd, &ps);
 }
