@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/tiles/colour/HsvColor.h"
+#include "framework/App.h"
 #include "framework/Globals.h"
 #include "generators/common/win/PreviewBlit.h"
 #include "generators/fractal/FractalPresets.h"
@@ -44,7 +45,7 @@ constexpr const char* kTypeNames[FractalParams::kTypeCount] = {
     "ﾏﾝﾃﾞﾙﾌﾞﾛｰ集合",  "ﾏﾝﾃﾞﾙﾌﾞﾛｰ集合2", "ﾏﾝﾃﾞﾙﾌﾞﾛｰ集合3", "ﾏﾝﾃﾞﾙﾌﾞﾛｰ集合4",
     "ﾏﾝﾃﾞﾙﾌﾞﾛｰ集合5", "ｼﾞｭﾘｱ集合",       "自己平方ﾌﾗｸﾀﾙ",
 };
-constexpr const char* kPresetExtension = ".FFR";
+constexpr const char* kFractalExtension = ".FFR";
 constexpr const char* kLoadFailed = "ﾌｧｲﾙの読み込みに失敗しました";
 constexpr int kBarGap = 8;
 constexpr int kBarHeight = 8;
@@ -403,7 +404,7 @@ void FilterFractalDlg::OnPresetFile()
 {
     CParamFileIODlg io(0, this);
     io.m_folder = fw::ProgramFolder() + "Env\\";
-    io.m_ext = kPresetExtension;
+    io.m_ext = kFractalExtension;
     io.m_name.clear();
     QV::FractalPresets::save(settings(), io.m_file);
     if (io.DoModal() != CParamFileIODlg::kLoaded)

@@ -13,7 +13,7 @@ using QV::GradationSetting;
 
 namespace {
 
-constexpr const char* kPresetExtension = ".FGR";
+constexpr const char* kGradationExtension = ".FGR";
 // The grid window shows two rows and two pixels of a third.
 constexpr int kGridWindowWidth = ToolGradationDlg::kGridWidth;
 constexpr int kGridWindowHeight = 66;
@@ -221,7 +221,7 @@ void ToolGradationDlg::OnFile()
         return;
     CParamFileIODlg io(0, this);
     io.m_folder = fw::ProgramFolder() + "Env\\";
-    io.m_ext = kPresetExtension;
+    io.m_ext = kGradationExtension;
     io.m_name.clear();
     GradationPresets::save(presetCells(), io.m_file);
     if (io.DoModal() != CParamFileIODlg::kLoaded)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/Globals.h"
 #include "generators/gradation/GradationRender.h"
 #include "generators/gradation/GradationStops.h"
 #include "ui/controls/SliderNotify.h"
@@ -120,6 +121,13 @@ bool ToolGradationDlg::OnInitDialog()
     for (int id : {IdFile, IdBack, IdDefaults})
         ::EnableWindow(::GetDlgItem(m_hWnd, id), FALSE);
     ::CheckRadioButton(m_hWnd, IdFourColour, IdMultiColour, IdFourColour + current().kind);
+    static constexpr int kIcons[10] = {286, 287, 288, 289, 290, 291, 292, 293, 294, 297};
+    for (int i = 0; i < 10; ++i) {
+        // Shared: the system frees them with the module.
+        HANDLE icon = ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kIcons[i]), IMAGE_ICON, 0, 0, LR_SHARED);
+        if (icon)
+            ::SendDlgItemMessageA(m_hWnd, IdFirstColourButton + i, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon));
+    }
 
     faceBrush_ = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
     stride_ = (3 * P_ + 3) & ~3;
