@@ -156,12 +156,11 @@ bool FilterFractalDlg::OnInitDialog()
     preview_ = FractalPreview();
     preview_.start(s, colours_, side_);
 
-    RefreshControls();
     EnableConstant();
     // The first preview always starts.
     started_ = s;
     started_.maxIterations = s.maxIterations + 1;
-    RestartIfChanged();
+    RefreshControls();
     return true;
 }
 
@@ -610,9 +609,16 @@ void FilterFractalDlg::buttonUp(bool right, UINT flags, CPoint pt)
         FractalPreview::zoomAt(s, f, press_.x - origin_.x, press_.y - origin_.y, side_);
     } else {
         const int ox = press_.x - pt.x, oy = press_.y - pt.y;
+        // Dropped where it was taken: nothing changes (a paused preview
+        // stays paused).
+        if (ox == 0 && oy == 0) {
+            RECT r = previewRect();
+            ::InvalidateRect(m_hWnd, &r, FALSE);
+            return;
+        }
         const bool wasFinished = preview_.finished();
         leavePan();
-        if (wasFinished && (ox != 0 || oy != 0)) {
+        if (wasFinished) {
             // The old picture stays shown where it was dropped while the
             // passes fill the rest.
             HDC screen = ::GetDC(m_hWnd);

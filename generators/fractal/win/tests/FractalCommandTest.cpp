@@ -423,6 +423,7 @@ TEST_F(FractalCommand, CancelAndNoDocumentPasteNothing)
         click(d, IDOK);
     });
     EXPECT_FALSE(ran) << "no document";
+    fw::test::Reset();
     DocImage* image = newDocument(60, 40);
     ASSERT_NE(image, nullptr);
     run([](Dlg* d) {
