@@ -450,7 +450,6 @@ void FilterFractalDlg::OnTimer(UINT_PTR id)
             if (panned_)
                 ::DeleteObject(panned_);
             panned_ = nullptr;
-            ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
             eraseProgress();
             showImage();
             return;

@@ -220,8 +220,7 @@ TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
         EXPECT_FALSE(visible(d, ToolGradationDlg::IdTwoColour));
         EXPECT_TRUE(visible(d, ToolGradationDlg::IdSubtype));
         EXPECT_TRUE(enabled(d, ToolGradationDlg::IdBack));
-        // No preset cells yet: no file button either.
-        EXPECT_FALSE(enabled(d, ToolGradationDlg::IdFile));
+        EXPECT_TRUE(enabled(d, ToolGradationDlg::IdFile));
         // The spiral has one parameter.
         EXPECT_EQ(text(d, ToolGradationDlg::IdFirstEdit), "360");
         EXPECT_FALSE(visible(d, ToolGradationDlg::IdSecondEdit));
