@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -574,11 +575,21 @@ TEST_F(GradationCommand, PresetGridShowsTheDefaultCellsAndLoadsOneByClick)
         ASSERT_EQ(ToolGradationDlg::presetCells().size(), size_t(GradationPresets::kCellCount));
         EXPECT_EQ(registeredCount(), 5);
         ASSERT_NE(d->gridPixels(), nullptr);
-        // Cell 0: red top-left; cell 4 is row 1, column 0; cell 5 is white.
+        // Cell k at column k mod 4, row k / 4: the thumbnails of the
+        // defaults, then white.
         EXPECT_EQ(gridPixel(d, 0, 0), 0xFF0000u);
-        EXPECT_EQ(gridPixel(d, 31, 31), 0xFFFFFFu);
         EXPECT_EQ(gridPixel(d, 32 + 5, 32 + 5), 0xFFFFFFu);
-        EXPECT_EQ(gridPixel(d, 0, 32 + 16) >> 16, 0xFFu) << "the multi-colour cell starts red";
+        const std::vector<GradationSetting> defaults = GradationPresets::defaults();
+        std::vector<uint8_t> thumb(32 * 32 * 3);
+        for (int k : {0, 1, 2, 3, 4, 5, 39}) {
+            GradationPresets::thumbnail(defaults[size_t(k)], thumb.data(), 32 * 3);
+            for (int y = 0; y < 32; ++y)
+                ASSERT_EQ(std::memcmp(d->gridPixels() + size_t((k / 4) * 32 + y) * size_t(d->gridStride()) +
+                                          size_t(k % 4) * 32 * 3,
+                                      thumb.data() + size_t(y) * 32 * 3, 32 * 3),
+                          0)
+                    << "cell " << k << " row " << y;
+        }
         // A click loads the two-colour spiral of cell 2.
         clickCell(d, 2);
         EXPECT_EQ(d->selectedCell(), 2);
