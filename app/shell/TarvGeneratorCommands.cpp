@@ -17,6 +17,7 @@
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "generators/common/GeneratorLayer.h"
 #include "generators/common/win/PictureThumbnail.h"
+#include "generators/fractal/win/FilterFractalDlg.h"
 #include "generators/gradation/GradationRender.h"
 #include "generators/gradation/win/ToolGradationDlg.h"
 #include "generators/mapping3d/win/Tool3DMappingDlg.h"
@@ -84,6 +85,33 @@ void CTarvMainFrame::OnToolGradation()
         engine.showProgress(side, 0, nullptr);
         layer = QV::GradationRender::render(dlg.preview, dlg.docWidth, dlg.docHeight, generatorCancelled,
                                             [this] { engine.advanceProgress(1); });
+        engine.hideProgress();
+    }
+    PasteGenerated(std::move(layer));
+}
+
+void CTarvMainFrame::OnToolFractal()
+{
+    if (!QV::GeneratorLayer::targetAccepted(engine.target))
+        return;
+    FilterFractalDlg dlg(this);
+    dlg.docWidth = engine.target ? engine.target->width : 1;
+    dlg.docHeight = engine.target ? engine.target->height : 1;
+    CTarvCmdPanel* panel = getCmdPanel();
+    dlg.SetColours(panelColour(panel ? panel->DrawColorNode() : nullptr),
+                   panelColour(panel ? panel->BackColorNode() : nullptr));
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int side = QV::GeneratorLayer::squareSide(dlg.docWidth, dlg.docHeight);
+    if (!QV::GeneratorLayer::sideAllowed(side)) {
+        showMemoryMessage();
+        return;
+    }
+    std::unique_ptr<QV::GeneratorLayer> layer;
+    {
+        CWaitCursor wait;
+        engine.showProgress(side, 0, nullptr);
+        layer = dlg.RenderResult(generatorCancelled, [this] { engine.advanceProgress(1); });
         engine.hideProgress();
     }
     PasteGenerated(std::move(layer));

@@ -73,6 +73,8 @@ FW_MESSAGES(CTarvMainFrame)
         fw::update(ID_EDIT_PASTE_NEW, &CTarvMainFrame::OnUpdatePasteToNewDocument),
         fw::command(ID_TOOL_GRADATION, &CTarvMainFrame::OnToolGradation),
         fw::update(ID_TOOL_GRADATION, &CTarvMainFrame::OnUpdateToolGradation),
+        fw::command(ID_TOOL_FRACTAL, &CTarvMainFrame::OnToolFractal),
+        fw::update(ID_TOOL_FRACTAL, &CTarvMainFrame::OnUpdateToolGradation),
         fw::command(ID_TOOL_MAPPING, &CTarvMainFrame::OnTool3DMapping),
         fw::update(ID_TOOL_MAPPING, &CTarvMainFrame::OnUpdateToolGradation),
         fw::command(ID_TOOL_3DSTRING, &CTarvMainFrame::OnTool3DString),

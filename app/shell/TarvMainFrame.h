@@ -91,6 +91,8 @@ public:
     void PasteGenerated(std::unique_ptr<QV::GeneratorLayer> layer);
     // The same for a layer placed where it was drawn (the 3D generators).
     void PasteGeneratedLayer(std::unique_ptr<QV::FBitmapRGB> layer);
+    // Tools > "ﾌﾗｸﾀﾙ(&F)...".
+    void OnToolFractal();
     // Tools > "ﾏｯﾋﾟﾝｸﾞ(&M)...".
     void OnTool3DMapping();
     // Polled between bands of a final render: Esc stops it.

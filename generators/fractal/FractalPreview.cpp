@@ -107,6 +107,15 @@ void FractalPreview::recolour(const FractalParams& params)
     }
 }
 
+void FractalPreview::restartPass(const FractalParams& params)
+{
+    params_.colouring = params.colouring;
+    params_.colourStep = params.colourStep;
+    rowsDone_ = 0;
+    finished_ = false;
+    scan_.Begin(params_, side_, side_, block_);
+}
+
 int FractalPreview::progressLength(int side, int blockSize, int rowsDone, int barWidth)
 {
     const int h = side;

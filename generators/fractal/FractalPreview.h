@@ -30,6 +30,9 @@ public:
 
     // New colours for a finished preview from its counts.
     void recolour(const FractalParams& params);
+    // New colours for an unfinished preview: its current pass again from
+    // the first row.
+    void restartPass(const FractalParams& params);
 
     // Keeps the counts for a pan by (press − release): blocks whose moved
     // position lies inside take the count from there.

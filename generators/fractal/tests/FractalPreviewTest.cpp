@@ -61,6 +61,29 @@ TEST(FractalPreviewPasses, RecolouringUsesTheStoredCounts)
     EXPECT_EQ(p.image(), fresh.image());
 }
 
+TEST(FractalPreviewPasses, ANewColouringMidPassRestartsThatPassInTheNewColours)
+{
+    FractalParams params;
+    params.maxIterations = 25;
+    FractalPreview p, fresh;
+    p.start(params, FractalColours(), 20);
+    while (!p.band()) {
+    }
+    ASSERT_TRUE(p.nextPass());
+    p.band();
+    ASSERT_EQ(p.blockSize(), 4);
+    params.colouring = 3;
+    params.colourStep = 7;
+    p.restartPass(params);
+    EXPECT_EQ(p.blockSize(), 4);
+    EXPECT_EQ(p.rowsDone(), 0);
+    runAll(p);
+    fresh.start(params, FractalColours(), 20);
+    runAll(fresh);
+    EXPECT_EQ(p.image(), fresh.image());
+    EXPECT_EQ(p.counts(), fresh.counts());
+}
+
 TEST(FractalPreviewPasses, ProgressBarGrowsOverThePasses)
 {
     struct Case {

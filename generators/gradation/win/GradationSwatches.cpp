@@ -167,6 +167,22 @@ void ToolGradationDlg::OnLButtonUp(UINT flags, CPoint pt)
 {
     if (page1_)
         return;
+    if (mouseState_ == 1 && hovered_ == -1 && presetCellAt(pt.x, pt.y, false)) {
+        mouseState_ = 0;
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+        // A click where no cell exists selects and loads nothing.
+        const int before = selected_;
+        selected_ = -1;
+        presetCellAt(pt.x, pt.y, true);
+        const int k = selected_;
+        if (k < 0)
+            selected_ = before;
+        showPresetGrid();
+        if (k >= 0)
+            loadCell(k);
+        return;
+    }
     if (mouseState_ == 1)
         shiftDown_ = (flags & MK_SHIFT) != 0;
     if (hovered_ != -1) {
@@ -233,6 +249,22 @@ void ToolGradationDlg::OnRButtonUp(UINT, CPoint pt)
 {
     if (page1_)
         return;
+    if (presetCellAt(pt.x, pt.y, false)) {
+        HMENU cellBar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kCellMenu));
+        HMENU cellPopup = cellBar ? ::GetSubMenu(cellBar, 0) : nullptr;
+        if (cellPopup) {
+            const bool filled =
+                size_t(selected_) < presetCells().size() && presetCells()[size_t(selected_)].registered;
+            ::EnableMenuItem(cellPopup, IdDeleteCell, MF_BYCOMMAND | (filled ? MF_ENABLED : MF_GRAYED));
+            POINT at{pt.x, pt.y};
+            ::ClientToScreen(m_hWnd, &at);
+            menuShown_ = true;
+            ::TrackPopupMenu(cellPopup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+        }
+        if (cellBar)
+            ::DestroyMenu(cellBar);
+        return;
+    }
     HMENU bar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kStopMenu));
     HMENU popup = bar ? ::GetSubMenu(bar, 0) : nullptr;
     if (!popup) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/Globals.h"
 #include "generators/gradation/GradationRender.h"
 #include "generators/gradation/GradationStops.h"
 #include "ui/controls/SliderNotify.h"
@@ -29,6 +30,11 @@ FW_MESSAGES(ToolGradationDlg)
         fw::command(IdDeleteColour, &ToolGradationDlg::OnDeleteColour),
         fw::on<WM_TIMER>(&ToolGradationDlg::OnTimer),
         fw::command_range(IdFirstColourButton, IdLastColourButton, &ToolGradationDlg::OnColourButton),
+        fw::command(IdFile, &ToolGradationDlg::OnFile),
+        fw::command(IdRegisterCell, &ToolGradationDlg::OnRegisterCell),
+        fw::command(IdDeleteCell, &ToolGradationDlg::OnDeleteCell),
+        fw::command(IdResetCells, &ToolGradationDlg::OnResetCells),
+        fw::on<WM_VSCROLL>(&ToolGradationDlg::OnVScroll),
     };
 }
 
@@ -85,6 +91,7 @@ void ToolGradationDlg::resetForTest()
     startSetting(current());
     startSetting(lastPreviewed());
     showDocumentSize() = false;
+    presetCells().clear();
 }
 
 void ToolGradationDlg::DoDataExchange(CDataExchange* dx)
@@ -114,6 +121,13 @@ bool ToolGradationDlg::OnInitDialog()
     for (int id : {IdFile, IdBack, IdDefaults})
         ::EnableWindow(::GetDlgItem(m_hWnd, id), FALSE);
     ::CheckRadioButton(m_hWnd, IdFourColour, IdMultiColour, IdFourColour + current().kind);
+    static constexpr int kIcons[10] = {286, 287, 288, 289, 290, 291, 292, 293, 294, 297};
+    for (int i = 0; i < 10; ++i) {
+        // Shared: the system frees them with the module.
+        HANDLE icon = ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kIcons[i]), IMAGE_ICON, 0, 0, LR_SHARED);
+        if (icon)
+            ::SendDlgItemMessageA(m_hWnd, IdFirstColourButton + i, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon));
+    }
 
     faceBrush_ = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
     stride_ = (3 * P_ + 3) & ~3;
@@ -133,6 +147,7 @@ bool ToolGradationDlg::OnInitDialog()
     // The first preview is always rendered.
     lastPreviewed().kind = -1;
     ::CheckDlgButton(m_hWnd, IdShowDocumentSize, showDocumentSize() ? BST_CHECKED : BST_UNCHECKED);
+    placePresetGrid();
     return true;
 }
 
@@ -143,6 +158,7 @@ void ToolGradationDlg::freeResources()
     faceBrush_ = nullptr;
     pixels_.clear();
     pixels_.shrink_to_fit();
+    freePresetGrid();
 }
 
 void ToolGradationDlg::finish(int result)
@@ -259,8 +275,9 @@ void ToolGradationDlg::showSettingsPage()
     for (int id = IdFirstLabel; id <= IdSecondSlider; ++id)
         ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
     ::ShowWindow(::GetDlgItem(m_hWnd, IdSubtype), SW_HIDE);
-    // The preset grid and its file button stay hidden and disabled until
-    // the preset cells have their window part.
+    ::ShowWindow(::GetDlgItem(m_hWnd, IdPresetGrid), SW_SHOW);
+    ::ShowWindow(::GetDlgItem(m_hWnd, IdPresetScroll), SW_SHOW);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IdFile), TRUE);
 
     QV::GradationRange range{};
     switch (s.kind) {
@@ -490,6 +507,7 @@ void ToolGradationDlg::drawPreview()
         return;
     HDC dc = ::GetDC(m_hWnd);
     composeInto(dc);
+    paintPresetGrid(dc);
     ::ReleaseDC(m_hWnd, dc);
 }
 
@@ -498,5 +516,6 @@ void ToolGradationDlg::OnPaint()
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     composeInto(dc);
+    paintPresetGrid(dc);
     ::EndPaint(m_hWnd, &ps);
 }

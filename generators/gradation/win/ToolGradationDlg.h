@@ -41,6 +41,9 @@ public:
         IdPresetGrid = 3412,
         IdPresetScroll = 3413,
         IdDeleteColour = 3610,
+        IdRegisterCell = 3611,
+        IdDeleteCell = 3612,
+        IdResetCells = 3613,
     };
 
     explicit ToolGradationDlg(CWnd* parent = nullptr);
@@ -53,6 +56,8 @@ public:
     static bool& showDocumentSize();
     // Both settings and the flag back to their state at program start.
     static void resetForTest();
+    // The preset cells of the program run, built at the first opening.
+    static std::vector<QV::GradationSetting>& presetCells();
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -79,6 +84,23 @@ public:
     void OnDeleteColour();
     void editColor(int x);
     void enableColorButtons();
+    // The preset grid.
+    void OnFile();
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnRegisterCell();
+    void OnDeleteCell();
+    void OnResetCells();
+    void drawPresetCells(bool all);
+    void showPresetGrid();
+    // Whether (x, y) lies on the grid; with `select`, the cell there (if
+    // it exists) becomes the selected one.
+    bool presetCellAt(int x, int y, bool select);
+    void resetPresetCells();
+    int selectedCell() const { return selected_; }
+    int scrollRow() const { return scroll_; }
+    // The grid image: 128 x 320 pixels, blue, green, red, top row first.
+    const uint8_t* gridPixels() const { return gridBits_; }
+    int gridStride() const { return kGridStride; }
 
     void showSettingsPage();
     void showKindPage();
@@ -102,6 +124,11 @@ public:
     QV::GradationPreviewGeometry geometry() const { return {int(origin_.x), int(origin_.y), S_}; }
     static constexpr UINT_PTR kHoverTimer = 1000;
     static constexpr UINT kStopMenu = 298;
+    static constexpr UINT kCellMenu = 299;
+    static constexpr int kGridWidth = 128;
+    static constexpr int kGridHeight = 320;
+    static constexpr int kGridStride = kGridWidth * 3;
+    static constexpr int kScrollRows = 8;
 
     // Set by the command before the dialog runs.
     int docWidth = 0;
@@ -126,6 +153,10 @@ private:
     void drawSwatch(HDC dc, int x, int y, const QV::GradationStop& s) const;
     void drawStrip(HDC dc) const;
     void drawMarker(HDC dc, int index, bool hovered) const;
+    void placePresetGrid();
+    void loadCell(int k);
+    void paintPresetGrid(HDC dc);
+    void freePresetGrid();
 
     bool page1_ = true;
     // Set while the settings page is built and while a slider reports, so
@@ -150,4 +181,8 @@ private:
     // Set while a context menu is open or was closed without a command: the
     // press that closed it is not a click on the preview.
     bool menuShown_ = false;
+    int selected_ = 0;
+    int scroll_ = 0;
+    HBITMAP gridBitmap_ = nullptr;
+    uint8_t* gridBits_ = nullptr;
 };

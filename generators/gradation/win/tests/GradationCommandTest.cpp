@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +23,9 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/TestSeams.h"
 #include "generators/common/win/ColourPick.h"
+#include "generators/gradation/GradationPresets.h"
 #include "generators/gradation/win/ToolGradationDlg.h"
+#include "ui/books/params/win/CParamFileIODlg.h"
 #include "ui/controls/SliderNotify.h"
 
 namespace gradation_command_test {
@@ -218,8 +221,7 @@ TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
         EXPECT_FALSE(visible(d, ToolGradationDlg::IdTwoColour));
         EXPECT_TRUE(visible(d, ToolGradationDlg::IdSubtype));
         EXPECT_TRUE(enabled(d, ToolGradationDlg::IdBack));
-        // No preset cells yet: no file button either.
-        EXPECT_FALSE(enabled(d, ToolGradationDlg::IdFile));
+        EXPECT_TRUE(enabled(d, ToolGradationDlg::IdFile));
         // The spiral has one parameter.
         EXPECT_EQ(text(d, ToolGradationDlg::IdFirstEdit), "360");
         EXPECT_FALSE(visible(d, ToolGradationDlg::IdSecondEdit));
@@ -507,3 +509,224 @@ TEST_F(GradationCommand, SettingsPagePaintsAsTheBaselineShows)
 }
 
 } // namespace gradation_shot_test
+
+namespace gradation_grid_test {
+
+using gradation_command_test::click;
+using gradation_command_test::enabled;
+using gradation_command_test::GradationCommand;
+using gradation_command_test::item;
+using gradation_command_test::visible;
+using QV::GradationPresets;
+using QV::GradationSetting;
+
+RECT gridRect(CDialog* d)
+{
+    RECT r{};
+    ::GetWindowRect(item(d, ToolGradationDlg::IdPresetGrid), &r);
+    ::MapWindowPoints(HWND_DESKTOP, d->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+// A left click at (x, y) of the grid window.
+void clickGrid(CDialog* d, int x, int y)
+{
+    const RECT r = gridRect(d);
+    ::SendMessageA(d->m_hWnd, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + x, r.top + y));
+    ::SendMessageA(d->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(r.left + x, r.top + y));
+}
+void clickCell(ToolGradationDlg* d, int k)
+{
+    clickGrid(d, 1 + (k % 4) * 32 + 10, 1 + (k / 4 - d->scrollRow()) * 32 + 10);
+}
+void scroll(CDialog* d, UINT code, int pos = 0)
+{
+    ::SendMessageA(d->m_hWnd, WM_VSCROLL, MAKEWPARAM(code, pos), LPARAM(item(d, ToolGradationDlg::IdPresetScroll)));
+}
+void command(CDialog* d, int id) { ::SendMessageA(d->m_hWnd, WM_COMMAND, WPARAM(id), 0); }
+// The grid image's pixel (x, y) as 0xRRGGBB.
+uint32_t gridPixel(const ToolGradationDlg* d, int x, int y)
+{
+    const uint8_t* p = d->gridPixels() + size_t(y) * size_t(d->gridStride()) + size_t(x) * 3;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+int registeredCount()
+{
+    int n = 0;
+    for (const GradationSetting& c : ToolGradationDlg::presetCells())
+        n += c.registered ? 1 : 0;
+    return n;
+}
+
+TEST_F(GradationCommand, PresetGridShowsTheDefaultCellsAndLoadsOneByClick)
+{
+    ASSERT_NE(newDocument(60, 40), nullptr);
+    run([](CDialog* c) {
+        auto* d = dynamic_cast<ToolGradationDlg*>(c);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(visible(d, ToolGradationDlg::IdPresetGrid));
+        EXPECT_FALSE(enabled(d, ToolGradationDlg::IdFile));
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_TRUE(visible(d, ToolGradationDlg::IdPresetGrid));
+        EXPECT_TRUE(visible(d, ToolGradationDlg::IdPresetScroll));
+        EXPECT_TRUE(enabled(d, ToolGradationDlg::IdFile));
+        const RECT r = gridRect(d);
+        EXPECT_EQ(r.right - r.left, 128);
+        EXPECT_EQ(r.bottom - r.top, 66);
+        ASSERT_EQ(ToolGradationDlg::presetCells().size(), size_t(GradationPresets::kCellCount));
+        EXPECT_EQ(registeredCount(), 5);
+        ASSERT_NE(d->gridPixels(), nullptr);
+        // Cell k at column k mod 4, row k / 4: the thumbnails of the
+        // defaults, then white.
+        EXPECT_EQ(gridPixel(d, 0, 0), 0xFF0000u);
+        EXPECT_EQ(gridPixel(d, 32 + 5, 32 + 5), 0xFFFFFFu);
+        const std::vector<GradationSetting> defaults = GradationPresets::defaults();
+        std::vector<uint8_t> thumb(32 * 32 * 3);
+        for (int k : {0, 1, 2, 3, 4, 5, 39}) {
+            GradationPresets::thumbnail(defaults[size_t(k)], thumb.data(), 32 * 3);
+            for (int y = 0; y < 32; ++y)
+                ASSERT_EQ(std::memcmp(d->gridPixels() + size_t((k / 4) * 32 + y) * size_t(d->gridStride()) +
+                                          size_t(k % 4) * 32 * 3,
+                                      thumb.data() + size_t(y) * 32 * 3, 32 * 3),
+                          0)
+                    << "cell " << k << " row " << y;
+        }
+        // A click loads the two-colour spiral of cell 2.
+        clickCell(d, 2);
+        EXPECT_EQ(d->selectedCell(), 2);
+        EXPECT_EQ(ToolGradationDlg::current().kind, GradationSetting::TwoColour);
+        EXPECT_EQ(ToolGradationDlg::current().param1, 444);
+        EXPECT_EQ(gradation_command_test::text(d, ToolGradationDlg::IdFirstEdit), "444");
+        EXPECT_EQ(d->workingStops().size(), 2u);
+        // An empty cell is selected and loads nothing.
+        clickCell(d, 5);
+        EXPECT_EQ(d->selectedCell(), 5);
+        EXPECT_EQ(ToolGradationDlg::current().kind, GradationSetting::TwoColour);
+        // Back on the first page the grid hides.
+        click(d, ToolGradationDlg::IdBack);
+        EXPECT_FALSE(visible(d, ToolGradationDlg::IdPresetGrid));
+        EXPECT_FALSE(enabled(d, ToolGradationDlg::IdFile));
+        click(d, IDCANCEL);
+    });
+}
+
+TEST_F(GradationCommand, PresetMenuRegistersDeletesAndRestoresCells)
+{
+    ASSERT_NE(newDocument(60, 40), nullptr);
+    run([](CDialog* c) {
+        auto* d = dynamic_cast<ToolGradationDlg*>(c);
+        click(d, ToolGradationDlg::IdMultiColour);
+        click(d, ToolGradationDlg::IdNext);
+        clickCell(d, 7);
+        ASSERT_EQ(d->selectedCell(), 7);
+        command(d, ToolGradationDlg::IdRegisterCell);
+        const GradationSetting& cell = ToolGradationDlg::presetCells()[7];
+        EXPECT_EQ(cell.registered, 1);
+        EXPECT_EQ(cell.kind, GradationSetting::MultiColour);
+        EXPECT_TRUE(cell.sameAs(ToolGradationDlg::current()));
+        EXPECT_NE(gridPixel(d, 3 * 32 + 16, 32 + 16), 0xFFFFFFu);
+        click(d, IDCANCEL);
+    });
+    // The cells outlive the dialog; the selection starts at 0 again.
+    run([](CDialog* c) {
+        auto* d = dynamic_cast<ToolGradationDlg*>(c);
+        click(d, ToolGradationDlg::IdNext);
+        EXPECT_EQ(d->selectedCell(), 0);
+        EXPECT_EQ(registeredCount(), 6);
+        EXPECT_NE(gridPixel(d, 3 * 32 + 16, 32 + 16), 0xFFFFFFu);
+        clickCell(d, 7);
+        command(d, ToolGradationDlg::IdDeleteCell);
+        EXPECT_EQ(ToolGradationDlg::presetCells()[7].registered, 0);
+        EXPECT_EQ(gridPixel(d, 3 * 32 + 16, 32 + 16), 0xFFFFFFu);
+        // A deleted default comes back with the rest.
+        clickCell(d, 0);
+        command(d, ToolGradationDlg::IdDeleteCell);
+        EXPECT_EQ(registeredCount(), 4);
+        EXPECT_EQ(gridPixel(d, 0, 0), 0xFFFFFFu);
+        command(d, ToolGradationDlg::IdResetCells);
+        EXPECT_EQ(registeredCount(), 5);
+        EXPECT_EQ(gridPixel(d, 0, 0), 0xFF0000u);
+        click(d, IDCANCEL);
+    });
+}
+
+TEST_F(GradationCommand, PresetGridScrollsAndTheStripPastTheLastCellSelectsNothing)
+{
+    ASSERT_NE(newDocument(60, 40), nullptr);
+    run([](CDialog* c) {
+        auto* d = dynamic_cast<ToolGradationDlg*>(c);
+        click(d, ToolGradationDlg::IdNext);
+        struct Step {
+            UINT code;
+            int pos;
+            int row;
+        };
+        const Step steps[] = {
+            {SB_LINEDOWN, 0, 1}, {SB_PAGEDOWN, 0, 3}, {SB_THUMBTRACK, 6, 6}, {SB_PAGEDOWN, 0, 8},
+            {SB_LINEDOWN, 0, 8}, {SB_LINEUP, 0, 7},   {SB_PAGEUP, 0, 5},     {SB_TOP, 0, 0},
+            {SB_LINEUP, 0, 0},   {SB_BOTTOM, 0, 8},   {SB_ENDSCROLL, 0, 8},
+        };
+        for (const Step& s : steps) {
+            scroll(d, s.code, s.pos);
+            EXPECT_EQ(d->scrollRow(), s.row) << "code " << s.code;
+            EXPECT_EQ(::GetScrollPos(item(d, ToolGradationDlg::IdPresetScroll), SB_CTL), s.row);
+        }
+        const GradationSetting before = ToolGradationDlg::current();
+        // Rows 8 and 9 show; the strip below them would be cells 40 to 43.
+        clickGrid(d, 10, 65);
+        EXPECT_EQ(d->selectedCell(), 0);
+        EXPECT_TRUE(ToolGradationDlg::current().sameAs(before));
+        clickGrid(d, 10, 40);
+        EXPECT_EQ(d->selectedCell(), 36);
+        click(d, IDCANCEL);
+    });
+}
+
+TEST_F(GradationCommand, PresetFilesThroughTheParameterSetDialog)
+{
+    ASSERT_NE(newDocument(60, 40), nullptr);
+    run([](CDialog* c) {
+        auto* d = dynamic_cast<ToolGradationDlg*>(c);
+        click(d, ToolGradationDlg::IdNext);
+        scroll(d, SB_BOTTOM);
+        // Saving offers one set per registered cell.
+        size_t offered = 0;
+        fw::test::OnNextDialog([&](CDialog* f) {
+            auto* io = dynamic_cast<CParamFileIODlg*>(f);
+            ASSERT_NE(io, nullptr);
+            EXPECT_EQ(io->m_ext, ".FGR");
+            EXPECT_EQ(io->m_file.description, GradationPresets::kDescription);
+            offered = io->m_file.sets.size();
+            f->EndDialog(CParamFileIODlg::kSaved);
+        });
+        click(d, ToolGradationDlg::IdFile);
+        EXPECT_EQ(offered, 5u);
+        EXPECT_EQ(d->scrollRow(), 8) << "a save changes nothing";
+        // A file of three cells, then one of another tool.
+        auto answer = [](const char* description) {
+            fw::test::OnNextDialog([=](CDialog* f) {
+                auto* io = dynamic_cast<CParamFileIODlg*>(f);
+                std::vector<GradationSetting> three = GradationPresets::defaults();
+                three[0].registered = 0;
+                three[1].registered = 0;
+                io->m_file = CParamFile();
+                GradationPresets::save(three, io->m_file);
+                io->m_file.description = description;
+                f->EndDialog(CParamFileIODlg::kLoaded);
+            });
+        };
+        answer("ﾂｰﾙ ﾌﾗｸﾀﾙ ver 1.0");
+        click(d, ToolGradationDlg::IdFile);
+        EXPECT_EQ(registeredCount(), 5);
+        EXPECT_EQ(d->scrollRow(), 8);
+        answer(GradationPresets::kDescription);
+        click(d, ToolGradationDlg::IdFile);
+        ASSERT_EQ(ToolGradationDlg::presetCells().size(), size_t(GradationPresets::kCellCount));
+        EXPECT_EQ(registeredCount(), 3);
+        EXPECT_EQ(ToolGradationDlg::presetCells()[0].kind, GradationSetting::TwoColour);
+        EXPECT_EQ(d->scrollRow(), 0);
+        EXPECT_EQ(gridPixel(d, 3 * 32 + 5, 5), 0xFFFFFFu);
+        click(d, IDCANCEL);
+    });
+}
+
+} // namespace gradation_grid_test
