@@ -1,6 +1,8 @@
 #include "ui/palettes/pens/TvkPenGrad.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/App.h"
 #include "ui/controls/PaletteHandlers.h"
@@ -89,7 +91,10 @@ bool TvkPenGrad::OnInitDialog()
     levelSlider.rangeMax = 255;
     levelSlider.pos[0] = 0;
     levelSlider.pos[1] = 255;
-    Reset();
+    // The panel keeps its tone source until the user changes something here.
+    ResetControls();
+    const pens::GradationValues v = pens::gradationValues(ReadPage());
+    preview.SetToneGrad(v.first, v.second, v.backAndForth, v.middle, v.ratio, v.repeat, v.distortion, v.shape);
     return true;
 }
 
@@ -127,6 +132,12 @@ void TvkPenGrad::ShowMiddle(int value)
 
 void TvkPenGrad::Reset()
 {
+    ResetControls();
+    Apply();
+}
+
+void TvkPenGrad::ResetControls()
+{
     for (int i = 0; i < 4; ++i)
         if (directions[i].m_hWnd)
             directions[i].SetCheck(i == 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -141,7 +152,6 @@ void TvkPenGrad::Reset()
             list->SetCurSel(0);
     if (distortion.m_hWnd)
         distortion.EnableWindow(false);
-    Apply();
 }
 
 void TvkPenGrad::OnDirection() { Apply(); }

@@ -51,6 +51,7 @@ public:
     int levelB = 0, levelA = 255;
 
 private:
+    void ResetControls();
     void ShowMiddle(int value);
     CmdPanelTools& tools_;
     TvkPenSample& samples_;

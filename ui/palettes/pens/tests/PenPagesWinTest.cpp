@@ -15,6 +15,7 @@
 #include "app/model/win/DocumentFileWin.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapNBit.h"
 #include "framework/Archive.h"
 #include "framework/File.h"
 #include "ui/controls/SliderNotify.h"
@@ -185,7 +186,7 @@ TEST_F(PenPagesWin, ClicksByKind)
         0.75f, 1, 0, 2, 0));
     const QV::ChannelValues white(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), black(QV::Color16{0, 0, 0, 0xFFFF});
     samples->AddToneGradient(white, black, 1, 0.5f, 0.75f, 3, 0, 7);
-    std::unique_ptr<QV::FBitmap> plane(QV::FBitmap16Bit::create(40, 30));
+    auto plane = std::make_unique<QV::FBitmap16Bit>(40, 30, 1);
     samples->AddTexture(plane.release());
     samples->UpdateViews();
     ASSERT_EQ(samples->grid.count(), 4);
@@ -315,8 +316,8 @@ TEST_F(PenGradWin, StartsOneWayWhiteToBlackWithDistortionOff)
     EXPECT_EQ(previewed().g.backAndForth, 0);
     EXPECT_EQ(*previewed().g.endA.at(0), 0xFFFF);
     EXPECT_EQ(*previewed().g.endB.at(0), 0);
-    EXPECT_EQ(tools.paintCompose.secondCoverage, tools.ToneGradient());
-    EXPECT_EQ(tools.ToneGradient()->shape, 2);
+    // The panel's tone source is left alone until something changes.
+    EXPECT_EQ(shown.gradients, 0);
     const CRect p = placeOf(*grad, TvkPenGrad::IdLevelSlider);
     EXPECT_EQ(p.left, 2);
     EXPECT_EQ(p.top, 93);
