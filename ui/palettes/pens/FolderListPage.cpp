@@ -6,16 +6,16 @@
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/pens/FolderList.h"
 
-namespace {
+namespace folder_list_page {
 std::string moduleFolder()
 {
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, path, MAX_PATH);
     return tvcolor::directoryOf(path);
 }
-} // namespace
+} // namespace folder_list_page
 
-std::function<std::string()> FolderListPage::programFolder = moduleFolder;
+std::function<std::string()> FolderListPage::programFolder = folder_list_page::moduleFolder;
 
 FW_MESSAGES(FolderListPage)
 {

@@ -10,14 +10,14 @@
 #include "ui/palettes/pens/PanelTone.h"
 #include "ui/palettes/pens/TvkPenSample.h"
 
-namespace {
+namespace pen_grad_page {
 
 const char* const kStyles[] = {"線形", "放射", "正方形", "長方形", "正円", "楕円"};
 const char* const kDistortions[] = {"歪まない", "始点が縮む", "終点が縮む", "中央が縮む", "両端が縮む"};
 constexpr int kDirectionIcons[4] = {449, 448, 450, 451};
 constexpr int kDirectionY[4] = {2, 26, 48, 71};
 
-} // namespace
+} // namespace pen_grad_page
 
 FW_MESSAGES(TvkPenGrad)
 {
@@ -48,7 +48,7 @@ bool TvkPenGrad::OnInitDialog()
     preview.SubclassDlgItem(IdPreview, this);
     for (int i = 0; i < 4; ++i) {
         directions[i].SubclassDlgItem(IdAToB + UINT(i), this);
-        directions[i].SetIcon(kDirectionIcons[i], 95, kDirectionY[i]);
+        directions[i].SetIcon(pen_grad_page::kDirectionIcons[i], 95, pen_grad_page::kDirectionY[i]);
     }
     registerButton.SubclassDlgItem(IdRegister, this);
     registerButton.SetIcon(453, 238, 2);
@@ -74,9 +74,9 @@ bool TvkPenGrad::OnInitDialog()
     if (HFONT font = PaletteFont())
         for (CComboBox* list : {&style, &distortion, &repeat})
             list->SetFont(font, false);
-    for (const char* s : kStyles)
+    for (const char* s : pen_grad_page::kStyles)
         style.AddString(s);
-    for (const char* s : kDistortions)
+    for (const char* s : pen_grad_page::kDistortions)
         distortion.AddString(s);
     for (int i = 1; i <= 10; ++i) {
         char text[4];

@@ -8,12 +8,12 @@
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/FolderList.h"
 
-namespace {
+namespace pen_image_page {
 const FolderListPage::Ids kIds = {
     TvkPenImage::IdList, TvkPenImage::IdLabel, 614, TvkPenImage::CmdChangeFolder, TvkPenImage::CmdResetFolder,
     "Image\\",           "すべてのファイル形式|*.qvf|ｲﾒｰｼﾞﾎｰｽﾃﾞｰﾀ (*.qvf)||", "ｲﾒｰｼﾞﾎｰｽﾌｫﾙﾀﾞの選択",
 };
-} // namespace
+} // namespace pen_image_page
 
 FW_MESSAGES(TvkPenImage)
 {
@@ -27,7 +27,7 @@ FW_MESSAGES(TvkPenImage)
     };
 }
 
-TvkPenImage::TvkPenImage(CmdPanelTools& tools) : FolderListPage(kTemplate, kIds), tools_(tools)
+TvkPenImage::TvkPenImage(CmdPanelTools& tools) : FolderListPage(kTemplate, pen_image_page::kIds), tools_(tools)
 {
     readDocument = [](const std::string& path) { return readDocumentTree(path.c_str(), 1); };
 }

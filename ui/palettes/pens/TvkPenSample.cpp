@@ -9,7 +9,7 @@
 #include "ui/palettes/pens/PanelTone.h"
 #include "ui/palettes/pens/PenSampleDefaults.h"
 
-namespace {
+namespace pen_sample_page {
 
 const char kFilter[] = "ﾍﾟﾝｻﾝﾌﾟﾙ(*.TVB)|*.TVB||";
 const char kLoadTitle[] = "ﾍﾟﾝｻﾝﾌﾟﾙ読み込み";
@@ -24,9 +24,9 @@ std::string moduleFolder()
     return tvcolor::directoryOf(path);
 }
 
-} // namespace
+} // namespace pen_sample_page
 
-std::function<std::string()> TvkPenSample::programFolder = moduleFolder;
+std::function<std::string()> TvkPenSample::programFolder = pen_sample_page::moduleFolder;
 
 FW_MESSAGES(TvkPenSample)
 {
@@ -180,8 +180,8 @@ bool TvkPenSample::RunFileDialog(bool open, std::string& path)
 {
     if (chooseFile)
         return chooseFile(open, path);
-    CFileDialog dlg(open, "TVB", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter, this);
-    dlg.m_ofn.lpstrTitle = open ? kLoadTitle : kSaveTitle;
+    CFileDialog dlg(open, "TVB", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, pen_sample_page::kFilter, this);
+    dlg.m_ofn.lpstrTitle = open ? pen_sample_page::kLoadTitle : pen_sample_page::kSaveTitle;
     dlg.m_ofn.lpstrInitialDir = folder_.c_str();
     if (dlg.DoModal() != IDOK)
         return false;
@@ -225,7 +225,7 @@ void TvkPenSample::OnCellNotify(NMHDR* nm, LRESULT* result)
             grid.first = 0;
         }
         if (!LoadFile(path) && report)
-            report(kCannotLoad);
+            report(pen_sample_page::kCannotLoad);
         UpdateViews();
         SetFolderFromDialog(path);
         break;
@@ -233,7 +233,7 @@ void TvkPenSample::OnCellNotify(NMHDR* nm, LRESULT* result)
         if (!RunFileDialog(false, path))
             return;
         if (!SaveFile(path) && report)
-            report(kCannotSave);
+            report(pen_sample_page::kCannotSave);
         SetFolderFromDialog(path);
         break;
     default: break;
@@ -245,7 +245,7 @@ bool TvkPenSample::SavePenSampleFile()
     if (tvcolor::saveColorSampleFile(SampleFilePath(), grid.entries))
         return true;
     if (report)
-        report(kCannotSave);
+        report(pen_sample_page::kCannotSave);
     return false;
 }
 

@@ -8,7 +8,7 @@
 #include "ui/palettes/pens/ToneImage.h"
 #include "ui/palettes/pens/TvkPenSample.h"
 
-namespace {
+namespace pen_texture_page {
 const FolderListPage::Ids kIds = {
     TvkPenTexture::IdList,
     TvkPenTexture::IdLabel,
@@ -21,7 +21,7 @@ const FolderListPage::Ids kIds = {
     "PCX (*.pcx)|*.pcx|PNG (*.png)|*.png|PSD (*.psd)|*.psd|TGA (*.tga)|*.tga|TIFF (*.tif)|*.tif||",
     "ﾄｰﾝﾌｫﾙﾀﾞの選択",
 };
-} // namespace
+} // namespace pen_texture_page
 
 FW_MESSAGES(TvkPenTexture)
 {
@@ -35,7 +35,7 @@ FW_MESSAGES(TvkPenTexture)
 }
 
 TvkPenTexture::TvkPenTexture(CmdPanelTools& tools, TvkPenSample& samples)
-    : FolderListPage(kTemplate, kIds), tools_(tools), samples_(samples)
+    : FolderListPage(kTemplate, pen_texture_page::kIds), tools_(tools), samples_(samples)
 {
     loadImage = [](const std::string& path) { return loadImageFileAsRgb(path.c_str()); };
 }
