@@ -35,6 +35,7 @@
 #include "ui/color/model/FolderText.h"
 #include "ui/color/model/PickerModel.h"
 #include "ui/palettes/TarvCmdPanel.h"
+#include "ui/palettes/pens/FolderList.h"
 #include "resources/TarvResource.h"
 
 #include <clocale>
@@ -59,6 +60,28 @@ void restoreBrushPage(CTarvApp& app, CTarvMainFrame& main)
         TvkPinsel* engine = viewcommands::engineFor(getActiveView());
         return engine ? engine->target : nullptr;
     };
+}
+
+// The image, tone and sample pages' folders: records 172, 142 and 140,
+// each taken only at its exact size and stored again when it changes.
+void restorePenFolders(CTarvApp& app, CTarvMainFrame& main)
+{
+    TvkPenBox& box = main.cmdPanel.penBox;
+    const auto restore = [&app](int id, auto& page) {
+        std::vector<uint8_t> record;
+        std::string folder;
+        if (app.GetStateBlob(id, record) && pens::readFolderRecord(record.data(), int32_t(record.size()), folder))
+            page.SetFolder(folder);
+        page.storeFolder = [&app, id](const std::string& f) {
+            uint8_t bytes[pens::kFolderRecordSize];
+            pens::writeFolderRecord(f, bytes);
+            app.SetStateBlob(id, bytes, sizeof bytes);
+        };
+    };
+    restore(172, box.ImagePage());
+    restore(142, box.TexturePage());
+    restore(140, box.SamplePage());
+    box.SamplePage().report = [](const char* text) { AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION); };
 }
 } // namespace
 
@@ -268,6 +291,7 @@ bool CTarvApp::InitInstance()
     RestorePanelState(*main);
     restoreBrushPage(*this, *main);
     RestoreTextureFolder(*main);
+    restorePenFolders(*this, *main);
     RestoreSwatchFolder(*main);
     RestorePickerMode(*main);
     // Last: its checked button chooses the tool the program starts with.

@@ -70,8 +70,13 @@ void CTarvApp::ResetBoxes()
     ClearStateStore();
     if (CTarvCmdPanel* panel = getCmdPanel()) {
         panel->toolBox.ResetState();
+        panel->penBox.GradPage().Reset();
         panel->ResetAllToolSettings();
         panel->colorBox.ResetPages();
+        panel->penBox.BrushPage().ResetToDefaults();
+        panel->penBox.SamplePage().ResetToDefaults();
+        panel->penBox.ImagePage().ResetFolder();
+        panel->penBox.TexturePage().ResetFolder();
     }
 }
 

@@ -124,6 +124,8 @@ public:
     void SetGradientBitmap(QV::FBitmapGrad* node);
     void SetTexture(QV::FBitmap* image);
     void SetToneGradientRamp(const QV::Color16& a, const QV::Color16& b, int shape);
+    // The tone gradient takes ramp (owned) and shape.
+    void SetToneGradientNode(QV::FBitmap* ramp, int shape);
     void SetToneTexture(QV::FBitmap* image);
     void SetPatternSource(int source);
     QV::FBitmapGrad* Gradient() const { return gradient_; }

@@ -137,11 +137,17 @@ void CmdPanelTools::SetTexture(QV::FBitmap* image)
 
 void CmdPanelTools::SetToneGradientRamp(const QV::Color16& a, const QV::Color16& b, int shape)
 {
+    SetToneGradientNode(QV::makeGradationRamp(QV::ChannelValues(opaque(a)), QV::ChannelValues(opaque(b)), 0, 0.5f,
+                                              0.75f, 1, 0, 0, 512),
+                        shape);
+}
+
+void CmdPanelTools::SetToneGradientNode(QV::FBitmap* ramp, int shape)
+{
+    std::unique_ptr<QV::FBitmap> owned(ramp);
     if (!toneGradient_)
         return;
-    std::unique_ptr<QV::FBitmap> ramp(QV::makeGradationRamp(QV::ChannelValues(opaque(a)), QV::ChannelValues(opaque(b)),
-                                                            0, 0.5f, 0.75f, 1, 0, 0, 512));
-    ExchangeChild(toneGradient_, ramp.release());
+    ExchangeChild(toneGradient_, owned.release());
     paintCompose.secondCoverage = toneGradient_;
     toneGradient_->rampDirty = 1;
     toneGradient_->shape = shape;
@@ -149,10 +155,11 @@ void CmdPanelTools::SetToneGradientRamp(const QV::Color16& a, const QV::Color16&
 
 void CmdPanelTools::SetToneTexture(QV::FBitmap* image)
 {
-    if (!toneTexture_)
-        return;
-    ExchangeChild(toneTexture_, image ? image->clone(true) : nullptr);
-    paintCompose.secondCoverage = toneTexture_;
+    if (toneTexture_) {
+        ExchangeChild(toneTexture_, image ? image->clone(true) : nullptr);
+        paintCompose.secondCoverage = toneTexture_;
+    }
+    events_->toneTextureShown(image);
 }
 
 void CmdPanelTools::SetPatternSource(int source)

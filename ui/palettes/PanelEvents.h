@@ -4,6 +4,13 @@
 // implements it; tests record it.
 #include "engine/tiles/Color16.h"
 
+namespace QV {
+class FBitmap;
+}
+namespace tvcolor {
+class CColorToneGrad;
+}
+
 class PanelEvents {
 public:
     virtual ~PanelEvents() = default;
@@ -14,6 +21,9 @@ public:
     virtual void drawColorShown(const QV::Color16& colour) { (void)colour; }
     // The colour box's shown tab: 0-2 the colour pages, 3 gradient, 4 texture.
     virtual int colorBoxTab() { return 0; }
+    // The tool box's tone box shows the new tone source.
+    virtual void toneGradientShown(const tvcolor::CColorToneGrad& tone) { (void)tone; }
+    virtual void toneTextureShown(const QV::FBitmap* image) { (void)image; }
     // Every view of every open document learns the path mode.
     virtual void pathModeChanged(int pathMode) { (void)pathMode; }
 };

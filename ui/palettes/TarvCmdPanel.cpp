@@ -300,6 +300,16 @@ void CTarvCmdPanel::drawColorShown(const QV::Color16& colour)
     toolBox.PanelColorChanged(colour);
 }
 
+void CTarvCmdPanel::toneGradientShown(const tvcolor::CColorToneGrad& tone)
+{
+    toolBox.SetToneGrad(&tone);
+}
+
+void CTarvCmdPanel::toneTextureShown(const QV::FBitmap* image)
+{
+    toolBox.SetToneTexture(image);
+}
+
 int CTarvCmdPanel::colorBoxTab()
 {
     return colorBox.CurrentTab();

@@ -48,6 +48,8 @@ public:
     void toolBoxTool(int tool) override;
     void penBoxTool(int tool) override;
     void drawColorShown(const QV::Color16& colour) override;
+    void toneGradientShown(const tvcolor::CColorToneGrad& tone) override;
+    void toneTextureShown(const QV::FBitmap* image) override;
     int colorBoxTab() override;
     void pathModeChanged(int mode) override;
 

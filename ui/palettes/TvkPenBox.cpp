@@ -18,7 +18,11 @@ FW_MESSAGES(TvkPenBox)
     };
 }
 
-TvkPenBox::TvkPenBox(CmdPanelTools& tools) : CPaletteDialog(kTemplate), brush_(tools), option_(tools) {}
+TvkPenBox::TvkPenBox(CmdPanelTools& tools)
+    : CPaletteDialog(kTemplate), brush_(tools), image_(tools), option_(tools), sample_(tools), grad_(tools, sample_),
+      texture_(tools, sample_)
+{
+}
 
 TvkPenBox::~TvkPenBox()
 {
@@ -80,6 +84,14 @@ void TvkPenBox::ShowTabPage()
 void TvkPenBox::OnTabChange(NMHDR*, LRESULT* result)
 {
     ShowTabPage();
+    if (tabs_.m_hWnd) {
+        switch (pentabs::pageOfTab(tabs_.GetItemCount(), tabs_.GetCurSel(), currentTool == kImageHose)) {
+        case PenPageSample: sample_.ClearSelection(); break;
+        case PenPageGrad: grad_.Apply(); break;
+        case PenPageTexture: texture_.Activate(); break;
+        default: break;
+        }
+    }
     PaletteOnRButtonUp(this);
     *result = 0;
 }
@@ -104,6 +116,15 @@ void TvkPenBox::SetTool(int tool)
         brush_.ShowWindow(hose ? SW_HIDE : SW_SHOWNOACTIVATE);
         image_.ShowWindow(hose ? SW_SHOWNOACTIVATE : SW_HIDE);
     }
+}
+
+void TvkPenBox::ResetPages()
+{
+    grad_.Reset();
+    brush_.ResetToDefaults();
+    sample_.ResetToDefaults();
+    image_.ResetFolder();
+    texture_.ResetFolder();
 }
 
 LRESULT TvkPenBox::OnHelpHitTest(WPARAM, LPARAM lp)

@@ -7,6 +7,10 @@
 #include "ui/palettes/PenBoxTabs.h"
 #include "ui/palettes/TvkPenOption.h"
 #include "ui/palettes/brushes/TvkPenBrush.h"
+#include "ui/palettes/pens/TvkPenGrad.h"
+#include "ui/palettes/pens/TvkPenImage.h"
+#include "ui/palettes/pens/TvkPenSample.h"
+#include "ui/palettes/pens/TvkPenTexture.h"
 
 class TvkPenBox : public CPaletteDialog {
     FW_MESSAGE_MAP(TvkPenBox, CPaletteDialog);
@@ -28,6 +32,12 @@ public:
     CPaletteDialog& Page(PenPage page) { return *pages_[page]; }
     TvkPenBrush& BrushPage() { return brush_; }
     TvkPenOption& OptionPage() { return option_; }
+    TvkPenImage& ImagePage() { return image_; }
+    TvkPenSample& SamplePage() { return sample_; }
+    TvkPenGrad& GradPage() { return grad_; }
+    TvkPenTexture& TexturePage() { return texture_; }
+    // The settings' palette reset of the pen pages.
+    void ResetPages();
     CTabCtrl& Tabs() { return tabs_; }
     // The page the brush box shows while the brush page is out of here.
     void SetBrushBox(CWnd* brushBox) { brushBox_ = brushBox; }
@@ -42,9 +52,11 @@ public:
 private:
     CTabCtrl tabs_;
     TvkPenBrush brush_;
-    CPaletteDialog image_{172};
+    TvkPenImage image_;
     TvkPenOption option_;
-    CPaletteDialog sample_{140}, grad_{141}, texture_{142};
+    TvkPenSample sample_;
+    TvkPenGrad grad_;
+    TvkPenTexture texture_;
     CPaletteDialog* pages_[6] = {&brush_, &image_, &option_, &sample_, &grad_, &texture_};
     CWnd* brushBox_ = nullptr;
 };

@@ -22,7 +22,7 @@ ClickApply clickApplies(const CColorBase& entry)
 
 CColorBase* SampleGrid::entryAtCell(int cell) const
 {
-    if (cell < 0 || cell >= kCells)
+    if (cell < 0 || cell >= visibleCells())
         return nullptr;
     const int i = first + cell;
     return i >= 0 && i < count() ? entries[static_cast<size_t>(i)].get() : nullptr;
@@ -31,22 +31,22 @@ CColorBase* SampleGrid::entryAtCell(int cell) const
 SampleGrid::ScrollState SampleGrid::updateViews(GridCells& cells)
 {
     if (first >= count())
-        first -= kColumns;
+        first -= columns;
     if (first < 0)
         first = 0;
-    for (int i = 0; i < kCells; ++i)
+    for (int i = 0; i < visibleCells(); ++i)
         cells.showSource(i, entryAtCell(i));
-    return ScrollState{count() / kColumns + 1, first / kColumns};
+    return ScrollState{count() / columns + 1, first / columns};
 }
 
 void SampleGrid::selectSample(int index, GridCells& cells)
 {
     if (index == selected)
         return;
-    if (selected != -1 && selected >= first && selected < count() && selected - first < kCells)
+    if (selected != -1 && selected >= first && selected < count() && selected - first < visibleCells())
         cells.setSelected(selected - first, false);
     selected = index;
-    if (index != -1 && index - first >= 0 && index - first < kCells && index < count())
+    if (index != -1 && index - first >= 0 && index - first < visibleCells() && index < count())
         cells.setSelected(index - first, true);
 }
 
@@ -69,11 +69,11 @@ int SampleGrid::scrollTarget(int code, int position, int thumb, int maximum)
 
 bool SampleGrid::scrollTo(int position, GridCells& cells, ScrollState* state)
 {
-    if (position * kColumns == first)
+    if (position * columns == first)
         return false;
     const int keep = selected;
     selectSample(-1, cells);
-    first = position * kColumns;
+    first = position * columns;
     const ScrollState s = updateViews(cells);
     if (state)
         *state = s;
@@ -88,7 +88,7 @@ void SampleGrid::append(std::unique_ptr<CColorBase> entry, GridCells& cells)
         return;
     entries.push_back(std::move(entry));
     const int at = count() - 1;
-    if (at >= first && at < first + kCells)
+    if (at >= first && at < first + visibleCells())
         cells.showSource(at - first, entries.back().get());
 }
 

@@ -42,10 +42,14 @@ public:
     };
 
     SampleList entries;
+    // The shown part: kColumns x kRows unless a smaller grid is asked for.
+    int columns = kColumns;
+    int rows = kRows;
     int first = 0;
     int selected = -1;
 
     int count() const { return static_cast<int>(entries.size()); }
+    int visibleCells() const { return columns * rows; }
     // The entry shown in a cell, null for an empty cell or one outside.
     CColorBase* entryAtCell(int cell) const;
     int indexOfCell(int cell) const { return first + cell; }

@@ -141,6 +141,43 @@ TEST(SampleGrid, DeletingTheOnlyEntryOfTheTopRowStepsBack)
     EXPECT_EQ(g.count(), 24);
 }
 
+// The pen samples' grid: six columns, three rows.
+TEST(SampleGrid, SmallerGridShowsEighteenAndStepsBySix)
+{
+    struct Case {
+        int count, first;
+        int newFirst, maximum, position;
+    };
+    const Case cases[] = {{24, 0, 0, 5, 0}, {24, 24, 18, 5, 3}, {24, 30, 24, 5, 4}, {5, 6, 0, 1, 0}, {0, 0, 0, 1, 0}};
+    for (const Case& c : cases) {
+        SampleGrid g = gridOf(c.count);
+        g.columns = 6;
+        g.rows = 3;
+        g.first = c.first;
+        FakeCells cells;
+        const SampleGrid::ScrollState s = g.updateViews(cells);
+        EXPECT_EQ(g.first, c.newFirst) << c.count << '/' << c.first;
+        EXPECT_EQ(s.maximum, c.maximum) << c.count << '/' << c.first;
+        EXPECT_EQ(s.position, c.position) << c.count << '/' << c.first;
+        ASSERT_EQ(cells.shown.size(), 18u);
+    }
+    // Deleting the only entry of the top row when first = count - 1.
+    SampleGrid g = gridOf(19);
+    g.columns = 6;
+    g.rows = 3;
+    FakeCells cells;
+    g.first = 18;
+    ASSERT_TRUE(g.removeAt(18, cells));
+    EXPECT_EQ(g.first, 12);
+    // Scrolling and selection stay inside the 18 cells.
+    g.selectSample(17, cells);
+    EXPECT_TRUE(g.scrollTo(1, cells, nullptr));
+    EXPECT_EQ(g.first, 6);
+    ASSERT_FALSE(cells.selections.empty());
+    EXPECT_EQ(cells.selections.back(), std::make_pair(11, true));
+    EXPECT_EQ(g.entryAtCell(18), nullptr);
+}
+
 TEST(SampleGrid, ResetGivesTheBuiltInsFromTheTop)
 {
     SampleGrid g = gridOf(3);

@@ -1,0 +1,122 @@
+#include "ui/palettes/pens/TvkPenImage.h"
+
+#include <algorithm>
+
+#include "app/model/win/DocumentFileWin.h"
+#include "app/shell/FileNames.h"
+#include "ui/controls/PaletteHandlers.h"
+#include "ui/palettes/CmdPanelTools.h"
+#include "ui/palettes/pens/FolderList.h"
+
+namespace pen_image_page {
+const FolderListPage::Ids kIds = {
+    TvkPenImage::IdList, TvkPenImage::IdLabel, 614, TvkPenImage::CmdChangeFolder, TvkPenImage::CmdResetFolder,
+    "Image\\",           "すべてのファイル形式|*.qvf|ｲﾒｰｼﾞﾎｰｽﾃﾞｰﾀ (*.qvf)||", "ｲﾒｰｼﾞﾎｰｽﾌｫﾙﾀﾞの選択",
+};
+} // namespace pen_image_page
+
+FW_MESSAGES(TvkPenImage)
+{
+    return {
+        fw::control(LBN_SELCHANGE, TvkPenImage::IdList, &TvkPenImage::OnSelChange),
+        fw::on<WM_SHOWWINDOW>(&TvkPenImage::OnShowWindow),
+        fw::on<WM_HSCROLL>(&TvkPenImage::OnHScroll),
+        fw::command(TvkPenImage::CmdChangeFolder, &TvkPenImage::OnChangeFolder),
+        fw::command(TvkPenImage::CmdResetFolder, &TvkPenImage::OnResetFolder),
+        fw::on<fw::WM_HELPHITTEST>(&TvkPenImage::OnHelpHitTest),
+    };
+}
+
+TvkPenImage::TvkPenImage(CmdPanelTools& tools) : FolderListPage(kTemplate, pen_image_page::kIds), tools_(tools)
+{
+    readDocument = [](const std::string& path) { return readDocumentTree(path.c_str(), 1); };
+}
+
+bool TvkPenImage::OnInitDialog()
+{
+    CPaletteDialog::OnInitDialog();
+    list.SubclassDlgItem(IdList, this);
+    label.SubclassDlgItem(IdLabel, this);
+    scroll.SubclassDlgItem(IdScroll, this);
+    preview.SubclassDlgItem(IdPreview, this);
+    preview.tools = &tools_;
+    if (HFONT font = PaletteFont()) {
+        list.SetFont(font, false);
+        label.SetFont(font, false);
+    }
+    struct Place {
+        UINT id;
+        int x, y, w, h;
+    };
+    static constexpr Place kPlaces[] = {
+        {IdPreview, 4, 3, 84, 80}, {IdScroll, 4, 87, 84, 17}, {IdList, 93, 27, 165, 78}, {IdLabel, 95, 2, 165, 20}};
+    for (const Place& p : kPlaces)
+        if (HWND h = ::GetDlgItem(m_hWnd, int(p.id)))
+            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    scroll.SetScrollRange(0, 0);
+    RefreshList();
+    return true;
+}
+
+std::vector<std::string> TvkPenImage::ListNames(const std::string& folder)
+{
+    std::vector<std::string> found;
+    findFilesByExtension(folder.c_str(), "qvf", found);
+    return pens::imageListNames(folder, found);
+}
+
+void TvkPenImage::OnSelChange()
+{
+    const int at = list.GetCurSel();
+    if (at < 0)
+        return;
+    CString text;
+    list.GetText(at, text);
+    Remember(static_cast<const char*>(text));
+    const std::string path = GetFolder() + static_cast<const char*>(text) + ".qvf";
+    // The new picture is loaded before the old one goes; a failed load
+    // empties the hose before the old picture is deleted.
+    QV::FBitmap* fresh = path.size() <= pens::kMaxPathBytes && readDocument ? readDocument(path) : nullptr;
+    QV::FBitmap* old = tools_.hoseImage;
+    tools_.hoseImage = fresh;
+    if (tools_.charPen)
+        tools_.charPen->setSource(fresh);
+    preview.SetSource(fresh);
+    delete old;
+    scroll.SetScrollRange(0, preview.GetCount() - 1, false);
+    scroll.SetScrollPos(0, true);
+}
+
+void TvkPenImage::OnShowWindow(BOOL show, UINT)
+{
+    Default();
+    if (show)
+        RefreshList();
+}
+
+void TvkPenImage::OnHScroll(UINT code, UINT pos, CScrollBar*)
+{
+    int lo = 0, hi = 0;
+    scroll.GetScrollRange(&lo, &hi);
+    int p = scroll.GetScrollPos();
+    switch (code) {
+    case SB_LINELEFT: p -= 1; break;
+    case SB_LINERIGHT: p += 1; break;
+    case SB_PAGELEFT: p -= 2; break;
+    case SB_PAGERIGHT: p += 2; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: p = int(short(pos)); break;
+    case SB_LEFT: p = 0; break;
+    case SB_RIGHT: p = hi; break;
+    default: break;
+    }
+    p = std::max(lo, std::min(p, hi));
+    scroll.SetScrollPos(p, true);
+    preview.SetCurrent(p);
+}
+
+LRESULT TvkPenImage::OnHelpHitTest(WPARAM, LPARAM lp)
+{
+    const int id = PaletteControlAt(this, lp);
+    return id > 0 ? 0x10000 + id : 0x20000 + kTemplate;
+}
