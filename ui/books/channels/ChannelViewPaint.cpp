@@ -5,39 +5,12 @@
 #include "engine/host/CacheIcon.h"
 #include "engine/tiles/PixBlk16.h"
 #include "framework/Globals.h"
+#include "ui/books/box/BookRowPaint.h"
 #include "ui/books/channels/CEleChannelView.h"
 #include "ui/books/channels/ChannelRows.h"
 #include "ui/controls/PaletteDialog.h"
 
 namespace ch = tv::books::channels;
-
-namespace {
-
-constexpr UINT kShownEye = 186;
-constexpr UINT kHiddenEye = 187;
-
-void drawBitmap(CDC* dc, UINT id, int x, int y, int w, int h)
-{
-    HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    if (!bmp)
-        return;
-    HDC mem = ::CreateCompatibleDC(dc->m_hDC);
-    if (mem) {
-        HGDIOBJ old = ::SelectObject(mem, bmp);
-        ::BitBlt(dc->m_hDC, x, y, w, h, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
-    }
-    ::DeleteObject(bmp);
-}
-
-void frame3d(CDC* dc, int x, int y, int w, int h, bool raised)
-{
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
-    dc->Draw3dRect(CRect(x, y, x + w, y + h), raised ? light : dark, raised ? dark : light);
-}
-
-}   // namespace
 
 BOOL CEleChannelView::OnEraseBkgnd(CDC*)
 {
@@ -89,7 +62,7 @@ void CEleChannelView::DrawRow(CDC* dc, int index, int top)
     if (index == selected) {
         dc->Rectangle(0, top, width - 1, top + 38);
         dc->Rectangle(0, top, kEyeWidth, top + 38);
-        frame3d(dc, 22, top + 1, width - 24, 36, true);
+        tv::books::DrawFrame3d(dc, 22, top + 1, width - 24, 36, true);
         back = face;
     } else {
         // The first row's top line lies below no other row: cleared here, or
@@ -98,7 +71,7 @@ void CEleChannelView::DrawRow(CDC* dc, int index, int top)
         dc->FillSolidRect(22, fillTop, width - 23, top + 37 - fillTop, RGB(255, 255, 255));
         dc->Rectangle(0, top, kEyeWidth, top + 38);
     }
-    frame3d(dc, 1, top + 1, 20, 36, true);
+    tv::books::DrawFrame3d(dc, 1, top + 1, 20, 36, true);
     if (const char* s = ch::ChannelRowText(index)) {
         dc->SetBkColor(back);
         dc->SetBkMode(OPAQUE);
@@ -110,8 +83,9 @@ void CEleChannelView::DrawRow(CDC* dc, int index, int top)
     ::SelectObject(dc->m_hDC, oldBrush);
     ::DeleteObject(faceBrush);
 
-    frame3d(dc, 4, top + 4, 14, 14, false);
-    drawBitmap(dc, c->visible ? kShownEye : kHiddenEye, 5, top + 5, 12, 12);
+    tv::books::DrawFrame3d(dc, 4, top + 4, 14, 14, false);
+    const UINT eye = c->visible ? tv::books::kShownEyeBitmap : tv::books::kHiddenEyeBitmap;
+    tv::books::DrawResourceBitmap(dc, eye, 5, top + 5, 12, 12);
     RECT r{23, top + 2, 23 + 34, top + 2 + 34};
     ::FrameRect(dc->m_hDC, &r, HBRUSH(::GetStockObject(BLACK_BRUSH)));
     DrawThumbnail(dc, index, top);

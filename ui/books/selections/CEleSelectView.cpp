@@ -5,6 +5,7 @@
 #include "app/model/AppHooks.h"
 #include "app/model/DocImage.h"
 #include "engine/host/CacheIcon.h"
+#include "ui/books/box/BookRowPaint.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/books/selections/SelectionNames.h"
 #include "ui/books/selections/TvkEleSelect.h"
@@ -27,21 +28,6 @@ FW_MESSAGES(CEleSelectView)
         fw::tooltip(&CEleSelectView::OnToolTipText),
     };
 }
-
-namespace {
-
-std::string windowText(const CWnd& w)
-{
-    if (!w.m_hWnd)
-        return {};
-    const int n = ::GetWindowTextLengthA(w.m_hWnd);
-    std::string s(size_t(n > 0 ? n : 0) + 1, '\0');
-    const int got = ::GetWindowTextA(w.m_hWnd, s.data(), n + 1);
-    s.resize(size_t(got > 0 ? got : 0));
-    return s;
-}
-
-}   // namespace
 
 CEleSelectView::~CEleSelectView()
 {
@@ -101,7 +87,7 @@ void CEleSelectView::CommitName()
     QV::FBitmap* entry = EntryAt(selected);
     if (!entry || !nameBox.m_hWnd)
         return;
-    const std::string text = windowText(nameBox);
+    const std::string text = tv::books::WindowText(nameBox);
     const char* old = entry->name.text() ? entry->name.text() : "";
     if (text == old)
         return;

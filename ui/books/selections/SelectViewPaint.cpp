@@ -5,39 +5,12 @@
 
 #include "engine/host/CacheIcon.h"
 #include "framework/Globals.h"
+#include "ui/books/box/BookRowPaint.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/books/selections/CEleSelectView.h"
 #include "ui/controls/PaletteDialog.h"
 
 namespace rows = tv::books::layers;
-
-namespace {
-
-constexpr UINT kShownEye = 186;
-constexpr UINT kHiddenEye = 187;
-
-void drawBitmap(CDC* dc, UINT id, int x, int y, int w, int h)
-{
-    HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    if (!bmp)
-        return;
-    HDC mem = ::CreateCompatibleDC(dc->m_hDC);
-    if (mem) {
-        HGDIOBJ old = ::SelectObject(mem, bmp);
-        ::BitBlt(dc->m_hDC, x, y, w, h, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
-    }
-    ::DeleteObject(bmp);
-}
-
-void frame3d(CDC* dc, int x, int y, int w, int h, bool raised)
-{
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
-    dc->Draw3dRect(CRect(x, y, x + w, y + h), raised ? light : dark, raised ? dark : light);
-}
-
-}   // namespace
 
 BOOL CEleSelectView::OnEraseBkgnd(CDC*)
 {
@@ -88,7 +61,7 @@ void CEleSelectView::DrawRow(CDC* dc, int index, int top)
     if (index == selected) {
         dc->Rectangle(0, top, width - 1, top + 38);
         dc->Rectangle(0, top, kEyeWidth, top + 38);
-        frame3d(dc, 22, top + 1, width - 24, 36, true);
+        tv::books::DrawFrame3d(dc, 22, top + 1, width - 24, 36, true);
     } else {
         const int fillTop = top == 0 ? 0 : top + 1;
         dc->FillSolidRect(22, fillTop, width - 23, top + 37 - fillTop, RGB(255, 255, 255));
@@ -99,15 +72,16 @@ void CEleSelectView::DrawRow(CDC* dc, int index, int top)
             dc->TextOut(60, top + 13, name, int(std::strlen(name)));
         }
     }
-    frame3d(dc, 1, top + 1, 20, 36, true);
+    tv::books::DrawFrame3d(dc, 1, top + 1, 20, 36, true);
     if (oldFont)
         dc->SelectObject(oldFont);
     ::SelectObject(dc->m_hDC, oldPen);
     ::SelectObject(dc->m_hDC, oldBrush);
     ::DeleteObject(faceBrush);
 
-    frame3d(dc, 4, top + 4, 14, 30, false);
-    drawBitmap(dc, e->visible ? kShownEye : kHiddenEye, 5, top + 12, 12, 12);
+    tv::books::DrawFrame3d(dc, 4, top + 4, 14, 30, false);
+    const UINT eye = e->visible ? tv::books::kShownEyeBitmap : tv::books::kHiddenEyeBitmap;
+    tv::books::DrawResourceBitmap(dc, eye, 5, top + 12, 12, 12);
     RECT r{23, top + 2, 23 + 34, top + 2 + 34};
     ::FrameRect(dc->m_hDC, &r, HBRUSH(::GetStockObject(BLACK_BRUSH)));
     DrawThumbnail(dc, index, top);
