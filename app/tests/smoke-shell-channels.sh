@@ -2,7 +2,7 @@
 # On a fixture document Ctrl+A selects everything, the selection page's
 # menu records it (its row shot against a baseline) and recalls it after
 # the selection was dropped; the channel page's menu adds a display mask
-# and the list shows its fifth row (shot against a baseline). The
+# and the list, scrolled down by its bar, shows its row (shot). The
 # document is closed unsaved and the command panel left as it was.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
@@ -55,13 +55,17 @@ channels_menu() {   # button id, downs
     sleep 0.6
 }
 
+# The list's first rows as they show (the panel raised over the main window).
 channels_list_shot() {   # list id, rows, name
-    local l t r b
+    local l t r b h
     read -r l t r b <<<"$(channels_read window "$1")" || fail "no list $1"
+    h=$((37 * $2 + 1))
+    [ "$h" -le $((b - t)) ] || h=$((b - t))
+    xdotool windowraise "$channels_panel"
     xdotool mousemove 1000 740
-    sleep 0.3
+    sleep 0.4
     shot "$3"
-    convert "$out/smoke-$3.png" -crop "$((r - l))x$((37 * $2 + 1))+$l+$t" +repage "$out/$3.png" ||
+    convert "$out/smoke-$3.png" -crop "$((r - l))x$h+$l+$t" +repage "$out/$3.png" ||
         fail "cannot cut the list $1 out"
     match_baseline "$out/$3.png" "$3" 60
 }
@@ -94,7 +98,15 @@ channels_checks() {
     # The channel page: a display mask for the layer, its row shown.
     channels_tab 1 1373
     channels_menu 1370 1
-    channels_list_shot 1373 5 channels-channel-page
+    # Scrolled two rows down by the bar's lower arrow: the mask's row shows.
+    local l t r b
+    read -r l t r b <<<"$(channels_read window 1374)" || fail "no scroll bar beside the channel list"
+    xdotool windowraise "$channels_panel"
+    for _ in 1 2; do
+        xdotool mousemove "$(((l + r) / 2))" "$((b - 6))" click 1
+        sleep 0.3
+    done
+    channels_list_shot 1373 3 channels-channel-page
 
     # Back to the layer page; the document goes unsaved.
     channels_tab 0 1009

@@ -213,11 +213,10 @@ void CEleSelectView::BeforeRemove(QV::FBitmap* g, int index)
             break;
         }
     CommitName();
+    // The document's row moves with the removal itself.
     selected = sel::RowAfterEntryRemoval(index, selected, count);
     if (selected < 0)
         HideNameBox();
-    if (document)
-        document->selectIndex = selected;
     refreshPending = true;
 }
 

@@ -118,8 +118,11 @@ TEST_F(ChannelViewWin, RowClicksChooseTheEditTarget)
     EXPECT_EQ(doc.image.activeLayer, 0);
     EXPECT_EQ(doc.image.activeChannel, 2);
     EXPECT_GT(hooks.frame.activations, activations);
-    // Below the last row: the last row.
-    click(100, 7 * 37);
+    // Released below the last row: the last row. A press there does nothing.
+    click(100, 6 * 37);
+    EXPECT_EQ(list().selected, 2);
+    list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 37 + 5));
+    list().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 6 * 37));
     EXPECT_EQ(list().selected, 3);
     EXPECT_EQ(doc.image.activeChannel, 3);
     // The layer list choosing the layer again gives the composite.

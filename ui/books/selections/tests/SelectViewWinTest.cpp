@@ -151,6 +151,8 @@ TEST_F(SelectViewWin, DeleteMovesTheRowAndRecallIsOneUndoStep)
     list().nameBox.SetWindowText("消す前に");
     command(34916);   // the selected entry above 0: row 0
     ASSERT_EQ(list().Count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_STREQ(entry(i)->name.text(), "背景の選択範囲") << i;   // the named one went
     EXPECT_EQ(list().selected, 0);
     EXPECT_EQ(doc.image.selectIndex, 0);
     EXPECT_TRUE(list().refreshPending);
