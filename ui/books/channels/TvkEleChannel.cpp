@@ -9,6 +9,7 @@
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
 #include "ui/books/layers/BookSteps.h"
+#include "ui/books/layers/LayerRows.h"
 #include "ui/controls/PaletteHandlers.h"
 
 namespace mask = tv::books::channels;
@@ -18,6 +19,7 @@ FW_MESSAGES(TvkEleChannel)
     return {
         fw::on<WM_SIZE>(&TvkEleChannel::OnSize),
         fw::on<WM_DESTROY>(&TvkEleChannel::OnDestroy),
+        fw::on<WM_VSCROLL>(&TvkEleChannel::OnVScroll),
         fw::command(kMenuButtonId, &TvkEleChannel::OnMenuButton),
         fw::command_range(34917, 34918, &TvkEleChannel::OnMaskCommand),
         fw::command_range(34952, 34954, &TvkEleChannel::OnMaskCommand),
@@ -65,6 +67,7 @@ bool TvkEleChannel::OnInitDialog()
     CPaletteDialog::OnInitDialog();
     tv::books::InitBookPage(*this, menuButton, kMenuButtonId, 109, scrollBar, kScrollBarId);
     list.SubclassDlgItem(CEleChannelView::kControlId, this);
+    list.page = this;
     EnableToolTips();
     replayRegistration_ =
         std::make_unique<tv::books::BookReplayRegistration>(tv::books::kChannelBookKind, replay_.get());
@@ -77,6 +80,35 @@ void TvkEleChannel::OnSize(UINT type, int cx, int cy)
 {
     (void)type;
     tv::books::PlaceBookPageList(list, scrollBar, cx, cy);
+    UpdateScroll();
+}
+
+void TvkEleChannel::UpdateScroll()
+{
+    if (!scrollBar.m_hWnd)
+        return;
+    CRect lr(0, 0, 0, 0);
+    if (list.m_hWnd)
+        list.GetClientRect(&lr);
+    const auto s = tv::books::layers::LayerScrollState(list.Count(), list.firstRow, lr.Height());
+    if (s.enabled) {
+        scrollBar.EnableWindow(true);
+        scrollBar.SetScrollRange(0, s.maximum, false);
+        scrollBar.SetScrollPos(s.position);
+    } else {
+        scrollBar.SetScrollRange(0, 0, false);
+        scrollBar.SetScrollPos(0);
+        scrollBar.EnableWindow(false);
+    }
+}
+
+void TvkEleChannel::OnVScroll(UINT code, UINT pos, CScrollBar*)
+{
+    if (!scrollBar.m_hWnd)
+        return;
+    const int p = tv::books::ScrolledBookRow(scrollBar, code, pos);
+    scrollBar.SetScrollPos(p);
+    list.SetFirstRow(p);
 }
 
 bool TvkEleChannel::MakeTarget(mask::ChannelTarget& t)
@@ -118,6 +150,7 @@ int TvkEleChannel::RunStep(int step)
         list.SelectChannel(t.selectedRow);
     if (list.m_hWnd)
         list.Invalidate(false);
+    UpdateScroll();
     return r;
 }
 

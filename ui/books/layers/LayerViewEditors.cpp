@@ -12,6 +12,7 @@
 #include "ui/books/layers/CEleLayerView.h"
 
 #include "ui/books/layers/AdjustmentEditing.h"
+#include "ui/books/box/BookRowPaint.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/books/layers/TvkEleLayer.h"
 #include "ui/controls/PaletteDialog.h"
@@ -31,16 +32,6 @@ void place(CWnd& w, int x, int y, int cx, int cy)
         w.MoveWindow(x, y, cx, cy, true);
 }
 
-std::string windowText(const CWnd& w)
-{
-    if (!w.m_hWnd)
-        return {};
-    const int n = ::GetWindowTextLengthA(w.m_hWnd);
-    std::string s(size_t(n > 0 ? n : 0) + 1, '\0');
-    const int got = ::GetWindowTextA(w.m_hWnd, s.data(), n + 1);
-    s.resize(size_t(got > 0 ? got : 0));
-    return s;
-}
 
 }   // namespace
 
@@ -214,7 +205,7 @@ void CEleLayerView::OnNameChange()
     QV::FBitmap* node = SelectedChild();
     if (!node)
         return;
-    const std::string text = windowText(nameBox);
+    const std::string text = tv::books::WindowText(nameBox);
     node->setName(text.c_str());
     MarkModified();
     RefreshPage();
@@ -227,7 +218,7 @@ void CEleLayerView::OnOpacityChange()
     QV::FBitmap* node = SelectedChild();
     if (!node)
         return;
-    const int value = rows::ParseOpacityPercent(windowText(opacityBox));
+    const int value = rows::ParseOpacityPercent(tv::books::WindowText(opacityBox));
     if (value != slider.pos[0]) {
         slider.pos[0] = value;
         if (slider.m_hWnd)

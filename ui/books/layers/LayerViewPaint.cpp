@@ -5,6 +5,7 @@
 
 #include "engine/host/CacheIcon.h"
 #include "framework/Globals.h"
+#include "ui/books/box/BookRowPaint.h"
 #include "ui/books/layers/CEleLayerView.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/controls/PaletteDialog.h"
@@ -24,26 +25,6 @@ enum RowBitmap : UINT {
     AdjustFrameSelected = 548,
 };
 
-void drawBitmap(CDC* dc, UINT id, int x, int y, int w, int h)
-{
-    HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    if (!bmp)
-        return;
-    HDC mem = ::CreateCompatibleDC(dc->m_hDC);
-    if (mem) {
-        HGDIOBJ old = ::SelectObject(mem, bmp);
-        ::BitBlt(dc->m_hDC, x, y, w, h, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
-    }
-    ::DeleteObject(bmp);
-}
-
-void frame3d(CDC* dc, int x, int y, int w, int h, bool raised)
-{
-    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
-    dc->Draw3dRect(CRect(x, y, x + w, y + h), raised ? light : dark, raised ? dark : light);
-}
 
 void text(CDC* dc, int x, int y, const char* s, COLORREF back)
 {
@@ -113,7 +94,7 @@ void CEleLayerView::DrawRow(CDC* dc, QV::FBitmap* node, int top, bool isSelected
     if (isSelected) {
         dc->Rectangle(0, top, width - 1, top + 38);
         dc->Rectangle(0, top, 22, top + 38);
-        frame3d(dc, 22, top + 1, width - 24, 36, true);
+        tv::books::DrawFrame3d(dc, 22, top + 1, width - 24, 36, true);
         if (rgb)
             blendButton.SetImageIndex(rows::BlendModePicture(node->blendMode));
         if (!rgb && !isGroup)
@@ -125,7 +106,7 @@ void CEleLayerView::DrawRow(CDC* dc, QV::FBitmap* node, int top, bool isSelected
         dc->FillSolidRect(22, fillTop, width - 23, top + 37 - fillTop, RGB(255, 255, 255));
         dc->Rectangle(0, top, 22, top + 38);
         if (rgb) {
-            drawBitmap(dc, BlendSymbol, 60, top + 20, 16, 16);
+            tv::books::DrawResourceBitmap(dc, BlendSymbol, 60, top + 20, 16, 16);
             text(dc, 80, top + 22, rows::BlendModeName(node->blendMode), RGB(255, 255, 255));
             const uint8_t o = rows::OpacitySwatchGrey(node->opacity);
             HBRUSH swatch = ::CreateSolidBrush(RGB(o, o, o));
@@ -138,18 +119,18 @@ void CEleLayerView::DrawRow(CDC* dc, QV::FBitmap* node, int top, bool isSelected
         }
         text(dc, 60, top + 3, name, RGB(255, 255, 255));
     }
-    frame3d(dc, 1, top + 1, 20, 36, true);
-    frame3d(dc, 4, top + 4, 14, 14, false);
-    drawBitmap(dc, node->visible ? ShownMark : HiddenMark, 5, top + 5, 12, 12);
+    tv::books::DrawFrame3d(dc, 1, top + 1, 20, 36, true);
+    tv::books::DrawFrame3d(dc, 4, top + 4, 14, 14, false);
+    tv::books::DrawResourceBitmap(dc, node->visible ? ShownMark : HiddenMark, 5, top + 5, 12, 12);
     if (node->mask) {
-        frame3d(dc, 4, top + 20, 14, 14, false);
+        tv::books::DrawFrame3d(dc, 4, top + 20, 14, 14, false);
         if (!node->mask->editable)
-            drawBitmap(dc, MaskMark, 5, top + 21, 12, 12);
+            tv::books::DrawResourceBitmap(dc, MaskMark, 5, top + 21, 12, 12);
     }
     if (isGroup || type == QV::FBitmap::TypeFilterPixBlk) {
         const UINT frame = isGroup ? (isSelected ? FolderFrameSelected : FolderFrame)
                                    : (isSelected ? AdjustFrameSelected : AdjustFrame);
-        drawBitmap(dc, frame, 23, top + 3, 35, 34);
+        tv::books::DrawResourceBitmap(dc, frame, 23, top + 3, 35, 34);
     } else {
         HBRUSH black = HBRUSH(::GetStockObject(BLACK_BRUSH));
         RECT r{23, top + 2, 23 + 34, top + 2 + 34};

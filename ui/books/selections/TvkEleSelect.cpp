@@ -9,6 +9,7 @@
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
 #include "ui/books/layers/BookSteps.h"
+#include "ui/books/layers/LayerRows.h"
 #include "ui/books/selections/SelectionOperations.h"
 #include "ui/controls/PaletteHandlers.h"
 
@@ -19,6 +20,7 @@ FW_MESSAGES(TvkEleSelect)
     return {
         fw::on<WM_SIZE>(&TvkEleSelect::OnSize),
         fw::on<WM_DESTROY>(&TvkEleSelect::OnDestroy),
+        fw::on<WM_VSCROLL>(&TvkEleSelect::OnVScroll),
         fw::command(kMenuButtonId, &TvkEleSelect::OnMenuButton),
         fw::command_range(34914, 34916, &TvkEleSelect::OnSelectionCommand),
     };
@@ -53,6 +55,8 @@ bool TvkEleSelect::OnInitDialog()
     CPaletteDialog::OnInitDialog();
     tv::books::InitBookPage(*this, menuButton, kMenuButtonId, 78, scrollBar, kScrollBarId);
     list.SubclassDlgItem(CEleSelectView::kControlId, this);
+    list.page = this;
+    list.CreateNameBox();
     EnableToolTips();
     replayRegistration_ =
         std::make_unique<tv::books::BookReplayRegistration>(tv::books::kSelectionBookKind, replay_.get());
@@ -65,6 +69,35 @@ void TvkEleSelect::OnSize(UINT type, int cx, int cy)
 {
     (void)type;
     tv::books::PlaceBookPageList(list, scrollBar, cx, cy);
+    UpdateScroll();
+}
+
+void TvkEleSelect::UpdateScroll()
+{
+    if (!scrollBar.m_hWnd)
+        return;
+    CRect lr(0, 0, 0, 0);
+    if (list.m_hWnd)
+        list.GetClientRect(&lr);
+    const auto s = tv::books::layers::LayerScrollState(list.Count(), list.firstRow, lr.Height());
+    if (s.enabled) {
+        scrollBar.EnableWindow(true);
+        scrollBar.SetScrollRange(0, s.maximum, false);
+        scrollBar.SetScrollPos(s.position);
+    } else {
+        scrollBar.SetScrollRange(0, 0, false);
+        scrollBar.SetScrollPos(0);
+        scrollBar.EnableWindow(false);
+    }
+}
+
+void TvkEleSelect::OnVScroll(UINT code, UINT pos, CScrollBar*)
+{
+    if (!scrollBar.m_hWnd)
+        return;
+    const int p = tv::books::ScrolledBookRow(scrollBar, code, pos);
+    scrollBar.SetScrollPos(p);
+    list.SetFirstRow(p);
 }
 
 int TvkEleSelect::RunStep(int step)
@@ -78,9 +111,18 @@ int TvkEleSelect::RunStep(int step)
         if (!lock.owns_lock())
             return sel::kNotDone;
     }
+    // The list follows the document it shows; the box's text goes in first.
+    QV::FBitmap* group = list.document == doc ? list.group : nullptr;
+    if (step == 1302 && group)
+        list.BeforeRemove(group, sel::SelectedEntryRow(doc));
+    else
+        list.CommitName();
     const int r = sel::RunSelectionStep(step, doc, engine);
+    if (r == sel::kDone && step == 1300 && group)
+        list.AfterAdd(group);
     if (list.m_hWnd)
         list.Invalidate(false);
+    UpdateScroll();
     return r;
 }
 

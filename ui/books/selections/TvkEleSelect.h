@@ -37,6 +37,9 @@ public:
     // Tests see the menu instead of a modal track.
     static std::function<void(UINT menuId, HMENU sub)>& MenuTrackHook();
     void OnSize(UINT type, int cx, int cy);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    // The scroll bar after the entries or the first row changed.
+    void UpdateScroll();
     // The book box's idle pass while this page is shown.
     bool IdleUpdate(int budgetMs) { return list.IdleUpdate(budgetMs); }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kFirstStep = 1400;
+constexpr int kFirstUndoStep = 1400;
 const char kCannotGoOn[] = "処理を続行できません。中断します。";
-const char kSaveFailed[] = "ﾌｧｲﾙの保存に失敗しました";
+const char kUndoSaveFailed[] = "ﾌｧｲﾙの保存に失敗しました";
 
 // Without its final separator.
 std::string programFolder()
@@ -222,7 +222,7 @@ void TvkEleUndo::OnPageCommand(UINT id)
     default: return;
     }
     if (result == 1)
-        RecordStep(kFirstStep + int(id - kRecordCommand));
+        RecordStep(kFirstUndoStep + int(id - kRecordCommand));
 }
 
 void TvkEleUndo::LoadEntries()
@@ -251,7 +251,7 @@ int TvkEleUndo::Record()
         list.SetContainer(book.container());
     UpdateScrollBar();
     if (r == books::UndoBook::Failed) {
-        showStop(kSaveFailed);
+        showStop(kUndoSaveFailed);
         return 0;
     }
     return r;
@@ -307,8 +307,8 @@ void TvkEleUndo::SaveKeptEntries()
 
 void TvkEleUndo::RecordStep(int stepId)
 {
-    if (stepId >= kFirstStep && stepId <= kFirstStep + 2)
-        macroRecordCommand(int(kRecordCommand) + (stepId - kFirstStep), nullptr);
+    if (stepId >= kFirstUndoStep && stepId <= kFirstUndoStep + 2)
+        macroRecordCommand(int(kRecordCommand) + (stepId - kFirstUndoStep), nullptr);
 }
 
 int TvkEleUndo::ReplayMacroStep(const MacroReplayArgs& args) { return OnReplayStep(args.stepId); }
@@ -317,9 +317,9 @@ int TvkEleUndo::OnReplayStep(int stepId)
 {
     int result = 2;
     switch (stepId) {
-    case kFirstStep: result = Record(); break;
-    case kFirstStep + 1: result = Recall(); break;
-    case kFirstStep + 2: result = Delete(); break;
+    case kFirstUndoStep: result = Record(); break;
+    case kFirstUndoStep + 1: result = Recall(); break;
+    case kFirstUndoStep + 2: result = Delete(); break;
     default: return 2;
     }
     if (result == 0)

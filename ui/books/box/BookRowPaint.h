@@ -1,0 +1,19 @@
+#pragma once
+// What the book lists' rows draw alike: bitmaps from the resources and
+// three-dimensional frames; and the text of an in-place editor.
+#include <string>
+
+#include "framework/Controls.h"
+
+namespace tv::books {
+
+// The eye of a shown and of a hidden row.
+constexpr UINT kShownEyeBitmap = 186;
+constexpr UINT kHiddenEyeBitmap = 187;
+
+void DrawResourceBitmap(CDC* dc, UINT id, int x, int y, int w, int h);
+// Raised: highlight top-left, shadow bottom-right; sunken the other way.
+void DrawFrame3d(CDC* dc, int x, int y, int w, int h, bool raised);
+std::string WindowText(const CWnd& w);
+
+}   // namespace tv::books

@@ -1,0 +1,201 @@
+// The channel list in its page: rows of the layer the layer list chose,
+// rows after the display-mask commands and their undo, row clicks that set
+// the edit target, eye clicks and drags, the right-button menu and the
+// scroll-bar rule.
+#include "app/model/TvkPinsel.h"
+#include "ui/books/box/BookPanel.h"
+#include "ui/books/box/TvkEleBox.h"
+#include "ui/books/box/tests/BookWinFakes.h"
+
+#include "framework/TestSeams.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace channel_view_win_test {
+
+using namespace book_win_fakes;
+
+class ChannelViewWin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw::test::InstallSeams();
+        fw::test::Reset();
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr));
+        box = std::make_unique<TvkEleBox>();
+        ASSERT_TRUE(box->Create(&owner));
+        box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);
+        box->ShowTab(TvkEleBox::ChannelPage);
+        appHooks().bookPanel = &panel;
+        appHooks().engine = &engine;
+        box->SetDocument(&doc.image);
+        box->layerPage.list.SelectIndex(0);   // the background
+        TvkEleChannel::MenuTrackHook() = [this](UINT id, HMENU sub) {
+            menus.push_back(id);
+            greyed.clear();
+            for (int i = 0; i < ::GetMenuItemCount(sub); ++i) {
+                const UINT item = ::GetMenuItemID(sub, i);
+                if (item != 0 && item != UINT(-1) && (::GetMenuState(sub, item, MF_BYCOMMAND) & MF_GRAYED))
+                    greyed.push_back(item);
+            }
+        };
+    }
+    void TearDown() override
+    {
+        TvkEleChannel::MenuTrackHook() = nullptr;
+        if (box)
+            box->SetDocument(nullptr);
+        box.reset();
+        owner.DestroyWindow();
+        fw::test::Reset();
+    }
+    TvkEleChannel& page() { return box->channelPage; }
+    CEleChannelView& list() { return page().list; }
+    void command(UINT id) { page().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    void click(int x, int y)
+    {
+        list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        list().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    void idle()
+    {
+        while (list().IdleUpdate(99)) {
+        }
+    }
+    QV::FBitmap* background() { return (*doc.data)[0]; }
+
+    BookHooks hooks;
+    TvkPinsel engine;
+    FixtureDoc doc;
+    BookPanel panel{[this]() -> TvkEleBox* { return box.get(); }};
+    CWnd owner;
+    std::unique_ptr<TvkEleBox> box;
+    std::vector<UINT> menus;
+    std::vector<UINT> greyed;
+};
+
+TEST_F(ChannelViewWin, RowsFollowTheLayerListAndTheMaskCommands)
+{
+    ASSERT_EQ(list().node, background());
+    EXPECT_EQ(list().Count(), 4);
+    EXPECT_EQ(list().selected, 0);
+    idle();
+    EXPECT_EQ(list().icons.size(), 4u);   // one thumbnail a row
+    command(34917);
+    EXPECT_EQ(list().Count(), 5);
+    EXPECT_EQ(list().selected, 4);
+    EXPECT_EQ(doc.image.activeChannel, 4);
+    idle();
+    EXPECT_EQ(list().icons.size(), 5u);
+    // Undo takes the mask away: row 4 and its thumbnail go, the composite is chosen.
+    doc.image.undo.Undo();
+    EXPECT_EQ(background()->secondary, nullptr);
+    EXPECT_EQ(list().selected, 0);
+    EXPECT_EQ(doc.image.activeChannel, 0);
+    EXPECT_EQ(list().icons.size(), 4u);
+    EXPECT_TRUE(list().refreshPending);
+    EXPECT_TRUE(list().IdleUpdate(5));
+    EXPECT_FALSE(list().refreshPending);
+    doc.image.undo.Redo();
+    EXPECT_EQ(list().Count(), 5);
+    // A group and an adjustment layer have no rows.
+    box->layerPage.list.SelectIndex(3);
+    EXPECT_EQ(list().Count(), 0);
+    EXPECT_TRUE(list().icons.empty());
+    box->layerPage.list.SelectIndex(5);
+    EXPECT_EQ(list().Count(), 0);
+    EXPECT_FALSE(list().IdleUpdate(5));
+}
+
+TEST_F(ChannelViewWin, RowClicksChooseTheEditTarget)
+{
+    const int activations = hooks.frame.activations;
+    click(100, 2 * 37 + 10);
+    EXPECT_EQ(list().selected, 2);
+    EXPECT_EQ(doc.image.activeLayer, 0);
+    EXPECT_EQ(doc.image.activeChannel, 2);
+    EXPECT_GT(hooks.frame.activations, activations);
+    // Released below the last row: the last row. A press there does nothing.
+    click(100, 6 * 37);
+    EXPECT_EQ(list().selected, 2);
+    list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 37 + 5));
+    list().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 6 * 37));
+    EXPECT_EQ(list().selected, 3);
+    EXPECT_EQ(doc.image.activeChannel, 3);
+    // The layer list choosing the layer again gives the composite.
+    box->layerPage.list.SelectIndex(0);
+    EXPECT_EQ(list().selected, 0);
+}
+
+TEST_F(ChannelViewWin, EyeClicksAndDragsSetVisibility)
+{
+    const int modified = doc.owner.modified;
+    QV::FBitmap* red = background()->channel(0);
+    ASSERT_TRUE(red->visible);
+    click(10, 37 + 10);
+    EXPECT_FALSE(red->visible);
+    EXPECT_FALSE(red->editable);   // a hidden plane is not edited either
+    EXPECT_GT(doc.owner.modified, modified);
+    EXPECT_EQ(list().selected, 0);   // an eye click selects nothing
+    click(10, 37 + 10);
+    EXPECT_TRUE(red->visible);
+    // From row 0 down to row 3: rows 1 to 3 take row 0's new flag.
+    list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    ASSERT_FALSE(background()->visible);
+    list().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 3 * 37 + 10));
+    list().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 3 * 37 + 10));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(background()->channel(i)->visible) << i;
+    EXPECT_EQ(list().selected, 0);
+    // Outside the eye column a move changes nothing.
+    list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    list().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 2 * 37 + 10));
+    list().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 2 * 37 + 10));
+    EXPECT_TRUE(background()->visible);
+    EXPECT_FALSE(background()->channel(1)->visible);
+}
+
+TEST_F(ChannelViewWin, RightButtonSelectsTheRowAndOpensTheListMenu)
+{
+    command(34917);
+    list().SelectChannel(0);
+    list().SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(100, 4 * 37 + 5));
+    ASSERT_EQ(menus, std::vector<UINT>({TvkEleChannel::kListMenu}));
+    EXPECT_EQ(list().selected, 4);
+    EXPECT_EQ(greyed, std::vector<UINT>({34917u, 34954u}));
+    // Copy from the menu, then paste on another layer.
+    command(34953);
+    ASSERT_NE(page().held.node(), nullptr);
+    box->layerPage.list.SelectIndex(2);
+    list().SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(100, 1));
+    EXPECT_EQ(greyed, std::vector<UINT>({34952u, 34953u, 34918u}));
+    command(34954);
+    EXPECT_NE((*doc.data)[2]->secondary, nullptr);
+    EXPECT_EQ(list().Count(), 5);
+    EXPECT_EQ(list().selected, 4);
+}
+
+TEST_F(ChannelViewWin, ScrollBarCountsThirtyNinePixelsARow)
+{
+    list().MoveWindow(0, 22, 200, 5 * 39 - 1);
+    page().UpdateScroll();
+    EXPECT_FALSE(page().scrollBar.IsWindowEnabled());   // four rows fit
+    command(34917);
+    EXPECT_TRUE(page().scrollBar.IsWindowEnabled());   // five rows of 37 would fit, but 194 / 39 < 5
+    int lo = 0, hi = 0;
+    page().scrollBar.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(hi, 4);
+    page().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), LPARAM(page().scrollBar.m_hWnd));
+    EXPECT_EQ(list().firstRow, 1);
+    click(100, 10);   // the first row shown is channel 1
+    EXPECT_EQ(list().selected, 1);
+    list().MoveWindow(0, 22, 200, 5 * 39);
+    list().SetFirstRow(0);
+    page().UpdateScroll();
+    EXPECT_FALSE(page().scrollBar.IsWindowEnabled());
+}
+
+}   // namespace channel_view_win_test
