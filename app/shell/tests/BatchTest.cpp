@@ -67,7 +67,7 @@ struct Picture {
     std::vector<uint16_t> rgb;
 };
 
-// Any image file flattened to RGB; empty when it cannot be read.
+// Any image file flattened to 8-bit RGB; empty when it cannot be read.
 Picture readPicture(const std::string& path)
 {
     Picture p;
@@ -79,8 +79,8 @@ Picture readPicture(const std::string& path)
     uint16_t v[64];
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
-            node->getPixel(QV::Point(x, y), v);
-            p.rgb.insert(p.rgb.end(), v, v + 3);
+            node->getPixel(QV::Point(x, y), v);   // four values per channel
+            p.rgb.insert(p.rgb.end(), {v[0], v[4], v[8]});
         }
     return p;
 }
@@ -92,7 +92,7 @@ Picture mirroredAndInverted(const Picture& in)
         for (int x = 0; x < in.width; ++x)
             for (int c = 0; c < 3; ++c)
                 out.rgb[size_t((y * in.width + x) * 3 + c)] =
-                    uint16_t(0xFFFF - in.rgb[size_t((y * in.width + (in.width - 1 - x)) * 3 + c)]);
+                    uint16_t(255 - in.rgb[size_t((y * in.width + (in.width - 1 - x)) * 3 + c)]);
     return out;
 }
 
@@ -124,7 +124,8 @@ protected:
     {
         BatchRunner::seams() = {};
         CMacroBatchDialog::chooser() = &CMacroBatchDialog::RunFolderChooser;
-        FilterCommandRegistry::instance().clear();
+        if (filtersReplaced)
+            FilterCommandRegistry::instance().clear();
         clearReadOnly(target);
         StartedProgram::TearDown();
     }
@@ -181,6 +182,7 @@ protected:
     // A recorder of Mirror and the invert filter.
     void recordMirrorAndInvert()
     {
+        filtersReplaced = true;
         FilterCommandRegistry::instance().clear();
         registerInvertCommand();
         newDocument();
@@ -198,6 +200,7 @@ protected:
     RecorderBook* book = nullptr;
     std::string source, target;
     int shiftAt = 0, shiftChecks = 0;
+    bool filtersReplaced = false;
     std::vector<std::pair<int, int>> progress;
 };
 
