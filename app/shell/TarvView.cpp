@@ -9,6 +9,7 @@
 #include "app/shell/ViewLayerCache.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/host/WDC.h"
+#include "framework/App.h"
 #include "framework/Frame.h"
 #include "framework/Gdi.h"
 #include "resources/TarvResource.h"
