@@ -67,7 +67,7 @@ struct Picture {
     std::vector<uint16_t> rgb;
 };
 
-// Any image file flattened to 8-bit RGB; empty when it cannot be read.
+// Any image file flattened to RGB (16-bit values); empty when it cannot be read.
 Picture readPicture(const std::string& path)
 {
     Picture p;
@@ -92,7 +92,7 @@ Picture mirroredAndInverted(const Picture& in)
         for (int x = 0; x < in.width; ++x)
             for (int c = 0; c < 3; ++c)
                 out.rgb[size_t((y * in.width + x) * 3 + c)] =
-                    uint16_t(255 - in.rgb[size_t((y * in.width + (in.width - 1 - x)) * 3 + c)]);
+                    uint16_t(0xFFFF - in.rgb[size_t((y * in.width + (in.width - 1 - x)) * 3 + c)]);
     return out;
 }
 
