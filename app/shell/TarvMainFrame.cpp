@@ -80,6 +80,8 @@ FW_MESSAGES(CTarvMainFrame)
         fw::command(ID_TOOL_3DSTRING, &CTarvMainFrame::OnTool3DString),
         fw::update(ID_TOOL_3DSTRING, &CTarvMainFrame::OnUpdateToolGradation),
         // The Recorder menu's entries and the function keys.
+        fw::command(34924, &CTarvMainFrame::OnBatch),
+        fw::update(34924, &CTarvMainFrame::OnUpdateBatch),
         fw::command_range(34955, 34974, &CTarvMainFrame::OnRecorderMenu),
         fw::update_range(34955, 34974, &CTarvMainFrame::OnUpdateRecorderMenu),
         fw::command_range(35000, 35022, &CTarvMainFrame::OnRecorderKey),

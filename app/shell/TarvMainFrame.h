@@ -14,6 +14,7 @@
 
 class DocImage;
 class MacroParamSource;
+class RecorderBook;
 namespace QV {
 class GeneratorLayer;
 class FBitmapRGB;
@@ -50,6 +51,11 @@ public:
     void OnRecorderMenu(UINT id);
     void OnRecorderKey(UINT id);
     void OnUpdateRecorderMenu(CCmdUI* ui);
+    // The recorder book of the command panel's page; null before it exists.
+    RecorderBook* RecorderBookOrNull();
+    // --- batch processing (TarvBatchCommand.cpp) ---
+    void OnBatch();
+    void OnUpdateBatch(CCmdUI* ui);
     // The recorder page's folder in the window-state record 182.
     void SaveRecorderFolder();
     void RestoreRecorderFolder();

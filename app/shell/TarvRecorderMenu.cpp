@@ -17,7 +17,9 @@ namespace {
 constexpr UINT kBatchCommand = 34924;
 constexpr int kFixedItems = 2;   // the batch item and its separator
 
-RecorderBook* recorderBook()
+}   // namespace
+
+RecorderBook* CTarvMainFrame::RecorderBookOrNull()
 {
     CTarvCmdPanel* panel = getCmdPanel();
     if (!panel || !panel->bookBox.macroPage.list.m_hWnd)
@@ -25,15 +27,13 @@ RecorderBook* recorderBook()
     return &panel->bookBox.macroPage.list.book;
 }
 
-}   // namespace
-
 bool CTarvMainFrame::RebuildRecorderMenu(HMENU popup)
 {
     if (!popup || ::GetMenuItemCount(popup) < 1 || ::GetMenuItemID(popup, 0) != kBatchCommand)
         return false;
     while (::GetMenuItemCount(popup) > kFixedItems)
         ::DeleteMenu(popup, kFixedItems, MF_BYPOSITION);
-    RecorderBook* book = recorderBook();
+    RecorderBook* book = RecorderBookOrNull();
     if (!book)
         return true;
     UINT id = RecorderBook::kFirstMenuCommand;
@@ -56,20 +56,20 @@ bool CTarvMainFrame::RebuildRecorderMenu(HMENU popup)
 
 void CTarvMainFrame::OnRecorderMenu(UINT id)
 {
-    if (RecorderBook* book = recorderBook())
+    if (RecorderBook* book = RecorderBookOrNull())
         book->PlayMenuMacro(int(id));
 }
 
 void CTarvMainFrame::OnRecorderKey(UINT id)
 {
     const MacroKeyCommand* k = macroKeyCommand(int(id));
-    if (RecorderBook* book = recorderBook(); book && k)
+    if (RecorderBook* book = RecorderBookOrNull(); book && k)
         book->PlayKeyMacro(k->virtualKey, k->shift);
 }
 
 void CTarvMainFrame::OnUpdateRecorderMenu(CCmdUI* ui)
 {
-    RecorderBook* book = recorderBook();
+    RecorderBook* book = RecorderBookOrNull();
     ui->Enable(book && !book->recordingFlag() && !book->playing());
 }
 

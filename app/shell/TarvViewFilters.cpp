@@ -16,6 +16,8 @@
 #include "filters/framework/win/FilterBase.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterIds.h"
+#include "framework/App.h"
+#include "framework/Doc.h"
 #include "framework/Thread.h"
 
 namespace {
@@ -262,7 +264,18 @@ void CTarvView::CancelBackgroundFilter()
 
 void CTarvView::WaitForFilterEnd(CTarvDoc* doc)
 {
-    while (doc && doc->busy) {
+    // The pump may close the document: it is looked up before each test.
+    auto open = [doc] {
+        CWinApp* app = AfxGetApp();
+        if (!app)
+            return false;
+        for (const auto& t : app->GetTemplates())
+            for (CDocument* d : t->GetDocuments())
+                if (d == doc)
+                    return true;
+        return false;
+    };
+    while (doc && open() && doc->busy) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -21,6 +21,7 @@
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "ui/books/undo/TvkEleUndo.h"
 #include "ui/books/undo/UndoBookFolder.h"
+#include "ui/books/undo/UndoBookSnapshot.h"
 
 namespace undo_page_win_test {
 
@@ -338,6 +339,42 @@ TEST_F(UndoPageWin, ASnapshotThatCannotBeWrittenFailsWithAMessage)
     // Replayed, the player is told to stop.
     EXPECT_EQ(page->OnReplayStep(1400), 0);
     EXPECT_EQ(boxes.shown.back(), "処理を続行できません。中断します。");
+}
+
+// Rows with pin, frame, thumbnail and name as they show: its run compares
+// the shot with a baseline; the labels come from a fixed clock.
+TEST_F(UndoPageWin, RowsPaintAsTheBaselineShows)
+{
+    const books::LocalTimeSource before = books::setUndoBookClock([] {
+        std::tm t{};
+        t.tm_year = 126;
+        t.tm_mon = 11;
+        t.tm_mday = 14;
+        t.tm_hour = 9;
+        t.tm_min = 30;
+        return t;
+    });
+    SnapDoc doc;
+    page->SetDocument(&doc.image);
+    page->OnShow();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(page->Record(), 1);
+    click(5, 10);   // row 0 pinned
+    click(100, 37 * 2 + 10);
+    ASSERT_EQ(page->list.selected, 2);
+    for (int passes = 0; page->IdleUpdate(99) && passes < 100; ++passes) {
+    }
+    owner.ShowWindow(SW_SHOWNOACTIVATE);
+    page->ShowWindow(SW_SHOWNOACTIVATE);
+    page->list.Invalidate(true);
+    page->list.UpdateWindow();
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&msg);
+    EXPECT_TRUE(fw::test::SaveWindowShot(page->list.m_hWnd, "undo-list"));
+    owner.ShowWindow(SW_HIDE);
+    page->SetDocument(nullptr);
+    books::setUndoBookClock(before);
 }
 
 } // namespace undo_page_win_test

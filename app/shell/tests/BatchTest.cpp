@@ -1,0 +1,523 @@
+// Batch processing in the started program: the dialog's lists, modes and
+// remembered state; folder mode as a converter and with a recorder, its
+// stops (a file that is no image, a save that fails, Shift); the open
+// documents and the scanner's new documents with generated names.
+#include "app/imageio/ImageFileOps.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "app/shell/FileNames.h"
+#include "app/shell/tests/StartedProgram.h"
+#include "engine/bitmap/FBitmap.h"
+#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/framework/win/ImmediateFilter.h"
+#include "framework/TestSeams.h"
+#include "resources/TarvResource.h"
+#include "ui/books/batch/BatchRunner.h"
+#include "ui/books/batch/CMacroBatchDialog.h"
+#include "ui/books/macro/MacroTrack.h"
+#include "ui/books/recorder/TvkEleMacro.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace batch_test {
+
+// A 24-bit BMP file of w x h whose pixels follow a seed.
+void writeBmp(const std::string& path, int w, int h, int seed)
+{
+    const int stride = (w * 3 + 3) & ~3;
+    const uint32_t dataSize = uint32_t(stride * h);
+    std::vector<uint8_t> f(54 + dataSize, 0);
+    auto put32 = [&f](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put32(2, uint32_t(f.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    f[26] = 1;
+    f[28] = 24;
+    put32(34, dataSize);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                f[54 + size_t(y * stride + x * 3 + c)] = uint8_t(seed * 37 + x * 11 + y * 5 + c * 70);
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, f.data(), DWORD(f.size()), &written, nullptr);
+    ::CloseHandle(file);
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint16_t> rgb;
+};
+
+// Any image file flattened to RGB (16-bit values); empty when it cannot be read.
+Picture readPicture(const std::string& path)
+{
+    Picture p;
+    std::unique_ptr<QV::FBitmap> node(loadImageFileAsRgb(path.c_str()));
+    if (!node)
+        return p;
+    p.width = node->width;
+    p.height = node->height;
+    uint16_t v[64];
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            node->getPixel(QV::Point(x, y), v);   // four values per channel
+            p.rgb.insert(p.rgb.end(), {v[0], v[4], v[8]});
+        }
+    return p;
+}
+
+Picture mirroredAndInverted(const Picture& in)
+{
+    Picture out = in;
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                out.rgb[size_t((y * in.width + x) * 3 + c)] =
+                    uint16_t(0xFFFF - in.rgb[size_t((y * in.width + (in.width - 1 - x)) * 3 + c)]);
+    return out;
+}
+
+bool exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+class Batch : public shell_test::StartedProgram {
+protected:
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        fw::test::InstallSeams();
+        app->newDocApplyParams = false;
+        page = &getCmdPanel()->bookBox.macroPage;
+        ASSERT_NE(page->list.m_hWnd, nullptr);
+        book = &page->list.book;
+        book->ClearAll();
+        source = shell_test::freshFolder("tv_batch_src");
+        target = shell_test::freshFolder("tv_batch_out");
+        clearReadOnly(target);
+        shell_test::freshFolder("tv_batch_out");
+        BatchRunner::seams() = {};
+        BatchRunner::seams().shiftHeld = [this] { return shiftAt > 0 && ++shiftChecks == shiftAt; };
+        BatchRunner::seams().progress = [this](int total, int done) { progress.emplace_back(total, done); };
+        batch::generatedNames().counter = 1;
+    }
+    void TearDown() override
+    {
+        BatchRunner::seams() = {};
+        CMacroBatchDialog::chooser() = &CMacroBatchDialog::RunFolderChooser;
+        if (filtersReplaced)
+            FilterCommandRegistry::instance().clear();
+        clearReadOnly(target);
+        StartedProgram::TearDown();
+    }
+    static void clearReadOnly(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        findFilesByExtension(folder.c_str(), "*", names);
+        for (const auto& n : names)
+            ::SetFileAttributesA((folder + n).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
+    void newDocument()
+    {
+        fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0); });
+        command(fw::ID_FILE_NEW);
+    }
+    // Three BMP files and one PNG, with distinct titles.
+    void makeImages()
+    {
+        for (int i = 0; i < 3; ++i)
+            writeBmp(source + "b" + std::to_string(i) + ".bmp", 5 + i, 4, i);
+        writeBmp(target + "p.bmp", 6, 3, 9);
+        std::unique_ptr<QV::FBitmap> node(loadImageFileAsRgb((target + "p.bmp").c_str()));
+        ASSERT_TRUE(node);
+        ASSERT_TRUE(saveImageFile(node.get(), (source + "p.png").c_str(), false));
+        ::DeleteFileA((target + "p.bmp").c_str());
+    }
+    std::vector<std::string> listed(const std::string& ext)
+    {
+        std::vector<std::string> names;
+        findFilesByExtension(source.c_str(), ext.c_str(), names);
+        return names;
+    }
+    batch::BatchState folderState(int saveType, int recorder = 0)
+    {
+        batch::BatchState s;
+        s.sourceMode = batch::SourceFolder;
+        s.sourceType = 0;
+        s.saveMode = batch::SaveAndClose;
+        s.saveType = saveType;
+        s.recorder = recorder;
+        s.setSourceFolder(source);
+        s.setSaveFolder(target);
+        return s;
+    }
+    BatchRunner::Result run(const batch::BatchState& s) { return BatchRunner(*main, *app, book, s).Run(); }
+    std::vector<std::string> boxTexts()
+    {
+        std::vector<std::string> out;
+        for (const auto& b : fw::test::Boxes())
+            out.push_back(b.text);
+        return out;
+    }
+    // A recorder of Mirror and the invert filter.
+    void recordMirrorAndInvert()
+    {
+        filtersReplaced = true;
+        FilterCommandRegistry::instance().clear();
+        registerInvertCommand();
+        newDocument();
+        ASSERT_EQ(page->RunCommand(34900), 1);
+        command(ID_DOC_MIRROR);
+        ASSERT_TRUE(book->stopRecording());
+        book->recorder(0)->tracks.emplace_back(new CMacroCmd(501, false, true, false));
+        ASSERT_EQ(book->recorder(0)->tracks.size(), 2u);
+        CTarvDoc* doc = getActiveDoc();
+        doc->SetModifiedFlag(false);
+        doc->OnCloseDocument();
+    }
+
+    TvkEleMacro* page = nullptr;
+    RecorderBook* book = nullptr;
+    std::string source, target;
+    int shiftAt = 0, shiftChecks = 0;
+    bool filtersReplaced = false;
+    std::vector<std::pair<int, int>> progress;
+};
+
+// ---- the dialog ----
+
+TEST_F(Batch, DialogFillsItsListsAndEnablesByMode)
+{
+    batch::BatchState s;
+    s.sourceMode = batch::SourceOpenDocuments;
+    s.saveMode = batch::SaveNone;
+    s.recorder = 5;   // beyond the two recorders
+    s.setSourceFolder("C:\\src\\");
+    CMacroBatchDialog dlg(main);
+    dlg.state = s;
+    dlg.recorderNames = {"one", "two"};
+    struct Seen {
+        int counts[5] = {};
+        int recorderSel = -1;
+        bool sourceOn = true, saveOn = true, sourceOnAfter = false, saveOnAfter = false;
+        char recorderText[32] = {};
+        char folder[64] = {};
+    } seen;
+    fw::test::OnNextDialog([&seen](CDialog* d) {
+        HWND h = d->GetSafeHwnd();
+        const UINT lists[5] = {1865, 1868, 1869, 1872, 1873};
+        for (int i = 0; i < 5; ++i)
+            seen.counts[i] = int(::SendDlgItemMessageA(h, int(lists[i]), CB_GETCOUNT, 0, 0));
+        seen.recorderSel = int(::SendDlgItemMessageA(h, 1868, CB_GETCURSEL, 0, 0));
+        ::GetDlgItemTextA(h, 1868, seen.recorderText, sizeof seen.recorderText);
+        ::GetDlgItemTextA(h, 1883, seen.folder, sizeof seen.folder);
+        seen.sourceOn = ::IsWindowEnabled(::GetDlgItem(h, 1866)) || ::IsWindowEnabled(::GetDlgItem(h, 1872));
+        seen.saveOn = ::IsWindowEnabled(::GetDlgItem(h, 1870)) || ::IsWindowEnabled(::GetDlgItem(h, 1873));
+        ::SendDlgItemMessageA(h, 1865, CB_SETCURSEL, 0, 0);
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(1865, CBN_SELCHANGE), LPARAM(::GetDlgItem(h, 1865)));
+        ::SendDlgItemMessageA(h, 1869, CB_SETCURSEL, 2, 0);
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(1869, CBN_SELCHANGE), LPARAM(::GetDlgItem(h, 1869)));
+        seen.sourceOnAfter = ::IsWindowEnabled(::GetDlgItem(h, 1866)) && ::IsWindowEnabled(::GetDlgItem(h, 1872)) &&
+                             ::IsWindowEnabled(::GetDlgItem(h, 1883));
+        seen.saveOnAfter = ::IsWindowEnabled(::GetDlgItem(h, 1870)) && ::IsWindowEnabled(::GetDlgItem(h, 1873)) &&
+                           ::IsWindowEnabled(::GetDlgItem(h, 1884));
+        ::PostMessageA(h, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(seen.counts[0], 3);
+    EXPECT_EQ(seen.counts[1], 3);   // "なし" and the two recorders
+    EXPECT_EQ(seen.counts[2], 3);
+    EXPECT_EQ(seen.counts[3], 11);
+    EXPECT_EQ(seen.counts[4], 10);
+    EXPECT_EQ(seen.recorderSel, 0);
+    EXPECT_STREQ(seen.recorderText, "なし");
+    EXPECT_STREQ(seen.folder, "C:\\src\\");
+    EXPECT_FALSE(seen.sourceOn);
+    EXPECT_FALSE(seen.saveOn);
+    EXPECT_TRUE(seen.sourceOnAfter);
+    EXPECT_TRUE(seen.saveOnAfter);
+    EXPECT_EQ(dlg.state.sourceMode, 0);
+    EXPECT_EQ(dlg.state.saveMode, 2);
+    EXPECT_EQ(dlg.state.recorder, 0);
+}
+
+TEST_F(Batch, FolderChoosersSetFolderAndType)
+{
+    CMacroBatchDialog dlg(main);
+    dlg.state.saveType = 3;
+    struct Asked {
+        std::string title, filter;
+        int entry = 0;
+    };
+    std::vector<Asked> asked;
+    std::vector<std::pair<std::string, int>> answers = {{"D:\\pics\\　", 8}, {"E:\\out\\　", 2}};
+    CMacroBatchDialog::chooser() = [&](const char* title, const std::string&, const std::string& filter,
+                                       std::string& path, int& entry) {
+        asked.push_back({title, filter, entry});
+        path = answers[asked.size() - 1].first;
+        entry = answers[asked.size() - 1].second;
+        return true;
+    };
+    fw::test::OnNextDialog([](CDialog* d) {
+        HWND h = d->GetSafeHwnd();
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(1866, BN_CLICKED), LPARAM(::GetDlgItem(h, 1866)));
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(1870, BN_CLICKED), LPARAM(::GetDlgItem(h, 1870)));
+        ::PostMessageA(h, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, "ﾌｫﾙﾀﾞとﾌｧｲﾙﾀｲﾌﾟの選択");
+    EXPECT_EQ(asked[0].entry, 2);   // source type 1
+    EXPECT_EQ(asked[0].filter, batch::sourceFilterList());
+    EXPECT_EQ(asked[1].entry, 2);   // save types 1 to 4
+    EXPECT_STREQ(dlg.state.sourceFolder, "D:\\pics\\");
+    EXPECT_EQ(dlg.state.sourceType, 7);
+    EXPECT_STREQ(dlg.state.saveFolder, "E:\\out\\");
+    EXPECT_EQ(dlg.state.saveType, 3);   // entry 2 keeps a native type
+}
+
+TEST_F(Batch, CommandRemembersTheOptionsOfItsLastOk)
+{
+    fw::test::OnNextDialog([](CDialog* d) {
+        HWND h = d->GetSafeHwnd();
+        ::SendDlgItemMessageA(h, 1873, CB_SETCURSEL, 8, 0);
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(1873, CBN_SELCHANGE), LPARAM(::GetDlgItem(h, 1873)));
+        ::SendDlgItemMessageA(h, 1865, CB_SETCURSEL, 2, 0);   // open documents: none open
+        ::CheckDlgButton(h, 1867, BST_CHECKED);
+        ::PostMessageA(h, WM_COMMAND, IDOK, 0);
+    });
+    command(34924);
+    // Nothing was open: the end message alone.
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
+    int saveType = -1, sourceMode = -1, ignoreOpen = -1;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        HWND h = d->GetSafeHwnd();
+        saveType = int(::SendDlgItemMessageA(h, 1873, CB_GETCURSEL, 0, 0));
+        sourceMode = int(::SendDlgItemMessageA(h, 1865, CB_GETCURSEL, 0, 0));
+        ignoreOpen = int(::IsDlgButtonChecked(h, 1867));
+        ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    command(34924);
+    EXPECT_EQ(saveType, 8);
+    EXPECT_EQ(sourceMode, 2);
+    EXPECT_EQ(ignoreOpen, 1);
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+TEST_F(Batch, CommandIsGreyedWhileRecording)
+{
+    auto enabled = [this] {
+        CCmdUI probe;
+        probe.m_nID = 34924;
+        probe.DoUpdate(main, true);
+        return probe.m_bEnabled;
+    };
+    EXPECT_TRUE(enabled());
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    ASSERT_TRUE(book->recordingFlag());
+    EXPECT_FALSE(enabled());
+    // Sent all the same, the command opens no dialog and runs nothing.
+    command(34924);
+    EXPECT_TRUE(fw::test::Boxes().empty());
+    book->stopRecording();
+    EXPECT_TRUE(enabled());
+}
+
+// ---- folder mode ----
+
+TEST_F(Batch, ConvertsEveryImageToEachSaveType)
+{
+    makeImages();
+    const std::vector<std::string> titles = {"b0", "b1", "b2", "p"};
+    for (int type : {5, 8, 9}) {
+        SCOPED_TRACE(type);
+        fw::test::Reset();
+        progress.clear();
+        ASSERT_EQ(run(folderState(type)), BatchRunner::Result::Done);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
+        const std::string ext = batch::saveType(type).extension;
+        for (const auto& t : titles) {
+            const Picture in = readPicture(source + t + (t == "p" ? ".png" : ".bmp"));
+            const Picture out = readPicture(target + t + ext);
+            ASSERT_GT(in.width, 0);
+            EXPECT_EQ(out.width, in.width) << t;
+            EXPECT_EQ(out.height, in.height) << t;
+            EXPECT_EQ(out.rgb, in.rgb) << t;
+        }
+        const std::vector<std::pair<int, int>> counted = {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {0, 0}};
+        EXPECT_EQ(progress, counted);
+        EXPECT_EQ(app->GetOpenDocumentCount(), 0);   // save mode 2 closed them
+        EXPECT_TRUE(main->IsWindowEnabled());
+    }
+}
+
+TEST_F(Batch, RecorderWithACommandAndAFilterStep)
+{
+    makeImages();
+    recordMirrorAndInvert();
+    ASSERT_EQ(run(folderState(8, 1)), BatchRunner::Result::Done);
+    for (const std::string t : {"b0", "b1", "b2", "p"}) {
+        const Picture in = readPicture(source + t + (t == "p" ? ".png" : ".bmp"));
+        const Picture out = readPicture(target + t + ".png");
+        EXPECT_EQ(out.rgb, mirroredAndInverted(in).rgb) << t;
+    }
+}
+
+TEST_F(Batch, AFileThatIsNoImageStopsAndKeepsWhatWasDone)
+{
+    makeImages();
+    {
+        HANDLE f = ::CreateFileA((source + "z.bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD n = 0;
+        ::WriteFile(f, "not an image", 12, &n, nullptr);
+        ::CloseHandle(f);
+    }
+    ASSERT_EQ(run(folderState(5)), BatchRunner::Result::Stopped);
+    ASSERT_FALSE(fw::test::Boxes().empty());
+    EXPECT_EQ(fw::test::Boxes().back().text, BatchRunner::kOpenFailed);
+    EXPECT_TRUE(main->IsWindowEnabled());
+    // The folder's order decides which were done before the broken file.
+    std::vector<std::string> order;
+    for (const auto& ext : batch::everySourceExtension())
+        for (const auto& n : listed(ext))
+            order.push_back(n);
+    bool before = true;
+    for (const auto& n : order) {
+        const std::string out = target + batch::fileTitle(n) + ".bmp";
+        if (n == "z.bmp") {
+            before = false;
+            EXPECT_FALSE(exists(out));
+            continue;
+        }
+        EXPECT_EQ(exists(out), before) << n;
+    }
+    EXPECT_EQ(progress.back(), (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(Batch, AFailedSaveStopsWithItsMessage)
+{
+    makeImages();
+    const std::vector<std::string> bmps = listed("bmp");
+    ASSERT_EQ(bmps.size(), 3u);
+    // The second file's output is read-only.
+    const std::string locked = target + batch::fileTitle(bmps[1]) + ".png";
+    writeBmp(locked, 1, 1, 0);
+    ::SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+    batch::BatchState s = folderState(8);
+    s.sourceType = 2;   // BMP alone
+    ASSERT_EQ(run(s), BatchRunner::Result::Stopped);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kSaveFailed});
+    EXPECT_TRUE(exists(target + batch::fileTitle(bmps[0]) + ".png"));
+    EXPECT_FALSE(exists(target + batch::fileTitle(bmps[2]) + ".png"));
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+TEST_F(Batch, ShiftStopsSilentlyAtEachCheckpoint)
+{
+    makeImages();
+    batch::BatchState s = folderState(5);
+    s.sourceType = 2;
+    // Checks per image: before the open, after it, after the play.
+    const int images = 3;
+    for (int at = 1; at <= 3 * images; ++at) {
+        SCOPED_TRACE(at);
+        fw::test::Reset();
+        shell_test::freshFolder("tv_batch_out");
+        shiftChecks = 0;
+        shiftAt = at;
+        EXPECT_EQ(run(s), BatchRunner::Result::Stopped);
+        EXPECT_TRUE(fw::test::Boxes().empty());
+        EXPECT_TRUE(main->IsWindowEnabled());
+        int saved = 0;
+        for (const auto& n : listed("bmp"))
+            saved += exists(target + n);
+        EXPECT_EQ(saved, (at - 1) / 3);
+        EXPECT_EQ(app->GetOpenDocumentCount(), (at - 1) % 3 == 0 ? 0 : 1);
+        while (CTarvDoc* d = getActiveDoc()) {
+            d->SetModifiedFlag(false);
+            d->OnCloseDocument();
+        }
+    }
+}
+
+TEST_F(Batch, OutputsThatWouldCollideKeepTheBatchFromStarting)
+{
+    makeImages();
+    writeBmp(source + "p.bmp", 2, 2, 3);   // "p.png" and "p.bmp" give one name
+    ASSERT_EQ(run(folderState(5)), BatchRunner::Result::NotStarted);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_NE(fw::test::Boxes()[0].text.find("処理を開始できません"), std::string::npos);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_FALSE(exists(target + "b0.bmp"));
+}
+
+// ---- open documents and the scanner ----
+
+TEST_F(Batch, OpenDocumentsAreEachProcessedOnce)
+{
+    newDocument();
+    newDocument();
+    ASSERT_EQ(app->GetOpenDocumentCount(), 2);
+    batch::BatchState s;
+    s.sourceMode = batch::SourceOpenDocuments;
+    s.saveMode = batch::SaveAndClose;
+    s.saveType = 8;
+    s.setSaveFolder(target);
+    ASSERT_EQ(run(s), BatchRunner::Result::Done);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_TRUE(exists(target + "Recorder1.png"));
+    EXPECT_TRUE(exists(target + "Recorder2.png"));
+    EXPECT_FALSE(exists(target + "Recorder3.png"));
+    EXPECT_EQ(progress.front(), (std::pair<int, int>{2, 0}));
+}
+
+TEST_F(Batch, ScannerDocumentsAreSavedWithGeneratedNamesAcrossBatches)
+{
+    newDocument();   // already open: not a scanned image
+    CTarvDoc* old = getActiveDoc();
+    BatchRunner::seams().acquire = [this] {
+        newDocument();
+        newDocument();
+        return 1;
+    };
+    batch::BatchState s;
+    s.sourceMode = batch::SourceScanner;
+    s.saveMode = batch::SaveAndClose;
+    s.saveType = 5;
+    s.setSaveFolder(target);
+    ASSERT_EQ(run(s), BatchRunner::Result::Done);
+    EXPECT_TRUE(exists(target + "Recorder1.bmp"));
+    EXPECT_TRUE(exists(target + "Recorder2.bmp"));
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+    EXPECT_EQ(getActiveDoc(), old);
+    ASSERT_EQ(run(s), BatchRunner::Result::Done);
+    EXPECT_TRUE(exists(target + "Recorder3.bmp"));
+    EXPECT_TRUE(exists(target + "Recorder4.bmp"));
+    // Without a scan the batch ends at once, silently.
+    fw::test::Reset();
+    BatchRunner::seams().acquire = [] { return 0; };
+    EXPECT_EQ(run(s), BatchRunner::Result::NotStarted);
+    EXPECT_TRUE(fw::test::Boxes().empty());
+}
+
+} // namespace batch_test

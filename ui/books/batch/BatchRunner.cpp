@@ -1,0 +1,286 @@
+#include "ui/books/batch/BatchRunner.h"
+
+#include <windows.h>
+
+#include "app/shell/FileNames.h"
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
+#include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
+#include "framework/Doc.h"
+#include "framework/TestSeams.h"
+#include "ui/books/recorder/RecorderBook.h"
+
+namespace {
+constexpr const char* kTitle = "ﾊﾞｯﾁ処理";
+
+// Keeps the main window in its modal state for as long as it lives.
+class ModalScope {
+public:
+    explicit ModalScope(CTarvMainFrame& main) : main_(main) { main_.BeginModalState(); }
+    ~ModalScope() { end(); }
+    void end()
+    {
+        if (on_)
+            main_.EndModalState();
+        on_ = false;
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    CTarvMainFrame& main_;
+    bool on_ = true;
+};
+} // namespace
+
+BatchRunner::Seams& BatchRunner::seams()
+{
+    static Seams s;
+    return s;
+}
+
+bool BatchRunner::ShiftHeld()
+{
+    if (seams().shiftHeld)
+        return seams().shiftHeld();
+    return (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+int BatchRunner::Box(const char* text, UINT type)
+{
+    if (fw::detail::g_messageBoxHook)
+        return fw::detail::g_messageBoxHook(text, type);
+    CTarvMainFrame* main = getMainFrame();
+    return ::MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text, kTitle, type);
+}
+
+BatchRunner::BatchRunner(CTarvMainFrame& main, CTarvApp& app, RecorderBook* book, const batch::BatchState& state)
+    : main_(main), app_(app), book_(book), state_(state)
+{
+}
+
+void BatchRunner::PumpAll()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+void BatchRunner::Progress(int done)
+{
+    if (seams().progress)
+        seams().progress(total_, done);
+    else
+        main_.DrawStatusProgress(total_, done);
+}
+
+void BatchRunner::ClearProgress()
+{
+    total_ = 0;
+    if (seams().progress)
+        seams().progress(0, 0);
+    else
+        main_.DrawStatusProgress(0, 0);
+}
+
+std::vector<BatchRunner::DocRef> BatchRunner::Documents() const
+{
+    std::vector<DocRef> out;
+    for (const auto& tmpl : app_.GetTemplates())
+        for (CDocument* d : tmpl->GetDocuments())
+            if (auto* doc = dynamic_cast<CTarvDoc*>(d))
+                out.push_back({doc, doc->serial});
+    return out;
+}
+
+// A pointer alone could name a new document at the same address.
+bool BatchRunner::Alive(const DocRef& ref) const
+{
+    if (!ref.doc)
+        return false;
+    for (const DocRef& d : Documents())
+        if (d.doc == ref.doc && d.serial == ref.serial)
+            return true;
+    return false;
+}
+
+BatchRunner::Result BatchRunner::Run()
+{
+    failure_.clear();
+    Result r = Result::Stopped;
+    switch (state_.sourceMode) {
+    case batch::SourceFolder:
+        r = RunFolder();
+        break;
+    case batch::SourceScanner: {
+        std::vector<DocRef> before = Documents();
+        uint64_t newest = 0;
+        for (const DocRef& d : before)
+            newest = d.serial > newest ? d.serial : newest;
+        if (!seams().acquire || seams().acquire() != 1)
+            return Result::NotStarted;
+        std::vector<DocRef> scanned;
+        for (const DocRef& d : Documents())
+            if (d.serial > newest)
+                scanned.push_back(d);
+        r = RunDocuments(scanned);
+        break;
+    }
+    case batch::SourceOpenDocuments:
+        r = RunDocuments(Documents());
+        break;
+    default:
+        return Result::NotStarted;
+    }
+    if (!failure_.empty())
+        Box(failure_.c_str(), MB_OK | MB_ICONSTOP);
+    return r;
+}
+
+BatchRunner::Result BatchRunner::RunFolder()
+{
+    const std::string folder = batch::withSeparator(state_.sourceFolder);
+    const std::vector<std::string> names =
+        batch::sourceFileList(folder, state_.sourceType,
+                              [](const std::string& f, const std::string& ext, std::vector<std::string>& out) {
+                                  findFilesByExtension(f.c_str(), ext.c_str(), out);
+                              });
+    const bool saving = state_.saveMode != batch::SaveNone;
+    const batch::BatchPlan plan = batch::planFolderBatch(folder, names, state_.saveFolder, state_.saveType, saving);
+    if (plan.problem != batch::BatchPlan::None) {
+        Box(batch::problemMessage(plan).c_str(), MB_OK | MB_ICONSTOP);
+        return Result::NotStarted;
+    }
+    total_ = int(names.size());
+    Result result = Result::Done;
+    {
+        ModalScope modal(main_);
+        Progress(0);
+        int done = 0;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (ShiftHeld()) {
+                result = Result::Stopped;
+                break;
+            }
+            if (plan.sources[i].empty() || (saving && plan.outputs[i].empty()))
+                continue;   // too long: told at the end
+            CTarvDoc* doc = dynamic_cast<CTarvDoc*>(app_.OpenDocumentFile(plan.sources[i].c_str()));
+            if (!doc) {
+                failure_ = kOpenFailed;
+                result = Result::Stopped;
+                break;
+            }
+            const DocRef ref{doc, doc->serial};
+            PumpAll();
+            if (ShiftHeld()) {
+                result = Result::Stopped;
+                break;
+            }
+            Step s = Play(state_.ignoreOpen != 0, state_.ignoreSave != 0);
+            if (s == Step::Next)
+                s = Finish(ref, saving ? plan.outputs[i] : std::string(), true);
+            if (s != Step::Next) {
+                result = Result::Stopped;
+                break;
+            }
+            Progress(++done);
+        }
+        ClearProgress();
+        modal.end();
+    }
+    if (result == Result::Done) {
+        const std::string skipped = batch::skippedMessage(plan);
+        if (!skipped.empty())
+            Box(skipped.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        Box(kFinished, MB_OK);
+    }
+    return result;
+}
+
+BatchRunner::Result BatchRunner::RunDocuments(const std::vector<DocRef>& docs)
+{
+    total_ = int(docs.size());
+    Result result = Result::Done;
+    {
+        ModalScope modal(main_);
+        Progress(0);
+        int done = 0;
+        for (const DocRef& ref : docs) {
+            // The recorder or save mode 2 may have closed it meanwhile.
+            if (!Alive(ref) || ref.doc->GetViews().empty())
+                continue;
+            if (CFrameWnd* frame = ref.doc->GetViews().front()->GetParentFrame())
+                frame->ActivateFrame();
+            if (ShiftHeld()) {
+                result = Result::Stopped;
+                break;
+            }
+            Step s = Play(false, false);
+            if (s == Step::Next)
+                s = Finish(ref, std::string(), false);
+            if (s != Step::Next) {
+                result = Result::Stopped;
+                break;
+            }
+            Progress(++done);
+        }
+        ClearProgress();
+        modal.end();
+    }
+    if (result == Result::Done)
+        Box(kFinished, MB_OK);
+    return result;
+}
+
+BatchRunner::Step BatchRunner::Play(bool skipOpen, bool skipSave)
+{
+    if (state_.recorder <= 0) {
+        if (book_)
+            book_->clearSelection();
+        return Step::Next;
+    }
+    if (!book_ || !book_->select({state_.recorder - 1, -1}))
+        return Step::Stop;
+    return book_->Play(skipOpen, skipSave) != 0 ? Step::Next : Step::Stop;
+}
+
+BatchRunner::Step BatchRunner::Finish(DocRef ref, const std::string& folderOutput, bool folderMode)
+{
+    if (Alive(ref))
+        CTarvView::WaitForFilterEnd(ref.doc);
+    PumpAll();
+    if (folderMode && ShiftHeld())
+        return Step::Stop;
+    if (state_.saveMode == batch::SaveNone)
+        return Step::Next;
+    // The document processed; the active one only when the recorder closed it.
+    CTarvDoc* doc = Alive(ref) ? ref.doc : getActiveDoc();
+    if (doc && doc != ref.doc)
+        CTarvView::WaitForFilterEnd(doc);
+    std::string output = folderOutput;
+    if (doc && !folderMode) {
+        const std::string path = doc->GetPathName().c_str();
+        output = path.empty() ? batch::generatedNames().next(state_.saveFolder, state_.saveType)
+                              : batch::outputName(state_.saveFolder, path, state_.saveType);
+    }
+    bool ok = doc && !output.empty();
+    if (ok) {
+        const batch::SaveType& type = batch::saveType(state_.saveType);
+        if (state_.saveType != 0)
+            doc->saveKind = type.nativeKind >= 0 ? type.nativeKind : 1;
+        ok = doc->SaveToPath(output.c_str());
+    }
+    if (!ok) {
+        failure_ = kSaveFailed;
+        return Step::Failed;
+    }
+    if (state_.saveMode == batch::SaveAndClose) {
+        doc->SetModifiedFlag(false);
+        doc->OnCloseDocument();
+    }
+    return Step::Next;
+}

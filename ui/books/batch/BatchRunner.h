@@ -1,0 +1,67 @@
+#pragma once
+// The batch's loops: every image of a folder, the images of a scan or the
+// open documents, each played by a recorder, waited for and saved. The
+// main window stays in its modal state while the loop runs; the progress
+// pane counts the images done.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/books/batch/BatchRules.h"
+
+class CTarvApp;
+class CTarvDoc;
+class CTarvMainFrame;
+class RecorderBook;
+
+class BatchRunner {
+public:
+    // What the tests replace: Shift, the scanner, the progress pane.
+    struct Seams {
+        std::function<bool()> shiftHeld;
+        // Scans into new documents; 1 when it did. Null: no scanner.
+        std::function<int()> acquire;
+        std::function<void(int total, int done)> progress;
+    };
+    static Seams& seams();
+    static bool ShiftHeld();
+
+    enum class Result { Done, Stopped, NotStarted };
+
+    BatchRunner(CTarvMainFrame& main, CTarvApp& app, RecorderBook* book, const batch::BatchState& state);
+    Result Run();
+
+    // Box titled with the batch's name, through the framework's seams.
+    static int Box(const char* text, UINT type);
+
+    static constexpr const char* kOpenFailed = "ﾌｧｲﾙの読み込みに失敗しました。処理を中断します。";
+    static constexpr const char* kSaveFailed = "ﾌｧｲﾙの保存に失敗しました。処理を中断します。";
+    static constexpr const char* kFinished = "ﾊﾞｯﾁ処理が終了しました。";
+
+private:
+    struct DocRef {
+        CTarvDoc* doc = nullptr;
+        uint64_t serial = 0;
+    };
+    enum class Step { Next, Stop, Failed };
+
+    Result RunFolder();
+    Result RunDocuments(const std::vector<DocRef>& docs);
+    Step Play(bool skipOpen, bool skipSave);
+    Step Finish(DocRef ref, const std::string& folderOutput, bool folderMode);
+    void Progress(int done);
+    void ClearProgress();
+    bool Alive(const DocRef& ref) const;
+    std::vector<DocRef> Documents() const;
+    static void PumpAll();
+
+    CTarvMainFrame& main_;
+    CTarvApp& app_;
+    RecorderBook* book_;
+    batch::BatchState state_;
+    int total_ = 0;
+    std::string failure_;
+};
