@@ -71,6 +71,9 @@ generators_checks() {
     open_dialog 34990 "ﾌﾗｸﾀﾙ"
     xdotool mousemove 1000 700
     generators_still_dialog fractal-dialog
+    # The preview's colours follow the panel's colours, which earlier parts
+    # change: the controls alone are compared.
+    convert "$out/fractal-dialog.png" -fill gray -draw "rectangle 12,42 276,306" "$out/fractal-dialog.png"
     match_baseline "$out/fractal-dialog.png" fractal-dialog
     dialog_key Return
     generators_wait_gone "ﾌﾗｸﾀﾙ"
