@@ -57,7 +57,8 @@ wait_menubar_enabled() {
 await_dialog() {
     dialog=""
     dialog_title=$1
-    for _ in $(seq 100); do
+    # Up to 30 s: runs share a loaded machine with the test programs.
+    for _ in $(seq 300); do
         dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
         [ -n "$dialog" ] && break
         sleep 0.1
