@@ -77,14 +77,16 @@ TEST_F(ScanCommands, TheReplayedStepsReachTheWorkersAndAnswerTwo)
     EXPECT_EQ(fw::test::LiveDocuments(), documents);
 }
 
-TEST_F(ScanCommands, BothCommandsRecordTheirStepsWhenTheyAnswerOne)
+// The source choice has no kind in the command table, so only the scan
+// is a step of a recorder.
+TEST_F(ScanCommands, OnlyTheScanIsRecorded)
 {
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
     main->recordingActive = 1;
     app->OnTwainSelect();
     app->OnTwainAcquire();
     main->recordingActive = 0;
-    EXPECT_EQ(probe.stepIds(), (std::vector<int>{109, 110}));
+    EXPECT_EQ(probe.stepIds(), (std::vector<int>{110}));
 }
 
 } // namespace scan_commands_test
