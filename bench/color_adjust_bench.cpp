@@ -9,7 +9,8 @@
 // runs are the program's whole render (engine, merge and undo); the undo of
 // the last run is applied between iterations, off the clock. Each engine's
 // own pass over the layer's blocks (no merge, no undo) is also timed on one
-// thread, beside memcpy of the layer's colour bytes.
+// thread, beside memcpy of the layer's colour bytes; the colour replacement
+// also beside the plain per-pixel form of its formulas on the same blocks.
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
@@ -19,8 +20,10 @@
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
 #include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/tiles/CrtRand.h"
 #include "engine/tiles/PixBlkList.h"
+#include "filters/engines/color/tests/ColourReplaceReference.h"
 #include "filters/framework/point/FilterToneCurve.h"
 #include "ui/color/adjust/AdjustEngines.h"
 #include "ui/color/adjust/HueBlocks.h"
@@ -211,6 +214,40 @@ bool peerOf(Case c, VipsImage* in, VipsImage** out, std::vector<VipsImage*>& ext
     return false;
 }
 
+// The plain per-pixel replacement over the same blocks on one thread, each
+// block's colour copied out first as the engine's pass copies it.
+void BM_ReplacePlain(benchmark::State& state)
+{
+    namespace ref = QV::replace_ref;
+    bench::FilterDocument doc(kSide, false);
+    std::unique_ptr<QV::Pinsel::Filter> filter(engineOf(Replace));
+    const QV::ReplaceSpec& spec = static_cast<QV::FilterReplace*>(filter.get())->spec;
+    ref::Block b;
+    auto uniform = [](std::vector<uint16_t>& plane, uint16_t value) { plane.assign(ref::kN, value); };
+    for (int c = 0; c < 3; ++c) {
+        uniform(b.src[c], *spec.source->values.at(c));
+        uniform(b.tgt[c], *spec.target->values.at(c));
+        b.p[c].resize(ref::kN);
+    }
+    uniform(b.srcAlpha, spec.source->values.count() > 3 ? *spec.source->values.at(3) : 0xFFFF);
+    uniform(b.tgtAlpha, spec.target->values.count() > 3 ? *spec.target->values.at(3) : 0xFFFF);
+    uniform(b.mask, 0xFFFF);
+    for (auto _ : state) {
+        for (int y = 0; y < kSide; y += 64)
+            for (int x = 0; x < kSide; x += 64) {
+                for (int c = 0; c < 3; ++c) {
+                    QV::PixBlk16 block;
+                    doc.layer->channel(c)->getBlock(block, QV::Point(x, y));
+                    std::memcpy(b.p[c].data(), block.data(), ref::kN * 2);
+                }
+                uniform(b.alpha, 0xFFFF);
+                ref::replaceRef(b, true, false, spec.tolerance, spec.softness);
+                benchmark::DoNotOptimize(b.p[0].data());
+            }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+
 void BM_Peer(benchmark::State& state)
 {
     static const bool started = VIPS_INIT("color_adjust_bench") == 0;
@@ -283,6 +320,7 @@ void peers(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Ours)->Apply(ours);
 BENCHMARK(BM_Peer)->Apply(peers);
 BENCHMARK(BM_OwnPass)->DenseRange(0, CaseCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplacePlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
