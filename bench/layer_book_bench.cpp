@@ -3,7 +3,8 @@
 // the program runs it (a new node, its composite, one undo step), beside
 // bare mergeFrom calls of the same ten layers into a new white 48-bit node;
 // and the selection book's recall of a soft 4000x3000 saved selection
-// beside memcpy of its bytes. One worker or all of them on both sides; the
+// beside memcpy of its bytes; an adjustment layer of each kind composed
+// over the background beside the background composed alone. One worker or all of them on both sides; the
 // undo of each run is applied between iterations, off the clock.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,9 @@
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tools/SelectionOps.h"
+#include "engine/bitmap/FBitmapGroup.h"
+#include "filters/framework/layers/AdjustmentLayer.h"
+#include "ui/books/layers/AdjustmentLayers.h"
 #include "ui/books/layers/LayerOperations.h"
 #include "ui/books/selections/SelectionOperations.h"
 
@@ -194,12 +198,47 @@ void BM_RecallSelection(benchmark::State& state)
     QV::setWorkerCount(0);
 }
 
+// Argument 0: the adjustment kind, -1 for none; 1: all workers.
+void BM_AdjustmentComposite(benchmark::State& state)
+{
+    LayerDocument& doc = documentOnce();
+    QV::installFilterLayers();
+    QV::setWorkerCount(bench::workersOf(state.range(1)));
+    std::unique_ptr<QV::FBitmap> group(QV::newFBitmapGroup(kWidth, kHeight));
+    group->addChild(QV::copyTree(doc.copies[0].get(), -1, -1, -1), false);
+    if (state.range(0) >= 0) {
+        QV::FBitmap* adjustment = tv::books::layers::NewAdjustmentLayerNode(
+            tv::books::layers::AdjustmentKind(state.range(0)), kWidth, kHeight, 2);
+        if (!adjustment) {
+            state.SkipWithError("no adjustment layer");
+            return;
+        }
+        group->addChild(adjustment, false);
+    }
+    const QV::Array<QV::FBitmap*> none;
+    for (auto _ : state) {
+        std::unique_ptr<QV::FBitmap> out(QV::FBitmapRGB::create(kWidth, kHeight, false, false, 16));
+        out->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+        out->mergeFrom(1, group.get(), none, true, false, false, nullptr);
+        benchmark::DoNotOptimize(out.get());
+        state.PauseTiming();
+        out.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kRgbBytes);
+    QV::setWorkerCount(0);
+}
+
 void BM_MemcpyDocument(benchmark::State& state) { bench::memcpyEachIteration(state, kRgbBytes); }
 void BM_MemcpySelection(benchmark::State& state) { bench::memcpyEachIteration(state, kCoverageBytes); }
 
 BENCHMARK(BM_MemcpyDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayerBook)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareMergeFrom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AdjustmentComposite)
+    ->ArgsProduct({{-1, 0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_MemcpySelection)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecallSelection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
