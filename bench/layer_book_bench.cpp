@@ -114,6 +114,12 @@ struct LayerDocument {
         appHooks() = AppHooks();
         QV::QVGlobal::install(nullptr);
     }
+    // As the view undoes: the engine's target follows the index.
+    void undo()
+    {
+        image.undo.Undo();
+        image.SelectTarget(-1, -1);
+    }
     tv::books::layers::LayerTarget target()
     {
         tv::books::layers::LayerTarget t;
@@ -144,7 +150,7 @@ void BM_LayerBook(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        doc.image.undo.Undo();
+        doc.undo();
         state.ResumeTiming();
     }
     if (doc.image.layerGroup()->count() != kLayers)
@@ -191,7 +197,7 @@ void BM_RecallSelection(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        doc.image.undo.Undo();
+        doc.undo();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kCoverageBytes);
