@@ -2,8 +2,9 @@
 # texture and image brush pages, each shown once by its tab and shot
 # against a baseline. A click on a sample cell makes its gradient the
 # panel's tone, which the tool box's tone view then shows. The image brush
-# page stands in for the brush page while the image hose is the tool; the
-# brush is the tool again and the box on its first tab at the end.
+# page stands in for the brush page while the image hose is the tool. At
+# the end the brush is the tool again, the tone is switched off by a click
+# on its view and the box is back on its first tab.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
 penpages_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
@@ -39,6 +40,14 @@ penpages_panel_to() {   # shown or hidden
         sleep 0.1
     done
     fail "the command panel is not $1"
+}
+
+# Makes tool $1 the panel's tool (a tool command to the main window).
+penpages_tool() {
+    rm -f "$out/penpages-tool.txt"
+    penpages_helper tool "$1" "$(winpath "$out")\\penpages-tool.txt"
+    for _ in $(seq 60); do [ -f "$out/penpages-tool.txt" ] && return 0; sleep 0.05; done
+    fail "the helper could not choose the tool $1"
 }
 
 penpages_click() {   # x y
@@ -103,13 +112,7 @@ penpages_checks() {
     local was=hidden
     penpages_panel_shown && was=shown
     penpages_panel_to shown
-    choose_pen_tool() {
-        rm -f "$out/penpages-tool.txt"
-        penpages_helper tool "$1" "$(winpath "$out")\\penpages-tool.txt"
-        for _ in $(seq 60); do [ -f "$out/penpages-tool.txt" ] && return 0; sleep 0.05; done
-        fail "the helper could not choose the tool $1"
-    }
-    choose_pen_tool 1113
+    penpages_tool 1113
 
     # The sample page; its second cell becomes the panel's tone.
     penpages_tab 2 1290
@@ -131,10 +134,10 @@ penpages_checks() {
     penpages_shot penpages-texture
 
     # The image hose: the first tab shows the image brush page.
-    choose_pen_tool 1139
+    penpages_tool 1139
     penpages_tab 0 1885
     penpages_shot penpages-image
-    choose_pen_tool 1113
+    penpages_tool 1113
     penpages_tab 0 1210
     # A click on the tone view switches the tone off again.
     read -r l t r b <<<"$(penpages_control 1132)"
