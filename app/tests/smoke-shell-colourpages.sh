@@ -1,9 +1,9 @@
 # Sourced by smoke-shell.sh: the colour box's gradient and texture pages,
-# each shown once by its tab and shot against a baseline. On the gradient
-# page the second direction button turns the preview round; the first
-# turns it back. The box goes back to the tab it was found on and the
-# command panel to how it was. Needs what smoke-shell.sh sets; leaves the
-# program running.
+# each shown once by its tab and shot against a baseline (the gradient
+# preview blanked). On the gradient page the second direction button turns
+# the preview round; the first turns it back. The box goes back to the tab
+# it was found on, the tone view and the command panel to how they were.
+# Needs what smoke-shell.sh sets; leaves the program running.
 
 colourpages_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
 
@@ -86,6 +86,14 @@ colourpages_checks() {
     colourpages_cut 1132 colourpages-tone-before
     colourpages_tab 3 1180
     colourpages_cut 1845 colourpages-gradient
+    # The preview runs between the panel's colours, which earlier parts set:
+    # it is blanked for the comparison.
+    local bl bt pl pt pr pb
+    read -r bl bt _ _ <<<"$(colourpages_control 1845)"
+    read -r pl pt pr pb <<<"$(colourpages_control 1180)"
+    [ -n "$pb" ] || fail "no gradient preview"
+    mogrify -fill black -draw "rectangle $((pl - bl)),$((pt - bt)) $((pr - bl - 1)),$((pb - bt - 1))" \
+        "$out/colourpages-gradient.png" || fail "cannot blank the gradient preview"
     match_baseline "$out/colourpages-gradient.png" colourpages-gradient 60
     colourpages_cut 1180 colourpages-preview-first
     local rect
