@@ -1,0 +1,149 @@
+# Sourced by smoke-shell.sh: the pen box's sample, tone gradation, tone
+# texture and image brush pages, each shown once by its tab and shot
+# against a baseline. A click on a sample cell makes its gradient the
+# panel's tone, which the tool box's tone view then shows. The image brush
+# page stands in for the brush page while the image hose is the tool. At
+# the end the brush is the tool again, the tone is switched off by a click
+# on its view and the box is back on its first tab.
+# Needs what smoke-shell.sh sets; leaves the program running.
+
+penpages_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
+
+penpages_read() {   # what the helper is asked, after the file
+    rm -f "$out/penpages.txt"
+    local what=$1
+    shift
+    penpages_helper "$what" "$(winpath "$out")\\penpages.txt" "$@" || return 1
+    for _ in $(seq 40); do [ -f "$out/penpages.txt" ] && break; sleep 0.05; done
+    [ -f "$out/penpages.txt" ] && tr -d '\r' <"$out/penpages.txt"
+}
+
+# The screen rectangle of the shown panel control $1 ("left top right bottom").
+penpages_control() {
+    rm -f "$out/penpages-control.txt"
+    penpages_helper panel "$1" "$(winpath "$out")\\penpages-control.txt" || return 1
+    for _ in $(seq 40); do [ -f "$out/penpages-control.txt" ] && break; sleep 0.05; done
+    [ -f "$out/penpages-control.txt" ] || return 1
+    tr -d '\r' <"$out/penpages-control.txt" | head -1
+}
+
+penpages_panel_shown() { xwininfo -id "$penpages_panel" | grep -q 'Map State: IsViewable'; }
+
+# View > Tool box (33544) toggles the command panel.
+penpages_panel_to() {   # shown or hidden
+    local now i
+    for i in $(seq 50); do
+        now=hidden
+        penpages_panel_shown && now=shown
+        [ "$now" = "$1" ] && return 0
+        [ "$i" = 1 ] && penpages_helper command 33544
+        sleep 0.1
+    done
+    fail "the command panel is not $1"
+}
+
+# Makes tool $1 the panel's tool (a tool command to the main window).
+penpages_tool() {
+    rm -f "$out/penpages-tool.txt"
+    penpages_helper tool "$1" "$(winpath "$out")\\penpages-tool.txt"
+    for _ in $(seq 60); do [ -f "$out/penpages-tool.txt" ] && return 0; sleep 0.05; done
+    fail "the helper could not choose the tool $1"
+}
+
+penpages_click() {   # x y
+    xdotool windowraise "$penpages_panel"
+    sleep 0.2
+    xdotool mousemove "$1" "$2" click 1
+    sleep 0.5
+    xdotool mousemove 1000 740
+    sleep 0.2
+}
+
+# Clicks tab $1 of the pen box. Its strip is wider than the panel: the
+# strip's arrows scroll it all the way left, then right until the tab
+# shows (a tab scrolled out has no rectangle).
+penpages_tab() {   # tab index, a control of its page
+    local wl wt wr wb l t r b i
+    read -r wl wt wr wb <<<"$(penpages_read window 1005)"
+    [ -n "$wb" ] || fail "no pen box tabs"
+    for i in 1 2 3; do penpages_click $((wr - 26)) $((wt + 9)); done
+    for i in 1 2 3 4; do
+        l="" t="" r="" b=""
+        read -r l t r b <<<"$(penpages_read tab 1005 "$1")"
+        if [ -n "$b" ] && [ $((l + 12)) -lt $((wr - 38)) ]; then
+            [ "$r" -le $((wr - 38)) ] || r=$((wr - 38))
+            penpages_click $(((l + r) / 2)) $(((t + b) / 2))
+            penpages_control "$2" >/dev/null || fail "tab $1 did not show the control $2"
+            return 0
+        fi
+        penpages_click $((wr - 11)) $((wt + 9))
+    done
+    fail "the pen box's tab $1 does not show"
+}
+
+# The pen box as it shows, against a baseline.
+penpages_shot() {   # name
+    local l t r b
+    read -r l t r b <<<"$(penpages_read window 1005)"
+    [ -n "$b" ] || fail "no pen box"
+    xdotool windowraise "$penpages_panel"
+    sleep 0.3
+    shot "$1"
+    convert "$out/smoke-$1.png" -crop "$((r - l - 8))x$((b - t))+$l+$t" +repage "$out/$1.png" ||
+        fail "cannot cut the pen box out"
+    match_baseline "$out/$1.png" "$1" 60
+}
+
+# The tool box's tone view as it shows.
+penpages_tone() {   # name
+    local l t r b
+    read -r l t r b <<<"$(penpages_control 1132)"
+    [ -n "$b" ] || fail "no tone view"
+    xdotool windowraise "$penpages_panel"
+    sleep 0.3
+    shot "$1"
+    convert "$out/smoke-$1.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$1.png" ||
+        fail "cannot cut the tone view out"
+}
+
+penpages_checks() {
+    penpages_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    [ -n "$penpages_panel" ] || fail "no command panel"
+    local was=hidden
+    penpages_panel_shown && was=shown
+    penpages_panel_to shown
+    penpages_tool 1113
+
+    # The sample page; its second cell becomes the panel's tone.
+    penpages_tab 2 1290
+    penpages_shot penpages-sample
+    penpages_tone penpages-tone-before
+    local l t r b
+    read -r l t r b <<<"$(penpages_control 1291)"
+    [ -n "$b" ] || fail "no second sample cell"
+    penpages_click $(((l + r) / 2)) $(((t + b) / 2))
+    penpages_tone penpages-tone-after
+    local differ
+    differ=$(compare -metric AE -fuzz 10% "$out/penpages-tone-before.png" "$out/penpages-tone-after.png" null: 2>&1)
+    [ "${differ%% *}" -gt 100 ] 2>/dev/null || fail "the sample cell did not change the tool box's tone ($differ)"
+    echo "smoke-shell: a pen sample changed the tone view in $differ pixels"
+
+    penpages_tab 3 1230
+    penpages_shot penpages-grad
+    penpages_tab 4 1253
+    penpages_shot penpages-texture
+
+    # The image hose: the first tab shows the image brush page.
+    penpages_tool 1139
+    penpages_tab 0 1885
+    penpages_shot penpages-image
+    penpages_tool 1113
+    penpages_tab 0 1210
+    # A click on the tone view switches the tone off again.
+    read -r l t r b <<<"$(penpages_control 1132)"
+    penpages_click $(((l + r) / 2)) $(((t + b) / 2))
+    penpages_tone penpages-tone-end
+    differ=$(compare -metric AE -fuzz 10% "$out/penpages-tone-before.png" "$out/penpages-tone-end.png" null: 2>&1)
+    [ "${differ%% *}" -le 20 ] 2>/dev/null || fail "the tone view did not switch off ($differ)"
+    penpages_panel_to "$was"
+}
