@@ -214,8 +214,10 @@ void Pinsel::FilterPixBlk::apply(FBitmap* layer, PixBlkList& list, PixBlk16& alp
 {
     if (usesMask() && isEmpty(alpha))
         return;
-    // The layer's weight: its opacity times its own mask.
-    thread_local PixBlk16 weight(0xFFFF);
+    // The layer's weight: its opacity times its own mask. Scratch blocks are
+    // plain locals: a thread-local one was destroyed at a worker's end after
+    // the thread's storage had gone, and wrote into freed memory.
+    PixBlk16 weight(0xFFFF);
     weight.fillValue(layer ? layer->opacity : 0xFFFF);
     if (layer) {
         if (FBitmap* m = layer->channel(0)) {
@@ -227,9 +229,9 @@ void Pinsel::FilterPixBlk::apply(FBitmap* layer, PixBlkList& list, PixBlk16& alp
     weight.compact();
     if (isEmpty(weight))
         return;
-    thread_local PixBlkList copies;
-    thread_local PixBlk16 alphaCopy(0);
-    thread_local PixBlk16 weightCopy(0);
+    PixBlkList copies;
+    PixBlk16 alphaCopy(0);
+    PixBlk16 weightCopy(0);
     copies = list;
     alphaCopy = alpha;
     weightCopy = weight;
