@@ -104,7 +104,10 @@ tooloption_checks() {
     [ "$(tooloption_text 1283)" = "大きさ：" ] || fail "the mosaic's option page has no size"
     [ "$(tooloption_text 1282)" = 8 ] || fail "the mosaic's size reads \"$(tooloption_text 1282)\", not 8"
     tooloption_shot tooloption-mosaic
-    match_baseline "$out/tooloption-mosaic.png" tooloption-mosaic
+    # The greyed fields below the slider keep what an earlier tool showed
+    # (an earlier part's image hose): the mosaic's own controls are compared.
+    convert "$out/tooloption-mosaic.png" -fill gray -draw "rectangle 0,68 271,129" "$out/tooloption-mosaic-own.png"
+    match_baseline "$out/tooloption-mosaic-own.png" tooloption-mosaic
 
     local size
     size=$(tooloption_slide 0.75)
