@@ -36,4 +36,19 @@ std::string WindowText(const CWnd& w)
     return s;
 }
 
+void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight,
+               const std::function<void(int index, int top)>& drawRow)
+{
+    int bottom = 0;
+    for (int i = first; i < count; ++i) {
+        const int top = (i - first) * rowHeight;
+        if (top >= client.bottom)
+            break;
+        drawRow(i, top);
+        bottom = top + rowHeight + 1;
+    }
+    if (bottom < client.bottom)
+        dc->FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
+}
+
 }   // namespace tv::books

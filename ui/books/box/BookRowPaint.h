@@ -1,6 +1,7 @@
 #pragma once
 // What the book lists' rows draw alike: bitmaps from the resources and
 // three-dimensional frames; and the text of an in-place editor.
+#include <functional>
 #include <string>
 
 #include "framework/Controls.h"
@@ -15,5 +16,9 @@ void DrawResourceBitmap(CDC* dc, UINT id, int x, int y, int w, int h);
 // Raised: highlight top-left, shadow bottom-right; sunken the other way.
 void DrawFrame3d(CDC* dc, int x, int y, int w, int h, bool raised);
 std::string WindowText(const CWnd& w);
+// Rows first..count-1 from the top of the client area, each rowHeight
+// apart, until the area ends; the space below them is painted white.
+void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight,
+               const std::function<void(int index, int top)>& drawRow);
 
 }   // namespace tv::books

@@ -22,17 +22,7 @@ void CEleChannelView::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    int bottom = 0;
-    const int count = Count();
-    for (int i = firstRow; i < count; ++i) {
-        const int top = (i - firstRow) * ch::kChannelRowHeight;
-        if (top >= client.bottom)
-            break;
-        DrawRow(&dc, i, top);
-        bottom = top + ch::kChannelRowHeight + 1;
-    }
-    if (bottom < client.bottom)
-        dc.FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
+    tv::books::PaintRows(&dc, client, firstRow, Count(), ch::kChannelRowHeight, [&](int i, int top) { DrawRow(&dc, i, top); });
 }
 
 void CEleChannelView::DrawRow(CDC* dc, int index, int top)

@@ -22,17 +22,7 @@ void CEleSelectView::OnPaint()
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    int bottom = 0;
-    const int count = Count();
-    for (int i = firstRow; i < count; ++i) {
-        const int top = (i - firstRow) * rows::kRowHeight;
-        if (top >= client.bottom)
-            break;
-        DrawRow(&dc, i, top);
-        bottom = top + rows::kRowHeight + 1;
-    }
-    if (bottom < client.bottom)
-        dc.FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
+    tv::books::PaintRows(&dc, client, firstRow, Count(), rows::kRowHeight, [&](int i, int top) { DrawRow(&dc, i, top); });
 }
 
 void CEleSelectView::DrawRow(CDC* dc, int index, int top)
