@@ -1,7 +1,8 @@
 // Batch processing in the started program: the dialog's lists, modes and
 // remembered state; folder mode as a converter and with a recorder, its
-// stops (a file that is no image, a save that fails, Shift); the open
-// documents and the scanner's new documents with generated names.
+// stops (a file that is no image, a save that fails, Shift), the skip
+// options; the open documents under recorders that close or create
+// documents, and the scanner's new documents with generated names.
 #include "app/imageio/ImageFileOps.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
@@ -14,6 +15,10 @@
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/ImmediateFilter.h"
 #include "framework/TestSeams.h"
+#include "imagelib/core/Twain.h"
+#if defined(TV_FAKE_TWAIN_DLL)
+#include "imagelib/twain/tests/FakeTwainScript.h"
+#endif
 #include "resources/TarvResource.h"
 #include "ui/books/batch/BatchRunner.h"
 #include "ui/books/batch/CMacroBatchDialog.h"
@@ -23,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -194,6 +200,56 @@ protected:
         CTarvDoc* doc = getActiveDoc();
         doc->SetModifiedFlag(false);
         doc->OnCloseDocument();
+    }
+
+    // A new recorder holding these tracks, selected as the batch needs it.
+    void makeRecorder(std::vector<CMacroCmd*> tracks)
+    {
+        ASSERT_EQ(page->RunCommand(34900), 1);
+        ASSERT_TRUE(book->stopRecording());
+        CMacro& r = *book->recorder(book->recorderCount() - 1);
+        r.tracks.clear();
+        for (CMacroCmd* t : tracks)
+            r.tracks.emplace_back(t);
+    }
+    // A step carrying a path, as the open and save commands record it.
+    static CMacroCmd* pathStep(int stepId, const std::string& path)
+    {
+        auto* t = new CMacroCmd(stepId, false, true, false);
+        char block[CTarvDoc::kPathBlockSize] = {};
+        std::memcpy(block, path.c_str(), std::min(path.size(), sizeof block - 1));
+        t->step()->SetParam(block, sizeof block);
+        return t;
+    }
+    // The documents open, by the file names of their paths (untitled: "").
+    std::vector<std::string> openNames()
+    {
+        std::vector<std::string> out;
+        for (const auto& tmpl : app->GetTemplates())
+            for (CDocument* d : tmpl->GetDocuments()) {
+                const std::string path = d->GetPathName().c_str();
+                out.push_back(path.empty() ? std::string() : path.substr(path.find_last_of('\\') + 1));
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void closeAll()
+    {
+        while (CTarvDoc* d = getActiveDoc()) {
+            d->SetModifiedFlag(false);
+            d->OnCloseDocument();
+        }
+    }
+    // The files of the save folder, sorted.
+    std::vector<std::string> saved()
+    {
+        std::vector<std::string> names;
+        findFilesByExtension(target.c_str(), "*", names);
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& n) { return n == "." || n == ".."; }),
+                    names.end());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     TvkEleMacro* page = nullptr;
@@ -491,6 +547,128 @@ TEST_F(Batch, OpenDocumentsAreEachProcessedOnce)
     EXPECT_EQ(progress.front(), (std::pair<int, int>{2, 0}));
 }
 
+// Open-documents mode takes its list before the first play: documents the
+// recorder closes are not touched again, documents it creates are not
+// processed, and the save goes to the document processed while it lives,
+// else to the active one.
+TEST_F(Batch, OpenDocumentsWithARecorderThatClosesOrCreatesDocuments)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> steps;
+        int saveMode, saveType;
+        BatchRunner::Result result;
+        std::vector<std::string> outputs;   // empty: see the row
+        std::vector<std::string> openAfter;
+    };
+    const std::vector<Case> cases = {
+        {"closes, no save", {102}, batch::SaveNone, 5, BatchRunner::Result::Done, {}, {}},
+        {"closes and creates, save and close", {102, 100}, batch::SaveAndClose, 8, BatchRunner::Result::Done,
+         {"Recorder1.png", "Recorder2.png", "Recorder3.png"}, {}},
+        {"creates, save into the folder", {100}, batch::SaveToFolder, 5, BatchRunner::Result::Done,
+         {"a.bmp", "b.bmp", "c.bmp"}, {"", "", "", "a.bmp", "b.bmp", "c.bmp"}},
+    };
+    for (const char* t : {"a", "b", "c"})
+        writeBmp(source + t + ".bmp", 4, 3, t[0]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::test::Reset();
+        progress.clear();
+        shell_test::freshFolder("tv_batch_out");
+        batch::generatedNames().counter = 1;
+        for (const char* t : {"a", "b", "c"})
+            ASSERT_NE(app->OpenDocumentFile((source + t + ".bmp").c_str()), nullptr);
+        std::vector<CMacroCmd*> tracks;
+        for (int id : c.steps)
+            tracks.push_back(new CMacroCmd(id, false, true, false));
+        makeRecorder(tracks);
+        batch::BatchState s;
+        s.sourceMode = batch::SourceOpenDocuments;
+        s.saveMode = c.saveMode;
+        s.saveType = c.saveType;
+        s.recorder = book->recorderCount();
+        s.setSaveFolder(target);
+        EXPECT_EQ(run(s), c.result);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
+        const std::vector<std::pair<int, int>> counted = {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {0, 0}};
+        EXPECT_EQ(progress, counted);
+        EXPECT_EQ(saved(), c.outputs);
+        EXPECT_EQ(openNames(), c.openAfter);
+        for (const std::string& out : c.outputs)
+            if (out[0] != 'R') {
+                const Picture in = readPicture(source + batch::fileTitle(out) + ".bmp");
+                EXPECT_EQ(readPicture(target + out).rgb, in.rgb) << out;
+            }
+        EXPECT_TRUE(main->IsWindowEnabled());
+        closeAll();
+    }
+}
+
+// A recorder that closes the document it plays on: the active document is
+// saved in its place; once nothing is left to save the batch stops with the
+// save message.
+TEST_F(Batch, ARecorderThatClosesItsDocumentSavesTheActiveOne)
+{
+    for (const char* t : {"a", "b"}) {
+        writeBmp(source + t + ".bmp", 4, 3, t[0]);
+        ASSERT_NE(app->OpenDocumentFile((source + t + ".bmp").c_str()), nullptr);
+    }
+    makeRecorder({new CMacroCmd(102, false, true, false)});
+    batch::BatchState s;
+    s.sourceMode = batch::SourceOpenDocuments;
+    s.saveMode = batch::SaveToFolder;
+    s.saveType = 5;
+    s.recorder = 1;
+    s.setSaveFolder(target);
+    EXPECT_EQ(run(s), BatchRunner::Result::Stopped);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kSaveFailed});
+    // The first play closed "a"; "b", active then, was saved under its own
+    // name; the second play closed "b" with nothing left.
+    EXPECT_EQ(saved(), std::vector<std::string>{"b.bmp"});
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(progress.back(), (std::pair<int, int>{0, 0}));
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+// The two options take the recorder's open and save steps away: an open
+// step opens its own file beside the batch's, a save step saves the active
+// document (the one opened) to its own path.
+TEST_F(Batch, IgnoreOpenAndIgnoreSaveSkipTheRecordersSteps)
+{
+    writeBmp(source + "b0.bmp", 5, 4, 1);
+    const std::string aux = shell_test::freshFolder("tv_batch_aux");
+    writeBmp(aux + "x.bmp", 3, 2, 7);
+    const std::string savedByStep = aux + "y.qvf";
+    makeRecorder({pathStep(101, aux + "x.bmp"), pathStep(103, savedByStep)});
+    for (int ignoreOpen : {0, 1})
+        for (int ignoreSave : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "ignore open " << ignoreOpen << ", save " << ignoreSave);
+            fw::test::Reset();
+            shell_test::freshFolder("tv_batch_out");
+            ::DeleteFileA(savedByStep.c_str());
+            batch::BatchState s = folderState(8, 1);
+            s.sourceType = 2;
+            s.ignoreOpen = ignoreOpen;
+            s.ignoreSave = ignoreSave;
+            ASSERT_EQ(run(s), BatchRunner::Result::Done);
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
+            // The batch's own output is the source's picture either way.
+            EXPECT_EQ(readPicture(target + "b0.png").rgb, readPicture(source + "b0.bmp").rgb);
+            EXPECT_EQ(saved(), std::vector<std::string>{"b0.png"});
+            // The step's save went to the document the open step made active.
+            EXPECT_EQ(exists(savedByStep), !ignoreSave);
+            std::vector<std::string> left;
+            if (!ignoreOpen)
+                left.push_back(ignoreSave ? "x.bmp" : "y.qvf");
+            EXPECT_EQ(openNames(), left);
+            if (!ignoreSave) {
+                const std::string from = ignoreOpen ? source + "b0.bmp" : aux + "x.bmp";
+                EXPECT_EQ(readPicture(savedByStep).rgb, readPicture(from).rgb);
+            }
+            closeAll();
+        }
+}
+
 TEST_F(Batch, ScannerDocumentsAreSavedWithGeneratedNamesAcrossBatches)
 {
     newDocument();   // already open: not a scanned image
@@ -519,5 +697,114 @@ TEST_F(Batch, ScannerDocumentsAreSavedWithGeneratedNamesAcrossBatches)
     EXPECT_EQ(run(s), BatchRunner::Result::NotStarted);
     EXPECT_TRUE(fw::test::Boxes().empty());
 }
+
+// Without a test seam the scanner mode runs the program's own scan; in a
+// prefix without a source manager it makes no document, and the batch ends
+// with its end message, leaving the open documents alone.
+TEST_F(Batch, ScannerModeRunsTheProgramsScan)
+{
+    if (TwainLIB::IsInstall())
+        GTEST_SKIP() << "runs without a source manager";
+    newDocument();
+    CTarvDoc* old = getActiveDoc();
+    old->SetModifiedFlag(false);
+    batch::BatchState s;
+    s.sourceMode = batch::SourceScanner;
+    s.saveMode = batch::SaveAndClose;
+    s.saveType = 5;
+    s.setSaveFolder(target);
+    EXPECT_EQ(run(s), BatchRunner::Result::Done);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+    EXPECT_EQ(getActiveDoc(), old);
+    EXPECT_TRUE(saved().empty());
+    EXPECT_EQ(progress.front(), (std::pair<int, int>{0, 0}));
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+#if defined(TV_FAKE_TWAIN_DLL)
+// Scanner mode through the program's scan over the scripted source manager
+// (copied into the prefix's Windows folder for this test; the runner makes
+// this program load it rather than the system's): the two scanned images
+// become the new documents saved as "Recorder1" and "Recorder2".
+TEST_F(Batch, ScannerModeSavesTheImagesOfARealScan)
+{
+    char folder[MAX_PATH];
+    const UINT n = ::GetWindowsDirectoryA(folder, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    const std::string manager = std::string(folder, n) + (folder[n - 1] == '\\' ? "" : "\\") + "TWAIN_32.DLL";
+    ASSERT_TRUE(::CopyFileA(TV_FAKE_TWAIN_DLL, manager.c_str(), FALSE)) << manager;
+    struct Installed {
+        std::string path;
+        HMODULE pinned;
+        ~Installed()
+        {
+            if (pinned)
+                ::FreeLibrary(pinned);
+            ::DeleteFileA(path.c_str());
+        }
+    } installed{manager, ::LoadLibraryA(manager.c_str())};
+    ASSERT_NE(installed.pinned, nullptr);
+    auto scriptOf = reinterpret_cast<faketwain::ScriptFn>(
+        reinterpret_cast<void*>(::GetProcAddress(installed.pinned, "TvTwainScript")));
+    ASSERT_NE(scriptOf, nullptr) << "the system's manager was loaded: the runner sets this program's DLL override";
+    faketwain::Script* script = scriptOf();
+    std::memset(static_cast<void*>(script), 0, sizeof *script);
+    std::strcpy(script->manufacturer, "Tarve Test");
+    std::strcpy(script->family, "Flatbed");
+    std::strcpy(script->product, "Scripted Source");
+    script->mechanisms = 1u << twain::TWSX_NATIVE | 1u << twain::TWSX_MEMORY;
+    script->units = twain::TWUN_INCHES;
+    script->xres = twain::TW_FIX32{300, 0};
+    script->yres = twain::TW_FIX32{300, 0};
+    script->preferred = 4096;
+    script->tamperBuffer = -1;
+    // Two RGB pictures, rows top-down, every pixel different.
+    const int sizes[2][2] = {{5, 3}, {4, 6}};
+    std::vector<uint8_t> rows[2];
+    for (int i = 0; i < 2; ++i) {
+        const int w = sizes[i][0], h = sizes[i][1];
+        rows[i].resize(size_t(w) * h * 3);
+        for (size_t k = 0; k < rows[i].size(); ++k)
+            rows[i][k] = uint8_t(k * 29 + i * 101 + 3);
+        faketwain::Image& im = script->images[script->imageCount++];
+        im.info.XResolution = im.info.YResolution = twain::TW_FIX32{300, 0};
+        im.info.ImageWidth = w;
+        im.info.ImageLength = h;
+        im.info.SamplesPerPixel = 3;
+        for (int c = 0; c < 3; ++c)
+            im.info.BitsPerSample[c] = 8;
+        im.info.BitsPerPixel = 24;
+        im.info.PixelType = twain::TWPT_RGB;
+        im.bitDepth = 8;
+        im.rows = rows[i].data();
+        im.rowStride = uint32_t(w * 3);
+        im.result = twain::TWRC_XFERDONE;
+    }
+    script->events[script->eventCount++] = {twain::MSG_XFERREADY, 2};
+    script->events[script->eventCount++] = {twain::MSG_CLOSEDSREQ, 0};
+
+    batch::BatchState s;
+    s.sourceMode = batch::SourceScanner;
+    s.saveMode = batch::SaveAndClose;
+    s.saveType = 5;
+    s.setSaveFolder(target);
+    ASSERT_EQ(run(s), BatchRunner::Result::Done);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
+    EXPECT_EQ(saved(), (std::vector<std::string>{"Recorder1.bmp", "Recorder2.bmp"}));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Picture out = readPicture(target + "Recorder" + std::to_string(i + 1) + ".bmp");
+        ASSERT_EQ(out.width, sizes[i][0]);
+        ASSERT_EQ(out.height, sizes[i][1]);
+        for (size_t k = 0; k < rows[i].size(); ++k)
+            ASSERT_EQ(out.rgb[k] >> 8, rows[i][k]) << k;
+    }
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    const std::vector<std::pair<int, int>> counted = {{2, 0}, {2, 1}, {2, 2}, {0, 0}};
+    EXPECT_EQ(progress, counted);
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+#endif
 
 } // namespace batch_test

@@ -121,7 +121,8 @@ BatchRunner::Result BatchRunner::Run()
         uint64_t newest = 0;
         for (const DocRef& d : before)
             newest = d.serial > newest ? d.serial : newest;
-        if (!seams().acquire || seams().acquire() != 1)
+        const int answer = seams().acquire ? seams().acquire() : app_.AcquireFromTwain();
+        if (answer != 1)
             return Result::NotStarted;
         std::vector<DocRef> scanned;
         for (const DocRef& d : Documents())

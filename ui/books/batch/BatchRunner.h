@@ -22,7 +22,7 @@ public:
     // What the tests replace: Shift, the scanner, the progress pane.
     struct Seams {
         std::function<bool()> shiftHeld;
-        // Scans into new documents; 1 when it did. Null: no scanner.
+        // Scans into new documents; 1 when it did. Null: the program's scan.
         std::function<int()> acquire;
         std::function<void(int total, int done)> progress;
     };
