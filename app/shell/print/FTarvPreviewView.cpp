@@ -14,8 +14,6 @@
 
 namespace {
 
-using printlayout::Rect;
-
 const char* const kPreviewZoomTexts[previewzoom::kKinds] = {
     "200%", "150%", "100%", "75%", "50%", "25%", "10%", "ﾍﾟｰｼﾞ幅を基準に", "ﾍﾟｰｼﾞ高さを基準に", "ﾍﾟｰｼﾞ全体を表示",
 };
@@ -195,9 +193,9 @@ void FTarvPreviewView::PositionPage(UINT index)
     previewzoom::Ratio r{info.sizeScaleRatio.cx, info.sizeScaleRatio.cy};
     if (m_nZoomState == kZoomByList)
         r = ListRatio();
-    Rect out;
+    printlayout::Rect out;
     if (!previewzoom::pageRect({int32_t(page.cx), int32_t(page.cy)}, r, out))
-        out = Rect{previewzoom::kPageOrigin, previewzoom::kPageOrigin, previewzoom::kPageOrigin + 1,
+        out = printlayout::Rect{previewzoom::kPageOrigin, previewzoom::kPageOrigin, previewzoom::kPageOrigin + 1,
                    previewzoom::kPageOrigin + 1};
     info.rectScreen = CRect(out.left, out.top, out.right, out.bottom);
 }
@@ -267,7 +265,7 @@ void FTarvPreviewView::OnDisplayPageNumber(UINT, UINT)
         m_pFrame->SetMessageText(text);
 }
 
-bool FTarvPreviewView::Layout(Rect& image, Rect& clip) const
+bool FTarvPreviewView::Layout(printlayout::Rect& image, printlayout::Rect& clip) const
 {
     const printlayout::Size sheet{int32_t(m_sizePrinterPage.cx), int32_t(m_sizePrinterPage.cy)};
     printlayout::Point tl, br;
@@ -276,7 +274,7 @@ bool FTarvPreviewView::Layout(Rect& image, Rect& clip) const
             {int32_t(m_printerPPI.cx), int32_t(m_printerPPI.cy)}, {int32_t(m_ptPrinterOffset.x), int32_t(m_ptPrinterOffset.y)},
             m_currentSheet, image, tl, br))
         return false;
-    clip = Rect{tl.x, tl.y, br.x, br.y};
+    clip = printlayout::Rect{tl.x, tl.y, br.x, br.y};
     return true;
 }
 
@@ -344,7 +342,7 @@ void FTarvPreviewView::OnDraw(CDC* dc)
     OnDisplayPageNumber(m_nCurrentPage, m_nPages);
     if (!m_singleSheet)
         DrawSheetLines(dc, page);
-    Rect image, clip;
+    printlayout::Rect image, clip;
     if (!Layout(image, clip)) {
         DrawCross(dc, page);
         return;
@@ -353,25 +351,25 @@ void FTarvPreviewView::OnDraw(CDC* dc)
     QV::FBitmap* group = doc ? doc->layerGroup() : nullptr;
     if (!group)
         return;
-    const Rect dest{previewCoord(MapX(image.left, page)), previewCoord(MapY(image.top, page)), previewCoord(MapX(image.right, page)),
+    const printlayout::Rect dest{previewCoord(MapX(image.left, page)), previewCoord(MapY(image.top, page)), previewCoord(MapX(image.right, page)),
                     previewCoord(MapY(image.bottom, page))};
-    Rect shownClip{previewCoord(MapX(clip.left, page)), previewCoord(MapY(clip.top, page)), previewCoord(MapX(clip.right, page)),
+    printlayout::Rect shownClip{previewCoord(MapX(clip.left, page)), previewCoord(MapY(clip.top, page)), previewCoord(MapX(clip.right, page)),
                    previewCoord(MapY(clip.bottom, page))};
-    shownClip = printlayout::intersect(shownClip, Rect{int32_t(page.left), int32_t(page.top), int32_t(page.right),
+    shownClip = printlayout::intersect(shownClip, printlayout::Rect{int32_t(page.left), int32_t(page.top), int32_t(page.right),
                                                        int32_t(page.bottom)});
     if (!m_singleSheet) {
         // Only the visible part of the client area is drawn.
         CRect client;
         GetClientRect(&client);
         const CPoint pos = CentresPages() ? CPoint(0, 0) : GetScrollPosition();
-        shownClip = printlayout::intersect(shownClip, Rect{int32_t(pos.x), int32_t(pos.y),
+        shownClip = printlayout::intersect(shownClip, printlayout::Rect{int32_t(pos.x), int32_t(pos.y),
                                                            int32_t(pos.x + client.Width()),
                                                            int32_t(pos.y + client.Height())});
     }
     if (shownClip.empty())
         return;
-    const Rect source{0, 0, m_props.width, m_props.height};
-    Rect clippedDest, clippedSource;
+    const printlayout::Rect source{0, 0, m_props.width, m_props.height};
+    printlayout::Rect clippedDest, clippedSource;
     if (!printlayout::clipAndScaleRects(shownClip, dest, source, clippedDest, clippedSource))
         return;
     const int saved = dc->SaveDC();

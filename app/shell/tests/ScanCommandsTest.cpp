@@ -293,7 +293,7 @@ TEST_F(ScanWithManager, AFailingTransferShowsItsBoxClosesTheSourceAndAnswersTwo)
     EXPECT_EQ(appGlobals().pendingBitmap, nullptr);
 }
 
-TEST_F(ScanWithManager, TheStepsAreRecordedAndReplayedToTheWorkers)
+TEST_F(ScanWithManager, TheSourceChoiceIsAlwaysRecordedAndOnlyAScanThatWorked)
 {
     const Picture a(2, 2, 0);
     addImage(a.image());
@@ -306,17 +306,21 @@ TEST_F(ScanWithManager, TheStepsAreRecordedAndReplayedToTheWorkers)
     failTriplet(DG_CONTROL, DAT_PARENT, MSG_OPENDSM);
     app->OnTwainAcquire();
     main->recordingActive = 0;
+    // The source choice has no kind in the command table: only the scan is a step.
     EXPECT_EQ(probe.stepIds(), (std::vector<int>{110}));
-    // Replayed, each step reaches its worker.
-    script->failCount = 0;
-    script->logCount = 0;
-    EXPECT_EQ(app->ReplayMacroStep(109, false, false, nullptr, 0), 1);
-    EXPECT_TRUE(sent(DAT_IDENTITY, MSG_USERSELECT));
-    script->nextImage = script->nextEvent = script->imageCount = script->eventCount = 0;
+}
+
+// Replayed, each step reaches its worker; the application's steps answer
+// that the player goes on.
+TEST_F(ScanWithManager, TheReplayedStepsReachTheWorkers)
+{
+    const Picture a(2, 2, 0);
     addImage(a.image());
     addEvent(MSG_XFERREADY, 1);
+    EXPECT_EQ(app->ReplayMacroStep(109, false, false, nullptr, 0), 2);
+    EXPECT_TRUE(sent(DAT_IDENTITY, MSG_USERSELECT));
     const size_t before = Documents().size();
-    EXPECT_EQ(main->ReplayMacroStep(110, false, false, nullptr, 0), 1);
+    EXPECT_EQ(main->ReplayMacroStep(110, false, false, nullptr, 0), 2);
     EXPECT_EQ(Documents().size(), before + 1);
 }
 #endif
