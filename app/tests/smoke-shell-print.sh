@@ -7,8 +7,8 @@
 # "閉じる", which gives the frame back as it was. The program then starts
 # again in the run's prefix.
 
-# The boxes the program shows now, as UTF-8, one a line.
-print_boxes() { end_program_state | sed -n 's/^box: //p' | iconv -f CP932 -t UTF-8; }
+# The boxes the program shows now, one a line.
+print_boxes() { end_program_state | sed -n 's/^box: //p'; }
 
 # Waits for a box whose text holds $1 (UTF-8) and answers it.
 print_expect_box() {
