@@ -76,10 +76,6 @@ print_printer_prefix() {
         touch "$TV_WINEPREFIX/.tv-printer-ready"
     fi
     start_program "$out/s.png"
-    main_keys
-    xdotool mousemove 1200 1000
-    sleep 0.5
-    shot print-frame
 
     # Two sheets across: the split box, then the sheets edit with the focus.
     open_dialog 57605 "ﾍﾟｰｼﾞ設定"
@@ -92,12 +88,14 @@ print_printer_prefix() {
     [ "${#rect[@]}" -ge 4 ] || fail "no sheets edit in the page setup"
     xdotool mousemove $(((rect[0] + rect[2]) / 2)) $(((rect[1] + rect[3]) / 2)) click --repeat 2 1
     sleep 0.3
-    xdotool key ctrl+a
     xdotool type --delay 80 2
     sleep 0.5
     [ "$(dialog_item_text "ﾍﾟｰｼﾞ設定" 1555)" = 2 ] || fail "the sheets across did not take 2"
     dialog_key Return
     sleep 1
+    xdotool mousemove 1200 1000
+    sleep 0.5
+    shot print-frame
 
     # The preview in the frame's place: the first sheet of two.
     print_command 57609
