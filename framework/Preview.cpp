@@ -199,7 +199,7 @@ void CPreviewView::LayOut()
         m_pageInfo[i].sizeScaleRatio = ratio;
     for (UINT i = 0; i < m_nPages; ++i)
         PositionPage(i);
-    if (m_nZoomState == ZOOM_OUT) {
+    if (CentresPages()) {
         m_total = CSize(0, 0);
         m_pos = CPoint(0, 0);
         ::ShowScrollBar(m_hWnd, SB_HORZ, FALSE);
@@ -266,7 +266,7 @@ void CPreviewView::SetCurrentPage(UINT page, bool clearRatios)
     m_nCurrentPage = page;
     if (clearRatios)
         LayOut();
-    else if (m_nZoomState == ZOOM_OUT)
+    else if (CentresPages())
         UpdateVertBarForPages();
     Invalidate(true);
     OnDisplayPageNumber(m_nCurrentPage, m_nPages);
@@ -361,7 +361,7 @@ void CPreviewView::OnSize(UINT, int, int)
 
 void CPreviewView::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
 {
-    if (m_nZoomState != ZOOM_OUT) {
+    if (!CentresPages()) {
         CScrollView::OnVScroll(code, pos, bar);
         return;
     }

@@ -78,7 +78,10 @@ protected:
         CSize sizeScaleRatio;    // num/den of printer pixels to screen pixels
     };
     // Recomputes the ratios and the page rectangles after a change.
-    void LayOut();
+    virtual void LayOut();
+    // Whether the pages are centred without scrolling (the vertical bar
+    // then chooses the page).
+    virtual bool CentresPages() const { return m_nZoomState == ZOOM_OUT; }
     // The printer's page in screen pixels at real size (the screen's pixels
     // per inch over the printer's).
     CSize PageSizeOnScreen() const;

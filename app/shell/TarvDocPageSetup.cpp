@@ -17,11 +17,9 @@ bool previewShown()
     auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     if (!frame)
         return false;
-    CFrameWnd* active = frame->GetActiveFrame();
-    CView* view = active ? active->GetActiveView() : nullptr;
-    if (!view)
-        view = frame->GetActiveView();
-    return dynamic_cast<CPreviewView*>(view) != nullptr;
+    // The main frame's active view, not its child's: the preview takes the
+    // frame's place while the child keeps its view.
+    return dynamic_cast<CPreviewView*>(frame->GetActiveView()) != nullptr;
 }
 
 } // namespace

@@ -47,8 +47,8 @@ CTarvView* getActiveView()
     CTarvMainFrame* main = getMainFrame();
     if (!main || !main->GetSafeHwnd())
         return nullptr;
-    CMDIChildWnd* child = main->MDIGetActive();
-    return child ? dynamic_cast<CTarvView*>(child->GetActiveView()) : nullptr;
+    // The frame's active view: the print preview stands in its place while shown.
+    return dynamic_cast<CTarvView*>(main->GetActiveView());
 }
 
 CTarvDoc* getActiveDoc()

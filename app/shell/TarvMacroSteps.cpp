@@ -259,6 +259,8 @@ int CTarvView::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, v
     case 304: return DoFitWidth();
     case 305: return DoFitHeight();
     case 905: return DoFitWindow();
+    case 113: return StartPrintPreview();
+    case 114: return PrintDocument(showDialog);
     default: return ReplayMenuStep(stepId, showDialog, updateParams, block, length);
     }
 }

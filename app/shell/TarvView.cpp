@@ -67,6 +67,8 @@ FW_MESSAGES(CTarvView)
         fw::command(fw::ID_FILE_PRINT, &CTarvView::OnFilePrint),
         fw::command(fw::ID_FILE_PRINT_DIRECT, &CTarvView::OnFilePrint),
         fw::update(fw::ID_FILE_PRINT, &CTarvView::OnUpdateFilePrint),
+        fw::command(fw::ID_FILE_PRINT_PREVIEW, &CTarvView::OnFilePrintPreview),
+        fw::update(fw::ID_FILE_PRINT_PREVIEW, &CTarvView::OnUpdateFilePrintPreview),
     };
 }
 

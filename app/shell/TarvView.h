@@ -2,6 +2,7 @@
 // A view of one document: zoom, scrolling, the title and the progressive
 // repaint through the engine's view renderer.
 #include "app/model/AppHooks.h"
+#include "app/model/print/PrintLayout.h"
 #include "app/model/rulers/RulerTicks.h"
 #include "app/shell/ViewMapping.h"
 #include "engine/host/CacheView.h"
@@ -19,7 +20,9 @@ class CTarvDoc;
 class CFilterBase;
 class CMacroBase;
 class DocImage;
+class FTarvPreviewView;
 class TvkPinsel;
+struct CPrintPreviewState;
 
 // The filter worker's messages to the view it runs on.
 enum : UINT {
@@ -206,6 +209,18 @@ public:
     void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* preview) override;
     void ReleasePrintJob();
     bool printing = false;
+    // The print preview (57609) in the main window's place: 1 shown, 2 not
+    // (no printer, the document busy, or a preview already shown).
+    void OnFilePrintPreview();
+    int StartPrintPreview();
+    void OnUpdateFilePrintPreview(CCmdUI* ui);
+    // The framework's preview start with the program's tool bar and view.
+    bool DoPrintPreview(CPrintPreviewState* state, FTarvPreviewView*& made);
+    // The preview's drawing of an image rectangle in bands of bounded
+    // source size; false when a band could not be rendered (it stays white).
+    bool DrawImageBanded(CDC& dc, const printlayout::Rect& clip, const printlayout::Rect& destination,
+                         const printlayout::Rect& source, const printlayout::Rect& bandArea,
+                         const printlayout::Rect& imageArea);
     int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
     void OnUpdateUndo(CCmdUI* ui);
     void OnUpdateRedo(CCmdUI* ui);

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "app/model/DocImage.h"
+#include "app/model/print/PrintBands.h"
 #include "app/model/print/PrintLayout.h"
 #include "app/model/print/SpoolerName.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvHost.h"
+#include "app/shell/print/FTarvPreviewView.h"
 #include "app/shell/print/FTarvPrintDialog.h"
 #include "app/shell/print/PrintRender.h"
 #include "app/shell/print/PrinterDevice.h"
@@ -17,6 +19,8 @@
 #include "framework/App.h"
 #include "framework/Controls.h"
 #include "framework/Gdi.h"
+#include "framework/Frame.h"
+#include "framework/Preview.h"
 #include "framework/Print.h"
 #include "framework/Wnd.h"
 
@@ -80,7 +84,81 @@ private:
 bool CTarvView::OnPreparePrinting(CPrintInfo* info)
 {
     printing = true;
+    // The preview steps through sheets itself; the framework sees one page.
+    if (info && info->m_bPreview) {
+        info->SetMinPage(1);
+        info->SetMaxPage(1);
+        info->m_nCurPage = 1;
+    }
     return DoPreparePrinting(info);
+}
+
+namespace {
+
+bool previewStandsInFrame()
+{
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    return frame && dynamic_cast<CPreviewView*>(frame->GetActiveView()) != nullptr;
+}
+
+} // namespace
+
+void CTarvView::OnFilePrintPreview()
+{
+    if (StartPrintPreview() == 1)
+        RecordMacroStep(fw::ID_FILE_PRINT_PREVIEW);
+}
+
+void CTarvView::OnUpdateFilePrintPreview(CCmdUI* ui)
+{
+    CTarvDoc* doc = GetDocument();
+    ui->Enable(doc && !doc->busy);
+}
+
+int CTarvView::StartPrintPreview()
+{
+    CTarvDoc* doc = GetDocument();
+    DocImage* image = GetDocImage();
+    if (!doc || doc->busy || !image || !image->layerGroup() || previewStandsInFrame())
+        return 2;
+    auto state = std::make_unique<CPrintPreviewState>();
+    FTarvPreviewView* made = nullptr;
+    if (!DoPrintPreview(state.get(), made) || !made) {
+        // The preparation may have begun the print job before it failed.
+        ReleasePrintJob();
+        AfxMessageBox(fw::IDS_COMMAND_FAILED);
+        return 2;
+    }
+    made->TakeState(std::move(state));
+    return 1;
+}
+
+bool CTarvView::DoPrintPreview(CPrintPreviewState* state, FTarvPreviewView*& made)
+{
+    made = nullptr;
+    return CView::DoPrintPreview(FTarvPreviewView::kToolBar, this, [&made] { return made = new FTarvPreviewView; },
+                                 state);
+}
+
+bool CTarvView::DrawImageBanded(CDC& dc, const printlayout::Rect& clip, const printlayout::Rect& destination,
+                                const printlayout::Rect& source, const printlayout::Rect& bandArea,
+                                const printlayout::Rect& imageArea)
+{
+    DocImage* image = GetDocImage();
+    QV::FBitmap* group = image ? image->layerGroup() : nullptr;
+    if (!group)
+        return false;
+    CWaitCursor wait;
+    bool rendered = true;
+    for (const printlayout::DrawCall& call : printlayout::planPreviewBands(clip, destination, source, bandArea,
+                                                                            imageArea)) {
+        const int saved = dc.SaveDC();
+        dc.IntersectClipRect(call.clip.left, call.clip.top, call.clip.right, call.clip.bottom);
+        if (!renderImageRect(group, dc, call.destination, call.source))
+            rendered = false;
+        dc.RestoreDC(saved);
+    }
+    return rendered;
 }
 
 void CTarvView::OnBeginPrinting(CDC*, CPrintInfo*) { ReleasePrintJob(); }

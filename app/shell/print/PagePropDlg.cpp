@@ -689,7 +689,7 @@ void PagePropDlg::OnPrintButton()
     const PageProps p = Returned();
     ApplyPrinter(printer);
     ReadPrinter();
-    CTarvView* view = getActiveView();
+    CTarvView* view = printView ? printView : getActiveView();
     CTarvDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return;
@@ -697,7 +697,8 @@ void PagePropDlg::OnPrintButton()
     props = p;
     m_closingForPrint = true;
     CTarvDialog::OnCancel();
-    ::PostMessageA(view->m_hWnd, WM_COMMAND, fw::ID_FILE_PRINT, 0);
+    ::PostMessageA(printTarget ? printTarget : view->m_hWnd, WM_COMMAND, printCommand ? printCommand : fw::ID_FILE_PRINT,
+                   0);
 }
 
 void PagePropDlg::OnOK()

@@ -12,6 +12,8 @@
 #include "app/shell/dialogs/CTarvDialog.h"
 #include "ui/controls/FCustomSpin.h"
 
+class CTarvView;
+
 class PagePropDlg : public CTarvDialog {
     FW_MESSAGE_MAP(PagePropDlg, CTarvDialog);
 
@@ -51,6 +53,11 @@ public:
     PageProps props;
     // What the controls edit.
     PageProps work;
+    // Where "印刷..." sends its command: by default the active view's print;
+    // the preview gives its own view and its print button.
+    CTarvView* printView = nullptr;
+    HWND printTarget = nullptr;
+    UINT printCommand = 0;
 
     // The printer as read.
     struct PrinterFacts {
