@@ -22,6 +22,7 @@
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tiles/CrtRand.h"
 #include "engine/tools/Pinsel.h"
+#include "filters/framework/FilterCommonBuff.h"
 #include "filters/engines/artistic/FilterDiffusion.h"
 #include "filters/engines/artistic/FilterEmboss.h"
 
@@ -58,8 +59,63 @@ void BM_DiffusionPlain16(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 
+// The diffusion rows alone at radius 16 on one thread, each through the
+// engine's own call (its jump to the row's first draw included), over planes
+// laid out as the framework's band buffer, with the radius's rows above and
+// below.
+void BM_DiffusionRows16(benchmark::State& state)
+{
+    const int r = 16, rows = kSide + 2 * r;
+    const size_t cells = size_t(kSide) * rows;
+    std::vector<uint16_t> src[4], dst[4];
+    QV::CrtRand fill;
+    for (int c = 0; c < 4; ++c) {
+        src[c].resize(cells);
+        for (auto& v : src[c])
+            v = c == 3 ? 0xFFFF : static_cast<uint16_t>(fill.next() * 2);
+        dst[c] = src[c];
+    }
+    QV::FilterDiffusionWithData engine(r);
+    QV::Rect area;
+    area.set(0, 0, kSide - 1, kSide - 1, false);
+    for (auto _ : state) {
+        for (int y = 0; y < kSide; ++y) {
+            const size_t at = size_t(y + r) * kSide;
+            uint16_t* s[3] = {src[0].data() + at, src[1].data() + at, src[2].data() + at};
+            uint16_t* d[3] = {dst[0].data() + at, dst[1].data() + at, dst[2].data() + at};
+            engine.processBuffer(nullptr, area, kSide, kSide, QV::Point(0, y), src[3].data() + at, 3, s,
+                                 src[3].data() + at, d, dst[3].data() + at, nullptr);
+        }
+        benchmark::DoNotOptimize(dst[0].data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+
+// What the framework costs a band engine with diffusion's margins at radius
+// 16 whose rows change nothing: the floor under BM_Diffusion16.
+class BandsOnly : public QV::FilterCommonBuff {
+public:
+    BandsOnly() : FilterCommonBuff(0, 0) {}
+    void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override
+    {
+        top = bottom = 16;
+        left = right = 0;
+        linesPerCall = 1;
+        mergeKind = 1;
+    }
+    bool processBuffer(QV::Pinsel*, const QV::Rect&, int, int, const QV::Point&, uint16_t*, int, uint16_t* const*,
+                       uint16_t*, uint16_t* const*, uint16_t*, const uint8_t*) override
+    {
+        return true;
+    }
+    bool rowsIndependent() const override { return true; }
+};
+void BM_BandsOnly16(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new BandsOnly(); }); }
+
 BENCHMARK(BM_Emboss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiffusionPlain16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiffusionRows16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BandsOnly16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

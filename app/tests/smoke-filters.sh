@@ -126,6 +126,30 @@ preview_follows_dial() {
     dialog_shot emboss-dial-down
     shots_differ emboss-dial emboss-dial-down
 }
+# The diffusion dialog (220 x 62 units; the strength slider at 35..125 and
+# 7..21 takes presses along its top, its thumb near 41,10 at the default;
+# the preview box at 7,44): with the preview on, a drag of the thumb to the
+# right changes the document on the screen once released. The preview is
+# switched off again, as the later shots of the dialog show it.
+preview_follows_slider() {
+    local x y
+    read -r x y <<<"$(dialog_point 220 62 12 49)"
+    xdotool mousemove --window "$dialog" "$x" "$y" click 1
+    sleep 1.5
+    shot_outside_dialog diffusion-preview
+    drag_in_dialog 220 62 41 10 100 10
+    local differing=0
+    for _ in $(seq 20); do
+        sleep 0.3
+        shot_outside_dialog diffusion-slid
+        differing=$(compare -metric AE "$out/smoke-diffusion-preview.png" "$out/smoke-diffusion-slid.png" null: 2>&1)
+        [ "$differing" != "0" ] && break
+    done
+    [ "$differing" != "0" ] || fail "the preview did not follow the diffusion slider"
+    read -r x y <<<"$(dialog_point 220 62 12 49)"
+    xdotool mousemove --window "$dialog" "$x" "$y" click 1
+    sleep 0.5
+}
 # Fails when two shots of the run are the same picture (a dial that did
 # not move).
 shots_differ() {
@@ -209,6 +233,12 @@ artistic_checks() {
     main_keys ctrl+s
     sleep 1
     [ "$(md5sum < "$doc")" = "$bytes" ] || fail "a cancelled diffusion changed the saved file"
+    # Previewed, then cancelled: the pixels are the original's.
+    open_dialog 34146 '拡散'
+    preview_follows_slider
+    dialog_key Escape
+    wait_closed '拡散'
+    [ "$(saved_sum "$doc" "$original")" = "$original" ] || fail "a diffusion previewed and cancelled changed the pixels"
 
     open_dialog 34145 'ｴﾝﾎﾞｽ'
     dialog_key Return

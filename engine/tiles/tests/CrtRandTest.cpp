@@ -41,10 +41,13 @@ TEST(CrtRand, DiscardEqualsSingleSteps)
     a.discard(987654321);
     b.discard(123456789ull + 987654321ull);
     EXPECT_EQ(a.state(), b.state());
-    // The period is 2^32.
+    // The period is 2^32: back after 2^32 draws, not yet after half of them
+    // (any shorter period divides 2^31).
     CrtRand c(77);
     c.discard(uint64_t(1) << 32);
     EXPECT_EQ(c.state(), 77u);
+    c.discard(uint64_t(1) << 31);
+    EXPECT_NE(c.state(), 77u);
 }
 
 TEST(CrtRand, ANewThreadStartsAtOne)

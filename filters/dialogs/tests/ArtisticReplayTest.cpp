@@ -1,7 +1,8 @@
 // The artistic commands in the started program: the step recorded at OK,
 // replayed by its macro kind with and without the dialog, gives the menu's
 // pixels; Execute on a fresh bound command renders the current record; a
-// block the command refuses makes the replay fail and changes nothing.
+// block the command refuses makes the replay fail and changes nothing. Emboss
+// and diffusion also go through the player's own step.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/tests/StepReplay.h"
 #include "framework/TestSeams.h"
+#include "ui/books/macro/MacroStep.h"
+#include "ui/books/macro/MacroTargets.h"
 
 namespace artistic_replay_test {
 
@@ -57,6 +60,67 @@ protected:
         QV::encodeRecord(record, block.data());
         StepReplayTest::CheckReplays(commandId, block);
     }
+
+    // The step as the player holds and replays it, silent and with its
+    // dialog (accepted), gives the menu's pixels, whatever record the
+    // dialog held before; a block the command refuses fails a silent step
+    // with its message and changes nothing.
+    template <class Record>
+    void CheckPlayerReplays(int commandId, const Record& record)
+    {
+        SCOPED_TRACE(commandId);
+        std::vector<uint8_t> block(sizeof(Record)), defaults(sizeof(Record));
+        QV::encodeRecord(record, block.data());
+        QV::encodeRecord(Record{}, defaults.data());
+        ASSERT_NE(block, defaults);
+        const Pixels before = Snap();
+        std::unique_ptr<CFilterBase> loader(FilterCommandRegistry::instance().byId(commandId)->make(view));
+        ASSERT_TRUE(loader->SetParam(block.data(), static_cast<int>(block.size())));
+        steps.clear();
+        PressOk();
+        view->OnFilterCommand(static_cast<UINT>(commandId));
+        FinishBackground();
+        const Pixels menu = Snap();
+        ASSERT_NE(menu, before);
+        ASSERT_EQ(steps.size(), 1u);
+        const int stepId = steps[0].kind;
+        ASSERT_EQ(view->DoUndo(), 1);
+        ASSERT_EQ(Snap(), before);
+
+        auto replay = [&](const std::vector<uint8_t>& b, bool withDialog) {
+            std::unique_ptr<CMacroBase> step(CMacroBase::Create(stepId));
+            EXPECT_TRUE(step->SetParam(b.data(), static_cast<uint32_t>(b.size())));
+            if (withDialog)
+                PressOk();
+            const int r = step->Replay(withDialog, false);
+            FinishBackground();
+            return r;
+        };
+        for (bool withDialog : {false, true}) {
+            SCOPED_TRACE(withDialog ? "with its dialog" : "without its dialog");
+            ASSERT_TRUE(loader->SetParam(defaults.data(), static_cast<int>(defaults.size())));
+            lastFilterId = -1;
+            const int records = Image().undo.undoableCount();
+            EXPECT_EQ(replay(block, withDialog), kMacroReplayDone);
+            EXPECT_EQ(Snap(), menu);
+            EXPECT_EQ(Image().undo.undoableCount(), records + 1);
+            EXPECT_EQ(lastFilterId, commandId);
+            EXPECT_EQ(view->DoUndo(), 1);
+            EXPECT_EQ(Snap(), before);
+        }
+
+        std::vector<uint8_t> wrong = block;
+        wrong[0] ^= 1;
+        std::vector<uint8_t> shortBlock(block.begin(), block.end() - 1);
+        const int records = Image().undo.undoableCount();
+        fw::test::Reset();
+        for (const std::vector<uint8_t>* b : {&wrong, &shortBlock})
+            EXPECT_EQ(replay(*b, false), kMacroReplayFailed);
+        ASSERT_EQ(fw::test::Boxes().size(), 2u);
+        EXPECT_EQ(fw::test::Boxes()[0].text, "フィルターを実行できません");
+        EXPECT_EQ(Snap(), before);
+        EXPECT_EQ(Image().undo.undoableCount(), records);
+    }
 };
 
 TEST_F(ArtisticReplay, EmbossStepsReplayAsTheMenuRendered)
@@ -71,6 +135,16 @@ TEST_F(ArtisticReplay, DiffusionStepsReplayAsTheMenuRendered)
     QV::FilterDiffusionParam r;
     r.strength = 5;
     CheckReplays(34146, r);
+}
+
+TEST_F(ArtisticReplay, EmbossAndDiffusionStepsReplayThroughThePlayer)
+{
+    QV::FilterEmbossParam emboss;
+    emboss.direction = 5;
+    CheckPlayerReplays(34145, emboss);
+    QV::FilterDiffusionParam diffusion;
+    diffusion.strength = 7;
+    CheckPlayerReplays(34146, diffusion);
 }
 
 TEST_F(ArtisticReplay, OilPaintingStepsReplayAsTheMenuRendered)

@@ -290,6 +290,30 @@ TEST_F(DialogBase, SliderAndEditKeepEachOtherInRange)
     });
 }
 
+// The slider's own mouse handling in a dialog: a press in its channel (the
+// strip along the control's top) right of the thumb, then the release,
+// moves the value, shows it in the edit and previews once.
+TEST_F(DialogBase, APressOnTheSlidersChannelMovesTheValueAndPreviews)
+{
+    Recording<FilterDiffusionDlg> d;
+    run(d, [&](CDialog* w) {
+        click(w, IDC_FILTER_PREVIEW);
+        ASSERT_EQ(d.renders(), 1);
+        HWND slider = ::GetDlgItem(w->m_hWnd, IDC_DIFFUSION_SLIDER);
+        RECT r{};
+        ::GetClientRect(slider, &r);
+        const LPARAM at = MAKELPARAM(r.left + (r.right - r.left) * 3 / 4, r.top + 5);
+        ::SendMessageA(slider, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageA(slider, WM_LBUTTONUP, 0, at);
+        EXPECT_GT(FilterDiffusionDlg::current().strength, 200);
+        EXPECT_EQ(text(w, IDC_DIFFUSION_EDIT), std::to_string(FilterDiffusionDlg::current().strength));
+        EXPECT_EQ(d.slider.pos(), FilterDiffusionDlg::current().strength);
+        click(w, IDCANCEL);
+    });
+    ASSERT_GE(d.renders(), 2);
+    EXPECT_EQ(d.renders(), 2);
+}
+
 // Every code the slider sends, to a one-thumb pair and to the two-thumb
 // band, with the preview on: what is stored and shown, and how many renders
 // follow (the edits' own handlers stay quiet under the notify guard).

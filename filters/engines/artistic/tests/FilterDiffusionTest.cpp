@@ -19,14 +19,15 @@ class DiffusionAgainstReference : public FrameworkTest, public ::testing::WithPa
 TEST_P(DiffusionAgainstReference, RowByRowFromTheTop)
 {
     const DiffusionCase p = GetParam();
-    const int W = 83, H = 70;
+    // Three block rows: bands meet inside the margins of the larger radii.
+    const int W = 83, H = 150;
     makeDocument(W, H);
     fillRandom(layer, static_cast<uint32_t>(p.seed));
     int l = 0, t = 0, r = W - 1, b = H - 1;
     (void)r;
     std::vector<uint16_t> cov(static_cast<size_t>(W) * H, 0xFFFF);
     if (p.select) {
-        l = 5, t = 9, r = 70, b = 66;
+        l = 5, t = 9, r = 70, b = 136;
         selectRect(l, t, r, b);
         std::fill(cov.begin(), cov.end(), 0);
         for (int y = t; y <= b; ++y)
@@ -54,14 +55,15 @@ TEST_P(DiffusionAgainstReference, RowByRowFromTheTop)
                 expected[c * plane + static_cast<size_t>(y) * W + l + i] =
                     before[c * plane + static_cast<size_t>(sy) * W + l + x];
         }
-    // Rows spread over the workers draw exactly the one-worker sequence.
-    for (int workers : {1, 3, 8}) {
+    // Rows spread over the workers draw exactly the one-worker sequence;
+    // 0 is every worker the machine has.
+    for (int workers : {1, 2, 3, 4, 0}) {
         setWorkerCount(workers);
-        if (workers > 1) {
+        if (workers != 1) {
             makeDocument(W, H);
             fillRandom(layer, static_cast<uint32_t>(p.seed));
             if (p.select)
-                selectRect(5, 9, 70, 66);
+                selectRect(5, 9, 70, 136);
         }
         run(new FilterDiffusionWithData(p.radius));
         const Snapshot first = snapshot(layer);
