@@ -10,6 +10,8 @@
 //   qvf_tool depth FILE                    -> bits per channel, 8 or 16
 //   qvf_tool selection FILE                -> "LEFT TOP RIGHT BOTTOM SUM" of the
 //                                             selection channel, or "none"
+// With "shown-" before sum, dark or ink the pixels are what the document
+// shows (its layers and floats laid on white); otherwise the first layer's.
 // A contour is listed as "contour N open|closed" and a line per unit with
 // its four points (anchor, handle, handle, anchor) as whole numbers.
 // Dark pixels are those the black brush painted (every channel below a
@@ -88,6 +90,35 @@ struct Pixels {
         return p[0] >= 0xF000 && p[1] >= 0xF000 && p[2] >= 0xF000;
     }
 };
+
+// A float is a node of its own in the file: a moved one shows only here.
+bool loadShown(const char* path, Pixels& out)
+{
+    std::unique_ptr<QV::FBitmap> root(readDocumentTree(path));
+    if (!root)
+        return false;
+    out.width = root->width;
+    out.height = root->height;
+    std::unique_ptr<QV::FBitmap> flat(QV::FBitmapRGB::create(out.width, out.height, false, false, 16));
+    if (!flat)
+        return false;
+    QV::ChannelValues white;
+    for (int c = 0; c < 3; ++c)
+        white.add(0xFFFF);
+    flat->fill(white, false);
+    const QV::Array<QV::FBitmap*> noMasks;
+    flat->mergeFrom(1, root.get(), noMasks, true, false, false, nullptr);
+    out.rgb.assign(size_t(out.width) * size_t(out.height) * 3, 0);
+    for (int c = 0; c < 3; ++c) {
+        QV::FBitmap* plane = flat->channel(c);
+        if (!plane)
+            return false;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.rgb[(size_t(y) * size_t(out.width) + size_t(x)) * 3 + size_t(c)] = plane->valueAt(QV::Point(x, y));
+    }
+    return true;
+}
 
 bool load(const char* path, Pixels& out)
 {
@@ -267,12 +298,16 @@ int main(int argc, char** argv)
             std::printf("%d\n", QV::maxChannelDepth(root.get()) == 16 ? 16 : 8);
             return 0;
         }
+        const char* what = argv[1];
+        const bool shown = argc >= 3 && !std::strncmp(what, "shown-", 6);
+        if (shown)
+            what += 6;
         Pixels p;
-        if (argc >= 3 && !load(argv[2], p)) {
+        if (argc >= 3 && !(shown ? loadShown(argv[2], p) : load(argv[2], p))) {
             std::fprintf(stderr, "cannot read %s\n", argv[2]);
             return 2;
         }
-        if (argc == 3 && !std::strcmp(argv[1], "sum")) {
+        if (argc == 3 && !std::strcmp(what, "sum")) {
             uint64_t hash = 1469598103934665603ull;
             for (uint16_t v : p.rgb) {
                 hash = (hash ^ (v & 0xFF)) * 1099511628211ull;
@@ -282,12 +317,12 @@ int main(int argc, char** argv)
                         darkIn(p, 0, 0, p.width - 1, p.height - 1));
             return 0;
         }
-        if (argc == 7 && !std::strcmp(argv[1], "ink")) {
+        if (argc == 7 && !std::strcmp(what, "ink")) {
             std::printf("%ld\n", countIn(p, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                                           std::atoi(argv[6]), &Pixels::white, false));
             return 0;
         }
-        if (argc == 7 && !std::strcmp(argv[1], "dark")) {
+        if (argc == 7 && !std::strcmp(what, "dark")) {
             std::printf("%ld\n", darkIn(p, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                                         std::atoi(argv[6])));
             return 0;
@@ -296,6 +331,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "engine error\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: make FILE W H | sum FILE | dark FILE L T R B | ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE | depth FILE\n");
+    std::fprintf(stderr, "usage: make FILE W H | [shown-]sum FILE | [shown-]dark FILE L T R B | [shown-]ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE | depth FILE\n");
     return 1;
 }

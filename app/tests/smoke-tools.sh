@@ -291,17 +291,17 @@ save_and_wait() {
 
 # The selection rectangle's own drag on the brush's dot at (300, 700): a
 # drag selects around it, a press inside and a drag float and move it, three
-# right arrows nudge it; the saved pixels show it moved, and Ctrl+Z (the
-# ring joins the nudges into the move) gives the fixture and its selection
-# back. A screenshot during the drag shows the float and its outline.
-# Called from smoke.sh after path_tool_checks once its baseline is taken.
+# right arrows nudge it; the saved pixels show it moved (the float is a node
+# of its own in the file, so they are read as the document shows them), and
+# Ctrl+Z (the ring joins the nudges into the move) gives the fixture and its
+# selection back. A screenshot during the drag shows the float and outline.
 aid_checks() {
     local W=1200 H=900 sum0 sel0 dot cx cy n
-    sum0=$(qvf_tool sum "$fixture_win")
+    sum0=$(qvf_tool shown-sum "$fixture_win")
     sel0=$(qvf_tool selection "$fixture_win")
-    dot=$(qvf_tool dark "$fixture_win" 288 688 312 712)
+    dot=$(qvf_tool shown-dark "$fixture_win" 288 688 312 712)
     [ "${dot:-0}" -gt 0 ] || fail "no dot at (300, 700) to move"
-    n=$(qvf_tool dark "$fixture_win" 314 690 360 745)
+    n=$(qvf_tool shown-dark "$fixture_win" 314 690 360 745)
     [ "${n:-1}" -eq 0 ] || fail "dark pixels where the dot goes ($n)"
     choose_tool 1109 || fail "the helper could not send the selection rectangle"
     drag_points 280 680 320 720 4
@@ -323,9 +323,9 @@ aid_checks() {
         sleep 0.2
     done
     save_and_wait "$fixture" || fail "the moved float was not saved"
-    n=$(qvf_tool dark "$fixture_win" 314 690 360 745)
+    n=$(qvf_tool shown-dark "$fixture_win" 314 690 360 745)
     [ "${n:-0}" -gt $((dot / 2)) ] || fail "the dot did not arrive at (333, 720) ($n of $dot dark pixels)"
-    n=$(qvf_tool dark "$fixture_win" 288 688 312 712)
+    n=$(qvf_tool shown-dark "$fixture_win" 288 688 312 712)
     [ "${n:-1}" -eq 0 ] || fail "the dot stayed at (300, 700) ($n dark pixels)"
     local steps=0 sum sel
     while [ $steps -lt 5 ]; do
@@ -333,7 +333,7 @@ aid_checks() {
         xdotool key ctrl+z
         sleep 0.2
         save_and_wait "$fixture" || fail "Ctrl+Z $steps was not saved"
-        sum=$(qvf_tool sum "$fixture_win")
+        sum=$(qvf_tool shown-sum "$fixture_win")
         sel=$(qvf_tool selection "$fixture_win")
         [ "$sum" = "$sum0" ] && [ "$sel" = "$sel0" ] && break
     done

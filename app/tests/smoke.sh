@@ -153,11 +153,13 @@ brush_checks
 book_checks
 
 # The shape, flood, arc, smudge, stamp and selection tools, then the path
-# tools, on the brush's fixture; the panel, which stays above the main
-# window, is hidden meanwhile so the pictures show only the document.
+# tools and the selection's drag, on the brush's fixture; the panel, which
+# stays above the main window, is hidden meanwhile so the pictures show
+# only the document.
 panel_shown hidden || fail "the command panel did not hide for the tools"
 shape_tool_checks
 path_tool_checks
+aid_checks
 text_checks
 panel_shown shown || fail "the command panel did not show again after the tools"
 

@@ -42,9 +42,13 @@ CmdPanelTools::CmdPanelTools(PanelEvents* events)
         backgroundCompose.source = backColor_;
         eraseCompose.sourceOverride = backColor_;
         clearingCompose.sourceOverride = backColor_;
+        // Sources without a size, like the textures: a bounded node of no
+        // size would cover nothing and a gradient stroke would paint nothing.
         gradient_ = new QV::FBitmapGrad(0, 0, 0);
+        gradient_->boundless = 1;
         texture_ = new QV::FBitmapTexture();
         toneGradient_ = new QV::FBitmapGrad(0, 0, 0);
+        toneGradient_->boundless = 1;
         toneTexture_ = new QV::FBitmapTexture();
         SetGradientRamp(QV::Color16{0, 0, 0, 0xFFFF}, QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0);
         paintSourceKind = 0;

@@ -12,7 +12,10 @@
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/StartedProgram.h"
+#include "engine/bitmap/FBitmapGrad.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/GStroke.h"
+#include "engine/tools/aids/AidGrad.h"
 #include "engine/tools/aids/AidResize.h"
 #include "engine/tools/aids/AidSelection.h"
 #include "filters/framework/FilterOutFocus3.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -272,6 +276,73 @@ TEST_F(Aids, WithCapsLockTheDragAndTheKeysMoveTheOutlineAlone)
     }
     EXPECT_EQ(Root()->activeNodes.count(), 0);
     EXPECT_EQ(Selection(), sel - QV::Point(-33, -20));
+    EXPECT_EQ(Pixels(), fixture);
+}
+
+// The brush with a gradient source and a tone gradient: the stroke shows
+// its preview and waits; the label follows the pointer, the first drag
+// places the colour, the second the transparency, and the whole is one
+// record.
+TEST_F(Aids, AGradientStrokeIsFinishedByTwoDragsThroughTheView)
+{
+    const std::vector<uint16_t> fixture = Pixels();
+    Choose(CTarvCmdPanel::ToolBrush);
+    ASSERT_EQ(main->cmdPanel.CurrentTool(), int(CTarvCmdPanel::ToolBrush));
+    main->cmdPanel.SetGradientRamp(QV::Color16{0, 0, 0, 0xFFFF}, QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+                                   QV::FBitmapGrad::ShapeLinear);
+    main->cmdPanel.SetPatternSource(CmdPanelTools::PatternToneGrad);
+    const int records = Image().undo.undoableCount();
+    QV::Pinsel& engine = main->engine;
+    Drag(ClientOf(40, 100), ClientOf(260, 100));
+    pump(5);
+    ASSERT_NE(dynamic_cast<QV::Pinsel::AidGrad*>(engine.activeAid()), nullptr);
+    EXPECT_EQ(Image().undo.undoableCount(), records);
+    EXPECT_EQ(Pixels(), fixture);
+
+    // The label: its text and where it is anchored.
+    auto label = [&]() -> std::pair<std::string, QV::TmpPoint<float>> {
+        QV::Array<QV::OverlayItem*>* row = engine.display ? engine.display->overlayRow(0) : nullptr;
+        for (int i = 0; row && i < row->count(); ++i)
+            if (auto* s = dynamic_cast<QV::GStrokeString*>((*row)[i]))
+                return {s->text(), s->anchor};
+        return {"", QV::TmpPoint<float>(-1, -1)};
+    };
+    const struct {
+        QV::Point at;
+    } hover[] = {{{60, 70}}, {{90, 80}}};
+    for (const auto& h : hover) {
+        Send(WM_MOUSEMOVE, 0, ClientOf(h.at.x, h.at.y));
+        const auto [text, anchor] = label();
+        EXPECT_EQ(text, "ｸﾞﾗﾃﾞｰｼｮﾝ") << h.at.x;
+        EXPECT_EQ(anchor.x, float(h.at.x));
+        EXPECT_EQ(anchor.y, float(h.at.y));
+    }
+    Drag(ClientOf(40, 100), ClientOf(260, 100));
+    ASSERT_NE(dynamic_cast<QV::Pinsel::AidGrad*>(engine.activeAid()), nullptr);
+    EXPECT_EQ(Image().undo.undoableCount(), records);
+    Send(WM_MOUSEMOVE, 0, ClientOf(120, 60));
+    {
+        const auto [text, anchor] = label();
+        EXPECT_EQ(text, "Tｸﾞﾗﾃﾞｰｼｮﾝ");
+        EXPECT_EQ(anchor.x, 120.0f);
+        EXPECT_EQ(anchor.y, 60.0f);
+    }
+    Drag(ClientOf(150, 20), ClientOf(150, 180));
+    // Finished; the engine drops it at its next entry.
+    EXPECT_EQ(engine.currentAid(), nullptr);
+    EXPECT_EQ(Image().undo.undoableCount(), records + 1);
+    const std::vector<uint16_t> painted = Pixels();
+    EXPECT_NE(painted, fixture);
+    // The fixture's blue is the same everywhere: one end of the colour line
+    // paints it darker, the other lighter.
+    const size_t n = fixture.size() / (300 * 200);
+    const uint16_t blueLeft = painted[(size_t(100) * 300 + 45) * n + 2];
+    const uint16_t blueRight = painted[(size_t(100) * 300 + 255) * n + 2];
+    const int blue = fixture[(size_t(100) * 300 + 45) * n + 2];
+    EXPECT_EQ(fixture[(size_t(100) * 300 + 255) * n + 2], blue);
+    EXPECT_LT(std::min(blueLeft, blueRight), blue - 0x1000);
+    EXPECT_GT(std::max(blueLeft, blueRight), blue + 0x1000);
+    EXPECT_EQ(view->DoUndo(), 1);
     EXPECT_EQ(Pixels(), fixture);
 }
 

@@ -285,6 +285,8 @@ QV::FBitmapGrad* CColorGrad::makePaintSource() const
     if (!ramp)
         return nullptr;
     auto node = std::make_unique<QV::FBitmapGrad>(0, 0, 0);
+    // No size: it paints wherever a stroke goes.
+    node->boundless = 1;
     node->setChannelSlot(0, ramp);
     node->composeDirty = 1;
     node->shape = g.shape >= 0 && g.shape <= QV::FBitmapGrad::kMaxShape ? g.shape : QV::FBitmapGrad::ShapeLinear;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/bitmap/FBitmapGrad.h"
@@ -329,6 +330,23 @@ TEST(ColorSource, PaintSourceHasTheRampAndShapeButNoSize)
     EXPECT_EQ(node->channel(0), node->ramp);
     std::unique_ptr<QV::FBitmap> reference(QV::makeGradationRamp(a, b, 0, 0.5f, 0.75f, 2, 0, 0, 512));
     expectSameRamp(node->ramp, reference.get());
+}
+
+// Without a size it still paints wherever it is merged: one end of the
+// line black, the other white.
+TEST(ColorSource, PaintSourcePaintsAcrossALayer)
+{
+    CColorGrad g(rgb(0, 0, 0), rgb(0xFFFF, 0xFFFF, 0xFFFF), 0, 0.5f, 0.75f, 1, 0, QV::FBitmapGrad::ShapeLinear, 0);
+    std::unique_ptr<QV::FBitmapGrad> node(g.makePaintSource());
+    ASSERT_NE(node, nullptr);
+    node->setGeometry(QV::TmpPoint<float>(0, 0), QV::TmpPoint<float>(300, 0));
+    std::unique_ptr<QV::FBitmap> layer(QV::FBitmapRGB::create(300, 100, false, false, 16));
+    layer->fill(QV::ChannelValues(QV::Color16{0x8000, 0x8000, 0x8000, 0xFFFF}), false);
+    const QV::Array<QV::FBitmap*> noMasks;
+    layer->mergeFrom(1, node.get(), noMasks, false, false, false, nullptr);
+    const uint16_t a = layer->channel(0)->valueAt(QV::Point(5, 50)), b = layer->channel(0)->valueAt(QV::Point(295, 90));
+    EXPECT_LT(std::min(a, b), 0x2000);
+    EXPECT_GT(std::max(a, b), 0xE000);
 }
 
 TEST(ColorSource, TexturePreviewStretchesTheThumbnail)
