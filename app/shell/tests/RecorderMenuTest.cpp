@@ -454,6 +454,38 @@ TEST_F(FilterReplay, RefusedBlocksAndMissingTargets)
     EXPECT_EQ(fw::test::Boxes().size(), 2u);
 }
 
+// A filter step without a dialog answers what its command did: a command
+// that could not run stops the player before the next track.
+TEST_F(FilterReplay, ANoDialogStepAnswersItsCommandsResult)
+{
+    newFromMenu();
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    addTrack(501, false);
+    addTrack(502, false);
+    struct Case {
+        bool runs;
+        int played;
+        int runsOf502;
+    };
+    for (const Case& c : {Case{true, 1, 1}, Case{false, 0, 0}}) {
+        SCOPED_TRACE(c.runs);
+        static bool runs;
+        runs = c.runs;
+        FilterCommandEntry invert;
+        invert.commandId = kFilterInvertId;
+        invert.macroKind = 501;
+        invert.runNow = [](FilterViewHook*) { return runs; };
+        registerFilterCommand(invert);
+        const int before = undoable();
+        ASSERT_TRUE(book->select({0, -1}));
+        EXPECT_EQ(book->Play(false, false), c.played);
+        EXPECT_EQ(undoable(), before + c.runsOf502);
+        EXPECT_EQ(book->current(), (RecorderItem{0, c.runs ? 1 : 0}));
+    }
+    EXPECT_TRUE(fw::test::Boxes().empty());
+}
+
 TEST_F(FilterReplay, ResetStoresTheDialogsBlock)
 {
     newFromMenu();

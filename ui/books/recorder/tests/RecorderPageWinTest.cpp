@@ -528,6 +528,14 @@ TEST_F(RecorderPage, ThePagesCommandsRecordNoTrack)
     EXPECT_EQ(book.recordingTarget(), (RecorderItem{1, -1}));
 }
 
+TEST_F(RecorderPage, HelpNamesTheControlOrThePage)
+{
+    open();
+    auto help = [&](int x, int y) { return page->SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(x, y)); };
+    EXPECT_EQ(help(10, 5), LRESULT(0x10000 + TvkEleMacro::kMenuButtonId));
+    EXPECT_EQ(help(150, 5), LRESULT(0x20091));   // beside the menu button
+}
+
 TEST_F(RecorderPage, FileCommandsGoThroughTheFileDialogs)
 {
     open();
