@@ -499,6 +499,47 @@ TEST_F(FilterReplay, ResetStoresTheDialogsBlock)
     LevelRecord now;
     std::memcpy(&now, t->step()->ParamData(), sizeof now);
     EXPECT_EQ(now.level, 11);   // what the dialog chose
+
+    // A shorter block of an older form: the dialog opens with its own values
+    // and the step takes the whole new block.
+    const int32_t tagOnly = LevelTraits::kTag;
+    t->step()->SetParam(&tagOnly, sizeof tagOnly);
+    EXPECT_EQ(t->ReplayForReset(), 1);
+    fw::test::Pump([] { CTarvDoc* d = getActiveDoc(); return d && !d->busy; }, 10000);
+    EXPECT_EQ(t->step()->GetParamLength(), int(sizeof(LevelRecord)));
+}
+
+// Step 502 whose dialog notes the level it opens with and is cancelled.
+struct CancelledLevel : CLevelStandIn {
+    static inline int openedWith = -1;
+    int DoModal() override
+    {
+        openedWith = current().level;
+        return 2;
+    }
+};
+
+TEST_F(FilterReplay, AShownDialogOpensWithTheStoredBlockAndCancelStopsThePlayer)
+{
+    FilterCommandEntry cancelled;
+    cancelled.commandId = 34067;
+    cancelled.macroKind = LevelTraits::kMacroKind;
+    cancelled.make = [](FilterViewHook*) -> CFilterBase* { return new CancelledLevel(); };
+    registerFilterCommand(cancelled);
+    CancelledLevel::openedWith = -1;
+    newFromMenu();
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    const LevelRecord stored{LevelTraits::kTag, 9};
+    addTrack(502, true, &stored);
+    addTrack(501, false);
+    const int before = undoable();
+    ASSERT_TRUE(book->select({0, -1}));
+    EXPECT_EQ(book->Play(false, false), 0);
+    EXPECT_EQ(CancelledLevel::openedWith, 9);
+    EXPECT_EQ(undoable(), before);   // nothing ran, the next track neither
+    EXPECT_EQ(book->current(), (RecorderItem{0, 0}));
+    EXPECT_FALSE(getActiveDoc()->busy);
 }
 
 // The player waits for the run it started: activating another document
