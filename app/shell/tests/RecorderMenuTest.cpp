@@ -614,7 +614,17 @@ TEST_F(FilterReplay, WhileAReplayedFilterRunsEditsAndOtherPlayersAreRefused)
     inside.main = main;
     inside.otherZoom = view->Zoom();
     std::vector<int> refused;
+    // A track of the playing recorder pressed and dragged above its row.
+    auto dragTrack = [&] {
+        const int y = (book->rowOf({0, 0}) - book->firstVisibleRow()) * RecorderBook::kRowHeight + 10;
+        page->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, y));
+        page->list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, y - RecorderBook::kRowHeight));
+        const bool dragging = book->dragging();
+        page->list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, y));
+        return dragging;
+    };
     inside.atRelease = [&] {
+        refused.push_back(dragTrack());
         refused.push_back(page->RunCommand(34904));   // delete the playing recorder
         refused.push_back(page->RunCommand(34900));   // a new recorder
         refused.push_back(page->RunCommand(34903));   // paste
@@ -634,9 +644,10 @@ TEST_F(FilterReplay, WhileAReplayedFilterRunsEditsAndOtherPlayersAreRefused)
 
     EXPECT_EQ(played, 1);
     EXPECT_TRUE(inside.busyAtRelease);
-    EXPECT_EQ(refused, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(refused, (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(book->recorderCount(), 1);
     EXPECT_EQ(book->recorder(0)->tracks.size(), 1u);
+    EXPECT_TRUE(dragTrack());   // the same gesture drags once the player ended
     EXPECT_EQ(app->GetOpenDocumentCount(), before);
     EXPECT_FALSE(inside.running->busy);
     EXPECT_FALSE(book->playing());
