@@ -106,13 +106,13 @@ public:
         for (const NoDialogStep& s : kNoDialogSteps) {
             if (s.stepId != a.stepId)
                 continue;
-            const FilterCommandEntry* entry = FilterCommandRegistry::instance().byId(int(s.commandId));
-            if (!entry || !view->GetDocImage())
-                return kMacroReplayNotHere;
-            if (view->IsFilterRunning())
-                return kMacroReplayFailed;
-            view->OnFilterCommand(s.commandId);
-            return kMacroReplayDone;
+            // The command's own answer; a run handed to the worker is
+            // waited for, as a filter with a dialog is.
+            CTarvDoc* doc = view->GetDocument();
+            const int r = view->RunFilterCommand(s.commandId);
+            if (r == kMacroReplayDone)
+                waitForRun(doc);
+            return r;
         }
         return kMacroReplayNotHere;
     }

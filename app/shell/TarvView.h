@@ -126,6 +126,9 @@ public:
     int RunFilterForMacro(CFilterBase* cmd, bool showDialog, bool updateParams, CMacroBase* step);
     // Every filter command id; 34049 repeats the last one.
     void OnFilterCommand(UINT id);
+    // The same with its result: 1 done (or waiting for the last run's
+    // worker), 2 no such command or no image, 0 failed, refused or cancelled.
+    int RunFilterCommand(UINT id);
     void OnUpdateFilterCommand(CCmdUI* ui);
     bool OnCmdMsg(UINT id, int code, void* extra) override;
     // From the start of RunFilter until the command is finished, background

@@ -170,31 +170,36 @@ int CTarvView::FinishFilterCommand(CFilterBase* cmd)
     return answer;
 }
 
-void CTarvView::OnFilterCommand(UINT id)
+void CTarvView::OnFilterCommand(UINT id) { RunFilterCommand(id); }
+
+int CTarvView::RunFilterCommand(UINT id)
 {
     if (id == static_cast<UINT>(kFilterRerunId)) {
         if (lastFilterId != -1 && lastFilterId != kFilterRerunId)
-            OnFilterCommand(static_cast<UINT>(lastFilterId));
-        return;
+            return RunFilterCommand(static_cast<UINT>(lastFilterId));
+        return 2;
     }
     const FilterCommandEntry* entry = FilterCommandRegistry::instance().byId(static_cast<int>(id));
-    if (!entry || !GetDocImage() || IsFilterRunning())
-        return;
+    if (!entry || !GetDocImage())
+        return 2;
+    if (IsFilterRunning())
+        return 0;
     if (filterBusy()) {
         // The last run's worker is still winding down (a dialog was just
         // closed): the command waits for it rather than being lost.
         deferredFilterId = static_cast<int>(id);
-        return;
+        return 1;
     }
     currentFilterId = static_cast<int>(id);
     if (entry->runNow) {
         const auto run = entry->runNow;
-        run(this);
+        const bool ran = run(this);
         MarkAllForRepaint();
-        return;
+        return ran ? 1 : 0;
     }
     if (entry->make)
-        RunFilter(entry->make(this));
+        return RunFilter(entry->make(this)) == 1 ? 1 : 0;
+    return 2;
 }
 
 void CTarvView::OnUpdateFilterCommand(CCmdUI* ui)

@@ -454,6 +454,38 @@ TEST_F(FilterReplay, RefusedBlocksAndMissingTargets)
     EXPECT_EQ(fw::test::Boxes().size(), 2u);
 }
 
+// A filter step without a dialog answers what its command did: a command
+// that could not run stops the player before the next track.
+TEST_F(FilterReplay, ANoDialogStepAnswersItsCommandsResult)
+{
+    newFromMenu();
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    addTrack(501, false);
+    addTrack(502, false);
+    struct Case {
+        bool runs;
+        int played;
+        int runsOf502;
+    };
+    for (const Case& c : {Case{true, 1, 1}, Case{false, 0, 0}}) {
+        SCOPED_TRACE(c.runs);
+        static bool runs;
+        runs = c.runs;
+        FilterCommandEntry invert;
+        invert.commandId = kFilterInvertId;
+        invert.macroKind = 501;
+        invert.runNow = [](FilterViewHook*) { return runs; };
+        registerFilterCommand(invert);
+        const int before = undoable();
+        ASSERT_TRUE(book->select({0, -1}));
+        EXPECT_EQ(book->Play(false, false), c.played);
+        EXPECT_EQ(undoable(), before + c.runsOf502);
+        EXPECT_EQ(book->current(), (RecorderItem{0, c.runs ? 1 : 0}));
+    }
+    EXPECT_TRUE(fw::test::Boxes().empty());
+}
+
 TEST_F(FilterReplay, ResetStoresTheDialogsBlock)
 {
     newFromMenu();
@@ -467,6 +499,47 @@ TEST_F(FilterReplay, ResetStoresTheDialogsBlock)
     LevelRecord now;
     std::memcpy(&now, t->step()->ParamData(), sizeof now);
     EXPECT_EQ(now.level, 11);   // what the dialog chose
+
+    // A shorter block of an older form: the dialog opens with its own values
+    // and the step takes the whole new block.
+    const int32_t tagOnly = LevelTraits::kTag;
+    t->step()->SetParam(&tagOnly, sizeof tagOnly);
+    EXPECT_EQ(t->ReplayForReset(), 1);
+    fw::test::Pump([] { CTarvDoc* d = getActiveDoc(); return d && !d->busy; }, 10000);
+    EXPECT_EQ(t->step()->GetParamLength(), int(sizeof(LevelRecord)));
+}
+
+// Step 502 whose dialog notes the level it opens with and is cancelled.
+struct CancelledLevel : CLevelStandIn {
+    static inline int openedWith = -1;
+    int DoModal() override
+    {
+        openedWith = current().level;
+        return 2;
+    }
+};
+
+TEST_F(FilterReplay, AShownDialogOpensWithTheStoredBlockAndCancelStopsThePlayer)
+{
+    FilterCommandEntry cancelled;
+    cancelled.commandId = 34067;
+    cancelled.macroKind = LevelTraits::kMacroKind;
+    cancelled.make = [](FilterViewHook*) -> CFilterBase* { return new CancelledLevel(); };
+    registerFilterCommand(cancelled);
+    CancelledLevel::openedWith = -1;
+    newFromMenu();
+    ASSERT_EQ(page->RunCommand(34900), 1);
+    book->stopRecording();
+    const LevelRecord stored{LevelTraits::kTag, 9};
+    addTrack(502, true, &stored);
+    addTrack(501, false);
+    const int before = undoable();
+    ASSERT_TRUE(book->select({0, -1}));
+    EXPECT_EQ(book->Play(false, false), 0);
+    EXPECT_EQ(CancelledLevel::openedWith, 9);
+    EXPECT_EQ(undoable(), before);   // nothing ran, the next track neither
+    EXPECT_EQ(book->current(), (RecorderItem{0, 0}));
+    EXPECT_FALSE(getActiveDoc()->busy);
 }
 
 // The player waits for the run it started: activating another document
@@ -541,7 +614,17 @@ TEST_F(FilterReplay, WhileAReplayedFilterRunsEditsAndOtherPlayersAreRefused)
     inside.main = main;
     inside.otherZoom = view->Zoom();
     std::vector<int> refused;
+    // A track of the playing recorder pressed and dragged above its row.
+    auto dragTrack = [&] {
+        const int y = (book->rowOf({0, 0}) - book->firstVisibleRow()) * RecorderBook::kRowHeight + 10;
+        page->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, y));
+        page->list.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, y - RecorderBook::kRowHeight));
+        const bool dragging = book->dragging();
+        page->list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, y));
+        return dragging;
+    };
     inside.atRelease = [&] {
+        refused.push_back(dragTrack());
         refused.push_back(page->RunCommand(34904));   // delete the playing recorder
         refused.push_back(page->RunCommand(34900));   // a new recorder
         refused.push_back(page->RunCommand(34903));   // paste
@@ -561,9 +644,10 @@ TEST_F(FilterReplay, WhileAReplayedFilterRunsEditsAndOtherPlayersAreRefused)
 
     EXPECT_EQ(played, 1);
     EXPECT_TRUE(inside.busyAtRelease);
-    EXPECT_EQ(refused, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(refused, (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(book->recorderCount(), 1);
     EXPECT_EQ(book->recorder(0)->tracks.size(), 1u);
+    EXPECT_TRUE(dragTrack());   // the same gesture drags once the player ended
     EXPECT_EQ(app->GetOpenDocumentCount(), before);
     EXPECT_FALSE(inside.running->busy);
     EXPECT_FALSE(book->playing());

@@ -113,6 +113,6 @@ inline void registerImmediateCommand(int commandId, int macroKind, bool (*run)(F
     FilterCommandEntry e;
     e.commandId = commandId;
     e.macroKind = macroKind;
-    e.runNow = [run](FilterViewHook* view) { run(view); };
+    e.runNow = run;
     registerFilterCommand(e);
 }

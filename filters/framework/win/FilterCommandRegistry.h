@@ -13,8 +13,9 @@ struct FilterCommandEntry {
     int macroKind = 0;
     // Builds the command (the runner deletes it); null for immediate ones.
     std::function<CFilterBase*(FilterViewHook* view)> make;
-    // Runs the command at once on the view's document.
-    std::function<void(FilterViewHook* view)> runNow;
+    // Runs the command at once on the view's document; false when it could
+    // not run.
+    std::function<bool(FilterViewHook* view)> runNow;
 };
 
 class FilterCommandRegistry {

@@ -64,7 +64,7 @@ void registerInvertCommand()
     e.commandId = kFilterInvertId;
     e.macroKind = kInvertMacroKind;
     e.runNow = [](FilterViewHook* view) {
-        runFilterNow(view, kFilterInvertId, new QV::Pinsel::FilterNega(), kInvertMacroKind);
+        return runFilterNow(view, kFilterInvertId, new QV::Pinsel::FilterNega(), kInvertMacroKind);
     };
     registerFilterCommand(e);
 }

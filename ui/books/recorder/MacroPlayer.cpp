@@ -1,5 +1,7 @@
 #include "ui/books/recorder/MacroPlayer.h"
 
+#include <type_traits>
+
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
 
@@ -37,25 +39,34 @@ const MacroKeyCommand* macroKeyCommand(int commandId)
     return nullptr;
 }
 
-int CMacroCmd::Replay(bool startedHere)
+namespace {
+
+// The track's replay, made inside the player's loop. The branch hints lay
+// the plain track (enabled, no message) out straight.
+[[gnu::always_inline]] inline int replayTrack(const CMacroCmd& t, bool startedHere)
 {
-    if (!enabled)
+    if (!t.enabled) [[unlikely]]
         return 1;
-    if (!step_)
+    CMacroBase* step = t.step();
+    if (!step) [[unlikely]]
         return 0;
-    if (!startedHere && messageOn) {
-        if (!continueAllowed) {
+    if (!startedHere && t.messageOn) [[unlikely]] {
+        if (!t.continueAllowed) {
             if (gMessages)
-                gMessages->showStop(message.text() ? message.text() : "");
+                gMessages->showStop(t.message.text() ? t.message.text() : "");
             return 0;
         }
-        if (emptyText(message))
+        if (emptyText(t.message))
             return 0;
-        if (!gMessages || !gMessages->askContinue(message.text()))
+        if (!gMessages || !gMessages->askContinue(t.message.text()))
             return 0;
     }
-    return step_->Replay(showDialog != 0, false);
+    return step->Replay(t.showDialog != 0, false);
 }
+
+} // namespace
+
+int CMacroCmd::Replay(bool startedHere) { return replayTrack(*this, startedHere); }
 
 int CMacroCmd::ReplayForReset()
 {
@@ -69,37 +80,48 @@ int RecorderBook::Play(bool skipOpen, bool skipSave)
     if (playing_ || !validRecorder(current_.recorder))
         return 0;
     const int r = current_.recorder;
-    if (current_.track < -1 || current_.track >= static_cast<int>(recorders_[static_cast<size_t>(r)]->tracks.size()))
+    // The guard keeps the playing recorder alive, in place and unfolded
+    // while it plays; only its track count may change, so that is read
+    // again on every pass.
+    const CMacro& rec = *recorders_[static_cast<size_t>(r)];
+    const int startTrack = current_.track;
+    if (startTrack < -1 || startTrack >= static_cast<int>(rec.tracks.size()))
         return 0;
     cancelDrag();
     playing_ = true;
     playRecorder_ = r;
-    playTrack_ = current_.track;
-    const int startTrack = current_.track;
-    // Nothing can move or fold the recorders while one plays: its row stays.
-    const int recorderRow = rowOf({r, -1});
-    int result = 1;
-    for (int i = startTrack < 0 ? 0 : startTrack;; ++i) {
-        // The guard keeps the recorder in place; the count may still change.
-        const auto& tracks = recorders_[static_cast<size_t>(r)]->tracks;
-        if (i >= static_cast<int>(tracks.size()))
-            break;
-        if (gAbortPoll && gAbortPoll()) {
-            result = 0;
-            break;
+    playTrack_ = startTrack;
+    // The loop is made twice, with and without the batch's skips, and keeps
+    // its row and the started-here flag in registers: its bookkeeping per
+    // track is what the player costs beside its targets.
+    auto playTracks = [&](auto skipping) {
+        const MacroAbortPoll poll = gAbortPoll;
+        bool first = startTrack >= 0;
+        int i = startTrack < 0 ? 0 : startTrack;
+        int row = rec.expanded ? rowOf({r, -1}) + 1 + i : -1;
+        const int rowStep = row < 0 ? 0 : 1;
+        for (; i < static_cast<int>(rec.tracks.size()); ++i, row += rowStep) {
+            if (poll) [[unlikely]] {
+                if (poll())
+                    return 0;
+            }
+            const bool startedHere = first;
+            first = false;
+            playTrack_ = i;
+            current_ = {r, i};
+            ensureRowVisible(row);
+            const CMacroCmd& t = *rec.tracks[static_cast<size_t>(i)];
+            if constexpr (skipping()) {
+                const int id = t.step() ? t.step()->GetStepId() : 0;
+                if ((skipOpen && id == kMacroStepOpen) || (skipSave && (id == kMacroStepSave || id == kMacroStepSaveAs)))
+                    continue;
+            }
+            if (replayTrack(t, startedHere) != 1) [[unlikely]]
+                return 0;
         }
-        playTrack_ = i;
-        current_ = {r, i};
-        ensureRowVisible(recorders_[static_cast<size_t>(r)]->expanded ? recorderRow + 1 + i : -1);
-        CMacroCmd& t = *tracks[static_cast<size_t>(i)];
-        const int id = t.step() ? t.step()->GetStepId() : 0;
-        if ((skipOpen && id == kMacroStepOpen) || (skipSave && (id == kMacroStepSave || id == kMacroStepSaveAs)))
-            continue;
-        if (t.Replay(i == startTrack) != 1) {
-            result = 0;
-            break;
-        }
-    }
+        return 1;
+    };
+    const int result = skipOpen || skipSave ? playTracks(std::true_type{}) : playTracks(std::false_type{});
     playing_ = false;
     playRecorder_ = playTrack_ = -1;
     refresh();

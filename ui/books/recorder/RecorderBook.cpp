@@ -90,20 +90,6 @@ void RecorderBook::ScrollToRow(int row)
 
 void RecorderBook::EnsureVisible() { ensureRowVisible(rowOf(current_)); }
 
-void RecorderBook::ensureRowVisible(int row)
-{
-    // firstRow_ is never negative, and a first row past the end lies above
-    // any existing row: no count of the rows is needed (the player calls
-    // this for every track).
-    if (row >= 0) {
-        if (row < firstRow_)
-            firstRow_ = row;
-        else if (row >= firstRow_ + rowsPerPage_)
-            firstRow_ = row - rowsPerPage_ + 1;
-    }
-    refresh();
-}
-
 RecorderBook::Hit RecorderBook::hitTest(int x, int y, int width, int height) const
 {
     Hit hit;
@@ -249,12 +235,6 @@ void RecorderBook::afterRecorderInserted(int r)
 {
     if (recRecorder_ >= r)
         ++recRecorder_;
-}
-
-void RecorderBook::refresh()
-{
-    if (view_)
-        view_->refresh();
 }
 
 int RecorderBook::NewRecorder()

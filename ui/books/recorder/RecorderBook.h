@@ -175,8 +175,22 @@ private:
     bool boundaryAllowed(int y, int height, const RecorderItem* candidate) const;
     bool rowAtY(int y, int height, RecorderItem& out) const;
     // EnsureVisible for a row number already known (-1: nothing to scroll).
-    void ensureRowVisible(int row);
-    void refresh();
+    // The player calls it for every track: inline, and no count of the rows
+    // (firstRow_ is never negative, and a first row past the end lies above
+    // any existing row).
+    void ensureRowVisible(int row)
+    {
+        if (row >= 0) {
+            const int first = firstRow_;
+            firstRow_ = row < first ? row : row >= first + rowsPerPage_ ? row - rowsPerPage_ + 1 : first;
+        }
+        refresh();
+    }
+    void refresh()
+    {
+        if (view_) [[unlikely]]
+            view_->refresh();
+    }
 
     MacroList recorders_;
     RecorderItem current_;

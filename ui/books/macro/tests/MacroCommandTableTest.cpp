@@ -29,9 +29,11 @@ TEST(MacroCommandTable, CensusOfRowsKindsAndDialogs)
             ++boxStepsWithoutCommand;
         EXPECT_TRUE(ids.insert(rows[i].stepId).second) << rows[i].stepId;
     }
-    // The settings row is the application's (its replay is), not kind 0.
-    const std::map<int, int> expected = {{0, 62}, {1, 6},  {2, 11}, {3, 1},  {4, 20}, {5, 49}, {6, 61},
-                                         {7, 5},  {8, 51}, {9, 1},  {16, 23}, {17, 5}, {18, 3}, {19, 3}};
+    // The settings row is the application's (its replay is), not kind 0; the
+    // recorder book's own steps are replayed by the book.
+    const std::map<int, int> expected = {{0, 52}, {1, 6},   {2, 11}, {3, 1},  {4, 20},  {5, 49},
+                                         {6, 61}, {7, 5},   {8, 51}, {9, 1},  {16, 23}, {17, 5},
+                                         {18, 3}, {19, 3}, {20, 10}};
     EXPECT_EQ(perKind, expected);
     EXPECT_EQ(dialogs, 86);
     EXPECT_EQ(boxStepsWithoutCommand, 18);
@@ -49,13 +51,15 @@ TEST(MacroCommandTable, FirstMatchLookups)
         {34891, 0},      // the first tool-box row has kind 0
         {33544, 307},    // the second one is the main window's
         {57600, 100},    {33030, 115}, {34065, 501}, {34941, 527}, {1113, 3400},
-        {34828, 1115},   {99999, 0},   {-1, 0},
+        {34828, 1115},   {34900, 1500}, {34905, 1505}, {34910, 1509}, {34906, 0},
+        {99999, 0},      {-1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CMacroBase::StepFromCommand(c.command), c.step) << c.command;
 
     EXPECT_EQ(CMacroBase::KindOfStep(502), 6);
     EXPECT_EQ(CMacroBase::KindOfStep(4100), 9);
+    EXPECT_EQ(CMacroBase::KindOfStep(1509), 20);
     EXPECT_EQ(CMacroBase::KindOfStep(99999), 0);
     EXPECT_EQ(CMacroBase::KindOfStep(-5), 0);
     EXPECT_TRUE(CMacroBase::StepHasDialog(104));

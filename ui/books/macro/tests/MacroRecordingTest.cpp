@@ -109,7 +109,7 @@ TEST(MacroRecording, ReadyTracksAndFilterStepsAreHandedOver)
     const uint8_t block[4] = {4, 3, 2, 1};
     EXPECT_TRUE(macroRecordStep(502, block, 4));
     EXPECT_TRUE(macroRecordStep(501, nullptr, 0));
-    EXPECT_FALSE(macroRecordStep(1505, block, 4));   // kind 0
+    EXPECT_FALSE(macroRecordStep(5000, block, 4));   // kind 0
     EXPECT_EQ(probe.stepIds(), (std::vector<int>{1400, 502, 501}));
     EXPECT_EQ(probe.tracks[1]->showDialog, 1);
     EXPECT_EQ(probe.tracks[1]->step()->GetParamLength(), 4);

@@ -64,11 +64,11 @@ TEST(MacroStep, KindsOutsideTheTableAndAbsentIds)
         EXPECT_EQ(s->GetStepId(), 777);
         EXPECT_EQ(s->TargetKind(), kind >= 1 && kind <= 20 ? kind : 0);
     }
-    std::unique_ptr<CMacroBase> book(CMacroBase::Create(1505));
-    EXPECT_EQ(typeid(*book), typeid(CMacroDummy));
+    std::unique_ptr<CMacroBase> box(CMacroBase::Create(5000));
+    EXPECT_EQ(typeid(*box), typeid(CMacroDummy));
     QV::String name;
-    EXPECT_TRUE(book->GetDisplayName(name));
-    EXPECT_STREQ(name.text(), macroStepName(1505));
+    EXPECT_TRUE(box->GetDisplayName(name));
+    EXPECT_STREQ(name.text(), macroStepName(5000));
 
     std::unique_ptr<CMacroBase> absent(CMacroBase::Create(99999));
     EXPECT_EQ(typeid(*absent), typeid(CMacroDummy));

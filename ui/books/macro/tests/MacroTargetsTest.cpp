@@ -75,7 +75,7 @@ TEST_F(AllTargets, EachKindReachesItsTargetWithTheArgumentsUnchanged)
 
 TEST_F(AllTargets, DummiesAnswerOneWithoutACall)
 {
-    for (int id : {0, 1505, 5000, 99999}) {
+    for (int id : {0, 1600, 5000, 99999}) {
         std::unique_ptr<CMacroBase> s(CMacroBase::Create(id));
         EXPECT_EQ(s->Replay(true, true), 1) << id;
     }

@@ -68,14 +68,20 @@ void CALLBACK answerFileDialog(HWND, UINT, UINT_PTR id, DWORD)
     ::PostMessageA(dlg, WM_COMMAND, IDOK, 0);
 }
 
-int runWithFileDialog(TvkEleMacro& page, UINT command, FileDialogAnswer& answer)
+template <class Run>
+int withFileDialog(FileDialogAnswer& answer, Run run)
 {
     gAnswer = &answer;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, answerFileDialog);
-    const int result = page.RunCommand(command);
+    const int result = run();
     ::KillTimer(nullptr, timer);
     gAnswer = nullptr;
     return result;
+}
+
+int runWithFileDialog(TvkEleMacro& page, UINT command, FileDialogAnswer& answer)
+{
+    return withFileDialog(answer, [&] { return page.RunCommand(command); });
 }
 
 std::vector<std::string> namesOf(const MacroList& list)
@@ -413,13 +419,121 @@ TEST_F(RecorderPage, ClicksDragsAndTheScrollBar)
     EXPECT_EQ(page->list.book.firstVisibleRow(), 0);
 }
 
+// The book's own steps reach the page through the targets by kind. Each
+// starts on A{302} and B{303}, A current, a copy of B held.
 TEST_F(RecorderPage, RecorderBookStepsRunThePagesCommands)
 {
     open();
-    EXPECT_EQ(page->OnReplayStep(1500), 1);
-    EXPECT_EQ(page->list.book.recorderCount(), 1);
+    EXPECT_EQ(macroTarget(20), page.get());
+    const std::string other = tempFolder("tvrecsteps");
+    ASSERT_TRUE(saveMacroFile(other + "in.tvm", makeRecorders({{"C", {302}}})));
+    using Names = std::vector<std::string>;
+    struct Case {
+        int step;
+        const char* file;   // the name typed into the file dialog
+        Names names;
+        const char* held;   // the recorder a paste adds afterwards
+        bool recording;
+    };
+    const Case cases[] = {
+        {1500, nullptr, {"A", "B", "新規レコーダ"}, "B", true},
+        {1501, nullptr, {"B"}, "A", false},
+        {1502, nullptr, {"A", "B"}, "A", false},
+        {1503, nullptr, {"A", "B", "B"}, "B", false},
+        {1504, nullptr, {"B"}, "B", false},
+        {1505, nullptr, {"A", "B", "A"}, "B", false},
+        {1506, "in.tvm", {"A", "B", "C"}, "B", false},
+        {1507, "out.tvm", {"A", "B"}, "B", false},
+        {1508, "in.tvm", {"C"}, nullptr, false},   // the replace empties the clipboard too
+        {1509, nullptr, {}, nullptr, false},
+    };
+    RecorderBook& book = page->list.book;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        book.ClearAll();
+        host.on = false;
+        book.appendRecorders(makeRecorders({{"A", {302}}, {"B", {303}}}));
+        book.select({1, -1});
+        book.CopyCurrent();
+        book.select({0, -1});
+        ::DeleteFileA((other + "out.tvm").c_str());
+
+        std::unique_ptr<CMacroBase> step(CMacroBase::Create(c.step));
+        FileDialogAnswer answer{c.step == 1507 ? "ﾏｸﾛ保存" : "ﾏｸﾛ読み込み", c.file ? other + c.file : ""};
+        EXPECT_EQ(withFileDialog(answer, [&] { return step->Replay(false, false); }), 1);
+        EXPECT_EQ(answer.seen, c.file != nullptr);
+        EXPECT_EQ(namesOf(book.recorders()), c.names);
+        EXPECT_EQ(host.on, c.recording);
+        const int before = book.recorderCount();
+        EXPECT_EQ(book.Paste(), c.held != nullptr);
+        if (c.held && book.recorderCount() == before + 1) {
+            EXPECT_STREQ(book.recorder(before)->name.text(), c.held);
+        }
+        if (c.step == 1507) {
+            MacroList written;
+            EXPECT_TRUE(loadMacroFile(other + "out.tvm", written));
+            EXPECT_EQ(namesOf(written), (Names{"A", "B"}));
+        }
+    }
+    EXPECT_TRUE(fw::test::Boxes().empty());
     EXPECT_EQ(page->OnReplayStep(1510), 2);
     EXPECT_EQ(page->OnReplayStep(1499), 2);
+    page->DestroyWindow();
+    page.reset();   // the page withdraws itself when it goes
+    EXPECT_EQ(macroTarget(20), nullptr);
+}
+
+// Played from a recorder, the same steps find the book playing: each is
+// accepted without touching it (the reset would free the playing recorder),
+// no file dialog opens and recording stays off.
+TEST_F(RecorderPage, RecorderBookStepsChangeNothingWhileARecorderPlays)
+{
+    open();
+    RecorderBook& book = page->list.book;
+    book.appendRecorders(
+        makeRecorders({{"P", {1500, 1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509}}, {"B", {303}}}));
+    book.select({1, -1});
+    book.CopyCurrent();
+    book.select({0, -1});
+    FileDialogAnswer none{"ﾏｸﾛ読み込み", ""};
+    EXPECT_EQ(withFileDialog(none, [&] { return book.Play(false, false); }), 1);
+    EXPECT_FALSE(none.seen);
+    EXPECT_FALSE(host.on);
+    EXPECT_EQ(namesOf(book.recorders()), (std::vector<std::string>{"P", "B"}));
+    EXPECT_EQ(book.recorder(0)->tracks.size(), 10u);
+    EXPECT_EQ(book.current(), (RecorderItem{0, 9}));
+    EXPECT_TRUE(fw::test::Boxes().empty());
+    book.select({0, -1});
+    ASSERT_TRUE(book.Paste());   // the copy held before is still B
+    EXPECT_STREQ(book.recorder(2)->name.text(), "B");
+}
+
+// The page's own commands are never recorded: while recording only a new
+// recorder goes through, and it moves the target without leaving a track.
+TEST_F(RecorderPage, ThePagesCommandsRecordNoTrack)
+{
+    open();
+    RecorderBook& book = page->list.book;
+    book.appendRecorders(makeRecorders({{"A", {302}}}));
+    book.select({0, -1});
+    ASSERT_TRUE(book.recordAtRecorder());
+    ASSERT_TRUE(host.on);
+    std::vector<int> answers;
+    for (UINT id = TvkEleMacro::kFirstCommand; id <= TvkEleMacro::kLastCommand; ++id)
+        answers.push_back(page->RunCommand(id));
+    EXPECT_EQ(answers, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(book.recorderCount(), 2);
+    EXPECT_EQ(book.recorder(0)->tracks.size(), 1u);
+    EXPECT_TRUE(book.recorder(1)->tracks.empty());
+    EXPECT_EQ(book.recordingTarget(), (RecorderItem{1, -1}));
+}
+
+TEST_F(RecorderPage, HelpNamesTheControlOrThePage)
+{
+    open();
+    auto help = [&](int x, int y) { return page->SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(x, y)); };
+    EXPECT_EQ(help(10, 5), LRESULT(0x10000 + TvkEleMacro::kMenuButtonId));
+    EXPECT_EQ(help(150, 5), LRESULT(0x20091));   // beside the menu button
 }
 
 TEST_F(RecorderPage, FileCommandsGoThroughTheFileDialogs)
