@@ -562,6 +562,15 @@ INSTANTIATE_TEST_SUITE_P(FinishBackCancel, Text3DLeaveDuringAPass,
                                            LeaveCase{Tool3DStringDlg::IdBack, 0, false},
                                            LeaveCase{IDCANCEL, 1, false}));
 
+// Whether the 10 x 10 picture is still the default plain red.
+bool defaultRed(const uint8_t* p)
+{
+    for (int i = 0; i < 100; ++i)
+        if (p[4 * i] != 0xFF || p[4 * i + 1] != 0 || p[4 * i + 2] != 0 || p[4 * i + 3] != 255)
+            return false;
+    return true;
+}
+
 // Back and a new colour dispatched by one pump: the running pass goes on
 // reading the picture it started with until it returns.
 TEST_F(Text3DCommand, APictureChangedDuringAPassOutlivesThePass)
@@ -587,11 +596,7 @@ TEST_F(Text3DCommand, APictureChangedDuringAPassOutlivesThePass)
             EXPECT_NE(s.texturePixels, reading);
             // Still the default red the pass started with.
             EXPECT_EQ(d->model().texturePixels, reading);
-            for (int i = 0; i < 100; ++i) {
-                EXPECT_EQ(reading[4 * i], 0xFF) << i;
-                EXPECT_EQ(reading[4 * i + 1], 0) << i;
-                EXPECT_EQ(reading[4 * i + 3], 255) << i;
-            }
+            EXPECT_TRUE(defaultRed(reading));
         };
         click(d, Tool3DStringDlg::IdNext);
         ASSERT_TRUE(changed);
@@ -646,10 +651,7 @@ TEST_F(Text3DCommand, APresetLoadedDuringAPassLeavesThePassItsPicture)
             EXPECT_NE(s.texturePixels, reading);
             EXPECT_EQ(s.texturePixels[1], 0x80);
             EXPECT_EQ(d->model().texturePixels, reading);
-            for (int i = 0; i < 100; ++i) {
-                EXPECT_EQ(reading[4 * i], 0xFF) << i;
-                EXPECT_EQ(reading[4 * i + 1], 0) << i;
-            }
+            EXPECT_TRUE(defaultRed(reading));
         };
         click(d, Tool3DStringDlg::IdNext);
         // The second file stopped the pass at 1/2 and armed the restart.
