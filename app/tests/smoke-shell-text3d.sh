@@ -102,7 +102,7 @@ text3d_checks() {
         [ "${n%% *}" = 0 ] && settled=$i && break
     done
     [ "$settled" != 0 ] || fail "3D text: the second page does not settle ($n pixels change)"
-    # The text edit's caret may blink on the hidden first page: no more.
+    # A blinking caret at most may differ.
     match_baseline "$out/text3d-page-$settled.png" text3d-page 40
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
         fail "3D text: \"完了\" was not clicked"
@@ -120,7 +120,8 @@ text3d_checks() {
     done
     [ "$pasted" = 1 ] || fail "3D text: \"完了\" floated nothing over the document ($n pixels changed)"
     # The float's outline moves: what differs between three shots a moment
-    # apart is masked.
+    # apart is masked (on a small document that is most of the letters; the
+    # in-process tests hold their pixels).
     sleep 0.5
     for i in 1 2 3; do
         shot text3d-float
