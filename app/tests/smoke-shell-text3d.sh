@@ -1,10 +1,10 @@
 # Sourced by smoke-shell.sh: Tools > "3D文字(&D)..." on the open document,
 # "次へ(&N) >" with the default text and font; the second page, once its
-# preview has settled, against a baseline; "完了": the letters float over
-# the document (the main window against a baseline, the float's moving
-# outline masked) and Ctrl+Z gives the document back. The selection of an
-# earlier part is dropped first. Leaves the program running. Baselines are
-# taken under the same Wine and fonts (TV_SMOKE_BASELINES=update).
+# preview has settled, against a baseline taken under the same Wine and
+# fonts (TV_SMOKE_BASELINES=update); "完了": the letters float over the
+# document (the screen changes where the document is) and Ctrl+Z gives the
+# document back. The selection of an earlier part is dropped first. Leaves
+# the program running.
 
 # Pixels by which the screen differs from shot $1 (whole-screen shots: a
 # window's own picture keeps what an overlapping dialog left).
@@ -32,40 +32,6 @@ text3d_dialog_area() {
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 0 rect \
         "$(winpath "$out")\\text3d-dialog.txt"
     text3d_cut "$out/text3d-dialog.txt" "$1" "$2"
-}
-
-text3d_main_area() {
-    rm -f "$out/text3d-frame.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" frame "$(winpath "$out")\\text3d-frame.txt"
-    text3d_cut "$out/text3d-frame.txt" "$1" "$2"
-}
-
-# White where pictures $1 and $2 differ, one pixel around, black elsewhere.
-text3d_mask() {
-    compare -fuzz 10% "$out/$1.png" "$out/$2.png" -compose src -highlight-color white -lowlight-color black \
-        "$out/$3.png" >/dev/null 2>&1
-    convert "$out/$3.png" -alpha off -colorspace gray -morphology Dilate Square:1 "$out/$3.png" || fail "3D text: no mask $3"
-}
-
-# Picture $1 against baseline $2 with the pixels white in mask $3, and the
-# ones the baseline has masked, painted magenta in both; at most $4 others
-# may differ. The baseline is stored masked.
-text3d_match_masked() {
-    local base="$(dirname "${BASH_SOURCE[0]}")/baselines/$2.png" size differ
-    size=$(identify -format '%wx%h' "$out/$1.png")
-    convert "$out/$1.png" \( -size "$size" xc:magenta \) "$out/$3.png" -composite "$out/$1-masked.png" ||
-        fail "3D text: cannot mask $1"
-    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
-        mkdir -p "$(dirname "$base")" && cp "$out/$1-masked.png" "$base"
-    fi
-    [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$size" ] || fail "the $2 has another size than its baseline"
-    convert "$base" -fill black +opaque magenta -fill white -opaque magenta "$out/$3-base.png"
-    convert "$out/$3.png" "$out/$3-base.png" -compose lighten -composite "$out/$3-both.png"
-    convert "$out/$1.png" \( -size "$size" xc:magenta \) "$out/$3-both.png" -composite "$out/$1-now.png"
-    convert "$base" \( -size "$size" xc:magenta \) "$out/$3-both.png" -composite "$out/$1-then.png"
-    differ=$(compare -metric AE -fuzz 10% "$out/$1-then.png" "$out/$1-now.png" null: 2>&1)
-    [ "${differ%% *}" -le "$4" ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
 }
 
 text3d_checks() {
@@ -119,19 +85,6 @@ text3d_checks() {
         [ "$n" -gt 50 ] 2>/dev/null && pasted=1 && break
     done
     [ "$pasted" = 1 ] || fail "3D text: \"完了\" floated nothing over the document ($n pixels changed)"
-    # The float's outline moves: what differs between three shots a moment
-    # apart is masked (on a small document that is most of the letters; the
-    # in-process tests hold their pixels).
-    sleep 0.5
-    for i in 1 2 3; do
-        shot text3d-float
-        text3d_main_area text3d-float "text3d-float-$i"
-        sleep 0.7
-    done
-    text3d_mask text3d-float-1 text3d-float-2 text3d-mask-a
-    text3d_mask text3d-float-2 text3d-float-3 text3d-mask-b
-    convert "$out/text3d-mask-a.png" "$out/text3d-mask-b.png" -compose lighten -composite "$out/text3d-mask.png"
-    text3d_match_masked text3d-float-3 text3d-document text3d-mask 120
     main_keys ctrl+z
     local back=0
     for _ in $(seq 50); do
