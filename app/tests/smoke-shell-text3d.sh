@@ -1,8 +1,10 @@
 # Sourced by smoke-shell.sh: Tools > "3D文字(&D)..." on the open document,
-# "次へ(&N) >" with the default text and font, "完了" once the second page
-# shows: the letters float over the document (the screen changes where the
-# document is) and Ctrl+Z gives the document back. The selection of an
-# earlier part is dropped first. Leaves the program running.
+# "次へ(&N) >" with the default text and font; the second page, once its
+# preview has settled, against a baseline taken under the same Wine and
+# fonts (TV_SMOKE_BASELINES=update); "完了": the letters float over the
+# document (the screen changes where the document is) and Ctrl+Z gives the
+# document back. The selection of an earlier part is dropped first. Leaves
+# the program running.
 
 # Pixels by which the screen differs from shot $1 (whole-screen shots: a
 # window's own picture keeps what an overlapping dialog left).
@@ -12,6 +14,24 @@ text3d_differ() {
     local d
     d=$(compare -metric AE -fuzz 10% "$out/smoke-$1.png" "$out/smoke-text3d-now.png" null: 2>&1)
     echo "${d%% *}"
+}
+
+# Cuts the screen rectangle in file $1 ("left top right bottom") out of
+# shot $2 into $3.
+text3d_cut() {
+    local l t r b
+    for _ in $(seq 40); do [ -s "$1" ] && break; sleep 0.05; done
+    read -r l t r b _ < <(tr -d '\r' <"$1")
+    [ -n "$b" ] || fail "3D text: no rectangle in $1"
+    convert "$out/smoke-$2.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$3.png" ||
+        fail "3D text: cannot cut $3 out"
+}
+
+text3d_dialog_area() {
+    rm -f "$out/text3d-dialog.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 0 rect \
+        "$(winpath "$out")\\text3d-dialog.txt"
+    text3d_cut "$out/text3d-dialog.txt" "$1" "$2"
 }
 
 text3d_checks() {
@@ -35,6 +55,21 @@ text3d_checks() {
         fail "3D text: \"次へ(&N) >\" was not clicked"
     for _ in $(seq 100); do [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] || fail "3D text: the second page did not come"
+    # The preview draws four passes; the page is shot once two shots agree.
+    local settled=0
+    xdotool mousemove 1000 700
+    shot text3d-page
+    text3d_dialog_area text3d-page text3d-page-1
+    for i in $(seq 2 40); do
+        sleep 0.5
+        shot text3d-page
+        text3d_dialog_area text3d-page "text3d-page-$i"
+        n=$(compare -metric AE "$out/text3d-page-$((i - 1)).png" "$out/text3d-page-$i.png" null: 2>&1)
+        [ "${n%% *}" = 0 ] && settled=$i && break
+    done
+    [ "$settled" != 0 ] || fail "3D text: the second page does not settle ($n pixels change)"
+    # A blinking caret at most may differ.
+    match_baseline "$out/text3d-page-$settled.png" text3d-page 40
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
         fail "3D text: \"完了\" was not clicked"
     for _ in $(seq 100); do

@@ -113,6 +113,16 @@ void Tool3DStringDlg::freeAll()
     }
 }
 
+void Tool3DStringDlg::retirePicture()
+{
+    Tool3DStringData& s = Tool3DStringData::current();
+    if (!previewRunning_ || !s.texturePixels)
+        return;
+    retired_.emplace_back(s.texturePixels);
+    s.texturePixels = nullptr;
+    s.textureWidth = s.textureHeight = 0;
+}
+
 void Tool3DStringDlg::setColors(QV::Color16 drawing, QV::Color16) { drawing_ = drawing; }
 
 void Tool3DStringDlg::DoDataExchange(CDataExchange* dx)
@@ -299,8 +309,24 @@ void Tool3DStringDlg::OnFile()
     Tool3DStringData::current().savePreset(io.m_file);
     if (io.DoModal() != CParamFileIODlg::kLoaded)
         return;
-    if (Tool3DStringData::current().loadPreset(io.m_file) != Tool3DStringData::Load::Applied)
+    // A load frees the picture, which a pass on the stack may still read.
+    Tool3DStringData& s = Tool3DStringData::current();
+    uint8_t* const picture = previewRunning_ ? s.texturePixels : nullptr;
+    const int pictureWidth = s.textureWidth, pictureHeight = s.textureHeight;
+    if (picture) {
+        s.texturePixels = nullptr;
+        s.textureWidth = s.textureHeight = 0;
+    }
+    if (s.loadPreset(io.m_file) != Tool3DStringData::Load::Applied) {
+        if (picture) {
+            s.texturePixels = picture;
+            s.textureWidth = pictureWidth;
+            s.textureHeight = pictureHeight;
+        }
         return;
+    }
+    if (picture)
+        retired_.emplace_back(picture);
     if (!checkFont())
         return;
     loadTexture();
@@ -447,6 +473,7 @@ void Tool3DStringDlg::loadTexture()
         ::DeleteObject(thumbnailBitmap_);
     thumbnailBitmap_ = generators::PictureThumbnail::create(thumbnailWidth_, thumbnailHeight_);
     HCURSOR old = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+    retirePicture();
     Tool3DStringData& s = Tool3DStringData::current();
     QV::Picture3D picture;
     bool fromFile = false;
@@ -534,6 +561,7 @@ void Tool3DStringDlg::renderPreview()
     renderer_.glyphs = nullptr;
     ::SetCursor(old);
     previewRunning_ = false;
+    retired_.clear();
 }
 
 void Tool3DStringDlg::drawPass()

@@ -111,6 +111,7 @@ public:
     int previewStep() const { return previewStep_; }
     int passesDrawn() const { return passesDrawn_; }
     bool textureLoadFailed() const { return textureLoadFailed_; }
+    bool restartArmed() const { return timer_; }
     const QV::Tool3DString& model() const { return renderer_; }
     QV::Rect ballSquare() const { return ball_.square(); }
 
@@ -129,6 +130,8 @@ private:
     void paintPreviews(HDC dc);
     void setLightFrom(int x, int y);
     void freeAll();
+    // Takes the picture from the settings while a pass reads it.
+    void retirePicture();
     void finish(int result);
     int numberIndex(int id) const;
 
@@ -153,4 +156,7 @@ private:
     int previewStep_ = 8;
     int passesDrawn_ = 0;
     bool timer_ = false;
+    // Pictures replaced while a preview pass was on the stack: the pass
+    // reads them until it returns.
+    std::vector<std::unique_ptr<uint8_t[]>> retired_;
 };
