@@ -1,9 +1,11 @@
 # Sourced by smoke-shell.sh: the Edit, Arrange and Selection menus on a
 # square fixture document with coloured corners. Ctrl+A, Ctrl+C: the helper
 # reads the clipboard's bitmap (rendered by the program when asked) and it
-# equals the document. Edit > 塗りつぶし... (dialog against its baseline) at
-# opacity 50 with OK, Ctrl+S: the saved pixels are the reference blend of
-# the document with the fill colour. Arrange > 角度指定回転... 90 degrees
+# equals the document. Selection > 指定した色域を選択範囲にする... with
+# the eyedropper clicked on the green corner, OK, Edit > 消去, Ctrl+S: only
+# the green corner's pixels changed. Edit > 塗りつぶし... (the dialog against
+# its baseline) at opacity 50 with OK, Ctrl+S: the saved pixels are the
+# reference blend of the document with the fill colour. Arrange > 角度指定回転... 90 degrees
 # clockwise, the float dropped, Ctrl+S: the saved pixels are the blend
 # turned a quarter clockwise. At the exit with the copied image on the
 # clipboard the program asks whether to keep it; answered Yes, the helper
@@ -41,6 +43,17 @@ edit_save() {
     edit_sum=$now
 }
 
+# The screen box "left top right bottom" of the one exact colour $2 in the
+# picture $1, between 4 and 40 pixels a side.
+edit_exact_box() {
+    local g
+    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
+    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    [ "${BASH_REMATCH[1]}" -ge 4 ] && [ "${BASH_REMATCH[1]}" -lt 40 ] && [ "${BASH_REMATCH[2]}" -ge 4 ] &&
+        [ "${BASH_REMATCH[2]}" -lt 40 ] || return 1
+    echo "${BASH_REMATCH[3]} ${BASH_REMATCH[4]} $((BASH_REMATCH[3] + BASH_REMATCH[1] - 1)) $((BASH_REMATCH[4] + BASH_REMATCH[2] - 1))"
+}
+
 # Pixels of $1 and $2 further apart than $3 percent in a channel.
 edit_differ() { compare -metric AE -fuzz "$3%" "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
@@ -66,6 +79,51 @@ edit_checks() {
     differ=$(edit_differ "$out/edit-original.ppm" "$out/edit-copied.ppm" 0)
     [ "$differ" = 0 ] || fail "the copied bitmap differs from the document in $differ pixels"
     echo "smoke-shell: Ctrl+A, Ctrl+C gave another program the document's pixels"
+
+    # The colour range picked with the eyedropper from the green corner
+    # (the run's other image has no pure green), then Edit > 消去.
+    # The command panel (its colour field has pure green too) is blacked
+    # out from the left edge of its colour box on.
+    shot edit-before-range
+    local box gl gt gr gb fl
+    rm -f "$out/edit-panel.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" panel 1845 "$(winpath "$out")\\edit-panel.txt" \
+        >/dev/null 2>&1
+    for _ in $(seq 40); do [ -s "$out/edit-panel.txt" ] && break; sleep 0.05; done
+    read -r fl _ < <(tr -d '\r' <"$out/edit-panel.txt" 2>/dev/null | head -1)
+    if [ -n "$fl" ]; then
+        convert "$out/smoke-edit-before-range.png" -fill black -draw "rectangle $((fl - 12)),0 4000,4000" \
+            "$out/edit-before-range.png"
+    else
+        cp "$out/smoke-edit-before-range.png" "$out/edit-before-range.png"
+    fi
+    box=$(edit_exact_box "$out/edit-before-range.png" 'rgb(0,255,0)') || fail "the green corner is not on the screen"
+    read -r gl gt gr gb <<<"$box"
+    open_dialog 34308 指定した色域を選択範囲にする
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 指定した色域を選択範囲にする 1722 text 10 ||
+        fail "no tolerance typed"
+    sleep 0.3
+    xdotool mousemove $(((gl + gr) / 2)) $(((gt + gb) / 2)) click 1
+    sleep 0.5
+    dialog_key Return
+    edit_wait_gone 指定した色域を選択範囲にする
+    sleep 0.5
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57632 || fail "Edit > 消去 was not sent"
+    sleep 0.5
+    edit_save "$out/edit-cleared.ppm" "$original"
+    # Every green pixel changed (to whatever a cleared pixel shows), and
+    # nothing else.
+    local corner
+    differ=$(edit_differ "$out/edit-original.ppm" "$out/edit-cleared.ppm" 0)
+    convert "$out/edit-original.ppm" -crop 16x16+64+0 +repage "$out/edit-green-before.ppm"
+    convert "$out/edit-cleared.ppm" -crop 16x16+64+0 +repage "$out/edit-green-after.ppm"
+    corner=$(edit_differ "$out/edit-green-before.ppm" "$out/edit-green-after.ppm" 0)
+    [ "$corner" = 256 ] || fail "the colour range and 消去 changed $corner of the 256 pixels of the green corner"
+    [ "$differ" = 256 ] || fail "the colour range and 消去 changed $differ pixels, not the green corner's 256"
+    echo "smoke-shell: the eyedropper's colour range cleared the green corner only"
+    original=$edit_sum
+    main_keys ctrl+a
+    sleep 0.3
 
     # Fill at opacity 50 with the panel's drawing colour, whatever an earlier
     # part left there: read back from a white pixel, then every pixel must be
@@ -95,7 +153,7 @@ edit_checks() {
         c+="$k,"
     done
     c=${c%,}
-    convert "$out/edit-original.ppm" \( -size 80x80 "xc:rgb($c)" \) -compose blend \
+    convert "$out/edit-cleared.ppm" \( -size 80x80 "xc:rgb($c)" \) -compose blend \
         -define compose:args=49.8 -composite "$out/edit-fill-reference.ppm" || fail "no reference blend"
     differ=$(edit_differ "$out/edit-fill-reference.ppm" "$out/edit-filled.ppm" 1.5)
     [ "$differ" = 0 ] || fail "the fill at 50 differs from the reference blend (colour $c) in $differ pixels"
