@@ -606,6 +606,47 @@ TEST_F(ViewMenus, TheEyedropperPicksTheDocumentColourButNotOverOk)
     EXPECT_EQ(afterOk, 0x123456);
 }
 
+// --- drawn controls against baselines ---
+
+TEST_F(ViewMenus, SizeFrameAndRangeListPaintAsTheBaselinesShow)
+{
+    // The size dialog's frame drawn for a 60 x 50 reference.
+    SelectRect(30, 20, 90, 70);
+    bool sizeShot = false;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        pump(100);
+        ::RedrawWindow(d->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        sizeShot = fw::test::SaveWindowShot(d->GetSafeHwnd(), "arrange-size-dialog");
+        ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(view->DoScaleBySize(true, false, nullptr, 0), 0);
+    EXPECT_TRUE(sizeShot);
+
+    // The range list dropped down: icons, separators and the selected row.
+    bool listShot = false;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        HWND h = d->GetSafeHwnd();
+        HWND combo = ::GetDlgItem(h, ColorAreaToSelectionDlg::kRange);
+        ::SendMessageA(combo, CB_SETCURSEL, 3, 0);
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(ColorAreaToSelectionDlg::kRange, CBN_SELCHANGE), LPARAM(combo));
+        ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        pump(100);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (::GetComboBoxInfo(combo, &info) && info.hwndList) {
+            // The dropped list follows the pointer, wherever the display
+            // has it: the row is set again for the picture.
+            ::SendMessageA(info.hwndList, LB_SETCURSEL, 3, 0);
+            ::RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            listShot = fw::test::SaveWindowShot(info.hwndList, "colour-range-list");
+        }
+        ::SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    Choose(ID_SELECT_COLOR_ADD);
+    EXPECT_TRUE(listShot);
+}
+
 // --- the clipboard ---
 
 // A 24- or 32-bit DIB as 8-bit RGB rows from the top.
