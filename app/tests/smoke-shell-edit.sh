@@ -1,16 +1,19 @@
 # Sourced by smoke-shell.sh: the Edit, Arrange and Selection menus on a
-# square fixture document with coloured corners. Ctrl+A, Ctrl+C: the helper
-# reads the clipboard's bitmap (rendered by the program when asked) and it
-# equals the document. Selection > 指定した色域を選択範囲にする... with
-# the eyedropper clicked on the green corner, OK, Edit > 消去, Ctrl+S: only
-# the green corner's pixels changed. Edit > 塗りつぶし... (the dialog against
-# its baseline) at opacity 50 with OK, Ctrl+S: the saved pixels are the
-# reference blend of the document with the fill colour. Arrange > 角度指定回転... 90 degrees
-# clockwise, the float dropped, Ctrl+S: the saved pixels are the blend
-# turned a quarter clockwise. At the exit with the copied image on the
-# clipboard the program asks whether to keep it; answered Yes, the helper
-# still reads the image after the program has ended. The program is then
-# started again for the parts after this one.
+# square fixture document with coloured corners.
+# - Ctrl+A, Ctrl+C: the helper reads the clipboard's bitmap (rendered by the
+#   program when asked) and it equals the document.
+# - Selection > 指定した色域を選択範囲にする... with the eyedropper clicked on
+#   the green corner, OK, Edit > 消去, Ctrl+S: only that corner changed.
+# - Edit > 塗りつぶし... (the dialog against its baseline) at opacity 50, OK,
+#   Ctrl+S: the saved pixels are the reference blend with the fill colour.
+# - Arrange > 角度指定回転... 90 degrees clockwise, the float dropped, Ctrl+S:
+#   the saved pixels are the blend turned a quarter clockwise.
+# - Arrange > 拡大･縮小 with the bottom right handle dragged 20 pixels in and
+#   a click inside: the dropped float saved is 60 x 60.
+# - At the exit with the copied image on the clipboard the program asks
+#   whether to keep it; answered Yes, the helper still reads the image after
+#   the program has ended. The program is then started again for the parts
+#   after this one.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
 edit_wait_gone() {
@@ -177,6 +180,32 @@ edit_checks() {
     [ "${differ:-99999}" -le 160 ] 2>/dev/null ||
         fail "the quarter turn differs from the turned document in $differ pixels"
     echo "smoke-shell: Arrange > 角度指定回転... 90 clockwise saved the turned pixels ($differ edge pixels)"
+
+    # Arrange > 拡大･縮小 on the whole selection: the bottom right handle
+    # dragged 20 pixels up and left (at 1:1, the image's corner is found
+    # from the green corner's place), a click inside commits once the
+    # preview has come; the float dropped and saved is 60 x 60 on white.
+    local ox=$((gl - 64)) oy=$gt
+    main_keys ctrl+a
+    sleep 0.3
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 33802 || fail "拡大･縮小 was not sent"
+    sleep 1.5
+    xdotool mousemove $((ox + 80)) $((oy + 80)) sleep 0.3 mousedown 1
+    for step in 4 8 12 16 20; do
+        xdotool mousemove $((ox + 80 - step)) $((oy + 80 - step))
+        sleep 0.1
+    done
+    xdotool mouseup 1
+    sleep 2
+    xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
+    sleep 1
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 34314 || fail "the float was not dropped"
+    sleep 0.5
+    local turned=$edit_sum size
+    edit_save "$out/edit-scaled.ppm" "$turned"
+    size=$(convert "$out/edit-scaled.ppm" -fill black -opaque white -fill white +opaque black -format '%@' info:)
+    [[ $size =~ ^(5[89]|6[01])x(5[89]|6[01])\+0\+0$ ]] || fail "the scaled float saved as $size, not 60x60+0+0"
+    echo "smoke-shell: Arrange > 拡大･縮小 with the corner dragged saved a float of $size"
 
     # Copied once more, then the exit: the program asks to keep the image.
     main_keys ctrl+a
