@@ -10,10 +10,9 @@
 #   the saved pixels are the blend turned a quarter clockwise.
 # - Arrange > 拡大･縮小 with the bottom right handle dragged 20 pixels in and
 #   a click inside: the dropped float saved is 60 x 60.
-# - At the exit with the copied image on the clipboard the program asks
-#   whether to keep it; answered Yes, the helper still reads the image after
-#   the program has ended. The program is then started again for the parts
-#   after this one.
+# - At the next start, on the run's image: Ctrl+A, Ctrl+C and the exit,
+#   where the program asks whether to keep the copied image; answered Yes,
+#   the helper still reads the image after the program has ended.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
 edit_wait_gone() {
@@ -207,28 +206,52 @@ edit_checks() {
     [[ $size =~ ^(5[89]|6[01])x(5[89]|6[01])\+0\+0$ ]] || fail "the scaled float saved as $size, not 60x60+0+0"
     echo "smoke-shell: Arrange > 拡大･縮小 with the corner dragged saved a float of $size"
 
-    # Copied once more, then the exit: the program asks to keep the image.
+    # The parts after this one see the program as it was: another
+    # program's image on the clipboard (no question at the run's end), the
+    # saved document closed.
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" clipboard 4 4 || fail "no image put on the clipboard"
+    main_keys ctrl+w
+    for _ in $(seq 50); do
+        edit_titles | grep -qF "edit.qvf (" || break
+        sleep 0.1
+    done
+    edit_titles | grep -qF "edit.qvf (" && fail "edit.qvf did not close"
+    return 0
+}
+
+# The program started once more on the run's image: copied, then the exit,
+# where the program asks to keep the image. The helper waits on the desktop
+# for the program's end, then reads (without a Wine program left the
+# session would go with its clipboard). The program is started again for
+# the run's end.
+edit_next_start() {
     main_keys ctrl+a
     sleep 0.3
     main_keys ctrl+c
     sleep 0.5
-    bash "$winerun" "$pixels" "$edit_doc_win" "$(winpath "$out")\\edit-last.ppm" >/dev/null 2>&1 ||
-        fail "the saved document cannot be read"
-    # The helper waits on the desktop for the program's end, then reads:
-    # without a Wine program left the session would go with its clipboard.
+    convert "$out/s.png" "$out/edit-last.ppm" || fail "the run's image cannot be read"
     rm -f "$out/edit-kept.ppm"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" clipread "$(winpath "$out")\\edit-kept.ppm" after \
         >/dev/null 2>&1 &
-    local reader=$!
+    local reader=$! differ
     sleep 1
     edit_end_keeping_clipboard
     wait "$reader"
     for _ in $(seq 100); do [ -s "$out/edit-kept.ppm" ] && break; sleep 0.1; done
     [ -s "$out/edit-kept.ppm" ] || fail "after the exit the helper read no bitmap from the clipboard"
-    differ=$(edit_differ "$out/edit-last.ppm" "$out/edit-kept.ppm" 0)
-    [ "$differ" = 0 ] || fail "the image kept at the exit differs from the document in $differ pixels"
+    differ=$(edit_differ "$out/edit-last.ppm" "$out/edit-kept.ppm" 1)
+    [ "$differ" = 0 ] || fail "the image kept at the exit differs from the run's image in $differ pixels"
     echo "smoke-shell: the image copied before the exit is still on the clipboard"
     start_program "$out/s.png"
+}
+
+# The titles of the program's document windows.
+edit_titles() {
+    rm -f "$out/edit-titles.txt"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\edit-titles.txt" \
+        >/dev/null 2>&1
+    for _ in $(seq 40); do [ -f "$out/edit-titles.txt" ] && break; sleep 0.05; done
+    tr -d '\r' <"$out/edit-titles.txt" 2>/dev/null
 }
 
 # The close, each save question answered No and the clipboard question Yes;
