@@ -26,6 +26,11 @@
 //                shown window below the one before) to FILE
 //   tab FILE ID INDEX        writes the screen rectangle of tab INDEX of
 //                that shown tab strip to FILE
+//   clipread FILE [after]  writes the clipboard's device-independent bitmap
+//                (24 or 32 bits) to FILE as a binary PPM, answering 1 when
+//                the clipboard holds no such bitmap; with "after" it first
+//                waits (up to 2 minutes) until the running program has
+//                ended, so that its Wine session stays up meanwhile
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -392,6 +397,69 @@ int panelPost(const char* id, const char* command)
     return ::PostMessageA(page, WM_COMMAND, WPARAM(cmd), 0) ? 0 : 1;
 }
 
+// Waits until the process of the main window has ended (true), or there
+// was none to wait for.
+bool waitForProgramEnd(DWORD timeoutMs)
+{
+    HWND main = findMain();
+    if (!main)
+        return true;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(main, &pid);
+    HANDLE process = pid ? ::OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
+    if (!process)
+        return false;
+    const bool ended = ::WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
+}
+
+// The clipboard's CF_DIB as a PPM; asking for it makes its owner render a
+// promised one.
+int readClipboardBitmap(const char* path)
+{
+    if (!::OpenClipboard(nullptr))
+        return 1;
+    std::string ppm;
+    if (HANDLE h = ::GetClipboardData(CF_DIB)) {
+        const size_t size = ::GlobalSize(h);
+        if (const auto* info = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(h))) {
+            const int bytes = info->biBitCount / 8;
+            const long w = info->biWidth, hgt = info->biHeight < 0 ? -long(info->biHeight) : long(info->biHeight);
+            const bool plain = info->biCompression == BI_RGB || (bytes == 4 && info->biCompression == BI_BITFIELDS);
+            const size_t head = info->biSize + (info->biCompression == BI_BITFIELDS ? 12 : 0);
+            const size_t stride = (size_t(w) * size_t(bytes) + 3) & ~size_t(3);
+            if (size >= sizeof *info && info->biSize >= sizeof *info && plain && (bytes == 3 || bytes == 4) &&
+                w > 0 && w <= 16384 && hgt > 0 && hgt <= 16384 && head + stride * size_t(hgt) <= size) {
+                const auto* px = reinterpret_cast<const unsigned char*>(info) + head;
+                ppm = "P6\n" + std::to_string(w) + " " + std::to_string(hgt) + "\n255\n";
+                for (long y = 0; y < hgt; ++y) {
+                    const unsigned char* row = px + stride * size_t(info->biHeight > 0 ? hgt - 1 - y : y);
+                    for (long x = 0; x < w; ++x) {
+                        const unsigned char* p = row + x * bytes;
+                        ppm += char(p[2]);
+                        ppm += char(p[1]);
+                        ppm += char(p[0]);
+                    }
+                }
+            }
+            ::GlobalUnlock(h);
+        }
+    }
+    ::CloseClipboard();
+    if (ppm.empty())
+        return 1;
+    // Binary, and complete before the script sees the name.
+    const std::string part = std::string(path) + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out)
+        return 2;
+    const bool written = std::fwrite(ppm.data(), 1, ppm.size(), out) == ppm.size();
+    if (std::fclose(out) != 0 || !written)
+        return 2;
+    return ::MoveFileExA(part.c_str(), path, MOVEFILE_REPLACE_EXISTING) ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -400,6 +468,11 @@ int main(int argc, char** argv)
         return 2;
     if (std::strcmp(argv[1], "run") == 0)
         return argc > 3 ? runAndRecord(argc, argv) : 2;
+    if (std::strcmp(argv[1], "clipread") == 0 && argc > 2) {
+        if (argc > 3 && std::strcmp(argv[3], "after") == 0 && !waitForProgramEnd(120000))
+            return 1;
+        return readClipboardBitmap(argv[2]);
+    }
     HWND main = findMain();
     if (!main)
         return 1;

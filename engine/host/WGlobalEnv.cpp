@@ -12,6 +12,7 @@
 #include "engine/tiles/Err.h"
 #include "engine/tiles/PixBlkRGB.h"
 #include "framework/App.h"
+#include "framework/TestSeams.h"
 #include "framework/Wnd.h"
 
 namespace QV {
@@ -20,6 +21,10 @@ namespace {
 
 int hostDefaultBox(HWND owner, const char* text, const char* caption, UINT flags)
 {
+    // The program's boxes share one seam: a scripted run answers this one
+    // too, instead of waiting on a box nobody sees.
+    if (fw::detail::g_messageBoxHook)
+        return fw::detail::g_messageBoxHook(text, flags);
     return ::MessageBoxA(owner, text, caption, flags);
 }
 

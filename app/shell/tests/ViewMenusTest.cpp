@@ -104,9 +104,10 @@ protected:
             out.push_back(n->width);
             out.push_back(n->height);
             QV::ChannelValues v;
+            // A node's pixels are read in its own coordinates.
             for (int y = 0; y < n->height; ++y)
                 for (int x = 0; x < n->width; ++x) {
-                    n->valuesAt(QV::Point(x + n->offset.x, y + n->offset.y), v);
+                    n->valuesAt(QV::Point(x, y), v);
                     for (int c = 0; c < v.count(); ++c)
                         out.push_back(*v.at(c));
                 }
@@ -243,6 +244,23 @@ TEST_F(ViewMenus, CommandsMatchTheirAidsAsOneUndoStepThatUndoesAndRedoes)
     }
 }
 
+// The fixture's colour at (60, 45) as the dialog keeps it (0x00BBGGRR) and
+// as the engine gets it.
+constexpr int32_t kPicked = (60 * 97 >> 8) | (45 * 131 >> 8) << 8 | (((60 ^ 45) * 41 >> 8) & 0xFF) << 16;
+QV::ChannelValues pickedValues()
+{
+    return QV::ChannelValues(QV::Color16{uint16_t((kPicked & 0xFF) * 257), uint16_t((kPicked >> 8 & 0xFF) * 257),
+                                         uint16_t((kPicked >> 16 & 0xFF) * 257), 0xFFFF});
+}
+// The colour-range workers with a block and no dialog; merge 1 removes.
+int colourRange(CTarvView* v, int merge, const ColorAreaState& state)
+{
+    uint8_t b[ColorAreaState::kSize];
+    state.write(b);
+    return merge ? v->DoColorRangeFromSelection(false, false, b, sizeof b)
+                 : v->DoColorRangeToSelection(false, false, b, sizeof b);
+}
+
 TEST_F(ViewMenus, DialogWorkersWithABlockAndNoDialogMatchTheirAids)
 {
     SelectRect(30, 20, 90, 70);
@@ -302,11 +320,31 @@ TEST_F(ViewMenus, DialogWorkersWithABlockAndNoDialogMatchTheirAids)
              return v->DoContractSelection(false, false, b, sizeof b);
          },
          [](DocImage* d) { return new QV::Pinsel::AidSelectionExtend(d, 0, 2, 1); }},
+        {"colour range of a picked colour",
+         [](CTarvView* v) { return colourRange(v, 0, ColorAreaState{viewcmd::kRangeSpot, kPicked, 5, 0}); },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionColor(d, 0, 0, pickedValues(), viewcmd::rangeTolerance(5)); }},
+        {"colour range of the reds, all tolerance",
+         [](CTarvView* v) { return colourRange(v, 0, ColorAreaState{2, 0, 200, 0}); },
+         [](DocImage* d) {
+             return new QV::Pinsel::AidSelectionColor(d, 0, 0, QV::ChannelValues(QV::Color16{0xFFFF, 0, 0, 0xFFFF}),
+                                                      0xFFFF);
+         }},
+        {"colour range of the shadows",
+         [](CTarvView* v) { return colourRange(v, 0, ColorAreaState{viewcmd::kRangeShadows, 0, 100, 0}); },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionColorBright(d, 0, 0, viewcmd::rangeTolerance(100), 1); }},
+        {"colour range of the midtones, all tolerance",
+         [](CTarvView* v) { return colourRange(v, 0, ColorAreaState{viewcmd::kRangeMidtones, 0, 200, 0}); },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionColorBright(d, 0, 0, 0xFFFF, 2); }},
+        {"picked colour taken out",
+         [](CTarvView* v) { return colourRange(v, 1, ColorAreaState{viewcmd::kRangeSpot, kPicked, 5, 1}); },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionColor(d, 1, 0, pickedValues(), viewcmd::rangeTolerance(5)); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.worker(view), 1) << c.name;
         EXPECT_EQ(Records(), records + 1) << c.name;
+        EXPECT_TRUE(fw::test::Boxes().empty()) << c.name << ": " << fw::test::Boxes()[0].text;
         const std::vector<int64_t> byWorker = Snapshot();
+        EXPECT_NE(byWorker, before) << c.name;
         UndoTo(records);
         ASSERT_EQ(Snapshot(), before) << c.name;
         Engine().startAid(c.direct(&Image()));
@@ -566,6 +604,245 @@ TEST_F(ViewMenus, TheEyedropperPicksTheDocumentColourButNotOverOk)
     EXPECT_EQ(view->DoColorRangeToSelection(true, false, b, sizeof b), 0);
     EXPECT_EQ(uint32_t(picked), expected & 0xFFFFFF);
     EXPECT_EQ(afterOk, 0x123456);
+}
+
+// --- drawn controls against baselines ---
+
+TEST_F(ViewMenus, SizeFrameAndRangeListPaintAsTheBaselinesShow)
+{
+    // The size dialog's frame drawn for a 60 x 50 reference.
+    SelectRect(30, 20, 90, 70);
+    bool sizeShot = false;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        pump(100);
+        ::RedrawWindow(d->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        sizeShot = fw::test::SaveWindowShot(d->GetSafeHwnd(), "arrange-size-dialog");
+        ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(view->DoScaleBySize(true, false, nullptr, 0), 0);
+    EXPECT_TRUE(sizeShot);
+
+    // The range list dropped down: icons, separators and the selected row.
+    bool listShot = false;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        HWND h = d->GetSafeHwnd();
+        HWND combo = ::GetDlgItem(h, ColorAreaToSelectionDlg::kRange);
+        ::SendMessageA(combo, CB_SETCURSEL, 3, 0);
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(ColorAreaToSelectionDlg::kRange, CBN_SELCHANGE), LPARAM(combo));
+        ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        pump(100);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (::GetComboBoxInfo(combo, &info) && info.hwndList) {
+            // The dropped list follows the pointer, wherever the display
+            // has it: the row is set again for the picture.
+            ::SendMessageA(info.hwndList, LB_SETCURSEL, 3, 0);
+            ::RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            listShot = fw::test::SaveWindowShot(info.hwndList, "colour-range-list");
+        }
+        ::SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    Choose(ID_SELECT_COLOR_ADD);
+    EXPECT_TRUE(listShot);
+}
+
+// --- the clipboard ---
+
+// A 24- or 32-bit DIB as 8-bit RGB rows from the top.
+struct DibPixels {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+
+bool readDib(HANDLE h, DibPixels& out)
+{
+    const auto* info = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(h));
+    if (!info)
+        return false;
+    const size_t size = ::GlobalSize(h);
+    bool ok = false;
+    const int bytes = info->biBitCount / 8;
+    if (size >= sizeof *info && (bytes == 3 || bytes == 4) && info->biCompression == BI_RGB && info->biWidth > 0) {
+        const int w = info->biWidth, hgt = std::abs(info->biHeight);
+        const size_t stride = (size_t(w) * bytes + 3) & ~size_t(3);
+        const auto* px = reinterpret_cast<const uint8_t*>(info) + info->biSize;
+        if (info->biSize + stride * hgt <= size) {
+            out.width = w;
+            out.height = hgt;
+            out.rgb.resize(size_t(w) * hgt * 3);
+            for (int y = 0; y < hgt; ++y) {
+                const uint8_t* row = px + stride * size_t(info->biHeight > 0 ? hgt - 1 - y : y);
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        out.rgb[(size_t(y) * w + x) * 3 + c] = row[x * bytes + 2 - c];
+            }
+            ok = true;
+        }
+    }
+    ::GlobalUnlock(h);
+    return ok;
+}
+
+// What another program reading the clipboard now gets as CF_DIB.
+bool readClipboardPixels(DibPixels& out)
+{
+    if (!::OpenClipboard(nullptr))
+        return false;
+    HANDLE h = ::GetClipboardData(CF_DIB);
+    const bool ok = h && readDib(h, out);
+    ::CloseClipboard();
+    return ok;
+}
+
+// The fixture's colour at an image point, in 8 bits per channel.
+void expectLayerPixels(QV::FBitmap* layer, const DibPixels& dib, QV::Point origin, const char* what)
+{
+    QV::ChannelValues v;
+    int wrong = 0;
+    for (int y = 0; y < dib.height; ++y)
+        for (int x = 0; x < dib.width; ++x) {
+            layer->valuesAt(QV::Point(origin.x + x, origin.y + y), v);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(dib.at(x, y)[c]) - int(*v.at(c)) / 257) > 1 && wrong++ < 5)
+                    ADD_FAILURE() << what << " at " << x << ',' << y << " channel " << c << ": "
+                                  << int(dib.at(x, y)[c]) << " against " << int(*v.at(c)) / 257;
+        }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+TEST_F(ViewMenus, CopyOffersADelayedImageThatAReaderInTheProcessGets)
+{
+    SelectRect(20, 10, 70, 50);
+    QV::Rect sel;
+    Engine().selectionBounds(sel, true);
+    const int records = Records();
+    Choose(ID_EDIT_COPY_VIEW);
+    EXPECT_EQ(Records(), records) << "copy changes nothing";
+    EXPECT_EQ(::GetClipboardOwner(), main->GetSafeHwnd());
+    EXPECT_TRUE(::IsClipboardFormatAvailable(CF_DIB));
+    DibPixels dib;
+    ASSERT_TRUE(readClipboardPixels(dib));
+    EXPECT_EQ(dib.width, sel.right - sel.left + 1);
+    EXPECT_EQ(dib.height, sel.bottom - sel.top + 1);
+    expectLayerPixels(Layer(), dib, QV::Point(sel.left, sel.top), "copy");
+    // Copied again: the reader gets the newer selection.
+    SelectRect(5, 5, 15, 25);
+    Choose(ID_EDIT_COPY_VIEW);
+    ASSERT_TRUE(readClipboardPixels(dib));
+    Engine().selectionBounds(sel, true);
+    EXPECT_EQ(dib.width, sel.right - sel.left + 1);
+    expectLayerPixels(Layer(), dib, QV::Point(sel.left, sel.top), "second copy");
+    // The program's own image is pasted from the engine, not read back.
+    Choose(ID_EDIT_PASTE_VIEW);
+    EXPECT_EQ(Root()->activeNodes.count(), 1);
+}
+
+TEST_F(ViewMenus, CutOffersTheImageAndClearsItAsOneUndoStep)
+{
+    SelectRect(30, 20, 90, 70);
+    QV::Rect sel;
+    Engine().selectionBounds(sel, true);
+    const std::vector<int64_t> before = Snapshot();
+    const int records = Records();
+    // The layer as Clear leaves it, inside the selection and beside it.
+    const QV::Point inside((sel.left + sel.right) / 2, (sel.top + sel.bottom) / 2), beside(sel.right + 3, sel.top);
+    auto layerAt = [this](QV::Point p) {
+        QV::ChannelValues v;
+        Layer()->valuesAt(p, v);
+        std::vector<int> out;
+        for (int c = 0; c < v.count(); ++c)
+            out.push_back(*v.at(c));
+        if (Layer()->mask)
+            out.push_back(Layer()->mask->valueAt(p));
+        return out;
+    };
+    const std::vector<int> besideBefore = layerAt(beside), insideBefore = layerAt(inside);
+    Choose(ID_EDIT_CLEAR_VIEW);
+    const std::vector<int> cleared = layerAt(inside);
+    ASSERT_NE(cleared, insideBefore);
+    UndoTo(records);
+
+    Choose(ID_EDIT_CUT_VIEW);
+    EXPECT_EQ(Records(), records + 1);
+    EXPECT_EQ(layerAt(inside), cleared) << "the cut pixels are gone";
+    EXPECT_EQ(layerAt(beside), besideBefore);
+    EXPECT_FALSE(Engine().hasSelection());
+    DibPixels dib;
+    ASSERT_TRUE(readClipboardPixels(dib));
+    EXPECT_EQ(dib.width, sel.right - sel.left + 1);
+    EXPECT_EQ(dib.height, sel.bottom - sel.top + 1);
+    ASSERT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(Snapshot(), before);
+    expectLayerPixels(Layer(), dib, QV::Point(sel.left, sel.top), "cut");
+}
+
+TEST_F(ViewMenus, PastedDibFloatsAtTheImagePointUnderTheClientCentre)
+{
+    const int w = 21, h = 13;
+    const int stride = (w * 3 + 3) & ~3;
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + size_t(stride) * h);
+    ASSERT_NE(mem, nullptr);
+    auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(mem));
+    *info = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    auto* px = reinterpret_cast<uint8_t*>(info + 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = px + (h - 1 - y) * stride + x * 3;
+            p[0] = uint8_t(x * 11);   // blue
+            p[1] = uint8_t(y * 17);
+            p[2] = 250;
+        }
+    ::GlobalUnlock(mem);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ASSERT_NE(::SetClipboardData(CF_DIB, mem), nullptr);
+    ::CloseClipboard();
+    // Scrolled away from the corner, so the centre is not the image's.
+    view->SetZoom(2.0);
+    view->ScrollToPosition(40, 30);
+    pump(20);
+    ASSERT_TRUE(Enabled(ID_EDIT_PASTE_VIEW));
+    const int records = Records();
+    Choose(ID_EDIT_PASTE_VIEW);
+    ASSERT_EQ(Root()->activeNodes.count(), 1);
+    EXPECT_EQ(Records(), records + 1);
+    CRect client;
+    view->GetClientRect(&client);
+    const QV::TmpPoint<float> c = view->ClientToImageF(CPoint(client.Width() / 2, client.Height() / 2));
+    QV::FBitmap* f = Root()->activeNodes[0];
+    EXPECT_EQ(f->width, w);
+    EXPECT_EQ(f->height, h);
+    EXPECT_EQ(f->offset, QV::Point(int(c.x) - w / 2, int(c.y) - h / 2));
+    QV::ChannelValues v;
+    for (QV::Point p : {QV::Point(0, 0), QV::Point(w - 1, 0), QV::Point(3, h - 1)}) {
+        f->valuesAt(p, v);
+        EXPECT_EQ(*v.at(0) / 257, 250) << p.x << ',' << p.y;
+        EXPECT_EQ(*v.at(1) / 257, (p.y * 17) & 0xFF) << p.x << ',' << p.y;
+        EXPECT_EQ(*v.at(2) / 257, (p.x * 11) & 0xFF) << p.x << ',' << p.y;
+    }
+    ASSERT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(Root()->activeNodes.count(), 0);
+}
+
+TEST_F(ViewMenus, AtTheEndTheOwnerAsksAndKeepsTheImageOnYes)
+{
+    SelectRect(20, 10, 70, 50);
+    Choose(ID_EDIT_COPY_VIEW);
+    ASSERT_EQ(::GetClipboardOwner(), main->GetSafeHwnd());
+    fw::test::ScriptAnswers({IDYES});
+    ::SendMessageA(main->GetSafeHwnd(), WM_RENDERALLFORMATS, 0, 0);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].text, "クリップボードの画像を他のアプリケーションで利用できるようにしますか?");
+    EXPECT_EQ(fw::test::Boxes()[0].type & MB_TYPEMASK, UINT(MB_YESNO));
+    // The image itself is there now: no promise left for the owner.
+    DibPixels dib;
+    ASSERT_TRUE(readClipboardPixels(dib));
+    QV::Rect sel;
+    Engine().selectionBounds(sel, true);
+    expectLayerPixels(Layer(), dib, QV::Point(sel.left, sel.top), "kept");
+    fw::test::Reset();
 }
 
 // --- the dropped bitmap ---
