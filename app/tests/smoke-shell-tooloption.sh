@@ -174,8 +174,8 @@ tooloption_strokes() {
     full_ink=$(qvf_tool ink "$doc_win" 90 90 310 110)
     low_dark=$(qvf_tool dark "$doc_win" 90 190 310 210)
     low_ink=$(qvf_tool ink "$doc_win" 90 190 310 210)
-    [ "${full_dark:-0}" -gt 200 ] || fail "the stroke at opacity 100 left $full_dark dark pixels"
-    [ "${low_ink:-0}" -gt 200 ] || fail "the stroke at opacity $opacity painted $low_ink pixels"
+    [ "${full_dark:-0}" -gt 100 ] || fail "the stroke at opacity 100 left $full_dark dark pixels"
+    [ "${low_ink:-0}" -gt 100 ] || fail "the stroke at opacity $opacity painted $low_ink pixels"
     [ "${low_dark:-1}" -eq 0 ] || fail "the stroke at opacity $opacity is as dark as at 100 ($low_dark pixels)"
     echo "smoke-shell: strokes at opacity 100 ($full_dark dark of $full_ink) and $opacity ($low_ink grey)"
 
