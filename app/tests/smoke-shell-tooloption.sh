@@ -181,7 +181,21 @@ tooloption_strokes() {
 
     # The opacity put back, the fixture closed.
     tooloption_panel_to shown
-    opacity=$(tooloption_slide_at 1266 0.999 1264)
+    # The thumb dragged past the slider's right end.
+    local y x
+    read -r l t r b <<<"$(tooloption_rect 1266)"
+    [ -n "$b" ] || fail "no opacity slider"
+    y=$(((t + b) / 2))
+    xdotool windowraise "$tooloption_panel"
+    sleep 0.3
+    xdotool mousemove "$(awk -v l="$l" -v r="$r" 'BEGIN { printf "%d", l + 0.25 * (r - l) }')" "$y" mousedown 1
+    for x in $(seq $((l + (r - l) / 4)) 10 $((r + 30))); do
+        xdotool mousemove "$x" "$y"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.4
+    opacity=$(tooloption_text 1264)
     [ "$opacity" = 100 ] || fail "the opacity did not go back to 100 (\"$opacity\")"
     main_keys ctrl+w
     sleep 1
