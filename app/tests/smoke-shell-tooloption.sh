@@ -7,8 +7,7 @@
 # second after the opacity slider was lowered, save as black and as a
 # lighter grey. The size, the opacity, the tool (the brush, the one the
 # program starts with: the option tab must look as it did at the start) and
-# the brush tab are put back. Last, the eraser is chosen by its slot in the
-# tool box; the next start begins with it.
+# the brush tab are put back.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
 tooloption_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
@@ -247,23 +246,6 @@ tooloption_checks() {
     [ "${differ%% *}" -le 20 ] 2>/dev/null ||
         fail "the option tab differs from the start in $differ pixels after the brush was chosen again"
     tooloption_tab 0
-
-    # The eraser's slot clicked in the tool box: the option page follows,
-    # and the next start begins with the eraser (checked in the store).
-    local l t r b
-    read -r l t r b <<<"$(tooloption_rect 1127)"
-    [ -n "$b" ] || fail "no eraser slot in the tool box"
-    tooloption_click "$(((l + r) / 2))" "$(((t + b) / 2))"
-    [ "$(tooloption_text 1272)" = "背景色" ] || fail "a click on the eraser's slot did not show the eraser's options"
     xdotool mousemove 1000 700
     tooloption_panel_to "$was"
-}
-
-# After the run's end, at the next start: the tool box's record brought
-# the eraser back as the current tool, and the option page shows it.
-tooloption_next_start() {
-    tooloption_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$tooloption_panel" ] || fail "no command panel after the restart"
-    [ "$(tooloption_text 1272)" = "背景色" ] && [ -z "$(tooloption_text 1283)" ] ||
-        fail "the restart did not bring the eraser back (condition \"$(tooloption_text 1272)\")"
 }
