@@ -2,9 +2,12 @@
 # the mosaic are chosen as the tool box's buttons choose them; the tab
 # shows each tool's groups (the mosaic's shot against a baseline); a click
 # on the value slider changes the mosaic's size, the number beside it
-# follows, and the mosaic keeps it across a change of tool. The size, the
-# tool (the brush, the one the program starts with: the option tab must
-# look as it did at the start) and the brush tab are put back.
+# follows, and the mosaic keeps it across a change of tool. Two brush
+# strokes on a white fixture, the first at the starting opacity and the
+# second after the opacity slider was lowered, save as black and as a
+# lighter grey. The size, the opacity, the tool (the brush, the one the
+# program starts with: the option tab must look as it did at the start) and
+# the brush tab are put back.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
 tooloption_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
@@ -79,13 +82,123 @@ tooloption_shot() {   # name
         fail "cannot cut the pen box out"
 }
 
-# A click on the value slider at $1 of its width; echoes the size shown.
-tooloption_slide() {
+# A click on a slider at $2 of its width; echoes the text $3.
+tooloption_slide_at() {   # slider fraction text
     local l t r b
-    read -r l t r b <<<"$(tooloption_rect 1262)"
-    [ -n "$b" ] || fail "no value slider"
-    tooloption_click "$(awk -v l="$l" -v r="$r" -v f="$1" 'BEGIN { printf "%d", l + f * (r - l) }')" "$(((t + b) / 2))"
-    tooloption_text 1282
+    read -r l t r b <<<"$(tooloption_rect "$1")"
+    [ -n "$b" ] || fail "no slider $1"
+    tooloption_click "$(awk -v l="$l" -v r="$r" -v f="$2" 'BEGIN { printf "%d", l + f * (r - l) }')" "$(((t + b) / 2))"
+    tooloption_text "$3"
+}
+
+# The value slider; echoes the size shown.
+tooloption_slide() { tooloption_slide_at 1262 "$1" 1282; }
+
+# The screen box of one exact colour in a shot: "left top right bottom".
+tooloption_colour_box() {
+    local g
+    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
+    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    [ "$w" -lt 200 ] && [ "$h" -lt 200 ] || return 1
+    echo "$x $y $((x + w)) $((y + h))"
+}
+
+# A horizontal drag across the fixture at image row $1 (the panel hidden,
+# so that it covers nothing).
+tooloption_stroke() {
+    local x cx cy
+    read -r cx cy <<<"$(tooloption_to_screen 60 "$1")"
+    xdotool mousemove "$cx" "$cy" mousedown 1
+    for x in $(seq 80 20 340); do
+        read -r cx cy <<<"$(tooloption_to_screen "$x" "$1")"
+        xdotool mousemove "$cx" "$cy"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+tooloption_strokes() {
+    local doc="$out/tooloption.qvf" W=400 H=300 red="" blue="" original now=""
+    local doc_win
+    rm -f "$doc"
+    doc_win=$(winpath "$doc")
+    qvf_tool make "$doc_win" $W $H >/dev/null
+    [ -s "$doc" ] || fail "no fixture document for the option page's strokes"
+    original=$(qvf_tool sum "$doc_win")
+    open_document "$doc"
+    # Alone in the main window, so that no other document's colours meet
+    # the markers.
+    tooloption_file maximize >/dev/null || fail "the fixture's window was not maximised"
+    # Black on white whatever an earlier part chose.
+    local l t r b
+    read -r l t r b <<<"$(tooloption_rect 1108)"
+    [ -n "$b" ] || fail "no black-and-white button"
+    tooloption_click "$(((l + r) / 2))" "$(((t + b) / 2))"
+    tooloption_tool 1113
+    [ "$(tooloption_text 1264)" = 100 ] || fail "the brush does not start at opacity 100"
+
+    tooloption_panel_to hidden
+    for _ in $(seq 50); do
+        sleep 0.2
+        import -display ":$display" -window root "$out/tooloption-doc.png" >/dev/null 2>&1 || continue
+        red=$(tooloption_colour_box "$out/tooloption-doc.png" 'rgb(255,0,0)') || red=""
+        blue=$(tooloption_colour_box "$out/tooloption-doc.png" 'rgb(0,0,255)') || blue=""
+        [ -n "$red" ] && [ -n "$blue" ] && break
+    done
+    [ -n "$red" ] && [ -n "$blue" ] || fail "the fixture's corner markers are not on the screen"
+    local rx ry bx by
+    read -r rx ry _ _ <<<"$red"
+    read -r _ _ bx by <<<"$blue"
+    tooloption_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+    tooloption_stroke 100
+
+    tooloption_panel_to shown
+    local opacity
+    opacity=$(tooloption_slide_at 1266 0.25 1264)
+    [ "$opacity" -ge 15 ] 2>/dev/null && [ "$opacity" -le 40 ] ||
+        fail "a click at a quarter of the opacity slider gave \"$opacity\""
+    tooloption_panel_to hidden
+    tooloption_stroke 200
+
+    main_keys ctrl+s
+    for _ in $(seq 50); do
+        now=$(qvf_tool sum "$doc_win")
+        [ -n "$now" ] && [ "$now" != "$original" ] && break
+        sleep 0.2
+    done
+    [ "$now" != "$original" ] || fail "the strokes were not saved"
+    local full_dark full_ink low_dark low_ink
+    full_dark=$(qvf_tool dark "$doc_win" 90 90 310 110)
+    full_ink=$(qvf_tool ink "$doc_win" 90 90 310 110)
+    low_dark=$(qvf_tool dark "$doc_win" 90 190 310 210)
+    low_ink=$(qvf_tool ink "$doc_win" 90 190 310 210)
+    [ "${full_dark:-0}" -gt 100 ] || fail "the stroke at opacity 100 left $full_dark dark pixels"
+    [ "${low_ink:-0}" -gt 100 ] || fail "the stroke at opacity $opacity painted $low_ink pixels"
+    [ "${low_dark:-1}" -eq 0 ] || fail "the stroke at opacity $opacity is as dark as at 100 ($low_dark pixels)"
+    echo "smoke-shell: strokes at opacity 100 ($full_dark dark of $full_ink) and $opacity ($low_ink grey)"
+
+    # The opacity put back, the fixture closed.
+    tooloption_panel_to shown
+    # The thumb dragged past the slider's right end.
+    local y x
+    read -r l t r b <<<"$(tooloption_rect 1266)"
+    [ -n "$b" ] || fail "no opacity slider"
+    y=$(((t + b) / 2))
+    xdotool windowraise "$tooloption_panel"
+    sleep 0.3
+    xdotool mousemove "$(awk -v l="$l" -v r="$r" 'BEGIN { printf "%d", l + 0.25 * (r - l) }')" "$y" mousedown 1
+    for x in $(seq $((l + (r - l) / 4)) 10 $((r + 30))); do
+        xdotool mousemove "$x" "$y"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.4
+    opacity=$(tooloption_text 1264)
+    [ "$opacity" = 100 ] || fail "the opacity did not go back to 100 (\"$opacity\")"
+    main_keys ctrl+w
+    sleep 1
 }
 
 tooloption_checks() {
@@ -121,6 +234,8 @@ tooloption_checks() {
     [ "$(tooloption_text 1282)" = 16 ] || fail "the mosaic did not keep its size 16 across a change of tool"
     size=$(tooloption_slide 0.4)
     [ "$size" = 8 ] || fail "the mosaic's size did not go back to 8 (\"$size\")"
+
+    tooloption_strokes
 
     # As found: the brush, the brush tab, the panel.
     tooloption_tool 1113

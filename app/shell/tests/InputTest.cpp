@@ -23,6 +23,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/CmdCharPen.h"
+#include "ui/palettes/ToolBoxLayout.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -1061,6 +1062,51 @@ TEST_F(Input, ThePanelStateIsTakenOnlyAtItsTwoLengths)
     app->RestorePanelState(*main);
     EXPECT_EQ(panel.options.mosaicDivisor, 16);
     EXPECT_EQ(panel.CurrentTool(), CTarvCmdPanel::ToolBrush);
+}
+
+// Without a panel state the panel goes to the right edge of the work area
+// below a main window's caption and menu, its boxes stacked as the stored
+// customisation says; the expected place comes from the same metrics.
+TEST_F(Input, WithoutAPanelStateThePanelTakesTheRightEdgeAndTheStoredRows)
+{
+    CTarvCmdPanel& panel = main->cmdPanel;
+    auto storeRows = [this](int rowCount, int fourth) {
+        toolbox::ToolBoxLayoutRecord r;
+        r.row[3] = fourth;
+        r.rowCount = rowCount;
+        uint8_t bytes[toolbox::ToolBoxLayoutRecord::kSize];
+        r.encode(bytes);
+        app->SetStateBlob(CTarvApp::kToolBoxLayoutId, bytes, sizeof bytes);
+    };
+    const uint8_t damaged[3] = {1, 2, 3};
+    app->SetStateBlob(CTarvApp::kPanelStateId, damaged, sizeof damaged);
+    storeRows(1, 3);   // colour, tool, brush, pen
+    panel.SetWindowPos(nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    app->RestorePanelState(*main);
+
+    RECT window{0, 100, 100, 200};
+    ::AdjustWindowRectEx(&window, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    const int frame = ::GetSystemMetrics(SM_CXFRAME), top = 100 - window.top;
+    const int height = ::GetSystemMetrics(SM_CYMAXIMIZED) - 2 * frame - top;
+    // Where the maximised size exceeds the work area (Wine's does), the
+    // panel's own fitting lifts it so that its foot stays in reach.
+    RECT work;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    CRect at;
+    panel.GetWindowRect(&at);
+    EXPECT_EQ(at.left, ::GetSystemMetrics(SM_CXMAXIMIZED) - 2 * frame - 272);
+    EXPECT_EQ(at.top, std::max(int(work.top), std::min(top, int(work.bottom) - height)));
+    EXPECT_EQ(at.Width(), 272);
+    EXPECT_EQ(at.Height(), height);
+    EXPECT_TRUE(panel.IsWindowVisible());
+    EXPECT_TRUE(panel.brushBox.IsWindowVisible());
+    EXPECT_EQ(panel.penBox.Tabs().GetItemCount(), 4);
+
+    // The customisation's defaults: three rows, the brush box gone again.
+    app->SetStateBlob(CTarvApp::kToolBoxLayoutId, damaged, sizeof damaged);
+    app->RestorePanelState(*main);
+    EXPECT_FALSE(panel.brushBox.IsWindowVisible());
+    EXPECT_EQ(panel.penBox.Tabs().GetItemCount(), 5);
 }
 
 } // namespace input_test

@@ -127,6 +127,24 @@ TEST_F(ToolBoxWin, ControlsSitWhereTheTableSays)
     EXPECT_EQ(macroTarget(toolbox::kStepKind), &box());
 }
 
+// Every button shows a picture from the program's resources, and so does
+// each group button for every item of its list.
+TEST_F(ToolBoxWin, EveryButtonShowsItsIcon)
+{
+    auto icon = [this](int id) { return ::SendMessageA(item(id), BM_GETIMAGE, IMAGE_ICON, 0) != 0; };
+    for (int id : {1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1115, 1122, 1129, 1113, 1112, 1114, 1119,
+                   1127, 1128, 1093, 1094, 1095, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1099})
+        EXPECT_TRUE(icon(id)) << id;
+    const struct {
+        int list, listId, group;
+    } groups[] = {{toolbox::ListSelection, 1096, 1093}, {toolbox::ListShape, 1097, 1094}, {toolbox::ListPen, 1098, 1095}};
+    for (const auto& g : groups)
+        for (int i = 0; i < toolbox::listItemCount(g.list); ++i) {
+            choose(g.listId, i);
+            EXPECT_TRUE(icon(g.group)) << g.group << " item " << i;
+        }
+}
+
 struct Choice {
     int button;   // clicked
     int tool;     // made current
