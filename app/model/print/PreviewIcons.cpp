@@ -1,4 +1,5 @@
 #include "app/model/print/PreviewIcons.h"
+#include "resources/icons/IconFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -117,18 +118,6 @@ Icon printer()
     return {411, c.px};
 }
 
-void put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 } // namespace
 
 std::vector<Icon> all() { return {next(), wholeArea(), previous(), printer(), oneSheet()}; }
@@ -137,44 +126,7 @@ std::string fileName(int id) { return "preview_" + std::to_string(id) + ".ico"; 
 
 std::vector<uint8_t> icoFile(const Icon& icon)
 {
-    const uint32_t side = kSide;
-    const uint32_t maskRow = ((side + 31) / 32) * 4;
-    const uint32_t pixels = side * side * 4;
-    const uint32_t size = 40 + pixels + maskRow * side;
-    std::vector<uint8_t> out;
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    out.push_back(uint8_t(side));
-    out.push_back(uint8_t(side));
-    out.push_back(0);
-    out.push_back(0);
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, size);
-    put32(out, 22);
-    // The header counts the mask in its height; colours bottom-up as BGRA,
-    // then the mask (1: transparent).
-    put32(out, 40);
-    put32(out, side);
-    put32(out, side * 2);
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, 0);
-    put32(out, pixels + maskRow * side);
-    for (int i = 0; i < 4; ++i)
-        put32(out, 0);
-    for (uint32_t row = 0; row < side; ++row)
-        for (uint32_t x = 0; x < side; ++x)
-            put32(out, icon.argb[size_t(side - 1 - row) * side + x]);
-    for (uint32_t row = 0; row < side; ++row) {
-        std::vector<uint8_t> bits(maskRow, 0);
-        for (uint32_t x = 0; x < side; ++x)
-            if ((icon.argb[size_t(side - 1 - row) * side + x] >> 24) == 0)
-                bits[x / 8] |= uint8_t(0x80 >> (x % 8));
-        out.insert(out.end(), bits.begin(), bits.end());
-    }
-    return out;
+    return tvicons::icoFile(kSide, kSide, icon.argb);
 }
 
 } // namespace previewicons

@@ -1,4 +1,5 @@
 #include "ui/palettes/icons/ToolIcons.h"
+#include "resources/icons/IconFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -444,18 +445,6 @@ const std::vector<std::pair<int, Draw>>& table()
     return t;
 }
 
-void put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 } // namespace
 
 std::vector<Icon> all()
@@ -477,48 +466,7 @@ std::string fileName(int id)
 
 std::vector<uint8_t> icoFile(const Icon& icon)
 {
-    const uint32_t side = uint32_t(icon.side);
-    const uint32_t maskRow = ((side + 31) / 32) * 4;
-    const uint32_t pixels = side * side * 4;
-    const uint32_t size = 40 + pixels + maskRow * side;
-    std::vector<uint8_t> out;
-    // The directory with its one entry.
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    out.push_back(uint8_t(side));
-    out.push_back(uint8_t(side));
-    out.push_back(0);
-    out.push_back(0);
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, size);
-    put32(out, 22);
-    // The image: its header (twice the height, for the mask), the colours
-    // bottom-up as BGRA, then the mask (1: transparent).
-    put32(out, 40);
-    put32(out, side);
-    put32(out, side * 2);
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, 0);
-    put32(out, pixels + maskRow * side);
-    for (int i = 0; i < 4; ++i)
-        put32(out, 0);
-    for (uint32_t row = 0; row < side; ++row) {
-        const uint32_t y = side - 1 - row;
-        for (uint32_t x = 0; x < side; ++x)
-            put32(out, icon.argb[size_t(y) * side + x]);
-    }
-    for (uint32_t row = 0; row < side; ++row) {
-        const uint32_t y = side - 1 - row;
-        std::vector<uint8_t> bits(maskRow, 0);
-        for (uint32_t x = 0; x < side; ++x)
-            if ((icon.argb[size_t(y) * side + x] >> 24) == 0)
-                bits[x / 8] |= uint8_t(0x80 >> (x % 8));
-        out.insert(out.end(), bits.begin(), bits.end());
-    }
-    return out;
+    return tvicons::icoFile(uint32_t(icon.side), uint32_t(icon.side), icon.argb);
 }
 
 } // namespace toolicons
