@@ -1064,10 +1064,10 @@ TEST_F(Input, ThePanelStateIsTakenOnlyAtItsTwoLengths)
     EXPECT_EQ(panel.CurrentTool(), CTarvCmdPanel::ToolBrush);
 }
 
-// Without a panel state the panel goes to the right edge of the work area
+// The default tool layout puts the panel at the right edge of the work area
 // below a main window's caption and menu, its boxes stacked as the stored
 // customisation says; the expected place comes from the same metrics.
-TEST_F(Input, WithoutAPanelStateThePanelTakesTheRightEdgeAndTheStoredRows)
+TEST_F(Input, TheDefaultToolLayoutTakesTheRightEdgeAndTheStoredRows)
 {
     CTarvCmdPanel& panel = main->cmdPanel;
     auto storeRows = [this](int rowCount, int fourth) {
@@ -1079,10 +1079,9 @@ TEST_F(Input, WithoutAPanelStateThePanelTakesTheRightEdgeAndTheStoredRows)
         app->SetStateBlob(CTarvApp::kToolBoxLayoutId, bytes, sizeof bytes);
     };
     const uint8_t damaged[3] = {1, 2, 3};
-    app->SetStateBlob(CTarvApp::kPanelStateId, damaged, sizeof damaged);
     storeRows(1, 3);   // colour, tool, brush, pen
     panel.SetWindowPos(nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    app->RestorePanelState(*main);
+    app->ApplyDefaultToolLayout();
 
     RECT window{0, 100, 100, 200};
     ::AdjustWindowRectEx(&window, WS_OVERLAPPEDWINDOW, TRUE, 0);
@@ -1104,7 +1103,7 @@ TEST_F(Input, WithoutAPanelStateThePanelTakesTheRightEdgeAndTheStoredRows)
 
     // The customisation's defaults: three rows, the brush box gone again.
     app->SetStateBlob(CTarvApp::kToolBoxLayoutId, damaged, sizeof damaged);
-    app->RestorePanelState(*main);
+    app->ApplyDefaultToolLayout();
     EXPECT_FALSE(panel.brushBox.IsWindowVisible());
     EXPECT_EQ(panel.penBox.Tabs().GetItemCount(), 5);
 }
