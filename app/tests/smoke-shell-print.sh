@@ -49,14 +49,16 @@ print_ordinary_prefix() {
     print_command 57609
     print_expect_box "ｺﾏﾝﾄﾞの実行に失敗しました。" "File > 印刷ﾌﾟﾚﾋﾞｭｰ without a printer"
     # Greyed items: their commands are dropped, nothing opens.
+    local st docs
+    st=$(end_program_state)
+    docs=$(grep -c '^doc: ' <<<"$st")
     print_command 33028
     print_command 33029
     sleep 1
-    local st
     st=$(end_program_state)
     grep -q '^answered' <<<"$st" || fail "the program stopped answering after printing without a printer"
     grep -q '^box: ' <<<"$st" && fail "a scanner command without a source manager showed a box"
-    [ "$(grep -c '^doc: ' <<<"$st")" -eq 1 ] || fail "the document windows changed: $st"
+    [ "$(grep -c '^doc: ' <<<"$st")" -eq "$docs" ] || fail "the document windows changed: $st"
 }
 
 print_printer_prefix() {

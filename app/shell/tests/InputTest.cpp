@@ -1087,14 +1087,10 @@ TEST_F(Input, TheDefaultToolLayoutTakesTheRightEdgeAndTheStoredRows)
     ::AdjustWindowRectEx(&window, WS_OVERLAPPEDWINDOW, TRUE, 0);
     const int frame = ::GetSystemMetrics(SM_CXFRAME), top = 100 - window.top;
     const int height = ::GetSystemMetrics(SM_CYMAXIMIZED) - 2 * frame - top;
-    // Where the maximised size exceeds the work area (Wine's does), the
-    // panel's own fitting lifts it so that its foot stays in reach.
-    RECT work;
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     CRect at;
     panel.GetWindowRect(&at);
     EXPECT_EQ(at.left, ::GetSystemMetrics(SM_CXMAXIMIZED) - 2 * frame - 272);
-    EXPECT_EQ(at.top, std::max(int(work.top), std::min(top, int(work.bottom) - height)));
+    EXPECT_EQ(at.top, top);
     EXPECT_EQ(at.Width(), 272);
     EXPECT_EQ(at.Height(), height);
     EXPECT_TRUE(panel.IsWindowVisible());
