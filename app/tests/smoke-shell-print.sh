@@ -31,9 +31,10 @@ print_command() {
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$1" || fail "command $1 not sent"
 }
 
-# The main window's area of the screen shot $1, cut to $2.
+# The main window's area of the screen shot $1 left of where the command
+# panel may float, cut to $2.
 print_cut() {
-    convert "$out/smoke-$1.png" -crop 1024x740+0+0 +repage "$out/$2.png" || fail "cannot cut $1"
+    convert "$out/smoke-$1.png" -crop 740x740+0+0 +repage "$out/$2.png" || fail "cannot cut $1"
 }
 
 print_ordinary_prefix() {
