@@ -28,15 +28,7 @@
 
 namespace page_setup_test {
 
-struct Probe : CCmdUI {
-    explicit Probe(UINT id) { m_nID = id; }
-    void Enable(bool on) override
-    {
-        CCmdUI::Enable(on);
-        enabled = on;
-    }
-    bool enabled = true;
-};
+using shell_test::Probe;
 
 std::string Text(CDialog* dlg, int id)
 {

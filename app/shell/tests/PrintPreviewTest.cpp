@@ -27,15 +27,7 @@ namespace print_preview_test {
 
 using shell_test::pump;
 
-struct Probe : CCmdUI {
-    explicit Probe(UINT id) { m_nID = id; }
-    void Enable(bool on) override
-    {
-        CCmdUI::Enable(on);
-        enabled = on;
-    }
-    bool enabled = true;
-};
+using shell_test::Probe;
 
 class PrintPreview : public shell_test::StartedProgram {
 protected:

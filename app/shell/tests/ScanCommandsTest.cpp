@@ -23,15 +23,7 @@
 
 namespace scan_commands_test {
 
-struct Probe : CCmdUI {
-    explicit Probe(UINT id) { m_nID = id; }
-    void Enable(bool on) override
-    {
-        CCmdUI::Enable(on);
-        enabled = on;
-    }
-    bool enabled = true;
-};
+using shell_test::Probe;
 
 class ScanCommands : public shell_test::StartedProgram {
 protected:

@@ -27,6 +27,17 @@ inline void pump(int ms)
     } while (int(::GetTickCount() - end) < 0);
 }
 
+// A command's update state as the frame's idle update sets it.
+struct Probe : CCmdUI {
+    explicit Probe(UINT id) { m_nID = id; }
+    void Enable(bool on) override
+    {
+        CCmdUI::Enable(on);
+        enabled = on;
+    }
+    bool enabled = true;
+};
+
 class StartedProgram : public ::testing::Test {
 protected:
     void SetUp() override

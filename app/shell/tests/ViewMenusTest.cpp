@@ -38,15 +38,7 @@ namespace view_menus_test {
 
 using shell_test::pump;
 
-struct Probe : CCmdUI {
-    explicit Probe(UINT id) { m_nID = id; }
-    void Enable(bool on) override
-    {
-        CCmdUI::Enable(on);
-        enabled = on;
-    }
-    bool enabled = true;
-};
+using shell_test::Probe;
 
 template <size_t N>
 std::vector<uint8_t> bytesOf(const uint8_t (&b)[N])
