@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,10 @@
 #include "filters/framework/FilterSharp.h"
 #include "filters/framework/point/FilterMozaic3.h"
 #include "framework/App.h"
+#include "framework/TestSeams.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/TarvCmdPanel.h"
+#include "ui/palettes/tests/PaletteShotFont.h"
 
 namespace pen_option_win_test {
 
@@ -98,6 +101,42 @@ protected:
         n.iPos = int(::SendMessageA(item(TvkPenOption::IdUpDown), UDM_GETPOS32, 0, 0));
         n.iDelta = delta;
         ::SendMessageA(page().m_hWnd, WM_NOTIFY, TvkPenOption::IdUpDown, LPARAM(&n));
+    }
+    // The option tab: the page is shown (help and tips answer shown
+    // controls; shots need it on the screen).
+    void showPage()
+    {
+        panel->penBox.Tabs().SetCurSel(1);
+        panel->penBox.ShowTabPage();
+        pump();
+    }
+    CPoint centre(UINT id) { return place(id).CenterPoint(); }
+    // The tip that the page's tool-tip control gives for a control: a move
+    // over its centre makes the control the tip's one tool, whose text is
+    // then asked of the tip control. "?" when the move reached another window.
+    std::string tipOf(UINT id)
+    {
+        MSG m{};
+        m.hwnd = item(id);
+        m.message = WM_MOUSEMOVE;
+        POINT p = centre(id);
+        ::ClientToScreen(page().m_hWnd, &p);
+        m.pt = p;
+        page().PreTranslateMessage(&m);
+        HWND tip = page().GetToolTipWindow();
+        TOOLINFOA ti{};
+        ti.cbSize = TTTOOLINFOA_V2_SIZE;
+        if (!tip || !::SendMessageA(tip, TTM_ENUMTOOLSA, 0, LPARAM(&ti)) || HWND(ti.uId) != item(id))
+            return "?";
+        char text[256] = {};
+        ti.lpszText = text;
+        ::SendMessageA(tip, TTM_GETTEXTA, 0, LPARAM(&ti));
+        return text;
+    }
+    LRESULT helpAt(UINT id)
+    {
+        const CPoint c = centre(id);
+        return page().SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(c.x, c.y));
     }
     CWnd owner;
     std::unique_ptr<CTarvCmdPanel> panel;
@@ -357,6 +396,136 @@ TEST_F(PenOptionWin, HelpContextsFollowTheTool)
     const CRect x = place(1277);
     EXPECT_EQ(page().SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(x.left + 2, x.top + 2)), 0x10000 + 1277);
     EXPECT_EQ(page().SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(262, 100)), 0x20000 + 139);
+}
+
+// Tips and help per tool group, read back from the live page: the tip
+// control's text for each control and the help id the page answers at it.
+TEST_F(PenOptionWin, TipsAndHelpFollowTheToolGroup)
+{
+    // The texts of the ids the page gives; every other id has none.
+    const std::map<int, std::string> texts = {
+        {1262, "ｵﾌﾟｼｮﾝｽﾗｲﾀﾞｰ"},   {1266, "不透明ｽﾗｲﾀﾞｰ"},     {1268, "合成選択ﾎﾞｯｸｽ"},
+        {1270, "操作選択ﾞﾎﾞｯｸｽ"}, {1272, "条件選択ﾎﾞｯｸｽ"},     {1277, "X値"},
+        {1279, "Y値"},            {1818, "角丸設定ｽﾗｲﾀﾞｰ"},   {1819, "角数設定ｽﾗｲﾀﾞｰ"},
+        {1820, "許容量設定ｽﾗｲﾀﾞｰ"}, {1821, "ﾍﾟﾝｽﾃｯﾌﾟ設定ｽﾗｲﾀﾞｰ"}, {1822, "強さ設定ｽﾗｲﾀﾞｰ"},
+        {1823, "ぼかしｽﾗｲﾀﾞｰ"},   {1824, "不透明度ｽﾗｲﾀﾞｰ"},   {1825, "機能選択ﾎﾞｯｸｽ"},
+        {1826, "合成選択ﾎﾞｯｸｽ"},  {1832, "開始不透明度ｽﾗｲﾀﾞｰ"}, {1969, "位置揺らぎ"},
+        {1970, "ｻｲｽﾞ揺らぎ"},     {1971, "開始倍率"},         {1972, "終了倍率"},
+        {1973, "分割数"},
+    };
+    auto textOf = [&](int id) {
+        const auto it = texts.find(id);
+        return it == texts.end() ? std::string() : it->second;
+    };
+    // Per tool: the ids of the value slider's tip, the opacity slider's tip
+    // and the opacity group's help, the composition list's tip and the
+    // composition group's help.
+    const struct Row {
+        int tool;
+        int value, opacityTip, opacityHelp, compositionTip, compositionHelp;
+    } rows[] = {
+        {T::ToolSelectRect, 1818, 1823, 1823, 1825, 1825},
+        {T::ToolSelectOval, 1819, 1823, 1823, 1825, 1825},
+        {T::ToolSelectPolygon, 1262, 1823, 1823, 1825, 1825},
+        {T::ToolLasso, 1262, 1823, 1823, 1825, 1825},
+        {T::ToolMagicWand, 1820, 1266, 1824, 1825, 1825},
+        {T::ToolBrush, 1821, 1824, 1824, 1826, 1826},
+        {T::ToolAirbrush, 1262, 1824, 1824, 1268, 1826},
+        {T::ToolFillRect, 1818, 1824, 1824, 1826, 1826},
+        {T::ToolFillOval, 1819, 1824, 1824, 1826, 1826},
+        {T::ToolBucket, 1820, 1824, 1824, 1826, 1826},
+        {T::ToolWaterDrop, 1822, 1824, 1824, 1268, 1826},
+        {T::ToolRect, 1818, 1824, 1824, 1826, 1826},
+        {T::ToolOval, 1819, 1824, 1824, 1826, 1826},
+        {T::ToolPolygon, 1262, 1824, 1824, 1826, 1826},
+        {T::ToolLine, 1262, 1824, 1824, 1826, 1826},
+        {T::ToolEraser, 1262, 1824, 1824, 1268, 1826},
+        {T::ToolStamp, 1262, 1266, 1824, 1268, 1826},
+        {T::ToolIllumination, 1262, 1266, 1824, 1268, 1826},
+        {T::ToolMosaic, 1262, 1266, 1824, 1268, 1826},
+        {T::ToolImageHose, 1821, 1832, 1832, 1969, 1969},
+        {T::ToolQuarterArc, 1262, 1266, 1824, 1268, 1826},
+        {T::ToolPathDirect, 1262, 1824, 1824, 1826, 1826},
+        {T::ToolPathConvert, 1262, 1824, 1824, 1826, 1826},
+        {T::ToolCutter, 1262, 1824, 1824, 1826, 1826},
+        {T::ToolEyedropper, 1262, 1266, 1824, 1268, 1826},
+        {T::ToolText, 1262, 1266, 1824, 1268, 1826},
+    };
+    showPage();
+    for (const Row& r : rows) {
+        panel->SelectTool(r.tool, true);
+        ASSERT_EQ(page().CurrentTool(), r.tool);
+        const bool hose = r.tool == T::ToolImageHose;
+        // control: the ids of its tip and of its help
+        const struct {
+            UINT control;
+            int tip, help;
+        } controls[] = {
+            {1262, r.value, r.value},
+            {1260, 1262, 1262},
+            {1261, 1262, 1262},
+            {1282, 1262, 1262},
+            {1283, 1262, 1262},
+            {1263, 1263, r.opacityHelp},
+            {1264, 1264, r.opacityHelp},
+            {1265, 1265, r.opacityHelp},
+            {1266, r.opacityTip, r.opacityHelp},
+            {1267, 1267, r.compositionHelp},
+            {1268, r.compositionTip, r.compositionHelp},
+            {1269, 1270, 1270},
+            {1270, 1270, 1270},
+            {1271, hose ? 1970 : 1272, hose ? 1970 : 1272},
+            {1272, hose ? 1970 : 1272, hose ? 1970 : 1272},
+            {1273, hose ? 1973 : 1275, hose ? 1973 : 1275},
+            {1274, hose ? 1973 : 1275, hose ? 1973 : 1275},
+            {1275, 1275, 1275},
+            {1276, hose ? 1971 : 1277, hose ? 1971 : 1277},
+            {1277, hose ? 1971 : 1277, hose ? 1971 : 1277},
+            {1278, hose ? 1972 : 1279, hose ? 1972 : 1279},
+            {1279, hose ? 1972 : 1279, hose ? 1972 : 1279},
+        };
+        for (const auto& c : controls) {
+            SCOPED_TRACE(testing::Message() << "tool " << r.tool << ", control " << c.control);
+            EXPECT_EQ(tipOf(c.control), textOf(c.tip)) << "tip id " << c.tip;
+            EXPECT_EQ(helpAt(c.control), 0x10000 + c.help);
+        }
+    }
+    // Where no control lies, the page's own help.
+    EXPECT_EQ(page().SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(262, 100)), 0x20000 + 139);
+}
+
+// One shot of the page per arrangement of its groups: captions, places and
+// greyed groups as each tool shows them, against the baselines.
+TEST_F(PenOptionWin, EachLayoutPaintsAsTheBaselineShows)
+{
+    const struct {
+        int tool;
+        const char* shot;
+    } layouts[] = {
+        {T::ToolSelectRect, "option-select-rect"}, {T::ToolLasso, "option-lasso"},
+        {T::ToolMagicWand, "option-magic-wand"},   {T::ToolBrush, "option-brush"},
+        {T::ToolAirbrush, "option-airbrush"},     {T::ToolFillRect, "option-rect-fill"},
+        {T::ToolBucket, "option-paint-can"},      {T::ToolLine, "option-line"},
+        {T::ToolEraser, "option-eraser"},         {T::ToolSmudge, "option-smudge"},
+        {T::ToolMosaic, "option-mosaic"},         {T::ToolImageHose, "option-image-hose"},
+        {T::ToolText, "option-text"},
+    };
+    // A panel of its own, built with the program's palette font.
+    panel.reset();
+    PaletteShotFont font;
+    panel = std::make_unique<CTarvCmdPanel>();
+    ASSERT_TRUE(panel->Create(&owner));
+    panel->ApplyWindowPart(PanelWindowPart{}, false);
+    showPage();
+    ASSERT_TRUE(page().IsWindowVisible());
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.shot);
+        panel->SelectTool(l.tool, true);
+        pump();
+        ::RedrawWindow(page().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_TRUE(fw::test::SaveWindowShot(page().m_hWnd, l.shot));
+    }
+    panel.reset();
 }
 
 } // namespace pen_option_win_test

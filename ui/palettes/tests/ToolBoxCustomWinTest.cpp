@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/TestSeams.h"
 #include "ui/palettes/CToolBoxCustom.h"
 
 namespace toolbox_custom_win_test {
@@ -139,6 +140,31 @@ TEST_F(ToolBoxCustomWin, StateBlockOfExactlyTwentyEightBytes)
     ASSERT_TRUE(dlg.SetStateData(block, 28));
     open();
     EXPECT_EQ(rows(), (std::vector<int>{0, 1, 2, -1, -1}));
+}
+
+// The dialog as it opens with the defaults, against its baseline: three
+// rows, the fourth and fifth lists greyed, the check box clear.
+TEST_F(ToolBoxCustomWin, OpensWithDefaultsAsTheBaselineShows)
+{
+    open();
+    dlg.ShowWindow(SW_SHOW);
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    ASSERT_TRUE(::IsWindowVisible(dlg.GetSafeHwnd()));
+    char caption[64] = {};
+    ::GetWindowTextA(dlg.GetSafeHwnd(), caption, int(sizeof caption));
+    EXPECT_STREQ(caption, "ﾂｰﾙﾎﾞｯｸｽ");
+    EXPECT_EQ(selected(1756), "ﾌﾞﾗｼ･ﾄｰﾝﾂｰﾙ");
+    EXPECT_FALSE(::IsWindowEnabled(item(1757)));
+    EXPECT_FALSE(::IsWindowEnabled(item(1758)));
+    // The caption drawn inactive whichever window the display made active.
+    ::SendMessageA(dlg.GetSafeHwnd(), WM_NCACTIVATE, FALSE, 0);
+    ::RedrawWindow(dlg.GetSafeHwnd(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_TRUE(fw::test::SaveWindowShot(dlg.GetSafeHwnd(), "toolbox-custom"));
 }
 
 } // namespace toolbox_custom_win_test

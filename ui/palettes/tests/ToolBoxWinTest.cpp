@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "framework/App.h"
+#include "framework/TestSeams.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/ToolBoxLayoutTable.h"
+#include "ui/palettes/tests/PaletteShotFont.h"
 
 namespace toolbox_win_test {
 
@@ -359,6 +361,27 @@ TEST_F(ToolBoxWin, HelpContexts)
     EXPECT_EQ(at(1093), 0x10000 + 1109);
     EXPECT_EQ(at(1100), 0x10000 + 1100);
     EXPECT_EQ(box().OnHelpHitTest(0, MAKELPARAM(265, 140)), 0x20000 + 131);
+}
+
+// The whole box as start-up leaves it without a stored record (default
+// slots and lists, the brush slot checked, black over white), against its
+// baseline.
+TEST_F(ToolBoxWin, TheBoxPaintsAsTheBaselineShows)
+{
+    // A panel of its own, built with the program's palette font.
+    panel.reset();
+    PaletteShotFont font;
+    panel = std::make_unique<CTarvCmdPanel>();
+    ASSERT_TRUE(panel->Create(&owner));
+    panel->ApplyWindowPart(PanelWindowPart{}, false);
+    box().RestoreState();
+    pump();
+    ASSERT_TRUE(box().IsWindowVisible());
+    EXPECT_TRUE(checked(1113));
+    EXPECT_EQ(checkedCount(), 1);
+    ::RedrawWindow(box().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_TRUE(fw::test::SaveWindowShot(box().m_hWnd, "toolbox"));
+    panel.reset();
 }
 
 } // namespace toolbox_win_test
