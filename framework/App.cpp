@@ -200,9 +200,9 @@ bool CWinApp::OnIdle(LONG count)
         if (m_pMainWnd && m_pMainWnd->m_hWnd) {
             if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
                 frame->OnIdleUpdateCmdUI();
-            // Raised by the display with no focus change (when it maps the
-            // window or exposes it), the main window may cover its tool
-            // windows: the messages of that have been handled by now.
+            // The display can raise the main window over its tool windows
+            // with no focus change seen here (at the end of start-up, say);
+            // the order it reports back has been taken in by now.
             if (fw::OwnedWindowUnder(m_pMainWnd->m_hWnd))
                 fw::KeepOwnedAbove(m_pMainWnd->m_hWnd);
         }
