@@ -200,6 +200,11 @@ bool CWinApp::OnIdle(LONG count)
         if (m_pMainWnd && m_pMainWnd->m_hWnd) {
             if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd))
                 frame->OnIdleUpdateCmdUI();
+            // The display can raise the main window over its tool windows
+            // with no focus change seen here (at the end of start-up, say);
+            // the order it reports back has been taken in by now.
+            if (fw::OwnedWindowUnder(m_pMainWnd->m_hWnd))
+                fw::KeepOwnedAbove(m_pMainWnd->m_hWnd);
         }
         return true;
     }

@@ -126,13 +126,20 @@ void KeepOwnedAbove(HWND root)
     struct Walk {
         HWND root;
         std::vector<HWND> owned;   // top first
-    } walk{root, {}};
+        std::vector<HWND> tips;    // shown tool tips
+    } walk{root, {}, {}};
     EnumThreadWindows(
         GetWindowThreadProcessId(root, nullptr),
         [](HWND w, LPARAM lp) -> BOOL {
             auto* walk = reinterpret_cast<Walk*>(lp);
-            if (w == walk->root || !IsWindowVisible(w) || (GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            if (w == walk->root || !IsWindowVisible(w))
                 return TRUE;
+            if (GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_TOPMOST) {
+                char cls[32] = "";
+                if (GetClassNameA(w, cls, sizeof cls) && lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
+                    walk->tips.push_back(w);
+                return TRUE;
+            }
             for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER)) {
                 if (o == walk->root) {
                     walk->owned.push_back(w);
@@ -142,10 +149,21 @@ void KeepOwnedAbove(HWND root)
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&walk));
+    if (walk.owned.empty())
+        return;
     // Bottom first, each to the top: their order stays. Such a display
     // restacks a window only when it moves to the first place among the shown
     // ones, and not when it is already first of all: a hidden window above
-    // makes that first move a real one.
+    // makes that first move a real one. A tip still shown from before the
+    // focus change stays above every other window and so would keep the
+    // owned ones under the root: it goes first.
+    for (HWND tip : walk.tips) {
+        SendMessageA(tip, TTM_POP, 0, 0);
+        // A tracking tip does not pop.
+        if (IsWindowVisible(tip))
+            SetWindowPos(tip, nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     HWND marker = nullptr;
     const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW;
     for (auto it = walk.owned.rbegin(); it != walk.owned.rend(); ++it) {
@@ -156,6 +174,38 @@ void KeepOwnedAbove(HWND root)
     }
     if (marker)
         DestroyWindow(marker);
+}
+
+bool OwnedWindowUnder(HWND root)
+{
+    if (!root || !IsWindowVisible(root))
+        return false;
+    struct Walk {
+        HWND root;
+        bool rootSeen = false;
+        bool found = false;
+    } walk{root};
+    // The thread's windows come top first.
+    EnumThreadWindows(
+        GetWindowThreadProcessId(root, nullptr),
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* walk = reinterpret_cast<Walk*>(lp);
+            if (w == walk->root) {
+                walk->rootSeen = true;
+                return TRUE;
+            }
+            if (!walk->rootSeen || !IsWindowVisible(w) || (GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_TOPMOST))
+                return TRUE;
+            for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER)) {
+                if (o == walk->root) {
+                    walk->found = true;
+                    return FALSE;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return walk.found;
 }
 
 HCURSOR ArrowCursor() { return LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); }

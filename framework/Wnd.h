@@ -35,6 +35,10 @@ constexpr UINT WM_KEEPOWNEDABOVE = WM_APP + 0x3F02;   // posted to a top-level w
 // over its owned ones when the focus moves into it; the framework calls this
 // after every focus change and activation of its threads' windows.
 void KeepOwnedAbove(HWND root);
+// True when root stands above a shown window it owns (not a top-most one)
+// in its thread's order of windows: such a display also moves a window that
+// it exposed above the windows that covered it.
+bool OwnedWindowUnder(HWND root);
 
 // F1 asks wnd for help (WM_HELP), Shift+F1 starts context help; true when
 // the key was taken.

@@ -391,15 +391,9 @@ void CTarvApp::RestorePanelState(CTarvMainFrame& main)
     std::vector<uint8_t> state;
     if (GetStateBlob(kPanelStateId, state) && main.cmdPanel.RestoreToolState(state.data(), state.size()))
         return;
-    // The first place: at the right of the main window's client area, so
-    // that neither the menu nor the first documents are covered.
-    if (main.GetSafeHwnd() && main.cmdPanel.GetSafeHwnd()) {
-        CRect client;
-        main.GetClientRect(&client);
-        main.ClientToScreen(&client);
-        main.cmdPanel.SetWindowPos(nullptr, client.right - CTarvCmdPanel::kWidth, client.top, 0, 0,
-                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    // The first place: at the right edge of the work area below the main
+    // window's menu, the boxes stacked as the customisation says.
+    ApplyDefaultToolLayout();
     main.cmdPanel.ApplyWindowPart(PanelWindowPart{}, false);
 }
 

@@ -30,9 +30,15 @@ void CTarvApp::ApplyDefaultToolLayout()
     // area starting at 100.
     RECT window{0, 100, 100, 200};
     ::AdjustWindowRectEx(&window, WS_OVERLAPPEDWINDOW, TRUE, 0);
-    const toolbox::PanelRect r = toolbox::defaultPanelRect(
+    toolbox::PanelRect r = toolbox::defaultPanelRect(
         ::GetSystemMetrics(SM_CXMAXIMIZED), ::GetSystemMetrics(SM_CYMAXIMIZED), ::GetSystemMetrics(SM_CXFRAME),
         100 - window.top);
+    // The panel ends at the work area's bottom. Where the maximised height
+    // exceeds the work area by more than the frames, it would reach below
+    // and be lifted over the main window's caption buttons.
+    RECT work;
+    if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && r.y < work.bottom && r.y + r.height > work.bottom)
+        r.height = work.bottom - r.y;
     main->cmdPanel.SetWindowPos(nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     CToolBoxCustom dlg(main);
     dlg.UseSavedState(true, false);

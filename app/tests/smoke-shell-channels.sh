@@ -106,7 +106,9 @@ channels_checks() {
         xdotool mousemove "$(((l + r) / 2))" "$((b - 6))" click 1
         sleep 0.3
     done
-    channels_list_shot 1373 3 channels-channel-page
+    # Five rows, so that the mask's row is in the shot whether the list
+    # scrolled or is tall enough for all of them (the panel's height).
+    channels_list_shot 1373 5 channels-channel-page
 
     # Back to the layer page; the document goes unsaved.
     channels_tab 0 1009

@@ -700,6 +700,32 @@ TEST_F(AppTest, ChildBarToggleReachesTheActiveChild)
     EXPECT_EQ(pane.left, bar.left);
 }
 
+// The display may put the main window over a tool window it owns with no
+// focus change (Wine's X driver does when it maps or exposes the window):
+// the next idle puts the tool window back on top.
+TEST_F(AppTest, IdlePutsAToolWindowTheMainWindowCoversBackOnTop)
+{
+    HWND tool = ::CreateWindowExA(0, "STATIC", "tool", WS_POPUP | WS_CAPTION, 60, 60, 120, 80, s_main->m_hWnd,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tool);
+    ::SetWindowPos(tool, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(s_main->m_hWnd);
+    Pump();
+    ASSERT_EQ(::GetForegroundWindow(), s_main->m_hWnd);
+    // That order, made with the tool window owned by nobody for a moment.
+    ::SetWindowLongPtrA(tool, GWLP_HWNDPARENT, 0);
+    ::SetWindowPos(s_main->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowLongPtrA(tool, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(s_main->m_hWnd));
+    ASSERT_TRUE(fw::OwnedWindowUnder(s_main->m_hWnd));
+    theApp.OnIdle(0);
+    EXPECT_FALSE(fw::OwnedWindowUnder(s_main->m_hWnd));
+    bool above = false;
+    for (HWND w = ::GetWindow(s_main->m_hWnd, GW_HWNDPREV); w && !above; w = ::GetWindow(w, GW_HWNDPREV))
+        above = w == tool;
+    EXPECT_TRUE(above);
+    ::DestroyWindow(tool);
+}
+
 TEST_F(AppTest, IdleUpdatesPanesAndDialogBar)
 {
     EXPECT_TRUE(theApp.OnIdle(0));

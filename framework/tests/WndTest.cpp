@@ -744,6 +744,86 @@ TEST(CWnd, AFocusChangeMovesTheOwnedWindowBackAboveItsOwner)
     owner.DestroyWindow();
 }
 
+// A tip shown from before the focus change stands above every window, and
+// such a display restacks only a window that becomes the first shown one:
+// the tip goes, whether it pops or tracks.
+TEST(CWnd, AShownTipGoesWhenTheOwnedWindowsAreRestacked)
+{
+    TestWnd owner;
+    ASSERT_TRUE(CreateTop(owner));
+    owner.ShowWindow(SW_SHOW);
+    StackLog log;
+    StackWnd panel(log);
+    ASSERT_TRUE(panel.Create(&owner));
+    panel.Show();
+    Activate(owner);
+    ASSERT_EQ(::GetForegroundWindow(), owner.m_hWnd);
+    for (bool tracking : {false, true}) {
+        HWND tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                     panel.m_hWnd, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(tip);
+        TOOLINFOA ti{};
+        ti.cbSize = sizeof ti;
+        ti.uFlags = TTF_IDISHWND | (tracking ? TTF_TRACK | TTF_ABSOLUTE : 0);
+        ti.hwnd = panel.m_hWnd;
+        ti.uId = reinterpret_cast<UINT_PTR>(panel.m_hWnd);
+        ti.lpszText = const_cast<char*>("tip");
+        ::SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        if (tracking)
+            ::SendMessageA(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+        else
+            ::SetWindowPos(tip, HWND_TOPMOST, 50, 50, 40, 20, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        ASSERT_TRUE(::IsWindowVisible(tip)) << tracking;
+        log.moved.clear();
+        fw::KeepOwnedAbove(owner.m_hWnd);
+        EXPECT_FALSE(::IsWindowVisible(tip)) << tracking;
+        EXPECT_EQ(log.moved, std::vector<HWND>{panel.m_hWnd}) << tracking;
+        EXPECT_TRUE(Above(panel.m_hWnd, owner.m_hWnd)) << tracking;
+        ::DestroyWindow(tip);
+    }
+    panel.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// Only a shown, not top-most window the root owns below the root counts.
+TEST(CWnd, AnOwnedWindowUnderItsOwnerIsFound)
+{
+    TestWnd owner;
+    ASSERT_TRUE(CreateTop(owner));
+    owner.ShowWindow(SW_SHOW);
+    StackLog log;
+    StackWnd panel(log), topmost(log), other(log);
+    ASSERT_TRUE(panel.Create(&owner));
+    ASSERT_TRUE(topmost.Create(&owner, WS_EX_TOPMOST));
+    ASSERT_TRUE(other.Create(nullptr));
+    for (StackWnd* w : {&panel, &topmost, &other})
+        w->Show();
+    Activate(owner);
+    EXPECT_FALSE(fw::OwnedWindowUnder(owner.m_hWnd));
+    // The order such a display leaves, the owner above its owned window, is
+    // made here with the window owned by nobody for a moment.
+    auto raiseOwner = [&] {
+        ::SetWindowLongPtrA(panel.m_hWnd, GWLP_HWNDPARENT, 0);
+        ::SetWindowPos(owner.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::SetWindowLongPtrA(panel.m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner.m_hWnd));
+    };
+    raiseOwner();
+    ASSERT_EQ(::GetWindow(panel.m_hWnd, GW_OWNER), owner.m_hWnd);
+    ASSERT_TRUE(Above(owner.m_hWnd, panel.m_hWnd));
+    EXPECT_TRUE(fw::OwnedWindowUnder(owner.m_hWnd));
+    EXPECT_FALSE(fw::OwnedWindowUnder(other.m_hWnd));
+    fw::KeepOwnedAbove(owner.m_hWnd);
+    EXPECT_FALSE(fw::OwnedWindowUnder(owner.m_hWnd));
+    // Hidden, it is left where it is.
+    raiseOwner();
+    ASSERT_TRUE(Above(owner.m_hWnd, panel.m_hWnd));
+    panel.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(fw::OwnedWindowUnder(owner.m_hWnd));
+    for (StackWnd* w : {&panel, &topmost, &other})
+        w->DestroyWindow();
+    owner.DestroyWindow();
+}
+
 TEST(CWnd, OwnedWindowsKeepTheirOrderAndOthersStay)
 {
     TestWnd owner;

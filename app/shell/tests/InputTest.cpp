@@ -1064,10 +1064,13 @@ TEST_F(Input, ThePanelStateIsTakenOnlyAtItsTwoLengths)
     EXPECT_EQ(panel.CurrentTool(), CTarvCmdPanel::ToolBrush);
 }
 
-// The default tool layout puts the panel at the right edge of the work area
-// below a main window's caption and menu, its boxes stacked as the stored
-// customisation says; the expected place comes from the same metrics.
-TEST_F(Input, TheDefaultToolLayoutTakesTheRightEdgeAndTheStoredRows)
+// Without a panel state the default tool layout puts the panel at the right
+// edge of the work area below a main window's caption and menu, its boxes
+// stacked as the stored customisation says; the expected place comes from
+// the same metrics. Where the maximised height exceeds the work area (Wine
+// answers 1,062 on a 1,024-high screen) the panel still ends at the work
+// area's bottom and keeps its top, not lifted over the caption.
+TEST_F(Input, WithoutAPanelStateThePanelTakesTheRightEdgeAndTheStoredRows)
 {
     CTarvCmdPanel& panel = main->cmdPanel;
     auto storeRows = [this](int rowCount, int fourth) {
@@ -1079,20 +1082,24 @@ TEST_F(Input, TheDefaultToolLayoutTakesTheRightEdgeAndTheStoredRows)
         app->SetStateBlob(CTarvApp::kToolBoxLayoutId, bytes, sizeof bytes);
     };
     const uint8_t damaged[3] = {1, 2, 3};
+    app->SetStateBlob(CTarvApp::kPanelStateId, damaged, sizeof damaged);
     storeRows(1, 3);   // colour, tool, brush, pen
     panel.SetWindowPos(nullptr, 5, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    app->ApplyDefaultToolLayout();
+    app->RestorePanelState(*main);
 
     RECT window{0, 100, 100, 200};
     ::AdjustWindowRectEx(&window, WS_OVERLAPPEDWINDOW, TRUE, 0);
     const int frame = ::GetSystemMetrics(SM_CXFRAME), top = 100 - window.top;
-    const int height = ::GetSystemMetrics(SM_CYMAXIMIZED) - 2 * frame - top;
+    RECT work;
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    const int height = std::min(::GetSystemMetrics(SM_CYMAXIMIZED) - 2 * frame - top, int(work.bottom) - top);
     CRect at;
     panel.GetWindowRect(&at);
     EXPECT_EQ(at.left, ::GetSystemMetrics(SM_CXMAXIMIZED) - 2 * frame - 272);
     EXPECT_EQ(at.top, top);
     EXPECT_EQ(at.Width(), 272);
     EXPECT_EQ(at.Height(), height);
+    EXPECT_LE(at.bottom, work.bottom);
     EXPECT_TRUE(panel.IsWindowVisible());
     EXPECT_TRUE(panel.brushBox.IsWindowVisible());
     EXPECT_EQ(panel.penBox.Tabs().GetItemCount(), 4);
