@@ -186,8 +186,31 @@ toolstate_box_shot() {   # name
     sleep 0.5
     import -display ":$display" -window "$toolstate_panel" "$out/toolstate-panel.png" >/dev/null 2>&1 ||
         fail "no shot of the command panel"
+    # The tone box shows what an earlier part left as the tone source.
+    local tl tt tr tb
+    read -r tl tt tr tb <<<"$(toolstate_rect 1132)"
+    [ -n "$tb" ] || fail "no tone box"
     convert "$out/toolstate-panel.png" -crop "$((r - left + 3))x$((b - top + 3))+$((left - pl - 2))+$((top - pt - 2))" \
-        +repage "$out/$1.png" || fail "cannot cut the tool box out"
+        +repage -fill gray -draw "rectangle $((tl - left + 2)),$((tt - top + 2)),$((tr - left + 2)),$((tb - top + 2))" \
+        "$out/$1.png" || fail "cannot cut the tool box out"
+}
+
+# The option page (from its operation list's place) cut out of a shot of
+# the panel and compared with its baseline.
+toolstate_page_shot() {   # name
+    local l t pl pt
+    read -r l t _ _ <<<"$(toolstate_rect 1270)"
+    [ -n "$t" ] || fail "the option page's place is not known"
+    pl=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left X:/ {print $NF}')
+    pt=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left Y:/ {print $NF}')
+    xdotool windowraise "$toolstate_panel"
+    xdotool mousemove 1000 740
+    sleep 0.5
+    import -display ":$display" -window "$toolstate_panel" "$out/toolstate-panel.png" >/dev/null 2>&1 ||
+        fail "no shot of the command panel"
+    convert "$out/toolstate-panel.png" -crop "263x110+$((l - 30 - pl))+$((t - 2 - pt))" +repage "$out/$1.png" ||
+        fail "cannot cut the option page out"
+    match_baseline "$out/$1.png" "$1"
 }
 
 # The option page in the pen box: its tab chosen, then the tool.
@@ -324,7 +347,17 @@ toolstate_rows() {   # item text
     local rows
     rows=$(dialog_item_text "ﾂｰﾙﾎﾞｯｸｽ" 1759)
     [ "$rows" = "$2" ] || fail "the row-count list shows \"$rows\", not \"$2\""
-    [ "$1" != 1 ] || shot toolstate-dialog
+    if [ "$1" = 1 ]; then
+        local l t r b
+        read -r l t r b <<<"$(toolstate_file item "ﾂｰﾙﾎﾞｯｸｽ" 0 rect)"
+        [ -n "$b" ] || fail "the customisation dialog's place is not known"
+        xdotool mousemove 1000 740
+        sleep 0.3
+        shot toolstate-dialog
+        convert "$out/smoke-toolstate-dialog.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage \
+            "$out/toolstate-dialog.png" || fail "cannot cut the customisation dialog out"
+        match_baseline "$out/toolstate-dialog.png" toolstate-dialog
+    fi
     dialog_key Return
     for _ in $(seq 50); do
         xdotool search --onlyvisible --name '^ﾂｰﾙﾎﾞｯｸｽ$' >/dev/null 2>&1 || break
@@ -378,9 +411,11 @@ toolstate_checks() {
     [ "${differ%% *}" -le 20 ] 2>/dev/null || fail "the tool box differs in $differ pixels after a restart"
     match_baseline "$out/toolstate-box-after.png" toolstate-box
     toolstate_option_tab
+    toolstate_page_shot toolstate-page-1116
     toolstate_tool 1127
     text=$(toolstate_text 1270)
     [ "$text" = "四角形" ] || fail "after a restart the eraser's operation list shows \"$text\""
+    toolstate_page_shot toolstate-page-1127
     toolstate_tool 1113
     text=$(toolstate_text 1264)
     [ "$text" = "$toolstate_opacity" ] || fail "after a restart the brush's opacity reads \"$text\", not $toolstate_opacity"
