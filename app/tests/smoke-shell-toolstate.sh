@@ -1,6 +1,7 @@
 # Sourced by smoke-shell.sh: the tool box used with the mouse, and what of
 # it survives a restart. Tools are chosen by clicks on the box's buttons and
-# on the items of its drop-down lists; on a white fixture they draw a red
+# on the items of its drop-down lists, and a group button is dropped on a
+# slot; on a white fixture they draw a red
 # rectangle (colour from the eyedropper), a black one after the
 # black-and-white button, a white one inside it from the background swatch,
 # a black rectangle with a hole made by the eraser in its rectangle form, a
@@ -8,9 +9,9 @@
 # ellipse selection that paints nothing outside it; the saved pixels show
 # each. Then four rows are chosen in the customisation dialog (the brush box
 # shows), the program ends and starts again, and the checked tool, the
-# lists, the swatches, the eraser's and the brush's options and the four
-# rows are back. Three rows, the lists, the swatch, the options and the
-# brush are put back for the parts after this one.
+# slots, the lists, the swatches, the eraser's and the brush's options and
+# the four rows are back. Three rows, the slot, the lists, the swatch, the
+# options and the brush are put back for the parts after this one.
 # Needs what smoke-shell.sh sets; ends and starts the program.
 
 toolstate_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
@@ -109,6 +110,25 @@ toolstate_list_item() {   # id index [dialog]
     [ -n "$b" ] || fail "the list $1 did not drop down with an item $2"
     toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
     [ "${3:-}" = dialog ] || toolstate_text "$1"
+}
+
+# A group button dragged onto a slot button (the slot takes its icon).
+toolstate_drop() {   # group slot
+    local l t r b x y
+    read -r l t r b <<<"$(toolstate_rect "$1")"
+    read -r x y _ _ <<<"$(toolstate_rect "$2")"
+    [ -n "$b" ] && [ -n "$y" ] || fail "no button $1 or $2"
+    xdotool windowraise "$toolstate_panel"
+    sleep 0.3
+    xdotool mousemove $(((l + r) / 2)) $(((t + b) / 2))
+    sleep 0.2
+    xdotool mousedown 1
+    xdotool mousemove $(((l + r) / 2 + 2)) $(((t + b) / 2 + 2))
+    sleep 0.1
+    xdotool mousemove $((x + 11)) $((y + 11))
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.4
 }
 
 # The pen box's tab whose text is $1 (the option page's tab moves with the
@@ -386,9 +406,19 @@ toolstate_checks() {
 
     toolstate_draw
 
-    # Left for the restart: the shape group's rectangle fill checked, the
-    # background swatch active, the eraser's rectangle, the lowered opacity.
+    # Left for the restart: the image hose in the text tool's slot, the
+    # shape group's rectangle fill checked, the background swatch active,
+    # the eraser's rectangle, the lowered opacity.
     local text
+    toolstate_drop 1095 1128
+    [ "$(toolstate_check 1128)" = 0 ] || fail "a drop on the unchecked slot 1128 checked it"
+    toolstate_tool 1128
+    text=$(toolstate_text 1270)
+    # The image hose's own operations (an earlier part may have chosen one).
+    case $text in
+    標準 | 分割 | 上→下 | 下→上 | 左→右 | 右→左 | 放射状) ;;
+    *) fail "the slot 1128 after a drop of the image hose gives the operation \"$text\"" ;;
+    esac
     text=$(toolstate_list_item 1097 6)
     [ "$text" = "図形ﾂｰﾙ：四角形ﾌｨﾙ" ] || fail "the shape list did not take its rectangle fill again"
     toolstate_click 1131 -5 -5
@@ -445,6 +475,12 @@ toolstate_checks() {
     [ "$(toolstate_tab_count)" = 5 ] || fail "three rows did not give the pen box its five tabs back"
     toolstate_list_item 1096 1 >/dev/null
     toolstate_list_item 1097 0 >/dev/null
+    # The text tool back in its slot, through the pen group.
+    text=$(toolstate_list_item 1098 4)
+    [ "$text" = "ﾍﾟﾝﾂｰﾙ：文字" ] || fail "the pen list shows \"$text\" after its text tool was clicked"
+    toolstate_drop 1095 1128
+    text=$(toolstate_list_item 1098 12)
+    [ "$text" = "ﾍﾟﾝﾂｰﾙ：ｲﾒｰｼﾞﾎｰｽ" ] || fail "the pen list did not go back to the image hose"
     toolstate_tool 1113
     toolstate_tab 0
     xdotool mousemove 1000 700
