@@ -85,10 +85,24 @@ toolstate_click() {   # id [dx dy]
     toolstate_click_at "$x" "$y"
 }
 
+# Waits until the panel control $1 reads $2 (the helper's question, a sent
+# message, is answered before a click still queued on a loaded machine).
+toolstate_wait_text() {   # id text
+    for _ in $(seq 30); do
+        [ "$(toolstate_text "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # A tool button clicked; it must be checked after.
 toolstate_tool() {   # id
     toolstate_click "$1"
-    [ "$(toolstate_check "$1")" = 1 ] || fail "the tool button $1 is not checked after a click on it"
+    for _ in $(seq 30); do
+        [ "$(toolstate_check "$1")" = 1 ] && return 0
+        sleep 0.1
+    done
+    fail "the tool button $1 is not checked after a click on it"
 }
 
 # Item $2 of the drop-down list $1 (of the panel, or of the dialog when $3
@@ -109,6 +123,11 @@ toolstate_list_item() {   # id index [dialog]
     done
     [ -n "$b" ] || fail "the list $1 did not drop down with an item $2"
     toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
+    # Closed once the click has been taken.
+    for _ in $(seq 30); do
+        [ -z "$(toolstate_file_first dropped 0)" ] && break
+        sleep 0.1
+    done
     [ "${3:-}" = dialog ] || toolstate_text "$1"
 }
 
@@ -244,6 +263,11 @@ toolstate_option_tab() {
     *) fail "the pen box has $n tabs" ;;
     esac
     toolstate_tab "$i"
+    for _ in $(seq 30); do
+        [ -n "$(toolstate_rect 1270)" ] && return 0
+        sleep 0.1
+    done
+    fail "the option page did not show"
 }
 
 toolstate_draw() {
@@ -309,7 +333,11 @@ toolstate_draw() {
     read -r l t r b <<<"$(toolstate_rect 1266)"
     [ -n "$b" ] || fail "no opacity slider"
     toolstate_click 1266 $(((r - l) / 4)) $(((b - t) / 2))
-    toolstate_opacity=$(toolstate_text 1264)
+    for _ in $(seq 30); do
+        toolstate_opacity=$(toolstate_text 1264)
+        [ "$toolstate_opacity" != 100 ] && break
+        sleep 0.1
+    done
     [ "$toolstate_opacity" -ge 15 ] 2>/dev/null && [ "$toolstate_opacity" -le 40 ] ||
         fail "a click at a quarter of the opacity slider gave \"$toolstate_opacity\""
     toolstate_drag 40 200 360 200
@@ -468,8 +496,7 @@ toolstate_checks() {
     done
     xdotool mouseup 1
     sleep 0.4
-    text=$(toolstate_text 1264)
-    [ "$text" = 100 ] || fail "the opacity did not go back to 100 (\"$text\")"
+    toolstate_wait_text 1264 100 || fail "the opacity did not go back to 100 (\"$(toolstate_text 1264)\")"
     toolstate_click 1130 5 5
     toolstate_rows 0 "3段"
     [ "$(toolstate_tab_count)" = 5 ] || fail "three rows did not give the pen box its five tabs back"
