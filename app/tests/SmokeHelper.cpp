@@ -18,7 +18,11 @@
 //   item TITLE ID get FILE   writes its text and check state to FILE
 //   item TITLE 0 rect FILE   writes the dialog's screen rectangle to FILE
 //   panel ID FILE  writes the screen rectangle of the shown control ID of
-//                the command panel to FILE, and its text on a second line
+//                the command panel to FILE, its text on a second line and
+//                "check N" (its button check state) on a third
+//   dropped FILE INDEX  writes the screen rectangle of item INDEX of the
+//                program's open drop-down list to FILE (1 when no list is
+//                open or the item is scrolled out of it)
 //   panelpost ID CMD  posts command CMD to the window that holds the shown
 //                control ID of the command panel (a book page's menu item)
 //   window FILE ID [ID...]   writes the screen rectangle of the program's
@@ -375,10 +379,57 @@ int panelControl(const char* id, const char* file)
     DWORD_PTR answer = 0;
     ::SendMessageTimeoutA(p.found, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
                           &answer);
+    DWORD_PTR check = 0;
+    ::SendMessageTimeoutA(p.found, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &check);
     return writeWhole(file, std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-                                std::to_string(r.bottom) + "\n" + text + "\n")
+                                std::to_string(r.bottom) + "\n" + text + "\ncheck " + std::to_string(int(check)) +
+                                "\n")
                ? 0
                : 2;
+}
+
+struct Dropped {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK matchDropped(HWND wnd, LPARAM param)
+{
+    auto* d = reinterpret_cast<Dropped*>(param);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(wnd, &process);
+    char cls[64] = {};
+    ::GetClassNameA(wnd, cls, sizeof cls);
+    if (process == d->process && ::IsWindowVisible(wnd) && std::strcmp(cls, "ComboLBox") == 0) {
+        d->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// An item of the open drop-down list, so that a script can click it as a
+// user would: the list's items are rows of one height from its top item.
+int droppedItem(HWND main, const char* file, const char* indexText)
+{
+    Dropped d{0, nullptr};
+    ::GetWindowThreadProcessId(main, &d.process);
+    ::EnumWindows(matchDropped, reinterpret_cast<LPARAM>(&d));
+    const long index = std::strtol(indexText, nullptr, 10);
+    if (!d.found || index < 0)
+        return 1;
+    DWORD_PTR count = 0, top = 0, height = 0;
+    if (!::SendMessageTimeoutA(d.found, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count) ||
+        !::SendMessageTimeoutA(d.found, LB_GETTOPINDEX, 0, 0, SMTO_ABORTIFHUNG, 5000, &top) ||
+        !::SendMessageTimeoutA(d.found, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 5000, &height))
+        return 1;
+    RECT c{};
+    ::GetClientRect(d.found, &c);
+    const long row = index - long(top);
+    if (index >= long(count) || row < 0 || long(height) <= 0 || (row + 1) * long(height) > c.bottom)
+        return 1;
+    RECT r{0, LONG(row * long(height)), c.right, LONG((row + 1) * long(height))};
+    ::MapWindowPoints(d.found, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return writeRect(file, r) ? 0 : 2;
 }
 
 // A command of a book page's menu, posted to the page that shows the
@@ -586,6 +637,8 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "tab") == 0 && argc > 4)
         return tabRect(main, argv[2], argv[3], argv[4]);
+    if (std::strcmp(argv[1], "dropped") == 0 && argc > 3)
+        return droppedItem(main, argv[2], argv[3]);
     HWND client = ::FindWindowExA(main, nullptr, "MDIClient", nullptr);
     if (!client)
         return 1;
