@@ -85,10 +85,19 @@ tooloption_shot() {   # name
 # A click on a slider at $2 of its width; echoes the text $3.
 tooloption_slide_at() {   # slider fraction text
     local l t r b
+    local before now
     read -r l t r b <<<"$(tooloption_rect "$1")"
     [ -n "$b" ] || fail "no slider $1"
+    before=$(tooloption_text "$3")
     tooloption_click "$(awk -v l="$l" -v r="$r" -v f="$2" 'BEGIN { printf "%d", l + f * (r - l) }')" "$(((t + b) / 2))"
-    tooloption_text "$3"
+    # The question is a sent message, which can overtake the click still
+    # queued on a loaded machine: every click here changes the number.
+    for _ in $(seq 50); do
+        now=$(tooloption_text "$3")
+        [ "$now" != "$before" ] && break
+        sleep 0.1
+    done
+    echo "$now"
 }
 
 # The value slider; echoes the size shown.
@@ -194,8 +203,11 @@ tooloption_strokes() {
         sleep 0.03
     done
     xdotool mouseup 1
-    sleep 0.4
-    opacity=$(tooloption_text 1264)
+    for _ in $(seq 50); do
+        sleep 0.1
+        opacity=$(tooloption_text 1264)
+        [ "$opacity" = 100 ] && break
+    done
     [ "$opacity" = 100 ] || fail "the opacity did not go back to 100 (\"$opacity\")"
     main_keys ctrl+w
     sleep 1
