@@ -9,17 +9,6 @@
 # fonts do not matter); TV_SMOKE_BASELINES=update writes the baseline.
 # Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail.
 
-# The screen box of one exact colour in a screenshot: "left top right bottom".
-colour_box() {
-    local g
-    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
-    # WxH+X+Y; a box as large as the screen means the colour is missing.
-    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    [ "$w" -lt 200 ] && [ "$h" -lt 200 ] || return 1
-    echo "$x $y $((x + w)) $((y + h))"
-}
-
 # The saved document's sum line once it differs from the given one.
 sum_after_save() {
     local before=$1 now=""

@@ -150,3 +150,30 @@ match_baseline() {
     differ=$(compare -metric AE -fuzz 10% "$base" "$1" null: 2>&1)
     [ "${differ%% *}" -le "${3:-40}" ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
 }
+
+# The screen box of one exact colour in a screenshot: "left top right bottom".
+colour_box() {
+    local g
+    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
+    # WxH+X+Y; a box as large as the screen means the colour is missing.
+    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    [ "$w" -lt 200 ] && [ "$h" -lt 200 ] || return 1
+    echo "$x $y $((x + w)) $((y + h))"
+}
+
+# Whether the command panel's window $1 is on the screen.
+panel_shown() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+
+# View > Tool box (33544) toggles the command panel $1 until it is $2.
+panel_to() {   # window shown|hidden
+    local now i
+    for i in $(seq 50); do
+        now=hidden
+        panel_shown "$1" && now=shown
+        [ "$now" = "$2" ] && return 0
+        [ "$i" = 1 ] && bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 33544
+        sleep 0.1
+    done
+    fail "the command panel is not $2"
+}

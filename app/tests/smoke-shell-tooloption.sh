@@ -33,21 +33,6 @@ tooloption_tool() { tooloption_file tool "$1" >/dev/null || fail "the tool $1 wa
 tooloption_rect() { tooloption_file panel "$1" | head -1; }
 tooloption_text() { tooloption_file panel "$1" | sed -n 2p; }
 
-tooloption_panel_shown() { xwininfo -id "$tooloption_panel" | grep -q 'Map State: IsViewable'; }
-
-# View > Tool box (33544) toggles the command panel.
-tooloption_panel_to() {   # shown or hidden
-    local now i
-    for i in $(seq 50); do
-        now=hidden
-        tooloption_panel_shown && now=shown
-        [ "$now" = "$1" ] && return 0
-        [ "$i" = 1 ] && tooloption_helper command 33544
-        sleep 0.1
-    done
-    fail "the command panel is not $1"
-}
-
 tooloption_click() {   # screen x y
     xdotool windowraise "$tooloption_panel"
     sleep 0.3
@@ -103,16 +88,6 @@ tooloption_slide_at() {   # slider fraction text
 # The value slider; echoes the size shown.
 tooloption_slide() { tooloption_slide_at 1262 "$1" 1282; }
 
-# The screen box of one exact colour in a shot: "left top right bottom".
-tooloption_colour_box() {
-    local g
-    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
-    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    [ "$w" -lt 200 ] && [ "$h" -lt 200 ] || return 1
-    echo "$x $y $((x + w)) $((y + h))"
-}
-
 # A horizontal drag across the fixture at image row $1 (the panel hidden,
 # so that it covers nothing).
 tooloption_stroke() {
@@ -148,12 +123,12 @@ tooloption_strokes() {
     tooloption_tool 1113
     [ "$(tooloption_text 1264)" = 100 ] || fail "the brush does not start at opacity 100"
 
-    tooloption_panel_to hidden
+    panel_to "$tooloption_panel" hidden
     for _ in $(seq 50); do
         sleep 0.2
         import -display ":$display" -window root "$out/tooloption-doc.png" >/dev/null 2>&1 || continue
-        red=$(tooloption_colour_box "$out/tooloption-doc.png" 'rgb(255,0,0)') || red=""
-        blue=$(tooloption_colour_box "$out/tooloption-doc.png" 'rgb(0,0,255)') || blue=""
+        red=$(colour_box "$out/tooloption-doc.png" 'rgb(255,0,0)') || red=""
+        blue=$(colour_box "$out/tooloption-doc.png" 'rgb(0,0,255)') || blue=""
         [ -n "$red" ] && [ -n "$blue" ] && break
     done
     [ -n "$red" ] && [ -n "$blue" ] || fail "the fixture's corner markers are not on the screen"
@@ -163,12 +138,12 @@ tooloption_strokes() {
     tooloption_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
     tooloption_stroke 100
 
-    tooloption_panel_to shown
+    panel_to "$tooloption_panel" shown
     local opacity
     opacity=$(tooloption_slide_at 1266 0.25 1264)
     [ "$opacity" -ge 15 ] 2>/dev/null && [ "$opacity" -le 40 ] ||
         fail "a click at a quarter of the opacity slider gave \"$opacity\""
-    tooloption_panel_to hidden
+    panel_to "$tooloption_panel" hidden
     tooloption_stroke 200
 
     main_keys ctrl+s
@@ -189,7 +164,7 @@ tooloption_strokes() {
     echo "smoke-shell: strokes at opacity 100 ($full_dark dark of $full_ink) and $opacity ($low_ink grey)"
 
     # The opacity put back, the fixture closed.
-    tooloption_panel_to shown
+    panel_to "$tooloption_panel" shown
     # The thumb dragged past the slider's right end.
     local y x
     read -r l t r b <<<"$(tooloption_rect 1266)"
@@ -217,8 +192,8 @@ tooloption_checks() {
     tooloption_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$tooloption_panel" ] || fail "no command panel"
     local was=hidden
-    tooloption_panel_shown && was=shown
-    tooloption_panel_to shown
+    panel_shown "$tooloption_panel" && was=shown
+    panel_to "$tooloption_panel" shown
 
     tooloption_tab 1
     tooloption_shot tooloption-start
@@ -259,5 +234,5 @@ tooloption_checks() {
         fail "the option tab differs from the start in $differ pixels after the brush was chosen again"
     tooloption_tab 0
     xdotool mousemove 1000 700
-    tooloption_panel_to "$was"
+    panel_to "$tooloption_panel" "$was"
 }

@@ -44,20 +44,6 @@ toolstate_panel_find() {
     toolstate_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$toolstate_panel" ] || fail "no command panel"
 }
-toolstate_panel_shown() { xwininfo -id "$toolstate_panel" | grep -q 'Map State: IsViewable'; }
-
-# View > Tool box (33544) toggles the command panel.
-toolstate_panel_to() {   # shown or hidden
-    local now i
-    for i in $(seq 50); do
-        now=hidden
-        toolstate_panel_shown && now=shown
-        [ "$now" = "$1" ] && return 0
-        [ "$i" = 1 ] && toolstate_helper command 33544
-        sleep 0.1
-    done
-    fail "the command panel is not $1"
-}
 
 toolstate_click_at() {   # screen x y
     xdotool mousemove "$1" "$2"
@@ -166,20 +152,10 @@ toolstate_tab_count() {
     echo "$n"
 }
 
-# The screen box of one exact colour in a shot: "left top right bottom".
-toolstate_colour_box() {
-    local g
-    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
-    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    [ "$w" -lt 200 ] && [ "$h" -lt 200 ] || return 1
-    echo "$x $y $((x + w)) $((y + h))"
-}
-
 # A drag over the fixture (image points, the panel hidden so that it covers
 # nothing) through the points given, in steps of about 10 image pixels.
 toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
-    toolstate_panel_to hidden
+    panel_to "$toolstate_panel" hidden
     local cx cy px py
     read -r cx cy <<<"$(toolstate_to_screen "$1" "$2")"
     xdotool mousemove "$cx" "$cy"
@@ -206,7 +182,19 @@ toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
     sleep 0.1
     xdotool mouseup 1
     sleep 0.4
-    toolstate_panel_to shown
+    panel_to "$toolstate_panel" shown
+}
+
+# A shot of the whole panel, the pointer away from it; sets pl and pt to
+# its screen place.
+toolstate_panel_shot() {
+    pl=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left X:/ {print $NF}')
+    pt=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left Y:/ {print $NF}')
+    xdotool windowraise "$toolstate_panel"
+    xdotool mousemove 1000 740
+    sleep 0.5
+    import -display ":$display" -window "$toolstate_panel" "$out/toolstate-panel.png" >/dev/null 2>&1 ||
+        fail "no shot of the command panel"
 }
 
 # The part of the panel that is the tool box, from its first shortcut
@@ -218,13 +206,7 @@ toolstate_box_shot() {   # name
     read -r _ _ r _ <<<"$(toolstate_rect 1132)"
     [ -n "$b" ] && [ -n "$left" ] || fail "the tool box's place is not known"
     local pl pt
-    pl=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left X:/ {print $NF}')
-    pt=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left Y:/ {print $NF}')
-    xdotool windowraise "$toolstate_panel"
-    xdotool mousemove 1000 740
-    sleep 0.5
-    import -display ":$display" -window "$toolstate_panel" "$out/toolstate-panel.png" >/dev/null 2>&1 ||
-        fail "no shot of the command panel"
+    toolstate_panel_shot
     # The tone box shows what an earlier part left as the tone source.
     local tl tt tr tb
     read -r tl tt tr tb <<<"$(toolstate_rect 1132)"
@@ -240,13 +222,7 @@ toolstate_page_shot() {   # name
     local l t pl pt
     read -r l t _ _ <<<"$(toolstate_rect 1270)"
     [ -n "$t" ] || fail "the option page's place is not known"
-    pl=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left X:/ {print $NF}')
-    pt=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left Y:/ {print $NF}')
-    xdotool windowraise "$toolstate_panel"
-    xdotool mousemove 1000 740
-    sleep 0.5
-    import -display ":$display" -window "$toolstate_panel" "$out/toolstate-panel.png" >/dev/null 2>&1 ||
-        fail "no shot of the command panel"
+    toolstate_panel_shot
     convert "$out/toolstate-panel.png" -crop "263x110+$((l - 30 - pl))+$((t - 2 - pt))" +repage "$out/$1.png" ||
         fail "cannot cut the option page out"
     match_baseline "$out/$1.png" "$1"
@@ -280,12 +256,12 @@ toolstate_draw() {
     original=$(qvf_tool sum "$doc_win")
     open_document "$doc"
     toolstate_file maximize >/dev/null || fail "the fixture's window was not maximised"
-    toolstate_panel_to hidden
+    panel_to "$toolstate_panel" hidden
     for _ in $(seq 50); do
         sleep 0.2
         import -display ":$display" -window root "$out/toolstate-doc.png" >/dev/null 2>&1 || continue
-        red=$(toolstate_colour_box "$out/toolstate-doc.png" 'rgb(255,0,0)') || red=""
-        blue=$(toolstate_colour_box "$out/toolstate-doc.png" 'rgb(0,0,255)') || blue=""
+        red=$(colour_box "$out/toolstate-doc.png" 'rgb(255,0,0)') || red=""
+        blue=$(colour_box "$out/toolstate-doc.png" 'rgb(0,0,255)') || blue=""
         [ -n "$red" ] && [ -n "$blue" ] && break
     done
     [ -n "$red" ] && [ -n "$blue" ] || fail "the fixture's corner markers are not on the screen"
@@ -293,7 +269,7 @@ toolstate_draw() {
     read -r rx ry _ _ <<<"$red"
     read -r _ _ bx by <<<"$blue"
     toolstate_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
-    toolstate_panel_to shown
+    panel_to "$toolstate_panel" shown
     toolstate_option_tab
 
     # The drawing colour in the foreground swatch (a click where the
@@ -429,8 +405,8 @@ toolstate_four_rows() {
 toolstate_checks() {
     toolstate_panel_find
     local was=hidden
-    toolstate_panel_shown && was=shown
-    toolstate_panel_to shown
+    panel_shown "$toolstate_panel" && was=shown
+    panel_to "$toolstate_panel" shown
 
     toolstate_draw
 
@@ -457,7 +433,7 @@ toolstate_checks() {
     end_program discard
     start_program "$out/s.png"
     toolstate_panel_find
-    toolstate_panel_to shown
+    panel_to "$toolstate_panel" shown
     [ "$(toolstate_check 1094)" = 1 ] || fail "after a restart the shape group's button is not checked"
     [ "$(toolstate_check 1113)" = 0 ] || fail "after a restart the brush slot is checked"
     [ "$(toolstate_text 1097)" = "図形ﾂｰﾙ：四角形ﾌｨﾙ" ] || fail "after a restart the shape list shows \"$(toolstate_text 1097)\""
@@ -511,5 +487,5 @@ toolstate_checks() {
     toolstate_tool 1113
     toolstate_tab 0
     xdotool mousemove 1000 700
-    toolstate_panel_to "$was"
+    panel_to "$toolstate_panel" "$was"
 }
