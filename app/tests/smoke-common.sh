@@ -163,14 +163,14 @@ colour_box() {
 }
 
 # Whether the command panel's window $1 is on the screen.
-panel_shown() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+cmdpanel_shown() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 
 # View > Tool box (33544) toggles the command panel $1 until it is $2.
-panel_to() {   # window shown|hidden
+cmdpanel_to() {   # window shown|hidden
     local now i
     for i in $(seq 50); do
         now=hidden
-        panel_shown "$1" && now=shown
+        cmdpanel_shown "$1" && now=shown
         [ "$now" = "$2" ] && return 0
         [ "$i" = 1 ] && bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 33544
         sleep 0.1

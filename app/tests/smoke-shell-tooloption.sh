@@ -123,7 +123,7 @@ tooloption_strokes() {
     tooloption_tool 1113
     [ "$(tooloption_text 1264)" = 100 ] || fail "the brush does not start at opacity 100"
 
-    panel_to "$tooloption_panel" hidden
+    cmdpanel_to "$tooloption_panel" hidden
     for _ in $(seq 50); do
         sleep 0.2
         import -display ":$display" -window root "$out/tooloption-doc.png" >/dev/null 2>&1 || continue
@@ -138,12 +138,12 @@ tooloption_strokes() {
     tooloption_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
     tooloption_stroke 100
 
-    panel_to "$tooloption_panel" shown
+    cmdpanel_to "$tooloption_panel" shown
     local opacity
     opacity=$(tooloption_slide_at 1266 0.25 1264)
     [ "$opacity" -ge 15 ] 2>/dev/null && [ "$opacity" -le 40 ] ||
         fail "a click at a quarter of the opacity slider gave \"$opacity\""
-    panel_to "$tooloption_panel" hidden
+    cmdpanel_to "$tooloption_panel" hidden
     tooloption_stroke 200
 
     main_keys ctrl+s
@@ -164,7 +164,7 @@ tooloption_strokes() {
     echo "smoke-shell: strokes at opacity 100 ($full_dark dark of $full_ink) and $opacity ($low_ink grey)"
 
     # The opacity put back, the fixture closed.
-    panel_to "$tooloption_panel" shown
+    cmdpanel_to "$tooloption_panel" shown
     # The thumb dragged past the slider's right end.
     local y x
     read -r l t r b <<<"$(tooloption_rect 1266)"
@@ -192,8 +192,8 @@ tooloption_checks() {
     tooloption_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$tooloption_panel" ] || fail "no command panel"
     local was=hidden
-    panel_shown "$tooloption_panel" && was=shown
-    panel_to "$tooloption_panel" shown
+    cmdpanel_shown "$tooloption_panel" && was=shown
+    cmdpanel_to "$tooloption_panel" shown
 
     tooloption_tab 1
     tooloption_shot tooloption-start
@@ -234,5 +234,5 @@ tooloption_checks() {
         fail "the option tab differs from the start in $differ pixels after the brush was chosen again"
     tooloption_tab 0
     xdotool mousemove 1000 700
-    panel_to "$tooloption_panel" "$was"
+    cmdpanel_to "$tooloption_panel" "$was"
 }

@@ -155,7 +155,7 @@ toolstate_tab_count() {
 # A drag over the fixture (image points, the panel hidden so that it covers
 # nothing) through the points given, in steps of about 10 image pixels.
 toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
-    panel_to "$toolstate_panel" hidden
+    cmdpanel_to "$toolstate_panel" hidden
     local cx cy px py
     read -r cx cy <<<"$(toolstate_to_screen "$1" "$2")"
     xdotool mousemove "$cx" "$cy"
@@ -182,7 +182,7 @@ toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
     sleep 0.1
     xdotool mouseup 1
     sleep 0.4
-    panel_to "$toolstate_panel" shown
+    cmdpanel_to "$toolstate_panel" shown
 }
 
 # A shot of the whole panel, the pointer away from it; sets pl and pt to
@@ -256,7 +256,7 @@ toolstate_draw() {
     original=$(qvf_tool sum "$doc_win")
     open_document "$doc"
     toolstate_file maximize >/dev/null || fail "the fixture's window was not maximised"
-    panel_to "$toolstate_panel" hidden
+    cmdpanel_to "$toolstate_panel" hidden
     for _ in $(seq 50); do
         sleep 0.2
         import -display ":$display" -window root "$out/toolstate-doc.png" >/dev/null 2>&1 || continue
@@ -269,7 +269,7 @@ toolstate_draw() {
     read -r rx ry _ _ <<<"$red"
     read -r _ _ bx by <<<"$blue"
     toolstate_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
-    panel_to "$toolstate_panel" shown
+    cmdpanel_to "$toolstate_panel" shown
     toolstate_option_tab
 
     # The drawing colour in the foreground swatch (a click where the
@@ -405,8 +405,8 @@ toolstate_four_rows() {
 toolstate_checks() {
     toolstate_panel_find
     local was=hidden
-    panel_shown "$toolstate_panel" && was=shown
-    panel_to "$toolstate_panel" shown
+    cmdpanel_shown "$toolstate_panel" && was=shown
+    cmdpanel_to "$toolstate_panel" shown
 
     toolstate_draw
 
@@ -433,7 +433,7 @@ toolstate_checks() {
     end_program discard
     start_program "$out/s.png"
     toolstate_panel_find
-    panel_to "$toolstate_panel" shown
+    cmdpanel_to "$toolstate_panel" shown
     [ "$(toolstate_check 1094)" = 1 ] || fail "after a restart the shape group's button is not checked"
     [ "$(toolstate_check 1113)" = 0 ] || fail "after a restart the brush slot is checked"
     [ "$(toolstate_text 1097)" = "図形ﾂｰﾙ：四角形ﾌｨﾙ" ] || fail "after a restart the shape list shows \"$(toolstate_text 1097)\""
@@ -487,5 +487,5 @@ toolstate_checks() {
     toolstate_tool 1113
     toolstate_tab 0
     xdotool mousemove 1000 700
-    panel_to "$toolstate_panel" "$was"
+    cmdpanel_to "$toolstate_panel" "$was"
 }
