@@ -185,16 +185,30 @@ toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
     cmdpanel_to "$toolstate_panel" shown
 }
 
-# A shot of the whole panel, the pointer away from it; sets pl and pt to
-# its screen place.
-toolstate_panel_shot() {
-    pl=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left X:/ {print $NF}')
-    pt=$(xwininfo -id "$toolstate_panel" | awk '/Absolute upper-left Y:/ {print $NF}')
+# The screen rectangle x y w h cut out of a shot of the panel into $5. A
+# layout change reaches the display after the program's own windows: the
+# panel's place is read until it holds still and holds the rectangle.
+toolstate_panel_cut() {   # x y w h file
+    local pl pt pw ph before="" now="" i
+    for i in $(seq 50); do
+        now=$(xwininfo -id "$toolstate_panel" |
+            awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+        read -r pl pt pw ph <<<"$now"
+        if [ "$now" = "$before" ] && [ -n "$ph" ] && [ "$1" -ge "$pl" ] && [ "$2" -ge "$pt" ] &&
+            [ $(($1 + $3)) -le $((pl + pw)) ] && [ $(($2 + $4)) -le $((pt + ph)) ]; then
+            break
+        fi
+        before=$now
+        sleep 0.2
+    done
+    [ "$now" = "$before" ] || fail "the command panel did not hold still ($now)"
     xdotool windowraise "$toolstate_panel"
     xdotool mousemove 1000 740
     sleep 0.5
     import -display ":$display" -window "$toolstate_panel" "$out/toolstate-panel.png" >/dev/null 2>&1 ||
         fail "no shot of the command panel"
+    convert "$out/toolstate-panel.png" -crop "$3x$4+$(($1 - pl))+$(($2 - pt))" +repage "$5" ||
+        fail "cannot cut $(basename "$5") out of the command panel"
 }
 
 # The part of the panel that is the tool box, from its first shortcut
@@ -205,26 +219,22 @@ toolstate_box_shot() {   # name
     read -r _ _ r b <<<"$(toolstate_rect 1099)"
     read -r _ _ r _ <<<"$(toolstate_rect 1132)"
     [ -n "$b" ] && [ -n "$left" ] || fail "the tool box's place is not known"
-    local pl pt
-    toolstate_panel_shot
     # The tone box shows what an earlier part left as the tone source.
     local tl tt tr tb
     read -r tl tt tr tb <<<"$(toolstate_rect 1132)"
     [ -n "$tb" ] || fail "no tone box"
-    convert "$out/toolstate-panel.png" -crop "$((r - left + 3))x$((b - top + 3))+$((left - pl - 2))+$((top - pt - 2))" \
-        +repage -fill gray -draw "rectangle $((tl - left + 2)),$((tt - top + 2)),$((tr - left + 2)),$((tb - top + 2))" \
-        "$out/$1.png" || fail "cannot cut the tool box out"
+    toolstate_panel_cut $((left - 2)) $((top - 2)) $((r - left + 3)) $((b - top + 3)) "$out/$1.png"
+    convert "$out/$1.png" -fill gray -draw "rectangle $((tl - left + 2)),$((tt - top + 2)),$((tr - left + 2)),$((tb - top + 2))" \
+        "$out/$1.png" || fail "cannot grey the tone box"
 }
 
 # The option page (from its operation list's place) cut out of a shot of
 # the panel and compared with its baseline.
 toolstate_page_shot() {   # name
-    local l t pl pt
+    local l t
     read -r l t _ _ <<<"$(toolstate_rect 1270)"
     [ -n "$t" ] || fail "the option page's place is not known"
-    toolstate_panel_shot
-    convert "$out/toolstate-panel.png" -crop "263x110+$((l - 30 - pl))+$((t - 2 - pt))" +repage "$out/$1.png" ||
-        fail "cannot cut the option page out"
+    toolstate_panel_cut $((l - 30)) $((t - 2)) 263 110 "$out/$1.png"
     match_baseline "$out/$1.png" "$1"
 }
 
