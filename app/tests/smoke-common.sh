@@ -177,3 +177,22 @@ cmdpanel_to() {   # window shown|hidden
     done
     fail "the command panel is not $2"
 }
+
+# The fixture's red and blue corner markers on the screen, as "left top
+# right bottom" of the image between them (shots into $1 until both show);
+# nothing when they do not.
+fixture_markers() {   # shot file
+    local red="" blue=""
+    for _ in $(seq 50); do
+        sleep 0.2
+        import -display ":$display" -window root "$1" >/dev/null 2>&1 || continue
+        red=$(colour_box "$1" 'rgb(255,0,0)') || red=""
+        blue=$(colour_box "$1" 'rgb(0,0,255)') || blue=""
+        [ -n "$red" ] && [ -n "$blue" ] && break
+    done
+    [ -n "$red" ] && [ -n "$blue" ] || return 1
+    local rx ry bx by
+    read -r rx ry _ _ <<<"$red"
+    read -r _ _ bx by <<<"$blue"
+    echo "$rx $ry $bx $by"
+}

@@ -104,7 +104,7 @@ tooloption_stroke() {
 }
 
 tooloption_strokes() {
-    local doc="$out/tooloption.qvf" W=400 H=300 red="" blue="" original now=""
+    local doc="$out/tooloption.qvf" W=400 H=300 original now=""
     local doc_win
     rm -f "$doc"
     doc_win=$(winpath "$doc")
@@ -124,17 +124,9 @@ tooloption_strokes() {
     [ "$(tooloption_text 1264)" = 100 ] || fail "the brush does not start at opacity 100"
 
     cmdpanel_to "$tooloption_panel" hidden
-    for _ in $(seq 50); do
-        sleep 0.2
-        import -display ":$display" -window root "$out/tooloption-doc.png" >/dev/null 2>&1 || continue
-        red=$(colour_box "$out/tooloption-doc.png" 'rgb(255,0,0)') || red=""
-        blue=$(colour_box "$out/tooloption-doc.png" 'rgb(0,0,255)') || blue=""
-        [ -n "$red" ] && [ -n "$blue" ] && break
-    done
-    [ -n "$red" ] && [ -n "$blue" ] || fail "the fixture's corner markers are not on the screen"
     local rx ry bx by
-    read -r rx ry _ _ <<<"$red"
-    read -r _ _ bx by <<<"$blue"
+    read -r rx ry bx by <<<"$(fixture_markers "$out/tooloption-doc.png")"
+    [ -n "$by" ] || fail "the fixture's corner markers are not on the screen"
     tooloption_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
     tooloption_stroke 100
 

@@ -257,7 +257,7 @@ toolstate_option_tab() {
 }
 
 toolstate_draw() {
-    local doc="$out/toolstate.qvf" W=400 H=300 red="" blue="" original now=""
+    local doc="$out/toolstate.qvf" W=400 H=300 original now=""
     local doc_win
     rm -f "$doc"
     doc_win=$(winpath "$doc")
@@ -267,17 +267,9 @@ toolstate_draw() {
     open_document "$doc"
     toolstate_file maximize >/dev/null || fail "the fixture's window was not maximised"
     cmdpanel_to "$toolstate_panel" hidden
-    for _ in $(seq 50); do
-        sleep 0.2
-        import -display ":$display" -window root "$out/toolstate-doc.png" >/dev/null 2>&1 || continue
-        red=$(colour_box "$out/toolstate-doc.png" 'rgb(255,0,0)') || red=""
-        blue=$(colour_box "$out/toolstate-doc.png" 'rgb(0,0,255)') || blue=""
-        [ -n "$red" ] && [ -n "$blue" ] && break
-    done
-    [ -n "$red" ] && [ -n "$blue" ] || fail "the fixture's corner markers are not on the screen"
     local rx ry bx by
-    read -r rx ry _ _ <<<"$red"
-    read -r _ _ bx by <<<"$blue"
+    read -r rx ry bx by <<<"$(fixture_markers "$out/toolstate-doc.png")"
+    [ -n "$by" ] || fail "the fixture's corner markers are not on the screen"
     toolstate_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
     cmdpanel_to "$toolstate_panel" shown
     toolstate_option_tab
