@@ -709,7 +709,10 @@ TEST_F(AppTest, IdlePutsAToolWindowTheMainWindowCoversBackOnTop)
                                   nullptr, nullptr, nullptr);
     ASSERT_TRUE(tool);
     ::SetWindowPos(tool, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // The restack is for the active program only.
+    ::SetForegroundWindow(s_main->m_hWnd);
     Pump();
+    ASSERT_EQ(::GetForegroundWindow(), s_main->m_hWnd);
     // That order, made with the tool window owned by nobody for a moment.
     ::SetWindowLongPtrA(tool, GWLP_HWNDPARENT, 0);
     ::SetWindowPos(s_main->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
