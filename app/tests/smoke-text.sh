@@ -47,6 +47,23 @@ text_anchor() {
     click_points double "470 330" "580 330" "580 390" "470 390"
 }
 
+# Sets a text field and waits until it reads back so ("\n" parts a
+# line; the reading joins lines by "|"). A message sent into the modal
+# dialog can be lost on a loaded display: it is sent once more then.
+text_item_set() {
+    local id=$1 text=$2 want=${2//\\n/|} got=""
+    for _ in 1 2 3; do
+        text_item "$id" text "$text" || return 1
+        for _ in $(seq 10); do
+            got=$(text_item_state "$id")
+            [ "${got%|check *}" = "$want" ] && return 0
+            sleep 0.1
+        done
+        echo "smoke: the dialog's field $id read \"${got%|check *}\" after it was set; setting it again"
+    done
+    return 1
+}
+
 text_checks() {
     local W=600 H=400
     panel_shown hidden || fail "the command panel did not hide for the text tool"
@@ -96,8 +113,8 @@ text_checks() {
     sleep 0.2
     xdotool click 1
     text_dialog_is 1 || fail "a click with the text tool showed no dialog"
-    text_item 1702 text 'AB文字\nTv' || fail "the text box was not set"
-    text_item 1690 text '40' || fail "the size was not set"
+    text_item_set 1702 'AB文字\nTv' || fail "the text box was not set"
+    text_item_set 1690 '40' || fail "the size was not set"
     text_item 1699 click
     text_item 1701 click
     sleep 0.5
@@ -110,6 +127,9 @@ text_checks() {
     read -r ix0 iy0 <<<"$(to_image "$l" "$t")"
     read -r ix1 iy1 <<<"$(to_image "$r" "$b")"
     compare_with_baseline text-dialog "$ix0" "$iy0" "$ix1" "$iy1" 300
+    local held
+    held=$(text_item_state 1702)
+    [ "${held%|check *}" = "AB文字|Tv" ] || fail "the text box held \"$held\" at OK"
     text_item 1 click
     text_dialog_is 0 || fail "OK did not close the text dialog"
     sleep 0.5
@@ -141,7 +161,7 @@ text_checks() {
     [ "${state##*|}" = "check 1" ] || fail "bold came back as \"$state\""
     state=$(text_item_state 1702)
     [ "${state%%|*}" = "AB文字" ] || fail "the text came back as \"$state\""
-    text_item 1702 text '縦書' || fail "the text box was not set"
+    text_item_set 1702 '縦書' || fail "the text box was not set"
     text_item 1696 click
     sleep 0.3
     text_item 1 click
