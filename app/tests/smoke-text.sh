@@ -48,8 +48,10 @@ text_anchor() {
 }
 
 # Sets a text field and waits until it reads back so ("\n" parts a
-# line; the reading joins lines by "|"). A message sent into the modal
-# dialog can be lost on a loaded display: it is sent once more then.
+# line; the reading joins lines by "|"). The desktop's shell returns once
+# it has started the helper, so on a loaded machine a field's helper may
+# run after later steps: the set is ordered by its reading, and sent again
+# while a reading still finds the old text.
 text_item_set() {
     local id=$1 text=$2 want=${2//\\n/|} got=""
     for _ in 1 2 3; do
