@@ -66,6 +66,18 @@ text_item_set() {
     return 1
 }
 
+# Clicks a check box or alignment button and waits until it is checked.
+text_item_check() {
+    local got=""
+    text_item "$1" click
+    for _ in $(seq 10); do
+        got=$(text_item_state "$1")
+        [ "${got##*|}" = "check 1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 text_checks() {
     local W=600 H=400
     panel_shown hidden || fail "the command panel did not hide for the text tool"
@@ -117,9 +129,8 @@ text_checks() {
     text_dialog_is 1 || fail "a click with the text tool showed no dialog"
     text_item_set 1702 'AB文字\nTv' || fail "the text box was not set"
     text_item_set 1690 '40' || fail "the size was not set"
-    text_item 1699 click
-    text_item 1701 click
-    sleep 0.5
+    text_item_check 1699 || fail "bold was not checked"
+    text_item_check 1701 || fail "anti-aliasing was not checked"
     local l t r b ix0 iy0 ix1 iy1
     rm -f "$out/item.txt"
     text_item 0 rect "$(winpath "$out")\\item.txt"
@@ -164,8 +175,7 @@ text_checks() {
     state=$(text_item_state 1702)
     [ "${state%%|*}" = "AB文字" ] || fail "the text came back as \"$state\""
     text_item_set 1702 '縦書' || fail "the text box was not set"
-    text_item 1696 click
-    sleep 0.3
+    text_item_check 1696 || fail "the vertical alignment was not chosen"
     text_item 1 click
     text_dialog_is 0 || fail "OK did not close the text dialog"
     sleep 0.5
