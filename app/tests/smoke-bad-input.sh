@@ -14,7 +14,7 @@
 state() {
     rm -f "$out/state.txt" "$out/state.txt.part"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" state "$(winpath "$out")\\state.txt"
-    for _ in $(seq 40); do [ -f "$out/state.txt" ] && break; sleep 0.05; done
+    helper_wrote "$out/state.txt"
     # The program's text is CP932.
     [ -f "$out/state.txt" ] && tr -d '\r' < "$out/state.txt" | iconv -f CP932 -t UTF-8
 }

@@ -25,8 +25,7 @@ sum_after_save() {
 choose_tool() {
     rm -f "$out/tool.txt"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$1" "$(winpath "$out")\\tool.txt"
-    for _ in $(seq 60); do [ -f "$out/tool.txt" ] && return 0; sleep 0.05; done
-    return 1
+    helper_wrote "$out/tool.txt"
 }
 
 # The command panel stays above the main window: it is hidden (View >

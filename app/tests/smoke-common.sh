@@ -99,6 +99,14 @@ dialog_item_text() {
     tr -d '\r' <"$out/dialog-item.txt" 2>/dev/null | head -1 | iconv -f CP932 -t UTF-8
 }
 
+# Waits for a file the helper writes. The desktop's explorer returns as
+# soon as it has started the helper, which a loaded machine may take
+# seconds to run; a helper that finds no program writes nothing.
+helper_wrote() {
+    for _ in $(seq 200); do [ -f "$1" ] && return 0; sleep 0.05; done
+    return 1
+}
+
 # Opens a document by a second start and waits for its window (the
 # helper lists the document windows' titles).
 open_document() {
@@ -108,7 +116,7 @@ open_document() {
     for _ in $(seq 50); do
         rm -f "$out/titles.txt"
         bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
-        for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
+        helper_wrote "$out/titles.txt"
         grep -qF "$name (" "$out/titles.txt" 2>/dev/null && return 0
         sleep 0.2
     done

@@ -36,7 +36,7 @@ text_dialog_is() {
 text_item_state() {
     rm -f "$out/item.txt"
     text_item "$1" get "$(winpath "$out")\\item.txt"
-    for _ in $(seq 40); do [ -f "$out/item.txt" ] && break; sleep 0.05; done
+    helper_wrote "$out/item.txt"
     iconv -f CP932 -t UTF-8 "$out/item.txt" 2>/dev/null | tr -d '\r' | paste -sd '|'
 }
 
@@ -134,7 +134,7 @@ text_checks() {
     local l t r b ix0 iy0 ix1 iy1
     rm -f "$out/item.txt"
     text_item 0 rect "$(winpath "$out")\\item.txt"
-    for _ in $(seq 40); do [ -f "$out/item.txt" ] && break; sleep 0.05; done
+    helper_wrote "$out/item.txt"
     read -r l t r b <<<"$(tr -d '\r' <"$out/item.txt" 2>/dev/null)"
     [ -n "$b" ] || fail "no place of the text dialog"
     read -r ix0 iy0 <<<"$(to_image "$l" "$t")"

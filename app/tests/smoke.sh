@@ -78,8 +78,7 @@ xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close t
 titles() {
     rm -f "$out/titles.txt" "$out/titles.txt.part"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
-    # The desktop's explorer may return before the helper has written.
-    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
+    helper_wrote "$out/titles.txt"
     sleep 0.2
     [ -f "$out/titles.txt" ] && tr -d '\r' < "$out/titles.txt" | sort
 }
