@@ -47,20 +47,29 @@ text_anchor() {
     click_points double "470 330" "580 330" "580 390" "470 390"
 }
 
+# Waits until the control's reading matches a pattern; prints the last
+# reading when it never does.
+text_item_reads() {   # id pattern
+    local got=""
+    for _ in $(seq 10); do
+        got=$(text_item_state "$1")
+        [[ $got == $2 ]] && return 0
+        sleep 0.1
+    done
+    echo "$got"
+    return 1
+}
+
 # Sets a text field and waits until it reads back so ("\n" parts a
 # line; the reading joins lines by "|"). The desktop's shell returns once
 # it has started the helper, so on a loaded machine a field's helper may
 # run after later steps: the set is ordered by its reading, and sent again
 # while a reading still finds the old text.
 text_item_set() {
-    local id=$1 text=$2 want=${2//\\n/|} got=""
+    local id=$1 text=$2 want=${2//\\n/|} got
     for _ in 1 2 3; do
         text_item "$id" text "$text" || return 1
-        for _ in $(seq 10); do
-            got=$(text_item_state "$id")
-            [ "${got%|check *}" = "$want" ] && return 0
-            sleep 0.1
-        done
+        got=$(text_item_reads "$id" "$want|check *") && return 0
         echo "smoke: the dialog's field $id read \"${got%|check *}\" after it was set; setting it again"
     done
     return 1
@@ -68,14 +77,8 @@ text_item_set() {
 
 # Clicks a check box or alignment button and waits until it is checked.
 text_item_check() {
-    local got=""
     text_item "$1" click
-    for _ in $(seq 10); do
-        got=$(text_item_state "$1")
-        [ "${got##*|}" = "check 1" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    text_item_reads "$1" "*|check 1" >/dev/null
 }
 
 text_checks() {
