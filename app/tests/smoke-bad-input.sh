@@ -12,11 +12,8 @@
 
 # What a user would see, in one look (see the helper's "state").
 state() {
-    rm -f "$out/state.txt" "$out/state.txt.part"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" state "$(winpath "$out")\\state.txt"
-    helper_wrote "$out/state.txt"
     # The program's text is CP932.
-    [ -f "$out/state.txt" ] && tr -d '\r' < "$out/state.txt" | iconv -f CP932 -t UTF-8
+    helper_ask state | tr -d '\r' | iconv -f CP932 -t UTF-8
 }
 boxes_of() { sed -n 's/^box: //p' <<<"$1"; }
 docs_of() { sed -n 's/^doc: //p' <<<"$1" | sort; }
@@ -134,8 +131,15 @@ bad_doc_intact() {
     else
         bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 2
     fi
-    sleep 0.3
-    [ "$(docs_of "$(state)")" = "$last_docs" ] || fail "$what: Cancel did not keep the document"
+    # The answer is taken when the box has gone; the document stays.
+    for _ in $(seq 25); do
+        sleep 0.2
+        st=$(state)
+        [ -z "$(boxes_of "$st")" ] && [ "$(docs_of "$st")" = "$last_docs" ] && break
+    done
+    [ -z "$(boxes_of "$st")" ] || fail "$what: the box stayed after Cancel: $(boxes_of "$st")"
+    [ "$(docs_of "$st")" = "$last_docs" ] ||
+        fail "$what: Cancel did not keep the document: \"$(docs_of "$st")\", not \"$last_docs\""
     now=$(bad_doc_save)
     [ "$now" = "$bad_doc_sum" ] || fail "$what: the document's pixels changed: \"$now\", not \"$bad_doc_sum\""
     bad_doc_stroke 70 30 130

@@ -23,9 +23,7 @@ sum_after_save() {
 # A tool id to the main frame through the helper, which writes a file once
 # the frame has taken it (the desktop's explorer returns before).
 choose_tool() {
-    rm -f "$out/tool.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" tool "$1" "$(winpath "$out")\\tool.txt"
-    helper_wrote "$out/tool.txt"
+    helper_ask tool "$1" >/dev/null
 }
 
 # The command panel stays above the main window: it is hidden (View >

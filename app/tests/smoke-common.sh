@@ -107,6 +107,24 @@ helper_wrote() {
     return 1
 }
 
+# Asks the helper a question whose answer is a file (its name goes last)
+# and prints the file as written. An answer that has not come in 10 s is
+# asked for again, under a file name of its own so that a late helper
+# cannot pass off its older answer as the new one.
+helper_ask() {
+    local try file
+    for try in 1 2 3; do
+        file="$out/ask-$BASHPID-$(date +%s%N).txt"
+        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@" "$(winpath "$file")"
+        if helper_wrote "$file"; then
+            cat "$file"
+            rm -f "$file"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # Opens a document by a second start and waits for its window (the
 # helper lists the document windows' titles).
 open_document() {
@@ -114,10 +132,7 @@ open_document() {
     name=$(basename "$1")
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$1")"
     for _ in $(seq 50); do
-        rm -f "$out/titles.txt"
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
-        helper_wrote "$out/titles.txt"
-        grep -qF "$name (" "$out/titles.txt" 2>/dev/null && return 0
+        helper_ask titles | grep -qF "$name (" && return 0
         sleep 0.2
     done
     fail "$1 did not open"

@@ -34,10 +34,7 @@ text_dialog_is() {
 # The control's text (lines joined by "|") and check state, as
 # "TEXT|check N".
 text_item_state() {
-    rm -f "$out/item.txt"
-    text_item "$1" get "$(winpath "$out")\\item.txt"
-    helper_wrote "$out/item.txt"
-    iconv -f CP932 -t UTF-8 "$out/item.txt" 2>/dev/null | tr -d '\r' | paste -sd '|'
+    helper_ask item "$text_dialog_title" "$1" get | iconv -f CP932 -t UTF-8 | tr -d '\r' | paste -sd '|'
 }
 
 # A polygon selection in the empty lower right places the floats into the
@@ -135,10 +132,7 @@ text_checks() {
     text_item_check 1699 || fail "bold was not checked"
     text_item_check 1701 || fail "anti-aliasing was not checked"
     local l t r b ix0 iy0 ix1 iy1
-    rm -f "$out/item.txt"
-    text_item 0 rect "$(winpath "$out")\\item.txt"
-    helper_wrote "$out/item.txt"
-    read -r l t r b <<<"$(tr -d '\r' <"$out/item.txt" 2>/dev/null)"
+    read -r l t r b <<<"$(helper_ask item "$text_dialog_title" 0 rect | tr -d '\r')"
     [ -n "$b" ] || fail "no place of the text dialog"
     read -r ix0 iy0 <<<"$(to_image "$l" "$t")"
     read -r ix1 iy1 <<<"$(to_image "$r" "$b")"

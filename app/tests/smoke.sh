@@ -76,11 +76,7 @@ xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close t
 
 # Programs of the run share its desktop: windows and DDE are per desktop.
 titles() {
-    rm -f "$out/titles.txt" "$out/titles.txt.part"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
-    helper_wrote "$out/titles.txt"
-    sleep 0.2
-    [ -f "$out/titles.txt" ] && tr -d '\r' < "$out/titles.txt" | sort
+    helper_ask titles | tr -d '\r' | sort
 }
 titles=$(titles)
 [ -z "$titles" ] || fail "documents without arguments: $titles"
