@@ -40,6 +40,9 @@
 //                exit code to FILE (the desktop's explorer answers its own)
 // Answers 1 when there is no main window titled "Tarvelin" (or, with a
 // maximised document window, "Tarvelin - [title]").
+// With --done=FILE first, the exit code is written to FILE at the end: the
+// desktop's explorer starts the helper and returns at once, so a script
+// learns this way that it has run, whatever it found.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -511,9 +514,7 @@ int readClipboardBitmap(const char* path)
     return ::MoveFileExA(part.c_str(), path, MOVEFILE_REPLACE_EXISTING) ? 0 : 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int answer(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
@@ -659,4 +660,18 @@ int main(int argc, char** argv)
         return writeWhole(argv[2], listing.text) ? 0 : 2;
     }
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static const char flag[] = "--done=";
+    if (argc > 1 && std::strncmp(argv[1], flag, sizeof flag - 1) == 0) {
+        const std::string done = argv[1] + sizeof flag - 1;
+        argv[1] = argv[0];
+        const int code = answer(argc - 1, argv + 1);
+        return writeWhole(done, std::to_string(code) + "\n") ? code : 2;
+    }
+    return answer(argc, argv);
 }

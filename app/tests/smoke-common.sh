@@ -92,11 +92,7 @@ dialog_key() {
 
 # The text of control $2 of the dialog titled $1 (as UTF-8).
 dialog_item_text() {
-    rm -f "$out/dialog-item.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$1" "$2" get \
-        "$(winpath "$out")\\dialog-item.txt" >/dev/null 2>&1
-    for _ in $(seq 40); do [ -f "$out/dialog-item.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/dialog-item.txt" 2>/dev/null | head -1 | iconv -f CP932 -t UTF-8
+    helper_ask item "$1" "$2" get | tr -d '\r' | head -1 | iconv -f CP932 -t UTF-8
 }
 
 # Waits for a file the helper writes. The desktop's explorer returns as
@@ -107,19 +103,37 @@ helper_wrote() {
     return 1
 }
 
-# Asks the helper a question whose answer is a file (its name goes last)
-# and prints the file as written. An answer that has not come in 10 s is
-# asked for again, under a file name of its own so that a late helper
-# cannot pass off its older answer as the new one.
+# Asks the helper a question whose answer is a file and prints the file as
+# written (nothing when the helper wrote none); the file's name goes where
+# an argument "@file" stands, else last. The helper says when it has run,
+# whatever it found; one that has not run in 10 s (a loaded machine may
+# start it late) is asked again, under file names of its own so that a late
+# helper cannot pass off its older answer as the new one. The status is the
+# helper's.
 helper_ask() {
-    local try file
+    local try stamp file ran arg args placed code
     for try in 1 2 3; do
-        file="$out/ask-$BASHPID-$(date +%s%N).txt"
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@" "$(winpath "$file")"
-        if helper_wrote "$file"; then
-            cat "$file"
-            rm -f "$file"
-            return 0
+        stamp="$out/ask-$BASHPID-$(date +%s%N)"
+        file="$stamp.txt"
+        ran="$stamp.ran"
+        args=()
+        placed=""
+        for arg in "$@"; do
+            if [ "$arg" = @file ]; then
+                args+=("$(winpath "$file")")
+                placed=1
+            else
+                args+=("$arg")
+            fi
+        done
+        [ -n "$placed" ] || args+=("$(winpath "$file")")
+        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "--done=$(winpath "$ran")" "${args[@]}" \
+            >/dev/null 2>&1
+        if helper_wrote "$ran"; then
+            code=$(tr -dc 0-9 <"$ran")
+            [ -f "$file" ] && cat "$file"
+            rm -f "$file" "$ran"
+            return "${code:-2}"
         fi
     done
     return 1

@@ -29,8 +29,5 @@ end_program() {
 }
 # The helper's look at the program (CP932 text), empty once it has gone.
 end_program_state() {
-    rm -f "$out/end-state.txt" "$out/end-state.txt.part"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" state "$(winpath "$out")\\end-state.txt" || return 0
-    for _ in $(seq 40); do [ -f "$out/end-state.txt" ] && break; sleep 0.05; done
-    [ -f "$out/end-state.txt" ] && tr -d '\r' < "$out/end-state.txt" | iconv -f CP932 -t UTF-8
+    helper_ask state | tr -d '\r' | iconv -f CP932 -t UTF-8
 }

@@ -647,10 +647,7 @@ restart_checks() {
     open_dialog 34146 '拡散'
     read -r x y w h <<<"$(dialog_box)"
     [ "$x $y" = "$dx $dy" ] || fail "after a restart diffusion opened at $x $y, not where it was closed ($dx $dy)"
-    rm -f "$out/item.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item '拡散' 3164 get "$(winpath "$out")\\item.txt"
-    for _ in $(seq 40); do [ -f "$out/item.txt" ] && break; sleep 0.05; done
-    state=$(head -1 "$out/item.txt" 2>/dev/null | tr -d '\r')
+    state=$(helper_ask item '拡散' 3164 get | head -1 | tr -d '\r')
     [ "$state" = 57 ] || fail "after a restart diffusion shows the strength \"$state\", not 57"
     dialog_key Escape
     wait_closed '拡散'

@@ -12,13 +12,7 @@ adjust_shot() {
 
 adjust_differ() { compare -metric AE -fuzz 10% "$out/adjust-$1.png" "$out/adjust-$2.png" null: 2>&1 | cut -d' ' -f1; }
 
-adjust_titles() {
-    rm -f "$out/adjust-titles.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\adjust-titles.txt" \
-        >/dev/null 2>&1
-    for _ in $(seq 40); do [ -f "$out/adjust-titles.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/adjust-titles.txt" 2>/dev/null
-}
+adjust_titles() { helper_ask titles | tr -d '\r'; }
 
 adjust_checks() {
     local doc="$out/adjust.qvf" differ

@@ -9,12 +9,10 @@
 channels_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
 
 channels_read() {   # what the helper is asked, after the file
-    rm -f "$out/channels.txt"
     local what=$1
     shift
-    channels_helper "$what" "$(winpath "$out")\\channels.txt" "$@" || return 1
-    for _ in $(seq 40); do [ -f "$out/channels.txt" ] && break; sleep 0.05; done
-    [ -f "$out/channels.txt" ] && tr -d '\r' <"$out/channels.txt"
+    helper_ask "$what" @file "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
 }
 
 channels_panel_shown() { xwininfo -id "$channels_panel" | grep -q 'Map State: IsViewable'; }

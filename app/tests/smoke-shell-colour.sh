@@ -19,10 +19,7 @@ colour_exact_box() {
 # A command-panel control's screen rectangle: "left top right bottom", then
 # its text (as UTF-8) on a second line.
 colour_control() {
-    rm -f "$out/panel-control.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" panel "$1" "$(winpath "$out")\\panel-control.txt"
-    for _ in $(seq 40); do [ -f "$out/panel-control.txt" ] && break; sleep 0.05; done
-    tr -d '\r' < "$out/panel-control.txt" 2>/dev/null | iconv -f CP932 -t UTF-8
+    helper_ask panel "$1" | tr -d '\r' | iconv -f CP932 -t UTF-8
 }
 
 # Clicks tab $1 of the colour box (fixed 24-pixel tabs from its left edge).

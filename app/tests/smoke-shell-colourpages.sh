@@ -8,22 +8,16 @@
 colourpages_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
 
 colourpages_read() {   # what the helper is asked, after the file
-    rm -f "$out/colourpages.txt"
     local what=$1
     shift
-    colourpages_helper "$what" "$(winpath "$out")\\colourpages.txt" "$@" || return 1
-    for _ in $(seq 40); do [ -f "$out/colourpages.txt" ] && break; sleep 0.05; done
-    [ -f "$out/colourpages.txt" ] || return 1
-    tr -d '\r' <"$out/colourpages.txt"
+    helper_ask "$what" @file "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
 }
 
 # The screen rectangle of the shown panel control $1 ("left top right bottom").
 colourpages_control() {
-    rm -f "$out/colourpages-control.txt"
-    colourpages_helper panel "$1" "$(winpath "$out")\\colourpages-control.txt" || return 1
-    for _ in $(seq 40); do [ -f "$out/colourpages-control.txt" ] && break; sleep 0.05; done
-    [ -f "$out/colourpages-control.txt" ] || return 1
-    tr -d '\r' <"$out/colourpages-control.txt" | head -1
+    helper_ask panel "$1" | tr -d '\r' | head -1
+    return "${PIPESTATUS[0]}"
 }
 
 colourpages_panel_shown() { xwininfo -id "$colourpages_panel" | grep -q 'Map State: IsViewable'; }

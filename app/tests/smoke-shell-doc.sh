@@ -4,13 +4,7 @@
 # undo, and layers loaded from a PNG, each saved and read back.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-doc_titles() {
-    rm -f "$out/titles.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
-    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
-    sleep 0.2
-    [ -f "$out/titles.txt" ] && tr -d '\r' <"$out/titles.txt" | sort
-}
+doc_titles() { helper_ask titles | tr -d '\r' | sort; }
 
 # Waits for a window titled exactly $1; its id in `dialog`.
 doc_wait_window() {

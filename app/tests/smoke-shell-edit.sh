@@ -88,11 +88,7 @@ edit_checks() {
     # out from the left edge of its colour box on.
     shot edit-before-range
     local box gl gt gr gb fl
-    rm -f "$out/edit-panel.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" panel 1845 "$(winpath "$out")\\edit-panel.txt" \
-        >/dev/null 2>&1
-    for _ in $(seq 40); do [ -s "$out/edit-panel.txt" ] && break; sleep 0.05; done
-    read -r fl _ < <(tr -d '\r' <"$out/edit-panel.txt" 2>/dev/null | head -1)
+    read -r fl _ < <(helper_ask panel 1845 | tr -d '\r' | head -1)
     if [ -n "$fl" ]; then
         convert "$out/smoke-edit-before-range.png" -fill black -draw "rectangle $((fl - 12)),0 4000,4000" \
             "$out/edit-before-range.png"
@@ -246,13 +242,7 @@ edit_next_start() {
 }
 
 # The titles of the program's document windows.
-edit_titles() {
-    rm -f "$out/edit-titles.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\edit-titles.txt" \
-        >/dev/null 2>&1
-    for _ in $(seq 40); do [ -f "$out/edit-titles.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/edit-titles.txt" 2>/dev/null
-}
+edit_titles() { helper_ask titles | tr -d '\r'; }
 
 # The close, each save question answered No and the clipboard question Yes;
 # any other box fails the run. The program must end with code 0.

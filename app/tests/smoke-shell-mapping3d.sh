@@ -7,10 +7,7 @@
 # The main window's area of shot $1, cut into $2.
 mapping3d_main_area() {
     local l t r b
-    rm -f "$out/mapping-frame.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" frame "$(winpath "$out")\\mapping-frame.txt"
-    for _ in $(seq 40); do [ -f "$out/mapping-frame.txt" ] && break; sleep 0.05; done
-    read -r l t r b _ < <(tr -d '\r' <"$out/mapping-frame.txt")
+    read -r l t r b _ < <(helper_ask frame | tr -d '\r')
     [ -n "$b" ] || fail "mapping: no main window rectangle"
     convert "$out/smoke-$1.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$2.png" ||
         fail "mapping: cannot cut the main window out"

@@ -20,13 +20,7 @@ patterns_shot() {
 }
 
 # The text and check state of control $1 of the open dialog.
-patterns_item() {
-    rm -f "$out/patterns-item.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$dialog_title" "$1" get \
-        "$(winpath "$out")\\patterns-item.txt" || fail "control $1 of \"$dialog_title\" not read"
-    for _ in $(seq 40); do [ -s "$out/patterns-item.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/patterns-item.txt" 2>/dev/null
-}
+patterns_item() { helper_ask item "$dialog_title" "$1" get | tr -d '\r'; }
 
 # Ctrl+S, then the saved document's "W H hash dark" once it differs from $1.
 patterns_save() {
@@ -61,13 +55,7 @@ patterns_spread_turned() {
 }
 
 # The titles of the program's document windows (as UTF-8).
-patterns_titles() {
-    rm -f "$out/patterns-titles.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\patterns-titles.txt" \
-        >/dev/null 2>&1
-    for _ in $(seq 40); do [ -f "$out/patterns-titles.txt" ] && break; sleep 0.05; done
-    tr -d '\r' <"$out/patterns-titles.txt" 2>/dev/null | iconv -f CP932 -t UTF-8
-}
+patterns_titles() { helper_ask titles | tr -d '\r' | iconv -f CP932 -t UTF-8; }
 
 patterns_checks() {
     local row id name title

@@ -10,21 +10,16 @@
 penpages_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
 
 penpages_read() {   # what the helper is asked, after the file
-    rm -f "$out/penpages.txt"
     local what=$1
     shift
-    penpages_helper "$what" "$(winpath "$out")\\penpages.txt" "$@" || return 1
-    for _ in $(seq 40); do [ -f "$out/penpages.txt" ] && break; sleep 0.05; done
-    [ -f "$out/penpages.txt" ] && tr -d '\r' <"$out/penpages.txt"
+    helper_ask "$what" @file "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
 }
 
 # The screen rectangle of the shown panel control $1 ("left top right bottom").
 penpages_control() {
-    rm -f "$out/penpages-control.txt"
-    penpages_helper panel "$1" "$(winpath "$out")\\penpages-control.txt" || return 1
-    for _ in $(seq 40); do [ -f "$out/penpages-control.txt" ] && break; sleep 0.05; done
-    [ -f "$out/penpages-control.txt" ] || return 1
-    tr -d '\r' <"$out/penpages-control.txt" | head -1
+    helper_ask panel "$1" | tr -d '\r' | head -1
+    return "${PIPESTATUS[0]}"
 }
 
 penpages_panel_shown() { xwininfo -id "$penpages_panel" | grep -q 'Map State: IsViewable'; }
@@ -44,10 +39,7 @@ penpages_panel_to() {   # shown or hidden
 
 # Makes tool $1 the panel's tool (a tool command to the main window).
 penpages_tool() {
-    rm -f "$out/penpages-tool.txt"
-    penpages_helper tool "$1" "$(winpath "$out")\\penpages-tool.txt"
-    for _ in $(seq 60); do [ -f "$out/penpages-tool.txt" ] && return 0; sleep 0.05; done
-    fail "the helper could not choose the tool $1"
+    helper_ask tool "$1" >/dev/null || fail "the helper could not choose the tool $1"
 }
 
 penpages_click() {   # x y

@@ -13,12 +13,10 @@ recorder_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "
 
 # The helper's answer file, once written.
 recorder_read() {   # what the helper is asked, after the file
-    rm -f "$out/recorder.txt"
     local what=$1
     shift
-    recorder_helper "$what" "$(winpath "$out")\\recorder.txt" "$@" || return 1
-    for _ in $(seq 40); do [ -f "$out/recorder.txt" ] && break; sleep 0.05; done
-    [ -f "$out/recorder.txt" ] && tr -d '\r' <"$out/recorder.txt"
+    helper_ask "$what" @file "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
 }
 
 # A click in the middle of the program's shown window reached by these
@@ -81,10 +79,7 @@ recorder_yes() {   # the box's text, what asked it
 # The document window titled "$1 (...)": its title.
 recorder_title() {
     local t
-    rm -f "$out/titles.txt"
-    recorder_helper titles "$(winpath "$out")\\titles.txt"
-    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
-    t=$(tr -d '\r' <"$out/titles.txt" 2>/dev/null | iconv -f CP932 -t UTF-8 | grep -F "$1 (" | head -1)
+    t=$(helper_ask titles | tr -d '\r' | iconv -f CP932 -t UTF-8 | grep -F "$1 (" | head -1)
     echo "$t"
 }
 

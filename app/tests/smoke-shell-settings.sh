@@ -18,25 +18,11 @@ settings_wait_gone() {   # title
     done
     fail "\"$1\" stayed open"
 }
-settings_titles() {
-    rm -f "$out/titles.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" titles "$(winpath "$out")\\titles.txt"
-    for _ in $(seq 40); do [ -f "$out/titles.txt" ] && break; sleep 0.05; done
-    sleep 0.2
-    [ -f "$out/titles.txt" ] && tr -d '\r' < "$out/titles.txt" | sort
-}
-settings_frame() {
-    rm -f "$out/frame.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" frame "$(winpath "$out")\\frame.txt"
-    for _ in $(seq 40); do [ -s "$out/frame.txt" ] && break; sleep 0.05; done
-    tr -d '\r' < "$out/frame.txt" 2>/dev/null
-}
+settings_titles() { helper_ask titles | tr -d '\r' | sort; }
+settings_frame() { helper_ask frame | tr -d '\r'; }
 settings_no_box() {   # what was done
     local st
-    rm -f "$out/state.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" state "$(winpath "$out")\\state.txt"
-    for _ in $(seq 40); do [ -f "$out/state.txt" ] && break; sleep 0.05; done
-    st=$(tr -d '\r' < "$out/state.txt" 2>/dev/null | iconv -f CP932 -t UTF-8)
+    st=$(helper_ask state | tr -d '\r' | iconv -f CP932 -t UTF-8)
     grep -q '^answered' <<<"$st" || fail "$1: the program does not answer"
     grep -q '^box: ' <<<"$st" && fail "$1: a box: $st"
     return 0

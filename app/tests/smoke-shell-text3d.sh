@@ -16,22 +16,18 @@ text3d_differ() {
     echo "${d%% *}"
 }
 
-# Cuts the screen rectangle in file $1 ("left top right bottom") out of
-# shot $2 into $3.
+# Cuts the screen rectangle $1 ("left top right bottom") out of shot $2
+# into $3.
 text3d_cut() {
     local l t r b
-    for _ in $(seq 40); do [ -s "$1" ] && break; sleep 0.05; done
-    read -r l t r b _ < <(tr -d '\r' <"$1")
-    [ -n "$b" ] || fail "3D text: no rectangle in $1"
+    read -r l t r b _ <<<"$1"
+    [ -n "$b" ] || fail "3D text: no rectangle for $3"
     convert "$out/smoke-$2.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$3.png" ||
         fail "3D text: cannot cut $3 out"
 }
 
 text3d_dialog_area() {
-    rm -f "$out/text3d-dialog.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 0 rect \
-        "$(winpath "$out")\\text3d-dialog.txt"
-    text3d_cut "$out/text3d-dialog.txt" "$1" "$2"
+    text3d_cut "$(helper_ask item "3D文字" 0 rect | tr -d '\r')" "$1" "$2"
 }
 
 text3d_checks() {

@@ -13,18 +13,14 @@
 tooloption_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
 
 tooloption_file() {   # what the helper is asked, the file last
-    rm -f "$out/tooloption.txt"
-    tooloption_helper "$@" "$(winpath "$out")\\tooloption.txt" || return 1
-    for _ in $(seq 40); do [ -f "$out/tooloption.txt" ] && break; sleep 0.05; done
-    [ -f "$out/tooloption.txt" ] && tr -d '\r' <"$out/tooloption.txt" | iconv -f CP932 -t UTF-8
+    helper_ask "$@" | tr -d '\r' | iconv -f CP932 -t UTF-8
+    return "${PIPESTATUS[0]}"
 }
 
 # A tab's screen rectangle (the file comes first for this one).
 tooloption_tab_rect() {   # index
-    rm -f "$out/tooloption.txt"
-    tooloption_helper tab "$(winpath "$out")\\tooloption.txt" 1005 "$1" || return 1
-    for _ in $(seq 40); do [ -f "$out/tooloption.txt" ] && break; sleep 0.05; done
-    [ -f "$out/tooloption.txt" ] && tr -d '\r' <"$out/tooloption.txt"
+    helper_ask tab @file 1005 "$1" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
 }
 
 tooloption_tool() { tooloption_file tool "$1" >/dev/null || fail "the tool $1 was not chosen"; sleep 0.2; }

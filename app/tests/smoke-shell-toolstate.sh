@@ -16,23 +16,17 @@
 
 toolstate_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
 
-toolstate_file() {   # what the helper is asked, the file inserted second
-    local what=$1
-    shift
-    rm -f "$out/toolstate.txt"
-    toolstate_helper "$what" "$@" "$(winpath "$out")\\toolstate.txt" || return 1
-    for _ in $(seq 40); do [ -f "$out/toolstate.txt" ] && break; sleep 0.05; done
-    [ -f "$out/toolstate.txt" ] && tr -d '\r' <"$out/toolstate.txt" | iconv -f CP932 -t UTF-8
+toolstate_file() {   # what the helper is asked, the file last
+    helper_ask "$@" | tr -d '\r' | iconv -f CP932 -t UTF-8
+    return "${PIPESTATUS[0]}"
 }
 
 # The helper commands that take the file first.
 toolstate_file_first() {   # command args...
     local what=$1
     shift
-    rm -f "$out/toolstate.txt"
-    toolstate_helper "$what" "$(winpath "$out")\\toolstate.txt" "$@" || return 1
-    for _ in $(seq 40); do [ -f "$out/toolstate.txt" ] && break; sleep 0.05; done
-    [ -f "$out/toolstate.txt" ] && tr -d '\r' <"$out/toolstate.txt"
+    helper_ask "$what" @file "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
 }
 
 # A panel control: its screen rectangle, its text, its check state.

@@ -84,10 +84,7 @@ print_printer_prefix() {
     open_dialog 57605 "ﾍﾟｰｼﾞ設定"
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾍﾟｰｼﾞ設定" 1545 click
     sleep 0.5
-    rm -f "$out/print-edit.txt"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" window "$(winpath "$out")\\print-edit.txt" 1555
-    for _ in $(seq 40); do [ -f "$out/print-edit.txt" ] && break; sleep 0.05; done
-    read -r -a rect < <(tr -d '\r' <"$out/print-edit.txt" 2>/dev/null)
+    read -r -a rect < <(helper_ask window @file 1555 | tr -d '\r')
     [ "${#rect[@]}" -ge 4 ] || fail "no sheets edit in the page setup"
     xdotool mousemove $(((rect[0] + rect[2]) / 2)) $(((rect[1] + rect[3]) / 2)) click --repeat 2 1
     sleep 0.3

@@ -401,10 +401,7 @@ panel_checks
 
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.
-rm -f "$out/maximized.txt"
-bash "$winerun" explorer "$desktop" "$(winpath "$helper")" maximize "$(winpath "$out")\\maximized.txt"
-for _ in $(seq 100); do [ -f "$out/maximized.txt" ] && break; sleep 0.1; done
-[ -f "$out/maximized.txt" ] || fail "the active document window was not maximised"
+[ "$(helper_ask maximize | tr -d '\r')" = maximized ] || fail "the active document window was not maximised"
 timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/d.png")"
 [ $? -ne 124 ] || fail "the second start with a maximised document did not end"
 for _ in $(seq 100); do
