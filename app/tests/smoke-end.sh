@@ -9,6 +9,9 @@ end_program() {
     local discard=${1:-} st boxes end=$((SECONDS + 60))
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close || fail "the close was not sent"
     while [ $SECONDS -lt $end ]; do
+        # Once the program has ended no helper is started: one running
+        # keeps the desktop, and with it the run's Wine session, alive.
+        [ -f "$out/exit-code.txt" ] && break
         kill -0 "$wine_pid" 2>/dev/null || break
         if [ "$discard" = discard ]; then
             st=$(end_program_state)
@@ -20,6 +23,7 @@ end_program() {
         fi
         sleep 0.1
     done
+    while [ $SECONDS -lt $end ] && kill -0 "$wine_pid" 2>/dev/null; do sleep 0.1; done
     kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
     wait "$wine_pid"
     wine_pid=""
