@@ -95,14 +95,6 @@ dialog_item_text() {
     helper_ask item "$1" "$2" get | tr -d '\r' | head -1 | iconv -f CP932 -t UTF-8
 }
 
-# Waits for a file the helper writes. The desktop's explorer returns as
-# soon as it has started the helper, which a loaded machine may take
-# seconds to run; a helper that finds no program writes nothing.
-helper_wrote() {
-    for _ in $(seq 200); do [ -f "$1" ] && return 0; sleep 0.05; done
-    return 1
-}
-
 # Asks the helper a question whose answer is a file and prints the file as
 # written (nothing when the helper wrote none); the file's name goes where
 # an argument "@file" stands, else last. The helper says when it has run,
@@ -129,12 +121,13 @@ helper_ask() {
         [ -n "$placed" ] || args+=("$(winpath "$file")")
         bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "--done=$(winpath "$ran")" "${args[@]}" \
             >/dev/null 2>&1
-        if helper_wrote "$ran"; then
+        for _ in $(seq 200); do
+            [ -f "$ran" ] || { sleep 0.05; continue; }
             code=$(tr -dc 0-9 <"$ran")
             [ -f "$file" ] && cat "$file"
             rm -f "$file" "$ran"
             return "${code:-2}"
-        fi
+        done
     done
     return 1
 }

@@ -9,9 +9,6 @@ end_program() {
     local discard=${1:-} st boxes end=$((SECONDS + 60))
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close || fail "the close was not sent"
     while [ $SECONDS -lt $end ]; do
-        # Once the program has ended no helper is started: one running
-        # keeps the desktop, and with it the run's Wine session, alive.
-        [ -f "$out/exit-code.txt" ] && break
         kill -0 "$wine_pid" 2>/dev/null || break
         if [ "$discard" = discard ]; then
             st=$(end_program_state)
@@ -23,7 +20,6 @@ end_program() {
         fi
         sleep 0.1
     done
-    while [ $SECONDS -lt $end ] && kill -0 "$wine_pid" 2>/dev/null; do sleep 0.1; done
     kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
     wait "$wine_pid"
     wine_pid=""
@@ -32,6 +28,9 @@ end_program() {
     [ "$code" = "0" ] || fail "the program's exit code is \"$code\", not 0"
 }
 # The helper's look at the program (CP932 text), empty once it has gone.
+# No helper is started once the program's exit code is recorded: one
+# running keeps the desktop, and with it the run's Wine session, alive.
 end_program_state() {
+    [ -f "$out/exit-code.txt" ] && return 0
     helper_ask state | tr -d '\r' | iconv -f CP932 -t UTF-8
 }

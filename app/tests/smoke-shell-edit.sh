@@ -250,8 +250,6 @@ edit_end_keeping_clipboard() {
     local st boxes asked="" end=$((SECONDS + 60))
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close || fail "the close was not sent"
     while [ $SECONDS -lt $end ]; do
-        # No helper once the program has ended (see end_program).
-        [ -f "$out/exit-code.txt" ] && break
         kill -0 "$wine_pid" 2>/dev/null || break
         st=$(end_program_state)
         boxes=$(sed -n 's/^box: //p' <<<"$st")
@@ -264,7 +262,6 @@ edit_end_keeping_clipboard() {
         fi
         sleep 0.1
     done
-    while [ $SECONDS -lt $end ] && kill -0 "$wine_pid" 2>/dev/null; do sleep 0.1; done
     kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
     [ -n "$asked" ] || fail "the exit asked nothing about the image on the clipboard"
     wait "$wine_pid"

@@ -10,8 +10,6 @@
 # the brush tab are put back.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-tooloption_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
-
 tooloption_file() {   # what the helper is asked, the file last
     helper_ask "$@" | tr -d '\r' | iconv -f CP932 -t UTF-8
     return "${PIPESTATUS[0]}"

@@ -14,8 +14,6 @@
 # options and the brush are put back for the parts after this one.
 # Needs what smoke-shell.sh sets; ends and starts the program.
 
-toolstate_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
-
 toolstate_file() {   # what the helper is asked, the file last
     helper_ask "$@" | tr -d '\r' | iconv -f CP932 -t UTF-8
     return "${PIPESTATUS[0]}"

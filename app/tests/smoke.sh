@@ -16,7 +16,7 @@ out=$4
 pixels=${5:-}
 mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/d*.png "$out"/c.qvf "$out"/c.ppm "$out"/adj*.qvf \
-    "$out"/exit-code.txt "$out"/maximized.txt
+    "$out"/exit-code.txt
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
 source "$(dirname "$0")/smoke-brush.sh"
