@@ -23,8 +23,11 @@ Pinsel::FilterToneCurve::FilterToneCurve() { setCurve(nullptr, -1); }
 void Pinsel::FilterToneCurve::setCurve(const int32_t* points, int ch)
 {
     channel = ch;
-    for (int i = 0; i < 256; ++i)
+    identity_ = true;
+    for (int i = 0; i < 256; ++i) {
         curve[i] = points ? clampLevel(points[i]) : i * 257;
+        identity_ = identity_ && curve[i] == i * 257;
+    }
     curve[256] = curve[255];
     buildTable();
 }
@@ -47,6 +50,11 @@ void Pinsel::FilterToneCurve::buildTable()
 
 uint16_t Pinsel::FilterToneCurve::map(uint16_t s) const
 {
+    // The table is sampled at steps of 255/256 of a level and each segment
+    // is interpolated over 255 parts of 256 samples with two truncations,
+    // which takes the identity one or two levels down.
+    if (identity_)
+        return s;
     const int hi = s >> 8, lo = s & 255;
     const int64_t v = static_cast<int64_t>(table[hi]) * (255 - lo) / 255 + static_cast<int64_t>(lo) * table[hi + 1] / 255;
     return static_cast<uint16_t>(v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v);
@@ -83,6 +91,8 @@ int Pinsel::FilterToneCurve::processPixels(Pinsel*, int, int, int byteCount, con
         return 2;
     const int first = channel < 0 ? 0 : channel;
     const int last = channel < 0 ? channelCount - 1 : channel;
+    if (identity_)
+        return 2;
     const auto lut = samples_.get(std::vector<int32_t>(table, table + 257), 1,
                                   [this](int, uint16_t s) { return map(s); });
     const uint16_t* to = lut->data();

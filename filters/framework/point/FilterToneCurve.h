@@ -33,6 +33,9 @@ public:
 
 private:
     void buildTable();
+    // The interpolation between table entries cannot give the identity back
+    // exactly, so the identity curve maps each sample to itself directly.
+    bool identity_ = true;
     SampleTables samples_;
 };
 

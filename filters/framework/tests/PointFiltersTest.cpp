@@ -93,14 +93,32 @@ TEST(PointFilters, BrightContrastAndTheirPair)
 
 TEST(PointFilters, ToneCurveIdentityAndACurve)
 {
-    // The identity curve: the two truncating divisions of the
-    // interpolation keep every sample within 2 of itself, the ends exact.
+    // The identity curve maps every sample to itself, 16-bit samples and
+    // those of 8-bit levels alike.
     Pinsel::FilterToneCurve f;
     const std::vector<uint16_t> v = allValues(f);
-    EXPECT_EQ(v[0], 0);
-    EXPECT_EQ(v[0xFFFF], 0xFFFF);
-    for (int s = 0; s < 65536; ++s)
-        ASSERT_LE(std::abs(int(v[s]) - s), 2) << s;
+    for (int s = 0; s < 65536; ++s) {
+        ASSERT_EQ(v[s], s) << s;
+        ASSERT_EQ(f.map(static_cast<uint16_t>(s)), s) << s;
+    }
+    int32_t points[256];
+    for (int i = 0; i < 256; ++i)
+        points[i] = i * 257;
+    f.setCurve(points, 0);
+    const std::vector<uint16_t> given = allValues(f);
+    for (int level = 0; level < 256; ++level)
+        ASSERT_EQ(given[level * 257], level * 257) << level;
+    // A curve a level off the identity keeps the interpolated table.
+    points[100] += 1;
+    f.setCurve(points, -1);
+    const std::vector<uint16_t> near = allValues(f);
+    for (int s = 0; s < 65536; ++s) {
+        const int hi = s >> 8, lo = s & 255;
+        const int64_t want = int64_t(f.table[hi]) * (255 - lo) / 255 + int64_t(lo) * f.table[hi + 1] / 255;
+        ASSERT_EQ(near[s], clamp16(want)) << s;
+    }
+    EXPECT_EQ(near[200 * 256], f.table[200]);
+    EXPECT_NE(near[200 * 256], 200 * 256);
     int32_t inverse[256];
     for (int i = 0; i < 256; ++i)
         inverse[i] = (255 - i) * 257;

@@ -206,20 +206,8 @@ TEST_P(AdjustmentLayersTest, ANewToneLayerLeavesTheCompositeAlone)
     Make(GetParam());
     const std::vector<uint16_t> before = Composite();
     ASSERT_EQ(NewAdjustmentLayer(t, AdjustmentKind::ToneCurve), kDone);
-    // The layer applies its curve and nothing else; the identity curve's
-    // table rounds by a level or two at most.
-    const auto* curve = dynamic_cast<const QV::Pinsel::FilterToneCurve*>(
-        static_cast<QV::FBitmapFilterPixBlk*>((*imageHolder->layerGroup())[1])->filter);
-    ASSERT_NE(curve, nullptr);
-    std::vector<uint16_t> want;
-    for (uint16_t s : before)
-        want.push_back(curve->map(s));
-    const std::vector<uint16_t> after = Composite();
-    EXPECT_TRUE(after == want);
-    int far = 0;
-    for (size_t i = 0; i < before.size(); ++i)
-        far += std::abs(int(after[i]) - int(before[i])) > 2;
-    EXPECT_EQ(far, 0);
+    // The layer's identity curve maps every sample to itself.
+    EXPECT_TRUE(Composite() == before);
     // An invert layer does change it: the comparison sees the layer.
     ASSERT_EQ(NewAdjustmentLayer(t, AdjustmentKind::Invert), kDone);
     EXPECT_FALSE(Composite() == before);

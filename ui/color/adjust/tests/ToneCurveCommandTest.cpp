@@ -90,6 +90,19 @@ protected:
     }
 };
 
+TEST_F(ToneCurveCommand, TheIdentityCurveFromTheMenuLeavesEverySample)
+{
+    const std::vector<Pixels> before = ReadAll();
+    Command([](ToneCurveDlg* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(ReadAll(), before);
+    // And so does the engine of each channel's identity table.
+    for (int channel = 0; channel < QV::ToneCurveParam::kChannels; ++channel) {
+        QV::ToneCurveParam p;
+        p.channel = channel;
+        EXPECT_EQ(EngineResult(p), before) << channel;
+    }
+}
+
 TEST_F(ToneCurveCommand, LevelsOfOneChannelFromTheMenu)
 {
     QV::ToneCurveParam want;
