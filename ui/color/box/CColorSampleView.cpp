@@ -10,6 +10,7 @@ FW_MESSAGES(CColorSampleView)
         fw::on<WM_PAINT>(&CColorSampleView::OnPaint),
         fw::on<WM_LBUTTONDOWN>(&CColorSampleView::OnLButtonDown),
         fw::on<WM_RBUTTONDOWN>(&CColorSampleView::OnRButtonDown),
+        fw::command_range(CColorSampleView::CmdDelete, CColorSampleView::CmdReset, &CColorSampleView::OnMenuCommand),
         fw::command_range(CColorSampleView::CmdReplace, CColorSampleView::CmdLoad, &CColorSampleView::OnMenuCommand),
     };
 }
