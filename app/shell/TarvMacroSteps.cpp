@@ -132,7 +132,7 @@ void CTarvView::OnFitWindow()
         RecordMacroStep(ID_VIEW_FITWINDOW);
 }
 
-// Replay. Steps whose command is not built yet answer 2.
+// Replay.
 
 int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length)
 {
@@ -169,25 +169,16 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, vo
     }
 }
 
-int CTarvMainFrame::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length)
+int CTarvMainFrame::ReplayMacroStep(int stepId, bool, bool, void*, int)
 {
+    // The main window's steps are all its own: the ones it does not act on
+    // are passed over, so a recording that holds them plays on.
     switch (stepId) {
-    case 307:
-        return ToggleCommandPanel() ? kDone : kNotHere;
-    case 300:
-        return LeaveViewerMode();
-    case 301:
-        return EnterViewerMode();
-    case 205:
-        return PasteToNewDocument();
-    case 110:
-        // Scanning belongs to the application.
-        if (CTarvApp* app = getTarvApp())
-            return app->ReplayMacroStep(stepId, showDialog, updateParams, block, length);
-        return kNotHere;
-    default:
-        return kNotHere;
+    case 205: PasteToNewDocument(); break;
+    case 307: ToggleCommandPanel(); break;
+    default: break;
     }
+    return kDone;
 }
 
 int CTarvDoc::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length)

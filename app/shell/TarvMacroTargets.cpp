@@ -18,7 +18,7 @@
 
 namespace {
 
-enum : int { kAppKind = 1, kMainFrameKind = 2, kDocKind = 4, kViewKind = 5 };
+enum : int { kAppKind = 1, kMainFrameKind = 2, kChildFrameKind = 3, kDocKind = 4, kViewKind = 5 };
 
 // The one recording flag is the main window's.
 class MainFrameMacroHost : public MacroHost {
@@ -56,11 +56,23 @@ public:
     }
 };
 
+// The document window's steps need the frame of the active view and do
+// nothing with it.
+class ChildFrameTarget : public MacroReplayTarget {
+public:
+    int ReplayMacroStep(const MacroReplayArgs&) override
+    {
+        CTarvView* view = getActiveView();
+        return view && view->GetParentFrame() ? kMacroReplayDone : kMacroReplayNotHere;
+    }
+};
+
 MainFrameMacroHost gHost;
 ShellTarget<CTarvApp, getTarvApp> gAppTarget;
 ShellTarget<CTarvMainFrame, getMainFrame> gMainFrameTarget;
 ShellTarget<CTarvDoc, getActiveDoc> gDocTarget;
 ShellTarget<CTarvView, getActiveView> gViewTarget;
+ChildFrameTarget gChildFrameTarget;
 
 } // namespace
 
@@ -71,6 +83,7 @@ void installShellMacroSeams()
     installFilterReplayTargets();
     registerMacroTarget(kAppKind, &gAppTarget);
     registerMacroTarget(kMainFrameKind, &gMainFrameTarget);
+    registerMacroTarget(kChildFrameKind, &gChildFrameTarget);
     registerMacroTarget(kDocKind, &gDocTarget);
     registerMacroTarget(kViewKind, &gViewTarget);
     // The filter runner's steps: the step, a copy of its block, the step's
@@ -86,7 +99,7 @@ void removeShellMacroSeams()
         setMacroHost(nullptr);
     CEleMacroView::storeFolder().clear();
     removeFilterReplayTargets();
-    const int kinds[] = {kAppKind, kMainFrameKind, kDocKind, kViewKind};
+    const int kinds[] = {kAppKind, kMainFrameKind, kChildFrameKind, kDocKind, kViewKind};
     for (int k : kinds)
         registerMacroTarget(k, nullptr);
     FilterHost::setStepRecorder(nullptr);

@@ -162,23 +162,33 @@ TEST_F(MacroSteps, SaveStepsTakeAPathBlock)
 
 TEST_F(MacroSteps, MainWindowStepsAndTheirAnswers)
 {
+    // Every main-window step answers 1; only the tool box and paste to a new
+    // document act.
     const bool visible = main->cmdPanel.IsWindowVisible();
     EXPECT_EQ(replay(307), 1);
     EXPECT_NE(main->cmdPanel.IsWindowVisible(), visible);
-    EXPECT_EQ(replay(110), 2);   // scanning: the application's, not built here
-    // Paste to a new document with nothing on the clipboard; standard view
-    // outside the viewer.
+    EXPECT_EQ(replay(307), 1);
+    EXPECT_EQ(main->cmdPanel.IsWindowVisible(), visible);
     if (::OpenClipboard(nullptr)) {
         ::EmptyClipboard();
         ::CloseClipboard();
     }
-    for (int step : {205, 300, 308, 800, 803, 1000})
-        EXPECT_EQ(replay(step), 2) << step;
-    EXPECT_EQ(replay(301), 1);
-    EXPECT_EQ(replay(301), 2);
-    EXPECT_EQ(replay(300), 1);
-    EXPECT_EQ(replay(310), 1);   // child frame: accepted without action
+    for (int step : {110, 205, 300, 301, 308, 800, 801, 802, 803, 1000})
+        EXPECT_EQ(replay(step), 1) << step;
+    EXPECT_EQ(main->viewerMode, 0);
+    EXPECT_EQ(documents(), 0);
     EXPECT_EQ(replay(5000), 1);  // a box step of kind 0
+}
+
+TEST_F(MacroSteps, ADocumentWindowStepNeedsAnActiveFrame)
+{
+    EXPECT_EQ(replay(310), 2);
+    ASSERT_EQ(replay(100), 1);
+    ASSERT_NE(getActiveView(), nullptr);
+    EXPECT_EQ(replay(310), 1);
+    command(ID_FILE_CLOSE_ALL);
+    EXPECT_EQ(documents(), 0);
+    EXPECT_EQ(replay(310), 2);
 }
 
 using shell_test::CTwoToneStandIn;

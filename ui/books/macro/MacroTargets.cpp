@@ -5,7 +5,7 @@ namespace {
 // Filled on the user-interface thread only.
 MacroReplayTarget* gTargets[kMacroKindCount] = {};
 
-bool acceptedWithoutAction(int kind) { return kind == 3 || (kind >= 10 && kind <= 15); }
+bool acceptedWithoutAction(int kind) { return kind >= 10 && kind <= 15; }
 
 } // namespace
 

@@ -35,6 +35,6 @@ constexpr int kMacroKindCount = 21;   // kinds 0 to 20
 // Registers the kind's target (null withdraws it); answers the previous one.
 MacroReplayTarget* registerMacroTarget(int kind, MacroReplayTarget* target);
 MacroReplayTarget* macroTarget(int kind);
-// Kinds 3 and 10 to 15 are accepted without action; a kind with no target
+// Kinds 10 to 15 are accepted without action; a kind with no target
 // answers kMacroReplayNotHere.
 int macroReplayByKind(int kind, const MacroReplayArgs& args);

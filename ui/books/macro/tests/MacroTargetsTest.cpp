@@ -56,7 +56,7 @@ TEST_F(AllTargets, EachKindReachesItsTargetWithTheArgumentsUnchanged)
         s->SetParam(block, 6);
         log.clear();
         const int r = s->Replay(kind % 2 == 0, kind % 4 == 0);
-        const bool accepted = kind == 3 || (kind >= 10 && kind <= 15);
+        const bool accepted = kind >= 10 && kind <= 15;
         if (accepted) {
             EXPECT_EQ(r, 1) << kind;
             EXPECT_TRUE(log.empty()) << kind;
