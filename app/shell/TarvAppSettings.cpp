@@ -43,10 +43,13 @@ void CTarvApp::ApplyDisplayChange(bool settingsChanged, float correction)
         View::setTileCacheSize(settings.dispCache / 4);
         QV::setDrawCacheCount(settings.drawCache / 8);
     }
-    // 2. The display correction, and the colour box's displays with it.
+    // 2. The display correction, and the colour box's displays and the tool
+    // box's swatches with it.
     View::setDisplayGamma(correction);
-    if (CTarvCmdPanel* panel = getCmdPanel())
+    if (CTarvCmdPanel* panel = getCmdPanel()) {
         panel->colorBox.DisplayChanged();
+        panel->toolBox.DisplayChanged();
+    }
     if (settingsChanged) {
         // 3. Dither or fine conversion by the screen's depth.
         settings.applyDisplayConversion(screenBitsPerPixel());
@@ -77,6 +80,9 @@ void CTarvApp::ResetBoxes()
         panel->penBox.SamplePage().ResetToDefaults();
         panel->penBox.ImagePage().ResetFolder();
         panel->penBox.TexturePage().ResetFolder();
+        // The recorder book's folder too, or the closing window writes
+        // the old one back.
+        panel->bookBox.macroPage.ResetFolder();
     }
 }
 

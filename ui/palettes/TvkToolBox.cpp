@@ -1,6 +1,7 @@
 #include "ui/palettes/TvkToolBox.h"
 
 #include <iterator>
+#include <utility>
 
 #include "framework/App.h"
 #include "ui/controls/PaletteHandlers.h"
@@ -337,6 +338,16 @@ void TvkToolBox::OnLoupeDoubleClick()
 {
     if (host.resetZoom)
         host.resetZoom();
+}
+
+void TvkToolBox::DisplayChanged()
+{
+    CColorDispFrame* order[] = {&back_, &fore_};
+    if (activeSwatch == 1)
+        std::swap(order[0], order[1]);
+    for (CColorDispFrame* swatch : order)
+        if (swatch->m_hWnd)
+            swatch->DrawColor();
 }
 
 void TvkToolBox::RaiseSwatch()

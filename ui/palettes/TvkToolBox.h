@@ -59,6 +59,9 @@ public:
     void ApplyState(const toolbox::ToolBoxState& state);
     void RestoreState();
     void ResetState();
+    // The display correction changed: both swatches painted again, the
+    // one underneath first.
+    void DisplayChanged();
 
     // Handlers.
     void OnButton(UINT id);

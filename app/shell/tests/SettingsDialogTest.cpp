@@ -19,7 +19,9 @@
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
+#include "ui/books/recorder/TvkEleMacro.h"
 #include "ui/controls/SliderNotify.h"
+#include "ui/palettes/TvkToolBox.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,57 @@ TEST_F(Settings, PaletteResetAnsweredYesEmptiesTheStore)
         EXPECT_FALSE(app->GetStateBlob(4242, out));
         end(&d, IDCANCEL);
     });
+}
+
+TEST_F(Settings, PaletteResetTakesTheRecorderBookBackToItsFolder)
+{
+    TvkEleMacro& page = main->cmdPanel.bookBox.macroPage;
+    ASSERT_NE(page.GetSafeHwnd(), nullptr);
+    const std::string initial = CEleMacroView::programFolder() + "Env\\";
+    page.SetFolder("C:\\elsewhere\\");
+    runSettings([&](CSetupDlg& d) {
+        selectTab(d, CSetupDlg::OtherPage);
+        fw::test::ScriptAnswers({IDYES});
+        click(d.othPage, CSetupOthDlg::kResetBoxes);
+        end(&d, IDCANCEL);
+    });
+    char folder[TvkEleMacro::kFolderSize];
+    page.GetFolder(folder, sizeof folder);
+    EXPECT_EQ(std::string(folder), initial);
+    // What the closing window keeps is the reset folder.
+    main->SaveRecorderFolder();
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(app->GetStateBlob(TvkEleMacro::kTemplateId, kept));
+    ASSERT_EQ(kept.size(), size_t(TvkEleMacro::kFolderSize));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept.data())), initial);
+}
+
+TEST_F(Settings, ADisplayChangeRepaintsTheToolBoxSwatches)
+{
+    TvkToolBox& box = main->cmdPanel.toolBox;
+    ASSERT_NE(box.ForeSwatch().GetSafeHwnd(), nullptr);
+    ASSERT_TRUE(box.ForeSwatch().IsWindowVisible());
+    View::setDisplayGamma(0.0f);
+    box.ForeSwatch().SetColor(0x4000, 0x8000, 0xC000);
+    box.BackSwatch().SetColor(0x2000, 0x3000, 0x4000);
+    const auto shown = [](CColorDispFrame& swatch) {
+        HDC dc = ::GetDC(swatch.m_hWnd);
+        const COLORREF c = ::GetPixel(dc, 2, 2);
+        ::ReleaseDC(swatch.m_hWnd, dc);
+        return c;
+    };
+    const COLORREF before = shown(box.ForeSwatch());
+    ASSERT_EQ(before, COLORREF(box.ForeSwatch().ShownColour()));
+    app->ApplyDisplayChange(false, 0.4f);
+    EXPECT_NE(COLORREF(box.ForeSwatch().ShownColour()), before);
+    EXPECT_EQ(shown(box.ForeSwatch()), COLORREF(box.ForeSwatch().ShownColour()));
+    // The background swatch lies partly under the other: its free corner.
+    CRect r;
+    box.BackSwatch().GetClientRect(&r);
+    HDC dc = ::GetDC(box.BackSwatch().m_hWnd);
+    const COLORREF corner = ::GetPixel(dc, r.right - 2, r.bottom - 2);
+    ::ReleaseDC(box.BackSwatch().m_hWnd, dc);
+    EXPECT_EQ(corner, COLORREF(box.BackSwatch().ShownColour()));
 }
 
 TEST_F(Settings, HelpAsksForTheShownPage)
