@@ -5,7 +5,6 @@
 #include "filters/dialogs/model/RadiusRecords.h"
 #include "filters/dialogs/blur/ShadingDialogs.h"
 #include "filters/dialogs/commands/FilterCommand.h"
-#include "filters/framework/win/FilterStandIn.h"
 
 class FilterViewHook;
 

@@ -96,17 +96,6 @@ void registerPanelColourCommand()
     registerFilterCommand(e);
 }
 
-// A command that has no dialog of its own yet: made as it is.
-template <class Cmd, class Traits>
-void registerStandInCommand()
-{
-    FilterCommandEntry e;
-    e.commandId = Traits::kCommandId;
-    e.macroKind = Traits::kMacroKind;
-    e.make = [](FilterViewHook*) -> CFilterBase* { return new Cmd(); };
-    registerFilterCommand(e);
-}
-
 // A command that runs at once, without a dialog.
 inline void registerImmediateCommand(int commandId, int macroKind, bool (*run)(FilterViewHook*))
 {

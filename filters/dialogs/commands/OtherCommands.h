@@ -10,7 +10,6 @@
 #include "filters/dialogs/tone/FilterMaxOfLightDlg.h"
 #include "filters/dialogs/tone/FilterMinOfLightDlg.h"
 #include "filters/dialogs/tone/FilterScrollDlg.h"
-#include "filters/framework/win/FilterStandIn.h"
 
 // The traits of a record that decodes and maps as its own type.
 template <class R, int CommandId, int MacroKind>

@@ -1,5 +1,7 @@
 #include "filters/dialogs/commands/PatternCommands.h"
 
+#include <windows.h>
+
 #include "filters/dialogs/model/SolidsGlassEngineFactory.h"
 #include "framework/CmdTarget.h"
 
@@ -15,12 +17,26 @@ StereoPatternReader& patternReader()
 
 void setStereoPatternReader(StereoPatternReader reader) { patternReader() = std::move(reader); }
 
+CFilterStereoview::FileStamp CFilterStereoview::stampOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FileStamp s;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return s;
+    s.known = true;
+    s.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    s.written = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return s;
+}
+
 std::shared_ptr<const QV::StereoPattern> CFilterStereoview::patternOf(const QV::FilterStereoviewParam& r)
 {
     if (!r.name || r.name->empty())
         return nullptr;
-    // Byte for byte: folding letter case would fold trail bytes too.
-    if (pattern_ && name_ == r.name)
+    // Byte for byte: folding letter case would fold trail bytes too. A file
+    // replaced under the same name is read again.
+    const FileStamp stamp = stampOf(*r.name);
+    if (pattern_ && name_ == r.name && stamp_ == stamp)
         return pattern_;
     pattern_.reset();
     name_.reset();
@@ -36,6 +52,7 @@ std::shared_ptr<const QV::StereoPattern> CFilterStereoview::patternOf(const QV::
     if (read && !read->empty()) {
         pattern_ = read;
         name_ = r.name;
+        stamp_ = stamp;
     }
     return pattern_;
 }

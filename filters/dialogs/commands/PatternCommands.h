@@ -3,7 +3,8 @@
 // maze and the pileup take the command panel's colours whoever builds them
 // (the menu or the player), so a replay with its dialog uses the colours of
 // that moment. The stereogram reads its picture on the user-interface
-// thread and keeps it while the file name stays the same.
+// thread and keeps it while the file's name, size and time stay the same.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,7 +66,18 @@ protected:
 private:
     std::shared_ptr<const QV::StereoPattern> patternOf(const QV::FilterStereoviewParam& r);
 
+    // What tells a file from its replacement; unknown for a file that
+    // cannot be looked at.
+    struct FileStamp {
+        bool known = false;
+        uint64_t size = 0;
+        uint64_t written = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const std::string& path);
+
     std::optional<std::string> name_;
+    FileStamp stamp_;
     std::shared_ptr<const QV::StereoPattern> pattern_;
     int reads_ = 0;
 };

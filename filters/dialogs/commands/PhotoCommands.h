@@ -13,7 +13,6 @@
 #include "filters/dialogs/photo/FilterMirrageDlg.h"
 #include "filters/dialogs/photo/FilterMotionBlurDlg.h"
 #include "filters/dialogs/tone/FilterSolarizationDlg.h"
-#include "filters/framework/win/FilterStandIn.h"
 
 // What every record command of this family shares: the record, its tag and
 // kinds, the block check, and no opening step.

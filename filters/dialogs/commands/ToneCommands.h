@@ -6,7 +6,6 @@
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/tone/FilterNichiDlg.h"
 #include "filters/dialogs/tone/FilterPostalizationDlg.h"
-#include "filters/framework/win/FilterStandIn.h"
 
 class FilterViewHook;
 

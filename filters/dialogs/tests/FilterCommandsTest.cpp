@@ -14,6 +14,7 @@
 #include "TarvResource.h"
 #include "app/model/TvkPinsel.h"
 #include "filters/framework/win/FilterHooks.h"
+#include "filters/framework/win/FilterIds.h"
 
 namespace {
 
@@ -170,6 +171,39 @@ TEST_F(Commands, TheMenuHoldsEveryRowUnderItsSubmenu)
         EXPECT_EQ(popup, row.submenu ? row.submenu : "ﾌｨﾙﾀ(&L)") << row.commandId;
     }
     ::DestroyMenu(menu);
+}
+
+// The view routes the Filter menu's commands by the id list: every item
+// under "ﾌｨﾙﾀ(&L)" is on it, and so is every row.
+void filterItems(HMENU menu, std::vector<UINT>& ids)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i))
+            filterItems(sub, ids);
+        else if (const UINT id = ::GetMenuItemID(menu, i); id != 0 && id != UINT(-1))
+            ids.push_back(id);
+    }
+}
+
+TEST_F(Commands, EveryFilterMenuItemIsOnTheViewsIdList)
+{
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    ASSERT_NE(menu, nullptr);
+    std::vector<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char t[64] = {};
+        ::GetMenuStringA(menu, UINT(i), t, int(sizeof t), MF_BYPOSITION);
+        if (std::string(t) == "ﾌｨﾙﾀ(&L)")
+            filterItems(::GetSubMenu(menu, i), ids);
+    }
+    ::DestroyMenu(menu);
+    EXPECT_GT(ids.size(), 60u);
+    for (UINT id : ids)
+        EXPECT_TRUE(isFilterMenuId(id)) << id;
+    for (const auto& row : QV::filterCommandRows())
+        EXPECT_TRUE(isFilterMenuId(unsigned(row.commandId))) << row.commandId;
+    EXPECT_TRUE(isFilterMenuId(34950));
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // The stereogram command in the started program: from the menu as one undo
 // record equal to its engine run directly, with its variable block
-// recorded; the picture read once per name on this thread; a picture that
-// cannot be read keeps the dialog open and fails a replay.
+// recorded; the picture read on this thread once per name, size and time; a
+// picture that cannot be read keeps the dialog open and fails a replay.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,59 @@ TEST_F(StereoviewCommand, RegisteredWithItsMacroKind)
     std::unique_ptr<CFilterBase> cmd(e->make(nullptr));
     EXPECT_EQ(cmd->DialogId(), 301);
     EXPECT_EQ(cmd->GetParamSize(), 16);
+}
+
+// A command that asks for its picture as the dialog and the render do.
+struct PictureProbe : CFilterStereoview {
+    using CFilterStereoview::TextureReady;
+};
+
+TEST_F(StereoviewCommand, AReplacedPictureFileIsReadAgain)
+{
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string path = std::string(temp) + "tv-stereo-" + std::to_string(::GetCurrentProcessId()) + ".png";
+    const auto write = [&](const char* bytes) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(bytes, f);
+        std::fclose(f);
+    };
+    write("first");
+    setStereoPatternReader([this](const std::string& p) -> std::shared_ptr<const QV::StereoPattern> {
+        reads.push_back(p);
+        auto pattern = std::make_shared<QV::StereoPattern>();
+        pattern->width = 2, pattern->height = 1;
+        pattern->pixels.resize(2);
+        return pattern;
+    });
+    FilterStereoviewParam r;
+    r.texture = 1, r.name = path;
+    SetRecord(r);
+    PictureProbe cmd;
+    ASSERT_TRUE(cmd.TextureReady());
+    ASSERT_TRUE(cmd.TextureReady());
+    EXPECT_EQ(cmd.patternReads(), 1);
+    // Another size.
+    write("the second");
+    ASSERT_TRUE(cmd.TextureReady());
+    EXPECT_EQ(cmd.patternReads(), 2);
+    // The same size, written later.
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FILETIME written{};
+    ::GetFileTime(h, nullptr, nullptr, &written);
+    ULARGE_INTEGER later{};
+    later.LowPart = written.dwLowDateTime, later.HighPart = written.dwHighDateTime;
+    later.QuadPart += 20000000;  // two seconds
+    written.dwLowDateTime = later.LowPart, written.dwHighDateTime = later.HighPart;
+    ::SetFileTime(h, nullptr, nullptr, &written);
+    ::CloseHandle(h);
+    ASSERT_TRUE(cmd.TextureReady());
+    EXPECT_EQ(cmd.patternReads(), 3);
+    ASSERT_TRUE(cmd.TextureReady());
+    EXPECT_EQ(cmd.patternReads(), 3);
+    ::DeleteFileA(path.c_str());
 }
 
 } // namespace stereoview_command_test

@@ -1,7 +1,7 @@
 #pragma once
-// A whole filter command for a filter whose dialog is not built yet: the
-// record lives in a process-wide current record; DoModal applies the
-// traits' opening step and renders without a window.
+// A whole filter command without a dialog window, for the tests of the
+// runner and the recorder: the record lives in a process-wide current
+// record; DoModal applies the traits' opening step and renders at once.
 //
 // Traits provide:
 //   using Record = ...;                    fixed-size, trivially copyable

@@ -113,10 +113,11 @@ protected:
         return b;
     }
 
-    // A stand-in command from the menu: one record, undo and redo, Ctrl+G,
-    // the recorded step, and the same engine at once gives the same pixels.
+    // A command from the menu, its dialog answered OK: one record, undo and
+    // redo, Ctrl+G, the recorded step, and the same engine at once gives the
+    // same pixels.
     template <class Cmd, class Traits>
-    void checkStandIn(bool changes)
+    void checkCommand(bool changes)
     {
         SCOPED_TRACE(Traits::kCommandId);
         steps.clear();
@@ -165,28 +166,28 @@ protected:
         std::vector<uint8_t> back(block.size());
         ASSERT_TRUE(static_cast<CFilterBase&>(cmd).GetParam(back.data(), int(back.size())));
         EXPECT_EQ(back, block);
-        checkStandIn<Cmd, Traits>(changes);
+        checkCommand<Cmd, Traits>(changes);
     }
 };
 
-TEST_F(ToneBlurCommands, EveryStandInWithItsDefaults)
+TEST_F(ToneBlurCommands, EveryCommandWithItsDefaults)
 {
-    checkStandIn<CFilterNichi, NichiCommandTraits>(true);
-    checkStandIn<CFilterPostalization, PostalizationCommandTraits>(true);
-    checkStandIn<CFilterShadingGauss, ShadingGaussCommandTraits>(true);
-    checkStandIn<CFilterShadingEdge, ShadingEdgeCommandTraits>(true);
-    checkStandIn<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>(true);
-    checkStandIn<CFilterUnSharpMask, UnSharpMaskCommandTraits>(true);
-    checkStandIn<CFilterSharpEdge, SharpEdgeCommandTraits>(true);
-    checkStandIn<CFilterMaxOfLight, MaxOfLightCommandTraits>(true);
-    checkStandIn<CFilterMinOfLight, MinOfLightCommandTraits>(true);
-    checkStandIn<CFilterInterlace, InterlaceCommandTraits>(true);
-    checkStandIn<CFilterCustum, CustumCommandTraits>(true);
+    checkCommand<CFilterNichi, NichiCommandTraits>(true);
+    checkCommand<CFilterPostalization, PostalizationCommandTraits>(true);
+    checkCommand<CFilterShadingGauss, ShadingGaussCommandTraits>(true);
+    checkCommand<CFilterShadingEdge, ShadingEdgeCommandTraits>(true);
+    checkCommand<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>(true);
+    checkCommand<CFilterUnSharpMask, UnSharpMaskCommandTraits>(true);
+    checkCommand<CFilterSharpEdge, SharpEdgeCommandTraits>(true);
+    checkCommand<CFilterMaxOfLight, MaxOfLightCommandTraits>(true);
+    checkCommand<CFilterMinOfLight, MinOfLightCommandTraits>(true);
+    checkCommand<CFilterInterlace, InterlaceCommandTraits>(true);
+    checkCommand<CFilterCustum, CustumCommandTraits>(true);
     // Scroll's defaults move nothing.
-    checkStandIn<CFilterScroll, ScrollCommandTraits>(false);
+    checkCommand<CFilterScroll, ScrollCommandTraits>(false);
 }
 
-TEST_F(ToneBlurCommands, EveryStandInWithALoadedRecord)
+TEST_F(ToneBlurCommands, EveryCommandWithALoadedRecord)
 {
     checkLoaded<CFilterNichi, NichiCommandTraits>({QV::FilterNichiParam::kTag, 90, 4}, true);
     checkLoaded<CFilterNichi, NichiCommandTraits>({QV::FilterNichiParam::kTag, 200, 1}, true);
