@@ -3,13 +3,19 @@
 # here; each filter family's checks run in turn on it (one function per
 # family below, called at the end); closing leaves the changed document
 # without saving and ends the program with code 0.
-#   smoke-filters.sh Tarvelin.exe helper.exe wine-run.sh out-dir [filter-fixture]
+#   smoke-filters.sh Tarvelin.exe helper.exe wine-run.sh out-dir filter-fixture
 set -u
 program=$1
 helper=$2
 winerun=$3
 out=$4
 fixture=${5:-}
+# The pixel checks compare with the native engines: without their tool the
+# run would check almost nothing.
+if [ -z "$fixture" ] || [ ! -x "$fixture" ]; then
+    echo "smoke-filters: no native filter fixture tool at \"$fixture\": build the native tree first"
+    exit 1
+fi
 mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out"/f.png "$out"/exit-code.txt
 
@@ -956,19 +962,17 @@ tone_curve_checks() {
     echo "smoke-filters: the tone curve"
 }
 
-if [ -x "$fixture" ]; then
-    fixture_checks
-    tone_curve_checks
-    block_checks
-    solids_glass_checks
-    menu_shots
-fi
+fixture_checks
+tone_curve_checks
+block_checks
+solids_glass_checks
+menu_shots
 value_dialog_shots
 artistic_checks
 deform_shots
 restart_checks
 # Last: it leaves a document of its own open.
-[ -x "$fixture" ] && hue_colour_checks
+hue_colour_checks
 
 # The document was changed: leave it without saving.
 end_program discard
