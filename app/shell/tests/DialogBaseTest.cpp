@@ -8,10 +8,13 @@
 #include "app/shell/tests/ShellFixtures.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "framework/TestSeams.h"
+#include "ui/books/recorder/CEleMacroKeyDlg.h"
+#include "ui/books/recorder/MacroMessageDialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +87,7 @@ protected:
 
     // Runs the dialog; inside it, `inside` may move it, then it ends with
     // OK or Cancel. Answers where the dialog was first shown.
-    POINT run(ValueDialog& dlg, bool ok, const std::function<void(CDialog*)>& inside = {})
+    POINT run(CDialog& dlg, bool ok, const std::function<void(CDialog*)>& inside = {})
     {
         POINT shown{-1, -1};
         fw::test::OnNextDialog([&](CDialog* d) {
@@ -183,6 +186,40 @@ TEST_F(DialogBase, ABlobOfTheWrongLengthIsIgnoredAndTheStateIsReadWithoutAWindow
     ASSERT_TRUE(source.GetStateData(&got, 4));
     EXPECT_EQ(got, 8);
     EXPECT_FALSE(source.GetStateData(&got, 3));
+}
+
+// The recorder's message and key dialogs, each run twice: moved the first
+// time, found there the second.
+TEST_F(DialogBase, TheRecorderDialogsReopenWhereTheyWereClosed)
+{
+    struct Case {
+        UINT templateId;
+        std::function<std::unique_ptr<CDialog>()> make;
+    };
+    const Case cases[] = {
+        {CMacroGetMessage::kTemplateId, [] { return std::make_unique<CMacroGetMessage>(); }},
+        {CEleMacroKeyDlg::kTemplateId, [] { return std::make_unique<CEleMacroKeyDlg>(); }},
+    };
+    int left = 31;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        const auto runOnce = [&](bool move) {
+            std::unique_ptr<CDialog> dlg = c.make();
+            return run(*dlg, false, [&](CDialog* d) {
+                if (move)
+                    ::SetWindowPos(d->GetSafeHwnd(), nullptr, left, 47, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            });
+        };
+        runOnce(true);
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(app->StateStore().getPosition(int(c.templateId), x, y));
+        EXPECT_EQ(x, left);
+        EXPECT_EQ(y, 47);
+        const POINT again = runOnce(false);
+        EXPECT_EQ(again.x, left);
+        EXPECT_EQ(again.y, 47);
+        left += 20;
+    }
 }
 
 TEST_F(DialogBase, TheFilterDialogsShareTheStore)

@@ -12,7 +12,7 @@ FW_MESSAGES(CEleMacroKeyDlg)
 
 bool CEleMacroKeyDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CTarvDialog::OnInitDialog();
     shiftBox.SubclassDlgItem(kShiftId, this);
     keyList.SubclassDlgItem(kListId, this);
     if (keyNumber < 0 || keyNumber > 11)

@@ -1,20 +1,21 @@
 #pragma once
 // The function-key dialog of a recorder: "なし" and the keys F2 to F12 that
-// no other recorder uses with the same Shift state.
+// no other recorder uses with the same Shift state. It opens where it was
+// last closed.
 #include <cstdint>
 
-#include "framework/Dialog.h"
+#include "app/shell/dialogs/CTarvDialog.h"
 #include "ui/controls/CKeyListComboBox.h"
 
-class CEleMacroKeyDlg : public CDialog {
-    FW_MESSAGE_MAP(CEleMacroKeyDlg, CDialog);
+class CEleMacroKeyDlg : public CTarvDialog {
+    FW_MESSAGE_MAP(CEleMacroKeyDlg, CTarvDialog);
 
 public:
     static constexpr UINT kTemplateId = 611;
     static constexpr UINT kShiftId = 1960;
     static constexpr UINT kListId = 1961;
 
-    CEleMacroKeyDlg() : CDialog(kTemplateId) {}
+    CEleMacroKeyDlg() : CTarvDialog(kTemplateId) {}
     bool OnInitDialog() override;
     void FillKeyList();
     void OnShiftClicked();

@@ -29,7 +29,7 @@ MacroMessageDialogs gDialogs;
 
 bool CMacroGetMessage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CTarvDialog::OnInitDialog();
     ::SendDlgItemMessageA(m_hWnd, kTextId, EM_LIMITTEXT, kLimit, 0);
     ::SetDlgItemTextA(m_hWnd, kTextId, text.c_str());
     ::CheckDlgButton(m_hWnd, kContinueId, continueAllowed ? BST_CHECKED : BST_UNCHECKED);
@@ -43,7 +43,7 @@ void CMacroGetMessage::OnOK()
         return;   // refused: the dialog stays
     text = std::move(t);
     continueAllowed = ::IsDlgButtonChecked(m_hWnd, kContinueId) == BST_CHECKED;
-    CDialog::OnOK();
+    CTarvDialog::OnOK();
 }
 
 bool CMacroPutMessage::OnInitDialog()

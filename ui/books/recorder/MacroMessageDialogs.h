@@ -4,17 +4,19 @@
 // "停止" only; and the player's messages through them.
 #include <string>
 
+#include "app/shell/dialogs/CTarvDialog.h"
 #include "framework/Dialog.h"
 #include "ui/books/recorder/MacroPlayer.h"
 
-class CMacroGetMessage : public CDialog {
+// Opens where it was last closed, as the program's other dialogs do.
+class CMacroGetMessage : public CTarvDialog {
 public:
     static constexpr UINT kTemplateId = 173;
     static constexpr UINT kTextId = 1890;
     static constexpr UINT kContinueId = 1844;
     static constexpr int kLimit = 100;   // CP932 bytes
 
-    CMacroGetMessage() : CDialog(kTemplateId) {}
+    CMacroGetMessage() : CTarvDialog(kTemplateId) {}
     bool OnInitDialog() override;
     void OnOK() override;
 
