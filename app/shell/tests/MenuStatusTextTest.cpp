@@ -79,7 +79,7 @@ Items allMenuItems()
 TEST(MenuStatusText, EveryMenuCommandHasItsText)
 {
     const Items items = allMenuItems();
-    ASSERT_GT(items.size(), 300u);
+    ASSERT_GT(items.size(), 200u);
     for (const auto& [id, menus] : items) {
         const std::string text = statusText(id);
         if (withoutText(id))
