@@ -169,13 +169,20 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, vo
     }
 }
 
-int CTarvMainFrame::ReplayMacroStep(int stepId, bool, bool, void*, int)
+int CTarvMainFrame::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length)
 {
-    // The main window's steps are all its own: the ones it does not act on
-    // are passed over, so a recording that holds them plays on.
+    // Every main-window step answers 1, so a recording goes on after it,
+    // whether its worker acted or not.
     switch (stepId) {
     case 205: PasteToNewDocument(); break;
     case 307: ToggleCommandPanel(); break;
+    case 300: LeaveViewerMode(); break;
+    case 301: EnterViewerMode(); break;
+    case 110:
+        // Scanning belongs to the application.
+        if (CTarvApp* app = getTarvApp())
+            app->ReplayMacroStep(stepId, showDialog, updateParams, block, length);
+        break;
     default: break;
     }
     return kDone;

@@ -22,6 +22,7 @@
 #include "resources/TarvResource.h"
 #include "ui/books/batch/BatchRunner.h"
 #include "ui/books/batch/CMacroBatchDialog.h"
+#include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
 #include "ui/books/recorder/TvkEleMacro.h"
 

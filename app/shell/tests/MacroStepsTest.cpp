@@ -162,21 +162,29 @@ TEST_F(MacroSteps, SaveStepsTakeAPathBlock)
 
 TEST_F(MacroSteps, MainWindowStepsAndTheirAnswers)
 {
-    // Every main-window step answers 1; only the tool box and paste to a new
-    // document act.
+    // Every main-window step answers 1, whether its worker acted or not.
     const bool visible = main->cmdPanel.IsWindowVisible();
     EXPECT_EQ(replay(307), 1);
     EXPECT_NE(main->cmdPanel.IsWindowVisible(), visible);
     EXPECT_EQ(replay(307), 1);
     EXPECT_EQ(main->cmdPanel.IsWindowVisible(), visible);
+    // Paste to a new document with nothing on the clipboard; scanning
+    // without a scanner; the steps nobody acts on.
     if (::OpenClipboard(nullptr)) {
         ::EmptyClipboard();
         ::CloseClipboard();
     }
-    for (int step : {110, 205, 300, 301, 308, 800, 801, 802, 803, 1000})
+    for (int step : {205, 110, 308, 800, 801, 802, 803, 1000})
         EXPECT_EQ(replay(step), 1) << step;
-    EXPECT_EQ(main->viewerMode, 0);
     EXPECT_EQ(documents(), 0);
+    // The viewer, also when the frame is already in the mode asked for.
+    EXPECT_EQ(replay(300), 1);
+    EXPECT_EQ(main->viewerMode, 0);
+    EXPECT_EQ(replay(301), 1);
+    EXPECT_EQ(main->viewerMode, 1);
+    EXPECT_EQ(replay(301), 1);
+    EXPECT_EQ(replay(300), 1);
+    EXPECT_EQ(main->viewerMode, 0);
     EXPECT_EQ(replay(5000), 1);  // a box step of kind 0
 }
 

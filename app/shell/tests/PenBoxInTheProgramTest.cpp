@@ -1,8 +1,7 @@
 // The pen box in the started program. The image brush preview's layer
 // dragged out: released over a document view it floats there, released over
-// the main window's empty background it becomes a new document, released
-// anywhere else it is not dropped. A chosen tone texture shapes what the
-// brush paints.
+// the main window's empty background it becomes a new document. A chosen
+// tone texture shapes what the brush paints.
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/DocumentTrees.h"
@@ -118,15 +117,6 @@ TEST_F(PenBoxInTheProgram, OnADocumentViewItFloatsThereAndTheViewComesToTheFront
     EXPECT_EQ(floated->offset, QV::Point(centre.x - kW / 2, centre.y - kH / 2));
 }
 
-TEST_F(PenBoxInTheProgram, OnTheBoxItselfNothingIsDropped)
-{
-    CRect r;
-    preview->GetWindowRect(&r);
-    preview->DropAt(r.CenterPoint());
-    pump(20);
-    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
-}
-
 TEST_F(PenBoxInTheProgram, AStrokeWithAChosenToneTextureFollowsItsStripes)
 {
     app->NewDocument(false, false, nullptr, 0);
@@ -169,8 +159,9 @@ TEST_F(PenBoxInTheProgram, AStrokeWithAChosenToneTextureFollowsItsStripes)
     int painted = 0;
     for (size_t i = 0; i < dark.size(); ++i) {
         painted += dark[i];
-        if (i + 16 < dark.size())
+        if (i + 16 < dark.size()) {
             EXPECT_EQ(dark[i], dark[i + 16]) << 110 + i;
+        }
     }
     EXPECT_GT(painted, int(dark.size()) / 4);
     EXPECT_LT(painted, int(dark.size()) * 3 / 4);

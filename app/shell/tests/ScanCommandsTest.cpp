@@ -67,12 +67,13 @@ TEST_F(ScanCommands, WithoutAManagerTheWorkersMakeNothing)
     EXPECT_EQ(appGlobals().pendingBitmap, nullptr);
 }
 
-TEST_F(ScanCommands, TheReplayedStepsReachTheWorkersAndAnswerTwo)
+TEST_F(ScanCommands, TheReplayedStepsReachTheWorkers)
 {
     const int documents = fw::test::LiveDocuments();
     EXPECT_EQ(app->ReplayMacroStep(109, true, false, nullptr, 0), 2);
     EXPECT_EQ(app->ReplayMacroStep(110, true, false, nullptr, 0), 2);
-    EXPECT_EQ(main->ReplayMacroStep(110, true, false, nullptr, 0), 2);
+    // The scan is a main-window step, and those answer 1.
+    EXPECT_EQ(main->ReplayMacroStep(110, true, false, nullptr, 0), 1);
     EXPECT_EQ(fw::test::LiveDocuments(), documents);
 }
 
@@ -312,7 +313,7 @@ TEST_F(ScanWithManager, TheReplayedStepsReachTheWorkers)
     EXPECT_EQ(app->ReplayMacroStep(109, false, false, nullptr, 0), 2);
     EXPECT_TRUE(sent(DAT_IDENTITY, MSG_USERSELECT));
     const size_t before = Documents().size();
-    EXPECT_EQ(main->ReplayMacroStep(110, false, false, nullptr, 0), 2);
+    EXPECT_EQ(main->ReplayMacroStep(110, false, false, nullptr, 0), 1);
     EXPECT_EQ(Documents().size(), before + 1);
 }
 #endif

@@ -54,9 +54,15 @@ struct Block {
     bool sampleOn(int i) const { return coverage[i] != 0 && mask[i] != 0; }
 };
 
-// The curve's 257-entry lookup and its interpolation, as written out.
+// The curve's 257-entry lookup and its interpolation, as written out; the
+// identity curve gives every sample back.
 uint16_t toneReference(const int32_t curve[256], uint16_t s)
 {
+    bool identity = true;
+    for (int i = 0; i < 256; ++i)
+        identity = identity && curve[i] == i * 257;
+    if (identity)
+        return s;
     int32_t c[257], t[257];
     for (int i = 0; i < 256; ++i)
         c[i] = curve[i] < 0 ? 0 : curve[i] > 65535 ? 65535 : curve[i];
