@@ -140,9 +140,21 @@ bool Pinsel::FilterMatrix::convolveAt(const uint16_t* plane, const uint16_t* cov
     return finishSum(S, W, channel, out);
 }
 
+inline uint16_t Pinsel::FilterMatrix::storedValue(int64_t v, int channel) const
+{
+    if (offsetPerChannel)
+        v += channel < 0 ? maskOffset
+                         : (channel < static_cast<int>(channelOffsets.size()) ? channelOffsets[channel] : 0);
+    v = v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v;
+    uint16_t r = static_cast<uint16_t>(v);
+    r = static_cast<uint16_t>((r & 0xFFFE) | (r >> 15));
+    if (invertResult)
+        r = static_cast<uint16_t>(~r);
+    return r;
+}
+
 bool Pinsel::FilterMatrix::finishSum(int64_t S, int64_t W, int channel, uint16_t& out) const
 {
-    const bool maskPlane = channel < 0;
     int64_t v;
     if (divisorMode == 1 && W != total) {
         if (W == 0)
@@ -151,15 +163,7 @@ bool Pinsel::FilterMatrix::finishSum(int64_t S, int64_t W, int channel, uint16_t
     } else {
         v = scaleSum(S);
     }
-    if (offsetPerChannel)
-        v += maskPlane ? maskOffset
-                       : (channel < static_cast<int>(channelOffsets.size()) ? channelOffsets[channel] : 0);
-    v = v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v;
-    uint16_t r = static_cast<uint16_t>(v);
-    r = static_cast<uint16_t>((r & 0xFFFE) | (r >> 15));
-    if (invertResult)
-        r = static_cast<uint16_t>(~r);
-    out = r;
+    out = storedValue(v, channel);
     return true;
 }
 
@@ -284,12 +288,49 @@ void Pinsel::FilterMatrix::convolveRow(const uint16_t* plane, const uint16_t* co
             }
         }
     }
+    // scaleSum for whole windows with the divisor taken once: the exact
+    // division of a non-negative sum as a multiply by a rounded-up
+    // reciprocal and a shift, exact for every dividend below 2^31 (the
+    // sums are 32-bit).
+    int64_t d = 1;
+    bool negate = false;
+    divisor(d, negate);
+    const bool scaled = anyWhole && !(divisorMode == 1 && tapsWeight_ != total);
+    uint64_t magic = 0;
+    int shift = 0;
+    if (scaled && exactDivision && d > 2) {
+        int l = 0;
+        while ((int64_t{1} << l) < d)
+            ++l;
+        shift = 31 + l;
+        magic = ((uint64_t{1} << shift) + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d);
+    }
+    const int64_t reciprocal = d > 2 ? static_cast<int64_t>((uint64_t{1} << 32) / static_cast<uint64_t>(d)) : 0;
+    auto scale = [&](int64_t sum) {
+        int64_t r;
+        if (d == 1)
+            r = sum;
+        else if (d == 2)
+            r = sum >> 1;
+        else if (exactDivision)
+            r = sum >= 0 ? static_cast<int64_t>((static_cast<uint64_t>(sum) * magic) >> shift) : -((-sum + d - 1) / d);
+        else
+            r = (sum * reciprocal) >> 32;
+        return negate ? -r : r;
+    };
+    // Every sample as a whole window first, in one tight loop; the others
+    // are put right below.
+    if (scaled)
+        for (int k = 0; k < n; ++k)
+            values[k] = storedValue(scale(static_cast<int32_t>(sums[k])), channel);
     for (int k = 0; k < n; ++k) {
         const int x = k * step;
         has[k] = 0;
         if (cov[x] == 0 || (columnFlags && columnFlags[x] == 0))
             continue;
-        if (whole[k])
+        if (whole[k] && scaled)
+            has[k] = 1;
+        else if (whole[k])
             has[k] = finishSum(static_cast<int32_t>(sums[k]), tapsWeight_, channel, values[k]);
         else
             has[k] = convolveAt(plane + x, cov + x, mask + x, stride, channel, values[k]);

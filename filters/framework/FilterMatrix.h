@@ -70,6 +70,8 @@ protected:
 private:
     // The result of a window's sum S of weights W, as convolveAt stores it.
     bool finishSum(int64_t S, int64_t W, int channel, uint16_t& out) const;
+    // A scaled sum as stored: offset, clamped, bit 0 from bit 15, inverted.
+    uint16_t storedValue(int64_t v, int channel) const;
     bool tapsReady() const { return !taps_.empty() && tapsKernel_ == kernel; }
     // The non-zero weights of the kernel the taps were made from, by cell
     // offset from the centre; the rows they lie on and their column span.

@@ -40,6 +40,21 @@ void replaceChannels(PixBlkList& channels, const PixBlkList& processed)
         channels.at(c) = processed.at(c);
 }
 
+// Whether taking the processed blocks as they are leaves every channel in
+// the form the full-weight blend would: both uniform, or both holding
+// samples with the same changed flag (what a later compact decides by).
+bool sameForm(const PixBlkList& channels, const PixBlkList& processed)
+{
+    const int n = channels.length() < processed.length() ? channels.length() : processed.length();
+    for (int c = 0; c < n; ++c) {
+        const PixBlk16& a = channels.at(c);
+        const PixBlk16& b = processed.at(c);
+        if (a.isUniform() != b.isUniform() || (a.hasBlock() && a.changed != b.changed))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processed, bool maskActive, PixBlk16& mask,
@@ -82,6 +97,15 @@ bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processe
         return true;
     case MergeWithMask:
     case MergeOver: {
+        const bool fullWeight = uniformIs(coverage, 0xFFFF) && uniformIs(processedMask, 0xFFFF);
+        if (fullWeight && (!maskActive || uniformIs(mask, 0xFFFF)) && sameForm(channels, processed)) {
+            // Full weight on every sample and a mask left full: the blend
+            // would copy the processed samples.
+            replaceChannels(channels, processed);
+            if (maskActive)
+                mask.fillValue(0xFFFF);
+            return true;
+        }
         uint16_t p[kSamples];
         for (int i = 0; i < kSamples; ++i)
             p[i] = mul16(pm[i], cov[i]);
