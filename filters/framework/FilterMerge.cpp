@@ -40,16 +40,26 @@ void replaceChannels(PixBlkList& channels, const PixBlkList& processed)
         channels.at(c) = processed.at(c);
 }
 
-// Whether taking the processed blocks as they are leaves every channel in
-// the form the full-weight blend would: both uniform, or both holding
-// samples with the same changed flag (what a later compact decides by).
-bool sameForm(const PixBlkList& channels, const PixBlkList& processed)
+// Whether taking the processed blocks as they are leaves every channel,
+// once compacted (as every caller does), in the form the full-weight blend
+// would: the blend writes into the original, which compacts when it was
+// uniform or marked changed; a processed block compacts likewise, and
+// samples that differ stay a block either way.
+bool formsAgree(const PixBlkList& channels, const PixBlkList& processed)
 {
     const int n = channels.length() < processed.length() ? channels.length() : processed.length();
     for (int c = 0; c < n; ++c) {
         const PixBlk16& a = channels.at(c);
         const PixBlk16& b = processed.at(c);
-        if (a.isUniform() != b.isUniform() || (a.hasBlock() && a.changed != b.changed))
+        if ((a.isUniform() || a.changed) == (b.isUniform() || b.changed))
+            continue;
+        if (b.isUniform())
+            return false;
+        const uint16_t* p = b.data();
+        bool differ = false;
+        for (int i = 1; i < kSamples && !differ; ++i)
+            differ = p[i] != p[0];
+        if (!differ)
             return false;
     }
     return true;
@@ -98,7 +108,7 @@ bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processe
     case MergeWithMask:
     case MergeOver: {
         const bool fullWeight = uniformIs(coverage, 0xFFFF) && uniformIs(processedMask, 0xFFFF);
-        if (fullWeight && (!maskActive || uniformIs(mask, 0xFFFF)) && sameForm(channels, processed)) {
+        if (fullWeight && (!maskActive || uniformIs(mask, 0xFFFF)) && formsAgree(channels, processed)) {
             // Full weight on every sample and a mask left full: the blend
             // would copy the processed samples.
             replaceChannels(channels, processed);

@@ -312,14 +312,15 @@ INSTANTIATE_TEST_SUITE_P(Table, MergeKinds, ::testing::ValuesIn(mergeCases()));
 TEST(MergeFullWeight, KeepsTheBlendsSamplesAndForms)
 {
     auto block = [](int form, uint16_t seed) {
-        // 0 uniform, 1 samples unchanged, 2 samples changed, 3 uniform samples changed
+        // 0 uniform; samples that differ, 1 unchanged, 2 changed; samples
+        // all alike, 3 changed, 4 unchanged
         PixBlk16 b(static_cast<uint16_t>(seed * 7));
         if (form == 0)
             return b;
         uint16_t* d = b.writableDataExpanded();
         for (int i = 0; i < 4096; ++i)
-            d[i] = form == 3 ? static_cast<uint16_t>(seed) : static_cast<uint16_t>(i * 31 + seed);
-        b.changed = form == 1 ? 0 : 1;
+            d[i] = form >= 3 ? static_cast<uint16_t>(seed) : static_cast<uint16_t>(i * 31 + seed);
+        b.changed = form == 1 || form == 4 ? 0 : 1;
         return b;
     };
     auto described = [](const PixBlk16& b) {
@@ -330,8 +331,8 @@ TEST(MergeFullWeight, KeepsTheBlendsSamplesAndForms)
     for (int kind : {1, 5})
         for (bool active : {false, true})
             for (int maskForm : {0, 2})
-                for (int originalForm = 0; originalForm < 4; ++originalForm)
-                    for (int processedForm = 0; processedForm < 4; ++processedForm) {
+                for (int originalForm = 0; originalForm < 5; ++originalForm)
+                    for (int processedForm = 0; processedForm < 5; ++processedForm) {
                         std::vector<decltype(described(PixBlk16(0)))> results[2];
                         for (int way = 0; way < 2; ++way) {
                             PixBlkList channels, processed;
