@@ -170,17 +170,38 @@ bool Pinsel::FilterMatrix::finishSum(int64_t S, int64_t W, int channel, uint16_t
 namespace {
 
 // acc[k] += the sum of w * source over the taps of one kernel row, for n
-// consecutive samples. The products are made of 16-bit halves and added in
-// 32 bits; the running sums stay in registers across the row's taps.
+// consecutive samples, in 32-bit sums (wrap-around exact, see buildTaps).
+// Two taps at a time go through one 16-bit multiply-add: the samples as
+// signed values (less 32768), and 32768 times the pair's weights added
+// back; a last single tap is made of the product's 16-bit halves. The
+// running sums stay in registers across the row's taps.
 template <class Tap>
 void sumRowTaps(const uint16_t* plane, int stride, const Tap* taps, int count, uint32_t* acc, int n)
 {
     int k = 0;
 #if defined(__SSE2__)
+    uint32_t back = 0;
+    for (int t = 0; t + 1 < count; t += 2)
+        back += 32768u * static_cast<uint32_t>(taps[t].w + taps[t + 1].w);
+    const __m128i backs = _mm_set1_epi32(static_cast<int>(back));
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
     for (; k + 8 <= n; k += 8) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + k));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + k + 4));
-        for (int t = 0; t < count; ++t) {
+        __m128i a = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + k)), backs);
+        __m128i b = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + k + 4)), backs);
+        int t = 0;
+        for (; t + 1 < count; t += 2) {
+            const Tap& t0 = taps[t];
+            const Tap& t1 = taps[t + 1];
+            const uint16_t* p0 = plane + static_cast<long>(t0.dy) * stride + t0.dx + k;
+            const uint16_t* p1 = plane + static_cast<long>(t1.dy) * stride + t1.dx + k;
+            const __m128i v0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0)), flip);
+            const __m128i v1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p1)), flip);
+            const __m128i w = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(t1.w)) << 16) |
+                                                              static_cast<uint16_t>(t0.w)));
+            a = _mm_add_epi32(a, _mm_madd_epi16(_mm_unpacklo_epi16(v0, v1), w));
+            b = _mm_add_epi32(b, _mm_madd_epi16(_mm_unpackhi_epi16(v0, v1), w));
+        }
+        if (t < count) {
             const Tap& tap = taps[t];
             const uint16_t* p = plane + static_cast<long>(tap.dy) * stride + tap.dx + k;
             const __m128i w = _mm_set1_epi16(static_cast<short>(tap.w < 0 ? -tap.w : tap.w));

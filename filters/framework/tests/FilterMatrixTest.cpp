@@ -313,6 +313,12 @@ TEST_P(RowFormAgainstConvolveAt, EverySample)
         k[static_cast<size_t>(i)] =
             !on ? 0 : seed % 2 ? static_cast<int16_t>(rng() % 33) : static_cast<int16_t>(static_cast<int>(rng() % 401) - 150);
     }
+    if (seed % 8 == 5) {
+        // Weights near the 16-bit ends, summing as far as the row form goes.
+        std::fill(k.begin(), k.end(), int16_t(0));
+        k[static_cast<size_t>(top) * cols + left] = -16384;
+        k[static_cast<size_t>(top) * cols] = static_cast<int16_t>(left == 0 ? -16384 : 16383);
+    }
     Pinsel::FilterMatrix f;
     const int modes[] = {1, 2, 0};
     f.setMatrix(top, bottom, left, right, 1, k.data(), modes[seed % 3], seed % 5 == 0 ? -1 : 3 + seed);
@@ -330,7 +336,9 @@ TEST_P(RowFormAgainstConvolveAt, EverySample)
     std::vector<uint16_t> plane(static_cast<size_t>(stride) * height), cov(plane.size()), mask(plane.size());
     const bool holes = seed % 4 != 3;   // one in four: everything covered and opaque
     for (size_t i = 0; i < plane.size(); ++i) {
-        plane[i] = rng() % 3 == 0 ? static_cast<uint16_t>(0xFFF0 + rng() % 16) : static_cast<uint16_t>(rng());
+        const uint32_t pick = rng() % 6;
+        plane[i] = pick == 0 ? 0 : pick == 1 ? 0xFFFF : pick == 2 ? static_cast<uint16_t>(0xFFF0 + rng() % 16)
+                                                              : static_cast<uint16_t>(rng());
         cov[i] = holes && rng() % 97 == 0 ? 0 : static_cast<uint16_t>(1 + rng() % 0xFFFF);
         mask[i] = holes && rng() % 89 == 0 ? 0 : static_cast<uint16_t>(1 + rng() % 0xFFFF);
     }
