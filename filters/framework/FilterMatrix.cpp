@@ -123,6 +123,17 @@ bool Pinsel::FilterMatrix::convolveAt(const uint16_t* plane, const uint16_t* cov
             return false;
     }
     int64_t S = 0, W = 0;
+    if (tapsReady()) {
+        // The same cells in the same order, without the zero weights.
+        for (const Tap& t : taps_) {
+            const long at = static_cast<long>(t.dy) * stride + t.dx;
+            if (cov[at] == 0 || (!maskPlane && mask[at] == 0))
+                continue;
+            S += static_cast<int64_t>(t.w) * plane[at];
+            W += t.w;
+        }
+        return finishSum(S, W, channel, out);
+    }
     for (int j = 0; j < rows; ++j) {
         const int16_t* k = kernel.data() + static_cast<size_t>(j) * columns;
         const long rowAt = static_cast<long>(j - kTop) * stride - kLeft;
@@ -294,10 +305,22 @@ void Pinsel::FilterMatrix::convolveRow(const uint16_t* plane, const uint16_t* co
             const uint32_t v = static_cast<uint32_t>(static_cast<int64_t>(first) * tapsWeight_);
             for (int k = 0; k < n; ++k)
                 acc[k] = v;
-        } else if (step == 1) {
+        } else if (step <= 4) {
+            // Every sample of the span in vector sums, then every step-th:
+            // cheaper than strided sums for short steps.
+            const int span = (n - 1) * step + 1;
+            std::vector<uint32_t> all;
+            uint32_t* into = acc;
+            if (step > 1) {
+                all.assign(static_cast<size_t>(span), 0);
+                into = all.data();
+            }
             for (size_t r = 0; r + 1 < tapRowStarts_.size(); ++r)
-                sumRowTaps(plane, stride, taps_.data() + tapRowStarts_[r], tapRowStarts_[r + 1] - tapRowStarts_[r], acc,
-                       n);
+                sumRowTaps(plane, stride, taps_.data() + tapRowStarts_[r], tapRowStarts_[r + 1] - tapRowStarts_[r],
+                           into, span);
+            if (step > 1)
+                for (int k = 0; k < n; ++k)
+                    acc[k] = all[static_cast<size_t>(k) * step];
         } else {
             for (const Tap& t : taps_) {
                 const uint16_t* p = plane + static_cast<long>(t.dy) * stride + t.dx;

@@ -292,7 +292,7 @@ TEST_F(FrameworkTest, LayingTheBlurOverNeverMakesPixelsMoreTransparent)
             ASSERT_GE(layer->mask->valueAt(Point(x, y)), alphaBefore[size_t(y) * 96 + x]) << x << "," << y;
 }
 
-// The row form beside the per-pixel form it stands for: planes with holes
+// The row form beside the cell-by-cell form it stands for: planes with holes
 // in the coverage and the mask, kernels with negative weights, zero cells
 // and grid-sparse patterns, every sampling step of the grid blur, divisor
 // modes and offsets. Every sample of every row must agree.
@@ -319,18 +319,22 @@ TEST_P(RowFormAgainstConvolveAt, EverySample)
         k[static_cast<size_t>(top) * cols + left] = -16384;
         k[static_cast<size_t>(top) * cols] = static_cast<int16_t>(left == 0 ? -16384 : 16383);
     }
-    Pinsel::FilterMatrix f;
-    const int modes[] = {1, 2, 0};
-    f.setMatrix(top, bottom, left, right, 1, k.data(), modes[seed % 3], seed % 5 == 0 ? -1 : 3 + seed);
-    f.invertResult = seed % 4 == 1 ? 1 : 0;
-    if (seed % 6 == 2) {
-        f.offsetPerChannel = 1;
-        f.channelOffsets.assign(1, -700);
-        f.maskOffset = 900;
+    // f has the row form's tables (margins makes them); plain has none and
+    // convolves cell by cell.
+    Pinsel::FilterMatrix f, plain;
+    for (Pinsel::FilterMatrix* m : {&f, &plain}) {
+        const int modes[] = {1, 2, 0};
+        m->setMatrix(top, bottom, left, right, 1, k.data(), modes[seed % 3], seed % 5 == 0 ? -1 : 3 + seed);
+        m->invertResult = seed % 4 == 1 ? 1 : 0;
+        if (seed % 6 == 2) {
+            m->offsetPerChannel = 1;
+            m->channelOffsets.assign(1, -700);
+            m->maskOffset = 900;
+        }
+        m->exactDivision = seed % 7 < 3;
     }
-    f.exactDivision = seed % 7 < 3;
     int t, b, l, r, lines, kind;
-    f.margins(t, b, l, r, lines, kind);   // makes the row form's tables
+    f.margins(t, b, l, r, lines, kind);
 
     const int stride = 160, height = 40, count = stride - left - right;
     std::vector<uint16_t> plane(static_cast<size_t>(stride) * height), cov(plane.size()), mask(plane.size());
@@ -344,7 +348,7 @@ TEST_P(RowFormAgainstConvolveAt, EverySample)
     }
     std::vector<uint8_t> flags(static_cast<size_t>(count), 1), whole;
     flags[7] = 0;
-    for (int step = 1; step <= 3; ++step)
+    for (int step : {1, 2, 3, 5})
         for (int y = top; y < height - bottom; ++y)
             for (int channel : {0, -1}) {
                 const size_t at = static_cast<size_t>(y) * stride + left;
@@ -356,8 +360,8 @@ TEST_P(RowFormAgainstConvolveAt, EverySample)
                 for (int x = 0, i = 0; x < count; x += step, ++i) {
                     uint16_t v = 0;
                     const bool expected = cov[at + x] != 0 && flags[static_cast<size_t>(x)] != 0 &&
-                                          f.convolveAt(plane.data() + at + x, cov.data() + at + x,
-                                                       mask.data() + at + x, stride, channel, v);
+                                          plain.convolveAt(plane.data() + at + x, cov.data() + at + x,
+                                                           mask.data() + at + x, stride, channel, v);
                     ASSERT_EQ(has[i] != 0, expected) << "seed " << seed << " step " << step << " at " << x << "," << y;
                     if (expected) {
                         ASSERT_EQ(values[i], v) << "seed " << seed << " step " << step << " at " << x << "," << y;
