@@ -22,8 +22,11 @@
 
 namespace bench {
 
-// Arg 0: one worker; otherwise the machine's count.
-inline int workersOf(int64_t arg) { return arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1; }
+// Arg 0: one worker; 1: the machine's count; above 1: that many workers.
+inline int workersOf(int64_t arg)
+{
+    return arg > 1 ? static_cast<int>(arg) : arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1;
+}
 
 // The memcpy peer: one copy of `bytes` per iteration between two buffers
 // touched before the clock.

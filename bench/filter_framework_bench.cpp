@@ -82,7 +82,7 @@ void BM_OutFocus5(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel
 void BM_Mozaic3(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterMozaic3(8, 8); }); }
 void BM_IdentityFrame(benchmark::State& s) { runFilter(s, [] { return new IdentityBuff(); }); }
 
-#define FRAME_ARGS ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime()
+#define FRAME_ARGS ->Args({0, 0})->Args({1, 0})->Args({0, 6})->Args({1, 6})->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_Nega) FRAME_ARGS;
 BENCHMARK(BM_ToneCurve) FRAME_ARGS;
 BENCHMARK(BM_Matrix3) FRAME_ARGS;
@@ -183,7 +183,7 @@ void BM_Vips(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_Vips)
-    ->ArgsProduct({{Invert, MapLut, Conv3, Conv5, Gauss2, Gauss5, ShrinkZoom}, {0, 1}})
+    ->ArgsProduct({{Invert, MapLut, Conv3, Conv5, Gauss2, Gauss5, ShrinkZoom}, {0, 6}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -253,7 +253,7 @@ void BM_Peer(benchmark::State& state)
 void cases(benchmark::internal::Benchmark* b)
 {
     for (int c = 0; c < CaseCount; ++c)
-        for (int threads : {0, 1})
+        for (int threads : {0, 6})
             b->Args({c, threads});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -104,7 +104,17 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
             Out& out = outs[static_cast<size_t>(i)];
             const size_t base = static_cast<size_t>(bufferRow) * 64 * stride_ + static_cast<size_t>(out.column) * 64;
             auto copyOut = [&](PixBlk16& blk, const uint16_t* src) {
-                uint16_t* d = blk.writableDataExpanded();
+                // Every sample is replaced: a shared block is let go rather
+                // than copied first; the flag stays what the copy would have.
+                uint16_t* d;
+                if (blk.hasBlock() && blk.refCount() > 1) {
+                    const uint8_t changed = blk.changed;
+                    blk = PixBlk16(blk.fill);
+                    d = blk.writableDataExpanded();
+                    blk.changed = changed;
+                } else {
+                    d = blk.writableDataExpanded();
+                }
                 if ((f_.orientation & 3) == 0) {
                     for (int b = 0; b < 64; ++b)
                         std::memcpy(d + b * 64, src + base + static_cast<size_t>(b) * stride_, 64 * sizeof(uint16_t));

@@ -28,6 +28,19 @@ public:
     // plane when channel is -1); false when the pixel keeps its value.
     bool convolveAt(const uint16_t* plane, const uint16_t* coverage, const uint16_t* mask, int stride, int channel,
                     uint16_t& out) const;
+    // Which of a row's samples at x = 0, step, 2 step ... below count see
+    // every weighted cell of their window covered (and, for a channel,
+    // unmasked): whole[x / step] is 1 for those. All 0 when the kernel has no
+    // summed form (see convolveRow).
+    void wholeWindows(const uint16_t* coverage, const uint16_t* mask, int stride, bool maskPlane, int count, int step,
+                      std::vector<uint8_t>& whole) const;
+    // convolveAt for the same samples of one row: has[x / step] tells
+    // whether sample x got values[x / step]; samples with no coverage or a
+    // column flag of 0 get none. Whole windows are summed a row of samples
+    // at a time, the others go through convolveAt: the same values.
+    void convolveRow(const uint16_t* plane, const uint16_t* coverage, const uint16_t* mask, int stride, int channel,
+                     int count, int step, const uint8_t* columnFlags, const std::vector<uint8_t>& whole,
+                     uint16_t* values, uint8_t* has) const;
 
     uint8_t offsetPerChannel = 0;
     std::vector<int32_t> channelOffsets;
@@ -46,9 +59,32 @@ public:
     bool exactDivision = false;
 
 protected:
+    // Makes the summed form of the current kernel; called on the render
+    // thread before any row (margins does it).
+    void buildTaps();
+
     // Divisor with sign: D and whether results are negated.
     void divisor(int64_t& d, bool& negate) const;
     int64_t scaleSum(int64_t s) const;
+
+private:
+    // The result of a window's sum S of weights W, as convolveAt stores it.
+    bool finishSum(int64_t S, int64_t W, int channel, uint16_t& out) const;
+    // A scaled sum as stored: offset, clamped, bit 0 from bit 15, inverted.
+    uint16_t storedValue(int64_t v, int channel) const;
+    bool tapsReady() const { return !taps_.empty() && tapsKernel_ == kernel; }
+    // The non-zero weights of the kernel the taps were made from, by cell
+    // offset from the centre; the rows they lie on and their column span.
+    struct Tap {
+        int dy, dx;
+        int32_t w;
+    };
+    std::vector<Tap> taps_;
+    std::vector<int16_t> tapsKernel_;
+    std::vector<int> tapRows_;
+    std::vector<int> tapRowStarts_;   // where each row's taps begin, and the end
+    int tapLeft_ = 0, tapRight_ = 0;
+    int64_t tapsWeight_ = 0;
 };
 
 } // namespace QV

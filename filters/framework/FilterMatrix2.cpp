@@ -130,14 +130,16 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
             fillTail(destinationMask);
         return true;
     }
+    std::vector<uint8_t> whole, has(static_cast<size_t>(count > 0 ? (count - 1) / sx + 1 : 0));
+    std::vector<uint16_t> values(has.size());
     auto computeRow = [&](uint16_t* plane, uint16_t* out, int channel) {
+        convolveRow(plane, coverage, sourceMask, strideArg, channel, count, sx, columnFlags, whole, values.data(),
+                    has.data());
+        for (int x = 0, k = 0; x < count; x += sx, ++k)
+            if (has[static_cast<size_t>(k)])
+                out[x] = channel < 0 ? values[k] : finish(plane[x], values[k]);
         int last = -1;
         for (int x = 0; x < count; x += sx) {
-            if (coverage[x] != 0 && (!columnFlags || columnFlags[x] != 0)) {
-                uint16_t v;
-                if (convolveAt(plane + x, coverage + x, sourceMask + x, strideArg, channel, v))
-                    out[x] = channel < 0 ? v : finish(plane[x], v);
-            }
             if (sx > 1 && last >= 0)
                 for (int k = 0; k < sx - 1; ++k)
                     if (coverage[last + 1 + k] != 0)
@@ -151,10 +153,14 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
                     out[x] = out[last];
     };
     if (round != 1) {
+        if (doChannels)
+            wholeWindows(coverage, sourceMask, strideArg, false, count, sx, whole);
         for (int c = 0; c < channels && doChannels; ++c)
             computeRow(source[c], destination[c], c);
-        if (doMask)
+        if (doMask) {
+            wholeWindows(coverage, sourceMask, strideArg, true, count, sx, whole);
             computeRow(sourceMask, destinationMask, -1);
+        }
     }
     // The skipped rows above, between the previous computed row and this one.
     if (round != 0 && sy > 1 && position.y - rect.top >= sy) {

@@ -40,6 +40,31 @@ void replaceChannels(PixBlkList& channels, const PixBlkList& processed)
         channels.at(c) = processed.at(c);
 }
 
+// Whether taking the processed blocks as they are leaves every channel,
+// once compacted (as every caller does), in the form the full-weight blend
+// would: the blend writes into the original, which compacts when it was
+// uniform or marked changed; a processed block compacts likewise, and
+// samples that differ stay a block either way.
+bool formsAgree(const PixBlkList& channels, const PixBlkList& processed)
+{
+    const int n = channels.length() < processed.length() ? channels.length() : processed.length();
+    for (int c = 0; c < n; ++c) {
+        const PixBlk16& a = channels.at(c);
+        const PixBlk16& b = processed.at(c);
+        if ((a.isUniform() || a.changed) == (b.isUniform() || b.changed))
+            continue;
+        if (b.isUniform())
+            return false;
+        const uint16_t* p = b.data();
+        bool differ = false;
+        for (int i = 1; i < kSamples && !differ; ++i)
+            differ = p[i] != p[0];
+        if (!differ)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processed, bool maskActive, PixBlk16& mask,
@@ -82,6 +107,15 @@ bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processe
         return true;
     case MergeWithMask:
     case MergeOver: {
+        const bool fullWeight = uniformIs(coverage, 0xFFFF) && uniformIs(processedMask, 0xFFFF);
+        if (fullWeight && (!maskActive || uniformIs(mask, 0xFFFF)) && formsAgree(channels, processed)) {
+            // Full weight on every sample and a mask left full: the blend
+            // would copy the processed samples.
+            replaceChannels(channels, processed);
+            if (maskActive)
+                mask.fillValue(0xFFFF);
+            return true;
+        }
         uint16_t p[kSamples];
         for (int i = 0; i < kSamples; ++i)
             p[i] = mul16(pm[i], cov[i]);

@@ -292,5 +292,85 @@ TEST_F(FrameworkTest, LayingTheBlurOverNeverMakesPixelsMoreTransparent)
             ASSERT_GE(layer->mask->valueAt(Point(x, y)), alphaBefore[size_t(y) * 96 + x]) << x << "," << y;
 }
 
+// The row form beside the cell-by-cell form it stands for: planes with holes
+// in the coverage and the mask, kernels with negative weights, zero cells
+// and grid-sparse patterns, every sampling step of the grid blur, divisor
+// modes and offsets. Every sample of every row must agree.
+class RowFormAgainstConvolveAt : public ::testing::TestWithParam<int> {};
+
+TEST_P(RowFormAgainstConvolveAt, EverySample)
+{
+    const int seed = GetParam();
+    std::mt19937 rng(static_cast<uint32_t>(seed) * 7919u + 1u);
+    const int top = static_cast<int>(rng() % 7), bottom = static_cast<int>(rng() % 7);
+    const int left = static_cast<int>(rng() % 7), right = static_cast<int>(rng() % 7);
+    const int cols = left + right + 1, cells = (top + bottom + 1) * cols;
+    const int grid = 1 + seed % 3;   // off-grid cells zero, as the sparse grid blur has them
+    std::vector<int16_t> k(static_cast<size_t>(cells));
+    for (int i = 0; i < cells; ++i) {
+        const int dx = i % cols - left, dy = i / cols - top;
+        const bool on = dx % grid == 0 && dy % grid == 0;
+        k[static_cast<size_t>(i)] =
+            !on ? 0 : seed % 2 ? static_cast<int16_t>(rng() % 33) : static_cast<int16_t>(static_cast<int>(rng() % 401) - 150);
+    }
+    if (seed % 8 == 5) {
+        // Weights near the 16-bit ends, summing as far as the row form goes.
+        std::fill(k.begin(), k.end(), int16_t(0));
+        k[static_cast<size_t>(top) * cols + left] = -16384;
+        k[static_cast<size_t>(top) * cols] = static_cast<int16_t>(left == 0 ? -16384 : 16383);
+    }
+    // f has the row form's tables (margins makes them); plain has none and
+    // convolves cell by cell.
+    Pinsel::FilterMatrix f, plain;
+    for (Pinsel::FilterMatrix* m : {&f, &plain}) {
+        const int modes[] = {1, 2, 0};
+        m->setMatrix(top, bottom, left, right, 1, k.data(), modes[seed % 3], seed % 5 == 0 ? -1 : 3 + seed);
+        m->invertResult = seed % 4 == 1 ? 1 : 0;
+        if (seed % 6 == 2) {
+            m->offsetPerChannel = 1;
+            m->channelOffsets.assign(1, -700);
+            m->maskOffset = 900;
+        }
+        m->exactDivision = seed % 7 < 3;
+    }
+    int t, b, l, r, lines, kind;
+    f.margins(t, b, l, r, lines, kind);
+
+    const int stride = 160, height = 40, count = stride - left - right;
+    std::vector<uint16_t> plane(static_cast<size_t>(stride) * height), cov(plane.size()), mask(plane.size());
+    const bool holes = seed % 4 != 3;   // one in four: everything covered and opaque
+    for (size_t i = 0; i < plane.size(); ++i) {
+        const uint32_t pick = rng() % 6;
+        plane[i] = pick == 0 ? 0 : pick == 1 ? 0xFFFF : pick == 2 ? static_cast<uint16_t>(0xFFF0 + rng() % 16)
+                                                              : static_cast<uint16_t>(rng());
+        cov[i] = holes && rng() % 97 == 0 ? 0 : static_cast<uint16_t>(1 + rng() % 0xFFFF);
+        mask[i] = holes && rng() % 89 == 0 ? 0 : static_cast<uint16_t>(1 + rng() % 0xFFFF);
+    }
+    std::vector<uint8_t> flags(static_cast<size_t>(count), 1), whole;
+    flags[7] = 0;
+    for (int step : {1, 2, 3, 5})
+        for (int y = top; y < height - bottom; ++y)
+            for (int channel : {0, -1}) {
+                const size_t at = static_cast<size_t>(y) * stride + left;
+                f.wholeWindows(cov.data() + at, mask.data() + at, stride, channel < 0, count, step, whole);
+                std::vector<uint16_t> values(whole.size());
+                std::vector<uint8_t> has(whole.size());
+                f.convolveRow(plane.data() + at, cov.data() + at, mask.data() + at, stride, channel, count, step,
+                              flags.data(), whole, values.data(), has.data());
+                for (int x = 0, i = 0; x < count; x += step, ++i) {
+                    uint16_t v = 0;
+                    const bool expected = cov[at + x] != 0 && flags[static_cast<size_t>(x)] != 0 &&
+                                          plain.convolveAt(plane.data() + at + x, cov.data() + at + x,
+                                                           mask.data() + at + x, stride, channel, v);
+                    ASSERT_EQ(has[i] != 0, expected) << "seed " << seed << " step " << step << " at " << x << "," << y;
+                    if (expected) {
+                        ASSERT_EQ(values[i], v) << "seed " << seed << " step " << step << " at " << x << "," << y;
+                    }
+                }
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RowFormAgainstConvolveAt, ::testing::Range(0, 24));
+
 } // namespace
 } // namespace QV::filtertest

@@ -1,7 +1,10 @@
 // The block loop: what it writes, what it skips, progress, cancel and undo,
 // the uniform shortcut and the merge kinds against a per-sample reference.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "FrameworkFixtures.h"
 #include "engine/tiles/Arith16.h"
@@ -301,6 +304,63 @@ std::vector<MergeCase> mergeCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MergeKinds, ::testing::ValuesIn(mergeCases()));
+
+// A full coverage and a full processed mask take the processed blocks as
+// they are: the same samples and the same block forms (uniform or not,
+// changed flag) as the blend through a coverage that holds its 0xFFFF
+// samples in a block, after the compaction the frames make.
+TEST(MergeFullWeight, KeepsTheBlendsSamplesAndForms)
+{
+    auto block = [](int form, uint16_t seed) {
+        // 0 uniform; samples that differ, 1 unchanged, 2 changed; samples
+        // all alike, 3 changed, 4 unchanged
+        PixBlk16 b(static_cast<uint16_t>(seed * 7));
+        if (form == 0)
+            return b;
+        uint16_t* d = b.writableDataExpanded();
+        for (int i = 0; i < 4096; ++i)
+            d[i] = form >= 3 ? static_cast<uint16_t>(seed) : static_cast<uint16_t>(i * 31 + seed);
+        b.changed = form == 1 || form == 4 ? 0 : 1;
+        return b;
+    };
+    auto described = [](const PixBlk16& b) {
+        uint16_t scratch[4096];
+        const uint16_t* s = b.samples(scratch);
+        return std::make_tuple(b.isUniform(), b.isUniform() ? 0 : int(b.changed), std::vector<uint16_t>(s, s + 4096));
+    };
+    for (int kind : {1, 5})
+        for (bool active : {false, true})
+            for (int maskForm : {0, 2})
+                for (int originalForm = 0; originalForm < 5; ++originalForm)
+                    for (int processedForm = 0; processedForm < 5; ++processedForm) {
+                        std::vector<decltype(described(PixBlk16(0)))> results[2];
+                        for (int way = 0; way < 2; ++way) {
+                            PixBlkList channels, processed;
+                            for (int c = 0; c < 3; ++c) {
+                                channels.add(block(originalForm, static_cast<uint16_t>(100 + c)));
+                                processed.add(block(processedForm, static_cast<uint16_t>(200 + c)));
+                            }
+                            PixBlk16 mask = maskForm == 0 ? PixBlk16(0xFFFF) : block(maskForm, 9);
+                            PixBlk16 cov(0xFFFF);
+                            if (way == 1) {
+                                uint16_t* d = cov.writableDataExpanded();
+                                std::fill(d, d + 4096, uint16_t(0xFFFF));
+                            }
+                            ASSERT_TRUE(mergeFilterBlock(kind, channels, processed, active, mask, PixBlk16(0xFFFF), cov));
+                            for (int c = 0; c < 3; ++c) {
+                                channels.at(c).compact();
+                                results[way].push_back(described(channels.at(c)));
+                            }
+                            if (active)
+                                mask.compact();
+                            results[way].push_back(described(mask));
+                        }
+                        for (size_t i = 0; i < results[0].size(); ++i)
+                            EXPECT_TRUE(results[0][i] == results[1][i])
+                                << "kind " << kind << " active " << active << " mask " << maskForm << " original "
+                                << originalForm << " processed " << processedForm << " block " << i;
+                    }
+}
 
 } // namespace
 } // namespace QV::filtertest
