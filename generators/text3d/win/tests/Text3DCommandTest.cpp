@@ -670,7 +670,8 @@ TEST_F(Text3DCommand, APresetLoadedDuringAPassLeavesThePassItsPicture)
         EXPECT_EQ(d->model().width, fullWidth(d, 30));
         click(d, IDCANCEL);
     });
-    EXPECT_TRUE(fw::test::Boxes().empty());
+    // Only the other tool's file was told.
+    EXPECT_EQ(fw::test::Boxes().size(), 1u);
 }
 
 } // namespace text3d_command_test

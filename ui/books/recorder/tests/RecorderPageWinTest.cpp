@@ -115,6 +115,7 @@ protected:
         fw::test::Reset();
         folder = tempFolder("tvrec");
         ::DeleteFileA((folder + "Env\\Recorder.dat").c_str());
+        ::DeleteFileA((folder + "Env\\Recorder.dat.bak").c_str());
         ::DeleteFileA((folder + "Recorder.ini").c_str());
         CEleMacroView::storeFolder() = folder;
         ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr));
@@ -188,7 +189,6 @@ TEST_F(RecorderPage, AFailedStoreWriteIsReportedOnce)
 TEST_F(RecorderPage, ADamagedStoreIsKeptAsBackupAndToldOnce)
 {
     const std::string store = folder + "Env\\Recorder.dat";
-    ::DeleteFileA((store + ".bak").c_str());
     ASSERT_TRUE(saveMacroFile(store, makeRecorders({{"one", {302}}, {"two", {302}}})));
     std::ifstream in(store, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -213,6 +213,7 @@ TEST_F(RecorderPage, ADamagedStoreIsKeptAsBackupAndToldOnce)
     open();
     EXPECT_EQ(page->list.book.recorderCount(), 1);
     EXPECT_TRUE(fw::test::Boxes().empty());
+    ::DeleteFileA((store + ".bak").c_str());
 }
 
 TEST_F(RecorderPage, NewRecorderStartsRecordingWithItsRowControls)

@@ -18,6 +18,7 @@
 #include "filters/framework/win/ImmediateFilter.h"
 #include "filters/framework/win/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
+#include "ui/books/params/win/tests/PresetFileChecks.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "ui/color/adjust/FtcFile.h"
 #include "ui/color/adjust/TvkToneCurveDlg.h"
@@ -231,9 +232,12 @@ TEST_F(ToneCurveCommand, FilesThroughTheDialog)
         Click(d, ToneCurveDlg::IdLoad);
         EXPECT_EQ(d->block.gamma[0], 250);
         // Random bytes are a file that cannot be read, not another version.
+        // Return after the message presses the default button, not 読込 again.
         next = noise;
+        ::SetFocus(::GetDlgItem(d->m_hWnd, ToneCurveDlg::IdLoad));
         Click(d, ToneCurveDlg::IdLoad);
         EXPECT_EQ(d->block.gamma[0], 250);
+        EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, ToneCurveDlg::IdLoad));
         Click(d, ToneCurveDlg::IdDefaults);
         EXPECT_EQ(d->block.gamma[0], 100);
         next = saved;

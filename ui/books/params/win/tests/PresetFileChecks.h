@@ -21,7 +21,8 @@ inline ::testing::AssertionResult focusOnDefaultButton(CDialog* d, int fileButto
         return ::testing::AssertionFailure() << "no default button";
     const HWND focus = ::GetFocus();
     if (focus == ::GetDlgItem(d->m_hWnd, fileButton))
-        return ::testing::AssertionFailure() << "the file button keeps the focus";
+        return ::testing::AssertionFailure() << "the file button keeps the focus (the default button is "
+                                             << LOWORD(def) << ")";
     if (focus != ::GetDlgItem(d->m_hWnd, int(LOWORD(def))))
         return ::testing::AssertionFailure() << "the focus is on control " << ::GetDlgCtrlID(focus)
                                              << ", the default button is " << LOWORD(def);
