@@ -362,13 +362,13 @@ TEST_F(FractalCommand, PresetFilesThroughTheParameterSetDialog)
         answer("ﾂｰﾙ ｸﾞﾗﾃﾞｰｼｮﾝ ver 1.0", -1, 1);
         click(d, Dlg::IdFile);
         EXPECT_EQ(s.type, 0) << "another tool's file changes nothing";
-        ASSERT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_EQ(fw::test::Boxes().size(), 1u);
         EXPECT_TRUE(preset_file_checks::toldUnreadable());
         EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, Dlg::IdFile));
         answer(QV::FractalPresets::kDescription, 1, -1);
         click(d, Dlg::IdFile);
         EXPECT_EQ(s.type, 0) << "a reversed range is refused";
-        ASSERT_EQ(fw::test::Boxes().size(), 2u);
+        EXPECT_EQ(fw::test::Boxes().size(), 2u);
         EXPECT_TRUE(preset_file_checks::toldUnreadable());
         EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, Dlg::IdFile));
         // A file the parameter-set dialog itself could not read (it told so).

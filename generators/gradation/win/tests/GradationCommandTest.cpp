@@ -719,7 +719,7 @@ TEST_F(GradationCommand, PresetFilesThroughTheParameterSetDialog)
         click(d, ToolGradationDlg::IdFile);
         EXPECT_EQ(registeredCount(), 5);
         EXPECT_EQ(d->scrollRow(), 8);
-        ASSERT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_EQ(fw::test::Boxes().size(), 1u);
         EXPECT_TRUE(preset_file_checks::toldUnreadable());
         EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, ToolGradationDlg::IdFile));
         answer(GradationPresets::kDescription);

@@ -214,7 +214,7 @@ TEST_F(MappingCommand, APresetFileOfAnotherToolIsRefusedWithAMessage)
     run([&](Dlg* d) {
         click(d, Dlg::IdFirstShape + 1);
         click(d, Dlg::IdNext);
-        ASSERT_EQ(Dlg::current().shape, 1);
+        EXPECT_EQ(Dlg::current().shape, 1);
         for (const char* other : {"ﾌｨﾙﾀ 照明効果 ver 1.0", "ﾂｰﾙ 3D文字 ver 1.0", ""}) {
             SCOPED_TRACE(other);
             answer(other, 3);

@@ -645,7 +645,7 @@ TEST_F(Text3DCommand, APresetLoadedDuringAPassLeavesThePassItsPicture)
                 EXPECT_EQ(s.distance, 50);
                 EXPECT_EQ(s.texturePixels, reading);
                 EXPECT_EQ(s.textureWidth, 10);
-                ASSERT_EQ(fw::test::Boxes().size(), 1u);
+                EXPECT_EQ(fw::test::Boxes().size(), 1u);
                 EXPECT_TRUE(preset_file_checks::toldUnreadable());
                 EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, Tool3DStringDlg::IdFile));
                 return;
