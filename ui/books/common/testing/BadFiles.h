@@ -2,6 +2,8 @@
 // The bad files a reader of a user's file meets: random bytes, a good file
 // cut short, an empty file and a name that does not exist. Header only, for
 // the tests of every page that loads such files.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -55,6 +57,23 @@ inline void make(Kind kind, const std::string& path, const std::vector<uint8_t>&
     case Kind::Cut: writeBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + good.size() * 2 / 3)); break;
     case Kind::Empty: writeBytes(path, {}); break;
     case Kind::Missing: break;
+    }
+}
+
+// For every case, through a replace and through a load: puts the case's
+// file at path, runs command(replace), and checks that the command left the
+// file as it was.
+template <class Command>
+void forEachCase(const std::string& path, const std::vector<uint8_t>& good, Command command)
+{
+    for (const Case& c : kCases) {
+        for (const bool replace : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (replace ? ", replace" : ", load"));
+            make(c.kind, path, good);
+            const std::vector<uint8_t> before = readBytes(path);
+            command(replace);
+            EXPECT_EQ(readBytes(path), before);
+        }
     }
 }
 

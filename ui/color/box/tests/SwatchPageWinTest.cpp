@@ -16,6 +16,7 @@
 #include "framework/App.h"
 #include "framework/TestSeams.h"
 #include "ui/books/common/testing/BadFiles.h"
+#include "ui/color/box/tests/SampleFileChecks.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
@@ -203,27 +204,10 @@ TEST_F(SwatchPage, BadFilesLeaveTheListAndSaySo)
     cellCode(1, CColorSampleView::CodeClick);
     const int selected = page->grid.selected;
     ASSERT_EQ(selected, first + 1);
-    std::vector<const tvcolor::CColorBase*> entries;
-    for (const auto& e : page->grid.entries)
-        entries.push_back(e.get());
-    for (const bad_files::Case& c : bad_files::kCases) {
-        for (UINT code : {UINT(CColorSampleView::CodeReplace), UINT(CColorSampleView::CodeLoad)}) {
-            SCOPED_TRACE(std::string(c.name) + (code == CColorSampleView::CodeLoad ? " load" : " replace"));
-            bad_files::make(c.kind, bad, goodBytes);
-            const std::vector<uint8_t> before = bad_files::readBytes(bad);
-            fw::test::Reset();
-            cellCode(0, code);
-            ASSERT_EQ(page->grid.count(), int(entries.size()));
-            for (size_t i = 0; i < entries.size(); ++i)
-                EXPECT_EQ(page->grid.entries[i].get(), entries[i]) << i;
-            EXPECT_EQ(page->grid.first, first);
-            EXPECT_EQ(page->grid.selected, selected);
-            EXPECT_EQ(page->cells[1].selected, 1);
-            ASSERT_EQ(fw::test::Boxes().size(), 1u);
-            EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの読み込みに失敗しました");
-            EXPECT_EQ(bad_files::readBytes(bad), before);
-        }
-    }
+    sample_file_checks::badFilesLeaveTheGrid(page->grid, bad, goodBytes, [&](bool replace) {
+        cellCode(0, replace ? CColorSampleView::CodeReplace : CColorSampleView::CodeLoad);
+        EXPECT_EQ(page->cells[1].selected, 1);
+    });
     EXPECT_TRUE(reports.empty());
     page->chooseFile = [&](bool, std::string& path) {
         path = folder + "no such folder\\x.TVC";

@@ -201,22 +201,18 @@ TEST(SampleGrid, TakeFileChangesTheListOnlyForAWholeFile)
         (std::filesystem::temp_directory_path() / ("tv-takefile-" + std::to_string(std::random_device{}()) + ".TVC")).string();
     ASSERT_TRUE(saveColorSampleFile(path, gridOf(5).entries));
     const std::vector<uint8_t> good = bad_files::readBytes(path);
-    for (const bad_files::Case& c : bad_files::kCases) {
-        for (const bool replace : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (replace ? " replace" : " load"));
-            bad_files::make(c.kind, path, good);
-            SampleGrid g = gridOf(30);
-            g.first = 12;
-            FakeCells cells;
-            g.selectSample(13, cells);
-            const CColorBase* second = g.entries[1].get();
-            EXPECT_FALSE(g.takeFile(path, replace, cells));
-            EXPECT_EQ(g.count(), 30);
-            EXPECT_EQ(g.entries[1].get(), second);
-            EXPECT_EQ(g.first, 12);
-            EXPECT_EQ(g.selected, 13);
-        }
-    }
+    bad_files::forEachCase(path, good, [&](bool replace) {
+        SampleGrid g = gridOf(30);
+        g.first = 12;
+        FakeCells cells;
+        g.selectSample(13, cells);
+        const CColorBase* second = g.entries[1].get();
+        EXPECT_FALSE(g.takeFile(path, replace, cells));
+        EXPECT_EQ(g.count(), 30);
+        EXPECT_EQ(g.entries[1].get(), second);
+        EXPECT_EQ(g.first, 12);
+        EXPECT_EQ(g.selected, 13);
+    });
     bad_files::writeBytes(path, good);
     SampleGrid g = gridOf(30);
     g.first = 12;

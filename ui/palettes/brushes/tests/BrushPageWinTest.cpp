@@ -310,21 +310,15 @@ TEST_F(BrushPageWin, BadFilesLeaveTheListsAndSaySo)
         return d;
     };
     const std::vector<float> stamps = diameters(page->lists.stamps), lines = diameters(page->lists.lines);
-    for (const bad_files::Case& c : bad_files::kCases) {
-        for (UINT code : {UINT(CBrushListView::CodeReplace), UINT(CBrushListView::CodeLoad)}) {
-            SCOPED_TRACE(std::string(c.name) + (code == CBrushListView::CodeLoad ? " load" : " replace"));
-            bad_files::make(c.kind, bad, goodBytes);
-            const std::vector<uint8_t> before = bad_files::readBytes(bad);
-            fw::test::Reset();
-            notify(1210, code);
-            EXPECT_EQ(diameters(page->lists.stamps), stamps);
-            EXPECT_EQ(diameters(page->lists.lines), lines);
-            EXPECT_NE(page->list.Cell(0), nullptr);
-            ASSERT_EQ(fw::test::Boxes().size(), 1u);
-            EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの読み込みに失敗しました");
-            EXPECT_EQ(bad_files::readBytes(bad), before);
-        }
-    }
+    bad_files::forEachCase(bad, goodBytes, [&](bool replace) {
+        fw::test::Reset();
+        notify(1210, replace ? CBrushListView::CodeReplace : CBrushListView::CodeLoad);
+        EXPECT_EQ(diameters(page->lists.stamps), stamps);
+        EXPECT_EQ(diameters(page->lists.lines), lines);
+        EXPECT_NE(page->list.Cell(0), nullptr);
+        ASSERT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの読み込みに失敗しました");
+    });
     // A save that cannot be written says so and leaves no file.
     const std::string nowhere = folder + "no such folder\\x.TVP";
     page->chooseFile = [&](bool, std::string& p) {

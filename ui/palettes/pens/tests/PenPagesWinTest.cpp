@@ -20,6 +20,7 @@
 #include "framework/File.h"
 #include "framework/TestSeams.h"
 #include "ui/books/common/testing/BadFiles.h"
+#include "ui/color/box/tests/SampleFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/TvkPenGrad.h"
@@ -261,29 +262,12 @@ TEST_F(PenPagesWin, BadSampleFilesLeaveTheListAndSaySo)
     const std::vector<uint8_t> goodBytes = readBytes(good);
     ASSERT_GT(goodBytes.size(), 4u);
     samples->chooseFile = [&](bool, std::string& path) { path = bad; return true; };
-    std::vector<const tvcolor::CColorBase*> entries;
-    for (const auto& e : samples->grid.entries)
-        entries.push_back(e.get());
     samples->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), LPARAM(samples->scroll.m_hWnd));
-    const int first = samples->grid.first;
-    ASSERT_GT(first, 0);
-    for (const bad_files::Case& c : bad_files::kCases) {
-        for (UINT code : {UINT(CColorSampleView::CodeReplace), UINT(CColorSampleView::CodeLoad)}) {
-            SCOPED_TRACE(std::string(c.name) + (code == CColorSampleView::CodeLoad ? " load" : " replace"));
-            bad_files::make(c.kind, bad, goodBytes);
-            const std::vector<uint8_t> before = bad_files::readBytes(bad);
-            fw::test::Reset();
-            cellCode(0, code);
-            ASSERT_EQ(samples->grid.count(), int(entries.size()));
-            for (size_t i = 0; i < entries.size(); ++i)
-                EXPECT_EQ(samples->grid.entries[i].get(), entries[i]) << i;
-            EXPECT_EQ(samples->grid.first, first);
-            EXPECT_EQ(samples->cells[0].source, entries[size_t(first)]);
-            ASSERT_EQ(fw::test::Boxes().size(), 1u);
-            EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの読み込みに失敗しました");
-            EXPECT_EQ(bad_files::readBytes(bad), before);
-        }
-    }
+    ASSERT_GT(samples->grid.first, 0);
+    sample_file_checks::badFilesLeaveTheGrid(samples->grid, bad, goodBytes, [&](bool replace) {
+        cellCode(0, replace ? CColorSampleView::CodeReplace : CColorSampleView::CodeLoad);
+        EXPECT_EQ(samples->cells[0].source, samples->grid.entries[size_t(samples->grid.first)].get());
+    });
     EXPECT_TRUE(reports.empty());
     // A save that cannot be written says so.
     samples->chooseFile = [&](bool, std::string& path) { path = folder + "no such folder\\x.TVB"; return true; };
