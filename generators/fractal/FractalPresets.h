@@ -13,7 +13,7 @@ public:
 
     enum class Load {
         Applied,           // the settings took the file's values
-        OtherDescription,  // another tool's file: nothing changes, no message
+        OtherDescription,  // another tool's file: nothing changes
         Refused,           // a value that cannot be used: nothing changes
     };
 

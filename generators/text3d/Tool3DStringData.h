@@ -46,7 +46,7 @@ public:
     void savePreset(CParamFile& file) const;
     enum class Load {
         Applied,           // the record took the file's values
-        OtherDescription,  // another tool's file: nothing changes, no message
+        OtherDescription,  // another tool's file: nothing changes
     };
     // Every set in file order writes what it holds (the last wins) over a
     // default record; values are clamped to the settings' ranges, texts cut

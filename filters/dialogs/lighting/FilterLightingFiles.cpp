@@ -6,6 +6,7 @@
 #include "filters/dialogs/model/LightingStyles.h"
 #include "framework/Globals.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/PresetFileRun.h"
 
 namespace {
 
@@ -45,15 +46,17 @@ void FilterLightingDlg::OnFile()
     files.m_file.description = QV::LightingPresets::kHeader;
     // What is saved is the lights as they are now.
     QV::LightingPresets::toPackage(current(), files.m_file.sets);
-    if (files.DoModal() != CParamFileIODlg::kLoaded)
+    if (!runPresetFileDialog(files, this))
         return;
     QV::FilterLightingParam loaded = current();
     switch (QV::LightingPresets::fromFile(files.m_file.description, files.m_file.sets, panelScale(), loaded)) {
     case QV::LightingPresets::Load::NotLighting:
         Tell(QV::LightingPresets::kNotLighting);
+        focusDefaultButton(this);
         return;
     case QV::LightingPresets::Load::Refused:
         Tell(QV::LightingPresets::kLoadFailed);
+        focusDefaultButton(this);
         return;
     case QV::LightingPresets::Load::Loaded:
         break;

@@ -17,6 +17,7 @@
 #include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/tests/PresetFileChecks.h"
 #include "ui/color/choice/CColorChoice.h"
 
 namespace lighting_dialog_test {
@@ -379,9 +380,11 @@ TEST_F(LightingDialog, PresetFilesSaveTheLightsAndLoadCheckedPackages)
         loadWith("something else", 4);
         ASSERT_EQ(d.told.size(), 1u);
         EXPECT_EQ(d.told[0], QV::LightingPresets::kNotLighting);
+        EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(w, IDC_LIGHT_FILE));
         loadWith(QV::LightingPresets::kHeader, 1);
         ASSERT_EQ(d.told.size(), 2u);
         EXPECT_EQ(d.told[1], QV::LightingPresets::kLoadFailed);
+        EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(w, IDC_LIGHT_FILE));
         EXPECT_EQ(block().lights[2].x, placedX(-500, -500));
         EXPECT_TRUE(checked(w, IDC_FILTER_PREVIEW));
         // A good file: two lights, the second selected, the preview off.

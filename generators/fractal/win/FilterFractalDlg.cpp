@@ -11,6 +11,7 @@
 #include "generators/fractal/FractalPresets.h"
 #include "generators/fractal/FractalRender.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/PresetFileRun.h"
 #include "ui/controls/SliderNotify.h"
 
 using QV::FractalParams;
@@ -46,7 +47,6 @@ constexpr const char* kTypeNames[FractalParams::kTypeCount] = {
     "ﾏﾝﾃﾞﾙﾌﾞﾛｰ集合5", "ｼﾞｭﾘｱ集合",       "自己平方ﾌﾗｸﾀﾙ",
 };
 constexpr const char* kFractalExtension = ".FFR";
-constexpr const char* kLoadFailed = "ﾌｧｲﾙの読み込みに失敗しました";
 constexpr int kBarGap = 8;
 constexpr int kBarHeight = 8;
 constexpr int kPanThreshold = 3;
@@ -406,14 +406,13 @@ void FilterFractalDlg::OnPresetFile()
     io.m_ext = kFractalExtension;
     io.m_name.clear();
     QV::FractalPresets::save(settings(), io.m_file);
-    if (io.DoModal() != CParamFileIODlg::kLoaded)
+    if (!runPresetFileDialog(io, this))
         return;
     FractalParams loaded = settings();
     switch (QV::FractalPresets::load(io.m_file, loaded)) {
     case QV::FractalPresets::Load::OtherDescription:
-        return;
     case QV::FractalPresets::Load::Refused:
-        AfxMessageBox(kLoadFailed, MB_OK | MB_ICONSTOP);
+        refusePresetFile(this);
         return;
     case QV::FractalPresets::Load::Applied:
         break;

@@ -7,6 +7,7 @@
 #include "framework/Globals.h"
 #include "generators/gradation/GradationPresets.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/PresetFileRun.h"
 
 using QV::GradationPresets;
 using QV::GradationSetting;
@@ -224,11 +225,13 @@ void ToolGradationDlg::OnFile()
     io.m_ext = kGradationExtension;
     io.m_name.clear();
     GradationPresets::save(presetCells(), io.m_file);
-    if (io.DoModal() != CParamFileIODlg::kLoaded)
+    if (!runPresetFileDialog(io, this))
         return;
     std::vector<GradationSetting> loaded = presetCells();
-    if (!GradationPresets::load(io.m_file, loaded))
+    if (!GradationPresets::load(io.m_file, loaded)) {
+        refusePresetFile(this);
         return;
+    }
     presetCells() = std::move(loaded);
     if (size_t(selected_) >= presetCells().size())
         selected_ = 0;

@@ -13,6 +13,7 @@
 #include "generators/common/win/WizardPages.h"
 #include "generators/mapping3d/MappingRender.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/PresetFileRun.h"
 #include "ui/controls/SliderNotify.h"
 #include "framework/Globals.h"
 
@@ -369,11 +370,13 @@ void Tool3DMappingDlg::OnFile()
     Tool3DMappingData copy;
     current().copySettingsTo(copy);
     copy.save(dlg.m_file);
-    if (dlg.DoModal() != CParamFileIODlg::kLoaded)
+    if (!runPresetFileDialog(dlg, this))
         return;
     Tool3DMappingData loaded;
-    if (loaded.load(dlg.m_file) != Tool3DMappingData::Load::Applied)
+    if (loaded.load(dlg.m_file) != Tool3DMappingData::Load::Applied) {
+        refusePresetFile(this);
         return;
+    }
     retirePicture(previewRunning_);
     if (previewRunning_)
         model_.cancelState = 1;

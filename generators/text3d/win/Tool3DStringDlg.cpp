@@ -11,6 +11,7 @@
 #include "generators/common/win/WizardPages.h"
 #include "generators/text3d/win/GdiGlyphSource.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/PresetFileRun.h"
 #include "ui/controls/SliderNotify.h"
 #include "framework/Globals.h"
 
@@ -307,7 +308,7 @@ void Tool3DStringDlg::OnFile()
     io.m_ext = ".F3S";
     io.m_name.clear();
     Tool3DStringData::current().savePreset(io.m_file);
-    if (io.DoModal() != CParamFileIODlg::kLoaded)
+    if (!runPresetFileDialog(io, this))
         return;
     // A load frees the picture, which a pass on the stack may still read.
     Tool3DStringData& s = Tool3DStringData::current();
@@ -323,6 +324,7 @@ void Tool3DStringDlg::OnFile()
             s.textureWidth = pictureWidth;
             s.textureHeight = pictureHeight;
         }
+        refusePresetFile(this);
         return;
     }
     if (picture)

@@ -32,4 +32,11 @@ bool replaceFileWith(const std::string& temp, const std::string& target)
 #endif
 }
 
+void keepAsBackup(const std::string& path)
+{
+    const std::string backup = path + ".bak";
+    std::remove(backup.c_str());
+    std::rename(path.c_str(), backup.c_str());
+}
+
 } // namespace books

@@ -9,4 +9,8 @@ namespace books {
 // target is then as it was and the temporary file is left to the caller.
 bool replaceFileWith(const std::string& temp, const std::string& target);
 
+// Moves a damaged start-up file to path + ".bak" (replacing an older one),
+// so that the write at the end cannot lose it.
+void keepAsBackup(const std::string& path);
+
 } // namespace books

@@ -86,15 +86,23 @@ std::string RecorderStore::initialPath(const std::string& programFolder) { retur
 
 RecorderStore::Source RecorderStore::load(const std::string& programFolder, MacroList& out)
 {
-    if (loadMacroFile(storePath(programFolder), out))
+    const std::string store = storePath(programFolder);
+    if (loadMacroFile(store, out))
         return Source::Store;
+    bool present = false;
+    if (std::FILE* f = std::fopen(store.c_str(), "rb")) {
+        std::fclose(f);
+        present = true;
+        books::keepAsBackup(store);
+    }
     // Recorders of a damaged store are kept alone: adding the initial set
     // after them would save duplicates at the next exit.
     if (!out.empty())
         return Source::StoreDamaged;
-    if (loadMacroFile(initialPath(programFolder), out) || !out.empty())
-        return Source::Initial;
-    return Source::None;
+    const bool initial = loadMacroFile(initialPath(programFolder), out) || !out.empty();
+    if (present)
+        return Source::StoreRefused;
+    return initial ? Source::Initial : Source::None;
 }
 
 bool RecorderStore::save(const std::string& programFolder, const MacroList& list)

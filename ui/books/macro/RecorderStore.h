@@ -32,16 +32,20 @@ public:
     enum class Source {
         Store,          // the whole store was read
         StoreDamaged,   // the store's recorders before the damage
-        Initial,        // no usable store: the initial set (or part of it)
+        StoreRefused,   // no recorder of the store: the initial set, if any
+        Initial,        // no store: the initial set (or part of it)
         None,           // neither could be read
     };
+    // A damaged or refused store has been kept as its path + ".bak".
+    static bool storeKept(Source s) { return s == Source::StoreDamaged || s == Source::StoreRefused; }
 
     // `programFolder` ends with its separator.
     static std::string storePath(const std::string& programFolder);
     static std::string initialPath(const std::string& programFolder);
 
     // Start-up: the store; the initial set only when the store is missing or
-    // was refused before any recorder was read.
+    // was refused before any recorder was read. A store that did not read
+    // to its end is kept beside itself before the exit's write replaces it.
     static Source load(const std::string& programFolder, MacroList& out);
     // Exit: false when the store could not be written (the old one stays).
     static bool save(const std::string& programFolder, const MacroList& list);

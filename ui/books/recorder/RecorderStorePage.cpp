@@ -16,8 +16,12 @@ void CEleMacroView::LoadStore()
     if (storeFolder().empty())
         return;
     MacroList list;
-    RecorderStore::load(storeFolder(), list);
+    const RecorderStore::Source source = RecorderStore::load(storeFolder(), list);
     book.appendRecorders(std::move(list));
+    if (RecorderStore::storeKept(source))
+        AfxMessageBox("ﾚｺｰﾀﾞﾌﾞｯｸのﾌｧｲﾙを読み込めませんでした。\n"
+                      "元のﾌｧｲﾙは Env\\Recorder.dat.bak として残しました。",
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CEleMacroView::SaveStore()

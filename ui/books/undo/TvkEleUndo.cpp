@@ -11,6 +11,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
+#include "ui/books/common/FileMessages.h"
 #include "ui/books/macro/MacroRecording.h"
 #include "ui/books/undo/UndoBookFolder.h"
 #include "ui/controls/PaletteHandlers.h"
@@ -19,7 +20,8 @@ namespace {
 
 constexpr int kFirstUndoStep = 1400;
 const char kCannotGoOn[] = "処理を続行できません。中断します。";
-const char kUndoSaveFailed[] = "ﾌｧｲﾙの保存に失敗しました";
+const char* const kUndoSaveFailed = books::kFileSaveFailed;
+const char* const kUndoReadFailed = books::kFileReadFailed;
 
 // Without its final separator.
 std::string programFolder()
@@ -266,11 +268,18 @@ int TvkEleUndo::Recall()
         WaitCursor wait;
         tree.reset(book.recall(list.selected, r));
     }
-    if (r != books::UndoBook::Done)
+    // A snapshot file that cannot be read is told; no document is made.
+    const bool chosen = list.selected >= 0 && list.selected < book.count();
+    if (r != books::UndoBook::Done) {
+        if (r == books::UndoBook::Failed && chosen)
+            showStop(kUndoReadFailed);
         return r;
+    }
     auto* root = dynamic_cast<QV::FBitmapRoot*>(tree.get());
-    if (!root)
+    if (!root) {
+        showStop(kUndoReadFailed);
         return 0;
+    }
     AppGlobals& g = appGlobals();
     PageProps page = g.defaultPageProps;
     page.width = root->width;

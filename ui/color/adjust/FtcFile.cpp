@@ -22,10 +22,12 @@ FtcRead decodeFtc(const uint8_t* data, size_t size, ToneCurveParam& into)
 {
     if (!data || size < 2)
         return FtcRead::Short;
-    if (loadLE16(data) != 1)
-        return FtcRead::WrongVersion;
+    // The file has no signature: another version is named only when the
+    // rest reads as a tone-curve file, so that any other file is just one
+    // that cannot be read.
+    const bool versionOne = loadLE16(data) == 1;
     if (size < static_cast<size_t>(kFtcFileSize))
-        return FtcRead::Short;
+        return versionOne ? FtcRead::Short : FtcRead::Invalid;
     ToneCurveParam p = into;
     p.resetKeepingHistograms();
     p.channel = into.channel;
@@ -34,6 +36,8 @@ FtcRead decodeFtc(const uint8_t* data, size_t size, ToneCurveParam& into)
     decodeSharedFields(data + 6, p);
     if (!p.valid())
         return FtcRead::Invalid;
+    if (!versionOne)
+        return FtcRead::WrongVersion;
     into = p;
     return FtcRead::Ok;
 }

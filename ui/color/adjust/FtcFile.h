@@ -17,6 +17,8 @@ enum class FtcRead { Ok, Unreadable, WrongVersion, Short, Invalid };
 std::vector<uint8_t> encodeFtc(const ToneCurveParam& p);
 // On Ok, into takes the file's fields over the defaults; its channel,
 // preview flag and histograms stay. Otherwise into is unchanged.
+// WrongVersion only for a whole, valid tone-curve file under another
+// version; other bytes are Short (version 1 cut) or Invalid.
 FtcRead decodeFtc(const uint8_t* data, size_t size, ToneCurveParam& into);
 
 // Reads a whole file (at most a little more than a tone-curve file needs).

@@ -5,6 +5,7 @@
 
 #include "framework/App.h"
 #include "ui/color/adjust/FtcFile.h"
+#include "ui/books/params/win/PresetFileRun.h"
 #include "ui/color/adjust/GammaMapping.h"
 #include "ui/controls/SliderNotify.h"
 
@@ -640,9 +641,11 @@ void ToneCurveDlg::OnLoad()
         break;
     case QV::FtcRead::WrongVersion:
         AfxMessageBox("ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います。\n読み込みを中止します。", MB_OK);
+        focusDefaultButton(this);
         return;
     default:
         AfxMessageBox("ﾄｰﾝｶｰﾌﾞﾌｧｲﾙを読み込めません。\n読み込みを中止します。", MB_OK | MB_ICONEXCLAMATION);
+        focusDefaultButton(this);
         return;
     }
     block = read;

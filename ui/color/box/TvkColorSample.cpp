@@ -6,6 +6,7 @@
 #include "framework/App.h"
 #include "ui/color/model/ColorStep.h"
 #include "ui/color/model/FolderText.h"
+#include "ui/color/box/SampleFileCommand.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
 
@@ -14,7 +15,6 @@ namespace {
 const char kFilter[] = "ｶﾗｰｻﾝﾌﾟﾙ(*.TVC)|*.TVC||";
 const char kLoadTitle[] = "ｶﾗｰｻﾝﾌﾟﾙ読み込み";
 const char kSaveTitle[] = "ｶﾗｰｻﾝﾌﾟﾙ保存";
-const char kCannotLoad[] = "ｶﾗｰｻﾝﾌﾟﾙを読み込めませんでした。";
 const char kCannotSave[] = "ｶﾗｰｻﾝﾌﾟﾙを保存できませんでした。";
 
 std::string moduleFolder()
@@ -168,23 +168,11 @@ void TvkColorSample::OnCellNotify(NMHDR* nm, LRESULT* result)
         break;
     case CColorSampleView::CodeLoad:
     case CColorSampleView::CodeReplace:
-        if (!RunFileDialog(true, path))
-            return;
-        if (nm->code == CColorSampleView::CodeReplace) {
-            grid.selectSample(-1, *this);
-            grid.entries.clear();
-            grid.first = 0;
-        }
-        if (!LoadFile(path) && report)
-            report(kCannotLoad);
-        UpdateViews();
-        SetFolderFromDialog(path);
-        break;
     case CColorSampleView::CodeSave:
-        if (!RunFileDialog(false, path))
+        if (!RunFileDialog(nm->code != CColorSampleView::CodeSave, path))
             return;
-        if (!SaveFile(path) && report)
-            report(kCannotSave);
+        tvcolor::runSampleFileCommand(grid, *this, nm->code, path);
+        UpdateViews();
         SetFolderFromDialog(path);
         break;
     default: break;

@@ -50,7 +50,7 @@ public:
     // The file dialogs: open (true) or save; answers the chosen path or
     // false for Cancel. Tests replace it.
     std::function<bool(bool open, std::string& path)> chooseFile;
-    // Tells the user a file could not be read or written.
+    // Tells the user the Env file could not be written at the end.
     std::function<void(const char* text)> report;
     // Where the page's folder record goes at the end (may be empty).
     std::function<void(const std::string& folder)> storeFolder;

@@ -146,9 +146,7 @@ StartupSamples loadStartupSamples(const std::string& path, SampleList& list)
     f.reset();
     list.clear();
     appendBuiltInSwatches(list);
-    const std::string backup = path + ".bak";
-    std::remove(backup.c_str());
-    std::rename(path.c_str(), backup.c_str());
+    books::keepAsBackup(path);
     return StartupSamples::Damaged;
 }
 

@@ -111,6 +111,21 @@ void SampleGrid::resetToBuiltIns(GridCells& cells)
     updateViews(cells);
 }
 
+bool SampleGrid::takeFile(const std::string& path, bool replace, GridCells& cells)
+{
+    SampleList read;
+    if (!loadColorSampleFile(path, read))
+        return false;
+    if (replace) {
+        selectSample(-1, cells);
+        entries.clear();
+        first = 0;
+    }
+    for (auto& entry : read)
+        entries.push_back(std::move(entry));
+    return true;
+}
+
 std::unique_ptr<CColorSimple> registeredColour(uint8_t r, uint8_t g, uint8_t b)
 {
     return std::make_unique<CColorSimple>(QV::Color16(static_cast<uint16_t>(r << 8), static_cast<uint16_t>(g << 8),

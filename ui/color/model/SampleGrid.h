@@ -70,6 +70,10 @@ public:
     // Removes entry i (later ones move up); false for an index outside.
     bool removeAt(int index, GridCells& cells);
     void resetToBuiltIns(GridCells& cells);
+    // A sample file read whole, then appended or put in place of the list
+    // (nothing selected, the first entry at the top). False when the file
+    // could not be read to its end: the list stays as it was.
+    bool takeFile(const std::string& path, bool replace, GridCells& cells);
 };
 
 // A colour the pickers register: each 8-bit level in the high byte, the low

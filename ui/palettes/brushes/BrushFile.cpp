@@ -138,11 +138,8 @@ StartupBrushes loadStartupBrushes(const std::string& path, BrushList& stamps, Br
     lines.clear();
     appendBuiltInStamps(stamps);
     appendBuiltInLines(lines);
-    if (result == StartupBrushes::Damaged) {
-        const std::string backup = path + ".bak";
-        std::remove(backup.c_str());
-        std::rename(path.c_str(), backup.c_str());
-    }
+    if (result == StartupBrushes::Damaged)
+        books::keepAsBackup(path);
     return result;
 }
 

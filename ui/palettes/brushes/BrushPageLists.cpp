@@ -107,6 +107,16 @@ void BrushPageLists::Clear()
     selectedStamp = selectedLine = -1;
 }
 
+void BrushPageLists::Take(BrushList&& newStamps, BrushList&& newLines, bool replace)
+{
+    if (replace)
+        Clear();
+    for (auto& e : newStamps)
+        stamps.push_back(std::move(e));
+    for (auto& e : newLines)
+        lines.push_back(std::move(e));
+}
+
 bool BrushPageLists::Scroll(int mode, int code, int thumb)
 {
     const int max = ScrollMax(mode);

@@ -44,6 +44,9 @@ public:
     void ResetList(int mode);
     // Every entry of both lists deleted, first visible 0, nothing selected.
     void Clear();
+    // Lists read from a file: appended, or in place of both lists (as after
+    // Clear).
+    void Take(BrushList&& newStamps, BrushList&& newLines, bool replace);
     // A scroll-bar code; true when the first visible entry changed.
     bool Scroll(int mode, int code, int thumb);
 

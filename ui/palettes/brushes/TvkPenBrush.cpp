@@ -4,6 +4,7 @@
 
 #include "framework/App.h"
 #include "framework/Dialog.h"
+#include "ui/books/common/FileMessages.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/brushes/BrushFile.h"
 #include "ui/palettes/brushes/DiameterScale.h"
@@ -341,14 +342,20 @@ void TvkPenBrush::FileCommand(int mode, int code)
     if (!chosen || path.empty())
         return;
     if (code == int(CBrushListView::CodeSave)) {
-        brushes::saveBrushFile(path, lists.stamps, lists.lines);
+        if (!brushes::saveBrushFile(path, lists.stamps, lists.lines))
+            AfxMessageBox(books::kFileSaveFailed, MB_OK | MB_ICONSTOP);
     } else {
-        if (code == int(CBrushListView::CodeReplace))
-            lists.Clear();
-        brushes::loadBrushFile(path, lists.stamps, lists.lines);
+        // The whole file is read before the lists change: a bad file leaves
+        // them, and so the stored file, as they were.
+        brushes::BrushList stamps, lines;
+        if (brushes::loadBrushFile(path, stamps, lines)) {
+            lists.Take(std::move(stamps), std::move(lines), code == int(CBrushListView::CodeReplace));
+            RefillCells();
+        } else {
+            AfxMessageBox(books::kFileReadFailed, MB_OK | MB_ICONSTOP);
+        }
     }
     (void)mode;
-    RefillCells();
     const std::string folder = folderOf(path);
     if (!folder.empty() && folder.size() < size_t(brushes::BrushStateRecord::kFolderSize))
         folder_ = folder;

@@ -4,6 +4,7 @@
 
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/ChannelValues.h"
+#include "ui/books/common/FileReplace.h"
 
 namespace pens {
 namespace {
@@ -44,9 +45,7 @@ tvcolor::StartupSamples loadStartupPenSamples(const std::string& path, tvcolor::
         return tvcolor::StartupSamples::Loaded;
     list.clear();
     appendBuiltInPenSamples(list);
-    const std::string backup = path + ".bak";
-    std::remove(backup.c_str());
-    std::rename(path.c_str(), backup.c_str());
+    books::keepAsBackup(path);
     return tvcolor::StartupSamples::Damaged;
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/App.h"
 #include "ui/color/model/FolderText.h"
+#include "ui/color/box/SampleFileCommand.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/PanelTone.h"
@@ -14,7 +15,6 @@ namespace pen_sample_page {
 const char kFilter[] = "ﾍﾟﾝｻﾝﾌﾟﾙ(*.TVB)|*.TVB||";
 const char kLoadTitle[] = "ﾍﾟﾝｻﾝﾌﾟﾙ読み込み";
 const char kSaveTitle[] = "ﾍﾟﾝｻﾝﾌﾟﾙ保存";
-const char kCannotLoad[] = "ﾍﾟﾝｻﾝﾌﾟﾙを読み込めませんでした。";
 const char kCannotSave[] = "ﾍﾟﾝｻﾝﾌﾟﾙを保存できませんでした。";
 
 std::string moduleFolder()
@@ -217,23 +217,11 @@ void TvkPenSample::OnCellNotify(NMHDR* nm, LRESULT* result)
         break;
     case CColorSampleView::CodeLoad:
     case CColorSampleView::CodeReplace:
-        if (!RunFileDialog(true, path))
-            return;
-        if (nm->code == CColorSampleView::CodeReplace) {
-            grid.selectSample(-1, *this);
-            grid.entries.clear();
-            grid.first = 0;
-        }
-        if (!LoadFile(path) && report)
-            report(pen_sample_page::kCannotLoad);
-        UpdateViews();
-        SetFolderFromDialog(path);
-        break;
     case CColorSampleView::CodeSave:
-        if (!RunFileDialog(false, path))
+        if (!RunFileDialog(nm->code != CColorSampleView::CodeSave, path))
             return;
-        if (!SaveFile(path) && report)
-            report(pen_sample_page::kCannotSave);
+        tvcolor::runSampleFileCommand(grid, *this, nm->code, path);
+        UpdateViews();
         SetFolderFromDialog(path);
         break;
     default: break;

@@ -60,7 +60,7 @@ public:
     static std::function<std::string()> programFolder;
     // The file dialogs: open (true) or save; the chosen path or false.
     std::function<bool(bool open, std::string& path)> chooseFile;
-    // Tells the user a file could not be read or written.
+    // Tells the user the Env file could not be written at the end.
     std::function<void(const char* text)> report;
     // Where the folder record goes (may be empty).
     std::function<void(const std::string& folder)> storeFolder;

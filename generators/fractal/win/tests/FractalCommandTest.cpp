@@ -24,6 +24,7 @@
 #include "generators/fractal/FractalPresets.h"
 #include "generators/fractal/win/FilterFractalDlg.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/tests/PresetFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 
 namespace fractal_command_test {
@@ -356,15 +357,26 @@ TEST_F(FractalCommand, PresetFilesThroughTheParameterSetDialog)
     };
     run([&](Dlg* d) {
         const QV::FractalParams& s = Dlg::settings();
+        // Another tool's file and a refused value change nothing and say so;
+        // Return afterwards presses the default button, not the file button.
         answer("ﾂｰﾙ ｸﾞﾗﾃﾞｰｼｮﾝ ver 1.0", -1, 1);
         click(d, Dlg::IdFile);
         EXPECT_EQ(s.type, 0) << "another tool's file changes nothing";
-        EXPECT_TRUE(fw::test::Boxes().empty());
+        EXPECT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_TRUE(preset_file_checks::toldUnreadable());
+        EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, Dlg::IdFile));
         answer(QV::FractalPresets::kDescription, 1, -1);
         click(d, Dlg::IdFile);
         EXPECT_EQ(s.type, 0) << "a reversed range is refused";
-        ASSERT_EQ(fw::test::Boxes().size(), 1u);
-        EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの読み込みに失敗しました");
+        EXPECT_EQ(fw::test::Boxes().size(), 2u);
+        EXPECT_TRUE(preset_file_checks::toldUnreadable());
+        EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, Dlg::IdFile));
+        // A file the parameter-set dialog itself could not read (it told so).
+        fw::test::OnNextDialog([](CDialog* c) { c->EndDialog(CParamFileIODlg::kFailed); });
+        click(d, Dlg::IdFile);
+        EXPECT_EQ(s.type, 0);
+        EXPECT_EQ(fw::test::Boxes().size(), 2u);
+        EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, Dlg::IdFile));
         answer(QV::FractalPresets::kDescription, -1, 1);
         click(d, Dlg::IdFile);
         EXPECT_EQ(s.type, 6);

@@ -26,6 +26,7 @@
 #include "generators/gradation/GradationPresets.h"
 #include "generators/gradation/win/ToolGradationDlg.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/tests/PresetFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 
 namespace gradation_command_test {
@@ -718,6 +719,9 @@ TEST_F(GradationCommand, PresetFilesThroughTheParameterSetDialog)
         click(d, ToolGradationDlg::IdFile);
         EXPECT_EQ(registeredCount(), 5);
         EXPECT_EQ(d->scrollRow(), 8);
+        EXPECT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_TRUE(preset_file_checks::toldUnreadable());
+        EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, ToolGradationDlg::IdFile));
         answer(GradationPresets::kDescription);
         click(d, ToolGradationDlg::IdFile);
         ASSERT_EQ(ToolGradationDlg::presetCells().size(), size_t(GradationPresets::kCellCount));

@@ -29,6 +29,8 @@
 #include "generators/common/win/PreviewBlit.h"
 #include "generators/mapping3d/MappingRender.h"
 #include "generators/mapping3d/win/Tool3DMappingDlg.h"
+#include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/tests/PresetFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 
 namespace mapping_command_test {
@@ -189,6 +191,46 @@ TEST_F(MappingCommand, BothPagesShareOneAreaAndSwitch)
         click(d, IDCANCEL);
     });
     EXPECT_TRUE(ran);
+}
+
+// Another tool's preset file changes nothing, says so, and leaves Return to
+// the default button; a mapping file is taken.
+TEST_F(MappingCommand, APresetFileOfAnotherToolIsRefusedWithAMessage)
+{
+    ASSERT_NE(newDocument(80, 60), nullptr);
+    auto answer = [](const char* description, int shape) {
+        fw::test::OnNextDialog([=](CDialog* c) {
+            auto* io = dynamic_cast<CParamFileIODlg*>(c);
+            ASSERT_NE(io, nullptr);
+            EXPECT_EQ(io->m_ext, ".F3M");
+            QV::Tool3DMappingData p;
+            p.shape = shape;
+            io->m_file = CParamFile();
+            p.save(io->m_file);
+            io->m_file.description = description;
+            c->EndDialog(CParamFileIODlg::kLoaded);
+        });
+    };
+    run([&](Dlg* d) {
+        click(d, Dlg::IdFirstShape + 1);
+        click(d, Dlg::IdNext);
+        EXPECT_EQ(Dlg::current().shape, 1);
+        for (const char* other : {"ﾌｨﾙﾀ 照明効果 ver 1.0", "ﾂｰﾙ 3D文字 ver 1.0", ""}) {
+            SCOPED_TRACE(other);
+            answer(other, 3);
+            click(d, Dlg::IdFile);
+            EXPECT_EQ(Dlg::current().shape, 1);
+            EXPECT_EQ(d->page(), 1);
+            EXPECT_TRUE(preset_file_checks::toldUnreadable());
+            EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, Dlg::IdFile));
+        }
+        EXPECT_EQ(fw::test::Boxes().size(), 3u);
+        answer(QV::Tool3DMappingData::kVersion, 3);
+        click(d, Dlg::IdFile);
+        EXPECT_EQ(Dlg::current().shape, 3);
+        EXPECT_EQ(fw::test::Boxes().size(), 3u);
+        click(d, IDCANCEL);
+    });
 }
 
 TEST_F(MappingCommand, ShapeButtonsAndListAgreeAndSetTheShapesAngles)

@@ -32,6 +32,7 @@
 #include "generators/text3d/win/GdiGlyphSource.h"
 #include "generators/text3d/win/Tool3DStringDlg.h"
 #include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/books/params/win/tests/PresetFileChecks.h"
 
 namespace text3d_command_test {
 
@@ -644,6 +645,9 @@ TEST_F(Text3DCommand, APresetLoadedDuringAPassLeavesThePassItsPicture)
                 EXPECT_EQ(s.distance, 50);
                 EXPECT_EQ(s.texturePixels, reading);
                 EXPECT_EQ(s.textureWidth, 10);
+                EXPECT_EQ(fw::test::Boxes().size(), 1u);
+                EXPECT_TRUE(preset_file_checks::toldUnreadable());
+                EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, Tool3DStringDlg::IdFile));
                 return;
             }
             EXPECT_EQ(s.distance, 30);
@@ -666,7 +670,8 @@ TEST_F(Text3DCommand, APresetLoadedDuringAPassLeavesThePassItsPicture)
         EXPECT_EQ(d->model().width, fullWidth(d, 30));
         click(d, IDCANCEL);
     });
-    EXPECT_TRUE(fw::test::Boxes().empty());
+    // Only the other tool's file was told.
+    EXPECT_EQ(fw::test::Boxes().size(), 1u);
 }
 
 } // namespace text3d_command_test

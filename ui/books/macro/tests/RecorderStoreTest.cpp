@@ -90,6 +90,11 @@ TEST_F(StoreFolder, DamagedStoreKeepsItsRecordersWithoutTheInitialSet)
     MacroList l;
     EXPECT_EQ(RecorderStore::load(folder, l), RecorderStore::Source::StoreDamaged);
     EXPECT_EQ(names(l), (std::vector<std::string>{"x"}));
+    // The damaged store steps aside whole before the exit's write.
+    EXPECT_EQ(fileBytes(RecorderStore::storePath(folder) + ".bak"), b);
+    EXPECT_FALSE(fs::exists(RecorderStore::storePath(folder)));
+    ASSERT_TRUE(RecorderStore::save(folder, l));
+    EXPECT_EQ(fileBytes(RecorderStore::storePath(folder) + ".bak"), b);
 }
 
 TEST_F(StoreFolder, RefusedStoreFallsBackToTheInitialSet)
@@ -101,8 +106,21 @@ TEST_F(StoreFolder, RefusedStoreFallsBackToTheInitialSet)
     writeBytes(RecorderStore::storePath(folder), b);
 
     MacroList l;
-    EXPECT_EQ(RecorderStore::load(folder, l), RecorderStore::Source::Initial);
+    EXPECT_EQ(RecorderStore::load(folder, l), RecorderStore::Source::StoreRefused);
+    EXPECT_TRUE(RecorderStore::storeKept(RecorderStore::Source::StoreRefused));
     EXPECT_EQ(names(l), (std::vector<std::string>{"init"}));
+    EXPECT_EQ(fileBytes(RecorderStore::storePath(folder) + ".bak"), b);
+
+    // Random bytes are refused the same way, also without an initial set.
+    fs::remove(RecorderStore::initialPath(folder));
+    std::vector<uint8_t> noise(300);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 151 + 37 + (i >> 3));
+    writeBytes(RecorderStore::storePath(folder), noise);
+    MacroList refused;
+    EXPECT_EQ(RecorderStore::load(folder, refused), RecorderStore::Source::StoreRefused);
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(fileBytes(RecorderStore::storePath(folder) + ".bak"), noise);
 
     MacroList none;
     fs::remove(RecorderStore::initialPath(folder));

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,6 +115,7 @@ protected:
         fw::test::Reset();
         folder = tempFolder("tvrec");
         ::DeleteFileA((folder + "Env\\Recorder.dat").c_str());
+        ::DeleteFileA((folder + "Env\\Recorder.dat.bak").c_str());
         ::DeleteFileA((folder + "Recorder.ini").c_str());
         CEleMacroView::storeFolder() = folder;
         ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr));
@@ -181,6 +184,36 @@ TEST_F(RecorderPage, AFailedStoreWriteIsReportedOnce)
     ASSERT_EQ(fw::test::Boxes().size(), 1u);
     EXPECT_EQ(fw::test::Boxes()[0].text, "ﾚｺｰﾀﾞﾌﾞｯｸを保存できませんでした。");
     ::CreateDirectoryA((folder + "Env").c_str(), nullptr);
+}
+
+TEST_F(RecorderPage, ADamagedStoreIsKeptAsBackupAndToldOnce)
+{
+    const std::string store = folder + "Env\\Recorder.dat";
+    ASSERT_TRUE(saveMacroFile(store, makeRecorders({{"one", {302}}, {"two", {302}}})));
+    std::ifstream in(store, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    bytes.resize(bytes.size() - 3);   // cut inside the second recorder
+    {
+        std::ofstream out(store, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    open();
+    ASSERT_EQ(page->list.book.recorderCount(), 1);
+    EXPECT_STREQ(page->list.book.recorder(0)->name.text(), "one");
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].text,
+              "ﾚｺｰﾀﾞﾌﾞｯｸのﾌｧｲﾙを読み込めませんでした。\n元のﾌｧｲﾙは Env\\Recorder.dat.bak として残しました。");
+    page->DestroyWindow();
+    EXPECT_EQ(fw::test::Boxes().size(), 1u);
+    std::ifstream kept(store + ".bak", std::ios::binary);
+    EXPECT_EQ(std::vector<char>((std::istreambuf_iterator<char>(kept)), {}), bytes);
+    // The next start reads the store the exit wrote, without a word.
+    fw::test::Reset();
+    open();
+    EXPECT_EQ(page->list.book.recorderCount(), 1);
+    EXPECT_TRUE(fw::test::Boxes().empty());
+    ::DeleteFileA((store + ".bak").c_str());
 }
 
 TEST_F(RecorderPage, NewRecorderStartsRecordingWithItsRowControls)

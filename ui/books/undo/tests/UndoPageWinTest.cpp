@@ -341,6 +341,47 @@ TEST_F(UndoPageWin, ASnapshotThatCannotBeWrittenFailsWithAMessage)
     EXPECT_EQ(boxes.shown.back(), "処理を続行できません。中断します。");
 }
 
+// A snapshot file damaged after it was listed: the recall says so and makes
+// no document, whether the file was cut or overwritten.
+TEST_F(UndoPageWin, ADamagedSnapshotIsToldAndMakesNoDocument)
+{
+    SnapDoc doc;
+    page->SetDocument(&doc.image);
+    page->OnShow();
+    page->OnPageCommand(TvkEleUndo::kRecordCommand);
+    ASSERT_EQ(page->list.childCount(), 1);
+    const std::vector<std::string> files = books::UndoBookFolder(snapshots(), books::systemUndoBookFiles()).list();
+    ASSERT_EQ(files.size(), 1u);
+    HANDLE h = ::CreateFileA(files[0].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const DWORD size = ::GetFileSize(h, nullptr);
+    ::CloseHandle(h);
+    for (const int damage : {0, 1}) {
+        SCOPED_TRACE(damage);
+        h = ::CreateFileA(files[0].c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        if (damage == 0) {
+            // Cut in the middle of the tree.
+            ::SetFilePointer(h, LONG(size / 2), nullptr, FILE_BEGIN);
+            ::SetEndOfFile(h);
+        } else {
+            // Random bytes over the whole file.
+            std::vector<uint8_t> noise(size);
+            for (size_t i = 0; i < noise.size(); ++i)
+                noise[i] = uint8_t(i * 151 + 37 + (i >> 3));
+            DWORD written = 0;
+            ::WriteFile(h, noise.data(), DWORD(noise.size()), &written, nullptr);
+        }
+        ::CloseHandle(h);
+        boxes.shown.clear();
+        EXPECT_EQ(page->Recall(), 0);
+        EXPECT_TRUE(documents.made.empty());
+        EXPECT_EQ(boxes.shown, (std::vector<std::string>{"ﾌｧｲﾙの読み込みに失敗しました"}));
+        EXPECT_EQ(page->list.childCount(), 1);
+        EXPECT_EQ(appGlobals().pendingBitmap, nullptr);
+    }
+}
+
 // Rows with pin, frame, thumbnail and name as they show: its run compares
 // the shot with a baseline; the labels come from a fixed clock.
 TEST_F(UndoPageWin, RowsPaintAsTheBaselineShows)

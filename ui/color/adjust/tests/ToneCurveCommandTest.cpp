@@ -18,6 +18,7 @@
 #include "filters/framework/win/ImmediateFilter.h"
 #include "filters/framework/win/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
+#include "ui/books/params/win/tests/PresetFileChecks.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "ui/color/adjust/FtcFile.h"
 #include "ui/color/adjust/TvkToneCurveDlg.h"
@@ -219,6 +220,17 @@ TEST_F(ToneCurveCommand, FilesThroughTheDialog)
     ASSERT_NE(f, nullptr);
     std::fwrite(v2.data(), 1, v2.size(), f);
     std::fclose(f);
+    // Random bytes whose first two read as version 3.
+    const std::string noise = (folder / "noise.FTC").string();
+    std::vector<uint8_t> bytes(QV::kFtcFileSize);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 151 + 37 + (i >> 3));
+    bytes[0] = 3;
+    bytes[1] = 0;
+    f = std::fopen(noise.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
 
     std::string next;
     ToneCurveDlg::fileChooser() = [&next](bool) { return next; };
@@ -232,6 +244,13 @@ TEST_F(ToneCurveCommand, FilesThroughTheDialog)
         next = old;
         Click(d, ToneCurveDlg::IdLoad);
         EXPECT_EQ(d->block.gamma[0], 250);
+        // Random bytes are a file that cannot be read, not another version.
+        // Return after the message presses the default button, not 読込 again.
+        next = noise;
+        ::SetFocus(::GetDlgItem(d->m_hWnd, ToneCurveDlg::IdLoad));
+        Click(d, ToneCurveDlg::IdLoad);
+        EXPECT_EQ(d->block.gamma[0], 250);
+        EXPECT_TRUE(preset_file_checks::focusOnDefaultButton(d, ToneCurveDlg::IdLoad));
         Click(d, ToneCurveDlg::IdDefaults);
         EXPECT_EQ(d->block.gamma[0], 100);
         next = saved;
@@ -243,8 +262,9 @@ TEST_F(ToneCurveCommand, FilesThroughTheDialog)
         EXPECT_STREQ(text, "2.50");
         ::PostMessageA(d->m_hWnd, WM_COMMAND, IDCANCEL, 0);
     });
-    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    ASSERT_EQ(fw::test::Boxes().size(), 2u);
     EXPECT_NE(fw::test::Boxes()[0].text.find("ﾊﾞｰｼﾞｮﾝ"), std::string::npos);
+    EXPECT_EQ(fw::test::Boxes()[1].text, "ﾄｰﾝｶｰﾌﾞﾌｧｲﾙを読み込めません。\n読み込みを中止します。");
     QV::ToneCurveParam read;
     EXPECT_EQ(QV::loadFtcFile(saved, read), QV::FtcRead::Ok);
     EXPECT_EQ(read.gamma[0], 250);

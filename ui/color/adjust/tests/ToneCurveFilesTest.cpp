@@ -218,6 +218,8 @@ TEST(ToneCurveFile, RefusedFilesLeaveTheBlock)
     } cases[] = {
         {"version 2", 4838, -1, 2, FtcRead::WrongVersion},
         {"version 0", 4838, -1, 0, FtcRead::WrongVersion},
+        {"version 2, cut", 4837, -1, 2, FtcRead::Invalid},
+        {"version 2, mode 3", 4838, -2, 2, FtcRead::Invalid},
         {"short", 4837, 0, 1, FtcRead::Short},
         {"one byte", 1, 0, 1, FtcRead::Short},
         {"mode 3", 4838, 2, 3, FtcRead::Invalid},
@@ -230,6 +232,8 @@ TEST(ToneCurveFile, RefusedFilesLeaveTheBlock)
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> f = good;
+        if (c.offset == -2)
+            storeLE32(f.data() + 2, 3);
         if (c.offset < 0)
             storeLE16(f.data(), static_cast<uint16_t>(c.value));
         else if (c.offset > 0)
@@ -237,6 +241,27 @@ TEST(ToneCurveFile, RefusedFilesLeaveTheBlock)
         ToneCurveParam into;
         EXPECT_EQ(decodeFtc(f.data(), c.size, into), c.result) << c.what;
         EXPECT_EQ(into, ToneCurveParam()) << c.what;
+    }
+}
+
+// Random bytes, whatever their first two, are a file that cannot be read,
+// never one of another version.
+TEST(ToneCurveFile, RandomBytesAreUnreadableNotAnotherVersion)
+{
+    for (const size_t size : {size_t(2), size_t(100), size_t(kFtcFileSize), size_t(kFtcFileSize + 1)}) {
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            std::vector<uint8_t> noise(size);
+            uint32_t x = seed;
+            for (uint8_t& b : noise) {
+                x = x * 1103515245u + 12345u;
+                b = uint8_t(x >> 16);
+            }
+            ToneCurveParam into;
+            const FtcRead r = decodeFtc(noise.data(), noise.size(), into);
+            EXPECT_TRUE(r == FtcRead::Invalid || r == FtcRead::Short) << size << " " << seed;
+            EXPECT_NE(r, FtcRead::WrongVersion) << size << " " << seed;
+            EXPECT_EQ(into, ToneCurveParam());
+        }
     }
 }
 

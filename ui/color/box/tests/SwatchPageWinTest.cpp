@@ -14,6 +14,9 @@
 #include "engine/bitmap/FBitmapGrad.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "framework/App.h"
+#include "framework/TestSeams.h"
+#include "ui/books/common/testing/BadFiles.h"
+#include "ui/color/box/tests/SampleFileChecks.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
@@ -170,18 +173,53 @@ TEST_F(SwatchPage, MenuCodesWithTheFileDialogsAnswered)
     cellCode(0, CColorSampleView::CodeReset);
     EXPECT_EQ(page->grid.count(), 168);
 
-    // A file that cannot be read is reported; Cancel changes nothing.
-    std::ofstream(folder + "bad.TVC", std::ios::binary) << "xx";
-    page->chooseFile = [&](bool, std::string& path) {
-        path = folder + "bad.TVC";
-        return true;
-    };
-    cellCode(0, CColorSampleView::CodeLoad);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(page->grid.count(), 168);
+    // Cancel changes nothing.
     page->chooseFile = [](bool, std::string&) { return false; };
     cellCode(0, CColorSampleView::CodeReplace);
     EXPECT_EQ(page->grid.count(), 168);
+}
+
+// A bad file given to load or replace leaves the list, its scroll position
+// and its selection as they were and says so; the file written at the end
+// holds the list before the command.
+TEST_F(SwatchPage, BadFilesLeaveTheListAndSaySo)
+{
+    fw::test::InstallSeams();
+    create();
+    const std::string good = folder + "good.TVC", bad = folder + "bad.TVC";
+    page->chooseFile = [&](bool, std::string& path) {
+        path = good;
+        return true;
+    };
+    cellCode(0, CColorSampleView::CodeSave);
+    const std::vector<uint8_t> goodBytes = bad_files::readBytes(good);
+    ASSERT_EQ(goodBytes.size(), 4u + 168u * 16u);
+    page->chooseFile = [&](bool, std::string& path) {
+        path = bad;
+        return true;
+    };
+    page->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), LPARAM(page->scroll.m_hWnd));
+    const int first = page->grid.first;
+    ASSERT_GT(first, 0);
+    cellCode(1, CColorSampleView::CodeClick);
+    const int selected = page->grid.selected;
+    ASSERT_EQ(selected, first + 1);
+    sample_file_checks::badFilesLeaveTheGrid(page->grid, bad, goodBytes, [&](bool replace) {
+        cellCode(0, replace ? CColorSampleView::CodeReplace : CColorSampleView::CodeLoad);
+        EXPECT_EQ(page->cells[1].selected, 1);
+    });
+    EXPECT_TRUE(reports.empty());
+    page->chooseFile = [&](bool, std::string& path) {
+        path = folder + "no such folder\\x.TVC";
+        return true;
+    };
+    fw::test::Reset();
+    cellCode(0, CColorSampleView::CodeSave);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの保存に失敗しました");
+    page->DestroyWindow();
+    EXPECT_EQ(bad_files::readBytes(envFile()), goodBytes);
+    fw::test::Reset();
 }
 
 TEST_F(SwatchPage, DamagedStartupFileIsKeptAsBackup)

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
+#include <random>
+#include <string>
 
 #include "engine/bitmap/FBitmapMLT.h"
+#include "ui/books/common/testing/BadFiles.h"
 
 namespace tvcolor {
 namespace {
@@ -186,6 +191,41 @@ TEST(SampleGrid, ResetGivesTheBuiltInsFromTheTop)
     g.resetToBuiltIns(cells);
     EXPECT_EQ(g.count(), 168);
     EXPECT_EQ(g.first, 0);
+}
+
+// A file is taken only when it reads to its end: bad files leave entries,
+// selection and scroll position; a good one is appended or replaces.
+TEST(SampleGrid, TakeFileChangesTheListOnlyForAWholeFile)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tv-takefile-" + std::to_string(std::random_device{}()) + ".TVC")).string();
+    ASSERT_TRUE(saveColorSampleFile(path, gridOf(5).entries));
+    const std::vector<uint8_t> good = bad_files::readBytes(path);
+    bad_files::forEachCase(path, good, [&](bool replace) {
+        SampleGrid g = gridOf(30);
+        g.first = 12;
+        FakeCells cells;
+        g.selectSample(13, cells);
+        const CColorBase* second = g.entries[1].get();
+        EXPECT_FALSE(g.takeFile(path, replace, cells));
+        EXPECT_EQ(g.count(), 30);
+        EXPECT_EQ(g.entries[1].get(), second);
+        EXPECT_EQ(g.first, 12);
+        EXPECT_EQ(g.selected, 13);
+    });
+    bad_files::writeBytes(path, good);
+    SampleGrid g = gridOf(30);
+    g.first = 12;
+    FakeCells cells;
+    g.selectSample(13, cells);
+    ASSERT_TRUE(g.takeFile(path, false, cells));
+    EXPECT_EQ(g.count(), 35);
+    EXPECT_EQ(g.selected, 13);
+    ASSERT_TRUE(g.takeFile(path, true, cells));
+    EXPECT_EQ(g.count(), 5);
+    EXPECT_EQ(g.first, 0);
+    EXPECT_EQ(g.selected, -1);
+    std::remove(path.c_str());
 }
 
 TEST(SampleGrid, EntryAtCellOutsideTheListIsNone)

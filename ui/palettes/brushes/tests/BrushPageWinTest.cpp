@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/TestSeams.h"
+#include "ui/books/common/testing/BadFiles.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/brushes/BrushFile.h"
 #include "ui/palettes/brushes/TvkPenBrush.h"
@@ -281,6 +283,59 @@ TEST_F(BrushPageWin, SaveThenReplaceAndReset)
     notify(1210, CBrushListView::CodeLoad);
     EXPECT_EQ(page->lists.stamps.size(), 10u);
     ::DeleteFileA(path.c_str());
+}
+
+// A bad file given to load or replace leaves both lists as they were, says
+// so, and the lists written at the end are the ones before the command.
+TEST_F(BrushPageWin, BadFilesLeaveTheListsAndSaySo)
+{
+    fw::test::InstallSeams();
+    const std::string good = folder + "good.TVP", bad = folder + "bad.TVP";
+    notify(1210, CBrushListView::CodeRegister);   // 11 stamps
+    page->chooseFile = [&](bool, std::string& p) {
+        p = good;
+        return true;
+    };
+    notify(1210, CBrushListView::CodeSave);
+    const std::vector<uint8_t> goodBytes = bad_files::readBytes(good);
+    ASSERT_EQ(goodBytes.size(), 4u + 21u * 28u);
+    page->chooseFile = [&](bool, std::string& p) {
+        p = bad;
+        return true;
+    };
+    auto diameters = [](const brushes::BrushList& l) {
+        std::vector<float> d;
+        for (const auto& e : l)
+            d.push_back(e->diameter);
+        return d;
+    };
+    const std::vector<float> stamps = diameters(page->lists.stamps), lines = diameters(page->lists.lines);
+    bad_files::forEachCase(bad, goodBytes, [&](bool replace) {
+        fw::test::Reset();
+        notify(1210, replace ? CBrushListView::CodeReplace : CBrushListView::CodeLoad);
+        EXPECT_EQ(diameters(page->lists.stamps), stamps);
+        EXPECT_EQ(diameters(page->lists.lines), lines);
+        EXPECT_NE(page->list.Cell(0), nullptr);
+        ASSERT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの読み込みに失敗しました");
+    });
+    // A save that cannot be written says so and leaves no file.
+    const std::string nowhere = folder + "no such folder\\x.TVP";
+    page->chooseFile = [&](bool, std::string& p) {
+        p = nowhere;
+        return true;
+    };
+    fw::test::Reset();
+    notify(1210, CBrushListView::CodeSave);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの保存に失敗しました");
+    EXPECT_EQ(::GetFileAttributesA(nowhere.c_str()), INVALID_FILE_ATTRIBUTES);
+    // The end of the run stores the lists as they were.
+    page->DestroyWindow();
+    EXPECT_EQ(bad_files::readBytes(folder + "Env\\PenBrush.dat"), goodBytes);
+    fw::test::Reset();
+    ::DeleteFileA(good.c_str());
+    ::DeleteFileA(bad.c_str());
 }
 
 TEST_F(BrushPageWin, RecordRoundTripsAndWrongSizesAreIgnored)

@@ -18,6 +18,9 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "framework/Archive.h"
 #include "framework/File.h"
+#include "framework/TestSeams.h"
+#include "ui/books/common/testing/BadFiles.h"
+#include "ui/color/box/tests/SampleFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/TvkPenGrad.h"
@@ -241,17 +244,42 @@ TEST_F(PenPagesWin, MenuCodesDeleteResetLoadSaveReplace)
     cellCode(0, CColorSampleView::CodeReplace);
     EXPECT_EQ(samples->grid.count(), 1);
     EXPECT_EQ(samples->grid.first, 0);
-    // A cut file keeps what came before the cut and is reported.
-    std::vector<uint8_t> bytes = readBytes(one);
-    bytes[0] = 2;
-    writeBytes(one, bytes);
-    cellCode(0, CColorSampleView::CodeLoad);
-    EXPECT_EQ(samples->grid.count(), 2);
-    ASSERT_EQ(reports.size(), 1u);
     // Cancelled dialogs change nothing.
     samples->chooseFile = [](bool, std::string&) { return false; };
     cellCode(0, CColorSampleView::CodeReplace);
-    EXPECT_EQ(samples->grid.count(), 2);
+    EXPECT_EQ(samples->grid.count(), 1);
+}
+
+// A bad file given to load or replace leaves the list as it was and says
+// so; the file written at the end holds the list before the command.
+TEST_F(PenPagesWin, BadSampleFilesLeaveTheListAndSaySo)
+{
+    fw::test::InstallSeams();
+    makeSamples();
+    const std::string good = folder + "good.TVB", bad = folder + "bad.TVB";
+    samples->chooseFile = [&](bool, std::string& path) { path = good; return true; };
+    cellCode(0, CColorSampleView::CodeSave);
+    const std::vector<uint8_t> goodBytes = readBytes(good);
+    ASSERT_GT(goodBytes.size(), 4u);
+    samples->chooseFile = [&](bool, std::string& path) { path = bad; return true; };
+    samples->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), LPARAM(samples->scroll.m_hWnd));
+    ASSERT_GT(samples->grid.first, 0);
+    sample_file_checks::badFilesLeaveTheGrid(samples->grid, bad, goodBytes, [&](bool replace) {
+        cellCode(0, replace ? CColorSampleView::CodeReplace : CColorSampleView::CodeLoad);
+        EXPECT_EQ(samples->cells[0].source, samples->grid.entries[size_t(samples->grid.first)].get());
+    });
+    EXPECT_TRUE(reports.empty());
+    // A save that cannot be written says so.
+    samples->chooseFile = [&](bool, std::string& path) { path = folder + "no such folder\\x.TVB"; return true; };
+    fw::test::Reset();
+    cellCode(0, CColorSampleView::CodeSave);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの保存に失敗しました");
+    samples->DestroyWindow();
+    EXPECT_EQ(bad_files::readBytes(folder + "Env\\PenSample.dat"), goodBytes);
+    fw::test::Reset();
+    ::DeleteFileA(good.c_str());
+    ::DeleteFileA(bad.c_str());
 }
 
 TEST_F(PenPagesWin, DestroyWritesTheFileAndADamagedOneIsKept)

@@ -1,0 +1,39 @@
+#pragma once
+// The check both sample pages (the colour box's and the pen box's) pass:
+// every bad file given to load or replace leaves the grid's entries, its
+// first shown entry and its selection, and tells the program's
+// read-failure message once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/TestSeams.h"
+#include "ui/books/common/testing/BadFiles.h"
+#include "ui/color/model/SampleGrid.h"
+
+namespace sample_file_checks {
+
+// command(replace) runs the page's replace or load on path.
+inline void badFilesLeaveTheGrid(const tvcolor::SampleGrid& grid, const std::string& path,
+                                 const std::vector<uint8_t>& good, const std::function<void(bool)>& command)
+{
+    std::vector<const tvcolor::CColorBase*> entries;
+    for (const auto& e : grid.entries)
+        entries.push_back(e.get());
+    const int first = grid.first, selected = grid.selected;
+    bad_files::forEachCase(path, good, [&](bool replace) {
+        fw::test::Reset();
+        command(replace);
+        ASSERT_EQ(grid.count(), int(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i)
+            EXPECT_EQ(grid.entries[i].get(), entries[i]) << i;
+        EXPECT_EQ(grid.first, first);
+        EXPECT_EQ(grid.selected, selected);
+        ASSERT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_EQ(fw::test::Boxes()[0].text, "ﾌｧｲﾙの読み込みに失敗しました");
+    });
+}
+
+} // namespace sample_file_checks
