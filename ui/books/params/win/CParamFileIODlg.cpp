@@ -43,16 +43,13 @@ bool CParamFileIODlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     HWND box = ::GetDlgItem(m_hWnd, kNameBox);
-    // Names show as the user wrote them; the list sorts them without regard
-    // to case.
     std::vector<std::string> titles;
     for (const std::string& n : store->listFiles(m_folder, m_ext))
-        titles.push_back(paramFileTitle(n));
-    std::sort(titles.begin(), titles.end(),
-              [](const std::string& a, const std::string& b) { return paramUpperName(a) < paramUpperName(b); });
+        titles.push_back(paramUpperName(paramFileTitle(n)));
+    std::sort(titles.begin(), titles.end());
     for (const std::string& t : titles)
         ::SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
-    ::SetWindowTextA(box, m_name.c_str());
+    ::SetWindowTextA(box, paramUpperName(m_name).c_str());
     ::SendMessageA(box, CB_LIMITTEXT, 260, 0);
     return true;
 }
