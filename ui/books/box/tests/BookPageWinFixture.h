@@ -1,7 +1,7 @@
 #pragma once
-// A book box in an owner window over the fixture document, one page shown
-// and its menus recorded in place of a modal track: what the channel and
-// selection lists' tests stand on.
+// What the book pages' tests stand on: a book box in an owner window and,
+// for the channel and selection lists, the box over the fixture document
+// with one page shown and its menus recorded in place of a modal track.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,17 +15,24 @@
 
 namespace book_win_fakes {
 
+// The test seams installed and reset, then the box in a pop-up owner with
+// room for eight rows of list.
+inline void OpenBookBox(CWnd& owner, std::unique_ptr<TvkEleBox>& box)
+{
+    fw::test::InstallSeams();
+    fw::test::Reset();
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr));
+    box = std::make_unique<TvkEleBox>();
+    ASSERT_TRUE(box->Create(&owner));
+    box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);
+}
+
 template <class Page, int Tab, Page TvkEleBox::*PageMember>
 class BookPageWin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fw::test::InstallSeams();
-        fw::test::Reset();
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr));
-        box = std::make_unique<TvkEleBox>();
-        ASSERT_TRUE(box->Create(&owner));
-        box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);
+        ASSERT_NO_FATAL_FAILURE(OpenBookBox(owner, box));
         box->ShowTab(Tab);
         appHooks().bookPanel = &panel;
         appHooks().engine = &engine;
