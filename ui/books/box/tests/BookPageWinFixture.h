@@ -15,6 +15,18 @@
 
 namespace book_win_fakes {
 
+// The greyed items of a menu, in their order.
+inline std::vector<UINT> GreyedItems(HMENU menu)
+{
+    std::vector<UINT> greyed;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        const UINT item = ::GetMenuItemID(menu, i);
+        if (item != 0 && item != UINT(-1) && (::GetMenuState(menu, item, MF_BYCOMMAND) & MF_GRAYED))
+            greyed.push_back(item);
+    }
+    return greyed;
+}
+
 // The test seams installed and reset, then the box in a pop-up owner with
 // room for eight rows of list.
 inline void OpenBookBox(CWnd& owner, std::unique_ptr<TvkEleBox>& box)
@@ -40,12 +52,7 @@ protected:
         box->layerPage.list.SelectIndex(0);   // the background
         Page::MenuTrackHook() = [this](UINT id, HMENU sub) {
             menus.push_back(id);
-            greyed.clear();
-            for (int i = 0; i < ::GetMenuItemCount(sub); ++i) {
-                const UINT item = ::GetMenuItemID(sub, i);
-                if (item != 0 && item != UINT(-1) && (::GetMenuState(sub, item, MF_BYCOMMAND) & MF_GRAYED))
-                    greyed.push_back(item);
-            }
+            greyed = GreyedItems(sub);
         };
     }
     void TearDown() override

@@ -125,12 +125,7 @@ TEST_F(LayerCommandsWin, ChannelAndSelectionPagesRunTheirCommands)
     std::vector<UINT> greyed;
     auto collect = [&](UINT id, HMENU sub) {
         menus.push_back(id);
-        greyed.clear();
-        for (int i = 0; i < ::GetMenuItemCount(sub); ++i) {
-            const UINT item = ::GetMenuItemID(sub, i);
-            if (item != 0 && item != UINT(-1) && (::GetMenuState(sub, item, MF_BYCOMMAND) & MF_GRAYED))
-                greyed.push_back(item);
-        }
+        greyed = GreyedItems(sub);
     };
     TvkEleChannel::MenuTrackHook() = collect;
     TvkEleSelect::MenuTrackHook() = collect;
