@@ -1,11 +1,14 @@
 #pragma once
 // The tools' settings records: fixed little-endian layouts that the
 // tool-box macro steps carry and that make up the panel's state record.
-// Each record is a plain struct, mapped onto the panel's options and
-// written and read field by field; gap bytes are written as zero.
+// Each record is a plain struct whose one table of fields (offset,
+// member, option) serves reading, writing and the mapping onto the
+// panel's options; gap bytes are written as zero. The options' ranges
+// and defaults are the options' own (limitOptions, ToolOptions).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "ui/palettes/ToolSettings.h"
 
@@ -57,323 +60,296 @@ private:
     const uint8_t* p_;
 };
 
+// A field as wide as its member, in either direction.
+template <class IO, class T>
+void value(IO& io, size_t at, T& v)
+{
+    using V = std::remove_const_t<T>;
+    if constexpr (std::is_same_v<V, uint8_t>)
+        io.u8(at, v);
+    else if constexpr (std::is_same_v<V, uint16_t>)
+        io.u16(at, v);
+    else if constexpr (std::is_same_v<V, int32_t>)
+        io.i32(at, v);
+    else
+        io.f32(at, v);
+}
+
+// A record's fields: fields(f) calls f(offset, member, option) for
+// each, in the order of their offsets; every operation below walks it.
+using O = ToolOptions;
+
+struct EncodeField {
+    Writer w;
+    template <class T, class U> void operator()(size_t at, const T& m, U O::*) { value(w, at, m); }
+};
+struct DecodeField {
+    Reader r;
+    template <class T, class U> void operator()(size_t at, T& m, U O::*) { value(r, at, m); }
+};
+struct TakeField {
+    const ToolOptions& o;
+    template <class T, class U> void operator()(size_t, T& m, U O::*option) { m = T(o.*option); }
+};
+// The options are limited after every give (CmdPanelTools::Set...).
+struct GiveField {
+    ToolOptions& o;
+    template <class T, class U> void operator()(size_t, const T& m, U O::*option) { o.*option = U(m); }
+};
+
+// Fields that overlap, run past the record, stand out of order or unaligned.
+template <class R>
+constexpr bool laidOut()
+{
+    R r{};
+    size_t end = 0;
+    bool ok = true;
+    r.fields([&](size_t at, auto& m, auto) {
+        ok = ok && at >= end && at % sizeof m == 0;
+        end = at + sizeof m;
+    });
+    return ok && end <= R::kSize;
+}
+
+// The options a rectangle's, an ellipse's or the line's shape maps.
+struct ShapeOptions {
+    uint8_t O::*origin;
+    int32_t O::*constraint;
+    float O::*width;
+    float O::*height;
+};
+inline constexpr ShapeOptions kBoxShape{&O::shapeFromCentre, &O::shapeConstraint, &O::fixedWidth, &O::fixedHeight};
+inline constexpr ShapeOptions kLineShape{&O::lineFromCentre, &O::lineConstraint, &O::lineWidth, &O::lineHeight};
+
 } // namespace toolrec
 
-// Every record: kSize, its fields, take (from the options), give (into
-// them) and layout (its fields at their offsets).
-#define TOOLREC_CODEC                                                    \
-    void encode(uint8_t* out) const                                      \
-    {                                                                    \
-        std::memset(out, 0, kSize);                                      \
-        toolrec::Writer w(out);                                                   \
-        auto copy = *this;                                               \
-        copy.layout(w);                                                  \
-    }                                                                    \
-    void decode(const uint8_t* in)                                       \
-    {                                                                    \
-        toolrec::Reader r(in);                                                    \
-        layout(r);                                                       \
-    }
+// Every record: its members, then TOOLREC(its size, its table of fields:
+// f(offset, member, &O::option) for each, in the order of their offsets).
+#define TOOLREC(size, ...)                                                          \
+    static constexpr size_t kSize = size;                                           \
+    template <class F> constexpr void fields(F&& f)                                 \
+    {                                                                               \
+        using namespace toolrec;                                                    \
+        __VA_ARGS__                                                                 \
+    }                                                                               \
+    void take(const ToolOptions& o) { fields(toolrec::TakeField{o}); }              \
+    void give(ToolOptions& o) const                                                 \
+    {                                                                               \
+        auto copy = *this;                                                          \
+        copy.fields(toolrec::GiveField{o});                                         \
+    }                                                                               \
+    void encode(uint8_t* out) const                                                 \
+    {                                                                               \
+        std::memset(out, 0, kSize);                                                 \
+        auto copy = *this;                                                          \
+        copy.fields(toolrec::EncodeField{toolrec::Writer(out)});                    \
+    }                                                                               \
+    void decode(const uint8_t* in) { fields(toolrec::DecodeField{toolrec::Reader(in)}); }
 
+// The shape at the head of a record (four fields, sixteen bytes).
 struct ShapeFields {
     uint8_t origin = 0;
     int32_t constraint = 0;
     float width = 0, height = 0;
+    template <class F> constexpr void fields(F&& f, const toolrec::ShapeOptions& to)
+    {
+        f(0, origin, to.origin); f(4, constraint, to.constraint); f(8, width, to.width); f(12, height, to.height);
+    }
 };
 
 struct SelRectSettings {
-    static constexpr size_t kSize = 28;
     ShapeFields shape;
     float cornerRadius = 0;
     int32_t feather = 0, function = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io)
-    {
-        io.u8(0, shape.origin); io.i32(4, shape.constraint); io.f32(8, shape.width); io.f32(12, shape.height);
-        io.f32(16, cornerRadius); io.i32(20, feather); io.i32(24, function);
-    }
-    TOOLREC_CODEC
+    TOOLREC(28,
+            shape.fields(f, kBoxShape); f(16, cornerRadius, &O::cornerRadius); f(20, feather, &O::selectionFeather);
+            f(24, function, &O::selectionFunction);)
 };
 
 struct SelEllipseSettings {
-    static constexpr size_t kSize = 28;
     ShapeFields shape;
     int32_t cornerCount = 0;
     int32_t feather = 0, function = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io)
-    {
-        io.u8(0, shape.origin); io.i32(4, shape.constraint); io.f32(8, shape.width); io.f32(12, shape.height);
-        io.i32(16, cornerCount); io.i32(20, feather); io.i32(24, function);
-    }
-    TOOLREC_CODEC
+    TOOLREC(28,
+            shape.fields(f, kBoxShape); f(16, cornerCount, &O::cornerCount); f(20, feather, &O::selectionFeather);
+            f(24, function, &O::selectionFunction);)
 };
 
 struct SelPolygonSettings {
-    static constexpr size_t kSize = 16;
     int32_t input = 0;
     uint8_t drag = 0;
     int32_t feather = 0, function = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, input); io.u8(4, drag); io.i32(8, feather); io.i32(12, function); }
-    TOOLREC_CODEC
+    TOOLREC(16,
+            f(0, input, &O::polygonInput); f(4, drag, &O::polygonDrag); f(8, feather, &O::selectionFeather);
+            f(12, function, &O::selectionFunction);)
 };
 
 struct LassoSettings {
-    static constexpr size_t kSize = 24;
     int32_t input = 0;
     uint8_t drag = 0, mode = 0;
     int32_t tolerance = 0, feather = 0, function = 0, antiAlias = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io)
-    {
-        io.i32(0, input); io.u8(4, drag); io.u8(5, mode); io.i32(8, tolerance); io.i32(12, feather);
-        io.i32(16, function); io.i32(20, antiAlias);
-    }
-    TOOLREC_CODEC
+    TOOLREC(24,
+            f(0, input, &O::lassoInput); f(4, drag, &O::lassoDrag); f(5, mode, &O::lassoMode);
+            f(8, tolerance, &O::lassoTolerance); f(12, feather, &O::selectionFeather);
+            f(16, function, &O::selectionFunction); f(20, antiAlias, &O::lassoAntiAlias);)
 };
 
 struct MagicWandSettings {
-    static constexpr size_t kSize = 16;
     int32_t input = 0, tolerance = 0, function = 0, antiAlias = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, input); io.i32(4, tolerance); io.i32(8, function); io.i32(12, antiAlias); }
-    TOOLREC_CODEC
+    TOOLREC(16,
+            f(0, input, &O::floodInput); f(4, tolerance, &O::floodTolerance); f(8, function, &O::wandFunction);
+            f(12, antiAlias, &O::floodAntiAlias);)
 };
 
 struct BrushSettings {
-    static constexpr size_t kSize = 16;
     int32_t direction = 0, step = 0;
     uint16_t opacity = 0;
     int32_t blendMode = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, direction); io.i32(4, step); io.u16(8, opacity); io.i32(12, blendMode); }
-    TOOLREC_CODEC
+    TOOLREC(16,
+            f(0, direction, &O::brushDirection); f(4, step, &O::brushStep); f(8, opacity, &O::paintOpacity);
+            f(12, blendMode, &O::paintBlendMode);)
 };
 
 struct AirbrushSettings {
-    static constexpr size_t kSize = 2;
     uint16_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.u16(0, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(2, f(0, opacity, &O::airbrushOpacity);)
 };
 
 struct StampSettings {
-    static constexpr size_t kSize = 4;
     int32_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(4, f(0, opacity, &O::stampOpacity);)
 };
 
 struct RectShapeSettings {
-    static constexpr size_t kSize = 28;
     ShapeFields shape;
     float cornerRadius = 0;
     uint16_t opacity = 0;
     int32_t blendMode = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io)
-    {
-        io.u8(0, shape.origin); io.i32(4, shape.constraint); io.f32(8, shape.width); io.f32(12, shape.height);
-        io.f32(16, cornerRadius); io.u16(20, opacity); io.i32(24, blendMode);
-    }
-    TOOLREC_CODEC
+    TOOLREC(28,
+            shape.fields(f, kBoxShape); f(16, cornerRadius, &O::cornerRadius); f(20, opacity, &O::paintOpacity);
+            f(24, blendMode, &O::paintBlendMode);)
 };
 
 struct EllipseShapeSettings {
-    static constexpr size_t kSize = 28;
     ShapeFields shape;
     int32_t cornerCount = 0;
     uint16_t opacity = 0;
     int32_t blendMode = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io)
-    {
-        io.u8(0, shape.origin); io.i32(4, shape.constraint); io.f32(8, shape.width); io.f32(12, shape.height);
-        io.i32(16, cornerCount); io.u16(20, opacity); io.i32(24, blendMode);
-    }
-    TOOLREC_CODEC
+    TOOLREC(28,
+            shape.fields(f, kBoxShape); f(16, cornerCount, &O::cornerCount); f(20, opacity, &O::paintOpacity);
+            f(24, blendMode, &O::paintBlendMode);)
 };
 
 struct PolygonFillSettings {
-    static constexpr size_t kSize = 12;
     int32_t input = 0;
     uint8_t drag = 0;
     uint16_t opacity = 0;
     int32_t blendMode = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, input); io.u8(4, drag); io.u16(6, opacity); io.i32(8, blendMode); }
-    TOOLREC_CODEC
+    TOOLREC(12,
+            f(0, input, &O::polygonInput); f(4, drag, &O::polygonDrag); f(6, opacity, &O::paintOpacity);
+            f(8, blendMode, &O::paintBlendMode);)
 };
 
 struct PaintCanSettings {
-    static constexpr size_t kSize = 24;
     int32_t input = 0, source = 0, tolerance = 0;
     uint16_t opacity = 0;
     int32_t blendMode = 0, antiAlias = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io)
-    {
-        io.i32(0, input); io.i32(4, source); io.i32(8, tolerance); io.u16(12, opacity); io.i32(16, blendMode);
-        io.i32(20, antiAlias);
-    }
-    TOOLREC_CODEC
+    TOOLREC(24,
+            f(0, input, &O::floodInput); f(4, source, &O::bucketSource); f(8, tolerance, &O::floodTolerance);
+            f(12, opacity, &O::paintOpacity); f(16, blendMode, &O::paintBlendMode);
+            f(20, antiAlias, &O::floodAntiAlias);)
 };
 
 struct WaterDropSettings {
-    static constexpr size_t kSize = 8;
     int32_t strength = 0;
     uint16_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, strength); io.u16(4, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(8, f(0, strength, &O::waterDropStrength); f(4, opacity, &O::waterDropOpacity);)
 };
 
 struct SmudgeSettings {
-    static constexpr size_t kSize = 4;
     int32_t mix = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, mix); }
-    TOOLREC_CODEC
+    TOOLREC(4, f(0, mix, &O::smudgeMix);)
 };
 
 struct PolygonSettings {
-    static constexpr size_t kSize = 8;
     int32_t input = 0;
     uint8_t drag = 0, closed = 0;
     uint16_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, input); io.u8(4, drag); io.u8(5, closed); io.u16(6, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(8,
+            f(0, input, &O::polygonInput); f(4, drag, &O::polygonDrag); f(5, closed, &O::polygonClosed);
+            f(6, opacity, &O::paintOpacity);)
 };
 
 struct LineSettings {
-    static constexpr size_t kSize = 24;
     ShapeFields shape;
     uint16_t opacity = 0;
     int32_t blendMode = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io)
-    {
-        io.u8(0, shape.origin); io.i32(4, shape.constraint); io.f32(8, shape.width); io.f32(12, shape.height);
-        io.u16(16, opacity); io.i32(20, blendMode);
-    }
-    TOOLREC_CODEC
+    TOOLREC(24, shape.fields(f, kLineShape); f(16, opacity, &O::paintOpacity); f(20, blendMode, &O::paintBlendMode);)
 };
 
 struct EraserSettings {
-    static constexpr size_t kSize = 12;
     int32_t shape = 0, mode = 0;
     uint16_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, shape); io.i32(4, mode); io.u16(8, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(12, f(0, shape, &O::eraserShape); f(4, mode, &O::eraserMode); f(8, opacity, &O::eraserOpacity);)
 };
 
 struct IlluminationSettings {
-    static constexpr size_t kSize = 8;
     int32_t brightness = 0;
     uint16_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, brightness); io.u16(4, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(8, f(0, brightness, &O::illuminationBrightness); f(4, opacity, &O::illuminationOpacity);)
 };
 
 struct SharpenSettings {
-    static constexpr size_t kSize = 8;
     int32_t strength = 0;
     uint16_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, strength); io.u16(4, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(8, f(0, strength, &O::sharpenStrength); f(4, opacity, &O::sharpenOpacity);)
 };
 
 struct MonoSettings {
-    static constexpr size_t kSize = 2;
     uint16_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.u16(0, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(2, f(0, opacity, &O::monoOpacity);)
 };
 
 struct MosaicSettings {
-    static constexpr size_t kSize = 8;
     int32_t divisor = 0;
     uint16_t opacity = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.i32(0, divisor); io.u16(4, opacity); }
-    TOOLREC_CODEC
+    TOOLREC(8, f(0, divisor, &O::mosaicDivisor); f(4, opacity, &O::mosaicOpacity);)
 };
 
 struct ImageHoseSettings {
-    static constexpr size_t kSize = 36;
     int32_t mode = 0;
     float sizeFluctuation = 0, startScale = 0, endScale = 0, penStep = 0;
     uint16_t startOpacity = 0;
     float positionFluctuation = 0;
     int32_t divisions = 0, flag = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io)
-    {
-        io.i32(0, mode); io.f32(4, sizeFluctuation); io.f32(8, startScale); io.f32(12, endScale); io.f32(16, penStep);
-        io.u16(20, startOpacity); io.f32(24, positionFluctuation); io.i32(28, divisions); io.i32(32, flag);
-    }
-    TOOLREC_CODEC
+    TOOLREC(36,
+            f(0, mode, &O::hoseMode); f(4, sizeFluctuation, &O::hoseSizeFluctuation);
+            f(8, startScale, &O::hoseStartScale); f(12, endScale, &O::hoseEndScale); f(16, penStep, &O::hosePenStep);
+            f(20, startOpacity, &O::hoseStartOpacity); f(24, positionFluctuation, &O::hosePositionFluctuation);
+            f(28, divisions, &O::hoseDivisions); f(32, flag, &O::hoseFlag);)
 };
 
 struct QuarterArcSettings {
-    static constexpr size_t kSize = 8;
     uint16_t opacity = 0;
     int32_t blendMode = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.u16(0, opacity); io.i32(4, blendMode); }
-    TOOLREC_CODEC
+    TOOLREC(8, f(0, opacity, &O::paintOpacity); f(4, blendMode, &O::paintBlendMode);)
 };
 
 struct ArcSettings {
-    static constexpr size_t kSize = 8;
     uint8_t connected = 0;
     uint16_t opacity = 0;
     int32_t blendMode = 0;
-    void take(const ToolOptions& o);
-    void give(ToolOptions& o) const;
-    template <class IO> void layout(IO& io) { io.u8(0, connected); io.u16(2, opacity); io.i32(4, blendMode); }
-    TOOLREC_CODEC
+    TOOLREC(8, f(0, connected, &O::arcConnected); f(2, opacity, &O::paintOpacity); f(4, blendMode, &O::paintBlendMode);)
 };
 
-#undef TOOLREC_CODEC
+#undef TOOLREC
 
 // Every record, in the order of the panel state.
 #define TV_TOOL_RECORDS(X)                                                                              \
     X(SelRectSettings) X(SelEllipseSettings) X(SelPolygonSettings) X(LassoSettings) X(MagicWandSettings) \
-    X(BrushSettings) X(AirbrushSettings) X(StampSettings) X(RectShapeSettings) X(EllipseShapeSettings)  \
+    X(BrushSettings) X(AirbrushSettings) X(StampSettings) X(RectShapeSettings) X(EllipseShapeSettings) \
     X(PolygonFillSettings) X(PaintCanSettings) X(WaterDropSettings) X(SmudgeSettings) X(PolygonSettings) \
-    X(LineSettings) X(EraserSettings) X(IlluminationSettings) X(SharpenSettings) X(MonoSettings)         \
+    X(LineSettings) X(EraserSettings) X(IlluminationSettings) X(SharpenSettings) X(MonoSettings) \
     X(MosaicSettings) X(ImageHoseSettings) X(QuarterArcSettings) X(ArcSettings)
 
 namespace toolrec {

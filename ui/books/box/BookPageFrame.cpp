@@ -1,5 +1,6 @@
 #include "ui/books/box/BookPageFrame.h"
 
+#include "ui/books/layers/LayerRows.h"
 #include "ui/controls/PaletteDialog.h"
 
 namespace tv::books {
@@ -44,6 +45,25 @@ int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos)
     default: break;
     }
     return p < lo ? lo : p > hi ? hi : p;
+}
+
+void ShowBookListScroll(CScrollBar& bar, CWnd& list, int count, int firstRow)
+{
+    if (!bar.m_hWnd)
+        return;
+    CRect lr(0, 0, 0, 0);
+    if (list.m_hWnd)
+        list.GetClientRect(&lr);
+    const auto s = layers::LayerScrollState(count, firstRow, lr.Height());
+    if (s.enabled) {
+        bar.EnableWindow(true);
+        bar.SetScrollRange(0, s.maximum, false);
+        bar.SetScrollPos(s.position);
+    } else {
+        bar.SetScrollRange(0, 0, false);
+        bar.SetScrollPos(0);
+        bar.EnableWindow(false);
+    }
 }
 
 }   // namespace tv::books

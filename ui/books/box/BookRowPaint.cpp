@@ -1,6 +1,9 @@
 #include "ui/books/box/BookRowPaint.h"
 
+#include <cstring>
+
 #include "framework/Globals.h"
+#include "ui/controls/PaletteDialog.h"
 
 namespace tv::books {
 
@@ -23,6 +26,49 @@ void DrawFrame3d(CDC* dc, int x, int y, int w, int h, bool raised)
 {
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
     dc->Draw3dRect(CRect(x, y, x + w, y + h), raised ? light : dark, raised ? dark : light);
+}
+
+void DrawBookRowFrame(CDC* dc, int top, int width, int rowHeight, int eyeWidth, bool selected, const char* text)
+{
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    HBRUSH faceBrush = ::CreateSolidBrush(face);
+    HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, faceBrush);
+    HGDIOBJ oldPen = dc->SelectStockObject(BLACK_PEN);
+    HGDIOBJ oldFont = nullptr;
+    if (HFONT font = CPaletteDialog::PaletteFont())
+        oldFont = dc->SelectObject(font);
+
+    HPEN grey = ::CreatePen(PS_SOLID, 1, RGB(0xC0, 0xC0, 0xC0));
+    HGDIOBJ p = ::SelectObject(dc->m_hDC, grey);
+    dc->MoveTo(0, top + rowHeight);
+    dc->LineTo(width, top + rowHeight);
+    ::SelectObject(dc->m_hDC, p);
+    ::DeleteObject(grey);
+
+    COLORREF back = RGB(255, 255, 255);
+    if (selected) {
+        dc->Rectangle(0, top, width - 1, top + 38);
+        dc->Rectangle(0, top, eyeWidth, top + 38);
+        DrawFrame3d(dc, 22, top + 1, width - 24, 36, true);
+        back = face;
+    } else {
+        // The first row's top line lies below no other row: cleared here, or
+        // the frame of an earlier selection stays on it.
+        const int fillTop = top == 0 ? 0 : top + 1;
+        dc->FillSolidRect(22, fillTop, width - 23, top + 37 - fillTop, RGB(255, 255, 255));
+        dc->Rectangle(0, top, eyeWidth, top + 38);
+    }
+    DrawFrame3d(dc, 1, top + 1, 20, 36, true);
+    if (text) {
+        dc->SetBkColor(back);
+        dc->SetBkMode(OPAQUE);
+        dc->TextOut(60, top + 13, text, int(std::strlen(text)));
+    }
+    if (oldFont)
+        dc->SelectObject(oldFont);
+    ::SelectObject(dc->m_hDC, oldPen);
+    ::SelectObject(dc->m_hDC, oldBrush);
+    ::DeleteObject(faceBrush);
 }
 
 std::string WindowText(const CWnd& w)

@@ -15,6 +15,10 @@ constexpr UINT kHiddenEyeBitmap = 187;
 void DrawResourceBitmap(CDC* dc, UINT id, int x, int y, int w, int h);
 // Raised: highlight top-left, shadow bottom-right; sunken the other way.
 void DrawFrame3d(CDC* dc, int x, int y, int w, int h, bool raised);
+// A row of the channel or selection list: the grey line under it, the eye
+// cell, the raised body of the selected row or the white body of another,
+// the raised frame at the left and the row's text (when given) at (60, 13).
+void DrawBookRowFrame(CDC* dc, int top, int width, int rowHeight, int eyeWidth, bool selected, const char* text);
 std::string WindowText(const CWnd& w);
 // Rows first..count-1 from the top of the client area, each rowHeight
 // apart, until the area ends; the space below them is painted white.

@@ -5,6 +5,7 @@
 #include "app/model/AppHooks.h"
 #include "app/model/DocImage.h"
 #include "engine/host/CacheIcon.h"
+#include "ui/books/box/BookEyeColumn.h"
 #include "ui/books/channels/ChannelOperations.h"
 #include "ui/books/channels/ChannelRows.h"
 #include "ui/books/channels/TvkEleChannel.h"
@@ -186,24 +187,10 @@ bool CEleChannelView::IdleUpdate(int budgetMs)
     }
     if (!node)
         return false;
-    CRect client(0, 0, 0, 0);
-    if (m_hWnd)
-        GetClientRect(&client);
-    const int count = Count();
-    for (int i = firstRow; i < count; ++i) {
-        const int top = (i - firstRow) * ch::kChannelRowHeight;
-        if (m_hWnd && top >= client.bottom)
-            break;
-        QV::FBitmap::CacheIcon* icon = IconFor(GetChannel(node, i));
-        if (!icon || icon->updateTiles(budgetMs) == 0)
-            continue;
-        if (m_hWnd) {
-            CClientDC dc(this);
-            DrawThumbnail(&dc, i, top);
-        }
-        return true;
-    }
-    return false;
+    return tv::books::UpdateBookThumbnail(
+        *this, firstRow, Count(), ch::kChannelRowHeight, budgetMs,
+        [this](int i) { return IconFor(GetChannel(node, i)); },
+        [this](CDC* dc, int i, int top) { DrawThumbnail(dc, i, top); });
 }
 
 // ------------------------------------------------------------ mouse
@@ -216,16 +203,9 @@ void CEleChannelView::OnLButtonDown(UINT, CPoint pt)
     if (pt.y < 0 || index < 0 || index >= Count())
         return;
     eyeDragStart = -1;
-    if (pt.x >= 0 && pt.x < kEyeWidth) {
-        QV::FBitmap* c = GetChannel(node, index);
-        if (c) {
-            c->setVisibleAll(!c->visible);
-            if (document)
-                document->MarkModified();
-            RedrawEye(index);
-            eyeDragStart = index;
-        }
-    }
+    if (pt.x >= 0 && pt.x < kEyeWidth)
+        eyeDragStart = tv::books::PressBookEye(
+            [this](int i) { return GetChannel(node, i); }, index, [this](int i) { EyeChanged(i); });
     dragging = true;
     SetCapture();
 }
@@ -234,20 +214,15 @@ void CEleChannelView::OnMouseMove(UINT, CPoint pt)
 {
     if (!dragging || eyeDragStart < 0 || !node || pt.x < 0 || pt.x >= kEyeWidth)
         return;
-    QV::FBitmap* start = GetChannel(node, eyeDragStart);
-    if (!start)
-        return;
-    const int count = Count();
-    const auto range = tv::books::layers::VisibilityDragRange(eyeDragStart, RowUnder(pt.y), count);
-    for (int i = range.first; i <= range.last; ++i) {
-        QV::FBitmap* c = GetChannel(node, i);
-        if (!c || c->visible == start->visible)
-            continue;
-        c->setVisibleAll(start->visible != 0);
-        if (document)
-            document->MarkModified();
-        RedrawEye(i);
-    }
+    tv::books::DragBookEyes([this](int i) { return GetChannel(node, i); }, eyeDragStart, RowUnder(pt.y), Count(),
+                            [this](int i) { EyeChanged(i); });
+}
+
+void CEleChannelView::EyeChanged(int row)
+{
+    if (document)
+        document->MarkModified();
+    RedrawEye(row);
 }
 
 void CEleChannelView::OnLButtonUp(UINT, CPoint pt)

@@ -81,5 +81,7 @@ public:
 private:
     void UpdateScroll();
     void ActivateMain();
+    // An eye the user pressed or dragged over: the document changed.
+    void EyeChanged(int row);
     int RowUnder(int y) const;
 };

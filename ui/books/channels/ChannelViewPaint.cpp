@@ -1,5 +1,4 @@
 // The channel list's rows: the eye, the thumbnail and the row text.
-#include <cstring>
 #include <vector>
 
 #include "engine/host/CacheIcon.h"
@@ -8,7 +7,6 @@
 #include "ui/books/box/BookRowPaint.h"
 #include "ui/books/channels/CEleChannelView.h"
 #include "ui/books/channels/ChannelRows.h"
-#include "ui/controls/PaletteDialog.h"
 
 namespace ch = tv::books::channels;
 
@@ -32,47 +30,8 @@ void CEleChannelView::DrawRow(CDC* dc, int index, int top)
         return;
     CRect client;
     GetClientRect(&client);
-    const int width = client.Width() - 1;
-    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    HBRUSH faceBrush = ::CreateSolidBrush(face);
-    HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, faceBrush);
-    HGDIOBJ oldPen = dc->SelectStockObject(BLACK_PEN);
-    HGDIOBJ oldFont = nullptr;
-    if (HFONT font = CPaletteDialog::PaletteFont())
-        oldFont = dc->SelectObject(font);
-
-    HPEN grey = ::CreatePen(PS_SOLID, 1, RGB(0xC0, 0xC0, 0xC0));
-    HGDIOBJ p = ::SelectObject(dc->m_hDC, grey);
-    dc->MoveTo(0, top + ch::kChannelRowHeight);
-    dc->LineTo(width, top + ch::kChannelRowHeight);
-    ::SelectObject(dc->m_hDC, p);
-    ::DeleteObject(grey);
-
-    COLORREF back = RGB(255, 255, 255);
-    if (index == selected) {
-        dc->Rectangle(0, top, width - 1, top + 38);
-        dc->Rectangle(0, top, kEyeWidth, top + 38);
-        tv::books::DrawFrame3d(dc, 22, top + 1, width - 24, 36, true);
-        back = face;
-    } else {
-        // The first row's top line lies below no other row: cleared here, or
-        // the frame of an earlier selection stays on it.
-        const int fillTop = top == 0 ? 0 : top + 1;
-        dc->FillSolidRect(22, fillTop, width - 23, top + 37 - fillTop, RGB(255, 255, 255));
-        dc->Rectangle(0, top, kEyeWidth, top + 38);
-    }
-    tv::books::DrawFrame3d(dc, 1, top + 1, 20, 36, true);
-    if (const char* s = ch::ChannelRowText(index)) {
-        dc->SetBkColor(back);
-        dc->SetBkMode(OPAQUE);
-        dc->TextOut(60, top + 13, s, int(std::strlen(s)));
-    }
-    if (oldFont)
-        dc->SelectObject(oldFont);
-    ::SelectObject(dc->m_hDC, oldPen);
-    ::SelectObject(dc->m_hDC, oldBrush);
-    ::DeleteObject(faceBrush);
-
+    tv::books::DrawBookRowFrame(dc, top, client.Width() - 1, ch::kChannelRowHeight, kEyeWidth, index == selected,
+                                ch::ChannelRowText(index));
     tv::books::DrawFrame3d(dc, 4, top + 4, 14, 14, false);
     const UINT eye = c->visible ? tv::books::kShownEyeBitmap : tv::books::kHiddenEyeBitmap;
     tv::books::DrawResourceBitmap(dc, eye, 5, top + 5, 12, 12);

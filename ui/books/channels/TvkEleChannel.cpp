@@ -9,7 +9,6 @@
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
 #include "ui/books/layers/BookSteps.h"
-#include "ui/books/layers/LayerRows.h"
 #include "ui/controls/PaletteHandlers.h"
 
 namespace mask = tv::books::channels;
@@ -85,21 +84,7 @@ void TvkEleChannel::OnSize(UINT type, int cx, int cy)
 
 void TvkEleChannel::UpdateScroll()
 {
-    if (!scrollBar.m_hWnd)
-        return;
-    CRect lr(0, 0, 0, 0);
-    if (list.m_hWnd)
-        list.GetClientRect(&lr);
-    const auto s = tv::books::layers::LayerScrollState(list.Count(), list.firstRow, lr.Height());
-    if (s.enabled) {
-        scrollBar.EnableWindow(true);
-        scrollBar.SetScrollRange(0, s.maximum, false);
-        scrollBar.SetScrollPos(s.position);
-    } else {
-        scrollBar.SetScrollRange(0, 0, false);
-        scrollBar.SetScrollPos(0);
-        scrollBar.EnableWindow(false);
-    }
+    tv::books::ShowBookListScroll(scrollBar, list, list.Count(), list.firstRow);
 }
 
 void TvkEleChannel::OnVScroll(UINT code, UINT pos, CScrollBar*)

@@ -5,6 +5,7 @@
 #include "app/model/AppHooks.h"
 #include "app/model/DocImage.h"
 #include "engine/host/CacheIcon.h"
+#include "ui/books/box/BookEyeColumn.h"
 #include "ui/books/box/BookRowPaint.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/books/selections/SelectionNames.h"
@@ -247,24 +248,9 @@ bool CEleSelectView::IdleUpdate(int budgetMs)
     }
     if (!group)
         return false;
-    CRect client(0, 0, 0, 0);
-    if (m_hWnd)
-        GetClientRect(&client);
-    const int count = Count();
-    for (int i = firstRow; i < count; ++i) {
-        const int top = (i - firstRow) * rows::kRowHeight;
-        if (m_hWnd && top >= client.bottom)
-            break;
-        QV::FBitmap::CacheIcon* icon = IconFor(EntryAt(i));
-        if (!icon || icon->updateTiles(budgetMs) == 0)
-            continue;
-        if (m_hWnd) {
-            CClientDC dc(this);
-            DrawThumbnail(&dc, i, top);
-        }
-        return true;
-    }
-    return false;
+    return tv::books::UpdateBookThumbnail(
+        *this, firstRow, Count(), rows::kRowHeight, budgetMs, [this](int i) { return IconFor(EntryAt(i)); },
+        [this](CDC* dc, int i, int top) { DrawThumbnail(dc, i, top); });
 }
 
 // ------------------------------------------------------------ mouse
@@ -277,15 +263,9 @@ void CEleSelectView::OnLButtonDown(UINT, CPoint pt)
     if (pt.y < 0 || index < 0 || index >= Count())
         return;
     eyeDragStart = -1;
-    if (pt.x >= 0 && pt.x < kEyeWidth) {
-        if (QV::FBitmap* e = EntryAt(index)) {
-            e->setVisibleAll(!e->visible);
-            if (document)
-                document->MarkModified();
-            RedrawEye(index);
-            eyeDragStart = index;
-        }
-    }
+    if (pt.x >= 0 && pt.x < kEyeWidth)
+        eyeDragStart =
+            tv::books::PressBookEye([this](int i) { return EntryAt(i); }, index, [this](int i) { EyeChanged(i); });
     dragging = true;
     SetCapture();
 }
@@ -294,19 +274,15 @@ void CEleSelectView::OnMouseMove(UINT, CPoint pt)
 {
     if (!dragging || eyeDragStart < 0 || !group || pt.x < 0 || pt.x >= kEyeWidth)
         return;
-    QV::FBitmap* start = EntryAt(eyeDragStart);
-    if (!start)
-        return;
-    const auto range = rows::VisibilityDragRange(eyeDragStart, RowUnder(pt.y), Count());
-    for (int i = range.first; i <= range.last; ++i) {
-        QV::FBitmap* e = EntryAt(i);
-        if (!e || e->visible == start->visible)
-            continue;
-        e->setVisibleAll(start->visible != 0);
-        if (document)
-            document->MarkModified();
-        RedrawEye(i);
-    }
+    tv::books::DragBookEyes([this](int i) { return EntryAt(i); }, eyeDragStart, RowUnder(pt.y), Count(),
+                            [this](int i) { EyeChanged(i); });
+}
+
+void CEleSelectView::EyeChanged(int row)
+{
+    if (document)
+        document->MarkModified();
+    RedrawEye(row);
 }
 
 void CEleSelectView::OnLButtonUp(UINT, CPoint pt)

@@ -83,6 +83,8 @@ public:
 private:
     void UpdateScroll();
     void ActivateMain();
+    // An eye the user pressed or dragged over: the document changed.
+    void EyeChanged(int row);
     void ShowNameBox();
     void HideNameBox();
     int RowUnder(int y) const;

@@ -1,6 +1,5 @@
 // The selection list's rows: the eye, the entry's picture and its name
 // (the selected row shows the name box instead).
-#include <cstring>
 #include <vector>
 
 #include "engine/host/CacheIcon.h"
@@ -8,7 +7,6 @@
 #include "ui/books/box/BookRowPaint.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/books/selections/CEleSelectView.h"
-#include "ui/controls/PaletteDialog.h"
 
 namespace rows = tv::books::layers;
 
@@ -32,43 +30,9 @@ void CEleSelectView::DrawRow(CDC* dc, int index, int top)
         return;
     CRect client;
     GetClientRect(&client);
-    const int width = client.Width() - 1;
-    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
-    HBRUSH faceBrush = ::CreateSolidBrush(face);
-    HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, faceBrush);
-    HGDIOBJ oldPen = dc->SelectStockObject(BLACK_PEN);
-    HGDIOBJ oldFont = nullptr;
-    if (HFONT font = CPaletteDialog::PaletteFont())
-        oldFont = dc->SelectObject(font);
-
-    HPEN grey = ::CreatePen(PS_SOLID, 1, RGB(0xC0, 0xC0, 0xC0));
-    HGDIOBJ p = ::SelectObject(dc->m_hDC, grey);
-    dc->MoveTo(0, top + rows::kRowHeight);
-    dc->LineTo(width, top + rows::kRowHeight);
-    ::SelectObject(dc->m_hDC, p);
-    ::DeleteObject(grey);
-
-    if (index == selected) {
-        dc->Rectangle(0, top, width - 1, top + 38);
-        dc->Rectangle(0, top, kEyeWidth, top + 38);
-        tv::books::DrawFrame3d(dc, 22, top + 1, width - 24, 36, true);
-    } else {
-        const int fillTop = top == 0 ? 0 : top + 1;
-        dc->FillSolidRect(22, fillTop, width - 23, top + 37 - fillTop, RGB(255, 255, 255));
-        dc->Rectangle(0, top, kEyeWidth, top + 38);
-        if (const char* name = e->name.text()) {
-            dc->SetBkColor(RGB(255, 255, 255));
-            dc->SetBkMode(OPAQUE);
-            dc->TextOut(60, top + 13, name, int(std::strlen(name)));
-        }
-    }
-    tv::books::DrawFrame3d(dc, 1, top + 1, 20, 36, true);
-    if (oldFont)
-        dc->SelectObject(oldFont);
-    ::SelectObject(dc->m_hDC, oldPen);
-    ::SelectObject(dc->m_hDC, oldBrush);
-    ::DeleteObject(faceBrush);
-
+    // The selected row shows the name box instead of its name.
+    tv::books::DrawBookRowFrame(dc, top, client.Width() - 1, rows::kRowHeight, kEyeWidth, index == selected,
+                                index == selected ? nullptr : e->name.text());
     tv::books::DrawFrame3d(dc, 4, top + 4, 14, 30, false);
     const UINT eye = e->visible ? tv::books::kShownEyeBitmap : tv::books::kHiddenEyeBitmap;
     tv::books::DrawResourceBitmap(dc, eye, 5, top + 12, 12, 12);

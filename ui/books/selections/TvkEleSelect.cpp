@@ -9,7 +9,6 @@
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
 #include "ui/books/layers/BookSteps.h"
-#include "ui/books/layers/LayerRows.h"
 #include "ui/books/selections/SelectionOperations.h"
 #include "ui/controls/PaletteHandlers.h"
 
@@ -74,21 +73,7 @@ void TvkEleSelect::OnSize(UINT type, int cx, int cy)
 
 void TvkEleSelect::UpdateScroll()
 {
-    if (!scrollBar.m_hWnd)
-        return;
-    CRect lr(0, 0, 0, 0);
-    if (list.m_hWnd)
-        list.GetClientRect(&lr);
-    const auto s = tv::books::layers::LayerScrollState(list.Count(), list.firstRow, lr.Height());
-    if (s.enabled) {
-        scrollBar.EnableWindow(true);
-        scrollBar.SetScrollRange(0, s.maximum, false);
-        scrollBar.SetScrollPos(s.position);
-    } else {
-        scrollBar.SetScrollRange(0, 0, false);
-        scrollBar.SetScrollPos(0);
-        scrollBar.EnableWindow(false);
-    }
+    tv::books::ShowBookListScroll(scrollBar, list, list.Count(), list.firstRow);
 }
 
 void TvkEleSelect::OnVScroll(UINT code, UINT pos, CScrollBar*)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/bitmap/DocumentTrees.h"
@@ -387,6 +388,54 @@ TEST_F(Settings, OnlyTheTwoKnownLengthsAreApplied)
     uint8_t after[500];
     old.SaveToolState(after);
     EXPECT_EQ(std::memcmp(after, saved, 440), 0);
+}
+
+// Every field of every record set to a value of its own (within its
+// limits): the panel state's bytes, and the same bytes after a restore.
+TEST_F(Settings, EveryRecordFieldHasItsBytes)
+{
+    ToolOptions& o = panel.options;
+    o.shapeFromCentre = 1; o.shapeConstraint = 3; o.fixedWidth = 123.5f; o.fixedHeight = 456.25f;
+    o.cornerRadius = 12.5f; o.cornerCount = 7; o.lineFromCentre = 1; o.lineConstraint = 2;
+    o.lineWidth = 77.0f; o.lineHeight = 88.5f; o.selectionFeather = 9; o.selectionFunction = 2;
+    o.wandFunction = 1; o.polygonInput = 2; o.polygonDrag = 1; o.polygonClosed = 0; o.lassoInput = 1;
+    o.lassoDrag = 1; o.lassoMode = 1; o.lassoTolerance = 0x1234; o.lassoAntiAlias = 3; o.floodInput = 1;
+    o.floodTolerance = 0x4321; o.floodAntiAlias = 1; o.bucketSource = 2; o.brushDirection = 2;
+    o.brushStep = 55; o.paintOpacity = 0x9876; o.paintBlendMode = 1027; o.airbrushOpacity = 0x1111;
+    o.stampOpacity = 0x2222; o.waterDropStrength = 17.0f; o.waterDropOpacity = 0x3333; o.smudgeMix = 1;
+    o.eraserShape = 3; o.eraserMode = 0; o.eraserOpacity = 0x4444; o.illuminationBrightness = -100;
+    o.illuminationOpacity = 0x5555; o.sharpenStrength = 5; o.sharpenOpacity = 0x6666; o.monoOpacity = 0x7777;
+    o.mosaicDivisor = 8; o.mosaicOpacity = 0x8888; o.arcConnected = 1; o.hoseMode = 7;
+    o.hoseSizeFluctuation = 0.3f; o.hoseStartScale = 0.5f; o.hoseEndScale = 1.75f; o.hosePenStep = 0.5f;
+    o.hoseStartOpacity = 0x9999; o.hosePositionFluctuation = 0.9f; o.hoseDivisions = 250; o.hoseFlag = 0;
+    const char* golden =
+        "0000000001000000030000000000f7420020e4430000484109000000020000000100000003000000"
+        "0000f7420020e4430700000009000000020000000200000001000000090000000200000001000000"
+        "01010000341200000900000002000000030000000100000021430000010000000100000002000000"
+        "37000000769800000304000011110000222200000000000001000000030000000000f7420020e443"
+        "00004841769800000304000001000000030000000000f7420020e443070000007698000003040000"
+        "02000000010076980304000001000000020000002143000076980000030400000100000011000000"
+        "33330000010000000000000001000000030000000000f7420020e443000048417698000003040000"
+        "01000000030000000000f7420020e443070000007698000003040000020000000100769801000000"
+        "0200000000009a420000b14276980000030400000300000000000000444400000000000000000000"
+        "9cffffff555500000500000066660000777700000800000088880000070000009a99993e0000003f"
+        "0000e03f0000003f999900006666663ffa0000000000000076980000030400000100769803040000"
+        "01000000000000000000000010010000420200000000000000000000010000000000000001000000"
+        "1ce80000640000006400000018010000c8000000";
+    uint8_t first[500];
+    panel.SaveToolState(first);
+    std::string hex;
+    for (uint8_t b : first) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    EXPECT_EQ(hex, golden);
+    CmdPanelTools other;
+    ASSERT_TRUE(other.RestoreToolState(first, 500));
+    uint8_t second[500];
+    other.SaveToolState(second);
+    EXPECT_EQ(std::memcmp(first, second, 500), 0);
 }
 
 } // namespace tool_settings_test

@@ -5,6 +5,7 @@
 #include "app/model/TvkPinsel.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
+#include "ui/books/box/tests/BookPageWinFixture.h"
 #include "ui/books/box/tests/BookWinFakes.h"
 
 #include "framework/TestSeams.h"
@@ -18,63 +19,9 @@ namespace channel_view_win_test {
 
 using namespace book_win_fakes;
 
-class ChannelViewWin : public ::testing::Test {
+class ChannelViewWin : public BookPageWin<TvkEleChannel, TvkEleBox::ChannelPage, &TvkEleBox::channelPage> {
 protected:
-    void SetUp() override
-    {
-        fw::test::InstallSeams();
-        fw::test::Reset();
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr));
-        box = std::make_unique<TvkEleBox>();
-        ASSERT_TRUE(box->Create(&owner));
-        box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);
-        box->ShowTab(TvkEleBox::ChannelPage);
-        appHooks().bookPanel = &panel;
-        appHooks().engine = &engine;
-        box->SetDocument(&doc.image);
-        box->layerPage.list.SelectIndex(0);   // the background
-        TvkEleChannel::MenuTrackHook() = [this](UINT id, HMENU sub) {
-            menus.push_back(id);
-            greyed.clear();
-            for (int i = 0; i < ::GetMenuItemCount(sub); ++i) {
-                const UINT item = ::GetMenuItemID(sub, i);
-                if (item != 0 && item != UINT(-1) && (::GetMenuState(sub, item, MF_BYCOMMAND) & MF_GRAYED))
-                    greyed.push_back(item);
-            }
-        };
-    }
-    void TearDown() override
-    {
-        TvkEleChannel::MenuTrackHook() = nullptr;
-        if (box)
-            box->SetDocument(nullptr);
-        box.reset();
-        owner.DestroyWindow();
-        fw::test::Reset();
-    }
-    TvkEleChannel& page() { return box->channelPage; }
-    CEleChannelView& list() { return page().list; }
-    void command(UINT id) { page().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    void click(int x, int y)
-    {
-        list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        list().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    }
-    void idle()
-    {
-        while (list().IdleUpdate(99)) {
-        }
-    }
     QV::FBitmap* background() { return (*doc.data)[0]; }
-
-    BookHooks hooks;
-    TvkPinsel engine;
-    FixtureDoc doc;
-    BookPanel panel{[this]() -> TvkEleBox* { return box.get(); }};
-    CWnd owner;
-    std::unique_ptr<TvkEleBox> box;
-    std::vector<UINT> menus;
-    std::vector<UINT> greyed;
 };
 
 TEST_F(ChannelViewWin, RowsFollowTheLayerListAndTheMaskCommands)

@@ -5,6 +5,7 @@
 #include "app/model/TvkPinsel.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
+#include "ui/books/box/tests/BookPageWinFixture.h"
 #include "ui/books/box/tests/BookWinFakes.h"
 #include "ui/books/layers/BookSteps.h"
 #include "ui/books/macro/MacroStep.h"
@@ -31,12 +32,7 @@ class LayerCommandsWin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fw::test::InstallSeams();
-        fw::test::Reset();
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr));
-        box = std::make_unique<TvkEleBox>();
-        ASSERT_TRUE(box->Create(&owner));
-        box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);
+        ASSERT_NO_FATAL_FAILURE(OpenBookBox(owner, box));
         appHooks().bookPanel = &panel;
         appHooks().engine = &engine;
         appHooks().messages = &stops;
@@ -129,12 +125,7 @@ TEST_F(LayerCommandsWin, ChannelAndSelectionPagesRunTheirCommands)
     std::vector<UINT> greyed;
     auto collect = [&](UINT id, HMENU sub) {
         menus.push_back(id);
-        greyed.clear();
-        for (int i = 0; i < ::GetMenuItemCount(sub); ++i) {
-            const UINT item = ::GetMenuItemID(sub, i);
-            if (item != 0 && item != UINT(-1) && (::GetMenuState(sub, item, MF_BYCOMMAND) & MF_GRAYED))
-                greyed.push_back(item);
-        }
+        greyed = GreyedItems(sub);
     };
     TvkEleChannel::MenuTrackHook() = collect;
     TvkEleSelect::MenuTrackHook() = collect;

@@ -6,6 +6,7 @@
 #include "app/model/TvkPinsel.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
+#include "ui/books/box/tests/BookPageWinFixture.h"
 #include "ui/books/box/tests/BookWinFakes.h"
 #include "ui/books/layers/LayerRows.h"
 
@@ -48,12 +49,7 @@ class LayerViewWin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fw::test::InstallSeams();
-        fw::test::Reset();
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr));
-        box = std::make_unique<TvkEleBox>();
-        ASSERT_TRUE(box->Create(&owner));
-        box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);   // eight rows of list
+        ASSERT_NO_FATAL_FAILURE(OpenBookBox(owner, box));
         appHooks().bookPanel = &panel;
         TvkEleLayer::MenuTrackHook() = [this](UINT id, HMENU sub) {
             menus.push_back(id);

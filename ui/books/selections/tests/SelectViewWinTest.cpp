@@ -6,6 +6,7 @@
 #include "engine/tools/aids/AidSelection.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
+#include "ui/books/box/tests/BookPageWinFixture.h"
 #include "ui/books/box/tests/BookWinFakes.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 
@@ -28,53 +29,8 @@ std::string text(const CWnd& w)
     return buf;
 }
 
-class SelectViewWin : public ::testing::Test {
+class SelectViewWin : public BookPageWin<TvkEleSelect, TvkEleBox::SelectionPage, &TvkEleBox::selectPage> {
 protected:
-    void SetUp() override
-    {
-        fw::test::InstallSeams();
-        fw::test::Reset();
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr));
-        box = std::make_unique<TvkEleBox>();
-        ASSERT_TRUE(box->Create(&owner));
-        box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);
-        box->ShowTab(TvkEleBox::SelectionPage);
-        appHooks().bookPanel = &panel;
-        appHooks().engine = &engine;
-        box->SetDocument(&doc.image);
-        box->layerPage.list.SelectIndex(0);
-        TvkEleSelect::MenuTrackHook() = [this](UINT id, HMENU sub) {
-            menus.push_back(id);
-            greyed.clear();
-            for (int i = 0; i < ::GetMenuItemCount(sub); ++i) {
-                const UINT item = ::GetMenuItemID(sub, i);
-                if (item != 0 && item != UINT(-1) && (::GetMenuState(sub, item, MF_BYCOMMAND) & MF_GRAYED))
-                    greyed.push_back(item);
-            }
-        };
-    }
-    void TearDown() override
-    {
-        TvkEleSelect::MenuTrackHook() = nullptr;
-        if (box)
-            box->SetDocument(nullptr);
-        box.reset();
-        owner.DestroyWindow();
-        fw::test::Reset();
-    }
-    TvkEleSelect& page() { return box->selectPage; }
-    CEleSelectView& list() { return page().list; }
-    void command(UINT id) { page().SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-    void click(int x, int y)
-    {
-        list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        list().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    }
-    void idle()
-    {
-        while (list().IdleUpdate(99)) {
-        }
-    }
     void selectAll() { engine.startAid(new QV::Pinsel::AidSelectionAll(&doc.image, 0)); }
     QV::FBitmap* entry(int i) { return (*doc.image.selectGroup)[i]; }
     bool boxShown() { return (list().nameBox.GetStyle() & WS_VISIBLE) != 0; }
@@ -85,15 +41,6 @@ protected:
         list().ScreenToClient(&r);
         return r.top;
     }
-
-    BookHooks hooks;
-    TvkPinsel engine;
-    FixtureDoc doc;
-    BookPanel panel{[this]() -> TvkEleBox* { return box.get(); }};
-    CWnd owner;
-    std::unique_ptr<TvkEleBox> box;
-    std::vector<UINT> menus;
-    std::vector<UINT> greyed;
 };
 
 TEST_F(SelectViewWin, RecordShowsRowsAndTheNameBox)
