@@ -1,7 +1,8 @@
 // The selection and shape tools driven through a view with the messages a
 // user's clicks and drags bring, quickly (sent one after the other) and
 // slowly (posted, with the program's timers running between them), at 1:4,
-// 1:2, 1:1, 2:1 and 4:1, scrolled and not: the selected or painted pixels
+// 1:2, 1:1, 2:1 and 4:1, scrolled, at the top left and, where the picture
+// is smaller than the window, centred in it: the selected or painted pixels
 // are those of the clicked points mapped through the view.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
@@ -34,6 +35,13 @@ constexpr int kW = 1600, kH = 1200;
 constexpr int kCell = 50;
 
 enum class Pace { Quick, Slow };
+enum class Place { TopLeft, Scrolled, Centred };
+
+struct Setting {
+    double zoom;
+    Place place;
+    Pace pace;
+};
 
 // One step of what Windows delivers, in client coordinates.
 struct Msg {
@@ -60,11 +68,23 @@ protected:
             for (int x = 0; x < kW; ++x)
                 if (x % kCell == 0 || y % kCell == 0)
                     layer->setValuesAt(QV::Point(x, y), ink, false);
-        // A window small enough that the picture scrolls at every zoom.
-        if (CFrameWnd* frame = view->GetParentFrame())
-            frame->MoveWindow(0, 0, 360, 300);
         for (int i = 0; i < 200 && view->activationGuard; ++i)
             pump(5);
+    }
+
+    // The zoom and the place of the picture; points given to Deliver and
+    // Mapped are then counted from the picture's corner when it is centred.
+    void Arrange(const Setting& s)
+    {
+        // Small enough that the picture scrolls at every zoom, or larger
+        // than the picture at 1:4 and 1:2.
+        if (CFrameWnd* frame = view->GetParentFrame())
+            s.place == Place::Centred ? frame->MoveWindow(0, 0, 900, 700) : frame->MoveWindow(0, 0, 360, 300);
+        view->SetZoom(s.zoom);
+        const bool scrolled = s.place == Place::Scrolled;
+        view->ScrollToPosition(scrolled ? 37 : 0, scrolled ? 29 : 0);
+        const QV::Point corner = view->ImageToClient(QV::Point(0, 0));
+        shift = CPoint(std::max(corner.x, 0), std::max(corner.y, 0));
     }
 
     DocImage& Image() { return view->GetDocument()->image; }
@@ -73,17 +93,22 @@ protected:
 
     QV::TmpPoint<float> Mapped(const CPoint& c) const
     {
-        const QV::Point p = view->ClientToImage(QV::Point(c.x, c.y));
+        const QV::Point p = view->ClientToImage(QV::Point(c.x + shift.x, c.y + shift.y));
         return QV::TmpPoint<float>(float(p.x), float(p.y));
     }
 
     void Deliver(const std::vector<Msg>& msgs, Pace pace)
     {
         for (const Msg& m : msgs) {
-            const LPARAM lp = MAKELPARAM(m.at.x, m.at.y);
+            const LPARAM lp = MAKELPARAM(m.at.x + shift.x, m.at.y + shift.y);
             if (pace == Pace::Quick) {
                 view->SendMessage(m.id, m.keys, lp);
             } else {
+                // The pointer is where the message says, as with a hand on
+                // the mouse: a move the system makes up lands there too.
+                POINT at{m.at.x + shift.x, m.at.y + shift.y};
+                ::ClientToScreen(view->GetSafeHwnd(), &at);
+                ::SetCursorPos(at.x, at.y);
                 ::PostMessageA(view->GetSafeHwnd(), m.id, m.keys, lp);
                 pump(25);
             }
@@ -191,21 +216,17 @@ protected:
     }
 
     CTarvView* view = nullptr;
-};
-
-struct Setting {
-    double zoom;
-    bool scrolled;
-    Pace pace;
+    CPoint shift;
 };
 
 std::vector<Setting> AllSettings()
 {
     std::vector<Setting> all;
     for (double z : {0.25, 0.5, 1.0, 2.0, 4.0})
-        for (bool scrolled : {false, true})
+        for (Place place : {Place::TopLeft, Place::Scrolled, Place::Centred})
             for (Pace pace : {Pace::Quick, Pace::Slow})
-                all.push_back({z, scrolled, pace});
+                if (place != Place::Centred || z < 1)
+                    all.push_back({z, place, pace});
     return all;
 }
 
@@ -216,7 +237,8 @@ std::string Name(const Setting& s)
         o << "1:" << int(1 / s.zoom + 0.5);
     else
         o << int(s.zoom) << ":1";
-    o << (s.scrolled ? " scrolled" : "") << (s.pace == Pace::Quick ? " quick" : " slow");
+    o << (s.place == Place::Scrolled ? " scrolled" : s.place == Place::Centred ? " centred" : "")
+      << (s.pace == Pace::Quick ? " quick" : " slow");
     return o.str();
 }
 
@@ -252,10 +274,12 @@ TEST_F(ToolsAtZoom, SelectionsCoverTheClickedPlaces)
             panel.ApplyOptions();
             panel.SelectTool(CTarvCmdPanel::ToolBrush, true);
             panel.SelectTool(t.tool, true);
-            view->SetZoom(s.zoom);
-            view->ScrollToPosition(s.scrolled ? 37 : 0, s.scrolled ? 29 : 0);
-            if (s.scrolled) {
+            Arrange(s);
+            if (s.place == Place::Scrolled) {
                 ASSERT_GT(view->map.scrollX, 0) << "the picture does not scroll";
+            }
+            if (s.place == Place::Centred) {
+                ASSERT_GT(shift.x, 0) << "the picture is not centred";
             }
             std::vector<Msg> msgs;
             std::vector<QV::TmpPoint<float>> pts;
@@ -350,8 +374,7 @@ TEST_F(ToolsAtZoom, ShapesAndPathsLandOnTheClickedPlaces)
             SCOPED_TRACE(std::string(t.name) + " at " + Name(s));
             panel.SelectTool(CTarvCmdPanel::ToolBrush, true);
             panel.SelectTool(t.tool, true);
-            view->SetZoom(s.zoom);
-            view->ScrollToPosition(s.scrolled ? 37 : 0, s.scrolled ? 29 : 0);
+            Arrange(s);
             std::vector<Msg> msgs;
             std::vector<QV::TmpPoint<float>> pts;
             for (const CPoint& c : kCorners)
@@ -461,8 +484,7 @@ TEST_F(ToolsAtZoom, ShapesAndPathsLandOnTheClickedPlaces)
 TEST_F(ToolsAtZoom, AChangeOfToolEndsAnUnfinishedPathOfClicks)
 {
     CTarvCmdPanel& panel = main->cmdPanel;
-    view->SetZoom(0.5);
-    view->ScrollToPosition(0, 0);
+    Arrange({0.5, Place::TopLeft, Pace::Quick});
     for (int tool : {int(CTarvCmdPanel::ToolSelectPolygon), int(CTarvCmdPanel::ToolLasso)}) {
         SCOPED_TRACE(tool);
         panel.options.lassoInput = 0;
