@@ -479,13 +479,15 @@ TEST_F(ToolsAtZoom, ShapesAndPathsLandOnTheClickedPlaces)
     }
 }
 
-// A path of clicks left unfinished ends with a change of tool: the pointer
-// is let go, nothing is applied, and the next use of the tool starts anew.
+// A path of clicks left unfinished, or an arc waiting for its bulge, ends
+// with a change of tool: the pointer is let go, nothing is applied, and the
+// next use of the tool starts anew.
 TEST_F(ToolsAtZoom, AChangeOfToolEndsAnUnfinishedPathOfClicks)
 {
     CTarvCmdPanel& panel = main->cmdPanel;
     Arrange({0.5, Place::TopLeft, Pace::Quick});
-    for (int tool : {int(CTarvCmdPanel::ToolSelectPolygon), int(CTarvCmdPanel::ToolLasso)}) {
+    for (int tool :
+         {int(CTarvCmdPanel::ToolSelectPolygon), int(CTarvCmdPanel::ToolLasso), int(CTarvCmdPanel::ToolArc)}) {
         SCOPED_TRACE(tool);
         panel.options.lassoInput = 0;
         panel.ApplyOptions();
@@ -498,9 +500,11 @@ TEST_F(ToolsAtZoom, AChangeOfToolEndsAnUnfinishedPathOfClicks)
         panel.SelectTool(CTarvCmdPanel::ToolSelectRect, true);
         EXPECT_NE(::GetCapture(), view->GetSafeHwnd());
         EXPECT_TRUE(Image().undo.empty());
-        // Back to the tool: three clicks make a triangle of their own.
         panel.SelectTool(tool, true);
         EXPECT_FALSE(panel.CurrentCommand()->gesture()->isBusy());
+        if (tool == CTarvCmdPanel::ToolArc)
+            continue;
+        // Three clicks make a triangle of their own.
         msgs.clear();
         Click(msgs, kCorners[0], Pace::Quick);
         Click(msgs, kCorners[1], Pace::Quick);
