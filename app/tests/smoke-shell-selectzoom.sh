@@ -4,7 +4,8 @@
 # after the black-and-white button), and the saved pixels show each hole
 # where the pointer went: inside white, outside black, the polygon's
 # corners where they were clicked. Shots of each zoom are kept.
-# Needs what smoke-shell.sh sets; leaves the fixture closed.
+# Needs what smoke-shell.sh sets; leaves the fixture closed and the brush
+# chosen.
 
 selectzoom_titles() { helper_ask titles | tr -d '\r'; }
 
@@ -167,5 +168,7 @@ EOF
     selectzoom_triangle_holds polygon-2:1 120 130 260 130 190 200
     main_keys ctrl+w
     sleep 1
+    # The brush again for the parts after this one.
+    helper_ask tool 1113 >/dev/null
     cmdpanel_to "$panel" "$was"
 }
