@@ -2,6 +2,7 @@
 // coloured corner markers and reads the pixels of a saved one.
 //   qvf_tool make FILE WIDTH HEIGHT
 //   qvf_tool make-dark FILE WIDTH HEIGHT   -> the same, black between the markers
+//                                             and with a mask, opaque
 //   qvf_tool sum FILE                      -> "WIDTH HEIGHT HASH DARK"
 //   qvf_tool dark FILE LEFT TOP RIGHT BOTTOM -> dark pixels in the rectangle
 //   qvf_tool ink FILE LEFT TOP RIGHT BOTTOM  -> pixels no longer white there
@@ -59,9 +60,11 @@ int make(const char* path, int w, int h, bool dark)
     if (w < 2 * kMarker || h < 2 * kMarker || w > 8000 || h > 8000)
         return 2;
     DocImage image;
-    if (!image.BindTree(QV::newDocumentTree(w, h, false, 8)))
+    if (!image.BindTree(QV::newDocumentTree(w, h, dark, 8)))
         return 2;
     QV::FBitmap* layer = (*image.layerGroup())[0];
+    if (layer->mask)
+        layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
     const uint16_t ground = dark ? 0 : 0xFFFF;
     layer->fill(QV::ChannelValues(QV::Color16{ground, ground, ground, 0xFFFF}), false);
     // Top left red, top right green, bottom left yellow, bottom right blue.

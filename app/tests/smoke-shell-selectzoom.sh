@@ -1,9 +1,9 @@
 # Sourced by smoke-shell.sh: "なげ縄" by a slow circular drag and "選択ﾂｰﾙ
 # ﾎﾟﾘｺﾞﾝ" by quick clicks ended with a double click, at 1:2 and at 2:1, on a
-# black fixture; each selection is deleted (the background colour, white
-# after the black-and-white button), and the saved pixels show each hole
-# where the pointer went: inside white, outside black, the polygon's
-# corners where they were clicked. Shots of each zoom are kept.
+# black fixture with a mask; each selection is deleted (made transparent),
+# and the saved pixels, laid on white, show each hole where the pointer
+# went: inside white, outside black, the polygon's corners where they were
+# clicked. Shots of each zoom are kept.
 # Needs what smoke-shell.sh sets; leaves the fixture closed and the brush
 # chosen.
 
@@ -91,7 +91,7 @@ selectzoom_delete() {
 # Dark pixels in the saved rectangle: all of them ("all") or none ("none").
 selectzoom_expect() {   # name left top right bottom all|none
     local dark area=$((($4 - $2 + 1) * ($5 - $3 + 1)))
-    dark=$(qvf_tool dark "$selectzoom_doc" "$2" "$3" "$4" "$5")
+    dark=$(qvf_tool shown-dark "$selectzoom_doc" "$2" "$3" "$4" "$5")
     case $6 in
     all) [ "${dark:-0}" -eq "$area" ] || fail "$1: $dark of $area pixels dark, not all" ;;
     none) [ "${dark:-1}" -eq 0 ] || fail "$1: $dark of $area pixels dark, not none" ;;
@@ -132,9 +132,7 @@ selectzoom_checks() {
     qvf_tool make-dark "$selectzoom_doc" $selectzoom_W $selectzoom_H >/dev/null
     [ -s "$doc" ] || fail "no fixture document for the selections"
     local original
-    original=$(qvf_tool sum "$selectzoom_doc")
-    # Drawing colour black, background white.
-    helper_ask panelpost 1108 1108 >/dev/null || fail "the black-and-white button was not pressed"
+    original=$(qvf_tool shown-sum "$selectzoom_doc")
     local panel was=hidden
     panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$panel" ] || fail "no command panel"
@@ -161,7 +159,7 @@ selectzoom_checks() {
 1:2 60 60 120 24 220 24 170 104
 2:1 60 160 120 130 260 130 190 200
 EOF
-    save_until_changed "$selectzoom_doc" "$original" "the deleted selections"
+    save_until_changed "$selectzoom_doc" "$original" "the deleted selections" shown-
     selectzoom_circle_holds lasso-1:2 60 60 36
     selectzoom_triangle_holds polygon-1:2 120 24 220 24 170 104
     selectzoom_circle_holds lasso-2:1 60 160 36
