@@ -286,6 +286,9 @@ void TvkPinsel::setCurrentPath(QV::RootPath* path)
 
 void TvkPinsel::forgetTree(QV::FBitmapRoot* root)
 {
+    // A path of clicks ends with any document that goes, while the document
+    // it was begun in and its feedback row still live.
+    cancelGesture();
     if (pinselInTree(target, root))
         target = nullptr;
     if (pinselInTree(display, root))

@@ -1,6 +1,8 @@
 // The program run's document tool: makes a white fixture document with
 // coloured corner markers and reads the pixels of a saved one.
 //   qvf_tool make FILE WIDTH HEIGHT
+//   qvf_tool make-dark FILE WIDTH HEIGHT   -> the same, black between the markers
+//                                             and with a mask, opaque
 //   qvf_tool sum FILE                      -> "WIDTH HEIGHT HASH DARK"
 //   qvf_tool dark FILE LEFT TOP RIGHT BOTTOM -> dark pixels in the rectangle
 //   qvf_tool ink FILE LEFT TOP RIGHT BOTTOM  -> pixels no longer white there
@@ -53,15 +55,18 @@ void fillRect(QV::FBitmap* layer, int x0, int y0, int x1, int y1, const QV::Colo
             layer->setValuesAt(QV::Point(x, y), v, false);
 }
 
-int make(const char* path, int w, int h)
+int make(const char* path, int w, int h, bool dark)
 {
     if (w < 2 * kMarker || h < 2 * kMarker || w > 8000 || h > 8000)
         return 2;
     DocImage image;
-    if (!image.BindTree(QV::newDocumentTree(w, h, false, 8)))
+    if (!image.BindTree(QV::newDocumentTree(w, h, dark, 8)))
         return 2;
     QV::FBitmap* layer = (*image.layerGroup())[0];
-    layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+    if (layer->mask)
+        layer->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+    const uint16_t ground = dark ? 0 : 0xFFFF;
+    layer->fill(QV::ChannelValues(QV::Color16{ground, ground, ground, 0xFFFF}), false);
     // Top left red, top right green, bottom left yellow, bottom right blue.
     fillRect(layer, 0, 0, kMarker, kMarker, QV::Color16{0xFFFF, 0, 0, 0xFFFF});
     fillRect(layer, w - kMarker, 0, w, kMarker, QV::Color16{0, 0xFFFF, 0, 0xFFFF});
@@ -282,7 +287,9 @@ int main(int argc, char** argv)
     QV::FStroke::installDocumentPaths();
     try {
         if (argc == 5 && !std::strcmp(argv[1], "make"))
-            return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+            return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), false);
+        if (argc == 5 && !std::strcmp(argv[1], "make-dark"))
+            return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), true);
         if (argc == 3 && !std::strcmp(argv[1], "paths"))
             return listPaths(argv[2]);
         if (argc == 3 && !std::strcmp(argv[1], "make-layers"))
@@ -331,6 +338,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "engine error\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: make FILE W H | [shown-]sum FILE | [shown-]dark FILE L T R B | [shown-]ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE | depth FILE\n");
+    std::fprintf(stderr, "usage: make FILE W H | make-dark FILE W H | [shown-]sum FILE | [shown-]dark FILE L T R B | [shown-]ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE | depth FILE\n");
     return 1;
 }

@@ -145,6 +145,20 @@ open_document() {
     fail "$1 did not open"
 }
 
+# Ctrl+S to the main window; waits until the sum line of the saved document
+# (its Windows path $1; with "shown-" as $4 of what it shows) differs from
+# $2, else fails saying that $3 were not saved.
+save_until_changed() {   # document-path before what [shown-]
+    local now=""
+    main_keys ctrl+s
+    for _ in $(seq 50); do
+        now=$(qvf_tool "${4:-}sum" "$1")
+        [ -n "$now" ] && [ "$now" != "$2" ] && return 0
+        sleep 0.2
+    done
+    fail "$3 were not saved"
+}
+
 # Keys to the main window: a click on its caption gives it the keyboard.
 main_keys() {
     xdotool mousemove --window "$main" 120 8 click 1

@@ -98,7 +98,7 @@ tooloption_stroke() {
 }
 
 tooloption_strokes() {
-    local doc="$out/tooloption.qvf" W=400 H=300 original now=""
+    local doc="$out/tooloption.qvf" W=400 H=300 original
     local doc_win
     rm -f "$doc"
     doc_win=$(winpath "$doc")
@@ -132,13 +132,7 @@ tooloption_strokes() {
     cmdpanel_to "$tooloption_panel" hidden
     tooloption_stroke 200
 
-    main_keys ctrl+s
-    for _ in $(seq 50); do
-        now=$(qvf_tool sum "$doc_win")
-        [ -n "$now" ] && [ "$now" != "$original" ] && break
-        sleep 0.2
-    done
-    [ "$now" != "$original" ] || fail "the strokes were not saved"
+    save_until_changed "$doc_win" "$original" "the strokes"
     local full_dark full_ink low_dark low_ink
     full_dark=$(qvf_tool dark "$doc_win" 90 90 310 110)
     full_ink=$(qvf_tool ink "$doc_win" 90 90 310 110)

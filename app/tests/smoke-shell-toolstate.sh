@@ -249,7 +249,7 @@ toolstate_option_tab() {
 }
 
 toolstate_draw() {
-    local doc="$out/toolstate.qvf" W=400 H=300 original now=""
+    local doc="$out/toolstate.qvf" W=400 H=300 original
     local doc_win
     rm -f "$doc"
     doc_win=$(winpath "$doc")
@@ -319,13 +319,7 @@ toolstate_draw() {
     toolstate_tool 1113
     toolstate_drag 140 70 390 70
 
-    main_keys ctrl+s
-    for _ in $(seq 50); do
-        now=$(qvf_tool sum "$doc_win")
-        [ -n "$now" ] && [ "$now" != "$original" ] && break
-        sleep 0.2
-    done
-    [ "$now" != "$original" ] || fail "the drawings were not saved"
+    save_until_changed "$doc_win" "$original" "the drawings"
 
     # Each result in the saved pixels (as shown on white): "what dark ink"
     # with - for a count that must be 0 and + for one above 100.

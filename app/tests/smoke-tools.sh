@@ -176,7 +176,7 @@ shape_tool_checks() {
     echo "smoke: the stamp copied $n dark pixels from its source"
 
     # Selections: a polygon by clicks and a double click, its rubber band
-    # on the screen; "なげ縄" the same way; the magic wand by a click.
+    # on the screen; "なげ縄" by a drag; the magic wand by a click.
     choose_tool 1111 || fail "the helper could not send the polygon selection"
     local before l t r b
     before=$(qvf_tool selection "$fixture_win")
@@ -193,14 +193,30 @@ shape_tool_checks() {
         fail "the polygon selection is \"$sel\""
     echo "smoke: a polygon selection by clicks ($sel)"
 
+    # "なげ縄" takes a drag: a press, moves around the rectangle, a release.
     choose_tool 1956 || fail "the helper could not send なげ縄"
-    click_points double "80 560" "250 560" "250 660" "80 660"
+    read -r cx cy <<<"$(to_screen 80 560)"
+    xdotool mousemove "$cx" "$cy"
+    sleep 0.2
+    xdotool mousedown 1
+    local k x y px=80 py=560
+    for p in "250 560" "250 660" "80 660" "80 560"; do
+        read -r x y <<<"$p"
+        for k in 1 2 3 4 5; do
+            read -r cx cy <<<"$(to_screen $((px + (x - px) * k / 5)) $((py + (y - py) * k / 5)))"
+            xdotool mousemove "$cx" "$cy"
+            sleep 0.03
+        done
+        px=$x py=$y
+    done
+    xdotool mouseup 1
+    sleep 0.3
     before=$sel
     sel=$(selection_after_save "$before")
     read -r l t r b _ <<<"$sel"
     within "$l" 76 84 && within "$t" 556 564 && within "$r" 246 254 && within "$b" 656 664 ||
         fail "the lasso selection is \"$sel\""
-    echo "smoke: なげ縄 by clicks ($sel)"
+    echo "smoke: なげ縄 by a drag ($sel)"
 
     choose_tool 1112 || fail "the helper could not send the magic wand"
     click_points single "550 650"

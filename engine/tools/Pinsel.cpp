@@ -8,6 +8,7 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/path/Cmd.h"
 #include "engine/geometry/path/Drafter.h"
+#include "engine/tiles/Err.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tools/Aid.h"
 #include "engine/tools/Cmd.h"
@@ -15,6 +16,7 @@
 #include "engine/tools/ComposeErase.h"
 #include "engine/tools/Drafter.h"
 #include "engine/tools/Info.h"
+#include "engine/tools/UI.h"
 
 namespace QV {
 
@@ -136,6 +138,17 @@ void Pinsel::setTool(Cmd* t)
     drafter->setCursor(1);
     commitPending();
     pendingDepth = 0;
+}
+
+void Pinsel::cancelGesture()
+{
+    UI* g = tool ? tool->gesture() : nullptr;
+    if (!g || !g->isBusy())
+        return;
+    try {
+        g->cancel(this);
+    } catch (const Err&) {
+    }
 }
 
 void Pinsel::commitPending()

@@ -241,6 +241,10 @@ public:
 
     // --- setup ---
     void setTool(Cmd* tool);
+    // Ends the current tool's gesture in progress without applying it: a
+    // path of clicks left unfinished would hold the pointer and go on when
+    // its gesture is next used.
+    void cancelGesture();
 
     // --- event entry points ---
     void mouseDown(void* context, const TmpPoint<float>& point, uint16_t pressure, bool eraser, int hotSpot);

@@ -21,6 +21,10 @@ public:
     // Whether the shape implements the interface this gesture drives.
     virtual bool acceptsForm(FormBase*) { return true; }
     virtual bool isBusy() const { return busy != 0; }
+    // Ends a gesture in progress without applying it: its path and
+    // feedback go and the pointer it holds is let go. Gestures that end at
+    // their own release have nothing to end here.
+    virtual void cancel(Pinsel*) {}
 
     // Set while a gesture that began with a press has not ended.
     uint8_t busy = 0;

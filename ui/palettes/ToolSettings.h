@@ -24,7 +24,9 @@ struct ToolOptions {
     int32_t polygonInput = 0;
     uint8_t polygonDrag = 0;
     uint8_t polygonClosed = 1;
-    int32_t lassoInput = 0;
+    // A lasso is drawn by a drag; clicks (0) and clicks with drags (2) are
+    // chosen on its option page.
+    int32_t lassoInput = 1;
     uint8_t lassoDrag = 0;
     uint8_t lassoMode = 0;
     int32_t lassoTolerance = 0x2000;

@@ -170,9 +170,13 @@ void CmdPanelTools::HoseSettingsChanged()
 void CmdPanelTools::Install(QV::Pinsel::Cmd* fresh)
 {
     QV::Pinsel::Cmd* old = currentCommand_;
-    // The engine lets go of the old command before it is deleted.
-    if (engine_)
+    // The engine lets go of the old command before it is deleted; a path of
+    // clicks it left unfinished ends unapplied.
+    if (engine_) {
+        if (old != fresh)
+            engine_->cancelGesture();
         engine_->setTool(fresh);
+    }
     currentCommand_ = fresh;
     if (old && old != fresh && old != charPen)
         delete old;

@@ -580,12 +580,14 @@ TEST_F(ShapeInput, PolygonAndLassoSelectionsEndedByADoubleClick)
         {CTarvCmdPanel::ToolSelectPolygon, 0, true},
         {CTarvCmdPanel::ToolSelectPolygon, 1, false},
         {CTarvCmdPanel::ToolLasso, 0, false},
+        {CTarvCmdPanel::ToolLasso, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool * 10 + c.input + (c.takeBack ? 100000 : 0));
         if (QV::FBitmap* sel = Image().root->channel(0))
             sel->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0), false);
         main->cmdPanel.options.polygonInput = c.input;
+        main->cmdPanel.options.lassoInput = c.input;
         main->cmdPanel.ApplyOptions();
         main->cmdPanel.SelectTool(CTarvCmdPanel::ToolBrush, true);
         main->cmdPanel.SelectTool(c.tool, true);
@@ -623,6 +625,7 @@ TEST_F(ShapeInput, PolygonAndLassoSelectionsEndedByADoubleClick)
         EXPECT_TRUE(IsWhite(150, 150)) << "a selection paints no pixels";
     }
     main->cmdPanel.options.polygonInput = 0;
+    main->cmdPanel.options.lassoInput = ToolOptions().lassoInput;
     main->cmdPanel.ApplyOptions();
 }
 

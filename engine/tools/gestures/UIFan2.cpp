@@ -56,6 +56,7 @@ void Pinsel::UIFan2::releasePointer(void* context, Pinsel* engine)
 {
     if (captured) {
         captured = 0;
+        captureContext_ = nullptr;
         engine->releaseMouse(context, engine);
     }
 }
@@ -71,6 +72,14 @@ void Pinsel::UIFan2::abandon(void* context, Pinsel* engine)
     } catch (const Err&) {
     }
     captured = 0;
+    captureContext_ = nullptr;
+}
+
+void Pinsel::UIFan2::cancel(Pinsel* engine)
+{
+    // The arcs collected so far go unpainted.
+    if (engine && busy)
+        abandon(captureContext_, engine);
 }
 
 void Pinsel::UIFan2::showArcStatus(Pinsel* engine)
@@ -121,6 +130,7 @@ void Pinsel::UIFan2::mouseDown(void* context, Pinsel* engine, const TmpPoint<flo
             if (!captured) {
                 engine->captureMouse(context, engine);
                 captured = 1;
+                captureContext_ = context;
             }
             arcs.clear();
         } else if (state == ChordEnd) {

@@ -33,6 +33,7 @@ public:
     void keyUp(void* context, Pinsel* engine, int key, int flags) override;
     void timer(void*, Pinsel*) override {}
     bool acceptsForm(FormBase* form) override;
+    void cancel(Pinsel* engine) override;
 
     // The arc through the current start, end and bulge: centre, radius,
     // angles, stamp count, or the straight chord.
@@ -72,6 +73,9 @@ private:
     // The remaining arcs drawn again into the finished row.
     void redrawArcs(Pinsel* engine);
     void abandon(void* context, Pinsel* engine);
+
+    // The document the pointer was captured for, while it is held.
+    void* captureContext_ = nullptr;
 };
 
 } // namespace QV

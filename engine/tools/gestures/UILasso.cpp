@@ -61,6 +61,14 @@ void Pinsel::UILasso::abandon(void* context, Pinsel* engine)
     } catch (const Err&) {
     }
     compose_ = nullptr;
+    captureContext_ = nullptr;
+}
+
+void Pinsel::UILasso::cancel(Pinsel* engine)
+{
+    // The next press starts a new path.
+    if (engine && busy)
+        abandon(captureContext_, engine);
 }
 
 void Pinsel::UILasso::mouseDown(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t, bool, int)
@@ -75,6 +83,7 @@ void Pinsel::UILasso::mouseDown(void* context, Pinsel* engine, const TmpPoint<fl
     try {
         engine->captureMouse(context, engine);
         captured_ = 1;
+        captureContext_ = context;
         compose_ = engine->strokeCompose;
         strokeOpen_ = 1;
         engine->strokeStarted(context, engine, compose_);
@@ -136,6 +145,7 @@ void Pinsel::UILasso::mouseUp(void* context, Pinsel* engine, const TmpPoint<floa
             engine->strokeFinished(context, engine, compose_);
         }
         compose_ = nullptr;
+        captureContext_ = nullptr;
     } catch (const Err&) {
         abandon(context, engine);
         throw;

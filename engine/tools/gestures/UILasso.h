@@ -18,6 +18,7 @@ public:
     void mouseUp(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t pressure, bool eraser,
                  int hotSpot) override;
     bool acceptsForm(FormBase* form) override;
+    void cancel(Pinsel* engine) override;
 
     // The shape's mask of the collected path through the compose, begun
     // and ended around it: one undo step.
@@ -33,6 +34,8 @@ private:
     uint8_t captured_ = 0;
     uint8_t strokeOpen_ = 0;
     Compose* compose_ = nullptr;
+    // The document the pointer was captured for, while it is held.
+    void* captureContext_ = nullptr;
 };
 
 } // namespace QV

@@ -13,6 +13,7 @@ void Pinsel::UIPolygon::release(void* context, Pinsel* engine)
 {
     if (captured_) {
         captured_ = 0;
+        captureContext_ = nullptr;
         engine->releaseMouse(context, engine);
     }
 }
@@ -29,6 +30,13 @@ void Pinsel::UIPolygon::abandon(void* context, Pinsel* engine)
     }
 }
 
+void Pinsel::UIPolygon::cancel(Pinsel* engine)
+{
+    // The next press starts a new path.
+    if (engine && busy)
+        abandon(captureContext_, engine);
+}
+
 void Pinsel::UIPolygon::press(void* context, Pinsel* engine, const TmpPoint<float>& p)
 {
     auto* shape = dynamic_cast<FormBasePolygon*>(engine->strokeForm);
@@ -37,6 +45,7 @@ void Pinsel::UIPolygon::press(void* context, Pinsel* engine, const TmpPoint<floa
         if (!captured_) {
             engine->captureMouse(context, engine);
             captured_ = 1;
+            captureContext_ = context;
         }
         clearFeedbackRow(engine, 0);
         if (!busy) {

@@ -23,6 +23,7 @@ public:
     void mouseMove(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t pressure, bool eraser,
                    int hotSpot) override;
     bool acceptsForm(FormBase* form) override;
+    void cancel(Pinsel* engine) override;
 
     TmpPoint<float> lastPointer;
     int nextIndex = 0;
@@ -35,6 +36,8 @@ private:
     void abandon(void* context, Pinsel* engine);
 
     uint8_t captured_ = 0;
+    // The document the pointer was captured for, while it is held.
+    void* captureContext_ = nullptr;
 };
 
 } // namespace QV

@@ -112,7 +112,8 @@ TEST_F(PanelTest, EveryToolNumberBuildsItsRow)
         {P::ToolImageHose, 1, nullptr, nullptr, nullptr, "hose"},
         {P::ToolQuarterArc, 1, &p.paintCompose, &p.fanGesture, &p.brushPen, "std"},
         {P::ToolArc, 1, &p.paintCompose, &p.arcGesture, &p.brushPen, "std"},
-        {P::ToolLasso, 1, &p.selectionCompose, &p.polygonGesture2, &p.lassoClipShape, "std"},
+        // The lasso is drawn by a drag unless its option asks for clicks.
+        {P::ToolLasso, 1, &p.selectionCompose, &p.lassoGesture, &p.lassoClipShape, "std"},
         {1100, 0, nullptr, nullptr, nullptr, ""},
         {1130, 0, nullptr, nullptr, nullptr, ""},
         {0, 0, nullptr, nullptr, nullptr, ""},
@@ -275,6 +276,7 @@ TEST_F(PanelTest, StoredSettingsReachTheShapeTools)
     p.options.arcConnected = 1;
     p.options.polygonClosed = 0;
     p.options.polygonDrag = 1;
+    p.options.lassoInput = 2;
     p.options.lassoDrag = 1;
     p.ApplyOptions();
     EXPECT_EQ(p.floodShape.tolerance, 300);

@@ -198,7 +198,7 @@ TEST_F(PenOptionWin, EachToolShowsItsGroups)
         {T::ToolImageHose, 7, 0, 4, "ﾍﾟﾝｽﾃｯﾌﾟ：", 0, 100, true, "開始不透明度", 4, false},
         {T::ToolArc, 2, 0, 0, "", 0, 0, true, "不透明度", 16, false},
         {T::ToolPan, 0, -1, 0, "", 0, 0, false, nullptr, 0, false},
-        {T::ToolLasso, 3, 0, 2, "許容量：", 0, 255, true, "ぼかし", 3, true},
+        {T::ToolLasso, 3, 1, 2, "許容量：", 0, 255, true, "ぼかし", 3, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.tool);

@@ -294,5 +294,41 @@ TEST_F(PathGestureTest, ThroughTheEngineWithAStandardCommand)
     engine->setTool(nullptr);
 }
 
+// A path of clicks, or a drag whose release never came, ends unapplied when
+// the engine is told to end it (at a change of tool): the pointer goes back,
+// the feedback goes, and the next press of the gesture starts a new path.
+TEST_F(PathGestureTest, AnUnfinishedPathEndsUnapplied)
+{
+    Pinsel::UIPolygon polygon;
+    Pinsel::UILasso lasso;
+    for (Pinsel::UI* g : {static_cast<Pinsel::UI*>(&polygon), static_cast<Pinsel::UI*>(&lasso)}) {
+        SCOPED_TRACE(g == &polygon ? "polygon" : "lasso");
+        Pinsel::CmdStd cmd(&compose, g, &shape);
+        engine->setTool(&cmd);
+        engine->mouseDown(nullptr, pt(10, 10), 0xFFFF, false, -1);
+        engine->mouseMove(nullptr, pt(60, 10), 0xFFFF, false, -1);
+        engine->mouseMove(nullptr, pt(60, 60), 0xFFFF, false, -1);
+        ASSERT_TRUE(engine->isBusy());
+        ASSERT_EQ(hooks->captured, 1);
+        const Pixels before = pixelsOf(layer);
+        engine->cancelGesture();
+        EXPECT_FALSE(g->isBusy());
+        EXPECT_EQ(hooks->captured, 0);
+        EXPECT_EQ(rowCount(0), 0);
+        EXPECT_EQ(rowCount(1), 0);
+        EXPECT_TRUE(engine->pushed.empty()) << "nothing is applied";
+        EXPECT_EQ(pixelsOf(layer), before);
+        shape.calls.clear();
+        engine->mouseDown(nullptr, pt(30, 30), 0xFFFF, false, -1);
+        ASSERT_FALSE(shape.calls.empty());
+        EXPECT_EQ(shape.calls.front(), "clear") << "the next press starts a new path";
+        engine->mouseUp(nullptr, pt(30, 30), 0xFFFF, false, -1);
+        engine->cancelGesture();
+        engine->setTool(nullptr);
+        EXPECT_EQ(hooks->captured, 0);
+        engine->pushed.clear();
+    }
+}
+
 } // namespace path_gesture_test
 } // namespace QV::tooltest
