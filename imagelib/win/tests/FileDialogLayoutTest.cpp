@@ -83,4 +83,16 @@ TEST(FileDialogLayout, TheTemplateCoversNoSystemControlAndEveryTextFits)
     }
 }
 
+// The library's own templates (the file dialogs' parts and the formats'
+// pages), each made alone at its font.
+TEST(FileDialogLayout, EveryTemplateOfTheLibraryShowsItsTextsWithinItsControls)
+{
+    size_t count = 0;
+    const std::string report = wintest::templatesReport(
+        GetModuleHandleA(nullptr), "", [](const std::string&) { return false; },
+        [](const std::string&, const wintest::Control&, const wintest::Control&) { return false; }, count);
+    EXPECT_GT(count, 10u);
+    EXPECT_TRUE(report.empty()) << report;
+}
+
 } // namespace file_dialog_layout_test
