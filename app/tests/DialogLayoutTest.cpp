@@ -22,18 +22,32 @@ namespace dialog_layout_test {
 // shown.
 const char* const kPlacedInCode[] = {"#134", "#135", "#136", "#142", "#171", "#616", "#617"};
 
-// Controls meant to overlap, with the reason.
+// Controls meant to overlap, with the reason: those of two groups of a
+// template (the groups between `low` and `high`, each ending at one of
+// `groupEnds`).
 struct Allowed {
     const char* dialog;
-    int low, high;   // the controls of the template between these ids
-    const char* why;
-    // The ids after which a new group starts, up to `high`; controls of two
-    // groups may overlap.
+    int low, high;
     int groupEnds[8];
+    const char* why;
 };
 const Allowed kAllowed[] = {
-    {"#231", 3011, 3077, "the curved-surface dialog shows one kind's group at a time in the same place",
-     {3018, 3030, 3034, 3041, 3048, 3060, 3077}},
+    {"#231", 3011, 3077, {3018, 3030, 3034, 3041, 3048, 3060, 3077},
+     "the curved-surface dialog shows the settings of one kind at a time, all in the same place"},
+    {"#162", 1589, 1590, {1589, 1590}, "the tone curve's sliders are placed and sized by the dialog beside its curve"},
+    {"#316", 3637, 3644, {3637, 3638, 3639, 3640, 3641, 3642, 3643, 3644},
+     "the mapping shapes' picture buttons form a grid, adjacent in dialog units; rounding lays one pixel over"},
+};
+
+// Two controls meant to share a place, with the reason.
+struct AllowedPair {
+    const char* dialog;
+    int a, b;
+    const char* why;
+};
+const AllowedPair kAllowedPairs[] = {
+    {"#162", 1575, 1579, "the tone curve's input value: its editable and read-only boxes share a place, one shows"},
+    {"#162", 1578, 1580, "the tone curve's output value: its editable and read-only boxes share a place, one shows"},
 };
 
 int groupOf(const Allowed& e, int id)
@@ -51,6 +65,9 @@ int groupOf(const Allowed& e, int id)
 
 bool allowed(const std::string& dialog, const wintest::Control& a, const wintest::Control& b)
 {
+    for (const AllowedPair& p : kAllowedPairs)
+        if (dialog == p.dialog && ((a.id == p.a && b.id == p.b) || (a.id == p.b && b.id == p.a)))
+            return true;
     for (const Allowed& e : kAllowed) {
         if (dialog != e.dialog)
             continue;

@@ -173,8 +173,7 @@ inline std::vector<Template> templatesOf(HMODULE module)
 
 inline INT_PTR CALLBACK quietProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
 
-// A control as the exceptions name it: its id, or for a control without one
-// (-1) its text.
+// A control of a dialog made from a template.
 struct Control {
     HWND wnd;
     int id;
@@ -182,13 +181,6 @@ struct Control {
     LONG style;
     RECT rect;   // in the dialog's client coordinates
 };
-
-inline bool named(const Control& c, const char* key)
-{
-    char id[16];
-    std::snprintf(id, sizeof id, "%d", c.id);
-    return c.text == key || std::strcmp(id, key) == 0;
-}
 
 // A control that holds others: a group box, a frame or a filled rectangle
 // drawn behind them, a tab control.
@@ -243,6 +235,8 @@ inline RECT shownRect(const Control& c)
         r.left = r.right - width;
     else
         r.right = r.left + width;
+    if (!(c.style & SS_CENTERIMAGE))
+        r.bottom = std::min<LONG>(r.bottom, r.top + (t.bottom - t.top));
     return r;
 }
 
@@ -294,7 +288,8 @@ inline std::vector<std::string> templateFaults(HWND dialog, const AllowedPair& a
             // ends: what stands beside one keeps some room from it.
             for (const Control* s : {&a, &b}) {
                 const Control* o = s == &a ? &b : &a;
-                if (s->cls != TRACKBAR_CLASSA)
+                // A value shown right-aligned keeps its text off the slider.
+                if (s->cls != TRACKBAR_CLASSA || (o->cls == "Static" && (o->style & SS_TYPEMASK) == SS_RIGHT))
                     continue;
                 RECT reach = s->rect, seen = shownRect(*o);
                 InflateRect(&reach, kSliderRoom, 0);
