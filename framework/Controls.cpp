@@ -119,11 +119,14 @@ void widenCutLabels(HWND dialog)
         return r;
     };
     const int gap = ::MulDiv(2, LOWORD(::GetDialogBaseUnits()), 4);
+    // The dialog is not on the screen yet: its controls' own style says
+    // which show.
+    auto shown = [](HWND w) { return (::GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0; };
     for (HWND w = ::GetWindow(dialog, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
         char cls[16] = {};
         ::GetClassNameA(w, cls, sizeof cls);
         const LONG type = ::GetWindowLongA(w, GWL_STYLE) & SS_TYPEMASK;
-        if (!::IsWindowVisible(w) || lstrcmpiA(cls, "Static") != 0 || (type != SS_LEFT && type != SS_LEFTNOWORDWRAP))
+        if (!shown(w) || lstrcmpiA(cls, "Static") != 0 || (type != SS_LEFT && type != SS_LEFTNOWORDWRAP))
             continue;
         RECT r = rectOf(w);
         const int need = labelTextWidth(w);
@@ -133,7 +136,7 @@ void widenCutLabels(HWND dialog)
         RECT nr{};
         for (HWND o = ::GetWindow(dialog, GW_CHILD); o; o = ::GetWindow(o, GW_HWNDNEXT)) {
             RECT q = rectOf(o);
-            if (o != w && ::IsWindowVisible(o) && q.left >= r.right - 1 && q.top < r.bottom && q.bottom > r.top &&
+            if (o != w && shown(o) && q.left >= r.right - 1 && q.top < r.bottom && q.bottom > r.top &&
                 (!next || q.left < nr.left)) {
                 next = o;
                 nr = q;

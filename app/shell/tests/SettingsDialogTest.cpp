@@ -484,11 +484,15 @@ public:
     void OnInitDone() override
     {
         HWND dialog = ::GetParent(m_hWnd);
-        for (HWND w : wintest::visibleChildren(dialog)) {
+        // Not on the screen yet: the controls' style says which show.
+        for (HWND w = ::GetWindow(dialog, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+            if (!(::GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE))
+                continue;
             char text[64] = {};
             ::GetWindowTextA(w, text, sizeof text);
             if (std::strstr(text, "ファイルの場所"))
                 lookIn = true;
+            texts += std::string(text) + "|";
             SIZE need;
             RECT room;
             if (wintest::textCut(w, need, room))
@@ -497,14 +501,14 @@ public:
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
     bool lookIn = false;
-    std::string cut;
+    std::string cut, texts;
 };
 
 TEST(DirSelect, EveryLabelOfTheSystemDialogShowsWhole)
 {
     DirLabelsProbe probe;
     EXPECT_EQ(probe.DoModal(), IDCANCEL);
-    EXPECT_TRUE(probe.lookIn);
+    EXPECT_TRUE(probe.lookIn) << probe.texts;
     EXPECT_EQ(probe.cut, "");
 }
 

@@ -302,6 +302,15 @@ inline std::vector<std::string> templateFaults(HWND dialog, const AllowedPair& a
 }
 
 
+// A dialog template of a module by its resource name.
+using TemplateFinder = std::function<const DLGTEMPLATE*(HMODULE, LPCSTR)>;
+
+inline const DLGTEMPLATE* systemFindTemplate(HMODULE module, LPCSTR name)
+{
+    HRSRC res = FindResourceA(module, name, reinterpret_cast<LPCSTR>(RT_DIALOG));
+    return res ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(module, res))) : nullptr;
+}
+
 // Makes every dialog template of a module under a hidden window, at the
 // template's own font, and reports each one's faults, a line each, with
 // the template's name after `prefix`. `skip` names templates left out;
@@ -309,7 +318,7 @@ inline std::vector<std::string> templateFaults(HWND dialog, const AllowedPair& a
 inline std::string templatesReport(HMODULE module, const std::string& prefix,
                                    const std::function<bool(const std::string&)>& skip,
                                    const std::function<bool(const std::string&, const Control&, const Control&)>& allowed,
-                                   size_t& count)
+                                   size_t& count, const TemplateFinder& find = systemFindTemplate)
 {
     const std::vector<Template> all = templatesOf(module);
     count = all.size();
@@ -320,8 +329,7 @@ inline std::string templatesReport(HMODULE module, const std::string& prefix,
         const std::string name = prefix + t.name;
         if (skip(name))
             continue;
-        HRSRC res = FindResourceA(module, t.resource(), reinterpret_cast<LPCSTR>(RT_DIALOG));
-        auto* tmpl = res ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(module, res))) : nullptr;
+        const DLGTEMPLATE* tmpl = find(module, t.resource());
         HWND dialog = tmpl ? CreateDialogIndirectParamA(module, tmpl, host, quietProc, 0) : nullptr;
         if (!dialog) {
             report += name + ": cannot be made\n";
