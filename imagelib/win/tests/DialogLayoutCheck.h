@@ -294,7 +294,7 @@ inline std::vector<std::string> templateFaults(HWND dialog, const AllowedPair& a
                 RECT reach = s->rect, seen = shownRect(*o);
                 InflateRect(&reach, kSliderRoom, 0);
                 if (IntersectRect(&meet, &reach, &seen))
-                    faults.push_back(describe(*s) + " leaves no more than " + std::to_string(kSliderRoom) +
+                    faults.push_back(describe(*s) + " leaves less than " + std::to_string(kSliderRoom) +
                                      " pixels beside " + describe(*o));
             }
         }
