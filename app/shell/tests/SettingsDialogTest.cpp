@@ -15,6 +15,7 @@
 #include "engine/host/CacheViewBase.h"
 #include "engine/tiles/TileCaches.h"
 #include "framework/TestSeams.h"
+#include "imagelib/win/tests/DialogLayoutCheck.h"
 #include "resources/TarvResource.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
@@ -527,6 +528,42 @@ public:
     int edits = 0;
     int enabledEdits = 0;
 };
+
+// The batch's folder chooser as the user sees it: every label of the
+// system dialog whole at the font in use ("ファイルの場所" was cut).
+class DirLabelsProbe : public CDirSelectDlg {
+public:
+    DirLabelsProbe() : CDirSelectDlg(true, nullptr, "　", OFN_HIDEREADONLY, "ﾌｫﾙﾀﾞ|*.*||") {}
+    void OnInitDone() override
+    {
+        HWND dialog = ::GetParent(m_hWnd);
+        // Not on the screen yet: the controls' style says which show.
+        for (HWND w = ::GetWindow(dialog, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+            if (!(::GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE))
+                continue;
+            char text[64] = {};
+            ::GetWindowTextA(w, text, sizeof text);
+            if (std::strstr(text, "ファイルの場所"))
+                lookIn = true;
+            texts += std::string(text) + "|";
+            SIZE need;
+            RECT room;
+            if (wintest::textCut(w, need, room))
+                cut += wintest::cutText(w, need, room) + "\n";
+        }
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    bool lookIn = false;
+    std::string cut, texts;
+};
+
+TEST(DirSelect, EveryLabelOfTheSystemDialogShowsWhole)
+{
+    DirLabelsProbe probe;
+    EXPECT_EQ(probe.DoModal(), IDCANCEL);
+    EXPECT_TRUE(probe.lookIn) << probe.texts;
+    EXPECT_EQ(probe.cut, "");
+}
 
 TEST(DirSelect, ShowsOkAndDisabledEdits)
 {

@@ -1,5 +1,6 @@
 #include "generators/gradation/win/ToolGradationDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,7 @@ FW_MESSAGES(ToolGradationDlg)
         fw::command(IdDeleteCell, &ToolGradationDlg::OnDeleteCell),
         fw::command(IdResetCells, &ToolGradationDlg::OnResetCells),
         fw::on<WM_VSCROLL>(&ToolGradationDlg::OnVScroll),
+        fw::tooltip(&ToolGradationDlg::OnColourButtonTip),
     };
 }
 
@@ -123,11 +125,17 @@ bool ToolGradationDlg::OnInitDialog()
     ::CheckRadioButton(m_hWnd, IdFourColour, IdMultiColour, IdFourColour + current().kind);
     static constexpr int kIcons[10] = {286, 287, 288, 289, 290, 291, 292, 293, 294, 297};
     for (int i = 0; i < 10; ++i) {
-        // Shared: the system frees them with the module.
-        HANDLE icon = ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kIcons[i]), IMAGE_ICON, 0, 0, LR_SHARED);
-        if (icon)
-            ::SendDlgItemMessageA(m_hWnd, IdFirstColourButton + i, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon));
+        // The picture fits inside the button's edges; the caption is its tip.
+        HWND button = ::GetDlgItem(m_hWnd, IdFirstColourButton + i);
+        RECT room{};
+        ::GetClientRect(button, &room);
+        const int side = std::max(8, int(std::min(room.right - room.left, room.bottom - room.top)) - kIconMargin);
+        colourIcons_[i] = static_cast<HICON>(
+            ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kIcons[i]), IMAGE_ICON, side, side, 0));
+        if (colourIcons_[i])
+            ::SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, LPARAM(colourIcons_[i]));
     }
+    EnableToolTips(true);
 
     faceBrush_ = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
     stride_ = (3 * P_ + 3) & ~3;
@@ -156,6 +164,11 @@ void ToolGradationDlg::freeResources()
     if (faceBrush_)
         ::DeleteObject(faceBrush_);
     faceBrush_ = nullptr;
+    for (HICON& icon : colourIcons_) {
+        if (icon)
+            ::DestroyIcon(icon);
+        icon = nullptr;
+    }
     pixels_.clear();
     pixels_.shrink_to_fit();
     freePresetGrid();
@@ -382,6 +395,21 @@ void ToolGradationDlg::onEdit(int which)
     copyParams();
     renderPreview();
     drawPreview();
+}
+
+bool ToolGradationDlg::OnColourButtonTip(NMHDR* nm, LRESULT* result)
+{
+    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
+    if (!nm || !(tt->uFlags & TTF_IDISHWND))
+        return false;
+    HWND button = reinterpret_cast<HWND>(nm->idFrom);
+    const int id = ::GetDlgCtrlID(button);
+    if (id < IdFirstColourButton || id > IdLastColourButton)
+        return false;
+    ::GetWindowTextA(button, tt->szText, int(sizeof tt->szText));
+    tt->lpszText = tt->szText;
+    *result = 0;
+    return true;
 }
 
 bool ToolGradationDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)

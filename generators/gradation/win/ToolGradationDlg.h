@@ -80,6 +80,8 @@ public:
     void OnLButtonUp(UINT flags, CPoint pt);
     void OnTimer(UINT_PTR id);
     void OnColourButton(UINT id);
+    // The colour buttons' tips: their captions.
+    bool OnColourButtonTip(NMHDR* nm, LRESULT* result);
     void OnRButtonUp(UINT flags, CPoint pt);
     void OnDeleteColour();
     void editColor(int x);
@@ -172,6 +174,10 @@ private:
     std::vector<uint8_t> pixels_;
     int stride_ = 0;
     HBRUSH faceBrush_ = nullptr;
+    // The colour buttons' pictures, sized to the buttons; pixels between a
+    // picture and its button's edges.
+    static constexpr int kIconMargin = 8;
+    HICON colourIcons_[10] = {};
     int renders_ = 0;
     int hovered_ = -1;
     int mouseState_ = 0;   // 0 idle, 1 pressed, 2 dragging

@@ -12,6 +12,7 @@
 
 #include "imagelib/core/ImageFile.h"
 #include "imagelib/core/ImageLIB.h"
+#include "imagelib/win/W32Api.h"
 #include "imagelib/win/tests/DialogLayoutCheck.h"
 #include "imagelib/win/tests/WinTestKit.h"
 
@@ -81,6 +82,19 @@ TEST(FileDialogLayout, TheTemplateCoversNoSystemControlAndEveryTextFits)
             all += f + "\n";
         EXPECT_TRUE(faults.empty()) << all << "system controls:\n" << controls;
     }
+}
+
+// The library's own templates (the file dialogs' parts and the formats'
+// pages), each made alone at its font, found as the library finds them.
+TEST(FileDialogLayout, EveryTemplateOfTheLibraryShowsItsTextsWithinItsControls)
+{
+    size_t count = 0;
+    const std::string report = wintest::templatesReport(
+        GetModuleHandleA(nullptr), "", [](const std::string&) { return false; },
+        [](const std::string&, const wintest::Control&, const wintest::Control&) { return false; }, count,
+        [](HMODULE module, LPCSTR name) { return W32FindDialogTemplate(module, name); });
+    EXPECT_GT(count, 10u);
+    EXPECT_TRUE(report.empty()) << report;
 }
 
 } // namespace file_dialog_layout_test

@@ -33,6 +33,11 @@ void place(CWnd& w, int x, int y, int cx, int cy)
 }
 
 
+// The opacity box ends where the slider does; it reaches left to the name
+// box, so that "100" shows whole at the palette's font.
+constexpr int kOpacityLeft = 194;
+constexpr int kOpacityWidth = 33;
+
 }   // namespace
 
 bool CEleLayerView::CreateEditors()
@@ -72,6 +77,9 @@ bool CEleLayerView::CreateEditors()
         for (CWnd* w : std::initializer_list<CWnd*>{&slider, &nameBox, &opacityBox, &arrowButton, &adjustButton,
                                                     &blendButton})
             w->SetFont(font, false);
+    // "100" takes the box's width but a pixel each side (a new font resets
+    // the margins).
+    opacityBox.SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
     HideEditors();   // until a row is selected
     EnableToolTips(true);
     return true;
@@ -110,7 +118,7 @@ void CEleLayerView::LayoutEditors()
         place(adjustButton, 60, kParkedY, 76, 17);
         place(blendButton, 60, kParkedY, 64, 12);
         place(slider, 140, kParkedY, 90, 15);
-        place(opacityBox, 202, kParkedY, 25, 15);
+        place(opacityBox, kOpacityLeft, kParkedY, kOpacityWidth, 15);
         return;
     }
     place(nameBox, 60, adjust ? kParkedY : top + 5, 130, 15);
@@ -118,7 +126,7 @@ void CEleLayerView::LayoutEditors()
     place(adjustButton, 60, adjust ? top + 18 : kParkedY, 76, 17);
     place(blendButton, 60, rgb ? top + 22 : kParkedY, 64, 12);
     place(slider, 140, top + 23, 90, 15);
-    place(opacityBox, 202, top + 5, 25, 15);
+    place(opacityBox, kOpacityLeft, top + 5, kOpacityWidth, 15);
 }
 
 void CEleLayerView::LoadEditors()

@@ -2,6 +2,7 @@
 // driven through its controls inside the modal run, and "完了" pasting one
 // floating square over the document in one undo step.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -417,6 +418,44 @@ TEST_F(GradationSwatches, ColourButtonsByKind)
         EXPECT_EQ(d->workingStops()[0].green, right.green);
         EXPECT_EQ(d->workingStops()[1].green, left.green);
         EXPECT_EQ(ToolGradationDlg::current().stops[0].green, right.green);
+    });
+}
+
+// Each colour button shows its picture within its edges and tells what it
+// does in its tip.
+TEST_F(GradationSwatches, ColourButtonsTipTheirCaptionsAndTheirPicturesFit)
+{
+    static const char* const kCaptions[10] = {
+        "上下の色を入れ替える", "左右の色を入れ替える", "対角の色を入れ替える", "上２色を入れ替える",
+        "下２色を入れ替える", "左２色を入れ替える", "右２色を入れ替える", "左回転", "右回転", "均等"};
+    onKind(ToolGradationDlg::IdFourColour, [](ToolGradationDlg* d) {
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(kCaptions[i]);
+            HWND button = ::GetDlgItem(d->m_hWnd, ToolGradationDlg::IdFirstColourButton + i);
+            ASSERT_NE(button, nullptr);
+            TOOLTIPTEXTA tip{};
+            tip.hdr.hwndFrom = nullptr;
+            tip.hdr.idFrom = reinterpret_cast<UINT_PTR>(button);
+            tip.hdr.code = TTN_NEEDTEXTA;
+            tip.uFlags = TTF_IDISHWND;
+            d->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+            ASSERT_NE(tip.lpszText, nullptr);
+            EXPECT_STREQ(tip.lpszText, kCaptions[i]);
+            auto icon = reinterpret_cast<HICON>(::SendMessageA(button, BM_GETIMAGE, IMAGE_ICON, 0));
+            ASSERT_NE(icon, nullptr);
+            ICONINFO info{};
+            ASSERT_TRUE(::GetIconInfo(icon, &info));
+            BITMAP bm{};
+            ::GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+            if (info.hbmColor)
+                ::DeleteObject(info.hbmColor);
+            ::DeleteObject(info.hbmMask);
+            RECT room{};
+            ::GetClientRect(button, &room);
+            // Within the button's raised edges on every side.
+            EXPECT_LE(bm.bmWidth, room.right - room.left - 4);
+            EXPECT_LE(bm.bmWidth, room.bottom - room.top - 4);
+        }
     });
 }
 

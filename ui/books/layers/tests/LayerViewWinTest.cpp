@@ -237,7 +237,7 @@ TEST_F(LayerViewWin, EditorsSitOnTheSelectedRowByKind)
         EXPECT_EQ(y(v.adjustButton), c.adjust ? top + 18 : -37);
         EXPECT_EQ(y(v.blendButton), c.picture ? top + 22 : -37);
         EXPECT_EQ(placeIn(v.m_hWnd, v.slider.m_hWnd), CRect(140, top + 23, 230, top + 38));
-        EXPECT_EQ(placeIn(v.m_hWnd, v.opacityBox.m_hWnd), CRect(202, top + 5, 227, top + 20));
+        EXPECT_EQ(placeIn(v.m_hWnd, v.opacityBox.m_hWnd), CRect(194, top + 5, 227, top + 20));
     }
     box->SetDocument(nullptr);
 }
@@ -275,6 +275,30 @@ TEST_F(LayerViewWin, NameOpacityAndSliderEdits)
     v.slider.Notify(SliderValueChanged);
     EXPECT_EQ(text(v.opacityBox), "25");
     EXPECT_EQ(odd->opacity, rows::OpacityFromPercent(25));
+    box->SetDocument(nullptr);
+}
+
+// A whole opacity, "100", shows whole in the opacity box at the palette's
+// font: the box's text room holds it.
+TEST_F(LayerViewWin, TheOpacityBoxShowsAHundredWhole)
+{
+    FixtureDoc doc;
+    (*doc.data)[2]->setOpacity(65535);
+    box->SetDocument(&doc.image);
+    CEleLayerView& v = list();
+    click(100, rowTop(2) + 10);
+    ASSERT_EQ(text(v.opacityBox), "100");
+    RECT room{};
+    v.opacityBox.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    HDC dc = ::GetDC(v.opacityBox.m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(v.opacityBox.SendMessage(WM_GETFONT, 0, 0)));
+    SIZE need{};
+    ::GetTextExtentPoint32A(dc, "100", 3, &need);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(v.opacityBox.m_hWnd, dc);
+    EXPECT_LE(need.cx, room.right - room.left);
+    // Right of the name box, clear of it.
+    EXPECT_LT(placeIn(v.m_hWnd, v.nameBox.m_hWnd).right, placeIn(v.m_hWnd, v.opacityBox.m_hWnd).left);
     box->SetDocument(nullptr);
 }
 

@@ -1,0 +1,101 @@
+// Every dialog template of the program, made at the program's font as the
+// user gets it: each control's text fits the control, no two shown controls
+// overlap but where one holds the other, a slider keeps room from what
+// stands beside it, and no control leaves the dialog. The library's
+// templates are checked the same way by its own window tests.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "imagelib/win/tests/DialogLayoutCheck.h"
+
+namespace dialog_layout_test {
+
+// Templates whose controls the code places in pixels of its own: the
+// colour box's pages (swatches 134, picker 135, gradient 136, gradient
+// picker 171), the colour choice dialog's picker and swatches (616, 617)
+// and the pen box's texture page (142). Their template places are never
+// shown.
+const char* const kPlacedInCode[] = {"#134", "#135", "#136", "#142", "#171", "#616", "#617"};
+
+// Controls meant to overlap, with the reason: those of two groups of a
+// template (the groups between `low` and `high`, each ending at one of
+// `groupEnds`).
+struct Allowed {
+    const char* dialog;
+    int low, high;
+    int groupEnds[8];
+    const char* why;
+};
+const Allowed kAllowed[] = {
+    {"#231", 3011, 3077, {3018, 3030, 3034, 3041, 3048, 3060, 3077},
+     "the curved-surface dialog shows the settings of one kind at a time, all in the same place"},
+    {"#162", 1589, 1590, {1589, 1590}, "the tone curve's sliders are placed and sized by the dialog beside its curve"},
+    {"#316", 3637, 3644, {3637, 3638, 3639, 3640, 3641, 3642, 3643, 3644},
+     "the mapping shapes' picture buttons form a grid, adjacent in dialog units; rounding lays one pixel over"},
+};
+
+// Two controls meant to share a place, with the reason.
+struct AllowedPair {
+    const char* dialog;
+    int a, b;
+    const char* why;
+};
+const AllowedPair kAllowedPairs[] = {
+    {"#162", 1575, 1579, "the tone curve's input value: its editable and read-only boxes share a place, one shows"},
+    {"#162", 1578, 1580, "the tone curve's output value: its editable and read-only boxes share a place, one shows"},
+};
+
+int groupOf(const Allowed& e, int id)
+{
+    if (id < e.low || id > e.high)
+        return -1;
+    int g = 0;
+    for (int end : e.groupEnds) {
+        if (end == 0 || id <= end)
+            return g;
+        ++g;
+    }
+    return g;
+}
+
+bool allowed(const std::string& dialog, const wintest::Control& a, const wintest::Control& b)
+{
+    for (const AllowedPair& p : kAllowedPairs)
+        if (dialog == p.dialog && ((a.id == p.a && b.id == p.b) || (a.id == p.b && b.id == p.a)))
+            return true;
+    for (const Allowed& e : kAllowed) {
+        if (dialog != e.dialog)
+            continue;
+        const int ga = groupOf(e, a.id), gb = groupOf(e, b.id);
+        if (ga >= 0 && gb >= 0 && ga != gb)
+            return true;
+    }
+    return false;
+}
+
+bool placedInCode(const std::string& dialog)
+{
+    for (const char* name : kPlacedInCode)
+        if (dialog == name)
+            return true;
+    return false;
+}
+
+TEST(DialogLayout, EveryTemplateShowsEveryTextWithinItsControlAndNoControlOverAnother)
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&icc));
+    size_t count = 0;
+    const std::string report =
+        wintest::templatesReport(GetModuleHandleA(nullptr), "", placedInCode, allowed, count);
+    // The program's resource script carries some hundred and fifty templates.
+    EXPECT_GT(count, 100u);
+    EXPECT_TRUE(report.empty()) << report;
+}
+
+} // namespace dialog_layout_test
