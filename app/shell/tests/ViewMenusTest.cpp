@@ -853,4 +853,73 @@ TEST_F(ViewMenus, ADroppedBitmapFloatsCentredOnTheViewAsOneStep)
     EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(centre.x - 5, centre.y - 3));
 }
 
+// --- undo while an operation runs ---
+
+TEST_F(ViewMenus, UndoWhileATransformOrADragRunsOnlyEndsIt)
+{
+    auto at = [this](int x, int y) {
+        const QV::Point c = view->ImageToClient(QV::Point(x, y));
+        return MAKELPARAM(c.x, c.y);
+    };
+    // Presses inside the selection or the float and drags it by (10, 8).
+    auto drag = [&] {
+        view->SendMessage(WM_MOUSEMOVE, 0, at(50, 40));
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(50, 40));
+        for (int i = 1; i <= 4; ++i)
+            view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(50 + i * 10 / 4, 40 + i * 8 / 4));
+    };
+    struct Case {
+        const char* name;
+        UINT stepBefore;                 // 0: the selection is the step before
+        std::function<void()> begin;     // starts the live operation
+    };
+    const Case cases[] = {
+        {"free rotation", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_FREE_ROTATE); }},
+        {"free scaling", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_FREE_SCALE); }},
+        {"parallelogram", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_SLANT); }},
+        {"trapezoid", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_TRAPEZOID); }},
+        {"free form", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_FREE_TRANSFORM); }},
+        {"free rotation of the selection", 0, [this] { Choose(ID_ARRANGE_FREE_ROTATE); }},
+        {"free form of a float", ID_SELECT_TO_FLOAT, [this] { Choose(ID_ARRANGE_FREE_TRANSFORM); }},
+        {"dragging the selected pixels", 0, drag},
+        {"dragging a float", ID_SELECT_TO_FLOAT, drag},
+    };
+    const int start = Records();
+    for (const Case& c : cases) {
+        if (c.stepBefore)
+            SelectRect(30, 20, 90, 70);
+        const std::vector<int64_t> beforeStep = Snapshot();
+        const int records = Records();
+        if (c.stepBefore)
+            Choose(c.stepBefore);
+        else
+            SelectRect(30, 20, 90, 70);
+        ASSERT_EQ(Records(), records + 1) << c.name;
+        ASSERT_EQ(Root()->activeNodes.count(), c.stepBefore ? 1 : 0) << c.name;
+        const std::vector<int64_t> afterStep = Snapshot();
+        c.begin();
+        ASSERT_NE(Engine().activeAid(), nullptr) << c.name;
+        EXPECT_EQ(view->DoUndo(), 2) << c.name;
+        EXPECT_EQ(Engine().activeAid(), nullptr) << c.name;
+        EXPECT_EQ(Records(), records + 1) << c.name;
+        EXPECT_EQ(Snapshot(), afterStep) << c.name;
+        // The button let go after the undo changes nothing.
+        view->SendMessage(WM_LBUTTONUP, 0, at(60, 48));
+        EXPECT_EQ(Records(), records + 1) << c.name;
+        EXPECT_EQ(Snapshot(), afterStep) << c.name;
+        // The next undo takes back exactly the step before.
+        Choose(ID_EDIT_UNDO_VIEW);
+        EXPECT_EQ(Records(), records) << c.name;
+        EXPECT_EQ(Snapshot(), beforeStep) << c.name;
+        UndoTo(start);
+        view->DoDeselect();
+    }
+    // With nothing running, Ctrl+Z undoes as before.
+    SelectRect(30, 20, 90, 70);
+    const int records = Records();
+    Choose(ID_ARRANGE_FLIP_VERTICAL);
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(Records(), records);
+}
+
 } // namespace view_menus_test
