@@ -494,8 +494,9 @@ int CTarvView::DoUndo()
         return 2;
     // Ctrl+Z during a transform or a drag only ends it: undone under a live
     // Aid, a step would come back when the Aid commits what it began from.
+    // An Aid that has finished is only retired (currentAid), not running.
     if (CTarvMainFrame* main = getMainFrame(); main && image->root && main->engine.root() == image->root &&
-                                               main->engine.cancelAids()) {
+                                               main->engine.currentAid() && main->engine.cancelAids()) {
         MarkAllForRepaint();
         UpdateCursor();
         return 2;
