@@ -571,8 +571,7 @@ int CTarvView::DoFitWindow()
         return 2;
     // The frame that shows the zoomed image whole, with the rulers when
     // they are shown.
-    const QV::Point size = map.imageToViewSize(ImageSize());
-    QV::Point want = size;
+    QV::Point want = map.imageToViewSize(ImageSize());
     if (CTarvChildFrame* child = ChildFrame(); child && child->RulersShown()) {
         CRect bar;
         child->GaugeV().GetWindowRect(&bar);

@@ -145,6 +145,14 @@ open_document() {
     fail "$1 did not open"
 }
 
+# Window > 重ねて表示: the document windows from the top left. A new window
+# is centred over the documents' area, where the dialogs come too; checks
+# that click beside a dialog or cut its shot by image points cascade first.
+cascade_documents() {
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57650 || fail "Window > 重ねて表示 was not sent"
+    sleep 0.5
+}
+
 # Keys to the main window: a click on its caption gives it the keyboard.
 main_keys() {
     xdotool mousemove --window "$main" 120 8 click 1

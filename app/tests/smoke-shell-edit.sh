@@ -70,10 +70,7 @@ edit_checks() {
     bash "$winerun" "$pixels" "$edit_doc_win" "$(winpath "$out")\\edit-original.ppm" >/dev/null 2>&1 ||
         fail "the edit fixture cannot be read"
     open_document "$doc"
-    # A new window is centred, where the colour-range dialog comes: the
-    # windows are cascaded from the top left (Window > 重ねて表示).
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57650 || fail "Window > 重ねて表示 was not sent"
-    sleep 0.5
+    cascade_documents
 
     # Select all, copy: what another program reads is the document.
     main_keys ctrl+a

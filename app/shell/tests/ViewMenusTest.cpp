@@ -953,8 +953,9 @@ TEST_F(ViewMenus, EachRouteIsGreyedByItsRuleRunsRecordsItsStepAndUndoes)
         {ID_PATH_TO_SELECTION, APath, 1, nullptr, 0},
         {ID_PATH_FILL, APath, 1, nullptr, 0},
         {ID_PATH_TRACE, APath, 1, nullptr, 0},
-        {ID_VIEW_FITWIDTH, Always, 0, nullptr, 1},    // 640 wide in the default window: one step out
-        {ID_VIEW_FITHEIGHT, Always, 0, nullptr, 1},
+        // 640 x 480 at 1:4 in a client of 700 x 520: three steps in.
+        {ID_VIEW_FITWIDTH, Always, 0, nullptr, 3},
+        {ID_VIEW_FITHEIGHT, Always, 0, nullptr, 3},
     };
     CTarvCmdPanel* panel = getCmdPanel();
     ASSERT_NE(panel, nullptr);
@@ -986,7 +987,12 @@ TEST_F(ViewMenus, EachRouteIsGreyedByItsRuleRunsRecordsItsStepAndUndoes)
             EXPECT_EQ(Engine().activeAid(), nullptr);
         }
         switch (r.needs) {
-        case Always: break;
+        case Always: {
+            const QV::Point frame = view->FrameSizeForClient(700, 520);
+            view->GetParentFrame()->SetWindowPos(nullptr, 0, 0, frame.x, frame.y, SWP_NOZORDER | SWP_NOACTIVATE);
+            view->SetZoom(0.25);
+            break;
+        }
         case ASelection: SelectRect(30, 20, 90, 70); break;
         case ACopy:
             SelectRect(30, 20, 90, 70);
@@ -1040,6 +1046,7 @@ TEST_F(ViewMenus, EachRouteIsGreyedByItsRuleRunsRecordsItsStepAndUndoes)
         }
         if (r.needs == Always) {
             EXPECT_NE(view->Zoom(), zoom);
+            EXPECT_DOUBLE_EQ(view->Zoom(), 1.0);
             continue;
         }
         const std::vector<int64_t> byMenu = Snapshot();
