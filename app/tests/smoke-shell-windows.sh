@@ -4,28 +4,32 @@
 # of both (smoke-windows-*.png). The windows are closed again.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-# The screen box "left top width height" of the colour $2 in the shot $1.
+# The screen box "left top width height" of the colour $2 in the shot $1
+# (the display correction may move a channel by a level or two).
 windows_box() {
     local g
-    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
+    g=$(convert "$1" -alpha off -fuzz 3% -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
     [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     echo "${BASH_REMATCH[3]} ${BASH_REMATCH[4]} ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
 }
 
-# Shots into smoke-windows-$1.png until the colour $2 shows; its box.
+# Shots into smoke-windows-$1.png until the colour $2 shows the same box
+# twice (the tiles are drawn from a timer); the box in windows_at.
 windows_shown() {
-    local box=""
+    local before=""
+    windows_at=""
     for _ in $(seq 30); do
         sleep 0.3
         shot "windows-$1"
-        box=$(windows_box "$out/smoke-windows-$1.png" "$2") && break
+        windows_at=$(windows_box "$out/smoke-windows-$1.png" "$2") || windows_at=""
+        [ -n "$windows_at" ] && [ "$windows_at" = "$before" ] && break
+        before=$windows_at
     done
-    [ -n "$box" ] || fail "the $1 image is not on the screen"
-    echo "$box"
+    [ -n "$windows_at" ] || fail "the $1 image is not on the screen"
 }
 
 windows_checks() {
-    local colour='rgb(13,171,97)' box x y w h ml mr n
+    local colour='rgb(13,171,97)' x y w h ml mr n
     convert -size 300x200 "xc:$colour" "$out/windows-small.png" || fail "no image for the windows part"
     convert -size 2400x1600 "xc:$colour" "$out/windows-large.png" || fail "no image for the windows part"
     read -r ml _ mr _ _ _ < <(helper_ask frame | tr -d '\r' | head -1)
@@ -38,8 +42,8 @@ windows_checks() {
     cmdpanel_to "$panel" hidden
 
     open_document "$out/windows-small.png"
-    box=$(windows_shown small "$colour")
-    read -r x y w h <<<"$box"
+    windows_shown small "$colour"
+    read -r x y w h <<<"$windows_at"
     [ "$w" = 300 ] && [ "$h" = 200 ] || fail "the 300 x 200 image shows as ${w} x ${h}, not whole at 1:1"
     # Centred across the main window (its frame is the same on both sides).
     local centre=$(((ml + mr) / 2)) shown=$((x + w / 2))
@@ -50,8 +54,8 @@ windows_checks() {
     sleep 0.5
 
     open_document "$out/windows-large.png"
-    box=$(windows_shown large "$colour")
-    read -r x y w h <<<"$box"
+    windows_shown large "$colour"
+    read -r x y w h <<<"$windows_at"
     # Shown whole at 1:n for one n: both sides divided alike.
     n=$(((2400 + w - 1) / w))
     [ "$n" -ge 2 ] && [ $(((2400 + n - 1) / n - w)) -le 1 ] && [ $(((1600 + n - 1) / n - h)) -le 1 ] &&
