@@ -146,8 +146,8 @@ open_document() {
 }
 
 # Window > 重ねて表示: the document windows from the top left. A new window
-# is centred over the documents' area, where the dialogs come too; checks
-# that click beside a dialog or cut its shot by image points cascade first.
+# is centred over the documents' area, where the dialogs come too; a check
+# that cuts a dialog's shot by image points cascades first.
 cascade_documents() {
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57650 || fail "Window > 重ねて表示 was not sent"
     sleep 0.5
