@@ -120,6 +120,7 @@ FW_MESSAGES(CTarvApp)
         fw::command(fw::ID_FILE_NEW, &CTarvApp::OnFileNew),
         fw::command(fw::ID_FILE_OPEN, &CTarvApp::OnFileOpen),
         fw::command(kToolLayoutCommand, &CTarvApp::OnToolLayout),
+        fw::command(kTipsCommand, &CTarvApp::OnTips),
         fw::command(ID_FILE_CLOSE_ALL, &CTarvApp::OnCloseAll),
         fw::command(fw::ID_APP_EXIT, &CWinApp::OnAppExit),
         fw::command_range(fw::ID_FILE_MRU_FILE1, fw::ID_FILE_MRU_FILE4, &CWinApp::OnOpenRecentFile),

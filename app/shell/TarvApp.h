@@ -102,6 +102,9 @@ public:
     static constexpr int kPanelStateId = 201;
     static constexpr int kToolBoxLayoutId = 179;
     static constexpr UINT kToolLayoutCommand = 34891;
+    // The tips command: taken and ignored, so it reaches no other handler.
+    static constexpr UINT kTipsCommand = 105;
+    void OnTips() {}
     void RestorePanelState(CTarvMainFrame& main);
     void RestoreTextureFolder(CTarvMainFrame& main);
     void RestoreSwatchFolder(CTarvMainFrame& main);

@@ -515,8 +515,14 @@ int CTarvDoc::SaveCopy(bool showDialog, char* path, bool returnName)
 bool CTarvDoc::DoFileSave()
 {
     const std::string target = GetPathName().str();
-    if (!docIsReadOnly(target.c_str()))
-        return Save() == Done;
+    // Saved from the close question, the save is a step like any other.
+    if (!docIsReadOnly(target.c_str())) {
+        char path[kPathBlockSize] = {};
+        if (Save(path, true) != Done)
+            return false;
+        RecordFileStep(fw::ID_FILE_SAVE, path);
+        return true;
+    }
     // A read-only or missing file: the chosen copy, the path unchanged.
     std::string chosen;
     int kind = 1;
@@ -525,6 +531,8 @@ bool CTarvDoc::DoFileSave()
     saveType = kind >= 0 && kind <= 3 ? kind : 1;
     const bool ok = DoSave(chosen.c_str(), false);
     saveType = 1;
+    if (ok)
+        RecordFileStep(ID_FILE_SAVE_COPY, chosen.c_str());
     return ok;
 }
 

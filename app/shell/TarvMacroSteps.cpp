@@ -162,6 +162,8 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, vo
         return kNotHere;
     case 115:
         return RunSettingsDialog();
+    case 116:
+        return RunToolLayoutDialog();
     case 1001:
         return ShowAboutBox();
     default:

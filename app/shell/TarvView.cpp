@@ -136,17 +136,74 @@ void CTarvView::OnInitialUpdate()
     DocImage* image = GetDocImage();
     if (image && image->layerGroup()) {
         AttachLayerCache(image->layerGroup());
-        QV::Point size = ImageSize(), client = ClientSize();
-        // An image larger than the window starts at the zoom that shows it whole.
+        // The first zoom shows the whole image in the room the main window
+        // has for documents.
+        const QV::Point size = ImageSize(), area = FreeArea();
         double z = 1.0;
-        if (client.x > 0 && client.y > 0 && (size.x > client.x || size.y > client.y))
-            z = ViewMapping::fitZoom(client.x, client.y, size.x, size.y);
+        if (area.x > 0 && area.y > 0 && (size.x > area.x || size.y > area.y)) {
+            const double q = std::max(double(size.x) / area.x, double(size.y) / area.y);
+            z = 1.0 / std::min(int(q + 1), 16);
+        }
         map.zoom = z;
         layerCache->setZoom(z);
+        PlaceNewFrame(area);
     }
     UpdateScrollBars();
     UpdateTitle();
     CView::OnInitialUpdate();
+}
+
+void CTarvView::PlaceNewFrame(const QV::Point& area)
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || !frame->GetSafeHwnd() || frame->IsIconic() || frame->IsZoomed() || area.x <= 0 || area.y <= 0)
+        return;
+    // The zoomed image with a 2-pixel margin, centred; an axis that does
+    // not fit takes the whole room.
+    const QV::Point size = map.imageToViewSize(ImageSize());
+    const QV::Point window = FrameSizeForClient(size.x + 4, size.y + 4);
+    int x = (area.x - window.x) / 2, y = (area.y - window.y) / 2, w = window.x, h = window.y;
+    if (x < 0) {
+        x = 0;
+        w = area.x;
+    }
+    if (y < 0) {
+        y = 0;
+        h = area.y;
+    }
+    // Bars shown for the default size would take their room from the new
+    // client; the caller lays them out again.
+    layoutGuard_ = true;
+    ::ShowScrollBar(GetSafeHwnd(), SB_BOTH, FALSE);
+    frame->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    layoutGuard_ = false;
+}
+
+QV::Point CTarvView::FrameSizeForClient(int width, int height) const
+{
+    // Scroll bars do not count: they go when the image fits.
+    RECT want{0, 0, width, height};
+    ::AdjustWindowRectEx(&want, DWORD(GetStyle() & ~(WS_HSCROLL | WS_VSCROLL)), FALSE, DWORD(GetExStyle()));
+    if (CFrameWnd* frame = GetParentFrame())
+        ::AdjustWindowRectEx(&want, DWORD(frame->GetStyle()), FALSE, DWORD(frame->GetExStyle()));
+    return QV::Point(want.right - want.left, want.bottom - want.top);
+}
+
+QV::Point CTarvView::FreeArea()
+{
+    CTarvMainFrame* main = getMainFrame();
+    if (!main || !main->GetSafeHwnd())
+        return QV::Point(0, 0);
+    CRect client;
+    main->GetClientRect(&client);
+    QV::Point area(client.Width(), client.Height());
+    if (CControlBar* books = main->GetControlBar(ID_VIEW_BOOKBAR);
+        books && books->GetSafeHwnd() && books->IsWindowVisible() && !books->IsFloating()) {
+        CRect r;
+        books->GetWindowRect(&r);
+        area.x -= r.Width();
+    }
+    return area;
 }
 
 void CTarvView::AttachLayerCache(QV::FBitmap* group)
@@ -211,29 +268,11 @@ void CTarvView::OnDraw(CDC* dc)
 {
     // Painting only marks: the main frame's timer draws within its budget.
     // A printer's or the preview's context is the print routines' alone.
-    if (dc->IsPrinting())
+    if (memoryWarningActive || dc->IsPrinting())
         return;
     CRect clip;
     ::GetClipBox(dc->GetSafeHdc(), &clip);
-    QV::Point size = map.imageToViewSize(ImageSize());
-    QV::Point origin = map.imageToClient(QV::Point(0, 0));
-    CRect image(origin.x, origin.y, origin.x + size.x, origin.y + size.y);
-    HBRUSH back = viewerModeOn() ? static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))
-                                 : ::GetSysColorBrush(COLOR_APPWORKSPACE);
-    RECT band;
-    HDC hdc = dc->GetSafeHdc();
-    band = {clip.left, clip.top, clip.right, std::min<LONG>(clip.bottom, image.top)};
-    if (band.bottom > band.top)
-        ::FillRect(hdc, &band, back);
-    band = {clip.left, std::max<LONG>(clip.top, image.bottom), clip.right, clip.bottom};
-    if (band.bottom > band.top)
-        ::FillRect(hdc, &band, back);
-    band = {clip.left, image.top, std::min<LONG>(clip.right, image.left), image.bottom};
-    if (band.right > band.left)
-        ::FillRect(hdc, &band, back);
-    band = {std::max<LONG>(clip.left, image.right), image.top, clip.right, image.bottom};
-    if (band.right > band.left)
-        ::FillRect(hdc, &band, back);
+    DrawImageFrame(dc);
     if (!ViewCache())
         return;
     QV::Point a = map.clientToImage(QV::Point(clip.left, clip.top));
@@ -243,6 +282,30 @@ void CTarvView::OnDraw(CDC* dc)
     ViewCache()->markScreenPixelRect(r, true);
     if (CTarvMainFrame* main = getMainFrame())
         main->ArmIdleCompression(false);
+}
+
+void CTarvView::DrawImageFrame(CDC* dc)
+{
+    // A black line one pixel outside the image, white within until its
+    // tiles are drawn; a band around the window bounds the coordinates.
+    CRect client;
+    GetClientRect(&client);
+    const int w = client.Width(), h = client.Height();
+    QV::Rect around;
+    around.set(client.left - w, client.top - h, client.right + w, client.bottom + h, false);
+    QV::Rect image = map.clientRectToImage(around, true);
+    const QV::Point size = ImageSize();
+    image.set(std::max(image.left, 0), std::max(image.top, 0), std::min(image.right, size.x),
+              std::min(image.bottom, size.y), false);
+    if (image.left >= image.right || image.top >= image.bottom)
+        return;
+    const QV::Rect frame = map.imageRectToClient(image, true);
+    HDC hdc = dc->GetSafeHdc();
+    HGDIOBJ brush = ::SelectObject(hdc, ::GetStockObject(WHITE_BRUSH));
+    HGDIOBJ pen = ::SelectObject(hdc, ::GetStockObject(BLACK_PEN));
+    ::Rectangle(hdc, frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1);
+    ::SelectObject(hdc, pen);
+    ::SelectObject(hdc, brush);
 }
 
 bool CTarvView::RedrawStep(int budgetMs, bool force)
@@ -429,6 +492,15 @@ int CTarvView::DoUndo()
     DocImage* image = GetDocImage();
     if (!image || image->undo.empty())
         return 2;
+    // Ctrl+Z during a transform or a drag only ends it: undone under a live
+    // Aid, a step would come back when the Aid commits what it began from.
+    // An Aid that has finished is only retired (currentAid), not running.
+    if (CTarvMainFrame* main = getMainFrame(); main && image->root && main->engine.root() == image->root &&
+                                               main->engine.currentAid() && main->engine.cancelAids()) {
+        MarkAllForRepaint();
+        UpdateCursor();
+        return 2;
+    }
     image->undo.Undo();
     // Undone layers leave the tree: the engine's target follows the index.
     image->SelectTarget(-1, -1);
@@ -467,15 +539,28 @@ int CTarvView::DoZoomOut()
 
 int CTarvView::DoFitWidth()
 {
-    QV::Point size = ImageSize(), client = ClientSize();
-    SetZoom(ViewMapping::fitZoom(client.x, 1 << 30, size.x, 1));
-    return 1;
+    return FitAxis(true);
 }
 
 int CTarvView::DoFitHeight()
 {
-    QV::Point size = ImageSize(), client = ClientSize();
-    SetZoom(ViewMapping::fitZoom(1 << 30, client.y, 1, size.y));
+    return FitAxis(false);
+}
+
+int CTarvView::FitAxis(bool horizontal)
+{
+    // Whole zoom steps through the zoom commands, so each one is recorded
+    // and re-centres the view: in while twice the zoomed extent still
+    // fits, then out until it fits.
+    const int extent = horizontal ? ImageSize().x : ImageSize().y;
+    auto zoomed = [&] { return map.red() > 1 ? extent / map.red() : extent * map.mag(); };
+    auto room = [&] { return horizontal ? ClientSize().x : ClientSize().y; };
+    while (map.mag() < 16 && room() >= 2 * zoomed())
+        OnZoomIn();
+    while (map.red() < 16 && room() < zoomed())
+        OnZoomOut();
+    Invalidate(true);
+    UpdateRulers();
     return 1;
 }
 
@@ -485,37 +570,28 @@ int CTarvView::DoFitWindow()
     if (!frame || frame->IsIconic() || frame->IsZoomed())
         return 2;
     // The frame that shows the zoomed image whole, with the rulers when
-    // they are shown; scroll bars do not count, they go once it fits.
-    const QV::Point size = map.imageToViewSize(ImageSize());
-    RECT want{0, 0, size.x, size.y};
+    // they are shown.
+    QV::Point want = map.imageToViewSize(ImageSize());
     if (CTarvChildFrame* child = ChildFrame(); child && child->RulersShown()) {
         CRect bar;
         child->GaugeV().GetWindowRect(&bar);
-        want.right += bar.Width();
+        want.x += bar.Width();
         child->GaugeH().GetWindowRect(&bar);
-        want.bottom += bar.Height();
+        want.y += bar.Height();
     }
-    ::AdjustWindowRectEx(&want, DWORD(GetStyle() & ~(WS_HSCROLL | WS_VSCROLL)), FALSE, DWORD(GetExStyle()));
-    ::AdjustWindowRectEx(&want, DWORD(frame->GetStyle()), FALSE, DWORD(frame->GetExStyle()));
-    int w = want.right - want.left, h = want.bottom - want.top;
+    want = FrameSizeForClient(want.x, want.y);
+    int w = want.x, h = want.y;
     // Room in the main frame: its client less 2 pixels, the status bar and
     // the docked book bar.
     int roomW = w, roomH = h;
     if (CTarvMainFrame* main = getMainFrame(); main && main->GetSafeHwnd()) {
-        CRect client;
-        main->GetClientRect(&client);
-        roomW = client.Width() - 2;
-        roomH = client.Height() - 2;
+        const QV::Point area = FreeArea();
+        roomW = area.x - 2;
+        roomH = area.y - 2;
         if (main->statusBar.GetSafeHwnd() && main->statusBar.IsWindowVisible()) {
             CRect r;
             main->statusBar.GetWindowRect(&r);
             roomH -= r.Height();
-        }
-        if (CControlBar* books = main->GetControlBar(ID_VIEW_BOOKBAR);
-            books && books->GetSafeHwnd() && books->IsWindowVisible() && !books->IsFloating()) {
-            CRect r;
-            books->GetWindowRect(&r);
-            roomW -= r.Width();
         }
     }
     w = std::max(std::min(w, roomW), 1);

@@ -46,6 +46,8 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, void* hintObject) override;
     void OnDraw(CDC* dc) override;
+    // The image's frame: a black line around it, white inside.
+    void DrawImageFrame(CDC* dc);
     BOOL OnEraseBkgnd(CDC* dc);
     void OnSize(UINT type, int cx, int cy);
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
@@ -189,6 +191,16 @@ public:
     int DoFitWidth();
     int DoFitHeight();
     int DoFitWindow();
+    // Fit width or height: the zoom steps that make the image's extent fit
+    // the client's.
+    int FitAxis(bool horizontal);
+    // The main frame's client less the docked book bar: the room for
+    // document windows.
+    static QV::Point FreeArea();
+    // The child frame's window size for a view client of that size.
+    QV::Point FrameSizeForClient(int width, int height) const;
+    // A new window: the zoomed image plus a margin, centred in the area.
+    void PlaceNewFrame(const QV::Point& area);
     void OnUndo() { DoUndo(); }
     void OnRedo() { DoRedo(); }
     // Menu handlers: each records its step when its worker answered done.

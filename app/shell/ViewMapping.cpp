@@ -51,6 +51,24 @@ QV::Point ViewMapping::clientToImage(const QV::Point& p) const
     return QV::Point(x * r, y * r);
 }
 
+QV::Rect ViewMapping::imageRectToClient(const QV::Rect& r, bool upward) const
+{
+    const int m = mag(), d = red(), up = upward ? d - 1 : 0;
+    QV::Rect out;
+    out.set(r.left * m / d - scrollX, r.top * m / d - scrollY, (r.right * m + up) / d - scrollX,
+            (r.bottom * m + up) / d - scrollY, false);
+    return out;
+}
+
+QV::Rect ViewMapping::clientRectToImage(const QV::Rect& r, bool upward) const
+{
+    const int m = mag(), d = red(), up = upward ? m - 1 : 0;
+    QV::Rect out;
+    out.set((r.left + scrollX) * d / m, (r.top + scrollY) * d / m, ((r.right + scrollX) * d + up) / m,
+            ((r.bottom + scrollY) * d + up) / m, false);
+    return out;
+}
+
 QV::Point ViewMapping::imageToViewSize(const QV::Point& s) const
 {
     int m = mag(), r = red();

@@ -15,6 +15,10 @@ struct ViewMapping {
 
     QV::Point imageToClient(const QV::Point& p) const;
     QV::Point clientToImage(const QV::Point& p) const;
+    // Rectangles (right and bottom exclusive); `upward` rounds the far
+    // edges up where the conversion divides.
+    QV::Rect imageRectToClient(const QV::Rect& r, bool upward) const;
+    QV::Rect clientRectToImage(const QV::Rect& r, bool upward) const;
     // Zoomed size of an image extent, rounded up when reducing.
     QV::Point imageToViewSize(const QV::Point& s) const;
     // Image extent of a zoomed size, rounded up when magnifying.

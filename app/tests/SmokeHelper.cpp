@@ -654,6 +654,15 @@ int answer(int argc, char** argv)
             return 1;
         return writeWhole(argv[2], "maximized\n") ? 0 : 2;
     }
+    // The active document window moved to x y of the documents' area, its
+    // size and order kept.
+    if (std::strcmp(argv[1], "place") == 0 && argc > 3) {
+        HWND active = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+        const long x = std::strtol(argv[2], nullptr, 10), y = std::strtol(argv[3], nullptr, 10);
+        if (!active || x < -0x7FFF || x > 0x7FFF || y < -0x7FFF || y > 0x7FFF)
+            return 1;
+        return ::SetWindowPos(active, nullptr, int(x), int(y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+    }
     if (std::strcmp(argv[1], "titles") == 0 && argc > 2) {
         Listing listing{client, {}};
         ::EnumChildWindows(client, printChild, reinterpret_cast<LPARAM>(&listing));

@@ -159,6 +159,14 @@ save_until_changed() {   # document-path before what [shown-]
     fail "$3 were not saved"
 }
 
+# Window > 重ねて表示: the document windows from the top left. A new window
+# is centred over the documents' area, where the dialogs come too; a check
+# that cuts a dialog's shot by image points cascades first.
+cascade_documents() {
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57650 || fail "Window > 重ねて表示 was not sent"
+    sleep 0.5
+}
+
 # Keys to the main window: a click on its caption gives it the keyboard.
 main_keys() {
     xdotool mousemove --window "$main" 120 8 click 1

@@ -70,6 +70,10 @@ edit_checks() {
     bash "$winerun" "$pixels" "$edit_doc_win" "$(winpath "$out")\\edit-original.ppm" >/dev/null 2>&1 ||
         fail "the edit fixture cannot be read"
     open_document "$doc"
+    # A new window is centred, where the colour-range dialog comes: to the
+    # documents' top left.
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" place 0 0 || fail "the document window was not moved"
+    sleep 0.5
 
     # Select all, copy: what another program reads is the document.
     main_keys ctrl+a

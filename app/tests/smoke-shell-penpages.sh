@@ -81,8 +81,10 @@ penpages_shot() {   # name
     xdotool windowraise "$penpages_panel"
     sleep 0.3
     shot "$1"
-    convert "$out/smoke-$1.png" -crop "$((r - l - 8))x$((b - t))+$l+$t" +repage "$out/$1.png" ||
-        fail "cannot cut the pen box out"
+    # The box's two left columns show what lies behind the panel (the
+    # document windows): blacked out, in the baselines too.
+    convert "$out/smoke-$1.png" -crop "$((r - l - 8))x$((b - t))+$l+$t" +repage \
+        -fill black -draw "rectangle 0,0 1,$((b - t))" "$out/$1.png" || fail "cannot cut the pen box out"
     match_baseline "$out/$1.png" "$1" 60
 }
 

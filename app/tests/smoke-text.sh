@@ -95,6 +95,7 @@ text_checks() {
         sleep 0.1
     done
     grep -q '^text.qvf (' <<<"$t" || fail "the text fixture did not open: \"$t\""
+    cascade_documents
     local red="" blue="" rx ry bx by
     for _ in $(seq 50); do
         sleep 0.2

@@ -363,6 +363,10 @@ TEST_F(Input, TheWheelScrollsSidewaysWhenOnlyTheHorizontalBarShows)
     view = OpenView(block);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->GetDocument()->image.root->width, 8000);
+    // A new window fits the image at its first zoom (1:9 here); at 1:1
+    // the horizontal bar alone needs a window of some height.
+    view->GetParentFrame()->SetWindowPos(nullptr, 0, 0, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    pump(10);
     ASSERT_EQ(view->ScrollLimit(SB_VERT), 0);
     ASSERT_GT(view->ScrollLimit(SB_HORZ), 0);
     SCROLLINFO si{};

@@ -272,4 +272,63 @@ TEST_F(MacroSteps, TheAboutBoxFromTheMenuRecordsItsStepAndThePlayerShowsIt)
     EXPECT_TRUE(shown);
 }
 
+TEST_F(MacroSteps, ASaveChosenAtTheCloseQuestionIsRecordedBeforeTheClose)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    newFromMenu();
+    CTarvDoc* doc = getActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = dir + "closing.qvf";
+    ASSERT_EQ(doc->SaveAs(false, const_cast<char*>(path.c_str())), CTarvDoc::Done);
+    doc->SetModifiedFlag(true);
+    main->recordingActive = 1;
+    fw::test::ScriptAnswers({IDYES});
+    command(fw::ID_FILE_CLOSE);
+    EXPECT_EQ(documents(), 0);
+    ASSERT_EQ(probe.stepIds(), (std::vector<int>{103, 102}));
+    const CMacroBase& s = *probe.tracks[0]->step();
+    ASSERT_EQ(s.GetParamLength(), CTarvDoc::kPathBlockSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.ParamData())), path);
+}
+
+TEST_F(MacroSteps, TheToolLayoutIsRecordedAndReplayedByTheApplication)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    auto answer = [](int button, bool* shown) {
+        return [button, shown](CDialog* d) {
+            *shown = true;
+            ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, WPARAM(button), 0);
+        };
+    };
+    bool shown = false;
+    fw::test::OnNextDialog(answer(IDOK, &shown));
+    command(CTarvApp::kToolLayoutCommand);
+    EXPECT_TRUE(shown);
+    fw::test::OnNextDialog(answer(IDCANCEL, &shown));
+    command(CTarvApp::kToolLayoutCommand);   // cancelled: no step
+    main->recordingActive = 0;
+    EXPECT_EQ(probe.stepIds(), (std::vector<int>{116}));
+    shown = false;
+    fw::test::OnNextDialog(answer(IDOK, &shown));
+    EXPECT_EQ(replay(116, true), 1);
+    EXPECT_TRUE(shown);
+    shown = false;
+    fw::test::OnNextDialog(answer(IDCANCEL, &shown));
+    EXPECT_EQ(replay(116, true), 0);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(MacroSteps, TheTipsCommandIsTakenAndDoesNothing)
+{
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    EXPECT_TRUE(app->OnCmdMsg(CTarvApp::kTipsCommand, fw::CN_COMMAND, nullptr));
+    command(CTarvApp::kTipsCommand);
+    main->recordingActive = 0;
+    EXPECT_TRUE(probe.tracks.empty());
+    EXPECT_TRUE(fw::test::Boxes().empty());
+    EXPECT_EQ(documents(), 0);
+}
+
 } // namespace macro_steps_test

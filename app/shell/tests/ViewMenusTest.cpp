@@ -18,6 +18,8 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tools/aids/AidEdit.h"
 #include "engine/tools/aids/AidModifySingle.h"
+#include "engine/tools/aids/AidRotate.h"
+#include "engine/tools/aids/AidTransform.h"
 #include "engine/tools/aids/AidSelection.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace view_menus_test {
@@ -851,6 +854,217 @@ TEST_F(ViewMenus, ADroppedBitmapFloatsCentredOnTheViewAsOneStep)
     view->GetClientRect(&client);
     const QV::Point centre = view->ClientToImage(QV::Point(client.Width() / 2, client.Height() / 2));
     EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(centre.x - 5, centre.y - 3));
+}
+
+// --- undo while an operation runs ---
+
+TEST_F(ViewMenus, UndoWhileATransformOrADragRunsOnlyEndsIt)
+{
+    auto at = [this](int x, int y) {
+        const QV::Point c = view->ImageToClient(QV::Point(x, y));
+        return MAKELPARAM(c.x, c.y);
+    };
+    // Presses inside the selection or the float and drags it by (10, 8).
+    auto drag = [&] {
+        view->SendMessage(WM_MOUSEMOVE, 0, at(50, 40));
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(50, 40));
+        for (int i = 1; i <= 4; ++i)
+            view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(50 + i * 10 / 4, 40 + i * 8 / 4));
+    };
+    struct Case {
+        const char* name;
+        UINT stepBefore;                 // 0: the selection is the step before
+        std::function<void()> begin;     // starts the live operation
+    };
+    const Case cases[] = {
+        {"free rotation", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_FREE_ROTATE); }},
+        {"free scaling", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_FREE_SCALE); }},
+        {"parallelogram", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_SLANT); }},
+        {"trapezoid", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_TRAPEZOID); }},
+        {"free form", ID_ARRANGE_FLIP_HORIZONTAL, [this] { Choose(ID_ARRANGE_FREE_TRANSFORM); }},
+        {"free rotation of the selection", 0, [this] { Choose(ID_ARRANGE_FREE_ROTATE); }},
+        {"free form of a float", ID_SELECT_TO_FLOAT, [this] { Choose(ID_ARRANGE_FREE_TRANSFORM); }},
+        {"dragging the selected pixels", 0, drag},
+        {"dragging a float", ID_SELECT_TO_FLOAT, drag},
+    };
+    const int start = Records();
+    for (const Case& c : cases) {
+        if (c.stepBefore)
+            SelectRect(30, 20, 90, 70);
+        const std::vector<int64_t> beforeStep = Snapshot();
+        const int records = Records();
+        if (c.stepBefore)
+            Choose(c.stepBefore);
+        else
+            SelectRect(30, 20, 90, 70);
+        ASSERT_EQ(Records(), records + 1) << c.name;
+        ASSERT_EQ(Root()->activeNodes.count(), c.stepBefore ? 1 : 0) << c.name;
+        const std::vector<int64_t> afterStep = Snapshot();
+        c.begin();
+        ASSERT_NE(Engine().activeAid(), nullptr) << c.name;
+        EXPECT_EQ(view->DoUndo(), 2) << c.name;
+        EXPECT_EQ(Engine().activeAid(), nullptr) << c.name;
+        EXPECT_EQ(Records(), records + 1) << c.name;
+        EXPECT_EQ(Snapshot(), afterStep) << c.name;
+        // The button let go after the undo changes nothing.
+        view->SendMessage(WM_LBUTTONUP, 0, at(60, 48));
+        EXPECT_EQ(Records(), records + 1) << c.name;
+        EXPECT_EQ(Snapshot(), afterStep) << c.name;
+        // The next undo takes back exactly the step before.
+        Choose(ID_EDIT_UNDO_VIEW);
+        EXPECT_EQ(Records(), records) << c.name;
+        EXPECT_EQ(Snapshot(), beforeStep) << c.name;
+        UndoTo(start);
+        view->DoDeselect();
+    }
+    // With nothing running, Ctrl+Z undoes as before.
+    SelectRect(30, 20, 90, 70);
+    const int records = Records();
+    Choose(ID_ARRANGE_FLIP_VERTICAL);
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(Records(), records);
+}
+
+// --- the routes of the rest of the Edit, View, Arrange and Selection items ---
+
+TEST_F(ViewMenus, EachRouteIsGreyedByItsRuleRunsRecordsItsStepAndUndoes)
+{
+    enum Needs { Always, ASelection, APath, ACopy };
+    struct Route {
+        UINT id;
+        Needs needs;          // what enables it (nothing selected greys it)
+        int records;          // undo records one run adds
+        const std::type_info* live;   // the interactive Aid it leaves running
+        int stepsBefore;      // steps recorded before its own: the zoom
+                              // steps of a fit, the layer book's new layer
+    };
+    const Route routes[] = {
+        {ID_EDIT_DUPLICATE, ASelection, 1, nullptr, 0},
+        {ID_EDIT_PASTE_LAYER, ACopy, 2, nullptr, 1},
+        {ID_EDIT_DRAW_BORDER, ASelection, 1, nullptr, 0},
+        {ID_SELECT_TO_LAYER, ASelection, 1, nullptr, 1},
+        {ID_SELECT_GROW, ASelection, 1, nullptr, 0},
+        {ID_SELECT_SIMILAR, ASelection, 1, nullptr, 0},
+        {ID_SELECT_TO_FLOAT_ALL, ASelection, 1, nullptr, 0},
+        {ID_ARRANGE_FREE_ROTATE, ASelection, 0, &typeid(QV::Pinsel::AidRotate), 0},
+        {ID_ARRANGE_SLANT, ASelection, 0, &typeid(QV::Pinsel::AidSlant), 0},
+        {ID_ARRANGE_TRAPEZOID, ASelection, 0, &typeid(QV::Pinsel::AidTrapezoid), 0},
+        {ID_ARRANGE_FREE_TRANSFORM, ASelection, 0, &typeid(QV::Pinsel::AidTransform), 0},
+        {ID_PATH_TO_SELECTION, APath, 1, nullptr, 0},
+        {ID_PATH_FILL, APath, 1, nullptr, 0},
+        {ID_PATH_TRACE, APath, 1, nullptr, 0},
+        // 640 x 480 at 1:4 in a client of 700 x 520: three steps in.
+        {ID_VIEW_FITWIDTH, Always, 0, nullptr, 3},
+        {ID_VIEW_FITHEIGHT, Always, 0, nullptr, 3},
+    };
+    CTarvCmdPanel* panel = getCmdPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SetColor(QV::Color16{0, 0, 0xFFFF, 0xFFFF});
+    panel->paintSourceKind = 0;
+    // Dialogs open with their last state and are answered OK.
+    auto answerOk = [] {
+        fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0); });
+    };
+    auto layers = [this] { return (*Root())[0]->children().count(); };
+    const int start = Records();
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.id);
+        UndoTo(start);
+        view->DoDeselect();
+        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(CTarvCmdPanel::ToolSelectRect), 0);
+        view->SetZoom(1.0);
+        // Nothing selected, no path, an empty clipboard: greyed and inert.
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+        if (r.needs != Always) {
+            EXPECT_FALSE(Enabled(r.id));
+            const std::vector<int64_t> plain = Snapshot();
+            Choose(r.id);
+            EXPECT_EQ(Records(), start);
+            EXPECT_EQ(Snapshot(), plain);
+            EXPECT_EQ(Engine().activeAid(), nullptr);
+        }
+        switch (r.needs) {
+        case Always: {
+            const QV::Point frame = view->FrameSizeForClient(700, 520);
+            view->GetParentFrame()->SetWindowPos(nullptr, 0, 0, frame.x, frame.y, SWP_NOZORDER | SWP_NOACTIVATE);
+            view->SetZoom(0.25);
+            break;
+        }
+        case ASelection: SelectRect(30, 20, 90, 70); break;
+        case ACopy:
+            SelectRect(30, 20, 90, 70);
+            Choose(ID_EDIT_COPY_VIEW);
+            view->DoDeselect();
+            break;
+        case APath: {
+            ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(CTarvCmdPanel::ToolPathRect), 0);
+            auto at = [this](int x, int y) {
+                const QV::Point c = view->ImageToClient(QV::Point(x, y));
+                return MAKELPARAM(c.x, c.y);
+            };
+            view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(20, 15));
+            for (int i = 1; i <= 4; ++i)
+                view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(20 + i * 15, 15 + i * 10));
+            view->SendMessage(WM_LBUTTONUP, 0, at(80, 55));
+            break;
+        }
+        }
+        ASSERT_TRUE(Enabled(r.id));
+        const std::vector<int64_t> before = Snapshot();
+        const int records = Records(), layersBefore = layers();
+        const double zoom = view->Zoom();
+        MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+        main->recordingActive = 1;
+        answerOk();
+        Choose(r.id);
+        main->recordingActive = 0;
+        fw::test::OnNextDialog(nullptr);
+        // Its own step, after the zoom steps a fit makes or the layer
+        // book's step for the layer it adds.
+        const std::vector<int> steps = probe.stepIds();
+        ASSERT_EQ(steps.size(), size_t(r.stepsBefore) + 1);
+        if (r.needs != Always && r.stepsBefore) {
+            EXPECT_EQ(steps[0], 1101);   // the layer book's new transparent layer
+        }
+        EXPECT_EQ(steps.back(), CMacroBase::StepFromCommand(int(r.id)));
+        const CMacroBase& step = *probe.tracks.back()->step();
+        const bool dialog = CMacroBase::StepHasDialog(step.GetStepId());
+        EXPECT_EQ(step.GetParamLength() > 0, dialog);
+        EXPECT_EQ(Records(), records + r.records);
+        if (r.live) {
+            // Live until it is ended; Ctrl+Z ends it and undoes nothing.
+            QV::Pinsel::Aid* aid = Engine().activeAid();
+            ASSERT_NE(aid, nullptr);
+            EXPECT_EQ(typeid(*aid), *r.live);
+            EXPECT_EQ(view->DoUndo(), 2);
+            EXPECT_EQ(Engine().activeAid(), nullptr);
+            EXPECT_EQ(Snapshot(), before);
+            continue;
+        }
+        if (r.needs == Always) {
+            EXPECT_NE(view->Zoom(), zoom);
+            EXPECT_DOUBLE_EQ(view->Zoom(), 1.0);
+            continue;
+        }
+        const std::vector<int64_t> byMenu = Snapshot();
+        const int layersByMenu = layers();
+        EXPECT_TRUE(byMenu != before || layersByMenu != layersBefore);
+        // Undo takes the whole command back.
+        UndoTo(records);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(layers(), layersBefore);
+        // Its recorded step does the same again, with its parameters.
+        std::unique_ptr<CMacroBase> again(CMacroBase::Create(step.GetStepId()));
+        if (step.GetParamLength() > 0)
+            again->SetParam(step.ParamData(), uint32_t(step.GetParamLength()));
+        EXPECT_EQ(again->Replay(false, false), 1);
+        EXPECT_EQ(Snapshot(), byMenu);
+        EXPECT_EQ(layers(), layersByMenu);
+    }
+    UndoTo(start);
 }
 
 } // namespace view_menus_test

@@ -171,6 +171,17 @@ void Pinsel::AidMoveDrag::mouseMove(void* ctx, Pinsel* engine, const TmpPoint<fl
     engine->addInfo(new InfoMove(totalMove));
 }
 
+void Pinsel::AidMoveDrag::end(Pinsel* engine)
+{
+    if (busy) {
+        busy = 0;
+        takeBack(engine);
+        engine->setCursorKind(0, CursorAid);
+        engine->releaseMouse(context, engine);
+    }
+    AidMoveBase::end(engine);
+}
+
 void Pinsel::AidMoveDrag::takeBack(Pinsel* engine)
 {
     if (floatUndo) {

@@ -43,6 +43,9 @@ public:
     AidMoveDrag(void* ctx, const TmpPoint<float>& at);
     bool acceptsEngine(Pinsel* engine) override;
     void apply(Pinsel*) override { dropKind = 0; }
+    // Ended before the button came up (undo, another Aid): the move is
+    // taken back, as nothing of it was recorded.
+    void end(Pinsel* engine) override;
     // A second press ends the drag as a release would.
     void mouseDown(void* c, Pinsel* e, const TmpPoint<float>& p, uint16_t pr, bool er, int h) override
     {

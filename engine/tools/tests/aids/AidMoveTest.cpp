@@ -220,6 +220,22 @@ TEST_F(AidMoveTest, AnotherAidStartedDuringADragTakesBackTheFloating)
     EXPECT_TRUE(engine->pushed.empty());
 }
 
+TEST_F(AidMoveTest, ADragOfAFloatEndedBeforeTheReleaseTakesBackTheMove)
+{
+    FBitmap* f = addFloat(30, 40, 12, 9);
+    engine->mouseDown(nullptr, pt(35, 45), 0xFFFF, false, -1);
+    engine->mouseMove(nullptr, pt(47.5f, 52.2f), 0xFFFF, false, -1);
+    ASSERT_EQ(f->offset, Point(42, 47));
+    EXPECT_TRUE(engine->cancelAids());
+    EXPECT_EQ(f->offset, Point(30, 40));
+    EXPECT_TRUE(engine->pushed.empty());
+    EXPECT_EQ(engine->cursorKinds[Pinsel::CursorAid], 0);
+    // The release that follows finds no drag.
+    engine->mouseUp(nullptr, pt(47.5f, 52.2f), 0xFFFF, false, -1);
+    EXPECT_EQ(f->offset, Point(30, 40));
+    EXPECT_TRUE(engine->pushed.empty());
+}
+
 TEST_F(AidMoveTest, DisplayNames)
 {
     EXPECT_STREQ(Pinsel::AidMove(nullptr, 1, 1).displayName(), "移動");

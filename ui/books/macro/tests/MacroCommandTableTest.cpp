@@ -29,9 +29,9 @@ TEST(MacroCommandTable, CensusOfRowsKindsAndDialogs)
             ++boxStepsWithoutCommand;
         EXPECT_TRUE(ids.insert(rows[i].stepId).second) << rows[i].stepId;
     }
-    // The settings row is the application's (its replay is), not kind 0; the
-    // recorder book's own steps are replayed by the book.
-    const std::map<int, int> expected = {{0, 52}, {1, 6},   {2, 11}, {3, 1},  {4, 20},  {5, 49},
+    // The settings and tool-layout rows are the application's (their replay
+    // is), not kind 0; the recorder book's own steps are replayed by the book.
+    const std::map<int, int> expected = {{0, 51}, {1, 7},   {2, 11}, {3, 1},  {4, 20},  {5, 49},
                                          {6, 61}, {7, 5},   {8, 51}, {9, 1},  {16, 23}, {17, 5},
                                          {18, 3}, {19, 3}, {20, 10}};
     EXPECT_EQ(perKind, expected);
@@ -48,7 +48,7 @@ TEST(MacroCommandTable, FirstMatchLookups)
     const Case cases[] = {
         {0, 0},          // row 0 matches first
         {34924, 0},      // batch: a kind-0 row is never recorded
-        {34891, 0},      // the first tool-box row has kind 0
+        {34891, 116},    // the tool layout, replayed by the application
         {33544, 307},    // the second one is the main window's
         {57600, 100},    {33030, 115}, {34065, 501}, {34941, 527}, {1113, 3400},
         {34828, 1115},   {34900, 1500}, {34905, 1505}, {34910, 1509}, {34906, 0},

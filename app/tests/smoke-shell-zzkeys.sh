@@ -1,0 +1,167 @@
+# Sourced by smoke-shell.sh, last (its commands change documents and
+# windows): every item of the menu bar reached by the keyboard. Each top
+# menu opens with Alt and its letter (a shot of it open,
+# smoke-zzkeys-menu-<n>.png); the arrows walk to each item (Right into a
+# submenu) and Return chooses it; a dialog or box it opens is cancelled
+# and the program must answer after each. A greyed item chosen so does
+# nothing (Wine closes the menu on Return either way, so the run cannot
+# tell it from an item without a window; the enable rules are the shell
+# tests'). Items that would end the document, the program, the main
+# window's normal view or open the About box (it ends on a click) are
+# walked to only; the bar toggles are chosen twice.
+# Needs what smoke-shell.sh sets; leaves the program running.
+
+# The menu bar of the resource script: "T letter" for a top menu, then
+# "I first second id text" for each item (positions among the entries that
+# are no separators; second is - outside a submenu).
+zzkeys_menu() {
+    awk '
+        /^IDR_MAINFRAME MENU/ { on = 1; next }
+        !on { next }
+        /^END/ && depth == 1 { exit }
+        /^ *BEGIN/ { depth++; next }
+        /^ *END/ { depth--; next }
+        /SEPARATOR/ { next }
+        /POPUP/ {
+            if (depth == 1) {
+                match($0, /&./); print "T", tolower(substr($0, RSTART + 1, 1)); first = -1
+            } else { first++; second = -1 }
+            next
+        }
+        /MENUITEM/ {
+            id = $0; sub(/.*", */, "", id); sub(/,.*/, "", id)
+            text = $0; sub(/^[^"]*"/, "", text); sub(/".*/, "", text)
+            if (depth == 2) { first++; print "I", first, "-", id, text }
+            else { second++; print "I", first, second, id, text }
+        }' "$here/../../resources/Tarvelin.rc"
+}
+
+# Resolves a symbolic id through the resource header.
+zzkeys_id() {
+    case $1 in
+    [0-9]*) echo "$1" ;;
+    *) awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' "$here/../../resources/TarvResource.h" ;;
+    esac
+}
+
+zzkeys_state() { end_program_state; }
+
+# Closes what the last choice opened, a box or a dialog; zzkeys_kind
+# becomes "dialog" or "ran".
+zzkeys_settle() {
+    local st active title kind=ran
+    sleep 0.3
+    for _ in $(seq 20); do
+        st=$(zzkeys_state)
+        grep -q '^answered$' <<<"$st" || fail "the program did not answer after a menu item"
+        active=$(sed -n 's/^active: //p' <<<"$st")
+        title=${active##* \"}
+        title=${title%\"}
+        if grep -q '^box: ' <<<"$st"; then
+            kind=dialog
+            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 2
+            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 7
+            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 1
+        elif grep -q '^menu$' <<<"$st"; then
+            xdotool key Escape Escape Escape
+        elif [[ $active == "#32770 "* ]]; then
+            kind=dialog
+            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$title" 2 click ||
+                xdotool key Escape
+        elif [ -n "$active" ] && [[ $title != Tarvelin* ]]; then
+            kind=dialog
+            xdotool key Escape
+        else
+            zzkeys_kind=$kind
+            return 0
+        fi
+        sleep 0.4
+    done
+    fail "the menu item left \"$active\" open"
+}
+
+# Walks to item (first, second) of top menu $1 and chooses it when $4 is
+# "run" (zzkeys_kind as zzkeys_settle sets it, else "walked"). A negative
+# first counts from the end (Up from the first item wraps to the last).
+zzkeys_item() {
+    local letter=$1 first=$2 second=$3 how=$4
+    wait_menubar_enabled
+    xdotool key "alt+$letter"
+    sleep 0.3
+    if [ "$first" -gt 0 ]; then
+        xdotool key --delay 20 $(printf 'Down %.0s' $(seq "$first"))
+    elif [ "$first" -lt 0 ]; then
+        xdotool key --delay 20 $(printf 'Up %.0s' $(seq $((-first))))
+    fi
+    if [ "$second" != - ]; then
+        xdotool key Right
+        sleep 0.2
+        [ "$second" -gt 0 ] && xdotool key --delay 20 $(printf 'Down %.0s' $(seq "$second"))
+    fi
+    if [ "$how" != run ]; then
+        xdotool key Escape Escape Escape
+        sleep 0.2
+        zzkeys_kind=walked
+        return 0
+    fi
+    xdotool key Return
+    zzkeys_settle
+}
+
+zzkeys_checks() {
+    local img="$out/zzkeys.png" letter="" n=0 first second id text ran=0 walked=0 dialogs=0
+    convert -size 120x90 xc:white "$img" || fail "no image for the keyboard pass"
+    open_document "$img"
+    main_keys Escape
+    local -a lines
+    mapfile -t lines < <(zzkeys_menu)
+    [ "${#lines[@]}" -gt 150 ] || fail "the resource script gave ${#lines[@]} menu lines"
+    # The last position of each top menu.
+    local -A last=()
+    local line mru=""
+    for line in "${lines[@]}"; do
+        [[ $line == T* ]] && letter=${line#T }
+        [[ $line == I* ]] && read -r _ first _ <<<"$line" && last[$letter]=$first
+    done
+    for line in "${lines[@]}"; do
+        if [[ $line == T* ]]; then
+            letter=${line#T }
+            n=$((n + 1))
+            xdotool key "alt+$letter"
+            sleep 0.5
+            zzkeys_state | grep -q '^menu$' || fail "Alt+$letter opened no menu"
+            shot "zzkeys-menu-$n"
+            xdotool key Escape Escape
+            sleep 0.2
+            continue
+        fi
+        read -r _ first second id text <<<"$line"
+        id=$(zzkeys_id "$id")
+        # The recent files take the place of one item and may be up to
+        # four: File's items below them are counted from the end.
+        if [ "$id" = 57616 ]; then
+            mru=$first
+        elif [ "$letter" = f ] && [ -n "$mru" ]; then
+            first=$((first - ${last[$letter]} - 1))
+        fi
+        case $id in
+        # Close, close all, exit, print preview, print, printer setup, the
+        # viewer's two modes, the recent files: walked to only.
+        57602 | 34561 | 57665 | 57609 | 57607 | 57606 | 33537 | 33538 | 57616 | 57664)
+            zzkeys_item "$letter" "$first" "$second" walk
+            walked=$((walked + 1))
+            continue
+            ;;
+        esac
+        zzkeys_item "$letter" "$first" "$second" run
+        ran=$((ran + 1))
+        [ "$zzkeys_kind" = dialog ] && dialogs=$((dialogs + 1))
+        case $id in
+        # The bars and view marks toggle: chosen again.
+        33544 | 505 | 59393 | 33545 | 33543 | 33547) zzkeys_item "$letter" "$first" "$second" run ;;
+        esac
+    done
+    [ "$n" = 11 ] || fail "the keyboard opened $n top menus, not 11"
+    echo "smoke-shell: the keyboard reached every menu item: $ran chosen ($dialogs with a dialog or box, cancelled), $walked walked to"
+    main_keys Escape
+}
