@@ -113,7 +113,8 @@ if [ "$1" = "--server" ]; then
     # A persistent server with Wine's services already up, detached from
     # our output: otherwise the services inherit a test runner's pipe and
     # the runner waits for them forever.
-    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    # Status 2: one is running already, which will do.
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1 || [ $? -eq 2 ]
     "$WINE_LOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
     exit 0
 fi
