@@ -74,8 +74,10 @@ native-config:
 native: native-config
 	cmake --build $(NATIVE) -j $(JOBS)
 
+# LeakSanitizer ends each native test with a report of what it left
+# allocated; on whatever the environment says.
 test-native:
-	cd $(NATIVE) && set -o pipefail && \
+	cd $(NATIVE) && set -o pipefail && export ASAN_OPTIONS=$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}detect_leaks=1 && \
 	  ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log
 
 win64-config:
