@@ -74,8 +74,10 @@ native-config:
 native: native-config
 	cmake --build $(NATIVE) -j $(JOBS)
 
+# LeakSanitizer ends each native test with a report of what it left
+# allocated; on whatever the environment says.
 test-native:
-	cd $(NATIVE) && set -o pipefail && \
+	cd $(NATIVE) && set -o pipefail && export ASAN_OPTIONS=$${ASAN_OPTIONS:+$$ASAN_OPTIONS:}detect_leaks=1 && \
 	  ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log
 
 win64-config:
@@ -113,8 +115,8 @@ run:
 	  $(WIN64)/program/Tarvelin.exe $(ARGS)
 
 tsan:
-	cmake -S . -B $(TSANDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_TSAN=ON >/dev/null
-	cmake --build $(TSANDIR) -j $(JOBS)
+	cmake -S . -B $(TSANDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_TSAN=ON -DTV_UNITY=$(UNITY) >/dev/null
+	cmake --build $(TSANDIR) --target thread_tests -j $(JOBS)
 	cd $(TSANDIR) && ctest --output-on-failure -j $(JOBS) -L tsan
 
 bench: deps
@@ -123,9 +125,10 @@ bench: deps
 	cmake --build $(BENCHDIR) -j $(JOBS)
 	@for b in $(BENCHDIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
 
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_FUZZ=ON >/dev/null
-	cmake --build $(FUZZDIR) -j $(JOBS)
+fuzz: deps-once
+	bash scripts/install-fuzz-deps.sh
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTV_FUZZ=ON -DTV_UNITY=$(UNITY) >/dev/null
+	cmake --build $(FUZZDIR) --target fuzzers -j $(JOBS)
 	@# New inputs go to the build's corpus; the committed seeds are only read.
 	@for f in $(FUZZDIR)/fuzz/fuzz_*; do [ -x "$$f" ] || continue; \
 	  n=$$(basename $$f | sed 's/^fuzz_//'); mkdir -p $(FUZZDIR)/corpus/$$n; \

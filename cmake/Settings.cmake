@@ -165,6 +165,17 @@ function(tv_test name)
     endif()
 endfunction()
 
+# tv_thread_test(name) — the test program `name` (one ctest entry) runs
+# work on several threads: `make tsan` builds these alone and runs them under
+# ThreadSanitizer.
+function(tv_thread_test name)
+    set_tests_properties(${name} PROPERTIES LABELS tsan)
+    if(NOT TARGET thread_tests)
+        add_custom_target(thread_tests)
+    endif()
+    add_dependencies(thread_tests ${name})
+endfunction()
+
 # tv_window_shots(name target filter) — the target's tests that match the
 # gtest filter save window shots (fw::test::SaveWindowShot), which
 # scripts/window-shots.sh compares with the PNGs in the calling folder's
@@ -228,6 +239,11 @@ function(tv_fuzzer name)
         target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
         target_link_libraries(fuzz_${name} PRIVATE tv_settings ${A_LIBS})
         set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+        # `fuzzers` builds the harnesses alone, without the test programs.
+        if(NOT TARGET fuzzers)
+            add_custom_target(fuzzers)
+        endif()
+        add_dependencies(fuzzers fuzz_${name})
     else()
         add_executable(fuzz_replay_${name} ${A_SOURCES} ${TV_FUZZ_DRIVER})
         target_link_libraries(fuzz_replay_${name} PRIVATE tv_settings ${A_LIBS})

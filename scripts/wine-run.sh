@@ -4,9 +4,13 @@
 # crash dialog, Japanese font faces mapped to the IPA fonts.
 #   wine-run.sh program.exe [args...]
 #   wine-run.sh --init            (create the prefix only)
+#   wine-run.sh --prefix program.exe   (print the program's prefix only)
 # TV_WINEPREFIX selects the prefix; by default one per build tree, found
 # from the executable's build folder.
-set -e
+set -eE
+# A step of this script that fails ends the run: it says which, as the
+# caller would otherwise see a status and nothing else.
+trap 'echo "wine-run.sh: \"$BASH_COMMAND\" failed with status $? (line $LINENO)" >&2' ERR
 WINE_LOADER=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver
@@ -14,22 +18,25 @@ WINESERVER=/usr/lib/wine/wineserver64
 # The build tree of the program run (or of the current folder for a
 # command of Wine's own), when there is one.
 tree=""
-if [ "$1" != "--init" ] && [ -n "$1" ]; then
+program=$1
+[ "$1" = "--prefix" ] && program=$2
+if [ "$program" != "--init" ] && [ -n "$program" ]; then
     # An option names no program: the tree is the current folder's.
-    if [[ "$1" == --* ]]; then d=$(pwd); else d=$(cd "$(dirname -- "$1")" && pwd); fi
+    if [[ "$program" == --* ]]; then d=$(pwd); else d=$(cd "$(dirname -- "$program")" && pwd); fi
     while [ "$d" != "/" ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"); done
     if [ "$d" != "/" ]; then tree=$d; fi
 fi
 if [ -z "$TV_WINEPREFIX" ]; then
     if [ -n "$tree" ]; then
         TV_WINEPREFIX="$tree/wineprefix"
-    elif [ "$1" != "--init" ] && [ -n "$1" ]; then
-        if [[ "$1" == --* ]]; then TV_WINEPREFIX="$(pwd)/wineprefix"; else TV_WINEPREFIX="$(cd "$(dirname -- "$1")" && pwd)/wineprefix"; fi
+    elif [ "$program" != "--init" ] && [ -n "$program" ]; then
+        if [[ "$program" == --* ]]; then TV_WINEPREFIX="$(pwd)/wineprefix"; else TV_WINEPREFIX="$(cd "$(dirname -- "$program")" && pwd)/wineprefix"; fi
     else
         TV_WINEPREFIX="${HOME}/.cache/tarvelin/wineprefix"
     fi
 fi
 export WINEPREFIX="$TV_WINEPREFIX"
+if [ "$1" = "--prefix" ]; then echo "$WINEPREFIX"; exit 0; fi
 # Tests and tools of the tree live outside the program folder and find
 # Tarvlib.dll and the runtime DLLs there by path.
 if [ -n "$tree" ] && [ -d "$tree/program" ]; then
@@ -106,7 +113,8 @@ if [ "$1" = "--server" ]; then
     # A persistent server with Wine's services already up, detached from
     # our output: otherwise the services inherit a test runner's pipe and
     # the runner waits for them forever.
-    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    # Status 2: one is running already, which will do.
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1 || [ $? -eq 2 ]
     "$WINE_LOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
     exit 0
 fi

@@ -260,9 +260,13 @@ bool readDibHeader(const uint8_t* block, size_t size, DibHeader& out)
     h.yPelsPerMeter = static_cast<int32_t>(dibLe32(block + 28));
     h.colorsUsed = dibLe32(block + 32);
     h.colorsImportant = dibLe32(block + 36);
-    if (h.imageSize == 0) {
-        const int64_t stride = (static_cast<int64_t>(h.bitCount) * h.width + 31) / 32;
-        h.imageSize = static_cast<uint32_t>(stride * h.height * 4);
+    if (h.imageSize == 0 && h.width > 0) {
+        // Whole 32-bit rows times the rows, whichever way they run; a size
+        // the field cannot hold stays unstated.
+        const uint64_t rowBytes = (uint64_t{h.bitCount} * static_cast<uint64_t>(h.width) + 31) / 32 * 4;
+        const uint64_t rows = h.height < 0 ? static_cast<uint64_t>(-int64_t{h.height}) : static_cast<uint64_t>(h.height);
+        if (rows == 0 || rowBytes <= std::numeric_limits<uint32_t>::max() / rows)
+            h.imageSize = static_cast<uint32_t>(rowBytes * rows);
     }
     if (h.colorsUsed == 0)
         h.colorsUsed = dibColourCount(h);

@@ -3,6 +3,7 @@
 // open, every image and row through the widest runs, close), beside the
 // dispatcher's own flow that FuzzLoad.h runs. Errors of the library are the
 // expected outcome of bad input; anything else crashes the harness.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "imagelib/fuzz/FuzzLoad.h"
 
 namespace codecfuzz {
+
+inline constexpr int64_t kMaxPixels = int64_t(8000) * 8000;
 
 // Reads every row of every image; answers the number of rows read, or -1
 // when the handler refused the file.
@@ -51,7 +54,11 @@ inline int64_t drive(iIMGIO& h, const uint8_t* data, size_t size, uint32_t capFl
                 px->begin(i);
                 std::vector<RGB32_t> row(static_cast<size_t>(p.width));
                 std::vector<RGB64_t> row64(static_cast<size_t>(p.width));
-                for (int y = 0; y < p.height; ++y) {
+                // No more pixels than the program's sink takes (8000 x
+                // 8000): a few bytes may declare a picture of billions,
+                // which a reader fills in once its data end, at its pace.
+                const int64_t last = std::min<int64_t>(p.height, kMaxPixels / p.width);
+                for (int y = 0; y < last; ++y) {
                     int flags = 0;
                     if (px->getPix(0, y, p.width, row64.data(), flags) < 0)
                         px->getPix(0, y, p.width, row.data(), flags);

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "engine/bitmap/gradient/GradientRows.h"
+#include "engine/tiles/simd/Avx2Target.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if TV_AVX2_TARGET
 #include <immintrin.h>
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TV_AVX2_BEGIN
 #define TV_GRADIENT_ROWS_AVX2 1
 #endif
 
@@ -18,5 +18,5 @@ namespace QV::simd_avx2 {
 } // namespace QV::simd_avx2
 
 #ifdef TV_GRADIENT_ROWS_AVX2
-#pragma GCC pop_options
+TV_AVX2_END
 #endif

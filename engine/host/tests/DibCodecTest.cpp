@@ -330,6 +330,18 @@ TEST(DibHeaderFunctions, FillInImageSizeAndColours)
     EXPECT_EQ(48u, dibPaletteBytes(h));
     EXPECT_EQ(nullptr, dibToBitmap(core.data(), core.size()));
 
+    // Rows that run downwards count as many; a size beyond the 32-bit
+    // field stays unstated.
+    put32(b, 8, static_cast<uint32_t>(-3));
+    ASSERT_TRUE(readDibHeader(b.data(), b.size(), h));
+    EXPECT_EQ(24u, h.imageSize);
+    put32(b, 4, 0x07000080u);
+    put32(b, 8, 0x7C000000u);
+    put16(b, 14, 0x8000);
+    ASSERT_TRUE(readDibHeader(b.data(), b.size(), h));
+    EXPECT_EQ(0u, h.imageSize);
+    EXPECT_EQ(nullptr, dibToBitmap(b.data(), b.size()));
+
     EXPECT_FALSE(readDibHeader(nullptr, 40, h));
     EXPECT_FALSE(readDibHeader(b.data(), 39, h));
     EXPECT_FALSE(dibInfo(nullptr, 0, nullptr, nullptr, nullptr, nullptr));

@@ -9,10 +9,10 @@
 #include "engine/tiles/Primitives.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tiles/simd/BlockLoops.h"
+#include "engine/tiles/simd/Avx2Target.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#if TV_AVX2_TARGET
+TV_AVX2_BEGIN
 #define TV_BLOCK_LOOPS_AVX2 1
 #endif
 
@@ -21,5 +21,5 @@ namespace QV::simd_avx2 {
 } // namespace QV::simd_avx2
 
 #ifdef TV_BLOCK_LOOPS_AVX2
-#pragma GCC pop_options
+TV_AVX2_END
 #endif
