@@ -319,7 +319,7 @@ void expectPaintedLayout(CmeterBase& ruler, bool vertical, const std::string& wh
             tickAt[size_t(t.pos)] = int(i);
         // A digit of the small font is narrower than 8 pixels.
         const int digits = int(std::to_string(t.number).size());
-        if (t.number >= 0)
+        if (t.kind == ruler::TickKind::Long)
             for (int a = std::max(t.pos + 1, 0); a < std::min(t.pos + 4 + 8 * digits, len); ++a)
                 nearNumber[size_t(a)] = true;
     }
@@ -334,7 +334,7 @@ void expectPaintedLayout(CmeterBase& ruler, bool vertical, const std::string& wh
             if (t.length < thick && !nearNumber[size_t(a)]) {
                 EXPECT_FALSE(rp.ink(a, t.length)) << what << " tick at " << a << " is longer";
             }
-            if (t.number >= 0 && t.pos + 3 + 12 < len) {
+            if (t.kind == ruler::TickKind::Long && t.pos + 3 + 12 < len) {
                 // Some ink of the number just after the tick, at the outer edge.
                 bool ink = false;
                 for (int x = t.pos + 3; x < t.pos + 3 + 12; ++x)
