@@ -22,6 +22,10 @@ FW_MESSAGES(FilterKaleidoscopeDlg)
 using QV::FilterKaleidoscopeParam;
 namespace Angles = QV::KaleidoscopeAngles;
 
+// Outside the wedge the picture is veiled halfway toward grey: it keeps its
+// colours (an inverted photo reads as another picture) but stands back.
+uint8_t FilterKaleidoscopeDlg::veiled(uint8_t v) { return static_cast<uint8_t>((v + 0x80) >> 1); }
+
 FilterKaleidoscopeDlg::FilterKaleidoscopeDlg(CWnd* parent)
     : FilterRecordDialog(IDD_FILTER_KALEIDOSCOPE, parent, false),
       divisionsPair(IDC_KALEIDO_DIVISIONS_SLIDER, IDC_KALEIDO_DIVISIONS_EDIT, 2, &current().divisions,
@@ -103,7 +107,7 @@ void FilterKaleidoscopeDlg::UpdateHighlight()
             const size_t at = row + 3 * static_cast<size_t>(x);
             const bool inside = Angles::InWedge(x, y, thumbWidth, thumbHeight, r.angle, sector);
             for (int k = 0; k < 3; ++k)
-                highlighted[at + k] = inside ? plain[at + k] : static_cast<uint8_t>(~plain[at + k]);
+                highlighted[at + k] = inside ? plain[at + k] : veiled(plain[at + k]);
         }
     }
     if (thumbBits_) {

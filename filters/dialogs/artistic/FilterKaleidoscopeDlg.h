@@ -38,8 +38,10 @@ public:
     // four bytes); empty without a layer.
     int thumbWidth = 0, thumbHeight = 0, rowBytes = 0;
     std::vector<uint8_t> plain, highlighted;
-    // Draws the inverted outside of the wedge from the plain copy.
+    // Draws the veiled outside of the wedge from the plain copy.
     void UpdateHighlight();
+    // One sample outside the wedge.
+    static uint8_t veiled(uint8_t v);
     void DrawThumbnail();
     void DrawDial();
 
