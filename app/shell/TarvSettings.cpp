@@ -16,7 +16,7 @@ int clampInt(int v, int lo, int hi)
 }
 } // namespace
 
-void TarvSettings::read(CWinApp& app, const std::string& programFolder)
+void TarvSettings::read(CWinApp& app, const std::string& programFolder, const std::string& pictureFolder)
 {
     auto get = [&](const char* key, int def) { return int(app.GetProfileInt(kSection, key, def)); };
     unit = get("unit", 0) != 0 ? 1 : 0;

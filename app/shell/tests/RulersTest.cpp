@@ -377,8 +377,8 @@ TEST_F(Rulers, TheGridCoversTheWholeWindowWhenSwitchedOn)
         });
         v->SendMessage(WM_COMMAND, ID_VIEW_GRID, 0);
         ASSERT_TRUE(v->gridVisible) << zoom;
-        pump();
-        drain();
+        // The main frame's repaint timer draws, as in the running program.
+        fw::test::Pump(nullptr, 3000);
         int width = 0, height = 0;
         const std::vector<uint32_t> px = readBack(v->GetSafeHwnd(), width, height);
         const QV::Point origin = v->ImageToClient(QV::Point(0, 0));

@@ -247,6 +247,7 @@ TEST_F(ToolBoxWin, SwatchesAndBlackWhite)
 
 TEST_F(ToolBoxWin, ADoubleClickOnASwatchChoosesItsColour)
 {
+    fw::test::InstallSeams();
     // The swatches' window class passes double clicks on.
     for (int id : {1130, 1131})
         EXPECT_NE(::GetClassLongPtrA(item(id), GCL_STYLE) & CS_DBLCLKS, 0u) << id;
@@ -300,6 +301,7 @@ TEST_F(ToolBoxWin, ADoubleClickOnASwatchChoosesItsColour)
     EXPECT_EQ(box().ForeSwatch().colour, other);
     EXPECT_EQ(panel->DrawColor(), other);
     EXPECT_EQ(panel->BackColor(), chosen);
+    fw::test::Reset();
 }
 
 TEST_F(ToolBoxWin, ShortcutButtons)
