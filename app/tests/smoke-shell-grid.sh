@@ -2,34 +2,26 @@
 # picture draws its dots over the whole picture at once: the picture on the
 # screen (found by its red and blue corner markers) matches its baseline
 # (TV_SMOKE_BASELINES=update writes it), and its lower half holds as many
-# dots as its upper half. The picture is closed again.
+# dots as its upper half. The picture is closed again and the command panel
+# left as it was.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-# The box of a marker colour $2 in the shot $1 ("left top right bottom"),
-# within a few levels: the display's conversion may move a level.
-grid_colour_box() {
-    local g
-    g=$(convert "$1" -alpha off -fuzz 1.5% -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
-    [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    [ "$w" -lt 100 ] && [ "$h" -lt 100 ] || return 1
-    echo "$x $y $((x + w)) $((y + h))"
-}
+# The picture's corner markers have colours nothing else on the screen
+# has; the display's conversion may move them by a level.
+grid_markers() { fixture_markers "$1" 'rgb(251,3,7)' 'rgb(7,3,251)' 1.5%; }
 
-# The picture's corner markers, of colours nothing else on the screen has,
-# as "left top right bottom" of the picture (shots into $1 until both show).
-grid_markers() {
-    local first="" last="" x y
+# View > grid: its box clicked, OK.
+grid_toggle() {
+    open_dialog 33546 "ｸﾞﾘｯﾄﾞ"
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item ｸﾞﾘｯﾄﾞ 1806 click ||
+        fail "the grid's box was not clicked"
+    sleep 0.3
+    dialog_key Return
     for _ in $(seq 50); do
-        sleep 0.2
-        import -display ":$display" -window root "$1" >/dev/null 2>&1 || continue
-        first=$(grid_colour_box "$1" 'rgb(251,3,7)') || first=""
-        last=$(grid_colour_box "$1" 'rgb(7,3,251)') || last=""
-        [ -n "$first" ] && [ -n "$last" ] && break
+        xdotool search --onlyvisible --name '^ｸﾞﾘｯﾄﾞ$' >/dev/null 2>&1 || return 0
+        sleep 0.1
     done
-    [ -n "$first" ] && [ -n "$last" ] || return 1
-    read -r x y _ _ <<<"$first"
-    echo "$x $y $(cut -d' ' -f3,4 <<<"$last")"
+    fail "the grid dialog stayed open"
 }
 
 # Dark pixels of the picture $1 in the rows from $2 to $3 (exclusive).
@@ -45,22 +37,14 @@ grid_checks() {
     open_document "$pic"
     xdotool mousemove 1200 1000
     # The command panel's colour field holds colours near the markers': it
-    # is hidden for the part.
-    local panel
+    # is hidden for the part and then left as it was.
+    local panel was=hidden
     panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$panel" ] || fail "no command panel"
+    cmdpanel_shown "$panel" && was=shown
     cmdpanel_to "$panel" hidden
     box=$(grid_markers "$out/grid-before.png") || fail "the grid's picture is not on the screen whole"
-    # View > grid: its box checked, OK.
-    open_dialog 33546 "ｸﾞﾘｯﾄﾞ"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item ｸﾞﾘｯﾄﾞ 1806 click ||
-        fail "the grid's box was not clicked"
-    sleep 0.3
-    dialog_key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^ｸﾞﾘｯﾄﾞ$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    grid_toggle
     # Two seconds are many repaint rounds of the picture.
     sleep 2
     box=$(grid_markers "$out/grid-shown.png") || fail "the picture is not on the screen whole with the grid"
@@ -75,16 +59,8 @@ grid_checks() {
         fail "the grid's dots stop short: $top dark pixels in the upper half, $bottom in the lower half"
     match_baseline "$out/grid-view.png" grid-view
     # Off again, and the picture closed unchanged.
-    open_dialog 33546 "ｸﾞﾘｯﾄﾞ"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item ｸﾞﾘｯﾄﾞ 1806 click ||
-        fail "the grid's box was not clicked"
-    sleep 0.3
-    dialog_key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^ｸﾞﾘｯﾄﾞ$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    cmdpanel_to "$panel" shown
+    grid_toggle
+    cmdpanel_to "$panel" "$was"
     main_keys ctrl+w
     for _ in $(seq 50); do
         helper_ask titles | grep -qF "grid-picture.png (" || return 0
