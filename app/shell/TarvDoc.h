@@ -151,9 +151,6 @@ public:
     DocumentReadLosses lastReadLosses;
     // Every view's title after the image changed (depth, layers, undo).
     void UpdateViewTitles();
-    // After an undo or redo: when the picture's size is no longer the given
-    // one, the views follow as after the command (a quarter turn fits them).
-    void FollowUndoneGeometry(int width, int height);
 
 private:
     bool BindNewTree(QV::FBitmapRoot* root);

@@ -285,15 +285,6 @@ TEST_F(DocGeometry, AQuarterTurnFitsEveryViewToItsWindow)
     view->GetClientRect(&client);
     EXPECT_EQ(client.Width(), 150);
     EXPECT_EQ(client.Height(), 220);
-    // Undone and redone, the window follows the picture again.
-    command(ID_EDIT_UNDO_VIEW);
-    view->GetClientRect(&client);
-    EXPECT_EQ(client.Width(), 220);
-    EXPECT_EQ(client.Height(), 150);
-    command(ID_EDIT_REDO_VIEW);
-    view->GetClientRect(&client);
-    EXPECT_EQ(client.Width(), 150);
-    EXPECT_EQ(client.Height(), 220);
 }
 
 TEST_F(DocGeometry, ImageSizeByAnchorThroughTheMenuAndTheWorker)
