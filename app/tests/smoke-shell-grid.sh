@@ -61,7 +61,9 @@ grid_checks() {
     # Off again, and the picture closed unchanged.
     grid_toggle
     cmdpanel_to "$panel" "$was"
-    main_keys ctrl+w
+    # File > close through the helper: a click on the main window's caption
+    # could make a double click there with one before it.
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57602 || fail "the grid's picture was not closed"
     for _ in $(seq 50); do
         helper_ask titles | grep -qF "grid-picture.png (" || return 0
         sleep 0.2
