@@ -120,6 +120,8 @@ public:
     // Replaceable help hook: (owner, data, command).
     using WinHelpHook = void (*)(HWND, DWORD_PTR, UINT);
     static WinHelpHook s_winHelpHook;
+    // Whether a help request reaches anything.
+    static bool HelpAvailable() { return s_winHelpHook != nullptr; }
 
     CWnd* m_pMainWnd = nullptr;
     HINSTANCE m_hInstance = nullptr;

@@ -9,6 +9,7 @@
 #include "app/imageio/QVFxIO.h"
 #include "app/model/AppHooks.h"
 #include "app/model/DocumentFile.h"
+#include "app/model/FileMessage.h"
 #include "app/model/FileReadArc.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -34,12 +35,13 @@ struct NativeFormatList {
     }
 };
 
-void imageOpsShow(const iXERR& e, bool showErrors, const char* title)
+// A load names its file: several files may be opened at once.
+void imageOpsShow(const iXERR& e, bool showErrors, const char* title, const char* path = nullptr)
 {
     const char* text = e.xmsg();
     if (showErrors && text && *text)
         if (MessageBoxHook* boxes = appHooks().messages)
-            boxes->showStop(text, title);
+            boxes->showStop(namedFileMessage(path ? path : "", text).c_str(), title);
 }
 
 bool imageOpsIsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -108,7 +110,7 @@ bool loadImageFileInto(QV::FBitmapRoot*& root, const char* path, bool showErrors
     } catch (const iXERR& e) {
         delete root;
         root = nullptr;
-        imageOpsShow(e, showErrors, kLoadTitle);
+        imageOpsShow(e, showErrors, kLoadTitle, path);
         return false;
     }
     if (!root)
@@ -116,7 +118,7 @@ bool loadImageFileInto(QV::FBitmapRoot*& root, const char* path, bool showErrors
     // The picture opens; what the file lacked is told once.
     if (sink.lostData() && showErrors)
         if (MessageBoxHook* boxes = appHooks().messages)
-            boxes->showStop(kPartlyUnreadable, kLoadTitle);
+            boxes->showStop(namedFileMessage(path, kPartlyUnreadable).c_str(), kLoadTitle);
     QV::FBitmap* data = root->count() > 0 ? (*root)[0] : nullptr;
     if (data && data->count() > 0 && (*data)[0])
         (*data)[0]->setName(imageFileBaseName(path).c_str());

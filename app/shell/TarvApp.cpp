@@ -130,6 +130,7 @@ FW_MESSAGES(CTarvApp)
         fw::update(ID_FILE_TWAIN_SELECT, &CTarvApp::OnUpdateTwainSelect),
         fw::update(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnUpdateTwainAcquire),
         fw::command(fw::ID_APP_ABOUT, &CTarvApp::OnAbout),
+        fw::update(fw::ID_APP_ABOUT, &CTarvApp::OnUpdateAbout),
         fw::command(ID_APP_SETTINGS, &CTarvApp::OnSettings),
     };
 }
@@ -245,7 +246,7 @@ bool CTarvApp::InitInstance()
 
     SetRegistryKey("Brimlow");
     LoadStdProfileSettings(4);
-    settings.read(*this, getProgramFolder());
+    settings.read(*this, getProgramFolder(), getUserPictureFolder());
     settings.apply(screenBitsPerPixel());
     settingsLoaded = true;
 
@@ -404,6 +405,9 @@ int CTarvApp::ShowAboutBox()
     dlg.DoModal();
     return 1;
 }
+
+// The version box can always be shown.
+void CTarvApp::OnUpdateAbout(CCmdUI* ui) { ui->Enable(true); }
 
 void CTarvApp::OnAbout()
 {

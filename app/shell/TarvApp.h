@@ -65,6 +65,7 @@ public:
     // failure shown.
     int AcquireFromTwain();
     void OnAbout();
+    void OnUpdateAbout(CCmdUI* ui);
     // The About box, modal; answers 1 (it has no parameters).
     int ShowAboutBox();
 

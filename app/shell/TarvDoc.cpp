@@ -2,6 +2,7 @@
 
 #include "app/imageio/ImageFileOps.h"
 #include "app/model/AppGlobals.h"
+#include "app/model/FileMessage.h"
 #include "app/model/win/DocumentFileWin.h"
 #include "app/shell/CBmpFileSaveIo.h"
 #include "app/shell/FileNames.h"
@@ -320,7 +321,7 @@ bool CTarvDoc::OnSaveDocument(const char* path)
 void CTarvDoc::ReportSaveLoadException(const char* path, std::exception_ptr e, bool saving)
 {
     if (!saving) {
-        docShowStop(kUnreadable);
+        docShowStop(namedFileMessage(path ? path : "", kUnreadable).c_str());
         return;
     }
     CDocument::ReportSaveLoadException(path, e, saving);

@@ -1,5 +1,7 @@
 #include "app/shell/TarvHost.h"
 
+#include <shlobj.h>
+
 #include "app/shell/FileNames.h"
 #include "app/shell/TarvGlobals.h"
 #include "framework/App.h"
@@ -40,6 +42,22 @@ void installHostEnv()
 }
 
 std::string getProgramFolder() { return fw::ProgramFolder(); }
+
+std::string getUserPictureFolder()
+{
+    for (int folder : {CSIDL_MYPICTURES, CSIDL_PERSONAL}) {
+        char path[MAX_PATH] = {};
+        if (FAILED(::SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path)) || !path[0])
+            continue;
+        const DWORD attributes = ::GetFileAttributesA(path);
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        // A trail byte may look like the separator: the name's start decides.
+        const std::string s = path;
+        return nameOffset(s.c_str()) == s.size() ? s : s + "\\";
+    }
+    return std::string();
+}
 
 void showMemoryMessage()
 {

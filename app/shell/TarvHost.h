@@ -18,6 +18,9 @@ PCWGlobalEnv& programHost();
 void installHostEnv();
 // The program's folder with its final backslash.
 std::string getProgramFolder();
+// The user's pictures folder, else documents folder, with its final
+// backslash; empty when the system names neither.
+std::string getUserPictureFolder();
 // The memory message over the main window.
 void showMemoryMessage();
 // Greys or enables the main window's menu bar.

@@ -454,7 +454,37 @@ void CTarvMainFrame::DrawStatusProgress(int total, int done)
         RECT tail{r.left + from, r.top, r.left + from + rest, r.bottom};
         ::FillRect(dc, &tail, ::GetSysColorBrush(COLOR_BTNFACE));
     }
+    // The share in the middle of the pane: light on the bar, dark beside it.
+    const std::string text = ProgressText(total, done);
+    const int saved = ::SaveDC(dc);
+    if (HFONT font = reinterpret_cast<HFONT>(statusBar.SendMessage(WM_GETFONT)))
+        ::SelectObject(dc, font);
+    ::SetBkMode(dc, TRANSPARENT);
+    RECT all{r.left, r.top, r.right, r.bottom};
+    for (int part = 0; part < 2; ++part) {
+        RECT clip = all;
+        if (part == 0)
+            clip.right = bar.right;
+        else
+            clip.left = bar.right;
+        if (clip.right <= clip.left)
+            continue;
+        ::SaveDC(dc);
+        ::IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+        ::SetTextColor(dc, part == 0 ? RGB(255, 255, 255) : ::GetSysColor(COLOR_BTNTEXT));
+        ::DrawTextA(dc, text.c_str(), int(text.size()), &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        ::RestoreDC(dc, -1);
+    }
+    ::RestoreDC(dc, saved);
     ::ReleaseDC(statusBar.GetSafeHwnd(), dc);
+}
+
+std::string CTarvMainFrame::ProgressText(int total, int done)
+{
+    if (total <= 0)
+        return std::string();
+    done = std::clamp(done, 0, total);
+    return std::to_string(int64_t(done) * 100 / total) + "%";
 }
 
 void CTarvMainFrame::UpdateStatusValues(TvkPinsel& pinsel, DocImage* image)

@@ -123,6 +123,8 @@ public:
     // The width of the filled part of a progress bar (before the 1-pixel
     // inset), as drawn.
     static int ProgressWidth(int total, int done, int width);
+    // The share done as the bar's text: "0%" to "100%".
+    static std::string ProgressText(int total, int done);
     void ArmIdleCompression(bool on);
     bool IdleTimerArmed() const { return timer3Armed_; }
     bool IdleTimerRunning() const { return timer4Running_; }

@@ -16,7 +16,7 @@ int clampInt(int v, int lo, int hi)
 }
 } // namespace
 
-void TarvSettings::read(CWinApp& app, const std::string& programFolder)
+void TarvSettings::read(CWinApp& app, const std::string& programFolder, const std::string& pictureFolder)
 {
     auto get = [&](const char* key, int def) { return int(app.GetProfileInt(kSection, key, def)); };
     unit = get("unit", 0) != 0 ? 1 : 0;
@@ -31,14 +31,16 @@ void TarvSettings::read(CWinApp& app, const std::string& programFolder)
     valueFormat = get("valueFormat", 0);
     if (valueFormat < 0 || valueFormat > 2)
         valueFormat = 0;
-    auto folder = [&](const char* key) {
+    auto folder = [&](const char* key, const std::string& otherwise) {
         std::string s = app.GetProfileString(kSection, key, "").c_str();
         if (s.size() >= 260)
             s.clear();
-        return s.empty() ? programFolder : s;
+        return s.empty() ? otherwise : s;
     };
-    loadDir = folder("loadDir");
-    saveDir = folder("saveDir");
+    // Nobody opens pictures from the program's folder: the first Open starts
+    // where the user keeps them.
+    loadDir = folder("loadDir", pictureFolder.empty() || pictureFolder.size() >= 260 ? programFolder : pictureFolder);
+    saveDir = folder("saveDir", programFolder);
     appGlobals().setUndoCacheMB(undoBytes >> 20);
 }
 

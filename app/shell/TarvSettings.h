@@ -13,7 +13,9 @@ struct TarvSettings : SettingsValues {
     std::string saveDir;
 
     // Empty folders become `programFolder`; values are kept to usable ranges.
-    void read(CWinApp& app, const std::string& programFolder);
+    // An empty folder is the program folder; for opening, the user's own
+    // picture folder when one is given.
+    void read(CWinApp& app, const std::string& programFolder, const std::string& pictureFolder = std::string());
     void write(CWinApp& app) const;
     // Caches, display correction and the depth-dependent conversion.
     void apply(int screenBits) const;

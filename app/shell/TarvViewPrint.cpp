@@ -26,6 +26,9 @@
 
 namespace {
 
+// As the system's print dialogs say it.
+constexpr const char* kNoPrinter = "プリンタがインストールされていません。";
+
 // The main window stays disabled while the job runs.
 class MainDisabled {
 public:
@@ -121,6 +124,11 @@ int CTarvView::StartPrintPreview()
     DocImage* image = GetDocImage();
     if (!doc || doc->busy || !image || !image->layerGroup() || previewStandsInFrame())
         return 2;
+    // Without a printer there is no sheet to show; page setup still works.
+    if (!hasDefaultPrinter()) {
+        AfxMessageBox(kNoPrinter, MB_OK | MB_ICONEXCLAMATION);
+        return 2;
+    }
     auto state = std::make_unique<CPrintPreviewState>();
     FTarvPreviewView* made = nullptr;
     if (!DoPrintPreview(state.get(), made) || !made) {

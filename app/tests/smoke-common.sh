@@ -203,10 +203,11 @@ match_baseline() {
     [ "${differ%% *}" -le "${3:-40}" ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
 }
 
-# The screen box of one exact colour in a screenshot: "left top right bottom".
+# The screen box of one exact colour in a screenshot: "left top right bottom";
+# with $3, of the colours within that fuzz of it.
 colour_box() {
     local g
-    g=$(convert "$1" -alpha off -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
+    g=$(convert "$1" -alpha off ${3:+-fuzz "$3"} -fill black +opaque "$2" -format '%@' info: 2>/dev/null) || return 1
     # WxH+X+Y; a box as large as the screen means the colour is missing.
     [[ $g =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
@@ -232,14 +233,14 @@ cmdpanel_to() {   # window shown|hidden
 
 # The fixture's red and blue corner markers on the screen, as "left top
 # right bottom" of the image between them (shots into $1 until both show);
-# nothing when they do not.
-fixture_markers() {   # shot file
+# nothing when they do not. Other marker colours and a fuzz may be given.
+fixture_markers() {   # shot file [first colour, last colour, fuzz]
     local red="" blue=""
     for _ in $(seq 50); do
         sleep 0.2
         import -display ":$display" -window root "$1" >/dev/null 2>&1 || continue
-        red=$(colour_box "$1" 'rgb(255,0,0)') || red=""
-        blue=$(colour_box "$1" 'rgb(0,0,255)') || blue=""
+        red=$(colour_box "$1" "${2:-rgb(255,0,0)}" "${4:-}") || red=""
+        blue=$(colour_box "$1" "${3:-rgb(0,0,255)}" "${4:-}") || blue=""""
         [ -n "$red" ] && [ -n "$blue" ] && break
     done
     [ -n "$red" ] && [ -n "$blue" ] || return 1

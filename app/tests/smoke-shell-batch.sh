@@ -114,7 +114,7 @@ batch_checks() {
     batch_choose 35 1872 7 "PNG ﾎﾟｰﾀﾌﾞﾙﾈｯﾄﾜｰｸ ｸﾞﾗﾌｨｯｸｽ"
     batch_folder 1866 "$from" 1883
     batch_choose 153 1869 2 "保存してﾄﾞｷｭﾒﾝﾄを閉じる"
-    batch_choose 169 1873 5 "BMP ﾏｲｸﾛｿﾌﾄ ｳｨﾝﾄﾞｳｽﾞﾋﾞｯﾄﾏｯﾌﾟ"
+    batch_choose 169 1873 4 "BMP ﾏｲｸﾛｿﾌﾄ ｳｨﾝﾄﾞｳｽﾞﾋﾞｯﾄﾏｯﾌﾟ"
     batch_folder 1870 "$to" 1884
     [ "$(dialog_item_text ﾊﾞｯﾁ処理 1872)" = "PNG ﾎﾟｰﾀﾌﾞﾙﾈｯﾄﾜｰｸ ｸﾞﾗﾌｨｯｸｽ" ] || fail "the chooser changed the batch's source type"
     [ "$(dialog_item_text ﾊﾞｯﾁ処理 1873)" = "BMP ﾏｲｸﾛｿﾌﾄ ｳｨﾝﾄﾞｳｽﾞﾋﾞｯﾄﾏｯﾌﾟ" ] || fail "the chooser changed the batch's save type"

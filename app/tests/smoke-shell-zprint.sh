@@ -48,7 +48,7 @@ print_ordinary_prefix() {
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer
     sleep 0.5
     print_command 57609
-    print_expect_box "ｺﾏﾝﾄﾞの実行に失敗しました。" "File > 印刷ﾌﾟﾚﾋﾞｭｰ without a printer"
+    print_expect_box "プリンタがインストールされていません。" "File > 印刷ﾌﾟﾚﾋﾞｭｰ without a printer"
     # Greyed items: their commands are dropped, nothing opens.
     local st docs
     st=$(end_program_state)

@@ -53,8 +53,8 @@ done
 [ -n "$main" ] || fail "no main window titled \"Tarvelin\""
 wait_no_splash
 
-# The first open dialog of a fresh start lists the program folder, which
-# holds the program's files alone (the build's check); its shot is kept.
+# The first open dialog of a fresh start lists the user's pictures folder
+# (else documents folder); its shot is kept.
 xdotool mousemove --window "$main" 120 8 click 1
 sleep 0.3
 xdotool key ctrl+o

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/App.h"
+#include "ui/color/choice/CColorChoice.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/ToolBoxLayoutTable.h"
@@ -140,10 +141,12 @@ bool TvkToolBox::OnInitDialog()
                     continue;   // after the background swatch
                 v.Create("", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOTIFY, r, this, id);
                 v.selectSwatch = [this](int which) { SelectColorSwatch(which); };
+                v.chooseColour = [this](int which) { ChooseSwatchColour(which); };
                 const toolbox::ControlPlace* f = toolbox::controlPlace(kForeSwatch);
                 fore_.Create("", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOTIFY, rectOf(*f, f->height), this,
                              UINT(kForeSwatch));
                 fore_.selectSwatch = [this](int which) { SelectColorSwatch(which); };
+                fore_.chooseColour = [this](int which) { ChooseSwatchColour(which); };
                 break;
             }
             case toolbox::ControlKind::Tone:
@@ -318,6 +321,25 @@ void TvkToolBox::SelectColorSwatch(int which)
         tools_->SetBackColor(back);
         tools_->SetColor(fore);
     }
+}
+
+void TvkToolBox::ChooseSwatchColour(int which)
+{
+    if (which != 0 && which != 1)
+        return;
+    SelectColorSwatch(which);
+    CSwatchView& v = which == 1 ? static_cast<CSwatchView&>(back_) : fore_;
+    CColorChoice dlg(AfxGetMainWnd());
+    dlg.SetColor(colourOf(v));
+    if (dlg.DoModal() != IDOK)
+        return;
+    const QV::Color16 chosen = dlg.GetColor();
+    const QV::Color16 colour(chosen.r, chosen.g, chosen.b, 0xFFFF);
+    // The panel shows the new drawing colour in the active swatch.
+    if (tools_)
+        tools_->SetColor(colour);
+    else
+        SetActiveSwatchColor(colour);
 }
 
 void TvkToolBox::OnBlackWhite()

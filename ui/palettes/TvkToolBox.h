@@ -41,6 +41,9 @@ public:
     void SetCurrentTool(int tool) { currentTool = tool; }
     void SetActiveSwatchColor(const QV::Color16& colour);
     void SelectColorSwatch(int which);
+    // A double click on a swatch: it becomes the active one and the colour
+    // choice dialog, started with its colour, gives it a new colour.
+    void ChooseSwatchColour(int which);
     void SetToneGrad(const tvcolor::CColorToneGrad* tone) { tone_.SetToneGrad(tone); }
     void SetToneTexture(const QV::FBitmap* image) { tone_.SetToneTexture(image); }
     void UncheckTools();

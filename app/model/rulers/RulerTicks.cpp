@@ -109,7 +109,7 @@ std::vector<Tick> layoutTicks(const Scale& s, int length, int thickness, int lea
             if (floorDiv(v, steps[k]) == floorDiv(before, steps[k]))
                 continue;
             const int64_t multiple = floorDiv(v, steps[k]) * steps[k];
-            ticks.push_back({p, kinds[k], lengths[k], k == 0 ? (multiple < 0 ? -multiple : multiple) : -1});
+            ticks.push_back({p, kinds[k], lengths[k], k == 0 ? multiple : 0});
             break;
         }
         before = v;

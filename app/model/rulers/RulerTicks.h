@@ -27,7 +27,7 @@ struct Tick {
     int pos;               // screen pixel along the ruler
     TickKind kind;
     int length;            // pixels from the edge towards the image
-    int64_t number;        // shown next to a long tick; -1 on the others
+    int64_t number;        // shown next to a long tick, signed left of the origin; 0 on the others
 };
 
 // True when the scale is a reduction (1 : reduction).

@@ -53,11 +53,11 @@ std::vector<Tick> pixelReference(const Scale& s, int length, int thickness, int 
         auto hit = [&](int64_t step) { return tolerant ? floorMod(c, step) < tol : floorMod(c, step) == 0; };
         if (hit(iv.large)) {
             int64_t n = floorDiv(c, iv.large) * iv.large;
-            out.push_back({pos, TickKind::Long, thickness, n < 0 ? -n : n});
+            out.push_back({pos, TickKind::Long, thickness, n});
         } else if (hit(iv.middle)) {
-            out.push_back({pos, TickKind::Middle, thickness / 3, -1});
+            out.push_back({pos, TickKind::Middle, thickness / 3, 0});
         } else if (hit(iv.small)) {
-            out.push_back({pos, TickKind::Short, thickness / 5, -1});
+            out.push_back({pos, TickKind::Short, thickness / 5, 0});
         }
     };
     if (s.magnification == 1 && s.reductionOrPhase >= 2) {
@@ -97,11 +97,11 @@ std::vector<Tick> millimetreReference(const Scale& s, int length, int thickness,
     for (int64_t v = first; v <= mm(length - 1); v += iv.small) {
         while (mm(p) < v)
             ++p;
-        Tick t{p, TickKind::Short, thickness / 5, -1};
+        Tick t{p, TickKind::Short, thickness / 5, 0};
         if (floorMod(v, iv.large) == 0)
-            t = {p, TickKind::Long, thickness, v < 0 ? -v : v};
+            t = {p, TickKind::Long, thickness, v};
         else if (floorMod(v, iv.middle) == 0)
-            t = {p, TickKind::Middle, thickness / 3, -1};
+            t = {p, TickKind::Middle, thickness / 3, 0};
         auto [it, fresh] = at.emplace(p, t);
         // Several multiples on one pixel: the strongest, the last long one.
         if (!fresh && (t.kind < it->second.kind || t.kind == TickKind::Long))
@@ -189,7 +189,7 @@ TEST(RulerTicks, QuarterZoomNumbersEveryFiftyScreenPixels)
     EXPECT_EQ(numbers, (std::vector<int64_t>{0, 200, 400, 600, 800, 1000}));
 }
 
-TEST(RulerTicks, NegativeOriginAtReductionHasNoBandAndUnsignedNumbers)
+TEST(RulerTicks, NegativeOriginAtReductionHasNoBandAndSignedNumbers)
 {
     // A centred small image at 1:3: the ruler starts 600 image pixels left
     // of the origin. A truncating remainder would mark every pixel there.
@@ -201,13 +201,14 @@ TEST(RulerTicks, NegativeOriginAtReductionHasNoBandAndUnsignedNumbers)
         ++longTicks;
         const int64_t c = -600 + 3 * int64_t(t.pos);
         EXPECT_LT(floorMod(c, 200), 3) << t.pos;
-        EXPECT_GE(t.number, 0);
+        // Left of the origin the numbers count down with their sign.
+        EXPECT_EQ(t.number, floorDiv(c, 200) * 200) << t.pos;
     }
     // Coordinates -660 .. 597: long ticks at -600, -400, -200, 0, 200, 400.
     EXPECT_EQ(longTicks, 6);
     auto m = byPos(ticks);
     ASSERT_TRUE(m.count(0));
-    EXPECT_EQ(m[0].number, 600);
+    EXPECT_EQ(m[0].number, -600);
     ASSERT_TRUE(m.count(200));
     EXPECT_EQ(m[200].number, 0);
 }

@@ -1,16 +1,7 @@
 #include "app/shell/dialogs/CDirSelectDlg.h"
 
-#include <cstring>
-
-namespace {
-BOOL CALLBACK disableEdit(HWND child, LPARAM)
-{
-    char name[16];
-    if (::GetClassNameA(child, name, sizeof name) && std::strcmp(name, "Edit") == 0)
-        ::EnableWindow(child, FALSE);
-    return TRUE;
-}
-} // namespace
+#include <commdlg.h>
+#include <dlgs.h>
 
 bool CDirSelectDlg::OnInitDialog()
 {
@@ -21,6 +12,18 @@ bool CDirSelectDlg::OnInitDialog()
     if (!dialog)
         return true;
     ::SetDlgItemTextA(dialog, IDOK, "OK");
-    ::EnumChildWindows(dialog, disableEdit, 0);
     return true;
+}
+
+void CDirSelectDlg::OnFolderChange()
+{
+    // After a typed folder was gone to, the field would hold nothing or the
+    // folder's name: the starting name makes OK take the folder shown. Posted,
+    // as the dialog clears the field after it has told of the change.
+    HWND dialog = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (!dialog || name_.empty())
+        return;
+    for (int field : {cmb13, edt1})
+        if (::GetDlgItem(dialog, field))
+            ::PostMessageA(dialog, CDM_SETCONTROLTEXT, WPARAM(field), LPARAM(name_.c_str()));
 }

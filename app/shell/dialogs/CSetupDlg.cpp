@@ -54,6 +54,9 @@ bool CSetupDlg::OnInitDialog()
     }
     shown_ = -1;
     ShowPage(MemoryPage);
+    // The program ships no help: a button that would do nothing is greyed.
+    if (HWND help = ::GetDlgItem(m_hWnd, IDHELP))
+        ::EnableWindow(help, CWinApp::HelpAvailable());
     return true;
 }
 

@@ -214,12 +214,31 @@ bool PagePropDlg::ReadPrinter()
     return true;
 }
 
+void PagePropDlg::UseStandInPrinter()
+{
+    const bool across = landscape();
+    PrinterFacts f;
+    f.devMode.assign(sizeof(DEVMODEA), 0);
+    auto* mode = reinterpret_cast<DEVMODEA*>(f.devMode.data());
+    mode->dmSize = sizeof(DEVMODEA);
+    mode->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+    mode->dmOrientation = across ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    mode->dmPaperSize = DMPAPER_A4;
+    printer = std::move(f);
+    papers.assign(1, Paper{"A4", 2100, 2970, DMPAPER_A4});
+    work.paperWidth = across ? 29700 : 21000;
+    work.paperHeight = across ? 21000 : 29700;
+    FillPapers();
+}
+
 void PagePropDlg::FillPapers()
 {
-    papers.clear();
     const char* device = printer.device.c_str();
     const char* port = printer.port.c_str();
-    const int count = ::DeviceCapabilitiesA(device, port, DC_PAPERS, nullptr, nullptr);
+    // The stand-in sheet has its list already.
+    const int count = printer.device.empty() ? 0 : ::DeviceCapabilitiesA(device, port, DC_PAPERS, nullptr, nullptr);
+    if (!printer.device.empty())
+        papers.clear();
     if (count > 0 && count < 4096) {
         // One spare entry each, in case a driver writes past what it reported.
         std::vector<WORD> ids(size_t(count) + 1);
@@ -325,7 +344,11 @@ bool PagePropDlg::OnInitDialog()
     largest = pagesetup::largestSize(work);
     largestScale = pagesetup::largestScale(work, pagesetup::kInitialPrinterDpi);
 
-    if (!ReadPrinter()) {
+    const bool read = ReadPrinter();
+    if (!read && !hasDefaultPrinter()) {
+        // No printer at all: the layout is still set, on a stand-in sheet.
+        UseStandInPrinter();
+    } else if (!read) {
         CPrintDialog pd(false, PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
                                    PD_NOSELECTION, this);
         if (CWinApp* app = AfxGetApp())
@@ -605,8 +628,12 @@ void PagePropDlg::OnPositionMode(UINT id)
 
 void PagePropDlg::AfterPrinterChange()
 {
-    ApplyPrinter(printer);
-    ReadPrinter();
+    if (printer.device.empty()) {
+        UseStandInPrinter();
+    } else {
+        ApplyPrinter(printer);
+        ReadPrinter();
+    }
     ApplySize(false);
     Redraw();
 }

@@ -107,6 +107,8 @@ public:
 
 private:
     bool ReadPrinter();
+    // Without any printer: an A4 sheet stands in, in the orientation chosen.
+    void UseStandInPrinter();
     bool ApplyPrinter(const PrinterFacts& facts);
     void FillPapers();
     void ApplySize(bool redraw);

@@ -76,7 +76,7 @@ void CmeterBase::Paint(HDC dc, int width, int height) const
             ::MoveToEx(dc, t.pos, height - 1, nullptr);
             ::LineTo(dc, t.pos, height - 1 - t.length);
         }
-        if (t.number < 0)
+        if (t.kind != ruler::TickKind::Long)
             continue;
         char text[24];
         const int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(t.number));

@@ -305,7 +305,7 @@ TEST_F(Batch, DialogFillsItsListsAndEnablesByMode)
     EXPECT_EQ(seen.counts[1], 3);   // "なし" and the two recorders
     EXPECT_EQ(seen.counts[2], 3);
     EXPECT_EQ(seen.counts[3], 11);
-    EXPECT_EQ(seen.counts[4], 10);
+    EXPECT_EQ(seen.counts[4], 9);   // every save type but "all formats"
     EXPECT_EQ(seen.recorderSel, 0);
     EXPECT_STREQ(seen.recorderText, "なし");
     EXPECT_STREQ(seen.folder, "C:\\src\\");
@@ -351,6 +351,58 @@ TEST_F(Batch, FolderChoosersSetFolderAndType)
     EXPECT_EQ(dlg.state.sourceType, 7);
     EXPECT_STREQ(dlg.state.saveFolder, "E:\\out\\");
     EXPECT_EQ(dlg.state.saveType, 3);   // entry 2 keeps a native type
+}
+
+// The type lists as the user left them: a source type chosen in the list
+// survives a folder choice that kept the chooser's filter, the output list
+// offers no "all formats", and a chooser filter of all formats keeps the
+// output type.
+TEST_F(Batch, ChoosingAFolderKeepsTheTypesTheListsShow)
+{
+    CMacroBatchDialog dlg(main);
+    dlg.state.saveType = 0;   // from an older store: no longer offered
+    std::vector<int> offered;
+    std::vector<std::pair<std::string, int>> answers = {{"D:\\pics\\　", -1}, {"E:\\out\\　", 1}};
+    CMacroBatchDialog::chooser() = [&](const char*, const std::string&, const std::string&, std::string& path,
+                                       int& entry) {
+        offered.push_back(entry);
+        path = answers[offered.size() - 1].first;
+        if (answers[offered.size() - 1].second > 0)
+            entry = answers[offered.size() - 1].second;
+        return true;
+    };
+    struct Seen {
+        int saveCount = 0, saveSel = -1, sourceSel = -1;
+        char firstSave[64] = {}, saveText[64] = {};
+    } seen;
+    fw::test::OnNextDialog([&seen](CDialog* d) {
+        HWND h = d->GetSafeHwnd();
+        seen.saveCount = int(::SendDlgItemMessageA(h, 1873, CB_GETCOUNT, 0, 0));
+        ::SendDlgItemMessageA(h, 1873, CB_GETLBTEXT, 0, LPARAM(seen.firstSave));
+        // PNG picked in the list; its change notice never came.
+        ::SendDlgItemMessageA(h, 1872, CB_SETCURSEL, 7, 0);
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(1866, BN_CLICKED), LPARAM(::GetDlgItem(h, 1866)));
+        // TIF in the output list, then a chooser left on all formats.
+        ::SendDlgItemMessageA(h, 1873, CB_SETCURSEL, 8, 0);
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(1873, CBN_SELCHANGE), LPARAM(::GetDlgItem(h, 1873)));
+        ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(1870, BN_CLICKED), LPARAM(::GetDlgItem(h, 1870)));
+        seen.sourceSel = int(::SendDlgItemMessageA(h, 1872, CB_GETCURSEL, 0, 0));
+        seen.saveSel = int(::SendDlgItemMessageA(h, 1873, CB_GETCURSEL, 0, 0));
+        ::GetDlgItemTextA(h, 1873, seen.saveText, sizeof seen.saveText);
+        ::PostMessageA(h, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(seen.saveCount, batch::kSaveTypeCount - 1);
+    EXPECT_STREQ(seen.firstSave, batch::saveType(1).text);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0], batch::sourceFilterEntry(7));
+    EXPECT_EQ(seen.sourceSel, 7);
+    EXPECT_EQ(dlg.state.sourceType, 7);
+    EXPECT_STREQ(dlg.state.sourceFolder, "D:\\pics\\");
+    EXPECT_EQ(seen.saveSel, 8);
+    EXPECT_STREQ(seen.saveText, batch::saveType(9).text);
+    EXPECT_EQ(dlg.state.saveType, 9);
+    EXPECT_STREQ(dlg.state.saveFolder, "E:\\out\\");
 }
 
 TEST_F(Batch, CommandRemembersTheOptionsOfItsLastOk)
@@ -450,8 +502,12 @@ TEST_F(Batch, AFileThatIsNoImageStopsAndKeepsWhatWasDone)
         ::CloseHandle(f);
     }
     ASSERT_EQ(run(folderState(5)), BatchRunner::Result::Stopped);
-    ASSERT_FALSE(fw::test::Boxes().empty());
-    EXPECT_EQ(fw::test::Boxes().back().text, BatchRunner::kOpenFailed);
+    // Both the reader's box and the batch's name the file.
+    ASSERT_GE(fw::test::Boxes().size(), 2u);
+    const std::string named = source + "z.bmp\n";
+    EXPECT_EQ(fw::test::Boxes().back().text, named + BatchRunner::kOpenFailed);
+    const std::string reader = fw::test::Boxes()[fw::test::Boxes().size() - 2].text;
+    EXPECT_EQ(reader.compare(0, named.size(), named), 0) << reader;
     EXPECT_TRUE(main->IsWindowEnabled());
     // The folder's order decides which were done before the broken file.
     std::vector<std::string> order;
@@ -483,7 +539,7 @@ TEST_F(Batch, AFailedSaveStopsWithItsMessage)
     batch::BatchState s = folderState(8);
     s.sourceType = 2;   // BMP alone
     ASSERT_EQ(run(s), BatchRunner::Result::Stopped);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kSaveFailed});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{locked + "\n" + BatchRunner::kSaveFailed});
     EXPECT_TRUE(exists(target + batch::fileTitle(bmps[0]) + ".png"));
     EXPECT_FALSE(exists(target + batch::fileTitle(bmps[2]) + ".png"));
     EXPECT_TRUE(main->IsWindowEnabled());

@@ -489,7 +489,7 @@ TEST_F(DocCommands, AnUnreadableNativeFileIsToldWithTheLoadCaption)
     CTarvDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].first, "このファイルは読み込めません。");
+    EXPECT_EQ(boxes.shown[0].first, path + "\nこのファイルは読み込めません。");
     EXPECT_EQ(boxes.shown[0].second, "ﾌｧｲﾙ読み込み");
 }
 

@@ -253,6 +253,26 @@ TEST(MacroFilterRows, RegisteredCommandsMatchTheTable)
     EXPECT_GE(checked, 1);
 }
 
+TEST_F(MacroSteps, TheVersionItemOfTheHelpMenuIsEnabled)
+{
+    HMENU bar = main->GetMenu()->GetSafeHmenu();
+    const int last = ::GetMenuItemCount(bar) - 1;
+    ASSERT_GE(last, 0);
+    HMENU help = ::GetSubMenu(bar, last);
+    ASSERT_NE(help, nullptr);
+    char text[64] = "";
+    ASSERT_GT(::GetMenuStringA(help, fw::ID_APP_ABOUT, text, sizeof text, MF_BYCOMMAND), 0);
+    EXPECT_EQ(std::string(text), "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
+    // Before and after the popup's update, without and with a document.
+    EXPECT_EQ(::GetMenuState(help, fw::ID_APP_ABOUT, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            newFromMenu();
+        ::SendMessageA(main->GetSafeHwnd(), WM_INITMENUPOPUP, WPARAM(help), MAKELPARAM(last, 0));
+        EXPECT_EQ(::GetMenuState(help, fw::ID_APP_ABOUT, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED), 0u) << round;
+    }
+}
+
 TEST_F(MacroSteps, TheAboutBoxFromTheMenuRecordsItsStepAndThePlayerShowsIt)
 {
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);

@@ -23,6 +23,17 @@ TEST(StatusProgress, FilledWidthByTotalAndDone)
             << c.total << ", " << c.done << ", " << c.width;
 }
 
+TEST(StatusProgress, TheTextIsTheShareDone)
+{
+    EXPECT_EQ(CTarvMainFrame::ProgressText(100, 50), "50%");
+    EXPECT_EQ(CTarvMainFrame::ProgressText(3, 1), "33%");
+    EXPECT_EQ(CTarvMainFrame::ProgressText(7, 7), "100%");
+    EXPECT_EQ(CTarvMainFrame::ProgressText(7, 9), "100%");
+    EXPECT_EQ(CTarvMainFrame::ProgressText(7, -1), "0%");
+    EXPECT_EQ(CTarvMainFrame::ProgressText(2000000000, 1999999999), "99%");
+    EXPECT_EQ(CTarvMainFrame::ProgressText(0, 0), "");
+}
+
 class StartUp : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,6 +59,43 @@ protected:
     }
     CTarvApp* app = nullptr;
 };
+
+TEST_F(StartUp, TheProgressShowsItsShareOverTheBar)
+{
+    ASSERT_TRUE(app->InitInstance());
+    CTarvMainFrame* main = getMainFrame();
+    ASSERT_NE(main, nullptr);
+    main->ShowWindow(SW_SHOW);
+    main->UpdateWindow();
+    main->statusBar.UpdateWindow();
+    CRect r;
+    main->statusBar.GetItemRect(1, &r);
+    r.DeflateRect(1, 1);
+    ASSERT_GT(r.Width(), 40);
+    main->DrawStatusProgress(100, 50);
+    HDC dc = ::GetDC(main->statusBar.GetSafeHwnd());
+    const int split = r.left + CTarvMainFrame::ProgressWidth(100, 50, r.Width());
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    int lightOnBar = 0, darkBeside = 0, barPixels = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            if (x < split) {
+                ++barPixels;
+                lightOnBar += c != RGB(0, 0, 0);
+            } else if (x > split) {
+                darkBeside += c != face;
+            }
+        }
+    ::ReleaseDC(main->statusBar.GetSafeHwnd(), dc);
+    // Mostly bar, with the text's strokes in it and beside it.
+    EXPECT_GT(lightOnBar, 0);
+    EXPECT_LT(lightOnBar, barPixels / 2);
+    EXPECT_GT(darkBeside, 0);
+    main->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    app->ExitInstance();
+}
 
 TEST_F(StartUp, FirstStartShowsTheFrameWithoutDocumentsAndWritesTheSettingsAtExit)
 {

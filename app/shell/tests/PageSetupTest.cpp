@@ -181,16 +181,38 @@ TEST_F(PageSetup, WithoutTheDialogOnlyTheImageSizeIsRefreshed)
     EXPECT_EQ(doc->image.page.height, 480);
 }
 
-TEST_F(PageSetup, WithoutAPrinterItEndsAsCancelledAndChangesNothing)
+// Without a printer the layout is still set: on an A4 sheet that turns with
+// the orientation buttons.
+TEST_F(PageSetup, WithoutAPrinterItWorksOnAnA4Sheet)
 {
     if (hasDefaultPrinter())
         GTEST_SKIP() << "runs in the prefix without printers";
-    const PageProps before = doc->image.page;
-    {
-        SystemDialogCloser closer(::GetCurrentThreadId());
-        EXPECT_EQ(doc->RunPageSetup(true), 0);
-    }
-    EXPECT_EQ(std::memcmp(&before, &doc->image.page, sizeof before), 0);
+    doc->image.page.sizeKind = 0;
+    doc->image.page.sheetsAcross = doc->image.page.sheetsDown = 1;
+    std::string paper;
+    int papers = -1;
+    bool turned = false;
+    const int answer = Run([&](PagePropDlg* dlg) {
+        papers = int(dlg->SendDlgItemMessage(PagePropDlg::kPaper, CB_GETCOUNT));
+        paper = Text(dlg, PagePropDlg::kPaper);
+        EXPECT_EQ(dlg->work.paperWidth, 21000);
+        EXPECT_EQ(dlg->work.paperHeight, 29700);
+        EXPECT_EQ(dlg->IsDlgButtonChecked(PagePropDlg::kPortrait), BST_CHECKED);
+        Click(dlg, PagePropDlg::kLandscape);
+        turned = dlg->landscape();
+        EXPECT_EQ(dlg->work.paperWidth, 29700);
+        EXPECT_EQ(dlg->work.paperHeight, 21000);
+        Type(dlg, PagePropDlg::kPrintWidth, "100");
+        ::SendMessageA(dlg->m_hWnd, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(papers, 1);
+    EXPECT_EQ(paper, "A4");
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(doc->image.page.printWidth, 10000);
+    // The sheet is kept upright in the properties.
+    EXPECT_EQ(doc->image.page.paperWidth, 21000);
+    EXPECT_EQ(doc->image.page.paperHeight, 29700);
 }
 
 TEST_F(PageSetup, ThePrintingStateEndsWhenPrintingCannotStart)

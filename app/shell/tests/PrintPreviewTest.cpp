@@ -94,7 +94,7 @@ TEST_F(PrintPreview, TheMenuItemIsThereAndGreyedWhileTheDocumentIsBusy)
     doc->busy = false;
 }
 
-TEST_F(PrintPreview, WithoutAPrinterItFailsWithTheFrameworksTextAndLeavesTheFrame)
+TEST_F(PrintPreview, WithoutAPrinterItSaysSoAndLeavesTheFrame)
 {
     if (hasDefaultPrinter())
         GTEST_SKIP() << "runs in the prefix without printers";
@@ -103,7 +103,7 @@ TEST_F(PrintPreview, WithoutAPrinterItFailsWithTheFrameworksTextAndLeavesTheFram
     view->OnFilePrintPreview();
     main->recordingActive = 0;
     ASSERT_EQ(fw::test::Boxes().size(), 1u);
-    EXPECT_EQ(fw::test::Boxes()[0].text, "ｺﾏﾝﾄﾞの実行に失敗しました。");
+    EXPECT_EQ(fw::test::Boxes()[0].text, "プリンタがインストールされていません。");
     EXPECT_TRUE(probe.tracks.empty());
     EXPECT_EQ(Preview(), nullptr);
     EXPECT_EQ(Bar(), nullptr);

@@ -1,6 +1,6 @@
 // The rulers of a document window: shown per window, told the view's
 // scroll position and zoom, painted as the tick layout says, following
-// the pointer, and counted by the window fit.
+// the pointer, and counted by the window fit; and the view's grid.
 #include "app/model/DocImage.h"
 #include "app/model/rulers/RulerTicks.h"
 #include "app/shell/TarvApp.h"
@@ -9,6 +9,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/dialogs/CShowGlidDlg.h"
 #include "app/shell/rulers/CmeterBase.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "framework/TestSeams.h"
@@ -319,7 +320,7 @@ void expectPaintedLayout(CmeterBase& ruler, bool vertical, const std::string& wh
             tickAt[size_t(t.pos)] = int(i);
         // A digit of the small font is narrower than 8 pixels.
         const int digits = int(std::to_string(t.number).size());
-        if (t.number >= 0)
+        if (t.kind == ruler::TickKind::Long)
             for (int a = std::max(t.pos + 1, 0); a < std::min(t.pos + 4 + 8 * digits, len); ++a)
                 nearNumber[size_t(a)] = true;
     }
@@ -334,7 +335,7 @@ void expectPaintedLayout(CmeterBase& ruler, bool vertical, const std::string& wh
             if (t.length < thick && !nearNumber[size_t(a)]) {
                 EXPECT_FALSE(rp.ink(a, t.length)) << what << " tick at " << a << " is longer";
             }
-            if (t.number >= 0 && t.pos + 3 + 12 < len) {
+            if (t.kind == ruler::TickKind::Long && t.pos + 3 + 12 < len) {
                 // Some ink of the number just after the tick, at the outer edge.
                 bool ink = false;
                 for (int x = t.pos + 3; x < t.pos + 3 + 12; ++x)
@@ -351,6 +352,61 @@ void expectPaintedLayout(CmeterBase& ruler, bool vertical, const std::string& wh
             return;
     }
     EXPECT_GT(numbers, 0) << what;
+}
+
+// The grid switched on through its dialog: once the redraw has nothing
+// left, every grid point the window shows is drawn, down to its bottom.
+TEST_F(Rulers, TheGridCoversTheWholeWindowWhenSwitchedOn)
+{
+    for (double zoom : {1.0, 0.5, 2.0}) {
+        CTarvView* v = Open(1200, 900);
+        ASSERT_NE(v, nullptr);
+        v->GetParentFrame()->MoveWindow(0, 0, 700, 560);
+        v->SetZoom(zoom);
+        v->ScrollToPosition(0, 0);
+        pump();
+        auto drain = [v] {
+            for (int i = 0; i < 1000 && v->RedrawStep(50, false); ++i)
+                pump();
+            pump();
+        };
+        drain();
+        fw::test::OnNextDialog([](CDialog* d) {
+            ::CheckDlgButton(d->GetSafeHwnd(), CShowGlidDlg::kVisible, BST_CHECKED);
+            d->SendMessage(WM_COMMAND, IDOK);
+        });
+        v->SendMessage(WM_COMMAND, ID_VIEW_GRID, 0);
+        ASSERT_TRUE(v->gridVisible) << zoom;
+        // The main frame's repaint timer draws, as in the running program.
+        fw::test::Pump(nullptr, 3000);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> px = readBack(v->GetSafeHwnd(), width, height);
+        const QV::Point origin = v->ImageToClient(QV::Point(0, 0));
+        const QV::Point end = v->ImageToClient(QV::Point(1200, 900));
+        const int step = int(16 * zoom);
+        int points = 0, missing = 0, lowest = -1;
+        for (int y = std::max(origin.y, 0); y < std::min(end.y, height); ++y) {
+            if ((y - origin.y) % step != 0)
+                continue;
+            for (int x = std::max(origin.x, 0); x < std::min(end.x, width); ++x) {
+                if ((x - origin.x) % step != 0)
+                    continue;
+                ++points;
+                // White paper: a grid point is its inverse.
+                if (px[size_t(y) * size_t(width) + size_t(x)] != 0)
+                    ++missing;
+                else
+                    lowest = y;
+            }
+        }
+        EXPECT_GT(points, 100) << zoom;
+        EXPECT_EQ(missing, 0) << "zoom " << zoom << ": " << missing << " of " << points
+                              << " grid points undrawn, the lowest drawn at " << lowest << " of " << height;
+        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, ID_FILE_CLOSE_ALL, 0);
+        pump();
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST_F(Rulers, PaintedPixelsCarryTheTickLayout)

@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <commdlg.h>
+#include <dlgs.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -392,6 +395,25 @@ TEST_F(Settings, HelpAsksForTheShownPage)
     EXPECT_EQ(fw::test::HelpCalls().back().command, UINT(HELP_CONTEXT));
 }
 
+TEST_F(Settings, WithoutHelpTheHelpButtonIsGreyed)
+{
+    const CWinApp::WinHelpHook hook = CWinApp::s_winHelpHook;
+    ASSERT_NE(hook, nullptr);
+    bool enabled = true;
+    CWinApp::s_winHelpHook = nullptr;
+    runSettings([&](CSetupDlg& d) {
+        enabled = ::IsWindowEnabled(::GetDlgItem(d.GetSafeHwnd(), IDHELP)) != FALSE;
+        end(&d, IDCANCEL);
+    });
+    CWinApp::s_winHelpHook = hook;
+    EXPECT_FALSE(enabled);
+    runSettings([&](CSetupDlg& d) {
+        enabled = ::IsWindowEnabled(::GetDlgItem(d.GetSafeHwnd(), IDHELP)) != FALSE;
+        end(&d, IDCANCEL);
+    });
+    EXPECT_TRUE(enabled);
+}
+
 TEST_F(Settings, ItsStepRunsTheDialog)
 {
     fw::test::OnNextDialog([](CDialog* d) { end(d, IDCANCEL); });
@@ -499,10 +521,13 @@ TEST(Splash, OnlyWhenEnabled)
     EXPECT_EQ(CTarvSplashDlg::Current(), nullptr);
 }
 
-// Looks at the system dialog once it is complete, then cancels it.
+// Looks at the system dialog once it is complete; with a folder to type,
+// types it into the name field and takes the folder the dialog then shows,
+// else cancels. A dialog still open after 20 s is cancelled.
 class DirProbe : public CDirSelectDlg {
 public:
-    DirProbe() : CDirSelectDlg(true, nullptr, "x", OFN_HIDEREADONLY, nullptr) {}
+    explicit DirProbe(std::string typed = "") : CDirSelectDlg(true, nullptr, "x", OFN_HIDEREADONLY, nullptr),
+                                                typed_(std::move(typed)) {}
     void OnInitDone() override
     {
         HWND dialog = ::GetParent(m_hWnd);
@@ -522,11 +547,37 @@ public:
                 return TRUE;
             },
             LPARAM(this));
-        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        ::SetTimer(dialog, 1, 20000, [](HWND h, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(h, id);
+            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        if (typed_.empty()) {
+            ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        ::SendMessageA(dialog, CDM_SETCONTROLTEXT, cmb13, LPARAM(typed_.c_str()));
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }
+    void OnFolderChange() override
+    {
+        CDirSelectDlg::OnFolderChange();
+        HWND dialog = ::GetParent(m_hWnd);
+        char folder[MAX_PATH] = {};
+        ::SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, LPARAM(folder));
+        if (!typed_.empty() && !reached_ && lstrcmpiA(folder, typed_.c_str()) == 0) {
+            reached_ = true;
+            // After the field has its name back.
+            ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        }
     }
     std::string okText;
     int edits = 0;
     int enabledEdits = 0;
+
+private:
+    std::string typed_;
+    bool reached_ = false;
 };
 
 // The batch's folder chooser as the user sees it: every label of the
@@ -565,13 +616,30 @@ TEST(DirSelect, EveryLabelOfTheSystemDialogShowsWhole)
     EXPECT_EQ(probe.cut, "");
 }
 
-TEST(DirSelect, ShowsOkAndDisabledEdits)
+TEST(DirSelect, ShowsOkAndItsNameFieldTakesTyping)
 {
+    // OK on the starting name takes the starting folder at once; the probe
+    // cancels if it did not.
     DirProbe probe;
-    EXPECT_EQ(probe.DoModal(), IDCANCEL);
+    const INT_PTR answer = probe.DoModal();
     EXPECT_EQ(probe.okText, "OK");
     EXPECT_GT(probe.edits, 0);
-    EXPECT_EQ(probe.enabledEdits, 0);
+    EXPECT_GT(probe.enabledEdits, 0);
+    EXPECT_EQ(answer, IDOK);
+}
+
+TEST(DirSelect, ATypedFolderIsGoneToAndOkTakesIt)
+{
+    char temp[MAX_PATH] = {};
+    ASSERT_GT(::GetTempPathA(sizeof temp, temp), 0u);
+    std::string folder = std::string(temp) + "tarv_dirselect";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    DirProbe probe(folder);
+    ASSERT_EQ(probe.DoModal(), IDOK);
+    const std::string chosen = probe.m_szFileName;
+    ASSERT_GT(chosen.size(), folder.size());
+    EXPECT_EQ(lstrcmpiA(chosen.substr(0, folder.size()).c_str(), folder.c_str()), 0) << chosen;
+    EXPECT_EQ(chosen.substr(folder.size()), "\\x");
 }
 
 } // namespace settings_dialog_test

@@ -1,5 +1,6 @@
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
+#include "app/shell/TarvHost.h"
 #include "app/shell/TarvSettings.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "engine/host/CacheViewBase.h"
@@ -37,6 +38,25 @@ TEST_F(StatusSettings, MissingSectionGivesTheDefaultsAndTheProgramFolder)
     EXPECT_EQ(s.valueFormat, 0);
     EXPECT_EQ(s.loadDir, "C:\\prog\\");
     EXPECT_EQ(s.saveDir, "C:\\prog\\");
+}
+
+TEST_F(StatusSettings, WithoutAStoredFolderOpeningStartsInTheUsersPictures)
+{
+    TarvSettings s;
+    s.read(*app, "C:\\prog\\", "C:\\users\\me\\Pictures\\");
+    EXPECT_EQ(s.loadDir, "C:\\users\\me\\Pictures\\");
+    EXPECT_EQ(s.saveDir, "C:\\prog\\");
+    // The folder last opened from wins.
+    app->WriteProfileString("Status", "loadDir", "D:\\photos\\");
+    s.read(*app, "C:\\prog\\", "C:\\users\\me\\Pictures\\");
+    EXPECT_EQ(s.loadDir, "D:\\photos\\");
+    // The program finds a folder of the user's that exists.
+    const std::string found = getUserPictureFolder();
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.back(), '\\');
+    const DWORD attributes = ::GetFileAttributesA(found.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
 }
 
 TEST_F(StatusSettings, WrittenValuesReadBackAlike)

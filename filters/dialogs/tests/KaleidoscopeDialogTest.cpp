@@ -43,7 +43,7 @@ struct Document : dialog_test::LayerDocument {
     }) {}
 };
 
-TEST_F(KaleidoscopeDialog, ThumbnailOutsideTheWedgeIsInverted)
+TEST_F(KaleidoscopeDialog, ThumbnailKeepsItsColoursAndInvertsTheOutsideOfTheWedge)
 {
     Document doc;
     dialog_test::RecordingDialog<FilterKaleidoscopeDlg> d;
@@ -54,6 +54,18 @@ TEST_F(KaleidoscopeDialog, ThumbnailOutsideTheWedgeIsInverted)
         // The layer's aspect, within a pixel.
         EXPECT_LE(std::abs(d.thumbWidth * 80 - d.thumbHeight * 120), 120);
         EXPECT_EQ(d.rowBytes, (3 * d.thumbWidth + 3) / 4 * 4);
+        // The thumbnail's colours are the layer's, blue, green, red in a row
+        // of the bottom-up picture: red grows to the right, green downwards,
+        // blue is a quarter everywhere.
+        auto sample = [&](int x, int y, int k) {
+            return int(d.plain[size_t(d.thumbHeight - 1 - y) * d.rowBytes + 3 * size_t(x) + size_t(k)]);
+        };
+        const int right = d.thumbWidth - 1, bottom = d.thumbHeight - 1;
+        EXPECT_LT(sample(0, 0, 2), 0x10);
+        EXPECT_GT(sample(right, 0, 2), 0xD0);
+        EXPECT_LT(sample(0, 0, 1), 0x10);
+        EXPECT_GT(sample(0, bottom, 1), 0xC0);
+        EXPECT_NEAR(sample(right, bottom, 0), 0x40, 2);
         auto check = [&] {
             const FilterKaleidoscopeParam& r = FilterKaleidoscopeDlg::current();
             const float sector = Angles::sectorAngle(r.divisions);

@@ -169,8 +169,9 @@ int saveFilterEntry(int type)
 
 int saveTypeOfFilterEntry(int entry, int current)
 {
+    // Every format together is no type to save as: the current one stays.
     if (entry == 1)
-        return 0;
+        return current >= 1 && current < kSaveTypeCount ? current : 2;
     if (entry == 2)
         return current >= 1 && current <= 4 ? current : 2;
     if (entry >= 3 && entry <= 7)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/model/FileMessage.h"
 #include "app/shell/FileNames.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
@@ -171,7 +172,7 @@ BatchRunner::Result BatchRunner::RunFolder()
                 continue;   // too long: told at the end
             CTarvDoc* doc = dynamic_cast<CTarvDoc*>(app_.OpenDocumentFile(plan.sources[i].c_str()));
             if (!doc) {
-                failure_ = kOpenFailed;
+                failure_ = namedFileMessage(plan.sources[i], kOpenFailed);
                 result = Result::Stopped;
                 break;
             }
@@ -276,7 +277,7 @@ BatchRunner::Step BatchRunner::Finish(DocRef ref, const std::string& folderOutpu
         ok = doc->SaveToPath(output.c_str());
     }
     if (!ok) {
-        failure_ = kSaveFailed;
+        failure_ = namedFileMessage(output, kSaveFailed);
         return Step::Failed;
     }
     if (state_.saveMode == batch::SaveAndClose) {

@@ -81,7 +81,11 @@ bool CMacroBatchDialog::OnInitDialog()
     fill(kSaveMode, batch::kSaveModeCount, [](int i) { return kSaveModes[i]; }, state.saveMode);
     ::SetDlgItemTextA(m_hWnd, int(kSaveFolder), state.saveFolder);
     enableSave(state.saveMode != batch::SaveNone);
-    fill(kSaveType, batch::kSaveTypeCount, [](int i) { return batch::saveType(i).text; }, state.saveType);
+    // The output list offers the types a result can be saved as: from type
+    // 1 on, at list index type - 1; a stored type 0 becomes the default.
+    if (state.saveType < 1 || state.saveType >= batch::kSaveTypeCount)
+        state.saveType = batch::BatchState().saveType;
+    fill(kSaveType, batch::kSaveTypeCount - 1, [](int i) { return batch::saveType(i + 1).text; }, state.saveType - 1);
     ::CheckDlgButton(m_hWnd, int(kIgnoreSave), state.ignoreSave ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(m_hWnd, int(kIgnoreOpen), state.ignoreOpen ? BST_CHECKED : BST_UNCHECKED);
     return true;
@@ -91,7 +95,7 @@ void CMacroBatchDialog::DoDataExchange(CDataExchange* dx)
 {
     CTarvDialog::DoDataExchange(dx);
     int v[7] = {state.ignoreSave, state.ignoreOpen, state.saveMode, state.recorder,
-                state.sourceMode, state.saveType, state.sourceType};
+                state.sourceMode, state.saveType - 1, state.sourceType};
     DDX_Check(dx, kIgnoreSave, v[0]);
     DDX_Check(dx, kIgnoreOpen, v[1]);
     DDX_CBIndex(dx, kSaveMode, v[2]);
@@ -110,8 +114,8 @@ void CMacroBatchDialog::DoDataExchange(CDataExchange* dx)
         state.recorder = v[3];
     if (v[4] >= 0 && v[4] < batch::kSourceModeCount)
         state.sourceMode = v[4];
-    if (v[5] >= 0 && v[5] < batch::kSaveTypeCount)
-        state.saveType = v[5];
+    if (v[5] >= 0 && v[5] < batch::kSaveTypeCount - 1)
+        state.saveType = v[5] + 1;
     if (v[6] >= 0 && v[6] < batch::kSourceTypeCount)
         state.sourceType = v[6];
 }
@@ -169,14 +173,18 @@ void CMacroBatchDialog::OnSourceTypeChange()
 void CMacroBatchDialog::OnSaveTypeChange()
 {
     const int i = selection(kSaveType);
-    if (i >= 0 && i < batch::kSaveTypeCount)
-        state.saveType = i;
+    if (i >= 0 && i < batch::kSaveTypeCount - 1)
+        state.saveType = i + 1;
 }
 
 void CMacroBatchDialog::OnSourceFolder()
 {
+    // The type the list shows is the user's, whether or not its change was
+    // told; the chooser's filter replaces it only when changed there.
+    OnSourceTypeChange();
     std::string path;
-    int entry = batch::sourceFilterEntry(state.sourceType);
+    const int offered = batch::sourceFilterEntry(state.sourceType);
+    int entry = offered;
     if (!chooser() || !chooser()(kChooserTitle, state.sourceFolder, batch::sourceFilterList(), path, entry))
         return;
     const std::string folder = folderOf(path);
@@ -185,16 +193,17 @@ void CMacroBatchDialog::OnSourceFolder()
     state.setSourceFolder(folder);
     ::SetDlgItemTextA(m_hWnd, int(kSourceFolder), state.sourceFolder);
     const int type = batch::sourceTypeOfFilterEntry(entry);
-    if (type >= 0 && type < batch::kSourceTypeCount) {
+    if (entry != offered && type >= 0 && type < batch::kSourceTypeCount)
         state.sourceType = type;
-        ::SendDlgItemMessageA(m_hWnd, int(kSourceType), CB_SETCURSEL, WPARAM(type), 0);
-    }
+    ::SendDlgItemMessageA(m_hWnd, int(kSourceType), CB_SETCURSEL, WPARAM(state.sourceType), 0);
 }
 
 void CMacroBatchDialog::OnSaveFolder()
 {
+    OnSaveTypeChange();
     std::string path;
-    int entry = batch::saveFilterEntry(state.saveType);
+    const int offered = batch::saveFilterEntry(state.saveType);
+    int entry = offered;
     if (!chooser() || !chooser()(kChooserTitle, state.saveFolder, batch::saveFilterList(), path, entry))
         return;
     const std::string folder = folderOf(path);
@@ -203,8 +212,7 @@ void CMacroBatchDialog::OnSaveFolder()
     state.setSaveFolder(folder);
     ::SetDlgItemTextA(m_hWnd, int(kSaveFolder), state.saveFolder);
     const int type = batch::saveTypeOfFilterEntry(entry, state.saveType);
-    if (type >= 0 && type < batch::kSaveTypeCount) {
+    if (entry != offered && type >= 1 && type < batch::kSaveTypeCount)
         state.saveType = type;
-        ::SendDlgItemMessageA(m_hWnd, int(kSaveType), CB_SETCURSEL, WPARAM(type), 0);
-    }
+    ::SendDlgItemMessageA(m_hWnd, int(kSaveType), CB_SETCURSEL, WPARAM(state.saveType - 1), 0);
 }

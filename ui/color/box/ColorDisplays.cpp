@@ -15,6 +15,7 @@ FW_MESSAGES(CSwatchView)
 {
     return {
         fw::on<WM_LBUTTONDOWN>(&CSwatchView::OnLButtonDown),
+        fw::on<WM_LBUTTONDBLCLK>(&CSwatchView::OnLButtonDblClk),
     };
 }
 
@@ -55,4 +56,12 @@ void CSwatchView::OnLButtonDown(UINT, CPoint)
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (selectSwatch)
         selectSwatch(which_);
+}
+
+void CSwatchView::OnLButtonDblClk(UINT flags, CPoint pt)
+{
+    // The first click of the pair made the swatch the active one already.
+    OnLButtonDown(flags, pt);
+    if (chooseColour)
+        chooseColour(which_);
 }

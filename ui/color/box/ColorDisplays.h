@@ -29,16 +29,20 @@ public:
 };
 
 // A tool-box swatch: a click raises it over its sibling and tells the tool
-// box which one is active (0 drawing, 1 background).
+// box which one is active (0 drawing, 1 background); a double click asks
+// for a new colour of it.
 class CSwatchView : public CColorDispFrame {
     FW_MESSAGE_MAP(CSwatchView, CColorDispFrame);
 
 public:
     CSwatchView(const QV::Color16& initial, int which) : CColorDispFrame(initial), which_(which) {}
     void OnLButtonDown(UINT flags, CPoint pt);
+    void OnLButtonDblClk(UINT flags, CPoint pt);
 
     // The tool box's swatch choice.
     std::function<void(int which)> selectSwatch;
+    // The tool box's colour choice for the swatch.
+    std::function<void(int which)> chooseColour;
 
 private:
     int which_;

@@ -15,6 +15,7 @@
 #include "framework/TestSeams.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
+#include "ui/color/choice/CColorChoice.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/ToolBoxLayoutTable.h"
 #include "ui/palettes/tests/PaletteShotFont.h"
@@ -242,6 +243,65 @@ TEST_F(ToolBoxWin, SwatchesAndBlackWhite)
     panel->SetColor(QV::Color16(5, 6, 7, 0xFFFF));
     EXPECT_EQ(box().ForeSwatch().colour.g, 6);
     EXPECT_EQ(box().BackSwatch().colour.g, 0xFFFF);
+}
+
+TEST_F(ToolBoxWin, ADoubleClickOnASwatchChoosesItsColour)
+{
+    fw::test::InstallSeams();
+    // The swatches' window class passes double clicks on.
+    for (int id : {1130, 1131})
+        EXPECT_NE(::GetClassLongPtrA(item(id), GCL_STYLE) & CS_DBLCLKS, 0u) << id;
+    const QV::Color16 white(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF), first(0x1000, 0x2000, 0x3000, 0xFFFF);
+    panel->SetColor(first);
+    auto doubleClick = [this](int id) {
+        ::SendMessageA(item(id), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+        pump();
+    };
+    // Cancelled on the background swatch: it is the active one, offered
+    // its own colour, and no colour changes.
+    QV::Color16 offered;
+    int opened = 0;
+    fw::test::OnNextDialog([&](CDialog* c) {
+        ++opened;
+        EXPECT_EQ(c->m_nIDTemplate, CColorChoice::kTemplate);
+        offered = static_cast<CColorChoice*>(c)->GetColor();
+        c->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    doubleClick(1131);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(offered, white);
+    EXPECT_EQ(box().activeSwatch, 1);
+    EXPECT_EQ(panel->DrawColor(), white);
+    EXPECT_EQ(panel->BackColor(), first);
+    // Confirmed: the swatch and the drawing colour take the chosen colour.
+    const QV::Color16 chosen(0x2000, 0x8000, 0xC000, 0xFFFF);
+    fw::test::OnNextDialog([&](CDialog* c) {
+        ++opened;
+        static_cast<CColorChoice*>(c)->picker.model.current.setRgb(chosen.r, chosen.g, chosen.b);
+        c->SendMessage(WM_COMMAND, IDOK);
+    });
+    doubleClick(1131);
+    ASSERT_EQ(opened, 2);
+    EXPECT_EQ(box().BackSwatch().colour, chosen);
+    EXPECT_EQ(panel->DrawColor(), chosen);
+    EXPECT_EQ(box().ForeSwatch().colour, first);
+    EXPECT_EQ(panel->BackColor(), first);
+    // The foreground swatch the same way: active again, its colour offered.
+    const QV::Color16 other(0x0100, 0x0200, 0x0300, 0xFFFF);
+    fw::test::OnNextDialog([&](CDialog* c) {
+        ++opened;
+        offered = static_cast<CColorChoice*>(c)->GetColor();
+        static_cast<CColorChoice*>(c)->picker.model.current.setRgb(other.r, other.g, other.b);
+        c->SendMessage(WM_COMMAND, IDOK);
+    });
+    doubleClick(1130);
+    ASSERT_EQ(opened, 3);
+    EXPECT_EQ(offered, first);
+    EXPECT_EQ(box().activeSwatch, 0);
+    EXPECT_EQ(box().ForeSwatch().colour, other);
+    EXPECT_EQ(panel->DrawColor(), other);
+    EXPECT_EQ(panel->BackColor(), chosen);
+    fw::test::Reset();
 }
 
 TEST_F(ToolBoxWin, ShortcutButtons)

@@ -165,8 +165,14 @@ TEST(BatchTypes, FolderChooserEntries)
     const int entries[batch::kSaveTypeCount] = {1, 2, 2, 2, 2, 3, 4, 5, 6, 7};
     for (int t = 0; t < batch::kSaveTypeCount; ++t) {
         EXPECT_EQ(entries[t], batch::saveFilterEntry(t)) << t;
-        EXPECT_EQ(t, batch::saveTypeOfFilterEntry(entries[t], t)) << t;
+        if (t > 0) {
+            EXPECT_EQ(t, batch::saveTypeOfFilterEntry(entries[t], t)) << t;
+        }
     }
+    // Every format together is no type to save as: the current type stays,
+    // the default for none.
+    EXPECT_EQ(7, batch::saveTypeOfFilterEntry(1, 7));
+    EXPECT_EQ(2, batch::saveTypeOfFilterEntry(1, 0));
     EXPECT_EQ(2, batch::saveTypeOfFilterEntry(2, 7));
     EXPECT_EQ(4, batch::saveTypeOfFilterEntry(2, 4));
     const std::string save = batch::saveFilterList();
