@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/imageio/ImageFileOps.h"
+#include "document/imageio/ImageFileOps.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/host/CacheViewBase.h"

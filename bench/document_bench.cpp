@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/imageio/DocIO.h"
-#include "app/imageio/ImageFileOps.h"
-#include "app/model/DocImage.h"
-#include "app/model/DocumentFile.h"
-#include "app/model/TvkUndoDraw.h"
+#include "document/imageio/DocIO.h"
+#include "document/imageio/ImageFileOps.h"
+#include "document/DocImage.h"
+#include "document/DocumentFile.h"
+#include "document/TvkUndoDraw.h"
 #include "bench/BenchTiles.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
 #include "engine/bitmap/DocumentTrees.h"

@@ -3,7 +3,7 @@
 // before it needs them.
 #include <memory>
 
-#include "app/imageio/ImageFileOps.h"
+#include "document/imageio/ImageFileOps.h"
 #include "app/shell/CBmpFileLoadIo.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"

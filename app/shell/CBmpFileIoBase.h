@@ -2,7 +2,7 @@
 // What the open and save dialog wrappers share: the starting folder and
 // name, the title, the library objects of one dialog and the format list
 // that carries the native format.
-#include "app/imageio/QVFxIO.h"
+#include "document/imageio/QVFxIO.h"
 #include "imagelib/core/ImageLIB.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "app/shell/CBmpFileLoadIo.h"
 
-#include "app/imageio/DocIO.h"
-#include "app/imageio/ImageFileOps.h"
-#include "app/model/AppGlobals.h"
-#include "app/model/win/DocumentFileWin.h"
+#include "document/imageio/DocIO.h"
+#include "document/imageio/ImageFileOps.h"
+#include "document/AppGlobals.h"
+#include "document/win/DocumentFileWin.h"
 #include "app/shell/FileNames.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/App.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The library's open dialog for the program: one or more image files,
 // the native format among them, and reading the chosen files.
-#include "app/model/DocumentRecord.h"
+#include "document/DocumentRecord.h"
 #include "app/shell/CBmpFileIoBase.h"
 
 namespace QV {

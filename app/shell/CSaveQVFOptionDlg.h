@@ -1,7 +1,7 @@
 #pragma once
 // The native format's save page: which of the four native variants the
 // file is written in.
-#include "app/imageio/QVFxIO.h"
+#include "document/imageio/QVFxIO.h"
 #include "app/shell/QVFileSubDialog.h"
 #include "framework/Controls.h"
 

@@ -3,7 +3,7 @@
 #include "imagelib/core/Twain.h"
 #include "app/shell/TarvMacroTargets.h"
 
-#include "app/imageio/ImageFileOps.h"
+#include "document/imageio/ImageFileOps.h"
 #include "app/shell/CBmpFileLoadIo.h"
 #include "app/shell/FileNames.h"
 #include "app/shell/TarvChildFrame.h"
@@ -20,7 +20,7 @@
 #include "app/shell/dialogs/CTarvAboutDlg.h"
 #include "app/shell/dialogs/CTarvSplashDlg.h"
 #include "app/shell/print/FrameworkPrinterPage.h"
-#include "app/model/AppGlobals.h"
+#include "document/AppGlobals.h"
 #include "engine/geometry/path/PathAids.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/geometry/transform/ReducedCopies.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The application object: one instance, start-up order, settings and the
 // application commands.
-#include "app/model/PageProps.h"
-#include "app/model/dialogs/WindowStateStore.h"
+#include "document/PageProps.h"
+#include "document/dialogs/WindowStateStore.h"
 #include "app/shell/TarvSettings.h"
 #include "framework/App.h"
 

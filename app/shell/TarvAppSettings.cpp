@@ -1,7 +1,7 @@
 // The application's settings dialog and what follows it on the screen, the
 // help mapping and the splash's share of message routing.
-#include "app/model/AppGlobals.h"
-#include "app/model/dialogs/HelpRequest.h"
+#include "document/AppGlobals.h"
+#include "document/dialogs/HelpRequest.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

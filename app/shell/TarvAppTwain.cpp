@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/imageio/DocIO.h"
-#include "app/model/AppGlobals.h"
+#include "document/imageio/DocIO.h"
+#include "document/AppGlobals.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvDocHooks.h"
 #include "app/shell/TarvGlobals.h"

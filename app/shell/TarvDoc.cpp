@@ -1,9 +1,9 @@
 #include "app/shell/TarvDoc.h"
 
-#include "app/imageio/ImageFileOps.h"
-#include "app/model/AppGlobals.h"
-#include "app/model/FileMessage.h"
-#include "app/model/win/DocumentFileWin.h"
+#include "document/imageio/ImageFileOps.h"
+#include "document/AppGlobals.h"
+#include "document/FileMessage.h"
+#include "document/win/DocumentFileWin.h"
 #include "app/shell/CBmpFileSaveIo.h"
 #include "app/shell/FileNames.h"
 #include "app/shell/TarvApp.h"

@@ -1,10 +1,10 @@
 #pragma once
 // One open image: the native file through the framework's archive, other
 // formats through Tarvlib; save, revert, duplicate and the depth changes.
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/DocumentFile.h"
-#include "app/model/DocumentRecord.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentRecord.h"
 #include "engine/tools/Pinsel.h"
 #include "framework/Doc.h"
 

@@ -2,7 +2,7 @@
 // The window side of the document model that documents need from the
 // program: message boxes over the main window, the wait cursor, new
 // documents from a handed-over tree, and the book panel of the command panel.
-#include "app/model/AppHooks.h"
+#include "document/AppHooks.h"
 
 class TarvMessageBoxHook : public MessageBoxHook {
 public:

@@ -2,7 +2,7 @@
 // setup dialog.
 #include "app/shell/TarvDoc.h"
 
-#include "app/model/print/PrintLayout.h"
+#include "document/print/PrintLayout.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/print/PagePropDlg.h"
 #include "framework/App.h"

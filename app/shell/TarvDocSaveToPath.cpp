@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/imageio/ImageFileOps.h"
-#include "app/model/AppGlobals.h"
+#include "document/imageio/ImageFileOps.h"
+#include "document/AppGlobals.h"
 #include "app/shell/FileNames.h"
 #include "engine/bitmap/FBitmapRoot.h"
 

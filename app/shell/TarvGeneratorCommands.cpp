@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "app/shell/CBmpFileLoadIo.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: MDI children, status bar, timers and the DDE service.
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "app/shell/TarvDde.h"
 #include "framework/Bars.h"
 #include "framework/Frame.h"

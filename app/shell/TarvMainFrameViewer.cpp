@@ -1,6 +1,6 @@
 // The main frame's viewer mode and its share of the clipboard: delayed
 // rendering of the engine's image and paste to a new document.
-#include "app/model/AppGlobals.h"
+#include "document/AppGlobals.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

@@ -1,6 +1,6 @@
 #include "app/shell/TarvSettings.h"
 
-#include "app/model/AppGlobals.h"
+#include "document/AppGlobals.h"
 #include "engine/host/CacheViewBase.h"
 #include "engine/tiles/TileCaches.h"
 #include "framework/App.h"

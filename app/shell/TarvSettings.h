@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/model/dialogs/SettingsMapping.h"
+#include "document/dialogs/SettingsMapping.h"
 
 class CWinApp;
 

@@ -1,7 +1,7 @@
 #include "app/shell/TarvView.h"
 
 #include "filters/framework/win/FilterBase.h"
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

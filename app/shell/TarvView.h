@@ -1,9 +1,9 @@
 #pragma once
 // A view of one document: zoom, scrolling, the title and the progressive
 // repaint through the engine's view renderer.
-#include "app/model/AppHooks.h"
-#include "app/model/print/PrintLayout.h"
-#include "app/model/rulers/RulerTicks.h"
+#include "document/AppHooks.h"
+#include "document/print/PrintLayout.h"
+#include "document/rulers/RulerTicks.h"
 #include "app/shell/ViewMapping.h"
 #include "engine/host/CacheView.h"
 #include "engine/host/Tablet.h"

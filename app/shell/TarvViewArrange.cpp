@@ -2,8 +2,8 @@
 // transforms, rotation by an angle and scaling by a size.
 #include <algorithm>
 
-#include "app/model/DocImage.h"
-#include "app/model/dialogs/ViewCommandParams.h"
+#include "document/DocImage.h"
+#include "document/dialogs/ViewCommandParams.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvViewCommands.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 

@@ -1,8 +1,8 @@
 // The Edit menu's workers: the clipboard commands, clear and duplicate,
 // fill and draw border, and a bitmap dropped on the view.
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/dialogs/ViewCommandParams.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/dialogs/ViewCommandParams.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvViewCommands.h"

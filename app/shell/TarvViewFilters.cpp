@@ -2,8 +2,8 @@
 // filter id, the worker's three messages and the background hand-off.
 #include <memory>
 
-#include "app/model/DocImage.h"
-#include "app/model/TvkUndoDraw.h"
+#include "document/DocImage.h"
+#include "document/TvkUndoDraw.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"

@@ -3,8 +3,8 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvChildFrame.h"
 
-#include "app/model/TreeOps.h"
-#include "app/model/TvkUndoDraw.h"
+#include "document/TreeOps.h"
+#include "document/TvkUndoDraw.h"
 #include "filters/framework/win/FilterBase.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

@@ -5,7 +5,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvViewCommands.h"
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/tools/Cmd.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "app/model/DocImage.h"
-#include "app/model/print/PrintBands.h"
-#include "app/model/print/PrintLayout.h"
-#include "app/model/print/SpoolerName.h"
+#include "document/DocImage.h"
+#include "document/print/PrintBands.h"
+#include "document/print/PrintLayout.h"
+#include "document/print/SpoolerName.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvHost.h"
 #include "app/shell/print/FTarvPreviewView.h"

@@ -1,6 +1,6 @@
 // The view's share of the rulers and of the display settings: what each
 // ruler is told for the current scroll position and zoom.
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvGlobals.h"

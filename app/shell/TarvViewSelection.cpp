@@ -1,7 +1,7 @@
 // The Selection menu's workers and the path commands.
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/dialogs/ViewCommandParams.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/dialogs/ViewCommandParams.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvViewCommands.h"

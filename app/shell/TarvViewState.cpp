@@ -1,6 +1,6 @@
 // The view's own state: selection border, grid and snap, and what every
 // renderer of the view copies of it.
-#include "app/model/dialogs/GridState.h"
+#include "document/dialogs/GridState.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvView.h"

@@ -2,8 +2,8 @@
 // then the text in the drawing colour on a new layer, floated at the point.
 #include <memory>
 
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"

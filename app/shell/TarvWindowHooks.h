@@ -2,7 +2,7 @@
 // The window side of the tool engine: the main frame and the screen as the
 // engine and the documents reach them, and the main frame's engine as the
 // documents point it.
-#include "app/model/AppHooks.h"
+#include "document/AppHooks.h"
 
 class TarvWindowHooks : public MainFrameHook, public ScreenHook {
 public:

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/model/dialogs/ViewCommandParams.h"
+#include "document/dialogs/ViewCommandParams.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"

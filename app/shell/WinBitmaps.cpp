@@ -1,6 +1,6 @@
 #include "app/shell/WinBitmaps.h"
 
-#include "app/model/TreeOps.h"
+#include "document/TreeOps.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/host/WDC.h"
 #include "engine/tiles/PixBlkRGB.h"

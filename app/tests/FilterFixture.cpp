@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/DocImage.h"
-#include "app/model/DocumentFile.h"
+#include "document/DocImage.h"
+#include "document/DocumentFile.h"
 #include "app/tests/VisiblePixels.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapNBit.h"

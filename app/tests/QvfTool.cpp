@@ -27,8 +27,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/model/DocImage.h"
-#include "app/model/DocumentFile.h"
+#include "document/DocImage.h"
+#include "document/DocumentFile.h"
 #include "app/tests/VisiblePixels.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/model/DocumentFile.h"
-#include "app/model/FileReadArc.h"
+#include "document/DocumentFile.h"
+#include "document/FileReadArc.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/tiles/ChannelValues.h"
 

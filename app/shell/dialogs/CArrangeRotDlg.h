@@ -1,7 +1,7 @@
 #pragma once
 // Rotation by an angle: degrees (within ±359.99) and the direction. Its
 // block is the 8-byte rotation record.
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 
 class CArrangeRotDlg : public CTarvDialog {

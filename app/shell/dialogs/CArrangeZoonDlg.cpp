@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/model/dialogs/ScaleDialogEdits.h"
+#include "document/dialogs/ScaleDialogEdits.h"
 #include "app/shell/TarvGlobals.h"
 #include "framework/Controls.h"
 #include "ui/palettes/TarvCmdPanel.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Scaling by a new size, in percent or pixels, with linked axes; the
 // reference size is drawn in a frame. Its block is the 12-byte size record.
-#include "app/model/dialogs/ScaleDialogEdits.h"
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ScaleDialogEdits.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 
 class CArrangeZoonDlg : public CTarvDialog {

@@ -2,7 +2,7 @@
 // The border dialog: line width (1..16), its position on the selection
 // edge, opacity, blend mode and transparency protection. Its block is the
 // 20-byte border record.
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The fill dialog (Edit > fill, fill path): colour, opacity, blend mode and
 // whether transparent parts are kept. Its block is the 16-byte fill record.
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Document > image size: the new canvas size and the anchor the old
 // canvas keeps.
-#include "app/model/dialogs/SizeDialogStates.h"
+#include "document/dialogs/SizeDialogStates.h"
 #include "app/shell/dialogs/CSizeFieldsDlg.h"
 
 class CEditSizeDlg : public CSizeFieldsDlg {

@@ -1,6 +1,6 @@
 #include "app/shell/dialogs/CEditSizeDpiDlg.h"
 
-#include "app/model/dialogs/SizeUnits.h"
+#include "document/dialogs/SizeUnits.h"
 
 #include <cstdio>
 

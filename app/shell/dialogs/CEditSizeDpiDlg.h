@@ -1,7 +1,7 @@
 #pragma once
 // Document > image resolution: the new pixel size and resolution, with
 // the proportions or the pixel size kept.
-#include "app/model/dialogs/SizeDialogStates.h"
+#include "document/dialogs/SizeDialogStates.h"
 #include "app/shell/dialogs/CSizeFieldsDlg.h"
 
 class CEditSizeDpiDlg : public CSizeFieldsDlg {

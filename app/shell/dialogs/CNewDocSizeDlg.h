@@ -1,6 +1,6 @@
 #pragma once
 // File > New: size, resolution, image type, size preset and background.
-#include "app/model/dialogs/SizeDialogStates.h"
+#include "document/dialogs/SizeDialogStates.h"
 #include "app/shell/dialogs/CSizeFieldsDlg.h"
 
 class CNewDocSizeDlg : public CSizeFieldsDlg {

@@ -1,7 +1,7 @@
 #pragma once
 // The selection border's outside and inside widths (0..100 each). Its
 // block is the two widths.
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 
 class CSelectEdgeDlg : public CTarvDialog {

@@ -1,6 +1,6 @@
 #pragma once
 // The amount (1..16 pixels) the selection grows by. Its block is the amount.
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 
 class CSelectExtendDlg : public CTarvDialog {

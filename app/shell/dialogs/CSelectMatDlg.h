@@ -1,7 +1,7 @@
 #pragma once
 // Matte removal: white or black matte, or fringe removal with a width
 // (1..64) and a target colour. Its block is width, mode and colour index.
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 
 class CSelectMatDlg : public CTarvDialog {

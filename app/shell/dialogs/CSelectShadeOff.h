@@ -1,6 +1,6 @@
 #pragma once
 // The feather radius (1..100 pixels). Its block is the radius.
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 
 class CSelectShadeOff : public CTarvDialog {

@@ -4,7 +4,7 @@
 // after OK.
 #include <functional>
 
-#include "app/model/dialogs/SettingsMapping.h"
+#include "document/dialogs/SettingsMapping.h"
 #include "app/shell/dialogs/CSetupDspDlg.h"
 #include "app/shell/dialogs/CSetupMemDlg.h"
 #include "app/shell/dialogs/CSetupOthDlg.h"

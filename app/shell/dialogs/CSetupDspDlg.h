@@ -3,7 +3,7 @@
 // dither, scaling correction and smooth zoom.
 #include <functional>
 
-#include "app/model/dialogs/SettingsMapping.h"
+#include "document/dialogs/SettingsMapping.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "framework/Dialog.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/model/AppGlobals.h"
-#include "app/model/UndoRegistry.h"
+#include "document/AppGlobals.h"
+#include "document/UndoRegistry.h"
 #include "framework/App.h"
 #include "ui/controls/SliderNotify.h"
 

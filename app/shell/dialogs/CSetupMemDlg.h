@@ -3,7 +3,7 @@
 // graph of the sizes against the physical memory.
 #include <cstdint>
 
-#include "app/model/dialogs/SettingsMapping.h"
+#include "document/dialogs/SettingsMapping.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "framework/Dialog.h"
 

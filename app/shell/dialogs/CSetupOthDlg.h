@@ -3,7 +3,7 @@
 // the reset of the palettes' places.
 #include <functional>
 
-#include "app/model/dialogs/SettingsMapping.h"
+#include "document/dialogs/SettingsMapping.h"
 #include "framework/Dialog.h"
 
 class CSetupOthDlg : public CDialog {

@@ -1,6 +1,6 @@
 #include "app/shell/dialogs/CShowGlidDlg.h"
 
-#include "app/model/dialogs/GridState.h"
+#include "document/dialogs/GridState.h"
 
 void CShowGlidDlg::DoDataExchange(CDataExchange* dx)
 {

@@ -3,7 +3,7 @@
 // with a unit list (pixels or millimetres), the working values in both
 // units, and the guard that keeps the change handlers out while the dialog
 // writes into its own edits.
-#include "app/model/dialogs/SizeDialogStates.h"
+#include "document/dialogs/SizeDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 
 #include <cstdint>

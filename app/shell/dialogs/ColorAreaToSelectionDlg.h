@@ -5,7 +5,7 @@
 // the title flag.
 #include <memory>
 
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 #include "app/shell/dialogs/FCATSColorComboBox.h"
 #include "filters/dialogs/FilterSlider.h"

@@ -2,7 +2,7 @@
 // The colour-range dialogs' list: twelve owner-drawn rows with a small icon
 // each, two of them separators the selection skips in the direction of
 // travel.
-#include "app/model/dialogs/ColorRangeList.h"
+#include "document/dialogs/ColorRangeList.h"
 #include "framework/Controls.h"
 
 class FCATSColorComboBox : public CComboBox {

@@ -3,7 +3,7 @@
 // ("12.5" is 125), their data exchange and range check.
 #include <string>
 
-#include "app/model/dialogs/TenthsText.h"
+#include "document/dialogs/TenthsText.h"
 
 #include "framework/Dialog.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/print/PagePropDlg.h"

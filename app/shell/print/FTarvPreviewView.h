@@ -3,9 +3,9 @@
 // at a time, or the whole split area with the sheet boundaries dotted in,
 // at a zoom picked from the tool bar's list. Placement is the printer's
 // layout, so the preview shows what the paper gets.
-#include "app/model/PageProps.h"
-#include "app/model/print/PreviewZoom.h"
-#include "app/model/print/PrintLayout.h"
+#include "document/PageProps.h"
+#include "document/print/PreviewZoom.h"
+#include "document/print/PrintLayout.h"
 #include "framework/Preview.h"
 
 #include <memory>

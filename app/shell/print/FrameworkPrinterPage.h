@@ -1,6 +1,6 @@
 #pragma once
 // The default printer's physical page through the application's printer.
-#include "app/model/PageProps.h"
+#include "document/PageProps.h"
 
 class CWinApp;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/PageProps.h"
-#include "app/model/print/PageSetupMath.h"
+#include "document/PageProps.h"
+#include "document/print/PageSetupMath.h"
 #include "app/shell/dialogs/CTarvDialog.h"
 #include "ui/controls/FCustomSpin.h"
 

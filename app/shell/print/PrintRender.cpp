@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/model/print/PrintBands.h"
+#include "document/print/PrintBands.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/host/WDC.h"

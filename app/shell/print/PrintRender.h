@@ -2,7 +2,7 @@
 // A rectangle of a document's image rendered for a printer or the preview:
 // the layer group composited over white in a 16-bit node, drawn into a
 // 24-bit section and stretched onto the context.
-#include "app/model/print/PrintLayout.h"
+#include "document/print/PrintLayout.h"
 
 class CDC;
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the layout needs of a printer context: its resolution, the physical
 // page and the offset of the printable area, in device pixels.
-#include "app/model/print/PrintLayout.h"
+#include "document/print/PrintLayout.h"
 
 class CDC;
 

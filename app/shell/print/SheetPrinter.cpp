@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/model/print/PrintBands.h"
+#include "document/print/PrintBands.h"
 #include "framework/Gdi.h"
 #include "framework/Print.h"
 

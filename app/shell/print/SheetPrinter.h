@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/model/PageProps.h"
-#include "app/model/print/PrintLayout.h"
+#include "document/PageProps.h"
+#include "document/print/PrintLayout.h"
 #include "app/shell/print/PrinterDevice.h"
 
 class CDC;

@@ -1,7 +1,7 @@
 #pragma once
 // What the two rulers share: the five scale values from the view and the
 // painting of ticks and numbers along one axis.
-#include "app/model/rulers/RulerTicks.h"
+#include "document/rulers/RulerTicks.h"
 #include "framework/Controls.h"
 #include "ui/controls/GaugeRuler.h"
 

@@ -3,7 +3,7 @@
 // stops (a file that is no image, a save that fails, Shift), the skip
 // options; the open documents under recorders that close or create
 // documents, and the scanner's new documents with generated names.
-#include "app/imageio/ImageFileOps.h"
+#include "document/imageio/ImageFileOps.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

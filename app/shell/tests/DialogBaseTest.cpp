@@ -1,6 +1,6 @@
 // The dialog base over the application's window-state store, and the
 // store's file across a restart.
-#include "app/imageio/QVFxIO.h"
+#include "document/imageio/QVFxIO.h"
 #include "app/shell/CSaveQVFOptionDlg.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"

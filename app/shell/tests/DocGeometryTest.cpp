@@ -1,10 +1,10 @@
 // The new-document and size dialogs and the document's geometry and layer
 // file commands, with the real main window: through their menu ids with the
 // dialogs answered, and through their workers and steps with a block.
-#include "app/imageio/ImageFileOps.h"
-#include "app/model/TreeOps.h"
-#include "app/model/dialogs/SizeDialogStates.h"
-#include "app/model/win/DocumentFileWin.h"
+#include "document/imageio/ImageFileOps.h"
+#include "document/TreeOps.h"
+#include "document/dialogs/SizeDialogStates.h"
+#include "document/win/DocumentFileWin.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

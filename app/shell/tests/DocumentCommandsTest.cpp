@@ -1,11 +1,11 @@
 // The document's file and image commands with the library's dialogs
 // answered inside their modal loops, and questions answered by script.
-#include "app/imageio/ImageFileOps.h"
-#include "app/model/AppGlobals.h"
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
-#include "app/model/win/DocumentFileWin.h"
+#include "document/imageio/ImageFileOps.h"
+#include "document/AppGlobals.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
+#include "document/win/DocumentFileWin.h"
 #include "app/shell/CBmpFileLoadIo.h"
 #include "app/shell/CBmpFileSaveIo.h"
 #include "app/shell/TarvApp.h"

@@ -1,8 +1,8 @@
 // A view's input in the started program: strokes, the activation guard,
 // the right button's temporary tools, panning, scrolling, keys and the
 // filter worker's messages.
-#include "app/model/TreeOps.h"
-#include "app/model/TvkUndoDraw.h"
+#include "document/TreeOps.h"
+#include "document/TvkUndoDraw.h"
 #include "filters/framework/win/FilterBase.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"

@@ -1,7 +1,7 @@
 // File > page setup from the started program: without a printer it ends
 // as cancelled; with the file printer the dialog's controls, their
 // dependent updates, the printer it changes and the miniature.
-#include "app/model/print/PageSetupMath.h"
+#include "document/print/PageSetupMath.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

@@ -1,6 +1,6 @@
 // Printing from the started program in the prefix without printers: the
 // File menu's items, the default page, and the print routine's refusals.
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

@@ -2,8 +2,8 @@
 // fails and leaves the frame; with the file printer the preview takes the
 // frame's place with its tool bar, walks the sheets, shows the whole area,
 // zooms from its list, opens the page setup, prints and closes.
-#include "app/model/DocImage.h"
-#include "app/model/print/PreviewZoom.h"
+#include "document/DocImage.h"
+#include "document/print/PreviewZoom.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

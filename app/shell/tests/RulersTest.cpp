@@ -1,8 +1,8 @@
 // The rulers of a document window: shown per window, told the view's
 // scroll position and zoom, painted as the tick layout says, following
 // the pointer, and counted by the window fit; and the view's grid.
-#include "app/model/DocImage.h"
-#include "app/model/rulers/RulerTicks.h"
+#include "document/DocImage.h"
+#include "document/rulers/RulerTicks.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDoc.h"

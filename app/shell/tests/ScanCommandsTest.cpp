@@ -2,7 +2,7 @@
 // manager both items are greyed and the workers make nothing; with the
 // tests' scripted manager copied into the Windows folder for the test, the
 // source choice, scans of several images, a cancel and a failure.
-#include "app/model/AppGlobals.h"
+#include "document/AppGlobals.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"
 #include "imagelib/twain/tests/FakeTwainScript.h"

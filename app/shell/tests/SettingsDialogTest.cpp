@@ -1,8 +1,8 @@
 // The settings dialog on its three pages and what OK and Cancel leave; the
 // start-up picture, the folder chooser and the help mapping.
-#include "app/model/AppGlobals.h"
-#include "app/model/TvkUndoDocument.h"
-#include "app/model/dialogs/HelpRequest.h"
+#include "document/AppGlobals.h"
+#include "document/TvkUndoDocument.h"
+#include "document/dialogs/HelpRequest.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

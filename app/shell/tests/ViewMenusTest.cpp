@@ -2,9 +2,9 @@
 // greyed by its engine test, the commands matching the engine's own
 // operations, one undo record a change, their steps recorded and replayed,
 // their dialogs, and a bitmap dropped on a view.
-#include "app/model/DocImage.h"
-#include "app/model/dialogs/ViewCommandParams.h"
-#include "app/model/dialogs/ViewDialogStates.h"
+#include "document/DocImage.h"
+#include "document/dialogs/ViewCommandParams.h"
+#include "document/dialogs/ViewDialogStates.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

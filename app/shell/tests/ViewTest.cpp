@@ -1,4 +1,4 @@
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/ViewMapping.h"
 #include "engine/bitmap/DocumentTrees.h"

@@ -1,6 +1,6 @@
 // The viewer mode, the clipboard's delayed rendering and paste to a new
 // document, and the view's grid, snap and selection border.
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

@@ -1,6 +1,6 @@
 #include "filters/dialogs/commands/ArtisticCommands.h"
 
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterHooks.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "engine/geometry/tone/Histogram.h"
 #include "filters/dialogs/commands/BlurCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"

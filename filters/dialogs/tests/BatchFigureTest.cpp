@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/imageio/ImageFileOps.h"
+#include "document/imageio/ImageFileOps.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "engine/bitmap/DocumentTrees.h"

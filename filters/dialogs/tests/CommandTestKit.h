@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "filters/dialogs/CFilterDialog.h"
 #include "filters/framework/win/FilterBase.h"
 #include "filters/framework/win/FilterHooks.h"

@@ -12,7 +12,7 @@
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "TarvResource.h"
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "filters/framework/win/FilterHooks.h"
 #include "filters/framework/win/FilterIds.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "filters/dialogs/commands/LightingCommands.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "app/shell/TarvView.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tools/ComposeFilter.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "engine/bitmap/Compose.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/TileGroupTable.h"

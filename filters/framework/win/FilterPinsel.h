@@ -2,7 +2,7 @@
 // A filter command's own tool engine: it holds the render's undo list
 // instead of recording it, and reports progress to the view with a
 // handshake the worker waits on.
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 
 class FilterViewHook;
 

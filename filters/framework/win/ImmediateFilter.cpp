@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Filter.h"
 #include "filters/framework/point/FilterNega.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/imageio/ImageFileOps.h"
+#include "document/imageio/ImageFileOps.h"
 #include "engine/bitmap/FBitmap.h"
 #include "framework/Wnd.h"
 #include "generators/common/win/PreviewBlit.h"

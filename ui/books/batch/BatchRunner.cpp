@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/model/FileMessage.h"
+#include "document/FileMessage.h"
 #include "app/shell/FileNames.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"

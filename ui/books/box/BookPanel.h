@@ -4,7 +4,7 @@
 // to the channel list. Without a box it only remembers the document.
 #include <functional>
 
-#include "app/model/AppHooks.h"
+#include "document/AppHooks.h"
 
 class TvkEleBox;
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/model/AppHooks.h"
+#include "document/AppHooks.h"
 #include "framework/Globals.h"
 #include "ui/controls/PaletteHandlers.h"
 

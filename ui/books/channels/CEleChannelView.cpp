@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
 #include "engine/host/CacheIcon.h"
 #include "ui/books/box/BookEyeColumn.h"
 #include "ui/books/channels/ChannelOperations.h"

@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
-#include "app/model/TvkUndoMask.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
+#include "document/TvkUndoMask.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/tiles/Err.h"
 #include "engine/tools/aids/AidPathTrace.h"

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "framework/App.h"
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"

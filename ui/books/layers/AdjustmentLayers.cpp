@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/tiles/ChannelValues.h"

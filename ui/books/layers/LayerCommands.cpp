@@ -2,9 +2,9 @@
 // replay of the layer book's steps and the entries the view uses.
 #include <mutex>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "ui/books/layers/BookSteps.h"
 #include "ui/books/layers/LayerOperations.h"
 #include "ui/books/layers/TvkEleLayer.h"

@@ -5,10 +5,10 @@
 #include <utility>
 #include <new>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
-#include "app/model/UndoRing.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
+#include "document/UndoRing.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapMLT.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "framework/Globals.h"
 #include "ui/books/layers/CEleLayerView.h"
 

@@ -2,8 +2,8 @@
 // drag, row drags with their insertion line and group frame, scrolling
 // while dragging outside, opening a group and the right-button menu.
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tools/aids/AidTree.h"
 #include "framework/App.h"

@@ -1,7 +1,7 @@
 #include "ui/books/layers/TvkEleLayer.h"
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
 #include "ui/books/layers/BookSteps.h"

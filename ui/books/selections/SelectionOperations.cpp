@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/tiles/Err.h"
 #include "engine/tools/aids/AidSelection.h"

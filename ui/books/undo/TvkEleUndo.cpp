@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/model/AppGlobals.h"
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
+#include "document/AppGlobals.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "engine/geometry/tone/Histogram.h"
 #include "filters/framework/win/FilterCommandRegistry.h"
 #include "filters/framework/win/FilterHooks.h"

@@ -1,8 +1,8 @@
 #include "ui/palettes/pens/CCharPenView.h"
 
-#include "app/model/AppGlobals.h"
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
+#include "document/AppGlobals.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvView.h"
 #include "engine/geometry/transform/ScaledCopy.h"
 #include "engine/host/WDC.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/model/win/DocumentFileWin.h"
+#include "document/win/DocumentFileWin.h"
 #include "app/shell/FileNames.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"

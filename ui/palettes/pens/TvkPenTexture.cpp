@@ -1,6 +1,6 @@
 #include "ui/palettes/pens/TvkPenTexture.h"
 
-#include "app/imageio/ImageFileOps.h"
+#include "document/imageio/ImageFileOps.h"
 #include "app/shell/FileNames.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"

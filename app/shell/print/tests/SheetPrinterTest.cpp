@@ -4,7 +4,7 @@
 #include "app/shell/print/PrinterDevice.h"
 #include "app/shell/print/SheetPrinter.h"
 
-#include "app/model/print/PrintBands.h"
+#include "document/print/PrintBands.h"
 #include "framework/App.h"
 #include "framework/Gdi.h"
 

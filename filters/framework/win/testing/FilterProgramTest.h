@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvFilterHost.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

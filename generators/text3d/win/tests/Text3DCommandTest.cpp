@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"

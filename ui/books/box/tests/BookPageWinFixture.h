@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "framework/TestSeams.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"

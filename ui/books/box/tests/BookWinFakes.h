@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/tests/ModelFakes.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/tests/ModelFakes.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapMLT.h"

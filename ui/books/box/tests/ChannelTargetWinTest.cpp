@@ -2,8 +2,8 @@
 // then at one of its channels.
 #include <gtest/gtest.h>
 
-#include "app/model/DocImage.h"
-#include "app/model/tests/ModelFakes.h"
+#include "document/DocImage.h"
+#include "document/tests/ModelFakes.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"

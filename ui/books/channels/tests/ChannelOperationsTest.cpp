@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"

@@ -2,7 +2,7 @@
 // rows after the display-mask commands and their undo, row clicks that set
 // the edit target, eye clicks and drags, the right-button menu and the
 // scroll-bar rule.
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
 #include "ui/books/box/tests/BookPageWinFixture.h"

@@ -2,7 +2,7 @@
 // through the program's tool engine, the list and the group list follow,
 // done commands record their steps, replays reach the page, and the
 // settings button of an adjustment layer says what it can do.
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
 #include "ui/books/box/tests/BookPageWinFixture.h"

@@ -3,7 +3,7 @@
 // opacities, blend commands, menus and their greying, the group drop-down,
 // document switches, tree events through the book panel, idle thumbnails,
 // a painted list and row drags that move layers as one undo step.
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
 #include "ui/books/box/tests/BookPageWinFixture.h"

@@ -2,7 +2,7 @@
 // the name box over the selected row and renames stored on a change of
 // row, eye clicks and drags, the remembered row per document and the
 // right-button menu.
-#include "app/model/TvkPinsel.h"
+#include "document/TvkPinsel.h"
 #include "engine/tools/aids/AidSelection.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/model/AppHooks.h"
-#include "app/model/DocImage.h"
-#include "app/model/TvkPinsel.h"
+#include "document/AppHooks.h"
+#include "document/DocImage.h"
+#include "document/TvkPinsel.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/SelectionOps.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppGlobals.h"
-#include "app/model/AppHooks.h"
+#include "document/AppGlobals.h"
+#include "document/AppHooks.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "framework/TestSeams.h"

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/model/DocImage.h"
+#include "document/DocImage.h"
 #include "app/shell/TarvView.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/imageio/ImageFileOps.h"
-#include "app/model/win/DocumentFileWin.h"
+#include "document/imageio/ImageFileOps.h"
+#include "document/win/DocumentFileWin.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"

@@ -1,7 +1,0 @@
-#include "app/model/AppHooks.h"
-
-AppHooks& appHooks()
-{
-    static AppHooks hooks;
-    return hooks;
-}

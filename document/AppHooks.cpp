@@ -1,0 +1,7 @@
+#include "document/AppHooks.h"
+
+AppHooks& appHooks()
+{
+    static AppHooks hooks;
+    return hooks;
+}

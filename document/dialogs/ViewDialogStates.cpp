@@ -1,0 +1,173 @@
+#include "document/dialogs/ViewDialogStates.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "document/dialogs/ViewCommandParams.h"
+
+namespace {
+
+uint32_t word(const uint8_t* p, size_t index)
+{
+    p += index * 4;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+int32_t int32At(const uint8_t* p, size_t index) { return static_cast<int32_t>(word(p, index)); }
+
+void putWord(uint8_t* p, size_t index, uint32_t v)
+{
+    p += index * 4;
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+template <size_t N>
+void putInts(uint8_t* out, const int32_t (&v)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        putWord(out, i, static_cast<uint32_t>(v[i]));
+}
+
+int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+int32_t flag(int32_t v) { return v == 1 ? 1 : 0; }
+int32_t indexOr0(int32_t v, int32_t last) { return v >= 0 && v <= last ? v : 0; }
+int32_t percent(int32_t v) { return clampTo(v, 0, 100); }
+int32_t blendIndex(int32_t v) { return indexOr0(v, viewcmd::kBlendCount - 1); }
+
+} // namespace
+
+static_assert(EditPaintState::kSize == 4 * 4);
+static_assert(EditDrawEdgeState::kSize == 5 * 4);
+static_assert(ArrangeRotState::kSize == sizeof(float) + 4 && sizeof(float) == 4);
+static_assert(ArrangeZoonState::kSize == 3 * 4);
+static_assert(SelectAmountState::kSize == 4);
+static_assert(SelectEdgeState::kSize == 2 * 4);
+static_assert(SelectMatState::kSize == 3 * 4);
+static_assert(ColorAreaState::kSize == 4 * 4);
+
+StateRead EditPaintState::read(const void* bytes, size_t length)
+{
+    if (!bytes || length != kSize)
+        return StateRead::WrongLength;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    colorChoice = flag(int32At(p, 0));
+    opacity = percent(int32At(p, 1));
+    blendIndex = ::blendIndex(int32At(p, 2));
+    protect = flag(int32At(p, 3));
+    return StateRead::Ok;
+}
+
+void EditPaintState::write(uint8_t (&out)[kSize]) const
+{
+    putInts(out, {colorChoice, opacity, blendIndex, protect});
+}
+
+StateRead EditDrawEdgeState::read(const void* bytes, size_t length)
+{
+    if (!bytes || length != kSize)
+        return StateRead::WrongLength;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    width = clampTo(int32At(p, 0), kMinWidth, kMaxWidth);
+    position = indexOr0(int32At(p, 1), 2);
+    opacity = percent(int32At(p, 2));
+    blendIndex = ::blendIndex(int32At(p, 3));
+    protect = flag(int32At(p, 4));
+    return StateRead::Ok;
+}
+
+void EditDrawEdgeState::write(uint8_t (&out)[kSize]) const
+{
+    putInts(out, {width, position, opacity, blendIndex, protect});
+}
+
+StateRead ArrangeRotState::read(const void* bytes, size_t length)
+{
+    if (!bytes || length != kSize)
+        return StateRead::WrongLength;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    const uint32_t bits = word(p, 0);
+    float a;
+    std::memcpy(&a, &bits, sizeof a);
+    angle = std::isfinite(a) && a >= -kMaxAngle && a <= kMaxAngle ? a : kStartAngle;
+    counterClockwise = flag(int32At(p, 1));
+    return StateRead::Ok;
+}
+
+void ArrangeRotState::write(uint8_t (&out)[kSize]) const
+{
+    uint32_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    putWord(out, 0, bits);
+    putWord(out, 1, static_cast<uint32_t>(counterClockwise));
+}
+
+StateRead ArrangeZoonState::read(const void* bytes, size_t length)
+{
+    if (!bytes || length != kSize)
+        return StateRead::WrongLength;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    sourceWidth = clampTo(int32At(p, 0), kMinPixels, kMaxPixels);
+    sourceHeight = clampTo(int32At(p, 1), kMinPixels, kMaxPixels);
+    linkAspect = flag(int32At(p, 2));
+    return StateRead::Ok;
+}
+
+void ArrangeZoonState::write(uint8_t (&out)[kSize]) const
+{
+    putInts(out, {sourceWidth, sourceHeight, linkAspect});
+}
+
+StateRead SelectAmountState::read(const void* bytes, size_t length)
+{
+    if (!bytes || length != kSize)
+        return StateRead::WrongLength;
+    amount = clampTo(int32At(static_cast<const uint8_t*>(bytes), 0), minValue, maxValue);
+    return StateRead::Ok;
+}
+
+void SelectAmountState::write(uint8_t (&out)[kSize]) const { putInts(out, {amount}); }
+
+StateRead SelectEdgeState::read(const void* bytes, size_t length)
+{
+    if (!bytes || length != kSize)
+        return StateRead::WrongLength;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    outside = clampTo(int32At(p, 0), 0, kMaxWidth);
+    inside = clampTo(int32At(p, 1), 0, kMaxWidth);
+    return StateRead::Ok;
+}
+
+void SelectEdgeState::write(uint8_t (&out)[kSize]) const { putInts(out, {outside, inside}); }
+
+StateRead SelectMatState::read(const void* bytes, size_t length)
+{
+    if (!bytes || length != kSize)
+        return StateRead::WrongLength;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    width = clampTo(int32At(p, 0), kMinWidth, kMaxWidth);
+    mode = indexOr0(int32At(p, 1), 2);
+    colorIndex = indexOr0(int32At(p, 2), kColorCount - 1);
+    return StateRead::Ok;
+}
+
+void SelectMatState::write(uint8_t (&out)[kSize]) const { putInts(out, {width, mode, colorIndex}); }
+
+StateRead ColorAreaState::read(const void* bytes, size_t length)
+{
+    if (!bytes || length != kSize)
+        return StateRead::WrongLength;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    rangeKind = indexOr0(int32At(p, 0), viewcmd::kRangeKindCount - 1);
+    pickedColor = static_cast<int32_t>(word(p, 1) & 0xFFFFFFu);
+    tolerance = clampTo(int32At(p, 2), 0, kMaxTolerance);
+    excludeTitle = flag(int32At(p, 3));
+    return StateRead::Ok;
+}
+
+void ColorAreaState::write(uint8_t (&out)[kSize]) const
+{
+    putInts(out, {rangeKind, pickedColor, tolerance, excludeTitle});
+}
