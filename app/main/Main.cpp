@@ -18,7 +18,7 @@
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/dialogs/model/StereoPatternImage.h"
 #include "engine/bitmap/FBitmap.h"
-#include "filters/framework/win/ImmediateFilter.h"
+#include "filters/runner/ImmediateFilter.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "app/shell/TarvView.h"
 #include "ui/color/adjust/ScreenPicker.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The main frame as the filter runner reaches it.
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterHooks.h"
 
 class TarvFilterHost : public FilterHost {
 public:

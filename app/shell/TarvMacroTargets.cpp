@@ -6,7 +6,7 @@
 #include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterHooks.h"
 #include "ui/books/macro/MacroRecording.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTargets.h"

@@ -1,6 +1,6 @@
 #include "app/shell/TarvView.h"
 
-#include "filters/framework/win/FilterBase.h"
+#include "filters/runner/FilterBase.h"
 #include "document/DocImage.h"
 #include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDoc.h"

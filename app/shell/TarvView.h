@@ -9,7 +9,7 @@
 #include "engine/host/Tablet.h"
 #include "engine/tiles/TmpPoint.h"
 #include "engine/tools/Pinsel.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterHooks.h"
 #include "framework/Doc.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "document/TreeOps.h"
 #include "document/TvkUndoDraw.h"
-#include "filters/framework/win/FilterBase.h"
+#include "filters/runner/FilterBase.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"

@@ -2,7 +2,7 @@
 
 #include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/model/DialogNumbers.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterHooks.h"
 #include "framework/App.h"
 #include "ui/controls/SliderNotify.h"
 

@@ -12,8 +12,8 @@
 #include "app/shell/FileNames.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/FBitmap.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/ImmediateFilter.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/ImmediateFilter.h"
 #include "framework/TestSeams.h"
 #include "imagelib/core/Twain.h"
 #if defined(TV_FAKE_TWAIN_DLL)

@@ -3,7 +3,7 @@
 // filter worker's messages.
 #include "document/TreeOps.h"
 #include "document/TvkUndoDraw.h"
-#include "filters/framework/win/FilterBase.h"
+#include "filters/runner/FilterBase.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

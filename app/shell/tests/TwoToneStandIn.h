@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "filters/framework/point/FilterNega.h"
-#include "filters/framework/win/FilterStandIn.h"
+#include "filters/runner/FilterStandIn.h"
 
 namespace shell_test {
 

@@ -1,8 +1,8 @@
 #include "filters/dialogs/commands/ArtisticCommands.h"
 
 #include "document/TvkPinsel.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterHooks.h"
 
 CFilterBase* makeKaleidoscopeCommand()
 {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "filters/dialogs/commands/FilterCommand.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/runner/FilterCommandRegistry.h"
 #include "framework/Globals.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "filters/dialogs/commands/BlurCommands.h"
 
 #include "filters/engines/blur/BlurEngines.h"
-#include "filters/framework/win/ImmediateFilter.h"
+#include "filters/runner/ImmediateFilter.h"
 
 bool runSharp(FilterViewHook* view) { return runFilterNow(view, kFilterSharpId, QV::makeSharp(), kSharpMacroKind); }

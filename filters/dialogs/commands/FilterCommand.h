@@ -10,8 +10,8 @@
 
 #include "engine/tiles/Color16.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
-#include "filters/framework/win/FilterBase.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/runner/FilterBase.h"
+#include "filters/runner/FilterCommandRegistry.h"
 
 // The command half of a dialog command: its modal loop is the dialog's.
 class FilterCommandBase : public CFilterBase {

@@ -1,8 +1,8 @@
 #include "filters/dialogs/commands/LightingCommands.h"
 
 #include "engine/bitmap/FBitmap.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterHooks.h"
 
 void lightingWorkSize(QV::Pinsel* engine, int& width, int& height)
 {

@@ -1,9 +1,9 @@
 #include "filters/dialogs/commands/NoiseCommands.h"
 
 #include "filters/dialogs/commands/FilterCommand.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterIds.h"
-#include "filters/framework/win/ImmediateFilter.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterIds.h"
+#include "filters/runner/ImmediateFilter.h"
 
 bool runNoiseRemoval(FilterViewHook* view)
 {

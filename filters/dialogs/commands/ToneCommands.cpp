@@ -9,9 +9,9 @@
 #include "filters/dialogs/commands/OtherCommands.h"
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/framework/point/FilterMono.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterHooks.h"
-#include "filters/framework/win/ImmediateFilter.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterHooks.h"
+#include "filters/runner/ImmediateFilter.h"
 
 bool runAutoCorrection(FilterViewHook* view)
 {

@@ -32,7 +32,7 @@
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/RadiusRecords.h"
-#include "filters/framework/win/testing/FilterProgramTest.h"
+#include "filters/runner/testing/FilterProgramTest.h"
 #include "ui/books/batch/BatchRunner.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"

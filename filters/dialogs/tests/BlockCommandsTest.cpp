@@ -22,9 +22,9 @@
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/engines/blocks/tools/MozPatternMaker.h"
 #include "filters/engines/common/FilterClock.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterIds.h"
-#include "filters/framework/win/testing/FilterProgramTest.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterIds.h"
+#include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 
 namespace block_commands_test {

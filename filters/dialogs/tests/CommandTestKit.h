@@ -9,8 +9,8 @@
 
 #include "document/TvkPinsel.h"
 #include "filters/dialogs/CFilterDialog.h"
-#include "filters/framework/win/FilterBase.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterBase.h"
+#include "filters/runner/FilterHooks.h"
 
 namespace command_test {
 

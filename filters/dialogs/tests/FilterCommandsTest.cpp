@@ -13,8 +13,8 @@
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "TarvResource.h"
 #include "document/TvkPinsel.h"
-#include "filters/framework/win/FilterHooks.h"
-#include "filters/framework/win/FilterIds.h"
+#include "filters/runner/FilterHooks.h"
+#include "filters/runner/FilterIds.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "filters/dialogs/commands/LightingCommands.h"
 #include "filters/dialogs/tests/CommandTestKit.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterHooks.h"
 
 namespace lighting_commands_test {
 namespace {

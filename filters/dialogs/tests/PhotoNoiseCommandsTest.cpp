@@ -23,10 +23,10 @@
 #include "filters/dialogs/commands/NoiseCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/RecordBlock.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/runner/FilterCommandRegistry.h"
 #include "framework/TestSeams.h"
-#include "filters/framework/win/FilterIds.h"
-#include "filters/framework/win/testing/FilterProgramTest.h"
+#include "filters/runner/FilterIds.h"
+#include "filters/runner/testing/FilterProgramTest.h"
 
 namespace photo_noise_commands_test {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "filters/framework/win/FilterBase.h"
-#include "filters/framework/win/testing/FilterProgramTest.h"
+#include "filters/runner/FilterBase.h"
+#include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 
 namespace filter_test {

@@ -19,8 +19,8 @@
 #include "filters/dialogs/commands/PatternCommands.h"
 #include "filters/dialogs/model/SolidsGlassEngineFactory.h"
 #include "filters/engines/common/FilterClock.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/testing/FilterProgramTest.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 
 namespace stereoview_command_test {

@@ -5,8 +5,8 @@
 
 #include "document/TvkPinsel.h"
 #include "engine/geometry/tone/Histogram.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterHooks.h"
 
 void TvkToneCurveDlg::ApplyParam(const int32_t (*tables)[256])
 {

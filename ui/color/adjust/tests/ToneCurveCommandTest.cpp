@@ -14,9 +14,9 @@
 
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/ImmediateFilter.h"
-#include "filters/framework/win/testing/FilterProgramTest.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/ImmediateFilter.h"
+#include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/books/params/win/tests/PresetFileChecks.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"

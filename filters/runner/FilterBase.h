@@ -7,7 +7,7 @@
 
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Filter.h"
-#include "filters/framework/win/FilterPinsel.h"
+#include "filters/runner/FilterPinsel.h"
 
 class CWinThread;
 class FilterViewHook;

@@ -1,4 +1,4 @@
-#include "filters/framework/win/FilterIds.h"
+#include "filters/runner/FilterIds.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "filters/framework/win/FilterCommandRegistry.h"
+#include "filters/runner/FilterCommandRegistry.h"
 
 FilterCommandRegistry& FilterCommandRegistry::instance()
 {

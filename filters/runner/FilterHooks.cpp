@@ -1,4 +1,4 @@
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterHooks.h"
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "filters/framework/win/FilterPinsel.h"
+#include "filters/runner/FilterPinsel.h"
 
 #include "engine/bitmap/UndoAry.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterHooks.h"
 
 // The worker's messages to the view (the view's own constants).
 namespace {

@@ -1,4 +1,4 @@
-#include "filters/framework/win/ImmediateFilter.h"
+#include "filters/runner/ImmediateFilter.h"
 
 #include <memory>
 
@@ -7,9 +7,9 @@
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Filter.h"
 #include "filters/framework/point/FilterNega.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterHooks.h"
-#include "filters/framework/win/FilterIds.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterHooks.h"
+#include "filters/runner/FilterIds.h"
 
 namespace {
 

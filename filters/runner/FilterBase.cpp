@@ -1,4 +1,4 @@
-#include "filters/framework/win/FilterBase.h"
+#include "filters/runner/FilterBase.h"
 
 #include <new>
 
@@ -7,7 +7,7 @@
 #include "engine/tiles/Err.h"
 #include "engine/tiles/TileGroupTable.h"
 #include "engine/tools/Drafter.h"
-#include "filters/framework/win/FilterHooks.h"
+#include "filters/runner/FilterHooks.h"
 #include "framework/Thread.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
-#include "filters/framework/win/FilterCommandRegistry.h"
-#include "filters/framework/win/FilterHooks.h"
-#include "filters/framework/win/FilterIds.h"
+#include "filters/runner/FilterCommandRegistry.h"
+#include "filters/runner/FilterHooks.h"
+#include "filters/runner/FilterIds.h"
 #include "framework/TestSeams.h"
 
 namespace filter_test {

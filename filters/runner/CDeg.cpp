@@ -1,4 +1,4 @@
-#include "filters/framework/win/CDeg.h"
+#include "filters/runner/CDeg.h"
 
 #include <cmath>
 #include <cstring>

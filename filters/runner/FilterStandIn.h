@@ -16,7 +16,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "filters/framework/win/FilterBase.h"
+#include "filters/runner/FilterBase.h"
 
 template <class Traits>
 class CFilterStandIn : public CFilterBase {
