@@ -3,7 +3,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
-#include "ui/books/batch/BatchRunner.h"
+#include "app/shell/batch/BatchRunner.h"
 #include "ui/books/batch/CMacroBatchDialog.h"
 #include "ui/books/recorder/RecorderBook.h"
 

@@ -20,7 +20,7 @@
 #include "imagelib/twain/tests/FakeTwainScript.h"
 #endif
 #include "resources/TarvResource.h"
-#include "ui/books/batch/BatchRunner.h"
+#include "app/shell/batch/BatchRunner.h"
 #include "ui/books/batch/CMacroBatchDialog.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"

@@ -33,7 +33,7 @@
 #include "filters/dialogs/model/BlurEngineFactory.h"
 #include "filters/dialogs/model/RadiusRecords.h"
 #include "filters/runner/testing/FilterProgramTest.h"
-#include "ui/books/batch/BatchRunner.h"
+#include "app/shell/batch/BatchRunner.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
 #include "ui/books/recorder/RecorderBook.h"

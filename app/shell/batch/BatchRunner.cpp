@@ -1,4 +1,4 @@
-#include "ui/books/batch/BatchRunner.h"
+#include "app/shell/batch/BatchRunner.h"
 
 #include <windows.h>
 
