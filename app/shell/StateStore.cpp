@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/shell/TarvGlobals.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "framework/App.h"
 

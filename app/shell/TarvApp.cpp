@@ -16,7 +16,7 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/TarvViewCommands.h"
 #include "app/shell/TarvWindowHooks.h"
-#include "app/shell/dialogs/CDirSelectDlg.h"
+#include "ui/controls/dialogs/CDirSelectDlg.h"
 #include "app/shell/dialogs/CTarvAboutDlg.h"
 #include "app/shell/dialogs/CTarvSplashDlg.h"
 #include "app/shell/print/FrameworkPrinterPage.h"
@@ -137,9 +137,14 @@ FW_MESSAGES(CTarvApp)
 
 CTarvApp::CTarvApp() : CWinApp("Tarvelin")
 {
+    setDialogStateHook(this);
 }
 
-CTarvApp::~CTarvApp() = default;
+CTarvApp::~CTarvApp()
+{
+    if (dialogStateHook() == this)
+        setDialogStateHook(nullptr);
+}
 
 std::vector<std::string> CTarvApp::CommandLineArguments()
 {

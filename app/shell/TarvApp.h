@@ -5,6 +5,7 @@
 #include "document/dialogs/WindowStateStore.h"
 #include "app/shell/TarvSettings.h"
 #include "framework/App.h"
+#include "ui/controls/dialogs/DialogStateHook.h"
 
 #include <functional>
 #include <map>
@@ -33,7 +34,7 @@ private:
 class MacroParamSource;
 class CTarvDialog;
 
-class CTarvApp : public CWinApp {
+class CTarvApp : public CWinApp, public DialogStateHook {
     FW_MESSAGE_MAP(CTarvApp, CWinApp);
 
 public:
@@ -122,11 +123,11 @@ public:
     void ClearStateStore() { stateStore_.clear(); }
     // Moves the window where the record says, or centres it on its parent
     // when there is none or the place is not wholly on the screen.
-    void RestoreWindowPos(CWnd* wnd, int id);
-    void StoreWindowPos(CWnd* wnd, int id);
+    void RestoreWindowPos(CWnd* wnd, int id) override;
+    void StoreWindowPos(CWnd* wnd, int id) override;
     void StoreWindowPosAt(int id, int x, int y);
-    bool RestoreDialogState(CTarvDialog& dialog, int id);
-    void SaveDialogState(CTarvDialog& dialog, int id);
+    bool RestoreDialogState(CTarvDialog& dialog, int id) override;
+    void SaveDialogState(CTarvDialog& dialog, int id) override;
     // The file; false when it is missing, foreign, newer or damaged (what
     // was read before the damage stays).
     bool LoadStateStore();

@@ -7,7 +7,7 @@
 
 #include "document/TvkPinsel.h"
 #include "app/shell/TarvView.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 namespace viewcommands {
 

@@ -2,7 +2,7 @@
 // The tool-box customisation dialog: how many rows of boxes the panel
 // shows, which box goes into which row, and whether the book tools live in
 // their own bar. It edits the 28-byte layout record only.
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "framework/Controls.h"
 #include "ui/palettes/ToolBoxLayout.h"
 

@@ -2,7 +2,7 @@
 // Rotation by an angle: degrees (within ±359.99) and the direction. Its
 // block is the 8-byte rotation record.
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 class CArrangeRotDlg : public CTarvDialog {
     FW_MESSAGE_MAP(CArrangeRotDlg, CTarvDialog);

@@ -3,7 +3,7 @@
 // reference size is drawn in a frame. Its block is the 12-byte size record.
 #include "document/dialogs/ScaleDialogEdits.h"
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 class CArrangeZoonDlg : public CTarvDialog {
     FW_MESSAGE_MAP(CArrangeZoonDlg, CTarvDialog);

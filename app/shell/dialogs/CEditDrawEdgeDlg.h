@@ -3,7 +3,7 @@
 // edge, opacity, blend mode and transparency protection. Its block is the
 // 20-byte border record.
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 
 class CEditDrawEdgeDlg : public CTarvDialog {

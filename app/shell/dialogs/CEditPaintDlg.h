@@ -2,7 +2,7 @@
 // The fill dialog (Edit > fill, fill path): colour, opacity, blend mode and
 // whether transparent parts are kept. Its block is the 16-byte fill record.
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 
 class CEditPaintDlg : public CTarvDialog {

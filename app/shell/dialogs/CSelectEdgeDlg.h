@@ -2,7 +2,7 @@
 // The selection border's outside and inside widths (0..100 each). Its
 // block is the two widths.
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 class CSelectEdgeDlg : public CTarvDialog {
 public:

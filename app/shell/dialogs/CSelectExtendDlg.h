@@ -1,7 +1,7 @@
 #pragma once
 // The amount (1..16 pixels) the selection grows by. Its block is the amount.
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 class CSelectExtendDlg : public CTarvDialog {
 public:

@@ -2,7 +2,7 @@
 // Matte removal: white or black matte, or fringe removal with a width
 // (1..64) and a target colour. Its block is width, mode and colour index.
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 class CSelectMatDlg : public CTarvDialog {
     FW_MESSAGE_MAP(CSelectMatDlg, CTarvDialog);

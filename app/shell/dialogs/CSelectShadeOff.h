@@ -1,7 +1,7 @@
 #pragma once
 // The feather radius (1..100 pixels). Its block is the radius.
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 class CSelectShadeOff : public CTarvDialog {
 public:

@@ -8,7 +8,7 @@
 #include "app/shell/dialogs/CSetupDspDlg.h"
 #include "app/shell/dialogs/CSetupMemDlg.h"
 #include "app/shell/dialogs/CSetupOthDlg.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "framework/Controls.h"
 
 class CSetupDlg : public CTarvDialog {

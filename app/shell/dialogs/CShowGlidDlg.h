@@ -1,7 +1,7 @@
 #pragma once
 // The grid dialog: the grid's spacing (2 to 100 pixels each way) and
 // whether it is shown. Its block is the grid command's 12-byte record.
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 class CShowGlidDlg : public CTarvDialog {
 public:

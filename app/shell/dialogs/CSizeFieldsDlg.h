@@ -4,7 +4,7 @@
 // units, and the guard that keeps the change handlers out while the dialog
 // writes into its own edits.
 #include "document/dialogs/SizeDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
 #include <cstdint>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "app/shell/dialogs/FCATSColorComboBox.h"
 #include "filters/dialogs/FilterSlider.h"
 

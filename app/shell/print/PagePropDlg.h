@@ -9,7 +9,7 @@
 
 #include "document/PageProps.h"
 #include "document/print/PageSetupMath.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "ui/controls/FCustomSpin.h"
 
 class CTarvView;

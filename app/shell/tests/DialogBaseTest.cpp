@@ -4,7 +4,7 @@
 #include "app/shell/CSaveQVFOptionDlg.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "framework/TestSeams.h"

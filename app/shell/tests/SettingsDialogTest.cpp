@@ -8,7 +8,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
-#include "app/shell/dialogs/CDirSelectDlg.h"
+#include "ui/controls/dialogs/CDirSelectDlg.h"
 #include "app/shell/dialogs/CSetupDlg.h"
 #include "app/shell/dialogs/CTarvSplashDlg.h"
 #include "app/shell/tests/StartedProgram.h"

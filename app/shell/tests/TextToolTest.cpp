@@ -3,7 +3,7 @@
 // next opening; Cancel keeps the last OK's.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
-#include "app/shell/dialogs/TenthsExchange.h"
+#include "ui/controls/dialogs/TenthsExchange.h"
 #include "framework/TestSeams.h"
 #include "ui/palettes/text/StringPropDlg.h"
 

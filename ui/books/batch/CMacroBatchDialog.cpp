@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/shell/dialogs/CDirSelectDlg.h"
+#include "ui/controls/dialogs/CDirSelectDlg.h"
 
 namespace {
 constexpr const char* kChooserTitle = "ﾌｫﾙﾀﾞとﾌｧｲﾙﾀｲﾌﾟの選択";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "ui/books/batch/BatchRules.h"
 
 class CMacroBatchDialog : public CTarvDialog {

@@ -6,6 +6,8 @@
 // (or is deleted when refused), so callers never keep a pointer to it.
 #include <cstdint>
 
+#include "ui/controls/dialogs/MacroParamSource.h"
+
 class CMacroCmd;
 
 // The program's one recording flag, kept by the main window.
@@ -22,14 +24,6 @@ public:
     virtual ~MacroStepSink() = default;
     // True when the sink took the track (and owns it).
     virtual bool AppendStep(CMacroCmd* track) = 0;
-};
-
-// A dialog whose state becomes the step's parameter block.
-class MacroParamSource {
-public:
-    virtual ~MacroParamSource() = default;
-    virtual uint32_t GetStateSize() = 0;
-    virtual bool GetStateData(void* buffer, uint32_t size) = 0;
 };
 
 MacroHost* setMacroHost(MacroHost* host);   // answers the previous one

@@ -4,7 +4,7 @@
 // last closed.
 #include <cstdint>
 
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "ui/controls/CKeyListComboBox.h"
 
 class CEleMacroKeyDlg : public CTarvDialog {

@@ -4,7 +4,7 @@
 // "停止" only; and the player's messages through them.
 #include <string>
 
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "framework/Dialog.h"
 #include "ui/books/recorder/MacroPlayer.h"
 

@@ -1,6 +1,6 @@
 #include "ui/palettes/pens/FolderListPage.h"
 
-#include "app/shell/dialogs/CDirSelectDlg.h"
+#include "ui/controls/dialogs/CDirSelectDlg.h"
 #include "framework/App.h"
 #include "ui/color/model/FolderText.h"
 #include "ui/controls/PaletteHandlers.h"

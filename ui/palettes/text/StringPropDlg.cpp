@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/dialogs/TenthsExchange.h"
+#include "ui/controls/dialogs/TenthsExchange.h"
 #include "framework/Controls.h"
 #include "framework/Gdi.h"
 #include "ui/controls/MulDiv.h"

@@ -5,7 +5,7 @@
 // what measuring and rendering use.
 #include <windows.h>
 
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 #include "ui/palettes/text/TextGlyphSource.h"
 #include "ui/palettes/text/TextSettings.h"
 

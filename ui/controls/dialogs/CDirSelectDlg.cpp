@@ -1,4 +1,4 @@
-#include "app/shell/dialogs/CDirSelectDlg.h"
+#include "ui/controls/dialogs/CDirSelectDlg.h"
 
 #include <commdlg.h>
 #include <dlgs.h>

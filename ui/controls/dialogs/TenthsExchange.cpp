@@ -1,4 +1,4 @@
-#include "app/shell/dialogs/TenthsExchange.h"
+#include "ui/controls/dialogs/TenthsExchange.h"
 
 #include "framework/App.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "framework/Dialog.h"
-#include "ui/books/macro/MacroRecording.h"
+#include "ui/controls/dialogs/MacroParamSource.h"
 
 class CTarvDialog : public CDialog, public MacroParamSource {
     FW_MESSAGE_MAP(CTarvDialog, CDialog);

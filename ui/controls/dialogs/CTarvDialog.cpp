@@ -1,7 +1,6 @@
-#include "app/shell/dialogs/CTarvDialog.h"
+#include "ui/controls/dialogs/CTarvDialog.h"
 
-#include "app/shell/TarvApp.h"
-#include "app/shell/TarvGlobals.h"
+#include "ui/controls/dialogs/DialogStateHook.h"
 
 FW_MESSAGES(CTarvDialog)
 {
@@ -15,8 +14,8 @@ CTarvDialog::CTarvDialog(UINT templateId, CWnd* parent) : CDialog(templateId, pa
 bool CTarvDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (CTarvApp* app = getTarvApp())
-        app->RestoreWindowPos(this, stateId);
+    if (DialogStateHook* store = dialogStateHook())
+        store->RestoreWindowPos(this, stateId);
     return true;
 }
 
@@ -35,8 +34,8 @@ void CTarvDialog::OnCancel()
 void CTarvDialog::OnDestroy()
 {
     CDialog::OnDestroy();
-    if (CTarvApp* app = getTarvApp())
-        app->StoreWindowPos(this, stateId);
+    if (DialogStateHook* store = dialogStateHook())
+        store->StoreWindowPos(this, stateId);
 }
 
 void CTarvDialog::PostNcDestroy()
@@ -44,15 +43,15 @@ void CTarvDialog::PostNcDestroy()
     CDialog::PostNcDestroy();
     if (!saveState || !stateChanged)
         return;
-    if (CTarvApp* app = getTarvApp())
-        app->SaveDialogState(*this, stateId);
+    if (DialogStateHook* store = dialogStateHook())
+        store->SaveDialogState(*this, stateId);
 }
 
 bool CTarvDialog::UseSavedState(bool restore, bool save)
 {
     if (restore)
-        if (CTarvApp* app = getTarvApp())
-            app->RestoreDialogState(*this, stateId);
+        if (DialogStateHook* store = dialogStateHook())
+            store->RestoreDialogState(*this, stateId);
     stateChanged = false;
     saveState = save;
     return true;
