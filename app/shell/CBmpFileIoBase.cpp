@@ -1,6 +1,6 @@
 #include "app/shell/CBmpFileIoBase.h"
 
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "app/shell/TarvHost.h"
 
 #include <cstring>

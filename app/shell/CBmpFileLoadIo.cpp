@@ -4,7 +4,7 @@
 #include "document/imageio/ImageFileOps.h"
 #include "document/AppGlobals.h"
 #include "document/win/DocumentFileWin.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/App.h"
 

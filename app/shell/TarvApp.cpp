@@ -5,7 +5,7 @@
 
 #include "document/imageio/ImageFileOps.h"
 #include "app/shell/CBmpFileLoadIo.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDde.h"
 #include "app/shell/TarvDoc.h"

@@ -1,6 +1,6 @@
 #include "app/shell/TarvDde.h"
 
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "document/FileMessage.h"
 #include "document/win/DocumentFileWin.h"
 #include "app/shell/CBmpFileSaveIo.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"

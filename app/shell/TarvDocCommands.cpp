@@ -11,7 +11,7 @@
 #include "document/dialogs/DocGeometry.h"
 #include "document/win/DocumentFileWin.h"
 #include "app/shell/CBmpFileLoadIo.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"

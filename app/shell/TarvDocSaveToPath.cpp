@@ -7,7 +7,7 @@
 
 #include "document/imageio/ImageFileOps.h"
 #include "document/AppGlobals.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "engine/bitmap/FBitmapRoot.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "app/shell/TarvGlobals.h"
 #include "framework/App.h"
 #include "resources/TarvResource.h"

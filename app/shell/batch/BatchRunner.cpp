@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "document/FileMessage.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"

@@ -9,7 +9,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/FBitmap.h"
 #include "filters/runner/FilterCommandRegistry.h"

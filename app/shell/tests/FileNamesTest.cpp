@@ -1,4 +1,4 @@
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "app/shell/tests/ShellFixtures.h"
 
 #include <gtest/gtest.h>

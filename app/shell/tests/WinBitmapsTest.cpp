@@ -1,6 +1,6 @@
 // Engine bitmaps as Windows bitmaps: sizes, placement and colours read
 // back from the bitmaps.
-#include "app/shell/WinBitmaps.h"
+#include "document/win/WinBitmaps.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/shell/WinBitmaps.h"
+#include "document/win/WinBitmaps.h"
 #include "framework/App.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/brushes/BrushGrid.h"

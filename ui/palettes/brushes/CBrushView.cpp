@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/shell/WinBitmaps.h"
+#include "document/win/WinBitmaps.h"
 #include "framework/App.h"
 #include "ui/palettes/brushes/CBrushListView.h"
 

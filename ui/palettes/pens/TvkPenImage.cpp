@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/win/DocumentFileWin.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/FolderList.h"

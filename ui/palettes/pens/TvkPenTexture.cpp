@@ -1,7 +1,7 @@
 #include "ui/palettes/pens/TvkPenTexture.h"
 
 #include "document/imageio/ImageFileOps.h"
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/FolderList.h"

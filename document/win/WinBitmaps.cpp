@@ -1,4 +1,4 @@
-#include "app/shell/WinBitmaps.h"
+#include "document/win/WinBitmaps.h"
 
 #include "document/TreeOps.h"
 #include "engine/bitmap/FBitmap.h"

@@ -1,4 +1,4 @@
-#include "app/shell/FileNames.h"
+#include "document/win/FileNames.h"
 
 #include <windows.h>
 
