@@ -3,7 +3,6 @@
 #include "document/AppGlobals.h"
 #include "document/AppHooks.h"
 #include "document/DocImage.h"
-#include "app/shell/TarvView.h"
 #include "engine/geometry/transform/ScaledCopy.h"
 #include "engine/host/WDC.h"
 #include "engine/tiles/PixBlkRGB.h"
@@ -105,7 +104,8 @@ void CCharPenView::DropAt(CPoint screen)
     CWnd* main = AfxGetMainWnd();
     // A document view (or a child of one) takes a floating selection.
     for (HWND h = under; h; h = ::GetParent(h)) {
-        auto* view = dynamic_cast<CTarvView*>(CWnd::FromHandlePermanent(h));
+        CWnd* wnd = CWnd::FromHandlePermanent(h);
+        auto* view = dynamic_cast<DocViewHook*>(wnd);
         if (!view)
             continue;
         copy->setOffset(QV::Point(0, 0));
@@ -114,7 +114,7 @@ void CCharPenView::DropAt(CPoint screen)
         view->floatBitmapAtCentre(copy.release());
         auto* frame = main ? dynamic_cast<CMDIFrameWnd*>(main) : nullptr;
         if (frame && frame->m_hWndMDIClient)
-            if (CFrameWnd* child = view->GetParentFrame())
+            if (CFrameWnd* child = wnd->GetParentFrame())
                 ::PostMessageA(frame->m_hWndMDIClient, WM_MDIACTIVATE, WPARAM(child->m_hWnd), 0);
         return;
     }
