@@ -10,8 +10,8 @@
 #include "generators/fractal/FractalPresets.h"
 #include "generators/fractal/FractalRender.h"
 #include "generators/gradation/GradationPresets.h"
-#include "ui/books/params/IniProfileStore.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/IniProfileStore.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "generators/mapping3d/MappingRender.h"
 #include "generators/mapping3d/Tool3DMappingData.h"
-#include "ui/books/params/IniProfileStore.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/IniProfileStore.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace {
 

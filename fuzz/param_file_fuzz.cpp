@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/books/params/IniProfileStore.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/IniProfileStore.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace {
 

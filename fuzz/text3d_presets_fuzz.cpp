@@ -11,8 +11,8 @@
 #include "generators/text3d/Tool3DString.h"
 #include "generators/text3d/Tool3DStringData.h"
 #include "generators/text3d/testkit/SyntheticGlyphSource.h"
-#include "ui/books/params/IniProfileStore.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/IniProfileStore.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace {
 

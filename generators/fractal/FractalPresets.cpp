@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace QV {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace QV {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace QV {
 

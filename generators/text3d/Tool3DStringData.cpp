@@ -5,7 +5,7 @@
 
 #include "generators/common/Picture3D.h"
 #include "generators/text3d/Tool3DString.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace QV {
 

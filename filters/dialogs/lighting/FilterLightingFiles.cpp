@@ -5,8 +5,8 @@
 #include "filters/dialogs/model/LightingPresets.h"
 #include "filters/dialogs/model/LightingStyles.h"
 #include "framework/Globals.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/PresetFileRun.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/PresetFileRun.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "filters/dialogs/model/LightingBlock.h"
 #include "filters/engines/lighting/LightDerivation.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace QV::LightingPresets {
 

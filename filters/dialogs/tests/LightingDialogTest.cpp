@@ -16,8 +16,8 @@
 #include "filters/dialogs/model/LightingStyles.h"
 #include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/tests/PresetFileChecks.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/tests/PresetFileChecks.h"
 #include "ui/color/choice/CColorChoice.h"
 
 namespace lighting_dialog_test {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "generators/gradation/GradationPresets.h"
-#include "ui/books/params/IniProfileStore.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/IniProfileStore.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace QV {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "framework/Globals.h"
 #include "generators/gradation/GradationPresets.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/PresetFileRun.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/PresetFileRun.h"
 
 using QV::GradationPresets;
 using QV::GradationSetting;

@@ -12,8 +12,8 @@
 #include "generators/common/win/PreviewBlit.h"
 #include "generators/common/win/WizardPages.h"
 #include "generators/mapping3d/MappingRender.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/PresetFileRun.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/PresetFileRun.h"
 #include "ui/controls/SliderNotify.h"
 #include "framework/Globals.h"
 

@@ -10,8 +10,8 @@
 #include "generators/common/win/PreviewBlit.h"
 #include "generators/common/win/WizardPages.h"
 #include "generators/text3d/win/GdiGlyphSource.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/PresetFileRun.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/PresetFileRun.h"
 #include "ui/controls/SliderNotify.h"
 #include "framework/Globals.h"
 

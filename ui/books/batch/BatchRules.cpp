@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 
 namespace batch {
 

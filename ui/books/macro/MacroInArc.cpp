@@ -5,7 +5,7 @@
 
 #include "engine/tiles/Err.h"
 #include "engine/tiles/String.h"
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 
 int32_t MacroInArc::read(void* buffer, int32_t count)
 {

@@ -5,8 +5,8 @@
 
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Err.h"
-#include "ui/books/common/FileArc.h"
-#include "ui/books/common/FileReplace.h"
+#include "ui/common/FileArc.h"
+#include "ui/common/FileReplace.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/host/CacheIcon.h"
 #include "framework/Globals.h"
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 #include "ui/books/undo/TvkEleUndo.h"
 #include "ui/controls/PaletteDialog.h"
 

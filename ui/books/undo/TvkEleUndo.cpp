@@ -11,7 +11,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/Globals.h"
 #include "ui/books/box/BookPageFrame.h"
-#include "ui/books/common/FileMessages.h"
+#include "ui/common/FileMessages.h"
 #include "ui/books/macro/MacroRecording.h"
 #include "ui/books/undo/UndoBookFolder.h"
 #include "ui/controls/PaletteHandlers.h"

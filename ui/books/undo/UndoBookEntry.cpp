@@ -8,9 +8,9 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/tiles/Err.h"
-#include "ui/books/common/Cp932Text.h"
-#include "ui/books/common/FileArc.h"
-#include "ui/books/common/FileReplace.h"
+#include "ui/common/Cp932Text.h"
+#include "ui/common/FileArc.h"
+#include "ui/common/FileReplace.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 
 namespace books {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 #include "ui/books/undo/UndoBookEntry.h"
 
 namespace books {

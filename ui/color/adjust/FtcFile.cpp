@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/tiles/ARCBase.h"
-#include "ui/books/common/FileReplace.h"
+#include "ui/common/FileReplace.h"
 
 namespace QV {
 

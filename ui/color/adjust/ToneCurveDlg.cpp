@@ -5,7 +5,7 @@
 
 #include "framework/App.h"
 #include "ui/color/adjust/FtcFile.h"
-#include "ui/books/params/win/PresetFileRun.h"
+#include "ui/common/params/win/PresetFileRun.h"
 #include "ui/color/adjust/GammaMapping.h"
 #include "ui/controls/SliderNotify.h"
 

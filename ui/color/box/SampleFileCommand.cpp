@@ -1,7 +1,7 @@
 #include "ui/color/box/SampleFileCommand.h"
 
 #include "framework/App.h"
-#include "ui/books/common/FileMessages.h"
+#include "ui/common/FileMessages.h"
 #include "ui/color/box/CColorSampleView.h"
 
 namespace tvcolor {

@@ -4,7 +4,7 @@
 
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Err.h"
-#include "ui/books/common/FileReplace.h"
+#include "ui/common/FileReplace.h"
 
 namespace tvcolor {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/tiles/Err.h"
-#include "ui/books/common/FileArc.h"
-#include "ui/books/common/FileReplace.h"
+#include "ui/common/FileArc.h"
+#include "ui/common/FileReplace.h"
 
 namespace brushes {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "framework/App.h"
 #include "framework/Dialog.h"
-#include "ui/books/common/FileMessages.h"
+#include "ui/common/FileMessages.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/brushes/BrushFile.h"
 #include "ui/palettes/brushes/DiameterScale.h"

@@ -4,7 +4,7 @@
 
 #include "engine/tiles/Color16.h"
 #include "engine/tiles/ChannelValues.h"
-#include "ui/books/common/FileReplace.h"
+#include "ui/common/FileReplace.h"
 
 namespace pens {
 namespace {

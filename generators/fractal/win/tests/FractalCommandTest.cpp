@@ -23,8 +23,8 @@
 #include "framework/TestSeams.h"
 #include "generators/fractal/FractalPresets.h"
 #include "generators/fractal/win/FilterFractalDlg.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/tests/PresetFileChecks.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/tests/PresetFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 
 namespace fractal_command_test {

@@ -26,8 +26,8 @@
 #include "generators/common/win/ColourPick.h"
 #include "generators/gradation/GradationPresets.h"
 #include "generators/gradation/win/ToolGradationDlg.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/tests/PresetFileChecks.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/tests/PresetFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 
 namespace gradation_command_test {

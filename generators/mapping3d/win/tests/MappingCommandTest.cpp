@@ -29,8 +29,8 @@
 #include "generators/common/win/PreviewBlit.h"
 #include "generators/mapping3d/MappingRender.h"
 #include "generators/mapping3d/win/Tool3DMappingDlg.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/tests/PresetFileChecks.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/tests/PresetFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 
 namespace mapping_command_test {

@@ -31,8 +31,8 @@
 #include "generators/text3d/Tool3DStringData.h"
 #include "generators/text3d/win/GdiGlyphSource.h"
 #include "generators/text3d/win/Tool3DStringDlg.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/tests/PresetFileChecks.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/tests/PresetFileChecks.h"
 
 namespace text3d_command_test {
 

@@ -15,7 +15,7 @@
 #include "engine/tools/SelectionOps.h"
 #include "engine/tools/aids/AidSelection.h"
 #include "engine/tools/tests/ToolFixtures.h"
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 #include "ui/books/selections/SelectionNames.h"
 
 namespace selection_operations_test {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 
 namespace books {
 

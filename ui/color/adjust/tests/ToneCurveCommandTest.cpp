@@ -18,7 +18,7 @@
 #include "filters/runner/ImmediateFilter.h"
 #include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
-#include "ui/books/params/win/tests/PresetFileChecks.h"
+#include "ui/common/params/win/tests/PresetFileChecks.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "ui/color/adjust/FtcFile.h"
 #include "ui/color/adjust/TvkToneCurveDlg.h"

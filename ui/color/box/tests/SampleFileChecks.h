@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/TestSeams.h"
-#include "ui/books/common/testing/BadFiles.h"
+#include "ui/common/testing/BadFiles.h"
 #include "ui/color/model/SampleGrid.h"
 
 namespace sample_file_checks {

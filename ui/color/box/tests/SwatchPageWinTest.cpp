@@ -15,7 +15,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "framework/App.h"
 #include "framework/TestSeams.h"
-#include "ui/books/common/testing/BadFiles.h"
+#include "ui/common/testing/BadFiles.h"
 #include "ui/color/box/tests/SampleFileChecks.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"

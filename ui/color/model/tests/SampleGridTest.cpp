@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/bitmap/FBitmapMLT.h"
-#include "ui/books/common/testing/BadFiles.h"
+#include "ui/common/testing/BadFiles.h"
 
 namespace tvcolor {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/TestSeams.h"
-#include "ui/books/common/testing/BadFiles.h"
+#include "ui/common/testing/BadFiles.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/brushes/BrushFile.h"
 #include "ui/palettes/brushes/TvkPenBrush.h"

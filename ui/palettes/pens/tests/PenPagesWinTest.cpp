@@ -19,7 +19,7 @@
 #include "framework/Archive.h"
 #include "framework/File.h"
 #include "framework/TestSeams.h"
-#include "ui/books/common/testing/BadFiles.h"
+#include "ui/common/testing/BadFiles.h"
 #include "ui/color/box/tests/SampleFileChecks.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/CmdPanelTools.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "ui/books/params/IniProfileStore.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/IniProfileStore.h"
+#include "ui/common/params/ParamFile.h"
 
 namespace param_file_test {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "framework/TestSeams.h"
-#include "ui/books/params/win/CParamFileIODlg.h"
-#include "ui/books/params/win/PrivateProfileStore.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/PrivateProfileStore.h"
 
 namespace param_dialog_test {
 

@@ -3,7 +3,7 @@
 // system's profile functions do it (blanks and one pair of quotes around a
 // value removed on read, names compared without ASCII case). For native
 // tests and fuzzing; the program uses the system's functions.
-#include "ui/books/params/ProfileStore.h"
+#include "ui/common/params/ProfileStore.h"
 
 class IniProfileStore : public ProfileStore {
 public:

@@ -1,9 +1,9 @@
-#include "ui/books/params/win/PresetFileRun.h"
+#include "ui/common/params/win/PresetFileRun.h"
 
 #include <windows.h>
 
 #include "framework/App.h"
-#include "ui/books/common/FileMessages.h"
+#include "ui/common/FileMessages.h"
 
 void focusDefaultButton(CWnd* owner)
 {

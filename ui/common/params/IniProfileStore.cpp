@@ -1,4 +1,4 @@
-#include "ui/books/params/IniProfileStore.h"
+#include "ui/common/params/IniProfileStore.h"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ui/books/common/Cp932Text.h"
-#include "ui/books/common/FileReplace.h"
+#include "ui/common/Cp932Text.h"
+#include "ui/common/FileReplace.h"
 
 namespace {
 

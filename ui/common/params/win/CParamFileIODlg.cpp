@@ -1,4 +1,4 @@
-#include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
 
 #include <windows.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/App.h"
-#include "ui/books/params/ParamNames.h"
-#include "ui/books/params/win/PrivateProfileStore.h"
+#include "ui/common/params/ParamNames.h"
+#include "ui/common/params/win/PrivateProfileStore.h"
 
 namespace {
 

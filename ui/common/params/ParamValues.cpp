@@ -1,11 +1,11 @@
-#include "ui/books/params/ParamValues.h"
+#include "ui/common/params/ParamValues.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
-#include "ui/books/params/ProfileStore.h"
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/params/ProfileStore.h"
+#include "ui/common/Cp932Text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // cannot use: the program's read-failure message, the dialog's values as
 // they were, and the focus back on the dialog's default button, so that
 // Return after the message does not run the file command again.
-#include "ui/books/params/win/CParamFileIODlg.h"
+#include "ui/common/params/win/CParamFileIODlg.h"
 
 // Runs io for owner; true when a file was read into io.m_file. After a read
 // that failed (the file dialog told the user) the owner's default button

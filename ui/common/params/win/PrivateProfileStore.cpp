@@ -1,8 +1,8 @@
-#include "ui/books/params/win/PrivateProfileStore.h"
+#include "ui/common/params/win/PrivateProfileStore.h"
 
 #include <windows.h>
 
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The named parameter sets over the system's profile functions.
-#include "ui/books/params/ProfileStore.h"
+#include "ui/common/params/ProfileStore.h"
 
 class PrivateProfileStore : public ProfileStore {
 public:

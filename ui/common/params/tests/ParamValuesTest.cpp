@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
-#include "ui/books/params/IniProfileStore.h"
-#include "ui/books/params/ParamValues.h"
+#include "ui/common/params/IniProfileStore.h"
+#include "ui/common/params/ParamValues.h"
 
 namespace param_values_test {
 

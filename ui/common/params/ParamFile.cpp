@@ -1,9 +1,9 @@
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/ParamFile.h"
 
 #include <cstdio>
 
-#include "ui/books/params/ProfileStore.h"
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/params/ProfileStore.h"
+#include "ui/common/Cp932Text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/books/params/ParamValues.h"
+#include "ui/common/params/ParamValues.h"
 
 class ProfileStore;
 

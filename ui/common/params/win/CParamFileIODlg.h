@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/Dialog.h"
-#include "ui/books/params/ParamFile.h"
+#include "ui/common/params/ParamFile.h"
 
 class ProfileStore;
 

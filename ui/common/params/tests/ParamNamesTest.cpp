@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/books/params/ParamNames.h"
+#include "ui/common/params/ParamNames.h"
 
 namespace param_names_test {
 

@@ -1,4 +1,4 @@
-#include "ui/books/common/FileReplace.h"
+#include "ui/common/FileReplace.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
-#include "ui/books/params/ParamNames.h"
+#include "ui/common/params/ParamNames.h"
 
-#include "ui/books/common/Cp932Text.h"
+#include "ui/common/Cp932Text.h"
 
 namespace {
 
