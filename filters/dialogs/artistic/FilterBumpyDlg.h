@@ -1,7 +1,7 @@
 #pragma once
 // The 石膏風 dialog: degree and distance by slider and edit; a slider's
 // release writes its edit, whose change previews.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

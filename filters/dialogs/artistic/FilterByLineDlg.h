@@ -3,7 +3,7 @@
 // and the base angle on a hue wheel turned by dragging, previewed 250 ms
 // after a change.
 #include "filters/dialogs/FilterDialFrame.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The 拡散 dialog.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/artistic/OneSliderDialog.h"
 
 class FilterDiffusionDlg

@@ -2,7 +2,7 @@
 // The emboss dialog: a dial of eight directions, previewed 250 ms after a
 // change.
 #include "filters/dialogs/FilterDialFrame.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 
 class FilterEmbossDlg : public FilterRecordDialog<QV::FilterEmbossParam> {

@@ -8,7 +8,7 @@
 
 #include "engine/tools/Pinsel.h"
 #include "filters/dialogs/FilterDialFrame.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

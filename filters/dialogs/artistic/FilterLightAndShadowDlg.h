@@ -1,7 +1,7 @@
 #pragma once
 // The 陰影 dialog: height and light strength by slider and edit and the
 // light's corner on a four-way dial, previewed 250 ms after a change.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

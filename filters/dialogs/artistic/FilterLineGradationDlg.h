@@ -2,7 +2,7 @@
 // The line gradation dialog: the pattern from a list and the band size by
 // slider and edit. A stored type the list lacks shows no selection and is
 // still rendered.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The 油絵風 dialog.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/artistic/OneSliderDialog.h"
 
 class FilterOilpictureDlg

@@ -1,6 +1,6 @@
 #pragma once
 // The ﾋｯｶｸ dialog.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/artistic/OneSliderDialog.h"
 
 class FilterScratchDlg

@@ -1,7 +1,7 @@
 #pragma once
 // The 尖る dialog: cell size and strength by slider and edit, and the
 // direction from a list.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

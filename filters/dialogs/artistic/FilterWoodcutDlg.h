@@ -3,7 +3,7 @@
 // ink from a list of black and the panel's two colours as they were when
 // the command was made.
 #include "engine/tiles/Color16.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

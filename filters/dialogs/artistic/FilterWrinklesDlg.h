@@ -1,7 +1,7 @@
 #pragma once
 // The しわ dialog: strength, level and type by slider and edit, and the
 // correction check box.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

@@ -3,11 +3,11 @@
 // the scatter check box, the light's position by three sliders and its
 // colour by a swatch that opens the colour choice.
 #include "engine/tiles/Color16.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/Geometry3DRecord.h"
 
 class Filter3DGeometryDlg : public FilterRecordDialog<QV::Filter3DGeometryParam> {

@@ -1,11 +1,11 @@
 #pragma once
 // The beads dialog: size by slider and edit, transparent background and
 // keep-texture check boxes.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterBeadDlg : public FilterRecordDialog<QV::FilterBeadParam> {

@@ -1,11 +1,11 @@
 #pragma once
 // The circle dialog: size and maximum magnification, each by slider and
 // edit box.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterCircleDlg : public FilterRecordDialog<QV::FilterCircleParam> {

@@ -2,11 +2,11 @@
 // The mosaic dialog: seven types whose two sizes change meaning and range
 // with the type, and one remembered record per group of types, so that a
 // type change brings back the sizes last used with it.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/MosaicRecord.h"
 
 class FilterMozaicDlg : public FilterRecordDialog<QV::FilterMozaicParam> {

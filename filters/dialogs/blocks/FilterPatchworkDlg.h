@@ -2,11 +2,11 @@
 // The patchwork dialog: squares or triangles, size, the type list, the
 // threshold (only for the brightness and black-and-white types), phase and
 // no-variation check boxes.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterPatchworkDlg : public FilterRecordDialog<QV::FilterPatchworkParam> {

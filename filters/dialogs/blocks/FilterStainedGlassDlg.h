@@ -1,11 +1,11 @@
 #pragma once
 // The stained-glass dialog: cell size and border ratio by slider and edit,
 // and the jitter check box.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/StainedGlassRecord.h"
 
 class FilterStainedGlassDlg : public FilterRecordDialog<QV::FilterStainedGlassParam> {

@@ -3,11 +3,11 @@
 // background lists. It carries the command panel's colours of the moment
 // the command was made, and writes them into the record as it opens.
 #include "engine/tiles/Color16.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterTileDlg : public FilterRecordDialog<QV::FilterTileParam> {

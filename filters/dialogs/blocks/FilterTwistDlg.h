@@ -1,10 +1,10 @@
 #pragma once
 // The twist dialog: block size by slider and edit, the direction list.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/blocks/BlockDialogIds.h"
+#include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterTwistDlg : public FilterRecordDialog<QV::FilterTwistParam> {

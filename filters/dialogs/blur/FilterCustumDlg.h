@@ -1,7 +1,7 @@
 #pragma once
 // The custom kernel dialog: 25 coefficients, the scale and the offset in
 // 27 edits, two buttons that fill the kernel with 0 or 1.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/model/CustomKernelRecord.h"
 

@@ -3,7 +3,7 @@
 // dialog keeps one triple per range; the record carries the range in force
 // and its triple. Shared by the menu command and the adjustment-layer
 // editor.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/model/ColorBalanceRecord.h"

@@ -6,7 +6,7 @@
 
 #include "engine/tiles/Color16.h"
 #include "filters/dialogs/CFilterDialog.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/FilterSpin.h"
 #include "filters/dialogs/deform/CurveSketchView.h"

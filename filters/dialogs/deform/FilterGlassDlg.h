@@ -1,7 +1,7 @@
 #pragma once
 // The ｶﾞﾗｽ風 dialog: a pattern type and up to four slider rows whose labels
 // and ranges follow the type; a type change loads the type's values.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

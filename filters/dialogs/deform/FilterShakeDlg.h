@@ -1,7 +1,7 @@
 #pragma once
 // The 揺らぎ dialog: size and rate, each by slider and edit box; a drag
 // renders once, when the slider is released.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

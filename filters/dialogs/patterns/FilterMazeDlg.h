@@ -3,7 +3,7 @@
 // ratio; the walls take the panel's drawing colour as it was when the
 // dialog opened, and the ratio is idle while only that colour is used.
 #include "engine/tiles/Color16.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

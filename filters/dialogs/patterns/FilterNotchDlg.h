@@ -1,7 +1,7 @@
 #pragma once
 // The ｷﾞｻﾞｷﾞｻﾞ dialog: tooth size, variation and sway by slider and edit,
 // and whether the teeth are curved.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

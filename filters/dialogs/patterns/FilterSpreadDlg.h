@@ -3,7 +3,7 @@
 // the tile lattice, and a direction dial that captures the mouse while
 // dragged (the lattice follows, the preview waits for the release).
 #include "filters/dialogs/FilterDialFrame.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/SliderEditPair.h"

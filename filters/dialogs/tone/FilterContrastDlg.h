@@ -1,7 +1,7 @@
 #pragma once
 // The brightness and contrast dialog: records in 1/256 steps, edits in
 // per cent. Shared by the menu command and the adjustment-layer editor.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/model/ToneRecords.h"

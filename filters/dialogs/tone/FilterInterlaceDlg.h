@@ -1,7 +1,7 @@
 #pragma once
 // The interlace dialog: the base line and the correction method as radio
 // buttons, no defaults button.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/model/ToneRecords.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The two-tone dialog: the threshold, greyed unless the type is the
 // simple threshold, and the type list.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/artistic/OneSliderDialog.h"
 #include "filters/dialogs/model/ToneRecords.h"
 

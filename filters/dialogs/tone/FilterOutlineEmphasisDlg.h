@@ -1,6 +1,6 @@
 #pragma once
 // The 輪郭強調 dialog.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/artistic/OneSliderDialog.h"
 #include "filters/dialogs/model/ToneRecords.h"
 

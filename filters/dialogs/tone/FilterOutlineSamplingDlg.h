@@ -1,6 +1,6 @@
 #pragma once
 // The outline extraction dialog: the method list.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/model/ToneRecords.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scratch-noise removal dialog: the direction's radio buttons and the
 // correction check box, no defaults button.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/model/ToneRecords.h"
 

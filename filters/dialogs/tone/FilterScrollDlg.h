@@ -2,7 +2,7 @@
 // The scroll dialog: the two shifts, the background list, and the command
 // panel's colours copied into the record whenever it opens.
 #include "engine/tiles/Color16.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/model/ToneRecords.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The solarisation dialog: two radio buttons, no defaults button.
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterRecordDialog.h"
 #include "filters/dialogs/model/ToneRecords.h"
 

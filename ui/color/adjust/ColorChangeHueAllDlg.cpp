@@ -1,6 +1,6 @@
 #include "ui/color/adjust/ColorChangeHueAllDlg.h"
 
-#include "ui/color/adjust/ColorAdjustIds.h"
+#include "resources/ColorAdjustIds.h"
 
 ColorChangeHueAllDlg::ColorChangeHueAllDlg(CWnd* parent)
     : HueShiftDialog({IDD_COLOR_HUE_ALL, IDC_HUE_ALL_HUE_EDIT, IDC_HUE_ALL_LIGHT_EDIT, IDC_HUE_ALL_SAT_EDIT,

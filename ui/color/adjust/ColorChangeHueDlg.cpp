@@ -4,7 +4,7 @@
 #include "filters/dialogs/model/DialogNumbers.h"
 #include "framework/CmdTarget.h"
 #include "framework/Globals.h"
-#include "ui/color/adjust/ColorAdjustIds.h"
+#include "resources/ColorAdjustIds.h"
 #include "ui/color/adjust/HlsConvert.h"
 #include "ui/color/adjust/HueShiftDialog.h"
 #include "ui/color/adjust/ScreenPicker.h"

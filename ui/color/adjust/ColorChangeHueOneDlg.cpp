@@ -1,6 +1,6 @@
 #include "ui/color/adjust/ColorChangeHueOneDlg.h"
 
-#include "ui/color/adjust/ColorAdjustIds.h"
+#include "resources/ColorAdjustIds.h"
 
 ColorChangeHueOneDlg::ColorChangeHueOneDlg(CWnd* parent)
     : HueShiftDialog({IDD_COLOR_HUE_ONE, IDC_HUE_ONE_HUE_EDIT, IDC_HUE_ONE_LIGHT_EDIT, IDC_HUE_ONE_SAT_EDIT,

@@ -5,7 +5,7 @@
 
 #include "framework/CmdTarget.h"
 #include "framework/Globals.h"
-#include "ui/color/adjust/ColorAdjustIds.h"
+#include "resources/ColorAdjustIds.h"
 #include "ui/color/adjust/HueShiftDialog.h"
 #include "ui/color/adjust/ScreenPicker.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "framework/Globals.h"
-#include "ui/color/adjust/ColorAdjustIds.h"
+#include "resources/ColorAdjustIds.h"
 
 void Eyedropper::attach(HWND dialog, std::vector<int> freeControls)
 {

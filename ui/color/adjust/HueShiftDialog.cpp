@@ -2,7 +2,7 @@
 
 #include "filters/dialogs/model/DialogNumbers.h"
 #include "framework/CmdTarget.h"
-#include "ui/color/adjust/ColorAdjustIds.h"
+#include "resources/ColorAdjustIds.h"
 #include "ui/color/adjust/HlsConvert.h"
 
 FW_MESSAGES(HueShiftDialog)

@@ -15,13 +15,13 @@
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/tiles/ARCBase.h"
-#include "filters/dialogs/FilterDialogIds.h"
+#include "resources/FilterDialogIds.h"
 #include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/books/layers/AdjustmentEditing.h"
 #include "ui/books/layers/AdjustmentLayers.h"
 #include "ui/color/adjust/AdjustmentEditors.h"
-#include "ui/color/adjust/ColorAdjustIds.h"
+#include "resources/ColorAdjustIds.h"
 
 namespace adjustment_editors_test {
 

@@ -23,7 +23,7 @@
 #include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
-#include "ui/color/adjust/ColorAdjustIds.h"
+#include "resources/ColorAdjustIds.h"
 #include "ui/color/adjust/HlsConvert.h"
 #include "ui/color/adjust/ScreenPicker.h"
 
