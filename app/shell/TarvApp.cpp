@@ -28,6 +28,7 @@
 #include "engine/tools/aids/AidFactories.h"
 #include "engine/tiles/Memory.h"
 #include "filters/framework/layers/AdjustmentLayer.h"
+#include "filters/dialogs/ColourChoiceHook.h"
 #include "framework/Doc.h"
 #include "imagelib/core/ImageLIB.h"
 #include "ui/books/box/TvkEleBox.h"
@@ -378,6 +379,7 @@ void CTarvApp::RestorePickerMode(CTarvMainFrame& main)
         CTarvCmdPanel* panel = getCmdPanel();
         return panel ? &panel->colorBox.swatches.grid.entries : nullptr;
     };
+    FilterColourChoice::install(&CColorChoice::Choose);
     std::vector<uint8_t> record;
     if (GetStateBlob(kPickerModeId, record)) {
         const int32_t code = tvcolor::readModeRecord(record.data(), int32_t(record.size()));

@@ -1,7 +1,7 @@
 #include "filters/dialogs/blocks/Filter3DGeometryDlg.h"
 
 #include "filters/dialogs/ChoiceControls.h"
-#include "ui/color/choice/CColorChoice.h"
+#include "filters/dialogs/ColourChoiceHook.h"
 
 using QV::Filter3DGeometryParam;
 
@@ -191,12 +191,10 @@ void Filter3DGeometryDlg::OnLButtonUp(UINT, CPoint p)
 void Filter3DGeometryDlg::ChooseLightColour()
 {
     Filter3DGeometryParam& r = current();
-    CColorChoice dlg(this);
-    dlg.SetColor(QV::Color16(r.lightR, r.lightG, r.lightB, 0xFFFF));
-    if (dlg.DoModal() != IDOK)
+    QV::Color16 colour(r.lightR, r.lightG, r.lightB, 0xFFFF);
+    if (!FilterColourChoice::choose(this, colour))
         return;
     // The light keeps its alpha.
-    const QV::Color16 colour = dlg.GetColor();
     r.lightR = colour.r, r.lightG = colour.g, r.lightB = colour.b;
     UpdatePreview();
     PaintLightSwatch();

@@ -5,7 +5,7 @@
 #include "filters/dialogs/LayerThumbnail.h"
 #include "filters/dialogs/lighting/FilterLightingDlg.h"
 #include "framework/App.h"
-#include "ui/color/choice/CColorChoice.h"
+#include "filters/dialogs/ColourChoiceHook.h"
 
 using QV::LightSourceParam;
 namespace Panel = QV::LightingPanel;
@@ -330,11 +330,9 @@ void FilterLightingDlg::OnLButtonDown(UINT, CPoint cp)
 
 void FilterLightingDlg::chooseColour(QV::ColorWRGB& colour)
 {
-    CColorChoice choice(nullptr);
-    choice.SetColor(QV::Color16{colour.red, colour.green, colour.blue, 0xFFFF});
-    if (choice.DoModal() != IDOK)
+    QV::Color16 c{colour.red, colour.green, colour.blue, 0xFFFF};
+    if (!FilterColourChoice::choose(nullptr, c))
         return;
-    const QV::Color16 c = choice.GetColor();
     colour.red = c.r;
     colour.green = c.g;
     colour.blue = c.b;

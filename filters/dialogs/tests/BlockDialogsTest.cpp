@@ -24,6 +24,7 @@
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
+#include "filters/dialogs/ColourChoiceHook.h"
 #include "ui/color/choice/CColorChoice.h"
 
 namespace block_dialogs_test {
@@ -805,6 +806,8 @@ TEST_F(BlockDialogs, SolidsOpenWithThePanelColourOfTheMoment)
 
 TEST_F(BlockDialogs, SolidsLightSwatchOpensTheColourChoice)
 {
+    // The application installs the colour panel's dialog; so does the test.
+    FilterColourChoice::install(&CColorChoice::Choose);
     Filter3DGeometryDlg::current().lightA = 0x1234;
     Recording<Filter3DGeometryDlg> d;
     auto clickSwatch = [](CDialog* w) {

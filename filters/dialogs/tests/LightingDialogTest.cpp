@@ -18,6 +18,7 @@
 #include "framework/TestSeams.h"
 #include "ui/common/params/win/CParamFileIODlg.h"
 #include "ui/common/params/win/tests/PresetFileChecks.h"
+#include "filters/dialogs/ColourChoiceHook.h"
 #include "ui/color/choice/CColorChoice.h"
 
 namespace lighting_dialog_test {
@@ -312,6 +313,8 @@ TEST_F(LightingDialog, StylesReplaceTheLightsAndSurviveTheDefaults)
 
 TEST_F(LightingDialog, SwatchesOpenTheColourChoice)
 {
+    // The application installs the colour panel's dialog; so does the test.
+    FilterColourChoice::install(&CColorChoice::Choose);
     run(d, [&](CDialog* w) {
         auto clickSwatch = [&](int id) {
             RECT r;

@@ -36,6 +36,16 @@ CColorChoice::~CColorChoice()
         ::ImageList_Destroy(images_);
 }
 
+bool CColorChoice::Choose(CWnd* parent, QV::Color16& colour)
+{
+    CColorChoice dlg(parent);
+    dlg.SetColor(colour);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    colour = dlg.GetColor();
+    return true;
+}
+
 bool CColorChoice::OnInitDialog()
 {
     CDialog::OnInitDialog();

@@ -21,6 +21,9 @@ public:
     explicit CColorChoice(CWnd* parent = nullptr);
     ~CColorChoice() override;
 
+    // Runs the dialog from `colour`; true with the chosen colour on OK.
+    static bool Choose(CWnd* parent, QV::Color16& colour);
+
     void SetColor(const QV::Color16& colour) { colour_ = colour; }
     QV::Color16 GetColor() const { return colour_; }
 
