@@ -250,17 +250,21 @@ bool viewerModeOn()
     const CTarvMainFrame* main = getMainFrame();
     return main && main->viewerMode == 1;
 }
+
+// Black around the image in the full-screen viewer, light grey otherwise.
+HBRUSH viewBackground()
+{
+    return viewerModeOn() ? static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))
+                          : static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH));
+}
 } // namespace
 
 BOOL CTarvView::OnEraseBkgnd(CDC* dc)
 {
-    // Black around the image in the full-screen viewer, light grey otherwise.
     CRect clip;
     HDC hdc = dc->GetSafeHdc();
     ::GetClipBox(hdc, &clip);
-    HBRUSH brush = viewerModeOn() ? static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))
-                                  : static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH));
-    ::FillRect(hdc, &clip, brush);
+    ::FillRect(hdc, &clip, viewBackground());
     return TRUE;
 }
 
@@ -297,10 +301,22 @@ void CTarvView::DrawImageFrame(CDC* dc)
     const QV::Point size = ImageSize();
     image.set(std::max(image.left, 0), std::max(image.top, 0), std::min(image.right, size.x),
               std::min(image.bottom, size.y), false);
-    if (image.left >= image.right || image.top >= image.bottom)
-        return;
-    const QV::Rect frame = map.imageRectToClient(image, true);
     HDC hdc = dc->GetSafeHdc();
+    CRect clip;
+    if (image.left >= image.right || image.top >= image.bottom) {
+        ::GetClipBox(hdc, &clip);
+        ::FillRect(hdc, &clip, viewBackground());
+        return;
+    }
+    const QV::Rect frame = map.imageRectToClient(image, true);
+    // Outside the frame is background: a zoom or scroll that makes the
+    // picture smaller leaves none of its old pixels there, whether or not
+    // the invalidation asked for an erase.
+    const int saved = ::SaveDC(hdc);
+    ::ExcludeClipRect(hdc, frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1);
+    ::GetClipBox(hdc, &clip);
+    ::FillRect(hdc, &clip, viewBackground());
+    ::RestoreDC(hdc, saved);
     HGDIOBJ brush = ::SelectObject(hdc, ::GetStockObject(WHITE_BRUSH));
     HGDIOBJ pen = ::SelectObject(hdc, ::GetStockObject(BLACK_PEN));
     ::Rectangle(hdc, frame.left - 1, frame.top - 1, frame.right + 1, frame.bottom + 1);
