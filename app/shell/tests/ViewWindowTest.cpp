@@ -251,4 +251,41 @@ TEST_F(ViewWindow, TheImageIsFramedByABlackLineOnTheBackground)
     ::DeleteDC(hdc);
 }
 
+// A paint asked for without an erase (a zoom that made the picture smaller)
+// leaves no old pixels outside the frame.
+TEST_F(ViewWindow, APaintWithoutAnEraseLeavesNoOldPixelsAroundTheImage)
+{
+    CTarvView* v = Open(40, 30);
+    ASSERT_NE(v, nullptr);
+    v->SetZoom(1.0);
+    SetClient(v, 200, 160);
+    const QV::Point origin = v->ImageToClient(QV::Point(0, 0));
+    HDC screen = ::GetDC(nullptr);
+    HDC hdc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 200, 160);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(hdc, bitmap);
+    // The larger picture of the zoom before, all red.
+    const RECT all{0, 0, 200, 160};
+    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+    ::FillRect(hdc, &all, red);
+    ::DeleteObject(red);
+    v->DrawImageFrame(CDC::FromHandle(hdc));
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), grey = RGB(192, 192, 192);
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } spots[] = {
+        {0, 0, grey}, {199, 159, grey}, {origin.x - 2, origin.y + 15, grey}, {origin.x + 41, origin.y + 15, grey},
+        {origin.x + 20, origin.y - 2, grey}, {origin.x + 20, origin.y + 31, grey},
+        {origin.x - 1, origin.y - 1, black}, {origin.x + 40, origin.y + 30, black},
+        {origin.x, origin.y, white}, {origin.x + 39, origin.y + 29, white},
+    };
+    for (const auto& s : spots)
+        EXPECT_EQ(::GetPixel(hdc, s.x, s.y) & 0xFFFFFF, s.colour) << s.x << ',' << s.y;
+    ::SelectObject(hdc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(hdc);
+}
+
 } // namespace view_window_test
