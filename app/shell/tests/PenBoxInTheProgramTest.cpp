@@ -96,6 +96,11 @@ TEST_F(PenBoxInTheProgram, OnADocumentViewItFloatsThereAndTheViewComesToTheFront
     ASSERT_NE(front, view);
     for (int i = 0; i < 200 && (view->activationGuard || front->activationGuard); ++i)
         pump(5);
+    // New windows of one size open in one place: cascaded, the view behind
+    // shows beside the front one.
+    ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, fw::ID_WINDOW_CASCADE, 0);
+    pump(10);
+    ASSERT_EQ(getActiveView(), front);
     DocImage& image = view->GetDocument()->image;
     const int records = image.undo.undoableCount();
     POINT at{};
