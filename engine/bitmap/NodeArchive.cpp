@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/bitmap/FBitmap1Bit.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
@@ -20,6 +21,7 @@
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
+#include "engine/tiles/ThreadExitHook.h"
 
 namespace QV {
 
@@ -40,20 +42,33 @@ struct SpareChunks {
     }
 };
 
-SpareChunks& spareChunks()
+void endOfThread(void* spare) { delete static_cast<SpareChunks*>(spare); }
+
+// Null until the thread first saves; kept on the heap so that the thread's
+// end frees its chunks without reading thread-local storage.
+constinit thread_local SpareChunks* threadSpare = nullptr;
+
+// The thread's spare chunks, or null when none can be kept.
+SpareChunks* spareChunks()
 {
-    thread_local SpareChunks spare;
-    return spare;
+    if (threadSpare)
+        return threadSpare;
+    static ThreadExitHook hook(&endOfThread);
+    if (!hook.usable())
+        return nullptr;
+    threadSpare = new (std::nothrow) SpareChunks;
+    hook.arm(threadSpare);
+    return threadSpare;
 }
 
 } // namespace
 
 ChainArc::~ChainArc()
 {
-    SpareChunks& spare = spareChunks();
+    SpareChunks* spare = chunkSize_ == kChunk ? spareChunks() : nullptr;
     for (int i = 0; i < chunks_.count(); ++i) {
-        if (chunkSize_ == kChunk && spare.count < SpareChunks::kKept)
-            spare.chunks[spare.count++] = chunks_[i];
+        if (spare && spare->count < SpareChunks::kKept)
+            spare->chunks[spare->count++] = chunks_[i];
         else
             memFree(chunks_[i]);
     }
@@ -66,9 +81,9 @@ int32_t ChainArc::write(const void* buffer, int32_t count)
     while (left > 0) {
         if (used_ == 0 || position_ == chunkSize_) {
             if (used_ == chunks_.count()) {
-                SpareChunks& spare = spareChunks();
-                auto* chunk = chunkSize_ == kChunk && spare.count > 0
-                                  ? spare.chunks[--spare.count]
+                SpareChunks* spare = chunkSize_ == kChunk ? spareChunks() : nullptr;
+                auto* chunk = spare && spare->count > 0
+                                  ? spare->chunks[--spare->count]
                                   : static_cast<uint8_t*>(memAlloc(static_cast<size_t>(chunkSize_)));
                 try {
                     chunks_.add(chunk);

@@ -1,8 +1,10 @@
 #include "engine/tiles/BlockStore.h"
 
 #include "engine/tiles/BlockChunk.h"
+#include "engine/tiles/ThreadExitHook.h"
 
 #include <cassert>
+#include <new>
 
 namespace QV {
 
@@ -17,8 +19,6 @@ public:
     ThreadBlockCache(const ThreadBlockCache&) = delete;
     ThreadBlockCache& operator=(const ThreadBlockCache&) = delete;
     ~ThreadBlockCache() { giveAllBack(); }
-
-    bool on = false;
 
     struct Slot {
         BlockStore* store = nullptr;
@@ -64,21 +64,44 @@ private:
     Slot slots_[2];
 };
 
-thread_local ThreadBlockCache tvThreadBlocks;
+// Null while the thread keeps nothing; the object itself is on the heap so
+// that the thread's end can give its blocks back (see ThreadExitHook).
+constinit thread_local ThreadBlockCache* tvThreadBlocks = nullptr;
+
+void endOfThread(void* cache) { delete static_cast<ThreadBlockCache*>(cache); }
+
+ThreadExitHook& exitHook()
+{
+    static ThreadExitHook hook(&endOfThread);
+    return hook;
+}
 
 } // namespace
 
 void setThreadBlockCache(bool on) noexcept
 {
-    if (!on)
-        tvThreadBlocks.giveAllBack();
-    tvThreadBlocks.on = on;
+    if (on == (tvThreadBlocks != nullptr))
+        return;
+    if (!on) {
+        exitHook().arm(nullptr);
+        delete tvThreadBlocks;
+        tvThreadBlocks = nullptr;
+        return;
+    }
+    // Without a way to give the blocks back at the thread's end, keep none.
+    if (!exitHook().usable())
+        return;
+    auto* cache = new (std::nothrow) ThreadBlockCache;
+    if (!cache)
+        return;
+    tvThreadBlocks = cache;
+    exitHook().arm(cache);
 }
 
 void BlockStore::take(BlockRef& ref)
 {
-    if (tvThreadBlocks.on) {
-        ThreadBlockCache::Slot* slot = tvThreadBlocks.slotFor(this);
+    if (ThreadBlockCache* cache = tvThreadBlocks) {
+        ThreadBlockCache::Slot* slot = cache->slotFor(this);
         if (slot && slot->count > 0) {
             BlockRef& kept = slot->refs[--slot->count];
             kept.refCount->store(1, std::memory_order_relaxed);
@@ -109,8 +132,8 @@ void BlockStore::giveBack(BlockRef& ref) noexcept
         ref.forget();
         return;
     }
-    if (tvThreadBlocks.on) {
-        ThreadBlockCache::Slot* slot = tvThreadBlocks.slotFor(this);
+    if (ThreadBlockCache* cache = tvThreadBlocks) {
+        ThreadBlockCache::Slot* slot = cache->slotFor(this);
         if (slot && slot->count < ThreadBlockCache::kKeep) {
             slot->refs[slot->count++] = ref;
             ref.forget();
