@@ -165,6 +165,14 @@ function(tv_test name)
     endif()
 endfunction()
 
+# tv_own_display(name) — the Windows test entry `name` needs the focus, the
+# foreground window or the clipboard: it runs in a Wine prefix and an X
+# display of its own (scripts/wine-test.sh, TV_WINE_OWN), so that such
+# programs still run side by side rather than one at a time.
+function(tv_own_display name)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT TV_WINE_OWN=1)
+endfunction()
+
 # tv_thread_test(name) — the test program `name` (one ctest entry) runs
 # work on several threads: `make tsan` builds these alone and runs them under
 # ThreadSanitizer.

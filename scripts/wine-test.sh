@@ -10,6 +10,55 @@ export TV_WINEDEBUG="${TV_WINEDEBUG:-err+seh,err+module}"
 here=$(dirname -- "$0")
 prefix=$(bash "$here/wine-run.sh" --prefix "$1") || exit 1
 
+# TV_WINE_OWN=1: the program gets a Wine prefix and an X display of its
+# own, so that programs which need the focus, the clipboard or the
+# foreground window run side by side instead of one at a time. The prefix
+# is the tree's, copied once it is ready: the read-only system files are
+# linked, the registry and the user's folders copied.
+own=""
+own_xvfb=""
+end_own() {
+    if [ -n "$own" ]; then
+        WINEPREFIX="$own/prefix" "${WINESERVER_BIN:-/usr/lib/wine/wineserver64}" -k >/dev/null 2>&1 || true
+        [ -n "$own_xvfb" ] && kill "$own_xvfb" 2>/dev/null
+        rm -rf "$own"
+    fi
+}
+if [ -n "$TV_WINE_OWN" ]; then
+    TV_WINEPREFIX="$prefix" bash "$here/wine-run.sh" --init || exit 1
+    WINESERVER_BIN=/usr/lib/wine/wineserver64
+    [ -x "$WINESERVER_BIN" ] || WINESERVER_BIN=/usr/lib/wine/wineserver
+    own=$(mktemp -d "$prefix-own.XXXXXX") || exit 1
+    trap end_own EXIT
+    mkdir "$own/prefix"
+    for f in "$prefix"/* "$prefix"/.[!.]*; do
+        [ -e "$f" ] || [ -L "$f" ] || continue
+        case $(basename -- "$f") in
+            drive_c) ;;
+            *) cp -a "$f" "$own/prefix/" || exit 1 ;;
+        esac
+    done
+    mkdir "$own/prefix/drive_c"
+    for f in "$prefix"/drive_c/*; do
+        case $(basename -- "$f") in
+            windows) cp -al "$f" "$own/prefix/drive_c/" || exit 1 ;;
+            *) cp -a "$f" "$own/prefix/drive_c/" || exit 1 ;;
+        esac
+    done
+    # Xvfb picks a free display itself and names it on the descriptor.
+    exec 7< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+    display=""
+    while read -t 30 -r word rest <&7; do
+        if [ "$word" = pid ]; then own_xvfb=$rest; else display=$word; fi
+        [ -n "$own_xvfb" ] && [ -n "$display" ] && break
+    done
+    exec 7<&-
+    [ -n "$display" ] || { echo "wine-test.sh: no X display of its own" >&2; exit 1; }
+    export DISPLAY=":$display"
+    export TV_WINEPREFIX="$own/prefix"
+    prefix="$own/prefix"
+fi
+
 # The process id of the prefix's Wine server (the newest, as an ending one
 # may linger), or nothing.
 server_pid() {
@@ -66,4 +115,6 @@ if [ "$rc" -ne 0 ]; then
         $((ms / 1000)) $((ms % 1000)) "$server" >&2
 fi
 rm -f "$out"
+end_own
+own=""
 exit "$rc"
