@@ -197,7 +197,12 @@ function(tv_window_shots name target filter)
         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/window-shots.sh ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
                 $<TARGET_FILE:${target}> "${filter}"
                 ${CMAKE_CURRENT_BINARY_DIR}/shots ${CMAKE_CURRENT_SOURCE_DIR}/baselines)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    # The shots run the same program in the same folder as its own entry
+    # (files beside it): never both at once.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${target})
+    if(TEST ${target})
+        set_property(TEST ${target} APPEND PROPERTY RESOURCE_LOCK ${target})
+    endif()
 endfunction()
 
 # tv_vector_forms(target files...) — files compiled once per vector form
