@@ -7,6 +7,7 @@
 
 #include "engine/bitmap/Cache.h"
 #include "engine/tiles/CrtRand.h"
+#include "engine/tiles/DrawModulo.h"
 #include "filters/framework/ParallelRows.h"
 
 namespace QV {
@@ -42,26 +43,6 @@ int32_t FilterOilpictureWithData::strokeSizeFor(int touch)
 FilterOilpictureWithData::FilterOilpictureWithData(int touch) { strokeSize = strokeSizeFor(touch); }
 
 namespace {
-
-// r % d for a draw r of 0..32767 as a multiply and shift: with
-// m = floor(2^32 / d) + 1 the product overshoots r / d by less than
-// r / 2^32 < 2^-17, which never reaches the next whole number while d < 2^17;
-// a larger d leaves every draw as it is.
-class DrawModulo {
-public:
-    explicit DrawModulo(int d) : d_(static_cast<uint32_t>(d)), m_(d < (1 << 17) ? (uint64_t(1) << 32) / d_ + 1 : 0) {}
-    int of(int r) const
-    {
-        if (m_ == 0)
-            return r;
-        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(r) * m_) >> 32);
-        return r - static_cast<int>(q * d_);
-    }
-
-private:
-    uint32_t d_;
-    uint64_t m_;
-};
 
 // A dab that draws: where the generator stood before its strokes, and the
 // picked point.
