@@ -8,6 +8,7 @@
 #include "engine/bitmap/Cache.h"
 #include "engine/tiles/CrtRand.h"
 #include "engine/tiles/DrawModulo.h"
+#include "filters/engines/artistic/PaintPoint.h"
 #include "filters/framework/ParallelRows.h"
 
 namespace QV {
@@ -139,12 +140,7 @@ bool FilterOilpicture::processBuffer(Pinsel* engine, const Rect& rect, int strid
                 if (seen)
                     return;
                 seen = 1;
-                const size_t at = static_cast<size_t>(y) * strideArg + x;
-                destination[0][at] = c[0];
-                destination[1][at] = c[1];
-                destination[2][at] = c[2];
-                if (destinationMask)
-                    destinationMask[at] = m;
+                paintPoint(destination, destinationMask, static_cast<size_t>(y) * strideArg + x, c, m);
             };
             // Every point takes the value of the last dab that writes it, so
             // the strip's dabs run backwards, each point taking only its

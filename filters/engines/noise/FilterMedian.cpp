@@ -1,7 +1,9 @@
 #include "filters/engines/noise/FilterMedian.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +17,26 @@ inline void order(uint16_t& a, uint16_t& b)
     const uint16_t lo = std::min(a, b), hi = std::max(a, b);
     a = lo;
     b = hi;
+}
+
+// The classic 19-exchange network for nine values: place 4 ends as the
+// middle value, which is what any full sort puts there.
+constexpr uint8_t kNetwork[19][2] = {
+    {1, 2}, {4, 5}, {7, 8}, {0, 1}, {3, 4}, {6, 7}, {1, 2}, {4, 5}, {7, 8}, {0, 3},
+    {5, 8}, {4, 7}, {3, 6}, {1, 4}, {2, 5}, {4, 7}, {4, 2}, {6, 4}, {4, 2},
+};
+
+// Every exchange at a fixed place, so vector values stay in registers.
+template <class T, class Order, size_t... I>
+inline void exchanges(T* v, Order order, std::index_sequence<I...>)
+{
+    (order(v[kNetwork[I][0]], v[kNetwork[I][1]]), ...);
+}
+
+template <class T, class Order>
+inline void middleOfNineBy(T* v, Order order)
+{
+    exchanges(v, order, std::make_index_sequence<19>());
 }
 
 // True when none of the eight bytes is zero.
@@ -63,13 +85,7 @@ inline void middleOfNineLanes(const uint16_t* s, ptrdiff_t st, uint16_t* out)
     for (int dy = -1, k = 0; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx, ++k)
             v[k] = loadBiased(s + dx + dy * st, bias);
-    orderLanes(v[1], v[2]); orderLanes(v[4], v[5]); orderLanes(v[7], v[8]);
-    orderLanes(v[0], v[1]); orderLanes(v[3], v[4]); orderLanes(v[6], v[7]);
-    orderLanes(v[1], v[2]); orderLanes(v[4], v[5]); orderLanes(v[7], v[8]);
-    orderLanes(v[0], v[3]); orderLanes(v[5], v[8]); orderLanes(v[4], v[7]);
-    orderLanes(v[3], v[6]); orderLanes(v[1], v[4]); orderLanes(v[2], v[5]);
-    orderLanes(v[4], v[7]); orderLanes(v[4], v[2]); orderLanes(v[6], v[4]);
-    orderLanes(v[4], v[2]);
+    middleOfNineBy(v, orderLanes);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(v[4], bias));
 }
 #endif
@@ -77,15 +93,7 @@ inline void middleOfNineLanes(const uint16_t* s, ptrdiff_t st, uint16_t* out)
 
 uint16_t FilterMedian::middleOfNine(uint16_t* v)
 {
-    // The classic 19-exchange network: v[4] ends as the middle value, which
-    // is what any full sort puts there.
-    order(v[1], v[2]); order(v[4], v[5]); order(v[7], v[8]);
-    order(v[0], v[1]); order(v[3], v[4]); order(v[6], v[7]);
-    order(v[1], v[2]); order(v[4], v[5]); order(v[7], v[8]);
-    order(v[0], v[3]); order(v[5], v[8]); order(v[4], v[7]);
-    order(v[3], v[6]); order(v[1], v[4]); order(v[2], v[5]);
-    order(v[4], v[7]); order(v[4], v[2]); order(v[6], v[4]);
-    order(v[4], v[2]);
+    middleOfNineBy(v, order);
     return v[4];
 }
 
