@@ -20,7 +20,9 @@
 #include "engine/geometry/tone/Histogram.h"
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Pinsel.h"
+#include "filters/engines/artistic/FilterEmboss.h"
 #include "filters/engines/blur/BlurEngines.h"
+#include "filters/engines/noise/FilterMedian.h"
 #include "filters/engines/other/FilterCustum.h"
 #include "filters/engines/other/FilterInterlace.h"
 #include "filters/engines/other/FilterMaxOfLight.h"
@@ -29,16 +31,20 @@
 #include "filters/engines/tone/FilterNichi.h"
 #include "filters/engines/tone/FilterPostalization.h"
 #include "filters/framework/FilterBuff.h"
+#include "filters/framework/point/FilterBrightContrast.h"
 #include "filters/framework/point/FilterMono.h"
 
 namespace {
 
 constexpr int kSide = 2048;
+// The brightness and contrast case's settings, on both sides.
+constexpr int32_t kBrightness = 40, kContrast = 60;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
 
 enum Case {
     Gauss2, Gauss5, Gauss10, Gauss25, Gauss50, Gauss100, Unsharp5, Unsharp25, Sharp, Custom, Max1, Max5, Max10,
-    Min1, Min5, Min10, Threshold, Posterise, AutoLevels, Grey, ScrollWrap, Interlace, Diffusion,
+    Min1, Min5, Min10, Threshold, Posterise, AutoLevels, Grey, ScrollWrap, Interlace, Diffusion, Emboss, Median,
+    BrightContrast,
     // The frame alone: copied in, nothing changed, written back through the undo.
     Frame, CaseCount
 };
@@ -99,6 +105,14 @@ QV::Pinsel::Filter* engineOf(Case c)
         f->method = QV::FilterNichi::ErrorDiffusion;
         return f;
     }
+    case Emboss: return new QV::FilterEmbossWithData(0);
+    case Median: return new QV::FilterMedian(1, 3);
+    case BrightContrast: {
+        auto* f = new QV::Pinsel::FilterBrightContrast();
+        f->brightness = kBrightness;
+        f->contrast = kContrast;
+        return f;
+    }
     case Frame: return new IdentityBuff();
     case AutoLevels:
     case CaseCount: break;
@@ -124,12 +138,13 @@ void BM_Ours(benchmark::State& state)
 // The peer's operation of a case; false when the case has none (memcpy).
 bool peerOf(Case c, VipsImage* in, VipsImage** out, std::vector<VipsImage*>& extra, std::vector<uint16_t>& table)
 {
-    auto conv = [&](int n, const int* w, double scale) {
+    auto conv = [&](int n, const int* w, double scale, double offset = 0) {
         VipsImage* m = vips_image_new_matrix(n, n);
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
                 *VIPS_MATRIX(m, i, j) = w[j * n + i];
         vips_image_set_double(m, "scale", scale);
+        vips_image_set_double(m, "offset", offset);
         extra.push_back(m);
         return vips_conv(in, out, m, "precision", VIPS_PRECISION_INTEGER, nullptr);
     };
@@ -190,6 +205,22 @@ bool peerOf(Case c, VipsImage* in, VipsImage** out, std::vector<VipsImage*>& ext
         return vips_colourspace(rgb, out, VIPS_INTERPRETATION_GREY16, nullptr) == 0;
     }
     case ScrollWrap: return vips_wrap(in, out, "x", 37, "y", 23, nullptr) == 0;
+    case Emboss: {
+        // Direction 0's kernel plus mid grey, clipped to 16 bits as ours.
+        static const int w[9] = {1, 1, 1, 0, 0, 0, -1, -1, -1};
+        return conv(3, w, 1.0, 32768.0) == 0;
+    }
+    case Median: return vips_median(in, out, 3, nullptr) == 0;
+    case BrightContrast: {
+        // The same straight line, (b+256)/256 * ((c+256)/256 * (s - 32768) + 32768),
+        // computed per sample and cast back to 16 bits with clipping.
+        const double g = (kBrightness + 256) / 256.0, k = (kContrast + 256) / 256.0;
+        VipsImage* line = nullptr;
+        if (vips_linear1(in, &line, g * k, g * 32768.0 * (1.0 - k), nullptr) != 0)
+            return false;
+        extra.push_back(line);
+        return vips_cast(line, out, VIPS_FORMAT_USHORT, nullptr) == 0;
+    }
     case Interlace:
     case Diffusion:
     case Frame:

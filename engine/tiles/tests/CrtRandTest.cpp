@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/tiles/CrtRand.h"
+#include "engine/tiles/DrawModulo.h"
 
 namespace QV {
 namespace crt_rand_test {
@@ -62,6 +63,19 @@ TEST(CrtRand, ANewThreadStartsAtOne)
     });
     t.join();
     EXPECT_EQ(first, 41);
+}
+
+// Every draw against %, for the small divisors of dab and scatter sizes, the
+// picture sides around the powers of two and both sides of 2^17, where the
+// multiply gives way to the draw itself.
+TEST(DrawModulo, EqualsTheRemainderForEveryDraw)
+{
+    for (int d : {1, 2, 3, 5, 7, 12, 801, 4095, 4096, 4097, 30000, 32767, 32768, 32769, 65535, 65536, 131071, 131072,
+                  131073, 1 << 20, 0x7FFFFFFF}) {
+        const DrawModulo mod(d);
+        for (int r = 0; r <= 32767; ++r)
+            ASSERT_EQ(mod.of(r), r % d) << r << " % " << d;
+    }
 }
 
 } // namespace crt_rand_test

@@ -8,6 +8,7 @@
 #include "engine/bitmap/Cache.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/colour/HsvColor.h"
+#include "filters/engines/artistic/PaintPoint.h"
 
 namespace QV {
 
@@ -89,12 +90,7 @@ bool FilterByLine::processBuffer(Pinsel* engine, const Rect& rect, int strideArg
     auto plot = [&](int x, int y, const uint16_t* c, uint16_t m) {
         if (x < 0 || y < 0 || x >= W || y >= H)
             return;
-        const size_t at = static_cast<size_t>(y) * strideArg + x;
-        destination[0][at] = c[0];
-        destination[1][at] = c[1];
-        destination[2][at] = c[2];
-        if (destinationMask)
-            destinationMask[at] = m;
+        paintPoint(destination, destinationMask, static_cast<size_t>(y) * strideArg + x, c, m);
     };
     for (int pass = 0; pass < H; ++pass) {
         for (int s = 0; s < perPass; ++s) {

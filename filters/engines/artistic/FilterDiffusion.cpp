@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/tiles/DrawModulo.h"
+
 namespace QV {
 
 void FilterDiffusion::margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind)
@@ -30,14 +32,14 @@ void FilterDiffusion::scatterRow(FilterRandom& random, int r, int strideArg, int
                                  int channels, uint16_t* const* source, const uint16_t* sourceMask,
                                  uint16_t* const* destination, uint16_t* destinationMask)
 {
-    const int n = 2 * r + 1;
+    const DrawModulo n(2 * r + 1);
     for (int i = 0; i < count; ++i) {
         const int a = random.rand();
         const int b = random.rand();
-        const int x = i + a % n - r;
+        const int x = i + n.of(a) - r;
         if (x < 0 || x >= count)
             continue;
-        const ptrdiff_t at = static_cast<ptrdiff_t>(b % n - r) * strideArg + x;
+        const ptrdiff_t at = static_cast<ptrdiff_t>(n.of(b) - r) * strideArg + x;
         if (coverage[at] == 0)
             continue;
         for (int c = 0; c < channels; ++c)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/tiles/CrtRand.h"
 #include "filters/engines/artistic/FilterByLine.h"
 #include "filters/engines/artistic/FilterOilpicture.h"
@@ -199,6 +200,31 @@ TEST(OilpictureEngine, EqualsThePlainReference)
     for (int touch : {5, 1, 10, 0, INT_MIN, INT_MAX, 7})
         againstReference([touch] { return new FilterOilpictureWithData(touch); },
                          [touch](PlainImage& img, int l, int t, int r, int b) { oilReference(img, l, t, r, b, touch); });
+}
+
+// A picture many strips tall, with transparent points inside an opaque
+// frame (so the work area is the whole image), on one worker and on several.
+TEST(OilpictureEngine, EqualsThePlainReferenceOnEveryWorkerCount)
+{
+    PlainImage base(150, 301, 3);
+    base.fillRandom(41, false);
+    for (int y = 1; y + 1 < base.height; ++y)
+        for (int x = 1; x + 1 < base.width; ++x)
+            if ((x * 7 + y * 3) % 23 == 0)
+                base.opacity[size_t(y) * base.width + x] = 0;
+    for (int touch : {1, 5, 10}) {
+        PlainImage want = base;
+        oilReference(want, 0, 0, base.width - 1, base.height - 1, touch);
+        for (int workers : {1, 2, 3, 0}) {
+            setWorkerCount(workers);
+            PlainImage got = base;
+            FilterOilpictureWithData engine(touch);
+            BandRun run;
+            EXPECT_TRUE(runBands(engine, got, run));
+            EXPECT_TRUE(got == want) << "touch " << touch << " workers " << workers;
+        }
+    }
+    setWorkerCount(0);
 }
 
 TEST(ScratchEngine, EqualsThePlainReference)

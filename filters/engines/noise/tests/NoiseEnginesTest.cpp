@@ -188,6 +188,40 @@ TEST_F(NoiseRemoval, MatchesTheReferenceWithTransparentHoles)
             }
 }
 
+// Samples drawn from the values where an unsigned order and a signed one
+// part (0x7FFF against 0x8000) and from the ends, with many ties; sparse
+// holes, so most runs of pixels are whole windows and some are not; on one
+// worker and on several, inside a selection that cuts the rows at odd places.
+TEST_F(NoiseRemoval, TiesAndSignBoundaryOnEveryWorkerCount)
+{
+    static const uint16_t kValues[] = {0, 1, 0x1234, 0x7FFE, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    auto make = [&] {
+        makeDocument(203, 71);
+        std::mt19937 rng(77);
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < 71; ++y)
+                for (int x = 0; x < 203; ++x)
+                    layer->channel(c)->setValueAt(Point(x, y), kValues[rng() % 9], false);
+        for (int y = 0; y < 71; ++y)
+            for (int x = 0; x < 203; ++x)
+                layer->mask->setValueAt(Point(x, y), rng() % 97 == 0 ? 0 : 0xFFFF, false);
+    };
+    for (const Selection& sel : {Selection{}, Selection{true, 3, 2, 190, 66}}) {
+        make();
+        const Image want = medianReference(readLayer(layer), sel);
+        for (int workers : {1, 2, 3, 0}) {
+            setWorkerCount(workers);
+            make();
+            select(sel);
+            run(new FilterMedian(1, 3));
+            const Image got = readLayer(layer);
+            EXPECT_TRUE(got == want) << "selection " << sel.any << " workers " << workers << ": "
+                                     << firstDifference(got, want);
+        }
+    }
+    setWorkerCount(0);
+}
+
 TEST(NoiseRemovalMiddle, OddEvenAndNoSamples)
 {
     struct Case {
