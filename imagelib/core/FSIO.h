@@ -20,8 +20,6 @@ public:
     public:
         // A null message takes the file table's text (2000 to 2006).
         Err(int32_t code, const char* msg = nullptr);
-        Err(const Err&);
-        Err& operator=(const Err&);
         ~Err() override;
     };
 
