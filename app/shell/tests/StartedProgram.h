@@ -74,8 +74,32 @@ protected:
         clearProgramKey();
     }
 
+    // A menu command sent to the main window.
+    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
+
     CTarvApp* app = nullptr;
     CTarvMainFrame* main = nullptr;
+};
+
+// The started program with File > New taking no stored parameters and the
+// recorder stopped before the end; a fixture adds its own start in Started().
+class StartedPlainProgram : public StartedProgram {
+protected:
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        if (!HasFatalFailure()) {
+            app->newDocApplyParams = false;
+            Started();
+        }
+    }
+    void TearDown() override
+    {
+        if (main)
+            main->recordingActive = 0;
+        StartedProgram::TearDown();
+    }
+    virtual void Started() {}
 };
 
 } // namespace shell_test
