@@ -66,11 +66,8 @@ public:
     ~BmpIO() override;
 
     TARV_FORMAT_HANDLER_MEMBERS;
+    int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
     std::recursive_mutex* handlerLock() override { return &lock_; }
-    DLGINFO* resetLoadInfo(DLGINFO* info, int desc) override;
-    DLGINFO* resetSaveInfo(DLGINFO* info, int desc) override;
-    int loadSelf(const char* name, DLGINFO* info, int desc) override;
-    int saveSelf(const char* name, DLGINFO* info, int desc) override;
     iPIXIO* pixio() override { return this; }
 
     // iPIXIO

@@ -1,8 +1,8 @@
 #pragma once
 // The members every file-format handler overrides, declared once: the
-// file side (descriptions, option pages, the whole-file load, the header
-// scan, open and close) and the pixel side (the image's limits, the format
-// agreement and the image bracket). A handler adds the transfers it serves.
+// file side (descriptions, option pages, the header scan, open and close)
+// and the pixel side (the image's limits, the format agreement and the
+// image bracket). A handler adds the transfers it serves.
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
 
@@ -11,7 +11,6 @@
     const FMTDESC* saveDesc() override;                                                             \
     DLGINFO* loadPages(DLGUI** pages, int desc) override;                                           \
     DLGINFO* savePages(DLGUI** pages, int desc) override;                                           \
-    int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;                   \
     int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;                       \
     int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override; \
     int close() override;                                                                           \

@@ -65,6 +65,7 @@ public:
     ~JpgIO() override;
 
     TARV_FORMAT_HANDLER_MEMBERS;
+    int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
 
     int lostData(int image) override;
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;

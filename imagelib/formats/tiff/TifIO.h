@@ -123,6 +123,7 @@ public:
     ~TifIO() override;
 
     TARV_FORMAT_HANDLER_MEMBERS;
+    int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
 
     int getPix(int x, int y, int count, RGB64_t* buf, int& flags) override;
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
