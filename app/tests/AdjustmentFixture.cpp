@@ -15,6 +15,7 @@
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
 #include "app/tests/VisiblePixels.h"
+#include "document/print/OnWhite.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -133,7 +134,7 @@ int colour(const char* path, bool layerAlone)
         for (int i = 1; i < group->count(); ++i)
             (*group)[i]->visible = false;
     const int w = root->width, h = root->height;
-    std::unique_ptr<QV::FBitmap> flat(flattenOnWhite(root.get()));
+    std::unique_ptr<QV::FBitmap> flat(layOnWhite(root.get(), root->width, root->height));
     if (!flat)
         return 2;
     std::printf("%d %d %d\n", flat->channel(0)->valueAt(QV::Point(w / 2, h / 2)) >> 8,

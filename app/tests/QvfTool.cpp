@@ -30,6 +30,7 @@
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
 #include "app/tests/VisiblePixels.h"
+#include "document/print/OnWhite.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -113,7 +114,7 @@ bool loadShown(const char* path, Pixels& out)
         return false;
     out.width = root->width;
     out.height = root->height;
-    std::unique_ptr<QV::FBitmap> flat(flattenOnWhite(root.get()));
+    std::unique_ptr<QV::FBitmap> flat(layOnWhite(root.get(), root->width, root->height));
     return flat && copyPlanes(*flat, out);
 }
 

@@ -8,23 +8,9 @@
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
 #include "document/FileReadArc.h"
+#include "document/print/OnWhite.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/tiles/BuffArc.h"
-#include "engine/tiles/ChannelValues.h"
-
-QV::FBitmap* flattenOnWhite(QV::FBitmap* tree)
-{
-    QV::FBitmap* flat = QV::FBitmapRGB::create(tree->width, tree->height, false, false, 16);
-    if (!flat)
-        return nullptr;
-    QV::ChannelValues white;
-    for (int c = 0; c < 3; ++c)
-        white.add(0xFFFF);
-    flat->fill(white, false);
-    const QV::Array<QV::FBitmap*> noMasks;
-    flat->mergeFrom(1, tree, noMasks, true, false, false, nullptr);
-    return flat;
-}
 
 bool saveDocumentFile(DocImage& image, const char* path)
 {
@@ -57,7 +43,7 @@ int writeVisiblePixels(const char* file, const char* out, int bits)
         return 1;
     std::unique_ptr<QV::FBitmap> owned(tree);
     const int w = tree->width, h = tree->height;
-    std::unique_ptr<QV::FBitmap> flat(flattenOnWhite(tree));
+    std::unique_ptr<QV::FBitmap> flat(layOnWhite(tree, w, h));
     std::vector<uint16_t> planes(static_cast<size_t>(w) * 3);
     uint16_t* rows[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
     const bool wide = bits == 16;

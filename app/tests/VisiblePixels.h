@@ -14,9 +14,5 @@ QV::FBitmap* readDocumentTree(const char* file);
 // with a line on stderr when a file cannot be read or written.
 int writeVisiblePixels(const char* file, const char* out, int bits);
 
-// The tree laid on white as the display shows it: a 16-bit RGB bitmap of
-// the tree's size (the caller owns it), null when it cannot be made.
-QV::FBitmap* flattenOnWhite(QV::FBitmap* tree);
-
 // Writes the image as a native document file; false when it cannot.
 bool saveDocumentFile(DocImage& image, const char* path);
