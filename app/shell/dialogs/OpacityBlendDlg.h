@@ -29,7 +29,8 @@ public:
     }
     bool OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override
     {
-        if (opacitySliderMoved(this, ids_.slider, ids_.opacity, reinterpret_cast<const NMHDR*>(lp), this->state.opacity))
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
+        if (opacitySliderMoved(this, ids_.slider, ids_.opacity, hdr, this->state.opacity))
             return false;
         return CTarvDialog::OnNotify(wp, lp, result);
     }
