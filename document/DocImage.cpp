@@ -205,12 +205,7 @@ int DocImage::ReplaceTree(QV::FBitmapRoot* newRoot)
     if (newRoot && newRoot->findObserver(&observer) < 0)
         newRoot->addObserver(&observer);
     const bool shown = docShownInPanel(this);
-    if (shown)
-        docShowInPanel(nullptr);
-    DetachObserver();
-    QV::FBitmapRoot* old = root;
-    if (old && appHooks().engine)
-        appHooks().engine->forgetTree(old);
+    QV::FBitmapRoot* old = LetGoOfTree(shown);
     record->adopt(old, bytes);
     root = newRoot;
     bindGroups();
@@ -234,12 +229,7 @@ QV::FBitmapRoot* DocImage::SwapTree(QV::FBitmapRoot* newRoot)
     if (views)
         views->resetCaches(true);
     const bool shown = docShownInPanel(this);
-    if (shown)
-        docShowInPanel(nullptr);
-    DetachObserver();
-    QV::FBitmapRoot* old = root;
-    if (old && appHooks().engine)
-        appHooks().engine->forgetTree(old);
+    QV::FBitmapRoot* old = LetGoOfTree(shown);
     root = newRoot;
     bindGroups();
     depth = QV::maxChannelDepth(root) == 16 ? 2 : 1;
@@ -249,6 +239,17 @@ QV::FBitmapRoot* DocImage::SwapTree(QV::FBitmapRoot* newRoot)
     if (views)
         views->resetCaches(false);
     RetargetAfterNewTree(shown);
+    return old;
+}
+
+QV::FBitmapRoot* DocImage::LetGoOfTree(bool shown)
+{
+    if (shown)
+        docShowInPanel(nullptr);
+    DetachObserver();
+    QV::FBitmapRoot* old = root;
+    if (old && appHooks().engine)
+        appHooks().engine->forgetTree(old);
     return old;
 }
 

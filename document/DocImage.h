@@ -80,6 +80,9 @@ public:
     int layerListTop = 0;
 
 private:
+    // Before a new tree: the book lets go of a document it shows (shown),
+    // the observer and the engine of the tree; answers the tree.
+    QV::FBitmapRoot* LetGoOfTree(bool shown);
     // After a new tree: the book's document points the engine at its first
     // layer; another document only resets its own view mode.
     void RetargetAfterNewTree(bool shown);

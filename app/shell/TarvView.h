@@ -286,6 +286,7 @@ public:
     int DoSelectionToNewLayer();
     int DoPathToSelection();
     int DoFillPath(bool show, bool writeBack, void* blob, int length);
+    int RunFill(bool alongPath, bool show, bool writeBack, void* blob, int length);
     int DoTracePath();
     // A dropped bitmap (taken) becomes a float centred on the client area.
     void FloatBitmapAtCentre(QV::FBitmap* bitmap);

@@ -12,6 +12,7 @@
 #include "engine/bitmap/FBitmap.h"
 #include "engine/tools/aids/AidEdit.h"
 #include "engine/tools/aids/AidMove.h"
+#include "engine/tools/aids/AidPathTrace.h"
 #include "engine/tools/aids/AidSelection.h"
 #include "resources/TarvResource.h"
 #include "ui/palettes/TarvCmdPanel.h"
@@ -86,24 +87,35 @@ int CTarvView::DoDuplicate()
 
 int CTarvView::DoFill(bool show, bool writeBack, void* blob, int length)
 {
+    return RunFill(false, show, writeBack, blob, length);
+}
+
+// Fill and path fill: the fill dialog, then the compose installed and the
+// fill started while the command's rule still holds after the dialog.
+int CTarvView::RunFill(bool alongPath, bool show, bool writeBack, void* blob, int length)
+{
+    bool (*const rule)(const QV::Pinsel&) = alongPath ? pathRule : targetHasPixels;
     TvkPinsel* e = engineFor(this);
     CTarvCmdPanel* panel = getCmdPanel();
-    if (!e || !panel || !targetHasPixels(*e))
+    if (!e || !panel || !rule(*e))
         return kNotHere;
     CEditPaintDlg dlg(dialogParent(this, show));
     if (!runDialog(dlg, show, writeBack, blob, length))
         return kCancelled;
     e = engineFor(this);
     ViewComposes* composes = viewComposes();
-    if (!e || !composes || !targetHasPixels(*e))
+    if (!e || !composes || !rule(*e))
         return kNotHere;
     BusyScope busy;
     const EditPaintState& s = dlg.state;
-    if (!composes->install(ViewComposes::Fill, *e, *panel, s.colorChoice == 1, s.opacity, s.blendIndex,
-                           s.protect != 0) ||
-        !start(e, new QV::Pinsel::AidFill(GetDocImage())))
+    if (!composes->install(alongPath ? ViewComposes::PathFill : ViewComposes::Fill, *e, *panel, s.colorChoice == 1,
+                           s.opacity, s.blendIndex, s.protect != 0))
         return kNotHere;
-    RecordMacroStep(ID_EDIT_FILL, &dlg);
+    QV::Pinsel::Aid* fill = alongPath ? static_cast<QV::Pinsel::Aid*>(new QV::Pinsel::AidPathTraceFill(GetDocImage()))
+                                      : new QV::Pinsel::AidFill(GetDocImage());
+    if (!start(e, fill))
+        return kNotHere;
+    RecordMacroStep(alongPath ? ID_PATH_FILL : ID_EDIT_FILL, &dlg);
     return kDone;
 }
 

@@ -6,7 +6,6 @@
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvViewCommands.h"
 #include "app/shell/ViewComposes.h"
-#include "app/shell/dialogs/CEditPaintDlg.h"
 #include "app/shell/dialogs/CSelectEdgeDlg.h"
 #include "app/shell/dialogs/CSelectExtendDlg.h"
 #include "app/shell/dialogs/CSelectExtendDlg2.h"
@@ -251,25 +250,7 @@ int CTarvView::DoPathToSelection()
 
 int CTarvView::DoFillPath(bool show, bool writeBack, void* blob, int length)
 {
-    TvkPinsel* e = engineFor(this);
-    CTarvCmdPanel* panel = getCmdPanel();
-    if (!e || !panel || !pathRule(*e))
-        return kNotHere;
-    CEditPaintDlg dlg(dialogParent(this, show));
-    if (!runDialog(dlg, show, writeBack, blob, length))
-        return kCancelled;
-    e = engineFor(this);
-    ViewComposes* composes = viewComposes();
-    if (!e || !composes || !pathRule(*e))
-        return kNotHere;
-    BusyScope busy;
-    const EditPaintState& s = dlg.state;
-    if (!composes->install(ViewComposes::PathFill, *e, *panel, s.colorChoice == 1, s.opacity, s.blendIndex,
-                           s.protect != 0) ||
-        !start(e, new QV::Pinsel::AidPathTraceFill(GetDocImage())))
-        return kNotHere;
-    RecordMacroStep(ID_PATH_FILL, &dlg);
-    return kDone;
+    return RunFill(true, show, writeBack, blob, length);
 }
 
 int CTarvView::DoTracePath()

@@ -15,6 +15,7 @@
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
 #include "app/tests/VisiblePixels.h"
+#include "document/print/OnWhite.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -118,13 +119,7 @@ int make(const char* path, int w, int h)
         layer->setFilter(f, true);
         group->addChild(layer, false);
     }
-    QV::BuffArc out;
-    writeDocumentVariant(out, image, 1, nullptr);
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return 2;
-    const bool ok = std::fwrite(out.data, 1, size_t(out.size), f) == size_t(out.size);
-    return std::fclose(f) == 0 && ok ? 0 : 2;
+    return saveDocumentFile(image, path) ? 0 : 2;
 }
 
 
@@ -139,13 +134,9 @@ int colour(const char* path, bool layerAlone)
         for (int i = 1; i < group->count(); ++i)
             (*group)[i]->visible = false;
     const int w = root->width, h = root->height;
-    std::unique_ptr<QV::FBitmap> flat(QV::FBitmapRGB::create(w, h, false, false, 16));
-    QV::ChannelValues white;
-    for (int c = 0; c < 3; ++c)
-        white.add(0xFFFF);
-    flat->fill(white, false);
-    const QV::Array<QV::FBitmap*> noMasks;
-    flat->mergeFrom(1, root.get(), noMasks, true, false, false, nullptr);
+    std::unique_ptr<QV::FBitmap> flat(layOnWhite(root.get(), root->width, root->height));
+    if (!flat)
+        return 2;
     std::printf("%d %d %d\n", flat->channel(0)->valueAt(QV::Point(w / 2, h / 2)) >> 8,
                 flat->channel(1)->valueAt(QV::Point(w / 2, h / 2)) >> 8,
                 flat->channel(2)->valueAt(QV::Point(w / 2, h / 2)) >> 8);

@@ -57,16 +57,7 @@ public:
     int clock() override { return 0; }
 };
 
-bool save(DocImage& image, const char* path)
-{
-    QV::BuffArc out;
-    writeDocumentVariant(out, image, 1, nullptr);
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(out.data, 1, size_t(out.size), f) == size_t(out.size);
-    return std::fclose(f) == 0 && ok;
-}
+bool save(DocImage& image, const char* path) { return saveDocumentFile(image, path); }
 
 // Gradients, a flat area, hard edges and white spots on a 48-bit layer.
 int make(const char* path, int w, int h)

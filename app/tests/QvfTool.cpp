@@ -30,6 +30,7 @@
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
 #include "app/tests/VisiblePixels.h"
+#include "document/print/OnWhite.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -72,13 +73,7 @@ int make(const char* path, int w, int h, bool dark)
     fillRect(layer, w - kMarker, 0, w, kMarker, QV::Color16{0, 0xFFFF, 0, 0xFFFF});
     fillRect(layer, 0, h - kMarker, kMarker, h, QV::Color16{0xFFFF, 0xFFFF, 0, 0xFFFF});
     fillRect(layer, w - kMarker, h - kMarker, w, h, QV::Color16{0, 0, 0xFFFF, 0xFFFF});
-    QV::BuffArc out;
-    writeDocumentVariant(out, image, 1, nullptr);
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return 2;
-    const bool ok = std::fwrite(out.data, 1, size_t(out.size), f) == size_t(out.size);
-    return std::fclose(f) == 0 && ok ? 0 : 2;
+    return saveDocumentFile(image, path) ? 0 : 2;
 }
 
 struct Pixels {
@@ -96,6 +91,21 @@ struct Pixels {
     }
 };
 
+// The first three channels of a bitmap of out's size into out.
+bool copyPlanes(QV::FBitmap& from, Pixels& out)
+{
+    out.rgb.assign(size_t(out.width) * size_t(out.height) * 3, 0);
+    for (int c = 0; c < 3; ++c) {
+        QV::FBitmap* plane = from.channel(c);
+        if (!plane)
+            return false;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.rgb[(size_t(y) * size_t(out.width) + size_t(x)) * 3 + size_t(c)] = plane->valueAt(QV::Point(x, y));
+    }
+    return true;
+}
+
 // A float is a node of its own in the file: a moved one shows only here.
 bool loadShown(const char* path, Pixels& out)
 {
@@ -104,25 +114,8 @@ bool loadShown(const char* path, Pixels& out)
         return false;
     out.width = root->width;
     out.height = root->height;
-    std::unique_ptr<QV::FBitmap> flat(QV::FBitmapRGB::create(out.width, out.height, false, false, 16));
-    if (!flat)
-        return false;
-    QV::ChannelValues white;
-    for (int c = 0; c < 3; ++c)
-        white.add(0xFFFF);
-    flat->fill(white, false);
-    const QV::Array<QV::FBitmap*> noMasks;
-    flat->mergeFrom(1, root.get(), noMasks, true, false, false, nullptr);
-    out.rgb.assign(size_t(out.width) * size_t(out.height) * 3, 0);
-    for (int c = 0; c < 3; ++c) {
-        QV::FBitmap* plane = flat->channel(c);
-        if (!plane)
-            return false;
-        for (int y = 0; y < out.height; ++y)
-            for (int x = 0; x < out.width; ++x)
-                out.rgb[(size_t(y) * size_t(out.width) + size_t(x)) * 3 + size_t(c)] = plane->valueAt(QV::Point(x, y));
-    }
-    return true;
+    std::unique_ptr<QV::FBitmap> flat(layOnWhite(root.get(), root->width, root->height));
+    return flat && copyPlanes(*flat, out);
 }
 
 bool load(const char* path, Pixels& out)
@@ -136,16 +129,7 @@ bool load(const char* path, Pixels& out)
         return false;
     out.width = root->width;
     out.height = root->height;
-    out.rgb.assign(size_t(out.width) * size_t(out.height) * 3, 0);
-    for (int c = 0; c < 3; ++c) {
-        QV::FBitmap* plane = layer->channel(c);
-        if (!plane)
-            return false;
-        for (int y = 0; y < out.height; ++y)
-            for (int x = 0; x < out.width; ++x)
-                out.rgb[(size_t(y) * size_t(out.width) + size_t(x)) * 3 + size_t(c)] = plane->valueAt(QV::Point(x, y));
-    }
-    return true;
+    return copyPlanes(*layer, out);
 }
 
 long countIn(const Pixels& p, int x0, int y0, int x1, int y1, bool (Pixels::*test)(int, int) const, bool want)
@@ -226,13 +210,7 @@ int makeLayers(const char* path)
         fillRect(layer, 8 * i, 8 * i, 48 + 8 * i, 40 + 8 * i, layers[i].colour);
         group->addChild(layer, false);
     }
-    QV::BuffArc out;
-    writeDocumentVariant(out, image, 1, nullptr);
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return 2;
-    const bool ok = std::fwrite(out.data, 1, size_t(out.size), f) == size_t(out.size);
-    return std::fclose(f) == 0 && ok ? 0 : 2;
+    return saveDocumentFile(image, path) ? 0 : 2;
 }
 
 int listLayers(const char* path)

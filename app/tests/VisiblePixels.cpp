@@ -5,10 +5,23 @@
 #include <memory>
 #include <vector>
 
+#include "document/DocImage.h"
 #include "document/DocumentFile.h"
 #include "document/FileReadArc.h"
+#include "document/print/OnWhite.h"
 #include "engine/bitmap/FBitmapMLT.h"
-#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/BuffArc.h"
+
+bool saveDocumentFile(DocImage& image, const char* path)
+{
+    QV::BuffArc out;
+    writeDocumentVariant(out, image, 1, nullptr);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(out.data, 1, size_t(out.size), f) == size_t(out.size);
+    return std::fclose(f) == 0 && ok;
+}
 
 QV::FBitmap* readDocumentTree(const char* file)
 {
@@ -30,13 +43,7 @@ int writeVisiblePixels(const char* file, const char* out, int bits)
         return 1;
     std::unique_ptr<QV::FBitmap> owned(tree);
     const int w = tree->width, h = tree->height;
-    std::unique_ptr<QV::FBitmap> flat(QV::FBitmapRGB::create(w, h, false, false, 16));
-    QV::ChannelValues white;
-    for (int c = 0; c < 3; ++c)
-        white.add(0xFFFF);
-    flat->fill(white, false);
-    const QV::Array<QV::FBitmap*> noMasks;
-    flat->mergeFrom(1, tree, noMasks, true, false, false, nullptr);
+    std::unique_ptr<QV::FBitmap> flat(layOnWhite(tree, w, h));
     std::vector<uint16_t> planes(static_cast<size_t>(w) * 3);
     uint16_t* rows[3] = {planes.data(), planes.data() + w, planes.data() + 2 * w};
     const bool wide = bits == 16;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "imagelib/core/RowPixels.h"
 #include "imagelib/core/XErr.h"
 
 bitmap_t::bitmap_t() = default;
@@ -236,21 +237,7 @@ int DIBmp::putPix(int x, int y, int count, const RGB32_t* buf)
         return count;
     if (!runOk(x, y, count) || !buf)
         return -1;
-    uint8_t* row = imagePtr(y);
-    if (PixInfo_t::pixBit == 24) {
-        for (int i = 0; i < count; ++i) {
-            uint8_t* p = row + int64_t(x + i) * 3;
-            p[0] = buf[i].b;
-            p[1] = buf[i].g;
-            p[2] = buf[i].r;
-        }
-        return count;
-    }
-    if (PixInfo_t::pixBit == 32) {
-        std::memcpy(row + int64_t(x) * 4, buf, size_t(count) * 4);
-        return count;
-    }
-    return 0;
+    return tarv::putRowColours(imagePtr(y), PixInfo_t::pixBit, x, count, buf);
 }
 
 int DIBmp::putPix(int x, int y, int count, const uint8_t* buf)

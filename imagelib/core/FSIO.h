@@ -20,8 +20,6 @@ public:
     public:
         // A null message takes the file table's text (2000 to 2006).
         Err(int32_t code, const char* msg = nullptr);
-        Err(const Err&);
-        Err& operator=(const Err&);
         ~Err() override;
     };
 
@@ -51,26 +49,30 @@ public:
     virtual int commit();
 };
 
+// The members a stream overrides: the whole interface.
+#define TARV_STREAM_MEMBERS \
+    int remove(const char* name) override; \
+    int64_t fileSize(const char* name) override; \
+    int open(const char* name, const char* mode) override; \
+    int close() override; \
+    int flush() override; \
+    int setBuffer(void* buf, int32_t size) override; \
+    int error(int raise) override; \
+    int64_t seek(int64_t offset, int origin) override; \
+    int64_t tell() override; \
+    int eof() override; \
+    int getc(int minimum) override; \
+    int putc(int byte, int minimum) override; \
+    int32_t read(void* buf, int32_t size, int32_t minimum, int64_t pos) override; \
+    int32_t write(const void* buf, int32_t size, int32_t minimum, int64_t pos) override; \
+    int commit() override;
+
 // Buffered C run-time streams, deny-write share mode on Windows.
 class TARVLIB_API StdIO : public iFSIO {
 public:
     StdIO();
     ~StdIO() override;
-    int remove(const char* name) override;
-    int64_t fileSize(const char* name) override;
-    int open(const char* name, const char* mode) override;
-    int close() override;
-    int flush() override;
-    int setBuffer(void* buf, int32_t size) override;
-    int error(int raise) override;
-    int64_t seek(int64_t offset, int origin) override;
-    int64_t tell() override;
-    int eof() override;
-    int getc(int minimum) override;
-    int putc(int byte, int minimum) override;
-    int32_t read(void* buf, int32_t size, int32_t minimum, int64_t pos) override;
-    int32_t write(const void* buf, int32_t size, int32_t minimum, int64_t pos) override;
-    int commit() override;
+    TARV_STREAM_MEMBERS
 
     const char* path() const { return path_; }
     int lastErrno() const { return lastErrno_; }
@@ -116,21 +118,7 @@ class TARVLIB_API MemIO : public iFSIO {
 public:
     explicit MemIO(MemFS& fs);
     ~MemIO() override;
-    int remove(const char* name) override;
-    int64_t fileSize(const char* name) override;
-    int open(const char* name, const char* mode) override;
-    int close() override;
-    int flush() override;
-    int setBuffer(void* buf, int32_t size) override;
-    int error(int raise) override;
-    int64_t seek(int64_t offset, int origin) override;
-    int64_t tell() override;
-    int eof() override;
-    int getc(int minimum) override;
-    int putc(int byte, int minimum) override;
-    int32_t read(void* buf, int32_t size, int32_t minimum, int64_t pos) override;
-    int32_t write(const void* buf, int32_t size, int32_t minimum, int64_t pos) override;
-    int commit() override;
+    TARV_STREAM_MEMBERS
 
     // Counters for tests.
     int64_t readCalls() const { return readCalls_; }
@@ -148,6 +136,8 @@ private:
     int64_t readCalls_ = 0;
     int64_t seekCalls_ = 0;
 };
+
+#undef TARV_STREAM_MEMBERS
 
 namespace tarv {
 // Every handler opens its files through a stream from this factory: StdIO

@@ -15,8 +15,6 @@ public:
     public:
         // A null message takes the standard text (general, file, format).
         Err(int32_t code, const char* msg = nullptr);
-        Err(const Err&);
-        Err& operator=(const Err&);
         ~Err() override;
     };
 

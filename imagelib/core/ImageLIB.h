@@ -15,8 +15,6 @@ public:
     public:
         // A null message takes the standard text; code 6000 never has one.
         Err(int32_t code, const char* msg = nullptr);
-        Err(const Err&);
-        Err& operator=(const Err&);
         ~Err() override;
     };
 

@@ -18,8 +18,6 @@ public:
     public:
         // A null message takes the scanner table's text (1000-1002, 7000).
         Err(int32_t code, const char* msg = nullptr);
-        Err(const Err&);
-        Err& operator=(const Err&);
         ~Err() override;
     };
 

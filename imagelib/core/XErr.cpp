@@ -74,26 +74,18 @@ const char* iXERR::xmsg() const { return msg_; }
 int32_t iXERR::xerr() const { return code_; }
 
 iFSIO::Err::Err(int32_t code, const char* msg) : iXERR(Raw{}, code, msg ? msg : xerrFileText(code)) {}
-iFSIO::Err::Err(const Err&) = default;
-iFSIO::Err& iFSIO::Err::operator=(const Err&) = default;
 iFSIO::Err::~Err() = default;
 
 iIMGIO::Err::Err(int32_t code, const char* msg) : iXERR(Raw{}, code, msg ? msg : xerrStandardText(code)) {}
-iIMGIO::Err::Err(const Err&) = default;
-iIMGIO::Err& iIMGIO::Err::operator=(const Err&) = default;
 iIMGIO::Err::~Err() = default;
 
 ImageLIB::Err::Err(int32_t code, const char* msg)
     : iXERR(Raw{}, code, code == kErrSilent ? nullptr : (msg ? msg : xerrStandardText(code)))
 {
 }
-ImageLIB::Err::Err(const Err&) = default;
-ImageLIB::Err& ImageLIB::Err::operator=(const Err&) = default;
 ImageLIB::Err::~Err() = default;
 
 TwainLIB::Err::Err(int32_t code, const char* msg) : iXERR(Raw{}, code, msg ? msg : xerrTwainText(code)) {}
-TwainLIB::Err::Err(const Err&) = default;
-TwainLIB::Err& TwainLIB::Err::operator=(const Err&) = default;
 TwainLIB::Err::~Err() = default;
 
 namespace {

@@ -34,4 +34,18 @@ inline void enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id)
 // A row index from a record, kept inside the table.
 inline int row(int32_t v, int count) { return v < 0 ? 0 : v >= count ? count - 1 : int(v); }
 
+// A save page's colour list (count rows) and its dither list (two rows).
+template <class ColourRow, class DitherRow>
+void fillColourDither(HWND dlg, int colourId, const ColourRow* colours, int count, int ditherId,
+                      const DitherRow* dither)
+{
+    fillList(dlg, colourId, colours, count);
+    fillList(dlg, ditherId, dither, 2);
+}
+inline void selectColourDither(HWND dlg, int colourId, int32_t colour, int count, int ditherId, int32_t dither)
+{
+    select(dlg, colourId, row(colour, count));
+    select(dlg, ditherId, row(dither, 2));
+}
+
 } // namespace tarv::page

@@ -70,3 +70,11 @@ protected:
 
     static_assert(std::is_standard_layout_v<INFO>, "an option record begins with its head");
 };
+
+// The one page of its kind, kept for the library's life.
+template <class Page>
+iIMGIO::DLGUI* onePage()
+{
+    static Page page;
+    return &page;
+}

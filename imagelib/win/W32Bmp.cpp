@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "imagelib/core/RowPixels.h"
 #include "imagelib/core/XErr.h"
 #include "imagelib/win/W32Api.h"
 
@@ -153,21 +154,7 @@ int W32Bmp::putPix(int x, int y, int count, const RGB32_t* buf)
         return count;
     if (!buf || !runOk(x, y, count))
         return -1;
-    uint8_t* row = imagePtr(y);
-    if (pixBit() == 32) {
-        std::memcpy(row + int64_t(x) * 4, buf, size_t(count) * 4);
-        return count;
-    }
-    if (pixBit() == 24) {
-        for (int i = 0; i < count; ++i) {
-            uint8_t* p = row + int64_t(x + i) * 3;
-            p[0] = buf[i].b;
-            p[1] = buf[i].g;
-            p[2] = buf[i].r;
-        }
-        return count;
-    }
-    return 0;
+    return tarv::putRowColours(imagePtr(y), pixBit(), x, count, buf);
 }
 
 int W32Bmp::getPix(int, int, int, RGB64_t*) const { return -1; }

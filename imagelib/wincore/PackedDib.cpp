@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "imagelib/core/RowPixels.h"
 #include "imagelib/core/XErr.h"
 
 namespace {
@@ -289,16 +290,10 @@ int PackedDib::putPix(int x, int y, int count, const RGB32_t* buf)
         return count;
     if (!buf || !runOk(x, y, count))
         return -1;
+    // Only 24-bit rows take colour pixels.
     if (pixBit() != 24)
         return 0;
-    uint8_t* row = imagePtr(y);
-    for (int i = 0; i < count; ++i) {
-        uint8_t* p = row + int64_t(x + i) * 3;
-        p[0] = buf[i].b;
-        p[1] = buf[i].g;
-        p[2] = buf[i].r;
-    }
-    return count;
+    return tarv::putRowColours(imagePtr(y), 24, x, count, buf);
 }
 
 int PackedDib::putPix(int, int, int, const uint8_t*) { return -1; }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "imagelib/core/RowPixels.h"
+
 namespace {
 void imageOf(const PixInfo_t& p, ImgInfo_t& info)
 {
@@ -64,21 +66,7 @@ int QVBmpIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
         return count;
     if (!buf || !inside(x, y, count))
         return -1;
-    uint8_t* row = bmp_.imagePtr(y);
-    if (bmp_.pixBit() == 32) {
-        std::memcpy(row + int64_t(x) * 4, buf, size_t(count) * 4);
-        return count;
-    }
-    if (bmp_.pixBit() == 24) {
-        for (int i = 0; i < count; ++i) {
-            uint8_t* p = row + int64_t(x + i) * 3;
-            p[0] = buf[i].b;
-            p[1] = buf[i].g;
-            p[2] = buf[i].r;
-        }
-        return count;
-    }
-    return 0;
+    return tarv::putRowColours(bmp_.imagePtr(y), bmp_.pixBit(), x, count, buf);
 }
 
 QVDibIO::~QVDibIO() = default;

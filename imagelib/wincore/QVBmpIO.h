@@ -4,18 +4,23 @@
 #include "imagelib/core/DIBmp.h"
 #include "imagelib/core/Pixio.h"
 
+// The members both sinks override: the format, the image and runs of
+// 32-bit pixels.
+#define TARV_SINK_MEMBERS \
+    int getFormat(int image, int subImage, PixInfo_t& info) override; \
+    int getImage(int image, ImgInfo_t& info) override; \
+    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender, \
+                  int noAlpha) override; \
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override; \
+    int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override; \
+    using iPIXIO::getPix; \
+    using iPIXIO::putPix;
+
 class TARVLIB_API QVBmpIO : public iPIXIO {
 public:
     explicit QVBmpIO(bitmap_t& bmp) : bmp_(bmp) {}
     ~QVBmpIO() override;
-    int getFormat(int image, int subImage, PixInfo_t& info) override;
-    int getImage(int image, ImgInfo_t& info) override;
-    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
-                  int noAlpha) override;
-    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
-    int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;
-    using iPIXIO::getPix;
-    using iPIXIO::putPix;
+    TARV_SINK_MEMBERS
 
 protected:
     // True when the run lies inside the bitmap.
@@ -27,15 +32,10 @@ class TARVLIB_API QVDibIO : public iPIXIO {
 public:
     explicit QVDibIO(DIBmp& dib) : dib_(dib) {}
     ~QVDibIO() override;
-    int getFormat(int image, int subImage, PixInfo_t& info) override;
-    int getImage(int image, ImgInfo_t& info) override;
-    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
-                  int noAlpha) override;
-    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
-    int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;
-    using iPIXIO::getPix;
-    using iPIXIO::putPix;
+    TARV_SINK_MEMBERS
 
 private:
     DIBmp& dib_;
 };
+
+#undef TARV_SINK_MEMBERS

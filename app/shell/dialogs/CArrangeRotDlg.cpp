@@ -24,18 +24,3 @@ bool CArrangeRotDlg::OnInitDialog()
                        state.counterClockwise ? kCounterClockwise : kClockwise);
     return true;
 }
-
-bool CArrangeRotDlg::SetStateData(const void* data, uint32_t length)
-{
-    return state.read(data, length) == StateRead::Ok;
-}
-
-uint32_t CArrangeRotDlg::GetStateSize() { return uint32_t(ArrangeRotState::kSize); }
-
-bool CArrangeRotDlg::GetStateData(void* buffer, uint32_t length)
-{
-    if (!buffer || length != ArrangeRotState::kSize)
-        return false;
-    state.write(*static_cast<uint8_t(*)[ArrangeRotState::kSize]>(buffer));
-    return true;
-}

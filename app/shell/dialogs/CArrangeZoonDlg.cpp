@@ -146,18 +146,3 @@ void CArrangeZoonDlg::OnPaint()
     }
     ::EndPaint(m_hWnd, &ps);
 }
-
-bool CArrangeZoonDlg::SetStateData(const void* data, uint32_t length)
-{
-    return state.read(data, length) == StateRead::Ok;
-}
-
-uint32_t CArrangeZoonDlg::GetStateSize() { return uint32_t(ArrangeZoonState::kSize); }
-
-bool CArrangeZoonDlg::GetStateData(void* buffer, uint32_t length)
-{
-    if (!buffer || length != ArrangeZoonState::kSize)
-        return false;
-    state.write(*static_cast<uint8_t(*)[ArrangeZoonState::kSize]>(buffer));
-    return true;
-}

@@ -3,10 +3,10 @@
 // reference size is drawn in a frame. Its block is the 12-byte size record.
 #include "document/dialogs/ScaleDialogEdits.h"
 #include "document/dialogs/ViewDialogStates.h"
-#include "ui/controls/dialogs/CTarvDialog.h"
+#include "app/shell/dialogs/CStateDlg.h"
 
-class CArrangeZoonDlg : public CTarvDialog {
-    FW_MESSAGE_MAP(CArrangeZoonDlg, CTarvDialog);
+class CArrangeZoonDlg : public CStateDlg<ArrangeZoonState> {
+    FW_MESSAGE_MAP(CArrangeZoonDlg, CStateDlg<ArrangeZoonState>);
 
 public:
     static constexpr UINT kTemplate = 152;
@@ -19,7 +19,7 @@ public:
         kLink = 1420,
     };
 
-    explicit CArrangeZoonDlg(CWnd* parent = nullptr) : CTarvDialog(kTemplate, parent) {}
+    explicit CArrangeZoonDlg(CWnd* parent = nullptr) : CStateDlg(kTemplate, parent) {}
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
@@ -30,17 +30,12 @@ public:
     void OnWidthPixels() { PixelsTyped(true); }
     void OnHeightPixels() { PixelsTyped(false); }
     void OnLink();
-    bool SetStateData(const void* data, uint32_t length) override;
-    uint32_t GetStateSize() override;
-    bool GetStateData(void* buffer, uint32_t length) override;
 
     float widthPercent = 0.0f;
     float heightPercent = 0.0f;
     int widthPixels = 0;
     int heightPixels = 0;
     bool updating = false;
-    // The reference size before the dialog runs, the new size after OK.
-    ArrangeZoonState state;
 
 private:
     void PercentTyped(bool width);

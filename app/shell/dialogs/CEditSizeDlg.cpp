@@ -10,7 +10,7 @@ FW_MESSAGES(CEditSizeDlg)
 }
 
 CEditSizeDlg::CEditSizeDlg(CWnd* parent)
-    : CSizeFieldsDlg(kTemplate, Ids{kWidth, kHeight, kWidthUnit, kHeightUnit}, parent)
+    : CSizeStateDlg(kTemplate, Ids{kWidth, kHeight, kWidthUnit, kHeightUnit}, parent)
 {
     FromState(EditSizeState{});
 }
@@ -18,11 +18,7 @@ CEditSizeDlg::CEditSizeDlg(CWnd* parent)
 void CEditSizeDlg::FromState(const EditSizeState& s)
 {
     anchor = s.anchor;
-    widthPx = s.width;
-    heightPx = s.height;
-    widthUnit = s.widthUnit;
-    heightUnit = s.heightUnit;
-    dpi = s.resolution;
+    FieldsFrom(s);
     MmFromPixels();
 }
 
@@ -30,22 +26,8 @@ EditSizeState CEditSizeDlg::State() const
 {
     EditSizeState s;
     s.anchor = anchor;
-    s.width = widthPx;
-    s.height = heightPx;
-    s.widthUnit = widthUnit;
-    s.heightUnit = heightUnit;
-    s.resolution = dpi;
+    FieldsInto(s);
     return s;
-}
-
-bool CEditSizeDlg::SetStateData(const void* data, uint32_t length)
-{
-    return ReadStateBlock(*this, data, length);
-}
-
-bool CEditSizeDlg::GetStateData(void* buffer, uint32_t length)
-{
-    return WriteStateBlock(*this, buffer, length);
 }
 
 bool CEditSizeDlg::OnInitDialog()

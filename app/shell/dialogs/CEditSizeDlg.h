@@ -2,10 +2,10 @@
 // Document > image size: the new canvas size and the anchor the old
 // canvas keeps.
 #include "document/dialogs/SizeDialogStates.h"
-#include "app/shell/dialogs/CSizeFieldsDlg.h"
+#include "app/shell/dialogs/CSizeStateDlg.h"
 
-class CEditSizeDlg : public CSizeFieldsDlg {
-    FW_MESSAGE_MAP(CEditSizeDlg, CSizeFieldsDlg);
+class CEditSizeDlg : public CSizeStateDlg<CEditSizeDlg, EditSizeState> {
+    FW_MESSAGE_MAP(CEditSizeDlg, CSizeStateDlg);
 
 public:
     static constexpr UINT kTemplate = 158;
@@ -25,10 +25,6 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
-
-    bool SetStateData(const void* data, uint32_t length) override;
-    uint32_t GetStateSize() override { return EditSizeState::kSize; }
-    bool GetStateData(void* buffer, uint32_t length) override;
 
     EditSizeState State() const;
     void FromState(const EditSizeState& s);

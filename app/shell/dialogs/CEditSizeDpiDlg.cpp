@@ -14,18 +14,17 @@ FW_MESSAGES(CEditSizeDpiDlg)
 }
 
 CEditSizeDpiDlg::CEditSizeDpiDlg(CWnd* parent)
-    : CSizeFieldsDlg(kTemplate, Ids{kWidth, kHeight, kWidthUnit, kHeightUnit}, parent)
+    : CSizeStateDlg(kTemplate, Ids{kWidth, kHeight, kWidthUnit, kHeightUnit}, parent)
 {
     FromState(EditSizeDpiState{});
 }
 
 void CEditSizeDpiDlg::FromState(const EditSizeDpiState& s)
 {
-    widthPx = startWidth = s.width;
-    heightPx = startHeight = s.height;
-    widthUnit = s.widthUnit;
-    heightUnit = s.heightUnit;
-    dpi = currentDpi = s.resolution;
+    FieldsFrom(s);
+    startWidth = widthPx;
+    startHeight = heightPx;
+    currentDpi = dpi;
     keepProportions = s.keepProportions;
     keepPixelSize = s.keepPixelSize;
     MmFromPixels();
@@ -34,24 +33,10 @@ void CEditSizeDpiDlg::FromState(const EditSizeDpiState& s)
 EditSizeDpiState CEditSizeDpiDlg::State() const
 {
     EditSizeDpiState s;
-    s.width = widthPx;
-    s.height = heightPx;
-    s.widthUnit = widthUnit;
-    s.heightUnit = heightUnit;
-    s.resolution = dpi;
+    FieldsInto(s);
     s.keepProportions = keepProportions;
     s.keepPixelSize = keepPixelSize;
     return s;
-}
-
-bool CEditSizeDpiDlg::SetStateData(const void* data, uint32_t length)
-{
-    return ReadStateBlock(*this, data, length);
-}
-
-bool CEditSizeDpiDlg::GetStateData(void* buffer, uint32_t length)
-{
-    return WriteStateBlock(*this, buffer, length);
 }
 
 bool CEditSizeDpiDlg::OnInitDialog()

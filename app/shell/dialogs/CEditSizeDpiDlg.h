@@ -2,10 +2,10 @@
 // Document > image resolution: the new pixel size and resolution, with
 // the proportions or the pixel size kept.
 #include "document/dialogs/SizeDialogStates.h"
-#include "app/shell/dialogs/CSizeFieldsDlg.h"
+#include "app/shell/dialogs/CSizeStateDlg.h"
 
-class CEditSizeDpiDlg : public CSizeFieldsDlg {
-    FW_MESSAGE_MAP(CEditSizeDpiDlg, CSizeFieldsDlg);
+class CEditSizeDpiDlg : public CSizeStateDlg<CEditSizeDpiDlg, EditSizeDpiState> {
+    FW_MESSAGE_MAP(CEditSizeDpiDlg, CSizeStateDlg);
 
 public:
     static constexpr UINT kTemplate = 157;
@@ -31,10 +31,6 @@ public:
     void OnResolutionChange();
     void OnKeepProportions();
     void OnKeepPixelSize();
-
-    bool SetStateData(const void* data, uint32_t length) override;
-    uint32_t GetStateSize() override { return EditSizeDpiState::kSize; }
-    bool GetStateData(void* buffer, uint32_t length) override;
 
     EditSizeDpiState State() const;
     // Also the starting size the proportions keep to.

@@ -24,18 +24,14 @@ FW_MESSAGES(CNewDocSizeDlg)
 }
 
 CNewDocSizeDlg::CNewDocSizeDlg(CWnd* parent)
-    : CSizeFieldsDlg(kTemplate, Ids{kWidth, kHeight, kWidthUnit, kHeightUnit}, parent)
+    : CSizeStateDlg(kTemplate, Ids{kWidth, kHeight, kWidthUnit, kHeightUnit}, parent)
 {
     FromState(NewDocSizeState{});
 }
 
 void CNewDocSizeDlg::FromState(const NewDocSizeState& s)
 {
-    widthPx = s.width;
-    heightPx = s.height;
-    widthUnit = s.widthUnit;
-    heightUnit = s.heightUnit;
-    dpi = s.resolution;
+    FieldsFrom(s);
     imageType = s.imageType;
     sizePreset = s.sizePreset;
     background = s.background;
@@ -45,25 +41,11 @@ void CNewDocSizeDlg::FromState(const NewDocSizeState& s)
 NewDocSizeState CNewDocSizeDlg::State() const
 {
     NewDocSizeState s;
-    s.width = widthPx;
-    s.height = heightPx;
-    s.widthUnit = widthUnit;
-    s.heightUnit = heightUnit;
-    s.resolution = dpi;
+    FieldsInto(s);
     s.imageType = imageType;
     s.sizePreset = sizePreset;
     s.background = background;
     return s;
-}
-
-bool CNewDocSizeDlg::SetStateData(const void* data, uint32_t length)
-{
-    return ReadStateBlock(*this, data, length);
-}
-
-bool CNewDocSizeDlg::GetStateData(void* buffer, uint32_t length)
-{
-    return WriteStateBlock(*this, buffer, length);
 }
 
 bool CNewDocSizeDlg::OnInitDialog()

@@ -1,10 +1,10 @@
 #pragma once
 // File > New: size, resolution, image type, size preset and background.
 #include "document/dialogs/SizeDialogStates.h"
-#include "app/shell/dialogs/CSizeFieldsDlg.h"
+#include "app/shell/dialogs/CSizeStateDlg.h"
 
-class CNewDocSizeDlg : public CSizeFieldsDlg {
-    FW_MESSAGE_MAP(CNewDocSizeDlg, CSizeFieldsDlg);
+class CNewDocSizeDlg : public CSizeStateDlg<CNewDocSizeDlg, NewDocSizeState> {
+    FW_MESSAGE_MAP(CNewDocSizeDlg, CSizeStateDlg);
 
 public:
     static constexpr UINT kTemplate = 149;
@@ -30,10 +30,6 @@ public:
     void OnImageType();
     void OnPreset();
     void OnDefaultsButton();
-
-    bool SetStateData(const void* data, uint32_t length) override;
-    uint32_t GetStateSize() override { return NewDocSizeState::kSize; }
-    bool GetStateData(void* buffer, uint32_t length) override;
 
     // The dialog's values; the working values live in the base.
     NewDocSizeState State() const;

@@ -49,18 +49,3 @@ void CSelectMatDlg::OnColorChanged()
     const int i = int(::SendDlgItemMessageA(m_hWnd, kColor, CB_GETCURSEL, 0, 0));
     state.colorIndex = i >= 0 && i < SelectMatState::kColorCount ? i : 0;
 }
-
-bool CSelectMatDlg::SetStateData(const void* data, uint32_t length)
-{
-    return state.read(data, length) == StateRead::Ok;
-}
-
-uint32_t CSelectMatDlg::GetStateSize() { return uint32_t(SelectMatState::kSize); }
-
-bool CSelectMatDlg::GetStateData(void* buffer, uint32_t length)
-{
-    if (!buffer || length != SelectMatState::kSize)
-        return false;
-    state.write(*static_cast<uint8_t(*)[SelectMatState::kSize]>(buffer));
-    return true;
-}

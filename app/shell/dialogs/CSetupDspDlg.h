@@ -3,12 +3,11 @@
 // dither, scaling correction and smooth zoom.
 #include <functional>
 
-#include "document/dialogs/SettingsMapping.h"
 #include "filters/dialogs/FilterSlider.h"
-#include "framework/Dialog.h"
+#include "app/shell/dialogs/SetupPage.h"
 
-class CSetupDspDlg : public CDialog {
-    FW_MESSAGE_MAP(CSetupDspDlg, CDialog);
+class CSetupDspDlg : public SetupPage {
+    FW_MESSAGE_MAP(CSetupDspDlg, SetupPage);
 
 public:
     static constexpr UINT kTemplate = 175;
@@ -22,13 +21,9 @@ public:
         kPreview = 1926,
     };
 
-    CSetupDspDlg() : CDialog(kTemplate) {}
+    CSetupDspDlg() : SetupPage(kTemplate) {}
 
     bool OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    // The settings dialog runs the keyboard for its pages (and switches them).
-    bool PreTranslateMessage(MSG*) override { return false; }
     void SetDefaults();
     void Load();
     // The check boxes into `values`.
@@ -39,7 +34,6 @@ public:
     // Shows a correction now (percent).
     void ApplyPreview(int percent);
 
-    SetupPageValues* values = nullptr;
     FilterSlider slider;
     // Shows a correction on the screen; set by the settings dialog.
     std::function<void(float)> showCorrection;

@@ -17,7 +17,7 @@ FW_MESSAGES(CSetupMemDlg)
     };
 }
 
-CSetupMemDlg::CSetupMemDlg() : CDialog(kTemplate)
+CSetupMemDlg::CSetupMemDlg() : SetupPage(kTemplate)
 {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;

@@ -3,12 +3,11 @@
 // graph of the sizes against the physical memory.
 #include <cstdint>
 
-#include "document/dialogs/SettingsMapping.h"
 #include "filters/dialogs/FilterSlider.h"
-#include "framework/Dialog.h"
+#include "app/shell/dialogs/SetupPage.h"
 
-class CSetupMemDlg : public CDialog {
-    FW_MESSAGE_MAP(CSetupMemDlg, CDialog);
+class CSetupMemDlg : public SetupPage {
+    FW_MESSAGE_MAP(CSetupMemDlg, SetupPage);
 
 public:
     static constexpr UINT kTemplate = 174;
@@ -36,11 +35,6 @@ public:
     CSetupMemDlg();
 
     bool OnInitDialog() override;
-    // Enter and Esc belong to the settings dialog, not to the page.
-    void OnOK() override {}
-    void OnCancel() override {}
-    // The settings dialog runs the keyboard for its pages (and switches them).
-    bool PreTranslateMessage(MSG*) override { return false; }
     void SetDefaults();
     // The page's controls from `values`.
     void Load();
@@ -50,7 +44,6 @@ public:
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     void DrawMemoryGraph(HDC dc, const RECT& r) const;
 
-    SetupPageValues* values = nullptr;
     int64_t physicalKB = 0;
     FilterSlider sliders[4];
 

@@ -3,11 +3,10 @@
 // the reset of the palettes' places.
 #include <functional>
 
-#include "document/dialogs/SettingsMapping.h"
-#include "framework/Dialog.h"
+#include "app/shell/dialogs/SetupPage.h"
 
-class CSetupOthDlg : public CDialog {
-    FW_MESSAGE_MAP(CSetupOthDlg, CDialog);
+class CSetupOthDlg : public SetupPage {
+    FW_MESSAGE_MAP(CSetupOthDlg, SetupPage);
 
 public:
     static constexpr UINT kTemplate = 176;
@@ -18,19 +17,14 @@ public:
         kResetBoxes = 1942,
     };
 
-    CSetupOthDlg() : CDialog(kTemplate) {}
+    CSetupOthDlg() : SetupPage(kTemplate) {}
 
     bool OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override {}
-    // The settings dialog runs the keyboard for its pages (and switches them).
-    bool PreTranslateMessage(MSG*) override { return false; }
     void SetDefaults();
     void Load();
     void Save();
     void OnResetBoxes();
 
-    SetupPageValues* values = nullptr;
     // Empties the window-state store and resets the boxes; set by the
     // settings dialog.
     std::function<void()> resetBoxes;

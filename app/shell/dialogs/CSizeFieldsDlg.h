@@ -7,7 +7,6 @@
 #include "ui/controls/dialogs/CTarvDialog.h"
 
 #include <cstdint>
-#include <cstring>
 
 class CSizeFieldsDlg : public CTarvDialog {
     FW_MESSAGE_MAP(CSizeFieldsDlg, CTarvDialog);
@@ -32,27 +31,25 @@ public:
     int dpi = 72;
 
 protected:
-    // A dialog's record from and into a state block of exactly its size
-    // (Dlg has State() and FromState()).
-    template <class Dlg>
-    static bool ReadStateBlock(Dlg& dlg, const void* data, uint32_t length)
+    // The fields every size record has: the pixel size, its units and the
+    // resolution.
+    template <class Record>
+    void FieldsFrom(const Record& r)
     {
-        auto s = dlg.State();
-        if (s.read(data, length) != StateRead::Ok)
-            return false;
-        dlg.FromState(s);
-        return true;
+        widthPx = r.width;
+        heightPx = r.height;
+        widthUnit = r.widthUnit;
+        heightUnit = r.heightUnit;
+        dpi = r.resolution;
     }
-    template <class Dlg>
-    static bool WriteStateBlock(const Dlg& dlg, void* buffer, uint32_t length)
+    template <class Record>
+    void FieldsInto(Record& r) const
     {
-        using State = decltype(dlg.State());
-        if (!buffer || length != State::kSize)
-            return false;
-        uint8_t bytes[State::kSize];
-        dlg.State().write(bytes);
-        std::memcpy(buffer, bytes, sizeof bytes);
-        return true;
+        r.width = widthPx;
+        r.height = heightPx;
+        r.widthUnit = widthUnit;
+        r.heightUnit = heightUnit;
+        r.resolution = dpi;
     }
 
     // Hooks of the dialogs after a value changed.

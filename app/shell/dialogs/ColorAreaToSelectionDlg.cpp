@@ -216,18 +216,3 @@ void ColorAreaToSelectionDlg::OnDestroy()
     StopPicking();
     CTarvDialog::OnDestroy();
 }
-
-bool ColorAreaToSelectionDlg::SetStateData(const void* data, uint32_t length)
-{
-    return state.read(data, length) == StateRead::Ok;
-}
-
-uint32_t ColorAreaToSelectionDlg::GetStateSize() { return uint32_t(ColorAreaState::kSize); }
-
-bool ColorAreaToSelectionDlg::GetStateData(void* buffer, uint32_t length)
-{
-    if (!buffer || length != ColorAreaState::kSize)
-        return false;
-    state.write(*static_cast<uint8_t(*)[ColorAreaState::kSize]>(buffer));
-    return true;
-}

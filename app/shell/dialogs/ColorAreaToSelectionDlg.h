@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "document/dialogs/ViewDialogStates.h"
-#include "ui/controls/dialogs/CTarvDialog.h"
+#include "app/shell/dialogs/CStateDlg.h"
 #include "app/shell/dialogs/FCATSColorComboBox.h"
 #include "filters/dialogs/FilterSlider.h"
 
-class ColorAreaToSelectionDlg : public CTarvDialog {
-    FW_MESSAGE_MAP(ColorAreaToSelectionDlg, CTarvDialog);
+class ColorAreaToSelectionDlg : public CStateDlg<ColorAreaState> {
+    FW_MESSAGE_MAP(ColorAreaToSelectionDlg, CStateDlg<ColorAreaState>);
 
 public:
     static constexpr UINT kTemplate = 164;
@@ -32,9 +32,6 @@ public:
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint pt);
     void OnMouseMove(UINT flags, CPoint pt);
-    bool SetStateData(const void* data, uint32_t length) override;
-    uint32_t GetStateSize() override;
-    bool GetStateData(void* buffer, uint32_t length) override;
 
     // Whether a screen point lies over one of the dialog's own controls,
     // where the eyedropper does not pick.
@@ -43,7 +40,6 @@ public:
     void PickAt(POINT screen);
     void PaintSwatch();
 
-    ColorAreaState state;
     int32_t workingKind = 0;
     int32_t workingColor = 0;
     int32_t workingTolerance = 0;
@@ -52,7 +48,7 @@ public:
     bool picking = false;
 
 protected:
-    ColorAreaToSelectionDlg(UINT templateId, CWnd* parent) : CTarvDialog(templateId, parent) {}
+    ColorAreaToSelectionDlg(UINT templateId, CWnd* parent) : CStateDlg(templateId, parent) {}
 
 private:
     void StopPicking();

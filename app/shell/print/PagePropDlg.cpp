@@ -414,86 +414,92 @@ void PagePropDlg::ApplyPosition(bool redraw)
     }
 }
 
+// The kind chosen in a list into field; false for no choice or one past
+// the last.
+bool PagePropDlg::Chosen(int id, int last, int32_t& field)
+{
+    const LRESULT sel = SendDlgItemMessage(id, CB_GETCURSEL);
+    if (sel < 0 || sel > last)
+        return false;
+    field = int32_t(sel);
+    return true;
+}
+
 void PagePropDlg::OnSizeKind()
 {
-    const LRESULT sel = SendDlgItemMessage(kSizeKind, CB_GETCURSEL);
-    if (sel < 0 || sel > kFreeSize)
-        return;
-    work.sizeKind = int32_t(sel);
-    ApplySize(HasFocus(kSizeKind));
+    if (Chosen(kSizeKind, kFreeSize, work.sizeKind))
+        ApplySize(HasFocus(kSizeKind));
 }
 
 void PagePropDlg::OnPositionKind()
 {
-    const LRESULT sel = SendDlgItemMessage(kPositionKind, CB_GETCURSEL);
-    if (sel < 0 || sel > kFreePosition)
-        return;
-    work.positionKind = int32_t(sel);
-    ApplyPosition(HasFocus(kPositionKind));
+    if (Chosen(kPositionKind, kFreePosition, work.positionKind))
+        ApplyPosition(HasFocus(kPositionKind));
 }
 
-void PagePropDlg::OnPrintWidth()
+// The number typed into an edit; false while the dialog itself fills the
+// edits.
+bool PagePropDlg::Typed(int id, int64_t& n) const
 {
     if (m_guard)
-        return;
+        return false;
+    ReadNumber(id, n);
+    return true;
+}
+
+// The typed edits.
+void PagePropDlg::OnPrintWidth() { OnPrintSide(kPrintWidth); }
+void PagePropDlg::OnPrintHeight() { OnPrintSide(kPrintHeight); }
+void PagePropDlg::OnLeft() { OnOffset(kLeft, work.left); }
+void PagePropDlg::OnTop() { OnOffset(kTop, work.top); }
+void PagePropDlg::OnSheetsAcross() { OnSheets(kSheetsAcross, work.sheetsAcross); }
+void PagePropDlg::OnSheetsDown() { OnSheets(kSheetsDown, work.sheetsDown); }
+
+// A typed side, held to the largest print; the other side follows the
+// picture's proportions once the edit has the focus.
+void PagePropDlg::OnPrintSide(int id)
+{
     int64_t n = 0;
-    ReadNumber(kPrintWidth, n);
-    n = std::max<int64_t>(n, 0);
-    if (n != pagesetup::displayMillimetres(work.printWidth)) {
-        int64_t v = pagesetup::typedMillimetres(n);
-        if (v > largest.width) {
-            v = largest.width;
-            ShowMillimetres(kPrintWidth, v);
-        }
-        work.printWidth = clamp32(v);
-    }
-    if (!HasFocus(kPrintWidth))
+    if (!Typed(id, n))
         return;
-    work.printHeight = clamp32(pagesetup::heightOfWidth(work, work.printWidth));
-    ShowMillimetres(kPrintHeight, work.printHeight);
+    const bool width = id == kPrintWidth;
+    int32_t& side = width ? work.printWidth : work.printHeight;
+    int32_t& other = width ? work.printHeight : work.printWidth;
+    const int64_t most = width ? largest.width : largest.height;
+    n = std::max<int64_t>(n, 0);
+    if (n != pagesetup::displayMillimetres(side)) {
+        int64_t v = pagesetup::typedMillimetres(n);
+        if (v > most) {
+            v = most;
+            ShowMillimetres(id, v);
+        }
+        side = clamp32(v);
+    }
+    if (!HasFocus(id))
+        return;
+    other = clamp32(width ? pagesetup::heightOfWidth(work, side) : pagesetup::widthOfHeight(work, side));
+    ShowMillimetres(width ? kPrintHeight : kPrintWidth, other);
     scale = pagesetup::scaleOfSize(work, {work.printWidth, work.printHeight}, work.printWidth >= work.printHeight);
     ShowScale();
+    FreeSize(1);
+}
+
+// A size typed rather than chosen: the kind becomes free and the position
+// follows.
+void PagePropDlg::FreeSize(int mode)
+{
     work.sizeKind = kFreeSize;
     SendDlgItemMessage(kSizeKind, CB_SETCURSEL, kFreeSize);
     ApplyPosition(false);
     Redraw();
-    SetSizeMode(1);
-}
-
-void PagePropDlg::OnPrintHeight()
-{
-    if (m_guard)
-        return;
-    int64_t n = 0;
-    ReadNumber(kPrintHeight, n);
-    n = std::max<int64_t>(n, 0);
-    if (n != pagesetup::displayMillimetres(work.printHeight)) {
-        int64_t v = pagesetup::typedMillimetres(n);
-        if (v > largest.height) {
-            v = largest.height;
-            ShowMillimetres(kPrintHeight, v);
-        }
-        work.printHeight = clamp32(v);
-    }
-    if (!HasFocus(kPrintHeight))
-        return;
-    work.printWidth = clamp32(pagesetup::widthOfHeight(work, work.printHeight));
-    ShowMillimetres(kPrintWidth, work.printWidth);
-    scale = pagesetup::scaleOfSize(work, {work.printWidth, work.printHeight}, work.printWidth >= work.printHeight);
-    ShowScale();
-    work.sizeKind = kFreeSize;
-    SendDlgItemMessage(kSizeKind, CB_SETCURSEL, kFreeSize);
-    ApplyPosition(false);
-    Redraw();
-    SetSizeMode(1);
+    SetSizeMode(mode);
 }
 
 void PagePropDlg::OnScale()
 {
-    if (m_guard)
-        return;
     int64_t n = 0;
-    ReadNumber(kScale, n);
+    if (!Typed(kScale, n))
+        return;
     n = std::max<int64_t>(n, 0);
     if (n > largestScale) {
         n = largestScale;
@@ -511,11 +517,7 @@ void PagePropDlg::OnScale()
     work.printHeight = clamp32(size.height);
     ShowMillimetres(kPrintWidth, work.printWidth);
     ShowMillimetres(kPrintHeight, work.printHeight);
-    work.sizeKind = kFreeSize;
-    SendDlgItemMessage(kSizeKind, CB_SETCURSEL, kFreeSize);
-    ApplyPosition(false);
-    Redraw();
-    SetSizeMode(2);
+    FreeSize(2);
 }
 
 void PagePropDlg::OnSpin(NMHDR* hdr, LRESULT* result)
@@ -531,15 +533,15 @@ void PagePropDlg::OnSpin(NMHDR* hdr, LRESULT* result)
     OnScale();
 }
 
-void PagePropDlg::OnLeft()
+// A typed offset makes the position free.
+void PagePropDlg::OnOffset(int id, int32_t& field)
 {
-    if (m_guard)
-        return;
     int64_t n = 0;
-    ReadNumber(kLeft, n);
-    if (n != pagesetup::displayMillimetres(work.left))
-        work.left = clamp32(pagesetup::typedMillimetres(n));
-    if (!HasFocus(kLeft))
+    if (!Typed(id, n))
+        return;
+    if (n != pagesetup::displayMillimetres(field))
+        field = clamp32(pagesetup::typedMillimetres(n));
+    if (!HasFocus(id))
         return;
     work.positionKind = kFreePosition;
     SendDlgItemMessage(kPositionKind, CB_SETCURSEL, kFreePosition);
@@ -547,49 +549,16 @@ void PagePropDlg::OnLeft()
     SetPositionMode(1);
 }
 
-void PagePropDlg::OnTop()
+// A typed count of sheets; the split box follows whether more than one is asked.
+void PagePropDlg::OnSheets(int id, int32_t& field)
 {
-    if (m_guard)
-        return;
     int64_t n = 0;
-    ReadNumber(kTop, n);
-    if (n != pagesetup::displayMillimetres(work.top))
-        work.top = clamp32(pagesetup::typedMillimetres(n));
-    if (!HasFocus(kTop))
+    if (!Typed(id, n))
         return;
-    work.positionKind = kFreePosition;
-    SendDlgItemMessage(kPositionKind, CB_SETCURSEL, kFreePosition);
-    Redraw();
-    SetPositionMode(1);
-}
-
-void PagePropDlg::OnSheetsAcross()
-{
-    if (m_guard)
-        return;
-    int64_t n = 0;
-    ReadNumber(kSheetsAcross, n);
     n = std::clamp<int64_t>(n, 1, printlayout::kMaxSheetsPerSide);
-    if (n != work.sheetsAcross)
-        work.sheetsAcross = int32_t(n);
-    if (!HasFocus(kSheetsAcross))
-        return;
-    ApplySize(false);
-    Redraw();
-    CheckDlgButton(kSplit, work.sheetsAcross != 1 || work.sheetsDown != 1 ? BST_CHECKED : BST_UNCHECKED);
-    OnSplit();
-}
-
-void PagePropDlg::OnSheetsDown()
-{
-    if (m_guard)
-        return;
-    int64_t n = 0;
-    ReadNumber(kSheetsDown, n);
-    n = std::clamp<int64_t>(n, 1, printlayout::kMaxSheetsPerSide);
-    if (n != work.sheetsDown)
-        work.sheetsDown = int32_t(n);
-    if (!HasFocus(kSheetsDown))
+    if (n != field)
+        field = int32_t(n);
+    if (!HasFocus(id))
         return;
     ApplySize(false);
     Redraw();

@@ -113,6 +113,12 @@ private:
     void FillPapers();
     void ApplySize(bool redraw);
     void ApplyPosition(bool redraw);
+    bool Chosen(int id, int last, int32_t& field);
+    bool Typed(int id, int64_t& n) const;
+    void OnPrintSide(int id);
+    void FreeSize(int mode);
+    void OnOffset(int id, int32_t& field);
+    void OnSheets(int id, int32_t& field);
     void ShowMillimetres(int id, int64_t hundredths);
     void ShowNumber(int id, int64_t value);
     bool ReadNumber(int id, int64_t& out) const;

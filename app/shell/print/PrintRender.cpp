@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "document/print/OnWhite.h"
 #include "document/print/PrintBands.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/host/WDC.h"
-#include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/PixBlkRGB.h"
 #include "framework/Gdi.h"
 
@@ -66,19 +66,13 @@ bool renderImageRect(QV::FBitmap* layerGroup, CDC& dc, const printlayout::Rect& 
         Section section(sectionWidth, static_cast<int>(h));
         if (!section.ok())
             return false;
-        std::unique_ptr<QV::FBitmap> node(QV::FBitmapRGB::create(static_cast<int>(w), static_cast<int>(h), false,
-                                                                 false, 16));
-        if (!node)
-            return false;
-        QV::ChannelValues white;
-        for (int c = 0; c < 3; ++c)
-            white.add(0xFFFF);
-        node->fill(white, false);
+        std::unique_ptr<QV::FBitmap> node;
         {
             GroupOffset placed(layerGroup, QV::Point(-source.left, -source.top));
-            const QV::Array<QV::FBitmap*> noMasks;
-            node->mergeFrom(1, layerGroup, noMasks, true, false, false, nullptr);
+            node.reset(layOnWhite(layerGroup, static_cast<int>(w), static_cast<int>(h)));
         }
+        if (!node)
+            return false;
         {
             CDC frame;
             frame.Attach(section.dc);

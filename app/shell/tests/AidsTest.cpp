@@ -34,20 +34,11 @@ namespace aids_test {
 
 using shell_test::pump;
 
-class Aids : public shell_test::StartedProgram {
+class Aids : public shell_test::StartedDocument {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
-        view = getActiveView();
-        ASSERT_NE(view, nullptr);
-        view->SetZoom(1.0);
-        view->ScrollToPosition(0, 0);
-        for (int i = 0; i < 200 && view->activationGuard; ++i)
-            pump(5);
+        ViewAtFullSize();
         // A pattern, so that moved pixels show.
         QV::FBitmap* l = Layer();
         for (int y = 0; y < 200; ++y)
@@ -119,7 +110,6 @@ protected:
         return r.isSet();
     }
 
-    CTarvView* view = nullptr;
 };
 
 TEST_F(Aids, ADragInTheSelectionMovesItAsOneRecordAndTheKeysNudgeIt)

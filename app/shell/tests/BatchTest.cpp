@@ -143,7 +143,6 @@ protected:
         for (const auto& n : names)
             ::SetFileAttributesA((folder + n).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
     void newDocument()
     {
         fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0); });

@@ -67,23 +67,12 @@ void paint(QV::FBitmap* layer, int x, int y, uint16_t value)
     layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{value, 0, 0, 0xFFFF}), false);
 }
 
-class DocGeometry : public shell_test::StartedProgram {
+class DocGeometry : public shell_test::StartedPlainProgram {
 protected:
-    void SetUp() override
+    void Started() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->newDocApplyParams = false;
         dir = shell_test::freshFolder("tarv_doc_geometry_\x95\x5c");
     }
-    void TearDown() override
-    {
-        if (main)
-            main->recordingActive = 0;
-        StartedProgram::TearDown();
-    }
-    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
     // The menu item's state as the frame's update would set it.
     bool enabled(UINT id)
     {

@@ -28,23 +28,12 @@
 
 namespace macro_steps_test {
 
-class MacroSteps : public shell_test::StartedProgram {
+class MacroSteps : public shell_test::StartedPlainProgram {
 protected:
-    void SetUp() override
+    void Started() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->newDocApplyParams = false;
         dir = shell_test::freshFolder("tarv_macro_steps");
     }
-    void TearDown() override
-    {
-        if (main)
-            main->recordingActive = 0;
-        StartedProgram::TearDown();
-    }
-    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
     // File > New with its dialog answered OK.
     void newFromMenu()
     {

@@ -118,16 +118,10 @@ private:
     std::thread m_thread;
 };
 
-class PageSetup : public shell_test::StartedProgram {
+class PageSetup : public shell_test::StartedDocument {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->NewDocument(false, false, nullptr, 0);
-        view = getActiveView();
-        ASSERT_NE(view, nullptr);
         doc = view->GetDocument();
         fw::test::Reset();
     }
@@ -155,7 +149,6 @@ protected:
         EXPECT_TRUE(ran);
         return answer;
     }
-    CTarvView* view = nullptr;
     CTarvDoc* doc = nullptr;
 };
 

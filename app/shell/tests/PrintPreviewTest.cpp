@@ -29,16 +29,10 @@ using shell_test::pump;
 
 using shell_test::Probe;
 
-class PrintPreview : public shell_test::StartedProgram {
+class PrintPreview : public shell_test::StartedDocument {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->NewDocument(false, false, nullptr, 0);
-        view = getActiveView();
-        ASSERT_NE(view, nullptr);
         doc = view->GetDocument();
         doc->image.page.sizeKind = 0;
         doc->image.page.sheetsAcross = doc->image.page.sheetsDown = 1;
@@ -48,7 +42,7 @@ protected:
     {
         if (Preview())
             Command(fw::ID_PREVIEW_CLOSE);
-        StartedProgram::TearDown();
+        StartedDocument::TearDown();
     }
     FTarvPreviewView* Preview() const
     {
@@ -76,7 +70,6 @@ protected:
         ::SendMessageA(bar, SB_GETTEXTA, 0, LPARAM(text));
         return text;
     }
-    CTarvView* view = nullptr;
     CTarvDoc* doc = nullptr;
 };
 

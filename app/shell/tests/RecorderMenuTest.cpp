@@ -32,14 +32,10 @@
 
 namespace recorder_menu_test {
 
-class RecorderMenu : public shell_test::StartedProgram {
+class RecorderMenu : public shell_test::StartedPlainProgram {
 protected:
-    void SetUp() override
+    void Started() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->newDocApplyParams = false;
         CTarvCmdPanel* panel = getCmdPanel();
         ASSERT_NE(panel, nullptr);
         page = &panel->bookBox.macroPage;
@@ -48,13 +44,6 @@ protected:
         book->ClearAll();
         ASSERT_EQ(macroBook(), book);
     }
-    void TearDown() override
-    {
-        if (main)
-            main->recordingActive = 0;
-        StartedProgram::TearDown();
-    }
-    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
     void newFromMenu()
     {
         fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0); });

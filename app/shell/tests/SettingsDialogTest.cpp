@@ -78,18 +78,11 @@ void moveSlider(CWnd& page, int id, int pos)
 
 void end(CDialog* d, int id) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
-class Settings : public shell_test::StartedProgram {
+class Settings : public shell_test::StartedPlainProgram {
 protected:
-    void SetUp() override
-    {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->newDocApplyParams = false;
-    }
     void TearDown() override
     {
-        StartedProgram::TearDown();
+        StartedPlainProgram::TearDown();
         View::setDisplayGamma(0.0f);
     }
     // Runs the settings command with `inside` run in the dialog.

@@ -6,6 +6,7 @@
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvView.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "framework/TestSeams.h"
 
@@ -74,8 +75,65 @@ protected:
         clearProgramKey();
     }
 
+    // A menu command sent to the main window.
+    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
+
     CTarvApp* app = nullptr;
     CTarvMainFrame* main = nullptr;
+};
+
+// The started program with File > New taking no stored parameters and the
+// recorder stopped before the end; a fixture adds its own start in Started().
+class StartedPlainProgram : public StartedProgram {
+protected:
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        if (!HasFatalFailure()) {
+            app->newDocApplyParams = false;
+            Started();
+        }
+    }
+    void TearDown() override
+    {
+        if (main)
+            main->recordingActive = 0;
+        StartedProgram::TearDown();
+    }
+    virtual void Started() {}
+};
+
+// The started program with one new document (File > New without its
+// dialog) and its view; a fixture adds its own start in Opened().
+class StartedDocument : public StartedProgram {
+protected:
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        if (!HasFatalFailure())
+            Open();
+    }
+    virtual void Opened() {}
+    // The view at full size, scrolled to the top left, once its activation
+    // has settled.
+    void ViewAtFullSize()
+    {
+        view->SetZoom(1.0);
+        view->ScrollToPosition(0, 0);
+        for (int i = 0; i < 200 && view->activationGuard; ++i)
+            pump(5);
+    }
+
+    CTarvView* view = nullptr;
+
+private:
+    void Open()
+    {
+        app->NewDocument(false, false, nullptr, 0);
+        view = getActiveView();
+        ASSERT_NE(view, nullptr);
+        Opened();
+    }
 };
 
 } // namespace shell_test

@@ -49,20 +49,11 @@ std::vector<uint8_t> bytesOf(const uint8_t (&b)[N])
     return {b, b + N};
 }
 
-class ViewMenus : public shell_test::StartedProgram {
+class ViewMenus : public shell_test::StartedDocument {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->NewDocument(false, false, nullptr, 0);
-        view = getActiveView();
-        ASSERT_NE(view, nullptr);
-        view->SetZoom(1.0);
-        view->ScrollToPosition(0, 0);
-        for (int i = 0; i < 200 && view->activationGuard; ++i)
-            pump(5);
+        ViewAtFullSize();
         QV::FBitmap* l = Layer();
         for (int y = 0; y < Root()->height; ++y)
             for (int x = 0; x < Root()->width; ++x)
@@ -75,7 +66,7 @@ protected:
     {
         if (main)
             main->recordingActive = 0;
-        StartedProgram::TearDown();
+        StartedDocument::TearDown();
     }
     DocImage& Image() { return view->GetDocument()->image; }
     QV::FBitmapRoot* Root() { return Image().root; }
@@ -146,7 +137,6 @@ protected:
             view->DoUndo();
     }
 
-    CTarvView* view = nullptr;
 };
 
 // --- enable tests ---

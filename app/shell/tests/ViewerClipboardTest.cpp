@@ -41,15 +41,8 @@ struct Probe : CCmdUI {
     int checked = -1;
 };
 
-class ShellWindows : public shell_test::StartedProgram {
+class ShellWindows : public shell_test::StartedPlainProgram {
 protected:
-    void SetUp() override
-    {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        app->newDocApplyParams = false;
-    }
     void TearDown() override
     {
         if (main)
@@ -58,7 +51,7 @@ protected:
             ::EmptyClipboard();
             ::CloseClipboard();
         }
-        StartedProgram::TearDown();
+        StartedPlainProgram::TearDown();
     }
     CTarvDoc* newDocument()
     {
@@ -77,7 +70,6 @@ protected:
         p.DoUpdate(target, true);
         return p.checked;
     }
-    void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
 };
 
 COLORREF erasedColour(CTarvView* view)

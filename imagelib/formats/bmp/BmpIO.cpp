@@ -95,20 +95,6 @@ void BmpIO::clearBlock()
 const iIMGIO::FMTDESC* BmpIO::loadDesc() { return kLoadDesc; }
 const iIMGIO::FMTDESC* BmpIO::saveDesc() { return kSaveDesc; }
 
-iIMGIO::DLGINFO* BmpIO::resetLoadInfo(DLGINFO* info, int)
-{
-    if (info)
-        *info = DLGINFO();
-    return info;
-}
-
-iIMGIO::DLGINFO* BmpIO::resetSaveInfo(DLGINFO* info, int)
-{
-    if (info)
-        *info = DLGINFO();
-    return info;
-}
-
 iIMGIO::DLGINFO* BmpIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 
 iIMGIO::DLGINFO* BmpIO::savePages(DLGUI** pages, int)
@@ -118,8 +104,6 @@ iIMGIO::DLGINFO* BmpIO::savePages(DLGUI** pages, int)
     return &saveInfo_.head;
 }
 
-int BmpIO::loadSelf(const char*, DLGINFO*, int) { return 0; }
-int BmpIO::saveSelf(const char*, DLGINFO*, int) { return 0; }
 
 int64_t BmpIO::readHeaderFrom(iFSIO& s, int64_t start, ImgFileInfo_t& info, Header& hdr)
 {

@@ -10,6 +10,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/formats/common/HandlerMembers.h"
 #include "imagelib/formats/common/FormatUtil.h"
 #include "imagelib/formats/common/SaveChoices.h"
 
@@ -64,35 +65,15 @@ public:
     BmpIO();
     ~BmpIO() override;
 
-    // iIMGIO
-    const FMTDESC* loadDesc() override;
-    std::recursive_mutex* handlerLock() override { return &lock_; }
-    const FMTDESC* saveDesc() override;
-    DLGINFO* resetLoadInfo(DLGINFO* info, int desc) override;
-    DLGINFO* loadPages(DLGUI** pages, int desc) override;
-    DLGINFO* resetSaveInfo(DLGINFO* info, int desc) override;
-    DLGINFO* savePages(DLGUI** pages, int desc) override;
+    TARV_FORMAT_HANDLER_MEMBERS;
     int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
-    int loadSelf(const char* name, DLGINFO* info, int desc) override;
-    int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
-    int saveSelf(const char* name, DLGINFO* info, int desc) override;
-    int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
-    int close() override;
+    std::recursive_mutex* handlerLock() override { return &lock_; }
     iPIXIO* pixio() override { return this; }
 
     // iPIXIO
     int negotiate(const PixCaps_t& receiver, const PixCaps_t& sender) override;
-    int caps(PixCaps_t& caps) override;
     int getFormat(int image, int subImage, PixInfo_t& info) override;
     int getImage(int image, ImgInfo_t& info) override;
-    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
-                  int noAlpha) override;
-    int discard(int image) override;
-    int begin(int image) override;
-    int end(int image) override;
-    int abort(int image, const iXERR& err) override;
-    using iPIXIO::getPix;
-    using iPIXIO::putPix;
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
     int putPix(int x, int y, int plane, int count, const uint8_t* buf, int flags) override;
     int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override;

@@ -14,8 +14,7 @@ public:
     const char* templateName(HWND, int) override { return "IDD_0_SAVE_BMP_OPTIONS"; }
     int initPage(const W32Wnd&, int) override
     {
-        page::fillList(wnd_, kColours, kColourRows, 9);
-        page::fillList(wnd_, kDither, kDitherRows, 2);
+        page::fillColourDither(wnd_, kColours, kColourRows, 9, kDither, kDitherRows);
         return 1;
     }
     int showInfo(int) override
@@ -23,8 +22,7 @@ public:
         SAVEINFO* r = record();
         if (!r || !wnd_)
             return 1;
-        page::select(wnd_, kColours, page::row(r->colourRow, 9));
-        page::select(wnd_, kDither, page::row(r->ditherRow, 2));
+        page::selectColourDither(wnd_, kColours, r->colourRow, 9, kDither, r->ditherRow);
         r->live = 1;
         r->colourRow = page::selectionOr(wnd_, kColours, r->colourRow);
         page::enable(wnd_, kDither, kColourRows[page::row(r->colourRow, 9)].kind != 0);
@@ -56,9 +54,5 @@ public:
 } // namespace BMP_FILE::BMPDLG
 
 namespace tarv::pages {
-iIMGIO::DLGUI* bmpSave()
-{
-    static BMP_FILE::BMPDLG::SAVEOPT page;
-    return &page;
-}
+iIMGIO::DLGUI* bmpSave() { return onePage<BMP_FILE::BMPDLG::SAVEOPT>(); }
 } // namespace tarv::pages

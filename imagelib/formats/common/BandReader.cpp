@@ -8,18 +8,6 @@ namespace tarv::fmt {
 BandReader::BandReader() = default;
 BandReader::~BandReader() = default;
 
-iIMGIO::DLGINFO* BandReader::resetLoadInfo(DLGINFO* info, int)
-{
-    if (info)
-        *info = DLGINFO();
-    return info;
-}
-iIMGIO::DLGINFO* BandReader::resetSaveInfo(DLGINFO* info, int)
-{
-    if (info)
-        *info = DLGINFO();
-    return info;
-}
 iIMGIO::DLGINFO* BandReader::loadPages(DLGUI**, int) { return &loadInfo_; }
 iIMGIO::DLGINFO* BandReader::savePages(DLGUI**, int) { return &saveInfo_; }
 

@@ -19,13 +19,8 @@ public:
     BandReader();
     ~BandReader() override;
 
-    DLGINFO* resetLoadInfo(DLGINFO* info, int desc) override;
     DLGINFO* loadPages(DLGUI** pages, int desc) override;
-    DLGINFO* resetSaveInfo(DLGINFO* info, int desc) override;
     DLGINFO* savePages(DLGUI** pages, int desc) override;
-    const FMTDESC* saveDesc() override { return nullptr; }
-    int loadSelf(const char*, DLGINFO*, int) override { return 0; }
-    int saveSelf(const char*, DLGINFO*, int) override { return 0; }
     int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
     int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
     int close() override;

@@ -344,8 +344,6 @@ iIMGIO::DLGINFO* GifIO::savePages(DLGUI** pages, int)
     return &saveInfo_.head;
 }
 
-int GifIO::loadDIB(const char*, int32_t, DIBmp&, int) { return 0; }
-
 bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 {
     hdr = Header();

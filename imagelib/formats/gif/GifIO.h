@@ -13,6 +13,7 @@
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/gif/GifLzw.h"
 #include "imagelib/formats/common/CodecBase.h"
+#include "imagelib/formats/common/HandlerMembers.h"
 #include "imagelib/formats/common/FormatUtil.h"
 #include "imagelib/formats/common/SaveChoices.h"
 
@@ -64,26 +65,9 @@ public:
     GifIO();
     ~GifIO() override;
 
-    // iIMGIO
-    const FMTDESC* loadDesc() override;
-    const FMTDESC* saveDesc() override;
-    DLGINFO* loadPages(DLGUI** pages, int desc) override;
-    DLGINFO* savePages(DLGUI** pages, int desc) override;
-    int loadDIB(const char* name, int32_t unused, DIBmp& dib, int desc) override;
-    int readHeader(const char* name, ImgFileInfo_t& info, int desc) override;
-    int open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO* options, int mode, iUI* ui) override;
-    int close() override;
+    TARV_FORMAT_HANDLER_MEMBERS;
 
     // iPIXIO
-    int caps(PixCaps_t& caps) override;
-    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender,
-                  int noAlpha) override;
-    int discard(int image) override;
-    int begin(int image) override;
-    int end(int image) override;
-    int abort(int image, const iXERR& err) override;
-    using iPIXIO::getPix;
-    using iPIXIO::putPix;
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override;
     int putPix(int x, int y, int plane, int count, const uint8_t* buf, int flags) override;
 

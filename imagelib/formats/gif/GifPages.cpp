@@ -14,8 +14,7 @@ public:
     const char* templateName(HWND, int) override { return "IDD_0_SAVE_GIF_OPTIONS"; }
     int initPage(const W32Wnd&, int) override
     {
-        page::fillList(wnd_, kColours, kColourRows, 8);
-        page::fillList(wnd_, kDither, kDitherRows, 2);
+        page::fillColourDither(wnd_, kColours, kColourRows, 8, kDither, kDitherRows);
         return 1;
     }
     int showInfo(int) override
@@ -23,8 +22,7 @@ public:
         SAVEINFO* r = record();
         if (!r || !wnd_)
             return 1;
-        page::select(wnd_, kColours, page::row(r->colourChoice, 8));
-        page::select(wnd_, kDither, page::row(r->ditherChoice, 2));
+        page::selectColourDither(wnd_, kColours, r->colourChoice, 8, kDither, r->ditherChoice);
         page::check(wnd_, kInterlace, r->interlace != 0);
         r->shown = 1;
         return 1;
@@ -47,9 +45,5 @@ public:
 } // namespace GIF_FILE::GIFDLG
 
 namespace tarv::pages {
-iIMGIO::DLGUI* gifSave()
-{
-    static GIF_FILE::GIFDLG::SAVEOPT page;
-    return &page;
-}
+iIMGIO::DLGUI* gifSave() { return onePage<GIF_FILE::GIFDLG::SAVEOPT>(); }
 } // namespace tarv::pages

@@ -12,36 +12,10 @@ namespace JPG_FILE::JPGDLG {
 
 namespace page = tarv::page;
 
-class LoadOpt : public DpiLoadPage<LOADINFO> {
+class LoadOpt : public DpiLoadPage<LOADINFO, &LOADINFO::grey, &LOADINFO::active> {
 public:
-    LoadOpt() : DpiLoadPage(kDpi) {}
     enum : int { kDpi = 1063, kGrey = 1068 };
-    const char* templateName(HWND, int) override { return "IDD_0_OPEN_JPG_OPTIONS"; }
-    int initPage(const W32Wnd&, int) override
-    {
-        makeDpiField();
-        return 1;
-    }
-    int showInfo(int) override
-    {
-        LOADINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        showDpi(*r);
-        page::check(wnd_, kGrey, r->grey != 0);
-        r->active = 1;
-        return 1;
-    }
-    int storeInfo() override
-    {
-        LOADINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        storeDpi(*r);
-        r->grey = page::checked(wnd_, kGrey) ? 1 : 0;
-        r->active = 0;
-        return 1;
-    }
+    LoadOpt() : DpiLoadPage("IDD_0_OPEN_JPG_OPTIONS", kDpi, kGrey) {}
 };
 
 class SaveOpt : public QVFileDlg<SAVEINFO> {
@@ -78,14 +52,6 @@ public:
 } // namespace JPG_FILE::JPGDLG
 
 namespace tarv::pages {
-iIMGIO::DLGUI* jpgLoad()
-{
-    static JPG_FILE::JPGDLG::LoadOpt page;
-    return &page;
-}
-iIMGIO::DLGUI* jpgSave()
-{
-    static JPG_FILE::JPGDLG::SaveOpt page;
-    return &page;
-}
+iIMGIO::DLGUI* jpgLoad() { return onePage<JPG_FILE::JPGDLG::LoadOpt>(); }
+iIMGIO::DLGUI* jpgSave() { return onePage<JPG_FILE::JPGDLG::SaveOpt>(); }
 } // namespace tarv::pages

@@ -19,47 +19,19 @@ struct SizeRow {
 const SizeRow kSizeRows[3] = {{"192 x 128"}, {"384 x 256"}, {"768 x 512"}};
 } // namespace
 
-class PcdIO::LoadOptDlg : public DpiLoadPage<PcdIO::LoadInfo> {
+class PcdIO::LoadOptDlg : public DpiLoadPage<PcdIO::LoadInfo, &PcdIO::LoadInfo::grey, &PcdIO::LoadInfo::shown> {
 public:
-    LoadOptDlg() : DpiLoadPage(kDpi) {}
     enum : int { kDpi = 1061, kSize = 1062, kGrey = 1065 };
-    const char* templateName(HWND, int) override { return "IDD_0_OPEN_PCD_OPTIONS"; }
-    int initPage(const W32Wnd&, int) override
-    {
-        makeDpiField();
-        page::fillList(wnd_, kSize, kSizeRows, 3);
-        return 1;
-    }
-    int showInfo(int) override
-    {
-        LoadInfo* r = record();
-        if (!r || !wnd_)
-            return 1;
-        showDpi(*r);
-        page::check(wnd_, kGrey, r->grey != 0);
-        page::select(wnd_, kSize, page::row(r->sizeChoice, 3));
-        r->shown = 1;
-        return 1;
-    }
-    int storeInfo() override
-    {
-        LoadInfo* r = record();
-        if (!r || !wnd_)
-            return 1;
-        storeDpi(*r);
-        r->grey = page::checked(wnd_, kGrey) ? 1 : 0;
-        r->sizeChoice = page::selectionOr(wnd_, kSize, r->sizeChoice);
-        r->shown = 0;
-        return 1;
-    }
+    LoadOptDlg() : DpiLoadPage("IDD_0_OPEN_PCD_OPTIONS", kDpi, kGrey) {}
+
+protected:
+    void initMore() override { page::fillList(wnd_, kSize, kSizeRows, 3); }
+    void showMore(LoadInfo& r) override { page::select(wnd_, kSize, page::row(r.sizeChoice, 3)); }
+    void storeMore(LoadInfo& r) override { r.sizeChoice = page::selectionOr(wnd_, kSize, r.sizeChoice); }
 };
 
 } // namespace PCD_FILE
 
 namespace tarv::pages {
-iIMGIO::DLGUI* pcdLoad()
-{
-    static PCD_FILE::PcdIO::LoadOptDlg page;
-    return &page;
-}
+iIMGIO::DLGUI* pcdLoad() { return onePage<PCD_FILE::PcdIO::LoadOptDlg>(); }
 } // namespace tarv::pages

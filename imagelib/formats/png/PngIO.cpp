@@ -667,8 +667,6 @@ iIMGIO::DLGINFO* PngIO::savePages(DLGUI** pages, int)
         pages[2] = tarv::pages::pngSave();
     return &saveInfo_.head;
 }
-int PngIO::loadDIB(const char*, int32_t, DIBmp&, int) { return 0; }
-
 bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 {
     hdr = Header();

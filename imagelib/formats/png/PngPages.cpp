@@ -14,8 +14,7 @@ public:
     const char* templateName(HWND, int) override { return "IDD_0_SAVE_PNG_OPTIONS"; }
     int initPage(const W32Wnd&, int) override
     {
-        page::fillList(wnd_, kColours, kColourRows, 9);
-        page::fillList(wnd_, kDither, kDitherRows, 2);
+        page::fillColourDither(wnd_, kColours, kColourRows, 9, kDither, kDitherRows);
         page::fillList(wnd_, kFilter, kFilterRows, 5);
         return 1;
     }
@@ -24,8 +23,7 @@ public:
         SAVEINFO* r = record();
         if (!r || !wnd_)
             return 1;
-        page::select(wnd_, kColours, page::row(r->colourChoice, 9));
-        page::select(wnd_, kDither, page::row(r->ditherChoice, 2));
+        page::selectColourDither(wnd_, kColours, r->colourChoice, 9, kDither, r->ditherChoice);
         page::select(wnd_, kFilter, page::row(r->filterChoice, 5));
         page::check(wnd_, kInterlace, r->interlace != 0);
         r->shown = 1;
@@ -59,9 +57,5 @@ public:
 } // namespace PNG_FILE::PNGDLG
 
 namespace tarv::pages {
-iIMGIO::DLGUI* pngSave()
-{
-    static PNG_FILE::PNGDLG::SAVEOPT page;
-    return &page;
-}
+iIMGIO::DLGUI* pngSave() { return onePage<PNG_FILE::PNGDLG::SAVEOPT>(); }
 } // namespace tarv::pages

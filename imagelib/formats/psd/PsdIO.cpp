@@ -130,18 +130,6 @@ PsdIO::~PsdIO() = default;
 const iIMGIO::FMTDESC* PsdIO::loadDesc() { return kLoadDesc; }
 const iIMGIO::FMTDESC* PsdIO::saveDesc() { return nullptr; }
 
-iIMGIO::DLGINFO* PsdIO::resetLoadInfo(DLGINFO* info, int)
-{
-    if (info)
-        *info = DLGINFO();
-    return info;
-}
-iIMGIO::DLGINFO* PsdIO::resetSaveInfo(DLGINFO* info, int)
-{
-    if (info)
-        *info = DLGINFO();
-    return info;
-}
 // The page belongs to the dialog face; the record lives here.
 iIMGIO::DLGINFO* PsdIO::loadPages(DLGUI** pages, int)
 {
@@ -154,8 +142,6 @@ iIMGIO::DLGINFO* PsdIO::savePages(DLGUI**, int)
     saveInfo_ = DLGINFO();
     return &saveInfo_;
 }
-int PsdIO::loadSelf(const char*, DLGINFO*, int) { return 0; }
-int PsdIO::saveSelf(const char*, DLGINFO*, int) { return 0; }
 
 // ---- header and resources ----------------------------------------------------
 

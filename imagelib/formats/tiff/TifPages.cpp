@@ -14,8 +14,7 @@ public:
     const char* templateName(HWND, int) override { return "IDD_0_SAVE_TIF_OPTIONS"; }
     int initPage(const W32Wnd&, int) override
     {
-        page::fillList(wnd_, kColours, kColourRows, 9);
-        page::fillList(wnd_, kDither, kDitherRows, 2);
+        page::fillColourDither(wnd_, kColours, kColourRows, 9, kDither, kDitherRows);
         page::fillList(wnd_, kCompression, kCompressionRows, 3);
         return 1;
     }
@@ -24,8 +23,7 @@ public:
         SAVEINFO* r = record();
         if (!r || !wnd_)
             return 1;
-        page::select(wnd_, kColours, page::row(r->colours, 9));
-        page::select(wnd_, kDither, page::row(r->dither, 2));
+        page::selectColourDither(wnd_, kColours, r->colours, 9, kDither, r->dither);
         page::select(wnd_, kCompression, page::row(r->compression, 3));
         page::check(wnd_, kIntel, r->byteOrder == 0);
         page::check(wnd_, kMotorola, r->byteOrder == 1);
@@ -65,9 +63,5 @@ public:
 } // namespace TIF_FILE::TIFDLG
 
 namespace tarv::pages {
-iIMGIO::DLGUI* tifSave()
-{
-    static TIF_FILE::TIFDLG::SAVEOPT page;
-    return &page;
-}
+iIMGIO::DLGUI* tifSave() { return onePage<TIF_FILE::TIFDLG::SAVEOPT>(); }
 } // namespace tarv::pages

@@ -2,9 +2,9 @@
 // 16-bit node and read by its high bytes.
 #include "app/shell/print/PrintRender.h"
 
+#include "document/print/OnWhite.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapMLT.h"
-#include "engine/tiles/ChannelValues.h"
 #include "framework/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +33,7 @@ std::unique_ptr<QV::FBitmap> rampLayer(int w, int h)
 
 std::unique_ptr<QV::FBitmap> reference(QV::FBitmap* layer)
 {
-    std::unique_ptr<QV::FBitmap> flat(QV::FBitmapRGB::create(layer->width, layer->height, false, false, 16));
-    QV::ChannelValues white;
-    for (int c = 0; c < 3; ++c)
-        white.add(0xFFFF);
-    flat->fill(white, false);
-    const QV::Array<QV::FBitmap*> noMasks;
-    flat->mergeFrom(1, layer, noMasks, true, false, false, nullptr);
-    return flat;
+    return std::unique_ptr<QV::FBitmap>(layOnWhite(layer, layer->width, layer->height));
 }
 
 // A top-down 24-bit section selected into a memory context.
