@@ -8,7 +8,8 @@
 # - Undo book: "記録", a change, "呼びだし": the new document shows what
 #   the snapshot held, pixel for pixel.
 # - Recorder: while the recorder part's recorder plays (held at its 48-bit
-#   box), its Recorder menu entry is chosen: nothing more is played.
+#   box), its Recorder menu entry is chosen: nothing more is played; the
+#   same entry chosen once nothing plays plays it.
 # Needs what smoke-shell.sh sets and the recorder part's recorder; leaves
 # the program running with no document of its own open.
 
@@ -272,6 +273,11 @@ zrows76_recorder_playing() {
     recorder_check_played zrows76-playing "F3 with the Recorder menu chosen while it played"
     sleep 1
     end_program_state | grep -q '^box: ' && fail "a box after the recorder ended: $(end_program_state | grep '^box: ')"
+    # The same entry sent while nothing plays plays the recorder: what was
+    # refused above was a real choice of the entry.
+    recorder_open_copy zrows76-idle
+    zrows76_helper command 34955 || fail "the Recorder menu's entry was not sent"
+    recorder_check_played zrows76-idle "the Recorder menu's entry sent while nothing played"
     echo "smoke-shell: the Recorder menu's entry does nothing while a recorder plays"
 }
 
