@@ -2,6 +2,8 @@
 // computes what a filter command with its menu record makes of it, with the
 // portable engines and the framework.
 //   filter_fixture make FILE WIDTH HEIGHT
+//   filter_fixture make-boxed FILE WIDTH HEIGHT   (the layer in place, a hard
+//                                                  selection of the middle half)
 //   filter_fixture apply FIXTURE COMMAND-ID OUT
 //   filter_fixture pixels FILE OUT.ppm   (16 bits a sample)
 #include <algorithm>
@@ -60,7 +62,9 @@ public:
 bool save(DocImage& image, const char* path) { return saveDocumentFile(image, path); }
 
 // Gradients, a flat area, hard edges and white spots on a 48-bit layer.
-int make(const char* path, int w, int h)
+// Boxed, the layer stays in place and only the middle half is selected,
+// whole: what a command changes outside it shows at once.
+int make(const char* path, int w, int h, bool boxed)
 {
     if (w < 16 || h < 16 || w > 4000 || h > 4000)
         return 2;
@@ -83,13 +87,16 @@ int make(const char* path, int w, int h)
         }
     // The layer moved right and down inside its group, and a selection
     // that is full in the middle and soft towards its edges.
-    layer->setOffset(QV::Point(5, 3));
+    if (!boxed)
+        layer->setOffset(QV::Point(5, 3));
     QV::FBitmapRoot* root = image.root;
     auto* selection = new QV::FBitmap8Bit(w, h, 1);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-            selection->setValueAt(QV::Point(x, y), static_cast<uint16_t>(std::min(edge * 0x1800, 0xFFFF)), false);
+            const bool inBox = x >= w / 4 && x < w - w / 4 && y >= h / 4 && y < h - h / 4;
+            const int v = boxed ? (inBox ? 0xFFFF : 0) : std::min(edge * 0x1800, 0xFFFF);
+            selection->setValueAt(QV::Point(x, y), static_cast<uint16_t>(v), false);
         }
     while (root->channelCount() < 1)
         root->appendChannelSlot();
@@ -296,7 +303,9 @@ int main(int argc, char** argv)
     QV::FStroke::installDocumentPaths();
     try {
         if (argc == 5 && !std::strcmp(argv[1], "make"))
-            return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+            return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), false);
+        if (argc == 5 && !std::strcmp(argv[1], "make-boxed"))
+            return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), true);
         if (argc == 5 && !std::strcmp(argv[1], "apply"))
             return apply(argv[2], std::atoi(argv[3]), argv[4]);
         // The clock for the engines that seed from it (the tile).
@@ -312,7 +321,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "filter_fixture: engine error %d\n", e.code());
         return 1;
     }
-    std::fprintf(stderr, "usage: make FILE W H | apply FIXTURE ID OUT [SECONDS] | mosaic FIXTURE TYPE FOLDER OUT | "
+    std::fprintf(stderr, "usage: make[-boxed] FILE W H | apply FIXTURE ID OUT [SECONDS] | mosaic FIXTURE TYPE FOLDER OUT | "
                          "pixels FILE OUT.ppm\n");
     return 2;
 }

@@ -28,6 +28,8 @@
 //   window FILE ID [ID...]   writes the screen rectangle of the program's
 //                first shown window with control ID (each further ID a
 //                shown window below the one before) to FILE
+//   docwindow [view] FILE  writes the screen rectangle of the active
+//                document window (with "view", of its view's client area)
 //   tab FILE ID INDEX        writes the screen rectangle of tab INDEX of
 //                that shown tab strip to FILE
 //   clipread FILE [after]  writes the clipboard's device-independent bitmap
@@ -653,6 +655,24 @@ int answer(int argc, char** argv)
         if (!maximized)
             return 1;
         return writeWhole(argv[2], "maximized\n") ? 0 : 2;
+    }
+    // The active document window's rectangle on the screen; with "view",
+    // its view's client area (the picture and what lies around it).
+    if (std::strcmp(argv[1], "docwindow") == 0 && argc > 2) {
+        HWND active = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+        if (!active)
+            return 1;
+        RECT r{};
+        if (argc > 3 && std::strcmp(argv[2], "view") == 0) {
+            HWND view = ::GetWindow(active, GW_CHILD);
+            if (!view || !::GetClientRect(view, &r))
+                return 1;
+            ::MapWindowPoints(view, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            return writeRect(argv[3], r) ? 0 : 2;
+        }
+        if (!::GetWindowRect(active, &r))
+            return 1;
+        return writeRect(argv[2], r) ? 0 : 2;
     }
     // The active document window moved to x y of the documents' area, its
     // size and order kept.

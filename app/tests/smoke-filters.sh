@@ -973,6 +973,14 @@ deform_shots
 restart_checks
 # Last: it leaves a document of its own open.
 hue_colour_checks
+# Parts of their own (smoke-filters-<part>.sh, a `<part>_checks` each), in
+# name order.
+for part in "$(dirname "$0")"/smoke-filters-*.sh; do
+    [ -f "$part" ] || continue
+    source "$part"
+    name=$(basename "$part" .sh)
+    "${name#smoke-filters-}_checks"
+done
 
 # The document was changed: leave it without saving.
 end_program discard

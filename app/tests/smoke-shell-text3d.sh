@@ -30,6 +30,19 @@ text3d_dialog_area() {
     text3d_cut "$(helper_ask item "3D文字" 0 rect | tr -d '\r')" "$1" "$2"
 }
 
+# "完了" on the wizard's second page; waits until it has closed and its
+# command has ended.
+text3d_finish() {
+    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
+        fail "3D text: \"完了\" was not clicked"
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 && fail "3D text: the wizard did not close"
+    wait_menubar_enabled
+}
+
 text3d_checks() {
     local n
     wait_menubar_enabled
@@ -66,14 +79,7 @@ text3d_checks() {
     [ "$settled" != 0 ] || fail "3D text: the second page does not settle ($n pixels change)"
     # A blinking caret at most may differ.
     match_baseline "$out/text3d-page-$settled.png" text3d-page 40
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
-        fail "3D text: \"完了\" was not clicked"
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 && fail "3D text: the wizard did not close"
-    wait_menubar_enabled
+    text3d_finish
     local pasted=0
     for _ in $(seq 50); do
         sleep 0.2

@@ -206,7 +206,12 @@ TEST_F(RecorderMenu, RecordingOrPlayingRefusesTheEntries)
     book->recorder(0)->tracks[2]->messageOn = 1;   // a pause before zoom in
     book->recorder(0)->tracks[2]->continueAllowed = 1;
     book->recorder(0)->tracks[2]->message.assign("go");
+    bool greyedWhilePlaying = false;
     fw::test::OnNextDialog([&](CDialog* d) {
+        main->SendMessage(WM_INITMENUPOPUP, WPARAM(popup), 0);
+        // The batch command and the recorder entries alike.
+        greyedWhilePlaying = (::GetMenuState(popup, 34924, MF_BYCOMMAND) & MF_GRAYED) &&
+                             (::GetMenuState(popup, 34955, MF_BYCOMMAND) & MF_GRAYED);
         command(34955);
         command(35001);
         nested.push_back(page->RunCommand(34900));
@@ -215,6 +220,7 @@ TEST_F(RecorderMenu, RecordingOrPlayingRefusesTheEntries)
         d->SendMessage(WM_COMMAND, IDOK);
     });
     EXPECT_EQ(book->Play(false, false), 1);
+    EXPECT_TRUE(greyedWhilePlaying);
     EXPECT_EQ(nested, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(book->recorderCount(), recorders);
     checkPlayedFour();
