@@ -1,6 +1,8 @@
 #pragma once
 // What every book page shares: its menu button at the top left, its list
 // under it and its vertical scroll bar at the right.
+#include <functional>
+
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "ui/controls/CMenuButton.h"
@@ -22,5 +24,11 @@ int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos);
 // The scroll bar of a list showing count rows from firstRow: its range
 // while the rows overrun the list, else empty and disabled.
 void ShowBookListScroll(CScrollBar& bar, CWnd& list, int count, int firstRow);
+// Loads menu `menuId`, greys its first popup and tracks it for `owner` at
+// `at` (the cursor when null); a test's hook, when set, sees it instead.
+void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::function<void(HMENU sub)>& grey,
+                   const std::function<void(UINT menuId, HMENU sub)>& hook);
+void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::function<void(HMENU sub)>& grey,
+                   const std::function<void(HMENU sub)>& hook);
 
 }   // namespace tv::books

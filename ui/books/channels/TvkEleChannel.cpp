@@ -164,16 +164,8 @@ void TvkEleChannel::GreyMenu(HMENU menu, bool listMenu)
 
 void TvkEleChannel::TrackMenu(UINT menuId, const POINT& at, bool listMenu)
 {
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
-    if (!menu)
-        return;
-    HMENU sub = ::GetSubMenu(menu, 0);
-    GreyMenu(sub, listMenu);
-    if (MenuTrackHook())
-        MenuTrackHook()(menuId, sub);
-    else
-        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-    ::DestroyMenu(menu);
+    tv::books::TrackBookMenu(
+        *this, menuId, &at, [this, listMenu](HMENU sub) { GreyMenu(sub, listMenu); }, MenuTrackHook());
 }
 
 void TvkEleChannel::OnMenuButton()

@@ -130,16 +130,7 @@ void TvkEleSelect::GreyMenu(HMENU menu)
 
 void TvkEleSelect::TrackMenu(const POINT& at)
 {
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenu));
-    if (!menu)
-        return;
-    HMENU sub = ::GetSubMenu(menu, 0);
-    GreyMenu(sub);
-    if (MenuTrackHook())
-        MenuTrackHook()(kMenu, sub);
-    else
-        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-    ::DestroyMenu(menu);
+    tv::books::TrackBookMenu(*this, kMenu, &at, [this](HMENU sub) { GreyMenu(sub); }, MenuTrackHook());
 }
 
 void TvkEleSelect::OnMenuButton()
