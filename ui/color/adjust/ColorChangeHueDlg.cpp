@@ -283,48 +283,6 @@ void ColorChangeHueDlg::OnRButtonDown(UINT, CPoint)
         setPicking(NotPicking);
 }
 
-void ColorChangeHueDlg::OnOK()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnOK();
-        return;
-    }
-    // Checked first: a refused edit leaves the committed block as it was.
-    if (!UpdateData(true))
-        return;
-    setPicking(NotPicking);
-    killTimer();
-    committed = working;
-    inButton = IDOK;
-    bool ok = true;
-    if (!(working.preview && working == lastPreviewed)) {
-        const HueReplaceParams now = working;
-        ok = guardedApply([this, &now] { ApplyParam(&now); });
-    }
-    inButton = 0;
-    if (takeDeferred() == IDCANCEL) {
-        OnCancel();
-        return;
-    }
-    if (ok)
-        CFilterDialog::OnOK();
-}
-
-void ColorChangeHueDlg::OnCancel()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnCancel();
-        return;
-    }
-    setPicking(NotPicking);
-    killTimer();
-    inButton = IDCANCEL;
-    guardedApply([this] { ApplyParam(nullptr); });
-    inButton = 0;
-    takeDeferred();
-    CFilterDialog::OnCancel();
-}
-
 void ColorChangeHueDlg::OnDestroyDialog()
 {
     dropper_.stop();

@@ -20,8 +20,6 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     bool SetParam(const void* block, int size) override;
     bool GetParam(void* block, int size) override;
     void Execute() override { ApplyParam(&committed); }
@@ -36,6 +34,8 @@ protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
     const QV::HueReplaceParams& edited() const override { return working; }
+    void stopPicking() override { setPicking(NotPicking); }
+    void commitEdits() override { committed = working; }
     void OnButton(UINT id);
     void OnModeChanged();
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);

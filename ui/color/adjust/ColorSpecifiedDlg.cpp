@@ -208,45 +208,6 @@ void ColorSpecifiedDlg::OnRButtonDown(UINT, CPoint)
         setPicking(false);
 }
 
-void ColorSpecifiedDlg::OnOK()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnOK();
-        return;
-    }
-    setPicking(false);
-    killTimer();
-    committed = working;
-    inButton = IDOK;
-    bool ok = true;
-    if (!(working.preview && sameForPreview(working, lastPreviewed))) {
-        const SpecifiedColorParams now = working;
-        ok = guardedApply([this, &now] { ApplyParam(&now); });
-    }
-    inButton = 0;
-    if (takeDeferred() == IDCANCEL) {
-        OnCancel();
-        return;
-    }
-    if (ok)
-        CFilterDialog::OnOK();
-}
-
-void ColorSpecifiedDlg::OnCancel()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnCancel();
-        return;
-    }
-    setPicking(false);
-    killTimer();
-    inButton = IDCANCEL;
-    guardedApply([this] { ApplyParam(nullptr); });
-    inButton = 0;
-    takeDeferred();
-    CFilterDialog::OnCancel();
-}
-
 void ColorSpecifiedDlg::OnDestroyDialog()
 {
     dropper_.stop();

@@ -17,8 +17,6 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    void OnOK() override;
-    void OnCancel() override;
     bool SetParam(const void* block, int size) override;
     bool GetParam(void* block, int size) override;
     void Execute() override { ApplyParam(&committed); }
@@ -37,6 +35,10 @@ protected:
     {
         return sameForPreview(a, b);
     }
+    // The radius edit is read as typed; nothing is left to check.
+    bool editsValid() override { return true; }
+    void stopPicking() override { setPicking(false); }
+    void commitEdits() override { committed = working; }
     void OnButton(UINT id);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     void OnMouseMove(UINT flags, CPoint at);

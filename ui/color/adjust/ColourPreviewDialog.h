@@ -27,6 +27,51 @@ public:
     }
     bool previewTimerPending() const { return timerPending_; }
 
+    // OK: the edits checked, the picking and the timer stopped, the edited
+    // block applied unless its preview shows it already.
+    void OnOK() override
+    {
+        if (applyDepth > 0) {
+            CFilterDialog::OnOK();
+            return;
+        }
+        // Checked first: a refused edit leaves the committed block as it was.
+        if (!editsValid())
+            return;
+        stopPicking();
+        killTimer();
+        commitEdits();
+        inButton = IDOK;
+        bool ok = true;
+        if (!(edited().preview && showsAlready(edited(), lastPreviewed))) {
+            const Params now = edited();
+            ok = guardedApply([this, &now] { ApplyParam(&now); });
+        }
+        inButton = 0;
+        if (takeDeferred() == IDCANCEL) {
+            OnCancel();
+            return;
+        }
+        if (ok)
+            CFilterDialog::OnOK();
+    }
+
+    // Cancel: whatever a preview left goes, on or off.
+    void OnCancel() override
+    {
+        if (applyDepth > 0) {
+            CFilterDialog::OnCancel();
+            return;
+        }
+        stopPicking();
+        killTimer();
+        inButton = IDCANCEL;
+        guardedApply([this] { ApplyParam(nullptr); });
+        inButton = 0;
+        takeDeferred();
+        CFilterDialog::OnCancel();
+    }
+
     Params lastPreviewed{};
 
 protected:
@@ -36,6 +81,12 @@ protected:
     virtual bool showsAlready(const Params& a, const Params& b) const { return a == b; }
     // The single-hue dialog keeps its last preview when it only removed one.
     virtual bool keepRemovalAsPreviewed() const { return true; }
+    // OK's check of the edits.
+    virtual bool editsValid() { return UpdateData(true); }
+    // An eyedropper the dialog has, stopped before OK or Cancel applies.
+    virtual void stopPicking() {}
+    // The edited block made the committed one at OK.
+    virtual void commitEdits() {}
 
     void killTimer()
     {

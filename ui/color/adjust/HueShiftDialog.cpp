@@ -190,46 +190,6 @@ void HueShiftDialog::OnButton(UINT id)
     }
 }
 
-void HueShiftDialog::OnOK()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnOK();
-        return;
-    }
-    // The edits are checked before anything is applied.
-    if (!UpdateData(true))
-        return;
-    killTimer();
-    inButton = IDOK;
-    bool ok = true;
-    if (!(params.preview && params == lastPreviewed)) {
-        const QV::HueShiftParams now = params;
-        ok = guardedApply([this, &now] { ApplyParam(&now); });
-    }
-    inButton = 0;
-    if (takeDeferred() == IDCANCEL) {
-        OnCancel();
-        return;
-    }
-    if (ok)
-        CFilterDialog::OnOK();
-}
-
-void HueShiftDialog::OnCancel()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnCancel();
-        return;
-    }
-    killTimer();
-    inButton = IDCANCEL;
-    // Whatever a preview left goes, on or off.
-    guardedApply([this] { ApplyParam(nullptr); });
-    inButton = 0;
-    takeDeferred();
-    CFilterDialog::OnCancel();
-}
-
 void HueShiftDialog::OnDestroyDialog()
 {
     killTimer();

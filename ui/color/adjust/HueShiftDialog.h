@@ -22,8 +22,6 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     bool SetParam(const void* block, int size) override;
     bool GetParam(void* block, int size) override;
     void Execute() override { ApplyParam(&params); }
