@@ -87,16 +87,6 @@ void ColorSpecifiedDlg::refresh()
         ::InvalidateRect(w, nullptr, FALSE);
 }
 
-bool ColorSpecifiedDlg::SetParam(const void* block, int size) { return QV::decodeBlock(block, size, committed); }
-
-bool ColorSpecifiedDlg::GetParam(void* block, int size)
-{
-    if (!block || size != SpecifiedColorParams::kSize)
-        return false;
-    QV::encodeBlock(committed, static_cast<uint8_t*>(block));
-    return true;
-}
-
 bool ColorSpecifiedDlg::PickScreenColor(int x, int y, COLORREF& out)
 {
     out = COLORREF(pickScreenColour(x, y));

@@ -17,9 +17,6 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    bool SetParam(const void* block, int size) override;
-    bool GetParam(void* block, int size) override;
-    void Execute() override { ApplyParam(&committed); }
     // The displayed colour at a screen point; black outside the view.
     virtual bool PickScreenColor(int x, int y, COLORREF& out);
 
@@ -30,6 +27,7 @@ public:
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
+    QV::SpecifiedColorParams& stored() override { return committed; }
     const QV::SpecifiedColorParams& edited() const override { return working; }
     bool showsAlready(const QV::SpecifiedColorParams& a, const QV::SpecifiedColorParams& b) const override
     {

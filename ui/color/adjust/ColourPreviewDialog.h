@@ -4,6 +4,8 @@
 // preview runs once, when the user pauses.
 #include <windows.h>
 
+#include <cstdint>
+
 #include "filters/dialogs/CFilterDialog.h"
 #include "framework/CmdTarget.h"
 
@@ -15,6 +17,16 @@ public:
     using CFilterDialog::CFilterDialog;
 
     int GetParamSize() override { return Params::kSize; }
+    // The block's own size only; its fields are checked before they are used.
+    bool SetParam(const void* block, int size) override { return decodeBlock(block, size, stored()); }
+    bool GetParam(void* block, int size) override
+    {
+        if (!block || size != Params::kSize)
+            return false;
+        encodeBlock(stored(), static_cast<uint8_t*>(block));
+        return true;
+    }
+    void Execute() override { ApplyParam(&stored()); }
     // The command builds and runs the engine; null removes the preview.
     virtual void ApplyParam(const Params*) {}
 
@@ -48,33 +60,32 @@ public:
             ok = guardedApply([this, &now] { ApplyParam(&now); });
         }
         inButton = 0;
-        if (takeDeferred() == IDCANCEL) {
+        if (takeDeferred() == IDCANCEL)
             OnCancel();
-            return;
-        }
-        if (ok)
+        else if (ok)
             CFilterDialog::OnOK();
     }
 
     // Cancel: whatever a preview left goes, on or off.
     void OnCancel() override
     {
-        if (applyDepth > 0) {
-            CFilterDialog::OnCancel();
-            return;
+        // Within an apply the base remembers the cancel until it returns.
+        if (applyDepth == 0) {
+            stopPicking();
+            killTimer();
+            inButton = IDCANCEL;
+            guardedApply([this] { ApplyParam(nullptr); });
+            inButton = 0;
+            takeDeferred();
         }
-        stopPicking();
-        killTimer();
-        inButton = IDCANCEL;
-        guardedApply([this] { ApplyParam(nullptr); });
-        inButton = 0;
-        takeDeferred();
         CFilterDialog::OnCancel();
     }
 
     Params lastPreviewed{};
 
 protected:
+    // The block the parameter calls read and write.
+    virtual Params& stored() = 0;
     // The block the controls edit.
     virtual const Params& edited() const = 0;
     // Whether the preview of a shows b already.
