@@ -48,6 +48,13 @@ int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos)
     return p < lo ? lo : p > hi ? hi : p;
 }
 
+int ScrollBookBar(CScrollBar& bar, UINT code, UINT pos)
+{
+    const int p = ScrolledBookRow(bar, code, pos);
+    bar.SetScrollPos(p);
+    return p;
+}
+
 void ShowBookListScroll(CScrollBar& bar, CWnd& list, int count, int firstRow)
 {
     if (!bar.m_hWnd)

@@ -21,6 +21,8 @@ void PlaceBookPageList(CWnd& list, CScrollBar& bar, int cx, int cy);
 // The row the page's scroll bar asks for: a line is one row, a page two,
 // kept inside the bar's range.
 int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos);
+// The same row, set on the bar.
+int ScrollBookBar(CScrollBar& bar, UINT code, UINT pos);
 // The scroll bar of a list showing count rows from firstRow: its range
 // while the rows overrun the list, else empty and disabled.
 void ShowBookListScroll(CScrollBar& bar, CWnd& list, int count, int firstRow);

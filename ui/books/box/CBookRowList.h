@@ -36,6 +36,7 @@ public:
     // The node behind row `index`, or null.
     virtual QV::FBitmap* RowNode(int index) const = 0;
     virtual void SetFirstRow(int row);
+    UINT ControlId() const { return look.controlId; }
 
     // Painting.
     void OnPaint();

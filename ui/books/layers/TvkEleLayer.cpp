@@ -65,11 +65,8 @@ void TvkEleLayer::OnSize(UINT, int cx, int cy)
 
 void TvkEleLayer::OnVScroll(UINT code, UINT pos, CScrollBar*)
 {
-    if (!scrollBar.m_hWnd)
-        return;
-    const int p = tv::books::ScrolledBookRow(scrollBar, code, pos);
-    scrollBar.SetScrollPos(p);
-    list.SetFirstRow(p);
+    if (scrollBar.m_hWnd)
+        list.SetFirstRow(tv::books::ScrollBookBar(scrollBar, code, pos));
 }
 
 void TvkEleLayer::Refresh()
