@@ -184,14 +184,6 @@ UINT SampleListPage::TipStringOf(int controlId, UINT firstCell, UINT lastCell)
 
 bool SampleListPage::OnCellTip(NMHDR* nm, LRESULT* result)
 {
-    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
-    if (!(tt->uFlags & TTF_IDISHWND))
-        return false;
-    const UINT id = TipStringOf(::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom)), layout_.firstCell, LastCell());
-    tt->szText[0] = '\0';
-    tt->lpszText = tt->szText;
-    if (id != 0)
-        ::LoadStringA(AfxGetResourceHandle(), id, tt->szText, int(sizeof tt->szText));
-    *result = 0;
-    return true;
+    return showStringTableTip(nm, result,
+                              [this](int id) { return int(TipStringOf(id, layout_.firstCell, LastCell())); });
 }
