@@ -217,6 +217,7 @@ void FCustomSimpleSlider::Draw(CDC* dc, const CRect& client)
     ::BitBlt(mem, client.left, client.top, client.Width(), client.Height(), dc->m_hDC, client.left, client.top, SRCCOPY);
     CDC* memDC = CDC::FromHandle(mem);
     PaintBody(memDC, client, g);
+    PaintOverBody(mem, dc->m_hDC, g);
     const CRect strip = toRect(g.strip);
     for (int i = slider::shownThumbs(*this) - 1; i >= 0; --i)
         DrawThumb(memDC, strip, i, IsVertical());

@@ -43,5 +43,13 @@ protected:
     // Ticks: solid or dotted pen, and the middle as the class places it.
     virtual bool TicksAlwaysSolid() const { return false; }
     virtual int MiddleOf(int a, int b) const { return (a + b) / 2; }
+    // What goes over the body and under the thumbs in the off-screen
+    // picture `mem`; `screen` is the control's own context.
+    virtual void PaintOverBody(HDC mem, HDC screen, const SliderGeometry& g)
+    {
+        (void)mem;
+        (void)screen;
+        (void)g;
+    }
     void PaintBody(CDC* mem, const CRect& client, const SliderGeometry& g);
 };

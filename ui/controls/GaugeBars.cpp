@@ -81,6 +81,18 @@ void CGaugeBar::OnPaint()
     ValidateRect(nullptr);
 }
 
+void CGaugeBar::TrackCursor()
+{
+    CWnd* r = ruler_->RulerWindow();
+    if (!r || !r->m_hWnd || !marker_.m_hWnd)
+        return;
+    POINT p;
+    ::GetCursorPos(&p);
+    r->ScreenToClient(&p);
+    PlaceMarker(p);
+    r->UpdateWindow();
+}
+
 FW_MESSAGES(CGaugeH)
 {
     return {fw::on<WM_SIZE>(&CGaugeH::OnSize)};
@@ -95,18 +107,6 @@ void CGaugeH::OnSize(UINT, int cx, int cy)
 {
     if (CWnd* r = ruler_->RulerWindow(); r && r->m_hWnd)
         r->MoveWindow(0, 2, cx, cy - 4);
-}
-
-void CGaugeH::TrackCursor()
-{
-    CWnd* r = ruler_->RulerWindow();
-    if (!r || !r->m_hWnd || !marker_.m_hWnd)
-        return;
-    POINT p;
-    ::GetCursorPos(&p);
-    r->ScreenToClient(&p);
-    marker_.MoveWindow(p.x, 2, 1, 10);
-    r->UpdateWindow();
 }
 
 FW_MESSAGES(CGaugeV)
@@ -130,16 +130,4 @@ void CGaugeV::OnSize(UINT, int cx, int cy)
         r->MoveWindow(2, 20, cx - 4, cy - 18);
     if (corner_.m_hWnd)
         corner_.MoveWindow(20, 2, 23, 16);
-}
-
-void CGaugeV::TrackCursor()
-{
-    CWnd* r = ruler_->RulerWindow();
-    if (!r || !r->m_hWnd || !marker_.m_hWnd)
-        return;
-    POINT p;
-    ::GetCursorPos(&p);
-    r->ScreenToClient(&p);
-    marker_.MoveWindow(2, p.y, 10, 1);
-    r->UpdateWindow();
 }

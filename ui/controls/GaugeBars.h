@@ -19,9 +19,13 @@ public:
     GaugeRuler& Ruler() { return *ruler_; }
     CWnd& Marker() { return marker_; }
     void OnPaint();
+    // The marker moved to the pointer's place along the ruler.
+    void TrackCursor();
 
 protected:
     virtual bool CreateExtras() { return true; }
+    // The marker at the pointer `p` (ruler coordinates).
+    virtual void PlaceMarker(POINT p) = 0;
     std::unique_ptr<GaugeRuler> ruler_;
     CWnd marker_;
 };
@@ -32,8 +36,10 @@ class CGaugeH : public CGaugeBar {
 public:
     explicit CGaugeH(std::unique_ptr<GaugeRuler> ruler = nullptr) : CGaugeBar(std::move(ruler)) {}
     CSize CalcFixedLayout(bool stretch, bool horz) override;
-    void TrackCursor();
     void OnSize(UINT type, int cx, int cy);
+
+protected:
+    void PlaceMarker(POINT p) override { marker_.MoveWindow(p.x, 2, 1, 10); }
 };
 
 class CGaugeV : public CGaugeBar {
@@ -42,12 +48,12 @@ class CGaugeV : public CGaugeBar {
 public:
     explicit CGaugeV(std::unique_ptr<GaugeRuler> ruler = nullptr) : CGaugeBar(std::move(ruler)) {}
     CSize CalcFixedLayout(bool stretch, bool horz) override;
-    void TrackCursor();
     void OnSize(UINT type, int cx, int cy);
     CWnd& Corner() { return corner_; }
 
 protected:
     bool CreateExtras() override;
+    void PlaceMarker(POINT p) override { marker_.MoveWindow(2, p.y, 10, 1); }
 
 private:
     CWnd corner_;

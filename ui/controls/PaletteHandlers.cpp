@@ -44,16 +44,22 @@ int PaletteControlAt(CWnd* wnd, LPARAM point)
 
 bool showStringTableTip(NMHDR* nm, LRESULT* result)
 {
+    return showStringTableTip(nm, result, [](int controlId) { return controlId; });
+}
+
+bool showStringTableTip(NMHDR* nm, LRESULT* result, const std::function<int(int controlId)>& stringOf)
+{
     if (!nm || nm->code != TTN_NEEDTEXTA)
         return false;
     auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
     if (!(tt->uFlags & TTF_IDISHWND))
         return false;
-    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom));
+    const int control = ::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom));
     tt->szText[0] = '\0';
     tt->lpszText = tt->szText;
-    if (id != 0)
-        ::LoadStringA(AfxGetResourceHandle(), UINT(id), tt->szText, int(sizeof tt->szText));
+    if (control != 0)
+        if (const int id = stringOf(control); id > 0)
+            ::LoadStringA(AfxGetResourceHandle(), UINT(id), tt->szText, int(sizeof tt->szText));
     if (result)
         *result = 0;
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 // What every palette does so that it never keeps the focus or the
 // activation, and the tool tips taken from the string table.
+#include <functional>
+
 #include "framework/Wnd.h"
 
 // After the default handling of a left-button release: when the focus is
@@ -19,3 +21,6 @@ int PaletteControlAt(CWnd* wnd, LPARAM point);
 // TTN_NEEDTEXT of a tool whose id is a window handle: the string resource
 // of that window's control id (no text for id 0). True when answered.
 bool showStringTableTip(NMHDR* nm, LRESULT* result);
+// The same with the string the control's id maps to (none when it maps
+// to 0 or below).
+bool showStringTableTip(NMHDR* nm, LRESULT* result, const std::function<int(int controlId)>& stringOf);

@@ -459,20 +459,7 @@ bool TvkPenOption::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
 
 bool TvkPenOption::OnPageTip(NMHDR* nm, LRESULT* result)
 {
-    if (!nm || nm->code != TTN_NEEDTEXTA)
-        return false;
-    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
-    if (!(tt->uFlags & TTF_IDISHWND))
-        return false;
-    const int control = ::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom));
-    tt->szText[0] = '\0';
-    tt->lpszText = tt->szText;
-    if (control != 0)
-        ::LoadStringA(AfxGetResourceHandle(), UINT(penoption::tipId(tool_, control)), tt->szText,
-                      int(sizeof tt->szText));
-    if (result)
-        *result = 0;
-    return true;
+    return showStringTableTip(nm, result, [this](int control) { return int(penoption::tipId(tool_, control)); });
 }
 
 LRESULT TvkPenOption::OnHelpHitTest(WPARAM, LPARAM lp)

@@ -524,19 +524,7 @@ int TvkToolBox::ShownControlId(int id) const
 
 bool TvkToolBox::OnToolTipText(NMHDR* nm, LRESULT* result)
 {
-    if (!nm || nm->code != TTN_NEEDTEXTA)
-        return false;
-    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
-    if (!(tt->uFlags & TTF_IDISHWND))
-        return false;
-    const int id = ShownControlId(::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom)));
-    tt->szText[0] = '\0';
-    tt->lpszText = tt->szText;
-    if (id > 0)
-        ::LoadStringA(AfxGetResourceHandle(), UINT(id), tt->szText, int(sizeof tt->szText));
-    if (result)
-        *result = 0;
-    return true;
+    return showStringTableTip(nm, result, [this](int id) { return ShownControlId(id); });
 }
 
 LRESULT TvkToolBox::OnHelpHitTest(WPARAM, LPARAM lp)

@@ -1,5 +1,6 @@
 #include "ui/books/box/BookPageFrame.h"
 
+#include "framework/Globals.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/controls/PaletteDialog.h"
 
@@ -47,6 +48,13 @@ int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos)
     return p < lo ? lo : p > hi ? hi : p;
 }
 
+int ScrollBookBar(CScrollBar& bar, UINT code, UINT pos)
+{
+    const int p = ScrolledBookRow(bar, code, pos);
+    bar.SetScrollPos(p);
+    return p;
+}
+
 void ShowBookListScroll(CScrollBar& bar, CWnd& list, int count, int firstRow)
 {
     if (!bar.m_hWnd)
@@ -64,6 +72,36 @@ void ShowBookListScroll(CScrollBar& bar, CWnd& list, int count, int firstRow)
         bar.SetScrollPos(0);
         bar.EnableWindow(false);
     }
+}
+
+void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::function<void(HMENU sub)>& grey,
+                   const std::function<void(UINT menuId, HMENU sub)>& hook)
+{
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
+    if (!menu)
+        return;
+    HMENU sub = ::GetSubMenu(menu, 0);
+    grey(sub);
+    if (hook) {
+        hook(menuId, sub);
+    } else {
+        POINT p{};
+        if (at)
+            p = *at;
+        else
+            ::GetCursorPos(&p);
+        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, p.x, p.y, 0, owner.m_hWnd, nullptr);
+    }
+    ::DestroyMenu(menu);
+}
+
+void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::function<void(HMENU sub)>& grey,
+                   const std::function<void(HMENU sub)>& hook)
+{
+    std::function<void(UINT, HMENU)> withId;
+    if (hook)
+        withId = [&hook](UINT, HMENU sub) { hook(sub); };
+    TrackBookMenu(owner, menuId, at, grey, withId);
 }
 
 }   // namespace tv::books

@@ -1,6 +1,8 @@
 #pragma once
 // What every book page shares: its menu button at the top left, its list
 // under it and its vertical scroll bar at the right.
+#include <functional>
+
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "ui/controls/CMenuButton.h"
@@ -19,8 +21,16 @@ void PlaceBookPageList(CWnd& list, CScrollBar& bar, int cx, int cy);
 // The row the page's scroll bar asks for: a line is one row, a page two,
 // kept inside the bar's range.
 int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos);
+// The same row, set on the bar.
+int ScrollBookBar(CScrollBar& bar, UINT code, UINT pos);
 // The scroll bar of a list showing count rows from firstRow: its range
 // while the rows overrun the list, else empty and disabled.
 void ShowBookListScroll(CScrollBar& bar, CWnd& list, int count, int firstRow);
+// Loads menu `menuId`, greys its first popup and tracks it for `owner` at
+// `at` (the cursor when null); a test's hook, when set, sees it instead.
+void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::function<void(HMENU sub)>& grey,
+                   const std::function<void(UINT menuId, HMENU sub)>& hook);
+void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::function<void(HMENU sub)>& grey,
+                   const std::function<void(HMENU sub)>& hook);
 
 }   // namespace tv::books

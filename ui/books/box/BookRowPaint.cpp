@@ -1,6 +1,7 @@
 #include "ui/books/box/BookRowPaint.h"
 
 #include <cstring>
+#include <vector>
 
 #include "framework/Globals.h"
 #include "ui/controls/PaletteDialog.h"
@@ -80,6 +81,25 @@ std::string WindowText(const CWnd& w)
     const int got = ::GetWindowTextA(w.m_hWnd, s.data(), n + 1);
     s.resize(size_t(got > 0 ? got : 0));
     return s;
+}
+
+void DrawPlanes(CDC* dc, int x, int y, int w, int h, const uint8_t* red, const uint8_t* green, const uint8_t* blue)
+{
+    // A bottom-up 24-bit DIB, rows padded to four bytes.
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<uint8_t> dib(size_t(stride) * size_t(h));
+    for (int row = 0; row < h; ++row) {
+        uint8_t* d = dib.data() + size_t(h - 1 - row) * size_t(stride);
+        for (int col = 0; col < w; ++col) {
+            const size_t i = size_t(row) * size_t(w) + size_t(col);
+            d[col * 3 + 0] = blue[i];
+            d[col * 3 + 1] = green[i];
+            d[col * 3 + 2] = red[i];
+        }
+    }
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    ::SetDIBitsToDevice(dc->m_hDC, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), dib.data(), &bi, DIB_RGB_COLORS);
 }
 
 void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight,

@@ -1,6 +1,7 @@
 #pragma once
 // What the book lists' rows draw alike: bitmaps from the resources and
 // three-dimensional frames; and the text of an in-place editor.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,9 @@ void DrawFrame3d(CDC* dc, int x, int y, int w, int h, bool raised);
 // the raised frame at the left and the row's text (when given) at (60, 13).
 void DrawBookRowFrame(CDC* dc, int top, int width, int rowHeight, int eyeWidth, bool selected, const char* text);
 std::string WindowText(const CWnd& w);
+// A w x h picture from three planes of w * h bytes, top row first, drawn
+// with its top-left corner at (x, y).
+void DrawPlanes(CDC* dc, int x, int y, int w, int h, const uint8_t* red, const uint8_t* green, const uint8_t* blue);
 // Rows first..count-1 from the top of the client area, each rowHeight
 // apart, until the area ends; the space below them is painted white.
 void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight,

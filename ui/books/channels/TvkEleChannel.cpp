@@ -1,7 +1,5 @@
 #include "ui/books/channels/TvkEleChannel.h"
 
-#include <mutex>
-
 #include "document/AppHooks.h"
 #include "document/DocImage.h"
 #include "document/TvkPinsel.h"
@@ -16,9 +14,6 @@ namespace mask = tv::books::channels;
 FW_MESSAGES(TvkEleChannel)
 {
     return {
-        fw::on<WM_SIZE>(&TvkEleChannel::OnSize),
-        fw::on<WM_DESTROY>(&TvkEleChannel::OnDestroy),
-        fw::on<WM_VSCROLL>(&TvkEleChannel::OnVScroll),
         fw::command(kMenuButtonId, &TvkEleChannel::OnMenuButton),
         fw::command_range(34917, 34918, &TvkEleChannel::OnMaskCommand),
         fw::command_range(34952, 34954, &TvkEleChannel::OnMaskCommand),
@@ -26,12 +21,6 @@ FW_MESSAGES(TvkEleChannel)
 }
 
 namespace {
-
-void ShowChannelBookStop(const char* text)
-{
-    if (MessageBoxHook* boxes = appHooks().messages)
-        boxes->showStop(text, "ﾁｬﾈﾙ･表示ﾏｽｸﾌﾞｯｸ");
-}
 
 int ChannelStepOfCommand(UINT id)
 {
@@ -47,13 +36,12 @@ int ChannelStepOfCommand(UINT id)
 
 }   // namespace
 
-TvkEleChannel::TvkEleChannel() : CPaletteDialog(kTemplateId)
+TvkEleChannel::TvkEleChannel()
+    : CBookListPage(Frame{kTemplateId, kMenuButtonId, kScrollBarId, 109, tv::books::kChannelBookKind, 1200, 1204,
+                          "ﾁｬﾈﾙ･表示ﾏｽｸﾌﾞｯｸ"},
+                    list)
 {
-    replay_ = std::make_unique<tv::books::BookReplayTarget>(
-        1200, 1204, [this](int step) { return RunStep(step); }, ShowChannelBookStop);
 }
-
-TvkEleChannel::~TvkEleChannel() { replayRegistration_.reset(); }
 
 std::function<void(UINT, HMENU)>& TvkEleChannel::MenuTrackHook()
 {
@@ -61,52 +49,12 @@ std::function<void(UINT, HMENU)>& TvkEleChannel::MenuTrackHook()
     return hook;
 }
 
-bool TvkEleChannel::OnInitDialog()
-{
-    CPaletteDialog::OnInitDialog();
-    tv::books::InitBookPage(*this, menuButton, kMenuButtonId, 109, scrollBar, kScrollBarId);
-    list.SubclassDlgItem(CEleChannelView::kControlId, this);
-    list.page = this;
-    EnableToolTips();
-    replayRegistration_ =
-        std::make_unique<tv::books::BookReplayRegistration>(tv::books::kChannelBookKind, replay_.get());
-    return true;
-}
-
-void TvkEleChannel::OnDestroy() { replayRegistration_.reset(); }
-
-void TvkEleChannel::OnSize(UINT type, int cx, int cy)
-{
-    (void)type;
-    tv::books::PlaceBookPageList(list, scrollBar, cx, cy);
-    UpdateScroll();
-}
-
-void TvkEleChannel::UpdateScroll()
-{
-    tv::books::ShowBookListScroll(scrollBar, list, list.Count(), list.firstRow);
-}
-
-void TvkEleChannel::OnVScroll(UINT code, UINT pos, CScrollBar*)
-{
-    if (!scrollBar.m_hWnd)
-        return;
-    const int p = tv::books::ScrolledBookRow(scrollBar, code, pos);
-    scrollBar.SetScrollPos(p);
-    list.SetFirstRow(p);
-}
-
 bool TvkEleChannel::MakeTarget(mask::ChannelTarget& t)
 {
-    DocImage* doc = list.document;
-    auto* engine = dynamic_cast<TvkPinsel*>(appHooks().engine);
-    if (!doc || !engine)
+    TvkPinsel* engine = FreeEngine();
+    if (!engine)
         return false;
-    {
-        std::unique_lock<std::mutex> lock(doc->pixelLock, std::try_to_lock);
-        if (!lock.owns_lock())
-            return false;
-    }
+    DocImage* doc = list.document;
     QV::FBitmap* group = doc->currentGroup;
     const int i = list.layerIndex;
     t.image = doc;
@@ -164,16 +112,8 @@ void TvkEleChannel::GreyMenu(HMENU menu, bool listMenu)
 
 void TvkEleChannel::TrackMenu(UINT menuId, const POINT& at, bool listMenu)
 {
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
-    if (!menu)
-        return;
-    HMENU sub = ::GetSubMenu(menu, 0);
-    GreyMenu(sub, listMenu);
-    if (MenuTrackHook())
-        MenuTrackHook()(menuId, sub);
-    else
-        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-    ::DestroyMenu(menu);
+    tv::books::TrackBookMenu(
+        *this, menuId, &at, [this, listMenu](HMENU sub) { GreyMenu(sub, listMenu); }, MenuTrackHook());
 }
 
 void TvkEleChannel::OnMenuButton()

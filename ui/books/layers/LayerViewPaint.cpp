@@ -153,27 +153,8 @@ void CEleLayerView::DrawThumbnail(CDC* dc, QV::FBitmap* node, int top)
         return;
     const bool small = node->type() == QV::FBitmap::TypeGroup || node->type() == QV::FBitmap::TypeFilterPixBlk;
     const int x = small ? 30 : 24, y = top + (small ? 10 : 3);
-    // Planes to a bottom-up 24-bit DIB.
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<uint8_t> dib(size_t(stride) * size_t(h));
     const size_t plane = size_t(w) * size_t(h);
-    for (int row = 0; row < h; ++row) {
-        uint8_t* d = dib.data() + size_t(h - 1 - row) * size_t(stride);
-        for (int col = 0; col < w; ++col) {
-            const size_t i = size_t(row) * size_t(w) + size_t(col);
-            d[col * 3 + 0] = planes[2 * plane + i];
-            d[col * 3 + 1] = planes[plane + i];
-            d[col * 3 + 2] = planes[i];
-        }
-    }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
-    ::SetDIBitsToDevice(dc->m_hDC, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), dib.data(), &bi, DIB_RGB_COLORS);
+    tv::books::DrawPlanes(dc, x, y, w, h, planes, planes + plane, planes + 2 * plane);
 }
 
 void CEleLayerView::RedrawRowBand(int row)

@@ -65,11 +65,8 @@ void TvkEleLayer::OnSize(UINT, int cx, int cy)
 
 void TvkEleLayer::OnVScroll(UINT code, UINT pos, CScrollBar*)
 {
-    if (!scrollBar.m_hWnd)
-        return;
-    const int p = tv::books::ScrolledBookRow(scrollBar, code, pos);
-    scrollBar.SetScrollPos(p);
-    list.SetFirstRow(p);
+    if (scrollBar.m_hWnd)
+        list.SetFirstRow(tv::books::ScrollBookBar(scrollBar, code, pos));
 }
 
 void TvkEleLayer::Refresh()
@@ -186,22 +183,7 @@ void TvkEleLayer::GreyMenu(HMENU menu) const
 
 void TvkEleLayer::TrackMenu(UINT menuId, const POINT* at)
 {
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
-    if (!menu)
-        return;
-    HMENU sub = ::GetSubMenu(menu, 0);
-    GreyMenu(sub);
-    if (MenuTrackHook()) {
-        MenuTrackHook()(menuId, sub);
-    } else {
-        POINT p{};
-        if (at)
-            p = *at;
-        else
-            ::GetCursorPos(&p);
-        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, p.x, p.y, 0, m_hWnd, nullptr);
-    }
-    ::DestroyMenu(menu);
+    tv::books::TrackBookMenu(*this, menuId, at, [this](HMENU sub) { GreyMenu(sub); }, MenuTrackHook());
 }
 
 QV::FBitmap* TvkEleLayer::FindChildContaining(QV::FBitmap* node, QV::FBitmap* target)

@@ -98,22 +98,7 @@ void TvkEleMacro::GreyMenu(HMENU menu) const
 
 void TvkEleMacro::TrackMenu(const POINT* at)
 {
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenuId));
-    if (!menu)
-        return;
-    HMENU sub = ::GetSubMenu(menu, 0);
-    GreyMenu(sub);
-    if (MenuTrackHook()) {
-        MenuTrackHook()(sub);
-    } else {
-        POINT p{};
-        if (at)
-            p = *at;
-        else
-            ::GetCursorPos(&p);
-        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, p.x, p.y, 0, m_hWnd, nullptr);
-    }
-    ::DestroyMenu(menu);
+    tv::books::TrackBookMenu(*this, kMenuId, at, [this](HMENU sub) { GreyMenu(sub); }, MenuTrackHook());
 }
 
 void TvkEleMacro::OnPageCommand(UINT id)

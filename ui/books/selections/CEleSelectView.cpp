@@ -1,11 +1,6 @@
 #include "ui/books/selections/CEleSelectView.h"
 
-#include <algorithm>
-
-#include "document/AppHooks.h"
 #include "document/DocImage.h"
-#include "engine/host/CacheIcon.h"
-#include "ui/books/box/BookEyeColumn.h"
 #include "ui/books/box/BookRowPaint.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/books/selections/SelectionNames.h"
@@ -19,21 +14,15 @@ namespace sel = tv::books::selections;
 FW_MESSAGES(CEleSelectView)
 {
     return {
-        fw::on<WM_PAINT>(&CEleSelectView::OnPaint),
-        fw::on<WM_ERASEBKGND>(&CEleSelectView::OnEraseBkgnd),
-        fw::on<WM_LBUTTONDOWN>(&CEleSelectView::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&CEleSelectView::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&CEleSelectView::OnLButtonUp),
         fw::on<WM_RBUTTONUP>(&CEleSelectView::OnRButtonUp),
-        fw::raw(fw::WM_HELPHITTEST, &CEleSelectView::OnHelpHitTest),
         fw::tooltip(&CEleSelectView::OnToolTipText),
     };
 }
 
-CEleSelectView::~CEleSelectView()
+CEleSelectView::CEleSelectView()
+    : CBookRowList(Look{kControlId, kIconSide, 30, 12, 37})
 {
-    // Icons still registered on entries stay with them; the list only forgets.
-    icons.clear();
+    selected = -1;
 }
 
 QV::FBitmap* CEleSelectView::EntryAt(int index) const
@@ -41,21 +30,10 @@ QV::FBitmap* CEleSelectView::EntryAt(int index) const
     return rows::ChildAt(group, index);
 }
 
-int CEleSelectView::RowUnder(int y) const
-{
-    return firstRow + rows::RowAtY(y);
-}
-
 void CEleSelectView::UpdateScroll()
 {
     if (page)
         page->UpdateScroll();
-}
-
-void CEleSelectView::ActivateMain()
-{
-    if (MainFrameHook* frame = appHooks().mainFrame)
-        frame->activateMainWindow();
 }
 
 bool CEleSelectView::CreateNameBox()
@@ -110,28 +88,6 @@ void CEleSelectView::PlaceNameBox()
     if (selected < 0 || !nameBox.m_hWnd)
         return;
     nameBox.MoveWindow(60, (selected - firstRow) * rows::kRowHeight + 13, 175, 15);
-}
-
-// ------------------------------------------------------------ icons
-
-QV::FBitmap::CacheIcon* CEleSelectView::IconFor(QV::FBitmap* entry)
-{
-    if (!entry)
-        return nullptr;
-    for (const Icon& i : icons)
-        if (i.node == entry)
-            return i.icon;
-    auto* icon = new QV::FBitmap::CacheIcon(entry, kIconSide, kIconSide);
-    entry->addCache(icon, false);
-    icons.push_back(Icon{entry, icon});
-    return icon;
-}
-
-void CEleSelectView::ReleaseIcons()
-{
-    for (const Icon& i : icons)
-        i.node->removeCache(i.icon, true, false);
-    icons.clear();
 }
 
 // ------------------------------------------------------------ documents and rows
@@ -206,13 +162,7 @@ void CEleSelectView::BeforeRemove(QV::FBitmap* g, int index)
     const int count = Count();
     if (!g || g != group || index < 0 || index >= count)
         return;
-    QV::FBitmap* going = EntryAt(index);
-    for (auto it = icons.begin(); it != icons.end(); ++it)
-        if (it->node == going) {
-            it->node->removeCache(it->icon, true, false);
-            icons.erase(it);
-            break;
-        }
+    ForgetIcon(EntryAt(index));
     CommitName();
     // The document's row moves with the removal itself.
     selected = sel::RowAfterEntryRemoval(index, selected, count);
@@ -225,10 +175,8 @@ void CEleSelectView::SetFirstRow(int row)
 {
     if (row == firstRow)
         return;
-    firstRow = row;
     HideNameBox();
-    if (m_hWnd)
-        Invalidate(true);
+    CBookRowList::SetFirstRow(row);
     PlaceNameBox();
     ShowNameBox();
 }
@@ -246,61 +194,13 @@ bool CEleSelectView::IdleUpdate(int budgetMs)
         UpdateScroll();
         return true;
     }
-    if (!group)
-        return false;
-    return tv::books::UpdateBookThumbnail(
-        *this, firstRow, Count(), rows::kRowHeight, budgetMs, [this](int i) { return IconFor(EntryAt(i)); },
-        [this](CDC* dc, int i, int top) { DrawThumbnail(dc, i, top); });
+    return UpdateThumbnail(budgetMs);
 }
 
 // ------------------------------------------------------------ mouse
 
-void CEleSelectView::OnLButtonDown(UINT, CPoint pt)
+void CEleSelectView::RowReleased(int index)
 {
-    if (!group || Count() == 0)
-        return;
-    const int index = RowUnder(pt.y);
-    if (pt.y < 0 || index < 0 || index >= Count())
-        return;
-    eyeDragStart = -1;
-    if (pt.x >= 0 && pt.x < kEyeWidth)
-        eyeDragStart =
-            tv::books::PressBookEye([this](int i) { return EntryAt(i); }, index, [this](int i) { EyeChanged(i); });
-    dragging = true;
-    SetCapture();
-}
-
-void CEleSelectView::OnMouseMove(UINT, CPoint pt)
-{
-    if (!dragging || eyeDragStart < 0 || !group || pt.x < 0 || pt.x >= kEyeWidth)
-        return;
-    tv::books::DragBookEyes([this](int i) { return EntryAt(i); }, eyeDragStart, RowUnder(pt.y), Count(),
-                            [this](int i) { EyeChanged(i); });
-}
-
-void CEleSelectView::EyeChanged(int row)
-{
-    if (document)
-        document->MarkModified();
-    RedrawEye(row);
-}
-
-void CEleSelectView::OnLButtonUp(UINT, CPoint pt)
-{
-    PaletteOnLButtonUp(this);
-    if (!group || !dragging)
-        return;
-    dragging = false;
-    if (::GetCapture() == m_hWnd)
-        ::ReleaseCapture();
-    if (eyeDragStart >= 0) {
-        eyeDragStart = -1;
-        return;
-    }
-    const int count = Count();
-    if (count == 0)
-        return;
-    const int index = std::clamp(RowUnder(pt.y), 0, count - 1);
     CommitName();
     const int old = selected;
     selected = index;
@@ -311,10 +211,7 @@ void CEleSelectView::OnLButtonUp(UINT, CPoint pt)
     LoadName();
     PlaceNameBox();
     ShowNameBox();
-    CRect client;
-    GetClientRect(&client);
-    if (old >= firstRow && old < count && (old - firstRow) * rows::kRowHeight < client.bottom)
-        RedrawRow(old);
+    RedrawRowIfShown(old);
     if (document)
         document->selectIndex = selected;
 }
@@ -327,11 +224,6 @@ void CEleSelectView::OnRButtonUp(UINT, CPoint pt)
         page->TrackMenu(at);
     }
     ActivateMain();
-}
-
-LRESULT CEleSelectView::OnHelpHitTest(WPARAM, LPARAM)
-{
-    return 0x10000 + kControlId;
 }
 
 bool CEleSelectView::OnToolTipText(NMHDR* nm, LRESULT* result)

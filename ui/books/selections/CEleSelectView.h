@@ -2,27 +2,21 @@
 // The selection book's list: the entries of the document's "Select" group,
 // one 37-pixel row each with its eye and thumbnail, and the in-place name
 // box over the selected row. Each document keeps its own selected row.
-#include <string>
-#include <vector>
-
 #include "engine/bitmap/FBitmap.h"
-#include "framework/Controls.h"
+#include "ui/books/box/CBookRowList.h"
 #include "ui/books/layers/LayerEditBoxes.h"
 
-class DocImage;
 class TvkEleSelect;
 
-class CEleSelectView : public CStatic {
-    FW_MESSAGE_MAP(CEleSelectView, CStatic);
+class CEleSelectView : public CBookRowList {
+    FW_MESSAGE_MAP(CEleSelectView, CBookRowList);
 
 public:
     static constexpr UINT kControlId = 1393;
     static constexpr UINT kNameBoxId = 1816;
-    static constexpr int kEyeWidth = 22;
     static constexpr int kIconSide = 32;
 
-    CEleSelectView() = default;
-    ~CEleSelectView() override;
+    CEleSelectView();
 
     // Made by the page's initialisation.
     bool CreateNameBox();
@@ -33,7 +27,7 @@ public:
     void AfterAdd(QV::FBitmap* g);
     // Entry `index` of the group is about to go.
     void BeforeRemove(QV::FBitmap* g, int index);
-    void SetFirstRow(int row);
+    void SetFirstRow(int row) override;
     // The box's text into the selected entry, and back.
     void CommitName();
     void LoadName();
@@ -42,50 +36,26 @@ public:
     // (ms) and draws it, or lays out after a removal; false when there was
     // no work.
     bool IdleUpdate(int budgetMs);
-    int Count() const { return group ? group->count() : 0; }
+    QV::FBitmap* ListNode() const override { return group; }
+    int Count() const override { return group ? group->count() : 0; }
+    QV::FBitmap* RowNode(int index) const override { return EntryAt(index); }
     QV::FBitmap* EntryAt(int index) const;
 
-    // Painting (SelectViewPaint.cpp).
-    void OnPaint();
-    BOOL OnEraseBkgnd(CDC* dc);
-    void DrawRow(CDC* dc, int index, int top);
-    void DrawThumbnail(CDC* dc, int index, int top);
-    void RedrawRow(int index);
-    void RedrawEye(int index);
+    // The entry's picture (SelectViewPaint.cpp).
+    void DrawThumbnail(CDC* dc, int index, int top) override;
 
-    // Mouse.
-    void OnLButtonDown(UINT flags, CPoint pt);
-    void OnMouseMove(UINT flags, CPoint pt);
-    void OnLButtonUp(UINT flags, CPoint pt);
     void OnRButtonUp(UINT flags, CPoint pt);
-    LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
     bool OnToolTipText(NMHDR* nm, LRESULT* result);
 
-    QV::FBitmap::CacheIcon* IconFor(QV::FBitmap* entry);
-    void ReleaseIcons();
-
     CLayerNameBox nameBox;
-    DocImage* document = nullptr;
     QV::FBitmap* group = nullptr;
-    int firstRow = 0;
-    int selected = -1;
-    bool dragging = false;
-    int eyeDragStart = -1;
-    struct Icon {
-        QV::FBitmap* node;
-        QV::FBitmap::CacheIcon* icon;
-    };
-    std::vector<Icon> icons;
-    bool refreshPending = false;
 
     TvkEleSelect* page = nullptr;
 
 private:
-    void UpdateScroll();
-    void ActivateMain();
-    // An eye the user pressed or dragged over: the document changed.
-    void EyeChanged(int row);
+    const char* RowText(int index, QV::FBitmap* n) const override;
+    void RowReleased(int index) override;
+    void UpdateScroll() override;
     void ShowNameBox();
     void HideNameBox();
-    int RowUnder(int y) const;
 };

@@ -1,7 +1,5 @@
 #include "ui/books/selections/TvkEleSelect.h"
 
-#include <mutex>
-
 #include "document/AppHooks.h"
 #include "document/DocImage.h"
 #include "document/TvkPinsel.h"
@@ -17,31 +15,17 @@ namespace sel = tv::books::selections;
 FW_MESSAGES(TvkEleSelect)
 {
     return {
-        fw::on<WM_SIZE>(&TvkEleSelect::OnSize),
-        fw::on<WM_DESTROY>(&TvkEleSelect::OnDestroy),
-        fw::on<WM_VSCROLL>(&TvkEleSelect::OnVScroll),
         fw::command(kMenuButtonId, &TvkEleSelect::OnMenuButton),
         fw::command_range(34914, 34916, &TvkEleSelect::OnSelectionCommand),
     };
 }
 
-namespace {
-
-void ShowSelectionBookStop(const char* text)
+TvkEleSelect::TvkEleSelect()
+    : CBookListPage(
+          Frame{kTemplateId, kMenuButtonId, kScrollBarId, 78, tv::books::kSelectionBookKind, 1300, 1302, "選択領域ﾌﾞｯｸ"},
+          list)
 {
-    if (MessageBoxHook* boxes = appHooks().messages)
-        boxes->showStop(text, "選択領域ﾌﾞｯｸ");
 }
-
-}   // namespace
-
-TvkEleSelect::TvkEleSelect() : CPaletteDialog(kTemplateId)
-{
-    replay_ = std::make_unique<tv::books::BookReplayTarget>(
-        1300, 1302, [this](int step) { return RunStep(step); }, ShowSelectionBookStop);
-}
-
-TvkEleSelect::~TvkEleSelect() { replayRegistration_.reset(); }
 
 std::function<void(UINT, HMENU)>& TvkEleSelect::MenuTrackHook()
 {
@@ -49,53 +33,18 @@ std::function<void(UINT, HMENU)>& TvkEleSelect::MenuTrackHook()
     return hook;
 }
 
-bool TvkEleSelect::OnInitDialog()
+void TvkEleSelect::ListAttached()
 {
-    CPaletteDialog::OnInitDialog();
-    tv::books::InitBookPage(*this, menuButton, kMenuButtonId, 78, scrollBar, kScrollBarId);
-    list.SubclassDlgItem(CEleSelectView::kControlId, this);
     list.page = this;
     list.CreateNameBox();
-    EnableToolTips();
-    replayRegistration_ =
-        std::make_unique<tv::books::BookReplayRegistration>(tv::books::kSelectionBookKind, replay_.get());
-    return true;
-}
-
-void TvkEleSelect::OnDestroy() { replayRegistration_.reset(); }
-
-void TvkEleSelect::OnSize(UINT type, int cx, int cy)
-{
-    (void)type;
-    tv::books::PlaceBookPageList(list, scrollBar, cx, cy);
-    UpdateScroll();
-}
-
-void TvkEleSelect::UpdateScroll()
-{
-    tv::books::ShowBookListScroll(scrollBar, list, list.Count(), list.firstRow);
-}
-
-void TvkEleSelect::OnVScroll(UINT code, UINT pos, CScrollBar*)
-{
-    if (!scrollBar.m_hWnd)
-        return;
-    const int p = tv::books::ScrolledBookRow(scrollBar, code, pos);
-    scrollBar.SetScrollPos(p);
-    list.SetFirstRow(p);
 }
 
 int TvkEleSelect::RunStep(int step)
 {
-    DocImage* doc = list.document;
-    auto* engine = dynamic_cast<TvkPinsel*>(appHooks().engine);
-    if (!doc || !engine)
+    TvkPinsel* engine = FreeEngine();
+    if (!engine)
         return sel::kNotDone;
-    {
-        std::unique_lock<std::mutex> lock(doc->pixelLock, std::try_to_lock);
-        if (!lock.owns_lock())
-            return sel::kNotDone;
-    }
+    DocImage* doc = list.document;
     // The list follows the document it shows; the box's text goes in first.
     QV::FBitmap* group = list.document == doc ? list.group : nullptr;
     if (step == 1302 && group)
@@ -130,16 +79,7 @@ void TvkEleSelect::GreyMenu(HMENU menu)
 
 void TvkEleSelect::TrackMenu(const POINT& at)
 {
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenu));
-    if (!menu)
-        return;
-    HMENU sub = ::GetSubMenu(menu, 0);
-    GreyMenu(sub);
-    if (MenuTrackHook())
-        MenuTrackHook()(kMenu, sub);
-    else
-        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
-    ::DestroyMenu(menu);
+    tv::books::TrackBookMenu(*this, kMenu, &at, [this](HMENU sub) { GreyMenu(sub); }, MenuTrackHook());
 }
 
 void TvkEleSelect::OnMenuButton()

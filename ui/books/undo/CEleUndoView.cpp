@@ -6,6 +6,7 @@
 #include "engine/host/CacheIcon.h"
 #include "framework/Globals.h"
 #include "ui/common/Cp932Text.h"
+#include "ui/books/box/BookRowPaint.h"
 #include "ui/books/undo/TvkEleUndo.h"
 #include "ui/controls/PaletteDialog.h"
 
@@ -214,47 +215,9 @@ void CEleUndoView::DrawThumbnail(CDC* dc, QV::FBitmap* node, int top)
     const uint8_t* planes = icon->image(w, h, 0);
     if (!planes || w <= 0 || h <= 0)
         return;
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<uint8_t> dib(size_t(stride) * size_t(h));
     const size_t plane = size_t(w) * size_t(h);
-    for (int row = 0; row < h; ++row) {
-        uint8_t* d = dib.data() + size_t(h - 1 - row) * size_t(stride);
-        for (int col = 0; col < w; ++col) {
-            const size_t i = size_t(row) * size_t(w) + size_t(col);
-            d[col * 3 + 0] = planes[2 * plane + i];
-            d[col * 3 + 1] = planes[plane + i];
-            d[col * 3 + 2] = planes[i];
-        }
-    }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
-    ::SetDIBitsToDevice(dc->m_hDC, 24, top + 3, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), dib.data(), &bi,
-                        DIB_RGB_COLORS);
+    tv::books::DrawPlanes(dc, 24, top + 3, w, h, planes, planes + plane, planes + 2 * plane);
 }
-
-namespace {
-
-void drawResourceBitmap(CDC* dc, UINT id, int x, int y, int w, int h)
-{
-    HBITMAP bmp = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    if (!bmp)
-        return;
-    HDC mem = ::CreateCompatibleDC(dc->m_hDC);
-    if (mem) {
-        HGDIOBJ old = ::SelectObject(mem, bmp);
-        ::BitBlt(dc->m_hDC, x, y, w, h, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
-    }
-    ::DeleteObject(bmp);
-}
-
-} // namespace
 
 void CEleUndoView::DrawRow(CDC* dc, int index, int width)
 {
@@ -269,7 +232,7 @@ void CEleUndoView::DrawRow(CDC* dc, int index, int width)
     dc->FillSolidRect(CRect(0, y, kPinWidth, y + kRowHeight), face);
     dc->Draw3dRect(CRect(0, y, kPinWidth, y + kRowHeight), light, dark);
     dc->Draw3dRect(CRect(4, y + 4, 18, y + 34), dark, light);
-    drawResourceBitmap(dc, node->visible ? 186 : 187, 5, y + 12, 12, 12);
+    tv::books::DrawResourceBitmap(dc, node->visible ? 186 : 187, 5, y + 12, 12, 12);
     // The body.
     const bool isSelected = index == selected;
     dc->FillSolidRect(CRect(kPinWidth, y, width, y + kRowHeight), isSelected ? face : RGB(255, 255, 255));

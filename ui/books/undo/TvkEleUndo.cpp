@@ -194,22 +194,7 @@ void TvkEleUndo::GreyMenu(HMENU menu) const
 
 void TvkEleUndo::TrackMenu(const POINT* at)
 {
-    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenuId));
-    if (!menu)
-        return;
-    HMENU sub = ::GetSubMenu(menu, 0);
-    GreyMenu(sub);
-    if (MenuTrackHook()) {
-        MenuTrackHook()(sub);
-    } else {
-        POINT p{};
-        if (at)
-            p = *at;
-        else
-            ::GetCursorPos(&p);
-        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_LEFTBUTTON, p.x, p.y, 0, m_hWnd, nullptr);
-    }
-    ::DestroyMenu(menu);
+    tv::books::TrackBookMenu(*this, kMenuId, at, [this](HMENU sub) { GreyMenu(sub); }, MenuTrackHook());
     if (!at)
         PaletteOnRButtonUp(this);
 }

@@ -19,10 +19,7 @@ namespace {
 constexpr int32_t kRecordTag = 0x10000;
 constexpr int32_t kFormatFlag = 1;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using books::FilePtr;
 
 void copyField(char* field, size_t width, const uint8_t* in, bool terminate)
 {

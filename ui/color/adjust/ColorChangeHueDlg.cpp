@@ -40,19 +40,7 @@ ColorChangeHueDlg::ColorChangeHueDlg(CWnd* parent)
 void ColorChangeHueDlg::DoDataExchange(CDataExchange* dx)
 {
     CFilterDialog::DoDataExchange(dx);
-    for (const Row& row : rows_)
-        row.slider->bind(dx, row.sliderId);
-    if (!dx->m_bSaveAndValidate)
-        return;
-    int32_t v[4];
-    for (int i = 0; i < 4; ++i) {
-        int x = working.*rows_[i].field;
-        DDX_Text(dx, rows_[i].editId, x);
-        DDV_MinMaxInt(dx, x, rows_[i].low, rows_[i].high);
-        v[i] = x;
-    }
-    for (int i = 0; i < 4; ++i)
-        working.*rows_[i].field = v[i];
+    exchangeSliderRows(dx, rows_, working);
 }
 
 bool ColorChangeHueDlg::OnInitDialog()
@@ -62,13 +50,7 @@ bool ColorChangeHueDlg::OnInitDialog()
     HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_EYEDROPPER));
     for (int id : {IDC_HUE_SOURCE_DROPPER, IDC_HUE_TARGET_DROPPER})
         ::SendDlgItemMessageA(m_hWnd, id, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon));
-    for (const Row& row : rows_) {
-        row.slider->control.lineSize = 1;
-        row.slider->control.pageSize = 10;
-        row.slider->control.showTicks = 1;
-        row.slider->setRange(row.low, row.high);
-        ::SendDlgItemMessageA(m_hWnd, row.editId, EM_LIMITTEXT, 3, 0);
-    }
+    setUpSliderRows(this, rows_, 3, false);
     working = committed;
     working.preview = 0;
     previewOn = false;
@@ -81,10 +63,7 @@ bool ColorChangeHueDlg::OnInitDialog()
 void ColorChangeHueDlg::refreshControls()
 {
     writing_ = true;
-    for (const Row& row : rows_) {
-        row.slider->setPos(working.*row.field);
-        setDlgItemNumber(this, row.editId, working.*row.field);
-    }
+    showSliderRows(this, rows_, working);
     writing_ = false;
     ChoiceControls::selectItem(m_hWnd, IDC_HUE_MODE, working.mode >= 0 && working.mode <= 2 ? working.mode : 0);
     ::CheckDlgButton(m_hWnd, IDC_HUE_PREVIEW, working.preview ? BST_CHECKED : BST_UNCHECKED);
@@ -112,16 +91,6 @@ void ColorChangeHueDlg::repaint(int id)
 {
     if (HWND w = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr)
         ::InvalidateRect(w, nullptr, FALSE);
-}
-
-bool ColorChangeHueDlg::SetParam(const void* block, int size) { return QV::decodeBlock(block, size, committed); }
-
-bool ColorChangeHueDlg::GetParam(void* block, int size)
-{
-    if (!block || size != HueReplaceParams::kSize)
-        return false;
-    QV::encodeBlock(committed, static_cast<uint8_t*>(block));
-    return true;
 }
 
 bool ColorChangeHueDlg::PickScreenColor(int x, int y, COLORREF& out)
@@ -281,48 +250,6 @@ void ColorChangeHueDlg::OnRButtonDown(UINT, CPoint)
 {
     if (picking != NotPicking)
         setPicking(NotPicking);
-}
-
-void ColorChangeHueDlg::OnOK()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnOK();
-        return;
-    }
-    // Checked first: a refused edit leaves the committed block as it was.
-    if (!UpdateData(true))
-        return;
-    setPicking(NotPicking);
-    killTimer();
-    committed = working;
-    inButton = IDOK;
-    bool ok = true;
-    if (!(working.preview && working == lastPreviewed)) {
-        const HueReplaceParams now = working;
-        ok = guardedApply([this, &now] { ApplyParam(&now); });
-    }
-    inButton = 0;
-    if (takeDeferred() == IDCANCEL) {
-        OnCancel();
-        return;
-    }
-    if (ok)
-        CFilterDialog::OnOK();
-}
-
-void ColorChangeHueDlg::OnCancel()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnCancel();
-        return;
-    }
-    setPicking(NotPicking);
-    killTimer();
-    inButton = IDCANCEL;
-    guardedApply([this] { ApplyParam(nullptr); });
-    inButton = 0;
-    takeDeferred();
-    CFilterDialog::OnCancel();
 }
 
 void ColorChangeHueDlg::OnDestroyDialog()

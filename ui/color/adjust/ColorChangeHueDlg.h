@@ -7,6 +7,7 @@
 
 #include "ui/color/adjust/ColourPreviewDialog.h"
 #include "filters/dialogs/FilterSlider.h"
+#include "ui/color/adjust/SliderRows.h"
 #include "ui/color/adjust/Eyedropper.h"
 #include "ui/color/adjust/HueBlocks.h"
 
@@ -20,11 +21,6 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-    bool SetParam(const void* block, int size) override;
-    bool GetParam(void* block, int size) override;
-    void Execute() override { ApplyParam(&committed); }
     // The displayed colour at a screen point; black outside the view.
     virtual bool PickScreenColor(int x, int y, COLORREF& out);
 
@@ -35,7 +31,10 @@ public:
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
+    QV::HueReplaceParams& stored() override { return committed; }
     const QV::HueReplaceParams& edited() const override { return working; }
+    void stopPicking() override { setPicking(NotPicking); }
+    void commitEdits() override { committed = working; }
     void OnButton(UINT id);
     void OnModeChanged();
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
@@ -45,11 +44,7 @@ protected:
     void OnDestroyDialog();
 
 private:
-    struct Row {
-        int editId, sliderId, low, high;
-        int32_t QV::HueReplaceParams::*field;
-        FilterSlider* slider;
-    };
+    using Row = SliderRow<QV::HueReplaceParams>;
     void refreshControls();
     void applyEnabling();
     void setPicking(int state);

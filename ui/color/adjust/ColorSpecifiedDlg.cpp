@@ -87,16 +87,6 @@ void ColorSpecifiedDlg::refresh()
         ::InvalidateRect(w, nullptr, FALSE);
 }
 
-bool ColorSpecifiedDlg::SetParam(const void* block, int size) { return QV::decodeBlock(block, size, committed); }
-
-bool ColorSpecifiedDlg::GetParam(void* block, int size)
-{
-    if (!block || size != SpecifiedColorParams::kSize)
-        return false;
-    QV::encodeBlock(committed, static_cast<uint8_t*>(block));
-    return true;
-}
-
 bool ColorSpecifiedDlg::PickScreenColor(int x, int y, COLORREF& out)
 {
     out = COLORREF(pickScreenColour(x, y));
@@ -206,45 +196,6 @@ void ColorSpecifiedDlg::OnRButtonDown(UINT, CPoint)
 {
     if (picking)
         setPicking(false);
-}
-
-void ColorSpecifiedDlg::OnOK()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnOK();
-        return;
-    }
-    setPicking(false);
-    killTimer();
-    committed = working;
-    inButton = IDOK;
-    bool ok = true;
-    if (!(working.preview && sameForPreview(working, lastPreviewed))) {
-        const SpecifiedColorParams now = working;
-        ok = guardedApply([this, &now] { ApplyParam(&now); });
-    }
-    inButton = 0;
-    if (takeDeferred() == IDCANCEL) {
-        OnCancel();
-        return;
-    }
-    if (ok)
-        CFilterDialog::OnOK();
-}
-
-void ColorSpecifiedDlg::OnCancel()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnCancel();
-        return;
-    }
-    setPicking(false);
-    killTimer();
-    inButton = IDCANCEL;
-    guardedApply([this] { ApplyParam(nullptr); });
-    inButton = 0;
-    takeDeferred();
-    CFilterDialog::OnCancel();
 }
 
 void ColorSpecifiedDlg::OnDestroyDialog()

@@ -17,11 +17,6 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    void OnOK() override;
-    void OnCancel() override;
-    bool SetParam(const void* block, int size) override;
-    bool GetParam(void* block, int size) override;
-    void Execute() override { ApplyParam(&committed); }
     // The displayed colour at a screen point; black outside the view.
     virtual bool PickScreenColor(int x, int y, COLORREF& out);
 
@@ -32,11 +27,16 @@ public:
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
+    QV::SpecifiedColorParams& stored() override { return committed; }
     const QV::SpecifiedColorParams& edited() const override { return working; }
     bool showsAlready(const QV::SpecifiedColorParams& a, const QV::SpecifiedColorParams& b) const override
     {
         return sameForPreview(a, b);
     }
+    // The radius edit is read as typed; nothing is left to check.
+    bool editsValid() override { return true; }
+    void stopPicking() override { setPicking(false); }
+    void commitEdits() override { committed = working; }
     void OnButton(UINT id);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     void OnMouseMove(UINT flags, CPoint at);

@@ -45,33 +45,13 @@ HueShiftDialog::~HueShiftDialog()
 void HueShiftDialog::DoDataExchange(CDataExchange* dx)
 {
     CFilterDialog::DoDataExchange(dx);
-    for (const Row& row : rows_)
-        row.slider->bind(dx, row.sliderId);
-    if (!dx->m_bSaveAndValidate)
-        return;
-    // Checked whole before the block takes any of it.
-    int32_t v[3];
-    for (int i = 0; i < 3; ++i) {
-        int x = params.*rows_[i].field;
-        DDX_Text(dx, rows_[i].editId, x);
-        DDV_MinMaxInt(dx, x, rows_[i].low, rows_[i].high);
-        v[i] = x;
-    }
-    for (int i = 0; i < 3; ++i)
-        params.*rows_[i].field = v[i];
+    exchangeSliderRows(dx, rows_, params);
 }
 
 bool HueShiftDialog::OnInitDialog()
 {
     CFilterDialog::OnInitDialog();
-    for (const Row& row : rows_) {
-        row.slider->control.lineSize = 1;
-        row.slider->control.pageSize = 10;
-        row.slider->control.showTicks = 1;
-        row.slider->control.showMiddleTick = 1;
-        row.slider->setRange(row.low, row.high);
-        ::SendDlgItemMessageA(m_hWnd, row.editId, EM_LIMITTEXT, 4, 0);
-    }
+    setUpSliderRows(this, rows_, 4, true);
     params.preview = 0;
     previewOn = false;
     // The fixed strip is drawn once and copied on every paint.
@@ -91,27 +71,10 @@ bool HueShiftDialog::OnInitDialog()
 
 void HueShiftDialog::refreshControls()
 {
-    for (const Row& row : rows_) {
-        row.slider->setPos(params.*row.field);
-        setDlgItemNumber(this, row.editId, params.*row.field);
-    }
+    showSliderRows(this, rows_, params);
     ::CheckDlgButton(m_hWnd, ids_.preview, params.preview ? BST_CHECKED : BST_UNCHECKED);
     if (HWND result = ::GetDlgItem(m_hWnd, ids_.result))
         ::InvalidateRect(result, nullptr, FALSE);
-}
-
-bool HueShiftDialog::SetParam(const void* block, int size)
-{
-    // The block's own size only; its fields are checked before they are used.
-    return QV::decodeBlock(block, size, params);
-}
-
-bool HueShiftDialog::GetParam(void* block, int size)
-{
-    if (!block || size != QV::HueShiftParams::kSize)
-        return false;
-    QV::encodeBlock(params, static_cast<uint8_t*>(block));
-    return true;
 }
 
 const HueShiftDialog::Row* HueShiftDialog::rowOfSlider(int id) const
@@ -188,46 +151,6 @@ void HueShiftDialog::OnButton(UINT id)
         if (wasOn)
             RestartPreviewTimer(0);
     }
-}
-
-void HueShiftDialog::OnOK()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnOK();
-        return;
-    }
-    // The edits are checked before anything is applied.
-    if (!UpdateData(true))
-        return;
-    killTimer();
-    inButton = IDOK;
-    bool ok = true;
-    if (!(params.preview && params == lastPreviewed)) {
-        const QV::HueShiftParams now = params;
-        ok = guardedApply([this, &now] { ApplyParam(&now); });
-    }
-    inButton = 0;
-    if (takeDeferred() == IDCANCEL) {
-        OnCancel();
-        return;
-    }
-    if (ok)
-        CFilterDialog::OnOK();
-}
-
-void HueShiftDialog::OnCancel()
-{
-    if (applyDepth > 0) {
-        CFilterDialog::OnCancel();
-        return;
-    }
-    killTimer();
-    inButton = IDCANCEL;
-    // Whatever a preview left goes, on or off.
-    guardedApply([this] { ApplyParam(nullptr); });
-    inButton = 0;
-    takeDeferred();
-    CFilterDialog::OnCancel();
 }
 
 void HueShiftDialog::OnDestroyDialog()

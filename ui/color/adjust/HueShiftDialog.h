@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "filters/dialogs/FilterSlider.h"
+#include "ui/color/adjust/SliderRows.h"
 #include "ui/color/adjust/ColourPreviewDialog.h"
 #include "ui/color/adjust/HueBlocks.h"
 
@@ -22,11 +23,6 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-    bool SetParam(const void* block, int size) override;
-    bool GetParam(void* block, int size) override;
-    void Execute() override { ApplyParam(&params); }
 
     QV::HueShiftParams params;
     bool dragging = false;
@@ -35,6 +31,7 @@ public:
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
+    QV::HueShiftParams& stored() override { return params; }
     const QV::HueShiftParams& edited() const override { return params; }
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     void OnButton(UINT id);
@@ -51,11 +48,7 @@ protected:
     Ids ids_;
 
 private:
-    struct Row {
-        int editId, sliderId, low, high;
-        int32_t QV::HueShiftParams::*field;
-        FilterSlider* slider;
-    };
+    using Row = SliderRow<QV::HueShiftParams>;
     const Row* rowOfSlider(int id) const;
     void refreshControls();
     void paintStrip(HDC dc, const RECT& r, int n, bool reference);

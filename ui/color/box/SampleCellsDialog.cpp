@@ -7,18 +7,27 @@ FW_MESSAGES(SampleCellsDialog)
     };
 }
 
+SampleCellsDialog::SampleCellsDialog(UINT templateId, const Layout& layout)
+    : CPaletteDialog(templateId), layout_(layout)
+{
+    grid.columns = layout.columns;
+    grid.rows = layout.rows;
+}
+
 void SampleCellsDialog::AttachCells()
 {
-    scroll.SubclassDlgItem(kScrollId, this);
+    scroll.SubclassDlgItem(layout_.scrollId, this);
     ::SetWindowPos(scroll.m_hWnd, nullptr, layout_.scrollX, layout_.scrollY, 16, 104, SWP_NOZORDER | SWP_NOACTIVATE);
-    for (int i = 0; i < tvcolor::SampleGrid::kCells; ++i) {
-        const int r = i / tvcolor::SampleGrid::kColumns, c = i % tvcolor::SampleGrid::kColumns;
-        const CRect place(CPoint(layout_.cellLeft + layout_.cellStep * c, 3 + 17 * r), CSize(layout_.cellWidth, 18));
+    const UINT placing = SWP_NOZORDER | SWP_NOACTIVATE | (layout_.quietPlacing ? SWP_NOREDRAW : 0);
+    for (int i = 0; i < CellCount(); ++i) {
+        const int r = i / layout_.columns, c = i % layout_.columns;
+        const CRect place(CPoint(layout_.cellLeft + layout_.cellStep * c, 3 + layout_.rowStep * r),
+                          CSize(layout_.cellWidth, layout_.cellHeight));
+        const UINT id = layout_.firstCell + UINT(i);
         // A template without the cells gets them made here.
-        if (!cells[i].SubclassDlgItem(kFirstCell + UINT(i), this))
-            cells[i].Create("", SS_NOTIFY | WS_VISIBLE, place, this, kFirstCell + UINT(i));
-        ::SetWindowPos(cells[i].m_hWnd, nullptr, place.left, place.top, place.Width(), place.Height(),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!cells[i].SubclassDlgItem(id, this))
+            cells[i].Create("", SS_NOTIFY | WS_VISIBLE, place, this, id);
+        ::SetWindowPos(cells[i].m_hWnd, nullptr, place.left, place.top, place.Width(), place.Height(), placing);
     }
     scroll.SetScrollRange(0, 10);
     scroll.SetScrollPos(0);
@@ -26,13 +35,13 @@ void SampleCellsDialog::AttachCells()
 
 void SampleCellsDialog::showSource(int cell, const tvcolor::CColorBase* source)
 {
-    if (cell >= 0 && cell < tvcolor::SampleGrid::kCells)
+    if (cell >= 0 && cell < CellCount())
         cells[cell].SetColorSource(source);
 }
 
 void SampleCellsDialog::setSelected(int cell, bool on)
 {
-    if (cell >= 0 && cell < tvcolor::SampleGrid::kCells)
+    if (cell >= 0 && cell < CellCount())
         cells[cell].SetSelected(on);
 }
 
@@ -47,6 +56,8 @@ void SampleCellsDialog::UpdateViews()
 
 void SampleCellsDialog::OnVScroll(UINT code, UINT pos, CScrollBar*)
 {
+    if (!scroll.m_hWnd)
+        return;
     int lo = 0, hi = 0;
     scroll.GetScrollRange(&lo, &hi);
     const int p = tvcolor::SampleGrid::scrollTarget(int(code), scroll.GetScrollPos(), int(pos), hi);

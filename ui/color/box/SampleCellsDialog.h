@@ -1,6 +1,7 @@
 #pragma once
-// A dialog showing a swatch list in 12 x 6 cells with a scroll bar: the
-// swatch page and the colour choice dialog's read-only swatches.
+// A dialog showing a swatch list in cells with a scroll bar: 12 x 6 cells
+// on the swatch page and the colour choice dialog's read-only swatches,
+// 6 x 3 larger ones on the pen box's sample page.
 #include "framework/Wnd.h"
 #include "ui/color/box/CColorSampleView.h"
 #include "ui/color/model/SampleGrid.h"
@@ -15,13 +16,19 @@ public:
     static constexpr UINT kLastCell = 1082;
 
     // Where the scroll bar and the cells go (pixels): cell column c lies at
-    // cellLeft + cellStep * c, row r at 3 + 17 r.
+    // cellLeft + cellStep * c, row r at 3 + rowStep * r; and which ids and
+    // how many columns and rows of cells the template has.
     struct Layout {
         int scrollX, scrollY;
         int cellLeft, cellStep, cellWidth;
+        int rowStep = 17, cellHeight = 18;
+        int columns = tvcolor::SampleGrid::kColumns, rows = tvcolor::SampleGrid::kRows;
+        UINT firstCell = kFirstCell, scrollId = kScrollId;
+        // Cells placed without a redraw (the page paints them once shown).
+        bool quietPlacing = false;
     };
 
-    SampleCellsDialog(UINT templateId, const Layout& layout) : CPaletteDialog(templateId), layout_(layout) {}
+    SampleCellsDialog(UINT templateId, const Layout& layout);
 
     void UpdateViews();
     void showSource(int cell, const tvcolor::CColorBase* source) override;
@@ -35,7 +42,7 @@ public:
 protected:
     // Attaches and places the scroll bar and the cells.
     void AttachCells();
+    int CellCount() const { return layout_.columns * layout_.rows; }
 
-private:
     Layout layout_;
 };

@@ -133,16 +133,7 @@ UINT TvkColorPicker::TipStringOf(int id, bool hsv)
 
 bool TvkColorPicker::OnPickerTip(NMHDR* nm, LRESULT* result)
 {
-    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(nm);
-    if (!(tt->uFlags & TTF_IDISHWND))
-        return false;
-    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(nm->idFrom));
-    tt->szText[0] = '\0';
-    tt->lpszText = tt->szText;
-    if (id != 0)
-        ::LoadStringA(AfxGetResourceHandle(), TipStringOf(id, model.hsv), tt->szText, int(sizeof tt->szText));
-    *result = 0;
-    return true;
+    return showStringTableTip(nm, result, [this](int id) { return int(TipStringOf(id, model.hsv)); });
 }
 
 LRESULT TvkColorPicker::OnHelpHitTest(WPARAM, LPARAM lp)

@@ -11,6 +11,7 @@
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
+#include "ui/common/FileArc.h"
 
 namespace tvcolor {
 namespace {
@@ -19,18 +20,11 @@ constexpr int kThumbnailSide = 32;
 constexpr int kPreviewSegment = 512;
 constexpr int kTonePreviewSegment = 32;
 
-// Engine stream errors answer 0; anything else (the framework's own
-// archive errors, out of memory) is the caller's.
+// Engine stream errors answer 0; out of memory is the caller's.
 template <class F>
 int guarded(F&& body)
 {
-    try {
-        return body() ? 1 : 0;
-    } catch (const QV::OutOfMemory&) {
-        throw;
-    } catch (const QV::Err&) {
-        return 0;
-    }
+    return books::withoutStreamError(body) ? 1 : 0;
 }
 
 // Geometry of a gradient preview in the node's own pixels; halves and

@@ -4,43 +4,14 @@
 
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Err.h"
+#include "ui/common/FileArc.h"
 #include "ui/common/FileReplace.h"
 
 namespace tvcolor {
 namespace {
 
-// An engine stream over a C file; short reads and writes raise the
-// engine's stream error.
-class FileArc : public QV::ARCBase {
-public:
-    explicit FileArc(std::FILE* f) : file_(f) {}
-    int32_t read(void* buffer, int32_t count) override
-    {
-        if (count < 0 || (count > 0 && std::fread(buffer, 1, static_cast<size_t>(count), file_) !=
-                                           static_cast<size_t>(count)))
-            QV::throwError(QV::ErrStream);
-        return count;
-    }
-    int32_t write(const void* buffer, int32_t count) override
-    {
-        if (count < 0 || (count > 0 && std::fwrite(buffer, 1, static_cast<size_t>(count), file_) !=
-                                           static_cast<size_t>(count)))
-            QV::throwError(QV::ErrStream);
-        return count;
-    }
-
-private:
-    std::FILE* file_;
-};
-
-struct FileCloser {
-    void operator()(std::FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using books::FileArc;
+using books::FilePtr;
 
 // A texture entry may say 3 or 5 inside; every other kind must match.
 bool innerKindFits(int32_t outer, int32_t inner)
@@ -66,7 +37,7 @@ std::unique_ptr<CColorBase> makeEmptySource(int32_t kind)
 
 bool readColorSamples(QV::ARCBase& archive, SampleList& list)
 {
-    try {
+    return books::withoutStreamError([&] {
         const int32_t count = QV::readI32(archive);
         if (count < 0)
             return false;
@@ -80,16 +51,12 @@ bool readColorSamples(QV::ARCBase& archive, SampleList& list)
             list.push_back(std::move(entry));
         }
         return true;
-    } catch (const QV::OutOfMemory&) {
-        throw;
-    } catch (const QV::Err&) {
-        return false;
-    }
+    });
 }
 
 bool writeColorSamples(QV::ARCBase& archive, const SampleList& list)
 {
-    try {
+    return books::withoutStreamError([&] {
         QV::writeI32(archive, static_cast<int32_t>(list.size()));
         for (const auto& entry : list) {
             QV::writeI32(archive, entry->GetKind());
@@ -97,11 +64,7 @@ bool writeColorSamples(QV::ARCBase& archive, const SampleList& list)
                 return false;
         }
         return true;
-    } catch (const QV::OutOfMemory&) {
-        throw;
-    } catch (const QV::Err&) {
-        return false;
-    }
+    });
 }
 
 bool loadColorSampleFile(const std::string& path, SampleList& list)

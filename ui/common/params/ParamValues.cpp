@@ -12,6 +12,19 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Where a number's digits start: past leading blanks and one sign, which
+// says whether it is negative.
+size_t pastBlanksAndSign(const std::string& text, bool& negative)
+{
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    return i;
+}
+
 constexpr size_t kLongChars = 63;
 constexpr size_t kDoubleChars = 99;
 
@@ -34,12 +47,8 @@ bool CBaseParam::WriteProfile(ProfileStore& store, const std::string& section, c
 
 int32_t CLongParam::Parse(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    size_t i = pastBlanksAndSign(text, negative);
     int64_t v = 0;
     for (; i < text.size() && isDigit(text[i]); ++i) {
         v = v * 10 + (text[i] - '0');
@@ -61,12 +70,8 @@ std::string CLongParam::ToText() const { return std::to_string(value); }
 
 double CDoubleParam::Parse(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    size_t i = pastBlanksAndSign(text, negative);
     // Only the decimal form: digits, a point, digits, an exponent.
     const size_t start = i;
     size_t digits = 0;

@@ -9,14 +9,7 @@
 namespace brushes {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using books::FilePtr;
 
 constexpr float kBuiltInDiameters[10] = {1, 2, 4, 8, 16, 30, 50, 70, 100, 200};
 
@@ -44,7 +37,7 @@ std::unique_ptr<CBrushStat> makeEmptyBrush(int32_t kind)
 
 bool readBrushes(QV::ARCBase& archive, BrushList& stamps, BrushList& lines)
 {
-    try {
+    return books::withoutStreamError([&] {
         const int32_t count = QV::readI32(archive);
         if (count < 0)
             return false;
@@ -60,24 +53,16 @@ bool readBrushes(QV::ARCBase& archive, BrushList& stamps, BrushList& lines)
             (kind == CBrushStat::KindLine ? lines : stamps).push_back(std::move(entry));
         }
         return true;
-    } catch (const QV::OutOfMemory&) {
-        throw;
-    } catch (const QV::Err&) {
-        return false;
-    }
+    });
 }
 
 bool writeBrushes(QV::ARCBase& archive, const BrushList& stamps, const BrushList& lines)
 {
-    try {
+    return books::withoutStreamError([&] {
         QV::writeI32(archive, static_cast<int32_t>(stamps.size() + lines.size()));
         const bool a = writeList(archive, stamps);
         return a && writeList(archive, lines);
-    } catch (const QV::OutOfMemory&) {
-        throw;
-    } catch (const QV::Err&) {
-        return false;
-    }
+    });
 }
 
 bool loadBrushFile(const std::string& path, BrushList& stamps, BrushList& lines)

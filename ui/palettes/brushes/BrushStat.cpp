@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/tiles/Err.h"
+#include "ui/common/FileArc.h"
 
 namespace {
 
@@ -109,42 +110,34 @@ bool CBrushStat::limitValues(float& d, float& den, float& asp, float& ang, float
 
 int CBrushStat::Save(QV::ARCBase& ar)
 {
-    try {
+    return books::withoutStreamError([&] {
         QV::writeI32(ar, kind);
         writeF32(ar, diameter);
         writeF32(ar, density);
         writeF32(ar, aspect);
         writeF32(ar, angle);
         QV::writeI32(ar, selected);
-        return 1;
-    } catch (const QV::OutOfMemory&) {
-        throw;
-    } catch (const QV::Err&) {
-        return 0;
-    }
+        return true;
+    }) ? 1 : 0;
 }
 
 int CBrushStat::Load(QV::ARCBase& ar)
 {
-    try {
+    return books::withoutStreamError([&] {
         const int32_t k = QV::readI32(ar);
         float d = readF32(ar), den = readF32(ar), asp = readF32(ar), ang = readF32(ar);
         const int32_t sel = QV::readI32(ar);
         const float maxD = k == KindBitmap ? static_cast<float>(kMaxStampSide) : kMaxDiameter;
         if (!limitValues(d, den, asp, ang, maxD))
-            return 0;
+            return false;
         kind = k;
         diameter = d;
         density = den;
         aspect = asp;
         angle = ang;
         selected = sel != 0 ? 1 : 0;
-        return 1;
-    } catch (const QV::OutOfMemory&) {
-        throw;
-    } catch (const QV::Err&) {
-        return 0;
-    }
+        return true;
+    }) ? 1 : 0;
 }
 
 CBrushStatBitmap::~CBrushStatBitmap() = default;
@@ -156,14 +149,10 @@ int CBrushStatBitmap::Save(QV::ARCBase& ar)
     // The extensible node format: the only one that names a 16-bit plane
     // as type 7.
     ModeScope scope(ar, 1);
-    try {
+    return books::withoutStreamError([&] {
         stamp->write(ar, nullptr);
-        return 1;
-    } catch (const QV::OutOfMemory&) {
-        throw;
-    } catch (const QV::Err&) {
-        return 0;
-    }
+        return true;
+    }) ? 1 : 0;
 }
 
 int CBrushStatBitmap::Load(QV::ARCBase& ar)

@@ -21,12 +21,44 @@ FW_MESSAGES(FolderListPage)
 {
     return {
         fw::on<WM_RBUTTONUP>(&FolderListPage::OnRButtonUp),
+        fw::on<fw::WM_HELPHITTEST>(&FolderListPage::OnHelpHitTest),
     };
 }
 
 FolderListPage::FolderListPage(UINT templateId, const Ids& ids) : CPaletteDialog(templateId), ids_(ids)
 {
     folder_ = DefaultFolder();
+}
+
+void FolderListPage::AttachList(std::initializer_list<Place> places)
+{
+    list.SubclassDlgItem(ids_.list, this);
+    label.SubclassDlgItem(ids_.label, this);
+    if (HFONT font = PaletteFont()) {
+        list.SetFont(font, false);
+        label.SetFont(font, false);
+    }
+    for (const Place& p : places)
+        if (HWND h = ::GetDlgItem(m_hWnd, int(p.id)))
+            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool FolderListPage::ChosenName(std::string& name)
+{
+    const int at = list.GetCurSel();
+    if (at < 0)
+        return false;
+    CString text;
+    list.GetText(at, text);
+    name = static_cast<const char*>(text);
+    Remember(name);
+    return true;
+}
+
+LRESULT FolderListPage::OnHelpHitTest(WPARAM, LPARAM lp)
+{
+    const int id = PaletteControlAt(this, lp);
+    return id > 0 ? 0x10000 + id : 0x20000 + TemplateId();
 }
 
 void FolderListPage::SetFolder(const std::string& text)

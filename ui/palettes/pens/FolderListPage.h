@@ -4,6 +4,7 @@
 // last component in a label whose menu changes or resets it, and a sorted
 // list of the folder's files that reselects the last chosen name.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
     void OnRButtonUp(UINT flags, CPoint pt);
     void OnChangeFolder();
     void OnResetFolder();
+    LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
 
     // Where the program lives (folder with a trailing backslash).
     static std::function<std::string()> programFolder;
@@ -43,6 +45,16 @@ public:
     CStatic label;
 
 protected:
+    // Where a control of the page goes (pixels).
+    struct Place {
+        UINT id;
+        int x, y, w, h;
+    };
+    // The list and the label attached in the palette font, and the page's
+    // controls placed.
+    void AttachList(std::initializer_list<Place> places);
+    // The list's chosen name, remembered; false when nothing is chosen.
+    bool ChosenName(std::string& name);
     // The list's names for the folder.
     virtual std::vector<std::string> ListNames(const std::string& folder) = 0;
     void Remember(const std::string& text) { remembered_ = text; }

@@ -23,7 +23,6 @@ FW_MESSAGES(TvkPenImage)
         fw::on<WM_HSCROLL>(&TvkPenImage::OnHScroll),
         fw::command(TvkPenImage::CmdChangeFolder, &TvkPenImage::OnChangeFolder),
         fw::command(TvkPenImage::CmdResetFolder, &TvkPenImage::OnResetFolder),
-        fw::on<fw::WM_HELPHITTEST>(&TvkPenImage::OnHelpHitTest),
     };
 }
 
@@ -35,24 +34,11 @@ TvkPenImage::TvkPenImage(CmdPanelTools& tools) : FolderListPage(kTemplate, pen_i
 bool TvkPenImage::OnInitDialog()
 {
     CPaletteDialog::OnInitDialog();
-    list.SubclassDlgItem(IdList, this);
-    label.SubclassDlgItem(IdLabel, this);
     scroll.SubclassDlgItem(IdScroll, this);
     preview.SubclassDlgItem(IdPreview, this);
     preview.tools = &tools_;
-    if (HFONT font = PaletteFont()) {
-        list.SetFont(font, false);
-        label.SetFont(font, false);
-    }
-    struct Place {
-        UINT id;
-        int x, y, w, h;
-    };
-    static constexpr Place kPlaces[] = {
-        {IdPreview, 4, 3, 84, 80}, {IdScroll, 4, 87, 84, 17}, {IdList, 93, 27, 165, 78}, {IdLabel, 95, 2, 165, 20}};
-    for (const Place& p : kPlaces)
-        if (HWND h = ::GetDlgItem(m_hWnd, int(p.id)))
-            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    AttachList(
+        {{IdPreview, 4, 3, 84, 80}, {IdScroll, 4, 87, 84, 17}, {IdList, 93, 27, 165, 78}, {IdLabel, 95, 2, 165, 20}});
     scroll.SetScrollRange(0, 0);
     RefreshList();
     return true;
@@ -67,13 +53,10 @@ std::vector<std::string> TvkPenImage::ListNames(const std::string& folder)
 
 void TvkPenImage::OnSelChange()
 {
-    const int at = list.GetCurSel();
-    if (at < 0)
+    std::string name;
+    if (!ChosenName(name))
         return;
-    CString text;
-    list.GetText(at, text);
-    Remember(static_cast<const char*>(text));
-    const std::string path = GetFolder() + static_cast<const char*>(text) + ".qvf";
+    const std::string path = GetFolder() + name + ".qvf";
     // The new picture is loaded before the old one goes; a failed load
     // empties the hose before the old picture is deleted.
     QV::FBitmap* fresh = path.size() <= pens::kMaxPathBytes && readDocument ? readDocument(path) : nullptr;
@@ -113,10 +96,4 @@ void TvkPenImage::OnHScroll(UINT code, UINT pos, CScrollBar*)
     p = std::max(lo, std::min(p, hi));
     scroll.SetScrollPos(p, true);
     preview.SetCurrent(p);
-}
-
-LRESULT TvkPenImage::OnHelpHitTest(WPARAM, LPARAM lp)
-{
-    const int id = PaletteControlAt(this, lp);
-    return id > 0 ? 0x10000 + id : 0x20000 + kTemplate;
 }

@@ -23,7 +23,6 @@ public:
     void OnSelChange();
     void OnShowWindow(BOOL show, UINT status);
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
-    LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
 
     // Reads a native document; tests may replace it.
     std::function<QV::FBitmap*(const std::string& path)> readDocument;

@@ -30,7 +30,6 @@ FW_MESSAGES(TvkPenTexture)
         fw::control(BN_CLICKED, TvkPenTexture::IdRegister, &TvkPenTexture::OnRegisterSample),
         fw::command(TvkPenTexture::CmdChangeFolder, &TvkPenTexture::OnChangeFolder),
         fw::command(TvkPenTexture::CmdResetFolder, &TvkPenTexture::OnResetFolder),
-        fw::on<fw::WM_HELPHITTEST>(&TvkPenTexture::OnHelpHitTest),
     };
 }
 
@@ -46,22 +45,9 @@ bool TvkPenTexture::OnInitDialog()
 {
     CPaletteDialog::OnInitDialog();
     preview.SubclassDlgItem(IdPreview, this);
-    list.SubclassDlgItem(IdList, this);
-    label.SubclassDlgItem(IdLabel, this);
     registerButton.SubclassDlgItem(IdRegister, this);
     registerButton.SetIcon(453, 238, 2);
-    if (HFONT font = PaletteFont()) {
-        list.SetFont(font, false);
-        label.SetFont(font, false);
-    }
-    struct Place {
-        UINT id;
-        int x, y, w, h;
-    };
-    static constexpr Place kPlaces[] = {{IdPreview, 2, 2, 103, 105}, {IdList, 110, 27, 149, 80}, {IdLabel, 110, 2, 126, 20}};
-    for (const Place& p : kPlaces)
-        if (HWND h = ::GetDlgItem(m_hWnd, int(p.id)))
-            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    AttachList({{IdPreview, 2, 2, 103, 105}, {IdList, 110, 27, 149, 80}, {IdLabel, 110, 2, 126, 20}});
     RefreshList();
     return true;
 }
@@ -83,16 +69,13 @@ void TvkPenTexture::Activate()
 
 void TvkPenTexture::OnSelChange()
 {
-    const int at = list.GetCurSel();
-    if (at < 0) {
+    std::string name;
+    if (!ChosenName(name)) {
         preview.SetBitmap(nullptr);
         tools_.SetToneTexture(nullptr);
         return;
     }
-    CString text;
-    list.GetText(at, text);
-    Remember(static_cast<const char*>(text));
-    const std::string path = GetFolder() + static_cast<const char*>(text);
+    const std::string path = GetFolder() + name;
     if (path.size() > pens::kMaxPathBytes || !loadImage)
         return;
     std::unique_ptr<QV::FBitmap> image(loadImage(path));
@@ -112,10 +95,4 @@ void TvkPenTexture::OnRegisterSample()
 {
     if (tone_)
         samples_.AddTexture(tone_->clone(true));
-}
-
-LRESULT TvkPenTexture::OnHelpHitTest(WPARAM, LPARAM lp)
-{
-    const int id = PaletteControlAt(this, lp);
-    return id > 0 ? 0x10000 + id : 0x20000 + kTemplate;
 }

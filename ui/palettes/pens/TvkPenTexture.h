@@ -29,7 +29,6 @@ public:
     void Activate();
     void OnSelChange();
     void OnRegisterSample();
-    LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
     QV::FBitmap16Bit* Tone() const { return tone_.get(); }
 
     // Reads an image as RGB; tests may replace it.

@@ -15,6 +15,7 @@
 #include "ui/books/macro/MacroTrack.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "ui/color/box/TvkColorBox.h"
+#include "ui/color/box/tests/ColorBoxWinFixture.h"
 #include "ui/color/model/ColorStep.h"
 #include "ui/palettes/CmdPanelTools.h"
 
@@ -22,41 +23,15 @@ namespace band_picker_win_test {
 
 LPARAM at(int x, int y) { return MAKELPARAM(uint16_t(int16_t(x)), uint16_t(int16_t(y))); }
 
-// The panel shows every new drawing colour in the box, as the program's does.
-class BoxEvents : public PanelEvents {
-public:
-    void drawColorShown(const QV::Color16& c) override
-    {
-        if (box)
-            box->SetColor(c);
-    }
-    int colorBoxTab() override { return box ? box->CurrentTab() : 0; }
-    TvkColorBox* box = nullptr;
-};
-
-class BandPicker : public ::testing::Test {
+class BandPicker : public color_box_win_fixture::ColorBoxWin {
 protected:
+    BandPicker() : ColorBoxWin("bandpicker", true) {}
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "tv-bandpicker-" + std::to_string(::GetCurrentProcessId()) + "\\";
-        std::filesystem::create_directories(folder + "Env");
-        TvkColorSample::programFolder = [this] { return folder; };
-        tools.SetEvents(&events);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
-        box = std::make_unique<TvkColorBox>();
-        box->SetTools(&tools);
-        ASSERT_TRUE(box->Create(&host));
-        events.box = box.get();
+        ColorBoxWin::SetUp();
+        if (HasFatalFailure())
+            return;
         page = &box->bandPicker;
-    }
-    void TearDown() override
-    {
-        events.box = nullptr;
-        box.reset();
-        host.DestroyWindow();
-        std::filesystem::remove_all(folder);
     }
     void colours(const QV::Color16& drawing, const QV::Color16& background)
     {
@@ -80,11 +55,6 @@ protected:
         page->values[i].GetWindowText(s);
         return s.c_str();
     }
-    std::string folder;
-    BoxEvents events;
-    CmdPanelTools tools;
-    CWnd host;
-    std::unique_ptr<TvkColorBox> box;
     TvkColorGrPicker* page = nullptr;
 };
 

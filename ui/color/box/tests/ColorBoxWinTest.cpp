@@ -13,6 +13,7 @@
 #include "framework/App.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/color/box/TvkColorBox.h"
+#include "ui/color/box/tests/ColorBoxWinFixture.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace colour_box_win_test {
@@ -26,33 +27,16 @@ void pump()
     }
 }
 
-class ColourBox : public ::testing::Test {
+class ColourBox : public color_box_win_fixture::ColorBoxWin {
 protected:
+    ColourBox() : ColorBoxWin("colourbox", false) {}
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "tv-colourbox-" + std::to_string(::GetCurrentProcessId()) + "\\";
-        std::filesystem::create_directories(folder + "Env");
-        TvkColorSample::programFolder = [this] { return folder; };
-        tools.SetEvents(&events);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
-        box = std::make_unique<TvkColorBox>();
-        box->SetTools(&tools);
-        ASSERT_TRUE(box->Create(&host));
+        ColorBoxWin::SetUp();
+        if (HasFatalFailure())
+            return;
         pump();
     }
-    void TearDown() override
-    {
-        box.reset();
-        host.DestroyWindow();
-        std::filesystem::remove_all(folder);
-    }
-    std::string folder;
-    PanelEvents events;
-    CmdPanelTools tools;
-    CWnd host;
-    std::unique_ptr<TvkColorBox> box;
 };
 
 bool visible(const CWnd& w) { return (::GetWindowLongA(w.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0; }

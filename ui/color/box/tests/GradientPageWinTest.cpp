@@ -13,21 +13,11 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "ui/color/box/TvkColorBox.h"
+#include "ui/color/box/tests/ColorBoxWinFixture.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace gradient_page_win_test {
-
-class BoxEvents : public PanelEvents {
-public:
-    void drawColorShown(const QV::Color16& c) override
-    {
-        if (box)
-            box->SetColor(c);
-    }
-    int colorBoxTab() override { return box ? box->CurrentTab() : 0; }
-    TvkColorBox* box = nullptr;
-};
 
 const QV::Color16 kRed(0xFFFF, 0, 0, 0xFFFF);
 
@@ -42,31 +32,17 @@ std::array<int, 3> rgb(const QV::Color16& c) { return {c.r, c.g, c.b}; }
 
 const QV::Color16 kBlue(0, 0, 0xFFFF, 0xFFFF);
 
-class GradientPage : public ::testing::Test {
+class GradientPage : public color_box_win_fixture::ColorBoxWin {
 protected:
+    GradientPage() : ColorBoxWin("gradpage", true) {}
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, temp);
-        folder = std::string(temp) + "tv-gradpage-" + std::to_string(::GetCurrentProcessId()) + "\\";
-        std::filesystem::create_directories(folder + "Env");
-        TvkColorSample::programFolder = [this] { return folder; };
-        tools.SetEvents(&events);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
-        box = std::make_unique<TvkColorBox>();
-        box->SetTools(&tools);
-        ASSERT_TRUE(box->Create(&host));
-        events.box = box.get();
+        ColorBoxWin::SetUp();
+        if (HasFatalFailure())
+            return;
         page = &box->gradient;
         tools.SetColor(kRed);
         tools.SetBackColor(kBlue);
-    }
-    void TearDown() override
-    {
-        events.box = nullptr;
-        box.reset();
-        host.DestroyWindow();
-        std::filesystem::remove_all(folder);
     }
     void showTab(int tab)
     {
@@ -100,11 +76,6 @@ protected:
     }
     const tvcolor::GradientSettings& shown() const { return page->preview.Gradient()->g; }
 
-    std::string folder;
-    BoxEvents events;
-    CmdPanelTools tools;
-    CWnd host;
-    std::unique_ptr<TvkColorBox> box;
     TvkColorGrad* page = nullptr;
 };
 

@@ -115,16 +115,23 @@ void CParamFileIODlg::OnSave()
     EndDialog(kFailed);
 }
 
+bool CParamFileIODlg::NamedFile(std::string& name, std::string& path)
+{
+    name = NameText();
+    if (!CheckName(name))
+        return false;
+    path = paramLoadPath(m_folder, name, m_ext);
+    if (store->isFile(path))
+        return true;
+    Tell(kNotFound, "ﾌｧｲﾙが見つかりません");
+    return false;
+}
+
 void CParamFileIODlg::OnDelete()
 {
-    const std::string name = NameText();
-    if (!CheckName(name))
+    std::string name, path;
+    if (!NamedFile(name, path))
         return;
-    const std::string path = paramLoadPath(m_folder, name, m_ext);
-    if (!store->isFile(path)) {
-        Tell(kNotFound, "ﾌｧｲﾙが見つかりません");
-        return;
-    }
     if (IsSystemFile(path)) {
         Tell(kNoDelete, "ｼｽﾃﾑ定義のﾌｧｲﾙは削除できません");
         return;
@@ -142,14 +149,9 @@ void CParamFileIODlg::OnDelete()
 
 void CParamFileIODlg::OnOK()
 {
-    const std::string name = NameText();
-    if (!CheckName(name))
+    std::string name, path;
+    if (!NamedFile(name, path))
         return;
-    const std::string path = paramLoadPath(m_folder, name, m_ext);
-    if (!store->isFile(path)) {
-        Tell(kNotFound, "ﾌｧｲﾙが見つかりません");
-        return;
-    }
     m_name = name;
     if (m_file.Load(*store, path)) {
         EndDialog(kLoaded);

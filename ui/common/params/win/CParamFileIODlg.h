@@ -35,6 +35,9 @@ private:
     std::string NameText() const;
     // The typed name when it is usable; otherwise tells so and answers false.
     bool CheckName(const std::string& name);
+    // The typed name and the path of its file when the name is usable and
+    // the file is there; otherwise tells so and answers false.
+    bool NamedFile(std::string& name, std::string& path);
     bool IsSystemFile(const std::string& path);
     void Tell(UINT id, const char* fallback, UINT type = MB_OK | MB_ICONEXCLAMATION);
     bool Ask(UINT id, const char* fallback);
