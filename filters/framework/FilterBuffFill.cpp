@@ -222,6 +222,11 @@ void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
 
 void Pinsel::FilterBuff::Frame::moveUp()
 {
+    if (blocksHigh_ <= 1) {
+        // Nothing stays: no workers to wake for an empty move.
+        ++firstRow_;
+        return;
+    }
     const size_t rowBlock = static_cast<size_t>(64) * stride_;
     ParallelRows::run(planeCount_, 1, [&](int first, int last) {
         for (int i = first; i <= last; ++i) {

@@ -253,6 +253,10 @@ std::vector<FrameCase> frameCases()
     v.push_back({200, 300, 0, Geometry{0, 0, 0, 0, 64}, false, 1, false, Point(0, 0)});
     v.push_back({130, 200, 1, Geometry{3, 0, 1, 2, 32}, true, 2, true, Point(0, 0)});
     v.push_back({100, 190, 0, Geometry{2, 0, 0, 0, 16}, true, 1, true, Point(11, 70)});
+    // Bands enough for the planes' window to use up its spare rows and go
+    // back to the start several times, in both passes.
+    v.push_back({90, 900, 0, wide, true, 2, true, Point(0, 0)});
+    v.push_back({900, 90, 1, tall, true, 1, false, Point(0, 0)});
     return v;
 }
 
