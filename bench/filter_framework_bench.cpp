@@ -38,6 +38,33 @@ public:
     }
 };
 
+// The identity frame merged with the mask (kind 1), and a frame whose
+// engine writes every sample it is handed (kind 1): the write-back's cost
+// when nothing changed and when every block did.
+class IdentityMaskBuff : public IdentityBuff {
+public:
+    void margins(int& t, int& b, int& l, int& r, int& lines, int& kind) override
+    {
+        IdentityBuff::margins(t, b, l, r, lines, kind);
+        kind = 1;
+    }
+};
+
+class InvertBuff : public IdentityMaskBuff {
+public:
+    bool rowsIndependent() const override { return true; }
+    bool processRows(QV::Pinsel*, const QV::Rect&, int stride, int count, const QV::Point&, uint16_t*, int channels,
+                     uint16_t* const* source, uint16_t*, uint16_t* const* destination, uint16_t*, const uint8_t*,
+                     const uint8_t*) override
+    {
+        for (int y = 0; y < 64; ++y)
+            for (int c = 0; c < channels; ++c)
+                for (int x = 0; x < count; ++x)
+                    destination[c][size_t(y) * stride + x] = uint16_t(~source[c][size_t(y) * stride + x]);
+        return true;
+    }
+};
+
 template <class Make>
 void runFilter(benchmark::State& state, Make make)
 {
@@ -81,6 +108,8 @@ void BM_OutFocus2(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel
 void BM_OutFocus5(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterOutFocus3(5.0f, 0, 2); }); }
 void BM_Mozaic3(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterMozaic3(8, 8); }); }
 void BM_IdentityFrame(benchmark::State& s) { runFilter(s, [] { return new IdentityBuff(); }); }
+void BM_IdentityMaskFrame(benchmark::State& s) { runFilter(s, [] { return new IdentityMaskBuff(); }); }
+void BM_InvertFrame(benchmark::State& s) { runFilter(s, [] { return new InvertBuff(); }); }
 
 #define FRAME_ARGS ->Args({0, 0})->Args({1, 0})->Args({0, 6})->Args({1, 6})->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_Nega) FRAME_ARGS;
@@ -91,6 +120,8 @@ BENCHMARK(BM_OutFocus2) FRAME_ARGS;
 BENCHMARK(BM_OutFocus5) FRAME_ARGS;
 BENCHMARK(BM_Mozaic3) FRAME_ARGS;
 BENCHMARK(BM_IdentityFrame) FRAME_ARGS;
+BENCHMARK(BM_IdentityMaskFrame) FRAME_ARGS;
+BENCHMARK(BM_InvertFrame) FRAME_ARGS;
 
 void BM_Memcpy(benchmark::State& state)
 {

@@ -89,7 +89,9 @@ void Pinsel::FilterBuff::Frame::allocate(int channels, int blocksWide, int block
     stride_ = blocksWide * 64;
     planeSize_ = static_cast<size_t>(stride_) * static_cast<size_t>(blocksHigh) * 64;
     planeCount_ = 3 + 2 * channels + (f_.edgeMode != 0 ? 1 : 0);
-    planes_.assign(planeSize_ * static_cast<size_t>(planeCount_), 0);
+    // Not cleared: the fill writes every sample of a block row before the
+    // engine or the write-back reads it.
+    planes_.reset(new uint16_t[planeSize_ * static_cast<size_t>(planeCount_)]);
     fillValues_.clear();
     fillMask_ = 0;
     fillGiven_ = f_.initialFill(T_, M_, fillValues_, fillMask_);
@@ -147,6 +149,34 @@ void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
             const int validW = T_->width - o.x, validH = T_->height - o.y;
             const bool partial = o.x < 0 || o.y < 0 || validW < 64 || validH < 64;
             const bool straight = (f_.orientation & 3) == 0 && !partial;
+            // A plane's rows straight from the block, and into the matching
+            // destination plane in the same pass while they are in cache.
+            auto straightIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t* copy) {
+                if (blk.isUniform()) {
+                    for (int b = 0; b < 64; ++b) {
+                        const size_t at = base + static_cast<size_t>(b) * stride_;
+                        std::fill(dst + at, dst + at + 64, blk.fill);
+                        if (copy)
+                            std::fill(copy + at, copy + at + 64, blk.fill);
+                    }
+                    return;
+                }
+                const uint16_t* s = blk.data();
+                for (int b = 0; b < 64; ++b) {
+                    const size_t at = base + static_cast<size_t>(b) * stride_;
+                    std::memcpy(dst + at, s + b * 64, 64 * sizeof(uint16_t));
+                    if (copy)
+                        std::memcpy(copy + at, s + b * 64, 64 * sizeof(uint16_t));
+                }
+            };
+            if (straight && !raw && !fillGiven_) {
+                straightIn(in.coverage, coverage(), nullptr);
+                straightIn(in.mask, sourceMask(), destinationMask());
+                for (int c = 0; c < channels_; ++c)
+                    straightIn(c < in.blocks.length() ? in.blocks.at(c) : PixBlk16::zeroBlock(), source(c),
+                               destination(c));
+                continue;
+            }
             auto copyIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t outside) {
                 const uint16_t* s = blk.samples(scratch);
                 if (straight) {
@@ -192,6 +222,11 @@ void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
 
 void Pinsel::FilterBuff::Frame::moveUp()
 {
+    if (blocksHigh_ <= 1) {
+        // Nothing stays: no workers to wake for an empty move.
+        ++firstRow_;
+        return;
+    }
     const size_t rowBlock = static_cast<size_t>(64) * stride_;
     ParallelRows::run(planeCount_, 1, [&](int first, int last) {
         for (int i = first; i <= last; ++i) {

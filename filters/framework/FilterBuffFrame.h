@@ -3,6 +3,7 @@
 // fill with rotation, write-back through the merge, move-up. Pixel work runs
 // on every worker; only the render thread reads and writes the nodes.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/bitmap/Cache.h"
@@ -54,7 +55,7 @@ public:
     // below it is in the buffer.
     void modulate(int top, int bottom);
 
-    uint16_t* plane(int i) { return planes_.data() + static_cast<size_t>(i) * planeSize_; }
+    uint16_t* plane(int i) { return planes_.get() + static_cast<size_t>(i) * planeSize_; }
     int stride() const { return stride_; }
     int channels() const { return channels_; }
     // Plane indexes: 0 coverage, 1 source mask, 2 destination mask, then
@@ -96,7 +97,7 @@ private:
     size_t planeSize_ = 0;
     bool keepOriginals_ = false;
     std::vector<Original> originals_;   // per buffer block while kept
-    std::vector<uint16_t> planes_;
+    std::unique_ptr<uint16_t[]> planes_;
     PixelValues fillValues_;
     uint16_t fillMask_ = 0;
     PixelValues outsideValues_;

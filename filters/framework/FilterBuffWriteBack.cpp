@@ -21,6 +21,25 @@ bool mergeTouchesMask(int kind)
     return kind == MergeWithMask || kind == MergeMaskOnly || kind == MergeByMask || kind == MergeOver;
 }
 
+// Kinds whose merge leaves a block as it was when the processed channels
+// and mask equal the original's: each sample of the mask goes to a blend
+// of itself with itself, and the channels likewise (or are replaced by
+// equal ones). The layered kind grows the mask, so it is not among them.
+bool maskMergeKeeps(int kind) { return kind == MergeWithMask || kind == MergeMaskOnly || kind == MergeByMask; }
+
+// Whether some sample of the mask is selected: with none, the mask merge
+// empties the channels.
+bool anySelected(const PixBlk16& mask)
+{
+    if (mask.isUniform())
+        return mask.fill != 0;
+    const uint16_t* p = mask.data();
+    for (int i = 0; i < 64 * 64; ++i)
+        if (p[i] != 0)
+            return true;
+    return false;
+}
+
 bool sameSamples(const PixBlk16& a, const PixBlk16& b)
 {
     if (a.isUniform() && b.isUniform())
@@ -105,13 +124,20 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
             const size_t base = static_cast<size_t>(bufferRow) * 64 * stride_ + static_cast<size_t>(out.column) * 64;
             auto copyOut = [&](PixBlk16& blk, const uint16_t* src) {
                 // Every sample is replaced: a shared block is let go rather
-                // than copied first; the flag stays what the copy would have.
+                // than copied first, and a new block is not filled first;
+                // the flag stays what the copy (or the expansion) would
+                // have left.
                 uint16_t* d;
                 if (blk.hasBlock() && blk.refCount() > 1) {
                     const uint8_t changed = blk.changed;
                     blk = PixBlk16(blk.fill);
-                    d = blk.writableDataExpanded();
+                    blk.allocData();
+                    d = blk.data();
                     blk.changed = changed;
+                } else if (blk.isUniform()) {
+                    blk.allocData();
+                    d = blk.data();
+                    blk.changed = 1;
                 } else {
                     d = blk.writableDataExpanded();
                 }
@@ -159,6 +185,8 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
                     blk.changed = 0;
                     return;
                 }
+                if (blk.isUniform())
+                    blk.allocData();
                 uint16_t* d = blk.writableDataExpanded();
                 for (int b = 0; b < 64; ++b)
                     std::memcpy(d + b * 64, p + static_cast<size_t>(b) * stride_, 64 * sizeof(uint16_t));
@@ -186,12 +214,15 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
             loadScratch(cov, coverage());
             if (isEmpty(cov))
                 continue;
-            if (straight && !touchesMask) {
-                // Nothing to merge when every channel still holds the
-                // original's samples: compare in place, build no blocks.
+            if (straight && (!touchesMask || maskMergeKeeps(kind))) {
+                // Nothing to merge when every channel (and the mask the
+                // merge takes) still holds the original's samples: compare
+                // in place, build no blocks.
                 bool same = true;
                 for (int c = 0; c < channels_ && c < out.original.length() && same; ++c)
                     same = planeHolds(destination(c), out.original.at(c));
+                if (same && touchesMask)
+                    same = planeHolds(destinationMask(), out.mask) && (kind != MergeWithMask || anySelected(out.mask));
                 if (same)
                     continue;
             }

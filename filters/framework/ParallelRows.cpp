@@ -43,7 +43,9 @@ void ParallelRows::run(int count, int grain, const std::function<void(int, int)>
         return;
     }
     std::atomic<int> next{0};
-    pool->runOnAll([&](int) {
+    // Chunks come from a shared count: a worker the system has not yet
+    // scheduled when the count runs out is not waited for.
+    pool->runWhileWork([&](int) {
         RunFlag flag;
         for (;;) {
             const int first = next.fetch_add(grain);

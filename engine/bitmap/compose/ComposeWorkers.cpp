@@ -97,7 +97,11 @@ void ComposeWorkers::workerLoop(int worker)
             if (stopping_)
                 return;
             seen = generation_;
+            if (!open_)
+                continue;   // the run ended before this thread came
             task = task_;
+            if (countJoins_)
+                ++running_;
         }
         std::exception_ptr failed;
         try {
@@ -123,6 +127,8 @@ void ComposeWorkers::runOnAll(const std::function<void(int)>& task)
         task_ = &task;
         failure_ = nullptr;
         running_ = static_cast<int>(threads_.size());
+        open_ = true;
+        countJoins_ = false;
         ++generation_;
     }
     wake_.notify_all();
@@ -133,6 +139,37 @@ void ComposeWorkers::runOnAll(const std::function<void(int)>& task)
         failed = std::current_exception();
     }
     std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return running_ == 0; });
+    task_ = nullptr;
+    if (!failed)
+        failed = failure_;
+    failure_ = nullptr;
+    lock.unlock();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+void ComposeWorkers::runWhileWork(const std::function<void(int)>& task)
+{
+    std::lock_guard<std::mutex> run(runMutex_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        task_ = &task;
+        failure_ = nullptr;
+        running_ = 0;
+        open_ = true;
+        countJoins_ = true;
+        ++generation_;
+    }
+    wake_.notify_all();
+    std::exception_ptr failed;
+    try {
+        task(0);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_ = false;
     done_.wait(lock, [&] { return running_ == 0; });
     task_ = nullptr;
     if (!failed)

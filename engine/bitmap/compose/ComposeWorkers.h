@@ -34,6 +34,12 @@ public:
     // (worker 0) and returns when all have returned. One run at a time;
     // the first exception of a task is rethrown here after all returned.
     void runOnAll(const std::function<void(int worker)>& task);
+    // Runs task(worker) on the caller's thread (worker 0) and on the pool
+    // threads that come before the caller's call returns; returns when the
+    // caller's and those have returned. For tasks that take their work from
+    // a shared count: a thread that comes late would find none left, so the
+    // run does not wait for it to be scheduled. Exceptions as runOnAll.
+    void runWhileWork(const std::function<void(int worker)>& task);
     int threads() const { return static_cast<int>(threads_.size()) + 1; }
 
 private:
@@ -50,6 +56,8 @@ private:
     const std::function<void(int)>* task_ = nullptr;
     unsigned long long generation_ = 0;
     int running_ = 0;
+    bool open_ = true;        // pool threads may still join the run
+    bool countJoins_ = false; // running_ counts the threads that joined
     bool stopping_ = false;
     std::exception_ptr failure_;
 };

@@ -1,10 +1,14 @@
 // The same bytes and the same undo with any worker count.
+#include <atomic>
+#include <stdexcept>
+
 #include "FrameworkFixtures.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "filters/framework/FilterMatrix2.h"
 #include "filters/framework/FilterOutFocus3.h"
 #include "filters/framework/FilterSharp.h"
 #include "filters/framework/FilterWhole.h"
+#include "filters/framework/ParallelRows.h"
 #include "filters/framework/point/FilterMozaic3.h"
 #include "filters/framework/point/FilterToneCurve.h"
 
@@ -158,6 +162,43 @@ TEST_F(EveryCore, BlocksFramesAndConvolutionsGiveTheSameBytesAndUndo)
             EXPECT_EQ(many.second, one.second) << name << ", " << workers;
         }
     }
+}
+
+
+// The row runs do not wait for workers that come late: every index still
+// goes to exactly one chunk, run after run, between runs on every worker,
+// and a chunk's exception reaches the caller.
+TEST(ParallelRowsRuns, EveryIndexOnceOnAnyWorkerCountBesideRunsOnEveryWorker)
+{
+    for (int workers : {1, 2, 6, 9}) {
+        setWorkerCount(workers);
+        for (int round = 0; round < 200; ++round) {
+            const int count = 1 + (round * 37) % 97;
+            std::vector<std::atomic<int>> hits(static_cast<size_t>(count));
+            ParallelRows::run(count, 1 + round % 3, [&](int first, int last) {
+                for (int i = first; i <= last; ++i)
+                    hits[static_cast<size_t>(i)].fetch_add(1);
+            });
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(hits[static_cast<size_t>(i)].load(), 1) << workers << " " << round << " " << i;
+            if (round % 10 == 0) {
+                std::shared_ptr<ComposeWorkers> pool = ComposeWorkers::instance();
+                std::atomic<int> ran{0};
+                pool->runOnAll([&](int) { ran.fetch_add(1); });
+                ASSERT_EQ(ran.load(), pool->threads()) << workers << " " << round;
+            }
+        }
+        EXPECT_THROW(ParallelRows::run(64, 1, [](int first, int last) {
+                         if (first <= 40 && 40 <= last)
+                             throw std::runtime_error("chunk");
+                     }),
+                     std::runtime_error);
+        std::atomic<int> after{0};
+        ParallelRows::run(50, 1, [&](int first, int last) { after.fetch_add(last - first + 1); });
+        EXPECT_EQ(after.load(), 50) << workers;
+    }
+    setWorkerCount(0);
+    ComposeWorkers::shutdown();
 }
 
 } // namespace

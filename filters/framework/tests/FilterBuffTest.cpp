@@ -253,6 +253,10 @@ std::vector<FrameCase> frameCases()
     v.push_back({200, 300, 0, Geometry{0, 0, 0, 0, 64}, false, 1, false, Point(0, 0)});
     v.push_back({130, 200, 1, Geometry{3, 0, 1, 2, 32}, true, 2, true, Point(0, 0)});
     v.push_back({100, 190, 0, Geometry{2, 0, 0, 0, 16}, true, 1, true, Point(11, 70)});
+    // Bands enough for the planes' window to use up its spare rows and go
+    // back to the start several times, in both passes.
+    v.push_back({90, 900, 0, wide, true, 2, true, Point(0, 0)});
+    v.push_back({900, 90, 1, tall, true, 1, false, Point(0, 0)});
     return v;
 }
 
@@ -474,6 +478,71 @@ TEST_F(FrameworkTest, AWholeImageEngineSeesTheValidRectangle)
     for (int y = 0; y < 40; y += 7)
         for (int x = 0; x < 90; x += 5)
             EXPECT_EQ(layer->channel(1)->valueAt(Point(x, y)), before[90 * 40 + y * 90 + (89 - x)]);
+}
+
+// Merged with the mask (kind 1); changes channel 0 of the pixels whose
+// column is in [changeFrom, changeTo), leaves the rest as read.
+class MaskMergeRows : public Pinsel::FilterBuff {
+public:
+    MaskMergeRows(int changeFrom, int changeTo) : FilterBuff(0, 0), from_(changeFrom), to_(changeTo) {}
+    void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
+    {
+        top = bottom = left = right = 0;
+        lines = 1;
+        kind = 1;
+    }
+    bool processBuffer(Pinsel*, const Rect&, int, int count, const Point& position, uint16_t*, int,
+                       uint16_t* const* source, uint16_t*, uint16_t* const* destination, uint16_t*,
+                       const uint8_t*) override
+    {
+        for (int x = 0; x < count; ++x)
+            if (position.x + x >= from_ && position.x + x < to_)
+                destination[0][x] = static_cast<uint16_t>(~source[0][x]);
+        return true;
+    }
+
+private:
+    int from_, to_;
+};
+
+TEST_F(FrameworkTest, TheMaskMergeLeavesUnchangedBlocksAndEmptiesUnselectedOnes)
+{
+    // Block columns: 0 changed, 1 left as read under a partly selected
+    // mask, 2 left as read under a mask with nothing selected (the merge
+    // empties its channels), 3 left as read under a full mask.
+    setWorkerCount(1);
+    makeDocument(256, 64);
+    fillRandom(layer, 21);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 64; x < 192; ++x)
+            layer->mask->setValueAt(Point(x, y), x < 128 ? static_cast<uint16_t>((x * 4099 + y * 77) & 0xFFFF) : 0,
+                                    false);
+    const Snapshot before = snapshot(layer);
+    PixBlk16 kept1, kept3;
+    layer->channel(0)->getBlock(kept1, Point(64, 0));
+    layer->channel(0)->getBlock(kept3, Point(192, 0));
+    ASSERT_NE(kept1.data(), nullptr);
+    ASSERT_NE(kept3.data(), nullptr);
+
+    run(new MaskMergeRows(0, 64));
+    setWorkerCount(0);
+    const int plane = 256 * 64;
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 64; y += 9)
+            for (int x = 0; x < 256; x += 5) {
+                const size_t at = static_cast<size_t>(c) * plane + static_cast<size_t>(y) * 256 + x;
+                const uint16_t want = x >= 128 && x < 192 ? 0 : c == 0 && x < 64 ? static_cast<uint16_t>(~before[at]) : before[at];
+                EXPECT_EQ(layer->channel(c)->valueAt(Point(x, y)), want) << c << " " << x << " " << y;
+            }
+    // Left alone: the same blocks, not rewritten copies of them.
+    PixBlk16 now1, now3;
+    layer->channel(0)->getBlock(now1, Point(64, 0));
+    layer->channel(0)->getBlock(now3, Point(192, 0));
+    EXPECT_EQ(now1.data(), kept1.data());
+    EXPECT_EQ(now3.data(), kept3.data());
+    ASSERT_EQ(engine->pushed.size(), 1u);
+    engine->pushed[0]->apply(true);
+    EXPECT_EQ(snapshot(layer), before);
 }
 
 } // namespace
