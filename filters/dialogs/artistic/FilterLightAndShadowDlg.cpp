@@ -13,28 +13,18 @@ FW_MESSAGES(FilterLightAndShadowDlg)
 }
 
 FilterLightAndShadowDlg::FilterLightAndShadowDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_LIGHT_SHADOW, parent, true),
+    : SliderPairsDialog(IDD_FILTER_LIGHT_SHADOW, parent, true),
       heightPair(IDC_LIGHT_SHADOW_HEIGHT_SLIDER, IDC_LIGHT_SHADOW_HEIGHT_EDIT, 2, &current().height,
                  FilterLightAndShadowParam::kHeightMin, FilterLightAndShadowParam::kHeightMax),
       strengthPair(IDC_LIGHT_SHADOW_STRENGTH_SLIDER, IDC_LIGHT_SHADOW_STRENGTH_EDIT, 3, &current().strength,
                    FilterLightAndShadowParam::kStrengthMin, FilterLightAndShadowParam::kStrengthMax)
 {
-}
-
-FilterLightAndShadowDlg::~FilterLightAndShadowDlg() = default;
-
-void FilterLightAndShadowDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    heightSlider.bind(dx, IDC_LIGHT_SHADOW_HEIGHT_SLIDER);
-    strengthSlider.bind(dx, IDC_LIGHT_SHADOW_STRENGTH_SLIDER);
+    usePairs({{&heightSlider, &heightPair}, {&strengthSlider, &strengthPair}});
 }
 
 bool FilterLightAndShadowDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
-    heightPair.init(*this, heightSlider);
-    strengthPair.init(*this, strengthSlider);
+    SliderPairsDialog::OnInitDialog();
     dial.frame.create(m_hWnd, IDC_LIGHT_SHADOW_DIAL);
     return true;
 }
@@ -56,8 +46,7 @@ void FilterLightAndShadowDlg::OnPaint()
 
 void FilterLightAndShadowDlg::UpdateControls()
 {
-    heightPair.refresh(*this, heightSlider);
-    strengthPair.refresh(*this, strengthSlider);
+    refreshPairs();
     redrawDial();
 }
 
@@ -88,20 +77,6 @@ void FilterLightAndShadowDlg::OnMouseMove(UINT flags, CPoint p)
 void FilterLightAndShadowDlg::OnLButtonUp(UINT, CPoint p)
 {
     dial.release(POINT{p.x, p.y}, preview.dragging, [this](int d) { turn(d); }, [this] { dragEnded(); });
-}
-
-bool FilterLightAndShadowDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    auto preview = [this] { UpdatePreview(); };
-    return heightPair.onNotify(*this, heightSlider, hdr, preview) ||
-           strengthPair.onNotify(*this, strengthSlider, hdr, preview);
-}
-
-void FilterLightAndShadowDlg::OnEditChanged(UINT id)
-{
-    auto preview = [this] { UpdatePreview(); };
-    if (!heightPair.onEditChange(*this, heightSlider, id, preview))
-        strengthPair.onEditChange(*this, strengthSlider, id, preview);
 }
 
 void FilterLightAndShadowDlg::OnDefaults()

@@ -2,20 +2,16 @@
 // The 陰影 dialog: height and light strength by slider and edit and the
 // light's corner on a four-way dial, previewed 250 ms after a change.
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/artistic/FourWayDial.h"
 #include "filters/dialogs/model/WindShadowRecords.h"
 
-class FilterLightAndShadowDlg : public FilterRecordDialog<QV::FilterLightAndShadowParam> {
-    FW_MESSAGE_MAP(FilterLightAndShadowDlg, FilterRecordDialog<QV::FilterLightAndShadowParam>);
+class FilterLightAndShadowDlg : public SliderPairsDialog<QV::FilterLightAndShadowParam> {
+    FW_MESSAGE_MAP(FilterLightAndShadowDlg, SliderPairsDialog<QV::FilterLightAndShadowParam>);
 
 public:
     explicit FilterLightAndShadowDlg(CWnd* parent = nullptr);
-    ~FilterLightAndShadowDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint p);
@@ -30,8 +26,6 @@ public:
     FourWayDial dial{FourWayDial::Kind::Light};
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
     void ReleaseDrawing() override { dial.frame.release(); }
 

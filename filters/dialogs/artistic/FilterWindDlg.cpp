@@ -13,24 +13,16 @@ FW_MESSAGES(FilterWindDlg)
 }
 
 FilterWindDlg::FilterWindDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_WIND, parent, true),
+    : SliderPairsDialog(IDD_FILTER_WIND, parent, true),
       strengthPair(IDC_WIND_STRENGTH_SLIDER, IDC_WIND_STRENGTH_EDIT, 3, &current().strength,
                    FilterWindParam::kStrengthMin, FilterWindParam::kStrengthMax)
 {
-}
-
-FilterWindDlg::~FilterWindDlg() = default;
-
-void FilterWindDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    strengthSlider.bind(dx, IDC_WIND_STRENGTH_SLIDER);
+    usePairs({{&strengthSlider, &strengthPair}});
 }
 
 bool FilterWindDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
-    strengthPair.init(*this, strengthSlider);
+    SliderPairsDialog::OnInitDialog();
     dial.frame.create(m_hWnd, IDC_WIND_DIAL);
     return true;
 }
@@ -52,7 +44,7 @@ void FilterWindDlg::OnPaint()
 
 void FilterWindDlg::UpdateControls()
 {
-    strengthPair.refresh(*this, strengthSlider);
+    refreshPairs();
     redrawDial();
     UpdatePreview();
 }
@@ -83,16 +75,6 @@ void FilterWindDlg::OnMouseMove(UINT flags, CPoint p)
 void FilterWindDlg::OnLButtonUp(UINT, CPoint p)
 {
     dial.release(POINT{p.x, p.y}, preview.dragging, [this](int d) { turn(d); }, [this] { dragEnded(); });
-}
-
-bool FilterWindDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    return strengthPair.onNotify(*this, strengthSlider, hdr, [this] { UpdatePreview(); });
-}
-
-void FilterWindDlg::OnEditChanged(UINT id)
-{
-    strengthPair.onEditChange(*this, strengthSlider, id, [this] { UpdatePreview(); });
 }
 
 void FilterWindDlg::OnDefaults()

@@ -2,20 +2,16 @@
 // The 風 dialog: the wind's strength by slider and edit and the direction
 // on a four-way dial, previewed 250 ms after a change.
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/artistic/FourWayDial.h"
 #include "filters/dialogs/model/WindShadowRecords.h"
 
-class FilterWindDlg : public FilterRecordDialog<QV::FilterWindParam> {
-    FW_MESSAGE_MAP(FilterWindDlg, FilterRecordDialog<QV::FilterWindParam>);
+class FilterWindDlg : public SliderPairsDialog<QV::FilterWindParam> {
+    FW_MESSAGE_MAP(FilterWindDlg, SliderPairsDialog<QV::FilterWindParam>);
 
 public:
     explicit FilterWindDlg(CWnd* parent = nullptr);
-    ~FilterWindDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint p);
@@ -30,8 +26,6 @@ public:
     FourWayDial dial{FourWayDial::Kind::Wind};
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
     void ReleaseDrawing() override { dial.frame.release(); }
 
