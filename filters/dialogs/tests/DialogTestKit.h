@@ -21,12 +21,18 @@
 
 namespace dialog_test {
 
-// Logs each record it is handed (nullopt for none).
+// Logs each record it is handed (nullopt for none), then runs `during`
+// when it is set.
 template <class Dlg>
 class RecordingDialog : public Dlg {
 public:
     using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
+    void ApplyParam(const Record* r) override
+    {
+        applied.push_back(r ? std::optional<Record>(*r) : std::nullopt);
+        if (during)
+            during();
+    }
     int renders() const
     {
         int n = 0;
@@ -35,6 +41,7 @@ public:
         return n;
     }
     std::vector<std::optional<Record>> applied;
+    std::function<void()> during;
 };
 
 // A document of one opaque layer whose red, green and blue at (x, y) come

@@ -19,6 +19,7 @@
 #include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/photo/FilterCrossLightDlg.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 
 namespace {
@@ -26,29 +27,10 @@ namespace {
 using QV::FilterDiffusionParam;
 using QV::FilterEmbossParam;
 
-// Logs each record it is handed (nullopt for none).
 template <class Dlg>
-class Recording : public Dlg {
-public:
-    using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override
-    {
-        applied.push_back(r ? std::optional<Record>(*r) : std::nullopt);
-        if (during)
-            during();
-    }
-    int renders() const
-    {
-        int n = 0;
-        for (const auto& a : applied)
-            n += a.has_value();
-        return n;
-    }
-    std::vector<std::optional<Record>> applied;
-    std::function<void()> during;
-};
+using Recording = dialog_test::RecordingDialog<Dlg>;
 
-class DialogBase : public ::testing::Test {
+class DialogBase : public ::testing::Test, protected dialog_test::DialogDriver {
 protected:
     void SetUp() override
     {
@@ -64,31 +46,6 @@ protected:
         fw::test::Reset();
     }
 
-    static int run(CDialog& d, std::function<void(CDialog*)> inside)
-    {
-        fw::test::OnNextDialog(std::move(inside));
-        return int(d.DoModal());
-    }
-
-    static void click(CDialog* d, int id) { ::SendMessageA(::GetDlgItem(d->m_hWnd, id), BM_CLICK, 0, 0); }
-    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider* slider = nullptr)
-    {
-        SliderNotify n{};
-        n.hdr.hwndFrom = ::GetDlgItem(d->m_hWnd, sliderId);
-        n.hdr.idFrom = UINT_PTR(sliderId);
-        n.hdr.code = code;
-        n.thumbCount = 1;
-        n.pos[0] = value;
-        if (slider)
-            slider->control.pos[0] = value;
-        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-    }
-    static std::string text(CDialog* d, int id)
-    {
-        char t[64] = {};
-        ::GetDlgItemTextA(d->m_hWnd, id, t, 64);
-        return t;
-    }
     static void pump() { fw::test::Pump([] { return false; }, 30); }
 };
 
@@ -619,7 +576,7 @@ TEST_F(DialogBase, AnOutOfMemoryApplyKeepsTheDialogOpenWithOneMessage)
     struct Failing : Recording<FilterDiffusionDlg> {
         void ApplyParam(const QV::FilterDiffusionParam* r) override
         {
-            Recording::ApplyParam(r);
+            Recording<FilterDiffusionDlg>::ApplyParam(r);
             if (r && fail)
                 throw std::bad_alloc();
         }
