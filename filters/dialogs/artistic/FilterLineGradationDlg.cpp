@@ -21,10 +21,9 @@ FilterLineGradationDlg::FilterLineGradationDlg(CWnd* parent)
 
 bool FilterLineGradationDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
+    SliderPairsDialog::OnInitDialog();
     ChoiceControls::fillList(m_hWnd, IDC_LINEGRAD_TYPE, {"縦線", "横線", "４５度線", "１３５度線", "三角", "四角"},
                              QV::LineGradationRecord::listRow(current().type));
-    initPairs();
     return true;
 }
 

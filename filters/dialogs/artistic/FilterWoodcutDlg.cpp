@@ -31,11 +31,10 @@ void FilterWoodcutDlg::selectChoice()
 
 bool FilterWoodcutDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
+    SliderPairsDialog::OnInitDialog();
     for (const char* ink : kInks)
         ::SendDlgItemMessageA(m_hWnd, IDC_WOODCUT_INK_LIST, CB_ADDSTRING, 0, LPARAM(ink));
     selectChoice();
-    initPairs();
     PickColour();
     return true;
 }

@@ -27,9 +27,8 @@ FilterPatchworkDlg::FilterPatchworkDlg(CWnd* parent)
 
 bool FilterPatchworkDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
+    SliderPairsDialog::OnInitDialog();
     const FilterPatchworkParam& r = current();
-    initPairs();
     ChoiceControls::checkRadio(m_hWnd, {IDC_PATCHWORK_SQUARES, IDC_PATCHWORK_TRIANGLES}, r.shape);
     ChoiceControls::fillList(m_hWnd, IDC_PATCHWORK_TYPE, {"輝度", "白黒", "ﾁｪｯｸ模様", "ﾗﾝﾀﾞﾑ"}, r.type);
     ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_PHASE, r.phase ? BST_CHECKED : BST_UNCHECKED);
