@@ -602,53 +602,27 @@ TEST_F(DialogBase, AnOutOfMemoryApplyKeepsTheDialogOpenWithOneMessage)
 
 TEST_F(DialogBase, ControlsOfTheDialogs)
 {
-    struct Control {
-        int id;
-        const char* cls;
-        const char* text;
-    };
-    auto check = [&](CDialog& d, const char* caption, std::vector<Control> controls) {
+    auto check = [&](CDialog& d, const char* caption, std::vector<dialog_test::DialogControl> controls) {
         run(d, [&](CDialog* w) {
-            char t[64] = {};
-            ::GetWindowTextA(w->m_hWnd, t, 64);
-            EXPECT_STREQ(t, caption);
-            for (const Control& c : controls) {
-                HWND h = ::GetDlgItem(w->m_hWnd, c.id);
-                ASSERT_NE(h, nullptr) << caption << " " << c.id;
-                char cls[64] = {};
-                ::GetClassNameA(h, cls, 64);
-                EXPECT_STRCASEEQ(cls, c.cls) << caption << " " << c.id;
-                if (c.text) {
-                    ::GetWindowTextA(h, t, 64);
-                    EXPECT_STREQ(t, c.text) << caption << " " << c.id;
-                }
-            }
+            expectControls(w, caption, controls);
             click(w, IDCANCEL);
         });
     };
-    const std::vector<Control> common{{IDOK, "Button", "OK"},
-                                      {IDCANCEL, "Button", "ｷｬﾝｾﾙ"},
-                                      {IDC_FILTER_PREVIEW, "Button", "ﾌﾟﾚﾋﾞｭｰ(&P)"},
-                                      {IDC_FILTER_DEFAULTS, "Button", "初期設定"}};
-    auto with = [&](std::vector<Control> more) {
-        more.insert(more.end(), common.begin(), common.end());
-        return more;
-    };
     Recording<FilterEmbossDlg> e;
-    check(e, "ｴﾝﾎﾞｽ", with({{IDC_EMBOSS_DIAL, "Static", nullptr}}));
+    check(e, "ｴﾝﾎﾞｽ", {{IDC_EMBOSS_DIAL, "Static", nullptr}});
     Recording<FilterDiffusionDlg> f;
-    check(f, "拡散", with({{IDC_DIFFUSION_SLIDER, "msctls_trackbar32", nullptr}, {IDC_DIFFUSION_EDIT, "Edit", "16"}}));
+    check(f, "拡散", {{IDC_DIFFUSION_SLIDER, "msctls_trackbar32", nullptr}, {IDC_DIFFUSION_EDIT, "Edit", "16"}});
     Recording<FilterOilpictureDlg> o;
-    check(o, "油絵風", with({{IDC_OILPICTURE_SLIDER, "msctls_trackbar32", nullptr}, {IDC_OILPICTURE_EDIT, "Edit", "5"}}));
+    check(o, "油絵風", {{IDC_OILPICTURE_SLIDER, "msctls_trackbar32", nullptr}, {IDC_OILPICTURE_EDIT, "Edit", "5"}});
     Recording<FilterScratchDlg> s;
-    check(s, "ﾋｯｶｸ", with({{IDC_SCRATCH_SLIDER, "msctls_trackbar32", nullptr}, {IDC_SCRATCH_EDIT, "Edit", "7"}}));
+    check(s, "ﾋｯｶｸ", {{IDC_SCRATCH_SLIDER, "msctls_trackbar32", nullptr}, {IDC_SCRATCH_EDIT, "Edit", "7"}});
     Recording<FilterByLineDlg> b;
     check(b, "線描",
-          with({{IDC_BYLINE_LENGTH_SLIDER, "msctls_trackbar32", nullptr},
-                {IDC_BYLINE_LENGTH_EDIT, "Edit", "30"},
-                {IDC_BYLINE_DIVISIONS_SLIDER, "msctls_trackbar32", nullptr},
-                {IDC_BYLINE_DIVISIONS_EDIT, "Edit", "16"},
-                {IDC_BYLINE_DIAL, "Static", nullptr}}));
+          {{IDC_BYLINE_LENGTH_SLIDER, "msctls_trackbar32", nullptr},
+           {IDC_BYLINE_LENGTH_EDIT, "Edit", "30"},
+           {IDC_BYLINE_DIVISIONS_SLIDER, "msctls_trackbar32", nullptr},
+           {IDC_BYLINE_DIVISIONS_EDIT, "Edit", "16"},
+           {IDC_BYLINE_DIAL, "Static", nullptr}});
 }
 
 TEST_F(DialogBase, LineDrawingClampsTypedValuesAndTurnsWithTheDrag)
