@@ -18,29 +18,20 @@ FW_MESSAGES(FilterByLineDlg)
 using QV::FilterByLineParam;
 
 FilterByLineDlg::FilterByLineDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_BYLINE, parent, true),
+    : SliderPairsDialog(IDD_FILTER_BYLINE, parent, true),
       lengthPair(IDC_BYLINE_LENGTH_SLIDER, IDC_BYLINE_LENGTH_EDIT, 3, &current().length, FilterByLineParam::kLengthMin,
                  FilterByLineParam::kLengthMax),
       divisionsPair(IDC_BYLINE_DIVISIONS_SLIDER, IDC_BYLINE_DIVISIONS_EDIT, 3, &current().divisions,
                     FilterByLineParam::kDivisionsMin, FilterByLineParam::kDivisionsMax)
 {
-}
-
-FilterByLineDlg::~FilterByLineDlg() = default;
-
-void FilterByLineDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    lengthSlider.bind(dx, IDC_BYLINE_LENGTH_SLIDER);
-    divisionsSlider.bind(dx, IDC_BYLINE_DIVISIONS_SLIDER);
+    usePairs({{&lengthSlider, &lengthPair}, {&divisionsSlider, &divisionsPair}});
 }
 
 bool FilterByLineDlg::OnInitDialog()
 {
     CFilterDialog::OnInitDialog();
     dial.create(m_hWnd, IDC_BYLINE_DIAL);
-    lengthPair.init(*this, lengthSlider);
-    divisionsPair.init(*this, divisionsSlider);
+    initPairs();
     return true;
 }
 
@@ -162,19 +153,9 @@ void FilterByLineDlg::endDrag()
     redrawDial();
 }
 
-bool FilterByLineDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    return lengthPair.onNotify(*this, lengthSlider, hdr, previewNow) ||
-           divisionsPair.onNotify(*this, divisionsSlider, hdr, previewNow);
-}
-
 void FilterByLineDlg::OnEditChanged(UINT id)
 {
-    auto previewNow = [this] { UpdatePreview(); };
-    if (lengthPair.onEditChange(*this, lengthSlider, id, previewNow))
-        return;
-    if (divisionsPair.onEditChange(*this, divisionsSlider, id, previewNow))
+    if (editPair(id) == &divisionsPair)
         redrawDial();
 }
 

@@ -4,19 +4,15 @@
 // after a change.
 #include "filters/dialogs/FilterDialFrame.h"
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/model/DialMath.h"
 
-class FilterByLineDlg : public FilterRecordDialog<QV::FilterByLineParam> {
-    FW_MESSAGE_MAP(FilterByLineDlg, FilterRecordDialog<QV::FilterByLineParam>);
+class FilterByLineDlg : public SliderPairsDialog<QV::FilterByLineParam> {
+    FW_MESSAGE_MAP(FilterByLineDlg, SliderPairsDialog<QV::FilterByLineParam>);
 
 public:
     explicit FilterByLineDlg(CWnd* parent = nullptr);
-    ~FilterByLineDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint p);
@@ -34,7 +30,6 @@ public:
     QV::DialMath::TurnDrag drag;
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
     void OnDefaults() override;
     void ReleaseDrawing() override { dial.release(); }

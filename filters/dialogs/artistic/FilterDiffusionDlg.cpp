@@ -1,5 +1,3 @@
 #include "filters/dialogs/artistic/FilterDiffusionDlg.h"
 
 FilterDiffusionDlg::FilterDiffusionDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_DIFFUSION, parent) {}
-
-FilterDiffusionDlg::~FilterDiffusionDlg() = default;

@@ -7,5 +7,4 @@ class FilterDiffusionDlg
     : public OneSliderDialog<QV::FilterDiffusionParam, IDC_DIFFUSION_SLIDER, IDC_DIFFUSION_EDIT, 3, &QV::FilterDiffusionParam::strength> {
 public:
     explicit FilterDiffusionDlg(CWnd* parent = nullptr);
-    ~FilterDiffusionDlg() override;
 };

@@ -12,26 +12,18 @@ FW_MESSAGES(FilterLineGradationDlg)
 using QV::FilterLineGradationParam;
 
 FilterLineGradationDlg::FilterLineGradationDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_LINE_GRADATION, parent, false),
+    : SliderPairsDialog(IDD_FILTER_LINE_GRADATION, parent, false),
       sizePair(IDC_LINEGRAD_SIZE_SLIDER, IDC_LINEGRAD_SIZE_EDIT, 3, &current().size, FilterLineGradationParam::kSizeMin,
                FilterLineGradationParam::kSizeMax)
 {
-}
-
-FilterLineGradationDlg::~FilterLineGradationDlg() = default;
-
-void FilterLineGradationDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    sizeSlider.bind(dx, IDC_LINEGRAD_SIZE_SLIDER);
+    usePairs({{&sizeSlider, &sizePair}});
 }
 
 bool FilterLineGradationDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
+    SliderPairsDialog::OnInitDialog();
     ChoiceControls::fillList(m_hWnd, IDC_LINEGRAD_TYPE, {"縦線", "横線", "４５度線", "１３５度線", "三角", "四角"},
                              QV::LineGradationRecord::listRow(current().type));
-    sizePair.init(*this, sizeSlider);
     return true;
 }
 
@@ -41,20 +33,10 @@ void FilterLineGradationDlg::OnTypeChanged()
     UpdatePreview();
 }
 
-bool FilterLineGradationDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    return sizePair.onNotify(*this, sizeSlider, hdr, [this] { UpdatePreview(); });
-}
-
-void FilterLineGradationDlg::OnEditChanged(UINT id)
-{
-    sizePair.onEditChange(*this, sizeSlider, id, [this] { UpdatePreview(); });
-}
-
 void FilterLineGradationDlg::OnDefaults()
 {
     current() = FilterLineGradationParam::defaults();
     ChoiceControls::selectItem(m_hWnd, IDC_LINEGRAD_TYPE, current().type);
-    sizePair.refresh(*this, sizeSlider);
+    refreshPairs();
     UpdatePreview();
 }

@@ -3,19 +3,15 @@
 // slider and edit. A stored type the list lacks shows no selection and is
 // still rendered.
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/model/LineGradationRecord.h"
 
-class FilterLineGradationDlg : public FilterRecordDialog<QV::FilterLineGradationParam> {
-    FW_MESSAGE_MAP(FilterLineGradationDlg, FilterRecordDialog<QV::FilterLineGradationParam>);
+class FilterLineGradationDlg : public SliderPairsDialog<QV::FilterLineGradationParam> {
+    FW_MESSAGE_MAP(FilterLineGradationDlg, SliderPairsDialog<QV::FilterLineGradationParam>);
 
 public:
     explicit FilterLineGradationDlg(CWnd* parent = nullptr);
-    ~FilterLineGradationDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void OnTypeChanged();
 
@@ -23,7 +19,5 @@ public:
     SliderEditPair sizePair;
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
 };

@@ -1,5 +1,3 @@
 #include "filters/dialogs/artistic/FilterOilpictureDlg.h"
 
 FilterOilpictureDlg::FilterOilpictureDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_OILPICTURE, parent) {}
-
-FilterOilpictureDlg::~FilterOilpictureDlg() = default;

@@ -7,5 +7,4 @@ class FilterOilpictureDlg
     : public OneSliderDialog<QV::FilterOilpictureParam, IDC_OILPICTURE_SLIDER, IDC_OILPICTURE_EDIT, 2, &QV::FilterOilpictureParam::touch> {
 public:
     explicit FilterOilpictureDlg(CWnd* parent = nullptr);
-    ~FilterOilpictureDlg() override;
 };

@@ -1,5 +1,3 @@
 #include "filters/dialogs/artistic/FilterScratchDlg.h"
 
 FilterScratchDlg::FilterScratchDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_SCRATCH, parent) {}
-
-FilterScratchDlg::~FilterScratchDlg() = default;

@@ -7,5 +7,4 @@ class FilterScratchDlg
     : public OneSliderDialog<QV::FilterScratchParam, IDC_SCRATCH_SLIDER, IDC_SCRATCH_EDIT, 2, &QV::FilterScratchParam::length> {
 public:
     explicit FilterScratchDlg(CWnd* parent = nullptr);
-    ~FilterScratchDlg() override;
 };

@@ -14,21 +14,13 @@ constexpr const char* kDirections[] = {"外側へ", "内側へ", "ﾗﾝﾀﾞ�
 }
 
 FilterThornDlg::FilterThornDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_THORN, parent, false),
+    : SliderPairsDialog(IDD_FILTER_THORN, parent, false),
       sizePair(IDC_THORN_SIZE_SLIDER, IDC_THORN_SIZE_EDIT, 3, &current().size, FilterThornParam::kSizeMin,
                FilterThornParam::kSizeMax),
       strengthPair(IDC_THORN_STRENGTH_SLIDER, IDC_THORN_STRENGTH_EDIT, 3, &current().strength,
                    FilterThornParam::kStrengthMin, FilterThornParam::kStrengthMax)
 {
-}
-
-FilterThornDlg::~FilterThornDlg() = default;
-
-void FilterThornDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    sizeSlider.bind(dx, IDC_THORN_SIZE_SLIDER);
-    strengthSlider.bind(dx, IDC_THORN_STRENGTH_SLIDER);
+    usePairs({{&sizeSlider, &sizePair}, {&strengthSlider, &strengthPair}});
 }
 
 void FilterThornDlg::selectDirection()
@@ -39,9 +31,7 @@ void FilterThornDlg::selectDirection()
 
 bool FilterThornDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
-    sizePair.init(*this, sizeSlider);
-    strengthPair.init(*this, strengthSlider);
+    SliderPairsDialog::OnInitDialog();
     for (const char* d : kDirections)
         ::SendDlgItemMessageA(m_hWnd, IDC_THORN_DIRECTION, CB_ADDSTRING, 0, LPARAM(d));
     selectDirection();
@@ -57,26 +47,9 @@ void FilterThornDlg::OnDirectionChanged()
     UpdatePreview();
 }
 
-bool FilterThornDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    auto preview = [this] { UpdatePreview(); };
-    return sizePair.onNotify(*this, sizeSlider, hdr, preview) ||
-           strengthPair.onNotify(*this, strengthSlider, hdr, preview);
-}
-
-void FilterThornDlg::OnEditChanged(UINT id)
-{
-    auto preview = [this] { UpdatePreview(); };
-    if (!sizePair.onEditChange(*this, sizeSlider, id, preview))
-        strengthPair.onEditChange(*this, strengthSlider, id, preview);
-}
-
 void FilterThornDlg::OnDefaults()
 {
-    current() = FilterThornParam::defaults();
-    lastPreviewed().tag = 0;
-    sizePair.refresh(*this, sizeSlider);
-    strengthPair.refresh(*this, strengthSlider);
+    SliderPairsDialog::OnDefaults();
     selectDirection();
     UpdatePreview();
 }

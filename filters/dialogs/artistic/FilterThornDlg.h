@@ -2,19 +2,15 @@
 // The 尖る dialog: cell size and strength by slider and edit, and the
 // direction from a list.
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/model/ReliefRecords.h"
 
-class FilterThornDlg : public FilterRecordDialog<QV::FilterThornParam> {
-    FW_MESSAGE_MAP(FilterThornDlg, FilterRecordDialog<QV::FilterThornParam>);
+class FilterThornDlg : public SliderPairsDialog<QV::FilterThornParam> {
+    FW_MESSAGE_MAP(FilterThornDlg, SliderPairsDialog<QV::FilterThornParam>);
 
 public:
     explicit FilterThornDlg(CWnd* parent = nullptr);
-    ~FilterThornDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void OnDirectionChanged();
 
@@ -22,8 +18,6 @@ public:
     SliderEditPair sizePair, strengthPair;
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
 
 private:

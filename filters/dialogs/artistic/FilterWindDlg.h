@@ -2,40 +2,13 @@
 // The 風 dialog: the wind's strength by slider and edit and the direction
 // on a four-way dial, previewed 250 ms after a change.
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
-#include "filters/dialogs/artistic/FourWayDial.h"
+#include "filters/dialogs/artistic/FourWayDialDialog.h"
 #include "filters/dialogs/model/WindShadowRecords.h"
 
-class FilterWindDlg : public FilterRecordDialog<QV::FilterWindParam> {
-    FW_MESSAGE_MAP(FilterWindDlg, FilterRecordDialog<QV::FilterWindParam>);
-
+class FilterWindDlg : public FourWayDialDialog<QV::FilterWindParam> {
 public:
     explicit FilterWindDlg(CWnd* parent = nullptr);
-    ~FilterWindDlg() override;
-
-    void DoDataExchange(CDataExchange* dx) override;
-    bool OnInitDialog() override;
-    void OnPaint();
-    void OnLButtonDown(UINT flags, CPoint p);
-    void OnMouseMove(UINT flags, CPoint p);
-    void OnLButtonUp(UINT flags, CPoint p);
-    void redrawDial();
-    // The sliders and edits from the record; the dial follows.
-    void UpdateControls();
 
     FilterSlider strengthSlider;
     SliderEditPair strengthPair;
-    FourWayDial dial{FourWayDial::Kind::Wind};
-
-protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
-    void OnDefaults() override;
-    void ReleaseDrawing() override { dial.frame.release(); }
-
-private:
-    void turn(int direction);
-    void dragEnded();
 };

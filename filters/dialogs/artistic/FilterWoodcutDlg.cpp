@@ -14,21 +14,13 @@ constexpr const char* kInks[] = {"黒", "描画色", "背景色"};
 }
 
 FilterWoodcutDlg::FilterWoodcutDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_WOODCUT, parent, false),
+    : SliderPairsDialog(IDD_FILTER_WOODCUT, parent, false),
       roughnessPair(IDC_WOODCUT_ROUGHNESS_SLIDER, IDC_WOODCUT_ROUGHNESS_EDIT, 2, &current().roughness,
                     FilterWoodcutParam::kMin, FilterWoodcutParam::kMax),
       simplicityPair(IDC_WOODCUT_SIMPLICITY_SLIDER, IDC_WOODCUT_SIMPLICITY_EDIT, 2, &current().simplicity,
                      FilterWoodcutParam::kMin, FilterWoodcutParam::kMax)
 {
-}
-
-FilterWoodcutDlg::~FilterWoodcutDlg() = default;
-
-void FilterWoodcutDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    roughnessSlider.bind(dx, IDC_WOODCUT_ROUGHNESS_SLIDER);
-    simplicitySlider.bind(dx, IDC_WOODCUT_SIMPLICITY_SLIDER);
+    usePairs({{&roughnessSlider, &roughnessPair}, {&simplicitySlider, &simplicityPair}});
 }
 
 void FilterWoodcutDlg::selectChoice()
@@ -39,12 +31,10 @@ void FilterWoodcutDlg::selectChoice()
 
 bool FilterWoodcutDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
+    SliderPairsDialog::OnInitDialog();
     for (const char* ink : kInks)
         ::SendDlgItemMessageA(m_hWnd, IDC_WOODCUT_INK_LIST, CB_ADDSTRING, 0, LPARAM(ink));
     selectChoice();
-    roughnessPair.init(*this, roughnessSlider);
-    simplicityPair.init(*this, simplicitySlider);
     PickColour();
     return true;
 }
@@ -81,26 +71,9 @@ void FilterWoodcutDlg::OnInkChanged()
     UpdatePreview();
 }
 
-bool FilterWoodcutDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    auto preview = [this] { UpdatePreview(); };
-    return roughnessPair.onNotify(*this, roughnessSlider, hdr, preview) ||
-           simplicityPair.onNotify(*this, simplicitySlider, hdr, preview);
-}
-
-void FilterWoodcutDlg::OnEditChanged(UINT id)
-{
-    auto preview = [this] { UpdatePreview(); };
-    if (!roughnessPair.onEditChange(*this, roughnessSlider, id, preview))
-        simplicityPair.onEditChange(*this, simplicitySlider, id, preview);
-}
-
 void FilterWoodcutDlg::OnDefaults()
 {
     // Black ink without consulting the list.
-    current() = FilterWoodcutParam::defaults();
-    lastPreviewed().tag = 0;
+    SliderPairsDialog::OnDefaults();
     selectChoice();
-    roughnessPair.refresh(*this, roughnessSlider);
-    simplicityPair.refresh(*this, simplicitySlider);
 }

@@ -2,19 +2,15 @@
 // The しわ dialog: strength, level and type by slider and edit, and the
 // correction check box.
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/model/ReliefRecords.h"
 
-class FilterWrinklesDlg : public FilterRecordDialog<QV::FilterWrinklesParam> {
-    FW_MESSAGE_MAP(FilterWrinklesDlg, FilterRecordDialog<QV::FilterWrinklesParam>);
+class FilterWrinklesDlg : public SliderPairsDialog<QV::FilterWrinklesParam> {
+    FW_MESSAGE_MAP(FilterWrinklesDlg, SliderPairsDialog<QV::FilterWrinklesParam>);
 
 public:
     explicit FilterWrinklesDlg(CWnd* parent = nullptr);
-    ~FilterWrinklesDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void OnCorrectionClicked();
 
@@ -22,7 +18,5 @@ public:
     SliderEditPair strengthPair, levelPair, typePair;
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
 };

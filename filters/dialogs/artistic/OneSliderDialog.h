@@ -3,50 +3,19 @@
 // check box and the defaults button, previewing at once.
 #include <cstdint>
 
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 
 template <class Record, int SliderId, int EditId, int EditLimit, int32_t Record::*Field>
-class OneSliderDialog : public FilterRecordDialog<Record> {
+class OneSliderDialog : public SliderPairsDialog<Record> {
 public:
     OneSliderDialog(UINT templateId, CWnd* parent)
-        : FilterRecordDialog<Record>(templateId, parent, false),
+        : SliderPairsDialog<Record>(templateId, parent, false),
           pair(SliderId, EditId, EditLimit, &(FilterRecordDialog<Record>::current().*Field), Record::kMin,
                Record::kMax)
     {
-    }
-
-    void DoDataExchange(CDataExchange* dx) override
-    {
-        CFilterDialog::DoDataExchange(dx);
-        slider.bind(dx, SliderId);
-    }
-    bool OnInitDialog() override
-    {
-        CFilterDialog::OnInitDialog();
-        // Writing the edit runs its change handler, which brings a stored
-        // value into range.
-        pair.init(*this, slider);
-        return true;
+        this->usePairs({{&slider, &pair}});
     }
 
     FilterSlider slider;
     SliderEditPair pair;
-
-protected:
-    bool OnSliderNotify(const NMHDR* hdr) override
-    {
-        return pair.onNotify(*this, slider, hdr, [this] { this->UpdatePreview(); });
-    }
-    void OnEditChanged(UINT id) override
-    {
-        pair.onEditChange(*this, slider, id, [this] { this->UpdatePreview(); });
-    }
-    void OnDefaults() override
-    {
-        this->current() = Record::defaults();
-        this->lastPreviewed().tag = 0;
-        pair.refresh(*this, slider);
-    }
 };

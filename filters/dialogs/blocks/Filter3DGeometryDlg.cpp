@@ -17,7 +17,7 @@ FW_MESSAGES(Filter3DGeometryDlg)
 }
 
 Filter3DGeometryDlg::Filter3DGeometryDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_3DGEOMETRY, parent, false),
+    : SliderPairsDialog(IDD_FILTER_3DGEOMETRY, parent, false),
       sizePair(IDC_GEO_SIZE_SLIDER, IDC_GEO_SIZE_EDIT, 3, &current().size, Filter3DGeometryParam::kSizeMin,
                Filter3DGeometryParam::kSizeMax),
       densityPair(IDC_GEO_DENSITY_SLIDER, IDC_GEO_DENSITY_EDIT, 3, &current().density,
@@ -31,19 +31,7 @@ Filter3DGeometryDlg::Filter3DGeometryDlg(CWnd* parent)
       zPair(IDC_GEO_Z_SLIDER, IDC_GEO_Z_EDIT, 4, &current().lightZ, Filter3DGeometryParam::kLightMin,
             Filter3DGeometryParam::kLightMax)
 {
-}
-
-Filter3DGeometryDlg::~Filter3DGeometryDlg() = default;
-
-void Filter3DGeometryDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    zSlider.bind(dx, IDC_GEO_Z_SLIDER);
-    ySlider.bind(dx, IDC_GEO_Y_SLIDER);
-    xSlider.bind(dx, IDC_GEO_X_SLIDER);
-    sizeSlider.bind(dx, IDC_GEO_SIZE_SLIDER);
-    ratioSlider.bind(dx, IDC_GEO_RATIO_SLIDER);
-    densitySlider.bind(dx, IDC_GEO_DENSITY_SLIDER);
+    usePairs({{&zSlider, &zPair}, {&ySlider, &yPair}, {&xSlider, &xPair}, {&sizeSlider, &sizePair}, {&ratioSlider, &ratioPair}, {&densitySlider, &densityPair}});
 }
 
 void Filter3DGeometryDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
@@ -70,12 +58,7 @@ bool Filter3DGeometryDlg::OnInitDialog()
         takeCellColour();
     ChoiceControls::fillList(m_hWnd, IDC_GEO_TYPE, {"球", "立方体", "三角錐"}, r.type);
     ChoiceControls::fillList(m_hWnd, IDC_GEO_COLOUR, {"元絵を使用する", "描画色", "背景色"}, r.colourChoice);
-    zPair.init(*this, zSlider);
-    yPair.init(*this, ySlider);
-    xPair.init(*this, xSlider);
-    sizePair.init(*this, sizeSlider);
-    ratioPair.init(*this, ratioSlider);
-    densityPair.init(*this, densitySlider);
+    initPairs();
     ::CheckDlgButton(m_hWnd, IDC_GEO_SCATTER, r.scatter ? BST_CHECKED : BST_UNCHECKED);
     UpdateRatioControls();
     return true;
@@ -108,25 +91,6 @@ void Filter3DGeometryDlg::OnScatterCheck()
     UpdatePreview();
 }
 
-bool Filter3DGeometryDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    return sizePair.onNotify(*this, sizeSlider, hdr, previewNow) ||
-           densityPair.onNotify(*this, densitySlider, hdr, previewNow) ||
-           ratioPair.onNotify(*this, ratioSlider, hdr, previewNow) || xPair.onNotify(*this, xSlider, hdr, previewNow) ||
-           yPair.onNotify(*this, ySlider, hdr, previewNow) || zPair.onNotify(*this, zSlider, hdr, previewNow);
-}
-
-void Filter3DGeometryDlg::OnEditChanged(UINT id)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    sizePair.onEditChange(*this, sizeSlider, id, previewNow) ||
-        densityPair.onEditChange(*this, densitySlider, id, previewNow) ||
-        ratioPair.onEditChange(*this, ratioSlider, id, previewNow) ||
-        xPair.onEditChange(*this, xSlider, id, previewNow) || yPair.onEditChange(*this, ySlider, id, previewNow) ||
-        zPair.onEditChange(*this, zSlider, id, previewNow);
-}
-
 void Filter3DGeometryDlg::OnDefaults()
 {
     lastPreviewed().tag = 0;
@@ -136,12 +100,7 @@ void Filter3DGeometryDlg::OnDefaults()
     ::CheckDlgButton(m_hWnd, IDC_GEO_SCATTER, current().scatter ? BST_CHECKED : BST_UNCHECKED);
     UpdateRatioControls();
     PaintLightSwatch();
-    sizePair.refresh(*this, sizeSlider);
-    densityPair.refresh(*this, densitySlider);
-    ratioPair.refresh(*this, ratioSlider);
-    xPair.refresh(*this, xSlider);
-    yPair.refresh(*this, ySlider);
-    zPair.refresh(*this, zSlider);
+    refreshPairs();
 }
 
 bool Filter3DGeometryDlg::swatchRect(RECT& r) const

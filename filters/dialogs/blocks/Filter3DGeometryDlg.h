@@ -4,20 +4,16 @@
 // colour by a swatch that opens the colour choice.
 #include "engine/tiles/Color16.h"
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/Geometry3DRecord.h"
 
-class Filter3DGeometryDlg : public FilterRecordDialog<QV::Filter3DGeometryParam> {
-    FW_MESSAGE_MAP(Filter3DGeometryDlg, FilterRecordDialog<QV::Filter3DGeometryParam>);
+class Filter3DGeometryDlg : public SliderPairsDialog<QV::Filter3DGeometryParam> {
+    FW_MESSAGE_MAP(Filter3DGeometryDlg, SliderPairsDialog<QV::Filter3DGeometryParam>);
 
 public:
     explicit Filter3DGeometryDlg(CWnd* parent = nullptr);
-    ~Filter3DGeometryDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
     void OnTypeChange();
@@ -35,8 +31,6 @@ public:
     QV::Color16 backColour{0, 0, 0, 0xFFFF};
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
 
 private:

@@ -11,24 +11,16 @@ FW_MESSAGES(FilterBeadDlg)
 }
 
 FilterBeadDlg::FilterBeadDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_BEAD, parent, false),
+    : SliderPairsDialog(IDD_FILTER_BEAD, parent, false),
       sizePair(IDC_BEAD_SIZE_SLIDER, IDC_BEAD_SIZE_EDIT, 3, &current().size, FilterBeadParam::kSizeMin,
                FilterBeadParam::kSizeMax)
 {
-}
-
-FilterBeadDlg::~FilterBeadDlg() = default;
-
-void FilterBeadDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    sizeSlider.bind(dx, IDC_BEAD_SIZE_SLIDER);
+    usePairs({{&sizeSlider, &sizePair}});
 }
 
 bool FilterBeadDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
-    sizePair.init(*this, sizeSlider);
+    SliderPairsDialog::OnInitDialog();
     checkBoxes();
     return true;
 }
@@ -51,20 +43,8 @@ void FilterBeadDlg::OnTexture()
     UpdatePreview();
 }
 
-bool FilterBeadDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    return sizePair.onNotify(*this, sizeSlider, hdr, [this] { UpdatePreview(); });
-}
-
-void FilterBeadDlg::OnEditChanged(UINT id)
-{
-    sizePair.onEditChange(*this, sizeSlider, id, [this] { UpdatePreview(); });
-}
-
 void FilterBeadDlg::OnDefaults()
 {
-    current() = FilterBeadParam::defaults();
-    lastPreviewed().tag = 0;
+    SliderPairsDialog::OnDefaults();
     checkBoxes();
-    sizePair.refresh(*this, sizeSlider);
 }

@@ -2,20 +2,16 @@
 // The beads dialog: size by slider and edit, transparent background and
 // keep-texture check boxes.
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/BlockRecords.h"
 
-class FilterBeadDlg : public FilterRecordDialog<QV::FilterBeadParam> {
-    FW_MESSAGE_MAP(FilterBeadDlg, FilterRecordDialog<QV::FilterBeadParam>);
+class FilterBeadDlg : public SliderPairsDialog<QV::FilterBeadParam> {
+    FW_MESSAGE_MAP(FilterBeadDlg, SliderPairsDialog<QV::FilterBeadParam>);
 
 public:
     explicit FilterBeadDlg(CWnd* parent = nullptr);
-    ~FilterBeadDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void OnTransparent();
     void OnTexture();
@@ -24,8 +20,6 @@ public:
     SliderEditPair sizePair;
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
 
 private:

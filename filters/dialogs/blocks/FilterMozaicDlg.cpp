@@ -17,15 +17,14 @@ FW_MESSAGES(FilterMozaicDlg)
 // The edits take up to 250 whatever the type; the sliders' ranges follow
 // the type.
 FilterMozaicDlg::FilterMozaicDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_MOZAIC, parent, false),
+    : SliderPairsDialog(IDD_FILTER_MOZAIC, parent, false),
       firstPair(IDC_MOZAIC_FIRST_SLIDER, IDC_MOZAIC_FIRST_EDIT, 3, &current().first, 1, FilterMozaicParam::kEditMax),
       secondPair(IDC_MOZAIC_SECOND_SLIDER, IDC_MOZAIC_SECOND_EDIT, 3, &current().second, 1,
                  FilterMozaicParam::kEditMax)
 {
     MosaicRecord::onFirstConstruction();
+    usePairs({{&firstSlider, &firstPair}, {&secondSlider, &secondPair}});
 }
-
-FilterMozaicDlg::~FilterMozaicDlg() = default;
 
 void FilterMozaicDlg::resetForTest()
 {
@@ -33,18 +32,9 @@ void FilterMozaicDlg::resetForTest()
     MosaicRecord::resetForTest();
 }
 
-void FilterMozaicDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    firstSlider.bind(dx, IDC_MOZAIC_FIRST_SLIDER);
-    secondSlider.bind(dx, IDC_MOZAIC_SECOND_SLIDER);
-}
-
 bool FilterMozaicDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
-    firstPair.init(*this, firstSlider);
-    secondPair.init(*this, secondSlider);
+    SliderPairsDialog::OnInitDialog();
     firstSlider.setRange(1, FilterMozaicParam::kSliderMax);
     secondSlider.setRange(1, FilterMozaicParam::kSliderMax);
     firstSlider.setPos(current().first);
@@ -81,8 +71,7 @@ void FilterMozaicDlg::OnTypeChange()
 
 void FilterMozaicDlg::UpdateControls()
 {
-    firstPair.refresh(*this, firstSlider);
-    secondPair.refresh(*this, secondSlider);
+    refreshPairs();
     ::CheckDlgButton(m_hWnd, IDC_MOZAIC_ROTATE, current().rotate ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(m_hWnd, IDC_MOZAIC_PHASE, current().phase ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -97,20 +86,6 @@ void FilterMozaicDlg::OnPhase()
 {
     current().phase = ::IsDlgButtonChecked(m_hWnd, IDC_MOZAIC_PHASE) == BST_CHECKED ? 1 : 0;
     UpdatePreview();
-}
-
-bool FilterMozaicDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    return firstPair.onNotify(*this, firstSlider, hdr, previewNow) ||
-           secondPair.onNotify(*this, secondSlider, hdr, previewNow);
-}
-
-void FilterMozaicDlg::OnEditChanged(UINT id)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    if (!firstPair.onEditChange(*this, firstSlider, id, previewNow))
-        secondPair.onEditChange(*this, secondSlider, id, previewNow);
 }
 
 void FilterMozaicDlg::OnDefaults()

@@ -16,29 +16,19 @@ FW_MESSAGES(FilterPatchworkDlg)
 }
 
 FilterPatchworkDlg::FilterPatchworkDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_PATCHWORK, parent, false),
+    : SliderPairsDialog(IDD_FILTER_PATCHWORK, parent, false),
       sizePair(IDC_PATCHWORK_SIZE_SLIDER, IDC_PATCHWORK_SIZE_EDIT, 3, &current().size, FilterPatchworkParam::kSizeMin,
                FilterPatchworkParam::kSizeMax),
       thresholdPair(IDC_PATCHWORK_THRESHOLD_SLIDER, IDC_PATCHWORK_THRESHOLD_EDIT, 2, &current().threshold,
                     FilterPatchworkParam::kThresholdMin, FilterPatchworkParam::kThresholdMax)
 {
-}
-
-FilterPatchworkDlg::~FilterPatchworkDlg() = default;
-
-void FilterPatchworkDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    sizeSlider.bind(dx, IDC_PATCHWORK_SIZE_SLIDER);
-    thresholdSlider.bind(dx, IDC_PATCHWORK_THRESHOLD_SLIDER);
+    usePairs({{&sizeSlider, &sizePair}, {&thresholdSlider, &thresholdPair}});
 }
 
 bool FilterPatchworkDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
+    SliderPairsDialog::OnInitDialog();
     const FilterPatchworkParam& r = current();
-    sizePair.init(*this, sizeSlider);
-    thresholdPair.init(*this, thresholdSlider);
     ChoiceControls::checkRadio(m_hWnd, {IDC_PATCHWORK_SQUARES, IDC_PATCHWORK_TRIANGLES}, r.shape);
     ChoiceControls::fillList(m_hWnd, IDC_PATCHWORK_TYPE, {"輝度", "白黒", "ﾁｪｯｸ模様", "ﾗﾝﾀﾞﾑ"}, r.type);
     ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_PHASE, r.phase ? BST_CHECKED : BST_UNCHECKED);
@@ -87,20 +77,6 @@ void FilterPatchworkDlg::OnSteady()
     UpdatePreview();
 }
 
-bool FilterPatchworkDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    return sizePair.onNotify(*this, sizeSlider, hdr, previewNow) ||
-           thresholdPair.onNotify(*this, thresholdSlider, hdr, previewNow);
-}
-
-void FilterPatchworkDlg::OnEditChanged(UINT id)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    if (!sizePair.onEditChange(*this, sizeSlider, id, previewNow))
-        thresholdPair.onEditChange(*this, thresholdSlider, id, previewNow);
-}
-
 void FilterPatchworkDlg::OnDefaults()
 {
     current() = FilterPatchworkParam::defaults();
@@ -111,6 +87,5 @@ void FilterPatchworkDlg::OnDefaults()
     ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_PHASE, r.phase ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_STEADY, r.steady ? BST_CHECKED : BST_UNCHECKED);
     enableThreshold();
-    sizePair.refresh(*this, sizeSlider);
-    thresholdPair.refresh(*this, thresholdSlider);
+    refreshPairs();
 }

@@ -4,20 +4,16 @@
 // the command was made, and writes them into the record as it opens.
 #include "engine/tiles/Color16.h"
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/BlockRecords.h"
 
-class FilterTileDlg : public FilterRecordDialog<QV::FilterTileParam> {
-    FW_MESSAGE_MAP(FilterTileDlg, FilterRecordDialog<QV::FilterTileParam>);
+class FilterTileDlg : public SliderPairsDialog<QV::FilterTileParam> {
+    FW_MESSAGE_MAP(FilterTileDlg, SliderPairsDialog<QV::FilterTileParam>);
 
 public:
     explicit FilterTileDlg(CWnd* parent = nullptr);
-    ~FilterTileDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
     void OnShapeChanged();
@@ -29,7 +25,5 @@ public:
     QV::Color16 backColour{0, 0, 0, 0xFFFF};
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
 };

@@ -10,24 +10,16 @@ FW_MESSAGES(FilterTwistDlg)
 }
 
 FilterTwistDlg::FilterTwistDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_TWIST, parent, false),
+    : SliderPairsDialog(IDD_FILTER_TWIST, parent, false),
       sizePair(IDC_TWIST_SIZE_SLIDER, IDC_TWIST_SIZE_EDIT, 3, &current().size, FilterTwistParam::kSizeMin,
                FilterTwistParam::kSizeMax)
 {
-}
-
-FilterTwistDlg::~FilterTwistDlg() = default;
-
-void FilterTwistDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    sizeSlider.bind(dx, IDC_TWIST_SIZE_SLIDER);
+    usePairs({{&sizeSlider, &sizePair}});
 }
 
 bool FilterTwistDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
-    sizePair.init(*this, sizeSlider);
+    SliderPairsDialog::OnInitDialog();
     ChoiceControls::fillList(m_hWnd, IDC_TWIST_DIRECTION, {"90度", "180度", "270度", "ﾗﾝﾀﾞﾑ"}, current().direction);
     return true;
 }
@@ -38,20 +30,8 @@ void FilterTwistDlg::OnDirectionChanged()
     UpdatePreview();
 }
 
-bool FilterTwistDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    return sizePair.onNotify(*this, sizeSlider, hdr, [this] { UpdatePreview(); });
-}
-
-void FilterTwistDlg::OnEditChanged(UINT id)
-{
-    sizePair.onEditChange(*this, sizeSlider, id, [this] { UpdatePreview(); });
-}
-
 void FilterTwistDlg::OnDefaults()
 {
-    current() = FilterTwistParam::defaults();
-    lastPreviewed().tag = 0;
+    SliderPairsDialog::OnDefaults();
     ChoiceControls::selectItem(m_hWnd, IDC_TWIST_DIRECTION, current().direction);
-    sizePair.refresh(*this, sizeSlider);
 }

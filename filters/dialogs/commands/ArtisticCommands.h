@@ -18,95 +18,28 @@
 #include "filters/dialogs/model/LightingEngineFactory.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 
-struct EmbossCommandTraits {
-    static constexpr int kCommandId = 34145;
-    static constexpr int kMacroKind = 528;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterEmbossParam& r) { return QV::ArtisticEngineFactory::engineFor(&r); }
-};
-
-struct DiffusionCommandTraits {
-    static constexpr int kCommandId = 34146;
-    static constexpr int kMacroKind = 529;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterDiffusionParam& r)
-    {
-        return QV::ArtisticEngineFactory::engineFor(&r);
-    }
-};
-
-struct OilpictureCommandTraits {
-    static constexpr int kCommandId = 34148;
-    static constexpr int kMacroKind = 541;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterOilpictureParam& r)
-    {
-        return QV::StrokeReliefEngineFactory::engineFor(&r);
-    }
-};
-
-struct ScratchCommandTraits {
-    static constexpr int kCommandId = 34150;
-    static constexpr int kMacroKind = 531;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterScratchParam& r)
-    {
-        return QV::StrokeReliefEngineFactory::engineFor(&r);
-    }
-};
-
-struct ByLineCommandTraits {
-    static constexpr int kCommandId = 34151;
-    static constexpr int kMacroKind = 532;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterByLineParam& r)
-    {
-        return QV::StrokeReliefEngineFactory::engineFor(&r);
-    }
-};
-
-struct BumpyCommandTraits {
-    static constexpr int kCommandId = 34936;
-    static constexpr int kMacroKind = 543;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterBumpyParam& r)
-    {
-        return QV::StrokeReliefEngineFactory::engineFor(&r);
-    }
-};
-
-struct WoodcutCommandTraits {
-    static constexpr int kCommandId = 34950;
-    static constexpr int kMacroKind = 542;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterWoodcutParam& r)
-    {
-        return QV::StrokeReliefEngineFactory::engineFor(&r);
-    }
-};
-
-struct WindCommandTraits {
-    static constexpr int kCommandId = 34147;
-    static constexpr int kMacroKind = 530;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterWindParam& r) { return QV::StrokeReliefEngineFactory::engineFor(&r); }
-};
-
-struct ThornCommandTraits {
-    static constexpr int kCommandId = 34149;
-    static constexpr int kMacroKind = 535;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterThornParam& r) { return QV::StrokeReliefEngineFactory::engineFor(&r); }
-};
-
-struct WrinklesCommandTraits {
-    static constexpr int kCommandId = 34152;
-    static constexpr int kMacroKind = 533;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterWrinklesParam& r)
-    {
-        return QV::StrokeReliefEngineFactory::engineFor(&r);
-    }
-};
-
-struct LightAndShadowCommandTraits {
-    static constexpr int kCommandId = 34154;
-    static constexpr int kMacroKind = 534;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterLightAndShadowParam& r)
-    {
-        return QV::StrokeReliefEngineFactory::engineFor(&r);
-    }
-};
+using EmbossCommandTraits =
+    FilterCommandTraits<34145, 528, QV::FilterEmbossParam, QV::ArtisticEngineFactory::engineFor>;
+using DiffusionCommandTraits =
+    FilterCommandTraits<34146, 529, QV::FilterDiffusionParam, QV::ArtisticEngineFactory::engineFor>;
+using OilpictureCommandTraits =
+    FilterCommandTraits<34148, 541, QV::FilterOilpictureParam, QV::StrokeReliefEngineFactory::engineFor>;
+using ScratchCommandTraits =
+    FilterCommandTraits<34150, 531, QV::FilterScratchParam, QV::StrokeReliefEngineFactory::engineFor>;
+using ByLineCommandTraits =
+    FilterCommandTraits<34151, 532, QV::FilterByLineParam, QV::StrokeReliefEngineFactory::engineFor>;
+using BumpyCommandTraits =
+    FilterCommandTraits<34936, 543, QV::FilterBumpyParam, QV::StrokeReliefEngineFactory::engineFor>;
+using WoodcutCommandTraits =
+    FilterCommandTraits<34950, 542, QV::FilterWoodcutParam, QV::StrokeReliefEngineFactory::engineFor>;
+using WindCommandTraits =
+    FilterCommandTraits<34147, 530, QV::FilterWindParam, QV::StrokeReliefEngineFactory::engineFor>;
+using ThornCommandTraits =
+    FilterCommandTraits<34149, 535, QV::FilterThornParam, QV::StrokeReliefEngineFactory::engineFor>;
+using WrinklesCommandTraits =
+    FilterCommandTraits<34152, 533, QV::FilterWrinklesParam, QV::StrokeReliefEngineFactory::engineFor>;
+using LightAndShadowCommandTraits =
+    FilterCommandTraits<34154, 534, QV::FilterLightAndShadowParam, QV::StrokeReliefEngineFactory::engineFor>;
 
 class CFilterEmboss : public CFilterCommand<FilterEmbossDlg, EmbossCommandTraits> {};
 class CFilterDiffusion : public CFilterCommand<FilterDiffusionDlg, DiffusionCommandTraits> {};
@@ -120,24 +53,12 @@ class CFilterThorn : public CFilterCommand<FilterThornDlg, ThornCommandTraits> {
 class CFilterWrinkles : public CFilterCommand<FilterWrinklesDlg, WrinklesCommandTraits> {};
 class CFilterLightAndShadow : public CFilterCommand<FilterLightAndShadowDlg, LightAndShadowCommandTraits> {};
 
-struct LineGradationCommandTraits {
-    static constexpr int kCommandId = 34942;
-    static constexpr int kMacroKind = 539;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterLineGradationParam& r)
-    {
-        return QV::LightingEngineFactory::engineFor(&r);
-    }
-};
+using LineGradationCommandTraits =
+    FilterCommandTraits<34942, 539, QV::FilterLineGradationParam, QV::LightingEngineFactory::engineFor>;
 class CFilterLineGradation : public CFilterCommand<FilterLineGradationDlg, LineGradationCommandTraits> {};
 
-struct KaleidoscopeCommandTraits {
-    static constexpr int kCommandId = 34940;
-    static constexpr int kMacroKind = 538;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterKaleidoscopeParam& r)
-    {
-        return QV::LightingEngineFactory::engineFor(&r);
-    }
-};
+using KaleidoscopeCommandTraits =
+    FilterCommandTraits<34940, 538, QV::FilterKaleidoscopeParam, QV::LightingEngineFactory::engineFor>;
 class CFilterKaleidoscope : public CFilterCommand<FilterKaleidoscopeDlg, KaleidoscopeCommandTraits> {};
 
 // The kaleidoscope with the program's tool engine, for the menu and the

@@ -10,17 +10,8 @@
 #include "filters/dialogs/deform/FilterShakeDlg.h"
 #include "filters/dialogs/model/DeformEngineFactory.h"
 
-struct ShakeCommandTraits {
-    static constexpr int kCommandId = 34946;
-    static constexpr int kMacroKind = 537;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterShakeParam& r) { return QV::DeformEngineFactory::engineFor(&r); }
-};
-
-struct GlassCommandTraits {
-    static constexpr int kCommandId = 34938;
-    static constexpr int kMacroKind = 544;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterGlassParam& r) { return QV::DeformEngineFactory::engineFor(&r); }
-};
+using ShakeCommandTraits = FilterCommandTraits<34946, 537, QV::FilterShakeParam, QV::DeformEngineFactory::engineFor>;
+using GlassCommandTraits = FilterCommandTraits<34938, 544, QV::FilterGlassParam, QV::DeformEngineFactory::engineFor>;
 
 class CFilterShake : public CFilterCommand<FilterShakeDlg, ShakeCommandTraits> {};
 class CFilterGlass : public CFilterCommand<FilterGlassDlg, GlassCommandTraits> {};

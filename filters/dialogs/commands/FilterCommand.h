@@ -26,6 +26,15 @@ using FilterPanelColours = std::function<void(QV::Color16& draw, QV::Color16& ba
 void setFilterPanelColours(FilterPanelColours source);
 bool filterPanelColours(QV::Color16& draw, QV::Color16& back);
 
+// The traits of a command whose engine its family's factory makes from the
+// record alone.
+template <int CommandId, int MacroKind, class Record, QV::Pinsel::Filter* (*Engine)(const Record*)>
+struct FilterCommandTraits {
+    static constexpr int kCommandId = CommandId;
+    static constexpr int kMacroKind = MacroKind;
+    static QV::Pinsel::Filter* engineFor(const Record& r) { return Engine(&r); }
+};
+
 template <class Dlg, class Traits>
 class CFilterCommand : public Dlg, public FilterCommandBase {
 public:

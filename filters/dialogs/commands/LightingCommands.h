@@ -5,14 +5,8 @@
 #include "filters/dialogs/lighting/FilterLightingDlg.h"
 #include "filters/dialogs/model/LightingEngineFactory.h"
 
-struct LightingCommandTraits {
-    static constexpr int kCommandId = 34941;
-    static constexpr int kMacroKind = 527;
-    static QV::Pinsel::Filter* engineFor(const QV::FilterLightingParam& r)
-    {
-        return QV::LightingEngineFactory::engineFor(&r);
-    }
-};
+using LightingCommandTraits =
+    FilterCommandTraits<34941, 527, QV::FilterLightingParam, QV::LightingEngineFactory::engineFor>;
 class CFilterLighting : public CFilterCommand<FilterLightingDlg, LightingCommandTraits> {};
 
 // The work size: the selection's bounds, else the current layer's size,

@@ -20,17 +20,10 @@
 #include "filters/dialogs/patterns/FilterStereoviewDlg.h"
 #include "filters/engines/patterns/StereoPattern.h"
 
-template <class R, int Id, int Kind>
-struct PatternCommandTraits {
-    static constexpr int kCommandId = Id;
-    static constexpr int kMacroKind = Kind;
-    static QV::Pinsel::Filter* engineFor(const R& r) { return QV::PatternEngineFactory::engineFor(&r); }
-};
-
-using MazeCommandTraits = PatternCommandTraits<QV::FilterMazeParam, 34943, 566>;
-using NotchCommandTraits = PatternCommandTraits<QV::FilterNotchParam, 34944, 536>;
-using PileupCommandTraits = PatternCommandTraits<QV::FilterPileupParam, 34945, 545>;
-using SpreadCommandTraits = PatternCommandTraits<QV::FilterSpreadParam, 34947, 540>;
+using MazeCommandTraits = FilterCommandTraits<34943, 566, QV::FilterMazeParam, QV::PatternEngineFactory::engineFor>;
+using NotchCommandTraits = FilterCommandTraits<34944, 536, QV::FilterNotchParam, QV::PatternEngineFactory::engineFor>;
+using PileupCommandTraits = FilterCommandTraits<34945, 545, QV::FilterPileupParam, QV::PatternEngineFactory::engineFor>;
+using SpreadCommandTraits = FilterCommandTraits<34947, 540, QV::FilterSpreadParam, QV::PatternEngineFactory::engineFor>;
 
 class CFilterMaze : public CFilterCommand<FilterMazeDlg, MazeCommandTraits> {};
 class CFilterNotch : public CFilterCommand<FilterNotchDlg, NotchCommandTraits> {};

@@ -14,7 +14,7 @@ FW_MESSAGES(FilterMazeDlg)
 using QV::FilterMazeParam;
 
 FilterMazeDlg::FilterMazeDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_MAZE, parent, false),
+    : SliderPairsDialog(IDD_FILTER_MAZE, parent, false),
       sizePair(IDC_MAZE_SIZE_SLIDER, IDC_MAZE_SIZE_EDIT, 3, &current().size, FilterMazeParam::kSizeMin,
                FilterMazeParam::kSizeMax),
       fillPair(IDC_MAZE_FILL_SLIDER, IDC_MAZE_FILL_EDIT, 2, &current().fill, FilterMazeParam::kFillMin,
@@ -22,16 +22,7 @@ FilterMazeDlg::FilterMazeDlg(CWnd* parent)
       ratioPair(IDC_MAZE_RATIO_SLIDER, IDC_MAZE_RATIO_EDIT, 3, &current().ratio, FilterMazeParam::kRatioMin,
                 FilterMazeParam::kRatioMax)
 {
-}
-
-FilterMazeDlg::~FilterMazeDlg() = default;
-
-void FilterMazeDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    sizeSlider.bind(dx, IDC_MAZE_SIZE_SLIDER);
-    ratioSlider.bind(dx, IDC_MAZE_RATIO_SLIDER);
-    fillSlider.bind(dx, IDC_MAZE_FILL_SLIDER);
+    usePairs({{&sizeSlider, &sizePair}, {&fillSlider, &fillPair}, {&ratioSlider, &ratioPair}});
 }
 
 void FilterMazeDlg::showChoices()
@@ -51,10 +42,7 @@ void FilterMazeDlg::takeDrawingColour()
 
 bool FilterMazeDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
-    sizePair.init(*this, sizeSlider);
-    fillPair.init(*this, fillSlider);
-    ratioPair.init(*this, ratioSlider);
+    SliderPairsDialog::OnInitDialog();
     showChoices();
     takeDrawingColour();
     return true;
@@ -85,30 +73,12 @@ void FilterMazeDlg::OnColourOnly()
     UpdatePreview();
 }
 
-bool FilterMazeDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    return sizePair.onNotify(*this, sizeSlider, hdr, previewNow) ||
-           fillPair.onNotify(*this, fillSlider, hdr, previewNow) ||
-           ratioPair.onNotify(*this, ratioSlider, hdr, previewNow);
-}
-
-void FilterMazeDlg::OnEditChanged(UINT id)
-{
-    auto previewNow = [this] { UpdatePreview(); };
-    if (!sizePair.onEditChange(*this, sizeSlider, id, previewNow) &&
-        !fillPair.onEditChange(*this, fillSlider, id, previewNow))
-        ratioPair.onEditChange(*this, ratioSlider, id, previewNow);
-}
-
 void FilterMazeDlg::OnDefaults()
 {
     current() = FilterMazeParam::defaults();
     takeDrawingColour();
     lastPreviewed().tag = 0;
     showChoices();
-    sizePair.refresh(*this, sizeSlider);
-    fillPair.refresh(*this, fillSlider);
-    ratioPair.refresh(*this, ratioSlider);
+    refreshPairs();
     UpdatePreview();
 }

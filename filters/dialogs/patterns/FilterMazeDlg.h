@@ -4,19 +4,15 @@
 // dialog opened, and the ratio is idle while only that colour is used.
 #include "engine/tiles/Color16.h"
 #include "resources/FilterDialogIds.h"
-#include "filters/dialogs/FilterRecordDialog.h"
-#include "filters/dialogs/FilterSlider.h"
-#include "filters/dialogs/SliderEditPair.h"
+#include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/model/PatternRecords.h"
 
-class FilterMazeDlg : public FilterRecordDialog<QV::FilterMazeParam> {
-    FW_MESSAGE_MAP(FilterMazeDlg, FilterRecordDialog<QV::FilterMazeParam>);
+class FilterMazeDlg : public SliderPairsDialog<QV::FilterMazeParam> {
+    FW_MESSAGE_MAP(FilterMazeDlg, SliderPairsDialog<QV::FilterMazeParam>);
 
 public:
     explicit FilterMazeDlg(CWnd* parent = nullptr);
-    ~FilterMazeDlg() override;
 
-    void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
     void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
     void OnRect();
@@ -28,8 +24,6 @@ public:
     QV::Color16 drawColour{0, 0, 0, 0xFFFF}, backColour{0, 0, 0, 0xFFFF};
 
 protected:
-    bool OnSliderNotify(const NMHDR* hdr) override;
-    void OnEditChanged(UINT id) override;
     void OnDefaults() override;
 
 private:

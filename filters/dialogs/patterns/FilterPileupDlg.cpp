@@ -13,25 +13,18 @@ FW_MESSAGES(FilterPileupDlg)
 using QV::FilterPileupParam;
 
 FilterPileupDlg::FilterPileupDlg(CWnd* parent)
-    : FilterRecordDialog(IDD_FILTER_PILEUP, parent, false),
+    : SliderPairsDialog(IDD_FILTER_PILEUP, parent, false),
       sizePair(IDC_PILEUP_SIZE_SLIDER, IDC_PILEUP_SIZE_EDIT, 3, &current().size, FilterPileupParam::kSizeMin,
                FilterPileupParam::kSizeMax)
 {
-}
-
-FilterPileupDlg::~FilterPileupDlg() = default;
-
-void FilterPileupDlg::DoDataExchange(CDataExchange* dx)
-{
-    CFilterDialog::DoDataExchange(dx);
-    sizeSlider.bind(dx, IDC_PILEUP_SIZE_SLIDER);
+    usePairs({{&sizeSlider, &sizePair}});
 }
 
 bool FilterPileupDlg::OnInitDialog()
 {
     CFilterDialog::OnInitDialog();
     ChoiceControls::fillList(m_hWnd, IDC_PILEUP_SHAPE, {"丸", "四角", "三角"}, current().shape);
-    sizePair.init(*this, sizeSlider);
+    initPairs();
     ::CheckDlgButton(m_hWnd, IDC_PILEUP_VARY, current().vary ? BST_CHECKED : BST_UNCHECKED);
     FilterPileupParam& r = current();
     r.r = backColour.r, r.g = backColour.g, r.b = backColour.b, r.a = backColour.a;
@@ -56,16 +49,6 @@ void FilterPileupDlg::OnVary()
     UpdatePreview();
 }
 
-bool FilterPileupDlg::OnSliderNotify(const NMHDR* hdr)
-{
-    return sizePair.onNotify(*this, sizeSlider, hdr, [this] { UpdatePreview(); });
-}
-
-void FilterPileupDlg::OnEditChanged(UINT id)
-{
-    sizePair.onEditChange(*this, sizeSlider, id, [this] { UpdatePreview(); });
-}
-
 void FilterPileupDlg::OnDefaults()
 {
     // The ground turns black until the dialog opens again.
@@ -73,6 +56,6 @@ void FilterPileupDlg::OnDefaults()
     current() = FilterPileupParam::defaults();
     ChoiceControls::selectItem(m_hWnd, IDC_PILEUP_SHAPE, current().shape);
     ::CheckDlgButton(m_hWnd, IDC_PILEUP_VARY, BST_UNCHECKED);
-    sizePair.refresh(*this, sizeSlider);
+    refreshPairs();
     UpdatePreview();
 }

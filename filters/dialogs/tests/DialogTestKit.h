@@ -1,6 +1,7 @@
 #pragma once
 // What the dialog tests share: a dialog that logs the records it hands the
 // engine, and a live dialog driven through its controls.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <array>
@@ -17,16 +18,23 @@
 #include "engine/tools/Pinsel.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "framework/TestSeams.h"
+#include "resources/FilterDialogIds.h"
 #include "ui/controls/SliderNotify.h"
 
 namespace dialog_test {
 
-// Logs each record it is handed (nullopt for none).
+// Logs each record it is handed (nullopt for none), then runs `during`
+// when it is set.
 template <class Dlg>
 class RecordingDialog : public Dlg {
 public:
     using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
+    void ApplyParam(const Record* r) override
+    {
+        applied.push_back(r ? std::optional<Record>(*r) : std::nullopt);
+        if (during)
+            during();
+    }
     int renders() const
     {
         int n = 0;
@@ -35,6 +43,7 @@ public:
         return n;
     }
     std::vector<std::optional<Record>> applied;
+    std::function<void()> during;
 };
 
 // A document of one opaque layer whose red, green and blue at (x, y) come
@@ -58,6 +67,15 @@ struct LayerDocument {
     std::unique_ptr<QV::FBitmapRoot> root;
     QV::FBitmap* layer = nullptr;
     std::unique_ptr<QV::Pinsel> engine;
+};
+
+// A control a template must have: its window class, its text (null: not
+// compared) and an edit's length limit (0: not compared).
+struct DialogControl {
+    int id;
+    const char* cls;
+    const char* text;
+    int limit = 0;
 };
 
 struct DialogDriver {
@@ -100,6 +118,30 @@ struct DialogDriver {
     static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider& slider)
     {
         notify(d, sliderId, code, value, &slider);
+    }
+    // The caption, then each control and the four every filter dialog has.
+    static void expectControls(CDialog* w, const char* caption, std::vector<DialogControl> controls)
+    {
+        char t[64] = {};
+        ::GetWindowTextA(w->m_hWnd, t, 64);
+        EXPECT_STREQ(t, caption);
+        controls.insert(controls.end(), {{IDOK, "Button", "OK"},
+                                         {IDCANCEL, "Button", "ｷｬﾝｾﾙ"},
+                                         {IDC_FILTER_PREVIEW, "Button", "ﾌﾟﾚﾋﾞｭｰ(&P)"},
+                                         {IDC_FILTER_DEFAULTS, "Button", "初期設定"}});
+        for (const DialogControl& c : controls) {
+            HWND h = item(w, c.id);
+            ASSERT_NE(h, nullptr) << caption << " " << c.id;
+            char cls[64] = {};
+            ::GetClassNameA(h, cls, 64);
+            EXPECT_STRCASEEQ(cls, c.cls) << caption << " " << c.id;
+            if (c.text) {
+                EXPECT_EQ(text(w, c.id), c.text) << caption << " " << c.id;
+            }
+            if (c.limit) {
+                EXPECT_EQ(::SendMessageA(h, EM_GETLIMITTEXT, 0, 0), c.limit) << caption << " " << c.id;
+            }
+        }
     }
 };
 

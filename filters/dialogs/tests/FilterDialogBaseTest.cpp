@@ -19,6 +19,7 @@
 #include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/photo/FilterCrossLightDlg.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 
 namespace {
@@ -26,29 +27,10 @@ namespace {
 using QV::FilterDiffusionParam;
 using QV::FilterEmbossParam;
 
-// Logs each record it is handed (nullopt for none).
 template <class Dlg>
-class Recording : public Dlg {
-public:
-    using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override
-    {
-        applied.push_back(r ? std::optional<Record>(*r) : std::nullopt);
-        if (during)
-            during();
-    }
-    int renders() const
-    {
-        int n = 0;
-        for (const auto& a : applied)
-            n += a.has_value();
-        return n;
-    }
-    std::vector<std::optional<Record>> applied;
-    std::function<void()> during;
-};
+using Recording = dialog_test::RecordingDialog<Dlg>;
 
-class DialogBase : public ::testing::Test {
+class DialogBase : public ::testing::Test, protected dialog_test::DialogDriver {
 protected:
     void SetUp() override
     {
@@ -64,31 +46,6 @@ protected:
         fw::test::Reset();
     }
 
-    static int run(CDialog& d, std::function<void(CDialog*)> inside)
-    {
-        fw::test::OnNextDialog(std::move(inside));
-        return int(d.DoModal());
-    }
-
-    static void click(CDialog* d, int id) { ::SendMessageA(::GetDlgItem(d->m_hWnd, id), BM_CLICK, 0, 0); }
-    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider* slider = nullptr)
-    {
-        SliderNotify n{};
-        n.hdr.hwndFrom = ::GetDlgItem(d->m_hWnd, sliderId);
-        n.hdr.idFrom = UINT_PTR(sliderId);
-        n.hdr.code = code;
-        n.thumbCount = 1;
-        n.pos[0] = value;
-        if (slider)
-            slider->control.pos[0] = value;
-        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-    }
-    static std::string text(CDialog* d, int id)
-    {
-        char t[64] = {};
-        ::GetDlgItemTextA(d->m_hWnd, id, t, 64);
-        return t;
-    }
     static void pump() { fw::test::Pump([] { return false; }, 30); }
 };
 
@@ -619,7 +576,7 @@ TEST_F(DialogBase, AnOutOfMemoryApplyKeepsTheDialogOpenWithOneMessage)
     struct Failing : Recording<FilterDiffusionDlg> {
         void ApplyParam(const QV::FilterDiffusionParam* r) override
         {
-            Recording::ApplyParam(r);
+            Recording<FilterDiffusionDlg>::ApplyParam(r);
             if (r && fail)
                 throw std::bad_alloc();
         }
@@ -645,53 +602,27 @@ TEST_F(DialogBase, AnOutOfMemoryApplyKeepsTheDialogOpenWithOneMessage)
 
 TEST_F(DialogBase, ControlsOfTheDialogs)
 {
-    struct Control {
-        int id;
-        const char* cls;
-        const char* text;
-    };
-    auto check = [&](CDialog& d, const char* caption, std::vector<Control> controls) {
+    auto check = [&](CDialog& d, const char* caption, std::vector<dialog_test::DialogControl> controls) {
         run(d, [&](CDialog* w) {
-            char t[64] = {};
-            ::GetWindowTextA(w->m_hWnd, t, 64);
-            EXPECT_STREQ(t, caption);
-            for (const Control& c : controls) {
-                HWND h = ::GetDlgItem(w->m_hWnd, c.id);
-                ASSERT_NE(h, nullptr) << caption << " " << c.id;
-                char cls[64] = {};
-                ::GetClassNameA(h, cls, 64);
-                EXPECT_STRCASEEQ(cls, c.cls) << caption << " " << c.id;
-                if (c.text) {
-                    ::GetWindowTextA(h, t, 64);
-                    EXPECT_STREQ(t, c.text) << caption << " " << c.id;
-                }
-            }
+            expectControls(w, caption, controls);
             click(w, IDCANCEL);
         });
     };
-    const std::vector<Control> common{{IDOK, "Button", "OK"},
-                                      {IDCANCEL, "Button", "ｷｬﾝｾﾙ"},
-                                      {IDC_FILTER_PREVIEW, "Button", "ﾌﾟﾚﾋﾞｭｰ(&P)"},
-                                      {IDC_FILTER_DEFAULTS, "Button", "初期設定"}};
-    auto with = [&](std::vector<Control> more) {
-        more.insert(more.end(), common.begin(), common.end());
-        return more;
-    };
     Recording<FilterEmbossDlg> e;
-    check(e, "ｴﾝﾎﾞｽ", with({{IDC_EMBOSS_DIAL, "Static", nullptr}}));
+    check(e, "ｴﾝﾎﾞｽ", {{IDC_EMBOSS_DIAL, "Static", nullptr}});
     Recording<FilterDiffusionDlg> f;
-    check(f, "拡散", with({{IDC_DIFFUSION_SLIDER, "msctls_trackbar32", nullptr}, {IDC_DIFFUSION_EDIT, "Edit", "16"}}));
+    check(f, "拡散", {{IDC_DIFFUSION_SLIDER, "msctls_trackbar32", nullptr}, {IDC_DIFFUSION_EDIT, "Edit", "16"}});
     Recording<FilterOilpictureDlg> o;
-    check(o, "油絵風", with({{IDC_OILPICTURE_SLIDER, "msctls_trackbar32", nullptr}, {IDC_OILPICTURE_EDIT, "Edit", "5"}}));
+    check(o, "油絵風", {{IDC_OILPICTURE_SLIDER, "msctls_trackbar32", nullptr}, {IDC_OILPICTURE_EDIT, "Edit", "5"}});
     Recording<FilterScratchDlg> s;
-    check(s, "ﾋｯｶｸ", with({{IDC_SCRATCH_SLIDER, "msctls_trackbar32", nullptr}, {IDC_SCRATCH_EDIT, "Edit", "7"}}));
+    check(s, "ﾋｯｶｸ", {{IDC_SCRATCH_SLIDER, "msctls_trackbar32", nullptr}, {IDC_SCRATCH_EDIT, "Edit", "7"}});
     Recording<FilterByLineDlg> b;
     check(b, "線描",
-          with({{IDC_BYLINE_LENGTH_SLIDER, "msctls_trackbar32", nullptr},
-                {IDC_BYLINE_LENGTH_EDIT, "Edit", "30"},
-                {IDC_BYLINE_DIVISIONS_SLIDER, "msctls_trackbar32", nullptr},
-                {IDC_BYLINE_DIVISIONS_EDIT, "Edit", "16"},
-                {IDC_BYLINE_DIAL, "Static", nullptr}}));
+          {{IDC_BYLINE_LENGTH_SLIDER, "msctls_trackbar32", nullptr},
+           {IDC_BYLINE_LENGTH_EDIT, "Edit", "30"},
+           {IDC_BYLINE_DIVISIONS_SLIDER, "msctls_trackbar32", nullptr},
+           {IDC_BYLINE_DIVISIONS_EDIT, "Edit", "16"},
+           {IDC_BYLINE_DIAL, "Static", nullptr}});
 }
 
 TEST_F(DialogBase, LineDrawingClampsTypedValuesAndTurnsWithTheDrag)

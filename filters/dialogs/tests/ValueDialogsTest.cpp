@@ -23,6 +23,7 @@
 #include "filters/dialogs/photo/FilterLensFlareDlg.h"
 #include "filters/dialogs/photo/FilterMirrageDlg.h"
 #include "filters/dialogs/photo/FilterMotionBlurDlg.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "filters/dialogs/tone/FilterContrastDlg.h"
 #include "filters/dialogs/tone/FilterInterlaceDlg.h"
 #include "filters/dialogs/tone/FilterMaxOfLightDlg.h"
@@ -39,21 +40,8 @@
 
 namespace {
 
-// Logs each record it is handed (nullopt for none).
 template <class Dlg>
-class Recording : public Dlg {
-public:
-    using Record = typename Dlg::RecordType;
-    void ApplyParam(const Record* r) override { applied.push_back(r ? std::optional<Record>(*r) : std::nullopt); }
-    int renders() const
-    {
-        int n = 0;
-        for (const auto& a : applied)
-            n += a.has_value();
-        return n;
-    }
-    std::vector<std::optional<Record>> applied;
-};
+using Recording = dialog_test::RecordingDialog<Dlg>;
 
 void resetAll()
 {
@@ -87,7 +75,7 @@ void resetAll()
     fw::test::Reset();
 }
 
-class ValueDialogs : public ::testing::Test {
+class ValueDialogs : public ::testing::Test, protected dialog_test::DialogDriver {
 protected:
     void SetUp() override { resetAll(); }
 
@@ -104,33 +92,6 @@ protected:
         EXPECT_TRUE(opened);
         return result;
     }
-    static void click(CDialog* d, int id) { ::SendMessageA(::GetDlgItem(d->m_hWnd, id), BM_CLICK, 0, 0); }
-    static void type(CDialog* d, int id, const char* t) { ::SetDlgItemTextA(d->m_hWnd, id, t); }
-    static void choose(CDialog* d, int id, int index)
-    {
-        ::SendDlgItemMessageA(d->m_hWnd, id, CB_SETCURSEL, WPARAM(index), 0);
-        ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(::GetDlgItem(d->m_hWnd, id)));
-    }
-    static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider* slider = nullptr)
-    {
-        SliderNotify n{};
-        n.hdr.hwndFrom = ::GetDlgItem(d->m_hWnd, sliderId);
-        n.hdr.idFrom = UINT_PTR(sliderId);
-        n.hdr.code = code;
-        n.thumbCount = 1;
-        n.pos[0] = value;
-        if (slider)
-            slider->control.pos[0] = value;
-        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-    }
-    static std::string text(CDialog* d, int id)
-    {
-        char t[128] = {};
-        ::GetDlgItemTextA(d->m_hWnd, id, t, int(sizeof t));
-        return t;
-    }
-    static bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(::GetDlgItem(d->m_hWnd, id)) != FALSE; }
-    static bool checked(CDialog* d, int id) { return ::IsDlgButtonChecked(d->m_hWnd, id) == BST_CHECKED; }
 };
 
 // --- the controls of every dialog, read back from the running window ---

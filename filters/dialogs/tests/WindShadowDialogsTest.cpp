@@ -36,42 +36,13 @@ protected:
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
-    struct Control {
-        int id;
-        const char* cls;
-        const char* text;
-        int limit;
-    };
-    static void checkControls(CDialog* w, const char* caption, std::vector<Control> controls)
-    {
-        char t[64] = {};
-        ::GetWindowTextA(w->m_hWnd, t, 64);
-        EXPECT_STREQ(t, caption);
-        controls.insert(controls.end(), {{IDOK, "Button", "OK", 0},
-                                         {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 0},
-                                         {IDC_FILTER_PREVIEW, "Button", "ﾌﾟﾚﾋﾞｭｰ(&P)", 0},
-                                         {IDC_FILTER_DEFAULTS, "Button", "初期設定", 0}});
-        for (const Control& c : controls) {
-            HWND h = ::GetDlgItem(w->m_hWnd, c.id);
-            ASSERT_NE(h, nullptr) << caption << " " << c.id;
-            char cls[64] = {};
-            ::GetClassNameA(h, cls, 64);
-            EXPECT_STRCASEEQ(cls, c.cls) << caption << " " << c.id;
-            if (c.text) {
-                EXPECT_EQ(text(w, c.id), c.text) << caption << " " << c.id;
-            }
-            if (c.limit) {
-                EXPECT_EQ(::SendMessageA(h, EM_GETLIMITTEXT, 0, 0), c.limit) << caption << " " << c.id;
-            }
-        }
-    }
 };
 
 TEST_F(WindShadowDialogs, WindControlsTypingAndDial)
 {
     Recording<FilterWindDlg> d;
     run(d, [&](CDialog* w) {
-        checkControls(w, "風", {{IDC_WIND_STRENGTH_EDIT, "Edit", "20", 3},
+        expectControls(w, "風", {{IDC_WIND_STRENGTH_EDIT, "Edit", "20", 3},
                                 {IDC_WIND_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
                                 {IDC_WIND_DIAL, "Static", nullptr, 0}});
         EXPECT_EQ(d.strengthSlider.pos(), 20);
@@ -133,7 +104,7 @@ TEST_F(WindShadowDialogs, LightAndShadowControlsAndQuadrants)
 {
     Recording<FilterLightAndShadowDlg> d;
     run(d, [&](CDialog* w) {
-        checkControls(w, "陰影", {{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "Edit", "5", 2},
+        expectControls(w, "陰影", {{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "Edit", "5", 2},
                                   {IDC_LIGHT_SHADOW_HEIGHT_SLIDER, "msctls_trackbar32", nullptr, 0},
                                   {IDC_LIGHT_SHADOW_STRENGTH_EDIT, "Edit", "50", 3},
                                   {IDC_LIGHT_SHADOW_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
@@ -179,7 +150,7 @@ TEST_F(WindShadowDialogs, WrinklesControlsTypingAndCorrection)
 {
     Recording<FilterWrinklesDlg> d;
     run(d, [&](CDialog* w) {
-        checkControls(w, "しわ", {{IDC_WRINKLES_STRENGTH_EDIT, "Edit", "30", 3},
+        expectControls(w, "しわ", {{IDC_WRINKLES_STRENGTH_EDIT, "Edit", "30", 3},
                                   {IDC_WRINKLES_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
                                   {IDC_WRINKLES_LEVEL_EDIT, "Edit", "6", 1},
                                   {IDC_WRINKLES_LEVEL_SLIDER, "msctls_trackbar32", nullptr, 0},
@@ -237,7 +208,7 @@ TEST_F(WindShadowDialogs, ThornControlsListAndTyping)
 {
     Recording<FilterThornDlg> d;
     run(d, [&](CDialog* w) {
-        checkControls(w, "尖る", {{IDC_THORN_SIZE_EDIT, "Edit", "8", 3},
+        expectControls(w, "尖る", {{IDC_THORN_SIZE_EDIT, "Edit", "8", 3},
                                   {IDC_THORN_SIZE_SLIDER, "msctls_trackbar32", nullptr, 0},
                                   {IDC_THORN_STRENGTH_EDIT, "Edit", "15", 3},
                                   {IDC_THORN_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
@@ -288,7 +259,7 @@ TEST_F(WindShadowDialogs, LineGradationListSizesAndDefaults)
 {
     Recording<FilterLineGradationDlg> d;
     run(d, [&](CDialog* w) {
-        checkControls(w, "ﾗｲﾝｸﾞﾗﾃﾞｰｼｮﾝ", {{IDC_LINEGRAD_TYPE, "ComboBox", nullptr, 0},
+        expectControls(w, "ﾗｲﾝｸﾞﾗﾃﾞｰｼｮﾝ", {{IDC_LINEGRAD_TYPE, "ComboBox", nullptr, 0},
                                            {IDC_LINEGRAD_SIZE_EDIT, "Edit", "30", 3},
                                            {IDC_LINEGRAD_SIZE_SLIDER, "msctls_trackbar32", nullptr, 0}});
         EXPECT_EQ(d.sizeSlider.control.rangeMin, 4);

@@ -1,5 +1,3 @@
 #include "filters/dialogs/tone/FilterMaxOfLightDlg.h"
 
 FilterMaxOfLightDlg::FilterMaxOfLightDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_MAXOFLIGHT, parent) {}
-
-FilterMaxOfLightDlg::~FilterMaxOfLightDlg() = default;

@@ -8,5 +8,4 @@ class FilterMaxOfLightDlg
     : public OneSliderDialog<QV::FilterMaxOfLightParam, IDC_MAXOFLIGHT_SLIDER, IDC_MAXOFLIGHT_EDIT, 2, &QV::FilterMaxOfLightParam::radius> {
 public:
     explicit FilterMaxOfLightDlg(CWnd* parent = nullptr);
-    ~FilterMaxOfLightDlg() override;
 };

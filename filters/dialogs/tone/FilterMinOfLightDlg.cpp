@@ -1,5 +1,3 @@
 #include "filters/dialogs/tone/FilterMinOfLightDlg.h"
 
 FilterMinOfLightDlg::FilterMinOfLightDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_MINOFLIGHT, parent) {}
-
-FilterMinOfLightDlg::~FilterMinOfLightDlg() = default;

@@ -8,5 +8,4 @@ class FilterMinOfLightDlg
     : public OneSliderDialog<QV::FilterMinOfLightParam, IDC_MINOFLIGHT_SLIDER, IDC_MINOFLIGHT_EDIT, 2, &QV::FilterMinOfLightParam::radius> {
 public:
     explicit FilterMinOfLightDlg(CWnd* parent = nullptr);
-    ~FilterMinOfLightDlg() override;
 };

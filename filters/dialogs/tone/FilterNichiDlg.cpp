@@ -11,8 +11,6 @@ FW_MESSAGES(FilterNichiDlg)
 
 FilterNichiDlg::FilterNichiDlg(CWnd* parent) : FilterNichiBase(IDD_FILTER_NICHI, parent) {}
 
-FilterNichiDlg::~FilterNichiDlg() = default;
-
 bool FilterNichiDlg::OnInitDialog()
 {
     FilterNichiBase::OnInitDialog();

@@ -13,7 +13,6 @@ class FilterNichiDlg : public FilterNichiBase {
 
 public:
     explicit FilterNichiDlg(CWnd* parent = nullptr);
-    ~FilterNichiDlg() override;
 
     bool OnInitDialog() override;
     void OnTypeChanged();

@@ -11,8 +11,6 @@ FW_MESSAGES(FilterNoiseDlg)
 
 FilterNoiseDlg::FilterNoiseDlg(CWnd* parent) : FilterNoiseBase(IDD_FILTER_NOISE, parent) {}
 
-FilterNoiseDlg::~FilterNoiseDlg() = default;
-
 bool FilterNoiseDlg::OnInitDialog()
 {
     FilterNoiseBase::OnInitDialog();

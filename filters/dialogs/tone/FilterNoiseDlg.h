@@ -12,7 +12,6 @@ class FilterNoiseDlg : public FilterNoiseBase {
 
 public:
     explicit FilterNoiseDlg(CWnd* parent = nullptr);
-    ~FilterNoiseDlg() override;
 
     bool OnInitDialog() override;
     void OnColourChanged();

@@ -8,5 +8,4 @@ class FilterOutlineEmphasisDlg
     : public OneSliderDialog<QV::FilterOutlineEmphasisParam, IDC_OUTLINEEMPHASIS_SLIDER, IDC_OUTLINEEMPHASIS_EDIT, 3, &QV::FilterOutlineEmphasisParam::strength> {
 public:
     explicit FilterOutlineEmphasisDlg(CWnd* parent = nullptr);
-    ~FilterOutlineEmphasisDlg() override;
 };

@@ -1,5 +1,3 @@
 #include "filters/dialogs/tone/FilterPostalizationDlg.h"
 
 FilterPostalizationDlg::FilterPostalizationDlg(CWnd* parent) : OneSliderDialog(IDD_FILTER_POSTALIZATION, parent) {}
-
-FilterPostalizationDlg::~FilterPostalizationDlg() = default;

@@ -8,5 +8,4 @@ class FilterPostalizationDlg
     : public OneSliderDialog<QV::FilterPostalizationParam, IDC_POSTALIZATION_SLIDER, IDC_POSTALIZATION_EDIT, 3, &QV::FilterPostalizationParam::levels> {
 public:
     explicit FilterPostalizationDlg(CWnd* parent = nullptr);
-    ~FilterPostalizationDlg() override;
 };

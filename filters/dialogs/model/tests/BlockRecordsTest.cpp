@@ -20,29 +20,22 @@
 namespace QV {
 namespace {
 
+using RecordBytes::blockOf;
 using RecordBytes::Bytes;
 using RecordBytes::ints;
 
-template <class R>
-Bytes blockBytes(const R& r)
-{
-    Bytes b(size_t(RecordBlock::blockSize(R::kFields)));
-    RecordBlock::toBlock(r, b.data());
-    return b;
-}
-
 TEST(BlockRecords, DefaultsAsWrittenByHand)
 {
-    EXPECT_EQ(blockBytes(FilterMozaicParam::defaults()), ints({3087, 0, 16, 16, 0, 0}));
+    EXPECT_EQ(blockOf(FilterMozaicParam::defaults()), ints({3087, 0, 16, 16, 0, 0}));
     Bytes tile = ints({3088, 0, 20, 10, 0});
     for (int colour = 0; colour < 2; ++colour)
         for (uint16_t v : {0, 0, 0, 0xFFFF})
             RecordBytes::half(tile, v);
-    EXPECT_EQ(blockBytes(FilterTileParam::defaults()), tile);
-    EXPECT_EQ(blockBytes(FilterTwistParam::defaults()), ints({3101, 20, 0}));
-    EXPECT_EQ(blockBytes(FilterPatchworkParam::defaults()), ints({3108, 0, 16, 0, 50, 0, 0}));
-    EXPECT_EQ(blockBytes(FilterBeadParam::defaults()), ints({3117, 16, 0, 1}));
-    EXPECT_EQ(blockBytes(FilterCircleParam::defaults()), ints({3121, 16, 2}));
+    EXPECT_EQ(blockOf(FilterTileParam::defaults()), tile);
+    EXPECT_EQ(blockOf(FilterTwistParam::defaults()), ints({3101, 20, 0}));
+    EXPECT_EQ(blockOf(FilterPatchworkParam::defaults()), ints({3108, 0, 16, 0, 50, 0, 0}));
+    EXPECT_EQ(blockOf(FilterBeadParam::defaults()), ints({3117, 16, 0, 1}));
+    EXPECT_EQ(blockOf(FilterCircleParam::defaults()), ints({3121, 16, 2}));
 }
 
 TEST(BlockRecords, TileColoursTravelAsFourHalvesEach)
@@ -50,7 +43,7 @@ TEST(BlockRecords, TileColoursTravelAsFourHalvesEach)
     FilterTileParam t;
     t.drawR = 0x1234, t.drawG = 0x5678, t.drawB = 0x9ABC, t.drawA = 0xDEF0;
     t.backR = 1, t.backG = 2, t.backB = 3, t.backA = 4;
-    const Bytes b = blockBytes(t);
+    const Bytes b = blockOf(t);
     EXPECT_EQ(Bytes(b.begin() + 20, b.end()),
               (Bytes{0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0xF0, 0xDE, 1, 0, 2, 0, 3, 0, 4, 0}));
     FilterTileParam back;
@@ -58,29 +51,14 @@ TEST(BlockRecords, TileColoursTravelAsFourHalvesEach)
     EXPECT_EQ(back, t);
 }
 
-template <class R>
-void checkRefusedShapes()
-{
-    Bytes good = blockBytes(R::defaults());
-    R r;
-    EXPECT_TRUE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
-    Bytes longer = good;
-    longer.push_back(0);
-    EXPECT_FALSE(RecordBlock::fromBlock(good.data(), int(good.size()) - 1, r));
-    EXPECT_FALSE(RecordBlock::fromBlock(longer.data(), int(longer.size()), r));
-    EXPECT_FALSE(RecordBlock::fromBlock(nullptr, int(good.size()), r));
-    good[0] ^= 1;
-    EXPECT_FALSE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
-}
-
 TEST(BlockRecords, BlocksOfAnotherSizeOrTagAreRefused)
 {
-    checkRefusedShapes<FilterMozaicParam>();
-    checkRefusedShapes<FilterTileParam>();
-    checkRefusedShapes<FilterTwistParam>();
-    checkRefusedShapes<FilterPatchworkParam>();
-    checkRefusedShapes<FilterBeadParam>();
-    checkRefusedShapes<FilterCircleParam>();
+    RecordBytes::expectRefusedShapes<FilterMozaicParam>();
+    RecordBytes::expectRefusedShapes<FilterTileParam>();
+    RecordBytes::expectRefusedShapes<FilterTwistParam>();
+    RecordBytes::expectRefusedShapes<FilterPatchworkParam>();
+    RecordBytes::expectRefusedShapes<FilterBeadParam>();
+    RecordBytes::expectRefusedShapes<FilterCircleParam>();
 }
 
 // ---- mosaic ----

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCast.h"
 #include "RecordBytes.h"
 #include "filters/dialogs/model/DeformEngineFactory.h"
 #include "filters/engines/deform/FilterEddy.h"
@@ -31,16 +32,6 @@ Bytes deformBytes(const R& r)
     Bytes b(sizeof(R));
     encodeRecord(r, b.data());
     return b;
-}
-
-template <class E>
-std::unique_ptr<E> deformAs(Pinsel::Filter* f)
-{
-    auto* e = dynamic_cast<E*>(f);
-    EXPECT_TRUE(e != nullptr);
-    if (!e)
-        delete f;
-    return std::unique_ptr<E>(e);
 }
 
 TEST(CurveRecords, DefaultsAsWrittenByHand)
@@ -145,7 +136,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         CurveSpherizeParam r;
         r.shape = c.shape;
         r.strength = c.strength;
-        auto e = deformAs<FilterSpherizeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = engineAs<FilterSpherizeWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->shape, c.code);
         EXPECT_EQ(e->strength, c.want);
@@ -158,7 +149,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         CurveRippleParam r;
         r.waves = c.waves;
         r.strength = c.strength;
-        auto e = deformAs<FilterRippleWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = engineAs<FilterRippleWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->waves, c.wantWaves);
         EXPECT_EQ(e->amplitude, c.wantAmp);
@@ -168,7 +159,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         q.waves = c.waves;
         q.strength = c.strength;
         q.corner = 1;
-        auto eq = deformAs<FilterRippleQuarterWithData>(DeformEngineFactory::engineFor(&q));
+        auto eq = engineAs<FilterRippleQuarterWithData>(DeformEngineFactory::engineFor(&q));
         ASSERT_TRUE(eq);
         EXPECT_EQ(eq->waves, c.wantWaves);
         EXPECT_EQ(eq->amplitude, c.wantAmp);
@@ -181,7 +172,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         CurveZigzagParam r;
         r.angle = c.angle;
         r.waves = c.waves;
-        auto e = deformAs<FilterZigzagWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = engineAs<FilterZigzagWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->angle, c.wantAngle);
         EXPECT_EQ(e->waves, c.wantWaves);
@@ -189,7 +180,7 @@ TEST(DeformMapping, CurveClampsAsTables)
     for (auto [in, out] : {std::pair{180, 180}, {-4000, -3600}, {4000, 3600}}) {
         CurveEddyParam r;
         r.angle = in;
-        auto e = deformAs<FilterEddyWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = engineAs<FilterEddyWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->angle, out);
     }
@@ -204,7 +195,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         r.wall = c.wall;
         r.curvature = c.curv;
         r.viewpoint = c.vp;
-        auto e = deformAs<FilterPipeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = engineAs<FilterPipeWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->direction, c.dir);
         EXPECT_EQ(e->wall, c.wantWall);
@@ -220,7 +211,7 @@ TEST(DeformMapping, CurveClampsAsTables)
     r.background = 3;
     r.drawing[0] = 1000;
     r.backColour[2] = 2000;
-    auto e = deformAs<FilterRasterWithData>(DeformEngineFactory::engineFor(&r));
+    auto e = engineAs<FilterRasterWithData>(DeformEngineFactory::engineFor(&r));
     ASSERT_TRUE(e);
     EXPECT_EQ(e->verticalCount, 1);
     EXPECT_EQ(e->verticalWidth, 100);
@@ -273,7 +264,7 @@ TEST(DeformMapping, ShakeClamps)
         FilterShakeParam r;
         r.size = c.size;
         r.rate = c.rate;
-        auto e = deformAs<FilterShakeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = engineAs<FilterShakeWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->amplitude, c.amp);
         EXPECT_DOUBLE_EQ(e->frequency, c.freq);
@@ -301,7 +292,7 @@ TEST(DeformMapping, GlassTypeDependentValuesAndClamps)
         FilterGlassParam r;
         r.type = c.type;
         r.value[0] = c.v1, r.value[1] = c.v2, r.value[2] = c.v3, r.value[3] = c.v4;
-        auto e = deformAs<FilterGlassWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = engineAs<FilterGlassWithData>(DeformEngineFactory::engineFor(&r));
         ASSERT_TRUE(e);
         EXPECT_EQ(e->type, c.engineType) << c.type;
         EXPECT_EQ(e->size, c.size) << c.type;

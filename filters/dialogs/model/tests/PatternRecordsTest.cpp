@@ -20,16 +20,9 @@
 namespace QV {
 namespace {
 
+using RecordBytes::blockOf;
 using RecordBytes::Bytes;
 using RecordBytes::ints;
-
-template <class R>
-Bytes blockBytes(const R& r)
-{
-    Bytes b(size_t(RecordBlock::blockSize(R::kFields)));
-    RecordBlock::toBlock(r, b.data());
-    return b;
-}
 
 Bytes withHalves(Bytes b, std::initializer_list<uint16_t> hs)
 {
@@ -40,16 +33,16 @@ Bytes withHalves(Bytes b, std::initializer_list<uint16_t> hs)
 
 TEST(PatternRecords, DefaultsAsWrittenByHand)
 {
-    EXPECT_EQ(blockBytes(FilterMazeParam::defaults()), withHalves(ints({3540, 0, 16, 10, 50, 0}), {0, 0, 0, 0xFFFF}));
-    EXPECT_EQ(blockBytes(FilterNotchParam::defaults()), ints({3550, 0, 16, 50, 0}));
-    EXPECT_EQ(blockBytes(FilterPileupParam::defaults()), withHalves(ints({3500, 0, 24, 0}), {0, 0, 0, 0xFFFF}));
-    EXPECT_EQ(blockBytes(FilterSpreadParam::defaults()), ints({3560, 75, 0}));
+    EXPECT_EQ(blockOf(FilterMazeParam::defaults()), withHalves(ints({3540, 0, 16, 10, 50, 0}), {0, 0, 0, 0xFFFF}));
+    EXPECT_EQ(blockOf(FilterNotchParam::defaults()), ints({3550, 0, 16, 50, 0}));
+    EXPECT_EQ(blockOf(FilterPileupParam::defaults()), withHalves(ints({3500, 0, 24, 0}), {0, 0, 0, 0xFFFF}));
+    EXPECT_EQ(blockOf(FilterSpreadParam::defaults()), ints({3560, 75, 0}));
 }
 
 template <class R>
 void checkSizesAndTag(const R& sample, const char* what)
 {
-    const Bytes good = blockBytes(sample);
+    const Bytes good = blockOf(sample);
     R out = R::defaults();
     ASSERT_TRUE(RecordBlock::fromBlock(good.data(), int(good.size()), out)) << what;
     EXPECT_EQ(out, sample) << what;
@@ -73,7 +66,7 @@ TEST(PatternRecords, OnlyExactSizesAndTagsAreTaken)
     maze.shape = 1, maze.size = 33, maze.fill = 3, maze.ratio = 70, maze.colourOnly = 1;
     maze.r = 0x1234, maze.g = 0x5678, maze.b = 0x9ABC, maze.a = 0xDEF0;
     checkSizesAndTag(maze, "maze");
-    EXPECT_EQ(blockBytes(maze), withHalves(ints({3540, 1, 33, 3, 70, 1}), {0x1234, 0x5678, 0x9ABC, 0xDEF0}));
+    EXPECT_EQ(blockOf(maze), withHalves(ints({3540, 1, 33, 3, 70, 1}), {0x1234, 0x5678, 0x9ABC, 0xDEF0}));
     FilterNotchParam notch;
     notch.curved = 1, notch.size = 9, notch.variation = 100, notch.sway = 7;
     checkSizesAndTag(notch, "notch");

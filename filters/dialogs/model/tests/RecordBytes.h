@@ -2,6 +2,8 @@
 // words and halves, and a record's block as the codec writes it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -54,6 +56,23 @@ Bytes blockOf(const Record& r)
         encodeRecord(r, b.data());
         return b;
     }
+}
+
+// The default's block is taken; one byte short, one byte long, a null
+// block and another tag are refused.
+template <class Record>
+void expectRefusedShapes()
+{
+    Bytes good = blockOf(Record::defaults());
+    Record r;
+    EXPECT_TRUE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
+    Bytes longer = good;
+    longer.push_back(0);
+    EXPECT_FALSE(RecordBlock::fromBlock(good.data(), int(good.size()) - 1, r));
+    EXPECT_FALSE(RecordBlock::fromBlock(longer.data(), int(longer.size()), r));
+    EXPECT_FALSE(RecordBlock::fromBlock(nullptr, int(good.size()), r));
+    good[0] ^= 1;
+    EXPECT_FALSE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
 }
 
 } // namespace QV::RecordBytes

@@ -15,16 +15,9 @@
 namespace QV {
 namespace {
 
+using RecordBytes::blockOf;
 using RecordBytes::Bytes;
 using RecordBytes::ints;
-
-template <class R>
-Bytes solidsGlassBytes(const R& r)
-{
-    Bytes b(size_t(RecordBlock::blockSize(R::kFields)));
-    RecordBlock::toBlock(r, b.data());
-    return b;
-}
 
 TEST(SolidsGlassRecords, DefaultsAsWrittenByHand)
 {
@@ -34,8 +27,8 @@ TEST(SolidsGlassRecords, DefaultsAsWrittenByHand)
     for (int32_t v : {-70, 70, 50})
         RecordBytes::word(geometry, uint32_t(v));
     ASSERT_EQ(geometry.size(), 56u);
-    EXPECT_EQ(solidsGlassBytes(Filter3DGeometryParam::defaults()), geometry);
-    EXPECT_EQ(solidsGlassBytes(FilterStainedGlassParam::defaults()), ints({3470, 40, 20, 0}));
+    EXPECT_EQ(blockOf(Filter3DGeometryParam::defaults()), geometry);
+    EXPECT_EQ(blockOf(FilterStainedGlassParam::defaults()), ints({3470, 40, 20, 0}));
 }
 
 TEST(SolidsGlassRecords, ColoursAndLightTravelInPlace)
@@ -44,7 +37,7 @@ TEST(SolidsGlassRecords, ColoursAndLightTravelInPlace)
     r.cellR = 0x1234, r.cellG = 0x5678, r.cellB = 0x9ABC, r.cellA = 0xDEF0;
     r.lightR = 1, r.lightG = 2, r.lightB = 3, r.lightA = 4;
     r.lightX = -200, r.lightY = 0x01020304, r.lightZ = 200;
-    const Bytes b = solidsGlassBytes(r);
+    const Bytes b = blockOf(r);
     EXPECT_EQ(Bytes(b.begin() + 28, b.begin() + 44),
               (Bytes{0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0xF0, 0xDE, 1, 0, 2, 0, 3, 0, 4, 0}));
     EXPECT_EQ(Bytes(b.begin() + 44, b.end()), (Bytes{0x38, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1, 200, 0, 0, 0}));
@@ -53,25 +46,10 @@ TEST(SolidsGlassRecords, ColoursAndLightTravelInPlace)
     EXPECT_EQ(back, r);
 }
 
-template <class R>
-void checkRefused()
-{
-    Bytes good = solidsGlassBytes(R::defaults());
-    R r;
-    EXPECT_TRUE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
-    Bytes longer = good;
-    longer.push_back(0);
-    EXPECT_FALSE(RecordBlock::fromBlock(good.data(), int(good.size()) - 1, r));
-    EXPECT_FALSE(RecordBlock::fromBlock(longer.data(), int(longer.size()), r));
-    EXPECT_FALSE(RecordBlock::fromBlock(nullptr, int(good.size()), r));
-    good[0] ^= 1;
-    EXPECT_FALSE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
-}
-
 TEST(SolidsGlassRecords, BlocksOfAnotherSizeOrTagAreRefused)
 {
-    checkRefused<Filter3DGeometryParam>();
-    checkRefused<FilterStainedGlassParam>();
+    RecordBytes::expectRefusedShapes<Filter3DGeometryParam>();
+    RecordBytes::expectRefusedShapes<FilterStainedGlassParam>();
 }
 
 TEST(SolidsGlassRecords, GeometryMapping)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "EngineCast.h"
 #include "filters/dialogs/model/ReliefRecords.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/engines/artistic/FilterBumpy.h"
@@ -22,12 +23,7 @@ namespace {
 template <class Engine, class Record>
 std::unique_ptr<Engine> built(const Record& r)
 {
-    Pinsel::Filter* f = StrokeReliefEngineFactory::engineFor(&r);
-    auto* e = dynamic_cast<Engine*>(f);
-    EXPECT_NE(e, nullptr);
-    if (!e)
-        delete f;
-    return std::unique_ptr<Engine>(e);
+    return engineAs<Engine>(StrokeReliefEngineFactory::engineFor(&r));
 }
 
 TEST(StrokeReliefEngineFactory, OilTouchToStrokeSize)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filters/dialogs/model/RecordBlock.h"
+#include "EngineCast.h"
 #include "filters/dialogs/model/ReliefRecords.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/dialogs/model/WindShadowRecords.h"
@@ -23,12 +24,7 @@ namespace {
 template <class Engine, class Record>
 std::unique_ptr<Engine> builtFrom(const Record& r)
 {
-    Pinsel::Filter* f = StrokeReliefEngineFactory::engineFor(&r);
-    auto* e = dynamic_cast<Engine*>(f);
-    EXPECT_NE(e, nullptr);
-    if (!e)
-        delete f;
-    return std::unique_ptr<Engine>(e);
+    return engineAs<Engine>(StrokeReliefEngineFactory::engineFor(&r));
 }
 
 // The default's bytes, then the block one short, one long and with another
