@@ -1,5 +1,5 @@
 #pragma once
-// r % d for a draw r of the C runtime's rand (0..32767), as a multiply and
+// r % d for a draw r of the project's generator (0..32767), as a multiply and
 // shift: with m = floor(2^32 / d) + 1 the product overshoots r / d by less
 // than r / 2^32 < 2^-17, which never reaches the next whole number while
 // d < 2^17; a larger d leaves every draw as it is. For divisors fixed
