@@ -151,6 +151,10 @@ public:
     DocumentReadLosses lastReadLosses;
     // Every view's title after the image changed (depth, layers, undo).
     void UpdateViewTitles();
+    // After an undo or redo: when the picture is no longer width x height,
+    // the views follow as after the command itself (a quarter turn, which
+    // alone swaps the sides, fits them to their windows).
+    void FollowUndoneGeometry(int width, int height);
 
 private:
     bool BindNewTree(QV::FBitmapRoot* root);

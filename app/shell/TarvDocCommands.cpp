@@ -97,6 +97,14 @@ void CTarvDoc::AfterGeometryChange(bool fitViews)
         }
 }
 
+void CTarvDoc::FollowUndoneGeometry(int width, int height)
+{
+    const QV::FBitmap* root = image.root;
+    if (!root || (root->width == width && root->height == height))
+        return;
+    AfterGeometryChange(root->width == height && root->height == width);
+}
+
 int CTarvDoc::ResizeCanvas(int left, int top, int right, int bottom)
 {
     int result = Failed;

@@ -517,12 +517,14 @@ int CTarvView::DoUndo()
         UpdateCursor();
         return 2;
     }
+    const QV::Point size = ImageSize();
     image->undo.Undo();
     // Undone layers leave the tree: the engine's target follows the index.
     image->SelectTarget(-1, -1);
     GetDocument()->SetModifiedFlag(true);
     // The depth or the layers may have changed back: every title says so.
     GetDocument()->UpdateViewTitles();
+    GetDocument()->FollowUndoneGeometry(size.x, size.y);
     MarkAllForRepaint();
     return 1;
 }
@@ -530,11 +532,13 @@ int CTarvView::DoUndo()
 int CTarvView::DoRedo()
 {
     DocImage* image = GetDocImage();
+    const QV::Point size = ImageSize();
     if (!image || image->undo.Redo() == 2)
         return 2;
     image->SelectTarget(-1, -1);
     GetDocument()->SetModifiedFlag(true);
     GetDocument()->UpdateViewTitles();
+    GetDocument()->FollowUndoneGeometry(size.x, size.y);
     MarkAllForRepaint();
     return 1;
 }

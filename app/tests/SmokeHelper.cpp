@@ -30,6 +30,8 @@
 //                shown window below the one before) to FILE
 //   docwindow [view] FILE  writes the screen rectangle of the active
 //                document window (with "view", of its view's client area)
+//   child FILE ID  writes the screen rectangle of the shown window with
+//                control ID inside the active document window to FILE
 //   tab FILE ID INDEX        writes the screen rectangle of tab INDEX of
 //                that shown tab strip to FILE
 //   clipread FILE [after]  writes the clipboard's device-independent bitmap
@@ -682,6 +684,20 @@ int answer(int argc, char** argv)
         if (!active || x < -0x7FFF || x > 0x7FFF || y < -0x7FFF || y > 0x7FFF)
             return 1;
         return ::SetWindowPos(active, nullptr, int(x), int(y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) ? 0 : 1;
+    }
+    // The rectangle of the shown window with the id inside the active
+    // document window (its rulers, its view).
+    if (std::strcmp(argv[1], "child") == 0 && argc > 3) {
+        HWND active = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+        const long id = std::strtol(argv[3], nullptr, 10);
+        if (!active || id <= 0 || id > 0xFFFF)
+            return 1;
+        ById by{0, int(id), nullptr};
+        ::EnumChildWindows(active, matchId, reinterpret_cast<LPARAM>(&by));
+        RECT r{};
+        if (!by.found || !::GetWindowRect(by.found, &r))
+            return 1;
+        return writeRect(argv[2], r) ? 0 : 2;
     }
     if (std::strcmp(argv[1], "titles") == 0 && argc > 2) {
         Listing listing{client, {}};

@@ -26,6 +26,10 @@ rulers_baseline() {
     [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "$2 differs from the baseline in $differ pixels"
 }
 
+# The document window's rulers (control ids: left, top).
+rulers_left_id=112
+rulers_top_id=114
+
 rulers_checks() {
     # The main window takes the keys first and the pointer goes away from
     # it, so that between the two shots only the rulers change.
@@ -41,18 +45,18 @@ rulers_checks() {
     xdotool mousemove 1200 1000
     sleep 0.3
     shot rulers-shown
-    # The rulers' faces: what turned white, above the status bar. Its corner
-    # is the left ruler's left and the top ruler's top inner edge.
-    local box bx by
-    box=$(compare "$out/smoke-rulers-hidden.png" "$out/smoke-rulers-shown.png" -compose src \
-        -highlight-color white -lowlight-color black miff:- 2>/dev/null |
-        convert - \( "$out/smoke-rulers-shown.png" -fill black +opaque white \) -compose multiply -composite \
-            -crop 1024x700+0+0 +repage -format '%@' info: 2>/dev/null)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "View > ﾙｰﾗｰ showed no rulers"
-    [ "${BASH_REMATCH[1]}" -gt 200 ] && [ "${BASH_REMATCH[2]}" -gt 200 ] || fail "the rulers are too small ($box)"
-    bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
-    # Lines of the window's frame may turn white too: the top ruler is the
-    # first run of ten white rows down the column 100 pixels in.
+    # The rulers' places from the active document window, whatever its
+    # size and whatever the view shows where they came: the corner is the
+    # left ruler's left and the top ruler's top inner edge.
+    local left top bx by
+    read -r -a left < <(helper_ask child @file "$rulers_left_id" | tr -d '\r')
+    read -r -a top < <(helper_ask child @file "$rulers_top_id" | tr -d '\r')
+    [ "${#left[@]}" = 4 ] && [ "${#top[@]}" = 4 ] || fail "View > ﾙｰﾗｰ showed no rulers"
+    [ $((left[3] - left[1])) -gt 200 ] && [ $((top[2] - top[0])) -gt 200 ] ||
+        fail "the rulers are too small (left ${left[*]}, top ${top[*]})"
+    bx=${left[0]} by=${top[1]}
+    # The top ruler's face is the first run of ten white rows down the
+    # column 100 pixels in (below its border).
     by=$(convert "$out/smoke-rulers-shown.png" -crop "1x200+$((bx + 100))+$by" +repage -depth 8 txt:- 2>/dev/null |
         awk -F'[,:]' -v top="$by" '/#FFFFFF/ { if (++run == 10) { print top + $2 - 9; exit } next } { run = 0 }')
     [ -n "$by" ] || fail "no top ruler below the window's caption"
@@ -62,9 +66,12 @@ rulers_checks() {
 
     # The markers: one pixel wide, in the upper part of each ruler, where
     # only long ticks and numbers are drawn; the first place is between
-    # numbers. The view starts 16 pixels right of and below the corner.
-    local px1=$((bx + 16 + 180)) px2=$((bx + 16 + 230)) py=$((by + 16 + 120))
-    local rowH=$((by + 4)) colV=$((bx + 4))
+    # numbers. The view starts at the left ruler's right and 16 pixels
+    # below the top ruler's face; the left ruler's upper part is the side
+    # next to the view.
+    local vx=${left[2]}
+    local px1=$((vx + 180)) px2=$((vx + 230)) py=$((by + 16 + 120))
+    local rowH=$((by + 4)) colV=$((vx - 6))
     xdotool mousemove "$px1" "$py"
     sleep 0.5
     shot rulers-marker-1

@@ -276,6 +276,67 @@ TEST_F(DocGeometry, AQuarterTurnFitsEveryViewToItsWindow)
     EXPECT_EQ(client.Height(), 220);
 }
 
+// Undone and redone, a size change leaves the window as the command did: a
+// quarter turn fits it both ways, a canvas change keeps it; the page size
+// follows the picture.
+TEST_F(DocGeometry, UndoAndRedoOfASizeChangeLeaveTheWindowAsTheCommandDid)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CTarvDoc*)> run;
+        int w, h;   // size afterwards
+        bool fits;  // the command fits the window to it
+    };
+    const Case cases[] = {
+        {"right 90", [&](CTarvDoc*) { command(ID_DOC_ROTATE_RIGHT); }, 150, 220, true},
+        {"left 90", [&](CTarvDoc*) { command(ID_DOC_ROTATE_LEFT); }, 150, 220, true},
+        {"180", [&](CTarvDoc*) { command(ID_DOC_ROTATE180); }, 220, 150, false},
+        {"canvas", [](CTarvDoc* d) { d->ResizeCanvas(-10, -5, 170, 115); }, 180, 120, false},
+    };
+    auto frameRect = [](CTarvView* v) {
+        CRect r;
+        v->GetParentFrame()->GetWindowRect(&r);
+        return std::vector<int>{int(r.left), int(r.top), int(r.right), int(r.bottom)};
+    };
+    auto client = [](CTarvView* v) {
+        CRect r;
+        v->GetClientRect(&r);
+        return std::make_pair(int(r.Width()), int(r.Height()));
+    };
+    for (const Case& c : cases) {
+        CTarvDoc* d = cornered(220, 150);
+        ASSERT_NE(d, nullptr) << c.name;
+        CTarvView* view = getActiveView();
+        ASSERT_NE(view, nullptr) << c.name;
+        ASSERT_EQ(view->DoFitWindow(), 1) << c.name;
+        const std::vector<int> before = frameRect(view);
+        ASSERT_EQ(client(view), std::make_pair(220, 150)) << c.name;
+        c.run(d);
+        ASSERT_EQ(d->image.root->width, c.w) << c.name;
+        ASSERT_EQ(d->image.root->height, c.h) << c.name;
+        const std::vector<int> done = frameRect(view);
+        if (c.fits)
+            EXPECT_EQ(client(view), std::make_pair(c.w, c.h)) << c.name;
+        else
+            EXPECT_EQ(done, before) << c.name;
+
+        command(ID_EDIT_UNDO_VIEW);
+        ASSERT_EQ(d->image.root->width, 220) << c.name;
+        EXPECT_EQ(frameRect(view), before) << c.name;
+        EXPECT_EQ(client(view), std::make_pair(220, 150)) << c.name;
+        EXPECT_EQ(d->image.page.width, 220) << c.name;
+        EXPECT_EQ(d->image.page.height, 150) << c.name;
+
+        command(ID_EDIT_REDO_VIEW);
+        ASSERT_EQ(d->image.root->width, c.w) << c.name;
+        EXPECT_EQ(frameRect(view), done) << c.name;
+        EXPECT_EQ(d->image.page.width, c.w) << c.name;
+        EXPECT_EQ(d->image.page.height, c.h) << c.name;
+        d->SetModifiedFlag(false);
+        d->OnCloseDocument();
+    }
+}
+
 TEST_F(DocGeometry, ImageSizeByAnchorThroughTheMenuAndTheWorker)
 {
     CTarvDoc* d = cornered(100, 100);
