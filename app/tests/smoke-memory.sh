@@ -3,9 +3,10 @@
 # Wine desktop of its own opens ten 4000x3000 JPEGs by a second start and
 # closes them all, five times; the helper reads the process's private bytes
 # and working set with the ten open and after each round into the log.
-# Wine's heap keeps most of what was freed resident (its figure after a
-# close wanders by a tenth and more from round to round, see below), so
-# what must hold is: with the ten open, the private bytes of the fifth
+# Wine's heap keeps most of what was freed resident: after a close the
+# figure wanders from round to round (371 MB after the first, 417 to 444
+# after the later ones, while it stayed at 459 MB with the ten open, so
+# the next round reuses it). What must hold is: with the ten open, the private bytes of the fifth
 # round exceed those of the first by a tenth at most (a round's documents
 # kept would add their size on top), and after the fifth close they are no
 # more than with the ten open in the first.
