@@ -39,6 +39,8 @@
 //                the clipboard holds no such bitmap; with "after" it first
 //                waits (up to 2 minutes) until the running program has
 //                ended, so that its Wine session stays up meanwhile
+//   memory FILE  writes the program process's private bytes and working
+//                set to FILE as "private N" and "workingset N" lines
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -49,6 +51,7 @@
 // learns this way that it has run, whatever it found.
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -518,6 +521,28 @@ int readClipboardBitmap(const char* path)
     return ::MoveFileExA(part.c_str(), path, MOVEFILE_REPLACE_EXISTING) ? 0 : 2;
 }
 
+// The memory of the main window's process, as the system counts it. The
+// private bytes are the commit charge (PagefileUsage): Wine fills that for
+// another process, and leaves PrivateUsage zero.
+int processMemory(HWND main, const char* file)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(main, &pid);
+    HANDLE process = pid ? ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid) : nullptr;
+    if (!process)
+        return 1;
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    const bool got = ::GetProcessMemoryInfo(process, &counters, sizeof counters) != 0;
+    ::CloseHandle(process);
+    if (!got)
+        return 1;
+    return writeWhole(file, "private " + std::to_string(counters.PagefileUsage) + "\nworkingset " +
+                                std::to_string(counters.WorkingSetSize) + "\n")
+               ? 0
+               : 2;
+}
+
 int answer(int argc, char** argv)
 {
     if (argc < 2)
@@ -555,6 +580,8 @@ int answer(int argc, char** argv)
         }
         return writeWhole(argv[2], text) ? 0 : 2;
     }
+    if (std::strcmp(argv[1], "memory") == 0 && argc > 2)
+        return processMemory(main, argv[2]);
     if (std::strcmp(argv[1], "answer") == 0) {
         const long button = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
         if (button < 0 || button > 0xFFFF)
