@@ -12,6 +12,7 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/Pinsel.h"
 #include "filters/framework/FilterBuff.h"
@@ -202,11 +203,7 @@ void BM_Vips(benchmark::State& state)
             g_object_unref(in);
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
-        g_object_unref(out);
+        bench::writeVipsResult(out);
         if (extra)
             g_object_unref(extra);
         g_object_unref(in);

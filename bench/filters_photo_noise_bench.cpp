@@ -16,6 +16,7 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
@@ -203,11 +204,7 @@ void BM_Vips(benchmark::State& state)
             g_object_unref(in);
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
-        g_object_unref(out);
+        bench::writeVipsResult(out);
         g_object_unref(in);
     }
     g_object_unref(lut);
