@@ -5,6 +5,7 @@
 // for the peers.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,18 @@ inline std::unique_ptr<QV::FBitmap> photoLayer(int width, int height)
             n->mask->storeBlock(m, QV::Point(x, y), false);
         }
     return n;
+}
+
+// Photo-like tiles in every colour channel of a layer, from `seed` on.
+inline void paintPhotoLayer(QV::FBitmap* layer, int seed)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < layer->height; y += 64)
+            for (int x = 0; x < layer->width; x += 64) {
+                QV::PixBlk16 t;
+                std::memcpy(t.writableDataExpanded(), photoTile(seed + c + x / 64 + y / 64).data(), 8192);
+                layer->channel(c)->storeBlock(t, QV::Point(x, y), false);
+            }
 }
 
 // Colour and mask interleaved, four samples a pixel.
