@@ -80,4 +80,14 @@ inline std::vector<uint16_t> rgbaOf(QV::FBitmap* n)
     return out;
 }
 
+// The colour alone, three samples a pixel.
+inline std::vector<uint16_t> rgbOf(QV::FBitmap* n)
+{
+    const std::vector<uint16_t> rgba = rgbaOf(n);
+    std::vector<uint16_t> rgb(size_t(n->width) * size_t(n->height) * 3);
+    for (size_t i = 0, count = size_t(n->width) * size_t(n->height); i < count; ++i)
+        std::memcpy(&rgb[i * 3], &rgba[i * 4], 6);
+    return rgb;
+}
+
 } // namespace bench
