@@ -5,6 +5,7 @@
 // for the peers.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,18 @@ inline std::unique_ptr<QV::FBitmap> photoLayer(int width, int height)
     return n;
 }
 
+// Photo-like tiles in every colour channel of a layer, from `seed` on.
+inline void paintPhotoLayer(QV::FBitmap* layer, int seed)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < layer->height; y += 64)
+            for (int x = 0; x < layer->width; x += 64) {
+                QV::PixBlk16 t;
+                std::memcpy(t.writableDataExpanded(), photoTile(seed + c + x / 64 + y / 64).data(), 8192);
+                layer->channel(c)->storeBlock(t, QV::Point(x, y), false);
+            }
+}
+
 // Colour and mask interleaved, four samples a pixel.
 inline std::vector<uint16_t> rgbaOf(QV::FBitmap* n)
 {
@@ -65,6 +78,16 @@ inline std::vector<uint16_t> rgbaOf(QV::FBitmap* n)
                             b.hasBlock() ? b.data()[j * 64 + i] : b.fill;
             }
     return out;
+}
+
+// The colour alone, three samples a pixel.
+inline std::vector<uint16_t> rgbOf(QV::FBitmap* n)
+{
+    const std::vector<uint16_t> rgba = rgbaOf(n);
+    std::vector<uint16_t> rgb(size_t(n->width) * size_t(n->height) * 3);
+    for (size_t i = 0, count = size_t(n->width) * size_t(n->height); i < count; ++i)
+        std::memcpy(&rgb[i * 3], &rgba[i * 4], 6);
+    return rgb;
 }
 
 } // namespace bench

@@ -14,14 +14,15 @@
 namespace bench {
 
 // False (the benchmark marked skipped) when the library does not start.
-inline bool startVips(benchmark::State& state, const char* program)
+// The worker count is the benchmark's argument number `workersArg`.
+inline bool startVips(benchmark::State& state, const char* program, int workersArg = 0)
 {
     static const bool started = VIPS_INIT(program) == 0;
     if (!started) {
         state.SkipWithError("the image library does not start");
         return false;
     }
-    vips_concurrency_set(workersOf(int(state.range(0))));
+    vips_concurrency_set(workersOf(int(state.range(workersArg))));
     vips_cache_set_max(0);
     return true;
 }

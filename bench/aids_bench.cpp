@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/VipsResult.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
@@ -236,11 +237,7 @@ void BM_VipsSimilarity33(benchmark::State& state)
             state.SkipWithError(vips_error_buffer());
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
-        g_object_unref(out);
+        bench::writeVipsResult(out);
     }
     g_object_unref(in);
 }

@@ -14,6 +14,7 @@
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
 #include "document/TvkUndoDraw.h"
+#include "bench/BenchLayer.h"
 #include "bench/BenchTiles.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -31,19 +32,6 @@ namespace {
 
 constexpr int64_t kTileBytes = 8192;
 
-// Photo-like tiles in every channel of a 16-bit layer.
-void paintLayer(QV::FBitmap* layer, int seed)
-{
-    for (int c = 0; c < 3; ++c)
-        for (int y = 0; y < layer->height; y += 64)
-            for (int x = 0; x < layer->width; x += 64) {
-                QV::PixBlk16 t;
-                std::memcpy(t.writableDataExpanded(), bench::photoTile(seed + c + x / 64 + y / 64).data(),
-                            kTileBytes);
-                layer->channel(c)->storeBlock(t, QV::Point(x, y), false);
-            }
-}
-
 // A document of n 48-bit layers, built once per size.
 DocImage& documentOf(int w, int h, int layers)
 {
@@ -56,7 +44,7 @@ DocImage& documentOf(int w, int h, int layers)
         QV::FBitmapRoot* root = QV::newDocumentRootTree(w, h);
         for (int i = 0; i < layers; ++i) {
             QV::FBitmap* l = QV::FBitmapRGB::create(w, h, false, false, 16);
-            paintLayer(l, i * 31);
+            bench::paintPhotoLayer(l, i * 31);
             (*root)[0]->addChild(l, false);
         }
         image->BindTree(root);
@@ -103,7 +91,7 @@ void BM_DocumentOpen(benchmark::State& state)
 }
 
 // The seed of every tile of the document, layer by layer, channel by
-// channel, in row order, as paintLayer paints them.
+// channel, in row order, as paintPhotoLayer paints them.
 std::vector<int> documentSeeds(int w, int h, int layers)
 {
     std::vector<int> seeds;

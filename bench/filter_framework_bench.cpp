@@ -12,6 +12,8 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/VipsPeer.h"
+#include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/Pinsel.h"
 #include "filters/framework/FilterBuff.h"
@@ -139,18 +141,10 @@ enum VipsOp { Invert, MapLut, Conv3, Conv5, Gauss2, Gauss5, ShrinkZoom };
 
 void BM_Vips(benchmark::State& state)
 {
-    static const bool started = VIPS_INIT("filter_framework_bench") == 0;
-    if (!started) {
-        state.SkipWithError("the image library does not start");
+    if (!bench::startVips(state, "filter_framework_bench", 1))
         return;
-    }
-    vips_concurrency_set(bench::workersOf(state.range(1)));
-    vips_cache_set_max(0);
     bench::FilterDocument doc(kSide, false);
-    std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
-    std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
-    for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)
-        std::memcpy(&rgb[i * 3], &rgba[i * 4], 6);
+    std::vector<uint16_t> rgb = bench::rgbOf(doc.layer.get());
     const VipsOp op = VipsOp(state.range(0));
     std::vector<uint16_t> table(65536);
     for (int i = 0; i < 65536; ++i)
@@ -202,11 +196,7 @@ void BM_Vips(benchmark::State& state)
             g_object_unref(in);
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
-        g_object_unref(out);
+        bench::writeVipsResult(out);
         if (extra)
             g_object_unref(extra);
         g_object_unref(in);

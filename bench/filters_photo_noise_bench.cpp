@@ -16,6 +16,8 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/VipsPeer.h"
+#include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
@@ -152,18 +154,10 @@ enum VipsOp { Median3, NoiseAdd, Sobel, SolarizeLut };
 
 void BM_Vips(benchmark::State& state)
 {
-    static const bool started = VIPS_INIT("filters_photo_noise_bench") == 0;
-    if (!started) {
-        state.SkipWithError("the image library does not start");
+    if (!bench::startVips(state, "filters_photo_noise_bench", 1))
         return;
-    }
-    vips_concurrency_set(bench::workersOf(int(state.range(1))));
-    vips_cache_set_max(0);
     bench::FilterDocument doc(kSide, false);
-    std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
-    std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
-    for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)
-        std::memcpy(&rgb[i * 3], &rgba[i * 4], 6);
+    std::vector<uint16_t> rgb = bench::rgbOf(doc.layer.get());
     const VipsOp op = VipsOp(state.range(0));
     // Solarisation towards bright: values up to the middle inverted.
     std::vector<uint16_t> table(65536);
@@ -203,11 +197,7 @@ void BM_Vips(benchmark::State& state)
             g_object_unref(in);
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
-        g_object_unref(out);
+        bench::writeVipsResult(out);
         g_object_unref(in);
     }
     g_object_unref(lut);

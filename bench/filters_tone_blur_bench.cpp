@@ -15,6 +15,7 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/VipsPeer.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/geometry/tone/Histogram.h"
@@ -231,19 +232,11 @@ bool peerOf(Case c, VipsImage* in, VipsImage** out, std::vector<VipsImage*>& ext
 
 void BM_Peer(benchmark::State& state)
 {
-    static const bool started = VIPS_INIT("filters_tone_blur_bench") == 0;
-    if (!started) {
-        state.SkipWithError("the image library does not start");
+    if (!bench::startVips(state, "filters_tone_blur_bench", 1))
         return;
-    }
-    vips_concurrency_set(bench::workersOf(int(state.range(1))));
-    vips_cache_set_max(0);
     const Case c = Case(state.range(0));
     bench::FilterDocument doc(kSide, false);
-    std::vector<uint16_t> rgba = bench::rgbaOf(doc.layer.get());
-    std::vector<uint16_t> rgb(size_t(kSide) * kSide * 3);
-    for (size_t i = 0, n = size_t(kSide) * kSide; i < n; ++i)
-        std::memcpy(&rgb[i * 3], &rgba[i * 4], 6);
+    std::vector<uint16_t> rgb = bench::rgbOf(doc.layer.get());
     std::vector<uint16_t> result(rgb.size() + size_t(kSide) * kSide * 4);
     std::vector<uint16_t> table(65536);
     for (auto _ : state) {

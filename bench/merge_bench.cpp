@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchTiles.h"
+#include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/tiles/PixBlk16.h"
@@ -134,11 +135,7 @@ void BM_VipsCompositeOver(benchmark::State& state)
             state.SkipWithError(vips_error_buffer());
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
-        g_object_unref(out);
+        bench::writeVipsResult(out);
         g_object_unref(a16);
         g_object_unref(b16);
         g_object_unref(a);

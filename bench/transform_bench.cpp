@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchLayer.h"
+#include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/geometry/transform/Flip.h"
 #include "engine/geometry/transform/FreeRotation.h"
@@ -79,11 +80,7 @@ void runVips(benchmark::State& state, Op op)
             state.SkipWithError(vips_error_buffer());
             break;
         }
-        size_t size = 0;
-        void* pixels = vips_image_write_to_memory(out, &size);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
-        g_object_unref(out);
+        bench::writeVipsResult(out);
     }
     g_object_unref(in);
     state.SetBytesProcessed(int64_t(state.iterations()) * kLayerBytes);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "bench/BenchTiles.h"
+#include "bench/BenchLayer.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -17,20 +17,6 @@
 #include "ui/books/undo/UndoBookSnapshot.h"
 
 namespace {
-
-constexpr int64_t kTileBytes = 8192;
-
-void paintLayer(QV::FBitmap* layer, int seed)
-{
-    for (int c = 0; c < 3; ++c)
-        for (int y = 0; y < layer->height; y += 64)
-            for (int x = 0; x < layer->width; x += 64) {
-                QV::PixBlk16 t;
-                std::memcpy(t.writableDataExpanded(), bench::photoTile(seed + c + x / 64 + y / 64).data(),
-                            kTileBytes);
-                layer->channel(c)->storeBlock(t, QV::Point(x, y), false);
-            }
-}
 
 // A tree of n 48-bit layers, half opaque, built once per size.
 QV::FBitmap* treeOf(int w, int h, int layers)
@@ -43,7 +29,7 @@ QV::FBitmap* treeOf(int w, int h, int layers)
         tree.reset(QV::newDocumentRootTree(w, h));
         for (int i = 0; i < layers; ++i) {
             QV::FBitmap* l = QV::FBitmapRGB::create(w, h, false, false, 16);
-            paintLayer(l, i * 31);
+            bench::paintPhotoLayer(l, i * 31);
             if (i % 2)
                 l->setOpacity(0x8000);
             (*tree)[0]->addChild(l, false);

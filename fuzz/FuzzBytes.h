@@ -36,4 +36,28 @@ private:
     }
 };
 
+// A fuzz input taken byte by byte: 16-bit words and floats little-endian
+// from single bytes, each byte past the end 0 (a short tail still counts).
+struct ByteStream {
+    const uint8_t* p;
+    size_t n;
+    uint8_t byte()
+    {
+        if (!n)
+            return 0;
+        --n;
+        return *p++;
+    }
+    uint16_t word() { return static_cast<uint16_t>(byte() | (byte() << 8)); }
+    float raw()
+    {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= static_cast<uint32_t>(byte()) << (8 * i);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+};
+
 } // namespace fuzzing

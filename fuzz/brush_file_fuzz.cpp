@@ -18,6 +18,7 @@
 #include "engine/tools/Cmd.h"
 #include "engine/tools/ComposeBitmap.h"
 #include "engine/tools/gestures/UIPen.h"
+#include "fuzz/FuzzPenCanvas.h"
 #include "ui/palettes/CWFormPen.h"
 #include "ui/palettes/brushes/BrushFile.h"
 #include "ui/palettes/brushes/BrushStateRecord.h"
@@ -30,17 +31,9 @@ constexpr int kSide = 24;
 
 void paintDab(CWFormPen& pen)
 {
-    std::unique_ptr<FBitmapRoot> doc(newDocumentTree(kSide, kSide, true, 16));
-    std::unique_ptr<FBitmapRoot> colour(newDocumentTree(kSide, kSide, true, 16));
-    FBitmap* data = (*doc)[0];
-    FBitmap* layer = (*data)[0];
-    FBitmap* source = (*(*colour)[0])[0];
-    source->fill(ChannelValues(Color16{0x2000, 0x9000, 0xF000, 0xFFFF}), false);
-    source->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
-    Pinsel engine(layer, nullptr);
-    engine.display = data;
-    Pinsel::ComposeBitmap compose;
-    compose.source = source;
+    fuzzing::PenCanvas canvas(kSide);
+    Pinsel& engine = canvas.engine;
+    Pinsel::ComposeBitmap& compose = canvas.compose;
     Pinsel::UIPen gesture;
     Pinsel::CmdStd stroke(&compose, &gesture, &pen);
     engine.setTool(&stroke);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "FuzzBytes.h"
+#include "fuzz/FuzzBytes.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/kernels/ColourReplace.h"
@@ -25,6 +25,7 @@
 #include "filters/engines/color/ColourFilterClasses.h"
 #include "filters/framework/layers/AdjustmentLayer.h"
 #include "filters/framework/layers/FilterFactory.h"
+#include "fuzz/FuzzFilterRecord.h"
 #include "ui/color/adjust/AdjustEngines.h"
 #include "ui/color/adjust/HueBlocks.h"
 #include "ui/color/adjust/SpecifiedColorParams.h"
@@ -75,27 +76,13 @@ void runBlocks(const uint8_t* data, size_t size)
 void runRecord(const uint8_t* data, size_t size)
 {
     using namespace QV;
-    std::vector<uint8_t> copy(data, data + size);
-    MemArc in(copy.data(), static_cast<int32_t>(copy.size()));
-    std::unique_ptr<Pinsel::FilterPixBlk> filter;
-    try {
-        filter.reset(readFilterRecord(in));
-    } catch (const Err&) {
-        return;
-    }
+    std::unique_ptr<Pinsel::FilterPixBlk> filter = fuzzing::filterRecordOf(data, size);
     if (!filter)
         return;
     BuffArc first;
     filter->write(first);
     runOnLayer(filter.release());
-    MemArc back(first.data, first.size);
-    std::unique_ptr<Pinsel::FilterPixBlk> again(readFilterRecord(back));
-    if (!again || back.position != first.size)
-        __builtin_trap();
-    BuffArc second;
-    again->write(second);
-    if (second.size != first.size || std::memcmp(second.data, first.data, static_cast<size_t>(first.size)) != 0)
-        __builtin_trap();
+    fuzzing::trapUnlessRecordRoundTrips(first);
 }
 
 void runKernels(fuzzing::FuzzBytes& in)

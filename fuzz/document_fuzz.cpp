@@ -14,21 +14,16 @@
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
+#include "fuzz/FuzzRead.h"
 
 namespace {
 
 std::unique_ptr<QV::FBitmap> read(const uint8_t* data, size_t size, bool preview)
 {
-    std::vector<uint8_t> copy(data, data + size);
-    QV::MemArc in(copy.data(), static_cast<int32_t>(copy.size()));
-    try {
+    return fuzzing::readGuarded(data, size, [preview](QV::MemArc& in) {
         return std::unique_ptr<QV::FBitmap>(
             QV::FBitmap::readDocument(in, preview, nullptr, nullptr, nullptr, 0x10000, 1));
-    } catch (const QV::Err& e) {
-        if (e.code() != QV::ErrStream)
-            std::abort();
-    }
-    return nullptr;
+    });
 }
 
 } // namespace

@@ -16,20 +16,14 @@
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Pinsel.h"
 #include "filters/framework/layers/FilterFactory.h"
+#include "fuzz/FuzzFilterRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace QV;
     if (size > (1u << 21))
         return 0;
-    std::vector<uint8_t> copy(data, data + size);
-    MemArc in(copy.data(), static_cast<int32_t>(copy.size()));
-    std::unique_ptr<Pinsel::FilterPixBlk> filter;
-    try {
-        filter.reset(readFilterRecord(in));
-    } catch (const Err&) {
-        return 0;
-    }
+    std::unique_ptr<Pinsel::FilterPixBlk> filter = fuzzing::filterRecordOf(data, size);
     if (!filter)
         return 0;
     BuffArc first;
@@ -44,13 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine.applyCompose(nullptr, &compose, nullptr);
         compose.releaseFilter();
     }
-    MemArc back(first.data, first.size);
-    std::unique_ptr<Pinsel::FilterPixBlk> again(readFilterRecord(back));
-    if (!again || back.position != first.size)
-        __builtin_trap();
-    BuffArc second;
-    again->write(second);
-    if (second.size != first.size || std::memcmp(second.data, first.data, static_cast<size_t>(first.size)) != 0)
-        __builtin_trap();
+    fuzzing::trapUnlessRecordRoundTrips(first);
     return 0;
 }

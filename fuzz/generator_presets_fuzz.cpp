@@ -10,21 +10,12 @@
 #include "generators/fractal/FractalPresets.h"
 #include "generators/fractal/FractalRender.h"
 #include "generators/gradation/GradationPresets.h"
-#include "ui/common/params/IniProfileStore.h"
+#include "fuzz/FuzzInputStore.h"
 #include "ui/common/params/ParamFile.h"
 
-namespace {
+using fuzzing::FuzzInputStore;
 
-class InputStore : public IniProfileStore {
-public:
-    explicit InputStore(std::string t) : text(std::move(t)) {}
-    bool read(const std::string&, const std::string& section, const std::string& key, std::string& value) override
-    {
-        return readText(text, section, key, value);
-    }
-    bool isFile(const std::string&) override { return true; }
-    std::string text;
-};
+namespace {
 
 void drawCells(CParamFile& file)
 {
@@ -52,7 +43,7 @@ void drawFractal(CParamFile& file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputStore store(std::string(reinterpret_cast<const char*>(data), size));
+    FuzzInputStore store(std::string(reinterpret_cast<const char*>(data), size));
     CParamFile file;
     file.Load(store, "input");
     drawCells(file);

@@ -12,37 +12,12 @@
 #include "engine/geometry/gradient/GradationRamp.h"
 #include "engine/geometry/gradient/GradientFeedback.h"
 #include "engine/tiles/Err.h"
-
-namespace {
-
-struct GradientFuzzReader {
-    const uint8_t* p;
-    size_t n;
-    uint8_t byte()
-    {
-        if (!n)
-            return 0;
-        --n;
-        return *p++;
-    }
-    uint16_t word() { return static_cast<uint16_t>(byte() | (byte() << 8)); }
-    float raw()
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits |= static_cast<uint32_t>(byte()) << (8 * i);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-};
-
-} // namespace
+#include "fuzz/FuzzBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace QV;
-    GradientFuzzReader in{data, size};
+    fuzzing::ByteStream in{data, size};
     const int w = 1 + in.byte() % 300, h = 1 + in.byte() % 300;
     const uint8_t flags = in.byte();
     const int shape = in.byte() % 9;   // 8: out of range

@@ -9,21 +9,12 @@
 
 #include "generators/mapping3d/MappingRender.h"
 #include "generators/mapping3d/Tool3DMappingData.h"
-#include "ui/common/params/IniProfileStore.h"
+#include "fuzz/FuzzInputStore.h"
 #include "ui/common/params/ParamFile.h"
 
-namespace {
+using fuzzing::FuzzInputStore;
 
-class InputStore : public IniProfileStore {
-public:
-    explicit InputStore(std::string t) : text(std::move(t)) {}
-    bool read(const std::string&, const std::string& section, const std::string& key, std::string& value) override
-    {
-        return readText(text, section, key, value);
-    }
-    bool isFile(const std::string&) override { return true; }
-    std::string text;
-};
+namespace {
 
 // The picture: width and height (1..16) from the last two bytes, its
 // pixels from the bytes before them, a plain colour when too few.
@@ -57,7 +48,7 @@ void render(const QV::Tool3DMappingData& settings)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputStore store(std::string(reinterpret_cast<const char*>(data), size));
+    FuzzInputStore store(std::string(reinterpret_cast<const char*>(data), size));
     CParamFile file;
     file.Load(store, "input");
     for (int pass = 0; pass < 2; ++pass) {

@@ -3,28 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/common/params/IniProfileStore.h"
+#include "fuzz/FuzzInputStore.h"
 #include "ui/common/params/ParamFile.h"
 
-namespace {
-
-// The input as the one file there is.
-class InputStore : public IniProfileStore {
-public:
-    explicit InputStore(std::string t) : text(std::move(t)) {}
-    bool read(const std::string&, const std::string& section, const std::string& key, std::string& value) override
-    {
-        return readText(text, section, key, value);
-    }
-    bool isFile(const std::string&) override { return true; }
-    std::string text;
-};
-
-} // namespace
+using fuzzing::FuzzInputStore;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputStore store(std::string(reinterpret_cast<const char*>(data), size));
+    FuzzInputStore store(std::string(reinterpret_cast<const char*>(data), size));
     CParamFile file;
     file.Load(store, "input");
     volatile double sum = 0;

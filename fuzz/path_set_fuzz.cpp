@@ -17,6 +17,7 @@
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
+#include "fuzz/FuzzRead.h"
 
 namespace {
 
@@ -38,15 +39,7 @@ public:
 
 Basis* read(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> copy(data, data + size);
-    MemArc in(copy.data(), static_cast<int32_t>(copy.size()));
-    try {
-        return readBasis(in);
-    } catch (const Err& e) {
-        if (e.code() != ErrStream)
-            std::abort();
-    }
-    return nullptr;
+    return fuzzing::readGuarded(data, size, [](MemArc& in) { return readBasis(in); });
 }
 
 void exercise(Basis& b)

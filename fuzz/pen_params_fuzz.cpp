@@ -16,6 +16,7 @@
 #include "engine/tools/ComposeBitmap.h"
 #include "engine/tools/gestures/UIDrag.h"
 #include "engine/tools/gestures/UIPen.h"
+#include "fuzz/FuzzPenCanvas.h"
 #include "ui/palettes/CWFormPen.h"
 
 namespace {
@@ -57,17 +58,9 @@ struct PenFuzzInput {
 
 void penFuzzPaint(PenFuzzInput& in, Pinsel::UIPen& gesture, Pinsel::UIDrag& drag, CWFormPen& pen)
 {
-    std::unique_ptr<FBitmapRoot> doc(newDocumentTree(kSide, kSide, true, 16));
-    std::unique_ptr<FBitmapRoot> colour(newDocumentTree(kSide, kSide, true, 16));
-    FBitmap* data = (*doc)[0];
-    FBitmap* layer = (*data)[0];
-    FBitmap* source = (*(*colour)[0])[0];
-    source->fill(ChannelValues(Color16{0x2000, 0x9000, 0xF000, 0xFFFF}), false);
-    source->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
-    Pinsel engine(layer, nullptr);
-    engine.display = data;
-    Pinsel::ComposeBitmap compose;
-    compose.source = source;
+    fuzzing::PenCanvas canvas(kSide);
+    Pinsel& engine = canvas.engine;
+    Pinsel::ComposeBitmap& compose = canvas.compose;
     Pinsel::CmdStd stroke(&compose, &gesture, &pen);
     Pinsel::CmdStd line(&compose, &drag, &pen);
     engine.setTool(&stroke);

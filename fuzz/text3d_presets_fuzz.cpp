@@ -11,21 +11,12 @@
 #include "generators/text3d/Tool3DString.h"
 #include "generators/text3d/Tool3DStringData.h"
 #include "generators/text3d/testkit/SyntheticGlyphSource.h"
-#include "ui/common/params/IniProfileStore.h"
+#include "fuzz/FuzzInputStore.h"
 #include "ui/common/params/ParamFile.h"
 
-namespace {
+using fuzzing::FuzzInputStore;
 
-class InputStore : public IniProfileStore {
-public:
-    explicit InputStore(std::string t) : text(std::move(t)) {}
-    bool read(const std::string&, const std::string& section, const std::string& key, std::string& value) override
-    {
-        return readText(text, section, key, value);
-    }
-    bool isFile(const std::string&) override { return true; }
-    std::string text;
-};
+namespace {
 
 constexpr int kPreviewSide = 32;
 
@@ -71,7 +62,7 @@ void renderLoaded(QV::Tool3DStringData& d, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputStore store(std::string(reinterpret_cast<const char*>(data), size));
+    FuzzInputStore store(std::string(reinterpret_cast<const char*>(data), size));
     CParamFile file;
     file.Load(store, "input");
     QV::Tool3DStringData d;

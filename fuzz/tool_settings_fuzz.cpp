@@ -12,6 +12,7 @@
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tools/Pinsel.h"
+#include "fuzz/FuzzToolPanel.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace {
@@ -79,15 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine.mouseUp(nullptr, b, 0xFFFF, false, -1);
 
     uint8_t first[ToolPanelState::kSize];
-    panel.SaveToolState(first);
-    // Every saved field is within the limits: limiting changes nothing.
-    CmdPanelTools check;
-    check.options = panel.options;
-    toolrec::limitOptions(check.options);
-    uint8_t limited[ToolPanelState::kSize];
-    check.SaveToolState(limited);
-    if (std::memcmp(limited + 4, first + 4, ToolPanelState::kWindowFlag - 4) != 0)
-        std::abort();
+    fuzzing::abortUnlessWithinLimits(panel, first);
     CmdPanelTools again;
     if (!again.RestoreToolState(first, sizeof first))
         std::abort();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/FuzzToolPanel.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/ToolBoxLayout.h"
 #include "ui/palettes/ToolBoxState.h"
@@ -134,13 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Every applied value is within the limits: limiting changes nothing.
     uint8_t first[ToolPanelState::kSize];
-    panel.SaveToolState(first);
-    CmdPanelTools check;
-    check.options = panel.options;
-    toolrec::limitOptions(check.options);
-    uint8_t limited[ToolPanelState::kSize];
-    check.SaveToolState(limited);
-    if (std::memcmp(limited + 4, first + 4, ToolPanelState::kWindowFlag - 4) != 0)
-        std::abort();
+    fuzzing::abortUnlessWithinLimits(panel, first);
     return 0;
 }

@@ -16,30 +16,9 @@
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/geometry/transform/ScaledCopy.h"
 #include "engine/tiles/Err.h"
+#include "fuzz/FuzzBytes.h"
 
 namespace {
-
-struct TransformFuzzReader {
-    const uint8_t* p;
-    size_t n;
-    uint8_t byte()
-    {
-        if (!n)
-            return 0;
-        --n;
-        return *p++;
-    }
-    float raw()
-    {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits |= static_cast<uint32_t>(byte()) << (8 * i);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
-    uint16_t word() { return static_cast<uint16_t>(byte() | (byte() << 8)); }
-};
 
 float nearNode(float v) { return std::isfinite(v) ? std::fmod(v, 400.0f) : v; }
 
@@ -48,7 +27,7 @@ float nearNode(float v) { return std::isfinite(v) ? std::fmod(v, 400.0f) : v; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace QV;
-    TransformFuzzReader in{data, size};
+    fuzzing::ByteStream in{data, size};
     const int w = 1 + in.byte() % 200, h = 1 + in.byte() % 200;
     const uint8_t flags = in.byte();
     std::unique_ptr<FBitmapRGB> node(FBitmapRGB::create(w, h, true, false, (flags & 1) ? 16 : 8));

@@ -13,21 +13,15 @@
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
+#include "fuzz/FuzzRead.h"
 #include "ui/books/undo/UndoBookEntry.h"
 
 namespace {
 
 std::unique_ptr<QV::FBitmap> read(UndoBookEntry& entry, const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> copy(data, data + size);
-    QV::MemArc in(copy.data(), static_cast<int32_t>(copy.size()));
-    try {
-        return std::unique_ptr<QV::FBitmap>(entry.readFrom(in));
-    } catch (const QV::Err& e) {
-        if (e.code() != QV::ErrStream)
-            std::abort();
-    }
-    return nullptr;
+    return fuzzing::readGuarded(data, size,
+                                [&entry](QV::MemArc& in) { return std::unique_ptr<QV::FBitmap>(entry.readFrom(in)); });
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/TestSeams.h"
+#include "generators/common/win/tests/GeneratorCommand.h"
 #include "generators/fractal/FractalPresets.h"
 #include "generators/fractal/win/FilterFractalDlg.h"
 #include "ui/common/params/win/CParamFileIODlg.h"
@@ -32,16 +33,7 @@ namespace fractal_command_test {
 constexpr UINT kCommand = 34990;
 using Dlg = FilterFractalDlg;
 
-HWND item(CDialog* d, int id) { return ::GetDlgItem(d->m_hWnd, id); }
-void click(CDialog* d, int id) { ::SendMessageA(item(d, id), BM_CLICK, 0, 0); }
-std::string text(CDialog* d, int id)
-{
-    char t[64] = {};
-    ::GetDlgItemTextA(d->m_hWnd, id, t, int(sizeof t));
-    return t;
-}
-void setText(CDialog* d, int id, const char* t) { ::SetDlgItemTextA(d->m_hWnd, id, t); }
-bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
+using namespace generators_test;
 void choose(CDialog* d, int id, int index)
 {
     ::SendMessageA(item(d, id), CB_SETCURSEL, WPARAM(index), 0);
@@ -72,53 +64,17 @@ std::vector<int> finishPreview(Dlg* d, int limit = 100000)
     return blocks;
 }
 
-class FractalCommand : public ::testing::Test {
+class FractalCommand : public generators_test::GeneratorCommand {
 protected:
-    void SetUp() override
+    void Prepare() override { Dlg::resetForTest(); }
+    void Started() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-        fw::test::Reset();
-        Dlg::resetForTest();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
         // A fast clock: many bands per slice.
         auto now = std::make_shared<DWORD>(0);
         Dlg::tickClock() = [now] { return ++*now; };
     }
-    void TearDown() override
-    {
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
-        Dlg::resetForTest();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-    }
-    DocImage* newDocument(int w, int h)
-    {
-        const int32_t block[8] = {w, h, 0, 0, 72, 0, 0, 0};
-        if (app->NewDocument(false, true, block, sizeof block) != 1)
-            return nullptr;
-        CTarvView* view = getActiveView();
-        return view ? view->GetDocImage() : nullptr;
-    }
-    void run(std::function<void(Dlg*)> inside)
-    {
-        fw::test::OnNextDialog([inside = std::move(inside)](CDialog* c) {
-            auto* d = dynamic_cast<Dlg*>(c);
-            ASSERT_NE(d, nullptr);
-            inside(d);
-        });
-        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, kCommand, 0);
-    }
-
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
+    void Clear() override { Dlg::resetForTest(); }
+    void run(std::function<void(Dlg*)> inside) { runInDialog<Dlg>(kCommand, std::move(inside)); }
 };
 
 TEST_F(FractalCommand, EditsClampAndTheSliderFollowsTheStep)

@@ -23,6 +23,7 @@
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/TestSeams.h"
+#include "generators/common/win/tests/GeneratorCommand.h"
 #include "generators/common/win/ColourPick.h"
 #include "generators/gradation/GradationPresets.h"
 #include "generators/gradation/win/ToolGradationDlg.h"
@@ -40,22 +41,13 @@ public:
     bool enabled = false;
 };
 
-HWND item(CDialog* d, int id) { return ::GetDlgItem(d->m_hWnd, id); }
-void click(CDialog* d, int id) { ::SendMessageA(item(d, id), BM_CLICK, 0, 0); }
-std::string text(CDialog* d, int id)
-{
-    char t[64] = {};
-    ::GetDlgItemTextA(d->m_hWnd, id, t, int(sizeof t));
-    return t;
-}
+using namespace generators_test;
 void choose(CDialog* d, int index)
 {
     ::SendMessageA(item(d, ToolGradationDlg::IdSubtype), CB_SETCURSEL, WPARAM(index), 0);
     ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(ToolGradationDlg::IdSubtype, CBN_SELCHANGE),
                    LPARAM(item(d, ToolGradationDlg::IdSubtype)));
 }
-bool visible(CDialog* d, int id) { return ::IsWindowVisible(item(d, id)) != FALSE; }
-bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
 // A slider's notification as the control sends it.
 void notify(CDialog* d, int sliderId, UINT code, int value)
 {
@@ -68,38 +60,10 @@ void notify(CDialog* d, int sliderId, UINT code, int value)
     ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
 }
 
-class GradationCommand : public ::testing::Test {
+class GradationCommand : public generators_test::GeneratorCommand {
 protected:
-    void SetUp() override
-    {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-        fw::test::Reset();
-        ToolGradationDlg::resetForTest();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
-    }
-    void TearDown() override
-    {
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
-        ToolGradationDlg::resetForTest();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-    }
-    DocImage* newDocument(int w, int h)
-    {
-        const int32_t block[8] = {w, h, 0, 0, 72, 0, 0, 0};
-        if (app->NewDocument(false, true, block, sizeof block) != 1)
-            return nullptr;
-        CTarvView* view = getActiveView();
-        return view ? view->GetDocImage() : nullptr;
-    }
+    void Prepare() override { ToolGradationDlg::resetForTest(); }
+    void Clear() override { ToolGradationDlg::resetForTest(); }
     bool commandEnabled()
     {
         RecordingCmdUI ui;
@@ -107,14 +71,7 @@ protected:
         return ui.enabled;
     }
     // Runs the command with the steps inside the editor.
-    void run(std::function<void(CDialog*)> inside)
-    {
-        fw::test::OnNextDialog(std::move(inside));
-        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, kCommand, 0);
-    }
-
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
+    void run(std::function<void(CDialog*)> inside) { runCommand(kCommand, std::move(inside)); }
 };
 
 TEST_F(GradationCommand, EnabledForAListedRgbLayerOnly)

@@ -23,6 +23,7 @@
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/TestSeams.h"
+#include "generators/common/win/tests/GeneratorCommand.h"
 #include "generators/common/Preview3D.h"
 #include "generators/common/win/ColourPick.h"
 #include "generators/common/win/PictureThumbnail.h"
@@ -38,17 +39,7 @@ namespace mapping_command_test {
 constexpr UINT kCommand = 34921;
 using Dlg = Tool3DMappingDlg;
 
-HWND item(CDialog* d, int id) { return ::GetDlgItem(d->m_hWnd, id); }
-void click(CDialog* d, int id) { ::SendMessageA(item(d, id), BM_CLICK, 0, 0); }
-std::string text(CDialog* d, int id)
-{
-    char t[64] = {};
-    ::GetDlgItemTextA(d->m_hWnd, id, t, int(sizeof t));
-    return t;
-}
-void setText(CDialog* d, int id, const char* t) { ::SetDlgItemTextA(d->m_hWnd, id, t); }
-bool visible(CDialog* d, int id) { return ::IsWindowVisible(item(d, id)) != FALSE; }
-bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
+using namespace generators_test;
 RECT rectOf(CDialog* d, int id)
 {
     RECT r{};
@@ -87,57 +78,24 @@ bool readTestPicture(const char* path, QV::Picture3D& p)
     return true;
 }
 
-class MappingCommand : public ::testing::Test {
+class MappingCommand : public generators_test::GeneratorCommand {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-        fw::test::Reset();
         Dlg::resetForTest();
         Dlg::setPumpForTest([] {});
         generators::PictureThumbnail::setReaderForTest(readTestPicture);
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
     }
-    void TearDown() override
+    void Clear() override
     {
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
         Dlg::resetForTest();
         Dlg::setPumpForTest(nullptr);
         generators::PictureThumbnail::setReaderForTest(nullptr);
         generators::PictureThumbnail::setFileDialogForTest(nullptr);
         generators::setColourPickForTest(nullptr);
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-    }
-    DocImage* newDocument(int w, int h)
-    {
-        const int32_t block[8] = {w, h, 0, 0, 72, 0, 0, 0};
-        if (app->NewDocument(false, true, block, sizeof block) != 1)
-            return nullptr;
-        CTarvView* view = getActiveView();
-        return view ? view->GetDocImage() : nullptr;
     }
     // Runs the command with the steps inside the dialog.
-    void run(std::function<void(Dlg*)> inside)
-    {
-        fw::test::OnNextDialog([inside = std::move(inside)](CDialog* d) {
-            auto* dlg = dynamic_cast<Dlg*>(d);
-            ASSERT_NE(dlg, nullptr);
-            inside(dlg);
-        });
-        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, kCommand, 0);
-    }
-
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
+    void run(std::function<void(Dlg*)> inside) { runInDialog<Dlg>(kCommand, std::move(inside)); }
 };
 
 TEST_F(MappingCommand, BothPagesShareOneAreaAndSwitch)

@@ -23,6 +23,7 @@
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/TestSeams.h"
+#include "generators/common/win/tests/GeneratorCommand.h"
 #include "generators/common/Picture3D.h"
 #include "generators/common/win/ColourPick.h"
 #include "generators/common/win/PictureThumbnail.h"
@@ -38,8 +39,8 @@ namespace text3d_command_test {
 
 constexpr UINT kCommand = 34920;
 
-HWND item(CDialog* d, int id) { return ::GetDlgItem(d->m_hWnd, id); }
-void click(CDialog* d, int id) { ::SendMessageA(item(d, id), BM_CLICK, 0, 0); }
+using namespace generators_test;
+
 std::string text(CDialog* d, int id)
 {
     char t[128] = {};
@@ -47,7 +48,6 @@ std::string text(CDialog* d, int id)
     return t;
 }
 void type(CDialog* d, int id, const char* s) { ::SetDlgItemTextA(d->m_hWnd, id, s); }
-bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
 
 // What the file reader hands back: a wide picture, or nothing for a name
 // with "none" in it.
@@ -65,48 +65,22 @@ bool readTestPicture(const char* path, QV::Picture3D& p)
     return true;
 }
 
-class Text3DCommand : public ::testing::Test {
+class Text3DCommand : public generators_test::GeneratorCommand {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-        fw::test::Reset();
         QV::Tool3DStringData::current() = QV::Tool3DStringData();
         generators::PictureThumbnail::setReaderForTest(readTestPicture);
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
     }
-    void TearDown() override
+    void Clear() override
     {
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
         generators::PictureThumbnail::setReaderForTest(nullptr);
         generators::PictureThumbnail::setFileDialogForTest(nullptr);
         generators::setColourPickForTest(nullptr);
         QV::Tool3DStringData::current().freePicture();
         QV::Tool3DStringData::current() = QV::Tool3DStringData();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
     }
-    DocImage* newDocument(int w, int h)
-    {
-        const int32_t block[8] = {w, h, 0, 0, 72, 0, 0, 0};
-        if (app->NewDocument(false, true, block, sizeof block) != 1)
-            return nullptr;
-        CTarvView* view = getActiveView();
-        return view ? view->GetDocImage() : nullptr;
-    }
-    void run(std::function<void(CDialog*)> inside)
-    {
-        fw::test::OnNextDialog(std::move(inside));
-        ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, kCommand, 0);
-    }
+    void run(std::function<void(CDialog*)> inside) { runCommand(kCommand, std::move(inside)); }
 
     // Runs the command with the steps inside the dialog; the preview does
     // not pump unless a step gives it a pump.
@@ -119,9 +93,6 @@ protected:
             inside(dlg);
         });
     }
-
-    CTarvApp* app = nullptr;
-    CTarvMainFrame* main = nullptr;
 };
 
 struct DocCase {
