@@ -29,12 +29,7 @@ protected:
     void prepareDocument() override
     {
         host.recording = true;
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x)
-                    l->channel(c)->setValueAt(QV::Point(x, y), static_cast<uint16_t>(((x * (5 + c) + y * 3) % 256) * 257),
-                                              false);
+        PaintLayer([](int c, int x, int y) { return ((x * (5 + c) + y * 3) % 256) * 257; }, false);
     }
     void registerCommands() override { registerArtisticCommands(); }
     void resetRecords() override
