@@ -18,6 +18,7 @@
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/tests/StepReplay.h"
+#include "filters/dialogs/tests/CommandRecordResets.h"
 #include "framework/TestSeams.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTargets.h"
@@ -34,17 +35,7 @@ protected:
     void registerCommands() override { registerArtisticCommands(); }
     void resetRecords() override
     {
-        FilterEmbossDlg::resetStaticsForTest();
-        FilterDiffusionDlg::resetStaticsForTest();
-        FilterOilpictureDlg::resetStaticsForTest();
-        FilterScratchDlg::resetStaticsForTest();
-        FilterByLineDlg::resetStaticsForTest();
-        FilterBumpyDlg::resetStaticsForTest();
-        FilterWoodcutDlg::resetStaticsForTest();
-        FilterWindDlg::resetStaticsForTest();
-        FilterThornDlg::resetStaticsForTest();
-        FilterWrinklesDlg::resetStaticsForTest();
-        FilterLightAndShadowDlg::resetStaticsForTest();
+        filter_test::resetArtisticRecords();
         FilterDialogStore::resetForTest();
     }
 

@@ -43,4 +43,19 @@ inline void resetPhotoNoiseRecords()
     CFilterNoise::resetForTest();
 }
 
+inline void resetArtisticRecords()
+{
+    FilterEmbossDlg::resetStaticsForTest();
+    FilterDiffusionDlg::resetStaticsForTest();
+    FilterOilpictureDlg::resetStaticsForTest();
+    FilterScratchDlg::resetStaticsForTest();
+    FilterByLineDlg::resetStaticsForTest();
+    FilterBumpyDlg::resetStaticsForTest();
+    FilterWoodcutDlg::resetStaticsForTest();
+    FilterWindDlg::resetStaticsForTest();
+    FilterThornDlg::resetStaticsForTest();
+    FilterWrinklesDlg::resetStaticsForTest();
+    FilterLightAndShadowDlg::resetStaticsForTest();
+}
+
 } // namespace filter_test
