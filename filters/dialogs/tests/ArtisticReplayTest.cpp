@@ -18,6 +18,7 @@
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/tests/StepReplay.h"
+#include "filters/dialogs/tests/CommandRecordResets.h"
 #include "framework/TestSeams.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTargets.h"
@@ -29,27 +30,12 @@ protected:
     void prepareDocument() override
     {
         host.recording = true;
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x)
-                    l->channel(c)->setValueAt(QV::Point(x, y), static_cast<uint16_t>(((x * (5 + c) + y * 3) % 256) * 257),
-                                              false);
+        PaintLayer([](int c, int x, int y) { return ((x * (5 + c) + y * 3) % 256) * 257; }, false);
     }
     void registerCommands() override { registerArtisticCommands(); }
     void resetRecords() override
     {
-        FilterEmbossDlg::resetStaticsForTest();
-        FilterDiffusionDlg::resetStaticsForTest();
-        FilterOilpictureDlg::resetStaticsForTest();
-        FilterScratchDlg::resetStaticsForTest();
-        FilterByLineDlg::resetStaticsForTest();
-        FilterBumpyDlg::resetStaticsForTest();
-        FilterWoodcutDlg::resetStaticsForTest();
-        FilterWindDlg::resetStaticsForTest();
-        FilterThornDlg::resetStaticsForTest();
-        FilterWrinklesDlg::resetStaticsForTest();
-        FilterLightAndShadowDlg::resetStaticsForTest();
+        filter_test::resetArtisticRecords();
         FilterDialogStore::resetForTest();
     }
 

@@ -65,40 +65,9 @@ protected:
 
     void Paint()
     {
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x)
-                    l->channel(c)->setValueAt(QV::Point(x, y), uint16_t(((x * (3 + c) + y * 5) % 256) * 257), false);
-        if (l->mask)
-            l->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+        PaintLayer([](int c, int x, int y) { return ((x * (3 + c) + y * 5) % 256) * 257; }, true);
     }
-    Pixels Snap()
-    {
-        Pixels p;
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x)
-                    p.push_back(l->channel(c)->valueAt(QV::Point(x, y)));
-        if (l->mask)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x)
-                    p.push_back(l->mask->valueAt(QV::Point(x, y)));
-        return p;
-    }
-    void RunDirect(QV::Pinsel::Filter* engine)
-    {
-        ASSERT_NE(engine, nullptr);
-        QV::Pinsel::ComposeFilter compose(engine);
-        host.mainEngine()->applyCompose(&Image(), &compose, nullptr);
-    }
-
-    // The dialog is accepted as it opens.
-    static void AcceptNextDialog()
-    {
-        fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
-    }
+    Pixels Snap() { return SnapLayer(1, true); }
 
     template <class Cmd, class Traits>
     Pixels CheckCommand()
@@ -107,7 +76,7 @@ protected:
         const Pixels before = Snap();
         const int records = Image().undo.undoableCount();
         steps.clear();
-        AcceptNextDialog();
+        PressOk();
         view->OnFilterCommand(Traits::kCommandId);
         FinishBackground();
         const Pixels after = Snap();
@@ -126,7 +95,7 @@ protected:
         EXPECT_EQ(view->DoRedo(), 1);
         EXPECT_EQ(Snap(), after);
         EXPECT_EQ(view->DoUndo(), 1);
-        AcceptNextDialog();
+        PressOk();
         view->OnFilterCommand(kFilterRerunId);
         FinishBackground();
         EXPECT_EQ(Snap(), after);
@@ -213,7 +182,7 @@ TEST_F(BlockCommands, TheSolidsTakeThePanelColoursFromTheMenuAndTheMacroKind)
     r.colourChoice = 1;
     r.cellR = 50000;
     Load<CFilter3DGeometry, Geometry3DCommandTraits>(r);
-    AcceptNextDialog();
+    PressOk();
     view->OnFilterCommand(34935);
     FinishBackground();
     EXPECT_EQ(CFilter3DGeometry::current().cellR, 1000);
@@ -260,7 +229,7 @@ TEST_F(BlockCommands, TheTileTakesThePanelColoursFromTheMenuAndKeepsItsOwnOnRepl
     r.background = 3;
     r.drawR = 50000;
     Load<CFilterTile, TileCommandTraits>(r);
-    AcceptNextDialog();
+    PressOk();
     view->OnFilterCommand(34193);
     FinishBackground();
     const QV::FilterTileParam& now = CFilterTile::current();

@@ -11,6 +11,7 @@
 #include "filters/dialogs/tests/CommandTestKit.h"
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
+#include "filters/dialogs/tests/CommandRecordResets.h"
 #include "TarvResource.h"
 #include "document/TvkPinsel.h"
 #include "filters/runner/FilterHooks.h"
@@ -22,17 +23,7 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FilterEmbossDlg::resetStaticsForTest();
-        FilterDiffusionDlg::resetStaticsForTest();
-        FilterOilpictureDlg::resetStaticsForTest();
-        FilterScratchDlg::resetStaticsForTest();
-        FilterByLineDlg::resetStaticsForTest();
-        FilterBumpyDlg::resetStaticsForTest();
-        FilterWoodcutDlg::resetStaticsForTest();
-        FilterWindDlg::resetStaticsForTest();
-        FilterThornDlg::resetStaticsForTest();
-        FilterWrinklesDlg::resetStaticsForTest();
-        FilterLightAndShadowDlg::resetStaticsForTest();
+        filter_test::resetArtisticRecords();
         FilterLineGradationDlg::resetStaticsForTest();
         FilterKaleidoscopeDlg::resetStaticsForTest();
         FilterCommandRegistry::instance().clear();

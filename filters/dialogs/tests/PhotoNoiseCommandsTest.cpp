@@ -23,6 +23,7 @@
 #include "filters/dialogs/commands/NoiseCommands.h"
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/tests/CommandRecordResets.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "framework/TestSeams.h"
 #include "filters/runner/FilterIds.h"
@@ -45,65 +46,18 @@ protected:
     void resetRecords() override
     {
         setFilterPanelColours(nullptr);
-        CFilterSoft::resetForTest();
-        CFilterBlur::resetForTest();
-        CFilterMirrage::resetForTest();
-        CFilterMotionBlur::resetForTest();
-        CFilterDash::resetForTest();
-        CFilterLensFlare::resetForTest();
-        CFilterCrossLight::resetForTest();
-        CFilterSolarization::resetForTest();
-        CFilterOutlineSampling::resetForTest();
-        CFilterOutlineEmphasis::resetForTest();
-        CFilterScratchnoise::resetForTest();
-        CFilterNoise::resetForTest();
+        filter_test::resetPhotoNoiseRecords();
     }
 
-    // Gradients, edges, flat areas and white spots.
-    void Paint()
-    {
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x) {
-                    uint16_t v = static_cast<uint16_t>(((x * (3 + c) + y * 2) % 256) * 257);
-                    if (x > l->width / 2 && y < l->height / 3)
-                        v = static_cast<uint16_t>(0x3000 + c * 0x1000);   // flat
-                    if ((x * 7 + y * 13) % 211 == 0)
-                        v = 0xFFFF;
-                    l->channel(c)->setValueAt(QV::Point(x, y), v, false);
-                }
-        if (l->mask)
-            l->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
-    }
-    Pixels Snap()
-    {
-        Pixels p;
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; y += 3)
-                for (int x = 0; x < l->width; ++x)
-                    p.push_back(l->channel(c)->valueAt(QV::Point(x, y)));
-        if (l->mask)
-            for (int y = 0; y < l->height; y += 3)
-                for (int x = 0; x < l->width; ++x)
-                    p.push_back(l->mask->valueAt(QV::Point(x, y)));
-        return p;
-    }
-    // The engine straight through the main engine, on the document as it is.
-    void RunDirect(QV::Pinsel::Filter* engine)
-    {
-        ASSERT_NE(engine, nullptr);
-        QV::Pinsel::ComposeFilter compose(engine);
-        host.mainEngine()->applyCompose(&Image(), &compose, nullptr);
-    }
+    void Paint() { PaintEdgesAndSpots(true); }
+    Pixels Snap() { return SnapLayer(3, true); }
 
     // A command with a dialog has it accepted as it opens.
     template <class Cmd>
     static void AnswerDialogOf()
     {
         if constexpr (std::is_base_of_v<FilterCommandBase, Cmd>)
-            fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
+            PressOk();
     }
 
     // Runs a command from the menu and checks everything around one run.

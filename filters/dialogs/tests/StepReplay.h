@@ -20,23 +20,7 @@ namespace filter_test {
 
 class StepReplayTest : public FilterProgramTest {
 protected:
-    using Pixels = std::vector<uint16_t>;
-
-    Pixels Snap()
-    {
-        Pixels p;
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; y += 2)
-                for (int x = 0; x < l->width; ++x)
-                    p.push_back(l->channel(c)->valueAt(QV::Point(x, y)));
-        return p;
-    }
-    // The next dialog is accepted as it opens.
-    static void PressOk()
-    {
-        fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
-    }
+    Pixels Snap() { return SnapLayer(2, false); }
     // A step replayed as a player does it: the command of the step's kind
     // takes the block, then runs with its dialog through the view (accepted)
     // or without it (Execute on the bound command). False when the block is

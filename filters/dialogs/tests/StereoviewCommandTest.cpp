@@ -33,13 +33,7 @@ protected:
     void prepareDocument() override
     {
         host.recording = true;
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x)
-                    l->channel(c)->setValueAt(QV::Point(x, y), uint16_t((((x / 9) + (y / 13)) % 5) * 0x3000), false);
-        if (l->mask)
-            l->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+        PaintLayer([](int, int x, int y) { return (((x / 9) + (y / 13)) % 5) * 0x3000; }, true);
     }
     void registerCommands() override { registerPatternCommands(); }
     void resetRecords() override
@@ -66,22 +60,7 @@ protected:
         filter_test::FilterProgramTest::TearDown();
     }
 
-    Pixels Snap()
-    {
-        Pixels p;
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x)
-                    p.push_back(l->channel(c)->valueAt(QV::Point(x, y)));
-        return p;
-    }
-    void RunDirect(QV::Pinsel::Filter* engine)
-    {
-        ASSERT_NE(engine, nullptr);
-        QV::Pinsel::ComposeFilter compose(engine);
-        host.mainEngine()->applyCompose(&Image(), &compose, nullptr);
-    }
+    Pixels Snap() { return SnapLayer(1, false); }
     void SetRecord(const FilterStereoviewParam& r)
     {
         std::vector<uint8_t> block(size_t(QV::StereoviewBlock::sizeOf(r)));
@@ -100,7 +79,7 @@ TEST_F(StereoviewCommand, RandomDotsFromTheMenuAsOneUndoRecord)
     SetRecord(r);
     const Pixels before = Snap();
     const int records = Image().undo.undoableCount();
-    fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
+    PressOk();
     view->OnFilterCommand(34949);
     FinishBackground();
     const Pixels after = Snap();

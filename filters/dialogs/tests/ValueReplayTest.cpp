@@ -18,6 +18,7 @@
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/dialogs/tests/CensusRows.h"
 #include "filters/dialogs/tests/StepReplay.h"
+#include "filters/dialogs/tests/CommandRecordResets.h"
 
 namespace value_replay_test {
 
@@ -26,18 +27,7 @@ protected:
     void prepareDocument() override
     {
         host.recording = true;
-        // Gradients, edges, flat areas and white spots.
-        QV::FBitmap* l = Layer();
-        for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < l->height; ++y)
-                for (int x = 0; x < l->width; ++x) {
-                    uint16_t v = static_cast<uint16_t>(((x * (3 + c) + y * 2) % 256) * 257);
-                    if (x > l->width / 2 && y < l->height / 3)
-                        v = static_cast<uint16_t>(0x3000 + c * 0x1000);
-                    if ((x * 7 + y * 13) % 211 == 0)
-                        v = 0xFFFF;
-                    l->channel(c)->setValueAt(QV::Point(x, y), v, false);
-                }
+        PaintEdgesAndSpots(false);
     }
     void registerCommands() override
     {
@@ -47,30 +37,8 @@ protected:
     void resetRecords() override
     {
         setFilterPanelColours(nullptr);
-        CFilterNichi::resetForTest();
-        CFilterPostalization::resetForTest();
-        CFilterShadingGauss::resetForTest();
-        CFilterShadingEdge::resetForTest();
-        CFilterShadingNoEdge::resetForTest();
-        CFilterUnSharpMask::resetForTest();
-        CFilterSharpEdge::resetForTest();
-        CFilterMaxOfLight::resetForTest();
-        CFilterMinOfLight::resetForTest();
-        CFilterInterlace::resetForTest();
-        CFilterCustum::resetForTest();
-        CFilterScroll::resetForTest();
-        CFilterSoft::resetForTest();
-        CFilterBlur::resetForTest();
-        CFilterMirrage::resetForTest();
-        CFilterMotionBlur::resetForTest();
-        CFilterDash::resetForTest();
-        CFilterLensFlare::resetForTest();
-        CFilterCrossLight::resetForTest();
-        CFilterSolarization::resetForTest();
-        CFilterOutlineSampling::resetForTest();
-        CFilterOutlineEmphasis::resetForTest();
-        CFilterScratchnoise::resetForTest();
-        CFilterNoise::resetForTest();
+        filter_test::resetToneBlurRecords();
+        filter_test::resetPhotoNoiseRecords();
         FilterDialogStore::resetForTest();
     }
     // The block as the menu's OK records it: a dialog may put the panel's

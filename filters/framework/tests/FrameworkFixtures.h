@@ -14,9 +14,11 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
+#include "engine/tiles/BuffArc.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Env.h"
 #include "engine/tiles/Err.h"
+#include "engine/tiles/MemArc.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tools/Compose.h"
 #include "engine/tools/ComposeFilter.h"
@@ -120,6 +122,20 @@ protected:
         layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
         engine = std::make_unique<StepEngine>(layer);
         engine->display = data;
+    }
+
+    // The document written, read back and written again gives the same bytes.
+    void expectDocumentRoundTrip()
+    {
+        BuffArc out;
+        root->write(out, nullptr);
+        const std::vector<uint8_t> first(out.data, out.data + out.size);
+        MemArc in(out.data, out.size);
+        std::unique_ptr<FBitmap> back(FBitmap::createFromArchive(in, nullptr));
+        ASSERT_NE(back, nullptr);
+        BuffArc again;
+        back->write(again, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(again.data, again.data + again.size), first);
     }
 
     void selectRect(int l, int t, int r, int b, uint16_t value = 0xFFFF)

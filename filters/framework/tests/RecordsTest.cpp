@@ -265,15 +265,7 @@ TEST_F(FrameworkTest, AnAdjustmentLayerOfEveryClassSurvivesADocumentRoundTrip)
         adj->setFilter(s.filter.release(), true);
         data->addChild(adj, false);
     }
-    BuffArc out;
-    root->write(out, nullptr);
-    const Bytes first(out.data, out.data + out.size);
-    MemArc in(out.data, out.size);
-    std::unique_ptr<FBitmap> back(FBitmap::createFromArchive(in, nullptr));
-    ASSERT_NE(back, nullptr);
-    BuffArc again;
-    back->write(again, nullptr);
-    EXPECT_EQ(Bytes(again.data, again.data + again.size), first);
+    expectDocumentRoundTrip();
 }
 
 } // namespace

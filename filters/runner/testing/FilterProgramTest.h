@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "document/DocImage.h"
+#include "document/TvkPinsel.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tools/ComposeFilter.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvFilterHost.h"
@@ -51,6 +54,8 @@ public:
 
 class FilterProgramTest : public ::testing::Test {
 protected:
+    using Pixels = std::vector<uint16_t>;
+
     virtual void registerCommands() = 0;
     virtual void resetRecords() {}
     // Paints the new document and sets what the test needs of the host.
@@ -95,6 +100,62 @@ protected:
 
     DocImage& Image() { return view->GetDocument()->image; }
     QV::FBitmap* Layer() { return (*Image().layerGroup())[0]; }
+    // Sets the layer's three channels to value(c, x, y); an opaque mask, where
+    // asked, lets every pixel take the filter.
+    template <class Value>
+    void PaintLayer(Value value, bool opaqueMask)
+    {
+        QV::FBitmap* l = Layer();
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < l->height; ++y)
+                for (int x = 0; x < l->width; ++x)
+                    l->channel(c)->setValueAt(QV::Point(x, y), static_cast<uint16_t>(value(c, x, y)), false);
+        if (opaqueMask && l->mask)
+            l->mask->fill(QV::ChannelValues(QV::ChannelValues::OneValue{}, 0xFFFF), false);
+    }
+    // Gradients, edges, flat areas and white spots.
+    void PaintEdgesAndSpots(bool opaqueMask)
+    {
+        const int w = Layer()->width, h = Layer()->height;
+        PaintLayer(
+            [w, h](int c, int x, int y) {
+                uint16_t v = static_cast<uint16_t>(((x * (3 + c) + y * 2) % 256) * 257);
+                if (x > w / 2 && y < h / 3)
+                    v = static_cast<uint16_t>(0x3000 + c * 0x1000);   // flat
+                if ((x * 7 + y * 13) % 211 == 0)
+                    v = 0xFFFF;
+                return v;
+            },
+            opaqueMask);
+    }
+    // The layer's channels, and its mask where asked and present, on every
+    // rowStep-th row.
+    Pixels SnapLayer(int rowStep, bool withMask)
+    {
+        Pixels p;
+        QV::FBitmap* l = Layer();
+        for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < l->height; y += rowStep)
+                for (int x = 0; x < l->width; ++x)
+                    p.push_back(l->channel(c)->valueAt(QV::Point(x, y)));
+        if (withMask && l->mask)
+            for (int y = 0; y < l->height; y += rowStep)
+                for (int x = 0; x < l->width; ++x)
+                    p.push_back(l->mask->valueAt(QV::Point(x, y)));
+        return p;
+    }
+    // The engine straight through the main engine, on the document as it is.
+    void RunDirect(QV::Pinsel::Filter* engine)
+    {
+        ASSERT_NE(engine, nullptr);
+        QV::Pinsel::ComposeFilter compose(engine);
+        host.mainEngine()->applyCompose(&Image(), &compose, nullptr);
+    }
+    // The next dialog is accepted as it opens.
+    static void PressOk()
+    {
+        fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
+    }
     // Pumps until the view has finished its background command.
     void FinishBackground()
     {

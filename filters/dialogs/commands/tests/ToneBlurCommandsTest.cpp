@@ -19,6 +19,7 @@
 #include "filters/dialogs/commands/OtherCommands.h"
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/tests/CommandRecordResets.h"
 #include "filters/engines/other/FilterScroll.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/FilterIds.h"
@@ -45,18 +46,7 @@ protected:
     void resetRecords() override
     {
         setFilterPanelColours(nullptr);
-        CFilterNichi::resetForTest();
-        CFilterPostalization::resetForTest();
-        CFilterShadingGauss::resetForTest();
-        CFilterShadingEdge::resetForTest();
-        CFilterShadingNoEdge::resetForTest();
-        CFilterUnSharpMask::resetForTest();
-        CFilterSharpEdge::resetForTest();
-        CFilterMaxOfLight::resetForTest();
-        CFilterMinOfLight::resetForTest();
-        CFilterInterlace::resetForTest();
-        CFilterCustum::resetForTest();
-        CFilterScroll::resetForTest();
+        filter_test::resetToneBlurRecords();
     }
 
     // Grey surround, a pattern of 8-bit values (which every depth keeps)
@@ -99,7 +89,7 @@ protected:
     void Command(int id)
     {
         if (OpensDialog(id))
-            fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0); });
+            PressOk();
         view->OnFilterCommand(static_cast<UINT>(id));
         FinishBackground();
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filters/engines/testing/BandDriver.h"
+#include "filters/engines/testing/FrameworkRun.h"
 #include "filters/engines/testing/PlainImage.h"
 
 namespace QV::artistic_test {
@@ -127,6 +128,31 @@ inline void againstReference(Make make, Reference reference)
             EXPECT_TRUE(got == expected) << c.w << "x" << c.h << "x" << c.channels << " seed " << c.seed
                                          << " poison " << poison;
         }
+    }
+}
+
+// Through the real framework on an engine tree: the same pixels as the kit
+// on every three-channel case. make() gives a new engine each call.
+template <class Make>
+void expectFrameworkEqualsTheKit(Make make)
+{
+    for (const Case& c : kCases) {
+        if (c.channels != 3)
+            continue;
+        int l, t, r, b;
+        PlainImage viaKit = imageFor(c, l, t, r, b);
+        // The kit writes any covered pixel whole; the framework blends a
+        // soft selection. Compare on a hard one.
+        for (uint16_t& v : viaKit.coverage)
+            v = v ? 0xFFFF : 0;
+        PlainImage viaFramework = viaKit;
+        std::unique_ptr<Pinsel::FilterBuff> engine(make());
+        // The framework works on the selection's whole blocks, here the
+        // whole image, as the kit does.
+        BandRun run;
+        runBands(*engine, viaKit, run);
+        testkit::runThroughFramework(make(), viaFramework);
+        EXPECT_TRUE(viaKit == viaFramework) << c.w << "x" << c.h << " seed " << c.seed;
     }
 }
 

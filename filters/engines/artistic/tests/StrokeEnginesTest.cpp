@@ -254,26 +254,7 @@ TEST(ByLineEngine, EqualsThePlainReference)
 // Through the real framework on an engine tree: same pixels as the kit.
 TEST(StrokeEngines, FrameworkEqualsTheKit)
 {
-    auto both = [](auto make) {
-        for (const Case& c : kCases) {
-            if (c.channels != 3)
-                continue;
-            int l, t, r, b;
-            PlainImage viaKit = imageFor(c, l, t, r, b);
-            // The kit writes any covered pixel whole; the framework blends a
-            // soft selection. Compare on a hard one.
-            for (uint16_t& v : viaKit.coverage)
-                v = v ? 0xFFFF : 0;
-            PlainImage viaFramework = viaKit;
-            std::unique_ptr<Pinsel::FilterBuff> engine(make());
-            // The framework works on the selection's whole blocks, here the
-            // whole image, as the kit does.
-            BandRun run;
-            runBands(*engine, viaKit, run);
-            testkit::runThroughFramework(make(), viaFramework);
-            EXPECT_TRUE(viaKit == viaFramework) << c.w << "x" << c.h << " seed " << c.seed;
-        }
-    };
+    auto both = [](auto make) { artistic_test::expectFrameworkEqualsTheKit(make); };
     both([] { return new FilterOilpictureWithData(6); });
     both([] { return new FilterScratchWithData(4); });
     both([] { return new FilterByLineWithData(20, 12, 33); });

@@ -551,22 +551,7 @@ TEST(WrinklesEngine, Edges)
 
 TEST(ThornWrinklesEngines, FrameworkEqualsTheKit)
 {
-    auto both = [](auto make) {
-        for (const artistic_test::Case& c : artistic_test::kCases) {
-            if (c.channels != 3)
-                continue;
-            int l, t, r, b;
-            PlainImage viaKit = artistic_test::imageFor(c, l, t, r, b);
-            for (uint16_t& v : viaKit.coverage)
-                v = v ? 0xFFFF : 0;
-            PlainImage viaFramework = viaKit;
-            std::unique_ptr<Pinsel::FilterBuff> engine(make());
-            BandRun run;
-            runBands(*engine, viaKit, run);
-            testkit::runThroughFramework(make(), viaFramework);
-            EXPECT_TRUE(viaKit == viaFramework) << c.w << "x" << c.h << " seed " << c.seed;
-        }
-    };
+    auto both = [](auto make) { artistic_test::expectFrameworkEqualsTheKit(make); };
     both([] { return new FilterThornWithData(8, 2, 40); });
     both([] { return new FilterWrinklesWithData(5, 60, true, 4); });
 }
