@@ -62,6 +62,25 @@ bool tileInside(const FBitmap* c, int tx, int ty)
     return tx >= 0 && ty >= 0 && tx < (c->width + 63) / 64 && ty < (c->height + 63) / 64;
 }
 
+// Calls f(mine, other's) for each channel pair of one kind whose tiles both stand inside.
+template <class F>
+void eachTilePair(const FBitmap& self, const Array<FBitmap*>& mine, FBitmap* other, int tileX, int tileY,
+                  int otherTileX, int otherTileY, F f)
+{
+    if (!other)
+        return;
+    const int n = std::min(self.channelCount(), other->channelCount());
+    for (int i = 0; i < n; ++i) {
+        FBitmap* c = mine[i];
+        FBitmap* s = other->channel(i);
+        if (!c || !s || s->type() != c->type())
+            continue;
+        if (!tileInside(s, otherTileX, otherTileY) || !tileInside(c, tileX, tileY))
+            continue;
+        f(c, s);
+    }
+}
+
 void clearChannelFlags(FBitmap* c)
 {
     c->maskNotOwned = 0;
@@ -442,38 +461,20 @@ void FBitmapMLT::getBlocks(PixBlkList& list, const Point& origin)
 
 void FBitmapMLT::copyTile(int tileX, int tileY, int srcTileX, int srcTileY, FBitmap* source)
 {
-    if (!source)
-        return;
-    const int n = std::min(channelCount(), source->channelCount());
-    for (int i = 0; i < n; ++i) {
-        FBitmap* c = channelNodes[i];
-        FBitmap* s = source->channel(i);
-        if (!c || !s || s->type() != c->type())
-            continue;
-        if (!tileInside(s, srcTileX, srcTileY) || !tileInside(c, tileX, tileY))
-            continue;
+    eachTilePair(*this, channelNodes, source, tileX, tileY, srcTileX, srcTileY, [&](FBitmap* c, FBitmap* s) {
         c->copyTile(tileX, tileY, srcTileX, srcTileY, s);
         c->invalidateTile(Point(tileX * 64, tileY * 64), true);
-    }
+    });
 }
 
 void FBitmapMLT::swapTile(int tileX, int tileY, FBitmap* other)
 {
-    if (!other)
-        return;
-    const int n = std::min(channelCount(), other->channelCount());
-    for (int i = 0; i < n; ++i) {
-        FBitmap* c = channelNodes[i];
-        FBitmap* s = other->channel(i);
-        if (!c || !s || s->type() != c->type())
-            continue;
-        if (!tileInside(s, tileX, tileY) || !tileInside(c, tileX, tileY))
-            continue;
+    eachTilePair(*this, channelNodes, other, tileX, tileY, tileX, tileY, [&](FBitmap* c, FBitmap* s) {
         c->swapTile(tileX, tileY, s);
         const Rect r = tileRect(Point(tileX * 64, tileY * 64));
         c->invalidateRect(r, true);
         s->invalidateRect(r, true);
-    }
+    });
 }
 
 void FBitmapMLT::putBlocks(const PixBlkList& list, const Point& origin, bool redraw)

@@ -41,6 +41,18 @@ bool meets(int64_t x, int64_t y, int64_t w, int64_t h, int bw, int bh)
     return w > 0 && h > 0 && x + w - 1 >= 0 && y + h - 1 >= 0 && x < bw && y < bh;
 }
 
+// Clips the points, each to its own buffer (the first is the target's);
+// false when nothing is left.
+template <int N>
+bool clipPoints(Pt (&pts)[N], int64_t& w, int64_t& h, const MaskBuffer* const (&buffers)[N])
+{
+    if (!meets(pts[0].x, pts[0].y, w, h, buffers[0]->width, buffers[0]->height))
+        return false;
+    for (int i = 0; i < N; ++i)
+        clipPoint(pts, N, i, w, h, buffers[i]->width, buffers[i]->height);
+    return w > 0 && h > 0;
+}
+
 inline size_t index(int64_t x, int64_t y, int width)
 {
     return static_cast<size_t>(y * width + x);
@@ -164,11 +176,7 @@ void MaskBuffer::copyRect(int sxIn, int syIn, int dxIn, int dyIn, int wIn, int h
 {
     Pt pts[2] = {{dxIn, dyIn}, {sxIn, syIn}};
     int64_t w = wIn, h = hIn;
-    if (!meets(pts[0].x, pts[0].y, w, h, width, height))
-        return;
-    clipPoint(pts, 2, 0, w, h, width, height);
-    clipPoint(pts, 2, 1, w, h, source.width, source.height);
-    if (w <= 0 || h <= 0)
+    if (!clipPoints(pts, w, h, {this, &source}))
         return;
     const int64_t dx = pts[0].x, dy = pts[0].y, sx = pts[1].x, sy = pts[1].y;
     if (source.data) {
@@ -200,12 +208,7 @@ void MaskBuffer::merge(int sxIn, int syIn, int dxIn, int dyIn, int cxIn, int cyI
 {
     Pt pts[3] = {{dxIn, dyIn}, {sxIn, syIn}, {cxIn, cyIn}};
     int64_t w = wIn, h = hIn;
-    if (!meets(pts[0].x, pts[0].y, w, h, width, height))
-        return;
-    clipPoint(pts, 3, 0, w, h, width, height);
-    clipPoint(pts, 3, 1, w, h, source.width, source.height);
-    clipPoint(pts, 3, 2, w, h, coverage.width, coverage.height);
-    if (w <= 0 || h <= 0)
+    if (!clipPoints(pts, w, h, {this, &source, &coverage}))
         return;
     const int64_t dx = pts[0].x, dy = pts[0].y, sx = pts[1].x, sy = pts[1].y, cx = pts[2].x, cy = pts[2].y;
 
@@ -258,12 +261,7 @@ void MaskBuffer::accumulate(int sxIn, int syIn, int dxIn, int dyIn, int oxIn, in
 {
     Pt pts[3] = {{dxIn, dyIn}, {sxIn, syIn}, {oxIn, oyIn}};
     int64_t w = wIn, h = hIn;
-    if (!meets(pts[0].x, pts[0].y, w, h, width, height))
-        return;
-    clipPoint(pts, 3, 0, w, h, width, height);
-    clipPoint(pts, 3, 1, w, h, source.width, source.height);
-    clipPoint(pts, 3, 2, w, h, output.width, output.height);
-    if (w <= 0 || h <= 0)
+    if (!clipPoints(pts, w, h, {this, &source, &output}))
         return;
     const int64_t dx = pts[0].x, dy = pts[0].y, sx = pts[1].x, sy = pts[1].y, ox = pts[2].x, oy = pts[2].y;
     const int isx = static_cast<int>(sx), isy = static_cast<int>(sy);

@@ -399,29 +399,36 @@ void readRaw(CodecSource& in, T* samples, int n)
         samples[i] = getValue<T>(raw + i * Traits<T>::kUnit);
 }
 
+// Reads the samples of a side-by-side record whose header is read; false for a method it does not know.
+template <class T>
+bool readBody(CodecSource& in, uint8_t method, T* samples, int side)
+{
+    switch (method) {
+    case 0: {
+        uint8_t skip[3];
+        in.read(skip, 3);
+        return true;
+    }
+    case 1:
+        readRaw(in, samples, side * side);
+        return true;
+    case 2:
+        decodeNodeAt(side, side, samples, side, in);
+        return true;
+    default:
+        return false;
+    }
+}
+
 template <class T>
 bool readQuarterT(CodecSource& in, T* samples, uint16_t* fill)
 {
     // The changed and depth bytes of a quarter record are not used.
     const Header hd = readHeader(in);
-    switch (hd.method) {
-    case 0: {
-        uint8_t skip[3];
-        in.read(skip, 3);
-        *fill = hd.fill;
-        return false;
-    }
-    case 1:
-        readRaw(in, samples, 32 * 32);
-        break;
-    case 2:
-        decodeNodeAt(32, 32, samples, 32, in);
-        break;
-    default:
+    if (!readBody(in, hd.method, samples, 32))
         refuse();
-    }
     *fill = hd.fill;
-    return true;
+    return hd.method != 0;
 }
 
 } // namespace
@@ -491,23 +498,8 @@ void writeTileRecord16(CodecBuffer& out, const uint16_t* samples, uint16_t fill,
 bool readTileRecord8(CodecSource& in, uint8_t* samples, uint16_t* fill, uint8_t* changed)
 {
     const Header hd = readHeader(in);
-    if (hd.depth != 8)
+    if (hd.depth != 8 || !readBody(in, hd.method, samples, 64))
         refuse();
-    switch (hd.method) {
-    case 0: {
-        uint8_t skip[3];
-        in.read(skip, 3);
-        break;
-    }
-    case 1:
-        readRaw(in, samples, kMaxNode);
-        break;
-    case 2:
-        decodeNodeAt(64, 64, samples, 64, in);
-        break;
-    default:
-        refuse();
-    }
     // An 8-bit fill is always a byte times 257.
     *fill = static_cast<uint16_t>((hd.fill >> 8) * 257);
     *changed = hd.changed;
@@ -519,19 +511,7 @@ bool readTileRecord16(CodecSource& in, uint16_t* samples, uint16_t* fill, uint8_
     const Header hd = readHeader(in);
     if (hd.depth != 16)
         refuse();
-    switch (hd.method) {
-    case 0: {
-        uint8_t skip[3];
-        in.read(skip, 3);
-        break;
-    }
-    case 1:
-        readRaw(in, samples, kMaxNode);
-        break;
-    case 2:
-        decodeNodeAt(64, 64, samples, 64, in);
-        break;
-    case 18: {
+    if (hd.method == 18) {
         std::array<uint8_t, kMaxNode> bytes;
         uint16_t fill8 = 0;
         uint8_t changed8 = 0;
@@ -543,9 +523,8 @@ bool readTileRecord16(CodecSource& in, uint16_t* samples, uint16_t* fill, uint8_
         *changed = changed8;
         return has;
     }
-    default:
+    if (!readBody(in, hd.method, samples, 64))
         refuse();
-    }
     *fill = hd.fill;
     *changed = hd.changed;
     return hd.method != 0;

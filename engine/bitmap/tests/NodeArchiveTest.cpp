@@ -240,6 +240,18 @@ int errorOf(Bytes bytes)
     return 0;
 }
 
+// The error of reading one node record, 0 when it reads.
+int nodeErrorOf(Bytes& bytes)
+{
+    MemArc in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    try {
+        delete FBitmap::createFromArchive(in, nullptr);
+    } catch (const Err& e) {
+        return e.code();
+    }
+    return 0;
+}
+
 TEST(NodeArchiveTest, TruncatedDocumentsAreRefused)
 {
     auto tree = sampleTree();
@@ -290,14 +302,7 @@ TEST(NodeArchiveTest, MalformedFieldsAreRefused)
     for (const Case& c : cases) {
         Bytes bad = good;
         std::memcpy(bad.data() + c.at, &c.value, 4);
-        MemArc in(bad.data(), static_cast<int32_t>(bad.size()));
-        int code = 0;
-        try {
-            delete FBitmap::createFromArchive(in, nullptr);
-        } catch (const Err& e) {
-            code = e.code();
-        }
-        EXPECT_EQ(code, ErrStream) << c.what;
+        EXPECT_EQ(nodeErrorOf(bad), ErrStream) << c.what;
     }
 }
 
@@ -376,14 +381,7 @@ TEST(NodeArchiveTest, DeepNestingIsRefused)
         const uint8_t m[] = {0xFF, 0xE0, 0xF5, 0x05, 0xFF, 0xE0, 0xF5, 0x05};
         doc.insert(doc.end(), m, m + 8);
     }
-    MemArc in(doc.data(), static_cast<int32_t>(doc.size()));
-    int code = 0;
-    try {
-        delete FBitmap::createFromArchive(in, nullptr);
-    } catch (const Err& e) {
-        code = e.code();
-    }
-    EXPECT_EQ(code, ErrStream);
+    EXPECT_EQ(nodeErrorOf(doc), ErrStream);
 }
 
 TEST(NodeArchiveTest, ChainArcCrossesChunks)

@@ -58,10 +58,7 @@ std::unique_ptr<UndoAry> transformSet(Basis& b, const Array<Pt*>& set, bool flip
     }
     Array<UnitBez*> users;
     movedUsers(b, set, moved, users);
-    std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
-    memento->storages.reserve(set.count());
-    for (int i = 0; i < set.count(); ++i)
-        memento->add(set[i]);
+    std::unique_ptr<UndoPtModify> memento = positionMemento(set);
     std::unique_ptr<UndoAry> list(new UndoAry);
     std::unique_ptr<UndoGuideDirty> guides(new UndoGuideDirty(&b));
     list->items.reserve(2);

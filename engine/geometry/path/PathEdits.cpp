@@ -66,6 +66,15 @@ void movedUsers(Basis& basis, const Array<Pt*>& points, const Array<TmpPoint<flo
     }
 }
 
+std::unique_ptr<UndoPtModify> positionMemento(const Array<Pt*>& points)
+{
+    std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
+    memento->storages.reserve(points.count());
+    for (int i = 0; i < points.count(); ++i)
+        memento->add(points[i]);
+    return memento;
+}
+
 void commitPositions(const Array<Pt*>& points, const Array<TmpPoint<float>>& to, const Array<UnitBez*>& users)
 {
     for (int i = 0; i < users.count(); ++i)

@@ -1,5 +1,7 @@
 #pragma once
 // Selection and insertion steps shared by the path edits and path commands.
+#include <memory>
+
 #include "engine/tiles/Array.h"
 #include "engine/tiles/TmpPoint.h"
 
@@ -10,6 +12,7 @@ class Basis;
 class Pt;
 class Drafter;
 class UnitBez;
+class UndoPtModify;
 
 // Empties the active list, telling the views; the record is pushed when asked.
 void clearSelection(Drafter& drafter, Basis& basis, bool record);
@@ -27,6 +30,8 @@ void movedUsers(Basis& basis, const Array<Pt*>& points, const Array<TmpPoint<flo
 // than around every point: the views' dirty area and the cached bounds come
 // out the same. Allocates nothing.
 void commitPositions(const Array<Pt*>& points, const Array<TmpPoint<float>>& to, const Array<UnitBez*>& users);
+// A memento of the points' positions, with room for all of them taken first.
+std::unique_ptr<UndoPtModify> positionMemento(const Array<Pt*>& points);
 // Toggles each element with undo (activation exclusive) into one list that
 // is pushed before the first change.
 void toggleList(Drafter& drafter, Basis& basis, const Array<Base*>& list);

@@ -13,6 +13,7 @@
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tools/PinselUndoLevel.h"
+#include "engine/tools/PinselUndoRecording.h"
 
 namespace QV {
 
@@ -104,23 +105,7 @@ void Pinsel::AidFloatRemoveMat::apply(Pinsel* engine, FBitmap* node, FBitmap* ma
     std::unique_ptr<FBitmap::Undo> unit(new FBitmap::Undo(node, true));
     // The unit is listed whatever happens to the kernel: the tiles it
     // changed before an error keep their undo.
-    struct Recording {
-        Pinsel* engine;
-        FBitmap* node;
-        FBitmap::UndoBase* previous;
-        std::unique_ptr<FBitmap::Undo>& unit;
-        ~Recording()
-        {
-            node->undoRecorder = previous;
-            // Runs while a failed merge unwinds too; a unit the list cannot
-            // take is deleted by addUndo.
-            try {
-                engine->addUndo(unit.release());
-            } catch (...) {
-            }
-        }
-    } recording{engine, node, node->undoRecorder, unit};
-    node->undoRecorder = unit.get();
+    PinselUndoRecording recording(engine, node, unit);
     removeMatte(*node, matte, band.get(), 0, engine);
 }
 

@@ -29,6 +29,35 @@ void startPathAid(Pinsel::Drafter* d, FStroke::Aid* aid, void* context)
     d->startAid(a.release());
 }
 
+// The floats a paste meets are anchored (with the selection's pixels
+// deleted) or released, as the engine is set.
+void settleFloatsForPaste(Pinsel& p, void* context)
+{
+    if (p.anchorFloatsFlag) {
+        p.anchorFloats(context, true);
+        p.deleteSelection(context, 0);
+    } else {
+        p.releaseFloats(context);
+    }
+}
+
+// Adds the node to the parent as an active float behind two records.
+void addActiveFloat(Pinsel& p, FBitmapRoot* r, FBitmap* parent, std::unique_ptr<FBitmap> node)
+{
+    p.reserveUndo(2);
+    parent->children().reserve(1);
+    r->activeNodes.reserve(1);
+    std::unique_ptr<FBitmap::UndoChildAdd> added(new FBitmap::UndoChildAdd(parent));
+    std::unique_ptr<FBitmap::UndoActiveChild> listed(new FBitmap::UndoActiveChild(r, node.get(), true));
+    FBitmap* n = node.release();
+    parent->addChild(n, true);
+    p.addUndo(added.release());
+    // Recorded first: an outline that cannot be made leaves a record
+    // that still takes the node off the list.
+    p.addUndo(listed.release());
+    toggleFloat(r, n, false);
+}
+
 // Images built aside; deleted unless handed over.
 struct ImageList {
     Array<FBitmap*> images;
@@ -174,24 +203,8 @@ void Pinsel::paste(void* context, const TmpPoint<float>* centre, void* window)
         image->setOffset(Point(cx - image->width / 2, cy - image->height / 2));
         image->resetMask(0xFFFF, 8);
         PinselUndoLevel level(this, context);
-        if (anchorFloatsFlag) {
-            anchorFloats(context, true);
-            deleteSelection(context, 0);
-        } else {
-            releaseFloats(context);
-        }
-        reserveUndo(2);
-        target->children().reserve(1);
-        r->activeNodes.reserve(1);
-        std::unique_ptr<FBitmap::UndoChildAdd> added(new FBitmap::UndoChildAdd(target));
-        std::unique_ptr<FBitmap::UndoActiveChild> listed(new FBitmap::UndoActiveChild(r, image.get(), true));
-        FBitmap* node = image.release();
-        target->addChild(node, true);
-        addUndo(added.release());
-        // Recorded first: an outline that cannot be made leaves a record
-        // that still takes the node off the list.
-        addUndo(listed.release());
-        toggleFloat(r, node, false);
+        settleFloatsForPaste(*this, context);
+        addActiveFloat(*this, r, target, std::move(image));
         return;
     }
     if (clipboard.count() == 0)
@@ -201,30 +214,14 @@ void Pinsel::paste(void* context, const TmpPoint<float>* centre, void* window)
     // this document: the clipboard outlives the document it came from.
     const bool sameSource = target == copySource && nodeInTree(r, copySource);
     PinselUndoLevel level(this, context);
-    if (anchorFloatsFlag) {
-        anchorFloats(context, true);
-        deleteSelection(context, 0);
-    } else {
-        releaseFloats(context);
-    }
+    settleFloatsForPaste(*this, context);
     for (int i = 0; i < clipboard.count(); ++i) {
         FBitmap* parent = target;
         if (sameSource && i < clipboardParents.count() && nodeInTree(r, clipboardParents[i]))
             parent = clipboardParents[i];
         std::unique_ptr<FBitmap> c(copyFloatNode(clipboard[i]));
         c->setOffset(at);
-        reserveUndo(2);
-        parent->children().reserve(1);
-        r->activeNodes.reserve(1);
-        std::unique_ptr<FBitmap::UndoChildAdd> added(new FBitmap::UndoChildAdd(parent));
-        std::unique_ptr<FBitmap::UndoActiveChild> listed(new FBitmap::UndoActiveChild(r, c.get(), true));
-        FBitmap* node = c.release();
-        parent->addChild(node, true);
-        addUndo(added.release());
-        // Recorded first: an outline that cannot be made leaves a record
-        // that still takes the node off the list.
-        addUndo(listed.release());
-        toggleFloat(r, node, false);
+        addActiveFloat(*this, r, parent, std::move(c));
     }
 }
 

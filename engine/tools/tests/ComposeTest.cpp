@@ -60,6 +60,18 @@ Doc makeDoc(int depth, bool withMask, uint32_t seed)
     return d;
 }
 
+// The same random selection in both documents; the second one's is listed
+// with the reference model's masks.
+void selectAlike(Doc& a, Doc& b, uint32_t seed, std::vector<FBitmap*>& masksB)
+{
+    std::mt19937 s1(seed * 3), s2(seed * 3);
+    a.root->appendChannelSlot();
+    a.root->setChannelSlot(0, randomSelection(s1, EngineTest::kW, EngineTest::kH));
+    b.root->appendChannelSlot();
+    b.root->setChannelSlot(0, randomSelection(s2, EngineTest::kW, EngineTest::kH));
+    masksB.push_back(b.root->channel(0));
+}
+
 class ComposeDifferentialTest : public EngineTest {
 protected:
     void TearDown() override
@@ -103,14 +115,8 @@ TEST_F(ComposeDifferentialTest, PaintMatchesThePerPixelModel)
                 extraB.reset(randomMask(e2, 3, 7, 190, 140));
             }
             std::vector<FBitmap*> masksB;
-            if (c.selection) {
-                std::mt19937 s1(seed * 3), s2(seed * 3);
-                a.root->appendChannelSlot();
-                a.root->setChannelSlot(0, randomSelection(s1, kW, kH));
-                b.root->appendChannelSlot();
-                b.root->setChannelSlot(0, randomSelection(s2, kW, kH));
-                masksB.push_back(b.root->channel(0));
-            }
+            if (c.selection)
+                selectAlike(a, b, seed, masksB);
             if (a.layer->mask) {
                 a.layer->mask->editable = c.maskEditable;
                 b.layer->mask->editable = c.maskEditable;
@@ -154,14 +160,8 @@ TEST_F(ComposeDifferentialTest, EraseMatchesThePerPixelModel)
         std::mt19937 m1(seed), m2(seed);
         std::unique_ptr<FBitmap> maskA(randomMask(m1, 37, 21, 99, 70)), maskB(randomMask(m2, 37, 21, 99, 70));
         std::vector<FBitmap*> masksB;
-        if (c.selection) {
-            std::mt19937 s1(seed * 3), s2(seed * 3);
-            a.root->appendChannelSlot();
-            a.root->setChannelSlot(0, randomSelection(s1, kW, kH));
-            b.root->appendChannelSlot();
-            b.root->setChannelSlot(0, randomSelection(s2, kW, kH));
-            masksB.push_back(b.root->channel(0));
-        }
+        if (c.selection)
+            selectAlike(a, b, seed, masksB);
         masksB.push_back(maskB.get());
         if (a.layer->mask) {
             a.layer->mask->editable = c.maskEditable;

@@ -23,36 +23,16 @@
 namespace QV::tooltest {
 namespace shape_tools_fault_test {
 
-class ShapeToolsFaultTest : public EngineTest {
+class ShapeToolsFaultTest : public PaintDocTest {
 protected:
     static constexpr int kW = 90, kH = 70;
 
     void fresh()
     {
-        engine.reset();
-        doc = makePaintDoc(16, true, kW, kH);
-        source = makeColourSource(kW, kH);
-        QVGlobal::install(&host);
-        layer = doc.layer;
-        data = doc.data;
-        auto e = std::make_unique<CaptureEngine>(layer, &log);
-        capture = e.get();
-        engine = std::move(e);
-        engine->display = data;
+        capture = freshPaintDoc(16, true, kW, kH);
         paint.source = source.layer;
     }
 
-    void TearDown() override
-    {
-        engine.reset();
-        resetAllocatorForTest();
-    }
-
-    int rowCount(int row)
-    {
-        Array<OverlayItem*>* r = data->overlayRow(row);
-        return r ? r->count() : 0;
-    }
 
     // Runs the script with the n-th allocation failing for n = 0, 1, ...
     // until it runs through.
@@ -125,7 +105,6 @@ protected:
             engine->rightUp(nullptr, pt(0, 0), 0xFFFF, false, -1);
     }
 
-    PaintDoc doc, source;
     Pinsel::ComposeBitmap paint;
     CaptureEngine* capture = nullptr;
     bool crossHairStays = false;

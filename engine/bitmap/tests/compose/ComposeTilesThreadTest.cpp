@@ -29,6 +29,36 @@
 namespace QV {
 namespace {
 
+// Three fan-outs of the area (49 tiles each) while another thread marks the
+// tree's change grids and composes its tiles one by one, with its compose
+// cache bypassed or not.
+void fanOutBesideComposer(FBitmap* root, const Rect& area, FanOutCache cache, bool otherBypasses)
+{
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        ComposeBypassScope bypass(otherBypasses);
+        int round = 0;
+        while (!done.load()) {
+            for (int ty = 0; ty < 5; ++ty)
+                for (int tx = 0; tx < 5; ++tx) {
+                    if (root->tileChanges && (tx + ty + round) % 3 == 0)
+                        root->tileChanges->markTile(Point(tx, ty), true);
+                    PixBlkList list;
+                    PixBlk16 coverage(0);
+                    root->composeTile(list, coverage, Point(tx * 64, ty * 64));
+                }
+            ++round;
+        }
+    });
+    for (int run = 0; run < 3; ++run) {
+        int tiles = 0;
+        composeTiles(root, area, [&](const Point&, PixBlkList&, PixBlk16&) { ++tiles; }, cache);
+        EXPECT_EQ(tiles, 49);
+    }
+    done.store(true);
+    other.join();
+}
+
 TEST(ComposeTilesThreads, FanOutBesideACachedComposerOnAnotherThread)
 {
     resizeDrawCache(32);
@@ -44,30 +74,9 @@ TEST(ComposeTilesThreads, FanOutBesideACachedComposerOnAnotherThread)
         int first = 0;
         composeTiles(root.get(), area, [&](const Point&, PixBlkList&, PixBlk16&) { ++first; });
         EXPECT_EQ(first, 49);
-        std::atomic<bool> done{false};
         // The other thread owns the compose cache; it may only mark grids
         // (atomic bits) and compose through its cache.
-        std::thread other([&] {
-            int round = 0;
-            while (!done.load()) {
-                for (int ty = 0; ty < 5; ++ty)
-                    for (int tx = 0; tx < 5; ++tx) {
-                        if (root->tileChanges && (tx + ty + round) % 3 == 0)
-                            root->tileChanges->markTile(Point(tx, ty), true);
-                        PixBlkList list;
-                        PixBlk16 coverage(0);
-                        root->composeTile(list, coverage, Point(tx * 64, ty * 64));
-                    }
-                ++round;
-            }
-        });
-        for (int run = 0; run < 3; ++run) {
-            int tiles = 0;
-            composeTiles(root.get(), area, [&](const Point&, PixBlkList&, PixBlk16&) { ++tiles; });
-            EXPECT_EQ(tiles, 49);
-        }
-        done.store(true);
-        other.join();
+        fanOutBesideComposer(root.get(), area, FanOutCache::Bypass, false);
     }
     setWorkerCount(0);
     ComposeWorkers::shutdown();
@@ -91,31 +100,7 @@ TEST(ComposeTilesThreads, FanOutThroughTheCacheBesideAnUncachedComposer)
         // The first fan-out builds the tree's lazy state and cache tables.
         composeTiles(root.get(), area, [](const Point&, PixBlkList&, PixBlk16&) {},
                      FanOutCache::ComposeThroughCache);
-        std::atomic<bool> done{false};
-        std::thread other([&] {
-            ComposeBypassScope bypass;
-            int round = 0;
-            while (!done.load()) {
-                for (int ty = 0; ty < 5; ++ty)
-                    for (int tx = 0; tx < 5; ++tx) {
-                        if (root->tileChanges && (tx + ty + round) % 3 == 0)
-                            root->tileChanges->markTile(Point(tx, ty), true);
-                        PixBlkList list;
-                        PixBlk16 coverage(0);
-                        root->composeTile(list, coverage, Point(tx * 64, ty * 64));
-                    }
-                ++round;
-            }
-        });
-        for (int run = 0; run < 3; ++run) {
-            int tiles = 0;
-            composeTiles(
-                root.get(), area, [&](const Point&, PixBlkList&, PixBlk16&) { ++tiles; },
-                FanOutCache::ComposeThroughCache);
-            EXPECT_EQ(tiles, 49);
-        }
-        done.store(true);
-        other.join();
+        fanOutBesideComposer(root.get(), area, FanOutCache::ComposeThroughCache, true);
     }
     setWorkerCount(0);
     ComposeWorkers::shutdown();

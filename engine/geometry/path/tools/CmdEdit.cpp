@@ -19,6 +19,27 @@ namespace QV::FStroke {
 
 CmdEdit::CmdEdit(bool object, bool handles) : handleMode(handles ? 1 : 0), objectMode(object ? 1 : 0) {}
 
+namespace {
+
+// Commits the points' dragged places behind one position record and one guide record.
+void movePointsWithUndo(Drafter& d, Basis& b, const Array<Pt*>& points)
+{
+    // Everything the moves need is made before the first record.
+    Array<TmpPoint<float>> to(points.count(), 16);
+    for (int i = 0; i < points.count(); ++i)
+        to.add(points[i]->curPos);
+    Array<UnitBez*> users;
+    movedUsers(b, points, to, users);
+    std::unique_ptr<UndoPtModify> memento = positionMemento(points);
+    d.openUndo->items.reserve(2);
+    std::unique_ptr<UndoGuideDirty> guides(new UndoGuideDirty(&b));
+    d.pushUndo(memento.release());
+    commitPositions(points, to, users);
+    d.pushUndo(guides.release());
+}
+
+} // namespace
+
 void CmdEdit::activate(Drafter&)
 {
     busy = 0;
@@ -287,21 +308,7 @@ void CmdEdit::commitHandle(Drafter& d, Basis& b)
         for (int i = 1; i < pairs.count(); i += 2)
             points.add(pairs[i]);
     }
-    // Everything the moves need is made before the first record.
-    Array<TmpPoint<float>> to(points.count(), 16);
-    for (int i = 0; i < points.count(); ++i)
-        to.add(points[i]->curPos);
-    Array<UnitBez*> users;
-    movedUsers(b, points, to, users);
-    std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
-    memento->storages.reserve(points.count());
-    for (int i = 0; i < points.count(); ++i)
-        memento->add(points[i]);
-    d.openUndo->items.reserve(2);
-    std::unique_ptr<UndoGuideDirty> guides(new UndoGuideDirty(&b));
-    d.pushUndo(memento.release());
-    commitPositions(points, to, users);
-    d.pushUndo(guides.release());
+    movePointsWithUndo(d, b, points);
     clearSelection(d, b, true);
     Array<Pt*> anchors;
     handle->anchorsOf(anchors);
@@ -317,21 +324,7 @@ void CmdEdit::commitHandle(Drafter& d, Basis& b)
 void CmdEdit::commitMove(Drafter& d, Basis& b)
 {
     takeMoveSet(b);
-    // Everything the moves need is made before the first record.
-    Array<TmpPoint<float>> to(moveSet_.count(), 16);
-    for (int i = 0; i < moveSet_.count(); ++i)
-        to.add(moveSet_[i]->curPos);
-    Array<UnitBez*> users;
-    movedUsers(b, moveSet_, to, users);
-    std::unique_ptr<UndoPtModify> memento(new UndoPtModify);
-    memento->storages.reserve(moveSet_.count());
-    for (int i = 0; i < moveSet_.count(); ++i)
-        memento->add(moveSet_[i]);
-    d.openUndo->items.reserve(2);
-    std::unique_ptr<UndoGuideDirty> guides(new UndoGuideDirty(&b));
-    d.pushUndo(memento.release());
-    commitPositions(moveSet_, to, users);
-    d.pushUndo(guides.release());
+    movePointsWithUndo(d, b, moveSet_);
     b.activeChanged(true);
 }
 

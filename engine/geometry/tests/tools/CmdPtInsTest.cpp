@@ -142,16 +142,22 @@ TEST(AddTool, HoverCursor)
     EXPECT_EQ(k.s.drafter.cursors.back(), 5);
 }
 
-TEST(Cutter, AClosedContourOpensWithBothEndsOnTheCut)
+// One click of the cutter on the middle of the contour's second unit.
+void cutMiddleOfSecondUnit(Scene& s, CmdBezCut& cut, const Built& c)
 {
-    Scene s;
-    Built c = addContour(s.basis, 3, true, 0, 0);
-    CmdBezCut cut;
     s.use(cut);
     const P q[4] = {c.units[1]->pts[0]->basePos, c.units[1]->pts[1]->basePos, c.units[1]->pts[2]->basePos,
                     c.units[1]->pts[3]->basePos};
     const P at = bezierAt(q, 0.5);
     expectOneStep(s, [&] { s.click(at.x, at.y); });
+}
+
+TEST(Cutter, AClosedContourOpensWithBothEndsOnTheCut)
+{
+    Scene s;
+    Built c = addContour(s.basis, 3, true, 0, 0);
+    CmdBezCut cut;
+    cutMiddleOfSecondUnit(s, cut, c);
     EXPECT_EQ(countUnits(s.basis), 4);
     UnitBez* head = chainHead(c.units[0]);
     EXPECT_EQ(head->linkPrev, nullptr);
@@ -168,11 +174,7 @@ TEST(Cutter, AnOpenContourFallsInTwo)
     Scene s;
     Built c = addContour(s.basis, 3, false, 0, 0);
     CmdBezCut cut;
-    s.use(cut);
-    const P q[4] = {c.units[1]->pts[0]->basePos, c.units[1]->pts[1]->basePos, c.units[1]->pts[2]->basePos,
-                    c.units[1]->pts[3]->basePos};
-    const P at = bezierAt(q, 0.5);
-    expectOneStep(s, [&] { s.click(at.x, at.y); });
+    cutMiddleOfSecondUnit(s, cut, c);
     Array<UnitBez*> first, second;
     chainUnits(c.units[0], first);
     chainUnits(c.units[2], second);

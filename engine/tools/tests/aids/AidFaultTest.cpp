@@ -79,6 +79,18 @@ protected:
     std::unique_ptr<LogCmd> tool;
 };
 
+// Drags the outline's corner handle out, lets the timer run, then clicks
+// inside to finish.
+void dragCornerThenClickInside(Pinsel& e)
+{
+    e.mouseDown(nullptr, TmpPoint<float>(49, 29), 0xFFFF, false, 2);
+    e.mouseMove(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
+    e.mouseUp(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
+    e.timer(nullptr);
+    e.mouseDown(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
+    e.mouseUp(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
+}
+
 struct FaultCase {
     const char* name;
     bool withFloat;
@@ -130,12 +142,7 @@ TEST_F(AidFaultTest, EveryAidAndEditOperation)
         {"resize", true,
          [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) {
              e.startAid(new A::AidResize(nullptr));
-             e.mouseDown(nullptr, TmpPoint<float>(49, 29), 0xFFFF, false, 2);
-             e.mouseMove(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
-             e.mouseUp(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
-             e.timer(nullptr);
-             e.mouseDown(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
-             e.mouseUp(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
+             dragCornerThenClickInside(e);
          }},
         {"matte removal", true,
          [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) { e.startAid(new A::AidFloatRemoveMatBlack(nullptr, 2, 3)); }},
@@ -152,12 +159,7 @@ TEST_F(AidFaultTest, EveryAidAndEditOperation)
         {"free transform", true,
          [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) {
              e.startAid(new A::AidTransform(nullptr));
-             e.mouseDown(nullptr, TmpPoint<float>(49, 29), 0xFFFF, false, 2);
-             e.mouseMove(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
-             e.mouseUp(nullptr, TmpPoint<float>(60, 35), 0xFFFF, false, 2);
-             e.timer(nullptr);
-             e.mouseDown(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
-             e.mouseUp(nullptr, TmpPoint<float>(30, 20), 0xFFFF, false, -1);
+             dragCornerThenClickInside(e);
          }},
         {"trapezoid", true,
          [](AidFaultTest&, Pinsel& e, FBitmap*, FBitmap*) {

@@ -92,12 +92,7 @@ TEST_F(AidFloatTest, BlackAndWhiteMattesEqualTheKernelOnTheBandAsOneStep)
         EXPECT_EQ(pixelsOf(f), pixelsOf(expected.get()));
         EXPECT_NE(pixelsOf(second), secondBefore);
         EXPECT_EQ(engine->activeAid(), nullptr);
-        ASSERT_EQ(engine->pushed.size(), 1u);
-        const std::string after = snapshot(root.get());
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), before);
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), after);
+        ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
     }
 }
 

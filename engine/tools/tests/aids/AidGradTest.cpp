@@ -136,12 +136,7 @@ TEST_F(AidGradTest, ADragPlacesTheGradientAndPaintsAsOneRecord)
     EXPECT_EQ(engine->target, layer);
     EXPECT_EQ(engine->strokeCompose, nullptr);
     EXPECT_EQ(engine->currentAid(), nullptr);
-    ASSERT_EQ(engine->pushed.size(), 1u);
-    const std::string after = snapshot(root.get());
-    undoLast();
-    EXPECT_EQ(snapshot(root.get()), before);
-    undoLast();
-    EXPECT_EQ(snapshot(root.get()), after);
+    ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
 }
 
 TEST_F(AidGradTest, ColourAndTransparencyTakeTwoDragsAndTheLabelChanges)

@@ -109,12 +109,7 @@ TEST_F(AidModifyTest, AClickInsideCommitsWithoutAnyDragAsOneRecord)
     EXPECT_EQ(a->fullCalls, 1);
     EXPECT_EQ(root->activeNodes[0]->offset, Point(11, 20));
     EXPECT_EQ(engine->currentAid(), nullptr);
-    ASSERT_EQ(engine->pushed.size(), 1u);
-    const std::string after = snapshot(root.get());
-    undoLast();
-    EXPECT_EQ(snapshot(root.get()), before);
-    undoLast();
-    EXPECT_EQ(snapshot(root.get()), after);
+    ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
 }
 
 TEST_F(AidModifyTest, AClickOutsideOrAnotherAidAbandonsAndGivesBackPixelsAndSelection)

@@ -77,12 +77,7 @@ TEST_F(AidMoveTest, ADragInsideTheSelectionFloatsItAndMovesItAsOneRecord)
     // Finished: the next event ends it.
     EXPECT_TRUE(engine->activeAid()->isFinished());
     EXPECT_EQ(engine->currentAid(), nullptr);
-    ASSERT_EQ(engine->pushed.size(), 1u);
-    const std::string after = snapshot(root.get());
-    undoLast();
-    EXPECT_EQ(snapshot(root.get()), before);
-    undoLast();
-    EXPECT_EQ(snapshot(root.get()), after);
+    ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
 }
 
 TEST_F(AidMoveTest, DropKindsCommitTakeBackOrHandACopyOver)
@@ -200,12 +195,7 @@ TEST_F(AidMoveTest, SetFloatClearsTheSelectionInTheSameStep)
     EXPECT_EQ(n->parent, layer);
     EXPECT_NE(n->mask, nullptr);
     EXPECT_FALSE(selectionExists(root.get()));
-    ASSERT_EQ(engine->pushed.size(), 1u);
-    const std::string after = snapshot(root.get());
-    undoLast();
-    EXPECT_EQ(snapshot(root.get()), before);
-    undoLast();
-    EXPECT_EQ(snapshot(root.get()), after);
+    ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
 }
 
 TEST_F(AidMoveTest, AnotherAidStartedDuringADragTakesBackTheFloating)

@@ -69,15 +69,6 @@ protected:
         other.strokeCompose = nullptr;
         return pixelsOf(copy.get());
     }
-    void expectOneStep(const std::string& before)
-    {
-        ASSERT_EQ(engine->pushed.size(), 1u);
-        const std::string after = snapshot(root.get());
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), before);
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), after);
-    }
 
     FStroke::Basis basis;
     std::unique_ptr<FBitmap> colour;

@@ -191,11 +191,7 @@ TEST_F(AidSelectionColorTest, SimilarColoursEqualThePlainMarkingSpreadingAndLook
                 ASSERT_EQ(sel->valueAt(Point(x, y)), want)
                     << c.channels << " channels, tolerance " << c.tolerance << " at " << x << "," << y;
             }
-        const std::string after = snapshot(root.get());
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), before);
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), after);
+        ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
     }
 }
 
@@ -275,11 +271,7 @@ TEST_F(AidSelectionColorTest, ColourRangeIntersectsOrSubtracts)
                 partial += m != 0 && m != 0xFFFF;
             }
         EXPECT_GT(partial, 0) << "the fixture has no soft edge";
-        const std::string after = snapshot(root.get());
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), before);
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), after);
+        ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
     }
 }
 

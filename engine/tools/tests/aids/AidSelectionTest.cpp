@@ -21,12 +21,7 @@ protected:
     // document as it was before.
     void expectOneStep(const std::string& before, const char* what)
     {
-        ASSERT_EQ(engine->pushed.size(), 1u) << what;
-        const std::string after = snapshot(root.get());
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), before) << what;
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), after) << what;
+        ASSERT_NO_FATAL_FAILURE(EditTest::expectOneStep(before, what));
         undoLast();
         engine->pushed.clear();
     }

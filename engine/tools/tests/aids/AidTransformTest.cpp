@@ -223,12 +223,7 @@ TEST_F(AidTransformTest, CommitsTheQuadrilateralCopyAtItsBoundingBox)
         ASSERT_EQ(root->activeNodes.count(), 1) << c.kind;
         EXPECT_EQ(float_->offset, Point(static_cast<int>(std::floor(l)), static_cast<int>(std::floor(t)))) << c.kind;
         EXPECT_EQ(pixelsOf(float_), pixelsOf(want.get())) << c.kind;
-        ASSERT_EQ(engine->pushed.size(), 1u);
-        const std::string after = snapshot(root.get());
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), before);
-        undoLast();
-        EXPECT_EQ(snapshot(root.get()), after);
+        ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
     }
 }
 

@@ -143,6 +143,16 @@ protected:
     }
     // Applies the last pushed record; twice gives the after state again.
     void undoLast() { engine->pushed.back()->apply(true); }
+    // Checks one record, its undo to before and its redo.
+    void expectOneStep(const std::string& before, const char* what = "")
+    {
+        ASSERT_EQ(engine->pushed.size(), 1u) << what;
+        const std::string after = snapshot(root.get());
+        undoLast();
+        EXPECT_EQ(snapshot(root.get()), before) << what;
+        undoLast();
+        EXPECT_EQ(snapshot(root.get()), after) << what;
+    }
 
     ClipHost clip;
 };

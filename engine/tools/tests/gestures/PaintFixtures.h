@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -58,6 +59,40 @@ inline PaintDoc makeColourSource(int w, int h)
     d.layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
     return d;
 }
+
+// A painted document and a colour source, with an engine of kind E on the layer.
+class PaintDocTest : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        engine.reset();
+        resetAllocatorForTest();
+    }
+    template <class E = CaptureEngine>
+    E* freshPaintDoc(int depth, bool withMask, int w, int h, std::optional<Point> offset = std::nullopt)
+    {
+        engine.reset();
+        doc = makePaintDoc(depth, withMask, w, h);
+        if (offset)
+            doc.layer->setOffset(*offset);
+        source = makeColourSource(w, h);
+        QVGlobal::install(&host);
+        layer = doc.layer;
+        data = doc.data;
+        auto e = std::make_unique<E>(layer, &log);
+        E* made = e.get();
+        engine = std::move(e);
+        engine->display = data;
+        return made;
+    }
+    int rowCount(int row)
+    {
+        Array<OverlayItem*>* r = data->overlayRow(row);
+        return r ? r->count() : 0;
+    }
+
+    PaintDoc doc, source;
+};
 
 // The compose applied once through the mask to a fresh copy of a document.
 inline Pixels oneApplication(int depth, bool withMask, int w, int h, FBitmap* source, uint16_t strength,

@@ -74,26 +74,14 @@ TEST(UIDragRulesTest, Shift)
     }
 }
 
-class UIDragTest : public EngineTest {
+class UIDragTest : public PaintDocTest {
 protected:
     static constexpr int kW = 150, kH = 120;
 
     void SetUp() override { paint(16, true); }
-    void TearDown() override
-    {
-        engine.reset();
-        resetAllocatorForTest();
-    }
     void paint(int depth, bool withMask)
     {
-        engine.reset();
-        doc = makePaintDoc(depth, withMask, kW, kH);
-        source = makeColourSource(kW, kH);
-        QVGlobal::install(&host);
-        layer = doc.layer;
-        data = doc.data;
-        engine = std::make_unique<CaptureEngine>(layer, &log);
-        engine->display = data;
+        freshPaintDoc(depth, withMask, kW, kH);
         compose.source = source.layer;
         use(&compose, &oval);
     }
@@ -118,7 +106,6 @@ protected:
         return oneApplication(16, true, kW, kH, source.layer, 0xFFFF, m, false, Rect());
     }
 
-    PaintDoc doc, source;
     Pinsel::ComposeBitmap compose;
     Pinsel::UIDrag drag{0, 0, 100.0f, 100.0f};
     Pinsel::FormOval oval;

@@ -71,28 +71,14 @@ std::vector<TmpPoint<float>> referenceStamps(const std::vector<TmpPoint<float>>&
     return out;
 }
 
-class ArcTest : public EngineTest {
+class ArcTest : public PaintDocTest {
 protected:
     static constexpr int kW = 160, kH = 120;
 
     void SetUp() override { paint(16, true); }
-    void TearDown() override
-    {
-        engine.reset();
-        resetAllocatorForTest();
-    }
     void paint(int depth, bool withMask)
     {
-        engine.reset();
-        doc = makePaintDoc(depth, withMask, kW, kH);
-        source = makeColourSource(kW, kH);
-        QVGlobal::install(&host);
-        layer = doc.layer;
-        data = doc.data;
-        auto e = std::make_unique<CaptureEngine>(layer, &log);
-        capture = e.get();
-        engine = std::move(e);
-        engine->display = data;
+        capture = freshPaintDoc(depth, withMask, kW, kH);
         compose.source = source.layer;
         engine->strokeCompose = &compose;
         engine->strokeForm = &pen;
@@ -110,13 +96,6 @@ protected:
         return oneApplication(16, true, kW, kH, source.layer, 0xFFFF, m.get(), false, Rect());
     }
 
-    int rowCount(int row)
-    {
-        Array<OverlayItem*>* r = data->overlayRow(row);
-        return r ? r->count() : 0;
-    }
-
-    PaintDoc doc, source;
     Pinsel::ComposeBitmap compose;
     LoggingPen pen{5.0f, 40};
     CaptureEngine* capture = nullptr;

@@ -64,40 +64,19 @@ public:
     int started = 0, finished = 0;
 };
 
-class PathGestureTest : public EngineTest {
+class PathGestureTest : public PaintDocTest {
 protected:
     static constexpr int kW = 120, kH = 90;
 
     void SetUp() override { paint(16, true); }
-    void TearDown() override
-    {
-        engine.reset();
-        resetAllocatorForTest();
-    }
 
     void paint(int depth, bool withMask, Point offset = Point())
     {
         hooks = nullptr;
-        engine.reset();
-        doc = makePaintDoc(depth, withMask, kW, kH);
-        doc.layer->setOffset(offset);
-        source = makeColourSource(kW, kH);
-        QVGlobal::install(&host);
-        layer = doc.layer;
-        data = doc.data;
-        auto e = std::make_unique<HookEngine>(layer, &log);
-        hooks = e.get();
-        engine = std::move(e);
-        engine->display = data;
+        hooks = freshPaintDoc<HookEngine>(depth, withMask, kW, kH, offset);
         compose.source = source.layer;
         engine->strokeCompose = &compose;
         engine->strokeForm = &shape;
-    }
-
-    int rowCount(int row)
-    {
-        Array<OverlayItem*>* r = data->overlayRow(row);
-        return r ? r->count() : 0;
     }
 
     void down(Pinsel::UI& g, float x, float y) { g.mouseDown(nullptr, engine.get(), pt(x, y), 0xFFFF, false, -1); }
@@ -106,7 +85,6 @@ protected:
     void rup(Pinsel::UI& g) { g.rightUp(nullptr, engine.get(), pt(0, 0), 0xFFFF, false, -1); }
     void dbl(Pinsel::UI& g, float x, float y) { g.doubleClick(nullptr, engine.get(), pt(x, y), 0xFFFF, false, -1); }
 
-    PaintDoc doc, source;
     Pinsel::ComposeBitmap compose;
     RecordingPolygon shape;
     HookEngine* hooks = nullptr;
