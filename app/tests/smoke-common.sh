@@ -17,12 +17,21 @@ own_program() {
     program="$out/program/$(basename "$program")"
 }
 
-# Starts the program on the image $1 through the helper, which records the
-# program's exit code; waits for the main window (in $main).
+# The run's prefix as at a first start: Wine ready, the program's windows
+# left to Wine, no settings or window places of an earlier run.
+first_start_state() {
+    bash "$winerun" --init
+    bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
+    bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
+    rm -f "$(dirname "$program")/Env/DialogPos.dat"
+}
+
+# Starts the program on the image $1 (none when empty) through the helper,
+# which records the program's exit code; waits for the main window (in $main).
 start_program() {
     rm -f "$out/exit-code.txt"
     run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
-        "$(winpath "$program")" "$(winpath "$1")"
+        "$(winpath "$program")" ${1:+"$(winpath "$1")"}
     main=""
     for _ in $(seq 300); do
         main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)

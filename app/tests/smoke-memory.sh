@@ -27,10 +27,7 @@ own_display 350 399
 own_program
 
 export WINEDEBUG=-all
-bash "$winerun" --init
-bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
-bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
-rm -f "$(dirname "$program")/Env/DialogPos.dat"
+first_start_state
 
 # One picture under ten names: each opens as a document of its own.
 convert -size 4000x3000 gradient:red-blue -quality 90 "$out/m0.jpg" || fail "no image for the run"
@@ -43,17 +40,18 @@ args=()
 for f in "${files[@]}"; do args+=("$(winpath "$f")"); done
 
 desktop="/desktop=tvmem$$,1024x768"
-run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" "$(winpath "$program")"
-main=""
-for _ in $(seq 300); do
-    main=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -1)
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "no main window titled \"Tarvelin\""
-wait_no_splash
+start_program ""
 
 documents() { helper_ask titles | tr -d '\r' | grep -c '^m[0-9]\.jpg (' ; }
+# Waits up to $2 tries of 0.2 s until $1 documents are open; leaves the count in n.
+await_documents() {
+    for _ in $(seq "$2"); do
+        n=$(documents)
+        [ "$n" = "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
 # Counts once the program has settled: a read taken while a closed
 # document's memory is still being given back would say too much.
 memory() {
@@ -70,26 +68,15 @@ echo "start: private $((private >> 20)) MB, working set $((workingset >> 20)) MB
 first_open=""
 for round in 1 2 3 4 5; do
     timeout 120 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "${args[@]}"
-    n=0
     # Ten large pictures on a loaded machine: up to 3 minutes.
-    for _ in $(seq 900); do
-        n=$(documents)
-        [ "$n" = 10 ] && break
-        sleep 0.2
-    done
-    [ "$n" = 10 ] || fail "round $round: $n of the ten documents opened"
+    await_documents 10 900 || fail "round $round: $n of the ten documents opened"
     memory
     [ -n "$first_open" ] || first_open=$private
     last_open=$private
     opened="private $((private >> 20)) MB, working set $((workingset >> 20)) MB"
     # File > すべてを閉じる; nothing was changed, so no box asks.
     bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 34561 || fail "close all was not sent"
-    for _ in $(seq 300); do
-        n=$(documents)
-        [ "$n" = 0 ] && break
-        sleep 0.2
-    done
-    [ "$n" = 0 ] || fail "round $round: $n documents left open"
+    await_documents 0 300 || fail "round $round: $n documents left open"
     memory
     echo "round $round: open $opened; closed private $((private >> 20)) MB, working set $((workingset >> 20)) MB" |
         tee -a "$out/memory.log"

@@ -29,11 +29,7 @@ own_display 200 249
 own_program
 
 export WINEDEBUG=-all
-bash "$winerun" --init
-bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
-bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
-# The window-state store of an earlier run would place windows and tools.
-rm -f "$(dirname "$program")/Env/DialogPos.dat"
+first_start_state
 
 # Two small images made here.
 convert -size 40x30 xc:red "$out/a.png" || fail "no image for the run"
@@ -43,15 +39,7 @@ convert -size 20x10 xc:lime "$out/d.png" || fail "no image for the run"
 # The desktop's explorer answers its own code: the helper starts the
 # program and records the program's.
 desktop="/desktop=tvapp$$,1024x768"
-run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" "$(winpath "$program")"
-main=""
-for _ in $(seq 300); do
-    main=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -1)
-    [ -n "$main" ] && break
-    sleep 0.1
-done
-[ -n "$main" ] || fail "no main window titled \"Tarvelin\""
-wait_no_splash
+start_program ""
 
 # The first open dialog of a fresh start lists the user's pictures folder
 # (else documents folder); its shot is kept.

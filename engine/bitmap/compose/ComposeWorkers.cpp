@@ -119,46 +119,20 @@ void ComposeWorkers::workerLoop(int worker)
     }
 }
 
-void ComposeWorkers::runOnAll(const std::function<void(int)>& task)
-{
-    std::lock_guard<std::mutex> run(runMutex_);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        task_ = &task;
-        failure_ = nullptr;
-        running_ = static_cast<int>(threads_.size());
-        open_ = true;
-        countJoins_ = false;
-        ++generation_;
-    }
-    wake_.notify_all();
-    std::exception_ptr failed;
-    try {
-        task(0);
-    } catch (...) {
-        failed = std::current_exception();
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return running_ == 0; });
-    task_ = nullptr;
-    if (!failed)
-        failed = failure_;
-    failure_ = nullptr;
-    lock.unlock();
-    if (failed)
-        std::rethrow_exception(failed);
-}
+void ComposeWorkers::runOnAll(const std::function<void(int)>& task) { run(task, true); }
 
-void ComposeWorkers::runWhileWork(const std::function<void(int)>& task)
+void ComposeWorkers::runWhileWork(const std::function<void(int)>& task) { run(task, false); }
+
+void ComposeWorkers::run(const std::function<void(int)>& task, bool everyThread)
 {
-    std::lock_guard<std::mutex> run(runMutex_);
+    std::lock_guard<std::mutex> oneRun(runMutex_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         task_ = &task;
         failure_ = nullptr;
-        running_ = 0;
+        running_ = everyThread ? static_cast<int>(threads_.size()) : 0;
         open_ = true;
-        countJoins_ = true;
+        countJoins_ = !everyThread;
         ++generation_;
     }
     wake_.notify_all();
@@ -169,7 +143,9 @@ void ComposeWorkers::runWhileWork(const std::function<void(int)>& task)
         failed = std::current_exception();
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    open_ = false;
+    // Threads not yet joined stay out; with every thread counted, all must come.
+    if (!everyThread)
+        open_ = false;
     done_.wait(lock, [&] { return running_ == 0; });
     task_ = nullptr;
     if (!failed)

@@ -46,6 +46,9 @@ private:
     explicit ComposeWorkers(int count);
     friend struct ComposeWorkersMaker;
     void workerLoop(int worker);
+    // everyThread: wait for every pool thread (runOnAll), else only for
+    // those that joined before the caller's task returned (runWhileWork).
+    void run(const std::function<void(int)>& task, bool everyThread);
 
     int wanted_ = 1;
     std::vector<std::thread> threads_;
