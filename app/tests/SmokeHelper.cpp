@@ -46,9 +46,9 @@
 //                exit code to FILE (the desktop's explorer answers its own)
 // Answers 1 when there is no main window titled "Tarvelin" (or, with a
 // maximised document window, "Tarvelin - [title]").
-// With --done=FILE first, the exit code is written to FILE at the end: the
-// desktop's explorer starts the helper and returns at once, so a script
-// learns this way that it has run, whatever it found.
+// With --desktop=NAME first, the helper joins the Wine desktop NAME before
+// anything else (answering 3 when it cannot): started by Wine directly, it
+// answers with its own status.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -738,12 +738,16 @@ int answer(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    static const char flag[] = "--done=";
-    if (argc > 1 && std::strncmp(argv[1], flag, sizeof flag - 1) == 0) {
-        const std::string done = argv[1] + sizeof flag - 1;
+    // Joined before any window is touched: a thread with windows cannot
+    // change its desktop.
+    static const char desk[] = "--desktop=";
+    if (argc > 1 && std::strncmp(argv[1], desk, sizeof desk - 1) == 0) {
+        HDESK joined = ::OpenDesktopA(argv[1] + sizeof desk - 1, 0, FALSE, GENERIC_ALL);
+        if (!joined || !::SetThreadDesktop(joined))
+            return 3;
         argv[1] = argv[0];
-        const int code = answer(argc - 1, argv + 1);
-        return writeWhole(done, std::to_string(code) + "\n") ? code : 2;
+        --argc;
+        ++argv;
     }
     return answer(argc, argv);
 }

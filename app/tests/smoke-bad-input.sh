@@ -35,7 +35,7 @@ answer_box() {
         xdotool key Return
     else
         echo "smoke: $what: the box did not get the keyboard focus; answered by its handle"
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer
+        helper_run answer
     fi
 }
 
@@ -129,7 +129,7 @@ bad_doc_intact() {
     if grep -qx foreground <<<"$st"; then
         xdotool key Escape
     else
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 2
+        helper_run answer 2
     fi
     # The answer is taken when the box has gone; the document stays.
     for _ in $(seq 25); do

@@ -36,7 +36,7 @@ panel_shown() {
     local now=hidden
     xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown
     [ "$now" = "$want" ] && return 0
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 33544
+    helper_run command 33544
     for _ in $(seq 50); do
         now=hidden
         xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown

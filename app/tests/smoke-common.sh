@@ -48,7 +48,7 @@ start_program() {
 # render; the program drops a command whose item is greyed).
 open_dialog() {
     wait_menubar_enabled
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$1" || fail "command $1 not sent"
+    helper_run command "$1" || fail "command $1 not sent"
     await_dialog "$2" "command $1"
 }
 # After OK a filter's final render may go on in the background; the program
@@ -95,7 +95,7 @@ dialog_key() {
     Escape) id=2 ;;
     *) fail "dialog_key: no button for $1" ;;
     esac
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$dialog_title" "$id" click ||
+    helper_run item "$dialog_title" "$id" click ||
         fail "the $1 button of \"$dialog_title\" was not clicked"
 }
 
@@ -104,41 +104,33 @@ dialog_item_text() {
     helper_ask item "$1" "$2" get | tr -d '\r' | head -1 | iconv -f CP932 -t UTF-8
 }
 
+# Runs the helper on the run's desktop and answers with its status. It is
+# started by Wine directly and joins the desktop itself: the desktop's
+# explorer would answer with a status of its own, not the helper's.
+helper_run() {
+    local name=${desktop#/desktop=}
+    bash "$winerun" "$helper" "--desktop=${name%%,*}" "$@"
+}
+
 # Asks the helper a question whose answer is a file and prints the file as
 # written (nothing when the helper wrote none); the file's name goes where
-# an argument "@file" stands, else last. The helper says when it has run,
-# whatever it found; one that has not run in 10 s (a loaded machine may
-# start it late) is asked again, under file names of its own so that a late
-# helper cannot pass off its older answer as the new one. The status is the
-# helper's.
+# an argument "@file" stands, else last. The status is the helper's.
 helper_ask() {
-    local try stamp file ran arg args placed code
-    for try in 1 2 3; do
-        stamp="$out/ask-$BASHPID-$(date +%s%N)"
-        file="$stamp.txt"
-        ran="$stamp.ran"
-        args=()
-        placed=""
-        for arg in "$@"; do
-            if [ "$arg" = @file ]; then
-                args+=("$(winpath "$file")")
-                placed=1
-            else
-                args+=("$arg")
-            fi
-        done
-        [ -n "$placed" ] || args+=("$(winpath "$file")")
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "--done=$(winpath "$ran")" "${args[@]}" \
-            >/dev/null 2>&1
-        for _ in $(seq 200); do
-            [ -f "$ran" ] || { sleep 0.05; continue; }
-            code=$(tr -dc 0-9 <"$ran")
-            [ -f "$file" ] && cat "$file"
-            rm -f "$file" "$ran"
-            return "${code:-2}"
-        done
+    local file arg args=() placed="" code=0
+    file="$out/ask-$BASHPID-$(date +%s%N).txt"
+    for arg in "$@"; do
+        if [ "$arg" = @file ]; then
+            args+=("$(winpath "$file")")
+            placed=1
+        else
+            args+=("$arg")
+        fi
     done
-    return 1
+    [ -n "$placed" ] || args+=("$(winpath "$file")")
+    helper_run "${args[@]}" >/dev/null 2>&1 || code=$?
+    [ -f "$file" ] && cat "$file"
+    rm -f "$file"
+    return "$code"
 }
 
 # Opens a document by a second start and waits for its window (the
@@ -172,7 +164,7 @@ save_until_changed() {   # document-path before what [shown-]
 # is centred over the documents' area, where the dialogs come too; a check
 # that cuts a dialog's shot by image points cascades first.
 cascade_documents() {
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57650 || fail "Window > 重ねて表示 was not sent"
+    helper_run command 57650 || fail "Window > 重ねて表示 was not sent"
     sleep 0.5
 }
 
@@ -234,7 +226,7 @@ cmdpanel_to() {   # window shown|hidden
         now=hidden
         cmdpanel_shown "$1" && now=shown
         [ "$now" = "$2" ] && return 0
-        [ "$i" = 1 ] && bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 33544
+        [ "$i" = 1 ] && helper_run command 33544
         sleep 0.1
     done
     fail "the command panel is not $2"

@@ -7,7 +7,7 @@
 # Needs: winerun, desktop, helper, out, winpath, wine_pid, fail.
 end_program() {
     local discard=${1:-} st boxes end=$((SECONDS + 60))
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close || fail "the close was not sent"
+    helper_run close || fail "the close was not sent"
     while [ $SECONDS -lt $end ]; do
         kill -0 "$wine_pid" 2>/dev/null || break
         if [ "$discard" = discard ]; then
@@ -15,7 +15,7 @@ end_program() {
             boxes=$(sed -n 's/^box: //p' <<<"$st")
             if [ -n "$boxes" ]; then
                 grep -qv 'への変更を保存しますか' <<<"$boxes" && fail "a box at the end: $boxes"
-                bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 7
+                helper_run answer 7
             fi
         fi
         sleep 0.1

@@ -77,8 +77,8 @@ zrows76_stereogram() {
     zrows76_open_boxed "$doc"
     sum=$(md5sum <"$doc")
     open_dialog 34949 裸眼立体視
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 裸眼立体視 3461 click || fail "no click on ﾌｧｲﾙ"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 裸眼立体視 3467 text "$(winpath "$texture")" ||
+    helper_run item 裸眼立体視 3461 click || fail "no click on ﾌｧｲﾙ"
+    helper_run item 裸眼立体視 3467 text "$(winpath "$texture")" ||
         fail "the stereogram's texture name was not set"
     sleep 0.5
     helper_ask item 裸眼立体視 3461 get | tr -d '\r' | grep -qx 'check 1' || fail "ﾌｧｲﾙ did not become checked"
@@ -107,7 +107,7 @@ zrows76_maze() {
     sum=$(md5sum <"$doc")
     open_dialog 34943 迷路
     if ! helper_ask item 迷路 3546 get | tr -d '\r' | grep -qx 'check 1'; then
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 迷路 3546 click || fail "no click on 描画色のみ使用する"
+        helper_run item 迷路 3546 click || fail "no click on 描画色のみ使用する"
     fi
     for _ in $(seq 40); do helper_ask item 迷路 3546 get | tr -d '\r' | grep -qx 'check 1' && break; sleep 0.1; done
     helper_ask item 迷路 3546 get | tr -d '\r' | grep -qx 'check 1' || fail "描画色のみ使用する did not become checked"

@@ -514,7 +514,7 @@ mosaic_pattern_checks() {
 fx_run() {
     local id=$1 way=$2
     case $way in
-    id) bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$id" || fail "command $id not sent" ;;
+    id) helper_run command "$id" || fail "command $id not sent" ;;
     keys\ *)
         main_keys alt+l
         for key in ${way#keys }; do
@@ -620,7 +620,7 @@ restart_checks() {
     local file state ex ey dx dy x y w h differ
     file="$(dirname "$program")/Env/DialogPos.dat"
     open_dialog 34146 '拡散'
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item '拡散' 3164 text 57 ||
+    helper_run item '拡散' 3164 text 57 ||
         fail "the diffusion strength was not typed"
     sleep 0.5
     read -r dx dy w h <<<"$(dialog_box)"
@@ -674,7 +674,7 @@ deform_shots() {
     done
     open_dialog 34161 '曲面変形'
     for tag in 3000 3001 3002 3003 3004 3005 3006; do
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item '曲面変形' "$tag" click ||
+        helper_run item '曲面変形' "$tag" click ||
             fail "no sub-type $tag in the curved-surface dialog"
         sleep 0.5
         dialog_shot "curve-dialog-$tag"
@@ -750,7 +750,7 @@ DIALOGS
     # circular, then the centre's circle dragged out.
     open_dialog 34133 'ｽﾞｰﾑ'
     settled_dialog 'ｽﾞｰﾑ'
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 'ｽﾞｰﾑ' 3421 click ||
+    helper_run item 'ｽﾞｰﾑ' 3421 click ||
         fail "the zoom's circular mode was not clicked"
     sleep 0.5
     dialog_shot zoom-circular
@@ -760,14 +760,14 @@ DIALOGS
     # The dials with other values typed.
     open_dialog 34130 '手ぶれ'
     settled_dialog '手ぶれ'
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item '手ぶれ' 3214 text 120 ||
+    helper_run item '手ぶれ' 3214 text 120 ||
         fail "the camera shake's angle was not typed"
     sleep 0.5
     dialog_shot camshake-dial
     escape_dialog '手ぶれ'
     open_dialog 34131 'ﾐﾗｰｼﾞｭ'
     settled_dialog 'ﾐﾗｰｼﾞｭ'
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 'ﾐﾗｰｼﾞｭ' 3228 text 9 ||
+    helper_run item 'ﾐﾗｰｼﾞｭ' 3228 text 9 ||
         fail "the mirage's count was not typed"
     sleep 0.5
     dialog_shot mirage-dial

@@ -75,7 +75,7 @@ for round in 1 2 3 4 5; do
     last_open=$private
     opened="private $((private >> 20)) MB, working set $((workingset >> 20)) MB"
     # File > すべてを閉じる; nothing was changed, so no box asks.
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 34561 || fail "close all was not sent"
+    helper_run command 34561 || fail "close all was not sent"
     await_documents 0 300 || fail "round $round: $n documents left open"
     memory
     echo "round $round: open $opened; closed private $((private >> 20)) MB, working set $((workingset >> 20)) MB" |

@@ -23,7 +23,7 @@ adjust_checks() {
     adjust_shot before
 
     # The layer page's menu item for a brightness-contrast layer.
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" panelpost 1006 34874 ||
+    helper_run panelpost 1006 34874 ||
         fail "the layer page took no command for a new adjustment layer"
     adjust_shot made
     differ=$(adjust_differ before made)
@@ -31,10 +31,10 @@ adjust_checks() {
     [ "${differ:-99999}" -le 1500 ] 2>/dev/null || fail "a new brightness-contrast layer changed the view ($differ pixels)"
 
     # Its settings: the page's button command on the selected layer.
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" panelpost 1815 1815 ||
+    helper_run panelpost 1815 1815 ||
         fail "the layer page shows no settings button for the adjustment layer"
     await_dialog 明るさ・ｺﾝﾄﾗｽﾄ "the adjustment layer's settings"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 明るさ・ｺﾝﾄﾗｽﾄ 3277 text -60 ||
+    helper_run item 明るさ・ｺﾝﾄﾗｽﾄ 3277 text -60 ||
         fail "no brightness typed"
     sleep 0.5
     dialog_key Return

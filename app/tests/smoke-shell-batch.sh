@@ -43,13 +43,13 @@ batch_choose() {   # y id entry text
     fail "the batch list $2 shows \"$(dialog_item_text ﾊﾞｯﾁ処理 "$2")\", not \"$4\""
 }
 
-batch_chooser_item() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item ﾌｫﾙﾀﾞとﾌｧｲﾙﾀｲﾌﾟの選択 "$@"; }
+batch_chooser_item() { helper_run item ﾌｫﾙﾀﾞとﾌｧｲﾙﾀｲﾌﾟの選択 "$@"; }
 
 # The folder button $1: the chooser opens, goes to folder $2 and is taken
 # with the blank name the program gives it; the line $3 shows the folder.
 batch_folder() {   # button folder line
     local chooser=ﾌｫﾙﾀﾞとﾌｧｲﾙﾀｲﾌﾟの選択
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item ﾊﾞｯﾁ処理 "$1" click || fail "no click on $1"
+    helper_run item ﾊﾞｯﾁ処理 "$1" click || fail "no click on $1"
     await_dialog "$chooser" "the batch's folder button $1"
     batch_chooser_item 1148 text "$(winpath "$2")" || fail "the chooser's name was not set"
     sleep 0.3
@@ -127,7 +127,7 @@ batch_checks() {
     done
     grep -q '^box: ﾊﾞｯﾁ処理が終了しました。$' <<<"$state" ||
         fail "the batch did not end with its message: $state"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer >/dev/null 2>&1 || fail "the batch's end message was not answered"
+    helper_run answer >/dev/null 2>&1 || fail "the batch's end message was not answered"
     for _ in $(seq 50); do
         end_program_state | grep -q '^box: ' || break
         sleep 0.1

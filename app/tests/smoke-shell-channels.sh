@@ -6,7 +6,7 @@
 # document is closed unsaved and the command panel left as it was.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-channels_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
+channels_helper() { helper_run "$@"; }
 
 channels_read() {   # what the helper is asked, after the file
     local what=$1

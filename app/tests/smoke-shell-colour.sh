@@ -51,7 +51,7 @@ colour_checks() {
         local now=hidden
         xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown
         [ "$now" = "$1" ] && return 0
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 33544
+        helper_run command 33544
         for _ in $(seq 50); do
             now=hidden
             xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown

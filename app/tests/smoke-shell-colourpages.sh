@@ -5,7 +5,7 @@
 # it was found on, the tone view and the command panel to how they were.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-colourpages_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
+colourpages_helper() { helper_run "$@"; }
 
 colourpages_read() {   # what the helper is asked, after the file
     local what=$1

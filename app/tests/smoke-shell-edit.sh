@@ -26,7 +26,7 @@ edit_wait_gone() {
 # The clipboard's bitmap as a PPM in $1; fails the run when there is none.
 edit_clipboard() {
     rm -f "$1"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" clipread "$(winpath "$1")" >/dev/null 2>&1
+    helper_run clipread "$(winpath "$1")" >/dev/null 2>&1
     for _ in $(seq 40); do [ -s "$1" ] && break; sleep 0.05; done
     [ -s "$1" ] || fail "$2: the helper read no bitmap from the clipboard"
 }
@@ -72,7 +72,7 @@ edit_checks() {
     open_document "$doc"
     # A new window is centred, where the colour-range dialog comes: to the
     # documents' top left.
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" place 0 0 || fail "the document window was not moved"
+    helper_run place 0 0 || fail "the document window was not moved"
     sleep 0.5
 
     # Select all, copy: what another program reads is the document.
@@ -102,7 +102,7 @@ edit_checks() {
     box=$(edit_exact_box "$out/edit-before-range.png" 'rgb(0,255,0)') || fail "the green corner is not on the screen"
     read -r gl gt gr gb <<<"$box"
     open_dialog 34308 指定した色域を選択範囲にする
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 指定した色域を選択範囲にする 1722 text 10 ||
+    helper_run item 指定した色域を選択範囲にする 1722 text 10 ||
         fail "no tolerance typed"
     sleep 0.3
     xdotool mousemove $(((gl + gr) / 2)) $(((gt + gb) / 2)) click 1
@@ -110,7 +110,7 @@ edit_checks() {
     dialog_key Return
     edit_wait_gone 指定した色域を選択範囲にする
     sleep 0.5
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57632 || fail "Edit > 消去 was not sent"
+    helper_run command 57632 || fail "Edit > 消去 was not sent"
     sleep 0.5
     edit_save "$out/edit-cleared.ppm" "$original"
     # Every green pixel changed (to whatever a cleared pixel shows), and
@@ -134,7 +134,7 @@ edit_checks() {
     import -display ":$display" -window "$dialog" "$out/edit-fill-dialog.png" >/dev/null 2>&1 ||
         fail "no shot of the fill dialog"
     match_baseline "$out/edit-fill-dialog.png" edit-fill-dialog
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 塗りつぶし 1522 text 50 ||
+    helper_run item 塗りつぶし 1522 text 50 ||
         fail "no opacity typed"
     sleep 0.5
     dialog_key Return
@@ -163,13 +163,13 @@ edit_checks() {
 
     # A quarter turn clockwise of the whole selection, the float dropped.
     open_dialog 33801 角度指定回転
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 角度指定回転 1402 text 90 || fail "no angle typed"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 角度指定回転 1403 click || fail "no direction"
+    helper_run item 角度指定回転 1402 text 90 || fail "no angle typed"
+    helper_run item 角度指定回転 1403 click || fail "no direction"
     sleep 0.5
     dialog_key Return
     edit_wait_gone 角度指定回転
     sleep 1
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 34314 || fail "the float was not dropped"
+    helper_run command 34314 || fail "the float was not dropped"
     sleep 0.5
     local filled=$edit_sum
     edit_save "$out/edit-turned.ppm" "$filled"
@@ -187,7 +187,7 @@ edit_checks() {
     local ox=$((gl - 64)) oy=$gt
     main_keys ctrl+a
     sleep 0.3
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 33802 || fail "拡大･縮小 was not sent"
+    helper_run command 33802 || fail "拡大･縮小 was not sent"
     sleep 1.5
     xdotool mousemove $((ox + 80)) $((oy + 80)) sleep 0.3 mousedown 1
     for step in 4 8 12 16 20; do
@@ -198,7 +198,7 @@ edit_checks() {
     sleep 2
     xdotool mousemove $((ox + 20)) $((oy + 20)) click 1
     sleep 1
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 34314 || fail "the float was not dropped"
+    helper_run command 34314 || fail "the float was not dropped"
     sleep 0.5
     local turned=$edit_sum size
     edit_save "$out/edit-scaled.ppm" "$turned"
@@ -209,7 +209,7 @@ edit_checks() {
     # The parts after this one see the program as it was: another
     # program's image on the clipboard (no question at the run's end), the
     # saved document closed.
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" clipboard 4 4 || fail "no image put on the clipboard"
+    helper_run clipboard 4 4 || fail "no image put on the clipboard"
     main_keys ctrl+w
     for _ in $(seq 50); do
         edit_titles | grep -qF "edit.qvf (" || break
@@ -231,7 +231,7 @@ edit_next_start() {
     sleep 0.5
     convert "$out/s.png" "$out/edit-last.ppm" || fail "the run's image cannot be read"
     rm -f "$out/edit-kept.ppm"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" clipread "$(winpath "$out")\\edit-kept.ppm" after \
+    helper_run clipread "$(winpath "$out")\\edit-kept.ppm" after \
         >/dev/null 2>&1 &
     local reader=$! differ
     sleep 1
@@ -252,17 +252,17 @@ edit_titles() { helper_ask titles | tr -d '\r'; }
 # any other box fails the run. The program must end with code 0.
 edit_end_keeping_clipboard() {
     local st boxes asked="" end=$((SECONDS + 60))
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" close || fail "the close was not sent"
+    helper_run close || fail "the close was not sent"
     while [ $SECONDS -lt $end ]; do
         kill -0 "$wine_pid" 2>/dev/null || break
         st=$(end_program_state)
         boxes=$(sed -n 's/^box: //p' <<<"$st")
         if grep -qF 'クリップボードの画像を他のアプリケーションで利用できるようにしますか?' <<<"$boxes"; then
             asked=1
-            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 6
+            helper_run answer 6
         elif [ -n "$boxes" ]; then
             grep -qv 'への変更を保存しますか' <<<"$boxes" && fail "a box at the end: $boxes"
-            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 7
+            helper_run answer 7
         fi
         sleep 0.1
     done

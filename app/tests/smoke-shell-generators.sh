@@ -80,10 +80,10 @@ generators_checks() {
     generators_pasted_and_undone fractal
 
     open_dialog 34991 "ｸﾞﾗﾃﾞｰｼｮﾝ"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ｸﾞﾗﾃﾞｰｼｮﾝ" 3384 click ||
+    helper_run item "ｸﾞﾗﾃﾞｰｼｮﾝ" 3384 click ||
         fail "gradation: \"次へ(&N)>\" was not clicked"
     sleep 0.5
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ｸﾞﾗﾃﾞｰｼｮﾝ" 3384 click ||
+    helper_run item "ｸﾞﾗﾃﾞｰｼｮﾝ" 3384 click ||
         fail "gradation: \"完了\" was not clicked"
     generators_wait_gone "ｸﾞﾗﾃﾞｰｼｮﾝ"
     generators_pasted_and_undone gradation

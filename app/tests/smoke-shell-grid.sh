@@ -13,7 +13,7 @@ grid_markers() { fixture_markers "$1" 'rgb(251,3,7)' 'rgb(7,3,251)' 1.5%; }
 # View > grid: its box clicked, OK.
 grid_toggle() {
     open_dialog 33546 "ｸﾞﾘｯﾄﾞ"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item ｸﾞﾘｯﾄﾞ 1806 click ||
+    helper_run item ｸﾞﾘｯﾄﾞ 1806 click ||
         fail "the grid's box was not clicked"
     sleep 0.3
     dialog_key Return
@@ -63,7 +63,7 @@ grid_checks() {
     cmdpanel_to "$panel" "$was"
     # File > close through the helper: a click on the main window's caption
     # could make a double click there with one before it.
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57602 || fail "the grid's picture was not closed"
+    helper_run command 57602 || fail "the grid's picture was not closed"
     for _ in $(seq 50); do
         helper_ask titles | grep -qF "grid-picture.png (" || return 0
         sleep 0.2

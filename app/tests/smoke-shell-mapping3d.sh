@@ -24,11 +24,11 @@ mapping3d_checks() {
     xdotool key m
     await_dialog "ﾏｯﾋﾟﾝｸﾞ" "Tools > mapping"
     [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "次へ(&N) >" ] || fail "mapping: the dialog does not open on its first page"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
+    helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
         fail "mapping: \"次へ(&N) >\" was not clicked"
     for _ in $(seq 100); do [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] || fail "mapping: the second page did not come"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
+    helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
         fail "mapping: \"完了\" was not clicked"
     for _ in $(seq 100); do
         xdotool search --onlyvisible --name '^ﾏｯﾋﾟﾝｸﾞ$' >/dev/null 2>&1 || break

@@ -38,7 +38,7 @@ patterns_save() {
 # (centre 126,70) pressed up and to the right of the centre and released.
 patterns_spread_turned() {
     local w h px py
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$dialog_title" 3560 text 20 ||
+    helper_run item "$dialog_title" 3560 text 20 ||
         fail "the spread's scale was not typed"
     read -r w h <<<"$(xwininfo -id "$dialog" 2>/dev/null | awk '/Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h}')"
     [ -n "$h" ] || fail "the spread dialog has no size"
@@ -84,7 +84,7 @@ patterns_checks() {
 
     open_dialog 34943 迷路
     [ "$(patterns_item 3546 | tail -1)" = "check 0" ] || fail "the maze opened with 描画色のみ使用する checked"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item 迷路 3546 click || fail "no click on 描画色のみ使用する"
+    helper_run item 迷路 3546 click || fail "no click on 描画色のみ使用する"
     for _ in $(seq 40); do [ "$(patterns_item 3546 | tail -1)" = "check 1" ] && break; sleep 0.1; done
     [ "$(patterns_item 3546 | tail -1)" = "check 1" ] || fail "描画色のみ使用する did not become checked"
     sleep 1
@@ -105,7 +105,7 @@ patterns_checks() {
     bytes=$(md5sum <"$doc")
     open_dialog 34944 ｷﾞｻﾞｷﾞｻﾞ
     if [ "$(patterns_item 3009 | tail -1)" != "check 1" ]; then
-        bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item ｷﾞｻﾞｷﾞｻﾞ 3009 click || fail "no click on the preview box"
+        helper_run item ｷﾞｻﾞｷﾞｻﾞ 3009 click || fail "no click on the preview box"
     fi
     sleep 1
     dialog_key Escape

@@ -7,7 +7,7 @@
 # on its view and the box is back on its first tab.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-penpages_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
+penpages_helper() { helper_run "$@"; }
 
 penpages_read() {   # what the helper is asked, after the file
     local what=$1

@@ -9,7 +9,7 @@
 # are found by control id.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-recorder_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
+recorder_helper() { helper_run "$@"; }
 
 # The helper's answer file, once written.
 recorder_read() {   # what the helper is asked, after the file

@@ -107,7 +107,7 @@ settings_checks() {
     # a document of its size whose saved pixels are the image's.
     local count
     count=$(settings_titles | wc -l)
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" clipboard 40 30 || fail "no image on the clipboard"
+    helper_run clipboard 40 30 || fail "no image on the clipboard"
     sleep 0.3
     main_keys ctrl+u
     for _ in $(seq 100); do

@@ -33,7 +33,7 @@ text3d_dialog_area() {
 # "完了" on the wizard's second page; waits until it has closed and its
 # command has ended.
 text3d_finish() {
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
+    helper_run item "3D文字" 3685 click ||
         fail "3D text: \"完了\" was not clicked"
     for _ in $(seq 100); do
         xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 || break
@@ -60,7 +60,7 @@ text3d_checks() {
     done
     [ "$n" -le 5 ] 2>/dev/null || fail "3D text: the screen does not settle before the command ($n pixels move)"
     open_dialog 34920 "3D文字"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "3D文字" 3685 click ||
+    helper_run item "3D文字" 3685 click ||
         fail "3D text: \"次へ(&N) >\" was not clicked"
     for _ in $(seq 100); do [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] || fail "3D text: the second page did not come"

@@ -50,7 +50,7 @@ windows_checks() {
     [ $((shown - centre)) -le 8 ] && [ $((centre - shown)) -le 8 ] ||
         fail "the new window is not centred: image centre at $shown, main window centre at $centre"
     echo "smoke-shell: a new 300 x 200 window shows its image at 1:1, centred ($x,$y)"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57602 || fail "File > 閉じる was not sent"
+    helper_run command 57602 || fail "File > 閉じる was not sent"
     sleep 0.5
 
     open_document "$out/windows-large.png"
@@ -62,7 +62,7 @@ windows_checks() {
         [ $((1600 / n - h)) -ge -1 ] || fail "the 2400 x 1600 image shows as ${w} x ${h}, not whole at one reduction"
     [ $((x + w)) -le "$mr" ] || fail "the large image's window reaches past the main window"
     echo "smoke-shell: a new 2400 x 1600 window starts at 1:$n, the image whole ($w x $h)"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command 57602 || fail "File > 閉じる was not sent"
+    helper_run command 57602 || fail "File > 閉じる was not sent"
     sleep 0.5
     cmdpanel_to "$panel" "$was"
 }

@@ -19,7 +19,7 @@ print_expect_box() {
         sleep 0.1
     done
     grep -qF "$1" <<<"$boxes" || fail "$2 showed no box saying \"$1\" (boxes: $boxes)"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer
+    helper_run answer
     for _ in $(seq 50); do
         [ -z "$(print_boxes)" ] && return 0
         sleep 0.1
@@ -28,7 +28,7 @@ print_expect_box() {
 }
 
 print_command() {
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" command "$1" || fail "command $1 not sent"
+    helper_run command "$1" || fail "command $1 not sent"
 }
 
 # The main window's area of the screen shot $1 left of where the command
@@ -45,7 +45,7 @@ print_ordinary_prefix() {
         sleep 0.1
     done
     [ -n "$(print_boxes)" ] || fail "File > 印刷 without a printer said nothing"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer
+    helper_run answer
     sleep 0.5
     print_command 57609
     print_expect_box "プリンタがインストールされていません。" "File > 印刷ﾌﾟﾚﾋﾞｭｰ without a printer"
@@ -82,7 +82,7 @@ print_printer_prefix() {
 
     # Two sheets across: the split box, then the sheets edit with the focus.
     open_dialog 57605 "ﾍﾟｰｼﾞ設定"
-    bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "ﾍﾟｰｼﾞ設定" 1545 click
+    helper_run item "ﾍﾟｰｼﾞ設定" 1545 click
     sleep 0.5
     read -r -a rect < <(helper_ask window @file 1555 | tr -d '\r')
     [ "${#rect[@]}" -ge 4 ] || fail "no sheets edit in the page setup"

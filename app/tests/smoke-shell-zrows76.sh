@@ -13,7 +13,7 @@
 # Needs what smoke-shell.sh sets and the recorder part's recorder; leaves
 # the program running with no document of its own open.
 
-zrows76_helper() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" "$@"; }
+zrows76_helper() { helper_run "$@"; }
 
 # A fresh white fixture with its corner markers, opened: its file in
 # zrows76_doc.

@@ -59,14 +59,14 @@ zzkeys_settle() {
         title=${title%\"}
         if grep -q '^box: ' <<<"$st"; then
             kind=dialog
-            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 2
-            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 7
-            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" answer 1
+            helper_run answer 2
+            helper_run answer 7
+            helper_run answer 1
         elif grep -q '^menu$' <<<"$st"; then
             xdotool key Escape Escape Escape
         elif [[ $active == "#32770 "* ]]; then
             kind=dialog
-            bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$title" 2 click ||
+            helper_run item "$title" 2 click ||
                 xdotool key Escape
         elif [ -n "$active" ] && [[ $title != Tarvelin* ]]; then
             kind=dialog

@@ -13,7 +13,7 @@
 
 text_dialog_title="文字ﾂｰﾙ"
 
-text_item() { bash "$winerun" explorer "$desktop" "$(winpath "$helper")" item "$text_dialog_title" "$@"; }
+text_item() { helper_run item "$text_dialog_title" "$@"; }
 
 # Waits for the text dialog to be shown (1) or gone (0).
 text_dialog_is() {
