@@ -48,7 +48,7 @@ start_program() {
 # render; the program drops a command whose item is greyed).
 open_dialog() {
     wait_menubar_enabled
-    helper_run command "$1" || fail "command $1 not sent"
+    helper_run command "$1" || fail "command $1 not sent (the helper answered $?)"
     await_dialog "$2" "command $1"
 }
 # After OK a filter's final render may go on in the background; the program
