@@ -190,7 +190,7 @@ TmpPoint<float> Pinsel::UIPen::segment(void* context, Pinsel* engine, FormBasePe
     // The work stays on the stroke mask's tiles: a stamp far larger than the
     // layer would otherwise cost its whole area at every step.
     Rect held;
-    if (strokeMask)
+    if (strokeMask && strokeMask->width > 0 && strokeMask->height > 0)
         held.set(0, 0, (strokeMask->width + 63) / 64 * 64 - 1, (strokeMask->height + 63) / 64 * 64 - 1, false);
     Rect area = r;
     const bool meets = area.intersect(held);
