@@ -39,10 +39,11 @@ public:
         spacingPercent = 10;
     }
     QV::FRect stampToBuffer(QV::FRect& out, void* c, QV::Pinsel* e, const QV::TmpPoint<float>& p,
-                            QV::MaskBuffer& b, QV::Point& off, uint16_t& used, uint32_t pressure, int index) override
+                            QV::MaskBuffer& b, QV::Point& off, uint16_t& used, uint32_t pressure, int index,
+                            const QV::Rect* within) override
     {
         ++dabs;
-        return CWFormPen::stampToBuffer(out, c, e, p, b, off, used, pressure, index);
+        return CWFormPen::stampToBuffer(out, c, e, p, b, off, used, pressure, index, within);
     }
     long dabs = 0;
 };

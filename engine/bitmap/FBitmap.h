@@ -245,6 +245,10 @@ public:
     void invalidateTile(const Point& p, bool flag);
     void invalidateRect(const Rect& r, bool flag);
     void invalidateContent(const Point& p, bool flag);
+    // True when an invalidation of this node reaches a cache, a change
+    // record or a dependent that keeps one: a tree still being built (read
+    // from a file, not yet shown) has none, and its nodes skip the work.
+    bool invalidationHeard() const;
     void invalidateForMove();
     void broadcastToCaches(bool flag);
     void broadcastPoint(const Point& p, bool flag);

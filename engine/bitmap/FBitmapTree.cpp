@@ -535,8 +535,33 @@ void FBitmap::invalidateTile(const Point& p, bool flag) { invalidate(Form::Tile,
 
 void FBitmap::invalidateRect(const Rect& r, bool flag) { invalidate(Form::Rect, Point(), r, flag); }
 
+bool FBitmap::invalidationHeard() const
+{
+    // The same paths as invalidate takes.
+    if (caches.count() > 0 || (tileChanges && !isGroup()) || parentTileChanges)
+        return true;
+    for (int i = 0; i < dependents.count(); ++i)
+        if (dependents[i]->invalidationHeard())
+            return true;
+    if (!parent)
+        return false;
+    if (isChannel && parent->type() == TypeRoot) {
+        if (parent->caches.count() > 0)
+            return true;
+        for (int i = 0; i < parent->dependents.count(); ++i)
+            if (parent->dependents[i]->caches.count() > 0)
+                return true;
+        return false;
+    }
+    return parent->invalidationHeard();
+}
+
 void FBitmap::invalidateContent(const Point& p, bool flag)
 {
+    // Classifying every tile of a large node costs more than the read that
+    // made it; nobody would hear the result.
+    if (!invalidationHeard())
+        return;
     Rect b;
     getBounds(b);
     if (!b.isSet()) {

@@ -58,6 +58,13 @@ inline size_t index(int64_t x, int64_t y, int width)
     return static_cast<size_t>(y * width + x);
 }
 
+// scale works on pairs of samples, and a full pair keeps the value whole
+// where mul16 would take one off it.
+inline uint16_t scaledInPair(uint16_t s, uint16_t partner, uint16_t v)
+{
+    return s == 0xFFFF && partner == 0xFFFF ? v : mul16(s, v);
+}
+
 } // namespace
 
 MaskBuffer::MaskBuffer(const MaskBuffer& other)
@@ -133,13 +140,39 @@ void MaskBuffer::scale(uint16_t v)
         uint16_t* p = data + i;
         if (p[0] == 0 && p[1] == 0)
             continue;
-        if (p[0] == 0xFFFF && p[1] == 0xFFFF) {
-            p[0] = p[1] = v;
-            continue;
-        }
-        p[0] = mul16(p[0], v);
-        p[1] = mul16(p[1], v);
+        const uint16_t a = p[0];
+        p[0] = scaledInPair(a, p[1], v);
+        p[1] = scaledInPair(p[1], a, v);
     }
+}
+
+void MaskBuffer::copyScaled(const MaskBuffer& source, int sx, int sy, int w, int h, uint16_t v)
+{
+    MaskBuffer part(w, h, source.data ? 0 : source.value);
+    if (!source.data || v == 0) {
+        part.scale(v);
+        *this = part;
+        return;
+    }
+    part.expand();
+    part.changed = v == 0xFFFF ? source.changed : 1;
+    // The first sample of an odd count stands alone; the others pair up.
+    const int64_t n = source.sampleCount();
+    const bool odd = (n & 1) != 0;
+    for (int64_t r = 0; r < part.height; ++r) {
+        for (int64_t c = 0; c < part.width; ++c) {
+            const int64_t i = static_cast<int64_t>(index(sx + c, sy + r, source.width));
+            const uint16_t s = source.data[i];
+            uint16_t& out = part.data[index(c, r, part.width)];
+            if (v == 0xFFFF)
+                out = s;
+            else if (odd && i == 0)
+                out = mul16(s, v);
+            else
+                out = scaledInPair(s, source.data[((i & 1) != 0) == odd ? i + 1 : i - 1], v);
+        }
+    }
+    *this = part;
 }
 
 void MaskBuffer::multiply(const MaskBuffer& other)

@@ -56,6 +56,10 @@ public:
     uint16_t at(int x, int y) const { return data ? data[static_cast<int64_t>(y) * width + x] : value; }
 
     void scale(uint16_t v);
+    // Becomes the w x h part of source at (sx, sy) as source.scale(v) would
+    // leave it, without scaling the rest: a sample's result depends on the
+    // partner scale pairs it with. The part must lie inside source.
+    void copyScaled(const MaskBuffer& source, int sx, int sy, int w, int h, uint16_t v);
     void multiply(const MaskBuffer& other);
     void copyRect(int sx, int sy, int dx, int dy, int w, int h, const MaskBuffer& source);
     void merge(int sx, int sy, int dx, int dy, int cx, int cy, int w, int h,

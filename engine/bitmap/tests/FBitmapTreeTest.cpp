@@ -204,6 +204,94 @@ TEST_F(Tree, ContentInvalidationWalksTheNodesTiles)
     EXPECT_EQ(log.lines, (Lines{"rect 0,0,191,63 on", "rect 0,64,191,127 on"}));
 }
 
+// A node's content invalidation is skipped only where it would reach
+// nothing (a tree being read): each receiver alone makes it heard, and a
+// heard one still marks what it marked.
+TEST_F(Tree, ContentInvalidationIsSkippedOnlyWhereNothingHearsIt)
+{
+    enum class Receiver {
+        None, OwnCache, TopCache, OwnChangeGrid, GroupChangeGrid, ParentChangeGrid, DependentCache,
+        DependentsParentCache, RootCache, RootDependentCache, RootChangeGrid
+    };
+    const struct {
+        const char* name;
+        Receiver receiver;
+        bool channel;   // the node is a channel of the root
+        bool heard;
+    } cases[] = {
+        {"nothing", Receiver::None, false, false},
+        {"own cache", Receiver::OwnCache, false, true},
+        {"the root's cache, two up", Receiver::TopCache, false, true},
+        {"own change grid", Receiver::OwnChangeGrid, false, true},
+        {"a group's own change grid", Receiver::GroupChangeGrid, false, false},
+        {"change grid kept for the parent", Receiver::ParentChangeGrid, false, true},
+        {"a dependent's cache", Receiver::DependentCache, false, true},
+        {"a dependent's parent's cache", Receiver::DependentsParentCache, false, true},
+        {"channel: the root's cache", Receiver::RootCache, true, true},
+        {"channel: a dependent of the root", Receiver::RootDependentCache, true, true},
+        {"channel: the root's change grid", Receiver::RootChangeGrid, true, false},
+        {"channel: nothing", Receiver::None, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingCache cache(log);
+        FakeGroup elsewhere;
+        FakeRoot root;
+        auto* mid = new FakeGroup();
+        root.addChild(mid, false);
+        auto* node = new FakeNode(130, 70);
+        node->isChannel = c.channel ? 1 : 0;
+        (c.channel ? static_cast<FBitmap*>(&root) : mid)->addChild(node, false);
+        FakeNode dependent(1, 1);
+        auto* placed = new FakeNode(1, 1);
+        elsewhere.addChild(placed, false);
+        switch (c.receiver) {
+        case Receiver::None: break;
+        case Receiver::OwnCache: node->addCache(&cache, false); break;
+        case Receiver::TopCache: root.addCache(&cache, false); break;
+        case Receiver::OwnChangeGrid:
+            node->tileChanges = new FBitmap::CacheFBitmap(node);
+            node->tileChanges->markAll(false);
+            break;
+        case Receiver::GroupChangeGrid: mid->tileChanges = new FBitmap::CacheFBitmap(mid); break;
+        case Receiver::ParentChangeGrid:
+            node->parentTileChanges = new FBitmap::CacheFBitmap(node);
+            node->parentTileChanges->markAll(false);
+            break;
+        case Receiver::DependentCache:
+            dependent.addCache(&cache, false);
+            node->dependents.add(&dependent);
+            break;
+        case Receiver::DependentsParentCache:
+            elsewhere.addCache(&cache, false);
+            node->dependents.add(placed);
+            break;
+        case Receiver::RootCache: root.addCache(&cache, false); break;
+        case Receiver::RootDependentCache:
+            dependent.addCache(&cache, false);
+            root.dependents.add(&dependent);
+            break;
+        case Receiver::RootChangeGrid: root.tileChanges = new FBitmap::CacheFBitmap(&root); break;
+        }
+        EXPECT_EQ(node->invalidationHeard(), c.heard);
+        log.lines.clear();
+        node->invalidateContent(Point(0, 0), true);
+        const bool cacheHeard = c.receiver == Receiver::OwnCache || c.receiver == Receiver::TopCache ||
+                                c.receiver == Receiver::DependentCache ||
+                                c.receiver == Receiver::DependentsParentCache || c.receiver == Receiver::RootCache ||
+                                c.receiver == Receiver::RootDependentCache;
+        EXPECT_EQ(!log.lines.empty(), cacheHeard);
+        if (c.receiver == Receiver::OwnChangeGrid) {
+            EXPECT_TRUE(node->tileChanges->testTile(Point(2, 1)));
+        }
+        if (c.receiver == Receiver::ParentChangeGrid) {
+            EXPECT_TRUE(node->parentTileChanges->testTile(Point(2, 1)));
+        }
+        node->dependents.clear();
+        root.dependents.clear();
+    }
+}
+
 TEST_F(Tree, ChannelOfTheRootMarksTheRootsChannelDisplay)
 {
     FakeRoot root;

@@ -58,6 +58,48 @@ TEST(MaskBuffer, Scale)
     EXPECT_EQ(row(even, 0), (std::vector<uint16_t>{100, 100, 99, 0}));
 }
 
+// Every part of buffers whose samples pair up across rows and part edges,
+// at odd and even counts, equals the same part of the whole buffer scaled.
+TEST(MaskBuffer, CopyScaledEqualsThePartOfTheScaledWhole)
+{
+    const uint16_t values[] = {0, 0xFFFF, 0xFFFF, 0x1234, 0xFFFF, 0, 0xFFFF, 0xFFFF, 0x8000, 0xFFFF, 1, 0xFFFF};
+    const uint16_t scales[] = {0, 1, 100, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+    const struct {
+        int w, h;
+    } sizes[] = {{3, 3}, {4, 3}, {5, 2}, {1, 5}, {4, 4}};
+    for (const auto& size : sizes) {
+        MaskBuffer whole(size.w, size.h, 0);
+        whole.expand();
+        for (int64_t i = 0; i < whole.sampleCount(); ++i)
+            whole.data[i] = values[i % 12];
+        for (const uint16_t v : scales) {
+            MaskBuffer scaled = whole;
+            scaled.scale(v);
+            for (int y = 0; y < size.h; ++y)
+                for (int x = 0; x < size.w; ++x)
+                    for (int h = 1; y + h <= size.h; ++h)
+                        for (int w = 1; x + w <= size.w; ++w) {
+                            SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " v " << v << " part "
+                                                            << x << "," << y << " " << w << "x" << h);
+                            MaskBuffer part(0, 0, 0);
+                            part.copyScaled(whole, x, y, w, h, v);
+                            ASSERT_EQ(part.width, w);
+                            ASSERT_EQ(part.height, h);
+                            for (int r = 0; r < h; ++r)
+                                for (int c = 0; c < w; ++c)
+                                    ASSERT_EQ(part.at(c, r), scaled.at(x + c, y + r));
+                        }
+        }
+    }
+    // A uniform source stays uniform, scaled as scale would.
+    MaskBuffer flat(6, 6, 0xFFFF), part(0, 0, 0);
+    part.copyScaled(flat, 1, 2, 3, 2, 0x4000);
+    EXPECT_FALSE(part.hasSamples());
+    EXPECT_EQ(part.value, 0x4000);
+    EXPECT_EQ(part.width, 3);
+    EXPECT_EQ(part.height, 2);
+}
+
 TEST(MaskBuffer, Multiply)
 {
     MaskBuffer a = withRow({0xFFFF, 0xFFFF, 0x8000, 0x8000});

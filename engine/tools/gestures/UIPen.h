@@ -137,7 +137,8 @@ private:
                             const TmpPoint<float>& b, uint16_t p1, float s, Dirty& dirty);
     void accumulate(FBitmap* stampNode, Dirty& dirty);
     void applyWithUndo(void* context, Pinsel* engine, const Rect& dirty);
-    void writeStrokeMask(const Rect& r, const MaskBuffer& w);
+    // Marks r of the stroke mask changed and writes w there with its corner at at.
+    void writeStrokeMask(const Rect& r, const Point& at, const MaskBuffer& w);
 
     MaskBuffer work_{0, 0, 0};
     MaskBuffer stampWork_{0, 0, 0};

@@ -187,22 +187,28 @@ TmpPoint<float> Pinsel::UIPen::segment(void* context, Pinsel* engine, FormBasePe
     r.top += off.y;
     r.right += off.x + sw;
     r.bottom += off.y + sh;
-    const int rw = r.right - r.left + 1, rh = r.bottom - r.top + 1;
-    work_ = MaskBuffer(rw, rh, 0);
-    if (strokeMask)
-        strokeMask->readRect(Point(r.left, r.top), Point(0, 0), rw, rh, work_);
+    // The work stays on the stroke mask's tiles: a stamp far larger than the
+    // layer would otherwise cost its whole area at every step.
+    Rect held;
+    if (strokeMask && strokeMask->width > 0 && strokeMask->height > 0)
+        held.set(0, 0, (strokeMask->width + 63) / 64 * 64 - 1, (strokeMask->height + 63) / 64 * 64 - 1, false);
+    Rect area = r;
+    const bool meets = area.intersect(held);
+    work_ = MaskBuffer(meets ? area.right - area.left + 1 : 0, meets ? area.bottom - area.top + 1 : 0, 0);
+    if (strokeMask && meets)
+        strokeMask->readRect(Point(area.left, area.top), Point(0, 0), work_.width, work_.height, work_);
     TmpPoint<float> last = a;
     float t = uiPenStep(s, p0);
     while (t <= len) {
         const uint32_t q = static_cast<uint32_t>(static_cast<float>(p0) + static_cast<float>(p1 - p0) * t / len);
         const float next = uiPenStep(s, q);
         const TmpPoint<float> at(a.x + (b.x - a.x) * t / len, a.y + (b.y - a.y) * t / len);
-        pen->stampToBuffer(where, context, engine, at, stampWork_, off, reported, q, stampCount);
+        pen->stampToBuffer(where, context, engine, at, stampWork_, off, reported, q, stampCount, &area);
         ++stampCount;
         stampPressure = reported;
         if (reported != 0) {
-            const int dx = static_cast<int>(std::floor(at.x)) + off.x - r.left;
-            const int dy = static_cast<int>(std::floor(at.y)) + off.y - r.top;
+            const int dx = static_cast<int>(std::floor(at.x)) + off.x - area.left;
+            const int dy = static_cast<int>(std::floor(at.y)) + off.y - area.top;
             const MaskBuffer src(stampWork_.width, stampWork_.height, 0xFFFF);
             work_.merge(0, 0, dx, dy, 0, 0, stampWork_.width, stampWork_.height, src, stampWork_);
         }
@@ -213,13 +219,13 @@ TmpPoint<float> Pinsel::UIPen::segment(void* context, Pinsel* engine, FormBasePe
         t += next;
     }
     if (strokeMask && strokeMask->editable)
-        writeStrokeMask(r, work_);
+        writeStrokeMask(r, Point(area.left, area.top), work_);
     dirty.pixels.unite(r);
     dirty.area.unite(uiPenArea(r));
     return last;
 }
 
-void Pinsel::UIPen::writeStrokeMask(const Rect& r, const MaskBuffer& w)
+void Pinsel::UIPen::writeStrokeMask(const Rect& r, const Point& at, const MaskBuffer& w)
 {
     Rect inside = r;
     Rect node;
@@ -227,7 +233,7 @@ void Pinsel::UIPen::writeStrokeMask(const Rect& r, const MaskBuffer& w)
     if (!inside.intersect(node))
         return;
     strokeMask->touchRect(r);
-    strokeMask->writeRect(Point(0, 0), Point(r.left, r.top), w.width, w.height, w, false);
+    strokeMask->writeRect(Point(0, 0), at, w.width, w.height, w, false);
     strokeMask->invalidateRect(r, true);
 }
 
@@ -249,7 +255,7 @@ void Pinsel::UIPen::accumulate(FBitmap* stampNode, Dirty& dirty)
     Rect r;
     r.set(at.x, at.y, at.x + sw - 1, at.y + sh - 1, false);
     if (strokeMask->editable)
-        writeStrokeMask(r, work_);
+        writeStrokeMask(r, at, work_);
     dirty.pixels.unite(r);
     dirty.area.unite(uiPenArea(r));
 }

@@ -204,17 +204,33 @@ FBitmap* Pinsel::FormPen::stampForPosition(const TmpPoint<float>& p)
 }
 
 FRect Pinsel::FormPen::stampToBuffer(FRect& out, void*, Pinsel*, const TmpPoint<float>& point, MaskBuffer& buffer,
-                                     Point& offset, uint16_t& stampPressure, uint32_t pressure, int)
+                                     Point& offset, uint16_t& stampPressure, uint32_t pressure, int,
+                                     const Rect* within)
 {
     const MaskBuffer* source = subStampCount < 2 ? stampBuffer.get()
                                                  : subStampBuffers[static_cast<size_t>(subStampIndex(point))].get();
-    if (source)
-        buffer = *source;
-    else
-        buffer = MaskBuffer(0, 0, 0);
     const int b = static_cast<int>(radius);
     offset = Point(-b, -b);
-    buffer.scale(penStampValue(penDitherBuffer, opacity, pressureOpacity != 0, pressure, stampPressure));
+    const uint16_t v = penStampValue(penDitherBuffer, opacity, pressureOpacity != 0, pressure, stampPressure);
+    if (source && within) {
+        // A large stamp far over the layer's edge costs only what is kept.
+        const Point corner(static_cast<int>(std::floor(point.x)) - b, static_cast<int>(std::floor(point.y)) - b);
+        Rect part;
+        part.set(corner.x, corner.y, corner.x + source->width - 1, corner.y + source->height - 1, false);
+        if (source->width > 0 && source->height > 0 && part.intersect(*within)) {
+            buffer.copyScaled(*source, part.left - corner.x, part.top - corner.y, part.right - part.left + 1,
+                              part.bottom - part.top + 1, v);
+            offset = Point(part.left - corner.x - b, part.top - corner.y - b);
+        } else {
+            buffer = MaskBuffer(0, 0, 0);
+        }
+    } else {
+        if (source)
+            buffer = *source;
+        else
+            buffer = MaskBuffer(0, 0, 0);
+        buffer.scale(v);
+    }
     out = FRect(point.x - radius, point.y - radius, point.x + radius, point.y + radius);
     return out;
 }

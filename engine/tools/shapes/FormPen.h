@@ -42,7 +42,7 @@ public:
     // --- brush shape ---
     FRect stampToBuffer(FRect& out, void* context, Pinsel* engine, const TmpPoint<float>& point,
                         MaskBuffer& buffer, Point& offset, uint16_t& stampPressure, uint32_t pressure,
-                        int index) override;
+                        int index, const Rect* within = nullptr) override;
     FRect stampBitmap(FRect& out, void* context, Pinsel* engine, const TmpPoint<float>& point, FBitmap*& stamp,
                       uint16_t& stampPressure, uint32_t pressure, int index) override;
     float spacing() override;
