@@ -122,13 +122,18 @@ bool FilterMaxOfLight::processBuffer(Pinsel*, const Rect& rect, int strideArg, i
     const int firstK = std::max(-r, rect.top - position.y);
     const int lastK = std::min(rows - 1 + r, rect.bottom - position.y);
     const int span = lastK - firstK + 1;
-    across_.resize(static_cast<size_t>(span) * count);
+    // Rows of the square's horizontal extremes for this call, kept per
+    // calling thread between calls (the reference is what the row loops
+    // below share, on whichever worker they run).
+    thread_local std::vector<uint16_t> acrossOfThread;
+    std::vector<uint16_t>& across = acrossOfThread;
+    across.resize(static_cast<size_t>(span) * count);
     for (int c = 0; c < channels; ++c) {
         ParallelRows::run(span, 4, [&](int first, int last) {
             std::vector<uint16_t> masked(static_cast<size_t>(count));
             for (int j = first; j <= last; ++j) {
                 const long at = static_cast<long>(firstK + j) * strideArg;
-                uint16_t* out = across_.data() + static_cast<size_t>(j) * count;
+                uint16_t* out = across.data() + static_cast<size_t>(j) * count;
                 maskRow(source[c] + at, coverage + at, count, neutral, masked.data());
                 if (maximum)
                     acrossRow<true>(masked.data(), count, r, out);
@@ -144,7 +149,7 @@ bool FilterMaxOfLight::processBuffer(Pinsel*, const Rect& rect, int strideArg, i
                 const int a = std::max(k - r, firstK) - firstK, b = std::min(k + r, lastK) - firstK;
                 std::copy(s, s + count, d);
                 for (int j = a; j <= b; ++j) {
-                    const uint16_t* u = across_.data() + static_cast<size_t>(j) * count;
+                    const uint16_t* u = across.data() + static_cast<size_t>(j) * count;
                     if (maximum)
                         intoRow<true>(d, u, count);
                     else
