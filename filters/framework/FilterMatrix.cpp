@@ -283,6 +283,20 @@ void Pinsel::FilterMatrix::wholeWindows(const uint16_t* cov, const uint16_t* mas
                 bad[i] |= (c[i] == 0) | (m[i] == 0);
         }
     }
+    if (step == 1 && span <= 16) {
+        // Short windows: the bad columns of each, or-ed across its span.
+        uint8_t* w = whole.data();
+        for (int k = 0; k < n; ++k)
+            w[k] = bad[static_cast<size_t>(k)];
+        for (int d = 1; d < span; ++d) {
+            const uint8_t* b = bad.data() + d;
+            for (int k = 0; k < n; ++k)
+                w[k] |= b[k];
+        }
+        for (int k = 0; k < n; ++k)
+            w[k] ^= 1;
+        return;
+    }
     std::vector<int32_t> before(static_cast<size_t>(width) + 1, 0);
     for (int i = 0; i < width; ++i)
         before[i + 1] = before[i] + bad[i];
