@@ -292,6 +292,23 @@ TEST_F(FrameworkTest, LayingTheBlurOverNeverMakesPixelsMoreTransparent)
             ASSERT_GE(layer->mask->valueAt(Point(x, y)), alphaBefore[size_t(y) * 96 + x]) << x << "," << y;
 }
 
+// A kernel's reach up, down, left and right, each 0 to most, its columns
+// and its cells.
+struct Reach {
+    int top, bottom, left, right, cols, cells;
+};
+Reach randomReach(std::mt19937& rng, int most)
+{
+    Reach r{};
+    r.top = static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+    r.bottom = static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+    r.left = static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+    r.right = static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+    r.cols = r.left + r.right + 1;
+    r.cells = (r.top + r.bottom + 1) * r.cols;
+    return r;
+}
+
 // The row form beside the cell-by-cell form it stands for: planes with holes
 // in the coverage and the mask, kernels with negative weights, zero cells
 // and grid-sparse patterns, every sampling step of the grid blur, divisor
@@ -302,9 +319,7 @@ TEST_P(RowFormAgainstConvolveAt, EverySample)
 {
     const int seed = GetParam();
     std::mt19937 rng(static_cast<uint32_t>(seed) * 7919u + 1u);
-    const int top = static_cast<int>(rng() % 7), bottom = static_cast<int>(rng() % 7);
-    const int left = static_cast<int>(rng() % 7), right = static_cast<int>(rng() % 7);
-    const int cols = left + right + 1, cells = (top + bottom + 1) * cols;
+    const auto [top, bottom, left, right, cols, cells] = randomReach(rng, 6);
     const int grid = 1 + seed % 3;   // off-grid cells zero, as the sparse grid blur has them
     std::vector<int16_t> k(static_cast<size_t>(cells));
     for (int i = 0; i < cells; ++i) {
@@ -384,9 +399,7 @@ TEST_P(RowCallAgainstConvolveAt, EveryPlane)
 {
     const int seed = GetParam();
     std::mt19937 rng(static_cast<uint32_t>(seed) * 104729u + 3u);
-    const int top = static_cast<int>(rng() % 3), bottom = static_cast<int>(rng() % 3);
-    const int left = static_cast<int>(rng() % 3), right = static_cast<int>(rng() % 3);
-    const int cols = left + right + 1, cells = (top + bottom + 1) * cols;
+    const auto [top, bottom, left, right, cols, cells] = randomReach(rng, 2);
     std::vector<int16_t> k(static_cast<size_t>(cells));
     for (int i = 0; i < cells; ++i) {
         const uint32_t pick = rng() % 5;
