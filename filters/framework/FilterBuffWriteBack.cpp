@@ -40,6 +40,21 @@ bool anySelected(const PixBlk16& mask)
     return false;
 }
 
+// Whether the 64 rows of 64 samples from p hold v alone; each row is
+// checked whole, without a branch per sample.
+bool rowsHold(const uint16_t* p, int stride, uint16_t v)
+{
+    for (int b = 0; b < 64; ++b) {
+        const uint16_t* row = p + static_cast<size_t>(b) * stride;
+        uint16_t other = 0;
+        for (int a = 0; a < 64; ++a)
+            other |= static_cast<uint16_t>(row[a] ^ v);
+        if (other)
+            return false;
+    }
+    return true;
+}
+
 bool sameSamples(const PixBlk16& a, const PixBlk16& b)
 {
     if (a.isUniform() && b.isUniform())
@@ -183,15 +198,7 @@ void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
                 }
                 const uint16_t* p = src + base;
                 const uint16_t v = p[0];
-                bool uniform = true;
-                for (int b = 0; b < 64 && uniform; ++b) {
-                    const uint16_t* row = p + static_cast<size_t>(b) * stride_;
-                    for (int a = 0; a < 64; ++a)
-                        if (row[a] != v) {
-                            uniform = false;
-                            break;
-                        }
-                }
+                const bool uniform = rowsHold(p, stride_, v);
                 if (uniform) {
                     blk.freeData();
                     blk.fill = v;
@@ -207,15 +214,8 @@ void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
             };
             auto planeHolds = [&](const uint16_t* src, const PixBlk16& blk) {
                 const uint16_t* p = src + base;
-                if (blk.isUniform()) {
-                    for (int b = 0; b < 64; ++b) {
-                        const uint16_t* row = p + static_cast<size_t>(b) * stride_;
-                        for (int a = 0; a < 64; ++a)
-                            if (row[a] != blk.fill)
-                                return false;
-                    }
-                    return true;
-                }
+                if (blk.isUniform())
+                    return rowsHold(p, stride_, blk.fill);
                 for (int b = 0; b < 64; ++b)
                     if (std::memcmp(p + static_cast<size_t>(b) * stride_, blk.data() + b * 64, 64 * sizeof(uint16_t)))
                         return false;

@@ -292,6 +292,26 @@ TEST_F(FrameworkTest, LayingTheBlurOverNeverMakesPixelsMoreTransparent)
             ASSERT_GE(layer->mask->valueAt(Point(x, y)), alphaBefore[size_t(y) * 96 + x]) << x << "," << y;
 }
 
+// The write-back finds a uniform block changed by a difference in the low
+// bits of its last sample alone, and keeps the block beside it uniform.
+TEST_F(FrameworkTest, ALowBitChangeInTheLastSampleOfAUniformBlockIsWritten)
+{
+    makeDocument(70, 70);
+    layer->fill(ChannelValues(Color16{0x1000, 0x1000, 0x1000, 0xFFFF}), false);
+    selectRect(63, 63, 63, 63);
+    auto* f = new Pinsel::FilterMatrix();
+    const int16_t k[1] = {1};
+    f->setMatrix(0, 0, 0, 0, 2, k, 0, 0);
+    f->offsetPerChannel = 1;
+    f->channelOffsets.assign(3, 2);
+    run(f);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(layer->channel(c)->valueAt(Point(63, 63)), 0x1002) << c;
+        EXPECT_EQ(layer->channel(c)->valueAt(Point(62, 63)), 0x1000) << c;
+        EXPECT_EQ(layer->channel(c)->valueAt(Point(64, 64)), 0x1000) << c;
+    }
+}
+
 // A kernel's reach up, down, left and right, each 0 to most, its columns
 // and its cells.
 struct Reach {
