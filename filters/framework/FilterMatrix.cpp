@@ -257,19 +257,6 @@ void Pinsel::FilterMatrix::wholeWindows(const uint16_t* cov, const uint16_t* mas
     // sample's window is whole when its span holds no bad column.
     const int span = tapRight_ - tapLeft_ + 1;
     const int width = count - 1 + span;
-    // Mostly nothing is uncovered or masked: one scan without branches says so.
-    uint16_t zeros = 0;
-    for (int dy : tapRows_) {
-        const long at = static_cast<long>(dy) * stride + tapLeft_;
-        const uint16_t* c = cov + at;
-        const uint16_t* m = maskPlane ? c : mask + at;
-        for (int i = 0; i < width; ++i)
-            zeros |= static_cast<uint16_t>((c[i] == 0 ? 0xFFFF : 0) | (m[i] == 0 ? 0xFFFF : 0));
-    }
-    if (!zeros) {
-        std::fill(whole.begin(), whole.end(), uint8_t{1});
-        return;
-    }
     std::vector<uint8_t> bad(static_cast<size_t>(width), 0);
     for (int dy : tapRows_) {
         const long at = static_cast<long>(dy) * stride + tapLeft_;
