@@ -422,6 +422,8 @@ void Pinsel::FilterMatrix::convolveStore(const uint16_t* plane, const uint16_t* 
                                          const std::vector<uint8_t>& whole, uint16_t* out,
                                          std::vector<uint16_t>& values, std::vector<uint8_t>& has) const
 {
+    int k = 0;
+#if defined(__SSE2__)
     int64_t d = 1;
     bool negate = false;
     divisor(d, negate);
@@ -429,8 +431,6 @@ void Pinsel::FilterMatrix::convolveStore(const uint16_t* plane, const uint16_t* 
                            : channel < 0     ? maskOffset
                            : channel < static_cast<int>(channelOffsets.size()) ? channelOffsets[channel]
                                                                                 : 0;
-    int k = 0;
-#if defined(__SSE2__)
     // Every value on the way stays in 32 bits: the sum's magnitude is at
     // most the weights' reach times 0xFFFF, the scaled one no more, and the
     // offset and the clamp's 32768 are added to that.
