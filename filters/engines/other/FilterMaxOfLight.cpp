@@ -6,11 +6,32 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/tiles/ThreadExitHook.h"
 #include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
 namespace {
+
+void freeRows(void* rows) { delete static_cast<std::vector<uint16_t>*>(rows); }
+
+// Null until the thread's first call; on the heap, so that the thread's end
+// frees it without reading thread-local storage (see ThreadExitHook).
+constinit thread_local std::vector<uint16_t>* threadRows = nullptr;
+
+// The calling thread's row buffer, kept between calls; null when the
+// thread's end could not free it.
+std::vector<uint16_t>* rowsOfThread()
+{
+    if (threadRows)
+        return threadRows;
+    static ThreadExitHook hook(&freeRows);
+    if (!hook.usable())
+        return nullptr;
+    threadRows = new std::vector<uint16_t>;
+    hook.arm(threadRows);
+    return threadRows;
+}
 
 // The unsigned extreme of two samples; eight at a time where the processor
 // has 128-bit vectors (saturating differences give the exact unsigned
@@ -125,8 +146,9 @@ bool FilterMaxOfLight::processBuffer(Pinsel*, const Rect& rect, int strideArg, i
     // Rows of the square's horizontal extremes for this call, kept per
     // calling thread between calls (the reference is what the row loops
     // below share, on whichever worker they run).
-    thread_local std::vector<uint16_t> acrossOfThread;
-    std::vector<uint16_t>& across = acrossOfThread;
+    std::vector<uint16_t> ownRows;
+    std::vector<uint16_t>* kept = rowsOfThread();
+    std::vector<uint16_t>& across = kept ? *kept : ownRows;
     across.resize(static_cast<size_t>(span) * count);
     for (int c = 0; c < channels; ++c) {
         ParallelRows::run(span, 4, [&](int first, int last) {
