@@ -19,6 +19,11 @@ using namespace windows;
 
 namespace {
 
+// A band's planes stay below this many bytes when it takes several block
+// rows, and take at most this many.
+constexpr size_t kBandBytes = size_t{24} << 20;
+constexpr size_t kBandRows = 8;
+
 int blocksFor(int pixels) { return pixels <= 0 ? 0 : (pixels + 63) / 64; }
 
 int roundDown(int v, int step) { return step <= 1 ? v : (v >= 0 ? v / step * step : -((-v + step - 1) / step) * step); }
@@ -181,7 +186,16 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     }
     const int wide = lmb + rmb + (lastCol - firstCol + 1);
     const int rowsInRange = lastRow - firstRow + 1;
-    const int high = tmb + bmb + (wholeImage ? rowsInRange : 1);
+    // Engines whose rows are independent take several block rows a band on
+    // several workers: fewer wake-ups and a shorter move-up per row, within
+    // a bounded buffer.
+    int group = 1;
+    if (!wholeImage && edgeMode == 0 && rowsIndependent() && ParallelRows::workers() > 1) {
+        const size_t rowBytes = static_cast<size_t>(wide) * 64 * 64 * sizeof(uint16_t) * (3 + 2 * static_cast<size_t>(channels));
+        group = static_cast<int>(std::clamp<size_t>(kBandBytes / rowBytes, 1, kBandRows));
+        group = std::min(group, rowsInRange);
+    }
+    const int high = tmb + bmb + (wholeImage ? rowsInRange : group);
 
     frame.allocate(channels, wide, high, firstCol - lmb, firstRow - tmb);
     frame.setRange(firstCol, lastCol, firstRow, lastRow);
@@ -235,8 +249,7 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     for (int pass = 0; pass < passes; ++pass) {
         passIndex = pass;
         frame.setFirstRow(firstRow - tmb);
-        for (int i = 0; i < high; ++i)
-            frame.fillRow(i, frame.firstRow() + i);
+        frame.fillRows(0, frame.firstRow(), high);
         // Rows are modulated as they come into the buffer; the buffer's last
         // pixel row again once the row below it has come.
         frame.modulate(0, high * 64);
@@ -248,25 +261,24 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
             cacheOriginX = frame.firstColumn() * 64;
             cacheOriginY = frame.firstRow() * 64;
             callRows(R.top, frame.firstRow() * 64);
-            for (int i = 0; i < high; ++i)
-                frame.writeBackRow(i, frame.firstRow() + i);
+            frame.writeBackRows(0, frame.firstRow(), high);
             updateCache->markAll(false);
             frame.keepOriginals(false);
             stepProgress(engine, 1);
             continue;
         }
         int nextRow = R.top;
-        for (int band = firstRow; band <= lastRow; ++band) {
+        for (int band = firstRow; band <= lastRow; band += group) {
             if (band > firstRow) {
-                // The block row leaving the top margin is finished.
-                frame.writeBackRow(0, frame.firstRow());
-                frame.moveUp();
-                frame.fillRow(high - 1, frame.firstRow() + high - 1);
-                frame.modulate((high - 1) * 64 - 1, high * 64);
+                // The block rows leaving the top margin are finished.
+                frame.writeBackRows(0, frame.firstRow(), group);
+                frame.moveUp(group);
+                frame.fillRows(high - group, frame.firstRow() + high - group, group);
+                frame.modulate((high - group) * 64 - 1, high * 64);
             }
             const int rowsTop = frame.firstRow() * 64;
             std::vector<int> starts;
-            while (nextRow <= R.bottom && floor64(nextRow) == band) {
+            while (nextRow <= R.bottom && floor64(nextRow) < band + group) {
                 starts.push_back(nextRow);
                 nextRow += lines;
             }
@@ -292,10 +304,11 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
                 for (int y : starts)
                     callRows(y, rowsTop);
             }
-            stepProgress(engine, 1);
+            // A step per block row, as the progress and its stop count them.
+            for (int i = band; i < band + group && i <= lastRow; ++i)
+                stepProgress(engine, 1);
         }
-        for (int i = 0; i < high; ++i)
-            frame.writeBackRow(i, frame.firstRow() + i);
+        frame.writeBackRows(0, frame.firstRow(), high);
     }
 }
 

@@ -100,20 +100,27 @@ void Pinsel::FilterBuff::Frame::allocate(int channels, int blocksWide, int block
     outsideGiven_ = f_.outsideValue(outsideValues_, outsideMask_);
 }
 
-void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
+void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow) { fillRows(bufferRow, orientedRow, 1); }
+
+void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRow, int rowCount)
 {
     // The blocks are read here; rotating them into the planes runs on every
-    // worker, one buffer column per chunk.
+    // worker, one block per chunk, all rows in one run.
     struct In {
         Point origin;
         PixBlk16 coverage{0};
         PixBlk16 mask{0};
         PixBlkList blocks;
+        int bufferRow = 0, column = 0;
         bool inside = false;
     };
-    std::vector<In> ins(static_cast<size_t>(blocksWide_));
-    for (int bc = 0; bc < blocksWide_; ++bc) {
-        In& in = ins[static_cast<size_t>(bc)];
+    std::vector<In> ins(static_cast<size_t>(blocksWide_) * static_cast<size_t>(rowCount > 0 ? rowCount : 0));
+    for (size_t i = 0; i < ins.size(); ++i) {
+        In& in = ins[i];
+        const int bc = static_cast<int>(i % static_cast<size_t>(blocksWide_));
+        const int orientedRow = firstOrientedRow + static_cast<int>(i / static_cast<size_t>(blocksWide_));
+        in.bufferRow = firstBufferRow + static_cast<int>(i / static_cast<size_t>(blocksWide_));
+        in.column = bc;
         const int u = firstColumn_ + bc;
         const Point o = targetBlockOf(u, orientedRow);
         in.origin = o;
@@ -138,12 +145,13 @@ void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
             in.mask.fillValue(0);
     }
     const bool raw = f_.edgeMode != 0;
-    ParallelRows::run(blocksWide_, 1, [&](int firstBlock, int lastBlock) {
+    ParallelRows::run(static_cast<int>(ins.size()), 1, [&](int firstBlock, int lastBlock) {
         uint16_t scratch[64 * 64];
-        for (int bc = firstBlock; bc <= lastBlock; ++bc) {
-            const In& in = ins[static_cast<size_t>(bc)];
+        for (int i = firstBlock; i <= lastBlock; ++i) {
+            const In& in = ins[static_cast<size_t>(i)];
             const Point o = in.origin;
-            const size_t base = static_cast<size_t>(bufferRow) * 64 * stride_ + static_cast<size_t>(bc) * 64;
+            const size_t base =
+                static_cast<size_t>(in.bufferRow) * 64 * stride_ + static_cast<size_t>(in.column) * 64;
             // Samples of a block past the target's edge read as empty, or as
             // the engine's outside value.
             const int validW = T_->width - o.x, validH = T_->height - o.y;
@@ -220,21 +228,21 @@ void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow)
     });
 }
 
-void Pinsel::FilterBuff::Frame::moveUp()
+void Pinsel::FilterBuff::Frame::moveUp(int rows)
 {
-    if (blocksHigh_ <= 1) {
+    if (blocksHigh_ <= rows) {
         // Nothing stays: no workers to wake for an empty move.
-        ++firstRow_;
+        firstRow_ += rows;
         return;
     }
-    const size_t rowBlock = static_cast<size_t>(64) * stride_;
+    const size_t rowBlock = static_cast<size_t>(64) * stride_ * static_cast<size_t>(rows);
     ParallelRows::run(planeCount_, 1, [&](int first, int last) {
         for (int i = first; i <= last; ++i) {
             uint16_t* p = plane(i);
             std::memmove(p, p + rowBlock, (planeSize_ - rowBlock) * sizeof(uint16_t));
         }
     });
-    ++firstRow_;
+    firstRow_ += rows;
 }
 
 } // namespace QV

@@ -40,16 +40,20 @@ public:
     void keepOriginals(bool on);
     // Fills buffer block row i from the oriented block row.
     void fillRow(int bufferRow, int orientedRow);
+    // fillRow for rows consecutive block rows, in one run on the workers.
+    void fillRows(int firstBufferRow, int firstOrientedRow, int rows);
     // Writes buffer block row i back (the blocks of the run's range);
     // blocks left unchanged are not written.
     void writeBackRow(int bufferRow, int orientedRow);
+    // writeBackRow for rows consecutive block rows, in one run on the workers.
+    void writeBackRows(int firstBufferRow, int firstOrientedRow, int rows);
     // Writes back the given buffer columns of buffer block row i.
     void writeBackBlocks(int bufferRow, int orientedRow, const std::vector<int>& bufferColumns);
     // Writes back the blocks the cache marks (buffer block coordinates) and
     // clears their marks.
     void flushMarked(FBitmap::Cache& cache);
-    // Moves every plane up by one block row.
-    void moveUp();
+    // Moves every plane up by the given number of block rows.
+    void moveUp(int rows = 1);
     // Coverage modulation over buffer pixel rows [top, bottom); reads the
     // coverage as filled, so a row may be modulated again once the row
     // below it is in the buffer.
@@ -71,6 +75,11 @@ public:
     bool fillGiven() const { return fillGiven_; }
 
 private:
+    struct BlockAt {
+        int bufferRow, orientedRow, column;
+    };
+    // Writes back the blocks given, in their order.
+    void writeBack(const std::vector<BlockAt>& blocks);
     Point targetBlockOf(int orientedColumn, int orientedRow) const;
     void pixelInBlock(int a, int b, int& x, int& y) const;
     // The coverage as filled, before modulation (edge modes only).

@@ -40,6 +40,21 @@ bool anySelected(const PixBlk16& mask)
     return false;
 }
 
+// Whether the 64 rows of 64 samples from p hold v alone; each row is
+// checked whole, without a branch per sample.
+bool rowsHold(const uint16_t* p, int stride, uint16_t v)
+{
+    for (int b = 0; b < 64; ++b) {
+        const uint16_t* row = p + static_cast<size_t>(b) * stride;
+        uint16_t other = 0;
+        for (int a = 0; a < 64; ++a)
+            other |= static_cast<uint16_t>(row[a] ^ v);
+        if (other)
+            return false;
+    }
+    return true;
+}
+
 bool sameSamples(const PixBlk16& a, const PixBlk16& b)
 {
     if (a.isUniform() && b.isUniform())
@@ -66,23 +81,31 @@ void Pinsel::FilterBuff::Frame::keepOriginals(bool on)
         originals_.resize(static_cast<size_t>(blocksWide_) * static_cast<size_t>(blocksHigh_));
 }
 
-void Pinsel::FilterBuff::Frame::writeBackRow(int bufferRow, int orientedRow)
+void Pinsel::FilterBuff::Frame::writeBackRow(int bufferRow, int orientedRow) { writeBackRows(bufferRow, orientedRow, 1); }
+
+void Pinsel::FilterBuff::Frame::writeBackRows(int firstBufferRow, int firstOrientedRow, int rowCount)
 {
-    std::vector<int> columns;
-    for (int bc = 0; bc < blocksWide_; ++bc)
-        columns.push_back(bc);
-    writeBackBlocks(bufferRow, orientedRow, columns);
+    std::vector<BlockAt> blocks;
+    for (int r = 0; r < rowCount; ++r)
+        for (int bc = 0; bc < blocksWide_; ++bc)
+            blocks.push_back({firstBufferRow + r, firstOrientedRow + r, bc});
+    writeBack(blocks);
 }
 
 void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, const std::vector<int>& bufferColumns)
 {
-    if (orientedRow < 0 || orientedRow * 64 >= orientedH_ || orientedRow < rangeFirstRow_ ||
-        orientedRow > rangeLastRow_)
-        return;
+    std::vector<BlockAt> blocks;
+    for (int bc : bufferColumns)
+        blocks.push_back({bufferRow, orientedRow, bc});
+    writeBack(blocks);
+}
+
+void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
+{
     const int kind = f_.mergeKind;
     const bool touchesMask = M_ && mergeTouchesMask(kind);
     struct Out {
-        int column = 0;
+        int row = 0, column = 0;
         Point origin;
         Original* kept = nullptr;
         PixBlkList original;
@@ -91,8 +114,12 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
         bool write = false;
     };
     std::vector<Out> outs;
-    outs.reserve(bufferColumns.size());
-    for (int bc : bufferColumns) {
+    outs.reserve(blocks.size());
+    for (const BlockAt& at : blocks) {
+        const int orientedRow = at.orientedRow, bufferRow = at.bufferRow, bc = at.column;
+        if (orientedRow < 0 || orientedRow * 64 >= orientedH_ || orientedRow < rangeFirstRow_ ||
+            orientedRow > rangeLastRow_)
+            continue;
         const int u = firstColumn_ + bc;
         if (bc < 0 || bc >= blocksWide_ || u < rangeFirstColumn_ || u > rangeLastColumn_ || u < 0 ||
             u * 64 >= orientedW_)
@@ -101,6 +128,7 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
         if (!reaches(*T_, o))
             continue;
         Out out;
+        out.row = bufferRow;
         out.column = bc;
         out.origin = o;
         if (keepOriginals_)
@@ -121,7 +149,7 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
         PixBlk16 cov(0), processedMask(0);
         for (int i = first; i <= last; ++i) {
             Out& out = outs[static_cast<size_t>(i)];
-            const size_t base = static_cast<size_t>(bufferRow) * 64 * stride_ + static_cast<size_t>(out.column) * 64;
+            const size_t base = static_cast<size_t>(out.row) * 64 * stride_ + static_cast<size_t>(out.column) * 64;
             auto copyOut = [&](PixBlk16& blk, const uint16_t* src) {
                 // Every sample is replaced: a shared block is let go rather
                 // than copied first, and a new block is not filled first;
@@ -170,15 +198,7 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
                 }
                 const uint16_t* p = src + base;
                 const uint16_t v = p[0];
-                bool uniform = true;
-                for (int b = 0; b < 64 && uniform; ++b) {
-                    const uint16_t* row = p + static_cast<size_t>(b) * stride_;
-                    for (int a = 0; a < 64; ++a)
-                        if (row[a] != v) {
-                            uniform = false;
-                            break;
-                        }
-                }
+                const bool uniform = rowsHold(p, stride_, v);
                 if (uniform) {
                     blk.freeData();
                     blk.fill = v;
@@ -194,15 +214,8 @@ void Pinsel::FilterBuff::Frame::writeBackBlocks(int bufferRow, int orientedRow, 
             };
             auto planeHolds = [&](const uint16_t* src, const PixBlk16& blk) {
                 const uint16_t* p = src + base;
-                if (blk.isUniform()) {
-                    for (int b = 0; b < 64; ++b) {
-                        const uint16_t* row = p + static_cast<size_t>(b) * stride_;
-                        for (int a = 0; a < 64; ++a)
-                            if (row[a] != blk.fill)
-                                return false;
-                    }
-                    return true;
-                }
+                if (blk.isUniform())
+                    return rowsHold(p, stride_, blk.fill);
                 for (int b = 0; b < 64; ++b)
                     if (std::memcmp(p + static_cast<size_t>(b) * stride_, blk.data() + b * 64, 64 * sizeof(uint16_t)))
                         return false;

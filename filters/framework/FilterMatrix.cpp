@@ -1,7 +1,9 @@
 #include "filters/framework/FilterMatrix.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -73,6 +75,7 @@ void Pinsel::FilterMatrix::buildTaps()
             tapRows_.push_back(j - kTop);
     }
     tapRowStarts_.push_back(static_cast<int>(taps_.size()));
+    tapsReach_ = reach;
     // The row sums are 32-bit: kernels whose sums may not fit keep the
     // per-pixel form alone.
     if (reach * 0xFFFF > INT32_MAX)
@@ -267,6 +270,20 @@ void Pinsel::FilterMatrix::wholeWindows(const uint16_t* cov, const uint16_t* mas
                 bad[i] |= (c[i] == 0) | (m[i] == 0);
         }
     }
+    if (step == 1 && span <= 16) {
+        // Short windows: the bad columns of each, or-ed across its span.
+        uint8_t* w = whole.data();
+        for (int k = 0; k < n; ++k)
+            w[k] = bad[static_cast<size_t>(k)];
+        for (int d = 1; d < span; ++d) {
+            const uint8_t* b = bad.data() + d;
+            for (int k = 0; k < n; ++k)
+                w[k] |= b[k];
+        }
+        for (int k = 0; k < n; ++k)
+            w[k] ^= 1;
+        return;
+    }
     std::vector<int32_t> before(static_cast<size_t>(width) + 1, 0);
     for (int i = 0; i < width; ++i)
         before[i + 1] = before[i] + bad[i];
@@ -381,6 +398,138 @@ void Pinsel::FilterMatrix::convolveRow(const uint16_t* plane, const uint16_t* co
     }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// floor(a * r / 2^32) for signed 32-bit a and 0 <= r < 2^31, four lanes:
+// the unsigned product's high half, less r where a is negative.
+inline __m128i mulHighSigned(__m128i a, __m128i r)
+{
+    const __m128i even = _mm_srli_epi64(_mm_mul_epu32(a, r), 32);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), r);
+    const __m128i high = _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+    return _mm_sub_epi32(high, _mm_and_si128(_mm_srai_epi32(a, 31), r));
+}
+#endif
+
+// Kernels up to this many weights go through the eight-sample form.
+constexpr size_t kShortKernel = 64;
+
+} // namespace
+
+void Pinsel::FilterMatrix::convolveStore(const uint16_t* plane, const uint16_t* cov, const uint16_t* mask,
+                                         int stride, int channel, int count, const uint8_t* columnFlags,
+                                         const std::vector<uint8_t>& whole, uint16_t* out,
+                                         std::vector<uint16_t>& values, std::vector<uint8_t>& has) const
+{
+    int k = 0;
+#if defined(__SSE2__)
+    int64_t d = 1;
+    bool negate = false;
+    divisor(d, negate);
+    const int64_t offset = !offsetPerChannel ? 0
+                           : channel < 0     ? maskOffset
+                           : channel < static_cast<int>(channelOffsets.size()) ? channelOffsets[channel]
+                                                                                : 0;
+    // Every value on the way stays in 32 bits: the sum's magnitude is at
+    // most the weights' reach times 0xFFFF, the scaled one no more, and the
+    // offset and the clamp's 32768 are added to that.
+    const bool eight = tapsReady() && taps_.size() <= kShortKernel && !(exactDivision && d > 2) &&
+                       tapsReach_ * 0xFFFF + 32768 + (offset < 0 ? -offset : offset) <= INT32_MAX;
+    if (eight) {
+        // The taps in pairs, each pair one 16-bit multiply-add of the
+        // samples less 32768 (32768 times the weights added back); a last
+        // single tap pairs with itself at weight 0.
+        struct Pair {
+            long a, b;
+            __m128i w;
+        };
+        Pair pairs[(kShortKernel + 1) / 2];
+        int pairCount = 0;
+        uint32_t back = 0;
+        for (size_t t = 0; t < taps_.size(); t += 2) {
+            const Tap& t0 = taps_[t];
+            const Tap& t1 = t + 1 < taps_.size() ? taps_[t + 1] : t0;
+            const int32_t w1 = t + 1 < taps_.size() ? t1.w : 0;
+            pairs[pairCount++] = {static_cast<long>(t0.dy) * stride + t0.dx, static_cast<long>(t1.dy) * stride + t1.dx,
+                                  _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(w1)) << 16) |
+                                                                  static_cast<uint16_t>(t0.w)))};
+            back += 32768u * static_cast<uint32_t>(t0.w + w1);
+        }
+        const __m128i backs = _mm_set1_epi32(static_cast<int>(back));
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i reciprocal =
+            _mm_set1_epi32(d > 2 ? static_cast<int>((uint64_t{1} << 32) / static_cast<uint64_t>(d)) : 0);
+        const __m128i offsets = _mm_set1_epi32(static_cast<int>(offset - 32768));
+        const __m128i keep = _mm_set1_epi16(static_cast<short>(0xFFFE));
+        const __m128i inverse = _mm_set1_epi16(invertResult ? static_cast<short>(0xFFFF) : 0);
+        const __m128i zero = _mm_setzero_si128();
+        for (; k + 8 <= count; k += 8) {
+            __m128i a = backs, b = backs;
+            const uint16_t* p = plane + k;
+            for (int i = 0; i < pairCount; ++i) {
+                const Pair& q = pairs[i];
+                const __m128i v0 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q.a)), flip);
+                const __m128i v1 = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q.b)), flip);
+                a = _mm_add_epi32(a, _mm_madd_epi16(_mm_unpacklo_epi16(v0, v1), q.w));
+                b = _mm_add_epi32(b, _mm_madd_epi16(_mm_unpackhi_epi16(v0, v1), q.w));
+            }
+            if (d == 2) {
+                a = _mm_srai_epi32(a, 1);
+                b = _mm_srai_epi32(b, 1);
+            } else if (d > 2) {
+                a = mulHighSigned(a, reciprocal);
+                b = mulHighSigned(b, reciprocal);
+            }
+            if (negate) {
+                a = _mm_sub_epi32(zero, a);
+                b = _mm_sub_epi32(zero, b);
+            }
+            // Offset, then clamped to 0..0xFFFF through a signed saturating
+            // pack of the values less 32768.
+            __m128i r = _mm_xor_si128(_mm_packs_epi32(_mm_add_epi32(a, offsets), _mm_add_epi32(b, offsets)), flip);
+            r = _mm_or_si128(_mm_and_si128(r, keep), _mm_srli_epi16(r, 15));
+            r = _mm_xor_si128(r, inverse);
+            // Stored at once when all eight are whole, covered and flagged.
+            uint64_t wholeBits, flagBits = 0x0101010101010101ull;
+            std::memcpy(&wholeBits, whole.data() + k, 8);
+            if (columnFlags)
+                std::memcpy(&flagBits, columnFlags + k, 8);
+            const int uncovered =
+                _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + k)), zero));
+            if (wholeBits == 0x0101010101010101ull && flagBits == 0x0101010101010101ull && uncovered == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), r);
+                continue;
+            }
+            uint16_t lanes[8];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), r);
+            for (int i = 0; i < 8; ++i) {
+                const int x = k + i;
+                if (cov[x] == 0 || (columnFlags && columnFlags[x] == 0))
+                    continue;
+                uint16_t v;
+                if (whole[static_cast<size_t>(x)])
+                    out[x] = lanes[i];
+                else if (convolveAt(plane + x, cov + x, mask + x, stride, channel, v))
+                    out[x] = v;
+            }
+        }
+        // The last few, one at a time.
+        for (; k < count; ++k) {
+            uint16_t v;
+            if (cov[k] != 0 && (!columnFlags || columnFlags[k] != 0) &&
+                convolveAt(plane + k, cov + k, mask + k, stride, channel, v))
+                out[k] = v;
+        }
+        return;
+    }
+#endif
+    convolveRow(plane, cov, mask, stride, channel, count, 1, columnFlags, whole, values.data(), has.data());
+    for (int x = k; x < count; ++x)
+        if (has[static_cast<size_t>(x)])
+            out[x] = values[static_cast<size_t>(x)];
+}
+
 bool Pinsel::FilterMatrix::processBuffer(Pinsel*, const Rect&, int strideArg, int count, const Point&,
                                          uint16_t* coverage, int channels, uint16_t* const* source,
                                          uint16_t* sourceMask, uint16_t* const* destination,
@@ -391,25 +540,17 @@ bool Pinsel::FilterMatrix::processBuffer(Pinsel*, const Rect&, int strideArg, in
     const int kind = kernelMergeKind;
     std::vector<uint8_t> whole, has(static_cast<size_t>(count > 0 ? count : 0));
     std::vector<uint16_t> values(has.size());
-    auto store = [&](uint16_t* out) {
-        for (int x = 0; x < count; ++x)
-            if (has[x])
-                out[x] = values[x];
-    };
     // Laying over (5) merges the channels and the mask as kind 1 does.
     if (kind == 1 || kind == 2 || kind == 5) {
         wholeWindows(coverage, sourceMask, strideArg, false, count, 1, whole);
-        for (int c = 0; c < channels; ++c) {
-            convolveRow(source[c], coverage, sourceMask, strideArg, c, count, 1, columnFlags, whole, values.data(),
-                        has.data());
-            store(destination[c]);
-        }
+        for (int c = 0; c < channels; ++c)
+            convolveStore(source[c], coverage, sourceMask, strideArg, c, count, columnFlags, whole, destination[c],
+                          values, has);
     }
     if (kind == 3 || kind == 1 || kind == 5) {
         wholeWindows(coverage, sourceMask, strideArg, true, count, 1, whole);
-        convolveRow(sourceMask, coverage, sourceMask, strideArg, -1, count, 1, columnFlags, whole, values.data(),
-                    has.data());
-        store(destinationMask);
+        convolveStore(sourceMask, coverage, sourceMask, strideArg, -1, count, columnFlags, whole, destinationMask,
+                      values, has);
     }
     return true;
 }

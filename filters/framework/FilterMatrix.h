@@ -41,6 +41,12 @@ public:
     void convolveRow(const uint16_t* plane, const uint16_t* coverage, const uint16_t* mask, int stride, int channel,
                      int count, int step, const uint8_t* columnFlags, const std::vector<uint8_t>& whole,
                      uint16_t* values, uint8_t* has) const;
+    // convolveRow for every sample of a row, stored into out where it gives
+    // a value. Short kernels go eight samples at a time from the taps to the
+    // stored value; values and has are scratch of count entries.
+    void convolveStore(const uint16_t* plane, const uint16_t* coverage, const uint16_t* mask, int stride,
+                       int channel, int count, const uint8_t* columnFlags, const std::vector<uint8_t>& whole,
+                       uint16_t* out, std::vector<uint16_t>& values, std::vector<uint8_t>& has) const;
 
     uint8_t offsetPerChannel = 0;
     std::vector<int32_t> channelOffsets;
@@ -85,6 +91,7 @@ private:
     std::vector<int> tapRowStarts_;   // where each row's taps begin, and the end
     int tapLeft_ = 0, tapRight_ = 0;
     int64_t tapsWeight_ = 0;
+    int64_t tapsReach_ = 0;   // the sum of the weights' magnitudes
 };
 
 } // namespace QV

@@ -6,11 +6,32 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/tiles/ThreadExitHook.h"
 #include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
 namespace {
+
+void freeRows(void* rows) { delete static_cast<std::vector<uint16_t>*>(rows); }
+
+// Null until the thread's first call; on the heap, so that the thread's end
+// frees it without reading thread-local storage (see ThreadExitHook).
+constinit thread_local std::vector<uint16_t>* threadRows = nullptr;
+
+// The calling thread's row buffer, kept between calls; null when the
+// thread's end could not free it.
+std::vector<uint16_t>* rowsOfThread()
+{
+    if (threadRows)
+        return threadRows;
+    static ThreadExitHook hook(&freeRows);
+    if (!hook.usable())
+        return nullptr;
+    threadRows = new std::vector<uint16_t>;
+    hook.arm(threadRows);
+    return threadRows;
+}
 
 // The unsigned extreme of two samples; eight at a time where the processor
 // has 128-bit vectors (saturating differences give the exact unsigned
@@ -122,13 +143,19 @@ bool FilterMaxOfLight::processBuffer(Pinsel*, const Rect& rect, int strideArg, i
     const int firstK = std::max(-r, rect.top - position.y);
     const int lastK = std::min(rows - 1 + r, rect.bottom - position.y);
     const int span = lastK - firstK + 1;
-    across_.resize(static_cast<size_t>(span) * count);
+    // Rows of the square's horizontal extremes for this call, kept per
+    // calling thread between calls (the reference is what the row loops
+    // below share, on whichever worker they run).
+    std::vector<uint16_t> ownRows;
+    std::vector<uint16_t>* kept = rowsOfThread();
+    std::vector<uint16_t>& across = kept ? *kept : ownRows;
+    across.resize(static_cast<size_t>(span) * count);
     for (int c = 0; c < channels; ++c) {
         ParallelRows::run(span, 4, [&](int first, int last) {
             std::vector<uint16_t> masked(static_cast<size_t>(count));
             for (int j = first; j <= last; ++j) {
                 const long at = static_cast<long>(firstK + j) * strideArg;
-                uint16_t* out = across_.data() + static_cast<size_t>(j) * count;
+                uint16_t* out = across.data() + static_cast<size_t>(j) * count;
                 maskRow(source[c] + at, coverage + at, count, neutral, masked.data());
                 if (maximum)
                     acrossRow<true>(masked.data(), count, r, out);
@@ -144,7 +171,7 @@ bool FilterMaxOfLight::processBuffer(Pinsel*, const Rect& rect, int strideArg, i
                 const int a = std::max(k - r, firstK) - firstK, b = std::min(k + r, lastK) - firstK;
                 std::copy(s, s + count, d);
                 for (int j = a; j <= b; ++j) {
-                    const uint16_t* u = across_.data() + static_cast<size_t>(j) * count;
+                    const uint16_t* u = across.data() + static_cast<size_t>(j) * count;
                     if (maximum)
                         intoRow<true>(d, u, count);
                     else

@@ -19,8 +19,9 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    // The calls of a band run in order: each call spreads its own 32 rows
-    // over the workers and keeps its row buffer between calls.
+    // Each call reads the source planes alone and writes its own 32 rows:
+    // the calls of a band run on every worker.
+    bool rowsIndependent() const override { return true; }
     const char* className() const override { return "FilterMaxOfLight"; }
 
     int32_t mode;
@@ -28,8 +29,6 @@ public:
 
 private:
     int clampedRadius() const { return radius < 1 ? 1 : radius > MaxRadius ? MaxRadius : radius; }
-    // Rows of the square's horizontal extremes for one call.
-    std::vector<uint16_t> across_;
 };
 
 class FilterMaxOfLightWithData : public FilterMaxOfLight {

@@ -48,7 +48,7 @@ TEST_F(OtherEngines, MaximumAndMinimumEqualTheWholeImageScatter)
     struct Size {
         int w, h;
     };
-    for (const Size s : {Size{1, 1}, Size{63, 65}, Size{200, 130}, Size{70, 300}})
+    for (const Size s : {Size{1, 1}, Size{63, 65}, Size{200, 130}, Size{70, 300}, Size{20, 1100}})
         for (bool maximum : {true, false})
             for (int r : {1, 2, 5, 10})
                 for (int workers : {1, 3, 8}) {

@@ -23,10 +23,10 @@ protected:
         FrameworkTest::TearDown();
     }
     // The layer after the filter and the undo's size, for a worker count.
-    std::pair<Snapshot, int> runWith(int workers, Pinsel::Filter* (*make)())
+    std::pair<Snapshot, int> runWith(int workers, Pinsel::Filter* (*make)(), int width = 260, int height = 190)
     {
         setWorkerCount(workers);
-        makeDocument(260, 190);
+        makeDocument(width, height);
         fillRandom(layer, 31);
         auto* c = new FBitmap16Bit(root->width, root->height, 1);
         for (int y = 0; y < root->height; ++y)
@@ -128,6 +128,43 @@ public:
 };
 Pinsel::Filter* makeRunningMean() { return new RunningMean(); }
 
+// Rows that read only the source, five a call, reaching two rows up and
+// three down: calls cross block rows and bands.
+class WindowSum : public Pinsel::FilterBuff {
+public:
+    WindowSum() : FilterBuff(0, 0) {}
+    void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
+    {
+        top = 2;
+        bottom = 3;
+        left = right = 1;
+        lines = 5;
+        kind = 1;
+    }
+    bool rowsIndependent() const override { return true; }
+    bool processBuffer(Pinsel*, const Rect& rect, int stride, int count, const Point& position, uint16_t*,
+                       int channels, uint16_t* const* source, uint16_t* sourceMask, uint16_t* const* destination,
+                       uint16_t* destinationMask, const uint8_t*) override
+    {
+        for (int k = 0; k < 5 && position.y + k <= rect.bottom; ++k) {
+            for (int c = 0; c < channels; ++c)
+                for (int x = 0; x < count; ++x) {
+                    const long at = static_cast<long>(k) * stride + x;
+                    uint32_t sum = 0;
+                    for (int j = -2; j <= 3; ++j)
+                        sum += source[c][at + static_cast<long>(j) * stride + (j & 1 ? -1 : 1)];
+                    destination[c][at] = static_cast<uint16_t>(sum / 6);
+                }
+            for (int x = 0; x < count; ++x) {
+                const long at = static_cast<long>(k) * stride + x;
+                destinationMask[at] = static_cast<uint16_t>(sourceMask[at - 2 * stride] | 0x00F0);
+            }
+        }
+        return true;
+    }
+};
+Pinsel::Filter* makeWindowSum() { return new WindowSum(); }
+
 // A whole-image transform: each row reversed.
 class ReversedRows : public Pinsel::FilterWhole {
 public:
@@ -164,6 +201,24 @@ TEST_F(EveryCore, BlocksFramesAndConvolutionsGiveTheSameBytesAndUndo)
     }
 }
 
+// Tall enough that rows run on several workers go in bands of several block
+// rows, the last one short: the same bytes as block row by block row.
+TEST_F(EveryCore, BandsOfSeveralBlockRowsGiveTheSameBytesAndUndo)
+{
+    const std::pair<const char*, Pinsel::Filter* (*)()> cases[] = {
+        {"sharp", makeSharp}, {"matrix", makeMatrix}, {"blur", makeBlur},
+        {"matrix turned", makeTurnedMatrix}, {"window sum", makeWindowSum},
+    };
+    for (const auto& [name, make] : cases) {
+        const auto one = runWith(1, make, 150, 1250);
+        EXPECT_FALSE(one.first == snapshotBefore_) << name;
+        for (int workers : {2, 6}) {
+            const auto many = runWith(workers, make, 150, 1250);
+            EXPECT_TRUE(many.first == one.first) << name << ", " << workers;
+            EXPECT_EQ(many.second, one.second) << name << ", " << workers;
+        }
+    }
+}
 
 // The row runs do not wait for workers that come late: every index still
 // goes to exactly one chunk, run after run, between runs on every worker,

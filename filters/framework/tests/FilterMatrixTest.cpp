@@ -292,6 +292,43 @@ TEST_F(FrameworkTest, LayingTheBlurOverNeverMakesPixelsMoreTransparent)
             ASSERT_GE(layer->mask->valueAt(Point(x, y)), alphaBefore[size_t(y) * 96 + x]) << x << "," << y;
 }
 
+// The write-back finds a uniform block changed by a difference in the low
+// bits of its last sample alone, and keeps the block beside it uniform.
+TEST_F(FrameworkTest, ALowBitChangeInTheLastSampleOfAUniformBlockIsWritten)
+{
+    makeDocument(70, 70);
+    layer->fill(ChannelValues(Color16{0x1000, 0x1000, 0x1000, 0xFFFF}), false);
+    selectRect(63, 63, 63, 63);
+    auto* f = new Pinsel::FilterMatrix();
+    const int16_t k[1] = {1};
+    f->setMatrix(0, 0, 0, 0, 2, k, 0, 0);
+    f->offsetPerChannel = 1;
+    f->channelOffsets.assign(3, 2);
+    run(f);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(layer->channel(c)->valueAt(Point(63, 63)), 0x1002) << c;
+        EXPECT_EQ(layer->channel(c)->valueAt(Point(62, 63)), 0x1000) << c;
+        EXPECT_EQ(layer->channel(c)->valueAt(Point(64, 64)), 0x1000) << c;
+    }
+}
+
+// A kernel's reach up, down, left and right, each 0 to most, its columns
+// and its cells.
+struct Reach {
+    int top, bottom, left, right, cols, cells;
+};
+Reach randomReach(std::mt19937& rng, int most)
+{
+    Reach r{};
+    r.top = static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+    r.bottom = static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+    r.left = static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+    r.right = static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+    r.cols = r.left + r.right + 1;
+    r.cells = (r.top + r.bottom + 1) * r.cols;
+    return r;
+}
+
 // The row form beside the cell-by-cell form it stands for: planes with holes
 // in the coverage and the mask, kernels with negative weights, zero cells
 // and grid-sparse patterns, every sampling step of the grid blur, divisor
@@ -302,9 +339,7 @@ TEST_P(RowFormAgainstConvolveAt, EverySample)
 {
     const int seed = GetParam();
     std::mt19937 rng(static_cast<uint32_t>(seed) * 7919u + 1u);
-    const int top = static_cast<int>(rng() % 7), bottom = static_cast<int>(rng() % 7);
-    const int left = static_cast<int>(rng() % 7), right = static_cast<int>(rng() % 7);
-    const int cols = left + right + 1, cells = (top + bottom + 1) * cols;
+    const auto [top, bottom, left, right, cols, cells] = randomReach(rng, 6);
     const int grid = 1 + seed % 3;   // off-grid cells zero, as the sparse grid blur has them
     std::vector<int16_t> k(static_cast<size_t>(cells));
     for (int i = 0; i < cells; ++i) {
@@ -371,6 +406,94 @@ TEST_P(RowFormAgainstConvolveAt, EverySample)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RowFormAgainstConvolveAt, ::testing::Range(0, 24));
+
+
+// A whole row call beside the cell-by-cell form: every merge kind, channels
+// and mask, short kernels with weights up to the 16-bit ends, offsets on
+// both sides of the clamp, holes and column flags that break the runs of
+// eight, and rows whose length is no multiple of eight. A sample the form
+// gives no value keeps what the destination held.
+class RowCallAgainstConvolveAt : public ::testing::TestWithParam<int> {};
+
+TEST_P(RowCallAgainstConvolveAt, EveryPlane)
+{
+    const int seed = GetParam();
+    std::mt19937 rng(static_cast<uint32_t>(seed) * 104729u + 3u);
+    const auto [top, bottom, left, right, cols, cells] = randomReach(rng, 2);
+    std::vector<int16_t> k(static_cast<size_t>(cells));
+    for (int i = 0; i < cells; ++i) {
+        const uint32_t pick = rng() % 5;
+        k[static_cast<size_t>(i)] = pick == 0 ? 0
+                                    : seed % 5 == 4 ? static_cast<int16_t>(static_cast<int>(rng() % 65536) - 32768)
+                                                    : static_cast<int16_t>(static_cast<int>(rng() % 61) - 20);
+    }
+    const int modes[] = {1, 2, 0};
+    const int divisors[] = {1, 2, -1, -2, 3, 13, 255, -9, 70000};
+    const int offsets[] = {0, 32768, -700, 1 << 20, -(1 << 20), 2100000000};
+    Pinsel::FilterMatrix f, plain;
+    for (Pinsel::FilterMatrix* m : {&f, &plain}) {
+        m->setMatrix(top, bottom, left, right, 1 + seed % 5, k.data(), modes[seed % 3],
+                     divisors[static_cast<size_t>(seed) % 9]);
+        m->invertResult = seed % 4 == 1 ? 1 : 0;
+        const int offset = offsets[static_cast<size_t>(seed / 3) % 6];
+        if (offset) {
+            m->offsetPerChannel = 1;
+            m->channelOffsets.assign(1, offset);   // the second channel has none
+            m->maskOffset = -offset / 3;
+        }
+        m->exactDivision = seed % 7 == 3;
+    }
+    int t, b, l, r, lines, kind;
+    f.margins(t, b, l, r, lines, kind);
+
+    const int stride = 150, height = 24, count = stride - left - right - static_cast<int>(rng() % 8);
+    const size_t size = static_cast<size_t>(stride) * height;
+    std::vector<uint16_t> plane0(size), plane1(size), cov(size), mask(size);
+    const bool holes = seed % 3 != 0;
+    for (size_t i = 0; i < size; ++i) {
+        const uint32_t pick = rng() % 6;
+        plane0[i] = pick == 0 ? 0 : pick == 1 ? 0xFFFF : static_cast<uint16_t>(rng());
+        plane1[i] = static_cast<uint16_t>(rng());
+        cov[i] = holes && rng() % 131 == 0 ? 0 : static_cast<uint16_t>(1 + rng() % 0xFFFF);
+        mask[i] = holes && rng() % 113 == 0 ? 0 : seed % 2 ? 0xFFFF : static_cast<uint16_t>(1 + rng() % 0xFFFF);
+    }
+    std::vector<uint8_t> flags(static_cast<size_t>(count), 1);
+    if (seed % 2)
+        flags[static_cast<size_t>(9 + seed % 13)] = 0;
+    const std::vector<uint16_t>* planes[2] = {&plane0, &plane1};
+    for (int y = top; y < height - bottom; ++y) {
+        const size_t at = static_cast<size_t>(y) * stride + left;
+        std::vector<uint16_t> out0(static_cast<size_t>(count)), out1(out0.size()), outMask(out0.size());
+        for (size_t i = 0; i < out0.size(); ++i) {
+            out0[i] = static_cast<uint16_t>(rng());
+            out1[i] = static_cast<uint16_t>(rng());
+            outMask[i] = static_cast<uint16_t>(rng());
+        }
+        const std::vector<uint16_t> before[3] = {out0, out1, outMask};
+        uint16_t* src[2] = {plane0.data() + at, plane1.data() + at};
+        uint16_t* dst[2] = {out0.data(), out1.data()};
+        ASSERT_TRUE(f.processBuffer(nullptr, Rect(), stride, count, Point(), cov.data() + at, 2, src, mask.data() + at,
+                                    dst, outMask.data(), flags.data()));
+        const bool channels = kind == 1 || kind == 2 || kind == 5, maskToo = kind == 1 || kind == 3 || kind == 5;
+        for (int p = 0; p < 3; ++p) {
+            const bool done = p < 2 ? channels : maskToo;
+            const uint16_t* from = p < 2 ? planes[p]->data() : mask.data();
+            const std::vector<uint16_t>& got = p == 0 ? out0 : p == 1 ? out1 : outMask;
+            for (int x = 0; x < count; ++x) {
+                uint16_t v = before[p][static_cast<size_t>(x)];
+                uint16_t computed = 0;
+                if (done && cov[at + x] != 0 && flags[static_cast<size_t>(x)] != 0 &&
+                    plain.convolveAt(from + at + x, cov.data() + at + x, mask.data() + at + x, stride,
+                                     p < 2 ? p : -1, computed))
+                    v = computed;
+                ASSERT_EQ(got[static_cast<size_t>(x)], v)
+                    << "seed " << seed << " kind " << kind << " plane " << p << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RowCallAgainstConvolveAt, ::testing::Range(0, 40));
 
 } // namespace
 } // namespace QV::filtertest
