@@ -98,6 +98,23 @@ QV::FBitmap* reduceForFilters(QV::FBitmap* node, int factor)
 {
     return QV::reducedRGB(node, factor, nullptr, false);
 }
+
+// A colour page's folder from its state record at the record's exact size.
+bool folderFromState(const CTarvApp& app, int id, std::string& folder)
+{
+    std::vector<uint8_t> record;
+    return app.GetStateBlob(id, record) && tvcolor::folderFromRecord(record.data(), int32_t(record.size()), folder);
+}
+
+// Stores a colour page's folder in its state record again.
+std::function<void(const std::string&)> folderStore(CTarvApp& app, int id)
+{
+    return [&app, id](const std::string& f) {
+        uint8_t bytes[tvcolor::kFolderRecordSize];
+        if (tvcolor::folderToRecord(f, bytes))
+            app.SetStateBlob(id, bytes, sizeof bytes);
+    };
+}
 } // namespace
 
 void CTarvCommandLineInfo::ParseParam(const char* param, bool flag, bool)
@@ -328,17 +345,11 @@ void CTarvApp::RestoreTextureFolder(CTarvMainFrame& main)
         path = static_cast<const char*>(dlg.GetPathName());
         return !path.empty();
     };
-    std::vector<uint8_t> record;
     std::string folder;
-    if (GetStateBlob(kTextureFolderId, record) &&
-        tvcolor::folderFromRecord(record.data(), int32_t(record.size()), folder))
+    if (folderFromState(*this, kTextureFolderId, folder))
         texture.SetFolder(folder);
     texture.FillFileList();
-    texture.storeFolder = [this](const std::string& f) {
-        uint8_t bytes[tvcolor::kFolderRecordSize];
-        if (tvcolor::folderToRecord(f, bytes))
-            SetStateBlob(kTextureFolderId, bytes, sizeof bytes);
-    };
+    texture.storeFolder = folderStore(*this, kTextureFolderId);
 }
 
 // The swatch page's folder: record 134 at its exact size, stored again when
@@ -347,16 +358,10 @@ void CTarvApp::RestoreSwatchFolder(CTarvMainFrame& main)
 {
     constexpr int kSwatchFolderId = 134;
     TvkColorSample& swatches = main.cmdPanel.colorBox.swatches;
-    std::vector<uint8_t> record;
     std::string folder;
-    if (GetStateBlob(kSwatchFolderId, record) &&
-        tvcolor::folderFromRecord(record.data(), int32_t(record.size()), folder))
+    if (folderFromState(*this, kSwatchFolderId, folder))
         swatches.SetFolder(folder);
-    swatches.storeFolder = [this](const std::string& f) {
-        uint8_t bytes[tvcolor::kFolderRecordSize];
-        if (tvcolor::folderToRecord(f, bytes))
-            SetStateBlob(kSwatchFolderId, bytes, sizeof bytes);
-    };
+    swatches.storeFolder = folderStore(*this, kSwatchFolderId);
 }
 
 // The picker's mode: record 135 at its exact size, stored on every change.
@@ -554,31 +559,44 @@ void CTarvApp::OnUpdateNever(CCmdUI* ui)
 
 int CTarvApp::NewDocument(bool showDialog, bool applyParams, const void* params, int length)
 {
+    return RunFileNew(showDialog, applyParams, params, length, nullptr);
+}
+
+int CTarvApp::RunFileNew(bool showDialog, bool applyParams, const void* params, int length, void* writeBack)
+{
     newDocShowDialog = showDialog;
     newDocApplyParams = applyParams;
     newDocParams = params;
     newDocParamsLength = length;
     newDocResult = 0;
-    newDocWriteBack = nullptr;
+    newDocWriteBack = writeBack;
     CWinApp::OnFileNew();
     // The flags hold for this call only: a document made later by the
     // framework alone shows no dialog.
+    newDocWriteBack = nullptr;
     newDocShowDialog = false;
     return newDocResult;
 }
 
+int CTarvApp::NewDocumentFrom(QV::FBitmapRoot* root, int dpi, const PageProps& page, bool showDialog)
+{
+    AppGlobals& globals = appGlobals();
+    PageProps props = page;
+    globals.pendingBitmap = root;
+    globals.pendingDpi = dpi;
+    globals.pendingPageProps = &props;
+    const int made = NewDocument(showDialog, false, nullptr, 0);
+    // A document that was not made leaves the tree behind.
+    delete globals.pendingBitmap;
+    globals.pendingBitmap = nullptr;
+    globals.pendingDpi = 72;
+    globals.pendingPageProps = nullptr;
+    return made;
+}
+
 int CTarvApp::NewDocumentWriteBack(bool showDialog, void* params, int length)
 {
-    newDocShowDialog = showDialog;
-    newDocApplyParams = params != nullptr;
-    newDocParams = params;
-    newDocParamsLength = length;
-    newDocResult = 0;
-    newDocWriteBack = params;
-    CWinApp::OnFileNew();
-    newDocWriteBack = nullptr;
-    newDocShowDialog = false;
-    return newDocResult;
+    return RunFileNew(showDialog, params != nullptr, params, length, params);
 }
 
 int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size)

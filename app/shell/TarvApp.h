@@ -85,6 +85,9 @@ public:
     bool PreTranslateMessage(MSG* msg) override;
 
     int NewDocument(bool showDialog, bool applyParams, const void* params, int length);
+    // A new document of a tree at the page's properties and a resolution;
+    // the document takes the tree, or the tree is freed.
+    int NewDocumentFrom(QV::FBitmapRoot* root, int dpi, const PageProps& page, bool showDialog = false);
     // The same; after OK the dialog's final state is written back into a
     // block of its exact length.
     int NewDocumentWriteBack(bool showDialog, void* params, int length);
@@ -177,6 +180,9 @@ public:
 private:
     // The filter dialogs keep their positions and records in this store.
     static void InstallFilterDialogStore();
+    // File > New for one call with its parameters and the block its dialog
+    // writes back into (null for none).
+    int RunFileNew(bool showDialog, bool applyParams, const void* params, int length, void* writeBack);
 
     WindowStateStore stateStore_;
 };

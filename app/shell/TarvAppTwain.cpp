@@ -88,13 +88,7 @@ int CTarvApp::AcquireFromTwain()
                 page.width = image->width;
                 page.height = image->height;
                 page.dpi = 72;
-                g.pendingBitmap = image.release();
-                g.pendingDpi = dpi;
-                g.pendingPageProps = &page;
-                NewDocument(false, false, nullptr, 0);
-                delete g.pendingBitmap;   // left only when no document took it
-                g.pendingBitmap = nullptr;
-                g.pendingPageProps = nullptr;
+                NewDocumentFrom(image.release(), dpi, page);
                 if (CTarvDoc* doc = getActiveDoc())
                     doc->SetModifiedFlag(true);
             }

@@ -110,6 +110,13 @@ CTarvDoc::~CTarvDoc()
     DeleteContents();
 }
 
+// The new document's parameters as the size dialog's state holds them.
+static CTarvDoc::NewDocParams newDocParamsOf(const NewDocSizeState& s)
+{
+    return CTarvDoc::NewDocParams{s.width, s.height, s.widthUnit, s.heightUnit,
+                                  s.resolution, s.imageType, s.sizePreset, s.background};
+}
+
 int CTarvDoc::ParseNewDocParams(const void* block, int length, NewDocParams& out)
 {
     out = NewDocParams{};
@@ -120,14 +127,7 @@ int CTarvDoc::ParseNewDocParams(const void* block, int length, NewDocParams& out
         return 2;
     if (read != StateRead::Ok)
         return 0;
-    out.width = s.width;
-    out.height = s.height;
-    out.widthUnit = s.widthUnit;
-    out.heightUnit = s.heightUnit;
-    out.resolution = s.resolution;
-    out.imageType = s.imageType;
-    out.sizePreset = s.sizePreset;
-    out.background = s.background;
+    out = newDocParamsOf(s);
     return 0;
 }
 
@@ -195,16 +195,7 @@ bool CTarvDoc::OnNewDocument()
         if (app->newDocWriteBack && app->newDocParamsLength == int(NewDocSizeState::kSize))
             dialog.GetStateData(app->newDocWriteBack, NewDocSizeState::kSize);
     }
-    const NewDocSizeState chosen = dialog.State();
-    NewDocParams p;
-    p.width = chosen.width;
-    p.height = chosen.height;
-    p.widthUnit = chosen.widthUnit;
-    p.heightUnit = chosen.heightUnit;
-    p.resolution = chosen.resolution;
-    p.imageType = chosen.imageType;
-    p.sizePreset = chosen.sizePreset;
-    p.background = chosen.background;
+    const NewDocParams p = newDocParamsOf(dialog.State());
     QV::FBitmapRoot* root = nullptr;
     try {
         root = MakeNewDocumentTree(p);
@@ -632,18 +623,7 @@ int CTarvDoc::Duplicate()
         AfxMessageBox("複製できませんでした。", MB_OK | MB_ICONSTOP);
         return Failed;
     }
-    AppGlobals& globals = appGlobals();
-    PageProps props = image.page;
-    globals.pendingBitmap = root;
-    globals.pendingDpi = image.page.dpi;
-    globals.pendingPageProps = &props;
-    const int result = app->NewDocument(false, false, nullptr, 0);
-    // A document that was not made leaves the copy behind.
-    delete globals.pendingBitmap;
-    globals.pendingBitmap = nullptr;
-    globals.pendingDpi = 72;
-    globals.pendingPageProps = nullptr;
-    return result == 1 ? Done : Failed;
+    return app->NewDocumentFrom(root, image.page.dpi, image.page) == 1 ? Done : Failed;
 }
 
 int CTarvDoc::ConvertDepth(int depth)

@@ -32,32 +32,6 @@ constexpr NoDialogStep kNoDialogSteps[] = {
     {501, 34065}, {504, 34999}, {511, 34087}, {516, 34112}, {557, 34225},
 };
 
-bool documentOpen(const CTarvDoc* doc)
-{
-    CWinApp* app = AfxGetApp();
-    if (!app || !doc)
-        return false;
-    for (const auto& t : app->GetTemplates())
-        for (CDocument* d : t->GetDocuments())
-            if (d == doc)
-                return true;
-    return false;
-}
-
-// Pumps every message until the document's run ended or it closed; the
-// activation of another document does not end it.
-void waitForRun(const CTarvDoc* doc)
-{
-    while (documentOpen(doc) && doc->busy) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
-}
-
 // The active view; without one the user is told the filter cannot run.
 CTarvView* viewOrSay()
 {
@@ -91,7 +65,7 @@ public:
         const int r = view->RunFilterForMacro(cmd.release(), a.showDialog, a.updateParams, a.step);
         if (r != kMacroReplayDone)
             return r;
-        waitForRun(doc);
+        CTarvView::WaitForFilterEnd(doc);
         return kMacroReplayDone;
     }
 };
@@ -111,7 +85,7 @@ public:
             CTarvDoc* doc = view->GetDocument();
             const int r = view->RunFilterCommand(s.commandId);
             if (r == kMacroReplayDone)
-                waitForRun(doc);
+                CTarvView::WaitForFilterEnd(doc);
             return r;
         }
         return kMacroReplayNotHere;

@@ -40,6 +40,36 @@ QV::Color16 panelColour(QV::FBitmapSimpleColor* node)
     return c;
 }
 
+// A square generator's layer (gradation, fractal) rendered under the wait
+// cursor with one progress step a row; null, after the memory message, when
+// the square is too large.
+template <class Render>
+std::unique_ptr<QV::GeneratorLayer> renderSquare(TvkPinsel& engine, int width, int height, const Render& render)
+{
+    const int side = QV::GeneratorLayer::squareSide(width, height);
+    if (!QV::GeneratorLayer::sideAllowed(side)) {
+        showMemoryMessage();
+        return nullptr;
+    }
+    CWaitCursor wait;
+    engine.showProgress(side, 0, nullptr);
+    std::unique_ptr<QV::GeneratorLayer> layer = render(std::function<void()>([&engine] { engine.advanceProgress(1); }));
+    engine.hideProgress();
+    return layer;
+}
+
+// The 3D generators open at the target's size (0 without one), with the
+// panel's drawing and background colours and the program's picture chooser.
+template <class Dlg>
+void prepare3D(Dlg& dlg, int& width, int& height, const QV::FBitmap* target, CTarvCmdPanel* panel)
+{
+    generators::PictureThumbnail::setFileDialog([](char* path) { return askImageFileName(nullptr, path); });
+    width = target ? target->width : 0;
+    height = target ? target->height : 0;
+    dlg.setColors(panelColour(panel ? panel->DrawColorNode() : nullptr),
+                  panelColour(panel ? panel->BackColorNode() : nullptr));
+}
+
 } // namespace
 
 std::function<bool()> CTarvMainFrame::generatorCancelled = escapeDown;
@@ -74,20 +104,9 @@ void CTarvMainFrame::OnToolGradation()
     dlg.docHeight = engine.target ? engine.target->height : 0;
     if (dlg.DoModal() != IDOK)
         return;
-    const int side = QV::GeneratorLayer::squareSide(dlg.docWidth, dlg.docHeight);
-    if (!QV::GeneratorLayer::sideAllowed(side)) {
-        showMemoryMessage();
-        return;
-    }
-    std::unique_ptr<QV::GeneratorLayer> layer;
-    {
-        CWaitCursor wait;
-        engine.showProgress(side, 0, nullptr);
-        layer = QV::GradationRender::render(dlg.preview, dlg.docWidth, dlg.docHeight, generatorCancelled,
-                                            [this] { engine.advanceProgress(1); });
-        engine.hideProgress();
-    }
-    PasteGenerated(std::move(layer));
+    PasteGenerated(renderSquare(engine, dlg.docWidth, dlg.docHeight, [&](const std::function<void()>& rowDone) {
+        return QV::GradationRender::render(dlg.preview, dlg.docWidth, dlg.docHeight, generatorCancelled, rowDone);
+    }));
 }
 
 void CTarvMainFrame::OnToolFractal()
@@ -102,19 +121,9 @@ void CTarvMainFrame::OnToolFractal()
                    panelColour(panel ? panel->BackColorNode() : nullptr));
     if (dlg.DoModal() != IDOK)
         return;
-    const int side = QV::GeneratorLayer::squareSide(dlg.docWidth, dlg.docHeight);
-    if (!QV::GeneratorLayer::sideAllowed(side)) {
-        showMemoryMessage();
-        return;
-    }
-    std::unique_ptr<QV::GeneratorLayer> layer;
-    {
-        CWaitCursor wait;
-        engine.showProgress(side, 0, nullptr);
-        layer = dlg.RenderResult(generatorCancelled, [this] { engine.advanceProgress(1); });
-        engine.hideProgress();
-    }
-    PasteGenerated(std::move(layer));
+    PasteGenerated(renderSquare(engine, dlg.docWidth, dlg.docHeight, [&](const std::function<void()>& rowDone) {
+        return dlg.RenderResult(generatorCancelled, rowDone);
+    }));
 }
 
 void CTarvMainFrame::PasteGeneratedLayer(std::unique_ptr<QV::FBitmapRGB> layer)
@@ -129,13 +138,8 @@ void CTarvMainFrame::OnTool3DMapping()
 {
     if (!QV::GeneratorLayer::targetAccepted(engine.target))
         return;
-    generators::PictureThumbnail::setFileDialog([](char* path) { return askImageFileName(nullptr, path); });
     Tool3DMappingDlg dlg(nullptr);
-    dlg.documentWidth = engine.target ? engine.target->width : 0;
-    dlg.documentHeight = engine.target ? engine.target->height : 0;
-    CTarvCmdPanel* panel = getCmdPanel();
-    dlg.setColors(panelColour(panel ? panel->DrawColorNode() : nullptr),
-                  panelColour(panel ? panel->BackColorNode() : nullptr));
+    prepare3D(dlg, dlg.documentWidth, dlg.documentHeight, engine.target, getCmdPanel());
     if (dlg.DoModal() != IDOK)
         return;
     QV::Render3D::Outcome outcome;
@@ -156,13 +160,8 @@ void CTarvMainFrame::OnTool3DString()
 {
     if (!QV::GeneratorLayer::targetAccepted(engine.target))
         return;
-    generators::PictureThumbnail::setFileDialog([](char* path) { return askImageFileName(nullptr, path); });
     Tool3DStringDlg dlg(nullptr);
-    dlg.docWidth = engine.target ? engine.target->width : 0;
-    dlg.docHeight = engine.target ? engine.target->height : 0;
-    CTarvCmdPanel* panel = getCmdPanel();
-    dlg.setColors(panelColour(panel ? panel->DrawColorNode() : nullptr),
-                  panelColour(panel ? panel->BackColorNode() : nullptr));
+    prepare3D(dlg, dlg.docWidth, dlg.docHeight, engine.target, getCmdPanel());
     if (dlg.DoModal() != IDOK)
         return;
     std::unique_ptr<QV::FBitmapRGB> layer;

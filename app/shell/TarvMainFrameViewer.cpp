@@ -112,20 +112,11 @@ int CTarvMainFrame::PasteToNewDocument()
         delete root;
         return 2;
     }
-    AppGlobals& globals = appGlobals();
     PageProps props = app->defaultPageProps;
     props.width = width;
     props.height = height;
     props.dpi = 72;
-    globals.pendingBitmap = root;
-    globals.pendingDpi = 72;
-    globals.pendingPageProps = &props;
-    const int made = app->NewDocument(true, false, nullptr, 0);
-    // A document that was not made leaves the tree behind.
-    delete globals.pendingBitmap;
-    globals.pendingBitmap = nullptr;
-    globals.pendingDpi = 72;
-    globals.pendingPageProps = nullptr;
+    const int made = app->NewDocumentFrom(root, 72, props, true);
     CTarvDoc* doc = getActiveDoc();
     if (made != 1 || !doc)
         return 2;

@@ -519,14 +519,7 @@ int CTarvView::DoUndo()
     }
     const QV::Point size = ImageSize();
     image->undo.Undo();
-    // Undone layers leave the tree: the engine's target follows the index.
-    image->SelectTarget(-1, -1);
-    GetDocument()->SetModifiedFlag(true);
-    // The depth or the layers may have changed back: every title says so.
-    GetDocument()->UpdateViewTitles();
-    GetDocument()->FollowUndoneGeometry(size.x, size.y);
-    MarkAllForRepaint();
-    return 1;
+    return FollowUndoStep(image, size);
 }
 
 int CTarvView::DoRedo()
@@ -535,10 +528,17 @@ int CTarvView::DoRedo()
     const QV::Point size = ImageSize();
     if (!image || image->undo.Redo() == 2)
         return 2;
+    return FollowUndoStep(image, size);
+}
+
+int CTarvView::FollowUndoStep(DocImage* image, QV::Point sizeBefore)
+{
+    // Undone layers leave the tree: the engine's target follows the index.
     image->SelectTarget(-1, -1);
     GetDocument()->SetModifiedFlag(true);
+    // The depth or the layers may have changed back: every title says so.
     GetDocument()->UpdateViewTitles();
-    GetDocument()->FollowUndoneGeometry(size.x, size.y);
+    GetDocument()->FollowUndoneGeometry(sizeBefore.x, sizeBefore.y);
     MarkAllForRepaint();
     return 1;
 }

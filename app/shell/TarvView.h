@@ -355,6 +355,8 @@ private:
         bool eraser = false;
     };
     PointerInput ReadPointer(const CPoint& pt, bool integer);
+    // The same for a button press, which the press point and scroll keep.
+    PointerInput ReadPress(const CPoint& pt, bool integer);
     void SelectToolOnPanel(int tool);
     void UpdateStatus();
     void PanTo(const CPoint& pt);
@@ -373,6 +375,9 @@ private:
     QV::Point ImageSize() const;
     QV::Point ClientSize() const;
     void MarkAllForRepaint();
+    // After an undo or a redo step: the target, the modified flag, the titles,
+    // the geometry the step changed back and the repaint; answers 1.
+    int FollowUndoStep(DocImage* image, QV::Point sizeBefore);
     void SetVisibleTiles();
     bool layoutGuard_ = false;
 };

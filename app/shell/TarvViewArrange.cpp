@@ -79,25 +79,19 @@ int CTarvView::DoFreeScale()
 int CTarvView::DoSlant()
 {
     TvkPinsel* e = engineFor(this);
-    if (!e || !e->canTransform())
-        return kNotHere;
-    return start(e, new QV::Pinsel::AidSlant(GetDocImage())) ? kDone : kNotHere;
+    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidSlant(GetDocImage()); });
 }
 
 int CTarvView::DoTrapezoid()
 {
     TvkPinsel* e = engineFor(this);
-    if (!e || !e->canTransform())
-        return kNotHere;
-    return start(e, new QV::Pinsel::AidTrapezoid(GetDocImage())) ? kDone : kNotHere;
+    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidTrapezoid(GetDocImage()); });
 }
 
 int CTarvView::DoFreeTransform()
 {
     TvkPinsel* e = engineFor(this);
-    if (!e || !e->canTransform())
-        return kNotHere;
-    return start(e, new QV::Pinsel::AidTransform(GetDocImage())) ? kDone : kNotHere;
+    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidTransform(GetDocImage()); });
 }
 
 int CTarvView::DoRotateByAngle(bool show, bool writeBack, void* blob, int length)

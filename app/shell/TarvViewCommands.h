@@ -4,6 +4,7 @@
 // steps.
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "document/TvkPinsel.h"
 #include "app/shell/TarvView.h"
@@ -62,15 +63,24 @@ bool runDialog(Dialog& dlg, bool show, bool writeBack, void* blob, int length)
     return runDialog(dlg, show, writeBack, blob, length, [] {});
 }
 
-// A command of the first list: its test, the busy scope, its Aid.
+// A command's test and its Aid, started under the busy scope for the
+// commands of the first list.
 template <class MakeAid>
-int runBusy(CTarvView* view, bool enabled, MakeAid make)
+int runAid(CTarvView* view, bool enabled, MakeAid make, bool busy = false)
 {
     TvkPinsel* e = engineFor(view);
     if (!e || !enabled)
         return kNotHere;
-    BusyScope busy;
+    std::optional<BusyScope> scope;
+    if (busy)
+        scope.emplace();
     return start(e, make()) ? kDone : kNotHere;
+}
+
+template <class MakeAid>
+int runBusy(CTarvView* view, bool enabled, MakeAid make)
+{
+    return runAid(view, enabled, make, true);
 }
 
 CWnd* dialogParent(CTarvView* view, bool show);

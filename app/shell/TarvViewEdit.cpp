@@ -32,17 +32,13 @@ void* mainWindow()
 int CTarvView::DoCut()
 {
     TvkPinsel* e = engineFor(this);
-    if (!e || !e->canCut())
-        return kNotHere;
-    return start(e, new QV::Pinsel::AidEditCut(GetDocImage(), mainWindow())) ? kDone : kNotHere;
+    return runAid(this, e && e->canCut(), [this] { return new QV::Pinsel::AidEditCut(GetDocImage(), mainWindow()); });
 }
 
 int CTarvView::DoCopy()
 {
     TvkPinsel* e = engineFor(this);
-    if (!e || !e->canCopy())
-        return kNotHere;
-    return start(e, new QV::Pinsel::AidEditCopy(GetDocImage(), mainWindow())) ? kDone : kNotHere;
+    return runAid(this, e && e->canCopy(), [this] { return new QV::Pinsel::AidEditCopy(GetDocImage(), mainWindow()); });
 }
 
 int CTarvView::DoPaste()
@@ -72,17 +68,13 @@ int CTarvView::DoPasteNewLayer()
 int CTarvView::DoClear()
 {
     TvkPinsel* e = engineFor(this);
-    if (!e || !e->canClear())
-        return kNotHere;
-    return start(e, new QV::Pinsel::AidEditClear(GetDocImage())) ? kDone : kNotHere;
+    return runAid(this, e && e->canClear(), [this] { return new QV::Pinsel::AidEditClear(GetDocImage()); });
 }
 
 int CTarvView::DoDuplicate()
 {
     TvkPinsel* e = engineFor(this);
-    if (!e || !e->canDuplicate())
-        return kNotHere;
-    return start(e, new QV::Pinsel::AidEditDup(GetDocImage())) ? kDone : kNotHere;
+    return runAid(this, e && e->canDuplicate(), [this] { return new QV::Pinsel::AidEditDup(GetDocImage()); });
 }
 
 int CTarvView::DoFill(bool show, bool writeBack, void* blob, int length)

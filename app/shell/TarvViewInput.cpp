@@ -87,6 +87,15 @@ QV::TmpPoint<float> CTarvView::ClientToImageF(const CPoint& p) const
     return QV::TmpPoint<float>(x * static_cast<float>(r), y * static_cast<float>(r));
 }
 
+CTarvView::PointerInput CTarvView::ReadPress(const CPoint& pt, bool integer)
+{
+    // A drag of the hand scrolls from where the press found the view.
+    pressPoint = pt;
+    pressScrollX = map.scrollX;
+    pressScrollY = map.scrollY;
+    return ReadPointer(pt, integer);
+}
+
 CTarvView::PointerInput CTarvView::ReadPointer(const CPoint& pt, bool integer)
 {
     PointerInput in;
@@ -146,10 +155,7 @@ void CTarvView::OnLButtonDown(UINT flags, CPoint pt)
 {
     if (activationGuard || !PointerAllowed())
         return;
-    pressPoint = pt;
-    pressScrollX = map.scrollX;
-    pressScrollY = map.scrollY;
-    PointerInput in = ReadPointer(pt, false);
+    PointerInput in = ReadPress(pt, false);
     TvkPinsel* engine = mainEngine();
     CTarvCmdPanel* panel = cmdPanel();
     // Snap bends no stroke through a curve.
@@ -264,10 +270,7 @@ void CTarvView::OnRButtonDown(UINT, CPoint pt)
 {
     if (!PointerAllowed())
         return;
-    pressPoint = pt;
-    pressScrollX = map.scrollX;
-    pressScrollY = map.scrollY;
-    PointerInput in = ReadPointer(pt, true);
+    PointerInput in = ReadPress(pt, true);
     TvkPinsel* engine = mainEngine();
     CTarvCmdPanel* panel = cmdPanel();
     DocImage* image = GetDocImage();
@@ -375,48 +378,43 @@ void CTarvView::ScrollToPosition(int x, int y)
         ::ScrollWindowEx(GetSafeHwnd(), dx, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
 }
 
+// Where a scroll code moves a bar's position (the line, page and end codes
+// are the same numbers for both bars), kept within the bar's range; false
+// for a code that does not move it.
+static bool scrollCodePosition(UINT code, const SCROLLINFO& si, int limit, int& pos)
+{
+    const int page = int(si.nPage);
+    switch (code) {
+    case SB_LINEUP: pos -= page / 40; break;
+    case SB_LINEDOWN: pos += page / 40; break;
+    case SB_PAGEUP: pos -= page / 4; break;
+    case SB_PAGEDOWN: pos += page / 4; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: pos = si.nTrackPos; break;
+    default: return false;
+    }
+    pos = std::min(std::max(pos, si.nMin), limit);
+    return true;
+}
+
 void CTarvView::OnHScroll(UINT code, UINT, CScrollBar*)
 {
     SCROLLINFO si{};
     GetScrollInfo(SB_HORZ, &si);
-    const int page = int(si.nPage);
     int x = map.scrollX;
-    switch (code) {
-    case SB_LINELEFT: x -= page / 40; break;
-    case SB_LINERIGHT: x += page / 40; break;
-    case SB_PAGELEFT: x -= page / 4; break;
-    case SB_PAGERIGHT: x += page / 4; break;
-    case SB_LEFT: x = 0; break;
-    case SB_RIGHT: x = si.nMax; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: x = si.nTrackPos; break;
-    default: return;
-    }
-    x = std::max(x, si.nMin);
-    x = std::min(x, ScrollLimit(SB_HORZ));
-    ScrollToPosition(x, map.scrollY);
+    if (scrollCodePosition(code, si, ScrollLimit(SB_HORZ), x))
+        ScrollToPosition(x, map.scrollY);
 }
 
 void CTarvView::OnVScroll(UINT code, UINT, CScrollBar*)
 {
     SCROLLINFO si{};
     GetScrollInfo(SB_VERT, &si);
-    const int page = int(si.nPage);
     int y = map.scrollY;
-    switch (code) {
-    case SB_LINEUP: y -= page / 40; break;
-    case SB_LINEDOWN: y += page / 40; break;
-    case SB_PAGEUP: y -= page / 4; break;
-    case SB_PAGEDOWN: y += page / 4; break;
-    case SB_TOP: y = 0; break;
-    case SB_BOTTOM: y = si.nMax; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: y = si.nTrackPos; break;
-    default: return;
-    }
-    y = std::max(y, si.nMin);
-    y = std::min(y, ScrollLimit(SB_VERT));
-    ScrollToPosition(map.scrollX, y);
+    if (scrollCodePosition(code, si, ScrollLimit(SB_VERT), y))
+        ScrollToPosition(map.scrollX, y);
 }
 
 BOOL CTarvView::OnMouseWheel(UINT flags, short delta, CPoint)

@@ -235,9 +235,7 @@ int CTarvView::ReplayMenuStep(int stepId, bool showDialog, bool updateParams, vo
         return (this->*c->plain)();
     if (id == ID_ARRANGE_FREE_ROTATE) {
         TvkPinsel* e = engineFor(this);
-        if (!e || !e->canTransform())
-            return kNotHere;
-        return start(e, new QV::Pinsel::AidRotate(GetDocImage())) ? kDone : kNotHere;
+        return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidRotate(GetDocImage()); });
     }
     return kNotHere;
 }

@@ -243,9 +243,7 @@ int CTarvView::DoSelectionToNewLayer()
 int CTarvView::DoPathToSelection()
 {
     TvkPinsel* e = engineFor(this);
-    if (!e || !pathRule(*e))
-        return kNotHere;
-    return start(e, new QV::Pinsel::AidPathTraceSelection(GetDocImage(), 0)) ? kDone : kNotHere;
+    return runAid(this, e && pathRule(*e), [this] { return new QV::Pinsel::AidPathTraceSelection(GetDocImage(), 0); });
 }
 
 int CTarvView::DoFillPath(bool show, bool writeBack, void* blob, int length)

@@ -8,6 +8,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/tests/FigureTime.h"
 #include "document/imageio/ImageFileOps.h"
 #include "engine/bitmap/FBitmapRoot.h"
 
@@ -21,16 +22,6 @@
 namespace {
 
 CTarvApp g_figureApp;
-
-double figureNowMs()
-{
-    static LARGE_INTEGER f{};
-    if (!f.QuadPart)
-        ::QueryPerformanceFrequency(&f);
-    LARGE_INTEGER c;
-    ::QueryPerformanceCounter(&c);
-    return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
-}
 
 double median(std::vector<double> v)
 {

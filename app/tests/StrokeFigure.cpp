@@ -11,6 +11,8 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/tests/MessagePump.h"
+#include "app/tests/FigureTime.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
 #include "resources/TarvResource.h"
@@ -28,28 +30,7 @@ namespace {
 
 CTarvApp g_figureApp;
 
-void pump(int ms)
-{
-    const DWORD end = ::GetTickCount() + DWORD(ms);
-    MSG msg;
-    do {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(1);
-    } while (int(::GetTickCount() - end) < 0);
-}
-
-double nowMs()
-{
-    static LARGE_INTEGER f{};
-    if (!f.QuadPart)
-        ::QueryPerformanceFrequency(&f);
-    LARGE_INTEGER c;
-    ::QueryPerformanceCounter(&c);
-    return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
-}
+using shell_test::pump;
 
 struct Stats {
     double median, worst;
@@ -131,9 +112,9 @@ int main(int argc, char** argv)
             ::ClientToScreen(hwnd, &screen);
             ::SetCursorPos(screen.x, screen.y);
         }
-        const double t0 = nowMs();
+        const double t0 = figureNowMs();
         ::SendMessageA(hwnd, msg, MK_LBUTTON, MAKELPARAM(pts[i].x, pts[i].y));
-        withView.push_back(nowMs() - t0);
+        withView.push_back(figureNowMs() - t0);
         // A ruler left with more to paint than the marker's old strip was
         // invalidated as a whole.
         RECT pending;
@@ -150,12 +131,12 @@ int main(int argc, char** argv)
     engineOnly.reserve(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         const QV::TmpPoint<float> at = view->ClientToImageF(CPoint(pts[i].x, pts[i].y));
-        const double t0 = nowMs();
+        const double t0 = figureNowMs();
         if (i == 0)
             engine.mouseDown(&image, at, 0xFFFF, false, -1);
         else
             engine.mouseMove(&image, at, 0xFFFF, false, -1);
-        engineOnly.push_back(nowMs() - t0);
+        engineOnly.push_back(figureNowMs() - t0);
     }
     engine.mouseUp(&image, view->ClientToImageF(CPoint(pts.back().x, pts.back().y)), 0xFFFF, false, -1);
 

@@ -33,17 +33,7 @@ Vector3 Tool3DMapping::rotate(const Vector3& p) const
     return Vector3(x3, y3, z2);
 }
 
-Vector3 Tool3DMapping::unrotate(const Vector3& p, const Vector3& c) const
-{
-    const float x = p.x - c.x, y = p.y - c.y, z = p.z - c.z;
-    const float x1 = static_cast<float>(x * invCos[2] + y * invSin[2]);
-    const float y1 = static_cast<float>(y * invCos[2] - x * invSin[2]);
-    const float y2 = static_cast<float>(y1 * invCos[0] + z * invSin[0]);
-    const float z2 = static_cast<float>(z * invCos[0] - y1 * invSin[0]);
-    const float x3 = static_cast<float>(x1 * invCos[1] - z2 * invSin[1]);
-    const float z3 = static_cast<float>(x1 * invSin[1] + z2 * invCos[1]);
-    return Vector3(x3 + c.x, y2 + c.y, z3 + c.z);
-}
+Vector3 Tool3DMapping::unrotate(const Vector3& p, const Vector3& c) const { return turnBy(p, c, invSin, invCos); }
 
 Vector3 Tool3DMapping::rotateByAngles(const Vector3& p, const Vector3& c, const Vector3& a)
 {

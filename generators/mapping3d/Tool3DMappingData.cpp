@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "generators/common/SurfaceParams.h"
 #include "ui/common/params/ParamFile.h"
 
 namespace QV {
@@ -74,12 +75,7 @@ void Tool3DMappingData::save(CParamFile& file) const
     CParamSet* set = file.sets.AddNewSet();
     for (int32_t v : {shape, distance, horizontalAngle, verticalAngle, textureRepeat})
         set->Add(new CLongParam(v));
-    set->Add(new CDoubleParam(lightAngle));
-    set->Add(new CLongParam(tileTexture));
-    set->Add(new CLongParam(textureSource));
-    set->Add(new CStringParam(textureFile));
-    for (int32_t v : {colorRed, colorGreen, colorBlue})
-        set->Add(new CLongParam(v));
+    addSurfaceParams(*set, *this);
 }
 
 void Tool3DMappingData::clampToRanges()

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "generators/common/Picture3D.h"
+#include "generators/common/SurfaceParams.h"
 #include "generators/text3d/Tool3DString.h"
 #include "ui/common/params/ParamFile.h"
 
@@ -78,12 +79,7 @@ void Tool3DStringData::savePreset(CParamFile& file) const
     set->Add(new CStringParam(fontName));
     for (int32_t v : {italic, distance, horizontalAngle, verticalAngle, thickness, textureRepeat})
         set->Add(new CLongParam(v));
-    set->Add(new CDoubleParam(lightAngle));
-    set->Add(new CLongParam(tileTexture));
-    set->Add(new CLongParam(textureSource));
-    set->Add(new CStringParam(textureFile));
-    for (int32_t v : {colorRed, colorGreen, colorBlue})
-        set->Add(new CLongParam(v));
+    addSurfaceParams(*set, *this);
 }
 
 Tool3DStringData::Load Tool3DStringData::loadPreset(const CParamFile& file)

@@ -157,43 +157,23 @@ BatchRunner::Result BatchRunner::RunFolder()
         Box(batch::problemMessage(plan).c_str(), MB_OK | MB_ICONSTOP);
         return Result::NotStarted;
     }
-    total_ = int(names.size());
-    Result result = Result::Done;
-    {
-        ModalScope modal(main_);
-        Progress(0);
-        int done = 0;
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (ShiftHeld()) {
-                result = Result::Stopped;
-                break;
-            }
-            if (plan.sources[i].empty() || (saving && plan.outputs[i].empty()))
-                continue;   // too long: told at the end
-            CTarvDoc* doc = dynamic_cast<CTarvDoc*>(app_.OpenDocumentFile(plan.sources[i].c_str()));
-            if (!doc) {
-                failure_ = namedFileMessage(plan.sources[i], kOpenFailed);
-                result = Result::Stopped;
-                break;
-            }
-            const DocRef ref{doc, doc->serial};
-            PumpAll();
-            if (ShiftHeld()) {
-                result = Result::Stopped;
-                break;
-            }
-            Step s = Play(state_.ignoreOpen != 0, state_.ignoreSave != 0);
-            if (s == Step::Next)
-                s = Finish(ref, saving ? plan.outputs[i] : std::string(), true);
-            if (s != Step::Next) {
-                result = Result::Stopped;
-                break;
-            }
-            Progress(++done);
+    const Result result = RunEach(names.size(), [&](size_t i) {
+        if (ShiftHeld())
+            return Item::Stopped;
+        if (plan.sources[i].empty() || (saving && plan.outputs[i].empty()))
+            return Item::Skipped;   // too long: told at the end
+        CTarvDoc* doc = dynamic_cast<CTarvDoc*>(app_.OpenDocumentFile(plan.sources[i].c_str()));
+        if (!doc) {
+            failure_ = namedFileMessage(plan.sources[i], kOpenFailed);
+            return Item::Stopped;
         }
-        ClearProgress();
-        modal.end();
-    }
+        const DocRef ref{doc, doc->serial};
+        PumpAll();
+        if (ShiftHeld())
+            return Item::Stopped;
+        return PlayAndFinish(ref, state_.ignoreOpen != 0, state_.ignoreSave != 0,
+                             saving ? plan.outputs[i] : std::string(), true);
+    });
     if (result == Result::Done) {
         const std::string skipped = batch::skippedMessage(plan);
         if (!skipped.empty())
@@ -205,37 +185,50 @@ BatchRunner::Result BatchRunner::RunFolder()
 
 BatchRunner::Result BatchRunner::RunDocuments(const std::vector<DocRef>& docs)
 {
-    total_ = int(docs.size());
-    Result result = Result::Done;
-    {
-        ModalScope modal(main_);
-        Progress(0);
-        int done = 0;
-        for (const DocRef& ref : docs) {
-            // The recorder or save mode 2 may have closed it meanwhile.
-            if (!Alive(ref) || ref.doc->GetViews().empty())
-                continue;
-            if (CFrameWnd* frame = ref.doc->GetViews().front()->GetParentFrame())
-                frame->ActivateFrame();
-            if (ShiftHeld()) {
-                result = Result::Stopped;
-                break;
-            }
-            Step s = Play(false, false);
-            if (s == Step::Next)
-                s = Finish(ref, std::string(), false);
-            if (s != Step::Next) {
-                result = Result::Stopped;
-                break;
-            }
-            Progress(++done);
-        }
-        ClearProgress();
-        modal.end();
-    }
+    const Result result = RunEach(docs.size(), [&](size_t i) {
+        const DocRef& ref = docs[i];
+        // The recorder or save mode 2 may have closed it meanwhile.
+        if (!Alive(ref) || ref.doc->GetViews().empty())
+            return Item::Skipped;
+        if (CFrameWnd* frame = ref.doc->GetViews().front()->GetParentFrame())
+            frame->ActivateFrame();
+        if (ShiftHeld())
+            return Item::Stopped;
+        return PlayAndFinish(ref, false, false, std::string(), false);
+    });
     if (result == Result::Done)
         Box(kFinished, MB_OK);
     return result;
+}
+
+BatchRunner::Result BatchRunner::RunEach(size_t count, const std::function<Item(size_t)>& one)
+{
+    total_ = int(count);
+    Result result = Result::Done;
+    ModalScope modal(main_);
+    Progress(0);
+    int done = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Item item = one(i);
+        if (item == Item::Stopped) {
+            result = Result::Stopped;
+            break;
+        }
+        if (item == Item::Done)
+            Progress(++done);
+    }
+    ClearProgress();
+    modal.end();
+    return result;
+}
+
+BatchRunner::Item BatchRunner::PlayAndFinish(DocRef ref, bool skipOpen, bool skipSave,
+                                             const std::string& folderOutput, bool folderMode)
+{
+    Step s = Play(skipOpen, skipSave);
+    if (s == Step::Next)
+        s = Finish(ref, folderOutput, folderMode);
+    return s == Step::Next ? Item::Done : Item::Stopped;
 }
 
 BatchRunner::Step BatchRunner::Play(bool skipOpen, bool skipSave)

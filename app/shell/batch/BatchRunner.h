@@ -47,9 +47,18 @@ private:
         uint64_t serial = 0;
     };
     enum class Step { Next, Stop, Failed };
+    // What one image of a loop came to: done (counted), passed over, or the
+    // end of the run.
+    enum class Item { Done, Skipped, Stopped };
 
     Result RunFolder();
     Result RunDocuments(const std::vector<DocRef>& docs);
+    // The loop both sources share: each of `count` images through `one`
+    // under the modal state, the progress pane counting those done.
+    Result RunEach(size_t count, const std::function<Item(size_t index)>& one);
+    // The recorder played on the active document, then the document saved
+    // or closed as the batch says.
+    Item PlayAndFinish(DocRef ref, bool skipOpen, bool skipSave, const std::string& folderOutput, bool folderMode);
     Step Play(bool skipOpen, bool skipSave);
     Step Finish(DocRef ref, const std::string& folderOutput, bool folderMode);
     void Progress(int done);

@@ -43,12 +43,7 @@ bool CEditSizeDlg::OnInitDialog()
     return true;
 }
 
-void CEditSizeDlg::Refresh()
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "変更後のｻｲｽﾞ：  約%dKﾊﾞｲﾄ", int(sizeunits::shownSizeKB(widthPx, heightPx)));
-    SetDlgItemText(kChangedText, text);
-}
+void CEditSizeDlg::Refresh() { ShowChangedSize(kChangedText); }
 
 void CEditSizeDlg::OnOK()
 {

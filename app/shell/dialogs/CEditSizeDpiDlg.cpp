@@ -56,12 +56,7 @@ bool CEditSizeDpiDlg::OnInitDialog()
     return true;
 }
 
-void CEditSizeDpiDlg::Refresh()
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "変更後のｻｲｽﾞ：  約%dKﾊﾞｲﾄ", int(sizeunits::shownSizeKB(widthPx, heightPx)));
-    SetDlgItemText(kChangedText, text);
-}
+void CEditSizeDpiDlg::Refresh() { ShowChangedSize(kChangedText); }
 
 void CEditSizeDpiDlg::EnableSizeFields()
 {

@@ -1,14 +1,14 @@
 #pragma once
 // The feather radius (1..100 pixels). Its block is the radius.
-#include "document/dialogs/ViewDialogStates.h"
-#include "app/shell/dialogs/CStateDlg.h"
+#include "app/shell/dialogs/CSelectAmountDlg.h"
 
-class CSelectShadeOff : public CStateDlg<SelectAmountState> {
+class CSelectShadeOff : public CSelectAmountDlg {
 public:
     static constexpr UINT kTemplate = 153;
     enum : UINT { kRadius = 1430 };
 
-    explicit CSelectShadeOff(CWnd* parent = nullptr) : CStateDlg(kTemplate, parent, SelectAmountState::feather()) {}
-
-    void DoDataExchange(CDataExchange* dx) override;
+    explicit CSelectShadeOff(CWnd* parent = nullptr)
+        : CSelectAmountDlg(kTemplate, parent, SelectAmountState::feather(), kRadius)
+    {
+    }
 };

@@ -46,6 +46,13 @@ bool CSizeFieldsDlg::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     return CTarvDialog::OnWndMsg(msg, wp, lp, result);
 }
 
+void CSizeFieldsDlg::ShowChangedSize(int textId)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "変更後のｻｲｽﾞ：  約%dKﾊﾞｲﾄ", int(sizeunits::shownSizeKB(widthPx, heightPx)));
+    SetDlgItemText(textId, text);
+}
+
 void CSizeFieldsDlg::SetInt(int id, int value)
 {
     char text[16];

@@ -70,6 +70,8 @@ protected:
     // The resolution edit's value, limited; false when it holds no number.
     bool ReadResolution(int editId, int& out) const;
     void SetInt(int id, int value);
+    // The two resize dialogs' size after the change, in kilobytes.
+    void ShowChangedSize(int textId);
 
     Ids ids;
     bool guard = false;

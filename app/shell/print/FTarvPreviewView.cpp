@@ -431,6 +431,11 @@ void FTarvPreviewView::OnToggleArea()
     }
     m_currentSheet = std::clamp<int64_t>(m_currentSheet, 0, std::max<int64_t>(SheetCount() - 1, 0));
     SetToggleIcon();
+    LayOutAfresh();
+}
+
+void FTarvPreviewView::LayOutAfresh()
+{
     // Laid out once fitting the height, so the bars of the old page go.
     const int32_t kind = m_zoomKind;
     m_zoomKind = previewzoom::kFitHeight;
@@ -466,12 +471,7 @@ void FTarvPreviewView::OnPageSetup()
     // information and the page sizes again. A failure closes the preview.
     if (!RebuildPrintState())
         return;
-    const int32_t kind = m_zoomKind;
-    m_zoomKind = previewzoom::kFitHeight;
-    LayOut();
-    m_zoomKind = kind;
-    ApplyZoom();
-    Invalidate(true);
+    LayOutAfresh();
 }
 
 void FTarvPreviewView::OnHelpButton() { AfxMessageBox("「HELP」ﾎﾞﾀﾝが選択されました。", MB_OK | MB_ICONINFORMATION); }

@@ -86,6 +86,8 @@ public:
     // Applies the zoom kind (after a list change, a toggle or a page setup);
     // a zoom past the scroll limit is reduced with a message.
     void ApplyZoom();
+    // The pages laid out again at the chosen zoom and repainted.
+    void LayOutAfresh();
 
 protected:
     void LayOut() override;

@@ -177,6 +177,16 @@ protected:
         s.setSaveFolder(target);
         return s;
     }
+    // A batch of the scanned or the open documents saved into the target.
+    batch::BatchState savingState(int32_t sourceMode, int32_t saveMode, int32_t saveType)
+    {
+        batch::BatchState s;
+        s.sourceMode = sourceMode;
+        s.saveMode = saveMode;
+        s.saveType = saveType;
+        s.setSaveFolder(target);
+        return s;
+    }
     BatchRunner::Result run(const batch::BatchState& s) { return BatchRunner(*main, *app, book, s).Run(); }
     std::vector<std::string> boxTexts()
     {
@@ -590,11 +600,7 @@ TEST_F(Batch, OpenDocumentsAreEachProcessedOnce)
     newDocument();
     newDocument();
     ASSERT_EQ(app->GetOpenDocumentCount(), 2);
-    batch::BatchState s;
-    s.sourceMode = batch::SourceOpenDocuments;
-    s.saveMode = batch::SaveAndClose;
-    s.saveType = 8;
-    s.setSaveFolder(target);
+    batch::BatchState s = savingState(batch::SourceOpenDocuments, batch::SaveAndClose, 8);
     ASSERT_EQ(run(s), BatchRunner::Result::Done);
     EXPECT_EQ(app->GetOpenDocumentCount(), 0);
     EXPECT_TRUE(exists(target + "Recorder1.png"));
@@ -638,12 +644,8 @@ TEST_F(Batch, OpenDocumentsWithARecorderThatClosesOrCreatesDocuments)
         for (int id : c.steps)
             tracks.push_back(new CMacroCmd(id, false, true, false));
         makeRecorder(tracks);
-        batch::BatchState s;
-        s.sourceMode = batch::SourceOpenDocuments;
-        s.saveMode = c.saveMode;
-        s.saveType = c.saveType;
+        batch::BatchState s = savingState(batch::SourceOpenDocuments, c.saveMode, c.saveType);
         s.recorder = book->recorderCount();
-        s.setSaveFolder(target);
         EXPECT_EQ(run(s), c.result);
         EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
         const std::vector<std::pair<int, int>> counted = {{3, 0}, {3, 1}, {3, 2}, {3, 3}, {0, 0}};
@@ -670,12 +672,8 @@ TEST_F(Batch, ARecorderThatClosesItsDocumentSavesTheActiveOne)
         ASSERT_NE(app->OpenDocumentFile((source + t + ".bmp").c_str()), nullptr);
     }
     makeRecorder({new CMacroCmd(102, false, true, false)});
-    batch::BatchState s;
-    s.sourceMode = batch::SourceOpenDocuments;
-    s.saveMode = batch::SaveToFolder;
-    s.saveType = 5;
+    batch::BatchState s = savingState(batch::SourceOpenDocuments, batch::SaveToFolder, 5);
     s.recorder = 1;
-    s.setSaveFolder(target);
     EXPECT_EQ(run(s), BatchRunner::Result::Stopped);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kSaveFailed});
     // The first play closed "a"; "b", active then, was saved under its own
@@ -734,11 +732,7 @@ TEST_F(Batch, ScannerDocumentsAreSavedWithGeneratedNamesAcrossBatches)
         newDocument();
         return 1;
     };
-    batch::BatchState s;
-    s.sourceMode = batch::SourceScanner;
-    s.saveMode = batch::SaveAndClose;
-    s.saveType = 5;
-    s.setSaveFolder(target);
+    batch::BatchState s = savingState(batch::SourceScanner, batch::SaveAndClose, 5);
     ASSERT_EQ(run(s), BatchRunner::Result::Done);
     EXPECT_TRUE(exists(target + "Recorder1.bmp"));
     EXPECT_TRUE(exists(target + "Recorder2.bmp"));
@@ -764,11 +758,7 @@ TEST_F(Batch, ScannerModeRunsTheProgramsScan)
     newDocument();
     CTarvDoc* old = getActiveDoc();
     old->SetModifiedFlag(false);
-    batch::BatchState s;
-    s.sourceMode = batch::SourceScanner;
-    s.saveMode = batch::SaveAndClose;
-    s.saveType = 5;
-    s.setSaveFolder(target);
+    batch::BatchState s = savingState(batch::SourceScanner, batch::SaveAndClose, 5);
     EXPECT_EQ(run(s), BatchRunner::Result::Done);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
     EXPECT_EQ(app->GetOpenDocumentCount(), 1);
@@ -805,16 +795,7 @@ TEST_F(Batch, ScannerModeSavesTheImagesOfARealScan)
         reinterpret_cast<void*>(::GetProcAddress(installed.pinned, "TvTwainScript")));
     ASSERT_NE(scriptOf, nullptr) << "the system's manager was loaded: the runner sets this program's DLL override";
     faketwain::Script* script = scriptOf();
-    std::memset(static_cast<void*>(script), 0, sizeof *script);
-    std::strcpy(script->manufacturer, "Tarve Test");
-    std::strcpy(script->family, "Flatbed");
-    std::strcpy(script->product, "Scripted Source");
-    script->mechanisms = 1u << twain::TWSX_NATIVE | 1u << twain::TWSX_MEMORY;
-    script->units = twain::TWUN_INCHES;
-    script->xres = twain::TW_FIX32{300, 0};
-    script->yres = twain::TW_FIX32{300, 0};
-    script->preferred = 4096;
-    script->tamperBuffer = -1;
+    faketwain::resetToFlatbed(*script);
     // Two RGB pictures, rows top-down, every pixel different.
     const int sizes[2][2] = {{5, 3}, {4, 6}};
     std::vector<uint8_t> rows[2];
@@ -823,28 +804,12 @@ TEST_F(Batch, ScannerModeSavesTheImagesOfARealScan)
         rows[i].resize(size_t(w) * h * 3);
         for (size_t k = 0; k < rows[i].size(); ++k)
             rows[i][k] = uint8_t(k * 29 + i * 101 + 3);
-        faketwain::Image& im = script->images[script->imageCount++];
-        im.info.XResolution = im.info.YResolution = twain::TW_FIX32{300, 0};
-        im.info.ImageWidth = w;
-        im.info.ImageLength = h;
-        im.info.SamplesPerPixel = 3;
-        for (int c = 0; c < 3; ++c)
-            im.info.BitsPerSample[c] = 8;
-        im.info.BitsPerPixel = 24;
-        im.info.PixelType = twain::TWPT_RGB;
-        im.bitDepth = 8;
-        im.rows = rows[i].data();
-        im.rowStride = uint32_t(w * 3);
-        im.result = twain::TWRC_XFERDONE;
+        script->images[script->imageCount++] = faketwain::rgbImage(w, h, rows[i].data());
     }
     script->events[script->eventCount++] = {twain::MSG_XFERREADY, 2};
     script->events[script->eventCount++] = {twain::MSG_CLOSEDSREQ, 0};
 
-    batch::BatchState s;
-    s.sourceMode = batch::SourceScanner;
-    s.saveMode = batch::SaveAndClose;
-    s.saveType = 5;
-    s.setSaveFolder(target);
+    batch::BatchState s = savingState(batch::SourceScanner, batch::SaveAndClose, 5);
     ASSERT_EQ(run(s), BatchRunner::Result::Done);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
     EXPECT_EQ(saved(), (std::vector<std::string>{"Recorder1.bmp", "Recorder2.bmp"}));

@@ -5,6 +5,7 @@
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "ui/controls/dialogs/CTarvDialog.h"
+#include "app/shell/tests/EmptyStateStore.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "framework/TestSeams.h"
@@ -69,20 +70,12 @@ void writeAll(const std::string& path, const std::vector<uint8_t>& bytes)
     ::CloseHandle(h);
 }
 
-class DialogBase : public ::testing::Test {
+class DialogBase : public shell_test::EmptyStateStore {
 protected:
-    void SetUp() override
-    {
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        app->ClearStateStore();
-        fw::test::Reset();
-    }
     void TearDown() override
     {
-        app->ClearStateStore();
         app->stateStoreFile.clear();
-        fw::test::Reset();
+        EmptyStateStore::TearDown();
     }
 
     // Runs the dialog; inside it, `inside` may move it, then it ends with
@@ -101,8 +94,6 @@ protected:
         EXPECT_EQ(dlg.DoModal(), ok ? IDOK : IDCANCEL);
         return shown;
     }
-
-    CTarvApp* app = nullptr;
 };
 
 TEST_F(DialogBase, AMovedDialogReopensThereAndCancelKeepsTheLastOk)

@@ -13,6 +13,7 @@
 #include "app/shell/dialogs/CEditSizeDlg.h"
 #include "app/shell/dialogs/CEditSizeDpiDlg.h"
 #include "app/shell/dialogs/CNewDocSizeDlg.h"
+#include "app/shell/tests/NativeFileRead.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -666,14 +667,11 @@ TEST_F(DocGeometry, AFileInTheDesignLayoutLoadsAsItsConvertedLayers)
         file.Close();
     }
     // The reader turns the three groups into the preset layers.
-    QV::FBitmap* node = nullptr;
-    DocumentRecord record;
-    int variant = 0;
-    readDocumentFile(design.c_str(), node, record, variant, false);
-    std::unique_ptr<QV::FBitmap> converted(node);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(variant, 3);
-    ASSERT_TRUE(isIrregularRoot(node));
+    shell_test::NativeFileRead read = shell_test::readNativeFile(design);
+    std::unique_ptr<QV::FBitmap> converted = std::move(read.tree);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(read.variant, 3);
+    ASSERT_TRUE(isIrregularRoot(converted.get()));
     const int expected = (*converted)[0]->count();
     ASSERT_GT(expected, 1);
 
@@ -757,12 +755,8 @@ TEST_F(DocGeometry, SaveLayerWritesTheActiveLayerAloneAndKeepsTheDocument)
     EXPECT_TRUE(d->IsModified());
     EXPECT_EQ(d->layerSaveMode, 0);
 
-    QV::FBitmap* node = nullptr;
-    DocumentRecord record;
-    int variant = 0;
-    readDocumentFile(out.c_str(), node, record, variant, false);
-    std::unique_ptr<QV::FBitmap> read(node);
-    ASSERT_NE(node, nullptr);
+    std::unique_ptr<QV::FBitmap> read = shell_test::readNativeFile(out).tree;
+    ASSERT_NE(read, nullptr);
     // One layer, the document's size, with the green pixel.
     std::unique_ptr<QV::FBitmap> tree(read->type() == QV::FBitmap::TypeRoot ? read.release()
                                                                           : normalizeLoadedTree(read.release()));

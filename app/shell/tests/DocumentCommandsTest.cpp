@@ -16,6 +16,7 @@
 #include "app/shell/TarvHost.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/tests/NativeFileRead.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -52,12 +53,8 @@ std::vector<char> bytesOf(const std::string& path)
 // The variant a native file was written in; -1 when it cannot be read.
 int variantOf(const std::string& path)
 {
-    QV::FBitmap* tree = nullptr;
-    DocumentRecord record;
-    int variant = -1;
-    readDocumentFile(path.c_str(), tree, record, variant, false);
-    std::unique_ptr<QV::FBitmap> owned(tree);
-    return tree ? variant : -1;
+    const shell_test::NativeFileRead read = shell_test::readNativeFile(path);
+    return read.tree ? read.variant : -1;
 }
 
 // Stop boxes with their captions, in order.

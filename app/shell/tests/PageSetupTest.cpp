@@ -10,6 +10,7 @@
 #include "app/shell/print/FTarvPrintDialog.h"
 #include "app/shell/print/PagePropDlg.h"
 #include "app/shell/print/PrinterDevice.h"
+#include "app/shell/tests/InPrinterPrefix.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "framework/App.h"
 #include "framework/Print.h"
@@ -125,12 +126,6 @@ protected:
         doc = view->GetDocument();
         fw::test::Reset();
     }
-    bool Enabled(UINT id)
-    {
-        Probe p(id);
-        p.DoUpdate(main, true);
-        return p.enabled;
-    }
     // Runs the page setup with `drive` inside the dialog; answers the
     // worker's answer.
     int Run(std::function<void(PagePropDlg*)> drive)
@@ -154,15 +149,8 @@ protected:
 
 TEST_F(PageSetup, TheMenuItemIsThereAndGreyedWhileTheDocumentIsBusy)
 {
-    char text[128] = "";
-    ASSERT_GT(::GetMenuStringA(main->GetMenu()->GetSafeHmenu(), fw::ID_FILE_PAGE_SETUP, text, sizeof text,
-                               MF_BYCOMMAND), 0);
-    EXPECT_EQ(std::string(text), "ﾍﾟｰｼﾞ設定(&R)...");
-    EXPECT_TRUE(Enabled(fw::ID_FILE_PAGE_SETUP));
-    doc->busy = true;
-    EXPECT_FALSE(Enabled(fw::ID_FILE_PAGE_SETUP));
-    EXPECT_EQ(doc->RunPageSetup(true), 2);
-    doc->busy = false;
+    EXPECT_EQ(MenuText(fw::ID_FILE_PAGE_SETUP), "ﾍﾟｰｼﾞ設定(&R)...");
+    ExpectGreyedWhileBusy(fw::ID_FILE_PAGE_SETUP, [&] { return doc->RunPageSetup(true); });
 }
 
 TEST_F(PageSetup, WithoutTheDialogOnlyTheImageSizeIsRefreshed)
@@ -222,15 +210,10 @@ TEST_F(PageSetup, ThePrintingStateEndsWhenPrintingCannotStart)
     EXPECT_FALSE(view->printing);
 }
 
-class PageSetupPrinter : public PageSetup {
+class PageSetupPrinter : public shell_test::InPrinterPrefix<PageSetup> {
 protected:
-    void SetUp() override
+    void Printing() override
     {
-        PageSetup::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (!hasDefaultPrinter())
-            GTEST_SKIP() << "runs in the printer prefix";
         doc->image.page.sizeKind = 0;
         doc->image.page.sheetsAcross = doc->image.page.sheetsDown = 1;
     }

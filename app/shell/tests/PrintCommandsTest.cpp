@@ -35,12 +35,6 @@ protected:
         ASSERT_NE(view, nullptr);
         fw::test::Reset();
     }
-    bool Enabled(UINT id)
-    {
-        Probe p(id);
-        p.DoUpdate(main, true);
-        return p.enabled;
-    }
     CTarvView* view = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "app/shell/print/FTarvPreviewView.h"
 #include "app/shell/print/PagePropDlg.h"
 #include "app/shell/print/PrinterDevice.h"
+#include "app/shell/tests/InPrinterPrefix.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "framework/App.h"
 #include "framework/Bars.h"
@@ -49,12 +50,6 @@ protected:
         return main && main->GetSafeHwnd() ? dynamic_cast<FTarvPreviewView*>(main->GetActiveView()) : nullptr;
     }
     HWND Bar() const { return ::GetDlgItem(main->m_hWnd, fw::ID_PREVIEW_BAR); }
-    bool Enabled(UINT id)
-    {
-        Probe p(id);
-        p.DoUpdate(main, true);
-        return p.enabled;
-    }
     // A tool bar button as a click sends it: through the frame's route.
     void Command(UINT id) { ::SendMessageA(main->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
     void PickZoom(int index)
@@ -75,16 +70,9 @@ protected:
 
 TEST_F(PrintPreview, TheMenuItemIsThereAndGreyedWhileTheDocumentIsBusy)
 {
-    char text[128] = "";
-    ASSERT_GT(::GetMenuStringA(main->GetMenu()->GetSafeHmenu(), fw::ID_FILE_PRINT_PREVIEW, text, sizeof text,
-                               MF_BYCOMMAND), 0);
-    EXPECT_EQ(std::string(text), "印刷ﾌﾟﾚﾋﾞｭｰ(&V)");
-    EXPECT_TRUE(Enabled(fw::ID_FILE_PRINT_PREVIEW));
-    doc->busy = true;
-    EXPECT_FALSE(Enabled(fw::ID_FILE_PRINT_PREVIEW));
-    EXPECT_EQ(view->StartPrintPreview(), 2);
+    EXPECT_EQ(MenuText(fw::ID_FILE_PRINT_PREVIEW), "印刷ﾌﾟﾚﾋﾞｭｰ(&V)");
+    ExpectGreyedWhileBusy(fw::ID_FILE_PRINT_PREVIEW, [&] { return view->StartPrintPreview(); });
     EXPECT_TRUE(fw::test::Boxes().empty());
-    doc->busy = false;
 }
 
 TEST_F(PrintPreview, WithoutAPrinterItSaysSoAndLeavesTheFrame)
@@ -105,16 +93,8 @@ TEST_F(PrintPreview, WithoutAPrinterItSaysSoAndLeavesTheFrame)
     EXPECT_TRUE(::IsWindowVisible(main->GetClientWindow()));
 }
 
-class PrintPreviewPrinter : public PrintPreview {
+class PrintPreviewPrinter : public shell_test::InPrinterPrefix<PrintPreview> {
 protected:
-    void SetUp() override
-    {
-        PrintPreview::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (!hasDefaultPrinter())
-            GTEST_SKIP() << "runs in the printer prefix";
-    }
     FTarvPreviewView* Start()
     {
         EXPECT_EQ(view->StartPrintPreview(), 1);

@@ -405,6 +405,21 @@ void CALLBACK insideWaitTick(HWND, UINT, UINT_PTR id, DWORD)
     ::SetEvent(g_gate);
 }
 
+// Plays the first recorder with `inside` watching the player's wait; the
+// gate is open again when it returns.
+int playWatched(RecorderBook& book, InsideWait& inside)
+{
+    g_inside = &inside;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, insideWaitTick);
+    const bool selected = book.select({0, -1});
+    EXPECT_TRUE(selected);
+    const int played = selected ? book.Play(false, false) : -1;
+    ::KillTimer(nullptr, timer);
+    ::SetEvent(g_gate);
+    g_inside = nullptr;
+    return played;
+}
+
 TEST_F(FilterReplay, SilentStepsRunWithTheirBlocksAndLeaveOneUndoEach)
 {
     newFromMenu();
@@ -566,14 +581,8 @@ TEST_F(FilterReplay, TheWaitFollowsItsOwnDocumentWhileAnotherIsActivated)
     inside.other = secondView;
     inside.main = main;
     inside.otherZoom = secondView->Zoom();
-    g_inside = &inside;
     const int before = first->image.undo.undoableCount();
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, insideWaitTick);
-    ASSERT_TRUE(book->select({0, -1}));
-    const int played = book->Play(false, false);
-    ::KillTimer(nullptr, timer);
-    ::SetEvent(g_gate);
-    g_inside = nullptr;
+    const int played = playWatched(*book, inside);
 
     EXPECT_EQ(played, 1);
     EXPECT_GE(inside.ticks, 5);
@@ -628,14 +637,8 @@ TEST_F(FilterReplay, WhileAReplayedFilterRunsEditsAndOtherPlayersAreRefused)
         command(34955);   // the Recorder menu's entry
         command(35001);   // F3
     };
-    g_inside = &inside;
     const int before = app->GetOpenDocumentCount();
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, insideWaitTick);
-    ASSERT_TRUE(book->select({0, -1}));
-    const int played = book->Play(false, false);
-    ::KillTimer(nullptr, timer);
-    ::SetEvent(g_gate);
-    g_inside = nullptr;
+    const int played = playWatched(*book, inside);
 
     EXPECT_EQ(played, 1);
     EXPECT_TRUE(inside.busyAtRelease);

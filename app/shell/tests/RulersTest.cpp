@@ -255,12 +255,7 @@ std::vector<uint32_t> readBack(HWND w, int& width, int& height)
     ::GetClientRect(w, &r);
     width = r.right;
     height = r.bottom;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = shell_test::topDownInfo(width, height, 32);
     void* bits = nullptr;
     HDC screen = ::GetDC(w);
     HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);

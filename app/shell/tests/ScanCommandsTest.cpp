@@ -35,12 +35,6 @@ protected:
         if (TwainLIB::IsInstall())
             GTEST_SKIP() << "runs without a source manager";
     }
-    bool Enabled(UINT id)
-    {
-        Probe p(id);
-        p.DoUpdate(main, true);
-        return p.enabled;
-    }
 };
 
 TEST_F(ScanCommands, TheItemsAreThereAndGreyedWithoutAManager)
@@ -118,21 +112,7 @@ struct Picture {
     }
     faketwain::Image image(uint16_t result = TWRC_XFERDONE) const
     {
-        faketwain::Image im{};
-        im.info.XResolution = TW_FIX32{300, 0};
-        im.info.YResolution = TW_FIX32{300, 0};
-        im.info.ImageWidth = w;
-        im.info.ImageLength = h;
-        im.info.SamplesPerPixel = 3;
-        for (int i = 0; i < 3; ++i)
-            im.info.BitsPerSample[i] = 8;
-        im.info.BitsPerPixel = 24;
-        im.info.PixelType = TWPT_RGB;
-        im.bitDepth = 8;
-        im.rows = rows.data();
-        im.rowStride = uint32_t(w * 3);
-        im.result = result;
-        return im;
+        return faketwain::rgbImage(w, h, rows.data(), result);
     }
 };
 
@@ -152,16 +132,7 @@ protected:
         // native override for twain_32.
         ASSERT_NE(fn, nullptr) << "the scripted manager was not loaded";
         script = fn();
-        std::memset(static_cast<void*>(script), 0, sizeof *script);
-        std::strcpy(script->manufacturer, "Tarve Test");
-        std::strcpy(script->family, "Flatbed");
-        std::strcpy(script->product, "Scripted Source");
-        script->mechanisms = 1u << TWSX_NATIVE | 1u << TWSX_MEMORY;
-        script->units = TWUN_INCHES;
-        script->xres = TW_FIX32{300, 0};
-        script->yres = TW_FIX32{300, 0};
-        script->preferred = 4096;
-        script->tamperBuffer = -1;
+        faketwain::resetToFlatbed(*script);
         shell_test::StartedProgram::SetUp();
     }
     void TearDown() override

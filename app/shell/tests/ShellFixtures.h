@@ -2,6 +2,8 @@
 // Helpers of the shell tests: a clean registry key and a temporary folder.
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace shell_test {
@@ -36,6 +38,46 @@ inline void touch(const std::string& path)
     HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE)
         ::CloseHandle(h);
+}
+
+// The header of a top-down RGB section of the given bits a pixel.
+inline BITMAPINFO topDownInfo(int w, int h, int bitCount)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = WORD(bitCount);
+    return bi;
+}
+
+// Puts a 24-bit image on the clipboard as another program would: a
+// bottom-up DIB whose blue, green and red bytes at each image point (top row
+// first) come from `pixel`. False when the clipboard did not take it.
+inline bool putDib24(int w, int h, const std::function<void(int x, int y, uint8_t* bgr)>& pixel)
+{
+    const int stride = (w * 3 + 3) & ~3;
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + size_t(stride) * h);
+    if (!mem)
+        return false;
+    auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(mem));
+    *info = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    auto* px = reinterpret_cast<uint8_t*>(info + 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixel(x, y, px + (h - 1 - y) * stride + x * 3);
+    ::GlobalUnlock(mem);
+    if (!::OpenClipboard(nullptr)) {
+        ::GlobalFree(mem);
+        return false;
+    }
+    ::EmptyClipboard();
+    const bool taken = ::SetClipboardData(CF_DIB, mem) != nullptr;
+    ::CloseClipboard();
+    if (!taken)
+        ::GlobalFree(mem);
+    return taken;
 }
 
 } // namespace shell_test

@@ -7,26 +7,16 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/tests/MessagePump.h"
 #include "app/shell/tests/ShellFixtures.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
 
-namespace shell_test {
+#include <functional>
+#include <string>
 
-// Dispatches the thread's messages for about ms milliseconds.
-inline void pump(int ms)
-{
-    const DWORD end = ::GetTickCount() + DWORD(ms);
-    MSG msg;
-    do {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(1);
-    } while (int(::GetTickCount() - end) < 0);
-}
+namespace shell_test {
 
 // A command's update state as the frame's idle update sets it.
 struct Probe : CCmdUI {
@@ -36,7 +26,13 @@ struct Probe : CCmdUI {
         CCmdUI::Enable(on);
         enabled = on;
     }
+    void SetCheck(int c) override
+    {
+        CCmdUI::SetCheck(c);
+        checked = c;
+    }
     bool enabled = true;
+    int checked = -1;
 };
 
 class StartedProgram : public ::testing::Test {
@@ -77,6 +73,20 @@ protected:
 
     // A menu command sent to the main window.
     void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
+    // The command's enabling as the frame's idle update sets it.
+    bool Enabled(UINT id)
+    {
+        Probe p(id);
+        p.DoUpdate(main, true);
+        return p.enabled;
+    }
+    // The command's item text in the main menu; empty without one.
+    std::string MenuText(UINT id)
+    {
+        char text[128] = "";
+        ::GetMenuStringA(main->GetMenu()->GetSafeHmenu(), id, text, sizeof text, MF_BYCOMMAND);
+        return text;
+    }
 
     CTarvApp* app = nullptr;
     CTarvMainFrame* main = nullptr;
@@ -114,6 +124,17 @@ protected:
             Open();
     }
     virtual void Opened() {}
+    // A command greyed while the document is busy, and refused (2) when it
+    // runs all the same.
+    void ExpectGreyedWhileBusy(UINT id, const std::function<int()>& run)
+    {
+        CTarvDoc* doc = view->GetDocument();
+        EXPECT_TRUE(Enabled(id));
+        doc->busy = true;
+        EXPECT_FALSE(Enabled(id));
+        EXPECT_EQ(run(), 2);
+        doc->busy = false;
+    }
     // The view at full size, scrolled to the top left, once its activation
     // has settled.
     void ViewAtFullSize()

@@ -3,6 +3,7 @@
 // next opening; Cancel keeps the last OK's.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
+#include "app/shell/tests/EmptyStateStore.h"
 #include "ui/controls/dialogs/TenthsExchange.h"
 #include "framework/TestSeams.h"
 #include "ui/palettes/text/StringPropDlg.h"
@@ -14,20 +15,8 @@
 
 namespace text_tool_test {
 
-class TextToolState : public ::testing::Test {
+class TextToolState : public shell_test::EmptyStateStore {
 protected:
-    void SetUp() override
-    {
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        app->ClearStateStore();
-        fw::test::Reset();
-    }
-    void TearDown() override
-    {
-        app->ClearStateStore();
-        fw::test::Reset();
-    }
     INT_PTR run(StringPropDlg& dlg, const char* text, UINT button)
     {
         fw::test::OnNextDialog([&](CDialog* d) {
@@ -38,7 +27,6 @@ protected:
         });
         return dlg.DoModal();
     }
-    CTarvApp* app = nullptr;
 };
 
 TEST_F(TextToolState, BlockKeptUnder150AfterOk)

@@ -74,12 +74,6 @@ protected:
     TvkPinsel& Engine() { return main->engine; }
     int Records() { return Image().undo.undoableCount(); }
     void Choose(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0); }
-    bool Enabled(UINT id)
-    {
-        Probe p(id);
-        p.DoUpdate(main, true);
-        return p.enabled;
-    }
     // The layer, every float with its place, and the selection.
     std::vector<int64_t> Snapshot()
     {
@@ -237,13 +231,18 @@ QV::ChannelValues pickedValues()
     return QV::ChannelValues(QV::Color16{uint16_t((kPicked & 0xFF) * 257), uint16_t((kPicked >> 8 & 0xFF) * 257),
                                          uint16_t((kPicked >> 16 & 0xFF) * 257), 0xFFFF});
 }
-// The colour-range workers with a block and no dialog; merge 1 removes.
+// A dialog's worker run with the state's block and no dialog.
+template <class State>
+int withBlock(CTarvView* v, const State& state, int (CTarvView::*worker)(bool, bool, void*, int))
+{
+    uint8_t b[State::kSize];
+    state.write(b);
+    return (v->*worker)(false, false, b, sizeof b);
+}
+// The colour-range workers; merge 1 removes.
 int colourRange(CTarvView* v, int merge, const ColorAreaState& state)
 {
-    uint8_t b[ColorAreaState::kSize];
-    state.write(b);
-    return merge ? v->DoColorRangeFromSelection(false, false, b, sizeof b)
-                 : v->DoColorRangeToSelection(false, false, b, sizeof b);
+    return withBlock(v, state, merge ? &CTarvView::DoColorRangeFromSelection : &CTarvView::DoColorRangeToSelection);
 }
 
 TEST_F(ViewMenus, DialogWorkersWithABlockAndNoDialogMatchTheirAids)
@@ -258,18 +257,10 @@ TEST_F(ViewMenus, DialogWorkersWithABlockAndNoDialogMatchTheirAids)
     };
     const Case cases[] = {
         {"rotate 90 clockwise",
-         [](CTarvView* v) {
-             uint8_t b[ArrangeRotState::kSize];
-             ArrangeRotState{90.0f, 0}.write(b);
-             return v->DoRotateByAngle(false, false, b, sizeof b);
-         },
+         [](CTarvView* v) { return withBlock(v, ArrangeRotState{90.0f, 0}, &CTarvView::DoRotateByAngle); },
          [](DocImage* d) { return new QV::Pinsel::AidModifyRot(d, viewcmd::rotationRadians(90.0f, false)); }},
         {"scale to 30 x 100",
-         [](CTarvView* v) {
-             uint8_t b[ArrangeZoonState::kSize];
-             ArrangeZoonState{30, 100, 0}.write(b);
-             return v->DoScaleBySize(false, false, b, sizeof b);
-         },
+         [](CTarvView* v) { return withBlock(v, ArrangeZoonState{30, 100, 0}, &CTarvView::DoScaleBySize); },
          [this](DocImage* d) {
              QV::Rect r;
              Engine().selectionBounds(r, true);
@@ -278,32 +269,16 @@ TEST_F(ViewMenus, DialogWorkersWithABlockAndNoDialogMatchTheirAids)
                                                    viewcmd::resampleMethod(app->settings.stretchCorrect));
          }},
         {"feather 4",
-         [](CTarvView* v) {
-             uint8_t b[4];
-             SelectAmountState{4, 1, 100}.write(b);
-             return v->DoFeatherSelection(false, false, b, sizeof b);
-         },
+         [](CTarvView* v) { return withBlock(v, SelectAmountState{4, 1, 100}, &CTarvView::DoFeatherSelection); },
          [](DocImage* d) { return new QV::Pinsel::AidSelectionOutFocus(d, 0, 4); }},
         {"border 3 and 2",
-         [](CTarvView* v) {
-             uint8_t b[SelectEdgeState::kSize];
-             SelectEdgeState{3, 2}.write(b);
-             return v->DoBorderSelection(false, false, b, sizeof b);
-         },
+         [](CTarvView* v) { return withBlock(v, SelectEdgeState{3, 2}, &CTarvView::DoBorderSelection); },
          [](DocImage* d) { return new QV::Pinsel::AidSelectionBorder(d, 0, 3, 3); }},
         {"expand 5",
-         [](CTarvView* v) {
-             uint8_t b[4];
-             SelectAmountState{5, 1, 16}.write(b);
-             return v->DoExpandSelection(false, false, b, sizeof b);
-         },
+         [](CTarvView* v) { return withBlock(v, SelectAmountState{5, 1, 16}, &CTarvView::DoExpandSelection); },
          [](DocImage* d) { return new QV::Pinsel::AidSelectionExtend(d, 0, 5, 0); }},
         {"contract 2",
-         [](CTarvView* v) {
-             uint8_t b[4];
-             SelectAmountState{2, 1, 16}.write(b);
-             return v->DoContractSelection(false, false, b, sizeof b);
-         },
+         [](CTarvView* v) { return withBlock(v, SelectAmountState{2, 1, 16}, &CTarvView::DoContractSelection); },
          [](DocImage* d) { return new QV::Pinsel::AidSelectionExtend(d, 0, 2, 1); }},
         {"colour range of a picked colour",
          [](CTarvView* v) { return colourRange(v, 0, ColorAreaState{viewcmd::kRangeSpot, kPicked, 5, 0}); },
@@ -766,24 +741,11 @@ TEST_F(ViewMenus, CutOffersTheImageAndClearsItAsOneUndoStep)
 TEST_F(ViewMenus, PastedDibFloatsAtTheImagePointUnderTheClientCentre)
 {
     const int w = 21, h = 13;
-    const int stride = (w * 3 + 3) & ~3;
-    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + size_t(stride) * h);
-    ASSERT_NE(mem, nullptr);
-    auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(mem));
-    *info = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    auto* px = reinterpret_cast<uint8_t*>(info + 1);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = px + (h - 1 - y) * stride + x * 3;
-            p[0] = uint8_t(x * 11);   // blue
-            p[1] = uint8_t(y * 17);
-            p[2] = 250;
-        }
-    ::GlobalUnlock(mem);
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    ASSERT_NE(::SetClipboardData(CF_DIB, mem), nullptr);
-    ::CloseClipboard();
+    ASSERT_TRUE(shell_test::putDib24(w, h, [](int x, int y, uint8_t* p) {
+        p[0] = uint8_t(x * 11);   // blue
+        p[1] = uint8_t(y * 17);
+        p[2] = 250;
+    }));
     // Scrolled away from the corner, so the centre is not the image's.
     view->SetZoom(2.0);
     view->ScrollToPosition(40, 30);

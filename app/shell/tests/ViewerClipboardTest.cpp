@@ -24,22 +24,7 @@
 
 namespace viewer_clipboard_test {
 
-// An update probe: what the handler set.
-struct Probe : CCmdUI {
-    explicit Probe(UINT id) { m_nID = id; }
-    void Enable(bool on) override
-    {
-        CCmdUI::Enable(on);
-        enabled = on;
-    }
-    void SetCheck(int c) override
-    {
-        CCmdUI::SetCheck(c);
-        checked = c;
-    }
-    bool enabled = true;
-    int checked = -1;
-};
+using shell_test::Probe;
 
 class ShellWindows : public shell_test::StartedPlainProgram {
 protected:
@@ -57,12 +42,6 @@ protected:
     {
         EXPECT_EQ(app->NewDocument(false, false, nullptr, 0), 1);
         return getActiveDoc();
-    }
-    bool enabled(UINT id)
-    {
-        Probe p(id);
-        p.DoUpdate(main, true);
-        return p.enabled;
     }
     int checked(CCmdTarget* target, UINT id)
     {
@@ -98,8 +77,8 @@ TEST_F(ShellWindows, ViewerModeCoversTheDesktopAndStandardPutsEverythingBack)
     ASSERT_FALSE(maximised);
     RECT before{};
     ::GetWindowRect(main->GetSafeHwnd(), &before);
-    EXPECT_TRUE(enabled(ID_VIEW_VIEWER));
-    EXPECT_FALSE(enabled(ID_VIEW_STANDARD));
+    EXPECT_TRUE(Enabled(ID_VIEW_VIEWER));
+    EXPECT_FALSE(Enabled(ID_VIEW_STANDARD));
     EXPECT_EQ(erasedColour(view), RGB(192, 192, 192));
 
     command(ID_VIEW_VIEWER);
@@ -117,8 +96,8 @@ TEST_F(ShellWindows, ViewerModeCoversTheDesktopAndStandardPutsEverythingBack)
     main->MDIGetActive(&maximised);
     EXPECT_TRUE(maximised);
     EXPECT_EQ(erasedColour(view), RGB(0, 0, 0));
-    EXPECT_FALSE(enabled(ID_VIEW_VIEWER));
-    EXPECT_TRUE(enabled(ID_VIEW_STANDARD));
+    EXPECT_FALSE(Enabled(ID_VIEW_VIEWER));
+    EXPECT_TRUE(Enabled(ID_VIEW_STANDARD));
     EXPECT_EQ(main->EnterViewerMode(), 2);
 
     command(ID_VIEW_STANDARD);
@@ -188,7 +167,7 @@ TEST_F(ShellWindows, ACopiedImageIsRenderedWhenAReaderAsksForIt)
     EXPECT_EQ(dib.height, doc->image.root->height);
     EXPECT_GE(dib.bits, 24);
     // The clipboard now holds an image of non-zero size.
-    EXPECT_TRUE(enabled(ID_EDIT_PASTE_NEW));
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE_NEW));
 }
 
 // The engine's questions, answered from here.
@@ -227,29 +206,17 @@ TEST_F(ShellWindows, RenderAllFormatsKeepsTheImageOnlyAfterYes)
 
 TEST_F(ShellWindows, PasteToNewDocumentMakesADocumentOfTheImagesSize)
 {
-    EXPECT_FALSE(enabled(ID_EDIT_PASTE_NEW)) << "an empty clipboard";
+    EXPECT_FALSE(Enabled(ID_EDIT_PASTE_NEW)) << "an empty clipboard";
     EXPECT_EQ(main->PasteToNewDocument(), 2);
     // A 24-bit image from another program.
     const int w = 37, h = 21;
-    const int stride = (w * 3 + 3) & ~3;
-    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + size_t(stride) * h);
-    ASSERT_NE(mem, nullptr);
-    auto* info = static_cast<BITMAPINFOHEADER*>(::GlobalLock(mem));
-    *info = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    auto* px = reinterpret_cast<uint8_t*>(info + 1);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            px[y * stride + x * 3 + 0] = uint8_t(x * 5);
-            px[y * stride + x * 3 + 1] = uint8_t(y * 9);
-            px[y * stride + x * 3 + 2] = 200;
-        }
-    ::GlobalUnlock(mem);
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    ASSERT_NE(::SetClipboardData(CF_DIB, mem), nullptr);
-    ::CloseClipboard();
+    ASSERT_TRUE(shell_test::putDib24(w, h, [](int x, int y, uint8_t* p) {
+        p[0] = uint8_t(x * 5);
+        p[1] = uint8_t((h - 1 - y) * 9);   // the rows as stored, bottom first
+        p[2] = 200;
+    }));
 
-    EXPECT_TRUE(enabled(ID_EDIT_PASTE_NEW));
+    EXPECT_TRUE(Enabled(ID_EDIT_PASTE_NEW));
     const int before = app->GetOpenDocumentCount();
     command(ID_EDIT_PASTE_NEW);
     ASSERT_EQ(app->GetOpenDocumentCount(), before + 1);

@@ -1,5 +1,6 @@
 // Engine bitmaps as Windows bitmaps: sizes, placement and colours read
 // back from the bitmaps.
+#include "app/shell/tests/ShellFixtures.h"
 #include "document/win/WinBitmaps.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -20,12 +21,7 @@ std::vector<uint32_t> pixelsOf(HBITMAP bitmap, int& width, int& height)
     ::GetObjectA(bitmap, sizeof info, &info);
     width = info.bmWidth;
     height = info.bmHeight;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = shell_test::topDownInfo(width, height, 32);
     std::vector<uint32_t> out(static_cast<size_t>(width) * height);
     HDC dc = ::GetDC(nullptr);
     ::GetDIBits(dc, bitmap, 0, UINT(height), out.data(), &bi, DIB_RGB_COLORS);

@@ -30,6 +30,14 @@ void PreviewBlit::setImage(HBITMAP bitmap, int width, int height, const std::vec
     if (!bitmap || width <= 0 || height <= 0 ||
         image.size() < static_cast<size_t>(QV::Preview3D::rowBytes(width)) * static_cast<size_t>(height))
         return;
+    const BITMAPINFO bi = imageInfo(width, height);
+    HDC screen = ::GetDC(nullptr);
+    ::SetDIBits(screen, bitmap, 0, UINT(height), image.data(), &bi, DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+}
+
+BITMAPINFO PreviewBlit::imageInfo(int width, int height)
+{
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = width;
@@ -37,9 +45,7 @@ void PreviewBlit::setImage(HBITMAP bitmap, int width, int height, const std::vec
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 24;
     bi.bmiHeader.biCompression = BI_RGB;
-    HDC screen = ::GetDC(nullptr);
-    ::SetDIBits(screen, bitmap, 0, UINT(height), image.data(), &bi, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
+    return bi;
 }
 
 RECT PreviewBlit::inner(HWND dialog, int controlId)

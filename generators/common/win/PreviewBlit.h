@@ -19,6 +19,8 @@ struct PreviewBlit {
     // Sets a 24-bit bottom-up image (rows padded to 4 bytes, blue, green,
     // red) into the bitmap.
     static void setImage(HBITMAP bitmap, int width, int height, const std::vector<uint8_t>& image);
+    // The header of such an image.
+    static BITMAPINFO imageInfo(int width, int height);
     // Copies the bitmap 2 pixels inside the control's edge, at the
     // control's size less 5.
     static void paint(HDC dc, HWND dialog, int controlId, HBITMAP bitmap);

@@ -36,15 +36,7 @@ TEST(FractalPresets, EveryValueRoundTripsThroughAFileInItsOrder)
     EXPECT_EQ(out.sets.at(0)->longAt(3)->value, 9999);
     EXPECT_EQ(out.sets.at(0)->doubleAt(4)->value, p.xMin);
 
-    const fs::path dir = fs::temp_directory_path() / ("tv_fractal_presets_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    IniProfileStore store;
-    const std::string path = (dir / "view.FFR").string();
-    ASSERT_EQ(out.Save(store, path), 1);
-    CParamFile in;
-    ASSERT_TRUE(in.Load(store, path));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    const CParamFile in = generators_test::presetRoundTrip(out, "view.FFR");
 
     FractalParams q;
     ASSERT_EQ(FractalPresets::load(in, q), FractalPresets::Load::Applied);

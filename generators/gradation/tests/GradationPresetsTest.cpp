@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/common/tests/PresetRoundTrip.h"
 #include "generators/gradation/GradationPresets.h"
 #include "ui/common/params/IniProfileStore.h"
 #include "ui/common/params/ParamFile.h"
@@ -16,21 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Saves and loads through the INI backend in a folder of its own.
-CParamFile roundTrip(const CParamFile& out)
-{
-    const fs::path dir = fs::temp_directory_path()
-                         / ("tv_gradation_presets_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
-    const std::string path = (dir / "cells.FGR").string();
-    IniProfileStore store;
-    EXPECT_EQ(out.Save(store, path), 1);
-    CParamFile in;
-    EXPECT_TRUE(in.Load(store, path));
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    return in;
-}
+CParamFile roundTrip(const CParamFile& out) { return generators_test::presetRoundTrip(out, "cells.FGR"); }
 
 CParamFile fileOf(const std::vector<std::vector<int32_t>>& sets)
 {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "generators/common/tests/PresetRoundTrip.h"
 #include "generators/mapping3d/Tool3DMappingData.h"
 #include "ui/common/params/IniProfileStore.h"
 #include "ui/common/params/ParamFile.h"
@@ -122,19 +123,7 @@ TEST(MappingSettings, RestoringDefaultsKeepsTheShapeAndThePicture)
     }
 }
 
-class MappingPresetFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("tv_mapping_presets_" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-    IniProfileStore store;
-};
-
-TEST_F(MappingPresetFiles, RoundTripThroughTheParameterSetFile)
+TEST(MappingPresetFiles, RoundTripThroughTheParameterSetFile)
 {
     Tool3DMappingData d;
     d.shape = 4, d.distance = 77, d.horizontalAngle = -33, d.verticalAngle = 45, d.textureRepeat = 20;
@@ -148,10 +137,7 @@ TEST_F(MappingPresetFiles, RoundTripThroughTheParameterSetFile)
     ASSERT_EQ(out.sets.size(), 1u);
     ASSERT_EQ(out.sets.at(0)->size(), 12u);
     EXPECT_EQ(out.description, "ﾂｰﾙ ﾏｯﾋﾟﾝｸﾞ ver 1.0");
-    const std::string path = (dir / "look.F3M").string();
-    ASSERT_EQ(out.Save(store, path), 1);
-    CParamFile in;
-    ASSERT_TRUE(in.Load(store, path));
+    const CParamFile in = generators_test::presetRoundTrip(out, "look.F3M");
     Tool3DMappingData e;
     e.picture.makeColour(9, 9, 9);
     e.showDocumentSize = 1;
@@ -163,7 +149,7 @@ TEST_F(MappingPresetFiles, RoundTripThroughTheParameterSetFile)
     EXPECT_TRUE(e.picture.empty());
 }
 
-TEST_F(MappingPresetFiles, TheSecondOfTwoSetsWinsAndOtherVersionsAreIgnored)
+TEST(MappingPresetFiles, TheSecondOfTwoSetsWinsAndOtherVersionsAreIgnored)
 {
     Tool3DMappingData a, b;
     a.shape = 2, a.distance = 10;
@@ -172,10 +158,7 @@ TEST_F(MappingPresetFiles, TheSecondOfTwoSetsWinsAndOtherVersionsAreIgnored)
     a.save(file);
     b.save(second);
     file.sets.sets.push_back(std::move(second.sets.sets[0]));
-    const std::string path = (dir / "two.F3M").string();
-    ASSERT_EQ(file.Save(store, path), 1);
-    CParamFile in;
-    ASSERT_TRUE(in.Load(store, path));
+    CParamFile in = generators_test::presetRoundTrip(file, "two.F3M");
     Tool3DMappingData got;
     ASSERT_EQ(got.load(in), Tool3DMappingData::Load::Applied);
     EXPECT_EQ(got.shape, 6);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "generators/common/tests/PresetRoundTrip.h"
 #include "generators/text3d/Tool3DString.h"
 #include "generators/text3d/Tool3DStringData.h"
 #include "ui/common/params/IniProfileStore.h"
@@ -20,28 +21,11 @@ using QV::Tool3DStringData;
 
 class PresetFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path()
-              / ("text3d-presets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        path = (dir / "a.F3S").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // Writes the file and reads it back as the dialog's loader would.
     Tool3DStringData::Load roundTrip(const CParamFile& out, Tool3DStringData& into)
     {
-        IniProfileStore store;
-        EXPECT_EQ(out.Save(store, path), 1);
-        CParamFile in;
-        EXPECT_TRUE(in.Load(store, path));
-        return into.loadPreset(in);
+        return into.loadPreset(generators_test::presetRoundTrip(out, "a.F3S"));
     }
-
-    std::filesystem::path dir;
-    std::string path;
 };
 
 TEST(Text3DSettings, DefaultsAreTheTable)

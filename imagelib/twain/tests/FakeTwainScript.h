@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "imagelib/twain/TwainRecords.h"
 
@@ -93,5 +94,42 @@ struct Script {
 };
 
 using ScriptFn = Script* (*)();
+
+// The tests' flatbed: native and memory transfers, inches, 300 dpi each
+// way, buffers of 4096 bytes left as sent; nothing played yet.
+inline void resetToFlatbed(Script& s)
+{
+    std::memset(static_cast<void*>(&s), 0, sizeof s);
+    std::strcpy(s.manufacturer, "Tarve Test");
+    std::strcpy(s.family, "Flatbed");
+    std::strcpy(s.product, "Scripted Source");
+    s.mechanisms = 1u << twain::TWSX_NATIVE | 1u << twain::TWSX_MEMORY;
+    s.units = twain::TWUN_INCHES;
+    s.xres = twain::TW_FIX32{300, 0};
+    s.yres = twain::TW_FIX32{300, 0};
+    s.preferred = 4096;
+    s.tamperBuffer = -1;
+}
+
+// A 24-bit RGB image of 300 dpi sent as memory rows (top-down, 3 bytes a
+// pixel, no padding).
+inline Image rgbImage(int w, int h, const uint8_t* rows, uint16_t result = twain::TWRC_XFERDONE)
+{
+    Image im{};
+    im.info.XResolution = twain::TW_FIX32{300, 0};
+    im.info.YResolution = twain::TW_FIX32{300, 0};
+    im.info.ImageWidth = w;
+    im.info.ImageLength = h;
+    im.info.SamplesPerPixel = 3;
+    for (int i = 0; i < 3; ++i)
+        im.info.BitsPerSample[i] = 8;
+    im.info.BitsPerPixel = 24;
+    im.info.PixelType = twain::TWPT_RGB;
+    im.bitDepth = 8;
+    im.rows = rows;
+    im.rowStride = uint32_t(w * 3);
+    im.result = result;
+    return im;
+}
 
 }  // namespace faketwain

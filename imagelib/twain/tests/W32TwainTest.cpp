@@ -230,16 +230,7 @@ protected:
         // the program's DLL override.
         ASSERT_NE(fn, nullptr) << "the test manager was not loaded from " << path;
         script = fn();
-        std::memset(static_cast<void*>(script), 0, sizeof *script);
-        std::strcpy(script->manufacturer, "Tarve Test");
-        std::strcpy(script->family, "Flatbed");
-        std::strcpy(script->product, "Scripted Source");
-        script->mechanisms = 1u << TWSX_NATIVE | 1u << TWSX_MEMORY;
-        script->units = TWUN_INCHES;
-        script->xres = TW_FIX32{300, 0};
-        script->yres = TW_FIX32{300, 0};
-        script->preferred = 4096;
-        script->tamperBuffer = -1;
+        faketwain::resetToFlatbed(*script);
         pinnedPath = path;
     }
 

@@ -1,6 +1,7 @@
 // A rendered image rectangle against the composite over white, merged into a
 // 16-bit node and read by its high bytes.
 #include "app/shell/print/PrintRender.h"
+#include "app/shell/tests/ShellFixtures.h"
 
 #include "document/print/OnWhite.h"
 #include "engine/bitmap/FBitmap.h"
@@ -44,12 +45,7 @@ struct Target {
     int width, height;
     Target(int w, int h) : width(w), height(h)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
+        BITMAPINFO info = shell_test::topDownInfo(w, h, 24);
         void* p = nullptr;
         dc.Attach(::CreateCompatibleDC(nullptr));
         bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);

@@ -29,30 +29,13 @@ public:
     ~RecordingDC() override { ::DeleteDC(Detach()); }
     int StartDoc(const DOCINFOA* info) override
     {
-        log.push_back("StartDoc");
         docName = info && info->lpszDocName ? info->lpszDocName : "";
-        return 1;
+        return logged("StartDoc");
     }
-    int StartPage() override
-    {
-        log.push_back("StartPage");
-        return 1;
-    }
-    int EndPage() override
-    {
-        log.push_back("EndPage");
-        return 1;
-    }
-    int EndDoc() override
-    {
-        log.push_back("EndDoc");
-        return 1;
-    }
-    int AbortDoc() override
-    {
-        log.push_back("AbortDoc");
-        return 1;
-    }
+    int StartPage() override { return logged("StartPage"); }
+    int EndPage() override { return logged("EndPage"); }
+    int EndDoc() override { return logged("EndDoc"); }
+    int AbortDoc() override { return logged("AbortDoc"); }
     int Escape(int escape, int inCount, const char* in, void* out) override
     {
         if (escape == 8 && inCount >= int(sizeof(int))) {
@@ -74,6 +57,13 @@ public:
     std::vector<std::string> log;
     std::string docName;
     std::vector<RECT> bandsLeft;
+
+private:
+    int logged(const char* call)
+    {
+        log.push_back(call);
+        return 1;
+    }
 };
 
 struct Drawn {

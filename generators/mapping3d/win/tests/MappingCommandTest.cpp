@@ -509,13 +509,7 @@ TEST(MappingPieces, PreviewBitmapHoldsThePremultipliedBlocks)
     generators::PreviewBlit::draw(bmp, w, h, rgba.data(), outW, outH, step, scratch);
     std::vector<uint8_t> want;
     QV::Preview3D::blockImage(rgba.data(), outW, outH, step, w, h, want);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = generators::PreviewBlit::imageInfo(w, h);
     std::vector<uint8_t> got(want.size());
     HDC screen = ::GetDC(nullptr);
     ASSERT_EQ(::GetDIBits(screen, bmp, 0, UINT(h), got.data(), &bi, DIB_RGB_COLORS), h);

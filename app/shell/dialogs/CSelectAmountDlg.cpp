@@ -1,10 +1,10 @@
-#include "app/shell/dialogs/CSelectExtendDlg.h"
+#include "app/shell/dialogs/CSelectAmountDlg.h"
 
-void CSelectExtendDlg::DoDataExchange(CDataExchange* dx)
+void CSelectAmountDlg::DoDataExchange(CDataExchange* dx)
 {
     CTarvDialog::DoDataExchange(dx);
     int amount = state.amount;
-    DDX_Text(dx, kAmount, amount);
+    DDX_Text(dx, amountEdit_, amount);
     DDV_MinMaxInt(dx, amount, state.minValue, state.maxValue);
     state.amount = amount;
 }
