@@ -1,7 +1,6 @@
 #include "filters/engines/artistic/FilterDiffusion.h"
 
 #include <cstddef>
-#include <cstdint>
 
 #include "engine/tiles/CrtRand.h"
 #include "engine/tiles/DrawModulo.h"
@@ -40,8 +39,7 @@ void FilterDiffusion::scatterRow(FilterRandom& random, int r, int strideArg, int
     // The draws come from eight generators a draw apart, each stepping
     // eight draws at a time: the same sequence, with no step waiting on
     // the one before.
-    constexpr int kLanes = 8, kPixels = 256;
-    constexpr ptrdiff_t kNone = PTRDIFF_MIN;
+    constexpr int kLanes = 8, kPixels = 64;
     uint32_t jumpA, jumpC;
     CrtRand::skipMap(kLanes, jumpA, jumpC);
     uint32_t lane[kLanes];
@@ -60,21 +58,20 @@ void FilterDiffusion::scatterRow(FilterRandom& random, int r, int strideArg, int
                 draws[k + t] = static_cast<int>((lane[t] >> 16) & 0x7FFF);
                 lane[t] = lane[t] * jumpA + jumpC;
             }
-        // The place each pixel takes its sample from (rows above the band's
-        // are negative), kNone for none.
-        ptrdiff_t from[kPixels];
-        for (int j = 0; j < pixels; ++j) {
+        auto sourceOf = [&](int j, ptrdiff_t& at) {
             const int x = first + j + n.of(draws[2 * j]) - r;
-            const ptrdiff_t at = static_cast<ptrdiff_t>(n.of(draws[2 * j + 1]) - r) * strideArg + x;
-            from[j] = x < 0 || x >= count || coverage[at] == 0 ? kNone : at;
-        }
+            if (x < 0 || x >= count)
+                return false;
+            at = static_cast<ptrdiff_t>(n.of(draws[2 * j + 1]) - r) * strideArg + x;
+            return coverage[at] != 0;
+        };
         if (channels == 3 && destinationMask && sourceMask) {
             const uint16_t *s0 = source[0], *s1 = source[1], *s2 = source[2];
             uint16_t *d0 = destination[0] + first, *d1 = destination[1] + first, *d2 = destination[2] + first;
             uint16_t* dm = destinationMask + first;
             for (int j = 0; j < pixels; ++j) {
-                const ptrdiff_t at = from[j];
-                if (at == kNone)
+                ptrdiff_t at;
+                if (!sourceOf(j, at))
                     continue;
                 d0[j] = s0[at];
                 d1[j] = s1[at];
@@ -84,8 +81,8 @@ void FilterDiffusion::scatterRow(FilterRandom& random, int r, int strideArg, int
             continue;
         }
         for (int j = 0; j < pixels; ++j) {
-            const ptrdiff_t at = from[j];
-            if (at == kNone)
+            ptrdiff_t at;
+            if (!sourceOf(j, at))
                 continue;
             for (int c = 0; c < channels; ++c)
                 destination[c][first + j] = source[c][at];
