@@ -1,7 +1,6 @@
 #include "filters/engines/blocks/FilterTile.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/tiles/Rect.h"
 #include "filters/engines/common/FilterClock.h"
@@ -79,12 +78,14 @@ void FilterTile::copyRow(const Band& b, int row, int from, int to, Offset o, boo
         last = std::min(last, b.right);
     const ptrdiff_t s0 = p.at(0, row), d0 = p.at(o.dx, ty);
     const int lo = std::max(from, first), hi = std::min(to, last);
-    if (lo <= hi) {
-        const size_t bytes = size_t(hi - lo + 1) * sizeof(uint16_t);
-        for (int k = 0; k < 3; ++k)
-            std::memcpy(p.destination[k] + d0 + lo, p.source[k] + s0 + lo, bytes);
-        std::memcpy(p.destinationMask + d0 + lo, p.sourceMask + s0 + lo, bytes);
-    }
+    // Spans are a tile wide: a plain loop, not a library call per plane.
+    auto copySpan = [&](uint16_t* to, const uint16_t* from) {
+        for (int c = lo; c <= hi; ++c)
+            to[c] = from[c];
+    };
+    for (int k = 0; k < 3; ++k)
+        copySpan(p.destination[k] + d0, p.source[k] + s0);
+    copySpan(p.destinationMask + d0, p.sourceMask + s0);
     if (!blendEnds)
         return;
     for (int c : {from - 1, to + 1}) {
