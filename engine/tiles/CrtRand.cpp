@@ -2,11 +2,11 @@
 
 namespace QV {
 
-void CrtRand::discard(uint64_t n)
+void CrtRand::skipMap(uint64_t n, uint32_t& accA, uint32_t& accC)
 {
     // The step x -> a x + c composed with itself by squaring.
     uint32_t a = 214013u, c = 2531011u;
-    uint32_t accA = 1, accC = 0;
+    accA = 1, accC = 0;
     while (n > 0) {
         if (n & 1) {
             accA = accA * a;
@@ -16,7 +16,13 @@ void CrtRand::discard(uint64_t n)
         a = a * a;
         n >>= 1;
     }
-    state_ = state_ * accA + accC;
+}
+
+void CrtRand::discard(uint64_t n)
+{
+    uint32_t a, c;
+    skipMap(n, a, c);
+    state_ = state_ * a + c;
 }
 
 } // namespace QV

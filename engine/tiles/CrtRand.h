@@ -19,6 +19,8 @@ public:
     // Skips n draws in O(log n).
     void discard(uint64_t n);
     uint32_t state() const { return state_; }
+    // The map that skips n draws, state -> a * state + c.
+    static void skipMap(uint64_t n, uint32_t& a, uint32_t& c);
 
 private:
     uint32_t state_;

@@ -29,7 +29,7 @@ void blendChannels(PixBlkList& channels, const PixBlkList& processed, const uint
         BlockReader src(processed.at(c));
         uint16_t* d = channels.at(c).writableDataExpanded();
         for (int i = 0; i < kSamples; ++i)
-            d[i] = lerp16(d[i], src[i], weight[i]);
+            d[i] = lerp16Flat(d[i], src[i], weight[i]);
     }
 }
 
@@ -92,7 +92,7 @@ bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processe
             return false;
         uint16_t* m = mask.writableDataExpanded();
         for (int i = 0; i < kSamples; ++i)
-            m[i] = lerp16(m[i], pm[i], cov[i]);
+            m[i] = lerp16Flat(m[i], pm[i], cov[i]);
         return true;
     }
     case MergeByMask:
@@ -118,19 +118,22 @@ bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processe
         }
         uint16_t p[kSamples];
         for (int i = 0; i < kSamples; ++i)
-            p[i] = mul16(pm[i], cov[i]);
+            p[i] = mul16Flat(pm[i], cov[i]);
         if (!maskActive) {
             blendChannels(channels, processed, p);
             return true;
         }
         uint16_t* m = mask.writableDataExpanded();
-        bool anyMask = false;
-        for (int i = 0; i < kSamples; ++i) {
-            const uint16_t old = m[i];
-            m[i] = kind == MergeWithMask ? lerp16(old, pm[i], cov[i])
-                                         : static_cast<uint16_t>(old + mul16(p[i], 0xFFFFu - old));
-            anyMask = anyMask || m[i] != 0;
-        }
+        if (kind == MergeWithMask)
+            for (int i = 0; i < kSamples; ++i)
+                m[i] = lerp16Flat(m[i], pm[i], cov[i]);
+        else
+            for (int i = 0; i < kSamples; ++i)
+                m[i] = static_cast<uint16_t>(m[i] + mul16Flat(p[i], inv16(m[i])));
+        uint16_t anyBits = 0;
+        for (int i = 0; i < kSamples; ++i)
+            anyBits |= m[i];
+        const bool anyMask = anyBits != 0;
         if (kind == MergeWithMask && !anyMask) {
             // Nothing is left selected: every channel block becomes empty.
             mask.fillValue(0);
@@ -138,8 +141,10 @@ bool mergeFilterBlock(int kind, PixBlkList& channels, const PixBlkList& processe
                 channels.at(c).fillValue(0);
             return true;
         }
+        for (int i = 0; i < kSamples; i += kRatioRow)
+            ratio16Row(p + i, m + i, w + i);
         for (int i = 0; i < kSamples; ++i)
-            w[i] = m[i] == 0 ? 0 : ratio16(p[i], m[i]);
+            w[i] = m[i] == 0 ? 0 : w[i];
         blendChannels(channels, processed, w);
         if (kind == MergeOver)
             for (int c = 0; c < channels.length(); ++c) {

@@ -16,6 +16,9 @@ public:
     void srand(uint32_t seed) { rand_.seed(seed); }
     int rand() { return rand_.next(); }
     void discard(uint64_t n) { rand_.discard(n); }
+    // The generator's state: draw k after it is that of CrtRand seeded
+    // with it.
+    uint32_t state() const { return rand_.state(); }
 
 private:
     CrtRand rand_;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/tiles/CrtRand.h"
 #include "engine/tiles/DrawModulo.h"
 
 namespace QV {
@@ -32,21 +33,64 @@ void FilterDiffusion::scatterRow(FilterRandom& random, int r, int strideArg, int
                                  int channels, uint16_t* const* source, const uint16_t* sourceMask,
                                  uint16_t* const* destination, uint16_t* destinationMask)
 {
+    if (count <= 0)
+        return;
     const DrawModulo n(2 * r + 1);
-    for (int i = 0; i < count; ++i) {
-        const int a = random.rand();
-        const int b = random.rand();
-        const int x = i + n.of(a) - r;
-        if (x < 0 || x >= count)
-            continue;
-        const ptrdiff_t at = static_cast<ptrdiff_t>(n.of(b) - r) * strideArg + x;
-        if (coverage[at] == 0)
-            continue;
-        for (int c = 0; c < channels; ++c)
-            destination[c][i] = source[c][at];
-        if (destinationMask && sourceMask)
-            destinationMask[i] = sourceMask[at];
+    // The draws come from eight generators a draw apart, each stepping
+    // eight draws at a time: the same sequence, with no step waiting on
+    // the one before.
+    constexpr int kLanes = 8, kPixels = 64;
+    uint32_t jumpA, jumpC;
+    CrtRand::skipMap(kLanes, jumpA, jumpC);
+    uint32_t lane[kLanes];
+    {
+        CrtRand walk(random.state());
+        for (uint32_t& s : lane) {
+            walk.next();
+            s = walk.state();
+        }
     }
+    int draws[2 * kPixels];
+    for (int first = 0; first < count; first += kPixels) {
+        const int pixels = count - first < kPixels ? count - first : kPixels;
+        for (int k = 0; k < 2 * pixels; k += kLanes)
+            for (int t = 0; t < kLanes; ++t) {
+                draws[k + t] = static_cast<int>((lane[t] >> 16) & 0x7FFF);
+                lane[t] = lane[t] * jumpA + jumpC;
+            }
+        auto sourceOf = [&](int j, ptrdiff_t& at) {
+            const int x = first + j + n.of(draws[2 * j]) - r;
+            if (x < 0 || x >= count)
+                return false;
+            at = static_cast<ptrdiff_t>(n.of(draws[2 * j + 1]) - r) * strideArg + x;
+            return coverage[at] != 0;
+        };
+        if (channels == 3 && destinationMask && sourceMask) {
+            const uint16_t *s0 = source[0], *s1 = source[1], *s2 = source[2];
+            uint16_t *d0 = destination[0] + first, *d1 = destination[1] + first, *d2 = destination[2] + first;
+            uint16_t* dm = destinationMask + first;
+            for (int j = 0; j < pixels; ++j) {
+                ptrdiff_t at;
+                if (!sourceOf(j, at))
+                    continue;
+                d0[j] = s0[at];
+                d1[j] = s1[at];
+                d2[j] = s2[at];
+                dm[j] = sourceMask[at];
+            }
+            continue;
+        }
+        for (int j = 0; j < pixels; ++j) {
+            ptrdiff_t at;
+            if (!sourceOf(j, at))
+                continue;
+            for (int c = 0; c < channels; ++c)
+                destination[c][first + j] = source[c][at];
+            if (destinationMask && sourceMask)
+                destinationMask[first + j] = sourceMask[at];
+        }
+    }
+    random.discard(2 * static_cast<uint64_t>(count));
 }
 
 FilterDiffusionWithData::FilterDiffusionWithData(int r)

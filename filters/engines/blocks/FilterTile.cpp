@@ -18,17 +18,6 @@ struct FilterTile::Band {
     // The planes' extent around the band.
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
 
-    bool columnCopied(int c) const
-    {
-        switch (shape) {
-        case Squares:
-            return c >= 0;
-        case Hexagons:
-            return c >= 0 && c < right;
-        default:
-            return c >= 0 && c <= right;
-        }
-    }
     bool inside(int x, int y) const { return x >= minX && x < maxX && y >= minY && y < maxY; }
 };
 
@@ -79,21 +68,30 @@ void FilterTile::copyRow(const Band& b, int row, int from, int to, Offset o, boo
     if (!b.inside(0, row) || !b.inside(0, ty))
         return;
     const BandPlanes& p = b.p;
-    auto usable = [&](int c) { return b.columnCopied(c) && b.inside(c, row) && b.inside(c + o.dx, ty); };
-    for (int c = from; c <= to; ++c) {
-        if (!usable(c))
-            continue;
-        const ptrdiff_t s = p.at(c, row), d = p.at(c + o.dx, ty);
-        for (int k = 0; k < 3; ++k)
-            p.destination[k][d] = p.source[k][s];
-        p.destinationMask[d] = p.sourceMask[s];
-    }
+    // The columns copied: those of the shape's rectangle whose pixel and
+    // whose place after the move both lie in the planes.
+    int first = std::max({0, b.minX, b.minX - o.dx});
+    int last = std::min(b.maxX, b.maxX - o.dx) - 1;
+    if (b.shape == Hexagons)
+        last = std::min(last, b.right - 1);
+    else if (b.shape != Squares)
+        last = std::min(last, b.right);
+    const ptrdiff_t s0 = p.at(0, row), d0 = p.at(o.dx, ty);
+    const int lo = std::max(from, first), hi = std::min(to, last);
+    // Spans are a tile wide: a plain loop, not a library call per plane.
+    auto copySpan = [&](uint16_t* to, const uint16_t* from) {
+        for (int c = lo; c <= hi; ++c)
+            to[c] = from[c];
+    };
+    for (int k = 0; k < 3; ++k)
+        copySpan(p.destination[k] + d0, p.source[k] + s0);
+    copySpan(p.destinationMask + d0, p.sourceMask + s0);
     if (!blendEnds)
         return;
     for (int c : {from - 1, to + 1}) {
-        if (!usable(c))
+        if (c < first || c > last)
             continue;
-        const ptrdiff_t s = p.at(c, row), d = p.at(c + o.dx, ty);
+        const ptrdiff_t s = s0 + c, d = d0 + c;
         for (int k = 0; k < 3; ++k)
             p.destination[k][d] = uint16_t((uint32_t(p.destination[k][d]) + p.source[k][s]) >> 1);
         p.destinationMask[d] = uint16_t((uint32_t(p.destinationMask[d]) + p.sourceMask[s]) >> 1);

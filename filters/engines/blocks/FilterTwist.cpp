@@ -6,6 +6,40 @@
 
 namespace QV {
 
+namespace {
+
+// One plane's s x s block turned: the sample read at row k, column l of the
+// block goes to the turned place, a row at a time.
+template <class Read>
+void turnBlock(uint16_t* to, ptrdiff_t st, int s, int code, Read read)
+{
+    for (int k = 0; k < s; ++k) {
+        const ptrdiff_t row = ptrdiff_t(k) * st;
+        switch (code) {
+        case FilterTwist::Clockwise: {
+            uint16_t* d = to + (s - 1 - k);
+            for (int l = 0; l < s; ++l)
+                d[ptrdiff_t(l) * st] = read(row + l);
+            break;
+        }
+        case FilterTwist::HalfTurn: {
+            uint16_t* d = to + ptrdiff_t(s - 1 - k) * st + (s - 1);
+            for (int l = 0; l < s; ++l)
+                d[-l] = read(row + l);
+            break;
+        }
+        default: {
+            uint16_t* d = to + ptrdiff_t(s - 1) * st + k;
+            for (int l = 0; l < s; ++l)
+                d[-ptrdiff_t(l) * st] = read(row + l);
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
 FilterTwist::FilterTwist() : FilterCommonBuff(0, 0) {}
 
 FilterTwistWithData::FilterTwistWithData(int d, int s)
@@ -37,26 +71,15 @@ bool FilterTwist::processBuffer(Pinsel*, const Rect&, int stride, int count, con
     const ptrdiff_t st = stride;
     ParallelRows::run(blocks, std::max(1, 16384 / (s * s)), [&](int first, int last) {
         for (int i = first; i <= last; ++i) {
-            const int x0 = i * s, code = codes_[size_t(i)];
-            auto target = [&](int k, int l) -> ptrdiff_t {
-                switch (code) {
-                case Clockwise:
-                    return ptrdiff_t(l) * st + x0 + (s - 1 - k);
-                case HalfTurn:
-                    return ptrdiff_t(s - 1 - k) * st + x0 + (s - 1 - l);
-                default:
-                    return ptrdiff_t(s - 1 - l) * st + x0 + k;
-                }
-            };
-            for (int k = 0; k < s; ++k) {
-                const ptrdiff_t row = ptrdiff_t(k) * st + x0;
-                for (int l = 0; l < s; ++l) {
-                    const ptrdiff_t from = row + l, to = target(k, l);
-                    for (int c = 0; c < channels; ++c)
-                        destination[c][to] = source[c][from];
-                    destinationMask[to] = uint16_t(uint32_t(sourceMask[from]) * coverage[from] / 65535u);
-                }
-            }
+            const ptrdiff_t x0 = ptrdiff_t(i) * s;
+            const int code = codes_[size_t(i)];
+            for (int c = 0; c < channels; ++c)
+                turnBlock(destination[c] + x0, st, s, code,
+                          [from = source[c] + x0](ptrdiff_t at) { return from[at]; });
+            turnBlock(destinationMask + x0, st, s, code,
+                      [mask = sourceMask + x0, cov = coverage + x0](ptrdiff_t at) {
+                          return uint16_t(uint32_t(mask[at]) * cov[at] / 65535u);
+                      });
         }
     });
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "filters/engines/common/FilterClock.h"
 #include "filters/framework/ParallelRows.h"
@@ -78,14 +79,6 @@ void FilterMaze::blockBand(int stride, const uint16_t* coverage)
     }
 }
 
-bool FilterMaze::path(int px, int py) const
-{
-    const int cx = (px - originX_) / cellSize + 1, cy = (py - originY_) / cellSize + 1;
-    if (cx < 0 || cy < 0 || cx > maze_.width() || cy > maze_.height())
-        return false;
-    return maze_.cell(cx, cy) == 0;
-}
-
 void FilterMaze::drawBand(int stride, uint16_t* const* source, const uint16_t* sourceMask,
                           uint16_t* const* destination, uint16_t* destinationMask) const
 {
@@ -94,13 +87,32 @@ void FilterMaze::drawBand(int stride, uint16_t* const* source, const uint16_t* s
     const uint16_t wallC[3] = {wall.r, wall.g, wall.b};
     const uint16_t pathC[3] = {pathColour_.r, pathColour_.g, pathColour_.b};
     const int rows = std::min(cs, workH_ - bandCounter_ * cs);
+    const int span = workW_ + d;
+    // The grid column of each pixel column, the same on every row.
+    std::vector<int> cellColumn(size_t(std::max(span, 0)));
+    for (int x = 0; x < span; ++x)
+        cellColumn[size_t(x)] = (x - originX_) / cs + 1;
+    // Whether each pixel of row y (and the d columns past the last) lies
+    // on a path.
+    auto pathRow = [&](int y, uint8_t* onPath) {
+        const int cy = (y - originY_) / cs + 1;
+        const bool rowInside = cy >= 0 && cy <= maze_.height();
+        for (int x = 0; x < span; ++x) {
+            const int cx = cellColumn[size_t(x)];
+            onPath[x] = rowInside && cx >= 0 && cx <= maze_.width() && maze_.cell(cx, cy) == 0;
+        }
+    };
     // Each row writes only itself from the finished grid: rows go to every worker.
     ParallelRows::run(rows, 1, [&](int firstRow, int lastRow) {
+        std::vector<uint8_t> here(size_t(std::max(span, 0))), below(here.size());
         for (int r = firstRow; r <= lastRow; ++r) {
             const int y = bandCounter_ * cs + r;
             const ptrdiff_t row = ptrdiff_t(r) * stride, shifted = ptrdiff_t(r - shift) * stride;
+            pathRow(y, here.data());
+            pathRow(y + d, below.data());
             for (int x = 0; x < workW_; ++x) {
-                const int f0 = path(x, y), f1 = path(x + d, y), f2 = path(x, y + d), f3 = path(x + d, y + d);
+                const int f0 = here[size_t(x)], f1 = here[size_t(x + d)], f2 = below[size_t(x)],
+                          f3 = below[size_t(x + d)];
                 const int v = 3 * f0 - f1 - f2 - f3;
                 const ptrdiff_t at = row + x;
                 if (v == 0 && f0 == 1) {

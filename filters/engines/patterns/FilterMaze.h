@@ -43,7 +43,6 @@ private:
     void blockBand(int stride, const uint16_t* coverage);
     void drawBand(int stride, uint16_t* const* source, const uint16_t* sourceMask, uint16_t* const* destination,
                   uint16_t* destinationMask) const;
-    bool path(int px, int py) const;
 
     FilterRandom random_;
     MazeGenerator maze_;

@@ -221,6 +221,13 @@ TEST_P(MergeKinds, MatchThePerSampleRules)
     }
     PixBlk16 mask = randomBlock(0, false);
     PixBlk16 pmask = mc.maskFalls ? PixBlk16(0) : randomBlock(0, false);
+    if (!mc.maskFalls) {
+        // Some processed samples cleared, as a filter that erases does:
+        // where the coverage is full the merged mask is empty there.
+        uint16_t* d = pmask.writableDataExpanded();
+        for (int i = 0; i < 4096; i += 3)
+            d[i] = 0;
+    }
     PixBlk16 cov = mc.coverage == 1 ? randomBlock(0, false) : PixBlk16(mc.coverage);
     uint16_t sc0[4096], sc1[4096], sc2[4096];
     std::vector<std::vector<uint16_t>> ch(3), pr(3);

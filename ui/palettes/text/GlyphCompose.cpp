@@ -106,9 +106,12 @@ void GlyphCompose::compose(int32_t left, int32_t top, const uint8_t* coverage, i
                 uint16_t* out = d + (my - ty * 64) * 64 + (bx0 - tx * 64);
                 for (int i = 0; i < n; ++i) {
                     // 64 gives 255 x 257, which saturates whatever was there.
-                    const uint32_t c = row[i] > 64 ? 64 : row[i];
-                    const uint32_t v = out[i] + ((c * 255) >> 6) * 257;
-                    out[i] = uint16_t(v > 0xFFFF ? 0xFFFF : v);
+                    // Every step fits 16 bits, so the sum is a saturating
+                    // 16-bit add.
+                    const uint16_t c = row[i] > 64 ? 64 : row[i];
+                    const uint16_t level = uint16_t(uint16_t(uint16_t(c * 255) >> 6) * 257);
+                    const uint16_t sum = uint16_t(out[i] + level);
+                    out[i] = sum < level ? 0xFFFF : sum;
                 }
             }
             block.changed = 1;

@@ -18,6 +18,7 @@
 #include "filters/engines/blocks/FilterTwist.h"
 #include "filters/engines/common/FilterClock.h"
 #include "filters/engines/common/Luma.h"
+#include "filters/engines/testing/FrameworkRun.h"
 
 namespace QV::blocktest {
 namespace {
@@ -217,6 +218,66 @@ TEST_F(BlockEngines, TileStaysInsideItsMarginsForEveryShapeBackgroundAndWidth)
                                std::to_string(moving) + " on " + describe(layer));
                     }
     }
+}
+
+// Moving tiles keep the pixels they had: a digest of every shape over
+// every background, moving width and size, on the three-channel layers, on
+// one worker and on four. The digests were taken from the per-pixel copy
+// the row copy replaced.
+uint64_t digestOf(const PlainImage& img)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&](uint16_t v) {
+        h = (h ^ (v & 0xFF)) * 1099511628211ull;
+        h = (h ^ (v >> 8)) * 1099511628211ull;
+    };
+    for (const auto& plane : img.planes)
+        for (uint16_t v : plane)
+            add(v);
+    for (uint16_t v : img.opacity)
+        add(v);
+    return h;
+}
+
+TEST_F(BlockEngines, MovingTilesKeepTheirPixels)
+{
+    const Color16 a{1000, 2000, 3000, 0xFFFF}, b{40000, 50000, 60000, 0xFFFF};
+    const uint64_t want[4][3] = {
+        {11265120151856716934ull, 15077292326083247535ull, 3285180406710048651ull},
+        {16842577457431432356ull, 3213944043488041800ull, 8073674461583681069ull},
+        {11414140023123942437ull, 1803156122005594404ull, 16208938336324309583ull},
+        {18379562585503159054ull, 10009507295898093420ull, 16569235878256381445ull},
+    };
+    FilterClock::setForTest(777);
+    for (int shape : {0, 1, 2, 3})
+        for (int l = 0; l < 3; ++l) {
+            const Layer& layer = kLayers[l];
+            uint64_t h = 0;
+            for (int background : {0, 2, 3, 4})
+                for (int moving : {1, 37, 100})
+                    for (int s : {2, 3, 8, 13}) {
+                        const PlainImage in =
+                            randomLayer(layer.w, layer.h, 3, uint32_t(s + moving), layer.holes, layer.selected);
+                        auto make = [&] {
+                            return std::make_unique<FilterTileWithData>(s, moving, background, shape, a, b);
+                        };
+                        const std::string what = "tile shape " + std::to_string(shape) + " background " +
+                                                 std::to_string(background) + " moving " + std::to_string(moving) +
+                                                 " size " + std::to_string(s) + " on " + describe(layer);
+                        const PlainImage got = renderChecked(in, layer.area, make, what);
+                        h = h * 31 + digestOf(got);
+                        if (layer.selected || layer.area.r >= layer.area.l || s == 2)
+                            continue;
+                        // The whole image through the framework, on one worker and on four.
+                        for (int workers : {1, 4}) {
+                            setWorkerCount(workers);
+                            PlainImage framed = in;
+                            testkit::runThroughFramework(make().release(), framed);
+                            expectSame(framed, got, what + " workers " + std::to_string(workers));
+                        }
+                    }
+            EXPECT_EQ(h, want[shape][l]) << "tile shape " << shape << " on " << describe(layer);
+        }
 }
 
 TEST_F(BlockEngines, TileFollowsTheClock)

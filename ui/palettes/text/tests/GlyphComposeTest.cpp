@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -48,6 +49,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposeLevels,
                                            LevelCase{32, 0, 127 * 257}, LevelCase{32, 127 * 257, 2 * 127 * 257},
                                            LevelCase{63, 0, 251 * 257}, LevelCase{63, 1000, 251 * 257 + 1000}, LevelCase{63, 2000, 0xFFFF},
                                            LevelCase{32, 60000, 0xFFFF}));
+
+// Every coverage byte over mask values across the range, in rows long
+// enough for any vector width, against the plain rule: the level added,
+// held at full.
+TEST(GlyphCompose, EveryCoverageAddsItsLevelAndHolds)
+{
+    const uint16_t befores[] = {0, 1, 257, 1234, 32768, 40000, 65000, 65279, 65534, 65535};
+    const int w = 256, h = int(std::size(befores));
+    auto layer = textLayer(w + 3, h + 2);
+    std::vector<uint8_t> cov(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            cov[size_t(y) * w + x] = uint8_t(x + 37 * y);
+            layer->mask->setValueAt(QV::Point(x + 3, y + 2), uint16_t(befores[y] - (x % 3)), false);
+        }
+    GlyphCompose compose(layer.get(), {0, 0, w + 3, h + 2});
+    compose.compose(3, 2, cov.data(), w, h, w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t before = uint16_t(befores[y] - (x % 3));
+            const uint32_t sum = before + GlyphCompose::levelFor(cov[size_t(y) * w + x]);
+            ASSERT_EQ(layer->mask->valueAt(QV::Point(x + 3, y + 2)), sum > 0xFFFF ? 0xFFFF : sum)
+                << "coverage " << int(cov[size_t(y) * w + x]) << " over " << before;
+        }
+}
 
 struct ClipCase {
     const char* name;
