@@ -117,4 +117,18 @@ void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight
         dc->FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
 }
 
+void PaintListRows(CWnd& list, int first, int count, int rowHeight,
+                   const std::function<void(CDC* dc, int index, int top)>& drawRow)
+{
+    CPaintDC dc(&list);
+    CRect client;
+    list.GetClientRect(&client);
+    HGDIOBJ oldFont = nullptr;
+    if (HFONT font = CPaletteDialog::PaletteFont())
+        oldFont = dc.SelectObject(font);
+    PaintRows(&dc, client, first, count, rowHeight, [&](int index, int top) { drawRow(&dc, index, top); });
+    if (oldFont)
+        dc.SelectObject(oldFont);
+}
+
 }   // namespace tv::books

@@ -28,5 +28,8 @@ void DrawPlanes(CDC* dc, int x, int y, int w, int h, const uint8_t* red, const u
 // apart, until the area ends; the space below them is painted white.
 void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight,
                const std::function<void(int index, int top)>& drawRow);
+// A list's whole paint: its rows as above in the palettes' font.
+void PaintListRows(CWnd& list, int first, int count, int rowHeight,
+                   const std::function<void(CDC* dc, int index, int top)>& drawRow);
 
 }   // namespace tv::books

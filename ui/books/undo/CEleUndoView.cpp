@@ -250,21 +250,10 @@ void CEleUndoView::DrawRow(CDC* dc, int index, int width)
 
 void CEleUndoView::OnPaint()
 {
-    CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    HGDIOBJ oldFont = nullptr;
-    if (HFONT font = CPaletteDialog::PaletteFont())
-        oldFont = dc.SelectObject(font);
-    int bottom = 0;
-    for (int i = firstVisible; container && i < childCount() && bottom < client.bottom; ++i) {
-        DrawRow(&dc, i, client.right);
-        bottom = kRowHeight * (i - firstVisible + 1) + 1;
-    }
-    if (bottom < client.bottom)
-        dc.FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
-    if (oldFont)
-        dc.SelectObject(oldFont);
+    tv::books::PaintListRows(*this, firstVisible, childCount(), kRowHeight,
+                             [&](CDC* dc, int i, int) { DrawRow(dc, i, client.right); });
 }
 
 void CEleUndoView::RedrawRow(int index)
