@@ -127,17 +127,9 @@ void CEleLayerView::DrawRow(CDC* dc, QV::FBitmap* node, int top, bool isSelected
 
 void CEleLayerView::DrawThumbnail(CDC* dc, QV::FBitmap* node, int top)
 {
-    QV::FBitmap::CacheIcon* icon = ThumbnailFor(node);
-    if (!icon)
-        return;
-    int w = 0, h = 0;
-    const uint8_t* planes = icon->image(w, h, 0);
-    if (!planes || w <= 0 || h <= 0)
-        return;
+    // Folders and adjustment layers show a smaller picture, further in.
     const bool small = node->type() == QV::FBitmap::TypeGroup || node->type() == QV::FBitmap::TypeFilterPixBlk;
-    const int x = small ? 30 : 24, y = top + (small ? 10 : 3);
-    const size_t plane = size_t(w) * size_t(h);
-    tv::books::DrawPlanes(dc, x, y, w, h, planes, planes + plane, planes + 2 * plane);
+    tv::books::DrawIcon(dc, ThumbnailFor(node), small ? 30 : 24, top + (small ? 10 : 3));
 }
 
 void CEleLayerView::RedrawRowBand(int row)

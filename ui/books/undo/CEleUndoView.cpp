@@ -208,15 +208,7 @@ bool CEleUndoView::IdleUpdate(int budgetMs)
 
 void CEleUndoView::DrawThumbnail(CDC* dc, QV::FBitmap* node, int top)
 {
-    QV::FBitmap::CacheIcon* icon = IconFor(node);
-    if (!icon)
-        return;
-    int w = 0, h = 0;
-    const uint8_t* planes = icon->image(w, h, 0);
-    if (!planes || w <= 0 || h <= 0)
-        return;
-    const size_t plane = size_t(w) * size_t(h);
-    tv::books::DrawPlanes(dc, 24, top + 3, w, h, planes, planes + plane, planes + 2 * plane);
+    tv::books::DrawIcon(dc, IconFor(node), 24, top + 3);
 }
 
 void CEleUndoView::DrawRow(CDC* dc, int index, int width)
