@@ -6,6 +6,8 @@
 #include "framework/Doc.h"
 #include "framework/Frame.h"
 
+#include "framework/tests/TestFiles.h"
+#include "framework/tests/TestFrames.h"
 #include "framework/tests/TestIds.h"
 #include "framework/tests/TestMain.h"
 
@@ -339,11 +341,7 @@ protected:
     {
         theApp.SetRegistryKey("FwTest");
         theApp.LoadStdProfileSettings(4);
-        s_main = new TestMain;
-        ASSERT_TRUE(s_main->LoadFrame(IDR_MAINFRAME));
-        theApp.m_pMainWnd = s_main;
-        s_main->ShowWindow(SW_SHOW);
-        theApp.AddDocTemplate(fw::MakeTemplate<TestDoc, TestChild, TestView>(IDR_DOCTYPE));
+        ASSERT_TRUE((StartMainFrame<TestDoc, TestChild, TestView>(theApp, s_main)));
         Pump();
     }
     static void TearDownTestSuite()
@@ -1273,20 +1271,6 @@ std::string HandlerWithLevelsRemoved()
     Pump();
     g_route.clear();
     return got;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::string bytes;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return "<unreadable>";
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
-        bytes.append(buf, n);
-    CloseHandle(h);
-    return bytes;
 }
 
 CRect RectIn(HWND h, HWND parent)
