@@ -201,8 +201,6 @@ FW_MESSAGES(TestChild)
     };
 }
 
-const UINT kIndicators[] = {fw::ID_SEPARATOR, ID_INDICATOR_A};
-
 class TestMain : public CMDIFrameWnd {
     FW_MESSAGE_MAP(TestMain, CMDIFrameWnd);
 
@@ -216,11 +214,7 @@ public:
     {
         if (CMDIFrameWnd::OnCreate(cs) == -1)
             return -1;
-        if (!status.Create(this) || !status.SetIndicators(kIndicators, 2))
-            return -1;
-        if (!bar.Create(this, IDD_BAR, WS_VISIBLE | CBRS_TOP, fw::ID_VIEW_DIALOGBAR))
-            return -1;
-        return 0;
+        return CreateTestBars(this, status, &bar) ? 0 : -1;
     }
     void OnMainCmd() { g_route.push_back("main"); }
     bool OnCmdMsg(UINT id, int code, void* extra) override

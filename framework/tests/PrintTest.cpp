@@ -78,8 +78,6 @@ public:
 
 class PrintChild : public CMDIChildWnd {};
 
-const UINT kIndicators[] = {fw::ID_SEPARATOR, ID_INDICATOR_A};
-
 class PrintMain : public CMDIFrameWnd {
     FW_MESSAGE_MAP(PrintMain, CMDIFrameWnd);
 
@@ -88,11 +86,7 @@ public:
     {
         if (CMDIFrameWnd::OnCreate(cs) == -1)
             return -1;
-        if (!status.Create(this) || !status.SetIndicators(kIndicators, 2))
-            return -1;
-        if (!bar.Create(this, IDD_BAR, WS_VISIBLE | CBRS_TOP, fw::ID_VIEW_DIALOGBAR))
-            return -1;
-        return 0;
+        return CreateTestBars(this, status, &bar) ? 0 : -1;
     }
     CStatusBar status;
     CDialogBar bar;
