@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchLayer.h"
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/tiles/ChannelValues.h"
@@ -26,18 +27,6 @@ namespace bench {
 inline int workersOf(int64_t arg)
 {
     return arg > 1 ? static_cast<int>(arg) : arg ? static_cast<int>(std::thread::hardware_concurrency()) : 1;
-}
-
-// The memcpy peer: one copy of `bytes` per iteration between two buffers
-// touched before the clock.
-inline void memcpyEachIteration(benchmark::State& state, int64_t bytes)
-{
-    std::vector<uint8_t> a(size_t(bytes), 1), b(size_t(bytes), 0);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 
 // Keeps the undo record of the last render instead of a document's list.

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "bench/VipsResult.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -106,24 +107,10 @@ Doc& theDoc()
     return doc;
 }
 
-void BM_MemcpyLayer(benchmark::State& state)
-{
-    std::vector<uint8_t> a(kLayerBytes, 1), b(kLayerBytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), kLayerBytes);
-        benchmark::DoNotOptimize(b.data());
-    }
-}
+void BM_MemcpyLayer(benchmark::State& state) { bench::memcpyEachIteration(state, int64_t(kLayerBytes)); }
 BENCHMARK(BM_MemcpyLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_MemcpyChannel(benchmark::State& state)
-{
-    std::vector<uint8_t> a(kChannelBytes, 1), b(kChannelBytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), kChannelBytes);
-        benchmark::DoNotOptimize(b.data());
-    }
-}
+void BM_MemcpyChannel(benchmark::State& state) { bench::memcpyEachIteration(state, int64_t(kChannelBytes)); }
 BENCHMARK(BM_MemcpyChannel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FloatAndAnchor(benchmark::State& state)

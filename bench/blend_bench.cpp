@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bench/BenchTiles.h"
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/BlendKernels.h"
 
 namespace {
@@ -15,16 +16,7 @@ QV::PixBlk16 tileOf(const std::vector<uint16_t>& s)
     return t;
 }
 
-void BM_Memcpy(benchmark::State& state)
-{
-    std::vector<uint16_t> a = bench::photoTile(0), b(4096);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), 8192);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 8192);
-}
+void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, 8192); }
 BENCHMARK(BM_Memcpy);
 
 // Coverage 0: both coverages full (the blended value everywhere);

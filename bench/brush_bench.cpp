@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -145,13 +146,7 @@ BENCHMARK(ToneConversion)->Unit(benchmark::kMillisecond);
 
 void ToneLayerMemcpy(benchmark::State& state)
 {
-    const size_t bytes = static_cast<size_t>(kToneW) * kToneH * 2;
-    std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    bench::memcpyEachIteration(state, int64_t(kToneW) * kToneH * 2);
 }
 BENCHMARK(ToneLayerMemcpy)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchTiles.h"
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/BlendKernels.h"
 #include "engine/bitmap/Compose.h"
 #include "engine/bitmap/FBitmapGroup.h"
@@ -137,17 +138,7 @@ double processSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void BM_Memcpy(benchmark::State& state)
-{
-    static std::vector<uint8_t> a(static_cast<size_t>(kBytes), 1);
-    static std::vector<uint8_t> b(static_cast<size_t>(kBytes), 2);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-}
+void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: document kind, vector form (0 baseline, 1 256-bit), workers (0 all).

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/DCBase.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapGroup.h"
@@ -64,16 +65,7 @@ std::vector<uint8_t>& benchDib()
     return dib;
 }
 
-void BM_MemcpySourceBytes(benchmark::State& state)
-{
-    const size_t bytes = size_t(kW) * kH * 3 * 2;
-    std::vector<uint8_t> a(bytes, 1), b(bytes, 0);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
+void BM_MemcpySourceBytes(benchmark::State& state) { bench::memcpyEachIteration(state, int64_t(kW) * kH * 3 * 2); }
 BENCHMARK(BM_MemcpySourceBytes)->Unit(benchmark::kMillisecond);
 
 void BM_BitmapToDib(benchmark::State& state)

@@ -125,15 +125,7 @@ BENCHMARK(BM_IdentityFrame) FRAME_ARGS;
 BENCHMARK(BM_IdentityMaskFrame) FRAME_ARGS;
 BENCHMARK(BM_InvertFrame) FRAME_ARGS;
 
-void BM_Memcpy(benchmark::State& state)
-{
-    std::vector<uint8_t> a(size_t(kBytes), 1), b(size_t(kBytes), 0);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-}
+void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The library's operations on the same pixels, 3 x 16-bit.

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "generators/common/BandRender.h"
 #include "generators/gradation/GradationRender.h"
@@ -97,12 +98,7 @@ void BM_GradationPlainReference(benchmark::State& state)
 
 void BM_LayerMemcpy(benchmark::State& state)
 {
-    const size_t bytes = size_t(kSide) * kSide * 4;
-    std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-    }
+    bench::memcpyEachIteration(state, int64_t(kSide) * kSide * 4);
     state.counters["pixels/s"] = benchmark::Counter(double(kSide) * kSide * state.iterations(), benchmark::Counter::kIsRate);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/MemArc.h"
 #include "ui/books/macro/MacroFile.h"
@@ -47,13 +48,7 @@ void report(benchmark::State& state)
 
 void BM_MacroStoreMemcpy(benchmark::State& state)
 {
-    const std::vector<uint8_t>& src = fileBytes();
-    std::vector<uint8_t> dst(src.size());
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), src.size());
-        benchmark::ClobberMemory();
-    }
-    report(state);
+    bench::memcpyEachIteration(state, int64_t(fileBytes().size()));
 }
 
 void BM_MacroStoreRead(benchmark::State& state)

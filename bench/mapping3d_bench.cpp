@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "filters/framework/ParallelRows.h"
 #include "generators/mapping3d/MappingRender.h"
@@ -111,12 +112,7 @@ void BM_MappingLayer(benchmark::State& state)
 
 void BM_MappingMemcpy(benchmark::State& state)
 {
-    const size_t bytes = size_t(state.range(0)) * size_t(state.range(0)) * 4;
-    std::vector<uint8_t> a(bytes, 1), b(bytes, 0);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-    }
+    bench::memcpyEachIteration(state, state.range(0) * state.range(0) * 4);
     state.counters["pixels/s"] =
         benchmark::Counter(double(state.range(0)) * state.range(0) * state.iterations(), benchmark::Counter::kIsRate);
 }

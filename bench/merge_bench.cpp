@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchTiles.h"
+#include "bench/MemcpyPeer.h"
 #include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/undo/Undo.h"
@@ -62,17 +63,7 @@ std::unique_ptr<QV::FBitmap> layer(int seed, int side)
     return n;
 }
 
-void BM_Memcpy(benchmark::State& state)
-{
-    std::vector<uint8_t> a(static_cast<size_t>(kBytes), 1);
-    std::vector<uint8_t> b(static_cast<size_t>(kBytes));
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
-}
+void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: the blend mode (1 normal, 2 multiply).

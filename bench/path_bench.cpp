@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/geometry/path/PathUndo.h"
@@ -91,14 +92,7 @@ BENCHMARK(BM_ReadRecord)->Unit(benchmark::kMillisecond);
 void BM_MemcpyRecord(benchmark::State& state)
 {
     Contour c(kRecordUnits);
-    std::vector<uint8_t> bytes = recordOf(*c.basis);
-    std::vector<uint8_t> target(bytes.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    bench::memcpyEachIteration(state, int64_t(recordOf(*c.basis).size()));
 }
 BENCHMARK(BM_MemcpyRecord)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "imagelib/core/Dither.h"
 #include "imagelib/core/Resize.h"
 
@@ -66,12 +67,7 @@ void copyThrough(benchmark::State& st, int w, int h, int tw, int th, bool alpha)
 
 void BM_PlainMemcpy4096(benchmark::State& st)
 {
-    std::vector<RGB32_t> a(4096 * 4096), b(4096 * 4096);
-    for (auto _ : st) {
-        std::memcpy(b.data(), a.data(), a.size() * 4);
-        benchmark::DoNotOptimize(b.data());
-    }
-    st.SetBytesProcessed(int64_t(st.iterations()) * 4096 * 4096 * 4);
+    bench::memcpyEachIteration(st, int64_t(4096) * 4096 * 4);
 }
 BENCHMARK(BM_PlainMemcpy4096)->Unit(benchmark::kMillisecond);
 

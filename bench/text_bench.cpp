@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/UndoBase.h"
 #include "ui/palettes/text/BoldSmooth.h"
@@ -101,13 +102,7 @@ BENCHMARK(BM_TextRenderPlainPerPixel)->Unit(benchmark::kMillisecond);
 // The mask bytes the glyphs cover, copied.
 void BM_TextMaskMemcpy(benchmark::State& state)
 {
-    const size_t bytes = 100ULL * kGlyph * kGlyph * 2;
-    std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+    bench::memcpyEachIteration(state, int64_t(100) * kGlyph * kGlyph * 2);
 }
 BENCHMARK(BM_TextMaskMemcpy)->Unit(benchmark::kMillisecond);
 

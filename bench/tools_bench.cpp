@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
@@ -111,17 +112,7 @@ void BM_BareMerge(benchmark::State& state)
 }
 BENCHMARK(BM_BareMerge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyTouchedTiles(benchmark::State& state)
-{
-    // 9 x 9 tiles, three channels and the mask, 16 bits.
-    const size_t bytes = size_t(9 * 9) * 64 * 64 * 2 * 4;
-    std::vector<uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
+void BM_MemcpyTouchedTiles(benchmark::State& state) { bench::memcpyEachIteration(state, int64_t(9 * 9) * 64 * 64 * 2 * 4); }
 BENCHMARK(BM_MemcpyTouchedTiles)->Unit(benchmark::kMillisecond);
 
 class IdleTool : public QV::Pinsel::Cmd {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchLayer.h"
+#include "bench/MemcpyPeer.h"
 #include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/geometry/transform/Flip.h"
@@ -195,17 +196,7 @@ BENCHMARK(BM_VipsResize)->Arg(50)->Arg(200)->Arg(13)->Arg(1)->Unit(benchmark::kM
 
 // ------------------------------------------------------ flips and turns
 
-void BM_MemcpyLayer(benchmark::State& state)
-{
-    std::vector<uint8_t> a(static_cast<size_t>(kLayerBytes), 1);
-    std::vector<uint8_t> b(static_cast<size_t>(kLayerBytes));
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kLayerBytes);
-}
+void BM_MemcpyLayer(benchmark::State& state) { bench::memcpyEachIteration(state, kLayerBytes); }
 BENCHMARK(BM_MemcpyLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // In place, so each run flips the layer back. Argument: 0 left-right,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/MemcpyPeer.h"
 #include "imagelib/twain/TwainStrip.h"
 
 namespace {
@@ -55,17 +56,7 @@ void stripAndRows(benchmark::State& state, int bpp)
     state.SetBytesProcessed(int64_t(state.iterations()) * bpr * kRows);
 }
 
-void copyOnly(benchmark::State& state, int bpp)
-{
-    const size_t bytes = size_t(kWidth) * bpp / 8 * kRows;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
+void copyOnly(benchmark::State& state, int bpp) { bench::memcpyEachIteration(state, int64_t(kWidth) * bpp / 8 * kRows); }
 
 void BM_TwainRgb24(benchmark::State& s) { stripAndRows<RGB32_t>(s, 24); }
 void BM_MemcpyRgb24(benchmark::State& s) { copyOnly(s, 24); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchTiles.h"
+#include "bench/MemcpyPeer.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/host/CacheViewBase.h"
 #include "engine/host/Resampler.h"
@@ -123,13 +124,7 @@ void BM_MemcpyOutput(benchmark::State& state)
     SourceNode node;
     const double z = kZooms[state.range(0)];
     QV::Resampler r(&node, z, z, false, false, true);
-    const size_t n = static_cast<size_t>(outputBytes(r));
-    std::vector<char> a(n, 1), b(n);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), n);
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(n));
+    bench::memcpyEachIteration(state, outputBytes(r));
 }
 BENCHMARK(BM_MemcpyOutput)
     ->DenseRange(0, static_cast<int>(std::size(kZooms)) - 1)
@@ -239,16 +234,7 @@ void BM_DisplayConvert(benchmark::State& state)
 }
 BENCHMARK(BM_DisplayConvert)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_MemcpyDisplayTiles(benchmark::State& state)
-{
-    const size_t n = size_t(kScreenTiles) * 3 * 4096;
-    std::vector<char> a(n, 1), b(n);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), n);
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(n));
-}
+void BM_MemcpyDisplayTiles(benchmark::State& state) { bench::memcpyEachIteration(state, int64_t(kScreenTiles) * 3 * 4096); }
 BENCHMARK(BM_MemcpyDisplayTiles)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

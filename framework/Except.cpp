@@ -28,6 +28,17 @@ bool PutText(char* buffer, UINT max, const char* text)
     buffer[n] = '\0';
     return true;
 }
+
+// The file's name, when there is one, on the line above what happened.
+bool PutFileText(char* buffer, UINT max, const char* fileName, const char* what)
+{
+    char text[MAX_PATH + 128];
+    if (fileName[0])
+        std::snprintf(text, sizeof text, "%s\n%s", fileName, what);
+    else
+        std::snprintf(text, sizeof text, "%s", what);
+    return PutText(buffer, max, text);
+}
 } // namespace
 
 bool CException::GetErrorMessage(char* buffer, UINT max) const
@@ -76,12 +87,7 @@ bool CFileException::GetErrorMessage(char* buffer, UINT max) const
     case endOfFile: what = "ファイルの終わりを越えて読み込もうとしました。"; break;
     default: break;
     }
-    char text[MAX_PATH + 128];
-    if (m_strFileName[0])
-        std::snprintf(text, sizeof text, "%s\n%s", m_strFileName, what);
-    else
-        std::snprintf(text, sizeof text, "%s", what);
-    return PutText(buffer, max, text);
+    return PutFileText(buffer, max, m_strFileName, what);
 }
 
 CArchiveException::CArchiveException(int cause, const char* fileName) : m_cause(cause)
@@ -93,12 +99,7 @@ bool CArchiveException::GetErrorMessage(char* buffer, UINT max) const
 {
     const char* what = m_cause == endOfFile ? "ファイルの終わりを越えて読み込もうとしました。"
                                             : "ファイルの形式が正しくありません。";
-    char text[MAX_PATH + 128];
-    if (m_strFileName[0])
-        std::snprintf(text, sizeof text, "%s\n%s", m_strFileName, what);
-    else
-        std::snprintf(text, sizeof text, "%s", what);
-    return PutText(buffer, max, text);
+    return PutFileText(buffer, max, m_strFileName, what);
 }
 
 namespace fw {

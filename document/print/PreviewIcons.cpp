@@ -71,17 +71,16 @@ Icon next()
     return {404, c.px};
 }
 
+// The next page's icon turned to face left.
 Icon previous()
 {
-    Canvas c;
-    sheet(c, 8, 1, 17, 16);
-    c.fill(10, 4, 15, 5, kGrey);
-    c.fill(10, 7, 15, 8, kGrey);
-    c.fill(10, 10, 15, 11, kGrey);
-    c.fill(6, 8, 8, 10, kBlue);
-    c.arrow(1, 8, 5, -1, kBlue);
-    c.arrow(1, 9, 5, -1, kBlue);
-    return {406, c.px};
+    Icon icon = next();
+    for (int y = 0; y < kSide; ++y) {
+        auto row = icon.argb.begin() + std::ptrdiff_t(y) * kSide;
+        std::reverse(row, row + kSide);
+    }
+    icon.id = 406;
+    return icon;
 }
 
 // The whole split area: four sheets with dotted boundaries.

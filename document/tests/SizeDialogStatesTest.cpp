@@ -7,16 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace size_dialog_states_test {
+#include "StateBlocks.h"
 
-std::vector<uint8_t> block(std::initializer_list<int32_t> values)
-{
-    std::vector<uint8_t> out;
-    for (int32_t v : values)
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return out;
-}
+namespace size_dialog_states_test {
 
 TEST(SizeDialogStates, WriteIsLittleEndianFieldByField)
 {

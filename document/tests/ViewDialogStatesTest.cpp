@@ -10,23 +10,9 @@
 #include <limits>
 #include <vector>
 
+#include "StateBlocks.h"
+
 namespace view_dialog_states_test {
-
-std::vector<uint8_t> block(std::initializer_list<int32_t> values)
-{
-    std::vector<uint8_t> out;
-    for (int32_t v : values)
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-    return out;
-}
-
-int32_t floatBits(float f)
-{
-    int32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
 
 template <class State>
 std::vector<uint8_t> written(const State& s)

@@ -6,6 +6,8 @@
 #include "framework/Doc.h"
 #include "framework/Frame.h"
 
+#include "framework/tests/TestFiles.h"
+#include "framework/tests/TestFrames.h"
 #include "framework/tests/TestIds.h"
 #include "framework/tests/TestMain.h"
 
@@ -199,8 +201,6 @@ FW_MESSAGES(TestChild)
     };
 }
 
-const UINT kIndicators[] = {fw::ID_SEPARATOR, ID_INDICATOR_A};
-
 class TestMain : public CMDIFrameWnd {
     FW_MESSAGE_MAP(TestMain, CMDIFrameWnd);
 
@@ -214,11 +214,7 @@ public:
     {
         if (CMDIFrameWnd::OnCreate(cs) == -1)
             return -1;
-        if (!status.Create(this) || !status.SetIndicators(kIndicators, 2))
-            return -1;
-        if (!bar.Create(this, IDD_BAR, WS_VISIBLE | CBRS_TOP, fw::ID_VIEW_DIALOGBAR))
-            return -1;
-        return 0;
+        return CreateTestBars(this, status, &bar) ? 0 : -1;
     }
     void OnMainCmd() { g_route.push_back("main"); }
     bool OnCmdMsg(UINT id, int code, void* extra) override
@@ -339,11 +335,7 @@ protected:
     {
         theApp.SetRegistryKey("FwTest");
         theApp.LoadStdProfileSettings(4);
-        s_main = new TestMain;
-        ASSERT_TRUE(s_main->LoadFrame(IDR_MAINFRAME));
-        theApp.m_pMainWnd = s_main;
-        s_main->ShowWindow(SW_SHOW);
-        theApp.AddDocTemplate(fw::MakeTemplate<TestDoc, TestChild, TestView>(IDR_DOCTYPE));
+        ASSERT_TRUE((StartMainFrame<TestDoc, TestChild, TestView>(theApp, s_main)));
         Pump();
     }
     static void TearDownTestSuite()
@@ -1273,20 +1265,6 @@ std::string HandlerWithLevelsRemoved()
     Pump();
     g_route.clear();
     return got;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::string bytes;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return "<unreadable>";
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
-        bytes.append(buf, n);
-    CloseHandle(h);
-    return bytes;
 }
 
 CRect RectIn(HWND h, HWND parent)

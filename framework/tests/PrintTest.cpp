@@ -8,6 +8,8 @@
 #include "framework/Preview.h"
 #include "framework/Print.h"
 
+#include "framework/tests/TestFiles.h"
+#include "framework/tests/TestFrames.h"
 #include "framework/tests/TestIds.h"
 #include "framework/tests/TestMain.h"
 
@@ -76,8 +78,6 @@ public:
 
 class PrintChild : public CMDIChildWnd {};
 
-const UINT kIndicators[] = {fw::ID_SEPARATOR, ID_INDICATOR_A};
-
 class PrintMain : public CMDIFrameWnd {
     FW_MESSAGE_MAP(PrintMain, CMDIFrameWnd);
 
@@ -86,11 +86,7 @@ public:
     {
         if (CMDIFrameWnd::OnCreate(cs) == -1)
             return -1;
-        if (!status.Create(this) || !status.SetIndicators(kIndicators, 2))
-            return -1;
-        if (!bar.Create(this, IDD_BAR, WS_VISIBLE | CBRS_TOP, fw::ID_VIEW_DIALOGBAR))
-            return -1;
-        return 0;
+        return CreateTestBars(this, status, &bar) ? 0 : -1;
     }
     CStatusBar status;
     CDialogBar bar;
@@ -215,20 +211,6 @@ std::string TempPath(const char* name)
     return std::string(dir) + name;
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::string out;
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return out;
-    char buf[65536];
-    DWORD n = 0;
-    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
-        out.append(buf, n);
-    ::CloseHandle(h);
-    return out;
-}
-
 void Pump()
 {
     fw::test::Pump([] { return false; }, 50);
@@ -241,11 +223,7 @@ protected:
         theApp.SetRegistryKey("FwPrintTest");
         theApp.WriteProfileInt("Settings", "PreviewPages", 1);
         theApp.m_nNumPreviewPages = 1;
-        s_main = new PrintMain;
-        ASSERT_TRUE(s_main->LoadFrame(IDR_MAINFRAME));
-        theApp.m_pMainWnd = s_main;
-        s_main->ShowWindow(SW_SHOW);
-        theApp.AddDocTemplate(fw::MakeTemplate<PrintDoc, PrintChild, PrintView>(IDR_DOCTYPE));
+        ASSERT_TRUE((StartMainFrame<PrintDoc, PrintChild, PrintView>(theApp, s_main)));
         Pump();
     }
     static void TearDownTestSuite()

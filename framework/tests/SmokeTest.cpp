@@ -11,6 +11,7 @@
 //   savename  the save dialog's name field          → the path, Enter
 // The program then saves, exits with code 0 and leaves its recent-file list
 // in the registry, which the script reads.
+#include "framework/tests/TestFiles.h"
 #include "framework/tests/TestIds.h"
 
 #include <windows.h>
@@ -122,20 +123,6 @@ HWND FindActiveBox(DWORD pid, std::string* text)
     HWND box = FindBox(pid, text);
     HWND focus = box ? FocusOf(box) : nullptr;
     return focus && (focus == box || IsChild(box, focus)) ? box : nullptr;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::string bytes;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
-        bytes.append(buf, n);
-    CloseHandle(h);
-    return bytes;
 }
 
 // Ends the demo if a failed check leaves it running.

@@ -335,17 +335,11 @@ TEST(CWnd, AddToTitleStyleNeverReachesTheSystem)
     w.DestroyWindow();
 }
 
-TEST(CWnd, ToolTipTextFromTheControlString)
+// The tip `info` got for button b, and the same tip asked in UTF-16
+// (tab controls do), converted from CP932; then, without the flag, an id
+// above 4 GiB names no control.
+void ExpectTheViewTip(TestWnd& w, HWND b, NMTTDISPINFOA& info)
 {
-    TestWnd w;
-    ASSERT_TRUE(CreateTop(w));
-    HWND b = AddButton(w, 33001);   // its string is "prompt\ntip"
-    NMTTDISPINFOA info{};
-    info.hdr.hwndFrom = nullptr;
-    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
-    info.hdr.code = UINT(TTN_NEEDTEXTA);
-    info.uFlags = TTF_IDISHWND;
-    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     ASSERT_NE(info.lpszText, nullptr);
     EXPECT_STREQ(info.lpszText, "ビュー");
     // Tab controls may ask in UTF-16: the same tip, converted from CP932.
@@ -360,6 +354,20 @@ TEST(CWnd, ToolTipTextFromTheControlString)
     info.uFlags = 0;
     info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
     EXPECT_EQ(fw::ToolCtrlId(&info.hdr), 0u);
+}
+
+TEST(CWnd, ToolTipTextFromTheControlString)
+{
+    TestWnd w;
+    ASSERT_TRUE(CreateTop(w));
+    HWND b = AddButton(w, 33001);   // its string is "prompt\ntip"
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = nullptr;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
+    info.hdr.code = UINT(TTN_NEEDTEXTA);
+    info.uFlags = TTF_IDISHWND;
+    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    ExpectTheViewTip(w, b, info);
     w.DestroyWindow();
 }
 
@@ -543,20 +551,7 @@ TEST(CWnd, ToolAndNotifyIdsAboveFourGiB)
     info.uFlags = TTF_IDISHWND;
     EXPECT_EQ(fw::ToolCtrlId(&info.hdr), UINT(ID_TEST_VIEWCMD));
     EXPECT_EQ(w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 0);
-    ASSERT_NE(info.lpszText, nullptr);
-    EXPECT_STREQ(info.lpszText, "ビュー");
-    // Tab controls may ask in UTF-16: the same tip, converted from CP932.
-    NMTTDISPINFOW wide{};
-    wide.hdr.idFrom = reinterpret_cast<UINT_PTR>(b);
-    wide.hdr.code = UINT(TTN_NEEDTEXTW);
-    wide.uFlags = TTF_IDISHWND;
-    w.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&wide));
-    ASSERT_NE(wide.lpszText, nullptr);
-    EXPECT_EQ(std::wstring(wide.lpszText), std::wstring(L"ビュー"));
-    // Without the flag an id above 4 GiB names no control.
-    info.uFlags = 0;
-    info.hdr.idFrom = UINT_PTR(0x100000000ull) + ID_TEST_VIEWCMD;
-    EXPECT_EQ(fw::ToolCtrlId(&info.hdr), 0u);
+    ExpectTheViewTip(w, b, info);
     // An id above 4 GiB is no control id: its low half must not reach the handler of 1088.
     NMHDR nm{};
     nm.code = UINT(TCN_SELCHANGE);

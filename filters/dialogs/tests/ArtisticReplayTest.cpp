@@ -25,6 +25,18 @@
 
 namespace artistic_replay_test {
 
+// A record of the command's kind, its defaults but for what `set` changes,
+// as the block a step holds.
+template <class Record, class Set>
+std::vector<uint8_t> blockWith(Set set)
+{
+    Record r{};
+    set(r);
+    std::vector<uint8_t> block(sizeof(Record));
+    QV::encodeRecord(r, block.data());
+    return block;
+}
+
 class ArtisticReplay : public filter_test::StepReplayTest {
 protected:
     void prepareDocument() override
@@ -39,33 +51,19 @@ protected:
         FilterDialogStore::resetForTest();
     }
 
-    template <class Record>
-    void CheckReplays(int commandId, const Record& record)
-    {
-        std::vector<uint8_t> block(sizeof(Record));
-        QV::encodeRecord(record, block.data());
-        StepReplayTest::CheckReplays(commandId, block);
-    }
-
     // The step as the player holds and replays it, silent and with its
     // dialog (accepted), gives the menu's pixels, whatever record the
     // dialog held before; a block the command refuses fails a silent step
     // with its message and changes nothing.
-    template <class Record>
-    void CheckPlayerReplays(int commandId, const Record& record)
+    template <class Record, class Set>
+    void CheckPlayerReplays(int commandId, Set set)
     {
         SCOPED_TRACE(commandId);
-        std::vector<uint8_t> block(sizeof(Record)), defaults(sizeof(Record));
-        QV::encodeRecord(record, block.data());
-        QV::encodeRecord(Record{}, defaults.data());
+        const std::vector<uint8_t> block = blockWith<Record>(set), defaults = blockWith<Record>([](Record&) {});
         ASSERT_NE(block, defaults);
         const Pixels before = Snap();
-        std::unique_ptr<CFilterBase> loader(FilterCommandRegistry::instance().byId(commandId)->make(view));
-        ASSERT_TRUE(loader->SetParam(block.data(), static_cast<int>(block.size())));
-        steps.clear();
-        PressOk();
-        view->OnFilterCommand(static_cast<UINT>(commandId));
-        FinishBackground();
+        std::unique_ptr<CFilterBase> loader = RunFromMenu(commandId, block);
+        ASSERT_TRUE(loader);
         const Pixels menu = Snap();
         ASSERT_NE(menu, before);
         ASSERT_EQ(steps.size(), 1u);
@@ -109,103 +107,39 @@ protected:
     }
 };
 
-TEST_F(ArtisticReplay, EmbossStepsReplayAsTheMenuRendered)
+TEST_F(ArtisticReplay, EveryCommandsStepReplaysAsTheMenuRendered)
 {
-    QV::FilterEmbossParam r;
-    r.direction = 3;
-    CheckReplays(34145, r);
-}
-
-TEST_F(ArtisticReplay, DiffusionStepsReplayAsTheMenuRendered)
-{
-    QV::FilterDiffusionParam r;
-    r.strength = 5;
-    CheckReplays(34146, r);
+    using namespace QV;
+    struct Case {
+        const char* name;
+        int commandId;
+        std::vector<uint8_t> block;
+    };
+    const Case cases[] = {
+        {"emboss", 34145, blockWith<FilterEmbossParam>([](auto& r) { r.direction = 3; })},
+        {"diffusion", 34146, blockWith<FilterDiffusionParam>([](auto& r) { r.strength = 5; })},
+        {"oil painting", 34148, blockWith<FilterOilpictureParam>([](auto& r) { r.touch = 8; })},
+        {"scratch", 34150, blockWith<FilterScratchParam>([](auto& r) { r.length = 4; })},
+        {"line drawing", 34151, blockWith<FilterByLineParam>([](auto& r) { r.length = 12; r.divisions = 5; r.baseAngle = 30; })},
+        {"plaster", 34936, blockWith<FilterBumpyParam>([](auto& r) { r.degree = 3; r.distance = 4; })},
+        {"woodcut", 34950, blockWith<FilterWoodcutParam>([](auto& r) { r.simplicity = 9; r.roughness = 20; })},
+        {"wind", 34147, blockWith<FilterWindParam>([](auto& r) { r.strength = 60; r.direction = 3; })},
+        {"thorn", 34149, blockWith<FilterThornParam>([](auto& r) { r.size = 10; r.strength = 40; r.direction = 2; })},
+        {"wrinkles", 34152, blockWith<FilterWrinklesParam>([](auto& r) { r.strength = 80; r.level = 4; r.type = 6; r.correction = 1; })},
+        {"light and shadow", 34154, blockWith<FilterLightAndShadowParam>([](auto& r) { r.height = 3; r.strength = 80; r.direction = 1; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckReplays(c.commandId, c.block);
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 TEST_F(ArtisticReplay, EmbossAndDiffusionStepsReplayThroughThePlayer)
 {
-    QV::FilterEmbossParam emboss;
-    emboss.direction = 5;
-    CheckPlayerReplays(34145, emboss);
-    QV::FilterDiffusionParam diffusion;
-    diffusion.strength = 7;
-    CheckPlayerReplays(34146, diffusion);
-}
-
-TEST_F(ArtisticReplay, OilPaintingStepsReplayAsTheMenuRendered)
-{
-    QV::FilterOilpictureParam r;
-    r.touch = 8;
-    CheckReplays(34148, r);
-}
-
-TEST_F(ArtisticReplay, ScratchStepsReplayAsTheMenuRendered)
-{
-    QV::FilterScratchParam r;
-    r.length = 4;
-    CheckReplays(34150, r);
-}
-
-TEST_F(ArtisticReplay, LineDrawingStepsReplayAsTheMenuRendered)
-{
-    QV::FilterByLineParam r;
-    r.length = 12;
-    r.divisions = 5;
-    r.baseAngle = 30;
-    CheckReplays(34151, r);
-}
-
-TEST_F(ArtisticReplay, PlasterStepsReplayAsTheMenuRendered)
-{
-    QV::FilterBumpyParam r;
-    r.degree = 3;
-    r.distance = 4;
-    CheckReplays(34936, r);
-}
-
-TEST_F(ArtisticReplay, WoodcutStepsReplayAsTheMenuRendered)
-{
-    QV::FilterWoodcutParam r;
-    r.simplicity = 9;
-    r.roughness = 20;
-    CheckReplays(34950, r);
-}
-
-TEST_F(ArtisticReplay, WindStepsReplayAsTheMenuRendered)
-{
-    QV::FilterWindParam r;
-    r.strength = 60;
-    r.direction = 3;
-    CheckReplays(34147, r);
-}
-
-TEST_F(ArtisticReplay, ThornStepsReplayAsTheMenuRendered)
-{
-    QV::FilterThornParam r;
-    r.size = 10;
-    r.strength = 40;
-    r.direction = 2;
-    CheckReplays(34149, r);
-}
-
-TEST_F(ArtisticReplay, WrinklesStepsReplayAsTheMenuRendered)
-{
-    QV::FilterWrinklesParam r;
-    r.strength = 80;
-    r.level = 4;
-    r.type = 6;
-    r.correction = 1;
-    CheckReplays(34152, r);
-}
-
-TEST_F(ArtisticReplay, LightAndShadowStepsReplayAsTheMenuRendered)
-{
-    QV::FilterLightAndShadowParam r;
-    r.height = 3;
-    r.strength = 80;
-    r.direction = 1;
-    CheckReplays(34154, r);
+    CheckPlayerReplays<QV::FilterEmbossParam>(34145, [](auto& r) { r.direction = 5; });
+    CheckPlayerReplays<QV::FilterDiffusionParam>(34146, [](auto& r) { r.strength = 7; });
 }
 
 } // namespace artistic_replay_test

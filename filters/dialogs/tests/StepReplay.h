@@ -56,6 +56,21 @@ protected:
         return true;
     }
 
+    // The command from the menu on the block: the dialog opens on it, OK.
+    // Answers the command that took the block (it reads the current record
+    // back), or null when the command refuses it; nothing runs then.
+    std::unique_ptr<CFilterBase> RunFromMenu(int commandId, const std::vector<uint8_t>& block)
+    {
+        std::unique_ptr<CFilterBase> loader(FilterCommandRegistry::instance().byId(commandId)->make(view));
+        if (!loader->SetParam(block.data(), static_cast<int>(block.size())))
+            return nullptr;
+        steps.clear();
+        PressOk();
+        view->OnFilterCommand(static_cast<UINT>(commandId));
+        FinishBackground();
+        return loader;
+    }
+
     // The menu's run of the command on the block, then the block replayed
     // by its kind with and without the dialog, a fresh command, and damaged
     // blocks that change nothing.
@@ -64,12 +79,8 @@ protected:
         SCOPED_TRACE(commandId);
         const Pixels before = Snap();
         // From the menu: the dialog opens on the current record, OK.
-        std::unique_ptr<CFilterBase> loader(FilterCommandRegistry::instance().byId(commandId)->make(view));
-        ASSERT_TRUE(loader->SetParam(block.data(), static_cast<int>(block.size())));
-        steps.clear();
-        PressOk();
-        view->OnFilterCommand(static_cast<UINT>(commandId));
-        FinishBackground();
+        std::unique_ptr<CFilterBase> loader = RunFromMenu(commandId, block);
+        ASSERT_TRUE(loader);
         const Pixels menu = Snap();
         EXPECT_NE(menu, before);
         EXPECT_EQ(lastFilterId, commandId);

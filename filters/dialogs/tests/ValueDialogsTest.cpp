@@ -17,6 +17,7 @@
 #include "filters/dialogs/blur/ShadingDialogs.h"
 #include "filters/dialogs/color/FilterColorBalanceDlg.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/model/tests/RecordBytes.h"
 #include "filters/dialogs/photo/FilterBlurDlg.h"
 #include "filters/dialogs/photo/FilterCrossLightDlg.h"
 #include "filters/dialogs/photo/FilterDashDlg.h"
@@ -91,6 +92,28 @@ protected:
         const int result = int(d.DoModal());
         EXPECT_TRUE(opened);
         return result;
+    }
+
+    // A fresh dialog driven by `steps`: its result, how often it rendered
+    // and whether its last preview was none (the layer put back).
+    struct PreviewCase {
+        const char* what;
+        std::function<void(CDialog*)> steps;
+        int result, renders;
+        bool lastIsNone;
+    };
+    template <class Dlg, size_t N>
+    static void expectPreviewCases(const PreviewCase (&cases)[N])
+    {
+        for (const PreviewCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            resetAll();
+            Recording<Dlg> d;
+            EXPECT_EQ(run(d, c.steps), c.result);
+            EXPECT_EQ(d.renders(), c.renders);
+            ASSERT_FALSE(d.applied.empty());
+            EXPECT_EQ(!d.applied.back().has_value(), c.lastIsNone);
+        }
     }
 };
 
@@ -369,14 +392,8 @@ TEST_F(ValueDialogs, EveryDialogsControlsFromTheLiveWindow)
 
 // --- blocks from outside ---
 
-std::vector<uint8_t> ints(std::initializer_list<int32_t> vs)
-{
-    std::vector<uint8_t> b;
-    for (int32_t v : vs)
-        for (int i = 0; i < 4; ++i)
-            b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    return b;
-}
+using QV::RecordBytes::ints;
+
 int32_t floatBits(float f)
 {
     int32_t v;
@@ -502,13 +519,7 @@ TEST_F(ValueDialogs, PreviewRendersOncePerChangeOfTheComparedFields)
 
 TEST_F(ValueDialogs, OkAndCancelTable)
 {
-    struct Case {
-        const char* what;
-        std::function<void(CDialog*)> steps;
-        int result, renders;
-        bool lastIsNone;
-    };
-    const Case cases[] = {
+    const PreviewCase cases[] = {
         {"OK, preview off", [](CDialog* w) { click(w, IDOK); }, IDOK, 1, false},
         {"OK, preview on",
          [](CDialog* w) {
@@ -524,15 +535,7 @@ TEST_F(ValueDialogs, OkAndCancelTable)
          IDCANCEL, 1, true},
         {"Cancel, preview off", [](CDialog* w) { click(w, IDCANCEL); }, IDCANCEL, 0, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        resetAll();
-        Recording<FilterColorBalanceDlg> d;
-        EXPECT_EQ(run(d, c.steps), c.result);
-        EXPECT_EQ(d.renders(), c.renders);
-        ASSERT_FALSE(d.applied.empty());
-        EXPECT_EQ(!d.applied.back().has_value(), c.lastIsNone);
-    }
+    expectPreviewCases<FilterColorBalanceDlg>(cases);
 }
 
 TEST_F(ValueDialogs, KeyboardChangeOfEveryOneThumbSliderStoresShowsAndPreviews)
@@ -929,13 +932,7 @@ TEST_F(ValueDialogs, AngleEditsWrapAndWidthsClamp)
 
 TEST_F(ValueDialogs, DebouncedPreviewTable)
 {
-    struct Case {
-        const char* what;
-        std::function<void(CDialog*)> steps;
-        int result, renders;
-        bool lastIsNone;
-    };
-    const Case cases[] = {
+    const PreviewCase cases[] = {
         {"OK with the preview off renders once", [](CDialog* w) { click(w, IDOK); }, IDOK, 1, false},
         {"a burst of edits renders once when the timer fires",
          [](CDialog* w) {
@@ -967,15 +964,7 @@ TEST_F(ValueDialogs, DebouncedPreviewTable)
          },
          IDCANCEL, 1, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        resetAll();
-        Recording<FilterBlurDlg> d;
-        EXPECT_EQ(run(d, c.steps), c.result);
-        EXPECT_EQ(d.renders(), c.renders);
-        ASSERT_FALSE(d.applied.empty());
-        EXPECT_EQ(!d.applied.back().has_value(), c.lastIsNone);
-    }
+    expectPreviewCases<FilterBlurDlg>(cases);
 }
 
 TEST_F(ValueDialogs, DialDragProtocol)

@@ -45,12 +45,7 @@ protected:
     // colours into its record as it opens (the cross light does).
     std::vector<uint8_t> AsTheMenuRecordsIt(int commandId, const std::vector<uint8_t>& block)
     {
-        std::unique_ptr<CFilterBase> loader(FilterCommandRegistry::instance().byId(commandId)->make(view));
-        EXPECT_TRUE(loader->SetParam(block.data(), static_cast<int>(block.size())));
-        steps.clear();
-        PressOk();
-        view->OnFilterCommand(static_cast<UINT>(commandId));
-        FinishBackground();
+        EXPECT_TRUE(RunFromMenu(commandId, block));
         EXPECT_EQ(steps.size(), 1u);
         if (steps.size() != 1)
             return block;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "framework/tests/TestFrames.h"
 #include "framework/tests/TestIds.h"
 
 namespace {
@@ -152,8 +153,6 @@ FW_MESSAGES(DemoChild)
     };
 }
 
-const UINT kIndicators[] = {fw::ID_SEPARATOR, ID_INDICATOR_A};
-
 class DemoMain : public CMDIFrameWnd {
     FW_MESSAGE_MAP(DemoMain, CMDIFrameWnd);
 
@@ -168,7 +167,7 @@ public:
     {
         if (CMDIFrameWnd::OnCreate(cs) == -1)
             return -1;
-        if (!status.Create(this) || !status.SetIndicators(kIndicators, 2))
+        if (!CreateTestBars(this, status, nullptr))
             return -1;
         // The book bar: docked right and hidden at first, left or right only.
         if (!book.Create("ﾌﾞｯｸﾂｰﾙ", this, CSize(289, 200), true, 505, WS_CHILD | CBRS_RIGHT))

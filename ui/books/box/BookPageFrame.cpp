@@ -3,6 +3,7 @@
 #include "framework/Globals.h"
 #include "ui/books/layers/LayerRows.h"
 #include "ui/controls/PaletteDialog.h"
+#include "ui/controls/PaletteHandlers.h"
 
 namespace tv::books {
 
@@ -102,6 +103,14 @@ void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::functio
     if (hook)
         withId = [&hook](UINT, HMENU sub) { hook(sub); };
     TrackBookMenu(owner, menuId, at, grey, withId);
+}
+
+void OnBookMenuButton(CWnd& page, const CMenuButton& button, const std::function<void(POINT at)>& track)
+{
+    CRect r;
+    button.GetWindowRect(&r);
+    track(POINT{r.left, r.bottom + 1});
+    PaletteOnLButtonUp(&page);
 }
 
 }   // namespace tv::books

@@ -32,5 +32,8 @@ void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::functio
                    const std::function<void(UINT menuId, HMENU sub)>& hook);
 void TrackBookMenu(CWnd& owner, UINT menuId, const POINT* at, const std::function<void(HMENU sub)>& grey,
                    const std::function<void(HMENU sub)>& hook);
+// A press of the page's menu button: `track` shows the page's menu just
+// under the button, then the focus goes back to the document.
+void OnBookMenuButton(CWnd& page, const CMenuButton& button, const std::function<void(POINT at)>& track);
 
 }   // namespace tv::books

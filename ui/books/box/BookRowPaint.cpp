@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/host/CacheIcon.h"
 #include "framework/Globals.h"
 #include "ui/controls/PaletteDialog.h"
 
@@ -102,6 +103,18 @@ void DrawPlanes(CDC* dc, int x, int y, int w, int h, const uint8_t* red, const u
     ::SetDIBitsToDevice(dc->m_hDC, x, y, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), dib.data(), &bi, DIB_RGB_COLORS);
 }
 
+void DrawIcon(CDC* dc, QV::FBitmap::CacheIcon* icon, int x, int y, int maxSide)
+{
+    if (!icon)
+        return;
+    int w = 0, h = 0;
+    const uint8_t* planes = icon->image(w, h, 0);
+    if (!planes || w <= 0 || h <= 0 || w > maxSide || h > maxSide)
+        return;
+    const size_t plane = size_t(w) * size_t(h);
+    DrawPlanes(dc, x, y, w, h, planes, planes + plane, planes + 2 * plane);
+}
+
 void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight,
                const std::function<void(int index, int top)>& drawRow)
 {
@@ -115,6 +128,20 @@ void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight
     }
     if (bottom < client.bottom)
         dc->FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
+}
+
+void PaintListRows(CWnd& list, int first, int count, int rowHeight,
+                   const std::function<void(CDC* dc, int index, int top)>& drawRow)
+{
+    CPaintDC dc(&list);
+    CRect client;
+    list.GetClientRect(&client);
+    HGDIOBJ oldFont = nullptr;
+    if (HFONT font = CPaletteDialog::PaletteFont())
+        oldFont = dc.SelectObject(font);
+    PaintRows(&dc, client, first, count, rowHeight, [&](int index, int top) { drawRow(&dc, index, top); });
+    if (oldFont)
+        dc.SelectObject(oldFont);
 }
 
 }   // namespace tv::books

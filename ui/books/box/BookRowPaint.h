@@ -3,8 +3,10 @@
 // three-dimensional frames; and the text of an in-place editor.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
+#include "engine/bitmap/FBitmap.h"
 #include "framework/Controls.h"
 
 namespace tv::books {
@@ -24,9 +26,15 @@ std::string WindowText(const CWnd& w);
 // A w x h picture from three planes of w * h bytes, top row first, drawn
 // with its top-left corner at (x, y).
 void DrawPlanes(CDC* dc, int x, int y, int w, int h, const uint8_t* red, const uint8_t* green, const uint8_t* blue);
+// A thumbnail's planes as they stand, drawn at (x, y); nothing while it has
+// none or they are larger than maxSide either way.
+void DrawIcon(CDC* dc, QV::FBitmap::CacheIcon* icon, int x, int y, int maxSide = std::numeric_limits<int>::max());
 // Rows first..count-1 from the top of the client area, each rowHeight
 // apart, until the area ends; the space below them is painted white.
 void PaintRows(CDC* dc, const CRect& client, int first, int count, int rowHeight,
                const std::function<void(int index, int top)>& drawRow);
+// A list's whole paint: its rows as above in the palettes' font.
+void PaintListRows(CWnd& list, int first, int count, int rowHeight,
+                   const std::function<void(CDC* dc, int index, int top)>& drawRow);
 
 }   // namespace tv::books

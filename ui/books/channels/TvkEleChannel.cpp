@@ -118,8 +118,5 @@ void TvkEleChannel::TrackMenu(UINT menuId, const POINT& at, bool listMenu)
 
 void TvkEleChannel::OnMenuButton()
 {
-    CRect r;
-    menuButton.GetWindowRect(&r);
-    TrackMenu(kButtonMenu, POINT{r.left, r.bottom + 1}, false);
-    PaletteOnLButtonUp(this);
+    tv::books::OnBookMenuButton(*this, menuButton, [this](POINT at) { TrackMenu(kButtonMenu, at, false); });
 }

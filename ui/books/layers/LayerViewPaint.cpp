@@ -44,28 +44,11 @@ BOOL CEleLayerView::OnEraseBkgnd(CDC*)
 
 void CEleLayerView::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    HGDIOBJ oldFont = nullptr;
-    if (HFONT font = CPaletteDialog::PaletteFont())
-        oldFont = dc.SelectObject(font);
-    int bottom = 0;
-    if (group) {
-        const int count = group->count();
-        for (int p = 0; firstRow + p < count; ++p) {
-            const int top = p * rows::kRowHeight;
-            if (top >= client.bottom)
-                break;
-            const int index = rows::ChildIndexForRow(p, count, firstRow);
-            DrawRow(&dc, ChildAt(group, index), top, index == selected);
-            bottom = top + rows::kRowHeight + 1;
-        }
-    }
-    if (bottom < client.bottom)
-        dc.FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
-    if (oldFont)
-        dc.SelectObject(oldFont);
+    const int count = group ? group->count() : 0;
+    tv::books::PaintListRows(*this, firstRow, count, rows::kRowHeight, [&](CDC* dc, int i, int top) {
+        const int index = rows::ChildIndexForRow(i - firstRow, count, firstRow);
+        DrawRow(dc, ChildAt(group, index), top, index == selected);
+    });
 }
 
 void CEleLayerView::DrawRow(CDC* dc, QV::FBitmap* node, int top, bool isSelected)
@@ -144,17 +127,9 @@ void CEleLayerView::DrawRow(CDC* dc, QV::FBitmap* node, int top, bool isSelected
 
 void CEleLayerView::DrawThumbnail(CDC* dc, QV::FBitmap* node, int top)
 {
-    QV::FBitmap::CacheIcon* icon = ThumbnailFor(node);
-    if (!icon)
-        return;
-    int w = 0, h = 0;
-    const uint8_t* planes = icon->image(w, h, 0);
-    if (!planes || w <= 0 || h <= 0)
-        return;
+    // Folders and adjustment layers show a smaller picture, further in.
     const bool small = node->type() == QV::FBitmap::TypeGroup || node->type() == QV::FBitmap::TypeFilterPixBlk;
-    const int x = small ? 30 : 24, y = top + (small ? 10 : 3);
-    const size_t plane = size_t(w) * size_t(h);
-    tv::books::DrawPlanes(dc, x, y, w, h, planes, planes + plane, planes + 2 * plane);
+    tv::books::DrawIcon(dc, ThumbnailFor(node), small ? 30 : 24, top + (small ? 10 : 3));
 }
 
 void CEleLayerView::RedrawRowBand(int row)

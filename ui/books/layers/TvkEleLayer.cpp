@@ -138,11 +138,7 @@ void TvkEleLayer::OnLButtonUp(UINT flags, CPoint pt)
 
 void TvkEleLayer::OnMenuButton()
 {
-    CRect r;
-    menuButton.GetWindowRect(&r);
-    const POINT at{r.left, r.bottom + 1};
-    TrackMenu(kButtonMenu, &at);
-    PaletteOnLButtonUp(this);
+    tv::books::OnBookMenuButton(*this, menuButton, [this](POINT at) { TrackMenu(kButtonMenu, &at); });
 }
 
 rows::LayerMenuState TvkEleLayer::MenuState() const

@@ -78,11 +78,7 @@ void TvkEleMacro::OnVScroll(UINT code, UINT pos, CScrollBar*)
 
 void TvkEleMacro::OnMenuButton()
 {
-    CRect r;
-    menuButton.GetWindowRect(&r);
-    const POINT at{r.left, r.bottom + 1};
-    TrackMenu(&at);
-    PaletteOnLButtonUp(this);
+    tv::books::OnBookMenuButton(*this, menuButton, [this](POINT at) { TrackMenu(&at); });
 }
 
 void TvkEleMacro::GreyMenu(HMENU menu) const

@@ -84,8 +84,5 @@ void TvkEleSelect::TrackMenu(const POINT& at)
 
 void TvkEleSelect::OnMenuButton()
 {
-    CRect r;
-    menuButton.GetWindowRect(&r);
-    TrackMenu(POINT{r.left, r.bottom + 1});
-    PaletteOnLButtonUp(this);
+    tv::books::OnBookMenuButton(*this, menuButton, [this](POINT at) { TrackMenu(at); });
 }

@@ -208,15 +208,7 @@ bool CEleUndoView::IdleUpdate(int budgetMs)
 
 void CEleUndoView::DrawThumbnail(CDC* dc, QV::FBitmap* node, int top)
 {
-    QV::FBitmap::CacheIcon* icon = IconFor(node);
-    if (!icon)
-        return;
-    int w = 0, h = 0;
-    const uint8_t* planes = icon->image(w, h, 0);
-    if (!planes || w <= 0 || h <= 0)
-        return;
-    const size_t plane = size_t(w) * size_t(h);
-    tv::books::DrawPlanes(dc, 24, top + 3, w, h, planes, planes + plane, planes + 2 * plane);
+    tv::books::DrawIcon(dc, IconFor(node), 24, top + 3);
 }
 
 void CEleUndoView::DrawRow(CDC* dc, int index, int width)
@@ -250,21 +242,10 @@ void CEleUndoView::DrawRow(CDC* dc, int index, int width)
 
 void CEleUndoView::OnPaint()
 {
-    CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    HGDIOBJ oldFont = nullptr;
-    if (HFONT font = CPaletteDialog::PaletteFont())
-        oldFont = dc.SelectObject(font);
-    int bottom = 0;
-    for (int i = firstVisible; container && i < childCount() && bottom < client.bottom; ++i) {
-        DrawRow(&dc, i, client.right);
-        bottom = kRowHeight * (i - firstVisible + 1) + 1;
-    }
-    if (bottom < client.bottom)
-        dc.FillSolidRect(CRect(0, bottom, client.right, client.bottom), RGB(255, 255, 255));
-    if (oldFont)
-        dc.SelectObject(oldFont);
+    tv::books::PaintListRows(*this, firstVisible, childCount(), kRowHeight,
+                             [&](CDC* dc, int i, int) { DrawRow(dc, i, client.right); });
 }
 
 void CEleUndoView::RedrawRow(int index)

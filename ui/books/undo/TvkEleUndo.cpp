@@ -177,11 +177,7 @@ void TvkEleUndo::GiveFocusBack() { PaletteOnLButtonUp(this); }
 
 void TvkEleUndo::OnMenuButton()
 {
-    CRect r;
-    menuButton.GetWindowRect(&r);
-    const POINT at{r.left, r.bottom + 1};
-    TrackMenu(&at);
-    PaletteOnLButtonUp(this);
+    tv::books::OnBookMenuButton(*this, menuButton, [this](POINT at) { TrackMenu(&at); });
 }
 
 void TvkEleUndo::GreyMenu(HMENU menu) const

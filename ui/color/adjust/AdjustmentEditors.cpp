@@ -1,27 +1,6 @@
 #include "ui/color/adjust/AdjustmentEditors.h"
 
-#include <mutex>
-
-#include "engine/bitmap/FBitmapFilterPixBlk.h"
-#include "ui/books/layers/AdjustmentEditing.h"
-
 namespace {
-
-// Writes the layer's filter under the document's lock (a compose worker
-// never sees half a change), then marks the whole layer changed, which
-// repaints the views.
-template <class F>
-void writeLayer(QV::FBitmapFilterPixBlk* layer, F&& write)
-{
-    if (std::mutex* lock = tv::books::layers::adjustmentEditLock()) {
-        std::lock_guard<std::mutex> hold(*lock);
-        write();
-    } else {
-        write();
-    }
-    if (layer)
-        layer->invalidateAll(true);
-}
 
 // The menu command's process-wide records stay as the command left them.
 template <class Dlg>
@@ -38,8 +17,6 @@ private:
     typename Dlg::RecordType current_, last_;
 };
 
-int answerOf(INT_PTR r) { return r == IDOK ? kEditOk : kEditCancelled; }
-
 } // namespace
 
 // Tone curve.
@@ -54,10 +31,7 @@ int TvkToneCurveAja::Edit()
     block = QV::ToneCurveParam();
     edit_.fill(block);
     ToneCurveDlg::RecallParams(false, false);
-    const int answer = answerOf(DialogModal());
-    if (answer != kEditOk)
-        writeLayer(layer_, [this] { edit_.apply(nullptr, 0); });
-    return answer;
+    return closeAdjustmentEdit(DialogModal(), layer_, [this] { edit_.apply(nullptr, 0); });
 }
 
 bool TvkToneCurveAja::OnInitDialog()
@@ -73,7 +47,7 @@ bool TvkToneCurveAja::OnInitDialog()
 
 void TvkToneCurveAja::ApplyParam(const int32_t (*tables)[256])
 {
-    writeLayer(layer_, [this, tables] { edit_.apply(tables, block.channel); });
+    writeAdjustmentLayer(layer_, [this, tables] { edit_.apply(tables, block.channel); });
 }
 
 // Colour balance.
@@ -96,15 +70,12 @@ int CFilterColorBalanceAja::Edit()
     SetRangeValues(values);
     lastPreviewed().tag = 0;
     RecallParams(false, false);
-    const int answer = answerOf(DialogModal());
-    if (answer != kEditOk)
-        writeLayer(layer_, [this] { edit_.apply(nullptr); });
-    return answer;
+    return closeAdjustmentEdit(DialogModal(), layer_, [this] { edit_.apply(nullptr); });
 }
 
 void CFilterColorBalanceAja::ApplyParam(const Record* r)
 {
-    writeLayer(layer_, [this, r] { edit_.apply(r); });
+    writeAdjustmentLayer(layer_, [this, r] { edit_.apply(r); });
 }
 
 // Brightness and contrast.
@@ -124,89 +95,27 @@ int CFilterContrastAja::Edit()
     SetValues(values);
     lastPreviewed().tag = 0;
     RecallParams(false, false);
-    const int answer = answerOf(DialogModal());
-    if (answer != kEditOk)
-        writeLayer(layer_, [this] { edit_.apply(nullptr); });
-    return answer;
+    return closeAdjustmentEdit(DialogModal(), layer_, [this] { edit_.apply(nullptr); });
 }
 
 void CFilterContrastAja::ApplyParam(const Record* r)
 {
-    writeLayer(layer_, [this, r] { edit_.apply(r); });
+    writeAdjustmentLayer(layer_, [this, r] { edit_.apply(r); });
 }
 
-// Colour replacement.
+// Colour replacement and hue shifts.
 
 TvkColorChangeHueAja::TvkColorChangeHueAja(QV::FBitmapFilterPixBlk* layer, QV::FilterReplace* filter)
-    : layer_(layer), edit_(*filter)
+    : BlockLayerEditor(layer, *filter)
 {
 }
-
-int TvkColorChangeHueAja::Edit()
-{
-    QV::HueReplaceParams shown;
-    edit_.fill(shown);
-    uint8_t bytes[QV::HueReplaceParams::kSize];
-    QV::encodeBlock(shown, bytes);
-    SetParam(bytes, sizeof bytes);
-    RecallParams(false, false);
-    const int answer = answerOf(DialogModal());
-    if (answer != kEditOk)
-        writeLayer(layer_, [this] { edit_.apply(nullptr); });
-    return answer;
-}
-
-void TvkColorChangeHueAja::ApplyParam(const QV::HueReplaceParams* p)
-{
-    writeLayer(layer_, [this, p] { edit_.apply(p); });
-}
-
-// Hue shifts.
 
 TvkColorChangeHueOneAja::TvkColorChangeHueOneAja(QV::FBitmapFilterPixBlk* layer, QV::FilterHLS* filter)
-    : layer_(layer), edit_(*filter, QV::FilterHLS::Absolute)
+    : BlockLayerEditor(layer, *filter, QV::FilterHLS::Absolute)
 {
-}
-
-int TvkColorChangeHueOneAja::Edit()
-{
-    QV::HueShiftParams shown;
-    edit_.fill(shown);
-    uint8_t bytes[QV::HueShiftParams::kSize];
-    QV::encodeBlock(shown, bytes);
-    SetParam(bytes, sizeof bytes);
-    RecallParams(false, false);
-    const int answer = answerOf(DialogModal());
-    if (answer != kEditOk)
-        writeLayer(layer_, [this] { edit_.apply(nullptr); });
-    return answer;
-}
-
-void TvkColorChangeHueOneAja::ApplyParam(const QV::HueShiftParams* p)
-{
-    writeLayer(layer_, [this, p] { edit_.apply(p); });
 }
 
 TvkColorChangeHueAllAja::TvkColorChangeHueAllAja(QV::FBitmapFilterPixBlk* layer, QV::FilterHLS* filter)
-    : layer_(layer), edit_(*filter, QV::FilterHLS::Relative)
+    : BlockLayerEditor(layer, *filter, QV::FilterHLS::Relative)
 {
-}
-
-int TvkColorChangeHueAllAja::Edit()
-{
-    QV::HueShiftParams shown;
-    edit_.fill(shown);
-    uint8_t bytes[QV::HueShiftParams::kSize];
-    QV::encodeBlock(shown, bytes);
-    SetParam(bytes, sizeof bytes);
-    RecallParams(false, false);
-    const int answer = answerOf(DialogModal());
-    if (answer != kEditOk)
-        writeLayer(layer_, [this] { edit_.apply(nullptr); });
-    return answer;
-}
-
-void TvkColorChangeHueAllAja::ApplyParam(const QV::HueShiftParams* p)
-{
-    writeLayer(layer_, [this, p] { edit_.apply(p); });
 }

@@ -3,6 +3,7 @@
 // dialog, opened on the layer's own filter. Every preview is written
 // straight into the layer's filter, which repaints the views; Cancel puts
 // the layer back exactly. An edit makes no undo record and no macro step.
+#include "ui/color/adjust/BlockLayerEditor.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "ui/color/adjust/EditorUnits.h"
 #include "ui/color/adjust/TvkToneCurveDlg.h"
@@ -10,9 +11,6 @@
 namespace QV {
 class FBitmapFilterPixBlk;
 }
-
-// What every editor's Edit answers.
-enum AdjustmentEditAnswer : int { kEditOk = 1, kEditCancelled = 2 };
 
 class TvkToneCurveAja : public TvkToneCurveDlg {
 public:
@@ -50,37 +48,22 @@ private:
     QV::ContrastLayerEdit edit_;
 };
 
-class TvkColorChangeHueAja : public TvkColorChangeHueDlg {
+class TvkColorChangeHueAja
+    : public BlockLayerEditor<TvkColorChangeHueDlg, QV::HueReplaceParams, QV::ReplaceLayerEdit> {
 public:
     TvkColorChangeHueAja(QV::FBitmapFilterPixBlk* layer, QV::FilterReplace* filter);
-    int Edit();
-    void ApplyParam(const QV::HueReplaceParams* p) override;
-
-private:
-    QV::FBitmapFilterPixBlk* layer_;
-    QV::ReplaceLayerEdit edit_;
 };
 
-class TvkColorChangeHueOneAja : public TvkColorChangeHueOneDlg {
+class TvkColorChangeHueOneAja
+    : public BlockLayerEditor<TvkColorChangeHueOneDlg, QV::HueShiftParams, QV::HueLayerEdit> {
 public:
     TvkColorChangeHueOneAja(QV::FBitmapFilterPixBlk* layer, QV::FilterHLS* filter);
-    int Edit();
-    void ApplyParam(const QV::HueShiftParams* p) override;
-
-private:
-    QV::FBitmapFilterPixBlk* layer_;
-    QV::HueLayerEdit edit_;
 };
 
-class TvkColorChangeHueAllAja : public TvkColorChangeHueAllDlg {
+class TvkColorChangeHueAllAja
+    : public BlockLayerEditor<TvkColorChangeHueAllDlg, QV::HueShiftParams, QV::HueLayerEdit> {
 public:
     TvkColorChangeHueAllAja(QV::FBitmapFilterPixBlk* layer, QV::FilterHLS* filter);
-    int Edit();
-    void ApplyParam(const QV::HueShiftParams* p) override;
-
-private:
-    QV::FBitmapFilterPixBlk* layer_;
-    QV::HueLayerEdit edit_;
 };
 
 // Registers the six editors by their layers' kinds with the layer book.

@@ -25,7 +25,7 @@ FW_MESSAGES(ColorChangeHueDlg)
 using QV::HueReplaceParams;
 
 ColorChangeHueDlg::ColorChangeHueDlg(CWnd* parent)
-    : ColourPreviewDialog(IDD_COLOR_HUE_REPLACE, parent),
+    : PickingColourDialog(IDD_COLOR_HUE_REPLACE, parent),
       rows_{{IDC_HUE_TOLERANCE_EDIT, IDC_HUE_TOLERANCE_SLIDER, 0, 200, &HueReplaceParams::tolerance, &toleranceSlider},
             {IDC_HUE_TARGET_HUE_EDIT, IDC_HUE_TARGET_HUE_SLIDER, 0, 359, &HueReplaceParams::targetHue, &hueSlider},
             {IDC_HUE_TARGET_SAT_EDIT, IDC_HUE_TARGET_SAT_SLIDER, 0, 100, &HueReplaceParams::targetSaturation,
@@ -91,12 +91,6 @@ void ColorChangeHueDlg::repaint(int id)
 {
     if (HWND w = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr)
         ::InvalidateRect(w, nullptr, FALSE);
-}
-
-bool ColorChangeHueDlg::PickScreenColor(int x, int y, COLORREF& out)
-{
-    out = COLORREF(pickScreenColour(x, y));
-    return true;
 }
 
 bool ColorChangeHueDlg::OnSliderNotify(const NMHDR* hdr)
@@ -226,15 +220,6 @@ void ColorChangeHueDlg::pickAt(POINT screen)
     RestartPreviewTimer(1);
 }
 
-void ColorChangeHueDlg::OnMouseMove(UINT flags, CPoint at)
-{
-    if (picking == NotPicking)
-        return;
-    POINT screen;
-    if (dropper_.mouseMove(flags, POINT{at.x, at.y}) && dropper_.leftClick(POINT{at.x, at.y}, screen))
-        pickAt(screen);
-}
-
 void ColorChangeHueDlg::OnLButtonDown(UINT, CPoint at)
 {
     if (picking == NotPicking) {
@@ -244,19 +229,6 @@ void ColorChangeHueDlg::OnLButtonDown(UINT, CPoint at)
     POINT screen;
     if (dropper_.leftClick(POINT{at.x, at.y}, screen))
         pickAt(screen);
-}
-
-void ColorChangeHueDlg::OnRButtonDown(UINT, CPoint)
-{
-    if (picking != NotPicking)
-        setPicking(NotPicking);
-}
-
-void ColorChangeHueDlg::OnDestroyDialog()
-{
-    dropper_.stop();
-    killTimer();
-    CFilterDialog::OnDestroy();
 }
 
 void ColorChangeHueDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)

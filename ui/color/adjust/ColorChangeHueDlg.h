@@ -5,14 +5,13 @@
 // colour from the view.
 #include <windows.h>
 
-#include "ui/color/adjust/ColourPreviewDialog.h"
 #include "filters/dialogs/FilterSlider.h"
-#include "ui/color/adjust/SliderRows.h"
-#include "ui/color/adjust/Eyedropper.h"
 #include "ui/color/adjust/HueBlocks.h"
+#include "ui/color/adjust/PickingColourDialog.h"
+#include "ui/color/adjust/SliderRows.h"
 
-class ColorChangeHueDlg : public ColourPreviewDialog<QV::HueReplaceParams> {
-    FW_MESSAGE_MAP(ColorChangeHueDlg, ColourPreviewDialog<QV::HueReplaceParams>);
+class ColorChangeHueDlg : public PickingColourDialog<QV::HueReplaceParams> {
+    FW_MESSAGE_MAP(ColorChangeHueDlg, PickingColourDialog<QV::HueReplaceParams>);
 
 public:
     enum Picking : int { NotPicking = 0, PickingSource = 1, PickingTarget = 2 };
@@ -21,38 +20,28 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
-    // The displayed colour at a screen point; black outside the view.
-    virtual bool PickScreenColor(int x, int y, COLORREF& out);
-
-    QV::HueReplaceParams committed, working;
     int picking = NotPicking;
     FilterSlider toleranceSlider, hueSlider, satSlider, lightSlider;
 
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
-    QV::HueReplaceParams& stored() override { return committed; }
-    const QV::HueReplaceParams& edited() const override { return working; }
     void stopPicking() override { setPicking(NotPicking); }
-    void commitEdits() override { committed = working; }
     void OnButton(UINT id);
     void OnModeChanged();
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
-    void OnMouseMove(UINT flags, CPoint at);
     void OnLButtonDown(UINT flags, CPoint at);
-    void OnRButtonDown(UINT flags, CPoint at);
-    void OnDestroyDialog();
+    bool isPicking() const override { return picking != NotPicking; }
+    void pickAt(POINT screen) override;
 
 private:
     using Row = SliderRow<QV::HueReplaceParams>;
     void refreshControls();
     void applyEnabling();
     void setPicking(int state);
-    void pickAt(POINT screen);
     void repaint(int id);
 
     Row rows_[4];
-    Eyedropper dropper_;
     // While the dialog writes its own edits.
     bool writing_ = false;
 };

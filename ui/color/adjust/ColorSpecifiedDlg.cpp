@@ -47,7 +47,7 @@ float parseRadius(const char* text)
 
 } // namespace
 
-ColorSpecifiedDlg::ColorSpecifiedDlg(CWnd* parent) : ColourPreviewDialog(IDD_COLOR_SPECIFIED, parent) {}
+ColorSpecifiedDlg::ColorSpecifiedDlg(CWnd* parent) : PickingColourDialog(IDD_COLOR_SPECIFIED, parent) {}
 
 bool ColorSpecifiedDlg::sameForPreview(const SpecifiedColorParams& a, const SpecifiedColorParams& b)
 {
@@ -85,12 +85,6 @@ void ColorSpecifiedDlg::refresh()
     ::CheckDlgButton(m_hWnd, IDC_SPECIFIED_PREVIEW, working.preview ? BST_CHECKED : BST_UNCHECKED);
     if (HWND w = ::GetDlgItem(m_hWnd, IDC_SPECIFIED_SWATCH))
         ::InvalidateRect(w, nullptr, FALSE);
-}
-
-bool ColorSpecifiedDlg::PickScreenColor(int x, int y, COLORREF& out)
-{
-    out = COLORREF(pickScreenColour(x, y));
-    return true;
 }
 
 bool ColorSpecifiedDlg::OnSliderNotify(const NMHDR* hdr)
@@ -176,33 +170,11 @@ void ColorSpecifiedDlg::pickAt(POINT screen)
     RestartPreviewTimer(1);
 }
 
-void ColorSpecifiedDlg::OnMouseMove(UINT flags, CPoint at)
-{
-    if (!picking)
-        return;
-    POINT screen;
-    if (dropper_.mouseMove(flags, POINT{at.x, at.y}) && dropper_.leftClick(POINT{at.x, at.y}, screen))
-        pickAt(screen);
-}
-
 void ColorSpecifiedDlg::OnLButtonDown(UINT, CPoint at)
 {
     POINT screen;
     if (picking && dropper_.leftClick(POINT{at.x, at.y}, screen))
         pickAt(screen);
-}
-
-void ColorSpecifiedDlg::OnRButtonDown(UINT, CPoint)
-{
-    if (picking)
-        setPicking(false);
-}
-
-void ColorSpecifiedDlg::OnDestroyDialog()
-{
-    dropper_.stop();
-    killTimer();
-    CFilterDialog::OnDestroy();
 }
 
 void ColorSpecifiedDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)

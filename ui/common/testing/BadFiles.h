@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/common/testing/WholeFiles.h"
+
 namespace bad_files {
 
 enum class Kind { Random, Cut, Empty, Missing };
@@ -27,17 +29,8 @@ inline constexpr Case kCases[] = {
     {"missing", Kind::Missing},
 };
 
-inline std::vector<uint8_t> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test_files::readBytes;
+using test_files::writeBytes;
 
 // Puts the case's file at path, made from a good file's bytes; Missing
 // leaves no file there.

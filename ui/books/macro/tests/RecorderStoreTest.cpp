@@ -10,6 +10,7 @@
 #include "ui/books/macro/MacroRecorder.h"
 #include "ui/books/macro/MacroTrack.h"
 #include "ui/books/macro/RecorderStore.h"
+#include "ui/common/testing/WholeFiles.h"
 
 namespace recorder_store_test {
 
@@ -44,16 +45,8 @@ protected:
         }
         return l;
     }
-    static std::vector<uint8_t> fileBytes(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    static void writeBytes(const std::string& path, const std::vector<uint8_t>& b)
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    static std::vector<uint8_t> fileBytes(const std::string& p) { return test_files::readBytes(p); }
+    static void writeBytes(const std::string& p, const std::vector<uint8_t>& b) { test_files::writeBytes(p, b); }
     static std::vector<std::string> names(const MacroList& l)
     {
         std::vector<std::string> n;

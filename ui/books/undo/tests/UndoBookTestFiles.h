@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/books/undo/UndoBookFolder.h"
+#include "ui/common/testing/WholeFiles.h"
 
 namespace undotest {
 
@@ -41,17 +42,8 @@ private:
     std::string root_;
 };
 
-inline std::vector<uint8_t> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using test_files::readBytes;
+using test_files::writeBytes;
 
 inline bool exists(const std::string& path)
 {

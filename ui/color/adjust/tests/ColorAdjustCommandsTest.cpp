@@ -20,13 +20,12 @@
 #include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
+#include "ui/color/adjust/tests/ColourSquare.h"
 #include "TarvResource.h"
 
 namespace color_adjust_commands_test {
 
 using Pixels = std::vector<uint16_t>;
-
-constexpr int kLeft = 40, kTop = 30, kSize = 64;
 
 HMENU popupOf(HMENU menu, UINT id, int& index)
 {
@@ -46,13 +45,7 @@ class ColorAdjustCommands : public filter_test::FilterProgramTest {
 protected:
     void prepareDocument() override
     {
-        Layer()->fill(QV::ChannelValues(QV::Color16{0x8080, 0x8080, 0x8080, 0xFFFF}), false);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const auto v = [](int n) { return static_cast<uint16_t>((n & 0xFF) * 257); };
-                Layer()->setValuesAt(QV::Point(kLeft + x, kTop + y),
-                                     QV::ChannelValues(QV::Color16{v(x * 4), v(y * 4), v(x + y * 2), 0xFFFF}), false);
-            }
+        colour_square::paint(Layer());
         host.recording = true;
     }
     void registerCommands() override { registerColorAdjustCommands(); }
@@ -61,15 +54,7 @@ protected:
         CFilterColorBalance::resetForTest();
         CFilterContrast::resetForTest();
     }
-    Pixels Read()
-    {
-        Pixels out;
-        for (int c = 0; c < 3; ++c)
-            for (int y = kTop - 8; y < kTop + kSize + 8; ++y)
-                for (int x = kLeft - 8; x < kLeft + kSize + 8; ++x)
-                    out.push_back(Layer()->channel(c)->valueAt(QV::Point(x, y)));
-        return out;
-    }
+    Pixels Read() { return colour_square::read(Layer()); }
     // The colour balance dialog opens with its triples at 0 and keeps one per
     // range: the record's triple is given to it as the layer editor does.
     static QV::FilterColorBalanceParam& wanted()

@@ -23,6 +23,7 @@
 #include "filters/runner/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
+#include "ui/color/adjust/tests/ColourSquare.h"
 #include "resources/ColorAdjustIds.h"
 #include "ui/color/adjust/HlsConvert.h"
 #include "ui/color/adjust/ScreenPicker.h"
@@ -527,32 +528,18 @@ TEST_F(ColourDialogs, SpecifiedDefaultsAndCancel)
 }
 
 // The four commands from the menu in the started program.
-constexpr int kLeft = 40, kTop = 30, kSize = 64;
+using colour_square::kLeft, colour_square::kTop;
 using Pixels = std::vector<uint16_t>;
 
 class HueCommands : public filter_test::StepReplayTest {
 protected:
     void prepareDocument() override
     {
-        Layer()->fill(QV::ChannelValues(QV::Color16{0x8080, 0x8080, 0x8080, 0xFFFF}), false);
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const auto v = [](int n) { return static_cast<uint16_t>((n & 0xFF) * 257); };
-                Layer()->setValuesAt(QV::Point(kLeft + x, kTop + y),
-                                     QV::ChannelValues(QV::Color16{v(x * 4), v(y * 4), v(x + y * 2), 0xFFFF}), false);
-            }
+        colour_square::paint(Layer());
         host.recording = true;
     }
     void registerCommands() override { registerColorAdjustCommands(); }
-    Pixels Read()
-    {
-        Pixels out;
-        for (int c = 0; c < 3; ++c)
-            for (int y = kTop - 8; y < kTop + kSize + 8; ++y)
-                for (int x = kLeft - 8; x < kLeft + kSize + 8; ++x)
-                    out.push_back(Layer()->channel(c)->valueAt(QV::Point(x, y)));
-        return out;
-    }
+    Pixels Read() { return colour_square::read(Layer()); }
     void Command(int id, std::function<void(CDialog*)> inside, int button = IDOK)
     {
         fw::test::OnNextDialog([inside, button](CDialog* d) {

@@ -9,6 +9,7 @@
 
 #include "engine/bitmap/FBitmapMLT.h"
 #include "ui/color/model/tests/SourceBytes.h"
+#include "ui/common/testing/FileOnDisk.h"
 
 namespace tvcolor {
 namespace {
@@ -157,32 +158,9 @@ TEST(SampleFile, NaNFloatsLoadAndDoNotBreakThePreview)
     SUCCEED();
 }
 
-class SampleFileOnDisk : public ::testing::Test {
+class SampleFileOnDisk : public FileOnDisk {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() /
-                 ("tv-colsample-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        path = (folder / "ColSample.dat").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    static Bytes fileBytes(const std::string& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    static void writeBytes(const std::string& p, const Bytes& b)
-    {
-        std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
-
-    std::filesystem::path folder;
-    std::string path;
+    SampleFileOnDisk() : FileOnDisk("tv-colsample", "ColSample.dat") {}
 };
 
 TEST_F(SampleFileOnDisk, FirstStartGivesTheBuiltIns)

@@ -13,6 +13,7 @@
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/MemArc.h"
 #include "ui/palettes/brushes/BrushFile.h"
+#include "ui/common/testing/FileOnDisk.h"
 
 namespace brush_file_test {
 
@@ -319,32 +320,9 @@ TEST(BrushFile, ImageStampWithoutStampIsNotWritten)
     EXPECT_FALSE(ok);
 }
 
-class BrushFileOnDisk : public ::testing::Test {
+class BrushFileOnDisk : public FileOnDisk {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() /
-                 ("tv-brushfile-" + std::to_string(std::random_device{}()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        path = (folder / "PenBrush.dat").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    static Bytes fileBytes(const std::string& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    static void writeBytes(const std::string& p, const Bytes& b)
-    {
-        std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
-
-    std::filesystem::path folder;
-    std::string path;
+    BrushFileOnDisk() : FileOnDisk("tv-brushfile", "PenBrush.dat") {}
 };
 
 TEST_F(BrushFileOnDisk, FirstStartWritesTheFixture)
