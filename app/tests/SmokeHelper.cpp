@@ -555,8 +555,10 @@ int answer(int argc, char** argv)
         return readClipboardBitmap(argv[2]);
     }
     HWND main = findMain();
-    if (!main)
+    if (!main) {
+        std::fprintf(stderr, "smoke helper: %s: no main window on this desktop\n", argv[1]);
         return 1;
+    }
     if (std::strcmp(argv[1], "state") == 0 && argc > 2) {
         DWORD_PTR answer = 0;
         const bool answered = ::SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer) != 0;
@@ -643,7 +645,10 @@ int answer(int argc, char** argv)
         const long id = std::strtol(argv[2], nullptr, 10);
         if (id <= 0 || id > 0xFFFF)
             return 2;
-        return ::PostMessageA(main, WM_COMMAND, WPARAM(id), 0) ? 0 : 1;
+        if (::PostMessageA(main, WM_COMMAND, WPARAM(id), 0))
+            return 0;
+        std::fprintf(stderr, "smoke helper: command %ld not posted (error %lu)\n", id, ::GetLastError());
+        return 1;
     }
     if (std::strcmp(argv[1], "tool") == 0 && argc > 3) {
         const long id = std::strtol(argv[2], nullptr, 10);
@@ -743,8 +748,11 @@ int main(int argc, char** argv)
     static const char desk[] = "--desktop=";
     if (argc > 1 && std::strncmp(argv[1], desk, sizeof desk - 1) == 0) {
         HDESK joined = ::OpenDesktopA(argv[1] + sizeof desk - 1, 0, FALSE, GENERIC_ALL);
-        if (!joined || !::SetThreadDesktop(joined))
+        if (!joined || !::SetThreadDesktop(joined)) {
+            std::fprintf(stderr, "smoke helper: desktop %s not joined (error %lu)\n", argv[1] + sizeof desk - 1,
+                         ::GetLastError());
             return 3;
+        }
         argv[1] = argv[0];
         --argc;
         ++argv;

@@ -189,10 +189,11 @@ wait_no_splash() {
 }
 
 # Compares the picture $1 with the baseline $2 (app/tests/baselines/$2.png,
-# taken under the same Wine and fonts) allowing $3 differing pixels;
-# TV_SMOKE_BASELINES=update writes the baseline first.
+# taken under the same Wine and fonts) allowing $3 differing pixels; with
+# $4, only the top $4 rows of both; TV_SMOKE_BASELINES=update writes the
+# baseline first.
 match_baseline() {
-    local base differ
+    local base differ got=$1
     base="$(dirname "${BASH_SOURCE[0]}")/baselines/$2.png"
     if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
         mkdir -p "$(dirname "$base")" && cp "$1" "$base"
@@ -200,7 +201,13 @@ match_baseline() {
     [ -f "$base" ] || fail "no baseline $base"
     [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$1")" ] ||
         fail "the $2 has another size than its baseline"
-    differ=$(compare -metric AE -fuzz 10% "$base" "$1" null: 2>&1)
+    if [ -n "${4:-}" ]; then
+        convert "$base" -crop "x$4+0+0" +repage "$out/$2-base-top.png" &&
+            convert "$1" -crop "x$4+0+0" +repage "$out/$2-top.png" || fail "the $2 cannot be cut to $4 rows"
+        base="$out/$2-base-top.png"
+        got="$out/$2-top.png"
+    fi
+    differ=$(compare -metric AE -fuzz 10% "$base" "$got" null: 2>&1)
     [ "${differ%% *}" -le "${3:-40}" ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
 }
 

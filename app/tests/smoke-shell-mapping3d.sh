@@ -48,9 +48,15 @@ mapping3d_checks() {
     sleep 0.5
     shot mapping-pasted
     mapping3d_main_area mapping-pasted mapping-document
+    # Above the status bar: its panes follow the pointer and the float at a
+    # pace of their own on a loaded machine.
+    local top status
+    read -r _ top _ < <(helper_ask frame | tr -d '\r')
+    read -r _ status _ < <(helper_ask window @file 59393 | tr -d '\r')
+    [ -n "$top" ] && [ -n "$status" ] || fail "mapping: no status bar rectangle"
     # The float's moving outline (about 750 pixels) differs from shot to
     # shot; the object inside it (some 40,000) does not.
-    match_baseline "$out/mapping-document.png" mapping-document 1500
+    match_baseline "$out/mapping-document.png" mapping-document 1500 "$((status - top))"
     main_keys ctrl+z
     local back=0
     for _ in $(seq 50); do
