@@ -48,7 +48,8 @@
 // maximised document window, "Tarvelin - [title]").
 // With --desktop=NAME first, the helper joins the Wine desktop NAME before
 // anything else (answering 3 when it cannot): started by Wine directly, it
-// answers with its own status.
+// answers with its own status. With TV_HELPER_RAN=FILE in the environment
+// it first makes FILE.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -743,6 +744,11 @@ int answer(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The caller learns from this file that Wine started the helper at all.
+    if (const char* ran = std::getenv("TV_HELPER_RAN")) {
+        if (std::FILE* f = std::fopen(ran, "w"))
+            std::fclose(f);
+    }
     // Joined before any window is touched: a thread with windows cannot
     // change its desktop.
     static const char desk[] = "--desktop=";

@@ -107,9 +107,23 @@ dialog_item_text() {
 # Runs the helper on the run's desktop and answers with its status. It is
 # started by Wine directly and joins the desktop itself: the desktop's
 # explorer would answer with a status of its own, not the helper's.
+# A helper that Wine did not start at all (it makes the file TV_HELPER_RAN
+# names first thing) has done nothing: it is started once more, and the run
+# says so; what a helper that ran answers always stands.
 helper_run() {
-    local name=${desktop#/desktop=}
-    bash "$winerun" "$helper" "--desktop=${name%%,*}" "$@"
+    local name=${desktop#/desktop=} ran status try
+    ran="$out/ran-$BASHPID-$RANDOM"
+    for try in 1 2; do
+        rm -f "$ran"
+        status=0
+        TV_HELPER_RAN="$(winpath "$ran")" bash "$winerun" "$helper" "--desktop=${name%%,*}" "$@" || status=$?
+        if [ -f "$ran" ]; then
+            rm -f "$ran"
+            return "$status"
+        fi
+        echo "smoke: Wine did not start the helper for \"$1\" (status $status)" >&2
+    done
+    return "$status"
 }
 
 # Asks the helper a question whose answer is a file and prints the file as
