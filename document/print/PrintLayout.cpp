@@ -283,6 +283,10 @@ bool clipAndScaleRects(const Rect& clip, const Rect& destination, const Rect& so
         else
             --d.top;
     }
+    // Both cuts round half up, so across an empty clip they can cross by a
+    // row: that is a source of no rows, not a mirrored one.
+    if (sb < st)
+        sb = st;
     if (sb == st) {
         if (sb < source.bottom)
             ++sb;
