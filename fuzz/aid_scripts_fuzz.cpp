@@ -166,12 +166,12 @@ void step(Script& in, ScriptEngine& e, FBitmap* data, FBitmap* layer)
     case 8: e.startAid(new A::AidSelectionExtend(nullptr, slot, a, flags & 1)); break;
     case 9: e.startAid(new A::AidSelectionBorder(nullptr, slot, a, b)); break;
     case 10: e.startAid(new A::AidSelectionFlood(nullptr, slot, wide, a)); break;
-    case 11: e.startAid(new A::AidSelectionNearColor(nullptr, slot, wide, flags & 1 ? b * 1024 : 4096)); break;
+    case 11: e.startAid(new A::AidSelectionNearColor(nullptr, slot, wide, flags & 1 ? static_cast<int>(static_cast<uint32_t>(b) * 1024u) : 4096)); break;
     case 12: {
         ChannelValues colour;
         for (int i = 0; i < (flags & 7); ++i)
-            colour.add(static_cast<uint16_t>(wide + i * 0x3000));
-        e.startAid(new A::AidSelectionColor(nullptr, a, slot, colour, static_cast<uint16_t>(b * 1024)));
+            colour.add(static_cast<uint16_t>(static_cast<uint32_t>(wide) + static_cast<uint32_t>(i) * 0x3000u));
+        e.startAid(new A::AidSelectionColor(nullptr, a, slot, colour, static_cast<uint16_t>(static_cast<uint32_t>(b) * 1024u)));
         break;
     }
     case 13:

@@ -243,6 +243,10 @@ bool clipAndScaleRects(const Rect& clip, const Rect& destination, const Rect& so
     outSource = source;
     if (destination.width() < 0 || destination.height() < 0 || source.width() < 0 || source.height() < 0)
         return false;
+    // An empty source has nothing to draw, and widening its clipped rows
+    // would reach a row outside it.
+    if (source.width() == 0 || source.height() == 0)
+        return false;
     const Rect c{std::max(clip.left, -kMaxDeviceCoord), std::max(clip.top, -kMaxDeviceCoord),
                  std::min(clip.right, kMaxDeviceCoord), std::min(clip.bottom, kMaxDeviceCoord)};
     if (c.right < c.left || c.bottom < c.top)
@@ -279,6 +283,10 @@ bool clipAndScaleRects(const Rect& clip, const Rect& destination, const Rect& so
         else
             --d.top;
     }
+    // Both cuts round half up, so across an empty clip they can cross by a
+    // row: that is a source of no rows, not a mirrored one.
+    if (sb < st)
+        sb = st;
     if (sb == st) {
         if (sb < source.bottom)
             ++sb;

@@ -79,7 +79,8 @@ bool computePrintLayout(const PageProps& props, LayoutMode mode, Size sheet, Siz
 
 // Cuts the destination to the clip (itself limited to the platform's
 // coordinate range) and the source by the same proportion. False when a
-// rectangle is inverted or the clip misses the destination.
+// rectangle is inverted, the source is empty or the clip misses the
+// destination.
 bool clipAndScaleRects(const Rect& clip, const Rect& destination, const Rect& source, Rect& outDestination,
                        Rect& outSource);
 

@@ -1,5 +1,6 @@
 #include "engine/tools/Pinsel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/bitmap/FBitmapRoot.h"
@@ -162,10 +163,19 @@ void Pinsel::commitPending()
 
 // ------------------------------------------------------------ small operations
 
+// Toward zero; a coordinate beyond the int range is held at its edge (NaN
+// at 0), so that the conversion and every later one stay defined.
+static float pinselTruncated(float v)
+{
+    if (v != v)
+        return 0;
+    return static_cast<float>(static_cast<int>(std::clamp(v, -2147483648.0f, 2147483520.0f)));
+}
+
 void Pinsel::roundPoint(TmpPoint<float>& out, const TmpPoint<float>& p)
 {
-    out.x = static_cast<float>(static_cast<int>(p.x));
-    out.y = static_cast<float>(static_cast<int>(p.y));
+    out.x = pinselTruncated(p.x);
+    out.y = pinselTruncated(p.y);
 }
 
 static float pinselSnapped(float c, float g)

@@ -228,9 +228,9 @@ RampTap planRampTap(float p, float s, bool wrap, bool smooth, int n)
     if (wrap) {
         p = wrapRampPosition(p, n);
         const int i = static_cast<int>(p);
-        int j = static_cast<int>(p + 1);
-        if (j >= n)
-            j -= n;
+        // p + 1 can round up to the next whole entry: for a ramp of one
+        // entry that is 2, which one subtraction of n leaves outside.
+        const int j = static_cast<int>(p + 1) % n;
         t.kind = RampTap::Pair;
         t.first = i;
         t.second = j;

@@ -73,6 +73,9 @@ FBitmap* growShrink(FBitmap& node, int n, bool shrink, FBitmap::Progress* progre
     std::unique_ptr<FBitmap> working(node.clone(false));
     if (n <= 0 || !working)
         return working.release();
+    // A pass moves the edge by one pixel, so once the edge has crossed the
+    // node from side to side every further pass gives the same node.
+    n = static_cast<int>(std::min<int64_t>(n, int64_t(node.width) + node.height));
     const int64_t steps = int64_t((node.width + 63) / 64) * ((node.height + 63) / 64) * n;
     if (progress)
         progress->open(steps > INT32_MAX ? INT32_MAX : static_cast<int>(steps), nullptr);

@@ -32,6 +32,9 @@ void fan2Bisector(const TmpPoint<float>& u, const TmpPoint<float>& v, TmpPoint<f
     dy = -(v.x - u.x);
 }
 
+// Stamp intervals along one arc or chord, beyond any canvas's extent.
+constexpr float kFan2MostStamps = 16777216.0f;
+
 TmpPoint<float> fan2OnCircle(const TmpPoint<float>& c, double r, double a)
 {
     return TmpPoint<float>(static_cast<float>(c.x + r * std::cos(a)), static_cast<float>(c.y + r * std::sin(a)));
@@ -49,7 +52,9 @@ void Pinsel::UIFan2::computeArc()
         radius = fan2Distance(A, B);
         arcLength = radius;
         const float n = (radius + spacing / 2) / spacing;
-        stampCount = n >= 0 && n < 2147483520.0f ? static_cast<int>(n) : 0;
+        // A chord longer than any canvas (an end held at the edge of the
+        // int range): no stamp count, as for the arc below.
+        stampCount = n >= 0 && n < kFan2MostStamps ? static_cast<int>(n) : 0;
         startAngle = endAngle = 0;
         reversed = 0;
         arcValid = 0;
@@ -90,7 +95,7 @@ void Pinsel::UIFan2::computeArc()
     arcLength = static_cast<float>((endAngle - startAngle) * radius);
     const float n = (arcLength + spacing / 2) / spacing;
     // A huge circle through nearly collinear points: no stamp count.
-    if (!(n >= 0 && n < 16777216.0f)) {
+    if (!(n >= 0 && n < kFan2MostStamps)) {
         straight();
         return;
     }

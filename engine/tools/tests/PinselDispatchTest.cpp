@@ -1,5 +1,8 @@
 // Who sees an event: the active Aid alone, or the tool and then the
 // drafter; the press rules for Caps Lock and float drags; nudging.
+#include <cmath>
+#include <limits>
+
 #include "ToolFixtures.h"
 
 namespace QV::tooltest {
@@ -63,6 +66,24 @@ TEST_F(DispatchTest, ToolsSeeWholePixelPoints)
 {
     engine->mouseMove(nullptr, pt(5.7f, -6.2f), 0xFFFF, false, -1);
     EXPECT_EQ(tool->lastPoint, pt(5.0f, -6.0f));
+}
+
+TEST(PinselRoundPoint, FarAndNonFiniteCoordinatesAreHeldAtTheIntRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float in, out;
+    } cases[] = {
+        {5.7f, 5.0f},           {-5.7f, -5.0f},          {-0.5f, 0.0f},          {2147483520.0f, 2147483520.0f},
+        {1e30f, 2147483520.0f}, {inf, 2147483520.0f},    {-1e30f, -2147483648.0f}, {-inf, -2147483648.0f},
+        {nan, 0.0f},
+    };
+    for (const auto& c : cases) {
+        TmpPoint<float> out;
+        Pinsel::roundPoint(out, pt(c.in, c.in));
+        EXPECT_EQ(out, pt(c.out, c.out)) << c.in;
+        EXPECT_EQ(std::signbit(out.x), std::signbit(c.out)) << c.in;
+    }
 }
 
 TEST_F(DispatchTest, WithoutTargetOrDisplayNobodySeesPointerEvents)

@@ -385,6 +385,35 @@ TEST(GradientBitmapTest, AngularCentreAveragesTheWholeRampAndWrapsBelowTheStart)
     EXPECT_EQ(list.at(0).data()[9 * 64 + 60], refSample(row, p, s, false, true));
 }
 
+TEST(GradientBitmapTest, AngularRampOfOneEntryWrapsToItself)
+{
+    // Just below the start ray, 4e6 pixels out, p wraps to just below 1 and
+    // p + 1 rounds to 2: the second entry is entry 0 again.
+    FBitmapGrad g(64, 64, 1);
+    g.setRamp(patternedRamp(1, false));
+    const RefGeometry geo{7, {0, 1}, {30, 1}};
+    setShape(g, geo);
+    g.smooth = 0;
+    const Point origin(3999968, 0);
+    PixBlkList list;
+    g.getBlocks(list, origin);
+    float p, s;
+    g.positionAt(4000000, 0, p, s);
+    ASSERT_LT(p, 0);
+    const float wrapped = std::fmod(p, 1.0f) + 1.0f;
+    ASSERT_LT(wrapped, 1.0f);
+    ASSERT_EQ(static_cast<int>(wrapped + 1), 2);
+    ASSERT_EQ(list.length(), 3);
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<uint16_t> row = rampRow(g.ramp->channel(c));
+        for (int i = 0; i < 4096; ++i) {
+            float pi, si;
+            refPosition(geo, 1, origin.x + i % 64, origin.y + i / 64, pi, si);
+            ASSERT_EQ(list.at(c).data()[i], refSample(row, pi, si, false, true)) << c << " at " << i;
+        }
+    }
+}
+
 // --- strip mode ---
 
 TEST(GradientBitmapTest, StripInEveryOrientationEqualsTheScaledRow)

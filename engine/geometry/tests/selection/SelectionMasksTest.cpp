@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <utility>
@@ -180,6 +181,37 @@ TEST(GrowShrink, ProgressAndCancel)
         ADD_FAILURE() << "no cancel";
     } catch (const Err& e) {
         EXPECT_EQ(e.code(), ErrStopped);
+    }
+}
+
+TEST(GrowShrink, PassesBeyondTheNodesExtentChangeNothing)
+{
+    // Pass by pass as far as the edge can travel and a few passes more:
+    // the node settles, and any larger count gives it without running
+    // every pass (a count from outside once ran for hours).
+    std::mt19937 rng(77);
+    for (bool shrink : {false, true}) {
+        SCOPED_TRACE(shrink);
+        Plane p(13, 9);
+        for (uint16_t& v : p.v)
+            v = rng() % 5 == 0 ? static_cast<uint16_t>(rng()) : 0;
+        auto node = nodeOf(p, 16);
+        const int across = p.w + p.h;
+        std::unique_ptr<FBitmap> stepped(node->clone(false));
+        std::vector<Plane> after;
+        for (int pass = 1; pass <= across + 4; ++pass) {
+            stepped.reset(growShrink(*stepped, 1, shrink, nullptr));
+            after.push_back(planeOf(*stepped));
+        }
+        for (int n : {across - 1, across, across + 1, across + 4}) {
+            std::unique_ptr<FBitmap> out(growShrink(*node, n, shrink, nullptr));
+            EXPECT_TRUE(planeOf(*out) == after[static_cast<size_t>(n - 1)]) << n;
+        }
+        EXPECT_TRUE(after[static_cast<size_t>(across + 2)] == after[static_cast<size_t>(across + 3)]);
+        StoppingProgress progress;
+        std::unique_ptr<FBitmap> far(growShrink(*node, INT32_MAX, shrink, &progress));
+        EXPECT_TRUE(planeOf(*far) == after.back());
+        EXPECT_EQ(progress.opened, across);
     }
 }
 

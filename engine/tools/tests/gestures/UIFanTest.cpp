@@ -235,6 +235,19 @@ TEST(UIFan2Arc, ThreePointArcsAgainstADoubleReference)
     g.computeArc();
     EXPECT_EQ(g.arcValid, 0);
     EXPECT_EQ(g.stampCount, 0);
+    // A chord to a point held at the edge of the int range has no stamp
+    // count (it had one and a half billion points); a long one keeps its own.
+    g.spacing = 2;
+    g.start = TmpPoint<float>(0, 18);
+    g.end = TmpPoint<float>(-2147483648.0f, -2147483648.0f);
+    g.bulge = g.start;
+    g.computeArc();
+    EXPECT_EQ(g.arcValid, 0);
+    EXPECT_EQ(g.stampCount, 0);
+    g.end = TmpPoint<float>(1000000, 18);
+    g.computeArc();
+    EXPECT_EQ(g.arcValid, 0);
+    EXPECT_EQ(g.stampCount, 500000);
 }
 
 TEST_F(ArcTest, SingleArcScriptPaintsOnce)
