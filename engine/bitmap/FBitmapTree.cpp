@@ -3,6 +3,7 @@
 // invalidation, overlays and the undo hook.
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -18,17 +19,25 @@ namespace {
 
 int floorDiv64(int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
 
+// A script may move a node to any offset: sums beyond the int range are
+// held at its edge, so a node moved far away stays far away.
+int movedBy(int v, int by)
+{
+    const int64_t sum = int64_t(v) + by;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : int(sum);
+}
+
 Rect moved(const Rect& r, const Point& by)
 {
     Rect out = r;
-    out.left += by.x;
-    out.top += by.y;
-    out.right += by.x;
-    out.bottom += by.y;
+    out.left = movedBy(r.left, by.x);
+    out.top = movedBy(r.top, by.y);
+    out.right = movedBy(r.right, by.x);
+    out.bottom = movedBy(r.bottom, by.y);
     return out;
 }
 
-Point movedPoint(const Point& p, const Point& by) { return Point(p.x + by.x, p.y + by.y); }
+Point movedPoint(const Point& p, const Point& by) { return Point(movedBy(p.x, by.x), movedBy(p.y, by.y)); }
 
 template <class T>
 int indexOf(const Array<T>& a, const T& v)
