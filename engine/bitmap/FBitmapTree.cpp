@@ -567,12 +567,14 @@ bool FBitmap::invalidationHeard() const
 
 void FBitmap::invalidateContent(const Point& p, bool flag)
 {
+    // The bounds are brought up to date either way: compose workers read
+    // them later and must find them computed, not compute them side by side.
+    Rect b;
+    getBounds(b);
     // Classifying every tile of a large node costs more than the read that
     // made it; nobody would hear the result.
     if (!invalidationHeard())
         return;
-    Rect b;
-    getBounds(b);
     if (!b.isSet()) {
         invalidateAll(flag);
         return;
