@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/tests/NodeFakes.h"
@@ -193,6 +195,34 @@ TEST_F(Tree, InvalidationReachesCachesParentsAndChangeGrids)
     log.lines.clear();
     child->invalidateTile(Point(1, 2), true);
     EXPECT_EQ(log.lines, (Lines{"pixel 1,2", "pixel 11,22"}));
+}
+
+TEST_F(Tree, InvalidationOfANodeMovedToTheEdgeOfTheRangeStaysThere)
+{
+    // A script can move a node anywhere; its rectangles seen from the
+    // parent are held at the range's edge instead of wrapping around.
+    struct Case {
+        Point offset;
+        const char* up;
+    } cases[] = {
+        {Point(INT32_MAX - 5, INT32_MAX - 3), "rect 2147483642,2147483644,2147483647,2147483647 off"},
+        {Point(INT32_MIN + 2, INT32_MIN), "rect -2147483646,-2147483648,-2147483641,-2147483643 off"},
+    };
+    for (const Case& c : cases) {
+        auto* child = new FakeNode(100, 100);
+        group.addChild(child, false);
+        child->setOffset(c.offset);
+        RecordingCache up(log);
+        group.addCache(&up, false);
+        log.lines.clear();
+        Rect r;
+        r.set(0, 0, 5, 5, false);
+        child->invalidateRect(r, false);
+        EXPECT_EQ(log.lines, (Lines{c.up}));
+        group.removeCache(&up, false, false);
+        group.removeChildAt(0, false);
+        delete child;
+    }
 }
 
 TEST_F(Tree, ContentInvalidationWalksTheNodesTiles)
