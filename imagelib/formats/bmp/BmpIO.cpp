@@ -197,14 +197,9 @@ int64_t BmpIO::readHeaderFrom(iFSIO& s, int64_t start, ImgFileInfo_t& info, Head
     PixInfo_t& p = info.pix;
     p.width = static_cast<int32_t>(absW);
     p.height = static_cast<int32_t>(absH);
-    p.format = hdr.bits <= 8 ? kPixIndexed : kPixTrue;
-    p.pixBit = hdr.bits;
-    p.sampleBits = hdr.bits <= 8 ? hdr.bits : hdr.bits == 16 ? 5 : 8;
-    p.samples = hdr.bits <= 8 ? 1 : hdr.bits == 32 ? 4 : 3;
-    p.pixPlane = 1;
-    p.palNum = hdr.palCount;
-    p.orientation = 0;
-    p.reserved10 = 0;
+    tarv::fmt::setSampleLayout(p, hdr.bits <= 8 ? kPixIndexed : kPixTrue, hdr.bits,
+                               hdr.bits <= 8 ? hdr.bits : hdr.bits == 16 ? 5 : 8,
+                               hdr.bits <= 8 ? 1 : hdr.bits == 32 ? 4 : 3, hdr.palCount);
     p.hasAlpha = 0;
     p.transKey = 0;
     p.palette = nullptr;

@@ -28,6 +28,32 @@ inline void blankPalette(PalInfo_t& pal)
         e = RGB32_t::fromWord(0xFFFFFFFFu);
 }
 
+// The palette a save asks the dither to build: requested colours of a kind
+// by a method; the transfer fills the blank entries.
+inline PalInfo_t* requestPalette(PalInfo_t& pal, int32_t requested, int32_t kind, int32_t method, int32_t grey,
+                                 int32_t fixed)
+{
+    blankPalette(pal);
+    pal.requested = requested;
+    pal.kind = kind;
+    pal.method = method;
+    pal.grey = grey;
+    pal.fixed = fixed;
+    pal.index1 = pal.index2 = pal.transIndex = -1;
+    return &pal;
+}
+
+// The layout a save asks the sender for: 8-bit indices into pal, or, with
+// no palette, 8-bit samples of full colour.
+inline void setSaveLayout(PixInfo_t& p, PalInfo_t* pal, int32_t trueSamples)
+{
+    if (pal)
+        setSampleLayout(p, kPixIndexed, 8, 8, 1, 256);
+    else
+        setSampleLayout(p, kPixTrue, 8 * trueSamples, 8, trueSamples, 0);
+    p.palette = pal;
+}
+
 // The stored bytes of a thumbnail the header scan recorded, into buf with
 // four bytes to spare; false when the record does not fit the file.
 inline bool readThumbBytes(const char* name, const ThumbInfo_t& t, HeapBuf& buf)
@@ -170,6 +196,26 @@ protected:
             throw iFSIO::Err(code ? code : kErrIO);
         }
         this->newRecord(file);
+    }
+
+    // close(): the worker goes, and a completed save commits; every way
+    // out forgets the image, its buffer and what forget() clears.
+    template <class Worker, class Forget>
+    int closeWorker(std::unique_ptr<Worker>& worker, HeapBuf& buf, Forget&& forget)
+    {
+        return this->openLock_.close(
+            [&] {
+                worker.reset();
+                tarv::fmt::closeStream(stream_, this->committing());
+            },
+            [&] {
+                worker.reset();
+                stream_.reset();
+                buf.free();
+                this->clearRecord();
+                forget();
+                this->mode_ = -1;
+            });
     }
 
     std::unique_ptr<iFSIO> stream_;

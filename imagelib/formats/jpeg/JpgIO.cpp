@@ -796,18 +796,7 @@ int JpgIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 
 int JpgIO::close()
 {
-    return openLock_.close(
-        [&] {
-            codec_.reset();
-            tarv::fmt::closeStream(stream_, committing());
-        },
-        [&] {
-            codec_.reset();
-            stream_.reset();
-            band_.free();
-            clearRecord();
-            mode_ = -1;
-        });
+    return closeWorker(codec_, band_, [] {});
 }
 
 int JpgIO::caps(PixCaps_t& c)
@@ -823,18 +812,10 @@ int JpgIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         return 0;
     tarv::fmt::checkDimensions(proposed.width, proposed.height, 65535);
     PixInfo_t& p = proposed;
-    p.format = kPixTrue;
-    p.pixBit = 24;
-    p.sampleBits = 8;
-    p.samples = 3;
-    p.pixPlane = 1;
-    p.palNum = 0;
+    tarv::fmt::setSaveLayout(p, nullptr, 3);
     p.reserved7 = 0;
-    p.orientation = 0;
-    p.reserved10 = 0;
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};
-    p.palette = nullptr;
     rec_.info.pix = p;
     rec_.process = saveInfo_.progressive ? 3 : 2;
     int q = std::clamp(saveInfo_.quality, 0, 3);

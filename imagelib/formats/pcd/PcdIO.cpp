@@ -78,14 +78,7 @@ void PcdIO::parseHeader(iFSIO& s, ImgFileInfo_t& info)
     PixInfo_t& p = info.pix;
     p.width = w;
     p.height = h;
-    p.format = kPixTrue;
-    p.pixBit = 24;
-    p.sampleBits = 8;
-    p.samples = 3;
-    p.pixPlane = 1;
-    p.palNum = 0;
-    p.orientation = 0;
-    p.reserved10 = 0;
+    tarv::fmt::setSampleLayout(p, kPixTrue, 24, 8, 3, 0);
     if (p.xDpi == 0 || p.yDpi == 0)
         p.xDpi = p.yDpi = tarv::host().screenDpi();
     p.hasAlpha = 0;

@@ -187,14 +187,7 @@ void PsdIO::readHeaderInto(BufRd& rd, PsdFileRec& rec, int64_t fileSize)
     PixInfo_t& p = info.pix;
     p.width = int32_t(width);
     p.height = int32_t(height);
-    p.format = format;
-    p.pixBit = samples * depth;
-    p.sampleBits = depth;
-    p.samples = samples;
-    p.pixPlane = 1;
-    p.palNum = palNum;
-    p.orientation = 0;
-    p.reserved10 = 0;
+    tarv::fmt::setSampleLayout(p, format, samples * depth, depth, samples, palNum);
     p.xDpi = p.yDpi = 72;
     p.place = Rect{0, 0, p.width, p.height};
     p.transKey = 0;
