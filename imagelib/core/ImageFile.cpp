@@ -379,6 +379,73 @@ void checkSize(const PixInfo_t& p)
     if (p.width < 1 || p.height < 1)
         throw ImageLIB::Err(kErrDamaged);
 }
+
+// The caps both parties of a transfer hold, once each has seen the other's.
+PixCaps_t agreeCaps(iPIXIO& from, iPIXIO& to)
+{
+    PixCaps_t R, S;
+    from.caps(R);
+    to.caps(S);
+    PixCaps_t C = S & R;
+    from.negotiate(S, R);
+    to.negotiate(S, R);
+    return C;
+}
+
+// Sub-image j of image i as the sending party describes it.
+PixInfo_t formatOf(iPIXIO& from, int i, int j)
+{
+    PixInfo_t P;
+    from.getFormat(i, j, P);
+    checkSize(P);
+    return P;
+}
+
+// The receiver, then the sender, narrow the transfer's rectangles; P and D
+// take the sizes they agree on.
+void agreeRects(iPIXIO& from, iPIXIO& to, int i, const ImgInfo_t& I, PixInfo_t& P, PixInfo_t& D)
+{
+    Rect Rd{0, 0, P.width, P.height}, Rs = Rd;
+    to.setDstRect(i, I, Rd, Rs);
+    D.width = Rd.width();
+    D.height = Rd.height();
+    from.setSrcRect(i, I, Rd, Rs);
+    P.width = Rs.width();
+    P.height = Rs.height();
+    checkSize(P);
+    checkSize(D);
+}
+
+// Runs a transfer's images between prepare and release of both parties; on
+// a failure each party aborts (the receiver discards what it was given once
+// discard is set) and releases, and the error passes on. The handler the
+// closer holds closes on every way out.
+template <class Body>
+void guardTransfer(CloseGuard& closer, iPIXIO& from, iPIXIO& to, const int& i, const bool& discard, Body&& body)
+{
+    auto fail = [&](const iXERR& x) {
+        quietly([&] { from.abort(i, x); });
+        quietly([&] { to.abort(i, x); });
+        if (discard)
+            quietly([&] { to.discard(i); });
+        quietly([&] { from.release(); });
+        quietly([&] { to.release(); });
+    };
+    try {
+        body();
+        from.release();
+        to.release();
+    } catch (const iXERR& x) {
+        fail(x);
+        throw;
+    } catch (const std::bad_alloc&) {
+        iXERR x(kErrMemory);
+        fail(x);
+        throw x;
+    }
+    closer.armed = false;
+    closer.handler->close();
+}
 } // namespace
 
 void runLoadChain(const PixCaps_t& C, const PixInfo_t& P, iPIXIO& reader, const PixInfo_t& D, iPIXIO& sink,
@@ -396,12 +463,7 @@ void runLoadChain(const PixCaps_t& C, const PixInfo_t& P, iPIXIO& reader, const 
 
 void ImageFile::loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, iPIXIO& reader, iUI* ui)
 {
-    PixCaps_t R, S;
-    reader.caps(R);
-    sink.caps(S);
-    PixCaps_t C = S & R;
-    reader.negotiate(S, R);
-    sink.negotiate(S, R);
+    PixCaps_t C = agreeCaps(reader, sink);
     DLGUI* pages[4] = {};
     DLGINFO* O = e.handler->loadPages(pages, e.desc);
     CloseGuard closer{e.handler};
@@ -415,37 +477,19 @@ void ImageFile::loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, 
     int i = 0;
     bool formatSet = false;
     int64_t rowsDone = 0;
-    auto fail = [&](const iXERR& x) {
-        quietly([&] { reader.abort(i, x); });
-        quietly([&] { sink.abort(i, x); });
-        if (formatSet)
-            quietly([&] { sink.discard(i); });
-        quietly([&] { reader.release(); });
-        quietly([&] { sink.release(); });
-    };
-    try {
+    guardTransfer(closer, reader, sink, i, formatSet, [&] {
         for (i = 0; i < n; ++i) {
             ImgInfo_t I(info.pix.width, info.pix.height);
             reader.getImage(i, I);
             int subs = std::min(I.subImages, C.maxSubImages);
             for (int j = 0; j < subs; ++j) {
-                PixInfo_t P;
-                reader.getFormat(i, j, P);
-                checkSize(P);
+                PixInfo_t P = formatOf(reader, i, j);
                 PixInfo_t D = P;
                 if (O && O->dpi > 0)
                     D.xDpi = D.yDpi = O->dpi;
                 if (O)
                     O->dpi = 0;
-                Rect Rd{0, 0, P.width, P.height}, Rs = Rd;
-                sink.setDstRect(i, I, Rd, Rs);
-                D.width = Rd.width();
-                D.height = Rd.height();
-                reader.setSrcRect(i, I, Rd, Rs);
-                P.width = Rs.width();
-                P.height = Rs.height();
-                checkSize(P);
-                checkSize(D);
+                agreeRects(reader, sink, i, I, P, D);
                 sizeCheck(sink, D, reader, P, C);
                 sink.setFormat(i, I, D, P, noAlpha);
                 formatSet = true;
@@ -475,28 +519,12 @@ void ImageFile::loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, 
                 sink.end(i);
             }
         }
-        reader.release();
-        sink.release();
-    } catch (const iXERR& x) {
-        fail(x);
-        throw;
-    } catch (const std::bad_alloc&) {
-        iXERR x(kErrMemory);
-        fail(x);
-        throw x;
-    }
-    closer.armed = false;
-    e.handler->close();
+    });
 }
 
 void ImageFile::saveTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& writer, iPIXIO& source, iUI* ui)
 {
-    PixCaps_t R, W;
-    source.caps(R);
-    writer.caps(W);
-    PixCaps_t C = W & R;
-    source.negotiate(W, R);
-    writer.negotiate(W, R);
+    PixCaps_t C = agreeCaps(source, writer);
     DLGUI* pages[4] = {};
     DLGINFO* O = e.handler->savePages(pages, e.desc);
     CloseGuard closer{e.handler};
@@ -507,33 +535,17 @@ void ImageFile::saveTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& writer
     source.prepare();
     writer.prepare();
     int i = 0;
-    auto fail = [&](const iXERR& x) {
-        quietly([&] { source.abort(i, x); });
-        quietly([&] { writer.abort(i, x); });
-        quietly([&] { writer.discard(i); });
-        quietly([&] { source.release(); });
-        quietly([&] { writer.release(); });
-    };
+    const bool discard = true;
     const bool flatten = (C.flags & PixCaps_t::kFlatten) != 0;
-    try {
+    guardTransfer(closer, source, writer, i, discard, [&] {
         for (i = 0; i < n; ++i) {
             ImgInfo_t I(info.pix.width, info.pix.height);
             source.getImage(i, I);
             int subs = std::min(I.subImages, C.maxSubImages);
             for (int j = 0; j < subs; ++j) {
-                PixInfo_t P;
-                source.getFormat(i, j, P);
-                checkSize(P);
+                PixInfo_t P = formatOf(source, i, j);
                 PixInfo_t D = P;
-                Rect Rd{0, 0, P.width, P.height}, Rs = Rd;
-                writer.setDstRect(i, I, Rd, Rs);
-                D.width = Rd.width();
-                D.height = Rd.height();
-                source.setSrcRect(i, I, Rd, Rs);
-                P.width = Rs.width();
-                P.height = Rs.height();
-                checkSize(P);
-                checkSize(D);
+                agreeRects(source, writer, i, I, P, D);
                 // With flattening negotiated every stage sees the source
                 // composed onto its background: the writer gets an opaque
                 // picture and no transparent entry is reserved.
@@ -616,16 +628,5 @@ void ImageFile::saveTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& writer
                 writer.end(i);
             }
         }
-        source.release();
-        writer.release();
-    } catch (const iXERR& x) {
-        fail(x);
-        throw;
-    } catch (const std::bad_alloc&) {
-        iXERR x(kErrMemory);
-        fail(x);
-        throw x;
-    }
-    closer.armed = false;
-    e.handler->close();
+    });
 }
