@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -179,6 +180,25 @@ TEST(StdIO, ReadOnlyFolderGives2001)
     fs::permissions(t.dir, fs::perms::owner_all);
 }
 #endif
+
+TEST(MemFS, ReportsTheFactsOfItsFiles)
+{
+    MemFS mfs;
+    mfs.put("dir/a.bmp", {1, 2, 3});
+    FileInfo_t info;
+    std::memset(info.name, 'x', sizeof info.name);
+    ASSERT_TRUE(mfs.facts("dir/a.bmp", info));
+    EXPECT_EQ(info.size, 3);
+    EXPECT_STREQ(info.name, "dir/a.bmp");
+    EXPECT_EQ(info.name[sizeof info.name - 1], 0);
+    EXPECT_FALSE(mfs.facts("dir/b.bmp", info));
+    // A name longer than the record's field is cut, still terminated.
+    const std::string longName(400, 'n');
+    mfs.put(longName, {});
+    ASSERT_TRUE(mfs.facts(longName, info));
+    EXPECT_EQ(info.size, 0);
+    EXPECT_EQ(std::strlen(info.name), sizeof info.name - 1);
+}
 
 TEST(MemIO, BehavesLikeAStream)
 {

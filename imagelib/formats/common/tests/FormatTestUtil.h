@@ -187,15 +187,6 @@ struct MemFilesHost : tarv::Host {
     explicit MemFilesHost(MemFS& f) : fs(f), old(tarv::setHost(this)) {}
     ~MemFilesHost() override { tarv::setHost(old); }
     void messageBox(const char*, const char*, int) override {}
-    bool fileFacts(const char* path, FileInfo_t& info) override
-    {
-        std::vector<uint8_t> bytes;
-        if (!fs.get(path, bytes))
-            return false;
-        info.size = int64_t(bytes.size());
-        std::memset(info.name, 0, sizeof info.name);
-        std::strncpy(info.name, path, sizeof info.name - 1);
-        return true;
-    }
+    bool fileFacts(const char* path, FileInfo_t& info) override { return fs.facts(path, info); }
 };
 } // namespace tvtest
