@@ -16,6 +16,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/core/tests/ErrorOf.h"
 
 namespace codectest {
 
@@ -471,16 +472,7 @@ inline int saveWith(iIMGIO* h, const std::string& path, const Picture& pic)
     return lib.save(path.c_str(), src, formatsOf(h), 0);
 }
 
-// The error code of a call, 0 when it passes.
-template <class F> int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const iXERR& e) {
-        return e.xerr();
-    }
-    return 0;
-}
+using tarvtest::errorOf;
 
 // ImageMagick, when the machine has it (never under Wine).
 inline bool haveMagick()

@@ -14,6 +14,7 @@
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/core/tests/ErrorOf.h"
 
 namespace tvtest {
 
@@ -128,16 +129,7 @@ inline Loaded loadRGB(iIMGIO& h, const std::string& name, iUI* ui = nullptr, int
     return out;
 }
 
-// The error code of a call, 0 when it does not throw.
-template <class F> int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const iXERR& e) {
-        return e.xerr();
-    }
-    return 0;
-}
+using tarvtest::errorOf;
 
 inline RGB32_t rgb(int r, int g, int b, int a = 255) { return RGB32_t{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(a)}; }
 
