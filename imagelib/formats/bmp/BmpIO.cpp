@@ -557,13 +557,9 @@ int BmpIO::abort(int image, const iXERR&)
 int BmpIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s || !s->open(name, "rb"))
+    tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+    if (!s)
         fail(kErrOpen);
-    struct Closer {
-        iFSIO* s;
-        ~Closer() { s->close(); }
-    } closer{s.get()};
     ImgFileInfo_t info;
     Header hdr;
     int64_t dataPos = readHeaderFrom(*s, 0, info, hdr);

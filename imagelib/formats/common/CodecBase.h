@@ -58,13 +58,9 @@ inline void setSaveLayout(PixInfo_t& p, PalInfo_t* pal, int32_t trueSamples)
 // four bytes to spare; false when the record does not fit the file.
 inline bool readThumbBytes(const char* name, const ThumbInfo_t& t, HeapBuf& buf)
 {
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s->open(name, "rb"))
+    ReadStream s = openToRead(name);
+    if (!s)
         throw ImageLIB::Err(kErrOpen);
-    struct Closer {
-        iFSIO& s;
-        ~Closer() { s.close(); }
-    } closer{*s};
     const int64_t fileSize = s->seek(0, SEEK_END);
     if (!t.valid(t.storedSize, fileSize))
         return false;

@@ -163,6 +163,26 @@ bool moveInPieces(int64_t n, int& pending, Move&& move)
     return false;
 }
 
+// A stream that closes its file when it goes.
+struct CloseStream {
+    void operator()(iFSIO* s) const
+    {
+        s->close();
+        delete s;
+    }
+};
+using ReadStream = std::unique_ptr<iFSIO, CloseStream>;
+
+// The named file opened for reading, closed when the stream goes; null
+// when it cannot be opened.
+inline ReadStream openToRead(const char* name)
+{
+    std::unique_ptr<iFSIO> s = tarv::newStream();
+    if (!s || !s->open(name, "rb"))
+        return nullptr;
+    return ReadStream(s.release());
+}
+
 // Closes a handler's stream; a save that completed replaces its target
 // first.
 inline void closeStream(std::unique_ptr<iFSIO>& stream, bool commit)

@@ -182,13 +182,9 @@ void PcdIO::decodeRow(uint8_t* row)
 
 int PcdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s || !s->open(name, "rb"))
+    tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+    if (!s)
         fail(kErrOpen);
-    struct Closer {
-        iFSIO* s;
-        ~Closer() { s->close(); }
-    } closer{s.get()};
     const int32_t keep = sizeIndex_;
     sizeIndex_ = std::clamp(loadInfo_.sizeChoice, 0, 2);
     ImgFileInfo_t info;

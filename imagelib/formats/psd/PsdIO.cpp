@@ -304,13 +304,9 @@ int PsdIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
     try {
-        std::unique_ptr<iFSIO> s = tarv::newStream();
-        if (!s || !s->open(name, "rb"))
+        tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+        if (!s)
             return 0;
-        struct Closer {
-            iFSIO* s;
-            ~Closer() { s->close(); }
-        } closer{s.get()};
         BufRd rd(s.get());
         PsdFileRec rec;
         readHeaderInto(rd, rec, s->seek(0, 2));
@@ -1069,13 +1065,9 @@ int PsdIO::getPix(int x, int y, int, int count, uint8_t* buf, int& flags)
 int PsdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s || !s->open(name, "rb"))
+    tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+    if (!s)
         fail(kErrOpen);
-    struct Closer {
-        iFSIO* s;
-        ~Closer() { s->close(); }
-    } closer{s.get()};
     // The thumbnail of this very file, as it is now: no record of an
     // earlier probe (or of a load in between) can point elsewhere.
     BufRd rd(s.get());
