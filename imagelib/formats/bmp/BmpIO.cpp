@@ -201,11 +201,8 @@ int64_t BmpIO::readHeaderFrom(iFSIO& s, int64_t start, ImgFileInfo_t& info, Head
                                hdr.bits <= 8 ? hdr.bits : hdr.bits == 16 ? 5 : 8,
                                hdr.bits <= 8 ? 1 : hdr.bits == 32 ? 4 : 3, hdr.palCount);
     p.hasAlpha = 0;
-    p.transKey = 0;
-    p.palette = nullptr;
     p.reserved14 = 0;
-    p.place = Rect{0, 0, p.width, p.height};
-    p.background = 0xFFFFFFFFu;
+    tarv::fmt::placeWholeImage(p);
     p.xDpi = dpiOf(hdr.xPpm);
     p.yDpi = dpiOf(hdr.yPpm);
     if (p.xDpi == 0 || p.yDpi == 0)

@@ -115,11 +115,13 @@ protected:
         return true;
     }
 
-    void clearRecord()
+    // A record of no file.
+    static void clearRecord(Rec& r)
     {
-        rec_ = Rec();
-        rec_.info.clear();
+        r = Rec();
+        r.info.clear();
     }
+    void clearRecord() { clearRecord(rec_); }
     // A fresh record for a file about to be written.
     void newRecord(const FileInfo_t& file)
     {

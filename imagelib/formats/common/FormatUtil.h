@@ -141,6 +141,16 @@ inline void setSampleLayout(PixInfo_t& p, int32_t format, int32_t pixBit, int32_
     p.reserved10 = 0;
 }
 
+// An image that fills its canvas: at the origin, without a transparent key,
+// on white, and no palette handed over.
+inline void placeWholeImage(PixInfo_t& p)
+{
+    p.place = Rect{0, 0, p.width, p.height};
+    p.transKey = 0;
+    p.background = 0xFFFFFFFFu;
+    p.palette = nullptr;
+}
+
 // Moves n bytes through a codec library's I/O callback in pieces a stream
 // takes (at most 1 GiB): move(done, k) for each. The first failure's error
 // code goes to pending (kErrMemory for anything else thrown) and the

@@ -346,8 +346,7 @@ iIMGIO::DLGINFO* GifIO::savePages(DLGUI** pages, int)
 
 bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 {
-    hdr = Header();
-    hdr.info.clear();
+    clearRecord(hdr);
     try {
         BufRd rd(&stream);
         rd.seek(0, SEEK_SET);
@@ -430,10 +429,7 @@ bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         if (!hasAlpha)
             hdr.transIndex = -1;
         p.reserved14 = 1;
-        p.place = Rect{0, 0, p.width, p.height};
-        p.transKey = 0;
-        p.background = 0xFFFFFFFFu;
-        p.palette = nullptr;
+        tarv::fmt::placeWholeImage(p);
         hdr.info.img.subImages = 1;
         hdr.info.file = file;
         hdr.info.fmtValue1 = hdr.info.fmtValue2 = 0;
@@ -442,8 +438,7 @@ bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         hdr.info.dataBytes = static_cast<int64_t>(p.width) * p.height;
         return true;
     } catch (const iXERR&) {
-        hdr = Header();
-        hdr.info.clear();
+        clearRecord(hdr);
         return false;
     }
 }

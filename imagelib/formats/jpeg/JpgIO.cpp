@@ -520,8 +520,7 @@ bool JpgIO::parseHeader(iFSIO& stream, Record& rec, const FileInfo_t& file, int6
     BufRd rd(&stream);
     const int64_t fileSize = rd.seek(0, SEEK_END);
     rd.seek(start, SEEK_SET);
-    rec = Record();
-    rec.info.clear();
+    clearRecord(rec);
     PixInfo_t& p = rec.info.pix;
     int frames = 0;
     for (bool done = false; !done;) {
@@ -671,8 +670,7 @@ bool JpgIO::parseHeader(iFSIO& stream, Record& rec, const FileInfo_t& file, int6
             rd.seek(segEnd, SEEK_SET);
     }
     if (frames == 0) {
-        rec = Record();
-        rec.info.clear();
+        clearRecord(rec);
         return false;
     }
     if (p.xDpi <= 0 || p.yDpi <= 0)

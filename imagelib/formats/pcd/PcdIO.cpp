@@ -83,10 +83,7 @@ void PcdIO::parseHeader(iFSIO& s, ImgFileInfo_t& info)
         p.xDpi = p.yDpi = tarv::host().screenDpi();
     p.hasAlpha = 0;
     p.reserved14 = 0;
-    p.place = Rect{0, 0, w, h};
-    p.transKey = 0;
-    p.background = 0xFFFFFFFFu;
-    p.palette = nullptr;
+    tarv::fmt::placeWholeImage(p);
     info.img.subImages = 1;
     info.file.size = length;
     info.fileImages = 1;

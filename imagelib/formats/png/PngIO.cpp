@@ -641,8 +641,7 @@ iIMGIO::DLGINFO* PngIO::savePages(DLGUI** pages, int)
 }
 bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 {
-    hdr = Header();
-    hdr.info.clear();
+    clearRecord(hdr);
     try {
         BufRd rd(&stream);
         rd.seek(0, SEEK_SET);
@@ -714,10 +713,7 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         hdr.transCount = w.trns(type, depth, nullptr, nullptr);
         p.hasAlpha = (type & PNG_COLOR_MASK_ALPHA) || hdr.transCount > 0 ? 1 : 0;
         p.reserved14 = 1;
-        p.place = Rect{0, 0, p.width, p.height};
-        p.transKey = 0;
-        p.background = 0xFFFFFFFFu;
-        p.palette = nullptr;
+        tarv::fmt::placeWholeImage(p);
         hdr.info.img.subImages = 1;
         hdr.info.file = file;
         hdr.info.fileImages = 1;
@@ -731,8 +727,7 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         hdr.basis = size > 0 ? size : 65536;
         return true;
     } catch (const iXERR&) {
-        hdr = Header();
-        hdr.info.clear();
+        clearRecord(hdr);
         return false;
     }
 }

@@ -189,10 +189,7 @@ void PsdIO::readHeaderInto(BufRd& rd, PsdFileRec& rec, int64_t fileSize)
     p.height = int32_t(height);
     tarv::fmt::setSampleLayout(p, format, samples * depth, depth, samples, palNum);
     p.xDpi = p.yDpi = 72;
-    p.place = Rect{0, 0, p.width, p.height};
-    p.transKey = 0;
-    p.background = 0xFFFFFFFFu;
-    p.palette = nullptr;
+    tarv::fmt::placeWholeImage(p);
     info.img.totalRows = p.height;
     info.img.blend = 1;
     rec.version = 25;

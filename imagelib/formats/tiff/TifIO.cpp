@@ -291,8 +291,7 @@ bool TifHandle::findThumbnail(ThumbInfo_t& out)
 
 bool TifIO::readRecord(TifHandle& h, Record& rec, const FileInfo_t& file)
 {
-    rec = Record();
-    rec.info.clear();
+    clearRecord(rec);
     TIFF* t = h.tif();
     uint32_t w = 0, ht = 0;
     if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &ht))
