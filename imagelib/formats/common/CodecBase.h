@@ -11,6 +11,7 @@
 
 #include "imagelib/core/BufRd.h"
 #include "imagelib/core/Codec.h"
+#include "imagelib/core/DIBmp.h"
 #include "imagelib/core/Dither.h"
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
@@ -127,6 +128,16 @@ protected:
     {
         clearRecord();
         rec_.info.file = file;
+    }
+
+    // The stored bytes of the thumbnail the header scan recorded, for a
+    // bitmap of its size; false when there is none to draw.
+    bool recordedThumb(const char* name, const DIBmp& dib, ThumbInfo_t& t, HeapBuf& buf) const
+    {
+        t = rec_.thumb;
+        if (t.width < 1 || t.height < 1 || dib.width() != t.width || dib.height() != t.height)
+            return false;
+        return readThumbBytes(name, t, buf);
     }
 
     // The end of a save that completed: close commits the file.

@@ -6,6 +6,7 @@
 #include "imagelib/core/Codec.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/StoredThumb.h"
 #include "imagelib/thumb/JpgThumb.h"
 #include "imagelib/core/Pages.h"
 
@@ -1079,13 +1080,7 @@ int PsdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
     if (th.kind == 1) {
         decodeJpegThumb(data, th.storedSize, dib, th.rgbOrder);
     } else if (th.kind == 0) {
-        std::vector<RGB32_t> row(size_t(th.width));
-        for (int32_t y = 0; y < th.height; ++y) {
-            const uint8_t* p = data + int64_t(y) * th.rowBytes;
-            for (int32_t x = 0; x < th.width; ++x, p += 3)
-                row[size_t(x)] = th.rgbOrder ? RGB32_t{p[2], p[1], p[0], 255} : RGB32_t{p[0], p[1], p[2], 255};
-            dib.putPix(0, y, th.width, row.data());
-        }
+        tarv::fmt::drawStoredThumb(th, data, dib);
     }
     return 1;
 }

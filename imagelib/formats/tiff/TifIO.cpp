@@ -10,6 +10,7 @@
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/StoredThumb.h"
 #include "imagelib/formats/common/RowPack.h"
 #include "imagelib/thumb/JpgThumb.h"
 #include "imagelib/core/Pages.h"
@@ -448,27 +449,20 @@ iIMGIO::DLGINFO* TifIO::savePages(DLGUI** pages, int)
 int TifIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    const ThumbInfo_t t = rec_.thumb;
-    if (t.width < 1 || t.height < 1 || dib.width() != t.width || dib.height() != t.height)
+    // Only RGB rows and JPEG streams are drawn; the file is not opened for
+    // another kind.
+    if (rec_.thumb.kind != 0 && rec_.thumb.kind != 1)
         return 1;
-    if (t.kind != 0 && t.kind != 1)
-        return 1;
+    ThumbInfo_t t;
     HeapBuf buf;
-    if (!tarv::fmt::readThumbBytes(name, t, buf))
+    if (!recordedThumb(name, dib, t, buf))
         return 1;
     if (t.kind == 1) {
         JpgThumb thumb;
         thumb.decode(dib, buf.data(), t.storedSize, t.rgbOrder);
         return 1;
     }
-    std::vector<RGB32_t> row(static_cast<size_t>(t.width));
-    for (int32_t y = 0; y < t.height; ++y) {
-        for (int32_t x = 0; x < t.width; ++x) {
-            const uint8_t* q = buf.data() + int64_t(y) * t.rowBytes + 3 * int64_t(x);
-            row[size_t(x)] = t.rgbOrder ? RGB32_t{q[2], q[1], q[0], 255} : RGB32_t{q[0], q[1], q[2], 255};
-        }
-        dib.putPix(0, y, t.width, row.data());
-    }
+    tarv::fmt::drawStoredThumb(t, buf.data(), dib);
     return 1;
 }
 
