@@ -474,6 +474,21 @@ inline int saveWith(iIMGIO* h, const std::string& path, const Picture& pic)
 
 using tarvtest::errorOf;
 
+// A deep picture as a 16-bit RGBA PAM file: the common source the
+// ImageMagick tests convert from.
+inline void writePam64(const std::string& path, const Picture& pic)
+{
+    const std::string head = "P7\nWIDTH " + std::to_string(pic.width) + "\nHEIGHT " + std::to_string(pic.height) +
+                             "\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    std::vector<uint8_t> pam(head.begin(), head.end());
+    for (const RGB64_t& q : pic.px64)
+        for (uint16_t v : {q.r, q.g, q.b, q.a}) {
+            pam.push_back(uint8_t(v >> 8));
+            pam.push_back(uint8_t(v));
+        }
+    writeBytes(path, pam);
+}
+
 // ImageMagick, when the machine has it (never under Wine).
 inline bool haveMagick()
 {
