@@ -95,6 +95,21 @@ inline ImgFileInfo_t infoFor(const std::string& name)
     return info;
 }
 
+// A save to the named file opened, its pixel side prepared and the format
+// agreed: proposed (its size that of the picture) comes back as the
+// handler chose it.
+inline iPIXIO* startSave(iIMGIO& h, const std::string& name, PixInfo_t& proposed)
+{
+    ImgFileInfo_t info = infoFor(name);
+    PixCaps_t caps;
+    h.open(info, caps, nullptr, 1, nullptr);
+    iPIXIO* p = h.pixio();
+    p->prepare();
+    ImgInfo_t img(proposed.width, proposed.height);
+    p->setFormat(0, img, proposed, proposed, 0);
+    return p;
+}
+
 // Open, negotiate, read every row as RGB32, close. Errors propagate.
 inline Loaded loadRGB(iIMGIO& h, const std::string& name, iUI* ui = nullptr, int image = 0)
 {
