@@ -581,10 +581,7 @@ TEST_F(BmpTest, UnfinishedOrAbortedSaveLeavesNoFile)
     save(files, bmp, 4, 4, 0, pattern, {}, 72, false);
     EXPECT_FALSE(files.fs.exists("out.bmp"));
 
-    PixInfo_t proposed;
-    proposed.width = 4;
-    proposed.height = 4;
-    iPIXIO* p = startSave(bmp, "out.bmp", proposed);
+    iPIXIO* p = startSave(bmp, "out.bmp", 4, 4);
     p->begin(0);
     p->abort(0, iXERR(kErrStopped));
     p->release();
@@ -594,10 +591,7 @@ TEST_F(BmpTest, UnfinishedOrAbortedSaveLeavesNoFile)
 
 TEST_F(BmpTest, SaveBeyondFourGigabytesIsRefused)
 {
-    PixInfo_t proposed;
-    proposed.width = 65536;
-    proposed.height = 65536;
-    iPIXIO* p = startSave(bmp, "out.bmp", proposed);
+    iPIXIO* p = startSave(bmp, "out.bmp", 65536, 65536);
     EXPECT_EQ(errorOf([&] { p->begin(0); }), kErrWrite);
     p->release();
     bmp.close();
@@ -734,10 +728,7 @@ TEST(BmpFiles, AtomicSaveOnDisk)
     const std::string path = ::testing::TempDir() + "tv_bmp_atomic.bmp";
     std::remove(path.c_str());
     auto run = [&](int w, bool finish) {
-        PixInfo_t proposed;
-        proposed.width = w;
-        proposed.height = 2;
-        iPIXIO* p = startSave(bmp, path, proposed);
+        iPIXIO* p = startSave(bmp, path, w, 2);
         p->begin(0);
         std::vector<RGB32_t> row(static_cast<size_t>(w), rgb(1, 2, 3));
         p->putPix(0, 0, w, row.data(), 0);

@@ -109,6 +109,13 @@ inline iPIXIO* startSave(iIMGIO& h, const std::string& name, PixInfo_t& proposed
     p->setFormat(0, img, proposed, proposed, 0);
     return p;
 }
+inline iPIXIO* startSave(iIMGIO& h, const std::string& name, int width, int height)
+{
+    PixInfo_t proposed;
+    proposed.width = width;
+    proposed.height = height;
+    return startSave(h, name, proposed);
+}
 
 // Open, negotiate, read every row as RGB32, close. Errors propagate.
 inline Loaded loadRGB(iIMGIO& h, const std::string& name, iUI* ui = nullptr, int image = 0)
