@@ -65,17 +65,14 @@ int getRowColours(const uint8_t* row, int bits, int x, int count, RGB32_t* buf, 
         std::memcpy(buf, row + int64_t(x) * 4, size_t(count) * 4);
         return count;
     case 48:
+    case 64: {
+        const bool four = bits == 64;
         for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * 6;
-            buf[i] = RGB32_t{p[1], p[3], p[5], 255};
+            const uint8_t* p = row + int64_t(x + i) * (four ? 8 : 6);
+            buf[i] = RGB32_t{p[1], p[3], p[5], four ? p[7] : uint8_t(255)};
         }
         return count;
-    case 64:
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * 8;
-            buf[i] = RGB32_t{p[1], p[3], p[5], p[7]};
-        }
-        return count;
+    }
     default: return 0;
     }
 }
