@@ -7,6 +7,7 @@
 #include <vips/vips.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "bench/FilterBench.h"
@@ -45,6 +46,47 @@ void vipsEachIteration(benchmark::State& state, std::vector<uint16_t>& pixels, i
         if (out)
             g_object_unref(out);
         g_object_unref(in);
+    }
+}
+
+// A filter's peer over the layer's 16-bit RGB (side x side, three bands),
+// written into `result` each iteration: `peer(in, &out, extra)` answers
+// false for an engine without one, whose peer is then the copy of the
+// layer's bytes; what it made on the way (`extra`) goes with `in`. A result
+// that does not fit or fails to write marks the benchmark skipped.
+template <class Peer>
+void vipsPeerEachIteration(benchmark::State& state, std::vector<uint16_t>& rgb, std::vector<uint16_t>& result,
+                           int side, Peer&& peer)
+{
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size() * 2, side, side, 3, VIPS_FORMAT_USHORT);
+        VipsImage* out = nullptr;
+        std::vector<VipsImage*> extra;
+        bool failed = false;
+        if (!peer(in, &out, extra)) {
+            std::memcpy(result.data(), rgb.data(), rgb.size() * 2);
+            benchmark::DoNotOptimize(result.data());
+        } else {
+            const size_t need = VIPS_IMAGE_SIZEOF_IMAGE(out);
+            VipsImage* sink = need <= result.size() * 2
+                                  ? vips_image_new_from_memory(result.data(), need, out->Xsize, out->Ysize,
+                                                               out->Bands, out->BandFmt)
+                                  : nullptr;
+            if (!sink || vips_image_write(out, sink) != 0) {
+                state.SkipWithError(sink ? vips_error_buffer() : "the output does not fit");
+                failed = true;
+            } else {
+                benchmark::DoNotOptimize(result.data());
+            }
+            if (sink)
+                g_object_unref(sink);
+            g_object_unref(out);
+        }
+        for (VipsImage* e : extra)
+            g_object_unref(e);
+        g_object_unref(in);
+        if (failed)
+            break;
     }
 }
 

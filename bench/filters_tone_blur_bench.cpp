@@ -239,38 +239,10 @@ void BM_Peer(benchmark::State& state)
     std::vector<uint16_t> rgb = bench::rgbOf(doc.layer.get());
     std::vector<uint16_t> result(rgb.size() + size_t(kSide) * kSide * 4);
     std::vector<uint16_t> table(65536);
-    for (auto _ : state) {
-        VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size() * 2, kSide, kSide, 3, VIPS_FORMAT_USHORT);
-        VipsImage* out = nullptr;
-        std::vector<VipsImage*> extra;
-        if (!peerOf(c, in, &out, extra, table)) {
-            // The layer's bytes copied: the peer of the engines without one.
-            std::memcpy(result.data(), rgb.data(), rgb.size() * 2);
-            benchmark::DoNotOptimize(result.data());
-        } else {
-            const size_t need = VIPS_IMAGE_SIZEOF_IMAGE(out);
-            VipsImage* sink = need <= result.size() * 2
-                                  ? vips_image_new_from_memory(result.data(), need, out->Xsize, out->Ysize,
-                                                               out->Bands, out->BandFmt)
-                                  : nullptr;
-            if (!sink || vips_image_write(out, sink) != 0) {
-                state.SkipWithError(sink ? vips_error_buffer() : "the output does not fit");
-                if (sink)
-                    g_object_unref(sink);
-                g_object_unref(out);
-                for (VipsImage* e : extra)
-                    g_object_unref(e);
-                g_object_unref(in);
-                break;
-            }
-            benchmark::DoNotOptimize(result.data());
-            g_object_unref(sink);
-            g_object_unref(out);
-        }
-        for (VipsImage* e : extra)
-            g_object_unref(e);
-        g_object_unref(in);
-    }
+    bench::vipsPeerEachIteration(state, rgb, result, kSide, [&](VipsImage* in, VipsImage** out,
+                                                                std::vector<VipsImage*>& extra) {
+        return peerOf(c, in, out, extra, table);
+    });
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 

@@ -32,8 +32,11 @@ const std::vector<uint8_t>& picture()
     return p;
 }
 
-void setup(QV::Tool3DMapping& m, int shape, int size, bool tile)
+// Arguments: shape, size, tiling (and the worker count, read apart).
+void setup(QV::Tool3DMapping& m, const benchmark::State& state)
 {
+    const int shape = int(state.range(0)), size = int(state.range(1));
+    const bool tile = state.range(2) != 0;
     QV::LightSettings light;
     light.lightVector = QV::Vector3(-1000, 1000, 1000);
     m.setup(shape, size, size, 20, -15, 0, 4, tile ? 1 : 0, QV::Color16(0x8000, 0x4000, 0x2000, 0xFFFF), light, 1024,
@@ -57,12 +60,10 @@ void counters(benchmark::State& state, const QV::Tool3DMapping& m, int threads)
 // The render alone: bands of 64 rows into one reused buffer.
 void BM_MappingRender(benchmark::State& state)
 {
-    const int shape = int(state.range(0)), size = int(state.range(1));
-    const bool tile = state.range(2) != 0;
     const int threads = threadsOf(int(state.range(3)));
     QV::setWorkerCount(threads);
     QV::Tool3DMapping m;
-    setup(m, shape, size, tile);
+    setup(m, state);
     std::vector<uint8_t> band(size_t(m.outWidth) * 64 * 4);
     for (auto _ : state) {
         for (int top = 0; top < m.outHeight; top += 64) {
@@ -83,10 +84,8 @@ void BM_MappingRender(benchmark::State& state)
 
 void BM_MappingReference(benchmark::State& state)
 {
-    const int shape = int(state.range(0)), size = int(state.range(1));
-    const bool tile = state.range(2) != 0;
     QV::Tool3DMapping m;
-    setup(m, shape, size, tile);
+    setup(m, state);
     for (auto _ : state) {
         std::vector<uint8_t> out = QV::reference::render(m);
         benchmark::DoNotOptimize(out.data());
@@ -96,14 +95,12 @@ void BM_MappingReference(benchmark::State& state)
 
 void BM_MappingLayer(benchmark::State& state)
 {
-    const int shape = int(state.range(0)), size = int(state.range(1));
-    const bool tile = state.range(2) != 0;
     const int threads = threadsOf(int(state.range(3)));
     QV::setWorkerCount(threads);
     QV::Tool3DMapping m;
-    setup(m, shape, size, tile);
+    setup(m, state);
     for (auto _ : state) {
-        QV::Render3D::Outcome o = QV::MappingRender::renderLayer(m, size, size, nullptr, nullptr);
+        QV::Render3D::Outcome o = QV::MappingRender::renderLayer(m, int(state.range(1)), int(state.range(1)), nullptr, nullptr);
         benchmark::DoNotOptimize(o.layer.get());
     }
     QV::setWorkerCount(0);

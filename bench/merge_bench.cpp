@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchLayer.h"
 #include "bench/BenchTiles.h"
 #include "bench/MemcpyPeer.h"
 #include "bench/VipsResult.h"
@@ -86,23 +87,6 @@ void BM_MergeFrom(benchmark::State& state)
 }
 BENCHMARK(BM_MergeFrom)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The node's colour and mask as 16-bit RGBA.
-std::vector<uint16_t> rgba(QV::FBitmap* n)
-{
-    std::vector<uint16_t> out(size_t(n->width) * n->height * 4);
-    QV::FBitmap* planes[4] = {n->channel(0), n->channel(1), n->channel(2), n->mask};
-    for (int y = 0; y < n->height; y += 64)
-        for (int x = 0; x < n->width; x += 64)
-            for (int c = 0; c < 4; ++c) {
-                QV::PixBlk16 b;
-                planes[c]->getBlock(b, QV::Point(x, y));
-                for (int j = 0; j < 64; ++j)
-                    for (int i = 0; i < 64; ++i)
-                        out[(size_t(y + j) * n->width + x + i) * 4 + c] = b.hasBlock() ? b.data()[j * 64 + i] : b.fill;
-            }
-    return out;
-}
-
 void BM_VipsCompositeOver(benchmark::State& state)
 {
     static const bool started = VIPS_INIT("merge_bench") == 0;
@@ -114,7 +98,7 @@ void BM_VipsCompositeOver(benchmark::State& state)
     vips_cache_set_max(0);
     auto target = layer(0, kSide);
     auto source = layer(3, kSide);
-    std::vector<uint16_t> below = rgba(target.get()), above = rgba(source.get());
+    std::vector<uint16_t> below = bench::rgbaOf(target.get()), above = bench::rgbaOf(source.get());
     const size_t bytes = below.size() * 2;
     for (auto _ : state) {
         VipsImage* a = vips_image_new_from_memory(below.data(), bytes, kSide, kSide, 4, VIPS_FORMAT_USHORT);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/KeepingEngine.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -48,18 +49,7 @@ public:
     long dabs = 0;
 };
 
-// Keeps the last list, so that the stroke can be taken back between runs.
-class KeepingEngine : public QV::Pinsel {
-public:
-    using Pinsel::Pinsel;
-    ~KeepingEngine() override { delete kept; }
-    void pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list) override
-    {
-        delete kept;
-        kept = list;
-    }
-    QV::FBitmap::UndoAry* kept = nullptr;
-};
+using bench::KeepingEngine;
 
 struct PenEvent {
     QV::TmpPoint<float> at;
@@ -183,10 +173,7 @@ void BM_PenStroke(benchmark::State& state)
         engine.mouseUp(nullptr, events.back().at, 0xFFFF, false, -1);
         dabs += pen.dabs;
         state.PauseTiming();
-        if (engine.kept)
-            engine.kept->apply(false);
-        delete engine.kept;
-        engine.kept = nullptr;
+        engine.takeBack();
         state.ResumeTiming();
     }
     std::sort(perEvent.begin(), perEvent.end());

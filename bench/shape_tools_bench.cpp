@@ -29,6 +29,7 @@
 
 #include <vips/vips.h>
 
+#include "bench/KeepingEngine.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
@@ -69,25 +70,7 @@ double micros()
     return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
-// Keeps the last list, so that a gesture can be taken back between runs.
-class KeepingEngine : public QV::Pinsel {
-public:
-    using Pinsel::Pinsel;
-    ~KeepingEngine() override { delete kept; }
-    void pushUndo(void*, QV::Pinsel*, QV::FBitmap::UndoAry* list) override
-    {
-        delete kept;
-        kept = list;
-    }
-    void takeBack()
-    {
-        if (kept)
-            kept->apply(false);
-        delete kept;
-        kept = nullptr;
-    }
-    QV::FBitmap::UndoAry* kept = nullptr;
-};
+using bench::KeepingEngine;
 
 uint32_t noiseState = 12345;
 uint32_t noiseNext()

@@ -14,6 +14,7 @@
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
+#include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzRead.h"
 
 namespace {
@@ -30,10 +31,8 @@ std::unique_ptr<QV::FBitmap> read(const uint8_t* data, size_t size, bool preview
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
+    if (!fuzzing::takeDocumentInput(size))
         return 0;
-    static const bool pathsInstalled = (QV::FStroke::installDocumentPaths(), true);
-    (void)pathsInstalled;
     read(data, size, true);
     std::unique_ptr<QV::FBitmap> tree = read(data, size, false);
     if (!tree)

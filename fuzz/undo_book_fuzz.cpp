@@ -13,6 +13,7 @@
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
+#include "fuzz/FuzzDocument.h"
 #include "fuzz/FuzzRead.h"
 #include "ui/books/undo/UndoBookEntry.h"
 
@@ -28,10 +29,8 @@ std::unique_ptr<QV::FBitmap> read(UndoBookEntry& entry, const uint8_t* data, siz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
+    if (!fuzzing::takeDocumentInput(size))
         return 0;
-    static const bool pathsInstalled = (QV::FStroke::installDocumentPaths(), true);
-    (void)pathsInstalled;
     UndoBookEntry entry;
     entry.setPath("own.TUB");
     std::unique_ptr<QV::FBitmap> tree = read(entry, data, size);

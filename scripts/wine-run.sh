@@ -119,6 +119,14 @@ if [ "$1" = "--server" ]; then
     exit 0
 fi
 if [ "$1" = "--kill" ]; then exec "$WINESERVER" -k; fi
+# Loads a .reg file into the prefix's registry, removes it, and exits with
+# regedit's status.
+import_reg() {
+    local rc=0
+    "$WINE_LOADER" regedit /S "Z:${1//\//\\}" </dev/null >/dev/null 2>&1 || rc=$?
+    rm -f "$1"
+    exit $rc
+}
 if [ "$1" = "--unmanaged" ]; then
     # Windows of the named programs are left to Wine rather than to a window
     # manager: on a bare X server the driver would wait up to 2 s for one at
@@ -128,11 +136,7 @@ if [ "$1" = "--unmanaged" ]; then
     { echo "REGEDIT4"; for exe in "$@"; do
         printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n"Managed"="N"\n' "$(basename "$exe")"
     done; } > "$reg"
-    winreg="Z:${reg//\//\\}"
-    rc=0
-    "$WINE_LOADER" regedit /S "$winreg" </dev/null >/dev/null 2>&1 || rc=$?
-    rm -f "$reg"
-    exit $rc
+    import_reg "$reg"
 fi
 if [ "$1" = "--native-dll" ]; then
     # The named programs load the named library from beside them rather
@@ -144,10 +148,6 @@ if [ "$1" = "--native-dll" ]; then
         printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\DllOverrides]\n"%s"="native"\n' \
             "$(basename "$exe")" "$dll"
     done; } > "$reg"
-    winreg="Z:${reg//\//\\}"
-    rc=0
-    "$WINE_LOADER" regedit /S "$winreg" </dev/null >/dev/null 2>&1 || rc=$?
-    rm -f "$reg"
-    exit $rc
+    import_reg "$reg"
 fi
 exec "$WINE_LOADER" "$@"

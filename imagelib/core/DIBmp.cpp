@@ -140,54 +140,12 @@ int DIBmp::getPix(int x, int y, int count, RGB32_t* buf) const
         return count;
     if (!runOk(x, y, count) || !buf)
         return -1;
-    const uint8_t* row = imagePtr(y);
-    int bits = PixInfo_t::pixBit;
-    switch (bits) {
-    case 1:
-    case 2:
-    case 4:
-    case 8: {
-        int mask = (1 << bits) - 1;
-        for (int i = 0; i < count; ++i) {
-            int64_t bit = int64_t(x + i) * bits;
-            int shift = 8 - bits - static_cast<int>(bit & 7);
-            int idx = (row[bit >> 3] >> shift) & mask;
-            RGB32_t c = idx < palNum() ? pal_[idx] : RGB32_t{};
-            c.a = 255;
-            buf[i] = c;
-        }
-        return count;
-    }
-    case 16:
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * 2;
-            unsigned v = p[0] | p[1] << 8;
-            buf[i] = RGB32_t{expand5_[v & 31], expand5_[(v >> 5) & 31], expand5_[(v >> 10) & 31], 255};
-        }
-        return count;
-    case 24:
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * 3;
-            buf[i] = RGB32_t{p[0], p[1], p[2], 255};
-        }
-        return count;
-    case 32:
-        std::memcpy(buf, row + int64_t(x) * 4, size_t(count) * 4);
-        return count;
-    case 48:
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * 6;
-            buf[i] = RGB32_t{p[1], p[3], p[5], 255};
-        }
-        return count;
-    case 64:
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * 8;
-            buf[i] = RGB32_t{p[1], p[3], p[5], p[7]};
-        }
-        return count;
-    default: return 0;
-    }
+    auto colourOf = [this](int idx) {
+        RGB32_t c = idx < palNum() ? pal_[idx] : RGB32_t{};
+        c.a = 255;
+        return c;
+    };
+    return tarv::getRowColours(imagePtr(y), PixInfo_t::pixBit, x, count, buf, colourOf, expand5_);
 }
 
 int DIBmp::getPix(int x, int y, int count, RGB64_t* buf) const
@@ -196,16 +154,7 @@ int DIBmp::getPix(int x, int y, int count, RGB64_t* buf) const
         return count;
     if (!runOk(x, y, count) || !buf)
         return -1;
-    const uint8_t* row = imagePtr(y);
-    if (PixInfo_t::pixBit == 48 || PixInfo_t::pixBit == 64) {
-        bool four = PixInfo_t::pixBit == 64;
-        int step = four ? 8 : 6;
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * step;
-            buf[i] = RGB64_t{uint16_t(p[0] | p[1] << 8), uint16_t(p[2] | p[3] << 8), uint16_t(p[4] | p[5] << 8),
-                             four ? uint16_t(p[6] | p[7] << 8) : uint16_t(65535)};
-        }
-    }
+    tarv::getRowDeep(imagePtr(y), PixInfo_t::pixBit, x, count, buf);
     return count;
 }
 

@@ -381,6 +381,18 @@ bool MemFS::get(const std::string& name, std::vector<uint8_t>& out) const
     return true;
 }
 
+bool MemFS::facts(const std::string& name, FileInfo_t& info) const
+{
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = files_.find(name);
+    if (it == files_.end())
+        return false;
+    info.size = int64_t(it->second->size());
+    std::memset(info.name, 0, sizeof info.name);
+    std::strncpy(info.name, name.c_str(), sizeof info.name - 1);
+    return true;
+}
+
 bool MemFS::exists(const std::string& name) const
 {
     std::lock_guard<std::mutex> g(lock_);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "imagelib/core/Records.h"
 #include "imagelib/core/XErr.h"
 
 class TARVLIB_API iFSIO {
@@ -101,6 +102,9 @@ public:
     void put(const std::string& name, std::vector<uint8_t> bytes);
     bool get(const std::string& name, std::vector<uint8_t>& out) const;
     bool exists(const std::string& name) const;
+    // What a host reports of a file here: its size and name; false when
+    // there is none.
+    bool facts(const std::string& name, FileInfo_t& info) const;
     void erase(const std::string& name);
     // Failure injection: writes beyond this many bytes fail with 2005.
     void setWriteLimit(int64_t bytes) { writeLimit_ = bytes; }

@@ -97,17 +97,14 @@ public:
     {
         return src_.getPix(x, y, plane, count, buf, flags);
     }
-    int getPix(int x, int y, int count, RGB64_t* buf, int& flags) override
-    {
-        int n = src_.getPix(x, y, count, buf, flags);
-        if (count >= 1 && n > 0 && !(flags & kRunOpaque))
-            for (int i = 0; i < std::min(n, count); ++i)
-                buf[i] = composeOver(buf[i], bg_);
-        if (count >= 1)
-            flags = kRunOpaque;
-        return n;
-    }
-    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override
+    int getPix(int x, int y, int count, RGB64_t* buf, int& flags) override { return composed(x, y, count, buf, flags); }
+    int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override { return composed(x, y, count, buf, flags); }
+
+private:
+    // The source's pixels, those not reported opaque composed over the
+    // background; every run comes back opaque.
+    template <class Pixel>
+    int composed(int x, int y, int count, Pixel* buf, int& flags)
     {
         int n = src_.getPix(x, y, count, buf, flags);
         if (count >= 1 && n > 0 && !(flags & kRunOpaque))
@@ -118,7 +115,6 @@ public:
         return n;
     }
 
-private:
     iPIXIO& src_;
     RGB32_t bg_;
 };
@@ -215,27 +211,38 @@ int ImageFile::findFormat(const char* ext) const
     return count() - 1;
 }
 
-int ImageFile::resetLoadInfos()
+namespace {
+// The handler's option record for a load (mode 0) or a save.
+iIMGIO::DLGINFO* optionsOf(iIMGIO& h, int mode, int desc)
 {
-    for (const Entry& e : entries_) {
-        DLGUI* pages[4] = {};
+    iIMGIO::DLGUI* pages[4] = {};
+    return mode == 0 ? h.loadPages(pages, desc) : h.savePages(pages, desc);
+}
+
+// Calls reset(handler, desc, pages) for each entry with its handler's lock
+// held.
+template <class Entries, class Reset>
+void resetEach(const Entries& entries, Reset&& reset)
+{
+    for (const auto& e : entries) {
+        iIMGIO::DLGUI* pages[4] = {};
         std::unique_lock<std::recursive_mutex> g;
         if (std::recursive_mutex* m = e.handler->handlerLock())
             g = std::unique_lock<std::recursive_mutex>(*m);
-        e.handler->resetLoadInfo(e.handler->loadPages(pages, e.desc), e.desc);
+        reset(*e.handler, e.desc, pages);
     }
+}
+} // namespace
+
+int ImageFile::resetLoadInfos()
+{
+    resetEach(entries_, [](iIMGIO& h, int desc, DLGUI** pages) { h.resetLoadInfo(h.loadPages(pages, desc), desc); });
     return count();
 }
 
 int ImageFile::resetSaveInfos()
 {
-    for (const Entry& e : entries_) {
-        DLGUI* pages[4] = {};
-        std::unique_lock<std::recursive_mutex> g;
-        if (std::recursive_mutex* m = e.handler->handlerLock())
-            g = std::unique_lock<std::recursive_mutex>(*m);
-        e.handler->resetSaveInfo(e.handler->savePages(pages, e.desc), e.desc);
-    }
+    resetEach(entries_, [](iIMGIO& h, int desc, DLGUI** pages) { h.resetSaveInfo(h.savePages(pages, desc), desc); });
     return count();
 }
 
@@ -329,9 +336,7 @@ int ImageFile::loadInto(const char* name, iPIXIO& sink)
                     throw;
                 }
             } else {
-                DLGUI* pages[4] = {};
-                DLGINFO* o = e.handler->loadPages(pages, e.desc);
-                e.handler->loadSelf(path, o, e.desc);
+                e.handler->loadSelf(path, optionsOf(*e.handler, 0, e.desc), e.desc);
             }
             return 1;
         },
@@ -355,9 +360,7 @@ int ImageFile::saveFrom(const char* name, iPIXIO& source)
             if (iPIXIO* writer = e.handler->pixio()) {
                 saveTransfer(e, info, *writer, source, source.ui());
             } else {
-                DLGUI* pages[4] = {};
-                DLGINFO* o = e.handler->savePages(pages, e.desc);
-                e.handler->saveSelf(path, o, e.desc);
+                e.handler->saveSelf(path, optionsOf(*e.handler, 1, e.desc), e.desc);
             }
             return 1;
         },
@@ -379,6 +382,113 @@ void checkSize(const PixInfo_t& p)
     if (p.width < 1 || p.height < 1)
         throw ImageLIB::Err(kErrDamaged);
 }
+
+// The caps both parties of a transfer hold, once each has seen the other's.
+PixCaps_t agreeCaps(iPIXIO& from, iPIXIO& to)
+{
+    PixCaps_t R, S;
+    from.caps(R);
+    to.caps(S);
+    PixCaps_t C = S & R;
+    from.negotiate(S, R);
+    to.negotiate(S, R);
+    return C;
+}
+
+// Sub-image j of image i as the sending party describes it.
+PixInfo_t formatOf(iPIXIO& from, int i, int j)
+{
+    PixInfo_t P;
+    from.getFormat(i, j, P);
+    checkSize(P);
+    return P;
+}
+
+// The receiver, then the sender, narrow the transfer's rectangles; P and D
+// take the sizes they agree on.
+void agreeRects(iPIXIO& from, iPIXIO& to, int i, const ImgInfo_t& I, PixInfo_t& P, PixInfo_t& D)
+{
+    Rect Rd{0, 0, P.width, P.height}, Rs = Rd;
+    to.setDstRect(i, I, Rd, Rs);
+    D.width = Rd.width();
+    D.height = Rd.height();
+    from.setSrcRect(i, I, Rd, Rs);
+    P.width = Rs.width();
+    P.height = Rs.height();
+    checkSize(P);
+    checkSize(D);
+}
+
+// Runs a transfer's images between prepare and release of both parties; on
+// a failure each party aborts (the receiver discards what it was given once
+// discard is set) and releases, and the error passes on. The handler the
+// closer holds closes on every way out.
+template <class Body>
+void guardTransfer(CloseGuard& closer, iPIXIO& from, iPIXIO& to, const int& i, const bool& discard, Body&& body)
+{
+    auto fail = [&](const iXERR& x) {
+        quietly([&] { from.abort(i, x); });
+        quietly([&] { to.abort(i, x); });
+        if (discard)
+            quietly([&] { to.discard(i); });
+        quietly([&] { from.release(); });
+        quietly([&] { to.release(); });
+    };
+    try {
+        body();
+        from.release();
+        to.release();
+    } catch (const iXERR& x) {
+        fail(x);
+        throw;
+    } catch (const std::bad_alloc&) {
+        iXERR x(kErrMemory);
+        fail(x);
+        throw x;
+    }
+    closer.armed = false;
+    closer.handler->close();
+}
+
+// What each step of a transfer sees: the caps agreed, the handler's
+// options, the progress and the image in hand.
+struct TransferStep {
+    PixCaps_t C;
+    iIMGIO::DLGINFO* O = nullptr;
+    Progress prog;
+    int noAlpha = 0;
+    int i = 0;
+    // Set once the receiver holds a format: a failure then has it discard.
+    bool discard = false;
+};
+
+// A transfer from one party to the other through the entry's handler,
+// opened for a load (mode 0) or a save: step(s, I, P) for each sub-image,
+// P as the sender describes it.
+template <class Entry, class Step>
+void runTransfer(const Entry& e, int mode, ImgFileInfo_t& info, iPIXIO& from, iPIXIO& to, iUI* ui, Step&& step)
+{
+    TransferStep s;
+    s.C = agreeCaps(from, to);
+    s.O = optionsOf(*e.handler, mode, e.desc);
+    CloseGuard closer{e.handler};
+    const int n = e.handler->open(info, s.C, s.O, mode, ui);
+    s.prog.ui = ui;
+    s.prog.total = mode == 0 ? info.pix.height : info.img.totalRows;
+    s.noAlpha = info.pix.hasAlpha == 0 ? 1 : 0;
+    s.discard = mode != 0;
+    from.prepare();
+    to.prepare();
+    guardTransfer(closer, from, to, s.i, s.discard, [&] {
+        for (s.i = 0; s.i < n; ++s.i) {
+            ImgInfo_t I(info.pix.width, info.pix.height);
+            from.getImage(s.i, I);
+            int subs = std::min(I.subImages, s.C.maxSubImages);
+            for (int j = 0; j < subs; ++j)
+                step(s, I, formatOf(from, s.i, j));
+        }
+    });
+}
 } // namespace
 
 void runLoadChain(const PixCaps_t& C, const PixInfo_t& P, iPIXIO& reader, const PixInfo_t& D, iPIXIO& sink,
@@ -396,236 +506,136 @@ void runLoadChain(const PixCaps_t& C, const PixInfo_t& P, iPIXIO& reader, const 
 
 void ImageFile::loadTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& sink, iPIXIO& reader, iUI* ui)
 {
-    PixCaps_t R, S;
-    reader.caps(R);
-    sink.caps(S);
-    PixCaps_t C = S & R;
-    reader.negotiate(S, R);
-    sink.negotiate(S, R);
-    DLGUI* pages[4] = {};
-    DLGINFO* O = e.handler->loadPages(pages, e.desc);
-    CloseGuard closer{e.handler};
-    int n = e.handler->open(info, C, O, 0, ui);
-    Progress prog;
-    prog.ui = ui;
-    prog.total = info.pix.height;
-    const int noAlpha = info.pix.hasAlpha == 0 ? 1 : 0;
-    reader.prepare();
-    sink.prepare();
-    int i = 0;
-    bool formatSet = false;
     int64_t rowsDone = 0;
-    auto fail = [&](const iXERR& x) {
-        quietly([&] { reader.abort(i, x); });
-        quietly([&] { sink.abort(i, x); });
-        if (formatSet)
-            quietly([&] { sink.discard(i); });
-        quietly([&] { reader.release(); });
-        quietly([&] { sink.release(); });
-    };
-    try {
-        for (i = 0; i < n; ++i) {
-            ImgInfo_t I(info.pix.width, info.pix.height);
-            reader.getImage(i, I);
-            int subs = std::min(I.subImages, C.maxSubImages);
-            for (int j = 0; j < subs; ++j) {
-                PixInfo_t P;
-                reader.getFormat(i, j, P);
-                checkSize(P);
-                PixInfo_t D = P;
-                if (O && O->dpi > 0)
-                    D.xDpi = D.yDpi = O->dpi;
-                if (O)
-                    O->dpi = 0;
-                Rect Rd{0, 0, P.width, P.height}, Rs = Rd;
-                sink.setDstRect(i, I, Rd, Rs);
-                D.width = Rd.width();
-                D.height = Rd.height();
-                reader.setSrcRect(i, I, Rd, Rs);
-                P.width = Rs.width();
-                P.height = Rs.height();
-                checkSize(P);
-                checkSize(D);
-                sizeCheck(sink, D, reader, P, C);
-                sink.setFormat(i, I, D, P, noAlpha);
-                formatSet = true;
-                reader.begin(i);
-                sink.begin(i);
-                if (C.flags & PixCaps_t::kWholeRange) {
-                    prog.low = info.passes == 2 ? 51 : 0;
-                    prog.high = 100;
-                } else if (info.passes == 2) {
-                    prog.low = 51;
-                    prog.high = 100;
-                } else if (I.totalRows >= 1) {
-                    prog.low = static_cast<int32_t>(std::min<int64_t>(rowsDone * 100 / I.totalRows, 100));
-                    prog.high = static_cast<int32_t>(std::min<int64_t>((rowsDone + P.height) * 100 / I.totalRows, 100));
-                } else {
-                    prog.low = 0;
-                    prog.high = 100;
-                }
-                prog.total = D.height;
-                prog.done = 0;
-                rowsDone += P.height;
-
-                runLoadChain(C, P, reader, D, sink, prog);
-                reader.end(i);
-                if (reader.lostData(i))
-                    sink.noteLostData(i);
-                sink.end(i);
-            }
+    runTransfer(e, 0, info, reader, sink, ui, [&](TransferStep& s, const ImgInfo_t& I, PixInfo_t P) {
+        const PixCaps_t& C = s.C;
+        DLGINFO* O = s.O;
+        Progress& prog = s.prog;
+        const int i = s.i;
+        PixInfo_t D = P;
+        if (O && O->dpi > 0)
+            D.xDpi = D.yDpi = O->dpi;
+        if (O)
+            O->dpi = 0;
+        agreeRects(reader, sink, i, I, P, D);
+        sizeCheck(sink, D, reader, P, C);
+        sink.setFormat(i, I, D, P, s.noAlpha);
+        s.discard = true;
+        reader.begin(i);
+        sink.begin(i);
+        if (C.flags & PixCaps_t::kWholeRange) {
+            prog.low = info.passes == 2 ? 51 : 0;
+            prog.high = 100;
+        } else if (info.passes == 2) {
+            prog.low = 51;
+            prog.high = 100;
+        } else if (I.totalRows >= 1) {
+            prog.low = static_cast<int32_t>(std::min<int64_t>(rowsDone * 100 / I.totalRows, 100));
+            prog.high = static_cast<int32_t>(std::min<int64_t>((rowsDone + P.height) * 100 / I.totalRows, 100));
+        } else {
+            prog.low = 0;
+            prog.high = 100;
         }
-        reader.release();
-        sink.release();
-    } catch (const iXERR& x) {
-        fail(x);
-        throw;
-    } catch (const std::bad_alloc&) {
-        iXERR x(kErrMemory);
-        fail(x);
-        throw x;
-    }
-    closer.armed = false;
-    e.handler->close();
+        prog.total = D.height;
+        prog.done = 0;
+        rowsDone += P.height;
+
+        runLoadChain(C, P, reader, D, sink, prog);
+        reader.end(i);
+        if (reader.lostData(i))
+            sink.noteLostData(i);
+        sink.end(i);
+    });
 }
 
 void ImageFile::saveTransfer(const Entry& e, ImgFileInfo_t& info, iPIXIO& writer, iPIXIO& source, iUI* ui)
 {
-    PixCaps_t R, W;
-    source.caps(R);
-    writer.caps(W);
-    PixCaps_t C = W & R;
-    source.negotiate(W, R);
-    writer.negotiate(W, R);
-    DLGUI* pages[4] = {};
-    DLGINFO* O = e.handler->savePages(pages, e.desc);
-    CloseGuard closer{e.handler};
-    int n = e.handler->open(info, C, O, 1, ui);
-    Progress prog;
-    prog.ui = ui;
-    prog.total = info.img.totalRows;
-    source.prepare();
-    writer.prepare();
-    int i = 0;
-    auto fail = [&](const iXERR& x) {
-        quietly([&] { source.abort(i, x); });
-        quietly([&] { writer.abort(i, x); });
-        quietly([&] { writer.discard(i); });
-        quietly([&] { source.release(); });
-        quietly([&] { writer.release(); });
-    };
-    const bool flatten = (C.flags & PixCaps_t::kFlatten) != 0;
-    try {
-        for (i = 0; i < n; ++i) {
-            ImgInfo_t I(info.pix.width, info.pix.height);
-            source.getImage(i, I);
-            int subs = std::min(I.subImages, C.maxSubImages);
-            for (int j = 0; j < subs; ++j) {
-                PixInfo_t P;
-                source.getFormat(i, j, P);
-                checkSize(P);
-                PixInfo_t D = P;
-                Rect Rd{0, 0, P.width, P.height}, Rs = Rd;
-                writer.setDstRect(i, I, Rd, Rs);
-                D.width = Rd.width();
-                D.height = Rd.height();
-                source.setSrcRect(i, I, Rd, Rs);
-                P.width = Rs.width();
-                P.height = Rs.height();
-                checkSize(P);
-                checkSize(D);
-                // With flattening negotiated every stage sees the source
-                // composed onto its background: the writer gets an opaque
-                // picture and no transparent entry is reserved.
-                Flattened flat(source, P.background);
-                if (flatten)
-                    P.hasAlpha = 0;
-                PixPort src{P, flatten ? static_cast<iPIXIO*>(&flat) : &source};
+    runTransfer(e, 1, info, source, writer, ui, [&](TransferStep& s, const ImgInfo_t& I, PixInfo_t P) {
+        const PixCaps_t& C = s.C;
+        Progress& prog = s.prog;
+        const int i = s.i;
+        const bool flatten = (C.flags & PixCaps_t::kFlatten) != 0;
+        PixInfo_t D = P;
+        agreeRects(source, writer, i, I, P, D);
+        // With flattening negotiated every stage sees the source
+        // composed onto its background: the writer gets an opaque
+        // picture and no transparent entry is reserved.
+        Flattened flat(source, P.background);
+        if (flatten)
+            P.hasAlpha = 0;
+        PixPort src{P, flatten ? static_cast<iPIXIO*>(&flat) : &source};
 
-                // Counting pass.
-                ScanResult counts;
-                prog.low = 0;
-                prog.high = 20;
-                prog.total = D.height;
+        // Counting pass.
+        ScanResult counts;
+        prog.low = 0;
+        prog.high = 20;
+        prog.total = D.height;
+        prog.done = 0;
+        {
+            QViFltResize resize(C, D, src, prog);
+            PixPort mid{sized(P, D.width, D.height), &resize};
+            QViFltScan scan(C, D, mid, prog);
+            scan.setup(&counts, (D.orientation == 0 || D.orientation == 1)
+                                    ? (QViFltScan::kBottomUp | QViFltScan::kFlip)
+                                    : 0u);
+            scan.run(mid, kModeRGB32);
+        }
+        const bool alpha = counts.opaque != counts.total;
+        D.hasAlpha = P.hasAlpha = alpha ? 1 : 0;
+        src.info = P;
+        writer.setFormat(i, I, D, P, alpha ? 0 : 1);
+        source.begin(i);
+
+        int writeLow = 21;
+        PalInfo_t* pal = D.format == kPixIndexed ? D.palette : nullptr;
+        if (pal) {
+            pal->transparentCount = counts.transparent;
+            pal->transKey = P.transKey;
+            pal->background = P.background;
+            if (P.format != kPixIndexed) {
+                W32Rect sample(0, 0, P.width, P.height);
+                if (int64_t(P.width) * P.height > 0xC0000)
+                    sample.sizeForArea(0xC0000);
+                PixInfo_t S = sized(P, sample.width(), sample.height());
+                prog.low = 21;
+                prog.high = 50;
+                prog.total = S.height;
                 prog.done = 0;
-                {
-                    QViFltResize resize(C, D, src, prog);
-                    PixPort mid{sized(P, D.width, D.height), &resize};
-                    QViFltScan scan(C, D, mid, prog);
-                    scan.setup(&counts, (D.orientation == 0 || D.orientation == 1)
-                                            ? (QViFltScan::kBottomUp | QViFltScan::kFlip)
-                                            : 0u);
-                    scan.run(mid, kModeRGB32);
-                }
-                const bool alpha = counts.opaque != counts.total;
-                D.hasAlpha = P.hasAlpha = alpha ? 1 : 0;
-                src.info = P;
-                writer.setFormat(i, I, D, P, alpha ? 0 : 1);
-                source.begin(i);
-
-                int writeLow = 21;
-                PalInfo_t* pal = D.format == kPixIndexed ? D.palette : nullptr;
-                if (pal) {
-                    pal->transparentCount = counts.transparent;
-                    pal->transKey = P.transKey;
-                    pal->background = P.background;
-                    if (P.format != kPixIndexed) {
-                        W32Rect sample(0, 0, P.width, P.height);
-                        if (int64_t(P.width) * P.height > 0xC0000)
-                            sample.sizeForArea(0xC0000);
-                        PixInfo_t S = sized(P, sample.width(), sample.height());
-                        prog.low = 21;
-                        prog.high = 50;
-                        prog.total = S.height;
-                        prog.done = 0;
-                        QViFltResize resize(C, S, src, prog);
-                        PixPort mid{S, &resize};
-                        QViFltQuantize quant(C, S, mid, prog);
-                        quant.setup(pal->kind, P.background, pal);
-                        quant.run(mid, kModeRGB32);
-                        writeLow = pal->fixed ? 21 : 51;
-                    }
-                }
-                writer.begin(i);
-
-                prog.low = writeLow;
-                prog.high = 100;
-                prog.total = D.height;
-                prog.done = 0;
-                PixPort dst{D, &writer};
-                uint32_t bg = P.background;
-                if (D.format == kPixTrue || D.format == kPixMask || (pal && P.format == kPixIndexed)) {
-                    QViFltResize resize(C, D, src, prog);
-                    PixPort mid{sized(P, D.width, D.height), &resize};
-                    QViFltCopy copy(C, D, mid, prog);
-                    copy.setup(0, &bg);
-                    copy.run(dst, modeFor(dst, mid, C, P, D));
-                } else if (D.format == kPixIndexed) {
-                    QViFltResize resize(C, D, src, prog);
-                    PixPort mid{sized(P, D.width, D.height), &resize};
-                    QViFltDither dither(C, D, mid, prog);
-                    dither.setup(pal ? pal->method : 0, pal, P.background);
-                    PixInfo_t DI = dither.dstInfo();
-                    DI.hasAlpha = 0;   // dithered rows carry indices or opaque colours
-                    PixPort dport{DI, &dither};
-                    QViFltCopy copy(C, D, dport, prog);
-                    copy.setup(0, &bg);
-                    copy.run(dst, chooseMode(dst, dport, C));
-                }
-                source.end(i);
-                writer.end(i);
+                QViFltResize resize(C, S, src, prog);
+                PixPort mid{S, &resize};
+                QViFltQuantize quant(C, S, mid, prog);
+                quant.setup(pal->kind, P.background, pal);
+                quant.run(mid, kModeRGB32);
+                writeLow = pal->fixed ? 21 : 51;
             }
         }
-        source.release();
-        writer.release();
-    } catch (const iXERR& x) {
-        fail(x);
-        throw;
-    } catch (const std::bad_alloc&) {
-        iXERR x(kErrMemory);
-        fail(x);
-        throw x;
-    }
-    closer.armed = false;
-    e.handler->close();
+        writer.begin(i);
+
+        prog.low = writeLow;
+        prog.high = 100;
+        prog.total = D.height;
+        prog.done = 0;
+        PixPort dst{D, &writer};
+        uint32_t bg = P.background;
+        if (D.format == kPixTrue || D.format == kPixMask || (pal && P.format == kPixIndexed)) {
+            QViFltResize resize(C, D, src, prog);
+            PixPort mid{sized(P, D.width, D.height), &resize};
+            QViFltCopy copy(C, D, mid, prog);
+            copy.setup(0, &bg);
+            copy.run(dst, modeFor(dst, mid, C, P, D));
+        } else if (D.format == kPixIndexed) {
+            QViFltResize resize(C, D, src, prog);
+            PixPort mid{sized(P, D.width, D.height), &resize};
+            QViFltDither dither(C, D, mid, prog);
+            dither.setup(pal ? pal->method : 0, pal, P.background);
+            PixInfo_t DI = dither.dstInfo();
+            DI.hasAlpha = 0;   // dithered rows carry indices or opaque colours
+            PixPort dport{DI, &dither};
+            QViFltCopy copy(C, D, dport, prog);
+            copy.setup(0, &bg);
+            copy.run(dst, chooseMode(dst, dport, C));
+        }
+        source.end(i);
+        writer.end(i);
+    });
 }

@@ -29,6 +29,7 @@ inline MemFS& files()
     return fs;
 }
 
+
 // Reads every row of every image (capped) in the negotiated way.
 inline void walk(iIMGIO& h, const char* name, int maxImages, bool clip)
 {
@@ -78,6 +79,16 @@ inline void walk(iIMGIO& h, const char* name, int maxImages, bool clip)
         p->abort(0, e);
         p->release();
     }
+}
+
+// The input as the file "f.<ext>", walked for one image; its last byte's
+// low bit picks the clipped request. Answers the file's name.
+inline std::string putAndWalk(iIMGIO& h, const char* ext, const uint8_t* data, size_t size)
+{
+    const std::string name = std::string("f.") + ext;
+    files().put(name, std::vector<uint8_t>(data, data + size));
+    walk(h, name.c_str(), 1, size > 0 && (data[size - 1] & 1));
+    return name;
 }
 
 inline void preview(iIMGIO& h, const char* name)

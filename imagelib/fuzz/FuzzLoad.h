@@ -20,15 +20,7 @@ struct MemHost : tarv::Host {
     MemFS& fs;
     explicit MemHost(MemFS& f) : fs(f) {}
     void messageBox(const char*, const char*, int) override {}
-    bool fileFacts(const char* path, FileInfo_t& info) override
-    {
-        std::vector<uint8_t> bytes;
-        if (!fs.get(path, bytes))
-            return false;
-        info.size = int64_t(bytes.size());
-        std::strncpy(info.name, path, sizeof info.name - 1);
-        return true;
-    }
+    bool fileFacts(const char* path, FileInfo_t& info) override { return fs.facts(path, info); }
 };
 
 // MemFS streams, the MemHost and a 64 MB block limit while it lives.

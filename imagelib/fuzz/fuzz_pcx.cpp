@@ -5,9 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    MemFS& fs = tvfuzz::files();
-    fs.put("f.pcx", std::vector<uint8_t>(data, data + size));
-    tvfuzz::walk(*tarv::pcxFormat(), "f.pcx", 1, size > 0 && (data[size - 1] & 1));
+    tvfuzz::putAndWalk(*tarv::pcxFormat(), "pcx", data, size);
     tvfuzz::runLoad(*tarv::pcxFormat(), "pcx", data, size);
     return 0;
 }

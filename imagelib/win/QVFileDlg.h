@@ -36,9 +36,23 @@ public:
     // The page's own operations.
     virtual const char* templateName(HWND, int) { return nullptr; }
     virtual void cleanup() {}
-    virtual int showInfo(int) { return 1; }
+    // By default the record, when there is one, is shown once the page has
+    // its window, and stored back whenever it is there.
+    virtual int showInfo(int)
+    {
+        if (INFO* r = record(); r && wnd_)
+            show(*r);
+        return 1;
+    }
     virtual int initPage(const W32Wnd&, int) { return 1; }
-    virtual int storeInfo() { return 1; }
+    virtual int storeInfo()
+    {
+        if (INFO* r = record())
+            store(*r);
+        return 1;
+    }
+    virtual void show(INFO&) {}
+    virtual void store(INFO&) {}
     virtual void drawItem(const DRAWITEMSTRUCT&) {}
     virtual void command(int, const W32Wnd&, int) {}
     virtual int notify(uint32_t, const tarv::PageNotice*) { return 1; }

@@ -232,35 +232,15 @@ int PackedDib::getPix(int x, int y, int count, RGB32_t* buf) const
         return count;
     if (!buf || !runOk(x, y, count))
         return -1;
-    const uint8_t* row = imagePtr(y);
     const int bits = pixBit();
-    switch (bits) {
-    case 1:
-    case 4:
-    case 8: {
-        const int mask = (1 << bits) - 1;
-        for (int i = 0; i < count; ++i) {
-            int64_t bit = int64_t(x + i) * bits;
-            int idx = (row[bit >> 3] >> (8 - bits - int(bit & 7))) & mask;
-            const uint8_t* q = tableEntry(idx);
-            buf[i] = q ? RGB32_t{q[0], q[1], q[2], 255} : RGB32_t{0, 0, 0, 255};
-        }
-        return count;
-    }
-    case 24:
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * 3;
-            buf[i] = RGB32_t{p[0], p[1], p[2], 255};
-        }
-        return count;
-    case 48:
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* p = row + int64_t(x + i) * 6;
-            buf[i] = RGB32_t{p[1], p[3], p[5], 255};
-        }
-        return count;
-    default: return 0;
-    }
+    // Packed DIBs hold these depths only.
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 48)
+        return 0;
+    auto colourOf = [this](int idx) {
+        const uint8_t* q = tableEntry(idx);
+        return q ? RGB32_t{q[0], q[1], q[2], 255} : RGB32_t{0, 0, 0, 255};
+    };
+    return tarv::getRowColours(imagePtr(y), bits, x, count, buf, colourOf, nullptr);
 }
 
 int PackedDib::getPix(int x, int y, int count, RGB64_t* buf) const
@@ -269,15 +249,7 @@ int PackedDib::getPix(int x, int y, int count, RGB64_t* buf) const
         return count;
     if (!buf || !runOk(x, y, count))
         return -1;
-    const int bits = pixBit();
-    if (bits != 48 && bits != 64)
-        return count;
-    const bool four = bits == 64;
-    const uint8_t* row = imagePtr(y);
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* p = row + int64_t(x + i) * (four ? 8 : 6);
-        buf[i] = RGB64_t{rd16(p), rd16(p + 2), rd16(p + 4), four ? rd16(p + 6) : uint16_t(65535)};
-    }
+    tarv::getRowDeep(imagePtr(y), pixBit(), x, count, buf);
     return count;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "generators/common/tests/PresetRoundTrip.h"
+#include "generators/common/tests/Surface3DKit.h"
 #include "generators/mapping3d/Tool3DMappingData.h"
 #include "ui/common/params/IniProfileStore.h"
 #include "ui/common/params/ParamFile.h"
@@ -20,18 +21,7 @@ TEST(MappingSettings, DefaultsAndNominalSize)
 {
     const Tool3DMappingData d;
     EXPECT_EQ(d.shape, 0);
-    EXPECT_EQ(d.distance, 50);
-    EXPECT_EQ(d.horizontalAngle, 0);
-    EXPECT_EQ(d.verticalAngle, 0);
-    EXPECT_EQ(d.textureRepeat, 4);
-    EXPECT_EQ(d.lightAngle, -45.0);
-    EXPECT_EQ(d.tileTexture, 0);
-    EXPECT_EQ(d.showDocumentSize, 0);
-    EXPECT_EQ(d.textureSource, 1);
-    EXPECT_EQ(d.textureFile, "");
-    EXPECT_EQ(d.colorRed, 0xFFFF);
-    EXPECT_EQ(d.colorGreen, 0);
-    EXPECT_EQ(d.colorBlue, 0);
+    generators_test::expectSurfaceDefaults(d);
     EXPECT_TRUE(d.picture.empty());
     struct Case {
         int side, distance, size;
@@ -83,30 +73,13 @@ TEST(MappingSettings, RestoringDefaultsKeepsTheShapeAndThePicture)
 {
     Tool3DMappingData d;
     d.shape = 1;
-    d.distance = 90;
-    d.horizontalAngle = 40;
-    d.verticalAngle = -40;
-    d.textureRepeat = 17;
-    d.lightAngle = 12.0;
-    d.tileTexture = 1;
-    d.showDocumentSize = 1;
-    d.textureSource = 0;
-    d.textureFile = "C:\\p.bmp";
-    d.colorRed = 1, d.colorGreen = 2, d.colorBlue = 3;
+    generators_test::moveSurfaceAway(d);
     d.picture.makeColour(0x1000, 0x2000, 0x3000);
     d.restoreDefaults();
     EXPECT_EQ(d.shape, 1);
-    EXPECT_EQ(d.distance, 50);
-    EXPECT_EQ(d.textureRepeat, 4);
-    EXPECT_EQ(d.lightAngle, -45.0);
-    EXPECT_EQ(d.tileTexture, 0);
-    EXPECT_EQ(d.showDocumentSize, 0);
+    generators_test::expectRestoredSurfaceKept(d);
     EXPECT_EQ(d.horizontalAngle, -15); // the cube's own angles
     EXPECT_EQ(d.verticalAngle, 20);
-    EXPECT_EQ(d.textureSource, 0);
-    EXPECT_EQ(d.textureFile, "C:\\p.bmp");
-    EXPECT_EQ(d.colorRed, 1);
-    EXPECT_EQ(d.colorBlue, 3);
     EXPECT_EQ(d.picture.width, 10);
     EXPECT_EQ(d.picture.pixels.size(), 400u);
 
@@ -126,11 +99,9 @@ TEST(MappingSettings, RestoringDefaultsKeepsTheShapeAndThePicture)
 TEST(MappingPresetFiles, RoundTripThroughTheParameterSetFile)
 {
     Tool3DMappingData d;
-    d.shape = 4, d.distance = 77, d.horizontalAngle = -33, d.verticalAngle = 45, d.textureRepeat = 20;
-    d.lightAngle = -123.456789012345;
-    d.tileTexture = 1, d.textureSource = 0, d.textureFile = "C:\\\x95\x5C\\sky.bmp";
-    d.colorRed = 65535, d.colorGreen = 1234, d.colorBlue = 0;
-    d.showDocumentSize = 1;
+    d.shape = 4;
+    generators_test::setPresetSurface(d);
+    d.textureFile = "C:\\\x95\x5C\\sky.bmp";
     d.picture.makeColour(1, 2, 3);
     CParamFile out;
     d.save(out);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "generators/common/tests/PresetRoundTrip.h"
+#include "generators/common/tests/Surface3DKit.h"
 #include "generators/text3d/Tool3DString.h"
 #include "generators/text3d/Tool3DStringData.h"
 #include "ui/common/params/IniProfileStore.h"
@@ -34,19 +35,8 @@ TEST(Text3DSettings, DefaultsAreTheTable)
     EXPECT_EQ(d.text, "TarVelin2");
     EXPECT_EQ(d.fontName, "ＭＳ ゴシック");
     EXPECT_EQ(d.italic, 0);
-    EXPECT_EQ(d.distance, 50);
-    EXPECT_EQ(d.horizontalAngle, 0);
-    EXPECT_EQ(d.verticalAngle, 0);
     EXPECT_EQ(d.thickness, 50);
-    EXPECT_EQ(d.textureRepeat, 4);
-    EXPECT_EQ(d.lightAngle, -45.0);
-    EXPECT_EQ(d.tileTexture, 0);
-    EXPECT_EQ(d.showDocumentSize, 0);
-    EXPECT_EQ(d.textureSource, 1);
-    EXPECT_EQ(d.textureFile, "");
-    EXPECT_EQ(d.colorRed, 0xFFFF);
-    EXPECT_EQ(d.colorGreen, 0);
-    EXPECT_EQ(d.colorBlue, 0);
+    generators_test::expectSurfaceDefaults(d);
     EXPECT_EQ(d.texturePixels, nullptr);
     EXPECT_EQ(d.textureWidth, 0);
     EXPECT_EQ(d.textureHeight, 0);
@@ -98,43 +88,23 @@ TEST(Text3DSettings, RestoreDefaultsKeepsTextAndPicture)
     d.text = "ABC";
     d.fontName = "Other";
     d.italic = 1;
-    d.distance = 7;
-    d.horizontalAngle = 30;
-    d.verticalAngle = -30;
     d.thickness = 9;
-    d.textureRepeat = 20;
-    d.lightAngle = 12.5;
-    d.tileTexture = 1;
-    d.showDocumentSize = 1;
-    d.textureSource = 0;
-    d.textureFile = "c:\\p.bmp";
-    d.colorRed = 1;
-    d.colorGreen = 2;
-    d.colorBlue = 3;
+    generators_test::moveSurfaceAway(d);
     d.texturePixels = pixels;
     d.textureWidth = 1;
     d.textureHeight = 1;
     d.restoreDefaults();
     const Tool3DStringData def;
     EXPECT_EQ(d.text, "ABC");
-    EXPECT_EQ(d.textureSource, 0);
-    EXPECT_EQ(d.textureFile, "c:\\p.bmp");
-    EXPECT_EQ(d.colorRed, 1);
-    EXPECT_EQ(d.colorGreen, 2);
-    EXPECT_EQ(d.colorBlue, 3);
+    generators_test::expectRestoredSurfaceKept(d);
     EXPECT_EQ(d.texturePixels, pixels);
     EXPECT_EQ(d.textureWidth, 1);
     EXPECT_EQ(d.textureHeight, 1);
     EXPECT_EQ(d.fontName, def.fontName);
     EXPECT_EQ(d.italic, 0);
-    EXPECT_EQ(d.distance, 50);
     EXPECT_EQ(d.horizontalAngle, 0);
     EXPECT_EQ(d.verticalAngle, 0);
     EXPECT_EQ(d.thickness, 50);
-    EXPECT_EQ(d.textureRepeat, 4);
-    EXPECT_EQ(d.lightAngle, -45.0);
-    EXPECT_EQ(d.tileTexture, 0);
-    EXPECT_EQ(d.showDocumentSize, 0);
 }
 
 TEST(Text3DSettings, TheProgramKeepsTwoRecords)
@@ -149,19 +119,9 @@ TEST_F(PresetFile, SavedValuesComeBackExactly)
     d.text = "あい TarVelin";
     d.fontName = "ＭＳ Ｐゴシック";
     d.italic = 1;
-    d.distance = 77;
-    d.horizontalAngle = -45;
-    d.verticalAngle = 33;
     d.thickness = 1;
-    d.textureRepeat = 20;
-    d.lightAngle = -123.456789012345;
-    d.tileTexture = 1;
-    d.showDocumentSize = 1;
-    d.textureSource = 0;
+    generators_test::setPresetSurface(d);
     d.textureFile = "C:\\絵\\picture.bmp";
-    d.colorRed = 0x1234;
-    d.colorGreen = 0xFFFF;
-    d.colorBlue = 0;
     CParamFile out;
     d.savePreset(out);
     ASSERT_EQ(out.sets.size(), 1u);

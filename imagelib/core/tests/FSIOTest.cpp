@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "imagelib/core/FSIO.h"
+#include "imagelib/core/tests/ErrorOf.h"
 
 namespace fs = std::filesystem;
 
@@ -39,15 +41,7 @@ struct TempDir {
     }
 };
 
-int codeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const iXERR& e) {
-        return e.xerr();
-    }
-    return 0;
-}
+using tarvtest::errorOf;
 
 } // namespace
 
@@ -68,8 +62,8 @@ TEST(StdIO, ReadRules)
     EXPECT_EQ(std::string(buf, 2), "01");
     EXPECT_EQ(s.read(buf, 16, 0, 8), 2);
     EXPECT_EQ(s.getc(-1), -1);
-    EXPECT_EQ(codeOf([&] { s.getc(0); }), 4003);
-    EXPECT_EQ(codeOf([&] { s.read(buf, 4, 4, 9); }), 4003);
+    EXPECT_EQ(errorOf([&] { s.getc(0); }), 4003);
+    EXPECT_EQ(errorOf([&] { s.read(buf, 4, 4, 9); }), 4003);
     EXPECT_EQ(s.seek(0, 2), 10);
     EXPECT_EQ(s.close(), 1);
     EXPECT_EQ(s.close(), 1);
@@ -162,7 +156,7 @@ TEST(StdIO, FullDeviceGives2005)
     errno = ENOTDIR;
     EXPECT_EQ(s.error(0), 2000);
     errno = EIO;
-    EXPECT_EQ(codeOf([&] { s.error(1); }), 2006);
+    EXPECT_EQ(errorOf([&] { s.error(1); }), 2006);
 }
 
 TEST(StdIO, ReadOnlyFolderGives2001)
@@ -180,6 +174,25 @@ TEST(StdIO, ReadOnlyFolderGives2001)
 }
 #endif
 
+TEST(MemFS, ReportsTheFactsOfItsFiles)
+{
+    MemFS mfs;
+    mfs.put("dir/a.bmp", {1, 2, 3});
+    FileInfo_t info;
+    std::memset(info.name, 'x', sizeof info.name);
+    ASSERT_TRUE(mfs.facts("dir/a.bmp", info));
+    EXPECT_EQ(info.size, 3);
+    EXPECT_STREQ(info.name, "dir/a.bmp");
+    EXPECT_EQ(info.name[sizeof info.name - 1], 0);
+    EXPECT_FALSE(mfs.facts("dir/b.bmp", info));
+    // A name longer than the record's field is cut, still terminated.
+    const std::string longName(400, 'n');
+    mfs.put(longName, {});
+    ASSERT_TRUE(mfs.facts(longName, info));
+    EXPECT_EQ(info.size, 0);
+    EXPECT_EQ(std::strlen(info.name), sizeof info.name - 1);
+}
+
 TEST(MemIO, BehavesLikeAStream)
 {
     MemFS mfs;
@@ -190,7 +203,7 @@ TEST(MemIO, BehavesLikeAStream)
     uint8_t buf[8];
     EXPECT_EQ(m.read(buf, 8, 0, -1), 4);
     EXPECT_EQ(m.eof(), -1);
-    EXPECT_EQ(codeOf([&] { m.read(buf, 2, 1, -1); }), 4003);
+    EXPECT_EQ(errorOf([&] { m.read(buf, 2, 1, -1); }), 4003);
     EXPECT_EQ(m.seek(1, 0), 1);
     EXPECT_EQ(m.getc(0), 2);
     EXPECT_EQ(m.seek(-5, 1), -1);
@@ -209,7 +222,7 @@ TEST(MemIO, BehavesLikeAStream)
     mfs.setWriteLimit(2);
     MemIO full(mfs);
     full.open("d", "wb");
-    EXPECT_EQ(codeOf([&] { full.write("xyz", 3, 3, -1); }), 2005);
+    EXPECT_EQ(errorOf([&] { full.write("xyz", 3, 3, -1); }), 2005);
 }
 
 TEST(StreamFactory, InjectsMemIO)
@@ -232,7 +245,7 @@ TEST(StdIO, FailedReplaceRemovesTheTemporaryFile)
     StdIO s;
     ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
     s.write("abc", 3, 3, -1);
-    int code = codeOf([&] { s.commit(); });
+    int code = errorOf([&] { s.commit(); });
     EXPECT_TRUE(code == 2001 || code == 2006) << code;
     s.close();
     EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 1);

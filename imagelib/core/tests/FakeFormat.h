@@ -206,15 +206,7 @@ struct TestHost : tarv::Host {
         boxes.push_back(text);
         captions.push_back(caption);
     }
-    bool fileFacts(const char* path, FileInfo_t& info) override
-    {
-        std::vector<uint8_t> bytes;
-        if (!fs.get(path, bytes))
-            return false;
-        info.size = int64_t(bytes.size());
-        std::strncpy(info.name, path, sizeof info.name - 1);
-        return true;
-    }
+    bool fileFacts(const char* path, FileInfo_t& info) override { return fs.facts(path, info); }
     const char* modulePath() override { return "C:\\Tarvlib.dll"; }
 };
 

@@ -9,6 +9,21 @@
 
 namespace tvtest {
 
+// The record of a w x h full-colour picture of 8-bit samples, with alpha
+// when asked.
+inline PixInfo_t trueColourInfo(int w, int h, bool alpha)
+{
+    PixInfo_t info;
+    info.width = w;
+    info.height = h;
+    info.format = kPixTrue;
+    info.pixBit = alpha ? 32 : 24;
+    info.sampleBits = 8;
+    info.samples = alpha ? 4 : 3;
+    info.hasAlpha = alpha ? 1 : 0;
+    return info;
+}
+
 struct MemPicture : iPIXIO {
     PixInfo_t info;
     std::vector<RGB32_t> px;
@@ -19,13 +34,7 @@ struct MemPicture : iPIXIO {
 
     MemPicture(int w, int h, bool alpha = false)
     {
-        info.width = w;
-        info.height = h;
-        info.format = kPixTrue;
-        info.pixBit = alpha ? 32 : 24;
-        info.sampleBits = 8;
-        info.samples = alpha ? 4 : 3;
-        info.hasAlpha = alpha ? 1 : 0;
+        info = trueColourInfo(w, h, alpha);
         px.assign(size_t(w) * size_t(h), RGB32_t{0, 0, 0, 255});
         idx.assign(size_t(w) * size_t(h), 0);
     }

@@ -197,20 +197,12 @@ int64_t BmpIO::readHeaderFrom(iFSIO& s, int64_t start, ImgFileInfo_t& info, Head
     PixInfo_t& p = info.pix;
     p.width = static_cast<int32_t>(absW);
     p.height = static_cast<int32_t>(absH);
-    p.format = hdr.bits <= 8 ? kPixIndexed : kPixTrue;
-    p.pixBit = hdr.bits;
-    p.sampleBits = hdr.bits <= 8 ? hdr.bits : hdr.bits == 16 ? 5 : 8;
-    p.samples = hdr.bits <= 8 ? 1 : hdr.bits == 32 ? 4 : 3;
-    p.pixPlane = 1;
-    p.palNum = hdr.palCount;
-    p.orientation = 0;
-    p.reserved10 = 0;
+    tarv::fmt::setSampleLayout(p, hdr.bits <= 8 ? kPixIndexed : kPixTrue, hdr.bits,
+                               hdr.bits <= 8 ? hdr.bits : hdr.bits == 16 ? 5 : 8,
+                               hdr.bits <= 8 ? 1 : hdr.bits == 32 ? 4 : 3, hdr.palCount);
     p.hasAlpha = 0;
-    p.transKey = 0;
-    p.palette = nullptr;
     p.reserved14 = 0;
-    p.place = Rect{0, 0, p.width, p.height};
-    p.background = 0xFFFFFFFFu;
+    tarv::fmt::placeWholeImage(p);
     p.xDpi = dpiOf(hdr.xPpm);
     p.yDpi = dpiOf(hdr.yPpm);
     if (p.xDpi == 0 || p.yDpi == 0)
@@ -562,13 +554,9 @@ int BmpIO::abort(int image, const iXERR&)
 int BmpIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s || !s->open(name, "rb"))
+    tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+    if (!s)
         fail(kErrOpen);
-    struct Closer {
-        iFSIO* s;
-        ~Closer() { s->close(); }
-    } closer{s.get()};
     ImgFileInfo_t info;
     Header hdr;
     int64_t dataPos = readHeaderFrom(*s, 0, info, hdr);

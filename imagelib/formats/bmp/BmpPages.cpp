@@ -17,32 +17,24 @@ public:
         page::fillColourDither(wnd_, kColours, kColourRows, 9, kDither, kDitherRows);
         return 1;
     }
-    int showInfo(int) override
+    void show(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        page::selectColourDither(wnd_, kColours, r->colourRow, 9, kDither, r->ditherRow);
-        r->live = 1;
-        r->colourRow = page::selectionOr(wnd_, kColours, r->colourRow);
-        page::enable(wnd_, kDither, kColourRows[page::row(r->colourRow, 9)].kind != 0);
-        return 1;
+        page::selectColourDither(wnd_, kColours, r.colourRow, 9, kDither, r.ditherRow);
+        r.live = 1;
+        r.colourRow = page::selectionOr(wnd_, kColours, r.colourRow);
+        page::enable(wnd_, kDither, kColourRows[page::row(r.colourRow, 9)].kind != 0);
     }
-    int storeInfo() override
+    void store(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r)
-            return 1;
-        if (r->live && wnd_) {
-            r->colourRow = page::selectionOr(wnd_, kColours, r->colourRow);
-            r->ditherRow = page::selectionOr(wnd_, kDither, r->ditherRow);
+        if (r.live && wnd_) {
+            r.colourRow = page::selectionOr(wnd_, kColours, r.colourRow);
+            r.ditherRow = page::selectionOr(wnd_, kDither, r.ditherRow);
         }
-        const ColourRow& row = kColourRows[page::row(r->colourRow, 9)];
-        r->colours = row.colours;
-        r->grey = row.grey;
-        r->fixed = row.fixed;
-        r->live = 0;
-        return 1;
+        const ColourRow& row = kColourRows[page::row(r.colourRow, 9)];
+        r.colours = row.colours;
+        r.grey = row.grey;
+        r.fixed = row.fixed;
+        r.live = 0;
     }
     void command(int id, const W32Wnd&, int code) override
     {

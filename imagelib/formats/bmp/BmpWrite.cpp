@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imagelib/formats/bmp/BmpIO.h"
+#include "imagelib/formats/common/CodecBase.h"
 
 using namespace tarv::fmt;
 
@@ -22,36 +23,12 @@ int BmpIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         fail(kErrUnsupported);
     const int row = std::clamp(saveInfo_.colourRow, 0, 8);
     const BMPDLG::ColourRow& cr = BMPDLG::kColourRows[row];
-    if (cr.kind != 0) {
-        proposed.format = kPixIndexed;
-        proposed.pixBit = 8;
-        proposed.sampleBits = 8;
-        proposed.samples = 1;
-        proposed.pixPlane = 1;
-        proposed.palNum = 256;
-        PalInfo_t& pal = state_->pal;
-        pal = PalInfo_t();
-        pal.count = 0;
-        std::memset(static_cast<void*>(pal.entries), 0xFF, sizeof pal.entries);
-        pal.requested = cr.colours;
-        pal.kind = cr.kind;
-        pal.method = BMPDLG::kDitherRows[std::clamp(saveInfo_.ditherRow, 0, 1)].value;
-        pal.grey = cr.grey;
-        pal.fixed = cr.fixed;
-        pal.index1 = pal.index2 = pal.transIndex = -1;
-        proposed.palette = &pal;
-    } else {
-        proposed.format = kPixTrue;
-        proposed.pixBit = 24;
-        proposed.sampleBits = 8;
-        proposed.samples = 3;
-        proposed.pixPlane = 1;
-        proposed.palNum = 0;
-        proposed.palette = nullptr;
-    }
+    PalInfo_t* pal = nullptr;
+    if (cr.kind != 0)
+        pal = tarv::fmt::requestPalette(state_->pal, cr.colours, cr.kind,
+                                        BMPDLG::kDitherRows[std::clamp(saveInfo_.ditherRow, 0, 1)].value, cr.grey, cr.fixed);
+    tarv::fmt::setSaveLayout(proposed, pal, 3);
     proposed.reserved7 = 0;
-    proposed.orientation = 0;
-    proposed.reserved10 = 0;
     proposed.reserved14 = 0;
     proposed.place = Rect{0, 0, proposed.width, proposed.height};
     info_.pix = proposed;

@@ -15,13 +15,9 @@ int BandReader::readHeader(const char* name, ImgFileInfo_t& info, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
     try {
-        std::unique_ptr<iFSIO> s = tarv::newStream();
-        if (!s || !s->open(name, "rb"))
+        tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+        if (!s)
             return 0;
-        struct Closer {
-            iFSIO* s;
-            ~Closer() { s->close(); }
-        } closer{s.get()};
         ImgFileInfo_t copy = info;
         parseHeader(*s, copy);
         info = copy;

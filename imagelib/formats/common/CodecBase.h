@@ -11,6 +11,7 @@
 
 #include "imagelib/core/BufRd.h"
 #include "imagelib/core/Codec.h"
+#include "imagelib/core/DIBmp.h"
 #include "imagelib/core/Dither.h"
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
@@ -28,17 +29,39 @@ inline void blankPalette(PalInfo_t& pal)
         e = RGB32_t::fromWord(0xFFFFFFFFu);
 }
 
+// The palette a save asks the dither to build: requested colours of a kind
+// by a method; the transfer fills the blank entries.
+inline PalInfo_t* requestPalette(PalInfo_t& pal, int32_t requested, int32_t kind, int32_t method, int32_t grey,
+                                 int32_t fixed)
+{
+    blankPalette(pal);
+    pal.requested = requested;
+    pal.kind = kind;
+    pal.method = method;
+    pal.grey = grey;
+    pal.fixed = fixed;
+    pal.index1 = pal.index2 = pal.transIndex = -1;
+    return &pal;
+}
+
+// The layout a save asks the sender for: 8-bit indices into pal, or, with
+// no palette, 8-bit samples of full colour.
+inline void setSaveLayout(PixInfo_t& p, PalInfo_t* pal, int32_t trueSamples)
+{
+    if (pal)
+        setSampleLayout(p, kPixIndexed, 8, 8, 1, 256);
+    else
+        setSampleLayout(p, kPixTrue, 8 * trueSamples, 8, trueSamples, 0);
+    p.palette = pal;
+}
+
 // The stored bytes of a thumbnail the header scan recorded, into buf with
 // four bytes to spare; false when the record does not fit the file.
 inline bool readThumbBytes(const char* name, const ThumbInfo_t& t, HeapBuf& buf)
 {
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s->open(name, "rb"))
+    ReadStream s = openToRead(name);
+    if (!s)
         throw ImageLIB::Err(kErrOpen);
-    struct Closer {
-        iFSIO& s;
-        ~Closer() { s.close(); }
-    } closer{*s};
     const int64_t fileSize = s->seek(0, SEEK_END);
     if (!t.valid(t.storedSize, fileSize))
         return false;
@@ -93,16 +116,28 @@ protected:
         return true;
     }
 
-    void clearRecord()
+    // A record of no file.
+    static void clearRecord(Rec& r)
     {
-        rec_ = Rec();
-        rec_.info.clear();
+        r = Rec();
+        r.info.clear();
     }
+    void clearRecord() { clearRecord(rec_); }
     // A fresh record for a file about to be written.
     void newRecord(const FileInfo_t& file)
     {
         clearRecord();
         rec_.info.file = file;
+    }
+
+    // The stored bytes of the thumbnail the header scan recorded, for a
+    // bitmap of its size; false when there is none to draw.
+    bool recordedThumb(const char* name, const DIBmp& dib, ThumbInfo_t& t, HeapBuf& buf) const
+    {
+        t = rec_.thumb;
+        if (t.width < 1 || t.height < 1 || dib.width() != t.width || dib.height() != t.height)
+            return false;
+        return readThumbBytes(name, t, buf);
     }
 
     // The end of a save that completed: close commits the file.
@@ -170,6 +205,26 @@ protected:
             throw iFSIO::Err(code ? code : kErrIO);
         }
         this->newRecord(file);
+    }
+
+    // close(): the worker goes, and a completed save commits; every way
+    // out forgets the image, its buffer and what forget() clears.
+    template <class Worker, class Forget>
+    int closeWorker(std::unique_ptr<Worker>& worker, HeapBuf& buf, Forget&& forget)
+    {
+        return this->openLock_.close(
+            [&] {
+                worker.reset();
+                tarv::fmt::closeStream(stream_, this->committing());
+            },
+            [&] {
+                worker.reset();
+                stream_.reset();
+                buf.free();
+                this->clearRecord();
+                forget();
+                this->mode_ = -1;
+            });
     }
 
     std::unique_ptr<iFSIO> stream_;

@@ -126,6 +126,73 @@ private:
     uint8_t* end_ = buf_;
 };
 
+// The sample layout of a chunky image: one plane, rows as stored, no
+// layout flags. reserved7 and the rest of the record stay as they are.
+inline void setSampleLayout(PixInfo_t& p, int32_t format, int32_t pixBit, int32_t sampleBits, int32_t samples,
+                            int32_t palNum)
+{
+    p.format = format;
+    p.pixBit = pixBit;
+    p.sampleBits = sampleBits;
+    p.samples = samples;
+    p.pixPlane = 1;
+    p.palNum = palNum;
+    p.orientation = 0;
+    p.reserved10 = 0;
+}
+
+// An image that fills its canvas: at the origin, without a transparent key,
+// on white, and no palette handed over.
+inline void placeWholeImage(PixInfo_t& p)
+{
+    p.place = Rect{0, 0, p.width, p.height};
+    p.transKey = 0;
+    p.background = 0xFFFFFFFFu;
+    p.palette = nullptr;
+}
+
+// Moves n bytes through a codec library's I/O callback in pieces a stream
+// takes (at most 1 GiB): move(done, k) for each. The first failure's error
+// code goes to pending (kErrMemory for anything else thrown) and the
+// answer is false; nothing may escape into the C library.
+template <class Move>
+bool moveInPieces(int64_t n, int& pending, Move&& move)
+{
+    try {
+        for (int64_t done = 0; done < n;) {
+            const int32_t k = static_cast<int32_t>(std::min<int64_t>(n - done, int64_t(1) << 30));
+            move(done, k);
+            done += k;
+        }
+        return true;
+    } catch (const iXERR& e) {
+        pending = e.xerr();
+    } catch (...) {
+        pending = kErrMemory;
+    }
+    return false;
+}
+
+// A stream that closes its file when it goes.
+struct CloseStream {
+    void operator()(iFSIO* s) const
+    {
+        s->close();
+        delete s;
+    }
+};
+using ReadStream = std::unique_ptr<iFSIO, CloseStream>;
+
+// The named file opened for reading, closed when the stream goes; null
+// when it cannot be opened.
+inline ReadStream openToRead(const char* name)
+{
+    std::unique_ptr<iFSIO> s = tarv::newStream();
+    if (!s || !s->open(name, "rb"))
+        return nullptr;
+    return ReadStream(s.release());
+}
+
 // Closes a handler's stream; a save that completed replaces its target
 // first.
 inline void closeStream(std::unique_ptr<iFSIO>& stream, bool commit)

@@ -130,6 +130,35 @@ inline int storeIndices(uint8_t* row, int64_t width, int x, int count, const uin
     return s.n;
 }
 
+// Stores the part of a run of pixels inside a row of 8-bit R, G, B or, with
+// four samples, R, G, B, A; a fully transparent pixel is stored as clear's
+// colour with alpha 0. Answers the count stored.
+inline int storeTrueRun(uint8_t* row, int64_t width, int32_t samples, int x, int count, const RGB32_t* buf,
+                        RGB32_t clear)
+{
+    const RowSpan s = clipRun(x, count, width);
+    if (samples != 4) {
+        pixelsToRgb(buf + s.first, row + 3 * s.x, s.n);
+        return s.n;
+    }
+    for (int i = 0; i < s.n; ++i) {
+        const RGB32_t& c = buf[s.first + i];
+        uint8_t* d = row + 4 * (s.x + i);
+        if (c.a == 0) {
+            d[0] = clear.r;
+            d[1] = clear.g;
+            d[2] = clear.b;
+            d[3] = 0;
+        } else {
+            d[0] = c.r;
+            d[1] = c.g;
+            d[2] = c.b;
+            d[3] = c.a;
+        }
+    }
+    return s.n;
+}
+
 // Fills the pixels of a run of count that fall outside [from, to).
 inline void fillOutside(RGB32_t* buf, int count, int64_t from, int64_t to, RGB32_t v)
 {

@@ -346,8 +346,7 @@ iIMGIO::DLGINFO* GifIO::savePages(DLGUI** pages, int)
 
 bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 {
-    hdr = Header();
-    hdr.info.clear();
+    clearRecord(hdr);
     try {
         BufRd rd(&stream);
         rd.seek(0, SEEK_SET);
@@ -422,24 +421,15 @@ bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         if (images == 0)
             throw ImageLIB::Err(kErrDamaged);
 
-        p.format = kPixIndexed;
-        p.pixBit = p.sampleBits = hdr.depth;
-        p.samples = 1;
-        p.pixPlane = 1;
+        tarv::fmt::setSampleLayout(p, kPixIndexed, hdr.depth, hdr.depth, 1, hdr.colours);
         p.reserved7 = 0;
-        p.palNum = hdr.colours;
-        p.orientation = 0;
-        p.reserved10 = 0;
         int dpi = tarv::host().screenDpi();
         p.xDpi = p.yDpi = dpi;
         p.hasAlpha = hasAlpha ? 1 : 0;
         if (!hasAlpha)
             hdr.transIndex = -1;
         p.reserved14 = 1;
-        p.place = Rect{0, 0, p.width, p.height};
-        p.transKey = 0;
-        p.background = 0xFFFFFFFFu;
-        p.palette = nullptr;
+        tarv::fmt::placeWholeImage(p);
         hdr.info.img.subImages = 1;
         hdr.info.file = file;
         hdr.info.fmtValue1 = hdr.info.fmtValue2 = 0;
@@ -448,8 +438,7 @@ bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         hdr.info.dataBytes = static_cast<int64_t>(p.width) * p.height;
         return true;
     } catch (const iXERR&) {
-        hdr = Header();
-        hdr.info.clear();
+        clearRecord(hdr);
         return false;
     }
 }
@@ -461,43 +450,12 @@ int GifIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 
 int GifIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    if (!beginOpen(mode, ui))
-        return 0;
-    if (mode == 0) {
-        openForRead(info, scanHeader);
-        worker_ = std::make_unique<GIFRd>(rec_, saveInfo_, *stream_, ui_);
-        caps_ = caps;
-        stripRequest_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 1024 : 4096;
-        return std::min(rec_.info.fileImages, caps.maxImages);
-    }
-    openForWrite(info.file);
-    worker_ = std::make_unique<GIFWr>(rec_, saveInfo_, *stream_, ui_);
-    caps_ = caps;
-    stripRequest_ = 1024;
-    return 1;
-}
-
-void GifIO::closeStream()
-{
-    if (stream_)
-        stream_->close();
+    return openStrips<GIFRd, GIFWr>(worker_, info, caps, mode, ui, scanHeader, 1024, 4096);
 }
 
 int GifIO::close()
 {
-    return openLock_.close(
-        [&] {
-            worker_.reset();
-            tarv::fmt::closeStream(stream_, committing());
-        },
-        [&] {
-            worker_.reset();
-            stream_.reset();
-            strip_.free();
-            clearRecord();
-            caps_ = PixCaps_t();
-            mode_ = -1;
-        });
+    return closeStrips(worker_);
 }
 
 int GifIO::caps(PixCaps_t& c)
@@ -513,29 +471,17 @@ int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     // The file's fields are 16 bits wide.
     tarv::fmt::checkDimensions(proposed.width, proposed.height, 65535);
     PixInfo_t& p = proposed;
-    p.format = kPixIndexed;
-    p.pixBit = 8;
-    p.sampleBits = 8;
-    p.samples = 1;
-    p.pixPlane = 1;
-    p.reserved7 = 0;
-    p.palNum = 256;
-    p.orientation = 0;
-    p.reserved10 = 0;
-    p.reserved14 = 1;
-    p.place = Rect{0, 0, p.width, p.height};
-    PalInfo_t& pal = worker_->pal();
-    tarv::fmt::blankPalette(pal);
     GIFDLG::storeChoice(saveInfo_);
     int row = std::clamp(saveInfo_.colourChoice, 0, 7);
     int drow = std::clamp(saveInfo_.ditherChoice, 0, 1);
-    pal.requested = saveInfo_.colours;
-    pal.grey = saveInfo_.grey;
-    pal.fixed = saveInfo_.fixedPalette;
-    pal.kind = GIFDLG::kColourRows[row].kind;
-    pal.method = GIFDLG::kDitherRows[drow].value;
-    pal.index1 = pal.index2 = pal.transIndex = -1;
-    p.palette = &pal;
+    tarv::fmt::setSaveLayout(p,
+                             tarv::fmt::requestPalette(worker_->pal(), saveInfo_.colours, GIFDLG::kColourRows[row].kind,
+                                                       GIFDLG::kDitherRows[drow].value, saveInfo_.grey,
+                                                       saveInfo_.fixedPalette),
+                             3);
+    p.reserved7 = 0;
+    p.reserved14 = 1;
+    p.place = Rect{0, 0, p.width, p.height};
     rec_.info.pix = p;
     rec_.info.dataBytes = static_cast<int64_t>(p.width) * p.height;
     rec_.info.fmtValue3 = 0;
@@ -548,7 +494,8 @@ int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
 int GifIO::discard(int)
 {
     // Closing without commit drops what was written; the target stays.
-    closeStream();
+    if (stream_)
+        stream_->close();
     return 1;
 }
 
@@ -556,12 +503,11 @@ int GifIO::begin(int)
 {
     if (!worker_)
         throw ImageLIB::Err(kErrInternal);
-    canvas_ = rec_.info.img.canvas;
-    place_ = rec_.info.pix.place;
+    frameImage();
     stripHeight_ = worker_->startImage(strip_, stripRequest_);
     if (stripHeight_ <= 0 || !strip_.data())
         throw ImageLIB::Err(kErrMemory);
-    window_ = Rect{place_.left, 0, place_.right, 0};
+    emptyWindow();
     expected_ = stripHeight_;
     decoded_ = false;
     return 1;
@@ -572,10 +518,7 @@ int GifIO::end(int)
     if (!worker_)
         return 1;
     if (mode_ == 1) {
-        // The last strip goes out whole, so the data always holds every pixel.
-        if (window_.top < rec_.info.pix.height)
-            worker_->writeStrip(strip_, window_.top, stripRows());
-        window_.top = window_.bottom = rec_.info.pix.height;
+        sendLastStrip([&] { worker_->writeStrip(strip_, window_.top, stripRows()); });
         worker_->finishImage(strip_, 0, 0);
         ended_ = true;
     } else {
@@ -623,28 +566,12 @@ int GifIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
     if (count < 1)
         return count;
     const PixInfo_t& p = rec_.info.pix;
-    if (mode_ != 1 || !worker_ || !strip_.data() || y < window_.top || y >= p.height)
+    uint8_t* row =
+        worker_ ? writableRow(y, p.width, [&] { worker_->writeStrip(strip_, window_.top, stripRows()); }) : nullptr;
+    if (!row)
         return 0;
-    // Rows arrive top to bottom; a row past the strip sends the strip out.
-    while (y >= window_.top + stripHeight_) {
-        worker_->writeStrip(strip_, window_.top, stripRows());
-        strip_.fill(0);
-        window_.top += stripHeight_;
-        window_.bottom = window_.top;
-    }
-    if (tarv::fmt::clipRun(x, count, p.width).n == 0)
-        return 0;
-    uint8_t* row = strip_.data() + static_cast<ptrdiff_t>(y - window_.top) * p.width;
     const int limit = static_cast<GIFWr*>(worker_.get())->limit();
-    const int stored = tarv::fmt::storeIndices(row, p.width, x, count, buf, limit);
-    if (y + 1 > window_.bottom)
-        window_.bottom = y + 1;
-    return stored;
-}
-
-int32_t GifIO::stripRows() const
-{
-    return std::min(stripHeight_, rec_.info.pix.height - window_.top);
+    return tarv::fmt::storeIndices(row, p.width, x, count, buf, limit);
 }
 
 

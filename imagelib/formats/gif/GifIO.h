@@ -12,7 +12,7 @@
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/gif/GifLzw.h"
-#include "imagelib/formats/common/CodecBase.h"
+#include "imagelib/formats/common/StripCodecIO.h"
 #include "imagelib/formats/common/HandlerMembers.h"
 #include "imagelib/formats/common/FormatUtil.h"
 #include "imagelib/formats/common/SaveChoices.h"
@@ -54,7 +54,7 @@ struct GifHeader {
     RGB32_t palette[256];       // B, G, R, 0
 };
 
-class GifIO : public tarv::fmt::StreamCodecIO<GifHeader> {
+class GifIO : public tarv::fmt::StripCodecIO<GifHeader, GIFDLG::SAVEINFO> {
 public:
     using Header = GifHeader;
 
@@ -78,22 +78,9 @@ public:
     static bool scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file);
 
 private:
-    void closeStream();
-    int32_t stripRows() const;
-
     std::unique_ptr<GIF> worker_;
-    PixCaps_t caps_;
-    // The strip: rows [window_.top, window_.bottom) of the image.
-    HeapBuf strip_;
-    int32_t stripHeight_ = 0;
-    int32_t stripRequest_ = 0;
     int32_t expected_ = 0;
     bool decoded_ = false;
-    Rect canvas_;
-    Rect place_;
-    Rect window_;
-    DLGINFO loadInfo_;
-    GIFDLG::SAVEINFO saveInfo_;
 };
 
 } // namespace GIF_FILE

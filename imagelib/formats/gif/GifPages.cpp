@@ -17,28 +17,20 @@ public:
         page::fillColourDither(wnd_, kColours, kColourRows, 8, kDither, kDitherRows);
         return 1;
     }
-    int showInfo(int) override
+    void show(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        page::selectColourDither(wnd_, kColours, r->colourChoice, 8, kDither, r->ditherChoice);
-        page::check(wnd_, kInterlace, r->interlace != 0);
-        r->shown = 1;
-        return 1;
+        page::selectColourDither(wnd_, kColours, r.colourChoice, 8, kDither, r.ditherChoice);
+        page::check(wnd_, kInterlace, r.interlace != 0);
+        r.shown = 1;
     }
-    int storeInfo() override
+    void store(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r)
-            return 1;
-        if (r->shown && wnd_) {
-            r->colourChoice = page::selectionOr(wnd_, kColours, r->colourChoice);
-            r->ditherChoice = page::selectionOr(wnd_, kDither, r->ditherChoice);
-            r->interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
+        if (r.shown && wnd_) {
+            r.colourChoice = page::selectionOr(wnd_, kColours, r.colourChoice);
+            r.ditherChoice = page::selectionOr(wnd_, kDither, r.ditherChoice);
+            r.interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
         }
-        storeChoice(*r);
-        return 1;
+        storeChoice(r);
     }
 };
 

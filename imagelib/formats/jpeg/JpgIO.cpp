@@ -14,6 +14,7 @@ extern "C" {
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/StoredThumb.h"
 #include "imagelib/formats/common/RowPack.h"
 #include "imagelib/thumb/JpgThumb.h"
 #include "imagelib/core/Pages.h"
@@ -520,8 +521,7 @@ bool JpgIO::parseHeader(iFSIO& stream, Record& rec, const FileInfo_t& file, int6
     BufRd rd(&stream);
     const int64_t fileSize = rd.seek(0, SEEK_END);
     rd.seek(start, SEEK_SET);
-    rec = Record();
-    rec.info.clear();
+    clearRecord(rec);
     PixInfo_t& p = rec.info.pix;
     int frames = 0;
     for (bool done = false; !done;) {
@@ -671,8 +671,7 @@ bool JpgIO::parseHeader(iFSIO& stream, Record& rec, const FileInfo_t& file, int6
             rd.seek(segEnd, SEEK_SET);
     }
     if (frames == 0) {
-        rec = Record();
-        rec.info.clear();
+        clearRecord(rec);
         return false;
     }
     if (p.xDpi <= 0 || p.yDpi <= 0)
@@ -732,31 +731,14 @@ iIMGIO::DLGINFO* JpgIO::savePages(DLGUI** pages, int)
 int JpgIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    const ThumbInfo_t t = rec_.thumb;
-    if (t.width < 1 || t.height < 1 || dib.width() != t.width || dib.height() != t.height)
-        return 1;
+    ThumbInfo_t t;
     HeapBuf buf;
-    if (!tarv::fmt::readThumbBytes(name, t, buf))
+    if (!recordedThumb(name, dib, t, buf))
         return 1;
-    const uint8_t* d = buf.data();
-    if (t.kind == 1) {
-        drawThumbJpeg(d, t.storedSize, dib, t.rgbOrder);
-        return 1;
-    }
-    std::vector<RGB32_t> row(static_cast<size_t>(t.width));
-    for (int32_t y = 0; y < t.height; ++y) {
-        for (int32_t x = 0; x < t.width; ++x) {
-            if (t.kind == 0) {
-                const uint8_t* q = d + int64_t(y) * t.rowBytes + 3 * int64_t(x);
-                row[size_t(x)] = t.rgbOrder ? RGB32_t{q[2], q[1], q[0], 255} : RGB32_t{q[0], q[1], q[2], 255};
-            } else {
-                const uint8_t* q = d + 768 + int64_t(y) * t.rowBytes + x;
-                const uint8_t* c = d + 3 * int64_t(*q);
-                row[size_t(x)] = RGB32_t{c[2], c[1], c[0], 255};
-            }
-        }
-        dib.putPix(0, y, t.width, row.data());
-    }
+    if (t.kind == 1)
+        drawThumbJpeg(buf.data(), t.storedSize, dib, t.rgbOrder);
+    else
+        tarv::fmt::drawStoredThumb(t, buf.data(), dib);
     return 1;
 }
 
@@ -796,18 +778,7 @@ int JpgIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, 
 
 int JpgIO::close()
 {
-    return openLock_.close(
-        [&] {
-            codec_.reset();
-            tarv::fmt::closeStream(stream_, committing());
-        },
-        [&] {
-            codec_.reset();
-            stream_.reset();
-            band_.free();
-            clearRecord();
-            mode_ = -1;
-        });
+    return closeWorker(codec_, band_, [] {});
 }
 
 int JpgIO::caps(PixCaps_t& c)
@@ -823,18 +794,10 @@ int JpgIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         return 0;
     tarv::fmt::checkDimensions(proposed.width, proposed.height, 65535);
     PixInfo_t& p = proposed;
-    p.format = kPixTrue;
-    p.pixBit = 24;
-    p.sampleBits = 8;
-    p.samples = 3;
-    p.pixPlane = 1;
-    p.palNum = 0;
+    tarv::fmt::setSaveLayout(p, nullptr, 3);
     p.reserved7 = 0;
-    p.orientation = 0;
-    p.reserved10 = 0;
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};
-    p.palette = nullptr;
     rec_.info.pix = p;
     rec_.process = saveInfo_.progressive ? 3 : 2;
     int q = std::clamp(saveInfo_.quality, 0, 3);

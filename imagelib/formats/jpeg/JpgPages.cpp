@@ -27,25 +27,19 @@ public:
         page::fillList(wnd_, kQuality, kQualityRows, 4);
         return 1;
     }
-    int showInfo(int) override
+    void show(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        page::select(wnd_, kQuality, page::row(r->quality, 4));
-        page::check(wnd_, kProgressive, r->progressive != 0);
-        r->active = 1;
-        return 1;
+        page::select(wnd_, kQuality, page::row(r.quality, 4));
+        page::check(wnd_, kProgressive, r.progressive != 0);
+        r.active = 1;
     }
-    int storeInfo() override
+    void store(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        r->quality = page::selectionOr(wnd_, kQuality, r->quality);
-        r->progressive = page::checked(wnd_, kProgressive) ? 1 : 0;
-        r->active = 0;
-        return 1;
+        if (!wnd_)
+            return;
+        r.quality = page::selectionOr(wnd_, kQuality, r.quality);
+        r.progressive = page::checked(wnd_, kProgressive) ? 1 : 0;
+        r.active = 0;
     }
 };
 

@@ -78,22 +78,12 @@ void PcdIO::parseHeader(iFSIO& s, ImgFileInfo_t& info)
     PixInfo_t& p = info.pix;
     p.width = w;
     p.height = h;
-    p.format = kPixTrue;
-    p.pixBit = 24;
-    p.sampleBits = 8;
-    p.samples = 3;
-    p.pixPlane = 1;
-    p.palNum = 0;
-    p.orientation = 0;
-    p.reserved10 = 0;
+    tarv::fmt::setSampleLayout(p, kPixTrue, 24, 8, 3, 0);
     if (p.xDpi == 0 || p.yDpi == 0)
         p.xDpi = p.yDpi = tarv::host().screenDpi();
     p.hasAlpha = 0;
     p.reserved14 = 0;
-    p.place = Rect{0, 0, w, h};
-    p.transKey = 0;
-    p.background = 0xFFFFFFFFu;
-    p.palette = nullptr;
+    tarv::fmt::placeWholeImage(p);
     info.img.subImages = 1;
     info.file.size = length;
     info.fileImages = 1;
@@ -189,13 +179,9 @@ void PcdIO::decodeRow(uint8_t* row)
 
 int PcdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s || !s->open(name, "rb"))
+    tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+    if (!s)
         fail(kErrOpen);
-    struct Closer {
-        iFSIO* s;
-        ~Closer() { s->close(); }
-    } closer{s.get()};
     const int32_t keep = sizeIndex_;
     sizeIndex_ = std::clamp(loadInfo_.sizeChoice, 0, 2);
     ImgFileInfo_t info;

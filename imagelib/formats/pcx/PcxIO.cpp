@@ -108,14 +108,7 @@ void PcxIO::parseHeader(iFSIO& s, ImgFileInfo_t& info)
     PixInfo_t& p = info.pix;
     p.width = int32_t(width);
     p.height = int32_t(height);
-    p.format = format;
-    p.pixBit = n;
-    p.sampleBits = n == 24 ? 8 : n;
-    p.samples = n == 24 ? 3 : 1;
-    p.pixPlane = 1;
-    p.palNum = h.palCount;
-    p.orientation = 0;
-    p.reserved10 = 0;
+    tarv::fmt::setSampleLayout(p, format, n, n == 24 ? 8 : n, n == 24 ? 3 : 1, h.palCount);
     p.hasAlpha = 0;
     p.transKey = 0;
     p.palette = nullptr;

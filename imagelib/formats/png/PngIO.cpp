@@ -215,44 +215,16 @@ protected:
     static void onRead(png_structp p, png_bytep data, size_t len)
     {
         PNG* self = static_cast<PNG*>(png_get_io_ptr(p));
-        bool failed = false;
-        try {
-            while (len > 0) {
-                int32_t n = static_cast<int32_t>(std::min<size_t>(len, 1u << 30));
-                self->rd_.read(data, n);
-                data += n;
-                len -= static_cast<size_t>(n);
-            }
-        } catch (const iXERR& e) {
-            self->pending_ = e.xerr();
-            failed = true;
-        } catch (...) {
-            self->pending_ = kErrMemory;
-            failed = true;
-        }
-        if (failed)
+        if (!tarv::fmt::moveInPieces(int64_t(len), self->pending_,
+                                     [&](int64_t at, int32_t n) { self->rd_.read(data + at, n); }))
             png_error(p, "read");
     }
 
     static void onWrite(png_structp p, png_bytep data, size_t len)
     {
         PNG* self = static_cast<PNG*>(png_get_io_ptr(p));
-        bool failed = false;
-        try {
-            while (len > 0) {
-                int32_t n = static_cast<int32_t>(std::min<size_t>(len, 1u << 30));
-                self->stream_.write(data, n, n, -1);
-                data += n;
-                len -= static_cast<size_t>(n);
-            }
-        } catch (const iXERR& e) {
-            self->pending_ = e.xerr();
-            failed = true;
-        } catch (...) {
-            self->pending_ = kErrMemory;
-            failed = true;
-        }
-        if (failed)
+        if (!tarv::fmt::moveInPieces(int64_t(len), self->pending_,
+                                     [&](int64_t at, int32_t n) { self->stream_.write(data + at, n, n, -1); }))
             png_error(p, "write");
     }
 
@@ -669,8 +641,7 @@ iIMGIO::DLGINFO* PngIO::savePages(DLGUI** pages, int)
 }
 bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 {
-    hdr = Header();
-    hdr.info.clear();
+    clearRecord(hdr);
     try {
         BufRd rd(&stream);
         rd.seek(0, SEEK_SET);
@@ -729,12 +700,8 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         default:
             throw ImageLIB::Err(kErrUnsupported);
         }
-        p.sampleBits = depth;
-        p.samples = p.pixBit / depth;
-        p.pixPlane = 1;
+        tarv::fmt::setSampleLayout(p, p.format, p.pixBit, depth, p.pixBit / depth, p.palNum);
         p.reserved7 = 0;
-        p.orientation = 0;
-        p.reserved10 = 0;
         png_uint_32 xr = 0, yr = 0;
         int unit = 0;
         if (w.phys(xr, yr, unit) && unit == PNG_RESOLUTION_METER) {
@@ -746,10 +713,7 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         hdr.transCount = w.trns(type, depth, nullptr, nullptr);
         p.hasAlpha = (type & PNG_COLOR_MASK_ALPHA) || hdr.transCount > 0 ? 1 : 0;
         p.reserved14 = 1;
-        p.place = Rect{0, 0, p.width, p.height};
-        p.transKey = 0;
-        p.background = 0xFFFFFFFFu;
-        p.palette = nullptr;
+        tarv::fmt::placeWholeImage(p);
         hdr.info.img.subImages = 1;
         hdr.info.file = file;
         hdr.info.fileImages = 1;
@@ -763,8 +727,7 @@ bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
         hdr.basis = size > 0 ? size : 65536;
         return true;
     } catch (const iXERR&) {
-        hdr = Header();
-        hdr.info.clear();
+        clearRecord(hdr);
         return false;
     }
 }
@@ -776,37 +739,12 @@ int PngIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 
 int PngIO::open(ImgFileInfo_t& info, const PixCaps_t& caps, DLGINFO*, int mode, iUI* ui)
 {
-    if (!beginOpen(mode, ui))
-        return 0;
-    if (mode == 0) {
-        openForRead(info, scanHeader);
-        worker_ = std::make_unique<PNGRd>(rec_, saveInfo_, *stream_, ui_);
-        caps_ = caps;
-        stripRequest_ = (caps.flags & PixCaps_t::kSmallBuffers) ? 128 : 2048;
-        return std::min(rec_.info.fileImages, caps.maxImages);
-    }
-    openForWrite(info.file);
-    worker_ = std::make_unique<PNGWr>(rec_, saveInfo_, *stream_, ui_);
-    caps_ = caps;
-    stripRequest_ = 1024;
-    return 1;
+    return openStrips<PNGRd, PNGWr>(worker_, info, caps, mode, ui, scanHeader, 128, 2048);
 }
 
 int PngIO::close()
 {
-    return openLock_.close(
-        [&] {
-            worker_.reset();
-            tarv::fmt::closeStream(stream_, committing());
-        },
-        [&] {
-            worker_.reset();
-            stream_.reset();
-            strip_.free();
-            clearRecord();
-            caps_ = PixCaps_t();
-            mode_ = -1;
-        });
+    return closeStrips(worker_);
 }
 
 int PngIO::caps(PixCaps_t& c)
@@ -824,33 +762,12 @@ int PngIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     PNGDLG::storeChoice(saveInfo_);
     int row = std::clamp(saveInfo_.colourChoice, 0, 8);
     int drow = std::clamp(saveInfo_.ditherChoice, 0, 1);
-    if (PNGDLG::kColourRows[row].kind != PalInfo_t::kNone) {
-        p.format = kPixIndexed;
-        p.pixBit = 8;
-        p.sampleBits = 8;
-        p.samples = 1;
-        p.palNum = 256;
-        PalInfo_t& pal = worker_->pal();
-        tarv::fmt::blankPalette(pal);
-        pal.requested = saveInfo_.colours;
-        pal.kind = PNGDLG::kColourRows[row].kind;
-        pal.method = PNGDLG::kDitherRows[drow].value;
-        pal.grey = saveInfo_.grey;
-        pal.fixed = saveInfo_.fixedPalette;
-        pal.index1 = pal.index2 = pal.transIndex = -1;
-        p.palette = &pal;
-    } else {
-        p.format = kPixTrue;
-        p.sampleBits = 8;
-        p.samples = p.hasAlpha ? 4 : 3;
-        p.pixBit = 8 * p.samples;
-        p.palNum = 0;
-        p.palette = nullptr;
-    }
-    p.pixPlane = 1;
+    PalInfo_t* pal = nullptr;
+    if (PNGDLG::kColourRows[row].kind != PalInfo_t::kNone)
+        pal = tarv::fmt::requestPalette(worker_->pal(), saveInfo_.colours, PNGDLG::kColourRows[row].kind,
+                                        PNGDLG::kDitherRows[drow].value, saveInfo_.grey, saveInfo_.fixedPalette);
+    tarv::fmt::setSaveLayout(p, pal, p.hasAlpha ? 4 : 3);
     p.reserved7 = 0;
-    p.orientation = 0;
-    p.reserved10 = 0;
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};
     rec_.info.pix = p;
@@ -876,8 +793,7 @@ int PngIO::begin(int)
 {
     if (!worker_)
         throw ImageLIB::Err(kErrInternal);
-    canvas_ = rec_.info.img.canvas;
-    place_ = rec_.info.pix.place;
+    frameImage();
     const PixInfo_t& p = rec_.info.pix;
     bool whole = mode_ == 1 ? rec_.interlaced != 0 : rec_.interlaced != 0;
     int64_t rows = stripRowsFor(p, whole, stripRequest_, 102400);
@@ -898,7 +814,7 @@ int PngIO::begin(int)
     if (rows <= 0 || !strip_.data())
         throw ImageLIB::Err(kErrMemory);
     stripHeight_ = static_cast<int32_t>(rows);
-    window_ = Rect{place_.left, 0, place_.right, 0};
+    emptyWindow();
     return 1;
 }
 
@@ -908,9 +824,7 @@ int PngIO::end(int)
         return 1;
     if (mode_ == 1) {
         auto* w = static_cast<PNGWr*>(worker_.get());
-        if (window_.top < rec_.info.pix.height)
-            w->writeRows(strip_.data(), stripRows(), rec_.interlaced != 0);
-        window_.top = window_.bottom = rec_.info.pix.height;
+        sendLastStrip([&] { w->writeRows(strip_.data(), stripRows(), rec_.interlaced != 0); });
         w->finishImage();
         ended_ = true;
     } else {
@@ -925,8 +839,6 @@ int PngIO::abort(int, const iXERR&)
         worker_->releaseBuffer();
     return 1;
 }
-
-int32_t PngIO::stripRows() const { return std::min(stripHeight_, rec_.info.pix.height - window_.top); }
 
 bool PngIO::fetch(int y)
 {
@@ -998,23 +910,12 @@ int PngIO::getPix(int x, int y, int count, RGB64_t* buf, int& flags)
     return count;
 }
 
-// The strip row for y, sending out full strips first; null when y lies
-// before the rows already written.
-uint8_t* PngIO::writableRow(int y)
+uint8_t* PngIO::saveRow(int y)
 {
-    const PixInfo_t& p = rec_.info.pix;
-    if (mode_ != 1 || !worker_ || !strip_.data() || y < window_.top || y >= p.height)
+    if (!worker_)
         return nullptr;
-    auto* w = static_cast<PNGWr*>(worker_.get());
-    while (y >= window_.top + stripHeight_) {
-        w->writeRows(strip_.data(), stripRows(), false);
-        strip_.fill(0);
-        window_.top += stripHeight_;
-        window_.bottom = window_.top;
-    }
-    if (y + 1 > window_.bottom)
-        window_.bottom = y + 1;
-    return strip_.data() + static_cast<int64_t>(y - window_.top) * rowBytes_;
+    return writableRow(y, rowBytes_,
+                       [&] { static_cast<PNGWr*>(worker_.get())->writeRows(strip_.data(), stripRows(), false); });
 }
 
 int PngIO::putPix(int, int, int, int count, const uint16_t*, int)
@@ -1029,7 +930,7 @@ int PngIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
         return count;
     if (rec_.info.pix.format != kPixIndexed)
         return count;
-    uint8_t* row = writableRow(y);
+    uint8_t* row = saveRow(y);
     if (!row)
         return 0;
     const int limit = static_cast<PNGWr*>(worker_.get())->limit();
@@ -1047,29 +948,12 @@ int PngIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
         return count;
     if (rec_.info.pix.format != kPixTrue)
         return count;
-    uint8_t* row = writableRow(y);
+    uint8_t* row = saveRow(y);
     if (!row)
         return 0;
-    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, rec_.info.pix.width);
-    if (rec_.info.pix.samples != 4) {
-        tarv::fmt::pixelsToRgb(buf + s.first, row + 3 * s.x, s.n);
-        return s.n;
-    }
     // Fully transparent pixels are stored as transparent white.
-    for (int i = 0; i < s.n; ++i) {
-        const RGB32_t& c = buf[s.first + i];
-        uint8_t* d = row + 4 * (s.x + i);
-        if (c.a == 0) {
-            d[0] = d[1] = d[2] = 255;
-            d[3] = 0;
-        } else {
-            d[0] = c.r;
-            d[1] = c.g;
-            d[2] = c.b;
-            d[3] = c.a;
-        }
-    }
-    return s.n;
+    return tarv::fmt::storeTrueRun(row, rec_.info.pix.width, rec_.info.pix.samples, x, count, buf,
+                                   RGB32_t::fromWord(0xFFFFFFFFu));
 }
 
 } // namespace PNG_FILE

@@ -12,7 +12,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/Pixio.h"
-#include "imagelib/formats/common/CodecBase.h"
+#include "imagelib/formats/common/StripCodecIO.h"
 #include "imagelib/formats/common/HandlerMembers.h"
 #include "imagelib/formats/common/FormatUtil.h"
 #include "imagelib/formats/common/SaveChoices.h"
@@ -51,7 +51,7 @@ struct PngHeader {
     int32_t filter = 0;
 };
 
-class PngIO : public tarv::fmt::StreamCodecIO<PngHeader> {
+class PngIO : public tarv::fmt::StripCodecIO<PngHeader, PNGDLG::SAVEINFO> {
 public:
     using Header = PngHeader;
 
@@ -76,23 +76,13 @@ public:
     static bool scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file);
 
 private:
-    // Rows of the strip that hold pixels, from the window's top.
-    int32_t stripRows() const;
     // Makes row y readable; false when it lies before the rows read.
     bool fetch(int y);
-    uint8_t* writableRow(int y);
+    // The strip row for y in a save, sending out full strips first.
+    uint8_t* saveRow(int y);
 
     std::unique_ptr<PNG> worker_;
-    PixCaps_t caps_;
-    HeapBuf strip_;
     int64_t rowBytes_ = 0;
-    int32_t stripHeight_ = 0;
-    int32_t stripRequest_ = 0;
-    Rect canvas_;
-    Rect place_;
-    Rect window_;
-    DLGINFO loadInfo_;
-    PNGDLG::SAVEINFO saveInfo_;
 };
 
 } // namespace PNG_FILE

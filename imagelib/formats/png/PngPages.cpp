@@ -18,31 +18,23 @@ public:
         page::fillList(wnd_, kFilter, kFilterRows, 5);
         return 1;
     }
-    int showInfo(int) override
+    void show(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        page::selectColourDither(wnd_, kColours, r->colourChoice, 9, kDither, r->ditherChoice);
-        page::select(wnd_, kFilter, page::row(r->filterChoice, 5));
-        page::check(wnd_, kInterlace, r->interlace != 0);
-        r->shown = 1;
-        page::enable(wnd_, kDither, kColourRows[page::row(r->colourChoice, 9)].colours != 0);
-        return 1;
+        page::selectColourDither(wnd_, kColours, r.colourChoice, 9, kDither, r.ditherChoice);
+        page::select(wnd_, kFilter, page::row(r.filterChoice, 5));
+        page::check(wnd_, kInterlace, r.interlace != 0);
+        r.shown = 1;
+        page::enable(wnd_, kDither, kColourRows[page::row(r.colourChoice, 9)].colours != 0);
     }
-    int storeInfo() override
+    void store(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r)
-            return 1;
-        if (r->shown && wnd_) {
-            r->colourChoice = page::selectionOr(wnd_, kColours, r->colourChoice);
-            r->ditherChoice = page::selectionOr(wnd_, kDither, r->ditherChoice);
-            r->filterChoice = page::selectionOr(wnd_, kFilter, r->filterChoice);
-            r->interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
+        if (r.shown && wnd_) {
+            r.colourChoice = page::selectionOr(wnd_, kColours, r.colourChoice);
+            r.ditherChoice = page::selectionOr(wnd_, kDither, r.ditherChoice);
+            r.filterChoice = page::selectionOr(wnd_, kFilter, r.filterChoice);
+            r.interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
         }
-        storeChoice(*r);
-        return 1;
+        storeChoice(r);
     }
     void command(int id, const W32Wnd&, int code) override
     {

@@ -6,6 +6,7 @@
 #include "imagelib/core/Codec.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/StoredThumb.h"
 #include "imagelib/thumb/JpgThumb.h"
 #include "imagelib/core/Pages.h"
 
@@ -187,19 +188,9 @@ void PsdIO::readHeaderInto(BufRd& rd, PsdFileRec& rec, int64_t fileSize)
     PixInfo_t& p = info.pix;
     p.width = int32_t(width);
     p.height = int32_t(height);
-    p.format = format;
-    p.pixBit = samples * depth;
-    p.sampleBits = depth;
-    p.samples = samples;
-    p.pixPlane = 1;
-    p.palNum = palNum;
-    p.orientation = 0;
-    p.reserved10 = 0;
+    tarv::fmt::setSampleLayout(p, format, samples * depth, depth, samples, palNum);
     p.xDpi = p.yDpi = 72;
-    p.place = Rect{0, 0, p.width, p.height};
-    p.transKey = 0;
-    p.background = 0xFFFFFFFFu;
-    p.palette = nullptr;
+    tarv::fmt::placeWholeImage(p);
     info.img.totalRows = p.height;
     info.img.blend = 1;
     rec.version = 25;
@@ -311,13 +302,9 @@ int PsdIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
     try {
-        std::unique_ptr<iFSIO> s = tarv::newStream();
-        if (!s || !s->open(name, "rb"))
+        tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+        if (!s)
             return 0;
-        struct Closer {
-            iFSIO* s;
-            ~Closer() { s->close(); }
-        } closer{s.get()};
         BufRd rd(s.get());
         PsdFileRec rec;
         readHeaderInto(rd, rec, s->seek(0, 2));
@@ -1076,13 +1063,9 @@ int PsdIO::getPix(int x, int y, int, int count, uint8_t* buf, int& flags)
 int PsdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    std::unique_ptr<iFSIO> s = tarv::newStream();
-    if (!s || !s->open(name, "rb"))
+    tarv::fmt::ReadStream s = tarv::fmt::openToRead(name);
+    if (!s)
         fail(kErrOpen);
-    struct Closer {
-        iFSIO* s;
-        ~Closer() { s->close(); }
-    } closer{s.get()};
     // The thumbnail of this very file, as it is now: no record of an
     // earlier probe (or of a load in between) can point elsewhere.
     BufRd rd(s.get());
@@ -1097,13 +1080,7 @@ int PsdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
     if (th.kind == 1) {
         decodeJpegThumb(data, th.storedSize, dib, th.rgbOrder);
     } else if (th.kind == 0) {
-        std::vector<RGB32_t> row(size_t(th.width));
-        for (int32_t y = 0; y < th.height; ++y) {
-            const uint8_t* p = data + int64_t(y) * th.rowBytes;
-            for (int32_t x = 0; x < th.width; ++x, p += 3)
-                row[size_t(x)] = th.rgbOrder ? RGB32_t{p[2], p[1], p[0], 255} : RGB32_t{p[0], p[1], p[2], 255};
-            dib.putPix(0, y, th.width, row.data());
-        }
+        tarv::fmt::drawStoredThumb(th, data, dib);
     }
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/core/tests/ErrorOf.h"
 
 namespace codectest {
 
@@ -471,15 +472,21 @@ inline int saveWith(iIMGIO* h, const std::string& path, const Picture& pic)
     return lib.save(path.c_str(), src, formatsOf(h), 0);
 }
 
-// The error code of a call, 0 when it passes.
-template <class F> int errorOf(F&& f)
+using tarvtest::errorOf;
+
+// A deep picture as a 16-bit RGBA PAM file: the common source the
+// ImageMagick tests convert from.
+inline void writePam64(const std::string& path, const Picture& pic)
 {
-    try {
-        f();
-    } catch (const iXERR& e) {
-        return e.xerr();
-    }
-    return 0;
+    const std::string head = "P7\nWIDTH " + std::to_string(pic.width) + "\nHEIGHT " + std::to_string(pic.height) +
+                             "\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    std::vector<uint8_t> pam(head.begin(), head.end());
+    for (const RGB64_t& q : pic.px64)
+        for (uint16_t v : {q.r, q.g, q.b, q.a}) {
+            pam.push_back(uint8_t(v >> 8));
+            pam.push_back(uint8_t(v));
+        }
+    writeBytes(path, pam);
 }
 
 // ImageMagick, when the machine has it (never under Wine).

@@ -85,22 +85,14 @@ void TgaIO::parseHeader(iFSIO& s, ImgFileInfo_t& info)
     PixInfo_t& p = info.pix;
     p.width = width;
     p.height = height;
-    p.format = format;
-    p.pixBit = h.depth;
-    p.sampleBits = sampleBits;
-    p.samples = h.depth / sampleBits;
-    p.pixPlane = 1;
-    p.palNum = format == kPixIndexed ? h.mapLength : 0;
+    tarv::fmt::setSampleLayout(p, format, h.depth, sampleBits, h.depth / sampleBits,
+                               format == kPixIndexed ? h.mapLength : 0);
     static const int32_t kOrient[4] = {2, 3, 0, 1};
     p.orientation = kOrient[(h.descriptor >> 4) & 3];
     p.xDpi = p.yDpi = tarv::host().screenDpi();
     p.reserved14 = h.rle ? 1 : 0;
-    p.reserved10 = 0;
     p.hasAlpha = 0;
-    p.transKey = 0;
-    p.palette = nullptr;
-    p.place = Rect{0, 0, width, height};
-    p.background = 0xFFFFFFFFu;
+    tarv::fmt::placeWholeImage(p);
     info.img.subImages = 1;
     info.fmtValue1 = info.fmtValue2 = 0;
     info.fileImages = 1;

@@ -10,6 +10,7 @@
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/host.h"
 #include "imagelib/formats/Formats.h"
+#include "imagelib/formats/common/StoredThumb.h"
 #include "imagelib/formats/common/RowPack.h"
 #include "imagelib/thumb/JpgThumb.h"
 #include "imagelib/core/Pages.h"
@@ -77,51 +78,30 @@ TifHandle::~TifHandle()
 
 tmsize_t TifHandle::onRead(void* h, void* buf, tmsize_t n)
 {
-    auto* self = static_cast<TifHandle*>(h);
-    if (n <= 0)
-        return 0;
-    try {
-        tmsize_t done = 0;
-        while (done < n) {
-            int32_t k = static_cast<int32_t>(std::min<tmsize_t>(n - done, 1 << 30));
-            // A short read at the end of the file raises the stream's 4003.
-            self->stream_->read(static_cast<uint8_t*>(buf) + done, k, k, -1);
-            done += k;
-            if (self->pos_ >= 0)
-                self->pos_ += k;
-        }
-        return done;
-    } catch (const iXERR& e) {
-        self->pending_ = e.xerr();
-    } catch (...) {
-        self->pending_ = kErrMemory;
-    }
-    self->pos_ = -1;
-    // libtiff takes the count as bytes moved: a failure moved none.
-    return 0;
+    return static_cast<TifHandle*>(h)->move(static_cast<uint8_t*>(buf), n, false);
 }
 
 tmsize_t TifHandle::onWrite(void* h, void* buf, tmsize_t n)
 {
-    auto* self = static_cast<TifHandle*>(h);
+    return static_cast<TifHandle*>(h)->move(static_cast<uint8_t*>(buf), n, true);
+}
+
+tmsize_t TifHandle::move(uint8_t* buf, tmsize_t n, bool write)
+{
     if (n <= 0)
         return 0;
-    try {
-        tmsize_t done = 0;
-        while (done < n) {
-            int32_t k = static_cast<int32_t>(std::min<tmsize_t>(n - done, 1 << 30));
-            self->stream_->write(static_cast<uint8_t*>(buf) + done, k, k, -1);
-            done += k;
-            if (self->pos_ >= 0)
-                self->pos_ += k;
-        }
-        return done;
-    } catch (const iXERR& e) {
-        self->pending_ = e.xerr();
-    } catch (...) {
-        self->pending_ = kErrMemory;
-    }
-    self->pos_ = -1;
+    const bool moved = tarv::fmt::moveInPieces(n, pending_, [&](int64_t at, int32_t k) {
+        // A short read at the end of the file raises the stream's 4003.
+        if (write)
+            stream_->write(buf + at, k, k, -1);
+        else
+            stream_->read(buf + at, k, k, -1);
+        if (pos_ >= 0)
+            pos_ += k;
+    });
+    if (moved)
+        return n;
+    pos_ = -1;
     // libtiff takes the count as bytes moved: a failure moved none.
     return 0;
 }
@@ -312,8 +292,7 @@ bool TifHandle::findThumbnail(ThumbInfo_t& out)
 
 bool TifIO::readRecord(TifHandle& h, Record& rec, const FileInfo_t& file)
 {
-    rec = Record();
-    rec.info.clear();
+    clearRecord(rec);
     TIFF* t = h.tif();
     uint32_t w = 0, ht = 0;
     if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &ht))
@@ -407,13 +386,7 @@ bool TifIO::readRecord(TifHandle& h, Record& rec, const FileInfo_t& file)
 
     p.width = static_cast<int32_t>(w);
     p.height = static_cast<int32_t>(ht);
-    p.pixBit = bps * spp;
-    p.sampleBits = bps;
-    p.samples = spp;
-    p.pixPlane = 1;
-    p.palNum = (bps <= 8 && spp == 1) ? 1 << bps : 0;
-    p.orientation = 0;
-    p.reserved10 = 0;
+    tarv::fmt::setSampleLayout(p, p.format, bps * spp, bps, spp, (bps <= 8 && spp == 1) ? 1 << bps : 0);
     p.hasAlpha = (p.format == kPixTrue && spp == 4) || (p.format == kPixGrey && spp == 2) ? 1 : 0;
     p.reserved14 = comp != COMPRESSION_NONE ? 1 : 0;
     p.place = Rect{0, 0, p.width, p.height};
@@ -476,27 +449,20 @@ iIMGIO::DLGINFO* TifIO::savePages(DLGUI** pages, int)
 int TifIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    const ThumbInfo_t t = rec_.thumb;
-    if (t.width < 1 || t.height < 1 || dib.width() != t.width || dib.height() != t.height)
+    // Only RGB rows and JPEG streams are drawn; the file is not opened for
+    // another kind.
+    if (rec_.thumb.kind != 0 && rec_.thumb.kind != 1)
         return 1;
-    if (t.kind != 0 && t.kind != 1)
-        return 1;
+    ThumbInfo_t t;
     HeapBuf buf;
-    if (!tarv::fmt::readThumbBytes(name, t, buf))
+    if (!recordedThumb(name, dib, t, buf))
         return 1;
     if (t.kind == 1) {
         JpgThumb thumb;
         thumb.decode(dib, buf.data(), t.storedSize, t.rgbOrder);
         return 1;
     }
-    std::vector<RGB32_t> row(static_cast<size_t>(t.width));
-    for (int32_t y = 0; y < t.height; ++y) {
-        for (int32_t x = 0; x < t.width; ++x) {
-            const uint8_t* q = buf.data() + int64_t(y) * t.rowBytes + 3 * int64_t(x);
-            row[size_t(x)] = t.rgbOrder ? RGB32_t{q[2], q[1], q[0], 255} : RGB32_t{q[0], q[1], q[2], 255};
-        }
-        dib.putPix(0, y, t.width, row.data());
-    }
+    tarv::fmt::drawStoredThumb(t, buf.data(), dib);
     return 1;
 }
 
@@ -588,33 +554,15 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     PixInfo_t& p = proposed;
     TIFDLG::storeChoice(saveInfo_);
     const int row = std::clamp(saveInfo_.colours, 0, 8);
-    if (TIFDLG::kColourRows[row].kind != PalInfo_t::kNone) {
-        p.format = kPixIndexed;
-        p.pixBit = 8;
-        p.sampleBits = 8;
-        p.samples = 1;
-        p.palNum = 256;
-        tarv::fmt::blankPalette(pal_);
-        pal_.index1 = pal_.index2 = pal_.transIndex = -1;
-        pal_.requested = TIFDLG::kColourRows[row].colours;
-        pal_.kind = TIFDLG::kColourRows[row].kind;
-        pal_.grey = TIFDLG::kColourRows[row].grey;
-        pal_.fixed = TIFDLG::kColourRows[row].fixed;
-        pal_.method = TIFDLG::kDitherRows[std::clamp(saveInfo_.dither, 0, 1)].value;
-        p.palette = &pal_;
-    } else {
-        p.format = kPixTrue;
-        p.sampleBits = 8;
-        p.samples = p.hasAlpha ? 4 : 3;
-        p.pixBit = 8 * p.samples;
-        p.palNum = 0;
-        p.palette = nullptr;
+    const TIFDLG::ColourRow& cr = TIFDLG::kColourRows[row];
+    PalInfo_t* pal = nullptr;
+    if (cr.kind != PalInfo_t::kNone)
+        pal = tarv::fmt::requestPalette(pal_, cr.colours, cr.kind,
+                                        TIFDLG::kDitherRows[std::clamp(saveInfo_.dither, 0, 1)].value, cr.grey, cr.fixed);
+    else
         pal_ = PalInfo_t();
-    }
-    p.pixPlane = 1;
+    tarv::fmt::setSaveLayout(p, pal, p.hasAlpha ? 4 : 3);
     p.reserved7 = 0;
-    p.orientation = 0;
-    p.reserved10 = 0;
     p.reserved14 = TIFDLG::kCompressionRows[std::clamp(saveInfo_.compression, 0, 2)].value;
     p.place = Rect{0, 0, p.width, p.height};
     rec_.info.pix = p;
@@ -1027,24 +975,8 @@ int TifIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
     uint8_t* row = writableRow(y);
     if (!row)
         return 0;
-    const tarv::fmt::RowSpan s = tarv::fmt::clipRun(x, count, p.width);
-    if (p.samples != 4) {
-        tarv::fmt::pixelsToRgb(buf + s.first, row + 3 * s.x, s.n);
-        return s.n;
-    }
     // Fully transparent pixels take the background's colour.
-    const RGB32_t bg = RGB32_t::fromWord(pal_.background);
-    for (int i = 0; i < s.n; ++i) {
-        RGB32_t c = buf[s.first + i];
-        if (c.a == 0)
-            c = RGB32_t{bg.b, bg.g, bg.r, 0};
-        uint8_t* d = row + 4 * (s.x + i);
-        d[0] = c.r;
-        d[1] = c.g;
-        d[2] = c.b;
-        d[3] = c.a;
-    }
-    return s.n;
+    return tarv::fmt::storeTrueRun(row, p.width, p.samples, x, count, buf, RGB32_t::fromWord(pal_.background));
 }
 
 } // namespace TIF_FILE

@@ -76,6 +76,8 @@ public:
 private:
     static tmsize_t onRead(void* h, void* buf, tmsize_t n);
     static tmsize_t onWrite(void* h, void* buf, tmsize_t n);
+    // n bytes between buf and the stream; n moved, or 0 on a failure.
+    tmsize_t move(uint8_t* buf, tmsize_t n, bool write);
     static uint64_t onSeek(void* h, uint64_t off, int whence);
     static int onClose(void* h);
     static uint64_t onSize(void* h);

@@ -18,36 +18,30 @@ public:
         page::fillList(wnd_, kCompression, kCompressionRows, 3);
         return 1;
     }
-    int showInfo(int) override
+    void show(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        page::selectColourDither(wnd_, kColours, r->colours, 9, kDither, r->dither);
-        page::select(wnd_, kCompression, page::row(r->compression, 3));
-        page::check(wnd_, kIntel, r->byteOrder == 0);
-        page::check(wnd_, kMotorola, r->byteOrder == 1);
-        r->active = 1;
-        r->colours = page::selectionOr(wnd_, kColours, r->colours);
-        page::enable(wnd_, kDither, kColourRows[page::row(r->colours, 9)].kind != 0);
-        return 1;
+        page::selectColourDither(wnd_, kColours, r.colours, 9, kDither, r.dither);
+        page::select(wnd_, kCompression, page::row(r.compression, 3));
+        page::check(wnd_, kIntel, r.byteOrder == 0);
+        page::check(wnd_, kMotorola, r.byteOrder == 1);
+        r.active = 1;
+        r.colours = page::selectionOr(wnd_, kColours, r.colours);
+        page::enable(wnd_, kDither, kColourRows[page::row(r.colours, 9)].kind != 0);
     }
-    int storeInfo() override
+    void store(SAVEINFO& r) override
     {
-        SAVEINFO* r = record();
-        if (!r || !wnd_)
-            return 1;
-        if (r->active) {
-            r->colours = page::selectionOr(wnd_, kColours, r->colours);
-            r->compression = page::selectionOr(wnd_, kCompression, r->compression);
-            r->dither = page::selectionOr(wnd_, kDither, r->dither);
+        if (!wnd_)
+            return;
+        if (r.active) {
+            r.colours = page::selectionOr(wnd_, kColours, r.colours);
+            r.compression = page::selectionOr(wnd_, kCompression, r.compression);
+            r.dither = page::selectionOr(wnd_, kDither, r.dither);
         }
         if (page::checked(wnd_, kIntel))
-            r->byteOrder = 0;
+            r.byteOrder = 0;
         else if (page::checked(wnd_, kMotorola))
-            r->byteOrder = 1;
-        storeChoice(*r);
-        return 1;
+            r.byteOrder = 1;
+        storeChoice(r);
     }
     void command(int id, const W32Wnd&, int code) override
     {

@@ -9,6 +9,7 @@
 #include "imagelib/core/ImageFile.h"
 #include "imagelib/win/QVFilePreview.h"
 #include "imagelib/win/tests/WinTestKit.h"
+#include "imagelib/wincore/tests/PreviewReference.h"
 
 namespace {
 
@@ -22,22 +23,8 @@ uint32_t face()
 
 // The preview's picture as written down: 7-pixel checks offset by half the
 // remainder, colours blended per channel and truncated.
-uint32_t checker(int x, int y)
-{
-    int col = (x - (kW % 7) / 2 + 7) / 7, row = (y - (kH % 7) / 2 + 7) / 7;
-    return (col % 2) == (row % 2) ? 0xFFCCCCCCu : 0xFFF0F0F0u;
-}
-
-uint32_t over(uint32_t p, uint32_t bg)
-{
-    int a = int(p >> 24);
-    uint32_t out = 0xFF000000u;
-    for (int s = 0; s < 24; s += 8) {
-        int pv = int(p >> s & 255), bv = int(bg >> s & 255);
-        out |= uint32_t(bv + (pv - bv) * a / 255) << s;
-    }
-    return out;
-}
+uint32_t checker(int x, int y) { return tvtest::refChecker(x, y, kW, kH); }
+using tvtest::refBlend;
 
 uint32_t at(W32Bmp& b, int x, int y)
 {
@@ -91,7 +78,7 @@ TEST_F(Preview, PlacementBackgroundAndBlendMatchTheFormulas)
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             bool inside = x >= 35 && x < 85 && y >= 38 && y < 58;
-            uint32_t want = inside ? over(halfAlpha(x - 35, y - 38), checker(x, y)) : face();
+            uint32_t want = inside ? refBlend(halfAlpha(x - 35, y - 38), checker(x, y)) : face();
             ASSERT_EQ(at(bmp, x, y), want) << x << "," << y;
         }
 }

@@ -124,6 +124,7 @@ struct TempDir {
 } // namespace wintest
 
 #include "imagelib/core/ImageLIB.h"
+#include "imagelib/core/tests/TestParties.h"
 
 namespace wintest {
 
@@ -131,15 +132,9 @@ namespace wintest {
 struct RampSource : iPIXIO {
     PixInfo_t info;
     uint32_t (*pixel)(int x, int y);
-    RampSource(int w, int h, uint32_t (*fn)(int, int), bool alpha = false) : pixel(fn)
+    RampSource(int w, int h, uint32_t (*fn)(int, int), bool alpha = false)
+        : info(tvtest::trueColourInfo(w, h, alpha)), pixel(fn)
     {
-        info.width = w;
-        info.height = h;
-        info.format = kPixTrue;
-        info.pixBit = alpha ? 32 : 24;
-        info.sampleBits = 8;
-        info.samples = alpha ? 4 : 3;
-        info.hasAlpha = alpha ? 1 : 0;
     }
     int getFormat(int, int, PixInfo_t& p) override
     {

@@ -7,6 +7,7 @@
 #include "imagelib/core/tests/FakeFormat.h"
 #include "imagelib/wincore/PreviewJob.h"
 #include "imagelib/wincore/QVPreBmp.h"
+#include "imagelib/wincore/tests/PreviewReference.h"
 
 namespace {
 
@@ -22,24 +23,8 @@ struct Sink : QVPreBmp {
     void setCancel(int v) { cancel_ = v; }
 };
 
-// The checkerboard as written down: 7-pixel squares, offset by half the
-// remainder of the bitmap's size.
-uint32_t refChecker(int x, int y, int w, int h)
-{
-    int col = (x - (w % 7) / 2 + 7) / 7, row = (y - (h % 7) / 2 + 7) / 7;
-    return (col % 2) == (row % 2) ? 0xFFCCCCCCu : 0xFFF0F0F0u;
-}
-
-uint32_t refBlend(uint32_t p, uint32_t bg)
-{
-    int a = int(p >> 24);
-    uint32_t out = 0xFF000000u;
-    for (int s = 0; s < 24; s += 8) {
-        int pv = int(p >> s & 255), bv = int(bg >> s & 255);
-        out |= uint32_t(bv + (pv - bv) * a / 255) << s;
-    }
-    return out;
-}
+using tvtest::refBlend;
+using tvtest::refChecker;
 
 uint32_t at(const DIBmp& b, int x, int y) { return reinterpret_cast<const uint32_t*>(b.imagePtr(y))[x]; }
 
@@ -186,36 +171,36 @@ TEST(QVPreBmp, ProgressPausesEvery40000PixelsAndAnswersCancel)
     EXPECT_EQ(s.reserved2(0, 0, 0), 3);
 }
 
-TEST(PreviewJob, LoadsThroughThePipelineIntoTheBox)
-{
+// A 400 x 100 file of one colour behind the fake handler, its header read,
+// and a 120 x 96 box.
+class PreviewJobOnFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world.fs.put("C:\\a.raw", tvtest::fakeFile(400, 100, RGB32_t{10, 20, 30, 255}));
+        ASSERT_EQ(list.readInfo("C:\\a.raw", info), 1);
+    }
+
     tvtest::MemWorld world;
-    world.fs.put("C:\\a.raw", tvtest::fakeFile(400, 100, RGB32_t{10, 20, 30, 255}));
     tvtest::FakeFormat raw;
     iIMGIO* handlers[1] = {&raw};
     int none = 0;
-    ImageFile list(0, ImageLIB::FileIO{1, handlers}, &none, 1);
+    ImageFile list{0, ImageLIB::FileIO{1, handlers}, &none, 1};
     ImgFileInfo_t info;
-    ASSERT_EQ(list.readInfo("C:\\a.raw", info), 1);
-    DIBmp bmp(120, 96, 32);
-    Sink s(bmp);
+    DIBmp bmp{120, 96, 32};
+    Sink s{bmp};
+};
+
+TEST_F(PreviewJobOnFile, LoadsThroughThePipelineIntoTheBox)
+{
     tarv::runPreviewJob(list, list.entry(0), info, &raw.loadInfo, s, Rect{0, 0, 120, 96});
     EXPECT_EQ(s.placement(), (Rect{0, 33, 120, 63}));
     EXPECT_EQ(at(bmp, 60, 48), 0xFF1E140Au);
     EXPECT_EQ(at(bmp, 60, 10), kFace);
 }
 
-TEST(PreviewJob, CancelEndsTheJobSilently)
+TEST_F(PreviewJobOnFile, CancelEndsTheJobSilently)
 {
-    tvtest::MemWorld world;
-    world.fs.put("C:\\a.raw", tvtest::fakeFile(400, 100, RGB32_t{10, 20, 30, 255}));
-    tvtest::FakeFormat raw;
-    iIMGIO* handlers[1] = {&raw};
-    int none = 0;
-    ImageFile list(0, ImageLIB::FileIO{1, handlers}, &none, 1);
-    ImgFileInfo_t info;
-    ASSERT_EQ(list.readInfo("C:\\a.raw", info), 1);
-    DIBmp bmp(120, 96, 32);
-    Sink s(bmp);
     s.setCancel(1);
     EXPECT_NO_THROW(tarv::runPreviewJob(list, list.entry(0), info, nullptr, s, Rect{0, 0, 120, 96}));
     EXPECT_EQ(raw.opens, raw.closes);

@@ -488,19 +488,13 @@ std::vector<uint8_t> save(MemFiles& files, iIMGIO& h, int w, int h_, int colourR
 {
     auto& io = static_cast<BMP_FILE::BmpIO&>(h);
     io.saveInfo().colourRow = colourRow;
-    ImgFileInfo_t info = infoFor("out.bmp");
-    PixCaps_t caps;
-    h.open(info, caps, nullptr, 1, nullptr);
-    iPIXIO* p = h.pixio();
-    p->prepare();
     PixInfo_t proposed;
     proposed.width = w;
     proposed.height = h_;
     proposed.format = kPixTrue;
     proposed.pixBit = 32;
     proposed.xDpi = proposed.yDpi = dpi;
-    ImgInfo_t img(w, h_);
-    p->setFormat(0, img, proposed, proposed, 0);
+    iPIXIO* p = startSave(h, "out.bmp", proposed);
     bool indexed = proposed.format == kPixIndexed;
     if (indexed) {
         EXPECT_NE(proposed.palette, nullptr);
@@ -587,16 +581,7 @@ TEST_F(BmpTest, UnfinishedOrAbortedSaveLeavesNoFile)
     save(files, bmp, 4, 4, 0, pattern, {}, 72, false);
     EXPECT_FALSE(files.fs.exists("out.bmp"));
 
-    ImgFileInfo_t info = infoFor("out.bmp");
-    PixCaps_t caps;
-    bmp.open(info, caps, nullptr, 1, nullptr);
-    iPIXIO* p = bmp.pixio();
-    p->prepare();
-    PixInfo_t proposed;
-    proposed.width = 4;
-    proposed.height = 4;
-    ImgInfo_t img(4, 4);
-    p->setFormat(0, img, proposed, proposed, 0);
+    iPIXIO* p = startSave(bmp, "out.bmp", 4, 4);
     p->begin(0);
     p->abort(0, iXERR(kErrStopped));
     p->release();
@@ -606,16 +591,7 @@ TEST_F(BmpTest, UnfinishedOrAbortedSaveLeavesNoFile)
 
 TEST_F(BmpTest, SaveBeyondFourGigabytesIsRefused)
 {
-    ImgFileInfo_t info = infoFor("out.bmp");
-    PixCaps_t caps;
-    bmp.open(info, caps, nullptr, 1, nullptr);
-    iPIXIO* p = bmp.pixio();
-    p->prepare();
-    PixInfo_t proposed;
-    proposed.width = 65536;
-    proposed.height = 65536;
-    ImgInfo_t img(65536, 65536);
-    p->setFormat(0, img, proposed, proposed, 0);
+    iPIXIO* p = startSave(bmp, "out.bmp", 65536, 65536);
     EXPECT_EQ(errorOf([&] { p->begin(0); }), kErrWrite);
     p->release();
     bmp.close();
@@ -752,16 +728,7 @@ TEST(BmpFiles, AtomicSaveOnDisk)
     const std::string path = ::testing::TempDir() + "tv_bmp_atomic.bmp";
     std::remove(path.c_str());
     auto run = [&](int w, bool finish) {
-        ImgFileInfo_t info = infoFor(path);
-        PixCaps_t caps;
-        bmp.open(info, caps, nullptr, 1, nullptr);
-        iPIXIO* p = bmp.pixio();
-        p->prepare();
-        PixInfo_t proposed;
-        proposed.width = w;
-        proposed.height = 2;
-        ImgInfo_t img(w, 2);
-        p->setFormat(0, img, proposed, proposed, 0);
+        iPIXIO* p = startSave(bmp, path, w, 2);
         p->begin(0);
         std::vector<RGB32_t> row(static_cast<size_t>(w), rgb(1, 2, 3));
         p->putPix(0, 0, w, row.data(), 0);

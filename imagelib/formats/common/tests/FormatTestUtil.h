@@ -14,6 +14,7 @@
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/core/tests/ErrorOf.h"
 
 namespace tvtest {
 
@@ -94,6 +95,28 @@ inline ImgFileInfo_t infoFor(const std::string& name)
     return info;
 }
 
+// A save to the named file opened, its pixel side prepared and the format
+// agreed: proposed (its size that of the picture) comes back as the
+// handler chose it.
+inline iPIXIO* startSave(iIMGIO& h, const std::string& name, PixInfo_t& proposed)
+{
+    ImgFileInfo_t info = infoFor(name);
+    PixCaps_t caps;
+    h.open(info, caps, nullptr, 1, nullptr);
+    iPIXIO* p = h.pixio();
+    p->prepare();
+    ImgInfo_t img(proposed.width, proposed.height);
+    p->setFormat(0, img, proposed, proposed, 0);
+    return p;
+}
+inline iPIXIO* startSave(iIMGIO& h, const std::string& name, int width, int height)
+{
+    PixInfo_t proposed;
+    proposed.width = width;
+    proposed.height = height;
+    return startSave(h, name, proposed);
+}
+
 // Open, negotiate, read every row as RGB32, close. Errors propagate.
 inline Loaded loadRGB(iIMGIO& h, const std::string& name, iUI* ui = nullptr, int image = 0)
 {
@@ -128,16 +151,7 @@ inline Loaded loadRGB(iIMGIO& h, const std::string& name, iUI* ui = nullptr, int
     return out;
 }
 
-// The error code of a call, 0 when it does not throw.
-template <class F> int errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const iXERR& e) {
-        return e.xerr();
-    }
-    return 0;
-}
+using tarvtest::errorOf;
 
 inline RGB32_t rgb(int r, int g, int b, int a = 255) { return RGB32_t{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(a)}; }
 
@@ -187,15 +201,6 @@ struct MemFilesHost : tarv::Host {
     explicit MemFilesHost(MemFS& f) : fs(f), old(tarv::setHost(this)) {}
     ~MemFilesHost() override { tarv::setHost(old); }
     void messageBox(const char*, const char*, int) override {}
-    bool fileFacts(const char* path, FileInfo_t& info) override
-    {
-        std::vector<uint8_t> bytes;
-        if (!fs.get(path, bytes))
-            return false;
-        info.size = int64_t(bytes.size());
-        std::memset(info.name, 0, sizeof info.name);
-        std::strncpy(info.name, path, sizeof info.name - 1);
-        return true;
-    }
+    bool fileFacts(const char* path, FileInfo_t& info) override { return fs.facts(path, info); }
 };
 } // namespace tvtest

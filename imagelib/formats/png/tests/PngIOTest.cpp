@@ -664,15 +664,7 @@ TEST_F(PngTest, ReadsFilesMadeByImageMagick)
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick absent";
     Picture pic = makePicture(37, 21, true, true, 4);
-    // A 16-bit RGBA PAM as the common source.
-    std::string head = "P7\nWIDTH 37\nHEIGHT 21\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-    std::vector<uint8_t> pam(head.begin(), head.end());
-    for (const RGB64_t& q : pic.px64)
-        for (uint16_t v : {q.r, q.g, q.b, q.a}) {
-            pam.push_back(uint8_t(v >> 8));
-            pam.push_back(uint8_t(v));
-        }
-    writeBytes(tmp.path("src.pam"), pam);
+    writePam64(tmp.path("src.pam"), pic);
     struct Case {
         const char* opts;
         bool deep;

@@ -548,14 +548,7 @@ TEST_F(TiffTest, ReadsFilesMadeByImageMagick)
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick absent";
     Picture pic = makePicture(57, 33, true, true, 4);
-    std::string head = "P7\nWIDTH 57\nHEIGHT 33\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-    std::vector<uint8_t> pam(head.begin(), head.end());
-    for (const RGB64_t& q : pic.px64)
-        for (uint16_t v : {q.r, q.g, q.b, q.a}) {
-            pam.push_back(uint8_t(v >> 8));
-            pam.push_back(uint8_t(v));
-        }
-    writeBytes(tmp.path("src.pam"), pam);
+    writePam64(tmp.path("src.pam"), pic);
     const char* cases[] = {"-alpha off -depth 8 -compress None", "-alpha off -depth 16 -compress LZW",
                            "-alpha off -depth 8 -compress Zip -endian MSB", "-alpha off -colorspace Gray -depth 8",
                            "-alpha off -depth 8 -compress RLE"};
