@@ -22,18 +22,12 @@
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "ui/color/box/TvkColorSample.h"
 #include "ui/color/model/ColorStep.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace swatch_win_test {
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 class SwatchPage : public ::testing::Test {
 protected:

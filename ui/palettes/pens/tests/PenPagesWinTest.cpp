@@ -21,6 +21,7 @@
 #include "framework/TestSeams.h"
 #include "ui/common/testing/BadFiles.h"
 #include "ui/color/box/tests/SampleFileChecks.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/TvkPenGrad.h"
@@ -30,14 +31,7 @@
 
 namespace pen_pages_win_test {
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 std::string makeFolder(const char* tag)
 {
