@@ -26,6 +26,24 @@ void PaletteOnRButtonUp(CWnd*)
         ::SetActiveWindow(main->m_hWnd);
 }
 
+void PaletteNotify(CWnd* from, CWnd* to, UINT code)
+{
+    if (!to)
+        return;
+    NMHDR nm{from->m_hWnd, UINT_PTR(from->GetDlgCtrlID()), code};
+    to->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
+}
+
+void PaletteMenuNotice(CWnd* list, UINT command, std::span<const MenuNotice> table)
+{
+    for (const MenuNotice& n : table)
+        if (n.command == command) {
+            PaletteNotify(list, list->GetParent(), n.code);
+            PaletteOnRButtonUp(list);
+            return;
+        }
+}
+
 void PaletteOnComboCloseUp(CWnd*)
 {
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
