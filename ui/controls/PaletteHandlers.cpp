@@ -44,6 +44,13 @@ void PaletteMenuNotice(CWnd* list, UINT command, std::span<const MenuNotice> tab
         }
 }
 
+void PlaceControls(CWnd* page, std::span<const ControlPlace> places)
+{
+    for (const ControlPlace& p : places)
+        if (HWND h = ::GetDlgItem(page->m_hWnd, int(p.id)))
+            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void PaletteOnComboCloseUp(CWnd*)
 {
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)

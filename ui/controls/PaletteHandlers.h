@@ -23,6 +23,14 @@ struct MenuNotice {
     UINT command, code;
 };
 void PaletteMenuNotice(CWnd* list, UINT command, std::span<const MenuNotice> table);
+// Where a control of a palette page goes (pixels).
+struct ControlPlace {
+    UINT id;
+    int x, y, w, h;
+};
+// The page's controls moved and sized as the table says; an id the page
+// lacks is passed over.
+void PlaceControls(CWnd* page, std::span<const ControlPlace> places);
 // A palette's drop-down list closed: the main frame becomes active.
 void PaletteOnComboCloseUp(CWnd* wnd);
 // The control id of the shown child under a point of the palette's client

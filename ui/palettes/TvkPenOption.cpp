@@ -139,15 +139,6 @@ int TvkPenOption::Number(UINT id) const
     return ok ? n : 0;
 }
 
-void TvkPenOption::MoveThumb(TvkCustomSimpleSlider& slider, int position)
-{
-    if (slider.m_hWnd)
-        slider.RedrawPart(SliderPartThumb0Mark);
-    slider.pos[0] = position;
-    if (slider.m_hWnd)
-        slider.RedrawPart(SliderPartThumb0);
-}
-
 void TvkPenOption::Finish(const penoption::Effect& effect)
 {
     penoption::finish(tools_, tool_, effect);
@@ -247,7 +238,7 @@ void TvkPenOption::ShowValueSlider(int kind, int value)
 
 void TvkPenOption::ApplyValue(int v)
 {
-    MoveThumb(valueSlider, v);
+    valueSlider.MoveThumb(v);
     const penoption::Effect e = penoption::applyValue(tools_, tool_, v);
     SetNumber(IdValueText, e.text);
     Finish(e);
@@ -284,7 +275,7 @@ void TvkPenOption::ShowOpacitySlider(int kind, int value)
 
 void TvkPenOption::ApplyOpacity(int v)
 {
-    MoveThumb(opacitySlider, v);
+    opacitySlider.MoveThumb(v);
     const penoption::Effect e = penoption::applyOpacity(tools_, tool_, v);
     SetNumber(IdOpacityText, e.text);
     Finish(e);

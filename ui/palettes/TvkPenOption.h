@@ -66,7 +66,6 @@ private:
     void SetText(UINT id, const char* text);
     void SetNumber(UINT id, int n);
     int Number(UINT id) const;
-    void MoveThumb(TvkCustomSimpleSlider& slider, int position);
     void Finish(const penoption::Effect& effect);
     void EnableAntiAliasGroup(bool on);
 
