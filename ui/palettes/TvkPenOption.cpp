@@ -380,27 +380,19 @@ void TvkPenOption::OnComboCloseUp(UINT)
     PaletteOnComboCloseUp(this);
 }
 
-void TvkPenOption::OnXKillFocus()
-{
-    if (filling_)
-        return;
-    penoption::Effect e;
-    const int typed = Number(IdX);
-    const int shown = penoption::xFieldChanged(tools_, tool_, typed, e);
-    if (shown != typed)
-        SetNumber(IdX, shown);
-    Finish(e);
-}
+void TvkPenOption::OnXKillFocus() { NumberFieldLeft(IdX, penoption::xFieldChanged); }
 
-void TvkPenOption::OnYKillFocus()
+void TvkPenOption::OnYKillFocus() { NumberFieldLeft(IdY, penoption::yFieldChanged); }
+
+void TvkPenOption::NumberFieldLeft(UINT id, FieldChange changed)
 {
     if (filling_)
         return;
     penoption::Effect e;
-    const int typed = Number(IdY);
-    const int shown = penoption::yFieldChanged(tools_, tool_, typed, e);
+    const int typed = Number(id);
+    const int shown = changed(tools_, tool_, typed, e);
     if (shown != typed)
-        SetNumber(IdY, shown);
+        SetNumber(id, shown);
     Finish(e);
 }
 

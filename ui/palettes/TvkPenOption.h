@@ -48,6 +48,11 @@ public:
     void OnComboCloseUp(UINT id);
     void OnXKillFocus();
     void OnYKillFocus();
+    // What the panel makes of a number typed into the X or Y field.
+    using FieldChange = int (*)(CmdPanelTools& panel, int tool, int number, penoption::Effect& effect);
+    // The X or Y field left: its number written through the panel, the
+    // field corrected to what was taken.
+    void NumberFieldLeft(UINT id, FieldChange changed);
     void OnAntiAliasKillFocus();
     bool OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
     bool OnPageTip(NMHDR* nm, LRESULT* result);
