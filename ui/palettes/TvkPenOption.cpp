@@ -229,18 +229,25 @@ void TvkPenOption::ShowValueSlider(int kind, int value)
         valueSlider.Invalidate(true);
         return;
     }
-    SetText(IdValueCaption, s.caption);
-    valueSlider.rangeMin = s.low;
-    valueSlider.rangeMax = s.high;
-    valueSlider.RedrawPart(SliderPartWhole);
+    ShowRange(valueSlider, IdValueCaption, s);
     ApplyValue(value);
 }
 
-void TvkPenOption::ApplyValue(int v)
+void TvkPenOption::ApplyValue(int v) { ApplySlider(valueSlider, IdValueText, penoption::applyValue, v); }
+
+void TvkPenOption::ShowRange(TvkCustomSimpleSlider& slider, UINT captionId, const penoption::SliderKind& s)
 {
-    valueSlider.MoveThumb(v);
-    const penoption::Effect e = penoption::applyValue(tools_, tool_, v);
-    SetNumber(IdValueText, e.text);
+    SetText(captionId, s.caption);
+    slider.rangeMin = s.low;
+    slider.rangeMax = s.high;
+    slider.RedrawPart(SliderPartWhole);
+}
+
+void TvkPenOption::ApplySlider(TvkCustomSimpleSlider& slider, UINT textId, SliderApply apply, int v)
+{
+    slider.MoveThumb(v);
+    const penoption::Effect e = apply(tools_, tool_, v);
+    SetNumber(textId, e.text);
     Finish(e);
 }
 
@@ -265,21 +272,11 @@ void TvkPenOption::ShowOpacitySlider(int kind, int value)
         opacitySlider.Invalidate(true);
         return;
     }
-    const penoption::SliderKind s = penoption::opacitySlider(kind);
-    SetText(IdOpacityCaption, s.caption);
-    opacitySlider.rangeMin = s.low;
-    opacitySlider.rangeMax = s.high;
-    opacitySlider.RedrawPart(SliderPartWhole);
+    ShowRange(opacitySlider, IdOpacityCaption, penoption::opacitySlider(kind));
     ApplyOpacity(value);
 }
 
-void TvkPenOption::ApplyOpacity(int v)
-{
-    opacitySlider.MoveThumb(v);
-    const penoption::Effect e = penoption::applyOpacity(tools_, tool_, v);
-    SetNumber(IdOpacityText, e.text);
-    Finish(e);
-}
+void TvkPenOption::ApplyOpacity(int v) { ApplySlider(opacitySlider, IdOpacityText, penoption::applyOpacity, v); }
 
 void TvkPenOption::ShowCompositionList(int kind, int index)
 {

@@ -40,6 +40,13 @@ public:
     void ShowAntiAlias(int kind, int value);
     void ApplyValue(int v);
     void ApplyOpacity(int v);
+    // A slider's caption and range from its kind, the whole slider repainted.
+    void ShowRange(TvkCustomSimpleSlider& slider, UINT captionId, const penoption::SliderKind& s);
+    // What the panel makes of a slider position.
+    using SliderApply = penoption::Effect (*)(CmdPanelTools& panel, int tool, int v);
+    // The slider's thumb moved to v, v written through the panel and its
+    // effect shown in the slider's text.
+    void ApplySlider(TvkCustomSimpleSlider& slider, UINT textId, SliderApply apply, int v);
     int CurrentTool() const { return tool_; }
 
     void OnOperationChanged();
