@@ -16,6 +16,7 @@ protected:
         panel = std::make_unique<CTarvCmdPanel>();
         BeforeCreate(*panel);
         ASSERT_TRUE(panel->Create(&owner));
+        AfterCreate();
     }
     void TearDown() override
     {
@@ -24,6 +25,8 @@ protected:
     }
     // What a test sets on the panel before its windows exist.
     virtual void BeforeCreate(CTarvCmdPanel&) {}
+    // What a test does once the panel's windows exist.
+    virtual void AfterCreate() {}
 
     CWnd owner;
     std::unique_ptr<CTarvCmdPanel> panel;

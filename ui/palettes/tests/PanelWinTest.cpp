@@ -34,11 +34,8 @@ protected:
     {
         p.clock = [this] { return now; };
     }
-    void SetUp() override
+    void AfterCreate() override
     {
-        PanelWinFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         panel->ApplyWindowPart(PanelWindowPart{}, false);
         pump();
     }

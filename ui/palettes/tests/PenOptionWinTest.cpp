@@ -29,11 +29,8 @@ using ui_testing::pump;
 
 class PenOptionWin : public PanelWinFixture {
 protected:
-    void SetUp() override
+    void AfterCreate() override
     {
-        PanelWinFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         panel->ApplyWindowPart(PanelWindowPart{}, false);
         pump();
         ASSERT_NE(page().m_hWnd, nullptr);

@@ -30,11 +30,8 @@ using ui_testing::pump;
 
 class ToolBoxWin : public PanelWinFixture {
 protected:
-    void SetUp() override
+    void AfterCreate() override
     {
-        PanelWinFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         box().host.viewReady = [this] { return viewReady; };
         box().host.viewCommand = [this](UINT c) { log.push_back("view " + std::to_string(c)); };
         box().host.saveDocument = [this] { log.push_back("save"); };

@@ -32,11 +32,8 @@ ToolBoxLayoutRecord rows(int a, int b, int c, int d = -1, int e = -1)
 
 class ToolLayoutWin : public PanelWinFixture {
 protected:
-    void SetUp() override
+    void AfterCreate() override
     {
-        PanelWinFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         panel->ShowPanel(true);
         pump();
     }

@@ -24,11 +24,8 @@ using ui_testing::pump;
 class ColourBox : public color_box_win_fixture::ColorBoxWin {
 protected:
     ColourBox() : ColorBoxWin("colourbox", false) {}
-    void SetUp() override
+    void AfterCreate() override
     {
-        ColorBoxWin::SetUp();
-        if (HasFatalFailure())
-            return;
         pump();
     }
 };

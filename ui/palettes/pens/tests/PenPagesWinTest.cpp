@@ -609,20 +609,9 @@ TEST_F(PenImageWin, ADropOnTheBoxDropsNothing)
 
 TEST_F(PenPagesWin, TheSampleCellMenuDeletesAndResets)
 {
-    // The commands come as the cell's menu sends them: to the cell itself.
     makeSamples();
-    const auto menu = [this](int cell, UINT command) {
-        ASSERT_TRUE(::PostMessageA(samples->cells[cell].m_hWnd, WM_COMMAND, command, 0));
-        pump();
-    };
-    const tvcolor::CColorBase* second = samples->grid.entries[1].get();
-    menu(0, CColorSampleView::CmdDelete);
-    ASSERT_EQ(samples->grid.count(), 23);
-    EXPECT_EQ(samples->grid.entries[0].get(), second);
-    menu(2, CColorSampleView::CmdDelete);
-    EXPECT_EQ(samples->grid.count(), 22);
-    menu(1, CColorSampleView::CmdReset);
-    EXPECT_EQ(samples->grid.count(), 24);
+    ASSERT_EQ(samples->grid.count(), 24);
+    sample_file_checks::cellMenuDeletesAndResets(samples->cells, samples->grid, 2, 1);
 }
 
 } // namespace pen_pages_win_test
