@@ -6,6 +6,7 @@
 // panel's settings.
 #include "framework/Controls.h"
 #include "ui/controls/PaletteDialog.h"
+#include "ui/controls/PaletteHandlers.h"
 #include "ui/controls/TvkCustomSliders.h"
 #include "ui/palettes/PenOptionTable.h"
 
@@ -74,11 +75,14 @@ public:
 
 private:
     void Place(UINT id, int x, int y, int w, int h);
+    void PlaceAll(std::span<const ControlPlace> places);
     void Enable(UINT id, bool on);
     void SetText(UINT id, const char* text);
     void SetNumber(UINT id, int n);
     int Number(UINT id) const;
     void Finish(const penoption::Effect& effect);
+    // The same after a list change that may switch the anti-alias field.
+    void FinishWithAntiAlias(const penoption::Effect& effect);
     void EnableAntiAliasGroup(bool on);
 
     CmdPanelTools& tools_;
