@@ -102,6 +102,13 @@ CRect FCustomSimpleSlider::PartRect(int part) const
     return toRect(g.thumbs[thumb]);
 }
 
+void FCustomSimpleSlider::MoveThumb(int position)
+{
+    RedrawPart(SliderPartThumb0Mark);
+    pos[0] = position;
+    RedrawPart(SliderPartThumb0);
+}
+
 void FCustomSimpleSlider::RedrawPart(int part)
 {
     if (!m_hWnd || part == SliderPartNone)

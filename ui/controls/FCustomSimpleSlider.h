@@ -21,6 +21,8 @@ public:
     // Repaints a part (SliderPart): thumbs or the whole control, through
     // the parent so that the old and new thumb areas paint together.
     void RedrawPart(int part);
+    // The first thumb moved to `position`, its old and new places repainted.
+    void MoveThumb(int position);
     void SetDragThumb(int n);
     // Sends a notification; paintDC and rampRect only with SliderPaintRamp.
     void Notify(UINT code, HDC* paintDC = nullptr, const RECT* rampRect = nullptr);

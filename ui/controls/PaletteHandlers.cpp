@@ -26,6 +26,31 @@ void PaletteOnRButtonUp(CWnd*)
         ::SetActiveWindow(main->m_hWnd);
 }
 
+void PaletteNotify(CWnd* from, CWnd* to, UINT code)
+{
+    if (!to)
+        return;
+    NMHDR nm{from->m_hWnd, UINT_PTR(from->GetDlgCtrlID()), code};
+    to->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
+}
+
+void PaletteMenuNotice(CWnd* list, UINT command, std::span<const MenuNotice> table)
+{
+    for (const MenuNotice& n : table)
+        if (n.command == command) {
+            PaletteNotify(list, list->GetParent(), n.code);
+            PaletteOnRButtonUp(list);
+            return;
+        }
+}
+
+void PlaceControls(CWnd* page, std::span<const ControlPlace> places)
+{
+    for (const ControlPlace& p : places)
+        if (HWND h = ::GetDlgItem(page->m_hWnd, int(p.id)))
+            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void PaletteOnComboCloseUp(CWnd*)
 {
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)

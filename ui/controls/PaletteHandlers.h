@@ -2,6 +2,7 @@
 // What every palette does so that it never keeps the focus or the
 // activation, and the tool tips taken from the string table.
 #include <functional>
+#include <span>
 
 #include "framework/Wnd.h"
 
@@ -12,6 +13,24 @@ void PaletteOnLButtonUp(CWnd* wnd);
 // After the default handling of a right-button release: the main frame
 // becomes the active window.
 void PaletteOnRButtonUp(CWnd* wnd);
+// A control's notification `code` to `to` (nothing without it), as
+// WM_NOTIFY with the control's window and id.
+void PaletteNotify(CWnd* from, CWnd* to, UINT code);
+// A list's context-menu command, by its table: the code the command maps to
+// goes to the list's parent, then the main frame becomes active. A command
+// not in the table does nothing.
+struct MenuNotice {
+    UINT command, code;
+};
+void PaletteMenuNotice(CWnd* list, UINT command, std::span<const MenuNotice> table);
+// Where a control of a palette page goes (pixels).
+struct ControlPlace {
+    UINT id;
+    int x, y, w, h;
+};
+// The page's controls moved and sized as the table says; an id the page
+// lacks is passed over.
+void PlaceControls(CWnd* page, std::span<const ControlPlace> places);
 // A palette's drop-down list closed: the main frame becomes active.
 void PaletteOnComboCloseUp(CWnd* wnd);
 // The control id of the shown child under a point of the palette's client

@@ -7,6 +7,52 @@
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
 
+// The places the controls take for each kind of tool (client pixels).
+namespace pen_option_layout {
+
+using T = TvkPenOption;
+
+constexpr ControlPlace kHome[] = {
+    {T::IdOperation, 30, 2, 95, 20},    {T::IdCondition, 166, 2, 95, 20},   {T::IdValueText, 77, 30, 19, 12},
+    {T::IdValueSlider, 2, 42, 124, 9},  {T::IdOpacityText, 210, 30, 21, 12}, {T::IdOpacitySlider, 137, 42, 124, 9},
+    {T::IdComposition, 32, 59, 123, 20}, {T::IdAntiAlias, 224, 59, 19, 18},  {T::IdUpDown, 245, 57, 16, 21},
+    {T::IdX, 18, 89, 39, 18},           {T::IdY, 79, 89, 39, 18},
+};
+// The condition list and the X and Y fields: the hose's scales, or x and y.
+constexpr ControlPlace kConditionHose[] = {
+    {T::IdConditionLabel, 135, 6, 63, 12}, {T::IdCondition, 203, 2, 58, 20}, {T::IdXLabel, 5, 93, 54, 12},
+    {T::IdX, 58, 89, 39, 18},              {T::IdYLabel, 115, 93, 54, 12},   {T::IdY, 169, 89, 39, 18},
+};
+constexpr ControlPlace kConditionPlain[] = {
+    {T::IdConditionLabel, 135, 6, 26, 12}, {T::IdCondition, 166, 2, 95, 20}, {T::IdXLabel, 5, 89, 14, 12},
+    {T::IdX, 18, 89, 39, 18},              {T::IdYLabel, 65, 89, 14, 12},    {T::IdY, 79, 89, 39, 18},
+};
+// The opacity slider: below the value slider (kind 2) or beside it.
+constexpr ControlPlace kOpacityBelow[] = {
+    {T::IdOpacityCaption, 2, 58, 72, 12}, {T::IdOpacityText, 75, 58, 21, 12},
+    {T::IdPercent, 102, 58, 14, 12},      {T::IdOpacitySlider, 2, 70, 124, 9},
+};
+constexpr ControlPlace kOpacityBeside[] = {
+    {T::IdOpacityCaption, 137, 30, 72, 12}, {T::IdOpacityText, 210, 30, 21, 12},
+    {T::IdPercent, 237, 30, 14, 12},        {T::IdOpacitySlider, 137, 42, 124, 9},
+};
+// The composition list: up right (kind 2) or on its own row.
+constexpr ControlPlace kCompositionRight[] = {
+    {T::IdSeparatorFirst + 4, 130, 59, 2, 19},
+    {T::IdCompositionLabel, 135, 34, 63, 12},
+    {T::IdComposition, 203, 30, 58, 20},
+};
+constexpr ControlPlace kCompositionRow[] = {
+    {T::IdSeparatorFirst + 4, 159, 59, 2, 19},
+    {T::IdCompositionLabel, 2, 63, 26, 12},
+    {T::IdComposition, 32, 59, 123, 20},
+};
+// The anti-alias field: the hose's divisions (kind 1) or the anti-alias step.
+constexpr ControlPlace kDivisions[] = {{T::IdAntiAliasCaption, 135, 62, 64, 12}, {T::IdAntiAlias, 203, 59, 40, 18}};
+constexpr ControlPlace kAntiAlias[] = {{T::IdAntiAliasCaption, 165, 62, 58, 12}, {T::IdAntiAlias, 224, 59, 19, 18}};
+
+} // namespace pen_option_layout
+
 namespace {
 
 // How far a drop-down list opens below its field.
@@ -87,17 +133,7 @@ bool TvkPenOption::OnInitDialog()
         Place(l.id, l.x, l.y, l.w, l.h);
     for (const Separator& s : kSeparators)
         Place(s.id, s.x, s.y, s.vertical ? 2 : s.length, s.vertical ? s.length : 2);
-    Place(IdOperation, 30, 2, 95, 20);
-    Place(IdCondition, 166, 2, 95, 20);
-    Place(IdValueText, 77, 30, 19, 12);
-    Place(IdValueSlider, 2, 42, 124, 9);
-    Place(IdOpacityText, 210, 30, 21, 12);
-    Place(IdOpacitySlider, 137, 42, 124, 9);
-    Place(IdComposition, 32, 59, 123, 20);
-    Place(IdAntiAlias, 224, 59, 19, 18);
-    Place(IdUpDown, 245, 57, 16, 21);
-    Place(IdX, 18, 89, 39, 18);
-    Place(IdY, 79, 89, 39, 18);
+    PlaceAll(pen_option_layout::kHome);
     if (tool_ >= 0)
         ShowToolOptions(tool_);
     return true;
@@ -111,6 +147,12 @@ void TvkPenOption::Place(UINT id, int x, int y, int w, int h)
     if (id == IdOperation || id == IdCondition || id == IdComposition)
         h += kDropHeight;
     ::SetWindowPos(wnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TvkPenOption::PlaceAll(std::span<const ControlPlace> places)
+{
+    for (const ControlPlace& p : places)
+        Place(p.id, p.x, p.y, p.w, p.h);
 }
 
 void TvkPenOption::Enable(UINT id, bool on)
@@ -139,13 +181,11 @@ int TvkPenOption::Number(UINT id) const
     return ok ? n : 0;
 }
 
-void TvkPenOption::MoveThumb(TvkCustomSimpleSlider& slider, int position)
+void TvkPenOption::FinishWithAntiAlias(const penoption::Effect& effect)
 {
-    if (slider.m_hWnd)
-        slider.RedrawPart(SliderPartThumb0Mark);
-    slider.pos[0] = position;
-    if (slider.m_hWnd)
-        slider.RedrawPart(SliderPartThumb0);
+    if (effect.enableAntiAlias >= 0)
+        EnableAntiAliasGroup(effect.enableAntiAlias == 1);
+    Finish(effect);
 }
 
 void TvkPenOption::Finish(const penoption::Effect& effect)
@@ -187,27 +227,11 @@ void TvkPenOption::ShowConditionList(int kind, int index, int x, int y)
 {
     condition.ResetContent();
     const bool hose = kind == 7;
-    if (hose) {
-        Place(IdConditionLabel, 135, 6, 63, 12);
-        SetText(IdConditionLabel, "ｻｲｽﾞ揺らぎ");
-        Place(IdCondition, 203, 2, 58, 20);
-        Place(IdXLabel, 5, 93, 54, 12);
-        SetText(IdXLabel, "開始倍率");
-        Place(IdX, 58, 89, 39, 18);
-        Place(IdYLabel, 115, 93, 54, 12);
-        SetText(IdYLabel, "終了倍率");
-        Place(IdY, 169, 89, 39, 18);
-    } else {
-        Place(IdConditionLabel, 135, 6, 26, 12);
-        SetText(IdConditionLabel, "条件");
-        Place(IdCondition, 166, 2, 95, 20);
-        Place(IdXLabel, 5, 89, 14, 12);
-        SetText(IdXLabel, "x");
-        Place(IdX, 18, 89, 39, 18);
-        Place(IdYLabel, 65, 89, 14, 12);
-        SetText(IdYLabel, "y");
-        Place(IdY, 79, 89, 39, 18);
-    }
+    PlaceAll(hose ? std::span<const ControlPlace>(pen_option_layout::kConditionHose)
+                  : std::span<const ControlPlace>(pen_option_layout::kConditionPlain));
+    SetText(IdConditionLabel, hose ? "ｻｲｽﾞ揺らぎ" : "条件");
+    SetText(IdXLabel, hose ? "開始倍率" : "x");
+    SetText(IdYLabel, hose ? "終了倍率" : "y");
     const int n = penoption::conditionItemCount(kind);
     const bool used = kind >= 0 && n > 0;
     Enable(IdConditionLabel, used);
@@ -238,35 +262,32 @@ void TvkPenOption::ShowValueSlider(int kind, int value)
         valueSlider.Invalidate(true);
         return;
     }
-    SetText(IdValueCaption, s.caption);
-    valueSlider.rangeMin = s.low;
-    valueSlider.rangeMax = s.high;
-    valueSlider.RedrawPart(SliderPartWhole);
+    ShowRange(valueSlider, IdValueCaption, s);
     ApplyValue(value);
 }
 
-void TvkPenOption::ApplyValue(int v)
+void TvkPenOption::ApplyValue(int v) { ApplySlider(valueSlider, IdValueText, penoption::applyValue, v); }
+
+void TvkPenOption::ShowRange(TvkCustomSimpleSlider& slider, UINT captionId, const penoption::SliderKind& s)
 {
-    MoveThumb(valueSlider, v);
-    const penoption::Effect e = penoption::applyValue(tools_, tool_, v);
-    SetNumber(IdValueText, e.text);
+    SetText(captionId, s.caption);
+    slider.rangeMin = s.low;
+    slider.rangeMax = s.high;
+    slider.RedrawPart(SliderPartWhole);
+}
+
+void TvkPenOption::ApplySlider(TvkCustomSimpleSlider& slider, UINT textId, SliderApply apply, int v)
+{
+    slider.MoveThumb(v);
+    const penoption::Effect e = apply(tools_, tool_, v);
+    SetNumber(textId, e.text);
     Finish(e);
 }
 
 void TvkPenOption::ShowOpacitySlider(int kind, int value)
 {
     const UINT ids[] = {IdOpacityCaption, IdOpacityText, IdPercent, IdOpacitySlider};
-    if (kind == 2) {
-        Place(IdOpacityCaption, 2, 58, 72, 12);
-        Place(IdOpacityText, 75, 58, 21, 12);
-        Place(IdPercent, 102, 58, 14, 12);
-        Place(IdOpacitySlider, 2, 70, 124, 9);
-    } else {
-        Place(IdOpacityCaption, 137, 30, 72, 12);
-        Place(IdOpacityText, 210, 30, 21, 12);
-        Place(IdPercent, 237, 30, 14, 12);
-        Place(IdOpacitySlider, 137, 42, 124, 9);
-    }
+    PlaceAll(kind == 2 ? pen_option_layout::kOpacityBelow : pen_option_layout::kOpacityBeside);
     const bool used = kind >= 0 && kind <= 2;
     for (UINT id : ids)
         Enable(id, used);
@@ -274,34 +295,16 @@ void TvkPenOption::ShowOpacitySlider(int kind, int value)
         opacitySlider.Invalidate(true);
         return;
     }
-    const penoption::SliderKind s = penoption::opacitySlider(kind);
-    SetText(IdOpacityCaption, s.caption);
-    opacitySlider.rangeMin = s.low;
-    opacitySlider.rangeMax = s.high;
-    opacitySlider.RedrawPart(SliderPartWhole);
+    ShowRange(opacitySlider, IdOpacityCaption, penoption::opacitySlider(kind));
     ApplyOpacity(value);
 }
 
-void TvkPenOption::ApplyOpacity(int v)
-{
-    MoveThumb(opacitySlider, v);
-    const penoption::Effect e = penoption::applyOpacity(tools_, tool_, v);
-    SetNumber(IdOpacityText, e.text);
-    Finish(e);
-}
+void TvkPenOption::ApplyOpacity(int v) { ApplySlider(opacitySlider, IdOpacityText, penoption::applyOpacity, v); }
 
 void TvkPenOption::ShowCompositionList(int kind, int index)
 {
     composition.ResetContent();
-    if (kind == 2) {
-        Place(IdSeparatorFirst + 4, 130, 59, 2, 19);
-        Place(IdCompositionLabel, 135, 34, 63, 12);
-        Place(IdComposition, 203, 30, 58, 20);
-    } else {
-        Place(IdSeparatorFirst + 4, 159, 59, 2, 19);
-        Place(IdCompositionLabel, 2, 63, 26, 12);
-        Place(IdComposition, 32, 59, 123, 20);
-    }
+    PlaceAll(kind == 2 ? pen_option_layout::kCompositionRight : pen_option_layout::kCompositionRow);
     const int n = penoption::compositionItemCount(kind);
     const bool used = kind >= 0 && n > 0;
     Enable(IdCompositionLabel, used);
@@ -317,15 +320,8 @@ void TvkPenOption::ShowCompositionList(int kind, int index)
 void TvkPenOption::ShowAntiAlias(int kind, int value)
 {
     antiAliasKind_ = kind;
-    if (kind == 1) {
-        Place(IdAntiAliasCaption, 135, 62, 64, 12);
-        SetText(IdAntiAliasCaption, "分割数");
-        Place(IdAntiAlias, 203, 59, 40, 18);
-    } else {
-        Place(IdAntiAliasCaption, 165, 62, 58, 12);
-        SetText(IdAntiAliasCaption, "ｱﾝﾁｴｲﾘｱｽ");
-        Place(IdAntiAlias, 224, 59, 19, 18);
-    }
+    PlaceAll(kind == 1 ? pen_option_layout::kDivisions : pen_option_layout::kAntiAlias);
+    SetText(IdAntiAliasCaption, kind == 1 ? "分割数" : "ｱﾝﾁｴｲﾘｱｽ");
     bool on = false;
     switch (kind) {
     case 0: on = true; break;
@@ -356,9 +352,7 @@ void TvkPenOption::OnOperationChanged()
     if (filling_)
         return;
     const penoption::Effect e = penoption::operationChanged(tools_, tool_, operation.GetCurSel());
-    if (e.enableAntiAlias >= 0)
-        EnableAntiAliasGroup(e.enableAntiAlias == 1);
-    Finish(e);
+    FinishWithAntiAlias(e);
 }
 
 void TvkPenOption::OnConditionChanged()
@@ -372,9 +366,7 @@ void TvkPenOption::OnConditionChanged()
         Enable(IdX, penoption::xFieldEnabled(i));
         Enable(IdY, penoption::yFieldEnabled(i));
     }
-    if (e.enableAntiAlias >= 0)
-        EnableAntiAliasGroup(e.enableAntiAlias == 1);
-    Finish(e);
+    FinishWithAntiAlias(e);
 }
 
 void TvkPenOption::OnCompositionChanged()
@@ -389,27 +381,19 @@ void TvkPenOption::OnComboCloseUp(UINT)
     PaletteOnComboCloseUp(this);
 }
 
-void TvkPenOption::OnXKillFocus()
-{
-    if (filling_)
-        return;
-    penoption::Effect e;
-    const int typed = Number(IdX);
-    const int shown = penoption::xFieldChanged(tools_, tool_, typed, e);
-    if (shown != typed)
-        SetNumber(IdX, shown);
-    Finish(e);
-}
+void TvkPenOption::OnXKillFocus() { NumberFieldLeft(IdX, penoption::xFieldChanged); }
 
-void TvkPenOption::OnYKillFocus()
+void TvkPenOption::OnYKillFocus() { NumberFieldLeft(IdY, penoption::yFieldChanged); }
+
+void TvkPenOption::NumberFieldLeft(UINT id, FieldChange changed)
 {
     if (filling_)
         return;
     penoption::Effect e;
-    const int typed = Number(IdY);
-    const int shown = penoption::yFieldChanged(tools_, tool_, typed, e);
+    const int typed = Number(id);
+    const int shown = changed(tools_, tool_, typed, e);
     if (shown != typed)
-        SetNumber(IdY, shown);
+        SetNumber(id, shown);
     Finish(e);
 }
 

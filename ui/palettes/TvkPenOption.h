@@ -6,6 +6,7 @@
 // panel's settings.
 #include "framework/Controls.h"
 #include "ui/controls/PaletteDialog.h"
+#include "ui/controls/PaletteHandlers.h"
 #include "ui/controls/TvkCustomSliders.h"
 #include "ui/palettes/PenOptionTable.h"
 
@@ -40,6 +41,13 @@ public:
     void ShowAntiAlias(int kind, int value);
     void ApplyValue(int v);
     void ApplyOpacity(int v);
+    // A slider's caption and range from its kind, the whole slider repainted.
+    void ShowRange(TvkCustomSimpleSlider& slider, UINT captionId, const penoption::SliderKind& s);
+    // What the panel makes of a slider position.
+    using SliderApply = penoption::Effect (*)(CmdPanelTools& panel, int tool, int v);
+    // The slider's thumb moved to v, v written through the panel and its
+    // effect shown in the slider's text.
+    void ApplySlider(TvkCustomSimpleSlider& slider, UINT textId, SliderApply apply, int v);
     int CurrentTool() const { return tool_; }
 
     void OnOperationChanged();
@@ -48,6 +56,11 @@ public:
     void OnComboCloseUp(UINT id);
     void OnXKillFocus();
     void OnYKillFocus();
+    // What the panel makes of a number typed into the X or Y field.
+    using FieldChange = int (*)(CmdPanelTools& panel, int tool, int number, penoption::Effect& effect);
+    // The X or Y field left: its number written through the panel, the
+    // field corrected to what was taken.
+    void NumberFieldLeft(UINT id, FieldChange changed);
     void OnAntiAliasKillFocus();
     bool OnNotify(WPARAM wp, LPARAM lp, LRESULT* result) override;
     bool OnPageTip(NMHDR* nm, LRESULT* result);
@@ -62,12 +75,14 @@ public:
 
 private:
     void Place(UINT id, int x, int y, int w, int h);
+    void PlaceAll(std::span<const ControlPlace> places);
     void Enable(UINT id, bool on);
     void SetText(UINT id, const char* text);
     void SetNumber(UINT id, int n);
     int Number(UINT id) const;
-    void MoveThumb(TvkCustomSimpleSlider& slider, int position);
     void Finish(const penoption::Effect& effect);
+    // The same after a list change that may switch the anti-alias field.
+    void FinishWithAntiAlias(const penoption::Effect& effect);
     void EnableAntiAliasGroup(bool on);
 
     CmdPanelTools& tools_;

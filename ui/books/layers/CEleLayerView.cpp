@@ -92,32 +92,15 @@ QV::FBitmap::CacheIcon* CEleLayerView::ThumbnailFor(QV::FBitmap* node)
 {
     if (!node)
         return nullptr;
-    for (int i = 0; i < node->caches.count(); ++i) {
-        QV::FBitmap::Cache* c = node->caches[i];
-        auto it = std::find(thumbnails.begin(), thumbnails.end(), c);
-        if (it != thumbnails.end())
-            return *it;
-    }
     const bool small = node->type() == QV::FBitmap::TypeGroup || node->type() == QV::FBitmap::TypeFilterPixBlk;
-    const int side = small ? 21 : 32;
-    auto* icon = new QV::FBitmap::CacheIcon(node, side, side);
-    node->addCache(icon, false);
-    thumbnails.push_back(icon);
-    return icon;
+    return thumbnails.get(node, small ? 21 : 32);
 }
 
 void CEleLayerView::ReleaseThumbnails(QV::FBitmap* node)
 {
     if (!node)
         return;
-    for (int i = node->caches.count() - 1; i >= 0; --i) {
-        QV::FBitmap::Cache* c = node->caches[i];
-        auto it = std::find(thumbnails.begin(), thumbnails.end(), c);
-        if (it == thumbnails.end())
-            continue;
-        thumbnails.erase(it);
-        node->removeCache(c, true, false);
-    }
+    thumbnails.release(node);
     for (int i = 0; i < node->count(); ++i)
         ReleaseThumbnails((*node)[i]);
 }
@@ -142,11 +125,7 @@ void CEleLayerView::SetDocImage(DocImage* image)
         selected = image->activeLayer;
         firstRow = image->layerListTop;
         if (group) {
-            loadingEditors = true;
-            LoadEditors();
-            loadingEditors = false;
-            LayoutEditors();
-            ShowEditors();
+            RefillEditors();
         }
     } else {
         group = nullptr;
@@ -158,6 +137,15 @@ void CEleLayerView::SetDocImage(DocImage* image)
     RefreshPage();
     if (channels)
         channels->SetTarget(image, selected);
+}
+
+void CEleLayerView::RefillEditors()
+{
+    loadingEditors = true;
+    LoadEditors();
+    loadingEditors = false;
+    LayoutEditors();
+    ShowEditors();
 }
 
 void CEleLayerView::FlushThumbnails()
@@ -178,11 +166,7 @@ bool CEleLayerView::IdleRefresh(int budgetMs)
                 channels->SetTarget(document, selected);
             HideEditors();
             LayoutEditors();
-            loadingEditors = true;
-            LoadEditors();
-            loadingEditors = false;
-            LayoutEditors();
-            ShowEditors();
+            RefillEditors();
         }
         if (m_hWnd)
             Invalidate(false);
@@ -231,11 +215,7 @@ void CEleLayerView::SelectIndex(int index)
     if (m_hWnd)
         Invalidate(false);
     LayoutEditors();
-    loadingEditors = true;
-    LoadEditors();
-    loadingEditors = false;
-    LayoutEditors();
-    ShowEditors();
+    RefillEditors();
     if (document)
         document->SelectTarget(index, 0);
     if (channels)
@@ -251,11 +231,7 @@ void CEleLayerView::ChangeSelection(int index)
     const int count = rows::ChildCount(group);
     HideEditors();
     RedrawRowBand(rows::RowForChildIndex(index, count, firstRow));
-    loadingEditors = true;
-    LoadEditors();
-    loadingEditors = false;
-    LayoutEditors();
-    ShowEditors();
+    RefillEditors();
     const int oldRow = rows::RowForChildIndex(old, count, firstRow);
     if (old >= 0 && oldRow >= 0 && oldRow * rows::kRowHeight < ClientHeight())
         RedrawRowBand(oldRow);

@@ -7,6 +7,7 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "framework/Controls.h"
+#include "ui/books/box/NodeIcons.h"
 #include "ui/books/layers/LayerEditBoxes.h"
 #include "ui/controls/CRopButton.h"
 #include "ui/controls/CmdButtons.h"
@@ -64,6 +65,9 @@ public:
     void LoadEditors();
     void HideEditors();
     void ShowEditors();
+    // The editors loaded from the selected row without echoing as edits,
+    // laid out and shown.
+    void RefillEditors();
     void SetBlendMode(UINT command);
 
     // Painting (LayerViewPaint.cpp).
@@ -110,7 +114,7 @@ public:
     bool dragging = false;
     int visibilityDrag = -1;
     bool reversed = true;
-    std::vector<QV::FBitmap::CacheIcon*> thumbnails;
+    NodeIcons thumbnails;
     bool relayoutPending = false;
     int dragSource = -1;
     CStatic markers[kMarkerCount];

@@ -404,16 +404,25 @@ static int DuplicateLayerBody(LayerTarget& t)
     return Finish(t, t.selected, true);
 }
 
+// A command's edits in one undo step, taken back whole when one fails.
+template <class Edits>
+static bool InOneStep(LayerTarget& t, Edits&& edits)
+{
+    UndoStep step(t);
+    if (!edits()) {
+        step.rollback();
+        return false;
+    }
+    step.close();
+    return true;
+}
+
 // The selected layer replaced by made, in one undo step.
 static int ReplaceSelected(LayerTarget& t, Owned made)
 {
     const int s = t.selected;
-    UndoStep step(t);
-    if (!InsertAt(t, t.group, made.release(), s) || !RemoveAt(t, t.group, s + 1)) {
-        step.rollback();
+    if (!InOneStep(t, [&] { return InsertAt(t, t.group, made.release(), s) && RemoveAt(t, t.group, s + 1); }))
         return kNotDone;
-    }
-    step.close();
     return Finish(t, s, true);
 }
 
@@ -443,22 +452,21 @@ static int MergeVisibleLayersBody(LayerTarget& t)
         return kNotDone;
     if (appHooks().cursor)
         appHooks().cursor->showWait();
-    UndoStep step(t);
-    bool ok = InsertAt(t, t.group, made.release(), v);
-    for (int i = t.group->count() - 1; ok && i > v; --i) {
-        FBitmap* c = (*t.group)[i];
-        if (!c || !c->visible)
-            continue;
-        ActivateMain();
-        ok = RemoveAt(t, t.group, i);
-    }
-    if (appHooks().cursor)
-        appHooks().cursor->showArrow();
-    if (!ok) {
-        step.rollback();
+    const bool ok = InOneStep(t, [&] {
+        bool done = InsertAt(t, t.group, made.release(), v);
+        for (int i = t.group->count() - 1; done && i > v; --i) {
+            FBitmap* c = (*t.group)[i];
+            if (!c || !c->visible)
+                continue;
+            ActivateMain();
+            done = RemoveAt(t, t.group, i);
+        }
+        if (appHooks().cursor)
+            appHooks().cursor->showArrow();
+        return done;
+    });
+    if (!ok)
         return kNotDone;
-    }
-    step.close();
     return Finish(t, v, true);
 }
 
@@ -497,15 +505,14 @@ static int FlattenImageBody(LayerTarget& t)
         t.group = top;
         t.groupChanged = true;
     }
-    UndoStep step(t);
-    bool ok = InsertAt(t, top, made.release(), 0);
-    for (int i = top->count() - 1; ok && i >= 1; --i)
-        ok = RemoveAt(t, top, i);
-    if (!ok) {
-        step.rollback();
+    const bool ok = InOneStep(t, [&] {
+        bool done = InsertAt(t, top, made.release(), 0);
+        for (int i = top->count() - 1; done && i >= 1; --i)
+            done = RemoveAt(t, top, i);
+        return done;
+    });
+    if (!ok)
         return kNotDone;
-    }
-    step.close();
     return Finish(t, 0, true);
 }
 
@@ -525,24 +532,23 @@ static int GroupVisibleLayersBody(LayerTarget& t)
     if (!folder || !Name(folder.get(), "Group"))
         return kNotDone;
     FBitmap* g = folder.get();
-    UndoStep step(t);
-    bool ok = InsertAt(t, t.group, folder.release(), v);
-    bool first = true;
-    // The topmost goes first by append, the later ones below it, so the
-    // order stays.
-    for (int i = t.group->count() - 1; ok && i > v; --i) {
-        FBitmap* c = (*t.group)[i];
-        if (!c || !c->visible)
-            continue;
-        ActivateMain();
-        ok = Move(t, t.group, i, first ? -1 : 0, g);
-        first = false;
-    }
-    if (!ok) {
-        step.rollback();
+    const bool ok = InOneStep(t, [&] {
+        bool done = InsertAt(t, t.group, folder.release(), v);
+        bool first = true;
+        // The topmost goes first by append, the later ones below it, so the
+        // order stays.
+        for (int i = t.group->count() - 1; done && i > v; --i) {
+            FBitmap* c = (*t.group)[i];
+            if (!c || !c->visible)
+                continue;
+            ActivateMain();
+            done = Move(t, t.group, i, first ? -1 : 0, g);
+            first = false;
+        }
+        return done;
+    });
+    if (!ok)
         return kNotDone;
-    }
-    step.close();
     return Finish(t, v, false);
 }
 
@@ -553,18 +559,16 @@ static int UngroupFolderBody(LayerTarget& t)
     FBitmap* g = Selected(t);
     const int s = t.selected;
     const int n = g->count();
-    UndoStep step(t);
-    bool ok = true;
-    for (int k = 0; ok && k < n; ++k) {
-        ActivateMain();
-        ok = Move(t, g, 0, s + k, t.group);
-    }
-    ok = ok && RemoveAt(t, t.group, s + n);
-    if (!ok) {
-        step.rollback();
+    const bool ok = InOneStep(t, [&] {
+        bool done = true;
+        for (int k = 0; done && k < n; ++k) {
+            ActivateMain();
+            done = Move(t, g, 0, s + k, t.group);
+        }
+        return done && RemoveAt(t, t.group, s + n);
+    });
+    if (!ok)
         return kNotDone;
-    }
-    step.close();
     // Its copy may come from the folder's layers: it goes with the folder.
     if (t.clipboard)
         t.clipboard->clear();

@@ -6,7 +6,15 @@
 
 namespace {
 
-uint8_t oneOrZero(uint8_t b) { return b != 0; }
+// Three one-byte flags, each kept as 0 or 1.
+void readFlags(MacroInArc& ar, uint8_t& a, uint8_t& b, uint8_t& c)
+{
+    uint8_t bytes[3];
+    ar.read(bytes, 3);
+    a = bytes[0] != 0;
+    b = bytes[1] != 0;
+    c = bytes[2] != 0;
+}
 
 } // namespace
 
@@ -51,18 +59,10 @@ void CMacro::Read(MacroInArc& ar)
 {
     format = ar.readInt32();
     ar.readText(name);
-    uint8_t flags[3];
-    ar.read(flags, 3);
-    firstFlag = oneOrZero(flags[0]);
-    secondFlag = oneOrZero(flags[1]);
-    expanded = oneOrZero(flags[2]);
+    readFlags(ar, firstFlag, secondFlag, expanded);
     const int32_t key = ar.readInt32();
     functionKey = key >= kFirstKey && key <= kLastKey ? key : 0;
-    uint8_t mods[3];
-    ar.read(mods, 3);
-    shift = oneOrZero(mods[0]);
-    ctrl = oneOrZero(mods[1]);
-    menu = oneOrZero(mods[2]);
+    readFlags(ar, shift, ctrl, menu);
     const int32_t count = ar.readInt32();
     ar.checkCount(count, CMacroCmd::kMinRecord);
     tracks.reserve(static_cast<size_t>(count));

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "ui/books/macro/MacroStep.h"
@@ -17,18 +18,14 @@ MacroStepSink* gSink = nullptr;
 
 MacroHost* setMacroHost(MacroHost* host)
 {
-    MacroHost* old = gHost;
-    gHost = host;
-    return old;
+    return std::exchange(gHost, host);
 }
 
 MacroHost* macroHost() { return gHost; }
 
 MacroStepSink* setMacroBook(MacroStepSink* sink)
 {
-    MacroStepSink* old = gSink;
-    gSink = sink;
-    return old;
+    return std::exchange(gSink, sink);
 }
 
 MacroStepSink* macroBook() { return gSink; }

@@ -1,5 +1,7 @@
 #include "ui/books/macro/MacroTargets.h"
 
+#include <utility>
+
 namespace {
 
 // Filled on the user-interface thread only.
@@ -13,9 +15,7 @@ MacroReplayTarget* registerMacroTarget(int kind, MacroReplayTarget* target)
 {
     if (kind < 0 || kind >= kMacroKindCount)
         return nullptr;
-    MacroReplayTarget* old = gTargets[kind];
-    gTargets[kind] = target;
-    return old;
+    return std::exchange(gTargets[kind], target);
 }
 
 MacroReplayTarget* macroTarget(int kind)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Err.h"
@@ -33,9 +34,7 @@ MacroFileAccess& macroFileAccess() { return gAccess ? *gAccess : gPortableAccess
 
 MacroFileAccess* setMacroFileAccess(MacroFileAccess* access)
 {
-    MacroFileAccess* old = gAccess;
-    gAccess = access;
-    return old;
+    return std::exchange(gAccess, access);
 }
 
 bool loadMacroFile(const std::string& path, MacroList& out)

@@ -1,6 +1,7 @@
 #include "ui/books/recorder/MacroPlayer.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
@@ -17,18 +18,14 @@ bool emptyText(const QV::String& s) { return !s.text() || s.text()[0] == '\0'; }
 
 MacroMessages* setMacroMessages(MacroMessages* messages)
 {
-    MacroMessages* old = gMessages;
-    gMessages = messages;
-    return old;
+    return std::exchange(gMessages, messages);
 }
 
 MacroMessages* macroMessages() { return gMessages; }
 
 MacroAbortPoll setMacroAbortPoll(MacroAbortPoll poll)
 {
-    MacroAbortPoll old = gAbortPoll;
-    gAbortPoll = poll;
-    return old;
+    return std::exchange(gAbortPoll, poll);
 }
 
 const MacroKeyCommand* macroKeyCommand(int commandId)

@@ -148,8 +148,8 @@ bool RecorderBook::toggleShowDialog(RecorderItem item)
 
 bool RecorderBook::toggleExpanded(int index)
 {
-    CMacro* r = recorder(index);
-    if (playing_ || !r)
+    CMacro* r = changeableRecorder(index);
+    if (!r)
         return false;
     r->expanded = !r->expanded;
     // A hidden track cannot stay selected.
@@ -161,8 +161,8 @@ bool RecorderBook::toggleExpanded(int index)
 
 bool RecorderBook::setMenuFlag(int index, bool on)
 {
-    CMacro* r = recorder(index);
-    if (playing_ || !r)
+    CMacro* r = changeableRecorder(index);
+    if (!r)
         return false;
     r->menu = on;
     return true;
@@ -170,8 +170,8 @@ bool RecorderBook::setMenuFlag(int index, bool on)
 
 bool RecorderBook::setName(int index, const char* name)
 {
-    CMacro* r = recorder(index);
-    if (playing_ || !r)
+    CMacro* r = changeableRecorder(index);
+    if (!r)
         return false;
     r->name.assign(name ? name : "");
     return true;
@@ -179,8 +179,8 @@ bool RecorderBook::setName(int index, const char* name)
 
 bool RecorderBook::setKey(int index, int virtualKey, bool shift)
 {
-    CMacro* r = recorder(index);
-    if (playing_ || !r)
+    CMacro* r = changeableRecorder(index);
+    if (!r)
         return false;
     if (virtualKey != 0 && (virtualKey < CMacro::kFirstKey || virtualKey > CMacro::kLastKey))
         return false;
@@ -191,8 +191,8 @@ bool RecorderBook::setKey(int index, int virtualKey, bool shift)
 
 bool RecorderBook::setMessage(RecorderItem item, const char* text, bool continueAllowed)
 {
-    CMacroCmd* t = track(item);
-    if (playing_ || !t)
+    CMacroCmd* t = changeableTrack(item);
+    if (!t)
         return false;
     if (text && std::strlen(text) > kMessageLimit)
         return false;
@@ -203,8 +203,8 @@ bool RecorderBook::setMessage(RecorderItem item, const char* text, bool continue
 
 bool RecorderBook::toggleMessageOn(RecorderItem item)
 {
-    CMacroCmd* t = track(item);
-    if (playing_ || !t)
+    CMacroCmd* t = changeableTrack(item);
+    if (!t)
         return false;
     t->messageOn = !t->messageOn;
     refresh();

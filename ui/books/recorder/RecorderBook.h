@@ -85,6 +85,9 @@ public:
             return nullptr;
         return r->tracks[static_cast<size_t>(item.track)].get();
     }
+    // The recorder or track as the book may change it: null while it plays.
+    CMacro* changeableRecorder(int index) const { return playing_ ? nullptr : recorder(index); }
+    CMacroCmd* changeableTrack(RecorderItem item) const { return playing_ ? nullptr : track(item); }
     bool exists(RecorderItem item) const
     {
         return item.track == -1 ? validRecorder(item.recorder) : track(item) != nullptr;

@@ -43,31 +43,12 @@ LRESULT CEleUndoView::OnHelpHitTest(WPARAM, LPARAM) { return 0x10000 + kControlI
 
 QV::FBitmap::CacheIcon* CEleUndoView::IconFor(QV::FBitmap* node)
 {
-    if (!node)
-        return nullptr;
-    for (int i = 0; i < node->caches.count(); ++i) {
-        auto it = std::find(icons.begin(), icons.end(), node->caches[i]);
-        if (it != icons.end())
-            return *it;
-    }
-    auto* icon = new QV::FBitmap::CacheIcon(node, 32, 32);
-    node->addCache(icon, false);
-    icons.push_back(icon);
-    return icon;
+    return icons.get(node, 32);
 }
 
 void CEleUndoView::ReleaseIcon(QV::FBitmap* node)
 {
-    if (!node)
-        return;
-    for (int i = node->caches.count() - 1; i >= 0; --i) {
-        auto it = std::find(icons.begin(), icons.end(), node->caches[i]);
-        if (it == icons.end())
-            continue;
-        QV::FBitmap::CacheIcon* icon = *it;
-        icons.erase(it);
-        node->removeCache(icon, true, false);
-    }
+    icons.release(node);
 }
 
 void CEleUndoView::ReleaseIcons()

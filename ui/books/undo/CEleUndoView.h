@@ -6,6 +6,7 @@
 
 #include "engine/bitmap/FBitmap.h"
 #include "framework/Controls.h"
+#include "ui/books/box/NodeIcons.h"
 #include "ui/books/layers/LayerEditBoxes.h"
 #include "ui/books/undo/UndoBook.h"
 
@@ -50,7 +51,7 @@ public:
     int selected = -1;
     bool mouseDown = false;
     int pinDragStart = -1;
-    std::vector<QV::FBitmap::CacheIcon*> icons;
+    NodeIcons icons;
     bool relayoutPending = false;
 
 private:

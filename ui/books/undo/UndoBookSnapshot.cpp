@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -31,9 +32,7 @@ LocalTimeSource gClock = nullptr;
 
 LocalTimeSource setUndoBookClock(LocalTimeSource source)
 {
-    LocalTimeSource old = gClock;
-    gClock = source;
-    return old;
+    return std::exchange(gClock, source);
 }
 
 std::tm undoBookNow() { return gClock ? gClock() : systemLocalTime(); }

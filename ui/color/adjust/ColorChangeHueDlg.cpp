@@ -160,9 +160,7 @@ void ColorChangeHueDlg::OnButton(UINT id)
 {
     switch (int(id)) {
     case IDC_HUE_PREVIEW:
-        working.preview = ::IsDlgButtonChecked(m_hWnd, IDC_HUE_PREVIEW) == BST_CHECKED ? 1 : 0;
-        previewOn = working.preview != 0;
-        RestartPreviewTimer(working.preview);
+        PreviewBoxClicked(IDC_HUE_PREVIEW, working);
         break;
     case IDC_HUE_SOURCE_DROPPER:
     case IDC_HUE_TARGET_DROPPER: {
@@ -226,9 +224,7 @@ void ColorChangeHueDlg::OnLButtonDown(UINT, CPoint at)
         ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
         return;
     }
-    POINT screen;
-    if (dropper_.leftClick(POINT{at.x, at.y}, screen))
-        pickAt(screen);
+    pickOnClick(at);
 }
 
 void ColorChangeHueDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
@@ -244,6 +240,5 @@ void ColorChangeHueDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
         colour = QV::hlsToRgb(working.targetHue, working.targetSaturation, working.targetLightness);
     else if (id != IDC_HUE_SOURCE_SWATCH && id != IDC_HUE_TARGET_SWATCH)
         return;
-    fillSolid(item->hDC, r, colour);
-    ::FrameRect(item->hDC, &r, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    drawSwatch(item->hDC, r, colour);
 }

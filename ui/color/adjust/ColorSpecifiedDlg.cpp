@@ -134,9 +134,7 @@ void ColorSpecifiedDlg::OnButton(UINT id)
 {
     switch (int(id)) {
     case IDC_SPECIFIED_PREVIEW:
-        working.preview = ::IsDlgButtonChecked(m_hWnd, IDC_SPECIFIED_PREVIEW) == BST_CHECKED ? 1 : 0;
-        previewOn = working.preview != 0;
-        RestartPreviewTimer(working.preview);
+        PreviewBoxClicked(IDC_SPECIFIED_PREVIEW, working);
         break;
     case IDC_SPECIFIED_DROPPER:
         setPicking(::IsDlgButtonChecked(m_hWnd, IDC_SPECIFIED_DROPPER) == BST_CHECKED);
@@ -172,15 +170,13 @@ void ColorSpecifiedDlg::pickAt(POINT screen)
 
 void ColorSpecifiedDlg::OnLButtonDown(UINT, CPoint at)
 {
-    POINT screen;
-    if (picking && dropper_.leftClick(POINT{at.x, at.y}, screen))
-        pickAt(screen);
+    if (picking)
+        pickOnClick(at);
 }
 
 void ColorSpecifiedDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
 {
     if (!item || id != IDC_SPECIFIED_SWATCH)
         return;
-    fillSolid(item->hDC, item->rcItem, working.colour);
-    ::FrameRect(item->hDC, &item->rcItem, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+    drawSwatch(item->hDC, item->rcItem, working.colour);
 }

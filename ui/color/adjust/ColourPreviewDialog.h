@@ -38,6 +38,14 @@ public:
             timerPending_ = true;
     }
     bool previewTimerPending() const { return timerPending_; }
+    // The preview box clicked: the block's flag from its check, the timer
+    // restarted for it.
+    void PreviewBoxClicked(UINT boxId, Params& block)
+    {
+        block.preview = ::IsDlgButtonChecked(m_hWnd, int(boxId)) == BST_CHECKED ? 1 : 0;
+        previewOn = block.preview != 0;
+        RestartPreviewTimer(block.preview);
+    }
 
     // OK: the edits checked, the picking and the timer stopped, the edited
     // block applied unless its preview shows it already.

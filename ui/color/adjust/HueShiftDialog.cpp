@@ -21,6 +21,12 @@ void fillSolid(HDC dc, const RECT& r, uint32_t colour)
     ::DeleteObject(b);
 }
 
+void drawSwatch(HDC dc, const RECT& r, uint32_t colour)
+{
+    fillSolid(dc, r, colour);
+    ::FrameRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
+}
+
 HueShiftDialog::HueShiftDialog(const Ids& ids, CWnd* parent)
     : ColourPreviewDialog(UINT(ids.templateId), parent),
       ids_(ids),
@@ -139,9 +145,7 @@ void HueShiftDialog::OnEditChanged(UINT id)
 void HueShiftDialog::OnButton(UINT id)
 {
     if (int(id) == ids_.preview) {
-        params.preview = ::IsDlgButtonChecked(m_hWnd, ids_.preview) == BST_CHECKED ? 1 : 0;
-        previewOn = params.preview != 0;
-        RestartPreviewTimer(params.preview);
+        PreviewBoxClicked(UINT(ids_.preview), params);
     } else if (int(id) == ids_.defaults) {
         const bool wasOn = params.preview != 0;
         params = {};

@@ -60,3 +60,5 @@ private:
 };
 
 void fillSolid(HDC dc, const RECT& r, uint32_t colour);
+// A colour swatch: filled, framed in grey.
+void drawSwatch(HDC dc, const RECT& r, uint32_t colour);

@@ -40,6 +40,13 @@ protected:
         if (dropper_.mouseMove(flags, POINT{at.x, at.y}) && dropper_.leftClick(POINT{at.x, at.y}, screen))
             pickAt(screen);
     }
+    // A click while the eyedropper is out picks where it points.
+    void pickOnClick(CPoint at)
+    {
+        POINT screen;
+        if (dropper_.leftClick(POINT{at.x, at.y}, screen))
+            pickAt(screen);
+    }
     // The right button puts the eyedropper away.
     void OnRButtonDown(UINT, CPoint)
     {

@@ -64,11 +64,7 @@ void CColorSampleView::OnPaint()
 
 void CColorSampleView::NotifyParent(UINT code)
 {
-    CWnd* parent = GetParent();
-    if (!parent)
-        return;
-    NMHDR nm{m_hWnd, UINT_PTR(GetDlgCtrlID()), code};
-    parent->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
+    PaletteNotify(this, GetParent(), code);
 }
 
 void CColorSampleView::OnLButtonDown(UINT, CPoint)
@@ -92,15 +88,9 @@ void CColorSampleView::OnRButtonDown(UINT, CPoint pt)
 
 void CColorSampleView::OnMenuCommand(UINT id)
 {
-    UINT code;
-    switch (id) {
-    case CmdDelete: code = CodeDelete; break;
-    case CmdReset: code = CodeReset; break;
-    case CmdLoad: code = CodeLoad; break;
-    case CmdSave: code = CodeSave; break;
-    case CmdReplace: code = CodeReplace; break;
-    default: return;
-    }
-    NotifyParent(code);
-    PaletteOnRButtonUp(this);
+    static constexpr MenuNotice kNotices[] = {
+        {CmdDelete, CodeDelete}, {CmdReset, CodeReset}, {CmdLoad, CodeLoad},
+        {CmdSave, CodeSave},     {CmdReplace, CodeReplace},
+    };
+    PaletteMenuNotice(this, id, kNotices);
 }

@@ -123,10 +123,7 @@ void CColorView::PickAt(int x, int y)
     // A field below 2 x 2 has no axis to divide.
     if (!tvcolor::pickInField(mode, colour, x, y, client.Width(), client.Height()))
         return;
-    if (CWnd* parent = GetParent()) {
-        NMHDR nm{m_hWnd, UINT_PTR(GetDlgCtrlID()), 0};
-        parent->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
-    }
+    PaletteNotify(this, GetParent(), 0);
 }
 
 void CColorView::OnPaint()

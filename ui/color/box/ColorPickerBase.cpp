@@ -129,9 +129,7 @@ void ColorPickerBase::WriteValues()
 
 void ColorPickerBase::ShowSliderPosition()
 {
-    slider.RedrawPart(SliderPartThumb0Mark);
-    slider.pos[0] = model.selectedComponent();
-    slider.RedrawPart(SliderPartThumb0);
+    slider.MoveThumb(model.selectedComponent());
 }
 
 void ColorPickerBase::ShowCurrent()

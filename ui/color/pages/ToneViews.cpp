@@ -117,36 +117,10 @@ void CTextureView::OnLButtonUp(UINT, CPoint)
     PaletteOnLButtonUp(this);
 }
 
-FW_MESSAGES(CToneGradView)
-{
-    return {
-        fw::on<WM_PAINT>(&CToneGradView::OnPaint),
-        fw::on<WM_LBUTTONUP>(&CToneGradView::OnLButtonUp),
-    };
-}
-
 void CToneGradView::SetToneGrad(const QV::ChannelValues& a, const QV::ChannelValues& b, uint8_t backAndForth,
                                 float middle, float ratio, int32_t repeat, int32_t distortion, int32_t shape)
 {
-    tone_ = std::make_unique<tvcolor::CColorToneGrad>(a, b, backAndForth, middle, ratio, repeat, distortion, shape);
-    if (m_hWnd)
-        Invalidate(true);
-}
-
-void CToneGradView::OnPaint()
-{
-    CPaintDC dc(this);
-    if (!tone_)
-        return;
-    CRect client;
-    GetClientRect(&client);
-    tone_->Draw(&dc, &client);
-}
-
-void CToneGradView::OnLButtonUp(UINT, CPoint)
-{
-    Default();
-    PaletteOnLButtonUp(this);
+    Show(std::make_unique<tvcolor::CColorToneGrad>(a, b, backAndForth, middle, ratio, repeat, distortion, shape));
 }
 
 FW_MESSAGES(CToneView)

@@ -6,6 +6,7 @@
 
 #include "framework/Controls.h"
 #include "ui/color/model/ColorSource.h"
+#include "ui/color/pages/CSourceView.h"
 
 namespace QV {
 class FBitmap;
@@ -31,18 +32,11 @@ private:
     HBITMAP picture_ = nullptr;
 };
 
-class CToneGradView : public CStatic {
-    FW_MESSAGE_MAP(CToneGradView, CStatic);
-
+class CToneGradView : public CSourceView {
 public:
     void SetToneGrad(const QV::ChannelValues& a, const QV::ChannelValues& b, uint8_t backAndForth, float middle,
                      float ratio, int32_t repeat, int32_t distortion, int32_t shape);
-    const tvcolor::CColorToneGrad* ToneGrad() const { return tone_.get(); }
-    void OnPaint();
-    void OnLButtonUp(UINT flags, CPoint pt);
-
-private:
-    std::unique_ptr<tvcolor::CColorToneGrad> tone_;
+    const tvcolor::CColorToneGrad* ToneGrad() const { return static_cast<const tvcolor::CColorToneGrad*>(Source()); }
 };
 
 class CToneView : public CStatic {

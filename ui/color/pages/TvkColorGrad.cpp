@@ -45,38 +45,12 @@ void setFont(CWnd* w, HFONT font)
 } // namespace grad_page
 
 
-FW_MESSAGES(CGradView)
-{
-    return {
-        fw::on<WM_PAINT>(&CGradView::OnPaint),
-        fw::on<WM_LBUTTONUP>(&CGradView::OnLButtonUp),
-    };
-}
-
 void CGradView::SetGradient(const QV::ChannelValues& a, const QV::ChannelValues& b, uint8_t backAndForth,
                             float middle, float ratio, int32_t repeat, int32_t distortion, int32_t shape,
                             int32_t colourModel)
 {
-    grad_ = std::make_unique<tvcolor::CColorGrad>(a, b, backAndForth, middle, ratio, repeat, distortion, shape,
-                                                  colourModel);
-    if (m_hWnd)
-        Invalidate(true);
-}
-
-void CGradView::OnPaint()
-{
-    CPaintDC dc(this);
-    if (!grad_)
-        return;
-    CRect client;
-    GetClientRect(&client);
-    grad_->Draw(&dc, &client);
-}
-
-void CGradView::OnLButtonUp(UINT, CPoint)
-{
-    Default();
-    PaletteOnLButtonUp(this);
+    Show(std::make_unique<tvcolor::CColorGrad>(a, b, backAndForth, middle, ratio, repeat, distortion, shape,
+                                               colourModel));
 }
 
 FW_MESSAGES(TvkColorGrad)

@@ -8,6 +8,7 @@
 #include "engine/tiles/Color16.h"
 #include "ui/color/model/ColorSource.h"
 #include "ui/color/model/GradientPageValues.h"
+#include "ui/color/pages/CSourceView.h"
 #include "ui/controls/CmdButtons.h"
 #include "ui/controls/PaletteDialog.h"
 #include "ui/controls/TvkCustomSliders.h"
@@ -15,18 +16,11 @@
 class CmdPanelTools;
 class TvkColorSample;
 
-class CGradView : public CStatic {
-    FW_MESSAGE_MAP(CGradView, CStatic);
-
+class CGradView : public CSourceView {
 public:
     void SetGradient(const QV::ChannelValues& a, const QV::ChannelValues& b, uint8_t backAndForth, float middle,
                      float ratio, int32_t repeat, int32_t distortion, int32_t shape, int32_t colourModel);
-    const tvcolor::CColorGrad* Gradient() const { return grad_.get(); }
-    void OnPaint();
-    void OnLButtonUp(UINT flags, CPoint pt);
-
-private:
-    std::unique_ptr<tvcolor::CColorGrad> grad_;
+    const tvcolor::CColorGrad* Gradient() const { return static_cast<const tvcolor::CColorGrad*>(Source()); }
 };
 
 class TvkColorGrad : public CPaletteDialog {

@@ -160,11 +160,7 @@ void CBrushListView::RedrawCells(int cell)
 
 void CBrushListView::NotifyParent(UINT code)
 {
-    CWnd* parent = GetParent();
-    if (!parent)
-        return;
-    NMHDR nm{m_hWnd, UINT_PTR(GetDlgCtrlID()), code};
-    parent->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
+    PaletteNotify(this, GetParent(), code);
 }
 
 void CBrushListView::OnLButtonDown(UINT, CPoint pt)
@@ -212,20 +208,12 @@ void CBrushListView::OnRButtonDown(UINT, CPoint pt)
 
 void CBrushListView::OnMenuCommand(UINT id)
 {
-    UINT code;
-    switch (id) {
-    case CmdShowTransform: code = CodeShowTransform; break;
-    case CmdRegister: code = CodeRegister; break;
-    case CmdDelete: code = CodeDelete; break;
-    case CmdFromSelection: code = CodeFromSelection; break;
-    case CmdReset: code = CodeReset; break;
-    case CmdLoad: code = CodeLoad; break;
-    case CmdSave: code = CodeSave; break;
-    case CmdReplace: code = CodeReplace; break;
-    default: return;
-    }
-    NotifyParent(code);
-    PaletteOnRButtonUp(this);
+    static constexpr MenuNotice kNotices[] = {
+        {CmdShowTransform, CodeShowTransform}, {CmdRegister, CodeRegister}, {CmdDelete, CodeDelete},
+        {CmdFromSelection, CodeFromSelection}, {CmdReset, CodeReset},       {CmdLoad, CodeLoad},
+        {CmdSave, CodeSave},                   {CmdReplace, CodeReplace},
+    };
+    PaletteMenuNotice(this, id, kNotices);
 }
 
 bool CBrushListView::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)

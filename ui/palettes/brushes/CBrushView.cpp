@@ -5,6 +5,7 @@
 
 #include "document/win/WinBitmaps.h"
 #include "framework/App.h"
+#include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/brushes/CBrushListView.h"
 
 FW_MESSAGES(CBrushView)
@@ -189,10 +190,7 @@ void CBrushView::OnLButtonUp(UINT, CPoint)
             const float newAngle = overlay.angle;
             const float newAspect = float(overlay.ReleasedAspect());
             SetBrush(diameter, density, newAspect, newAngle);
-            if (CWnd* parent = GetParent()) {
-                NMHDR nm{m_hWnd, UINT_PTR(GetDlgCtrlID()), 0};
-                parent->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
-            }
+            PaletteNotify(this, GetParent(), 0);
         }
     }
     // The floating panel gives the keyboard back to the main window.
@@ -205,6 +203,5 @@ void CBrushView::NotifyList(UINT code)
 {
     if (!list || !list->m_hWnd)
         return;
-    NMHDR nm{m_hWnd, UINT_PTR(GetDlgCtrlID()), code};
-    list->SendMessage(WM_NOTIFY, WPARAM(nm.idFrom), reinterpret_cast<LPARAM>(&nm));
+    PaletteNotify(this, list, code);
 }

@@ -85,38 +85,23 @@ bool TvkPenBrush::OnInitDialog()
     preview.list = &list;
     diameterSlider.Create(WS_VISIBLE, CRect(2, 98, 154, 107), this, IdDiameterSlider);
     densitySlider.Create(WS_VISIBLE, CRect(161, 98, 261, 107), this, IdDensitySlider);
-    struct Place {
-        UINT id;
-        int x, y, w, h;
-    };
-    static constexpr Place kPlaces[] = {
+    static constexpr ControlPlace kPlaces[] = {
         {IdList, 2, 2, 170, 68},          {IdScroll, 173, 2, 16, 68},        {IdPreview, 194, 2, 67, 68},
         {IdDiameterLabel, 5, 84, 26, 12}, {IdDiameterEdit, 82, 78, 27, 18},  {IdPixelLabel, 112, 84, 26, 12},
         {IdDensityLabel, 159, 84, 35, 12}, {IdDensityEdit, 213, 78, 27, 18}, {IdPercentLabel, 243, 84, 20, 12},
         {IdDiameterSlider, 2, 98, 152, 9}, {IdDensitySlider, 161, 98, 100, 9},
     };
-    for (const Place& p : kPlaces)
-        if (HWND h = ::GetDlgItem(m_hWnd, int(p.id)))
-            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceControls(this, kPlaces);
     const brushes::BrushValues& shown = state.mode == brushes::BrushState::ModeLine ? state.line : state.current;
     diameterSlider.rangeMin = brushes::kDiameterSliderMin;
     diameterSlider.rangeMax = brushes::kDiameterSliderMax;
     densitySlider.rangeMin = 0;
     densitySlider.rangeMax = 100;
-    MoveSlider(diameterSlider, int(brushes::diameterToSlider(shown.diameter)));
-    MoveSlider(densitySlider, int(shown.density));
+    diameterSlider.MoveThumb(int(brushes::diameterToSlider(shown.diameter)));
+    densitySlider.MoveThumb(int(shown.density));
     RefillCells();
     preview.SetBrush(shown.diameter, shown.density, shown.aspect, shown.angle);
     return true;
-}
-
-void TvkPenBrush::MoveSlider(TvkCustomSimpleSlider& slider, int position)
-{
-    if (slider.m_hWnd)
-        slider.RedrawPart(SliderPartThumb0Mark);
-    slider.pos[0] = position;
-    if (slider.m_hWnd)
-        slider.RedrawPart(SliderPartThumb0);
 }
 
 void TvkPenBrush::RefillCells()
@@ -154,8 +139,8 @@ void TvkPenBrush::ClearSelection(int mode)
 // BrushPageControls.
 void TvkPenBrush::WriteControls(int diameterPosition, int densityPosition, int diameterText, int densityText)
 {
-    MoveSlider(diameterSlider, diameterPosition);
-    MoveSlider(densitySlider, densityPosition);
+    diameterSlider.MoveThumb(diameterPosition);
+    densitySlider.MoveThumb(densityPosition);
     if (diameterEdit.m_hWnd)
         SetDlgItemInt(IdDiameterEdit, UINT(diameterText), true);
     if (densityEdit.m_hWnd)
@@ -218,7 +203,7 @@ void TvkPenBrush::OnChangeDiameter()
     // Inside the guard the edit keeps what was typed.
     state.BeginUpdate();
     SetBrush(float(v), -1, -1, -1);
-    MoveSlider(diameterSlider, int(brushes::diameterToSlider(float(v))));
+    diameterSlider.MoveThumb(int(brushes::diameterToSlider(float(v))));
     ClearSelection(ShownMode());
     state.EndUpdate();
     Store();
@@ -234,7 +219,7 @@ void TvkPenBrush::OnChangeDensity()
         return;
     state.BeginUpdate();
     SetBrush(-1, float(v), -1, -1);
-    MoveSlider(densitySlider, v);
+    densitySlider.MoveThumb(v);
     ClearSelection(ShownMode());
     state.EndUpdate();
     Store();

@@ -90,7 +90,6 @@ private:
     void ClearSelection(int mode);
     void OnListCode(UINT code);
     void OnSlider(UINT id, const NMHDR* nm);
-    void MoveSlider(TvkCustomSimpleSlider& slider, int position);
     int EditValue(CEdit& edit) const;
     void FileCommand(int mode, int what);
     void Store();

@@ -30,7 +30,7 @@ FolderListPage::FolderListPage(UINT templateId, const Ids& ids) : CPaletteDialog
     folder_ = DefaultFolder();
 }
 
-void FolderListPage::AttachList(std::initializer_list<Place> places)
+void FolderListPage::AttachList(std::initializer_list<ControlPlace> places)
 {
     list.SubclassDlgItem(ids_.list, this);
     label.SubclassDlgItem(ids_.label, this);
@@ -38,9 +38,7 @@ void FolderListPage::AttachList(std::initializer_list<Place> places)
         list.SetFont(font, false);
         label.SetFont(font, false);
     }
-    for (const Place& p : places)
-        if (HWND h = ::GetDlgItem(m_hWnd, int(p.id)))
-            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceControls(this, std::span(places.begin(), places.size()));
 }
 
 bool FolderListPage::ChosenName(std::string& name)

@@ -10,6 +10,7 @@
 
 #include "framework/Controls.h"
 #include "ui/controls/PaletteDialog.h"
+#include "ui/controls/PaletteHandlers.h"
 
 class FolderListPage : public CPaletteDialog {
     FW_MESSAGE_MAP(FolderListPage, CPaletteDialog);
@@ -45,14 +46,9 @@ public:
     CStatic label;
 
 protected:
-    // Where a control of the page goes (pixels).
-    struct Place {
-        UINT id;
-        int x, y, w, h;
-    };
     // The list and the label attached in the palette font, and the page's
     // controls placed.
-    void AttachList(std::initializer_list<Place> places);
+    void AttachList(std::initializer_list<ControlPlace> places);
     // The list's chosen name, remembered; false when nothing is chosen.
     bool ChosenName(std::string& name);
     // The list's names for the folder.

@@ -58,19 +58,13 @@ bool TvkPenGrad::OnInitDialog()
     middleText.SubclassDlgItem(IdMiddleText, this);
     middleSlider.Create(WS_VISIBLE, CRect(165, 15, 237, 24), this, IdMiddleSlider);
     levelSlider.Create(WS_VISIBLE, CRect(2, 93, 261, 109), this, IdLevelSlider);
-    struct Place {
-        UINT id;
-        int x, y, w, h;
-    };
-    static constexpr Place kPlaces[] = {
+    static constexpr ControlPlace kPlaces[] = {
         {IdPreview, 2, 2, 88, 87},           {IdMiddleLabel, 138, 9, 26, 12},    {IdMiddleSlider, 165, 15, 72, 9},
         {IdMiddleText, 184, 2, 21, 12},      {IdPercentLabel, 212, 2, 14, 12},   {IdStyleLabel, 138, 29, 30, 12},
         {IdStyle, 173, 26, 88, 200},         {IdDistortionLabel, 138, 53, 26, 12}, {IdDistortion, 173, 48, 88, 200},
         {IdRepeatLabel, 138, 77, 26, 12},    {IdRepeat, 173, 71, 88, 200},       {IdLevelSlider, 2, 93, 259, 16},
     };
-    for (const Place& p : kPlaces)
-        if (HWND h = ::GetDlgItem(m_hWnd, int(p.id)))
-            ::SetWindowPos(h, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceControls(this, kPlaces);
     if (HFONT font = PaletteFont())
         for (CComboBox* list : {&style, &distortion, &repeat})
             list->SetFont(font, false);
@@ -141,11 +135,7 @@ void TvkPenGrad::ResetControls()
     for (int i = 0; i < 4; ++i)
         if (directions[i].m_hWnd)
             directions[i].SetCheck(i == 0 ? BST_CHECKED : BST_UNCHECKED);
-    if (middleSlider.m_hWnd)
-        middleSlider.RedrawPart(SliderPartThumb0Mark);
-    middleSlider.pos[0] = 50;
-    if (middleSlider.m_hWnd)
-        middleSlider.RedrawPart(SliderPartThumb0);
+    middleSlider.MoveThumb(50);
     ShowMiddle(50);
     for (CComboBox* list : {&style, &distortion, &repeat})
         if (list->m_hWnd)

@@ -20,11 +20,13 @@
 #include "filters/framework/point/FilterMozaic3.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/PenOptionTable.h"
+#include "ui/palettes/tests/PanelRecords.h"
 
 namespace drawing_filter_tools_test {
 
 using P = CmdPanelTools;
 using QV::Pinsel;
+using panel_records::editRecord;
 
 constexpr int kSide = 48;
 
@@ -98,18 +100,13 @@ TEST(DrawingFilterTools, AStrokeEqualsThePlainFilterOverTheSameCoverage)
          [] { return new Pinsel::FilterOutFocus3(12.0f, 0, 1, 1); }, 0xFFFF},
         {"water drop 3 from a record", P::ToolWaterDrop,
          [](P& p) {
-             WaterDropSettings r;
-             p.GetWaterDropSettings(r);
-             r.strength = 3;
-             p.SetWaterDropSettings(r);
+             editRecord(p, &P::GetWaterDropSettings, &P::SetWaterDropSettings, [](auto& r) { r.strength = 3; });
          },
          [] { return new Pinsel::FilterOutFocus3(3.0f, 0, 1); }, 0xFFFF},
         {"illumination 80", P::ToolIllumination,
          [](P& p) {
-             IlluminationSettings r;
-             p.GetIlluminationSettings(r);
-             r.brightness = 80;
-             p.SetIlluminationSettings(r);
+             editRecord(p, &P::GetIlluminationSettings, &P::SetIlluminationSettings,
+                        [](auto& r) { r.brightness = 80; });
          },
          [] {
              auto* f = new Pinsel::FilterBrightContrast();
@@ -135,12 +132,7 @@ TEST(DrawingFilterTools, AStrokeEqualsThePlainFilterOverTheSameCoverage)
          },
          0xFFFF},
         {"sharpen 7", P::ToolSharpen,
-         [](P& p) {
-             SharpenSettings r;
-             p.GetSharpenSettings(r);
-             r.strength = 7;
-             p.SetSharpenSettings(r);
-         },
+         [](P& p) { editRecord(p, &P::GetSharpenSettings, &P::SetSharpenSettings, [](auto& r) { r.strength = 7; }); },
          [] {
              auto* f = new Pinsel::FilterMatrix();
              const std::vector<int16_t> k = sharpenKernel(7);
@@ -150,23 +142,13 @@ TEST(DrawingFilterTools, AStrokeEqualsThePlainFilterOverTheSameCoverage)
          0xFFFF},
         {"mono", P::ToolMono, [](P&) {}, [] { return new Pinsel::FilterMono(); }, 0xFFFF},
         {"mono at half opacity", P::ToolMono,
-         [](P& p) {
-             MonoSettings r;
-             p.GetMonoSettings(r);
-             r.opacity = 0x8000;
-             p.SetMonoSettings(r);
-         },
+         [](P& p) { editRecord(p, &P::GetMonoSettings, &P::SetMonoSettings, [](auto& r) { r.opacity = 0x8000; }); },
          [] { return new Pinsel::FilterMono(); }, 0x8000},
         {"mosaic default", P::ToolMosaic, [](P&) {}, [] { return new Pinsel::FilterMozaic3(4, 4); }, 0xFFFF},
         {"mosaic 16 from the page", P::ToolMosaic, [](P& p) { penoption::applyValue(p, P::ToolMosaic, 0); },
          [] { return new Pinsel::FilterMozaic3(16, 16); }, 0xFFFF},
         {"mosaic 1 from a record", P::ToolMosaic,
-         [](P& p) {
-             MosaicSettings r;
-             p.GetMosaicSettings(r);
-             r.divisor = 1;
-             p.SetMosaicSettings(r);
-         },
+         [](P& p) { editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.divisor = 1; }); },
          [] { return new Pinsel::FilterMozaic3(1, 1); }, 0xFFFF},
     };
     for (const Case& c : cases) {
@@ -242,10 +224,7 @@ TEST(DrawingFilterTools, ConstructionAndSettingsReachTheFilters)
 
     // A record's set changes the radius and kernel only; the page also sets
     // the grid.
-    WaterDropSettings w;
-    p.GetWaterDropSettings(w);
-    w.strength = 25;
-    p.SetWaterDropSettings(w);
+    editRecord(p, &P::GetWaterDropSettings, &P::SetWaterDropSettings, [](auto& r) { r.strength = 25; });
     int r = 0;
     EXPECT_EQ(p.waterDropFilter->radius, 25.0f);
     EXPECT_EQ(p.waterDropFilter->kernel, Pinsel::FilterOutFocus3::kernelFor(25.0f, r));
@@ -257,25 +236,15 @@ TEST(DrawingFilterTools, ConstructionAndSettingsReachTheFilters)
     EXPECT_EQ(p.waterDropFilter->kernelDirty, 1);
 
     // Out-of-range stored values are repaired before the filters see them.
-    SharpenSettings s;
-    p.GetSharpenSettings(s);
-    s.strength = 9;
-    p.SetSharpenSettings(s);
+    editRecord(p, &P::GetSharpenSettings, &P::SetSharpenSettings, [](auto& r) { r.strength = 9; });
     EXPECT_EQ(p.sharpenFilter->level, 0);
     EXPECT_EQ(p.sharpenFilter->kernel, sharpenKernel(0));
-    MosaicSettings m;
-    p.GetMosaicSettings(m);
-    m.divisor = 3;
-    p.SetMosaicSettings(m);
+    editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.divisor = 3; });
     EXPECT_EQ(p.mosaicFilter->columns, 4);
-    m.divisor = 8;
-    p.SetMosaicSettings(m);
+    editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.divisor = 8; });
     EXPECT_EQ(p.mosaicFilter->columns, 8);
     EXPECT_EQ(p.mosaicFilter->rows, 8);
-    IlluminationSettings b;
-    p.GetIlluminationSettings(b);
-    b.brightness = 9999;
-    p.SetIlluminationSettings(b);
+    editRecord(p, &P::GetIlluminationSettings, &P::SetIlluminationSettings, [](auto& r) { r.brightness = 9999; });
     EXPECT_EQ(p.illuminationFilter->brightness, 256);
     EXPECT_EQ(p.illuminationFilter->contrast, 256);
 

@@ -11,19 +11,14 @@
 
 #include "framework/App.h"
 #include "framework/TestSeams.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/ToolBoxLayout.h"
+#include "ui/palettes/tests/PanelWinFixture.h"
 
 namespace panel_win_test {
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 CRect childRect(CWnd& parent, HWND child)
 {
@@ -33,24 +28,17 @@ CRect childRect(CWnd& parent, HWND child)
     return r;
 }
 
-class PanelWin : public ::testing::Test {
+class PanelWin : public PanelWinFixture {
 protected:
-    void SetUp() override
+    void BeforeCreate(CTarvCmdPanel& p) override
     {
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
-        panel = std::make_unique<CTarvCmdPanel>();
-        panel->clock = [this] { return now; };
-        ASSERT_TRUE(panel->Create(&owner));
+        p.clock = [this] { return now; };
+    }
+    void AfterCreate() override
+    {
         panel->ApplyWindowPart(PanelWindowPart{}, false);
         pump();
     }
-    void TearDown() override
-    {
-        panel.reset();
-        owner.DestroyWindow();
-    }
-    CWnd owner;
-    std::unique_ptr<CTarvCmdPanel> panel;
     uint32_t now = 1000;
 };
 

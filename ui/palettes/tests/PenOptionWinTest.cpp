@@ -15,38 +15,25 @@
 #include "filters/framework/point/FilterMozaic3.h"
 #include "framework/App.h"
 #include "framework/TestSeams.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/tests/PaletteShotFont.h"
+#include "ui/palettes/tests/PanelWinFixture.h"
 
 namespace pen_option_win_test {
 
 using T = CmdPanelTools;
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
-class PenOptionWin : public ::testing::Test {
+class PenOptionWin : public PanelWinFixture {
 protected:
-    void SetUp() override
+    void AfterCreate() override
     {
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
-        panel = std::make_unique<CTarvCmdPanel>();
-        ASSERT_TRUE(panel->Create(&owner));
         panel->ApplyWindowPart(PanelWindowPart{}, false);
         pump();
         ASSERT_NE(page().m_hWnd, nullptr);
-    }
-    void TearDown() override
-    {
-        panel.reset();
-        owner.DestroyWindow();
     }
     TvkPenOption& page() { return panel->penBox.OptionPage(); }
     HWND item(UINT id) { return ::GetDlgItem(page().m_hWnd, int(id)); }
@@ -138,8 +125,6 @@ protected:
         const CPoint c = centre(id);
         return page().SendMessage(fw::WM_HELPHITTEST, 0, MAKELPARAM(c.x, c.y));
     }
-    CWnd owner;
-    std::unique_ptr<CTarvCmdPanel> panel;
 };
 
 TEST_F(PenOptionWin, HomePlacesOfTheControls)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/TestSeams.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/CToolBoxCustom.h"
 
 namespace toolbox_custom_win_test {
@@ -148,11 +149,7 @@ TEST_F(ToolBoxCustomWin, OpensWithDefaultsAsTheBaselineShows)
 {
     open();
     dlg.ShowWindow(SW_SHOW);
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
+    ui_testing::pump();
     ASSERT_TRUE(::IsWindowVisible(dlg.GetSafeHwnd()));
     char caption[64] = {};
     ::GetWindowTextA(dlg.GetSafeHwnd(), caption, int(sizeof caption));

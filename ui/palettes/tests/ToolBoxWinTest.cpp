@@ -16,30 +16,22 @@
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "ui/color/choice/CColorChoice.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/ToolBoxLayoutTable.h"
 #include "ui/palettes/tests/PaletteShotFont.h"
+#include "ui/palettes/tests/PanelWinFixture.h"
 
 namespace toolbox_win_test {
 
 using Bytes = std::vector<uint8_t>;
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
-class ToolBoxWin : public ::testing::Test {
+class ToolBoxWin : public PanelWinFixture {
 protected:
-    void SetUp() override
+    void AfterCreate() override
     {
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
-        panel = std::make_unique<CTarvCmdPanel>();
-        ASSERT_TRUE(panel->Create(&owner));
         box().host.viewReady = [this] { return viewReady; };
         box().host.viewCommand = [this](UINT c) { log.push_back("view " + std::to_string(c)); };
         box().host.saveDocument = [this] { log.push_back("save"); };
@@ -54,11 +46,6 @@ protected:
         };
         box().host.saveState = [this](const Bytes& data) { stored = std::make_unique<Bytes>(data); };
         pump();
-    }
-    void TearDown() override
-    {
-        panel.reset();
-        owner.DestroyWindow();
     }
     TvkToolBox& box() { return panel->toolBox; }
     HWND item(int id) { return ::GetDlgItem(box().m_hWnd, id); }
@@ -93,8 +80,6 @@ protected:
         return tt.lpszText ? tt.lpszText : "";
     }
 
-    CWnd owner;
-    std::unique_ptr<CTarvCmdPanel> panel;
     bool viewReady = true;
     std::vector<std::string> log;
     std::unique_ptr<Bytes> stored;

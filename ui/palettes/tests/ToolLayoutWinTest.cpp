@@ -9,21 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/ToolLayoutApply.h"
+#include "ui/palettes/tests/PanelWinFixture.h"
 
 namespace tool_layout_win_test {
 
 using namespace toolbox;
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 ToolBoxLayoutRecord rows(int a, int b, int c, int d = -1, int e = -1)
 {
@@ -35,20 +30,12 @@ ToolBoxLayoutRecord rows(int a, int b, int c, int d = -1, int e = -1)
     return r;
 }
 
-class ToolLayoutWin : public ::testing::Test {
+class ToolLayoutWin : public PanelWinFixture {
 protected:
-    void SetUp() override
+    void AfterCreate() override
     {
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
-        panel = std::make_unique<CTarvCmdPanel>();
-        ASSERT_TRUE(panel->Create(&owner));
         panel->ShowPanel(true);
         pump();
-    }
-    void TearDown() override
-    {
-        panel.reset();
-        owner.DestroyWindow();
     }
     CRect placeOf(CWnd& w)
     {
@@ -75,8 +62,6 @@ protected:
         return ok;
     }
 
-    CWnd owner;
-    std::unique_ptr<CTarvCmdPanel> panel;
     int bookBarMode = 0;
     int savedHeight = 0;
 };

@@ -16,8 +16,12 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tools/Pinsel.h"
 #include "ui/palettes/CmdPanelTools.h"
+#include "ui/palettes/tests/PanelRecords.h"
 
 namespace tool_settings_test {
+
+using P = CmdPanelTools;
+using panel_records::storedBack;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -127,9 +131,7 @@ TEST_F(Settings, SetThenGetGivesTheRecordBack)
     e.cornerCount = 6;
     e.feather = 10;
     e.function = 1;
-    panel.SetSelEllipseSettings(e);
-    SelEllipseSettings back;
-    panel.GetSelEllipseSettings(back);
+    const SelEllipseSettings back = storedBack(panel, &P::SetSelEllipseSettings, &P::GetSelEllipseSettings, e);
     EXPECT_EQ(encoded(back), encoded(e));
     EXPECT_EQ(panel.ovalShape.segments, 6);
     EXPECT_EQ(panel.dragGesture.sizeMode, 2);
@@ -142,9 +144,7 @@ TEST_F(Settings, SetThenGetGivesTheRecordBack)
     l.feather = 3;
     l.function = 2;
     l.antiAlias = 1;
-    panel.SetLassoSettings(l);
-    LassoSettings lb;
-    panel.GetLassoSettings(lb);
+    const LassoSettings lb = storedBack(panel, &P::SetLassoSettings, &P::GetLassoSettings, l);
     EXPECT_EQ(encoded(lb), encoded(l));
 
     ImageHoseSettings h;
@@ -157,9 +157,7 @@ TEST_F(Settings, SetThenGetGivesTheRecordBack)
     h.positionFluctuation = 0.3f;
     h.divisions = 12;
     h.flag = 99;
-    panel.SetImageHoseSettings(h);
-    ImageHoseSettings hb;
-    panel.GetImageHoseSettings(hb);
+    const ImageHoseSettings hb = storedBack(panel, &P::SetImageHoseSettings, &P::GetImageHoseSettings, h);
     EXPECT_EQ(encoded(hb), encoded(h));
 }
 
@@ -172,9 +170,7 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
     r.cornerRadius = -4.0f;
     r.opacity = 5;
     r.blendMode = 12345;
-    panel.SetRectShapeSettings(r);
-    RectShapeSettings rb;
-    panel.GetRectShapeSettings(rb);
+    RectShapeSettings rb = storedBack(panel, &P::SetRectShapeSettings, &P::GetRectShapeSettings, r);
     EXPECT_EQ(rb.shape.origin, 1);
     EXPECT_EQ(rb.shape.constraint, 0);
     EXPECT_EQ(rb.shape.width, 1.0f);
@@ -193,8 +189,7 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
         EllipseShapeSettings e;
         panel.GetEllipseShapeSettings(e);
         e.cornerCount = c.in;
-        panel.SetEllipseShapeSettings(e);
-        panel.GetEllipseShapeSettings(e);
+        e = storedBack(panel, &P::SetEllipseShapeSettings, &P::GetEllipseShapeSettings, e);
         EXPECT_EQ(e.cornerCount, c.out) << c.in;
     }
 
@@ -203,16 +198,14 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
     w.tolerance = 0x00012000;
     w.function = -1;
     w.antiAlias = 9;
-    panel.SetMagicWandSettings(w);
-    panel.GetMagicWandSettings(w);
+    w = storedBack(panel, &P::SetMagicWandSettings, &P::GetMagicWandSettings, w);
     EXPECT_EQ(w.input, 0);
     EXPECT_EQ(w.tolerance, 0x2000);
     EXPECT_EQ(w.function, 0);
     EXPECT_EQ(w.antiAlias, 4);
 
     SharpenSettings s{9, 0xFFFF};
-    panel.SetSharpenSettings(s);
-    panel.GetSharpenSettings(s);
+    s = storedBack(panel, &P::SetSharpenSettings, &P::GetSharpenSettings, s);
     EXPECT_EQ(s.strength, 0);
 
     struct Mosaic {
@@ -220,27 +213,22 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
     } mosaics[] = {{16, 16}, {8, 8}, {2, 2}, {1, 1}, {0, 4}, {3, 4}, {-16, 4}, {32, 4}};
     for (const Mosaic& m : mosaics) {
         MosaicSettings ms{m.in, 0xFFFF};
-        panel.SetMosaicSettings(ms);
-        panel.GetMosaicSettings(ms);
+        ms = storedBack(panel, &P::SetMosaicSettings, &P::GetMosaicSettings, ms);
         EXPECT_EQ(ms.divisor, m.out) << m.in;
     }
 
     WaterDropSettings d{1000, 0xFFFF};
-    panel.SetWaterDropSettings(d);
-    panel.GetWaterDropSettings(d);
+    d = storedBack(panel, &P::SetWaterDropSettings, &P::GetWaterDropSettings, d);
     EXPECT_EQ(d.strength, 30);
     IlluminationSettings il{-9999, 0xFFFF};
-    panel.SetIlluminationSettings(il);
-    panel.GetIlluminationSettings(il);
+    il = storedBack(panel, &P::SetIlluminationSettings, &P::GetIlluminationSettings, il);
     EXPECT_EQ(il.brightness, -256);
     BrushSettings b{7, 500, 0xFFFF, 1};
-    panel.SetBrushSettings(b);
-    panel.GetBrushSettings(b);
+    b = storedBack(panel, &P::SetBrushSettings, &P::GetBrushSettings, b);
     EXPECT_EQ(b.direction, 0);
     EXPECT_EQ(b.step, 100);
     EraserSettings er{4, 7, 0xFFFF};
-    panel.SetEraserSettings(er);
-    panel.GetEraserSettings(er);
+    er = storedBack(panel, &P::SetEraserSettings, &P::GetEraserSettings, er);
     EXPECT_EQ(er.shape, 0);
     EXPECT_EQ(er.mode, 1);
 
@@ -254,8 +242,7 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
     h.positionFluctuation = nan;
     h.divisions = 0;
     h.flag = -3;
-    panel.SetImageHoseSettings(h);
-    panel.GetImageHoseSettings(h);
+    h = storedBack(panel, &P::SetImageHoseSettings, &P::GetImageHoseSettings, h);
     EXPECT_EQ(h.mode, 0);
     EXPECT_FLOAT_EQ(h.sizeFluctuation, 0.6f);
     EXPECT_EQ(h.startScale, 1.0f);

@@ -3,6 +3,7 @@
 #include "framework/Frame.h"
 #include "ui/books/box/CEleDlgBar.h"
 #include "ui/books/box/CEleTabCtrl.h"
+#include "ui/common/testing/PendingMessages.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -11,14 +12,7 @@
 
 namespace book_bar_win_test {
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 class BookBarWin : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "ui/common/testing/PendingMessages.h"
 
 namespace book_win_fakes {
 
@@ -92,13 +93,6 @@ struct FixtureDoc {
     }
 };
 
-inline void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 }   // namespace book_win_fakes

@@ -128,6 +128,19 @@ State Take(FBitmap* g)
     return s;
 }
 
+struct OpCase {
+    const char* label;
+    LayerOperation op;
+    bool inGroup;      // the list shows "grp" instead of the top group
+    int selected;
+    bool heldCopy;     // the clipboard holds a copy of "msk" first
+    int answer;
+    const char* tree;  // of the top group; null: unchanged
+    int select;
+    bool title;
+    bool undoable;
+};
+
 class LayerOperationsTest : public ::testing::Test {
 protected:
     // A fresh document, engine and clipboard each time.
@@ -178,6 +191,16 @@ protected:
     DocImage& image() { return *imageHolder; }
     FBitmap* Top() { return image().layerGroup(); }
     FBitmap* Grp() { return (*Top())[3]; }
+    // A fresh document as the case starts from.
+    void Start(const OpCase& c)
+    {
+        SetUp();
+        if (c.inGroup)
+            t.group = Grp();
+        t.selected = c.selected;
+        if (c.heldCopy)
+            clipboard.replace(QV::copyTree((*Top())[2], -1, -1, -1));
+    }
 
     QV::tooltest::FakeHost host;
     FrameCount frame;
@@ -188,19 +211,6 @@ protected:
 };
 
 const char* const kStart = "R:bg R:hid- R:msk+m G:grp[R:g0+m R:g1+m] A:adj";
-
-struct OpCase {
-    const char* label;
-    LayerOperation op;
-    bool inGroup;      // the list shows "grp" instead of the top group
-    int selected;
-    bool heldCopy;     // the clipboard holds a copy of "msk" first
-    int answer;
-    const char* tree;  // of the top group; null: unchanged
-    int select;
-    bool title;
-    bool undoable;
-};
 
 const OpCase kOps[] = {
     {"new background", NewBackgroundLayer, false, 1, false, kDone,
@@ -248,12 +258,7 @@ TEST_F(LayerOperationsTest, EachOperationItsTreeSelectionUndoAndRedo)
     ASSERT_EQ(DescribeChildren(Top()), kStart);
     for (const OpCase& c : kOps) {
         SCOPED_TRACE(c.label);
-        SetUp();
-        if (c.inGroup)
-            t.group = Grp();
-        t.selected = c.selected;
-        if (c.heldCopy)
-            clipboard.replace(QV::copyTree((*Top())[2], -1, -1, -1));
+        Start(c);
         const State before = Take(Top());
         const int records = image().undo.undoableCount();
         const int answer = c.op(t);
@@ -449,12 +454,7 @@ TEST_P(LayerFaultTest, AllocationFailuresChangeNothing)
             GTEST_SKIP() << "refused without allocating";
         SCOPED_TRACE(c.label);
         for (long n = 0;; ++n) {
-            SetUp();
-            if (c.inGroup)
-                t.group = Grp();
-            t.selected = c.selected;
-            if (c.heldCopy)
-                clipboard.replace(QV::copyTree((*Top())[2], -1, -1, -1));
+            Start(c);
             const State before = Take(Top());
             const int records = image().undo.undoableCount();
             int answer = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
@@ -122,28 +123,29 @@ TEST(RecorderBookBoxes, TogglesOnTracksAndRecorders)
     // 501 has no dialog, 503 and 210 have one.
     book.appendRecorders(makeRecorders({{"A", {501, 503, 210}}}));
     CMacro& a = *book.recorder(0);
-    EXPECT_EQ(a.tracks[0]->showDialog, 0);
-    EXPECT_EQ(a.tracks[1]->showDialog, 1);
+    // A flag of every track, in order.
+    const auto flags = [&a](uint8_t CMacroCmd::*flag) {
+        std::vector<int> out;
+        for (auto& t : a.tracks)
+            out.push_back((*t).*flag);
+        return out;
+    };
+    EXPECT_EQ(flags(&CMacroCmd::showDialog), (std::vector<int>{0, 1, 1}));
 
     // A step without a dialog never gets the flag, on its own or through the recorder.
     EXPECT_TRUE(book.toggleShowDialog({0, 0}));
     EXPECT_EQ(a.tracks[0]->showDialog, 0);
     EXPECT_TRUE(book.toggleShowDialog({0, -1}));   // some are on: all off
-    for (auto& t : a.tracks)
-        EXPECT_EQ(t->showDialog, 0);
+    EXPECT_EQ(flags(&CMacroCmd::showDialog), (std::vector<int>{0, 0, 0}));
     EXPECT_TRUE(book.toggleShowDialog({0, -1}));   // none on: on where there is a dialog
-    EXPECT_EQ(a.tracks[0]->showDialog, 0);
-    EXPECT_EQ(a.tracks[1]->showDialog, 1);
-    EXPECT_EQ(a.tracks[2]->showDialog, 1);
+    EXPECT_EQ(flags(&CMacroCmd::showDialog), (std::vector<int>{0, 1, 1}));
 
     EXPECT_TRUE(book.toggleEnabled({0, 1}));
     EXPECT_EQ(a.tracks[1]->enabled, 0);
     EXPECT_TRUE(book.toggleEnabled({0, -1}));   // one still on: all off
-    for (auto& t : a.tracks)
-        EXPECT_EQ(t->enabled, 0);
+    EXPECT_EQ(flags(&CMacroCmd::enabled), (std::vector<int>{0, 0, 0}));
     EXPECT_TRUE(book.toggleEnabled({0, -1}));   // none on: all on
-    for (auto& t : a.tracks)
-        EXPECT_EQ(t->enabled, 1);
+    EXPECT_EQ(flags(&CMacroCmd::enabled), (std::vector<int>{1, 1, 1}));
     EXPECT_FALSE(book.toggleEnabled({0, 3}));
     EXPECT_FALSE(book.toggleEnabled({1, -1}));
 }

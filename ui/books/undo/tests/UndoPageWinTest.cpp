@@ -22,6 +22,7 @@
 #include "ui/books/undo/TvkEleUndo.h"
 #include "ui/books/undo/UndoBookFolder.h"
 #include "ui/books/undo/UndoBookSnapshot.h"
+#include "ui/books/undo/tests/UndoBookTestFiles.h"
 
 namespace undo_page_win_test {
 
@@ -386,15 +387,8 @@ TEST_F(UndoPageWin, ADamagedSnapshotIsToldAndMakesNoDocument)
 // the shot with a baseline; the labels come from a fixed clock.
 TEST_F(UndoPageWin, RowsPaintAsTheBaselineShows)
 {
-    const books::LocalTimeSource before = books::setUndoBookClock([] {
-        std::tm t{};
-        t.tm_year = 126;
-        t.tm_mon = 11;
-        t.tm_mday = 14;
-        t.tm_hour = 9;
-        t.tm_min = 30;
-        return t;
-    });
+    const books::LocalTimeSource before =
+        books::setUndoBookClock([] { return undotest::localTime(126, 11, 14, 9, 30); });
     SnapDoc doc;
     page->SetDocument(&doc.image);
     page->OnShow();

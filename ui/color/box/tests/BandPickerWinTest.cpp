@@ -26,11 +26,8 @@ LPARAM at(int x, int y) { return MAKELPARAM(uint16_t(int16_t(x)), uint16_t(int16
 class BandPicker : public color_box_win_fixture::ColorBoxWin {
 protected:
     BandPicker() : ColorBoxWin("bandpicker", true) {}
-    void SetUp() override
+    void AfterCreate() override
     {
-        ColorBoxWin::SetUp();
-        if (HasFatalFailure())
-            return;
         page = &box->bandPicker;
     }
     void colours(const QV::Color16& drawing, const QV::Color16& background)

@@ -46,7 +46,10 @@ protected:
         ASSERT_TRUE(box->Create(&host));
         if (linked_)
             events.box = box.get();
+        AfterCreate();
     }
+    // What a test does once the box exists.
+    virtual void AfterCreate() {}
     void TearDown() override
     {
         events.box = nullptr;

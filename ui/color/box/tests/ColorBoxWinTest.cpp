@@ -14,27 +14,18 @@
 #include "ui/books/macro/MacroStep.h"
 #include "ui/color/box/TvkColorBox.h"
 #include "ui/color/box/tests/ColorBoxWinFixture.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace colour_box_win_test {
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 class ColourBox : public color_box_win_fixture::ColorBoxWin {
 protected:
     ColourBox() : ColorBoxWin("colourbox", false) {}
-    void SetUp() override
+    void AfterCreate() override
     {
-        ColorBoxWin::SetUp();
-        if (HasFatalFailure())
-            return;
         pump();
     }
 };

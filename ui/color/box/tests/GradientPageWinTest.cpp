@@ -35,11 +35,8 @@ const QV::Color16 kBlue(0, 0, 0xFFFF, 0xFFFF);
 class GradientPage : public color_box_win_fixture::ColorBoxWin {
 protected:
     GradientPage() : ColorBoxWin("gradpage", true) {}
-    void SetUp() override
+    void AfterCreate() override
     {
-        ColorBoxWin::SetUp();
-        if (HasFatalFailure())
-            return;
         page = &box->gradient;
         tools.SetColor(kRed);
         tools.SetBackColor(kBlue);

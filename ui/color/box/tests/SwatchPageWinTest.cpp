@@ -22,18 +22,12 @@
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 #include "ui/color/box/TvkColorSample.h"
 #include "ui/color/model/ColorStep.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/CmdPanelTools.h"
 
 namespace swatch_win_test {
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 class SwatchPage : public ::testing::Test {
 protected:
@@ -268,26 +262,16 @@ TEST(SwatchTips, EveryCellSharesTheFirstCellsString)
 
 TEST_F(SwatchPage, TheCellMenuDeletesAndResets)
 {
-    // The commands come as the cell's menu sends them: to the cell itself.
     create();
-    const auto menu = [this](int cell, UINT command) {
-        ASSERT_TRUE(::PostMessageA(page->cells[cell].m_hWnd, WM_COMMAND, command, 0));
-        pump();
-    };
-    const tvcolor::CColorBase* second = page->grid.entries[1].get();
-    menu(0, CColorSampleView::CmdDelete);
-    ASSERT_EQ(page->grid.count(), 167);
-    EXPECT_EQ(page->grid.entries[0].get(), second);
-    menu(3, CColorSampleView::CmdDelete);
-    EXPECT_EQ(page->grid.count(), 166);
-    menu(5, CColorSampleView::CmdReset);
-    EXPECT_EQ(page->grid.count(), 168);
+    ASSERT_EQ(page->grid.count(), 168);
+    ASSERT_NO_FATAL_FAILURE(sample_file_checks::cellMenuDeletesAndResets(page->cells, page->grid, 3, 5));
     const std::string tvc = folder + "menu.TVC";
     page->chooseFile = [&](bool, std::string& path) {
         path = tvc;
         return true;
     };
-    menu(0, CColorSampleView::CmdSave);
+    ASSERT_TRUE(::PostMessageA(page->cells[0].m_hWnd, WM_COMMAND, CColorSampleView::CmdSave, 0));
+    pump();
     EXPECT_EQ(std::filesystem::file_size(tvc), 4u + 168u * 16u);
 }
 

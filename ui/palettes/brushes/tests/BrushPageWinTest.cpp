@@ -12,20 +12,14 @@
 
 #include "framework/TestSeams.h"
 #include "ui/common/testing/BadFiles.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/brushes/BrushFile.h"
 #include "ui/palettes/brushes/TvkPenBrush.h"
 
 namespace brush_page_win_test {
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 std::string tempFolder()
 {

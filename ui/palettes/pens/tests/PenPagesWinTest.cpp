@@ -21,6 +21,7 @@
 #include "framework/TestSeams.h"
 #include "ui/common/testing/BadFiles.h"
 #include "ui/color/box/tests/SampleFileChecks.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/controls/SliderNotify.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/TvkPenGrad.h"
@@ -30,14 +31,7 @@
 
 namespace pen_pages_win_test {
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 std::string makeFolder(const char* tag)
 {
@@ -615,20 +609,9 @@ TEST_F(PenImageWin, ADropOnTheBoxDropsNothing)
 
 TEST_F(PenPagesWin, TheSampleCellMenuDeletesAndResets)
 {
-    // The commands come as the cell's menu sends them: to the cell itself.
     makeSamples();
-    const auto menu = [this](int cell, UINT command) {
-        ASSERT_TRUE(::PostMessageA(samples->cells[cell].m_hWnd, WM_COMMAND, command, 0));
-        pump();
-    };
-    const tvcolor::CColorBase* second = samples->grid.entries[1].get();
-    menu(0, CColorSampleView::CmdDelete);
-    ASSERT_EQ(samples->grid.count(), 23);
-    EXPECT_EQ(samples->grid.entries[0].get(), second);
-    menu(2, CColorSampleView::CmdDelete);
-    EXPECT_EQ(samples->grid.count(), 22);
-    menu(1, CColorSampleView::CmdReset);
-    EXPECT_EQ(samples->grid.count(), 24);
+    ASSERT_EQ(samples->grid.count(), 24);
+    sample_file_checks::cellMenuDeletesAndResets(samples->cells, samples->grid, 2, 1);
 }
 
 } // namespace pen_pages_win_test

@@ -16,6 +16,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "framework/App.h"
 #include "framework/TestSeams.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/text/CFontComboBox.h"
 #include "ui/palettes/text/GdiTextGlyphSource.h"
 #include "ui/palettes/text/GlyphOutlineReader.h"
@@ -174,14 +175,7 @@ TEST(GdiOutlines, ClosedCubicContoursAndTheCell)
 
 // ---- the dialog ----
 
-void pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+using ui_testing::pump;
 
 std::string itemText(HWND h)
 {
