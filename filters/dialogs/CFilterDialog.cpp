@@ -36,7 +36,49 @@ bool CFilterDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     FilterDialogStore::restoreWindowPos(this, dialogId);
+    showButtons();
     return true;
+}
+
+void CFilterDialog::showButtons()
+{
+    for (size_t k = 0; k < checkCount_; ++k)
+        ::CheckDlgButton(m_hWnd, checks_[k].id, *checks_[k].field ? BST_CHECKED : BST_UNCHECKED);
+    for (size_t k = 0; k < radioCount_; ++k)
+        showGroup(radios_[k]);
+}
+
+void CFilterDialog::showGroup(const Radios& g)
+{
+    for (size_t k = 0; k < kMaxRadios && g.ids[k] != 0; ++k)
+        ::CheckDlgButton(m_hWnd, g.ids[k], int32_t(k) == *g.field ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool CFilterDialog::takeClick(UINT id)
+{
+    for (size_t k = 0; k < checkCount_; ++k)
+        if (checks_[k].id == id) {
+            *checks_[k].field = ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED ? 1 : 0;
+            return true;
+        }
+    for (size_t g = 0; g < radioCount_; ++g)
+        for (size_t k = 0; k < kMaxRadios && radios_[g].ids[k] != 0; ++k)
+            if (radios_[g].ids[k] == id) {
+                *radios_[g].field = int32_t(k);
+                showGroup(radios_[g]);
+                return true;
+            }
+    return false;
+}
+
+bool CFilterDialog::OnCommand(WPARAM wp, LPARAM lp)
+{
+    if (HIWORD(wp) == BN_CLICKED && takeClick(LOWORD(wp))) {
+        OnChoiceClicked(LOWORD(wp));
+        OnRecordChanged();
+        return true;
+    }
+    return CDialog::OnCommand(wp, lp);
 }
 
 void CFilterDialog::OnOK()

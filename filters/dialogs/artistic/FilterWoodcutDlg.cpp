@@ -14,7 +14,7 @@ constexpr const char* kInks[] = {"黒", "描画色", "背景色"};
 }
 
 FilterWoodcutDlg::FilterWoodcutDlg(CWnd* parent)
-    : SliderPairsDialog(IDD_FILTER_WOODCUT, parent, false),
+    : PanelColoursDialog(IDD_FILTER_WOODCUT, parent, false),
       roughnessPair(IDC_WOODCUT_ROUGHNESS_SLIDER, IDC_WOODCUT_ROUGHNESS_EDIT, 2, &current().roughness,
                     FilterWoodcutParam::kMin, FilterWoodcutParam::kMax),
       simplicityPair(IDC_WOODCUT_SIMPLICITY_SLIDER, IDC_WOODCUT_SIMPLICITY_EDIT, 2, &current().simplicity,
@@ -37,12 +37,6 @@ bool FilterWoodcutDlg::OnInitDialog()
     selectChoice();
     PickColour();
     return true;
-}
-
-void FilterWoodcutDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
-{
-    drawColour = QV::Color16(draw.r, draw.g, draw.b, 0xFFFF);
-    backColour = QV::Color16(back.r, back.g, back.b, 0xFFFF);
 }
 
 void FilterWoodcutDlg::PickColour()

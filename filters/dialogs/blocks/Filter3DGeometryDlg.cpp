@@ -10,14 +10,13 @@ FW_MESSAGES(Filter3DGeometryDlg)
     return {
         fw::control(CBN_SELCHANGE, IDC_GEO_TYPE, &Filter3DGeometryDlg::OnTypeChange),
         fw::control(CBN_SELCHANGE, IDC_GEO_COLOUR, &Filter3DGeometryDlg::OnColourChoice),
-        fw::control(BN_CLICKED, IDC_GEO_SCATTER, &Filter3DGeometryDlg::OnScatterCheck),
         fw::on<WM_PAINT>(&Filter3DGeometryDlg::OnPaint),
         fw::on<WM_LBUTTONUP>(&Filter3DGeometryDlg::OnLButtonUp),
     };
 }
 
 Filter3DGeometryDlg::Filter3DGeometryDlg(CWnd* parent)
-    : SliderPairsDialog(IDD_FILTER_3DGEOMETRY, parent, false),
+    : PanelColoursDialog(IDD_FILTER_3DGEOMETRY, parent, false),
       sizePair(IDC_GEO_SIZE_SLIDER, IDC_GEO_SIZE_EDIT, 3, &current().size, Filter3DGeometryParam::kSizeMin,
                Filter3DGeometryParam::kSizeMax),
       densityPair(IDC_GEO_DENSITY_SLIDER, IDC_GEO_DENSITY_EDIT, 3, &current().density,
@@ -32,12 +31,7 @@ Filter3DGeometryDlg::Filter3DGeometryDlg(CWnd* parent)
             Filter3DGeometryParam::kLightMax)
 {
     usePairs({{&zSlider, &zPair}, {&ySlider, &yPair}, {&xSlider, &xPair}, {&sizeSlider, &sizePair}, {&ratioSlider, &ratioPair}, {&densitySlider, &densityPair}});
-}
-
-void Filter3DGeometryDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
-{
-    drawColour = QV::Color16(draw.r, draw.g, draw.b, 0xFFFF);
-    backColour = QV::Color16(back.r, back.g, back.b, 0xFFFF);
+    useChecks({{IDC_GEO_SCATTER, &current().scatter}});
 }
 
 void Filter3DGeometryDlg::takeCellColour()
@@ -59,7 +53,6 @@ bool Filter3DGeometryDlg::OnInitDialog()
     ChoiceControls::fillList(m_hWnd, IDC_GEO_TYPE, {"球", "立方体", "三角錐"}, r.type);
     ChoiceControls::fillList(m_hWnd, IDC_GEO_COLOUR, {"元絵を使用する", "描画色", "背景色"}, r.colourChoice);
     initPairs();
-    ::CheckDlgButton(m_hWnd, IDC_GEO_SCATTER, r.scatter ? BST_CHECKED : BST_UNCHECKED);
     UpdateRatioControls();
     return true;
 }
@@ -84,20 +77,13 @@ void Filter3DGeometryDlg::OnColourChoice()
     UpdatePreview();
 }
 
-void Filter3DGeometryDlg::OnScatterCheck()
-{
-    current().scatter = ::IsDlgButtonChecked(m_hWnd, IDC_GEO_SCATTER) == BST_CHECKED ? 1 : 0;
-    UpdateRatioControls();
-    UpdatePreview();
-}
-
 void Filter3DGeometryDlg::OnDefaults()
 {
     lastPreviewed().tag = 0;
     current() = Filter3DGeometryParam::defaults();
     ChoiceControls::selectItem(m_hWnd, IDC_GEO_TYPE, current().type);
     ChoiceControls::selectItem(m_hWnd, IDC_GEO_COLOUR, current().colourChoice);
-    ::CheckDlgButton(m_hWnd, IDC_GEO_SCATTER, current().scatter ? BST_CHECKED : BST_UNCHECKED);
+    showButtons();
     UpdateRatioControls();
     PaintLightSwatch();
     refreshPairs();

@@ -14,11 +14,7 @@ public:
     explicit FilterPatchworkDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnSquares();
-    void OnTriangles();
     void OnTypeChanged();
-    void OnPhase();
-    void OnSteady();
 
     FilterSlider sizeSlider, thresholdSlider;
     SliderEditPair sizePair, thresholdPair;

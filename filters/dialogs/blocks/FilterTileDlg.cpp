@@ -13,19 +13,13 @@ FW_MESSAGES(FilterTileDlg)
 }
 
 FilterTileDlg::FilterTileDlg(CWnd* parent)
-    : SliderPairsDialog(IDD_FILTER_TILE, parent, false),
+    : PanelColoursDialog(IDD_FILTER_TILE, parent, false),
       sizePair(IDC_TILE_SIZE_SLIDER, IDC_TILE_SIZE_EDIT, 3, &current().size, FilterTileParam::kSizeMin,
                FilterTileParam::kSizeMax),
       movingPair(IDC_TILE_MOVING_SLIDER, IDC_TILE_MOVING_EDIT, 3, &current().moving, FilterTileParam::kMovingMin,
                  FilterTileParam::kMovingMax)
 {
     usePairs({{&sizeSlider, &sizePair}, {&movingSlider, &movingPair}});
-}
-
-void FilterTileDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
-{
-    drawColour = QV::Color16(draw.r, draw.g, draw.b, 0xFFFF);
-    backColour = QV::Color16(back.r, back.g, back.b, 0xFFFF);
 }
 
 bool FilterTileDlg::OnInitDialog()
