@@ -1,5 +1,6 @@
 #include "filters/dialogs/CFilterDialog.h"
 
+#include "filters/dialogs/ChoiceControls.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/model/DialogNumbers.h"
 #include "filters/runner/FilterHooks.h"
@@ -36,16 +37,36 @@ bool CFilterDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     FilterDialogStore::restoreWindowPos(this, dialogId);
-    showButtons();
+    for (size_t k = 0; k < listCount_; ++k) {
+        const List& l = lists_[k];
+        ChoiceControls::fillList(m_hWnd, int(l.id), l.items.data(), itemCount(l), shownEntry(l));
+    }
+    showChoices();
     return true;
 }
 
-void CFilterDialog::showButtons()
+void CFilterDialog::showChoices()
 {
     for (size_t k = 0; k < checkCount_; ++k)
         ::CheckDlgButton(m_hWnd, checks_[k].id, *checks_[k].field ? BST_CHECKED : BST_UNCHECKED);
     for (size_t k = 0; k < radioCount_; ++k)
         showGroup(radios_[k]);
+    for (size_t k = 0; k < listCount_; ++k)
+        ChoiceControls::selectItem(m_hWnd, int(lists_[k].id), shownEntry(lists_[k]));
+}
+
+size_t CFilterDialog::itemCount(const List& l)
+{
+    size_t n = 0;
+    while (n < kMaxItems && l.items[n])
+        ++n;
+    return n;
+}
+
+// A stored value outside the list shows no entry.
+int32_t CFilterDialog::shownEntry(const List& l)
+{
+    return *l.field >= 0 && size_t(*l.field) < itemCount(l) ? *l.field : -1;
 }
 
 void CFilterDialog::showGroup(const Radios& g)
@@ -71,10 +92,21 @@ bool CFilterDialog::takeClick(UINT id)
     return false;
 }
 
+bool CFilterDialog::takeSelection(UINT id)
+{
+    for (size_t k = 0; k < listCount_; ++k)
+        if (lists_[k].id == id) {
+            *lists_[k].field = ChoiceControls::selection(m_hWnd, int(id), *lists_[k].field);
+            return true;
+        }
+    return false;
+}
+
 bool CFilterDialog::OnCommand(WPARAM wp, LPARAM lp)
 {
-    if (HIWORD(wp) == BN_CLICKED && takeClick(LOWORD(wp))) {
-        OnChoiceClicked(LOWORD(wp));
+    const UINT id = LOWORD(wp);
+    if ((HIWORD(wp) == BN_CLICKED && takeClick(id)) || (HIWORD(wp) == CBN_SELCHANGE && takeSelection(id))) {
+        OnChoiceTaken(id);
         OnRecordChanged();
         return true;
     }

@@ -81,11 +81,12 @@ protected:
     // The preview check box was clicked.
     virtual void OnPreviewClicked();
     virtual void OnDefaults() {}
-    // Check boxes that stand for a 0 or 1 field of the record, and radio
-    // buttons that stand for the index of the one checked; the fields are
-    // the dialog's current record's, which lives for the run. The tables
-    // are fixed arrays: the dialog keeps no owned storage of its own.
-    static constexpr size_t kMaxChecks = 4, kMaxRadioGroups = 2, kMaxRadios = 4;
+    // Check boxes that stand for a 0 or 1 field of the record, radio
+    // buttons and drop-down lists that stand for the index of the one
+    // checked or chosen; the fields are the dialog's current record's,
+    // which lives for the run. The tables are fixed arrays: the dialog
+    // keeps no owned storage of its own.
+    static constexpr size_t kMaxChecks = 4, kMaxRadioGroups = 2, kMaxRadios = 4, kMaxLists = 2, kMaxItems = 8;
     struct Check {
         UINT id;
         int32_t* field;
@@ -94,7 +95,12 @@ protected:
         std::array<UINT, kMaxRadios> ids;   // 0 after the last
         int32_t* field;
     };
-    // The buttons a click writes into the record.
+    struct List {
+        UINT id;
+        std::array<const char*, kMaxItems> items;   // the texts (CP932), null after the last
+        int32_t* field;
+    };
+    // The choices a click writes into the record.
     template <size_t N>
     void useChecks(const Check (&checks)[N])
     {
@@ -109,12 +115,21 @@ protected:
         std::copy(groups, groups + N, radios_.begin());
         radioCount_ = N;
     }
-    // Every check box from its field (checked for any value but 0) and
-    // every group's button of its field's index (none outside the group).
-    void showButtons();
-    // After a click has written its button's field.
-    virtual void OnChoiceClicked(UINT) {}
-    // A field of the record changed by a click.
+    template <size_t N>
+    void useLists(const List (&lists)[N])
+    {
+        static_assert(N <= kMaxLists);
+        std::copy(lists, lists + N, lists_.begin());
+        listCount_ = N;
+    }
+    // Every check box from its field (checked for any value but 0), every
+    // group's button and every list's entry of its field's index (none
+    // outside the group or the list). The lists are filled as the dialog
+    // opens.
+    void showChoices();
+    // After a click or a selection has written its control's field.
+    virtual void OnChoiceTaken(UINT) {}
+    // A field of the record changed by a click or a selection.
     virtual void OnRecordChanged() {}
     bool OnCommand(WPARAM wp, LPARAM lp) override;
 
@@ -129,12 +144,17 @@ private:
     void applyFailed();
     void runDeferred();
     void showGroup(const Radios& g);
-    // Writes the field of the clicked button; false when it is none of ours.
+    static size_t itemCount(const List& l);
+    static int32_t shownEntry(const List& l);
+    // Writes the field of the control that was clicked or changed its
+    // selection; false when it is none of ours.
     bool takeClick(UINT id);
+    bool takeSelection(UINT id);
     int deferredButton_ = 0;
     std::array<Check, kMaxChecks> checks_{};
     std::array<Radios, kMaxRadioGroups> radios_{};
-    size_t checkCount_ = 0, radioCount_ = 0;
+    std::array<List, kMaxLists> lists_{};
+    size_t checkCount_ = 0, radioCount_ = 0, listCount_ = 0;
 };
 
 // Writes a number as signed decimal text into a dialog item.

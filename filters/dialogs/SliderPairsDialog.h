@@ -74,7 +74,7 @@ protected:
         this->current() = Record::defaults();
         this->lastPreviewed().tag = 0;
         refreshPairs();
-        this->showButtons();
+        this->showChoices();
     }
 
 private:

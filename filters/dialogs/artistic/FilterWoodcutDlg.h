@@ -9,13 +9,10 @@
 #include "filters/dialogs/model/ReliefRecords.h"
 
 class FilterWoodcutDlg : public PanelColoursDialog<SliderPairsDialog<QV::FilterWoodcutParam>> {
-    FW_MESSAGE_MAP(FilterWoodcutDlg, PanelColoursDialog<SliderPairsDialog<QV::FilterWoodcutParam>>);
-
 public:
     explicit FilterWoodcutDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnInkChanged();
     // The ink of the current choice into the record.
     void PickColour();
 
@@ -23,8 +20,5 @@ public:
     SliderEditPair roughnessPair, simplicityPair;
 
 protected:
-    void OnDefaults() override;
-
-private:
-    void selectChoice();
+    void OnChoiceTaken(UINT) override { PickColour(); }
 };

@@ -1,6 +1,5 @@
 #include "filters/dialogs/blocks/Filter3DGeometryDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
 #include "filters/dialogs/ColourChoiceHook.h"
 
 using QV::Filter3DGeometryParam;
@@ -8,8 +7,6 @@ using QV::Filter3DGeometryParam;
 FW_MESSAGES(Filter3DGeometryDlg)
 {
     return {
-        fw::control(CBN_SELCHANGE, IDC_GEO_TYPE, &Filter3DGeometryDlg::OnTypeChange),
-        fw::control(CBN_SELCHANGE, IDC_GEO_COLOUR, &Filter3DGeometryDlg::OnColourChoice),
         fw::on<WM_PAINT>(&Filter3DGeometryDlg::OnPaint),
         fw::on<WM_LBUTTONUP>(&Filter3DGeometryDlg::OnLButtonUp),
     };
@@ -32,6 +29,8 @@ Filter3DGeometryDlg::Filter3DGeometryDlg(CWnd* parent)
 {
     usePairs({{&zSlider, &zPair}, {&ySlider, &yPair}, {&xSlider, &xPair}, {&sizeSlider, &sizePair}, {&ratioSlider, &ratioPair}, {&densitySlider, &densityPair}});
     useChecks({{IDC_GEO_SCATTER, &current().scatter}});
+    useLists({{IDC_GEO_TYPE, {"球", "立方体", "三角錐"}, &current().type},
+              {IDC_GEO_COLOUR, {"元絵を使用する", "描画色", "背景色"}, &current().colourChoice}});
 }
 
 void Filter3DGeometryDlg::takeCellColour()
@@ -50,8 +49,6 @@ bool Filter3DGeometryDlg::OnInitDialog()
     // A fixed colour is the panel's of this moment, not one stored earlier.
     if (r.colourChoice == 1 || r.colourChoice == 2)
         takeCellColour();
-    ChoiceControls::fillList(m_hWnd, IDC_GEO_TYPE, {"球", "立方体", "三角錐"}, r.type);
-    ChoiceControls::fillList(m_hWnd, IDC_GEO_COLOUR, {"元絵を使用する", "描画色", "背景色"}, r.colourChoice);
     initPairs();
     UpdateRatioControls();
     return true;
@@ -64,26 +61,19 @@ void Filter3DGeometryDlg::UpdateRatioControls()
         ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
 }
 
-void Filter3DGeometryDlg::OnTypeChange()
+void Filter3DGeometryDlg::OnChoiceTaken(UINT id)
 {
-    current().type = ChoiceControls::selection(m_hWnd, IDC_GEO_TYPE, current().type);
-    UpdatePreview();
-}
-
-void Filter3DGeometryDlg::OnColourChoice()
-{
-    current().colourChoice = ChoiceControls::selection(m_hWnd, IDC_GEO_COLOUR, current().colourChoice);
-    takeCellColour();
-    UpdatePreview();
+    if (id == IDC_GEO_COLOUR)
+        takeCellColour();
+    else if (id == IDC_GEO_SCATTER)
+        UpdateRatioControls();
 }
 
 void Filter3DGeometryDlg::OnDefaults()
 {
     lastPreviewed().tag = 0;
     current() = Filter3DGeometryParam::defaults();
-    ChoiceControls::selectItem(m_hWnd, IDC_GEO_TYPE, current().type);
-    ChoiceControls::selectItem(m_hWnd, IDC_GEO_COLOUR, current().colourChoice);
-    showButtons();
+    showChoices();
     UpdateRatioControls();
     PaintLightSwatch();
     refreshPairs();

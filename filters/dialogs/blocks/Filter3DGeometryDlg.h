@@ -16,8 +16,6 @@ public:
     explicit Filter3DGeometryDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnTypeChange();
-    void OnColourChoice();
     void OnPaint();
     void OnLButtonUp(UINT flags, CPoint p);
     void UpdateRatioControls();
@@ -29,8 +27,9 @@ public:
 
 protected:
     void OnDefaults() override;
-    // The ratio means something only while the cells scatter.
-    void OnChoiceClicked(UINT) override { UpdateRatioControls(); }
+    // The cell colour follows its choice; the ratio means something only
+    // while the cells scatter.
+    void OnChoiceTaken(UINT id) override;
 
 private:
     // The cell colour the choice stands for.

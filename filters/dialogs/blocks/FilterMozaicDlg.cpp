@@ -69,7 +69,7 @@ void FilterMozaicDlg::OnTypeChange()
 void FilterMozaicDlg::UpdateControls()
 {
     refreshPairs();
-    showButtons();
+    showChoices();
 }
 
 void FilterMozaicDlg::OnDefaults()

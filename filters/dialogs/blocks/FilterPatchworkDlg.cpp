@@ -1,15 +1,6 @@
 #include "filters/dialogs/blocks/FilterPatchworkDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
-
 using QV::FilterPatchworkParam;
-
-FW_MESSAGES(FilterPatchworkDlg)
-{
-    return {
-        fw::control(CBN_SELCHANGE, IDC_PATCHWORK_TYPE, &FilterPatchworkDlg::OnTypeChanged),
-    };
-}
 
 FilterPatchworkDlg::FilterPatchworkDlg(CWnd* parent)
     : SliderPairsDialog(IDD_FILTER_PATCHWORK, parent, false),
@@ -21,13 +12,12 @@ FilterPatchworkDlg::FilterPatchworkDlg(CWnd* parent)
     usePairs({{&sizeSlider, &sizePair}, {&thresholdSlider, &thresholdPair}});
     useRadios({{{IDC_PATCHWORK_SQUARES, IDC_PATCHWORK_TRIANGLES}, &current().shape}});
     useChecks({{IDC_PATCHWORK_PHASE, &current().phase}, {IDC_PATCHWORK_STEADY, &current().steady}});
+    useLists({{IDC_PATCHWORK_TYPE, {"輝度", "白黒", "ﾁｪｯｸ模様", "ﾗﾝﾀﾞﾑ"}, &current().type}});
 }
 
 bool FilterPatchworkDlg::OnInitDialog()
 {
     SliderPairsDialog::OnInitDialog();
-    const FilterPatchworkParam& r = current();
-    ChoiceControls::fillList(m_hWnd, IDC_PATCHWORK_TYPE, {"輝度", "白黒", "ﾁｪｯｸ模様", "ﾗﾝﾀﾞﾑ"}, r.type);
     enableThreshold();
     return true;
 }
@@ -41,20 +31,8 @@ void FilterPatchworkDlg::enableThreshold()
         ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
 }
 
-void FilterPatchworkDlg::OnTypeChanged()
-{
-    current().type = ChoiceControls::selection(m_hWnd, IDC_PATCHWORK_TYPE, current().type);
-    enableThreshold();
-    UpdatePreview();
-}
-
 void FilterPatchworkDlg::OnDefaults()
 {
-    current() = FilterPatchworkParam::defaults();
-    lastPreviewed().tag = 0;
-    const FilterPatchworkParam& r = current();
-    ChoiceControls::selectItem(m_hWnd, IDC_PATCHWORK_TYPE, r.type);
-    showButtons();
+    SliderPairsDialog::OnDefaults();
     enableThreshold();
-    refreshPairs();
 }

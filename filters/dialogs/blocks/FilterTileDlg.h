@@ -10,18 +10,11 @@
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterTileDlg : public PanelColoursDialog<SliderPairsDialog<QV::FilterTileParam>> {
-    FW_MESSAGE_MAP(FilterTileDlg, PanelColoursDialog<SliderPairsDialog<QV::FilterTileParam>>);
-
 public:
     explicit FilterTileDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnShapeChanged();
-    void OnBackgroundChanged();
 
     FilterSlider sizeSlider, movingSlider;
     SliderEditPair sizePair, movingPair;
-
-protected:
-    void OnDefaults() override;
 };

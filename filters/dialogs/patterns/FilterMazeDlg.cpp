@@ -16,9 +16,9 @@ FilterMazeDlg::FilterMazeDlg(CWnd* parent)
     useChecks({{IDC_MAZE_COLOUR_ONLY, &current().colourOnly}});
 }
 
-void FilterMazeDlg::showChoices()
+void FilterMazeDlg::refreshChoices()
 {
-    showButtons();
+    showChoices();
     const BOOL ratio = current().colourOnly == 0;
     for (int id : {IDC_MAZE_RATIO_LABEL, IDC_MAZE_RATIO_EDIT, IDC_MAZE_RATIO_SLIDER})
         ::EnableWindow(::GetDlgItem(m_hWnd, id), ratio);
@@ -33,7 +33,7 @@ void FilterMazeDlg::takeDrawingColour()
 bool FilterMazeDlg::OnInitDialog()
 {
     SliderPairsDialog::OnInitDialog();
-    showChoices();
+    refreshChoices();
     takeDrawingColour();
     return true;
 }
@@ -43,7 +43,7 @@ void FilterMazeDlg::OnDefaults()
     current() = FilterMazeParam::defaults();
     takeDrawingColour();
     lastPreviewed().tag = 0;
-    showChoices();
+    refreshChoices();
     refreshPairs();
     UpdatePreview();
 }

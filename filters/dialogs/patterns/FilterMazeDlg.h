@@ -19,9 +19,9 @@ public:
 
 protected:
     void OnDefaults() override;
-    void OnChoiceClicked(UINT) override { showChoices(); }
+    void OnChoiceTaken(UINT) override { refreshChoices(); }
 
 private:
-    void showChoices();
+    void refreshChoices();
     void takeDrawingColour();
 };

@@ -1,14 +1,5 @@
 #include "filters/dialogs/patterns/FilterPileupDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
-
-FW_MESSAGES(FilterPileupDlg)
-{
-    return {
-        fw::control(CBN_SELCHANGE, IDC_PILEUP_SHAPE, &FilterPileupDlg::OnShapeChanged),
-    };
-}
-
 using QV::FilterPileupParam;
 
 FilterPileupDlg::FilterPileupDlg(CWnd* parent)
@@ -18,31 +9,20 @@ FilterPileupDlg::FilterPileupDlg(CWnd* parent)
 {
     usePairs({{&sizeSlider, &sizePair}});
     useChecks({{IDC_PILEUP_VARY, &current().vary}});
+    useLists({{IDC_PILEUP_SHAPE, {"丸", "四角", "三角"}, &current().shape}});
 }
 
 bool FilterPileupDlg::OnInitDialog()
 {
-    CFilterDialog::OnInitDialog();
-    ChoiceControls::fillList(m_hWnd, IDC_PILEUP_SHAPE, {"丸", "四角", "三角"}, current().shape);
-    initPairs();
+    SliderPairsDialog::OnInitDialog();
     FilterPileupParam& r = current();
     r.r = backColour.r, r.g = backColour.g, r.b = backColour.b, r.a = backColour.a;
     return true;
 }
 
-void FilterPileupDlg::OnShapeChanged()
-{
-    current().shape = ChoiceControls::selection(m_hWnd, IDC_PILEUP_SHAPE, current().shape);
-    UpdatePreview();
-}
-
 void FilterPileupDlg::OnDefaults()
 {
     // The ground turns black until the dialog opens again.
-    lastPreviewed().tag = 0;
-    current() = FilterPileupParam::defaults();
-    ChoiceControls::selectItem(m_hWnd, IDC_PILEUP_SHAPE, current().shape);
-    showButtons();
-    refreshPairs();
+    SliderPairsDialog::OnDefaults();
     UpdatePreview();
 }

@@ -9,13 +9,10 @@
 #include "filters/dialogs/model/PatternRecords.h"
 
 class FilterPileupDlg : public PanelColoursDialog<SliderPairsDialog<QV::FilterPileupParam>> {
-    FW_MESSAGE_MAP(FilterPileupDlg, PanelColoursDialog<SliderPairsDialog<QV::FilterPileupParam>>);
-
 public:
     explicit FilterPileupDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnShapeChanged();
 
     FilterSlider sizeSlider;
     SliderEditPair sizePair;

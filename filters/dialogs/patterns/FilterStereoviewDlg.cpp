@@ -182,7 +182,7 @@ void FilterStereoviewDlg::OnDefaults()
     current().name = std::move(name);
     lastPreviewed().tag = 0;
     showTexture();
-    showButtons();
+    showChoices();
     periodPair.refresh(*this, periodSlider);
     ratioPair.refresh(*this, ratioSlider);
     showName();
