@@ -1,5 +1,6 @@
 #include "filters/dialogs/CFilterDialog.h"
 
+#include "filters/dialogs/ChoiceControls.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/model/DialogNumbers.h"
 #include "filters/runner/FilterHooks.h"
@@ -36,7 +37,80 @@ bool CFilterDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     FilterDialogStore::restoreWindowPos(this, dialogId);
+    for (size_t k = 0; k < listCount_; ++k) {
+        const List& l = lists_[k];
+        ChoiceControls::fillList(m_hWnd, int(l.id), l.items.data(), itemCount(l), shownEntry(l));
+    }
+    showChoices();
     return true;
+}
+
+void CFilterDialog::showChoices()
+{
+    for (size_t k = 0; k < checkCount_; ++k)
+        ::CheckDlgButton(m_hWnd, checks_[k].id, *checks_[k].field ? BST_CHECKED : BST_UNCHECKED);
+    for (size_t k = 0; k < radioCount_; ++k)
+        showGroup(radios_[k]);
+    for (size_t k = 0; k < listCount_; ++k)
+        ChoiceControls::selectItem(m_hWnd, int(lists_[k].id), shownEntry(lists_[k]));
+}
+
+size_t CFilterDialog::itemCount(const List& l)
+{
+    size_t n = 0;
+    while (n < kMaxItems && l.items[n])
+        ++n;
+    return n;
+}
+
+// A stored value outside the list shows no entry.
+int32_t CFilterDialog::shownEntry(const List& l)
+{
+    return *l.field >= 0 && size_t(*l.field) < itemCount(l) ? *l.field : -1;
+}
+
+void CFilterDialog::showGroup(const Radios& g)
+{
+    for (size_t k = 0; k < kMaxRadios && g.ids[k] != 0; ++k)
+        ::CheckDlgButton(m_hWnd, g.ids[k], int32_t(k) == *g.field ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool CFilterDialog::takeClick(UINT id)
+{
+    for (size_t k = 0; k < checkCount_; ++k)
+        if (checks_[k].id == id) {
+            *checks_[k].field = ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED ? 1 : 0;
+            return true;
+        }
+    for (size_t g = 0; g < radioCount_; ++g)
+        for (size_t k = 0; k < kMaxRadios && radios_[g].ids[k] != 0; ++k)
+            if (radios_[g].ids[k] == id) {
+                *radios_[g].field = int32_t(k);
+                showGroup(radios_[g]);
+                return true;
+            }
+    return false;
+}
+
+bool CFilterDialog::takeSelection(UINT id)
+{
+    for (size_t k = 0; k < listCount_; ++k)
+        if (lists_[k].id == id) {
+            *lists_[k].field = ChoiceControls::selection(m_hWnd, int(id), *lists_[k].field);
+            return true;
+        }
+    return false;
+}
+
+bool CFilterDialog::OnCommand(WPARAM wp, LPARAM lp)
+{
+    const UINT id = LOWORD(wp);
+    if ((HIWORD(wp) == BN_CLICKED && takeClick(id)) || (HIWORD(wp) == CBN_SELCHANGE && takeSelection(id))) {
+        OnChoiceTaken(id);
+        OnRecordChanged();
+        return true;
+    }
+    return CDialog::OnCommand(wp, lp);
 }
 
 void CFilterDialog::OnOK()

@@ -4,6 +4,10 @@
 // the runner, the macro recorder and player and the adjustment-layer
 // editors use, and the guard that keeps OK and Cancel out of a render's
 // message pumping.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -77,6 +81,58 @@ protected:
     // The preview check box was clicked.
     virtual void OnPreviewClicked();
     virtual void OnDefaults() {}
+    // Check boxes that stand for a 0 or 1 field of the record, radio
+    // buttons and drop-down lists that stand for the index of the one
+    // checked or chosen; the fields are the dialog's current record's,
+    // which lives for the run. The tables are fixed arrays: the dialog
+    // keeps no owned storage of its own.
+    static constexpr size_t kMaxChecks = 4, kMaxRadioGroups = 2, kMaxRadios = 4, kMaxLists = 2, kMaxItems = 8;
+    struct Check {
+        UINT id;
+        int32_t* field;
+    };
+    struct Radios {
+        std::array<UINT, kMaxRadios> ids;   // 0 after the last
+        int32_t* field;
+    };
+    struct List {
+        UINT id;
+        std::array<const char*, kMaxItems> items;   // the texts (CP932), null after the last
+        int32_t* field;
+    };
+    // The choices a click writes into the record.
+    template <size_t N>
+    void useChecks(const Check (&checks)[N])
+    {
+        static_assert(N <= kMaxChecks);
+        std::copy(checks, checks + N, checks_.begin());
+        checkCount_ = N;
+    }
+    template <size_t N>
+    void useRadios(const Radios (&groups)[N])
+    {
+        static_assert(N <= kMaxRadioGroups);
+        std::copy(groups, groups + N, radios_.begin());
+        radioCount_ = N;
+    }
+    template <size_t N>
+    void useLists(const List (&lists)[N])
+    {
+        static_assert(N <= kMaxLists);
+        std::copy(lists, lists + N, lists_.begin());
+        listCount_ = N;
+    }
+    // Every check box from its field (checked for any value but 0), every
+    // group's button and every list's entry of its field's index (none
+    // outside the group or the list). The lists are filled as the dialog
+    // opens.
+    void showChoices();
+    // After a click or a selection has written its control's field.
+    virtual void OnChoiceTaken(UINT) {}
+    // A field of the record changed by a click or a selection.
+    virtual void OnRecordChanged() {}
+    bool OnCommand(WPARAM wp, LPARAM lp) override;
+
     // Removes the preview (the dialog's apply with no record).
     virtual void ApplyNone() {}
     // Forces the next preview and runs it.
@@ -87,7 +143,18 @@ protected:
 private:
     void applyFailed();
     void runDeferred();
+    void showGroup(const Radios& g);
+    static size_t itemCount(const List& l);
+    static int32_t shownEntry(const List& l);
+    // Writes the field of the control that was clicked or changed its
+    // selection; false when it is none of ours.
+    bool takeClick(UINT id);
+    bool takeSelection(UINT id);
     int deferredButton_ = 0;
+    std::array<Check, kMaxChecks> checks_{};
+    std::array<Radios, kMaxRadioGroups> radios_{};
+    std::array<List, kMaxLists> lists_{};
+    size_t checkCount_ = 0, radioCount_ = 0, listCount_ = 0;
 };
 
 // Writes a number as signed decimal text into a dialog item.

@@ -4,9 +4,14 @@ namespace ChoiceControls {
 
 void fillList(HWND dialog, int listId, std::initializer_list<const char*> items, int32_t selected)
 {
+    fillList(dialog, listId, items.begin(), items.size(), selected);
+}
+
+void fillList(HWND dialog, int listId, const char* const* items, size_t count, int32_t selected)
+{
     ::SendDlgItemMessageA(dialog, listId, CB_RESETCONTENT, 0, 0);
-    for (const char* text : items)
-        ::SendDlgItemMessageA(dialog, listId, CB_ADDSTRING, 0, LPARAM(text));
+    for (size_t k = 0; k < count; ++k)
+        ::SendDlgItemMessageA(dialog, listId, CB_ADDSTRING, 0, LPARAM(items[k]));
     selectItem(dialog, listId, selected);
 }
 

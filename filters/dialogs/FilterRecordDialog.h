@@ -144,6 +144,7 @@ protected:
         return guardedApply([this] { ApplyParam(&current()); });
     }
     void ApplyNone() override { ApplyParam(nullptr); }
+    void OnRecordChanged() override { UpdatePreview(); }
     void PreviewNow() override
     {
         lastPreviewed().tag = 0;

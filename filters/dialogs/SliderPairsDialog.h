@@ -1,9 +1,9 @@
 #pragma once
 // A filter dialog whose numeric fields are slider and edit pairs: it binds
 // the sliders, fills the pairs when the dialog opens, hands each slider
-// and edit notification to its pair and shows the defaults in them. A
-// dialog names its pairs once, in its constructor, and adds only what its
-// other controls need.
+// and edit notification to its pair and shows the defaults in them and in
+// the buttons. A dialog names its pairs once, in its constructor, and adds
+// only what its other controls need.
 #include <initializer_list>
 #include <vector>
 
@@ -67,12 +67,14 @@ protected:
         return false;
     }
     void OnEditChanged(UINT id) override { editPair(id); }
-    // The record's defaults, shown in the pairs, whose edits preview.
+    // The record's defaults, shown in the pairs, whose edits preview, and
+    // in the buttons.
     void OnDefaults() override
     {
         this->current() = Record::defaults();
         this->lastPreviewed().tag = 0;
         refreshPairs();
+        this->showChoices();
     }
 
 private:

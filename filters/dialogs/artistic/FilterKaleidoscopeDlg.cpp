@@ -15,7 +15,6 @@ FW_MESSAGES(FilterKaleidoscopeDlg)
         fw::on<WM_LBUTTONDOWN>(&FilterKaleidoscopeDlg::OnLButtonDown),
         fw::on<WM_MOUSEMOVE>(&FilterKaleidoscopeDlg::OnMouseMove),
         fw::on<WM_LBUTTONUP>(&FilterKaleidoscopeDlg::OnLButtonUp),
-        fw::control(BN_CLICKED, IDC_KALEIDO_REFLECTION, &FilterKaleidoscopeDlg::OnReflection),
     };
 }
 
@@ -27,6 +26,7 @@ FilterKaleidoscopeDlg::FilterKaleidoscopeDlg(CWnd* parent)
       divisionsPair(IDC_KALEIDO_DIVISIONS_SLIDER, IDC_KALEIDO_DIVISIONS_EDIT, 2, &current().divisions,
                     FilterKaleidoscopeParam::kDivisionsMin, FilterKaleidoscopeParam::kDivisionsMax)
 {
+    useChecks({{IDC_KALEIDO_REFLECTION, &current().reflection}});
 }
 
 FilterKaleidoscopeDlg::~FilterKaleidoscopeDlg() { ReleaseDrawing(); }
@@ -213,12 +213,6 @@ void FilterKaleidoscopeDlg::OnLButtonUp(UINT, CPoint)
     }
     drag = None;
     ::ReleaseCapture();
-}
-
-void FilterKaleidoscopeDlg::OnReflection()
-{
-    current().reflection = ::IsDlgButtonChecked(m_hWnd, IDC_KALEIDO_REFLECTION) == BST_CHECKED ? 1 : 0;
-    UpdatePreview();
 }
 
 bool FilterKaleidoscopeDlg::OnSliderNotify(const NMHDR* hdr)

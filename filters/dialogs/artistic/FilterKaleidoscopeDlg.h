@@ -29,7 +29,6 @@ public:
     void OnLButtonDown(UINT flags, CPoint p);
     void OnMouseMove(UINT flags, CPoint p);
     void OnLButtonUp(UINT flags, CPoint p);
-    void OnReflection();
 
     // The tool engine whose current layer the thumbnail shows; may be null.
     QV::Pinsel* toolEngine = nullptr;

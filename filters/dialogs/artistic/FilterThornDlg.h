@@ -6,20 +6,12 @@
 #include "filters/dialogs/model/ReliefRecords.h"
 
 class FilterThornDlg : public SliderPairsDialog<QV::FilterThornParam> {
-    FW_MESSAGE_MAP(FilterThornDlg, SliderPairsDialog<QV::FilterThornParam>);
-
 public:
     explicit FilterThornDlg(CWnd* parent = nullptr);
-
-    bool OnInitDialog() override;
-    void OnDirectionChanged();
 
     FilterSlider sizeSlider, strengthSlider;
     SliderEditPair sizePair, strengthPair;
 
 protected:
     void OnDefaults() override;
-
-private:
-    void selectDirection();
 };

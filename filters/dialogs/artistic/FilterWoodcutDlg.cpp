@@ -1,48 +1,23 @@
 #include "filters/dialogs/artistic/FilterWoodcutDlg.h"
 
-FW_MESSAGES(FilterWoodcutDlg)
-{
-    return {
-        fw::control(CBN_SELCHANGE, IDC_WOODCUT_INK_LIST, &FilterWoodcutDlg::OnInkChanged),
-    };
-}
-
 using QV::FilterWoodcutParam;
 
-namespace {
-constexpr const char* kInks[] = {"黒", "描画色", "背景色"};
-}
-
 FilterWoodcutDlg::FilterWoodcutDlg(CWnd* parent)
-    : SliderPairsDialog(IDD_FILTER_WOODCUT, parent, false),
+    : PanelColoursDialog(IDD_FILTER_WOODCUT, parent, false),
       roughnessPair(IDC_WOODCUT_ROUGHNESS_SLIDER, IDC_WOODCUT_ROUGHNESS_EDIT, 2, &current().roughness,
                     FilterWoodcutParam::kMin, FilterWoodcutParam::kMax),
       simplicityPair(IDC_WOODCUT_SIMPLICITY_SLIDER, IDC_WOODCUT_SIMPLICITY_EDIT, 2, &current().simplicity,
                      FilterWoodcutParam::kMin, FilterWoodcutParam::kMax)
 {
     usePairs({{&roughnessSlider, &roughnessPair}, {&simplicitySlider, &simplicityPair}});
-}
-
-void FilterWoodcutDlg::selectChoice()
-{
-    const int32_t c = current().colourChoice;
-    ::SendDlgItemMessageA(m_hWnd, IDC_WOODCUT_INK_LIST, CB_SETCURSEL, c >= 0 && c <= 2 ? WPARAM(c) : WPARAM(-1), 0);
+    useLists({{IDC_WOODCUT_INK_LIST, {"黒", "描画色", "背景色"}, &current().colourChoice}});
 }
 
 bool FilterWoodcutDlg::OnInitDialog()
 {
     SliderPairsDialog::OnInitDialog();
-    for (const char* ink : kInks)
-        ::SendDlgItemMessageA(m_hWnd, IDC_WOODCUT_INK_LIST, CB_ADDSTRING, 0, LPARAM(ink));
-    selectChoice();
     PickColour();
     return true;
-}
-
-void FilterWoodcutDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
-{
-    drawColour = QV::Color16(draw.r, draw.g, draw.b, 0xFFFF);
-    backColour = QV::Color16(back.r, back.g, back.b, 0xFFFF);
 }
 
 void FilterWoodcutDlg::PickColour()
@@ -59,21 +34,4 @@ void FilterWoodcutDlg::PickColour()
     r.inkGreen = ink.g;
     r.inkBlue = ink.b;
     r.inkAlpha = ink.a;
-}
-
-void FilterWoodcutDlg::OnInkChanged()
-{
-    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_WOODCUT_INK_LIST, CB_GETCURSEL, 0, 0);
-    if (sel < 0)
-        return;
-    current().colourChoice = int32_t(sel);
-    PickColour();
-    UpdatePreview();
-}
-
-void FilterWoodcutDlg::OnDefaults()
-{
-    // Black ink without consulting the list.
-    SliderPairsDialog::OnDefaults();
-    selectChoice();
 }

@@ -4,29 +4,21 @@
 // the command was made.
 #include "engine/tiles/Color16.h"
 #include "resources/FilterDialogIds.h"
+#include "filters/dialogs/PanelColoursDialog.h"
 #include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/model/ReliefRecords.h"
 
-class FilterWoodcutDlg : public SliderPairsDialog<QV::FilterWoodcutParam> {
-    FW_MESSAGE_MAP(FilterWoodcutDlg, SliderPairsDialog<QV::FilterWoodcutParam>);
-
+class FilterWoodcutDlg : public PanelColoursDialog<SliderPairsDialog<QV::FilterWoodcutParam>> {
 public:
     explicit FilterWoodcutDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    // Kept (alpha 0xFFFF) for the list's second and third entries.
-    void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
-    void OnInkChanged();
     // The ink of the current choice into the record.
     void PickColour();
 
     FilterSlider roughnessSlider, simplicitySlider;
     SliderEditPair roughnessPair, simplicityPair;
-    QV::Color16 drawColour{0, 0, 0, 0xFFFF}, backColour{0, 0, 0, 0xFFFF};
 
 protected:
-    void OnDefaults() override;
-
-private:
-    void selectChoice();
+    void OnChoiceTaken(UINT) override { PickColour(); }
 };

@@ -6,13 +6,8 @@
 #include "filters/dialogs/model/ReliefRecords.h"
 
 class FilterWrinklesDlg : public SliderPairsDialog<QV::FilterWrinklesParam> {
-    FW_MESSAGE_MAP(FilterWrinklesDlg, SliderPairsDialog<QV::FilterWrinklesParam>);
-
 public:
     explicit FilterWrinklesDlg(CWnd* parent = nullptr);
-
-    bool OnInitDialog() override;
-    void OnCorrectionClicked();
 
     FilterSlider strengthSlider, levelSlider, typeSlider;
     SliderEditPair strengthPair, levelPair, typePair;

@@ -1,6 +1,5 @@
 #include "filters/dialogs/blocks/Filter3DGeometryDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
 #include "filters/dialogs/ColourChoiceHook.h"
 
 using QV::Filter3DGeometryParam;
@@ -8,16 +7,13 @@ using QV::Filter3DGeometryParam;
 FW_MESSAGES(Filter3DGeometryDlg)
 {
     return {
-        fw::control(CBN_SELCHANGE, IDC_GEO_TYPE, &Filter3DGeometryDlg::OnTypeChange),
-        fw::control(CBN_SELCHANGE, IDC_GEO_COLOUR, &Filter3DGeometryDlg::OnColourChoice),
-        fw::control(BN_CLICKED, IDC_GEO_SCATTER, &Filter3DGeometryDlg::OnScatterCheck),
         fw::on<WM_PAINT>(&Filter3DGeometryDlg::OnPaint),
         fw::on<WM_LBUTTONUP>(&Filter3DGeometryDlg::OnLButtonUp),
     };
 }
 
 Filter3DGeometryDlg::Filter3DGeometryDlg(CWnd* parent)
-    : SliderPairsDialog(IDD_FILTER_3DGEOMETRY, parent, false),
+    : PanelColoursDialog(IDD_FILTER_3DGEOMETRY, parent, false),
       sizePair(IDC_GEO_SIZE_SLIDER, IDC_GEO_SIZE_EDIT, 3, &current().size, Filter3DGeometryParam::kSizeMin,
                Filter3DGeometryParam::kSizeMax),
       densityPair(IDC_GEO_DENSITY_SLIDER, IDC_GEO_DENSITY_EDIT, 3, &current().density,
@@ -32,12 +28,9 @@ Filter3DGeometryDlg::Filter3DGeometryDlg(CWnd* parent)
             Filter3DGeometryParam::kLightMax)
 {
     usePairs({{&zSlider, &zPair}, {&ySlider, &yPair}, {&xSlider, &xPair}, {&sizeSlider, &sizePair}, {&ratioSlider, &ratioPair}, {&densitySlider, &densityPair}});
-}
-
-void Filter3DGeometryDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
-{
-    drawColour = QV::Color16(draw.r, draw.g, draw.b, 0xFFFF);
-    backColour = QV::Color16(back.r, back.g, back.b, 0xFFFF);
+    useChecks({{IDC_GEO_SCATTER, &current().scatter}});
+    useLists({{IDC_GEO_TYPE, {"球", "立方体", "三角錐"}, &current().type},
+              {IDC_GEO_COLOUR, {"元絵を使用する", "描画色", "背景色"}, &current().colourChoice}});
 }
 
 void Filter3DGeometryDlg::takeCellColour()
@@ -56,10 +49,7 @@ bool Filter3DGeometryDlg::OnInitDialog()
     // A fixed colour is the panel's of this moment, not one stored earlier.
     if (r.colourChoice == 1 || r.colourChoice == 2)
         takeCellColour();
-    ChoiceControls::fillList(m_hWnd, IDC_GEO_TYPE, {"球", "立方体", "三角錐"}, r.type);
-    ChoiceControls::fillList(m_hWnd, IDC_GEO_COLOUR, {"元絵を使用する", "描画色", "背景色"}, r.colourChoice);
     initPairs();
-    ::CheckDlgButton(m_hWnd, IDC_GEO_SCATTER, r.scatter ? BST_CHECKED : BST_UNCHECKED);
     UpdateRatioControls();
     return true;
 }
@@ -71,33 +61,19 @@ void Filter3DGeometryDlg::UpdateRatioControls()
         ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
 }
 
-void Filter3DGeometryDlg::OnTypeChange()
+void Filter3DGeometryDlg::OnChoiceTaken(UINT id)
 {
-    current().type = ChoiceControls::selection(m_hWnd, IDC_GEO_TYPE, current().type);
-    UpdatePreview();
-}
-
-void Filter3DGeometryDlg::OnColourChoice()
-{
-    current().colourChoice = ChoiceControls::selection(m_hWnd, IDC_GEO_COLOUR, current().colourChoice);
-    takeCellColour();
-    UpdatePreview();
-}
-
-void Filter3DGeometryDlg::OnScatterCheck()
-{
-    current().scatter = ::IsDlgButtonChecked(m_hWnd, IDC_GEO_SCATTER) == BST_CHECKED ? 1 : 0;
-    UpdateRatioControls();
-    UpdatePreview();
+    if (id == IDC_GEO_COLOUR)
+        takeCellColour();
+    else if (id == IDC_GEO_SCATTER)
+        UpdateRatioControls();
 }
 
 void Filter3DGeometryDlg::OnDefaults()
 {
     lastPreviewed().tag = 0;
     current() = Filter3DGeometryParam::defaults();
-    ChoiceControls::selectItem(m_hWnd, IDC_GEO_TYPE, current().type);
-    ChoiceControls::selectItem(m_hWnd, IDC_GEO_COLOUR, current().colourChoice);
-    ::CheckDlgButton(m_hWnd, IDC_GEO_SCATTER, current().scatter ? BST_CHECKED : BST_UNCHECKED);
+    showChoices();
     UpdateRatioControls();
     PaintLightSwatch();
     refreshPairs();

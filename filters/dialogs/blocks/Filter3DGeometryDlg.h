@@ -4,21 +4,18 @@
 // colour by a swatch that opens the colour choice.
 #include "engine/tiles/Color16.h"
 #include "resources/FilterDialogIds.h"
+#include "filters/dialogs/PanelColoursDialog.h"
 #include "filters/dialogs/SliderPairsDialog.h"
 #include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/Geometry3DRecord.h"
 
-class Filter3DGeometryDlg : public SliderPairsDialog<QV::Filter3DGeometryParam> {
-    FW_MESSAGE_MAP(Filter3DGeometryDlg, SliderPairsDialog<QV::Filter3DGeometryParam>);
+class Filter3DGeometryDlg : public PanelColoursDialog<SliderPairsDialog<QV::Filter3DGeometryParam>> {
+    FW_MESSAGE_MAP(Filter3DGeometryDlg, PanelColoursDialog<SliderPairsDialog<QV::Filter3DGeometryParam>>);
 
 public:
     explicit Filter3DGeometryDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
-    void OnTypeChange();
-    void OnColourChoice();
-    void OnScatterCheck();
     void OnPaint();
     void OnLButtonUp(UINT flags, CPoint p);
     void UpdateRatioControls();
@@ -27,11 +24,12 @@ public:
 
     FilterSlider zSlider, ySlider, xSlider, sizeSlider, ratioSlider, densitySlider;
     SliderEditPair sizePair, densityPair, ratioPair, xPair, yPair, zPair;
-    QV::Color16 drawColour{0, 0, 0, 0xFFFF};
-    QV::Color16 backColour{0, 0, 0, 0xFFFF};
 
 protected:
     void OnDefaults() override;
+    // The cell colour follows its choice; the ratio means something only
+    // while the cells scatter.
+    void OnChoiceTaken(UINT id) override;
 
 private:
     // The cell colour the choice stands for.

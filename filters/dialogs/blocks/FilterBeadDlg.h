@@ -7,21 +7,9 @@
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterBeadDlg : public SliderPairsDialog<QV::FilterBeadParam> {
-    FW_MESSAGE_MAP(FilterBeadDlg, SliderPairsDialog<QV::FilterBeadParam>);
-
 public:
     explicit FilterBeadDlg(CWnd* parent = nullptr);
 
-    bool OnInitDialog() override;
-    void OnTransparent();
-    void OnTexture();
-
     FilterSlider sizeSlider;
     SliderEditPair sizePair;
-
-protected:
-    void OnDefaults() override;
-
-private:
-    void checkBoxes();
 };

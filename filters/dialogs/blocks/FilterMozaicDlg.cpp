@@ -9,8 +9,6 @@ FW_MESSAGES(FilterMozaicDlg)
 {
     return {
         fw::control(CBN_SELCHANGE, IDC_MOZAIC_TYPE, &FilterMozaicDlg::OnTypeChange),
-        fw::control(BN_CLICKED, IDC_MOZAIC_ROTATE, &FilterMozaicDlg::OnRotate),
-        fw::control(BN_CLICKED, IDC_MOZAIC_PHASE, &FilterMozaicDlg::OnPhase),
     };
 }
 
@@ -24,6 +22,7 @@ FilterMozaicDlg::FilterMozaicDlg(CWnd* parent)
 {
     MosaicRecord::onFirstConstruction();
     usePairs({{&firstSlider, &firstPair}, {&secondSlider, &secondPair}});
+    useChecks({{IDC_MOZAIC_ROTATE, &current().rotate}, {IDC_MOZAIC_PHASE, &current().phase}});
 }
 
 void FilterMozaicDlg::resetForTest()
@@ -39,8 +38,6 @@ bool FilterMozaicDlg::OnInitDialog()
     secondSlider.setRange(1, FilterMozaicParam::kSliderMax);
     firstSlider.setPos(current().first);
     secondSlider.setPos(current().second);
-    ::CheckDlgButton(m_hWnd, IDC_MOZAIC_ROTATE, current().rotate ? BST_CHECKED : BST_UNCHECKED);
-    ::CheckDlgButton(m_hWnd, IDC_MOZAIC_PHASE, current().phase ? BST_CHECKED : BST_UNCHECKED);
     // A stored type outside the list shows as the first entry.
     const int32_t type = MosaicRecord::groupOf(current().type) >= 0 ? current().type : 0;
     ChoiceControls::fillList(m_hWnd, IDC_MOZAIC_TYPE,
@@ -72,20 +69,7 @@ void FilterMozaicDlg::OnTypeChange()
 void FilterMozaicDlg::UpdateControls()
 {
     refreshPairs();
-    ::CheckDlgButton(m_hWnd, IDC_MOZAIC_ROTATE, current().rotate ? BST_CHECKED : BST_UNCHECKED);
-    ::CheckDlgButton(m_hWnd, IDC_MOZAIC_PHASE, current().phase ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void FilterMozaicDlg::OnRotate()
-{
-    current().rotate = ::IsDlgButtonChecked(m_hWnd, IDC_MOZAIC_ROTATE) == BST_CHECKED ? 1 : 0;
-    UpdatePreview();
-}
-
-void FilterMozaicDlg::OnPhase()
-{
-    current().phase = ::IsDlgButtonChecked(m_hWnd, IDC_MOZAIC_PHASE) == BST_CHECKED ? 1 : 0;
-    UpdatePreview();
+    showChoices();
 }
 
 void FilterMozaicDlg::OnDefaults()

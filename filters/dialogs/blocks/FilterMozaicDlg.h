@@ -18,8 +18,6 @@ public:
 
     bool OnInitDialog() override;
     void OnTypeChange();
-    void OnRotate();
-    void OnPhase();
     // Sliders, edits and check boxes from the record; the list and the
     // ranges stay.
     void UpdateControls();

@@ -1,19 +1,6 @@
 #include "filters/dialogs/blocks/FilterPatchworkDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
-
 using QV::FilterPatchworkParam;
-
-FW_MESSAGES(FilterPatchworkDlg)
-{
-    return {
-        fw::control(BN_CLICKED, IDC_PATCHWORK_SQUARES, &FilterPatchworkDlg::OnSquares),
-        fw::control(BN_CLICKED, IDC_PATCHWORK_TRIANGLES, &FilterPatchworkDlg::OnTriangles),
-        fw::control(CBN_SELCHANGE, IDC_PATCHWORK_TYPE, &FilterPatchworkDlg::OnTypeChanged),
-        fw::control(BN_CLICKED, IDC_PATCHWORK_PHASE, &FilterPatchworkDlg::OnPhase),
-        fw::control(BN_CLICKED, IDC_PATCHWORK_STEADY, &FilterPatchworkDlg::OnSteady),
-    };
-}
 
 FilterPatchworkDlg::FilterPatchworkDlg(CWnd* parent)
     : SliderPairsDialog(IDD_FILTER_PATCHWORK, parent, false),
@@ -23,16 +10,14 @@ FilterPatchworkDlg::FilterPatchworkDlg(CWnd* parent)
                     FilterPatchworkParam::kThresholdMin, FilterPatchworkParam::kThresholdMax)
 {
     usePairs({{&sizeSlider, &sizePair}, {&thresholdSlider, &thresholdPair}});
+    useRadios({{{IDC_PATCHWORK_SQUARES, IDC_PATCHWORK_TRIANGLES}, &current().shape}});
+    useChecks({{IDC_PATCHWORK_PHASE, &current().phase}, {IDC_PATCHWORK_STEADY, &current().steady}});
+    useLists({{IDC_PATCHWORK_TYPE, {"輝度", "白黒", "ﾁｪｯｸ模様", "ﾗﾝﾀﾞﾑ"}, &current().type}});
 }
 
 bool FilterPatchworkDlg::OnInitDialog()
 {
     SliderPairsDialog::OnInitDialog();
-    const FilterPatchworkParam& r = current();
-    ChoiceControls::checkRadio(m_hWnd, {IDC_PATCHWORK_SQUARES, IDC_PATCHWORK_TRIANGLES}, r.shape);
-    ChoiceControls::fillList(m_hWnd, IDC_PATCHWORK_TYPE, {"輝度", "白黒", "ﾁｪｯｸ模様", "ﾗﾝﾀﾞﾑ"}, r.type);
-    ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_PHASE, r.phase ? BST_CHECKED : BST_UNCHECKED);
-    ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_STEADY, r.steady ? BST_CHECKED : BST_UNCHECKED);
     enableThreshold();
     return true;
 }
@@ -46,46 +31,8 @@ void FilterPatchworkDlg::enableThreshold()
         ::EnableWindow(::GetDlgItem(m_hWnd, id), on);
 }
 
-void FilterPatchworkDlg::OnSquares()
-{
-    current().shape = 0;
-    UpdatePreview();
-}
-
-void FilterPatchworkDlg::OnTriangles()
-{
-    current().shape = 1;
-    UpdatePreview();
-}
-
-void FilterPatchworkDlg::OnTypeChanged()
-{
-    current().type = ChoiceControls::selection(m_hWnd, IDC_PATCHWORK_TYPE, current().type);
-    enableThreshold();
-    UpdatePreview();
-}
-
-void FilterPatchworkDlg::OnPhase()
-{
-    current().phase = ::IsDlgButtonChecked(m_hWnd, IDC_PATCHWORK_PHASE) == BST_CHECKED ? 1 : 0;
-    UpdatePreview();
-}
-
-void FilterPatchworkDlg::OnSteady()
-{
-    current().steady = ::IsDlgButtonChecked(m_hWnd, IDC_PATCHWORK_STEADY) == BST_CHECKED ? 1 : 0;
-    UpdatePreview();
-}
-
 void FilterPatchworkDlg::OnDefaults()
 {
-    current() = FilterPatchworkParam::defaults();
-    lastPreviewed().tag = 0;
-    const FilterPatchworkParam& r = current();
-    ChoiceControls::checkRadio(m_hWnd, {IDC_PATCHWORK_SQUARES, IDC_PATCHWORK_TRIANGLES}, r.shape);
-    ChoiceControls::selectItem(m_hWnd, IDC_PATCHWORK_TYPE, r.type);
-    ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_PHASE, r.phase ? BST_CHECKED : BST_UNCHECKED);
-    ::CheckDlgButton(m_hWnd, IDC_PATCHWORK_STEADY, r.steady ? BST_CHECKED : BST_UNCHECKED);
+    SliderPairsDialog::OnDefaults();
     enableThreshold();
-    refreshPairs();
 }

@@ -8,23 +8,17 @@
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterPatchworkDlg : public SliderPairsDialog<QV::FilterPatchworkParam> {
-    FW_MESSAGE_MAP(FilterPatchworkDlg, SliderPairsDialog<QV::FilterPatchworkParam>);
-
 public:
     explicit FilterPatchworkDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnSquares();
-    void OnTriangles();
-    void OnTypeChanged();
-    void OnPhase();
-    void OnSteady();
 
     FilterSlider sizeSlider, thresholdSlider;
     SliderEditPair sizePair, thresholdPair;
 
 protected:
     void OnDefaults() override;
+    void OnChoiceTaken(UINT) override { enableThreshold(); }
 
 private:
     void enableThreshold();

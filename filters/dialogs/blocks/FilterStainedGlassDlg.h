@@ -7,17 +7,9 @@
 #include "filters/dialogs/model/StainedGlassRecord.h"
 
 class FilterStainedGlassDlg : public SliderPairsDialog<QV::FilterStainedGlassParam> {
-    FW_MESSAGE_MAP(FilterStainedGlassDlg, SliderPairsDialog<QV::FilterStainedGlassParam>);
-
 public:
     explicit FilterStainedGlassDlg(CWnd* parent = nullptr);
 
-    bool OnInitDialog() override;
-    void OnJitter();
-
     FilterSlider sizeSlider, ratioSlider;
     SliderEditPair sizePair, ratioPair;
-
-protected:
-    void OnDefaults() override;
 };

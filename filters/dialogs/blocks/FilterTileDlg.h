@@ -4,26 +4,17 @@
 // the command was made, and writes them into the record as it opens.
 #include "engine/tiles/Color16.h"
 #include "resources/FilterDialogIds.h"
+#include "filters/dialogs/PanelColoursDialog.h"
 #include "filters/dialogs/SliderPairsDialog.h"
 #include "resources/BlockDialogIds.h"
 #include "filters/dialogs/model/BlockRecords.h"
 
-class FilterTileDlg : public SliderPairsDialog<QV::FilterTileParam> {
-    FW_MESSAGE_MAP(FilterTileDlg, SliderPairsDialog<QV::FilterTileParam>);
-
+class FilterTileDlg : public PanelColoursDialog<SliderPairsDialog<QV::FilterTileParam>> {
 public:
     explicit FilterTileDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
-    void OnShapeChanged();
-    void OnBackgroundChanged();
 
     FilterSlider sizeSlider, movingSlider;
     SliderEditPair sizePair, movingPair;
-    QV::Color16 drawColour{0, 0, 0, 0xFFFF};
-    QV::Color16 backColour{0, 0, 0, 0xFFFF};
-
-protected:
-    void OnDefaults() override;
 };

@@ -6,17 +6,9 @@
 #include "filters/dialogs/model/BlockRecords.h"
 
 class FilterTwistDlg : public SliderPairsDialog<QV::FilterTwistParam> {
-    FW_MESSAGE_MAP(FilterTwistDlg, SliderPairsDialog<QV::FilterTwistParam>);
-
 public:
     explicit FilterTwistDlg(CWnd* parent = nullptr);
 
-    bool OnInitDialog() override;
-    void OnDirectionChanged();
-
     FilterSlider sizeSlider;
     SliderEditPair sizePair;
-
-protected:
-    void OnDefaults() override;
 };

@@ -1,17 +1,9 @@
 #include "filters/dialogs/color/FilterColorBalanceDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
 #include "filters/dialogs/SliderEditPair.h"
 #include "filters/dialogs/model/DialogNumbers.h"
 
 using QV::FilterColorBalanceParam;
-
-FW_MESSAGES(FilterColorBalanceDlg)
-{
-    return {
-        fw::control(CBN_SELCHANGE, IDC_COLORBALANCE_RANGE, &FilterColorBalanceDlg::OnRangeChanged),
-    };
-}
 
 FilterColorBalanceDlg::FilterColorBalanceDlg(CWnd* parent)
     : FilterRecordDialog(IDD_FILTER_COLORBALANCE, parent, false),
@@ -25,6 +17,7 @@ FilterColorBalanceDlg::FilterColorBalanceDlg(CWnd* parent)
     // Every use starts from a neutral balance unless a block is loaded
     // afterwards; the range stays.
     current().cyanRed = current().magentaGreen = current().yellowBlue = 0;
+    useLists({{IDC_COLORBALANCE_RANGE, {"ｼｬﾄﾞｩ", "中間調", "ﾊｲﾗｲﾄ"}, &current().range}});
 }
 
 FilterColorBalanceDlg::~FilterColorBalanceDlg() = default;
@@ -46,7 +39,6 @@ bool FilterColorBalanceDlg::OnInitDialog()
         row.slider->setRange(FilterColorBalanceParam::kMin, FilterColorBalanceParam::kMax);
         ::SendDlgItemMessageA(m_hWnd, row.editId, EM_LIMITTEXT, 4, 0);
     }
-    ChoiceControls::fillList(m_hWnd, IDC_COLORBALANCE_RANGE, {"ｼｬﾄﾞｩ", "中間調", "ﾊｲﾗｲﾄ"}, current().range);
     opening_ = true;
     UpdateControls();
     opening_ = false;
@@ -67,7 +59,7 @@ void FilterColorBalanceDlg::UpdateControls()
         row.slider->setPos(current().*row.field);
         setDlgItemNumber(this, row.editId, current().*row.field);
     }
-    ChoiceControls::selectItem(m_hWnd, IDC_COLORBALANCE_RANGE, current().range);
+    showChoices();
 }
 
 bool FilterColorBalanceDlg::OnSliderNotify(const NMHDR* hdr)
@@ -110,12 +102,10 @@ void FilterColorBalanceDlg::OnEditChanged(UINT id)
     }
 }
 
-void FilterColorBalanceDlg::OnRangeChanged()
+void FilterColorBalanceDlg::OnChoiceTaken(UINT)
 {
-    current().range = ChoiceControls::selection(m_hWnd, IDC_COLORBALANCE_RANGE, current().range);
     triples.load(current());
     UpdateControls();
-    UpdatePreview();
 }
 
 void FilterColorBalanceDlg::OnDefaults()

@@ -9,15 +9,12 @@
 #include "filters/dialogs/model/ColorBalanceRecord.h"
 
 class FilterColorBalanceDlg : public FilterRecordDialog<QV::FilterColorBalanceParam> {
-    FW_MESSAGE_MAP(FilterColorBalanceDlg, FilterRecordDialog<QV::FilterColorBalanceParam>);
-
 public:
     explicit FilterColorBalanceDlg(CWnd* parent = nullptr);
     ~FilterColorBalanceDlg() override;
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
-    void OnRangeChanged();
 
     // The layer's nine values (shadows, midtones, highlights; each
     // cyan-red, magenta-green, yellow-blue), then the record's range's
@@ -32,6 +29,8 @@ protected:
     bool OnSliderNotify(const NMHDR* hdr) override;
     void OnEditChanged(UINT id) override;
     void OnDefaults() override;
+    // Another range: its triple into the record and the controls.
+    void OnChoiceTaken(UINT) override;
 
 private:
     struct Row {

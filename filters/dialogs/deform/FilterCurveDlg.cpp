@@ -205,7 +205,7 @@ const FilterCurveDlg::Group& FilterCurveDlg::groupOf(int32_t tag)
     return kGroups[0];
 }
 
-FilterCurveDlg::FilterCurveDlg(CWnd* parent) : CFilterDialog(IDD_FILTER_CURVE, parent, false)
+FilterCurveDlg::FilterCurveDlg(CWnd* parent) : PanelColoursDialog(IDD_FILTER_CURVE, parent, false)
 {
     for (int32_t t = CurveTag::First; t <= CurveTag::Last; ++t)
         *curveTagField(previewed, t) = 0;
@@ -654,10 +654,4 @@ void FilterCurveDlg::Execute()
     const int32_t tag = CurveGlobals::currentTag();
     if (CurveTag::valid(tag))
         ApplyParam(tag, &CurveGlobals::records());
-}
-
-void FilterCurveDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
-{
-    drawColour = QV::Color16(draw.r, draw.g, draw.b, 0xFFFF);
-    backColour = QV::Color16(back.r, back.g, back.b, 0xFFFF);
 }

@@ -9,6 +9,7 @@
 #include "resources/FilterDialogIds.h"
 #include "filters/dialogs/FilterSlider.h"
 #include "filters/dialogs/FilterSpin.h"
+#include "filters/dialogs/PanelColoursDialog.h"
 #include "filters/dialogs/deform/CurveSketchView.h"
 #include "filters/dialogs/model/CurveRecords.h"
 
@@ -20,8 +21,8 @@ QV::CurveRecordSet& records();
 void resetForTest();
 } // namespace CurveGlobals
 
-class FilterCurveDlg : public CFilterDialog {
-    FW_MESSAGE_MAP(FilterCurveDlg, CFilterDialog);
+class FilterCurveDlg : public PanelColoursDialog<CFilterDialog> {
+    FW_MESSAGE_MAP(FilterCurveDlg, PanelColoursDialog<CFilterDialog>);
 
 public:
     // A number shown by an edit box and a slider or a spin.
@@ -58,7 +59,6 @@ public:
     int GetParamSize() override;
     bool GetParam(void* block, int size) override;
     void Execute() override;
-    void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
 
     // Renders the sub-type's record of the set; null tag -1 stops the
     // preview. The command runs it; the dialog alone renders nothing.
@@ -81,8 +81,6 @@ public:
     // Set while a slider or spin notification writes the edit boxes.
     bool internalChange = false;
     bool commitDue = false;
-    QV::Color16 drawColour{0, 0, 0, 0xFFFF};
-    QV::Color16 backColour{0, 0, 0, 0xFFFF};
 
 protected:
     bool OnSliderNotify(const NMHDR* hdr) override;

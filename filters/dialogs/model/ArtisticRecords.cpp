@@ -9,16 +9,13 @@ namespace QV {
 template <class Record>
 void encodeRecord(const Record& r, uint8_t* out)
 {
-    RecordBlock::encode(r, Record::kFields, out);
+    RecordBlock::toBlock(r, out);
 }
 
 template <class Record>
 bool decodeRecord(const void* block, int size, Record& out)
 {
-    if (!RecordBlock::isRecord(block, size, static_cast<int>(sizeof(Record)), Record::kTag))
-        return false;
-    RecordBlock::decode(static_cast<const uint8_t*>(block), Record::kFields, out);
-    return true;
+    return RecordBlock::fromBlock(block, size, out);
 }
 
 #define TV_RECORD_FORMS(R)                                                                                            \

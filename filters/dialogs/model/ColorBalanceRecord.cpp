@@ -6,10 +6,7 @@
 
 namespace QV {
 
-void encodeRecord(const FilterColorBalanceParam& r, uint8_t* out)
-{
-    RecordBlock::encode(r, FilterColorBalanceParam::kFields, out);
-}
+void encodeRecord(const FilterColorBalanceParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
 
 bool decodeRecord(const void* block, int size, FilterColorBalanceParam& out)
 {

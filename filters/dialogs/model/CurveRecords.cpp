@@ -7,27 +7,10 @@ namespace QV {
 namespace {
 
 template <class Record>
-void encodeCurveFields(const Record& r, uint8_t* out)
-{
-    RecordBlock::encode(r, Record::kFields, out);
-}
-
-template <class Record>
-bool decodeCurveFields(const void* block, int size, Record& out)
-{
-    if (!RecordBlock::isRecord(block, size, static_cast<int>(sizeof(Record)), Record::kTag))
-        return false;
-    Record r{};
-    RecordBlock::decode(static_cast<const uint8_t*>(block), Record::kFields, r);
-    out = r;
-    return true;
-}
-
-template <class Record>
 bool decodeChecked(const void* block, int size, Record& out)
 {
     Record r{};
-    if (!decodeCurveFields(block, size, r) || !codesValid(r))
+    if (!RecordBlock::fromBlock(block, size, r) || !codesValid(r))
         return false;
     out = r;
     return true;
@@ -60,12 +43,12 @@ bool codesValid(const CurveRippleQuarterParam& r) { return r.corner >= 0 && r.co
 bool codesValid(const CurvePipeParam& r) { return r.direction >= 0 && r.direction <= 1; }
 bool codesValid(const CurveRasterParam& r) { return r.background >= 0 && r.background <= 4; }
 
-void encodeRecord(const CurveSpherizeParam& r, uint8_t* out) { encodeCurveFields(r, out); }
-void encodeRecord(const CurveRippleParam& r, uint8_t* out) { encodeCurveFields(r, out); }
-void encodeRecord(const CurveRippleQuarterParam& r, uint8_t* out) { encodeCurveFields(r, out); }
-void encodeRecord(const CurveZigzagParam& r, uint8_t* out) { encodeCurveFields(r, out); }
-void encodeRecord(const CurveEddyParam& r, uint8_t* out) { encodeCurveFields(r, out); }
-void encodeRecord(const CurvePipeParam& r, uint8_t* out) { encodeCurveFields(r, out); }
+void encodeRecord(const CurveSpherizeParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const CurveRippleParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const CurveRippleQuarterParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const CurveZigzagParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const CurveEddyParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const CurvePipeParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
 
 void encodeRecord(const CurveRasterParam& r, uint8_t* out)
 {
@@ -80,13 +63,19 @@ void encodeRecord(const CurveRasterParam& r, uint8_t* out)
 }
 
 bool decodeRecord(const void* block, int size, CurveSpherizeParam& out) { return decodeChecked(block, size, out); }
-bool decodeRecord(const void* block, int size, CurveRippleParam& out) { return decodeCurveFields(block, size, out); }
+bool decodeRecord(const void* block, int size, CurveRippleParam& out)
+{
+    return RecordBlock::fromBlock(block, size, out);
+}
 bool decodeRecord(const void* block, int size, CurveRippleQuarterParam& out)
 {
     return decodeChecked(block, size, out);
 }
-bool decodeRecord(const void* block, int size, CurveZigzagParam& out) { return decodeCurveFields(block, size, out); }
-bool decodeRecord(const void* block, int size, CurveEddyParam& out) { return decodeCurveFields(block, size, out); }
+bool decodeRecord(const void* block, int size, CurveZigzagParam& out)
+{
+    return RecordBlock::fromBlock(block, size, out);
+}
+bool decodeRecord(const void* block, int size, CurveEddyParam& out) { return RecordBlock::fromBlock(block, size, out); }
 bool decodeRecord(const void* block, int size, CurvePipeParam& out) { return decodeChecked(block, size, out); }
 
 bool decodeRecord(const void* block, int size, CurveRasterParam& out)

@@ -14,10 +14,7 @@ void encodeRecord(const FilterShadingParam& r, uint8_t* out)
     RecordBlock::putI32(out + 8, r.reserved);
 }
 
-void encodeRecord(const FilterSharpEdgeParam& r, uint8_t* out)
-{
-    RecordBlock::encode(r, FilterSharpEdgeParam::kFields, out);
-}
+void encodeRecord(const FilterSharpEdgeParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
 
 bool decodeShading(const void* block, int size, int32_t tag, bool olderForm, FilterShadingParam& out)
 {
@@ -42,10 +39,7 @@ bool decodeShading(const void* block, int size, int32_t tag, bool olderForm, Fil
 
 bool decodeRecord(const void* block, int size, FilterSharpEdgeParam& out)
 {
-    if (!RecordBlock::isRecord(block, size, static_cast<int>(sizeof(FilterSharpEdgeParam)), FilterSharpEdgeParam::kTag))
-        return false;
-    RecordBlock::decode(static_cast<const uint8_t*>(block), FilterSharpEdgeParam::kFields, out);
-    return true;
+    return RecordBlock::fromBlock(block, size, out);
 }
 
 float maxRadiusOf(int32_t tag)

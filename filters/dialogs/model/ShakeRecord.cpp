@@ -4,14 +4,11 @@
 
 namespace QV {
 
-void encodeRecord(const FilterShakeParam& r, uint8_t* out) { RecordBlock::encode(r, FilterShakeParam::kFields, out); }
+void encodeRecord(const FilterShakeParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
 
 bool decodeRecord(const void* block, int size, FilterShakeParam& out)
 {
-    if (!RecordBlock::isRecord(block, size, static_cast<int>(sizeof(FilterShakeParam)), FilterShakeParam::kTag))
-        return false;
-    RecordBlock::decode(static_cast<const uint8_t*>(block), FilterShakeParam::kFields, out);
-    return true;
+    return RecordBlock::fromBlock(block, size, out);
 }
 
 } // namespace QV

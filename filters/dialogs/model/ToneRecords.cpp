@@ -6,30 +6,11 @@
 
 namespace QV {
 
-namespace {
-
-template <class Record>
-void encodeFields(const Record& r, uint8_t* out)
-{
-    RecordBlock::encode(r, Record::kFields, out);
-}
-
-template <class Record>
-bool decodeFields(const void* block, int size, Record& out)
-{
-    if (!RecordBlock::isRecord(block, size, static_cast<int>(sizeof(Record)), Record::kTag))
-        return false;
-    RecordBlock::decode(static_cast<const uint8_t*>(block), Record::kFields, out);
-    return true;
-}
-
-} // namespace
-
-void encodeRecord(const FilterNichiParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const FilterPostalizationParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const FilterMaxOfLightParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const FilterMinOfLightParam& r, uint8_t* out) { encodeFields(r, out); }
-void encodeRecord(const FilterInterlaceParam& r, uint8_t* out) { encodeFields(r, out); }
+void encodeRecord(const FilterNichiParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const FilterPostalizationParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const FilterMaxOfLightParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const FilterMinOfLightParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+void encodeRecord(const FilterInterlaceParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
 
 void encodeRecord(const FilterScrollParam& r, uint8_t* out)
 {
@@ -43,17 +24,32 @@ void encodeRecord(const FilterScrollParam& r, uint8_t* out)
     }
 }
 
-void encodeRecord(const FilterContrastParam& r, uint8_t* out) { encodeFields(r, out); }
-bool decodeRecord(const void* block, int size, FilterContrastParam& out) { return decodeFields(block, size, out); }
+void encodeRecord(const FilterContrastParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
+bool decodeRecord(const void* block, int size, FilterContrastParam& out)
+{
+    return RecordBlock::fromBlock(block, size, out);
+}
 
-bool decodeRecord(const void* block, int size, FilterNichiParam& out) { return decodeFields(block, size, out); }
+bool decodeRecord(const void* block, int size, FilterNichiParam& out)
+{
+    return RecordBlock::fromBlock(block, size, out);
+}
 bool decodeRecord(const void* block, int size, FilterPostalizationParam& out)
 {
-    return decodeFields(block, size, out);
+    return RecordBlock::fromBlock(block, size, out);
 }
-bool decodeRecord(const void* block, int size, FilterMaxOfLightParam& out) { return decodeFields(block, size, out); }
-bool decodeRecord(const void* block, int size, FilterMinOfLightParam& out) { return decodeFields(block, size, out); }
-bool decodeRecord(const void* block, int size, FilterInterlaceParam& out) { return decodeFields(block, size, out); }
+bool decodeRecord(const void* block, int size, FilterMaxOfLightParam& out)
+{
+    return RecordBlock::fromBlock(block, size, out);
+}
+bool decodeRecord(const void* block, int size, FilterMinOfLightParam& out)
+{
+    return RecordBlock::fromBlock(block, size, out);
+}
+bool decodeRecord(const void* block, int size, FilterInterlaceParam& out)
+{
+    return RecordBlock::fromBlock(block, size, out);
+}
 
 bool decodeRecord(const void* block, int size, FilterScrollParam& out)
 {

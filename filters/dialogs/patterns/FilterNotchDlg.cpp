@@ -1,12 +1,5 @@
 #include "filters/dialogs/patterns/FilterNotchDlg.h"
 
-FW_MESSAGES(FilterNotchDlg)
-{
-    return {
-        fw::control(BN_CLICKED, IDC_NOTCH_CURVED, &FilterNotchDlg::OnCurved),
-    };
-}
-
 using QV::FilterNotchParam;
 
 FilterNotchDlg::FilterNotchDlg(CWnd* parent)
@@ -19,23 +12,5 @@ FilterNotchDlg::FilterNotchDlg(CWnd* parent)
                FilterNotchParam::kPercentMax)
 {
     usePairs({{&sizeSlider, &sizePair}, {&variationSlider, &variationPair}, {&swaySlider, &swayPair}});
-}
-
-bool FilterNotchDlg::OnInitDialog()
-{
-    SliderPairsDialog::OnInitDialog();
-    ::CheckDlgButton(m_hWnd, IDC_NOTCH_CURVED, current().curved ? BST_CHECKED : BST_UNCHECKED);
-    return true;
-}
-
-void FilterNotchDlg::OnCurved()
-{
-    current().curved = ::IsDlgButtonChecked(m_hWnd, IDC_NOTCH_CURVED) == BST_CHECKED ? 1 : 0;
-    UpdatePreview();
-}
-
-void FilterNotchDlg::OnDefaults()
-{
-    SliderPairsDialog::OnDefaults();
-    ::CheckDlgButton(m_hWnd, IDC_NOTCH_CURVED, BST_UNCHECKED);
+    useChecks({{IDC_NOTCH_CURVED, &current().curved}});
 }

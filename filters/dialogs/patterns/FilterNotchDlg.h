@@ -6,17 +6,9 @@
 #include "filters/dialogs/model/PatternRecords.h"
 
 class FilterNotchDlg : public SliderPairsDialog<QV::FilterNotchParam> {
-    FW_MESSAGE_MAP(FilterNotchDlg, SliderPairsDialog<QV::FilterNotchParam>);
-
 public:
     explicit FilterNotchDlg(CWnd* parent = nullptr);
 
-    bool OnInitDialog() override;
-    void OnCurved();
-
     FilterSlider sizeSlider, swaySlider, variationSlider;
     SliderEditPair sizePair, variationPair, swayPair;
-
-protected:
-    void OnDefaults() override;
 };

@@ -33,7 +33,6 @@ FW_MESSAGES(FilterStereoviewDlg)
     return {
         fw::control(BN_CLICKED, IDC_STEREO_RANDOM, &FilterStereoviewDlg::OnRandom),
         fw::control(BN_CLICKED, IDC_STEREO_FILE, &FilterStereoviewDlg::OnFile),
-        fw::control(BN_CLICKED, IDC_STEREO_GUIDES, &FilterStereoviewDlg::OnGuides),
         fw::control(BN_CLICKED, IDC_STEREO_BROWSE, &FilterStereoviewDlg::OnBrowse),
     };
 }
@@ -49,6 +48,7 @@ FilterStereoviewDlg::FilterStereoviewDlg(CWnd* parent)
       ratioPair(IDC_STEREO_RATIO_SLIDER, IDC_STEREO_RATIO_EDIT, 2, &current().ratio, FilterStereoviewParam::kRatioMin,
                 FilterStereoviewParam::kRatioMax)
 {
+    useChecks({{IDC_STEREO_GUIDES, &current().guideMarks}});
 }
 
 FilterStereoviewDlg::~FilterStereoviewDlg() = default;
@@ -106,7 +106,6 @@ bool FilterStereoviewDlg::OnInitDialog()
     periodPair.init(*this, periodSlider);
     ratioPair.init(*this, ratioSlider);
     showTexture();
-    ::CheckDlgButton(m_hWnd, IDC_STEREO_GUIDES, current().guideMarks ? BST_CHECKED : BST_UNCHECKED);
     // Showing the name stores it again as it is; the preview is still off.
     showName();
     return true;
@@ -127,12 +126,6 @@ void FilterStereoviewDlg::OnFile()
     // is checked again; the one on the image stays.
     ::CheckDlgButton(m_hWnd, kPreviewCheck, BST_UNCHECKED);
     previewOn = false;
-    UpdatePreview();
-}
-
-void FilterStereoviewDlg::OnGuides()
-{
-    current().guideMarks = ::IsDlgButtonChecked(m_hWnd, IDC_STEREO_GUIDES) == BST_CHECKED ? 1 : 0;
     UpdatePreview();
 }
 
@@ -189,7 +182,7 @@ void FilterStereoviewDlg::OnDefaults()
     current().name = std::move(name);
     lastPreviewed().tag = 0;
     showTexture();
-    ::CheckDlgButton(m_hWnd, IDC_STEREO_GUIDES, BST_UNCHECKED);
+    showChoices();
     periodPair.refresh(*this, periodSlider);
     ratioPair.refresh(*this, ratioSlider);
     showName();

@@ -46,7 +46,6 @@ public:
     bool OnInitDialog() override;
     void OnRandom();
     void OnFile();
-    void OnGuides();
     void OnBrowse();
 
     FilterSlider periodSlider, ratioSlider;

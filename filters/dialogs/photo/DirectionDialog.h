@@ -36,11 +36,12 @@ public:
     }
 
     // Writes the record into the edits, whose handlers move the sliders
-    // and arm the preview.
+    // and arm the preview, and into the choices.
     virtual void UpdateControls()
     {
         for (const SliderEditPair& p : pairs)
             setDlgItemNumber(this, p.editId, *p.field);
+        this->showChoices();
     }
     // The dial's face into a context at its origin.
     virtual void PaintDial(HDC dc, int side) = 0;

@@ -1,6 +1,5 @@
 #include "filters/dialogs/photo/FilterCrossLightDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
 #include "filters/dialogs/model/DialogNumbers.h"
 
 using QV::FilterCrossLightParam;
@@ -8,8 +7,6 @@ using QV::FilterCrossLightParam;
 FW_MESSAGES(FilterCrossLightDlg)
 {
     return {
-        fw::control(CBN_SELCHANGE, IDC_CROSSLIGHT_RAYS, &FilterCrossLightDlg::OnRaysChanged),
-        fw::control(CBN_SELCHANGE, IDC_CROSSLIGHT_COLOUR, &FilterCrossLightDlg::OnColourChanged),
         // The second thumb's own drag code, which one-thumb sliders never send.
         fw::notify(SliderThumb0Dragged + 1, IDC_CROSSLIGHT_THRESHOLD, &FilterCrossLightDlg::OnSliderNotifyEntry),
     };
@@ -22,6 +19,8 @@ FilterCrossLightDlg::FilterCrossLightDlg(CWnd* parent)
             SliderEditPair(IDC_CROSSLIGHT_BRIGHTNESS_SLIDER, IDC_CROSSLIGHT_BRIGHTNESS_EDIT, 3, &current().brightness,
                            1, 100)}
 {
+    useLists({{IDC_CROSSLIGHT_RAYS, {"十字", "ｸﾛｽ", "６方向", "８方向", "ﾗﾝﾀﾞﾑ"}, &current().type},
+              {IDC_CROSSLIGHT_COLOUR, {"ｵﾘｼﾞﾅﾙ", "描画色", "虹１", "虹２"}, &current().colourMode}});
 }
 
 FilterCrossLightDlg::~FilterCrossLightDlg() = default;
@@ -49,8 +48,6 @@ bool FilterCrossLightDlg::OnInitDialog()
     // Writing the brightness's edit raises a stored 0 to 1.
     for (size_t i = 0; i < pairs.size(); ++i)
         pairs[i].init(*this, *plain[i]);
-    ChoiceControls::fillList(m_hWnd, IDC_CROSSLIGHT_RAYS, {"十字", "ｸﾛｽ", "６方向", "８方向", "ﾗﾝﾀﾞﾑ"}, current().type);
-    ChoiceControls::fillList(m_hWnd, IDC_CROSSLIGHT_COLOUR, {"ｵﾘｼﾞﾅﾙ", "描画色", "虹１", "虹２"}, current().colourMode);
     thresholdSlider.control.thumbCount = 2;
     thresholdSlider.control.keepOrder = 1;
     thresholdSlider.setRange(0, 100);
@@ -90,8 +87,7 @@ void FilterCrossLightDlg::UpdateControls()
     setDlgItemNumber(this, IDC_CROSSLIGHT_BRIGHTNESS_EDIT, r.brightness);
     setDlgItemNumber(this, IDC_CROSSLIGHT_LOW, r.thresholdA);
     setDlgItemNumber(this, IDC_CROSSLIGHT_HIGH, r.thresholdB);
-    ChoiceControls::selectItem(m_hWnd, IDC_CROSSLIGHT_COLOUR, r.colourMode);
-    ChoiceControls::selectItem(m_hWnd, IDC_CROSSLIGHT_RAYS, r.type);
+    showChoices();
 }
 
 bool FilterCrossLightDlg::OnSliderNotify(const NMHDR* hdr)
@@ -161,18 +157,6 @@ void FilterCrossLightDlg::OnEditChanged(UINT id)
             setThumbs();
         UpdatePreview();
     }
-}
-
-void FilterCrossLightDlg::OnRaysChanged()
-{
-    current().type = ChoiceControls::selection(m_hWnd, IDC_CROSSLIGHT_RAYS, current().type);
-    UpdatePreview();
-}
-
-void FilterCrossLightDlg::OnColourChanged()
-{
-    current().colourMode = ChoiceControls::selection(m_hWnd, IDC_CROSSLIGHT_COLOUR, current().colourMode);
-    UpdatePreview();
 }
 
 void FilterCrossLightDlg::OnDefaults()

@@ -21,8 +21,6 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
-    void OnRaysChanged();
-    void OnColourChanged();
     void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
     void UpdateControls();
 

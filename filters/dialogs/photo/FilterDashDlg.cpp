@@ -12,7 +12,6 @@ FW_MESSAGES(FilterDashDlg)
         fw::on<WM_LBUTTONUP>(&FilterDashDlg::OnLButtonUp),
         fw::control(BN_CLICKED, IDC_DASH_RADIAL, &FilterDashDlg::OnRadial),
         fw::control(BN_CLICKED, IDC_DASH_CIRCULAR, &FilterDashDlg::OnCircular),
-        fw::control(CBN_SELCHANGE, IDC_DASH_PRECISION, &FilterDashDlg::OnPrecisionChanged),
     };
 }
 
@@ -24,6 +23,7 @@ FilterDashDlg::FilterDashDlg(CWnd* parent) : DirectionDialog(IDD_FILTER_DASH, pa
              SliderEditPair(IDC_DASH_STRENGTH_SLIDER, IDC_DASH_STRENGTH_EDIT, 3, &current().strength, 1, 100),
              SliderEditPair(IDC_DASH_CLEAR_SLIDER, IDC_DASH_CLEAR_EDIT, 3, &current().clearRatio, 0, 100)};
     sliders = {&angleSlider, &strengthSlider, &clearSlider};
+    useLists({{IDC_DASH_PRECISION, {"低精度", "標準", "高精度"}, &current().precision}});
 }
 
 void FilterDashDlg::rangeFromMode()
@@ -41,7 +41,6 @@ bool FilterDashDlg::OnInitDialog()
     DirectionDialog::OnInitDialog();
     dial.roundClip = false;
     ChoiceControls::checkRadio(m_hWnd, {IDC_DASH_RADIAL, IDC_DASH_CIRCULAR}, current().shape);
-    ChoiceControls::fillList(m_hWnd, IDC_DASH_PRECISION, {"低精度", "標準", "高精度"}, current().precision);
     return true;
 }
 
@@ -73,17 +72,10 @@ void FilterDashDlg::OnCircular()
     UpdatePreview();
 }
 
-void FilterDashDlg::OnPrecisionChanged()
-{
-    current().precision = ChoiceControls::selection(m_hWnd, IDC_DASH_PRECISION, current().precision);
-    UpdatePreview();
-}
-
 void FilterDashDlg::UpdateControls()
 {
     ChoiceControls::checkRadio(m_hWnd, {IDC_DASH_RADIAL, IDC_DASH_CIRCULAR}, current().shape);
     DirectionDialog::UpdateControls();
-    ChoiceControls::selectItem(m_hWnd, IDC_DASH_PRECISION, current().precision);
 }
 
 void FilterDashDlg::OnDefaults()

@@ -14,7 +14,6 @@ public:
     bool OnInitDialog() override;
     void OnRadial();
     void OnCircular();
-    void OnPrecisionChanged();
     // The angle's range and edit limit by the mode, then its slider and
     // edit from the record.
     void SetAngleRange();

@@ -1,7 +1,5 @@
 #include "filters/dialogs/photo/FilterLensFlareDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
-
 FW_MESSAGES(FilterLensFlareDlg)
 {
     return {
@@ -9,7 +7,6 @@ FW_MESSAGES(FilterLensFlareDlg)
         fw::on<WM_LBUTTONDOWN>(&FilterLensFlareDlg::OnLButtonDown),
         fw::on<WM_MOUSEMOVE>(&FilterLensFlareDlg::OnMouseMove),
         fw::on<WM_LBUTTONUP>(&FilterLensFlareDlg::OnLButtonUp),
-        fw::control(CBN_SELCHANGE, IDC_LENSFLARE_SHAPE, &FilterLensFlareDlg::OnShapeChanged),
     };
 }
 
@@ -21,6 +18,7 @@ FilterLensFlareDlg::FilterLensFlareDlg(CWnd* parent)
     pairs = {SliderEditPair(IDC_LENSFLARE_STRENGTH_SLIDER, IDC_LENSFLARE_STRENGTH_EDIT, 3, &current().intensity, 1,
                             100)};
     sliders = {&strengthSlider};
+    useLists({{IDC_LENSFLARE_SHAPE, {"円", "５角形", "６角形"}, &current().shape}});
 }
 
 bool FilterLensFlareDlg::OnInitDialog()
@@ -28,20 +26,7 @@ bool FilterLensFlareDlg::OnInitDialog()
     DirectionDialog::OnInitDialog();
     dial.roundClip = false;
     grab = FlarePicker::kNothing;
-    ChoiceControls::fillList(m_hWnd, IDC_LENSFLARE_SHAPE, {"円", "５角形", "６角形"}, current().shape);
     return true;
-}
-
-void FilterLensFlareDlg::OnShapeChanged()
-{
-    current().shape = ChoiceControls::selection(m_hWnd, IDC_LENSFLARE_SHAPE, current().shape);
-    UpdatePreview();
-}
-
-void FilterLensFlareDlg::UpdateControls()
-{
-    DirectionDialog::UpdateControls();
-    ChoiceControls::selectItem(m_hWnd, IDC_LENSFLARE_SHAPE, current().shape);
 }
 
 FlarePicker::Picture FilterLensFlareDlg::picture() const

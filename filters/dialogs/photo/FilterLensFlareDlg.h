@@ -13,8 +13,6 @@ public:
     explicit FilterLensFlareDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnShapeChanged();
-    void UpdateControls() override;
     void PaintDial(HDC dc, int side) override;
     // Picks what the pointer grabs, or moves what is grabbed.
     void TrackDial(POINT p) override;

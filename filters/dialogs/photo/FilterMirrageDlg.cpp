@@ -1,6 +1,5 @@
 #include "filters/dialogs/photo/FilterMirrageDlg.h"
 
-#include "filters/dialogs/ChoiceControls.h"
 #include "filters/dialogs/model/DirectionDial.h"
 
 FW_MESSAGES(FilterMirrageDlg)
@@ -10,7 +9,6 @@ FW_MESSAGES(FilterMirrageDlg)
         fw::on<WM_LBUTTONDOWN>(&FilterMirrageDlg::OnLButtonDown),
         fw::on<WM_MOUSEMOVE>(&FilterMirrageDlg::OnMouseMove),
         fw::on<WM_LBUTTONUP>(&FilterMirrageDlg::OnLButtonUp),
-        fw::control(CBN_SELCHANGE, IDC_MIRRAGE_CONDITION, &FilterMirrageDlg::OnConditionChanged),
     };
 }
 
@@ -22,6 +20,7 @@ FilterMirrageDlg::FilterMirrageDlg(CWnd* parent) : DirectionDialog(IDD_FILTER_MI
              SliderEditPair(IDC_MIRRAGE_DENSITY_SLIDER, IDC_MIRRAGE_DENSITY_EDIT, 1, &current().density, 1, 9),
              SliderEditPair(IDC_MIRRAGE_COUNT_SLIDER, IDC_MIRRAGE_COUNT_EDIT, 1, &current().count, 1, 9)};
     sliders = {&angleSlider, &widthSlider, &densitySlider, &countSlider};
+    useLists({{IDC_MIRRAGE_CONDITION, {"すべて", "明るいところ", "暗いところ"}, &current().condition}});
 }
 
 FilterMirrageDlg::~FilterMirrageDlg() { ReleaseDrawing(); }
@@ -33,8 +32,6 @@ bool FilterMirrageDlg::OnInitDialog()
     halfTonePen_ = ::CreatePen(PS_SOLID, 1,
                                RGB((GetRValue(t) + GetRValue(w)) >> 1, (GetGValue(t) + GetGValue(w)) >> 1,
                                    (GetBValue(t) + GetBValue(w)) >> 1));
-    ChoiceControls::fillList(m_hWnd, IDC_MIRRAGE_CONDITION, {"すべて", "明るいところ", "暗いところ"},
-                             current().condition);
     return true;
 }
 
@@ -45,18 +42,6 @@ void FilterMirrageDlg::ReleaseDrawing()
         ::DeleteObject(halfTonePen_);
         halfTonePen_ = nullptr;
     }
-}
-
-void FilterMirrageDlg::UpdateControls()
-{
-    DirectionDialog::UpdateControls();
-    ChoiceControls::selectItem(m_hWnd, IDC_MIRRAGE_CONDITION, current().condition);
-}
-
-void FilterMirrageDlg::OnConditionChanged()
-{
-    current().condition = ChoiceControls::selection(m_hWnd, IDC_MIRRAGE_CONDITION, current().condition);
-    UpdatePreview();
 }
 
 void FilterMirrageDlg::PaintDial(HDC dc, int side)

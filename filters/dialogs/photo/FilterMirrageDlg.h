@@ -11,8 +11,6 @@ public:
     ~FilterMirrageDlg() override;
 
     bool OnInitDialog() override;
-    void OnConditionChanged();
-    void UpdateControls() override;
     void PaintDial(HDC dc, int side) override;
     void TrackDial(POINT p) override;
 

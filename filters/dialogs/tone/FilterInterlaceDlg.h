@@ -6,17 +6,6 @@
 #include "filters/dialogs/model/ToneRecords.h"
 
 class FilterInterlaceDlg : public FilterRecordDialog<QV::FilterInterlaceParam> {
-    FW_MESSAGE_MAP(FilterInterlaceDlg, FilterRecordDialog<QV::FilterInterlaceParam>);
-
 public:
     explicit FilterInterlaceDlg(CWnd* parent = nullptr);
-
-    bool OnInitDialog() override;
-    void OnEven() { set(&QV::FilterInterlaceParam::baseLine, 0); }
-    void OnOdd() { set(&QV::FilterInterlaceParam::baseLine, 1); }
-    void OnAverage() { set(&QV::FilterInterlaceParam::method, 0); }
-    void OnCopy() { set(&QV::FilterInterlaceParam::method, 1); }
-
-private:
-    void set(int32_t QV::FilterInterlaceParam::*field, int32_t value);
 };

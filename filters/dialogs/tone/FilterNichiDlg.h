@@ -9,16 +9,14 @@ using FilterNichiBase =
     OneSliderDialog<QV::FilterNichiParam, IDC_NICHI_SLIDER, IDC_NICHI_EDIT, 3, &QV::FilterNichiParam::level>;
 
 class FilterNichiDlg : public FilterNichiBase {
-    FW_MESSAGE_MAP(FilterNichiDlg, FilterNichiBase);
-
 public:
     explicit FilterNichiDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnTypeChanged();
 
 protected:
     void OnDefaults() override;
+    void OnChoiceTaken(UINT) override { enableThreshold(); }
 
 private:
     // The threshold's label, slider and edit work only for type 0.

@@ -8,14 +8,6 @@ using FilterNoiseBase =
     OneSliderDialog<QV::FilterNoiseParam, IDC_NOISE_SLIDER, IDC_NOISE_EDIT, 3, &QV::FilterNoiseParam::density>;
 
 class FilterNoiseDlg : public FilterNoiseBase {
-    FW_MESSAGE_MAP(FilterNoiseDlg, FilterNoiseBase);
-
 public:
     explicit FilterNoiseDlg(CWnd* parent = nullptr);
-
-    bool OnInitDialog() override;
-    void OnColourChanged();
-
-protected:
-    void OnDefaults() override;
 };

@@ -6,13 +6,8 @@
 #include "filters/dialogs/model/ToneRecords.h"
 
 class FilterScratchnoiseDlg : public FilterRecordDialog<QV::FilterScratchnoiseParam> {
-    FW_MESSAGE_MAP(FilterScratchnoiseDlg, FilterRecordDialog<QV::FilterScratchnoiseParam>);
-
 public:
     explicit FilterScratchnoiseDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnAcross();
-    void OnDown();
-    void OnCorrect();
 };

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "filters/dialogs/ChoiceControls.h"
 #include "filters/dialogs/model/DialogNumbers.h"
 
-FW_MESSAGES(FilterScrollDlg)
+FilterScrollDlg::FilterScrollDlg(CWnd* parent) : FilterRecordDialog(IDD_FILTER_SCROLL, parent, false)
 {
-    return {
-        fw::control(CBN_SELCHANGE, IDC_SCROLL_BACKGROUND, &FilterScrollDlg::OnBackgroundChanged),
-    };
+    useLists({{IDC_SCROLL_BACKGROUND, {"なし", "繰り返し", "描画色で塗る", "背景色で塗る"}, &current().background}});
 }
-
-FilterScrollDlg::FilterScrollDlg(CWnd* parent) : FilterRecordDialog(IDD_FILTER_SCROLL, parent, false) {}
 
 void FilterScrollDlg::SetPanelColors(const QV::Color16& draw, const QV::Color16& back)
 {
@@ -38,8 +33,7 @@ void FilterScrollDlg::writeControls()
     const QV::FilterScrollParam r = current();
     setDlgItemNumber(this, IDC_SCROLL_DX, r.dx);
     setDlgItemNumber(this, IDC_SCROLL_DY, r.dy);
-    ChoiceControls::fillList(m_hWnd, IDC_SCROLL_BACKGROUND, {"なし", "繰り返し", "描画色で塗る", "背景色で塗る"},
-                             current().background);
+    showChoices();
 }
 
 void FilterScrollDlg::OnEditChanged(UINT id)
@@ -52,12 +46,6 @@ void FilterScrollDlg::OnEditChanged(UINT id)
     else
         return;
     current().*field = QV::DialogNumbers::clamp(getDlgItemNumber(this, int(id)), -8000, 8000);
-    UpdatePreview();
-}
-
-void FilterScrollDlg::OnBackgroundChanged()
-{
-    current().background = ChoiceControls::selection(m_hWnd, IDC_SCROLL_BACKGROUND, current().background);
     UpdatePreview();
 }
 

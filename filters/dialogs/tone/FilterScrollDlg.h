@@ -7,13 +7,10 @@
 #include "filters/dialogs/model/ToneRecords.h"
 
 class FilterScrollDlg : public FilterRecordDialog<QV::FilterScrollParam> {
-    FW_MESSAGE_MAP(FilterScrollDlg, FilterRecordDialog<QV::FilterScrollParam>);
-
 public:
     explicit FilterScrollDlg(CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
-    void OnBackgroundChanged();
     void SetPanelColors(const QV::Color16& draw, const QV::Color16& back) override;
 
     // The colours the next opening copies, red, green, blue, 65535.

@@ -5,15 +5,6 @@
 #include "filters/dialogs/model/ToneRecords.h"
 
 class FilterSolarizationDlg : public FilterRecordDialog<QV::FilterSolarizationParam> {
-    FW_MESSAGE_MAP(FilterSolarizationDlg, FilterRecordDialog<QV::FilterSolarizationParam>);
-
 public:
     explicit FilterSolarizationDlg(CWnd* parent = nullptr);
-
-    bool OnInitDialog() override;
-    void OnBright() { choose(0); }
-    void OnDark() { choose(1); }
-
-private:
-    void choose(int32_t direction);
 };

@@ -11,7 +11,7 @@
 
 namespace QV {
 
-FilterStainedGlass::FilterStainedGlass() : FilterCommonBuff(0, 0) { updateWidth(); }
+FilterStainedGlass::FilterStainedGlass() { updateWidth(); }
 
 void FilterStainedGlass::setSize(int v)
 {

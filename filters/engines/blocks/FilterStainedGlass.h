@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "filters/framework/FilterCommonBuff.h"
+#include "filters/engines/common/PiecePainterBuff.h"
 #include "filters/framework/FilterRandom.h"
 
 namespace QV {
 
 class Rect;
 
-class FilterStainedGlass : public FilterCommonBuff {
+class FilterStainedGlass : public PiecePainterBuff {
 public:
     static constexpr int kSizeMin = 4, kSizeMax = 300, kRatioMax = 100;
 
@@ -20,8 +20,6 @@ public:
 
     const char* displayName() const override { return "ステンドグラス"; }
     const char* className() const override { return "FilterStainedGlass"; }
-    bool usesMask() const override { return false; }
-    int capabilities() const override { return 4; }
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "filters/engines/common/RowSlices.h"
 #include "filters/engines/deform/RadialMapping.h"
 #include "filters/framework/FilterCommonFunction.h"
-#include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
@@ -46,27 +46,7 @@ struct DeformTarget {
 template <typename Row, typename Done>
 void runDeformRows(FilterCommonFunction& f, Pinsel* engine, int count, int channels, Row row, Done done)
 {
-    constexpr int kSlice = 32;
-    f.beginProgress(engine, count);
-    for (int first = 0; first < count; first += kSlice) {
-        const int n = std::min(kSlice, count - first);
-        ParallelRows::run(n, 2, [&](int a, int b) {
-            DeformWorker worker(channels);
-            for (int i = a; i <= b; ++i)
-                row(first + i, worker);
-        });
-        done(first, first + n - 1);
-        f.stepProgress(engine, n);
-    }
-    f.endProgress(engine);
-}
-
-// Tells the cache that rows top..bottom (absolute) of the rectangle changed.
-inline void notifyRows(FilterCommonFunction& f, const Rect& r, int top, int bottom)
-{
-    Rect rows;
-    rows.set(r.left, top, r.right, bottom, false);
-    f.notifyRect(rows, 1);
+    runRowSlices(f, engine, count, 32, 2, [channels] { return DeformWorker(channels); }, row, done);
 }
 
 // Writes the four mirrored pixels of quarter pixel (i, j) of r from the

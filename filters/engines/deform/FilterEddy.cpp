@@ -14,12 +14,8 @@ RadialMapping::Vec<float> FilterEddy::mapPoint(int i, int j, int hw, int hh) con
         i, j, hw, hh, [&](double r, double R) { return RadialMapping::eddyAngle(r, R, angle); });
 }
 
-void FilterEddyWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterEddyWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runEllipseRows(*this, engine, r, target, [&](int i, int j, int hw, int hh) { return mapPoint(i, j, hw, hh); });
 }
 

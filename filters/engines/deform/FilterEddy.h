@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -20,11 +21,12 @@ public:
     int32_t angle = 360;
 };
 
-class FilterEddyWithData : public FilterEddy {
+class FilterEddyWithData : public DeformWithData<FilterEddy> {
 public:
-    FilterEddyWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterEddyWithData"; }
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

@@ -116,17 +116,13 @@ Vec FilterGlass::sourcePoint(int i, int j, int W, int H) const
     return at(x + a * std::cos(alpha), y + a * std::sin(alpha));
 }
 
-void FilterGlassWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterGlassWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
     const int W = std::abs(r.right - r.left) + 1, H = std::abs(r.bottom - r.top) + 1;
     workWidth = W;
     workHeight = H;
     const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
     const float rr = static_cast<float>(r.right), rb = static_cast<float>(r.bottom);
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runDeformRows(
         *this, engine, H, channelCount,
         [&](int j, DeformWorker& worker) {

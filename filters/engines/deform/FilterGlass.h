@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -26,11 +27,12 @@ public:
     int32_t workWidth = 0, workHeight = 0;
 };
 
-class FilterGlassWithData : public FilterGlass {
+class FilterGlassWithData : public DeformWithData<FilterGlass> {
 public:
-    FilterGlassWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterGlassWithData"; }
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

@@ -101,15 +101,11 @@ PixelValues FilterPipeWithData::wallPixel(const Rect& r) const
     return wall;
 }
 
-void FilterPipeWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterPipeWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
     const int W = r.right - r.left + 1, H = r.bottom - r.top + 1;
     // Worked out before the rows: every worker reads it.
     const PixelValues wallValues = wall ? wallPixel(r) : PixelValues();
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runDeformRows(
         *this, engine, H, channelCount,
         [&](int y, DeformWorker& worker) {

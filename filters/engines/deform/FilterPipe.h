@@ -5,6 +5,7 @@
 
 #include "engine/tiles/ChannelValues.h"
 #include "filters/engines/deform/RadialMapping.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -33,15 +34,16 @@ public:
     uint8_t wall = 1;
 };
 
-class FilterPipeWithData : public FilterPipe {
+class FilterPipeWithData : public DeformWithData<FilterPipe> {
 public:
-    FilterPipeWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterPipeWithData"; }
 
     // The mean of every channel over the covered pixels of the edge line
     // the picture leaves; zeros when none is covered.
     PixelValues wallPixel(const Rect& r) const;
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

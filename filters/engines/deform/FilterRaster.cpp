@@ -56,11 +56,8 @@ void FilterRaster::sourcePoint(int x, int y, int W, int H, int ax, int ay, float
     }
 }
 
-void FilterRasterWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterRasterWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
     const int W = r.right - r.left + 1, H = r.bottom - r.top + 1;
     int ax, ay;
     amplitudes(W, H, ax, ay);
@@ -71,7 +68,6 @@ void FilterRasterWithData::processWhole(Pinsel* engine, const Rect& rect, const 
         fill.add(c < 3 ? rgb[c] : 0);
     const uint16_t fillCoverage = mode == DrawingColour || mode == BackgroundColour ? 65535 : 0;
     const float fw = static_cast<float>(W), fh = static_cast<float>(H);
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runDeformRows(
         *this, engine, H, channelCount,
         [&](int y, DeformWorker& worker) {

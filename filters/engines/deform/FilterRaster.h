@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/tiles/Color16.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -36,11 +37,12 @@ public:
     Color16 third;
 };
 
-class FilterRasterWithData : public FilterRaster {
+class FilterRasterWithData : public DeformWithData<FilterRaster> {
 public:
-    FilterRasterWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterRasterWithData"; }
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

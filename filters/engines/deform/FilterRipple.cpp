@@ -21,12 +21,8 @@ RadialMapping::Vec<float> FilterRipple::mapPoint(int i, int j, int hw, int hh) c
     });
 }
 
-void FilterRippleWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterRippleWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runQuarter(*this, engine, r, target, [&](int i, int j, int hw, int hh, RadialMapping::Vec<float>& o) {
         if (insideOnly && !insideEllipse(i, j, hw, hh))
             return false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -23,11 +24,12 @@ public:
     uint8_t insideOnly = 1;
 };
 
-class FilterRippleWithData : public FilterRipple {
+class FilterRippleWithData : public DeformWithData<FilterRipple> {
 public:
-    FilterRippleWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterRippleWithData"; }
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

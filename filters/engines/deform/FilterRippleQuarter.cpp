@@ -48,13 +48,9 @@ void FilterRippleQuarter::sourcePoint(int i, int j, int W, int H, int left, int 
     sy = truncPosition((static_cast<float>(cy) - o.y) + static_cast<float>(top));
 }
 
-void FilterRippleQuarterWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterRippleQuarterWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
     const int W = r.right - r.left + 1, H = r.bottom - r.top + 1;
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runDeformRows(
         *this, engine, H, channelCount,
         [&](int j, DeformWorker& worker) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -30,11 +31,12 @@ public:
     int32_t corner = TopLeft;
 };
 
-class FilterRippleQuarterWithData : public FilterRippleQuarter {
+class FilterRippleQuarterWithData : public DeformWithData<FilterRippleQuarter> {
 public:
-    FilterRippleQuarterWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterRippleQuarterWithData"; }
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

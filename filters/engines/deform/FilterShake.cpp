@@ -36,16 +36,12 @@ RadialMapping::Vec<float> FilterShake::offset(int x, int y, int hw, int hh) cons
     return {static_cast<float>(U + g * P), static_cast<float>(V + g * Q)};
 }
 
-void FilterShakeWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterShakeWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
     const int W = std::abs(r.right - r.left) + 1, H = std::abs(r.bottom - r.top) + 1;
     const int hw = W / 2, hh = H / 2;
     const float l = static_cast<float>(r.left), t = static_cast<float>(r.top);
     const float rr = static_cast<float>(r.right), rb = static_cast<float>(r.bottom);
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runDeformRows(
         *this, engine, H, channelCount,
         [&](int y, DeformWorker& worker) {

@@ -2,6 +2,7 @@
 // Shake: every pixel samples at a point displaced by sums of sines of its
 // row and column, plus a pattern that fades out from the centre.
 #include "filters/engines/deform/RadialMapping.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -19,11 +20,12 @@ public:
     double frequency = 8.0;    // degrees per pixel
 };
 
-class FilterShakeWithData : public FilterShake {
+class FilterShakeWithData : public DeformWithData<FilterShake> {
 public:
-    FilterShakeWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterShakeWithData"; }
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

@@ -18,12 +18,8 @@ RadialMapping::Vec<float> FilterSpherize::mapPoint(int i, int j, int hw, int hh)
         i, j, hw, hh, [&](double r, double R) { return RadialMapping::spherizeDistance(shape, strength, r / R, R); });
 }
 
-void FilterSpherizeWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterSpherizeWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runQuarter(*this, engine, r, target, [&](int i, int j, int hw, int hh, RadialMapping::Vec<float>& o) {
         if (strength == 0 || !insideEllipse(i, j, hw, hh))
             return false;

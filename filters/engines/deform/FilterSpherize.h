@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -23,11 +24,12 @@ public:
     int32_t strength = 100;
 };
 
-class FilterSpherizeWithData : public FilterSpherize {
+class FilterSpherizeWithData : public DeformWithData<FilterSpherize> {
 public:
-    FilterSpherizeWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterSpherizeWithData"; }
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

@@ -18,12 +18,8 @@ RadialMapping::Vec<float> FilterZigzag::mapPoint(int i, int j, int hw, int hh) c
         i, j, hw, hh, [&](double r, double R) { return RadialMapping::zigzagAngle(r, R, angle, waves); });
 }
 
-void FilterZigzagWithData::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
+void FilterZigzagWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
 {
-    Rect r;
-    if (!prepareDeform(*this, rect, r))
-        return;
-    const DeformTarget target{this, destinationPlanes.data(), destinationMaskPlane, channelCount};
     runEllipseRows(*this, engine, r, target, [&](int i, int j, int hw, int hh) { return mapPoint(i, j, hw, hh); });
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
+#include "filters/engines/deform/DeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -22,11 +23,12 @@ public:
     int32_t waves = 8;
 };
 
-class FilterZigzagWithData : public FilterZigzag {
+class FilterZigzagWithData : public DeformWithData<FilterZigzag> {
 public:
-    FilterZigzagWithData() = default;
-    void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
     const char* className() const override { return "FilterZigzagWithData"; }
+
+protected:
+    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

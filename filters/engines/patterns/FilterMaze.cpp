@@ -10,7 +10,7 @@
 
 namespace QV {
 
-FilterMaze::FilterMaze() : FilterCommonBuff(0, 0) {}
+FilterMaze::FilterMaze() {}
 
 FilterMazeWithData::FilterMazeWithData(int k, int only, int size, int fill, int ratio, const Color16& w)
 {

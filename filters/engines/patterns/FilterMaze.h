@@ -6,19 +6,17 @@
 
 #include "engine/tiles/Color16.h"
 #include "filters/engines/patterns/MazeGenerator.h"
-#include "filters/framework/FilterCommonBuff.h"
+#include "filters/engines/common/PiecePainterBuff.h"
 #include "filters/framework/FilterRandom.h"
 
 namespace QV {
 
-class FilterMaze : public FilterCommonBuff {
+class FilterMaze : public PiecePainterBuff {
 public:
     FilterMaze();
 
     const char* displayName() const override { return "迷路"; }
     const char* className() const override { return "FilterMaze"; }
-    bool usesMask() const override { return false; }
-    int capabilities() const override { return 4; }
     int passCount() override { return 2; }
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,

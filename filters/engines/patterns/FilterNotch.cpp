@@ -8,7 +8,7 @@
 
 namespace QV {
 
-FilterNotch::FilterNotch() : FilterCommonBuff(0, 0) {}
+FilterNotch::FilterNotch() {}
 
 FilterNotchWithData::FilterNotchWithData(int c, int s, int v, int w)
 {

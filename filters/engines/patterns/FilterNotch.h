@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "engine/tiles/Color16.h"
-#include "filters/framework/FilterCommonBuff.h"
+#include "filters/engines/common/PiecePainterBuff.h"
 #include "filters/framework/FilterRandom.h"
 
 namespace QV {
 
-class FilterNotch : public FilterCommonBuff {
+class FilterNotch : public PiecePainterBuff {
 public:
     struct Sample {
         Color16 colour;
@@ -23,8 +23,6 @@ public:
 
     const char* displayName() const override { return "ギザギザ"; }
     const char* className() const override { return "FilterNotch"; }
-    bool usesMask() const override { return false; }
-    int capabilities() const override { return 4; }
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,

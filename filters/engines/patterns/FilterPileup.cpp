@@ -11,7 +11,7 @@ std::atomic<int> FilterPileup::triangles_{0};
 int FilterPileup::triangleCounter() { return triangles_.load(); }
 void FilterPileup::setTriangleCounterForTest(int value) { triangles_.store(value); }
 
-FilterPileup::FilterPileup() : FilterCommonBuff(0, 0) {}
+FilterPileup::FilterPileup() {}
 
 FilterPileupWithData::FilterPileupWithData(int s, int size, int v, const Color16& bg)
 {

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "engine/tiles/Color16.h"
-#include "filters/framework/FilterCommonBuff.h"
+#include "filters/engines/common/PiecePainterBuff.h"
 #include "filters/framework/FilterRandom.h"
 
 namespace QV {
 
-class FilterPileup : public FilterCommonBuff {
+class FilterPileup : public PiecePainterBuff {
 public:
     enum Shape : int32_t { Circle = 0, Square = 1, Triangle = 2 };
 
@@ -18,8 +18,6 @@ public:
 
     const char* displayName() const override { return "重ね合わせ"; }
     const char* className() const override { return "FilterPileup"; }
-    bool usesMask() const override { return false; }
-    int capabilities() const override { return 4; }
     bool initialFill(FBitmap* target, FBitmap* mask, PixelValues& values, uint16_t& maskValue) override;
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,

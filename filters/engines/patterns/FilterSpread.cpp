@@ -47,7 +47,7 @@ inline int wrapIndex(int i, int size)
 
 } // namespace
 
-FilterSpread::FilterSpread() : FilterCommonBuff(0, 0) {}
+FilterSpread::FilterSpread() {}
 
 FilterSpreadWithData::FilterSpreadWithData(int s, int a)
 {

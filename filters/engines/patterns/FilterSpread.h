@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "filters/engines/patterns/PatternBuffer.h"
-#include "filters/framework/FilterCommonBuff.h"
+#include "filters/engines/common/PiecePainterBuff.h"
 
 namespace QV {
 
-class FilterSpread : public FilterCommonBuff {
+class FilterSpread : public PiecePainterBuff {
 public:
     struct Pixel {
         uint16_t r, g, b, a;
@@ -18,8 +18,6 @@ public:
 
     const char* displayName() const override { return "絵で敷き詰める"; }
     const char* className() const override { return "FilterSpread"; }
-    bool usesMask() const override { return false; }
-    int capabilities() const override { return 4; }
     int passCount() override { return 2; }
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "filters/engines/common/FilterAngles.h"
-#include "filters/framework/ParallelRows.h"
+#include "filters/engines/common/RowSlices.h"
 
 namespace QV {
 
@@ -87,23 +87,12 @@ void FilterHandBlur::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
             std::memcpy(destinationPlanes[c] + at, rows[0][c], static_cast<size_t>(W) * sizeof(uint16_t));
         std::memcpy(destinationMaskPlane + at, row(0, 3), static_cast<size_t>(W) * sizeof(uint16_t));
     };
-    // Slices of rows: progress and the update cache stay on this thread.
-    constexpr int kSlice = 64;
-    beginProgress(engine, H);
-    for (int top = r.top; top <= r.bottom; top += kSlice) {
-        const int n = std::min(kSlice, r.bottom - top + 1);
-        ParallelRows::run(n, 4, [&](int first, int last) {
-            // Centre, forward and back: three channels and the alpha each.
-            std::vector<uint16_t> store(static_cast<size_t>(W) * 12);
-            for (int i = first; i <= last; ++i)
-                shakeRow(top + i, store);
-        });
-        Rect slice;
-        slice.set(r.left, top, r.right, top + n - 1, false);
-        notifyRect(slice, 1);
-        stepProgress(engine, n);
-    }
-    endProgress(engine);
+    // Each chunk's room: the centre, forward and back rows, three channels
+    // and the alpha each.
+    runRowSlices(
+        *this, engine, H, 64, 4, [W] { return std::vector<uint16_t>(static_cast<size_t>(W) * 12); },
+        [&](int i, std::vector<uint16_t>& store) { shakeRow(r.top + i, store); },
+        [&](int first, int last) { notifyRows(*this, r, r.top + first, r.top + last); });
 }
 
 } // namespace QV

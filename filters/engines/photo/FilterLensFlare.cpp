@@ -28,6 +28,18 @@ void eachRow(int first, int last, const Row& row)
     });
 }
 
+// Rows -half..half of a stage, a slice at a time, the progress after each.
+template <class Filter, class Row>
+void eachRowStepping(Filter& f, Pinsel* engine, int half, const Row& row)
+{
+    constexpr int kSlice = 32;
+    for (int j = -half; j <= half; j += kSlice) {
+        const int last = std::min(half, j + kSlice - 1);
+        eachRow(j, last, row);
+        f.stepProgress(engine, last - j + 1);
+    }
+}
+
 float distance(int64_t dx, int64_t dy) { return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy))); }
 
 } // namespace
@@ -93,12 +105,7 @@ void FilterLensFlare::drawGlow(Pinsel* engine, const Canvas& cv, int lx, int ly,
             cv.light(lx + i, y, colour, s);
         }
     };
-    constexpr int kSlice = 32;
-    for (int j = -R; j <= R; j += kSlice) {
-        const int last = std::min(R, j + kSlice - 1);
-        eachRow(j, last, row);
-        stepProgress(engine, last - j + 1);
-    }
+    eachRowStepping(*this, engine, R, row);
 }
 
 void FilterLensFlare::drawHalo(Pinsel* engine, const Canvas& cv, int lx, int ly, int R)
@@ -116,12 +123,7 @@ void FilterLensFlare::drawHalo(Pinsel* engine, const Canvas& cv, int lx, int ly,
             cv.light(lx + i, y, LensFlareTables::kHalo, 1.0f - f / static_cast<float>(T));
         }
     };
-    constexpr int kSlice = 32;
-    for (int j = -T; j <= T; j += kSlice) {
-        const int last = std::min(T, j + kSlice - 1);
-        eachRow(j, last, row);
-        stepProgress(engine, last - j + 1);
-    }
+    eachRowStepping(*this, engine, T, row);
 }
 
 void FilterLensFlare::drawOrangeRing(const Canvas& cv, int lx, int ly, int R)

@@ -225,28 +225,14 @@ TEST(DeformMapping, CurveClampsAsTables)
 
 TEST(DeformMapping, RefusedRecordsBuildNoEngine)
 {
-    CurveSpherizeParam s;
-    s.shape = 3;
-    EXPECT_EQ(DeformEngineFactory::engineFor(&s), nullptr);
-    CurveRippleQuarterParam q;
-    q.corner = 4;
-    EXPECT_EQ(DeformEngineFactory::engineFor(&q), nullptr);
-    CurvePipeParam p;
-    p.direction = 2;
-    EXPECT_EQ(DeformEngineFactory::engineFor(&p), nullptr);
-    CurveRasterParam r;
-    r.background = 5;
-    EXPECT_EQ(DeformEngineFactory::engineFor(&r), nullptr);
-    CurveEddyParam e;
-    e.tag = 3003;
-    EXPECT_EQ(DeformEngineFactory::engineFor(&e), nullptr);
-    EXPECT_EQ(DeformEngineFactory::engineFor(static_cast<const CurveZigzagParam*>(nullptr)), nullptr);
-    FilterShakeParam sh;
-    sh.tag = 3496;
-    EXPECT_EQ(DeformEngineFactory::engineFor(&sh), nullptr);
-    FilterGlassParam g;
-    g.tag = 0;
-    EXPECT_EQ(DeformEngineFactory::engineFor(&g), nullptr);
+    expectRefused(DeformEngineFactory::engineFor, &CurveSpherizeParam::shape, {3});
+    expectRefused(DeformEngineFactory::engineFor, &CurveRippleQuarterParam::corner, {4});
+    expectRefused(DeformEngineFactory::engineFor, &CurvePipeParam::direction, {2});
+    expectRefused(DeformEngineFactory::engineFor, &CurveRasterParam::background, {5});
+    expectRefused(DeformEngineFactory::engineFor, &CurveEddyParam::tag, {3003});
+    expectNoEngineWithout<CurveZigzagParam>(DeformEngineFactory::engineFor);
+    expectRefused(DeformEngineFactory::engineFor, &FilterShakeParam::tag, {3496});
+    expectRefused(DeformEngineFactory::engineFor, &FilterGlassParam::tag, {0});
     CurveRecordSet set;
     EXPECT_EQ(DeformEngineFactory::engineFor(set, 2999), nullptr);
     for (int32_t tag = 3000; tag <= 3006; ++tag)

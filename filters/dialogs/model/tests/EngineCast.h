@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "engine/tools/Pinsel.h"
@@ -18,6 +19,27 @@ std::unique_ptr<Engine> engineAs(Pinsel::Filter* f)
     if (!e)
         delete f;
     return std::unique_ptr<Engine>(e);
+}
+
+// The factory builds no engine for its default record with one field set
+// to each of the values (an engine built by mistake is deleted).
+template <class Record, class T>
+void expectRefused(Pinsel::Filter* (*engineFor)(const Record*), T Record::*field, std::initializer_list<T> values)
+{
+    for (T v : values) {
+        Record r;
+        r.*field = v;
+        std::unique_ptr<Pinsel::Filter> e(engineFor(&r));
+        EXPECT_EQ(e, nullptr) << v;
+    }
+}
+
+// The factory builds no engine without a record.
+template <class Record>
+void expectNoEngineWithout(Pinsel::Filter* (*engineFor)(const Record*))
+{
+    std::unique_ptr<Pinsel::Filter> e(engineFor(nullptr));
+    EXPECT_EQ(e, nullptr);
 }
 
 } // namespace QV

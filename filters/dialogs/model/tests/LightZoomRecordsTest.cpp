@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "EngineCast.h"
 #include "filters/dialogs/model/NoiseEngineFactory.h"
 #include "filters/dialogs/model/PhotoEngineFactory.h"
 #include "filters/dialogs/model/RecordBlock.h"
@@ -158,17 +159,11 @@ TEST(ZoomMapping, KindsAndClamps)
         FilterDashParam r;
         r.precision = p;
         EXPECT_FALSE(PhotoEngineFactory::accepts(r));
-        EXPECT_EQ(PhotoEngineFactory::engineFor(&r), nullptr);
     }
-    for (int32_t s : {-1, 2}) {
-        FilterDashParam r;
-        r.shape = s;
-        EXPECT_EQ(PhotoEngineFactory::engineFor(&r), nullptr);
-    }
-    FilterDashParam wrong;
-    wrong.tag = 3238;
-    EXPECT_EQ(PhotoEngineFactory::engineFor(&wrong), nullptr);
-    EXPECT_EQ(PhotoEngineFactory::engineFor(static_cast<const FilterDashParam*>(nullptr)), nullptr);
+    expectRefused(PhotoEngineFactory::engineFor, &FilterDashParam::precision, {-1, 3, 2147483647});
+    expectRefused(PhotoEngineFactory::engineFor, &FilterDashParam::shape, {-1, 2});
+    expectRefused(PhotoEngineFactory::engineFor, &FilterDashParam::tag, {3238});
+    expectNoEngineWithout<FilterDashParam>(PhotoEngineFactory::engineFor);
 }
 
 TEST(BacklightMapping, ClampsAndRefusals)
@@ -197,21 +192,13 @@ TEST(BacklightMapping, ClampsAndRefusals)
     e = engineOf<FilterLensFlare>(r);
     EXPECT_EQ(e->intensity, 100);
     EXPECT_EQ(e->size, 100.0f);
-    for (int32_t v : {-1, 3}) {
-        FilterLensFlareParam s;
-        s.scheme = v;
-        EXPECT_EQ(PhotoEngineFactory::engineFor(&s), nullptr);
-        FilterLensFlareParam t;
-        t.shape = v;
-        EXPECT_EQ(PhotoEngineFactory::engineFor(&t), nullptr);
-    }
-    FilterLensFlareParam nan;
-    nan.size = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(PhotoEngineFactory::engineFor(&nan), nullptr);
-    FilterLensFlareParam inf;
-    inf.lightY = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(PhotoEngineFactory::engineFor(&inf), nullptr);
-    EXPECT_EQ(PhotoEngineFactory::engineFor(static_cast<const FilterLensFlareParam*>(nullptr)), nullptr);
+    expectRefused(PhotoEngineFactory::engineFor, &FilterLensFlareParam::scheme, {-1, 3});
+    expectRefused(PhotoEngineFactory::engineFor, &FilterLensFlareParam::shape, {-1, 3});
+    expectRefused(PhotoEngineFactory::engineFor, &FilterLensFlareParam::size,
+                  {std::numeric_limits<float>::quiet_NaN()});
+    expectRefused(PhotoEngineFactory::engineFor, &FilterLensFlareParam::lightY,
+                  {std::numeric_limits<float>::infinity()});
+    expectNoEngineWithout<FilterLensFlareParam>(PhotoEngineFactory::engineFor);
 }
 
 TEST(CrossLightMapping, BandSizeAndRefusals)
@@ -242,19 +229,9 @@ TEST(CrossLightMapping, BandSizeAndRefusals)
     EXPECT_EQ(e->colourMode, 3);
     r.size = 2147483647;
     EXPECT_EQ(engineOf<FilterCrossLight>(r)->size, 1000);
-    for (int32_t v : {-1, 5}) {
-        FilterCrossLightParam t;
-        t.type = v;
-        EXPECT_EQ(PhotoEngineFactory::engineFor(&t), nullptr);
-    }
-    for (int32_t v : {-1, 4}) {
-        FilterCrossLightParam t;
-        t.colourMode = v;
-        EXPECT_EQ(PhotoEngineFactory::engineFor(&t), nullptr);
-    }
-    FilterCrossLightParam wrong;
-    wrong.tag = 3244;
-    EXPECT_EQ(PhotoEngineFactory::engineFor(&wrong), nullptr);
+    expectRefused(PhotoEngineFactory::engineFor, &FilterCrossLightParam::type, {-1, 5});
+    expectRefused(PhotoEngineFactory::engineFor, &FilterCrossLightParam::colourMode, {-1, 4});
+    expectRefused(PhotoEngineFactory::engineFor, &FilterCrossLightParam::tag, {3244});
 }
 
 } // namespace

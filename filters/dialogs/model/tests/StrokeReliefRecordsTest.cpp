@@ -132,10 +132,8 @@ TEST(StrokeReliefEngineFactory, PlasterLevelsAndDistance)
         EXPECT_EQ(e->levels, c.levels) << c.degree;
         EXPECT_EQ(e->distance, c.used) << c.distance;
     }
-    FilterBumpyParam foreign;
-    foreign.tag = FilterOilpictureParam::kTag;
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&foreign), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterBumpyParam*>(nullptr)), nullptr);
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterBumpyParam::tag, {FilterOilpictureParam::kTag});
+    expectNoEngineWithout<FilterBumpyParam>(StrokeReliefEngineFactory::engineFor);
 }
 
 TEST(ReliefRecords, WoodcutBlock)
@@ -188,26 +186,18 @@ TEST(StrokeReliefEngineFactory, WoodcutClampsSimplicityAndRoughness)
         EXPECT_EQ(e->ink[2], 9);
         EXPECT_EQ(e->ink[3], 0xFFFF);
     }
-    FilterWoodcutParam foreign;
-    foreign.tag = FilterBumpyParam::kTag;
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&foreign), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterWoodcutParam*>(nullptr)), nullptr);
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterWoodcutParam::tag, {FilterBumpyParam::kTag});
+    expectNoEngineWithout<FilterWoodcutParam>(StrokeReliefEngineFactory::engineFor);
 }
 
 TEST(StrokeReliefEngineFactory, NoEngineForAMissingOrForeignRecord)
 {
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterOilpictureParam*>(nullptr)), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterScratchParam*>(nullptr)), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterByLineParam*>(nullptr)), nullptr);
-    FilterOilpictureParam oil;
-    oil.tag = FilterScratchParam::kTag;
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&oil), nullptr);
-    FilterScratchParam scratch;
-    scratch.tag = FilterOilpictureParam::kTag;
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&scratch), nullptr);
-    FilterByLineParam line;
-    line.tag = 0;
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&line), nullptr);
+    expectNoEngineWithout<FilterOilpictureParam>(StrokeReliefEngineFactory::engineFor);
+    expectNoEngineWithout<FilterScratchParam>(StrokeReliefEngineFactory::engineFor);
+    expectNoEngineWithout<FilterByLineParam>(StrokeReliefEngineFactory::engineFor);
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterOilpictureParam::tag, {FilterScratchParam::kTag});
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterScratchParam::tag, {FilterOilpictureParam::kTag});
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterByLineParam::tag, {0});
 }
 
 } // namespace

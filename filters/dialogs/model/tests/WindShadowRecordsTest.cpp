@@ -170,22 +170,14 @@ TEST(StrokeReliefEngineFactory, ThornFields)
 
 TEST(StrokeReliefEngineFactory, NoEngineForAMissingOrForeignNewRecord)
 {
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterWindParam*>(nullptr)), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterLightAndShadowParam*>(nullptr)), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterWrinklesParam*>(nullptr)), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(static_cast<const FilterThornParam*>(nullptr)), nullptr);
-    FilterWindParam w;
-    w.tag = FilterLightAndShadowParam::kTag;
-    FilterLightAndShadowParam l;
-    l.tag = FilterWindParam::kTag;
-    FilterWrinklesParam k;
-    k.tag = FilterThornParam::kTag;
-    FilterThornParam t;
-    t.tag = FilterWrinklesParam::kTag;
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&w), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&l), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&k), nullptr);
-    EXPECT_EQ(StrokeReliefEngineFactory::engineFor(&t), nullptr);
+    expectNoEngineWithout<FilterWindParam>(StrokeReliefEngineFactory::engineFor);
+    expectNoEngineWithout<FilterLightAndShadowParam>(StrokeReliefEngineFactory::engineFor);
+    expectNoEngineWithout<FilterWrinklesParam>(StrokeReliefEngineFactory::engineFor);
+    expectNoEngineWithout<FilterThornParam>(StrokeReliefEngineFactory::engineFor);
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterWindParam::tag, {FilterLightAndShadowParam::kTag});
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterLightAndShadowParam::tag, {FilterWindParam::kTag});
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterWrinklesParam::tag, {FilterThornParam::kTag});
+    expectRefused(StrokeReliefEngineFactory::engineFor, &FilterThornParam::tag, {FilterWrinklesParam::kTag});
 }
 
 } // namespace
