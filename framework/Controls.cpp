@@ -29,31 +29,22 @@ bool COwnerDrawCtl::OnChildNotify(UINT msg, WPARAM wp, LPARAM lp, LRESULT* resul
     return true;
 }
 
-void CComboBox::GetLBText(int i, CString& out) const
+// An item's text of length n (negative: none) asked for with message.
+static void listItemText(const CWnd& list, UINT message, int i, int n, CString& out)
 {
-    int n = GetLBTextLen(i);
     if (n < 0) {
         out.Empty();
         return;
     }
     std::string s(size_t(n) + 1, '\0');
-    SendMessage(CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(s.data()));
+    list.SendMessage(message, WPARAM(i), reinterpret_cast<LPARAM>(s.data()));
     s.resize(size_t(n));
     out = CString(std::move(s));
 }
 
-void CListBox::GetText(int i, CString& out) const
-{
-    int n = GetTextLen(i);
-    if (n < 0) {
-        out.Empty();
-        return;
-    }
-    std::string s(size_t(n) + 1, '\0');
-    SendMessage(LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(s.data()));
-    s.resize(size_t(n));
-    out = CString(std::move(s));
-}
+void CComboBox::GetLBText(int i, CString& out) const { listItemText(*this, CB_GETLBTEXT, i, GetLBTextLen(i), out); }
+
+void CListBox::GetText(int i, CString& out) const { listItemText(*this, LB_GETTEXT, i, GetTextLen(i), out); }
 
 int CTabCtrl::InsertItem(int i, const char* text, int image)
 {

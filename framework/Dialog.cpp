@@ -485,14 +485,17 @@ void DDX_Radio(CDataExchange* dx, int id, int& value)
     } while (h && !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_GROUP));
 }
 
-void DDX_CBIndex(CDataExchange* dx, int id, int& index)
+// The selected index of a list control, read or set by its own messages.
+static void ddxListIndex(CDataExchange* dx, int id, int& index, UINT getSelection, UINT setSelection)
 {
     HWND h = dx->PrepareCtrl(id);
     if (dx->m_bSaveAndValidate)
-        index = int(::SendMessageA(h, CB_GETCURSEL, 0, 0));
+        index = int(::SendMessageA(h, getSelection, 0, 0));
     else
-        ::SendMessageA(h, CB_SETCURSEL, WPARAM(index), 0);
+        ::SendMessageA(h, setSelection, WPARAM(index), 0);
 }
+
+void DDX_CBIndex(CDataExchange* dx, int id, int& index) { ddxListIndex(dx, id, index, CB_GETCURSEL, CB_SETCURSEL); }
 
 void DDX_CBString(CDataExchange* dx, int id, CString& value)
 {
@@ -504,14 +507,7 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value)
     }
 }
 
-void DDX_LBIndex(CDataExchange* dx, int id, int& index)
-{
-    HWND h = dx->PrepareCtrl(id);
-    if (dx->m_bSaveAndValidate)
-        index = int(::SendMessageA(h, LB_GETCURSEL, 0, 0));
-    else
-        ::SendMessageA(h, LB_SETCURSEL, WPARAM(index), 0);
-}
+void DDX_LBIndex(CDataExchange* dx, int id, int& index) { ddxListIndex(dx, id, index, LB_GETCURSEL, LB_SETCURSEL); }
 
 void DDX_Scroll(CDataExchange* dx, int id, int& value)
 {

@@ -45,21 +45,20 @@ void CScrollView::UpdateBars()
         cy -= GetSystemMetrics(SM_CYHSCROLL);
     CPoint pos(std::clamp(int(m_pos.x), 0, std::max(0, int(m_total.cx) - cx)),
                std::clamp(int(m_pos.y), 0, std::max(0, int(m_total.cy) - cy)));
-    SCROLLINFO si{};
-    si.cbSize = sizeof si;
-    si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    si.nMax = needH ? m_total.cx - 1 : 0;
-    si.nPage = needH ? UINT(cx) : 0;
-    si.nPos = needH ? pos.x : 0;
-    ::ShowScrollBar(m_hWnd, SB_HORZ, needH);
-    if (needH)
-        ::SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
-    si.nMax = needV ? m_total.cy - 1 : 0;
-    si.nPage = needV ? UINT(cy) : 0;
-    si.nPos = needV ? pos.y : 0;
-    ::ShowScrollBar(m_hWnd, SB_VERT, needV);
-    if (needV)
-        ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+    // A bar not needed is hidden with its range emptied.
+    auto setBar = [&](int bar, bool need, int total, int page, int position) {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+        si.nMax = need ? total - 1 : 0;
+        si.nPage = need ? UINT(page) : 0;
+        si.nPos = need ? position : 0;
+        ::ShowScrollBar(m_hWnd, bar, need);
+        if (need)
+            ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+    };
+    setBar(SB_HORZ, needH, m_total.cx, cx, pos.x);
+    setBar(SB_VERT, needV, m_total.cy, cy, pos.y);
     if (!needH)
         pos.x = 0;
     if (!needV)

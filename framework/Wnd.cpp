@@ -819,28 +819,27 @@ CFrameWnd* CWnd::GetTopLevelFrame() const
     return f;
 }
 
-bool CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags)
+// Changes a style word; false when nothing changes. With swpFlags the
+// frame is told through a position change that moves nothing.
+static bool modifyStyleWord(HWND wnd, int index, DWORD style, DWORD remove, DWORD add, UINT swpFlags)
 {
-    DWORD style = GetStyle();
     DWORD next = (style & ~remove) | add;
     if (style == next)
         return false;
-    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, LONG_PTR(next));
+    ::SetWindowLongPtrA(wnd, index, LONG_PTR(next));
     if (swpFlags)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+        ::SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
     return true;
+}
+
+bool CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags)
+{
+    return modifyStyleWord(m_hWnd, GWL_STYLE, GetStyle(), remove, add, swpFlags);
 }
 
 bool CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags)
 {
-    DWORD style = GetExStyle();
-    DWORD next = (style & ~remove) | add;
-    if (style == next)
-        return false;
-    ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, LONG_PTR(next));
-    if (swpFlags)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
-    return true;
+    return modifyStyleWord(m_hWnd, GWL_EXSTYLE, GetExStyle(), remove, add, swpFlags);
 }
 
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }

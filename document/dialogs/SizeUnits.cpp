@@ -1,5 +1,7 @@
 #include "document/dialogs/SizeUnits.h"
 
+#include "engine/tiles/TruncatedInt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,16 +14,6 @@ constexpr int kPresets[kPresetCount][2] = {
     {200, 320},  {240, 320}, {400, 640}, {480, 640}, {600, 800}, {768, 1024},
 };
 
-// The integer part of a value that may be far outside int.
-int truncToInt(double v)
-{
-    if (!(v > -2147483648.0))
-        return v != v ? 0 : INT32_MIN;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
-
 } // namespace
 
 float pixelsToMm(int pixels, int dpi)
@@ -31,9 +23,9 @@ float pixelsToMm(int pixels, int dpi)
     return static_cast<float>((25.4 * pixels + 0.5) / dpi);
 }
 
-int mmToPixels(float mm, int dpi) { return truncToInt((double(dpi) * double(mm) + 0.5) * 0.03937008); }
+int mmToPixels(float mm, int dpi) { return QV::truncatedInt((double(dpi) * double(mm) + 0.5) * 0.03937008); }
 
-int typedMmToPixels(float mm, int dpi) { return truncToInt(double(dpi) * double(mm) * 0.03937008); }
+int typedMmToPixels(float mm, int dpi) { return QV::truncatedInt(double(dpi) * double(mm) * 0.03937008); }
 
 int clampPixels(int pixels) { return std::clamp(pixels, kMinPixels, kMaxPixels); }
 

@@ -340,17 +340,26 @@ TEST_F(DocumentFileTest, RefusalsLeaveNoTree)
         refuse(Bytes(good.begin(), good.begin() + static_cast<long>(cut)));
 }
 
-TEST_F(DocumentFileTest, RecordOfAnotherLengthIsSkipped)
+// The record read back from a 33 x 22 document written with the given
+// record block; the read must succeed.
+DocumentRecord recordReadBack(const uint8_t* block, int size, int& variant)
 {
     std::unique_ptr<QV::FBitmapRoot> root(QV::newDocumentTree(33, 22, false, 8));
-    uint8_t odd[100] = {};
     QV::BuffArc out;
-    root->writeDocument(out, nullptr, odd, 100, DocumentRecord::kTag, 1);
+    root->writeDocument(out, nullptr, block, size, DocumentRecord::kTag, 1);
     QV::FBitmap* back = nullptr;
     DocumentRecord record;
-    int variant = -1;
-    ASSERT_EQ(readBack(bytesOf(out), back, record, variant), 1);
+    variant = -1;
+    EXPECT_EQ(readBack(bytesOf(out), back, record, variant), 1);
     delete back;
+    return record;
+}
+
+TEST_F(DocumentFileTest, RecordOfAnotherLengthIsSkipped)
+{
+    uint8_t odd[100] = {};
+    int variant;
+    const DocumentRecord record = recordReadBack(odd, 100, variant);
     EXPECT_EQ(record.width, 33);
     EXPECT_EQ(record.dpi, 72);
     EXPECT_EQ(variant, 0);
@@ -358,19 +367,13 @@ TEST_F(DocumentFileTest, RecordOfAnotherLengthIsSkipped)
 
 TEST_F(DocumentFileTest, BadRecordValuesCountAsAbsent)
 {
-    std::unique_ptr<QV::FBitmapRoot> root(QV::newDocumentTree(33, 22, false, 8));
     DocumentRecord bad;
     bad.width = 0;
     bad.bits = 16;
     uint8_t bytes[348];
     bad.store(bytes);
-    QV::BuffArc out;
-    root->writeDocument(out, nullptr, bytes, 348, DocumentRecord::kTag, 1);
-    QV::FBitmap* back = nullptr;
-    DocumentRecord record;
-    int variant = -1;
-    ASSERT_EQ(readBack(bytesOf(out), back, record, variant), 1);
-    delete back;
+    int variant;
+    const DocumentRecord record = recordReadBack(bytes, 348, variant);
     EXPECT_EQ(record.width, 33);
     EXPECT_EQ(record.bits, 0);
 }

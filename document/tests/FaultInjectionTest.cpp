@@ -48,17 +48,15 @@ TEST_F(ModelFaultTest, SaveFailsCleanly)
     for (int flag : {0, 1}) {
         const Bytes want = savedBytes(image, flag);
         for (long n = 0;; ++n) {
-            bool fired;
-            {
-                QV::testing::FailingAllocator fail(n);
-                try {
+            const bool fired = QV::testing::FailingAllocator::runFailingAt(
+                n,
+                [&] {
                     QV::BuffArc out;
                     writeDocumentVariant(out, image, flag, nullptr);
-                } catch (const QV::Err& e) {
+                },
+                [&](const QV::Err& e) {
                     EXPECT_EQ(e.code(), QV::ErrNoMemory);
-                }
-                fired = fail.fired();
-            }
+                });
             ASSERT_EQ(savedBytes(image, flag), want) << n;
             if (!fired)
                 break;
@@ -75,14 +73,12 @@ TEST_F(ModelFaultTest, OpenFailsCleanly)
         int result;
         int error = 0;
         Bytes copy = bytes;
-        {
-            QV::testing::FailingAllocator fail(n);
+        fired = QV::testing::FailingAllocator::runFailingAt(n, [&] {
             QV::MemArc in(copy.data(), static_cast<int32_t>(copy.size()));
             DocumentRecord record;
             int variant = 0;
             result = readNativeDocument(in, out, record, variant, false, nullptr, nullptr, &error);
-            fired = fail.fired();
-        }
+        });
         std::unique_ptr<QV::FBitmap> owned(out);
         if (!fired) {
             EXPECT_EQ(result, 1);
@@ -101,16 +97,15 @@ TEST_F(ModelFaultTest, ReplacementFailsCleanly)
     for (long n = 0;; ++n) {
         std::unique_ptr<QV::FBitmapRoot> fresh(QV::newDocumentTree(40, 30, false, 8));
         bool fired, replaced = false;
-        {
-            QV::testing::FailingAllocator fail(n);
-            try {
+        fired = QV::testing::FailingAllocator::runFailingAt(
+            n,
+            [&] {
                 image.ReplaceTree(fresh.get());
                 replaced = true;
-            } catch (const QV::Err& e) {
+            },
+            [&](const QV::Err& e) {
                 EXPECT_EQ(e.code(), QV::ErrNoMemory);
-            }
-            fired = fail.fired();
-        }
+            });
         if (replaced) {
             fresh.release();
             ASSERT_EQ(image.undo.undoableCount(), 1);

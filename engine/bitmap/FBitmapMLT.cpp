@@ -414,10 +414,11 @@ void FBitmapMLT::valuesAt(const Point& p, ChannelValues& out)
     }
 }
 
-void FBitmapMLT::setValueAt(const Point& p, uint16_t value, bool redraw)
+template <class ValueOf>
+void FBitmapMLT::setEachValueAt(const Point& p, int slots, bool redraw, ValueOf valueOf)
 {
     touchTile(p);
-    for (int i = 0; i < channelNodes.count(); ++i) {
+    for (int i = 0; i < slots; ++i) {
         FBitmap* c = channelNodes[i];
         if (!c || !c->editable)
             continue;
@@ -425,28 +426,21 @@ void FBitmapMLT::setValueAt(const Point& p, uint16_t value, bool redraw)
         if (!inside(c, q))
             continue;
         c->touchTile(q);
-        c->setValueAt(q, value, redraw);
+        c->setValueAt(q, valueOf(i), redraw);
         if (redraw)
             c->invalidateTile(q, true);
     }
 }
 
+void FBitmapMLT::setValueAt(const Point& p, uint16_t value, bool redraw)
+{
+    setEachValueAt(p, channelNodes.count(), redraw, [&](int) { return value; });
+}
+
 void FBitmapMLT::setValuesAt(const Point& p, const ChannelValues& values, bool redraw)
 {
-    touchTile(p);
-    const int n = std::min(channelNodes.count(), values.count());
-    for (int i = 0; i < n; ++i) {
-        FBitmap* c = channelNodes[i];
-        if (!c || !c->editable)
-            continue;
-        const Point q(p.x - c->offset.x, p.y - c->offset.y);
-        if (!inside(c, q))
-            continue;
-        c->touchTile(q);
-        c->setValueAt(q, *values.at(i), redraw);
-        if (redraw)
-            c->invalidateTile(q, true);
-    }
+    setEachValueAt(p, std::min(channelNodes.count(), values.count()), redraw,
+                   [&](int i) { return *values.at(i); });
 }
 
 void FBitmapMLT::getBlocks(PixBlkList& list, const Point& origin)

@@ -61,6 +61,12 @@ protected:
     // Clips a run to a channel: false when nothing is left; skip is the
     // number of samples cut at the start.
     static bool clipRun(const FBitmap* c, const Point& p, int count, int& x, int& n, int& skip);
+
+private:
+    // Point p of each editable channel among the first slots that holds
+    // it, written with valueOf(slot).
+    template <class ValueOf>
+    void setEachValueAt(const Point& p, int slots, bool redraw, ValueOf valueOf);
 };
 
 class FBitmapRGB : public FBitmapMLT {

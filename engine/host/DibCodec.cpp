@@ -366,6 +366,20 @@ void packTileBgr(uint8_t* rows, const PixBlk8& red, const PixBlk8& green, const 
     }
 }
 
+void layTilesOver(PixBlk8& red, PixBlk8& green, PixBlk8& blue, const PixBlk8& overRed, const PixBlk8& overGreen,
+                  const PixBlk8& overBlue, const PixBlk8& mask)
+{
+    if (mask.isUniform() && mask.fill == 0xFFFF) {
+        red = overRed;
+        green = overGreen;
+        blue = overBlue;
+    } else {
+        red.blend(overRed, mask);
+        green.blend(overGreen, mask);
+        blue.blend(overBlue, mask);
+    }
+}
+
 FBitmap* dibToBitmap(const uint8_t* block, size_t size)
 {
     DibLayout d;
@@ -474,15 +488,7 @@ bool bitmapToDIB(FBitmap* node, const PixBlkRGB& background, const DibAllocator&
                 cr.fromPixBlk16(red);
                 cg.fromPixBlk16(green);
                 cb.fromPixBlk16(blue);
-                if (mask.isUniform() && mask.fill == 0xFFFF) {
-                    r = cr;
-                    g = cg;
-                    b = cb;
-                } else {
-                    r.blend(cr, mask);
-                    g.blend(cg, mask);
-                    b.blend(cb, mask);
-                }
+                layTilesOver(r, g, b, cr, cg, cb, mask);
             }
             packTileBgr(band.p, r, g, b, bandStride, 64, tx * 64, 0);
         }

@@ -53,6 +53,10 @@ void maskShiftAndWidth(uint32_t mask, int& shift, int& width);
 // the tile's top row into the band's last row.
 void packTileBgr(uint8_t* rows, const PixBlk8& red, const PixBlk8& green, const PixBlk8& blue, ptrdiff_t stride,
                  int bandHeight, int x, int rowOffset);
+// The over tiles laid on the three tiles through the mask: taken whole
+// where the mask is full everywhere.
+void layTilesOver(PixBlk8& red, PixBlk8& green, PixBlk8& blue, const PixBlk8& overRed, const PixBlk8& overGreen,
+                  const PixBlk8& overBlue, const PixBlk8& mask);
 
 // A new node from a packed DIB, or null for anything not read here.
 FBitmap* dibToBitmap(const uint8_t* block, size_t size);

@@ -2,19 +2,11 @@
 
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/GStrokeBezier.h"
+#include "engine/tiles/TruncatedInt.h"
 
 namespace QV {
 
 namespace {
-
-int shapeTruncate(float v)
-{
-    if (!(v > -2147483648.0f))
-        return v != v ? 0 : INT32_MIN;
-    if (!(v < 2147483648.0f))
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
 
 struct ShapeMapping {
     const GStroke& shape;
@@ -31,7 +23,7 @@ struct ShapeMapping {
             x = zoom * p.x;
             y = zoom * p.y;
         }
-        return Point(shapeTruncate(x + static_cast<float>(origin.x)), shapeTruncate(y + static_cast<float>(origin.y)));
+        return Point(truncatedInt(x + static_cast<float>(origin.x)), truncatedInt(y + static_cast<float>(origin.y)));
     }
 };
 

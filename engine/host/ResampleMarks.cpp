@@ -104,15 +104,7 @@ bool Resampler::resampleMaskBitsFrom(const Point& origin, PixBlk1& out, MarkSour
                     markBits_ = PixBlk1(0);
                 markBlock_.fromPixBlk1(markBits_);
             }
-            uint16_t* w = markWindow_.data() + static_cast<ptrdiff_t>(ty - firstTileY) * 64 * windowWidth_ +
-                          (tx - firstTileX) * 64;
-            copyBlockToWindow(w, markBlock_, windowWidth_);
-            if (markBlock_.hasBlock())
-                uniform = -1;
-            else if (uniform == -2)
-                uniform = markBlock_.fill;
-            else if (uniform != markBlock_.fill)
-                uniform = -1;
+            windowBlock(markWindow_.data(), windowWidth_, tx - firstTileX, ty - firstTileY, markBlock_, uniform);
         }
     if (uniform >= 0 && (margin || uniform == 0)) {
         out = PixBlk1(0);
@@ -226,15 +218,7 @@ void Resampler::resampleOverlayMaskFrom(const Point& origin, PixBlk16& out, cons
     for (int ty = firstTileY; ty <= lastTileY; ++ty)
         for (int tx = firstTileX; tx <= lastTileX; ++tx) {
             fetch(markBlock_, Point(tx * 64 + offset.x, ty * 64 + offset.y));
-            uint16_t* w = overlayWindow_.data() + static_cast<ptrdiff_t>(ty - firstTileY) * 64 * windowWidth_ +
-                          (tx - firstTileX) * 64;
-            copyBlockToWindow(w, markBlock_, windowWidth_);
-            if (markBlock_.hasBlock())
-                uniform = -1;
-            else if (uniform == -2)
-                uniform = markBlock_.fill;
-            else if (uniform != markBlock_.fill)
-                uniform = -1;
+            windowBlock(overlayWindow_.data(), windowWidth_, tx - firstTileX, ty - firstTileY, markBlock_, uniform);
         }
     if (uniform >= 0) {
         setUniformBlock(out, static_cast<uint16_t>(uniform));

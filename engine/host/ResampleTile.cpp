@@ -61,6 +61,18 @@ void pickPixels(uint16_t* planes, const uint16_t* base, ptrdiff_t planeDistance,
 
 } // namespace
 
+void Resampler::windowBlock(uint16_t* window, ptrdiff_t rowStride, int column, int row, const PixBlk16& block,
+                            int& uniform)
+{
+    copyBlockToWindow(window + static_cast<ptrdiff_t>(row) * 64 * rowStride + column * 64, block, rowStride);
+    if (block.hasBlock())
+        uniform = -1;
+    else if (uniform == -2)
+        uniform = block.fill;
+    else if (uniform != block.fill)
+        uniform = -1;
+}
+
 void Resampler::copyBlockToWindow(uint16_t* destination, const PixBlk16& block, ptrdiff_t rowStride)
 {
     const uint16_t* s = block.hasBlock() ? block.data() : nullptr;

@@ -150,6 +150,11 @@ public:
 
     // Copies 64 rows of a block (its value when uniform) into a window.
     static void copyBlockToWindow(uint16_t* destination, const PixBlk16& block, ptrdiff_t rowStride);
+    // The block copied into the window at tile (column, row), following
+    // whether every block so far is the one uniform value: -2 before the
+    // first, -1 once one has samples or they differ.
+    static void windowBlock(uint16_t* window, ptrdiff_t rowStride, int column, int row, const PixBlk16& block,
+                            int& uniform);
 
     // --- state, for callers and tests ---
     int mode() const { return mode_; }

@@ -12,6 +12,7 @@
 #include "engine/tiles/FRect.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tiles/Rect.h"
+#include "engine/tiles/TruncatedInt.h"
 
 namespace QV {
 
@@ -23,15 +24,6 @@ struct ViewPaintFlag {
     ViewPaintFlag() { viewPaintActive = true; }
     ~ViewPaintFlag() { viewPaintActive = false; }
 };
-
-int paintTruncate(double v)
-{
-    if (!(v > -2147483648.0))
-        return v != v ? 0 : INT32_MIN;
-    if (!(v < 2147483647.0))
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
 
 } // namespace
 
@@ -48,7 +40,7 @@ void ViewPainter::refreshOverlays(DCBase& dc, const Point& origin, FBitmap::Cach
     const double z = view.zoomFactor();
     FBitmap* node = view.node();
     Rect image;
-    image.set(0, 0, paintTruncate(z * node->width), paintTruncate(z * node->height), false);
+    image.set(0, 0, truncatedInt(z * node->width), truncatedInt(z * node->height), false);
     const Rect& range = view.displayVisible;
     Rect p;
     p.set(range.left * 64, range.top * 64, range.right * 64 + 63, range.bottom * 64 + 63, false);
@@ -97,7 +89,7 @@ void ViewPainter::refreshOverlays(DCBase& dc, const Point& origin, FBitmap::Cach
             b += margin.bottom;
         }
         Rect marked;
-        marked.set(paintTruncate(l), paintTruncate(t), paintTruncate(r), paintTruncate(b), false);
+        marked.set(truncatedInt(l), truncatedInt(t), truncatedInt(r), truncatedInt(b), false);
         if (FBitmap::Cache* grid = view.displayScreenGrid())
             grid->markPixelRect(marked, true);
     }

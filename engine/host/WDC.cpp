@@ -10,24 +10,17 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/path/View.h"
 #include "engine/host/CacheView.h"
+#include "engine/host/DibCodec.h"
 #include "engine/host/FeedbackShapeSink.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlkRGB.h"
 #include "engine/tiles/Rect.h"
+#include "engine/tiles/TruncatedInt.h"
 #include "framework/Gdi.h"
 
 namespace QV {
 
 namespace {
-
-int wdcTruncate(float v)
-{
-    if (!(v > -2147483648.0f))
-        return v != v ? 0 : INT32_MIN;
-    if (!(v < 2147483648.0f))
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
 
 struct WdcObject {
     HGDIOBJ h;
@@ -65,6 +58,18 @@ struct WdcSelect {
             ::SelectObject(dc, old);
     }
 };
+
+// A rectangle or an ellipse outlined in a solid pen (no fill) or filled
+// with a solid brush (no outline).
+void wdcClosedShape(HDC dc, int l, int t, int r, int b, uint32_t colour, bool filled,
+                    BOOL(WINAPI* draw)(HDC, int, int, int, int))
+{
+    WdcObject tool(filled ? static_cast<HGDIOBJ>(::CreateSolidBrush(colour))
+                          : static_cast<HGDIOBJ>(::CreatePen(PS_SOLID, 0, colour)));
+    WdcSelect p(dc, filled ? ::GetStockObject(NULL_PEN) : tool.h);
+    WdcSelect br(dc, filled ? tool.h : ::GetStockObject(NULL_BRUSH));
+    draw(dc, l, t, r, b);
+}
 
 std::vector<POINT> wdcPoints(const std::vector<Point>& p)
 {
@@ -136,8 +141,8 @@ public:
         ::SetTextColor(mem.h, RGB(255, 255, 255));
         ::TextOutA(mem.h, 0, 0, text, length);
         ::SetStretchBltMode(dc_, WHITEONBLACK);
-        const int w = scale == 1.0f ? size.cx : wdcTruncate(scale * static_cast<float>(size.cx));
-        const int h = scale == 1.0f ? size.cy : wdcTruncate(scale * static_cast<float>(size.cy));
+        const int w = scale == 1.0f ? size.cx : truncatedInt(scale * static_cast<float>(size.cx));
+        const int h = scale == 1.0f ? size.cy : truncatedInt(scale * static_cast<float>(size.cy));
         ::StretchBlt(dc_, at.x, at.y, w, h, mem.h, 0, 0, size.cx, size.cy, SRCINVERT);
     }
 
@@ -228,34 +233,22 @@ void WDC::setPixel(int x, int y, uint32_t colour) { ::SetPixel(wdcHandle(dc_), x
 
 void WDC::frameRect(int l, int t, int r, int b, uint32_t colour)
 {
-    HDC dc = wdcHandle(dc_);
-    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
-    WdcSelect p(dc, pen.h), br(dc, ::GetStockObject(NULL_BRUSH));
-    ::Rectangle(dc, l, t, r, b);
+    wdcClosedShape(wdcHandle(dc_), l, t, r, b, colour, false, ::Rectangle);
 }
 
 void WDC::fillRect(int l, int t, int r, int b, uint32_t colour)
 {
-    HDC dc = wdcHandle(dc_);
-    WdcObject brush(::CreateSolidBrush(colour));
-    WdcSelect p(dc, ::GetStockObject(NULL_PEN)), br(dc, brush.h);
-    ::Rectangle(dc, l, t, r, b);
+    wdcClosedShape(wdcHandle(dc_), l, t, r, b, colour, true, ::Rectangle);
 }
 
 void WDC::frameEllipse(int l, int t, int r, int b, uint32_t colour)
 {
-    HDC dc = wdcHandle(dc_);
-    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
-    WdcSelect p(dc, pen.h), br(dc, ::GetStockObject(NULL_BRUSH));
-    ::Ellipse(dc, l, t, r, b);
+    wdcClosedShape(wdcHandle(dc_), l, t, r, b, colour, false, ::Ellipse);
 }
 
 void WDC::fillEllipse(int l, int t, int r, int b, uint32_t colour)
 {
-    HDC dc = wdcHandle(dc_);
-    WdcObject brush(::CreateSolidBrush(colour));
-    WdcSelect p(dc, ::GetStockObject(NULL_PEN)), br(dc, brush.h);
-    ::Ellipse(dc, l, t, r, b);
+    wdcClosedShape(wdcHandle(dc_), l, t, r, b, colour, true, ::Ellipse);
 }
 
 void WDC::polyline(const TmpPolygon<float>& points, uint32_t colour)
@@ -264,7 +257,7 @@ void WDC::polyline(const TmpPolygon<float>& points, uint32_t colour)
         return;
     std::vector<POINT> p;
     for (int i = 0; i < points.count(); ++i)
-        p.push_back(POINT{wdcTruncate(points[i].x), wdcTruncate(points[i].y)});
+        p.push_back(POINT{truncatedInt(points[i].x), truncatedInt(points[i].y)});
     if (points.extra & 0xFF)
         p.push_back(p.front());
     HDC dc = wdcHandle(dc_);
@@ -279,7 +272,7 @@ void WDC::polyBezier(const TmpPolygon<float>& points, uint32_t colour)
         return;
     std::vector<POINT> p;
     for (int i = 0; i < points.count(); ++i)
-        p.push_back(POINT{wdcTruncate(points[i].x), wdcTruncate(points[i].y)});
+        p.push_back(POINT{truncatedInt(points[i].x), truncatedInt(points[i].y)});
     HDC dc = wdcHandle(dc_);
     WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
     WdcSelect sel(dc, pen.h);
@@ -292,8 +285,8 @@ void WDC::drawSegments(const Array<float>& s, uint32_t colour)
     WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
     WdcSelect sel(dc, pen.h);
     for (int i = 0; i + 3 < s.count(); i += 4) {
-        ::MoveToEx(dc, wdcTruncate(s[i]), wdcTruncate(s[i + 1]), nullptr);
-        ::LineTo(dc, wdcTruncate(s[i + 2]), wdcTruncate(s[i + 3]));
+        ::MoveToEx(dc, truncatedInt(s[i]), truncatedInt(s[i + 1]), nullptr);
+        ::LineTo(dc, truncatedInt(s[i + 2]), truncatedInt(s[i + 3]));
     }
 }
 
@@ -339,15 +332,7 @@ void WDC::drawBitmap(const Point& position, FBitmap* node, const PixBlkRGB& back
                     FBitmap::CacheViewBase::convertTilePlain(colour, cr, cg, cb);
                 if (tone)
                     FBitmap::CacheViewBase::applyDisplayTone(cr, cg, cb);
-                if (mask.isUniform() && mask.fill == 0xFFFF) {
-                    r = cr;
-                    g = cg;
-                    b = cb;
-                } else {
-                    r.blend(cr, mask);
-                    g.blend(cg, mask);
-                    b.blend(cb, mask);
-                }
+                layTilesOver(r, g, b, cr, cg, cb, mask);
             }
             packTileBgr(buffer.p + static_cast<ptrdiff_t>(R - 1 - ty) * 64 * stride, r, g, b, stride, 64, tx * 64, 0);
         }

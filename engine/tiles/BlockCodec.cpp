@@ -388,6 +388,18 @@ void putHeader(CodecBuffer& out, uint16_t fill, uint8_t changed, uint8_t depth)
     out.put8(depth);
 }
 
+// The header, and for a tile without samples its empty body: false when
+// the record is complete.
+bool putRecordStart(CodecBuffer& out, const void* samples, uint16_t fill, uint8_t changed, uint8_t depth)
+{
+    putHeader(out, fill, changed, depth);
+    if (samples)
+        return true;
+    const uint8_t zero[4] = {};
+    out.append(zero, 4);
+    return false;
+}
+
 template <class T>
 void readRaw(CodecSource& in, T* samples, int n)
 {
@@ -460,12 +472,8 @@ void decodeNode(int w, int h, uint8_t* out, CodecSource& in)
 void writeTileRecord8(CodecBuffer& out, const uint8_t* samples, uint16_t fill, uint8_t changed,
                       int splitDepth)
 {
-    putHeader(out, fill, changed, 8);
-    if (!samples) {
-        const uint8_t zero[4] = {};
-        out.append(zero, 4);
+    if (!putRecordStart(out, samples, fill, changed, 8))
         return;
-    }
     out.put8(2);
     encodeNodeT(64, 64, samples, out, 0, splitDepth + 1);
 }
@@ -473,12 +481,8 @@ void writeTileRecord8(CodecBuffer& out, const uint8_t* samples, uint16_t fill, u
 void writeTileRecord16(CodecBuffer& out, const uint16_t* samples, uint16_t fill, uint8_t changed,
                        int splitDepth)
 {
-    putHeader(out, fill, changed, 16);
-    if (!samples) {
-        const uint8_t zero[4] = {};
-        out.append(zero, 4);
+    if (!putRecordStart(out, samples, fill, changed, 16))
         return;
-    }
     bool bytewise = true;
     for (int i = 0; i < kMaxNode && bytewise; ++i)
         bytewise = (samples[i] >> 8) == (samples[i] & 0xFF);

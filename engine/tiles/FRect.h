@@ -3,43 +3,29 @@
 // them; one that is not set is empty whatever its corners.
 #include <cstdint>
 
+#include "engine/tiles/RectBase.h"
 #include "engine/tiles/TmpPoint.h"
 
 namespace QV {
 
-class FRect {
+class FRect : public RectBase<float, FRect> {
 public:
-    static constexpr uint8_t kSet = 1;
-
-    float left = 0;
-    float top = 0;
-    float right = 0;
-    float bottom = 0;
-    uint8_t flags = 0;
-
     FRect() = default;
-    FRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b), flags(kSet) {}
-
-    bool isSet() const { return (flags & kSet) != 0; }
+    FRect(float l, float t, float r, float b) : RectBase(l, t, r, b) {}
 
     // Left and top from a, right and bottom from b; set.
-    void set(const TmpPoint<float>& a, const TmpPoint<float>& b, bool normalise);
-    // Orders the corners of a set rectangle.
-    void normalize();
+    void set(const TmpPoint<float>& a, const TmpPoint<float>& b, bool normalise)
+    {
+        RectBase::set(a.x, a.y, b.x, b.y, normalise);
+    }
     // The centre of the pixel span from the smaller edge to the larger plus one.
     bool centre(TmpPoint<float>& out) const;
     // Edges count as inside.
-    bool contains(const TmpPoint<float>& p) const;
+    bool contains(const TmpPoint<float>& p) const { return holds(p.x, p.y); }
     // Touching edges count.
     bool intersects(const FRect& other) const;
-    // Grows both sides of each axis by dx, dy.
-    void inflate(float dx, float dy, bool normaliseFirst);
-    // Copies the corners and the set bit; normalise orders a set copy.
-    FRect& assign(const FRect& source, bool normalise);
     // Adds the amounts to the four edges of a set rectangle.
     void offsetEdges(float dl, float dt, float dr, float db);
-    // Grows to include other (taken ordered); an unset target becomes a copy.
-    void unite(const FRect& other);
 };
 
 } // namespace QV

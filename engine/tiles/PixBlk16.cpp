@@ -17,21 +17,6 @@ void PixBlk16::expand()
     changed = 1;
 }
 
-uint16_t* PixBlk16::writableData()
-{
-    makeUnique();
-    return data();
-}
-
-uint16_t* PixBlk16::writableDataExpanded()
-{
-    if (hasBlock())
-        makeUnique();
-    else
-        expand();
-    return data();
-}
-
 void PixBlk16::makeWritable()
 {
     writableDataExpanded();
@@ -85,11 +70,6 @@ const PixBlk16& PixBlk16::zeroBlock()
 {
     static PixBlk16 zero(0);
     return zero;
-}
-
-void PixBlk16::swap(PixBlk16& a, PixBlk16& b) noexcept
-{
-    a.swapWith(b);
 }
 
 void PixBlk16::becomeUniform(uint16_t v)

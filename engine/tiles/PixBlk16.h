@@ -1,6 +1,6 @@
 #pragma once
 // A 64x64 tile of 16-bit samples: uniform, or a block of the 16-bit store.
-#include "engine/tiles/PixBlkBase.h"
+#include "engine/tiles/PixBlkOf.h"
 #include "engine/tiles/Rect.h"
 
 #include <cstdint>
@@ -12,30 +12,17 @@ class PixBlk1;
 class PixBlkRGB;
 class MaskBuffer;
 
-class PixBlk16 : public PixBlkBase {
+class PixBlk16 : public PixBlkOf<uint16_t, 16, PixBlk16> {
 public:
-    explicit PixBlk16(uint16_t value = 0) : PixBlkBase(value, 16) {}
-    PixBlk16(const PixBlk16& other) : PixBlkBase(other.fill, 16) { shareFrom(other); }
-    PixBlk16(PixBlk16&& other) noexcept : PixBlkBase(other.fill, 16) { moveFrom(other); }
-    ~PixBlk16() = default;
-    PixBlk16& operator=(const PixBlk16& other)
-    {
-        shareFrom(other);
-        return *this;
-    }
-
-    uint16_t* data() const { return static_cast<uint16_t*>(ref.pixels); }
+    explicit PixBlk16(uint16_t value = 0) : PixBlkOf(value) {}
 
     // -- storage (copy-on-write) --
     void expand();
-    uint16_t* writableData();
-    uint16_t* writableDataExpanded();
     const uint16_t* samples(uint16_t* buffer) const;
     static const uint16_t* zeroTile();
     static const uint16_t* fullTile();
     static PixBlk16 duplicate(const PixBlk16& other);
     static const PixBlk16& zeroBlock();
-    static void swap(PixBlk16& a, PixBlk16& b) noexcept;
 
     bool compact();
     bool compactRect(int columns, int rows);

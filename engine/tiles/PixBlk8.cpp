@@ -27,26 +27,6 @@ void PixBlk8::expand()
     changed = 1;
 }
 
-uint8_t* PixBlk8::writableData()
-{
-    makeUnique();
-    return data();
-}
-
-uint8_t* PixBlk8::writableDataExpanded()
-{
-    if (hasBlock())
-        makeUnique();
-    else
-        expand();
-    return data();
-}
-
-void PixBlk8::swap(PixBlk8& a, PixBlk8& b) noexcept
-{
-    a.swapWith(b);
-}
-
 void PixBlk8::shareData(const PixBlk8& source) noexcept
 {
     if (this == &source || (ref.chunk && ref.pixels == source.ref.pixels))

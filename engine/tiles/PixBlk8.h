@@ -1,6 +1,6 @@
 #pragma once
 // A 64x64 tile of 8-bit samples. Its fill is always a byte times 257.
-#include "engine/tiles/PixBlkBase.h"
+#include "engine/tiles/PixBlkOf.h"
 #include "engine/tiles/Point.h"
 
 #include <cstdint>
@@ -11,24 +11,11 @@ class PixBlk16;
 class PixBlk1;
 class MaskBuffer;
 
-class PixBlk8 : public PixBlkBase {
+class PixBlk8 : public PixBlkOf<uint8_t, 8, PixBlk8> {
 public:
-    explicit PixBlk8(uint16_t value = 0) : PixBlkBase(static_cast<uint16_t>((value >> 8) * 257u), 8) {}
-    PixBlk8(const PixBlk8& other) : PixBlkBase(other.fill, 8) { shareFrom(other); }
-    PixBlk8(PixBlk8&& other) noexcept : PixBlkBase(other.fill, 8) { moveFrom(other); }
-    ~PixBlk8() = default;
-    PixBlk8& operator=(const PixBlk8& other)
-    {
-        shareFrom(other);
-        return *this;
-    }
-
-    uint8_t* data() const { return static_cast<uint8_t*>(ref.pixels); }
+    explicit PixBlk8(uint16_t value = 0) : PixBlkOf(static_cast<uint16_t>((value >> 8) * 257u)) {}
 
     void expand();
-    uint8_t* writableData();
-    uint8_t* writableDataExpanded();
-    static void swap(PixBlk8& a, PixBlk8& b) noexcept;
     // Drops this handle's block and shares the source's; fill and changed
     // stay as they are (the caller copies them first).
     void shareData(const PixBlk8& source) noexcept;

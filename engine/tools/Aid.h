@@ -3,7 +3,10 @@
 // stack holds it; the engine begins, drives, ends and deletes it.
 #include <cstdint>
 
+#include <memory>
+
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/UndoAry.h"
 #include "engine/tools/ToolObject.h"
 
 namespace QV {
@@ -26,6 +29,26 @@ public:
     void* context;
     uint8_t busy = 0;
     uint8_t finished = 0;
+
+protected:
+    // Applies a held undo list, taking back what it recorded, and frees it;
+    // the holder is emptied first, so a failing apply cannot run it twice.
+    static void undoHeld(FBitmap::UndoAry*& held)
+    {
+        if (!held)
+            return;
+        std::unique_ptr<FBitmap::UndoAry> list(held);
+        held = nullptr;
+        list->apply(true);
+    }
+    // Lets the pointer go when a drag holds it.
+    void releaseIfBusy(Pinsel* engine)
+    {
+        if (busy) {
+            engine->releaseMouse(context, engine);
+            busy = 0;
+        }
+    }
 
 private:
     friend class Pinsel;

@@ -8,6 +8,7 @@
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/tiles/Err.h"
+#include "engine/tiles/FirstFailure.h"
 
 namespace QV {
 
@@ -93,15 +94,11 @@ int Pinsel::CmdCharPen::limitedMode() const { return mode >= 0 && mode <= 7 ? mo
 
 void Pinsel::CmdCharPen::endStroke(void* context, Pinsel* engine)
 {
-    int32_t failure = 0;
+    FirstFailure failures;
     stroking = 0;
     if (captured_) {
         captured_ = 0;
-        try {
-            engine->releaseMouse(context, engine);
-        } catch (const Err& e) {
-            failure = e.code();
-        }
+        failures.step([&] { engine->releaseMouse(context, engine); });
     }
     engine->currentUndo = nullptr;
     if (strokeTarget_)
@@ -109,15 +106,9 @@ void Pinsel::CmdCharPen::endStroke(void* context, Pinsel* engine)
     strokeTarget_ = nullptr;
     if (groupOpen_) {
         groupOpen_ = 0;
-        try {
-            engine->closeUndoLevel();
-        } catch (const Err& e) {
-            if (!failure)
-                failure = e.code();
-        }
+        failures.step([&] { engine->closeUndoLevel(); });
     }
-    if (failure)
-        throwError(failure);
+    failures.rethrow();
 }
 
 void Pinsel::CmdCharPen::mouseDown(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t, bool, int)

@@ -283,32 +283,26 @@ FBitmap* Pinsel::leaveFloat()
 
 // ------------------------------------------------------------ composes
 
-void Pinsel::applyComposeBitmap(void* context, FBitmap* mask)
+namespace {
+
+// The mask through the compose as the stroke's one compose, without a shape.
+void applyComposeAlone(Pinsel& engine, Pinsel::Compose* c, void* context, FBitmap* mask)
 {
-    Compose* c = paintCompose;
-    strokeForm = nullptr;
-    strokeCompose = c;
+    engine.strokeForm = nullptr;
+    engine.strokeCompose = c;
     // A compose that refuses to begin has opened nothing to apply into.
-    if (c->beginApply(context, this)) {
-        c->apply(context, this, mask, nullptr);
-        c->endApply(context, this);
+    if (c->beginApply(context, &engine)) {
+        c->apply(context, &engine, mask, nullptr);
+        c->endApply(context, &engine);
     }
-    strokeForm = nullptr;
-    strokeCompose = nullptr;
+    engine.strokeForm = nullptr;
+    engine.strokeCompose = nullptr;
 }
 
-void Pinsel::applyComposeErase(void* context, FBitmap* mask)
-{
-    Compose* c = eraseCompose;
-    strokeForm = nullptr;
-    strokeCompose = c;
-    // A compose that refuses to begin has opened nothing to apply into.
-    if (c->beginApply(context, this)) {
-        c->apply(context, this, mask, nullptr);
-        c->endApply(context, this);
-    }
-    strokeForm = nullptr;
-    strokeCompose = nullptr;
-}
+} // namespace
+
+void Pinsel::applyComposeBitmap(void* context, FBitmap* mask) { applyComposeAlone(*this, paintCompose, context, mask); }
+
+void Pinsel::applyComposeErase(void* context, FBitmap* mask) { applyComposeAlone(*this, eraseCompose, context, mask); }
 
 } // namespace QV

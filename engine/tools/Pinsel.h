@@ -20,7 +20,8 @@ class FBitmapRoot;
 class GStroke;
 namespace FStroke {
 class Aid;
-}
+class Drafter;
+} // namespace FStroke
 class PinselInfo;
 
 class Pinsel : public FBitmap::Progress, public FBitmap::Clock {
@@ -454,6 +455,10 @@ private:
                       bool eraser, int hotSpot);
     void dispatchPress(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
     void dispatchMove(void* context, const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
+    // A button event of the running Aid, or of the tool and the drafter.
+    void routeButton(void (Evt::*event)(void*, Pinsel*, const TmpPoint<float>&, uint16_t, bool, int),
+                     void (FStroke::Drafter::*drafted)(void*, const TmpPoint<float>&), void* context,
+                     const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
     void dispatchKeyDown(void* context, int key, int flags);
     // Whether a float or the selection lies under the document point of p.
     bool floatOrSelectionHit(const TmpPoint<float>& p);

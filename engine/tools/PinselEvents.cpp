@@ -59,6 +59,20 @@ void Pinsel::leaveEntry()
     }
 }
 
+void Pinsel::routeButton(void (Evt::*event)(void*, Pinsel*, const TmpPoint<float>&, uint16_t, bool, int),
+                         void (FStroke::Drafter::*drafted)(void*, const TmpPoint<float>&), void* context,
+                         const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot)
+{
+    // The running Aid takes the button alone; otherwise the tool and then
+    // the path drafter see it.
+    if (Aid* a = currentAid()) {
+        (a->*event)(context, this, p, pressure, eraser, hotSpot);
+    } else if (tool) {
+        (tool->*event)(context, this, p, pressure, eraser, hotSpot);
+        (drafter->*drafted)(context, p);
+    }
+}
+
 void Pinsel::pointerEntry(PointerEvent kind, void* context, const TmpPoint<float>& point, uint16_t pressure,
                           bool eraser, int hotSpot)
 {
@@ -76,36 +90,16 @@ void Pinsel::pointerEntry(PointerEvent kind, void* context, const TmpPoint<float
         case PointerEvent::Down: dispatchPress(context, p, pressure, eraser, hotSpot); break;
         case PointerEvent::Move: dispatchMove(context, p, pressure, eraser, hotSpot); break;
         case PointerEvent::Up:
-            if (Aid* a = currentAid()) {
-                a->mouseUp(context, this, p, pressure, eraser, hotSpot);
-            } else if (tool) {
-                tool->mouseUp(context, this, p, pressure, eraser, hotSpot);
-                drafter->leftUp(context, p);
-            }
+            routeButton(&Evt::mouseUp, &FStroke::Drafter::leftUp, context, p, pressure, eraser, hotSpot);
             break;
         case PointerEvent::Double:
-            if (Aid* a = currentAid()) {
-                a->doubleClick(context, this, p, pressure, eraser, hotSpot);
-            } else if (tool) {
-                tool->doubleClick(context, this, p, pressure, eraser, hotSpot);
-                drafter->doubleClick(context, p);
-            }
+            routeButton(&Evt::doubleClick, &FStroke::Drafter::doubleClick, context, p, pressure, eraser, hotSpot);
             break;
         case PointerEvent::RightDown:
-            if (Aid* a = currentAid()) {
-                a->rightDown(context, this, p, pressure, eraser, hotSpot);
-            } else if (tool) {
-                tool->rightDown(context, this, p, pressure, eraser, hotSpot);
-                drafter->rightDown(context, p);
-            }
+            routeButton(&Evt::rightDown, &FStroke::Drafter::rightDown, context, p, pressure, eraser, hotSpot);
             break;
         case PointerEvent::RightUp:
-            if (Aid* a = currentAid()) {
-                a->rightUp(context, this, p, pressure, eraser, hotSpot);
-            } else if (tool) {
-                tool->rightUp(context, this, p, pressure, eraser, hotSpot);
-                drafter->rightUp(context, p);
-            }
+            routeButton(&Evt::rightUp, &FStroke::Drafter::rightUp, context, p, pressure, eraser, hotSpot);
             break;
         }
     } catch (const Err&) {

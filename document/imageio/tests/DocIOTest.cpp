@@ -566,11 +566,9 @@ TEST_F(ImageIoTest, LoadUnderFailingMemory)
     for (long n = 0;; ++n) {
         QV::FBitmapRoot* root = nullptr;
         bool ok, fired;
-        {
-            QV::testing::FailingAllocator fail(n);
+        fired = QV::testing::FailingAllocator::runFailingAt(n, [&] {
             ok = loadImageFile(root, path.c_str(), false);
-            fired = fail.fired();
-        }
+        });
         std::unique_ptr<QV::FBitmapRoot> owned(root);
         if (!ok) {
             EXPECT_EQ(root, nullptr);

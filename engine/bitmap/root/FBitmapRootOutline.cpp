@@ -49,6 +49,19 @@ void shadeChannel(PixBlk8& tile, const uint8_t* pattern, const PixBlk1& coverage
 
 bool coverageEmpty(const PixBlk1& c) { return !c.data && c.value == 0; }
 
+// The outline of an active node that is shown, made when missing, and
+// where the node lies in the document; null for none.
+FBitmap* shownOutline(FBitmap* n, Point& at)
+{
+    if (!n || !n->visible)
+        return nullptr;
+    n->ensureOutline(true, 1);
+    FBitmap* o = n->outline;
+    if (o)
+        n->absoluteOffset(at, false);
+    return o;
+}
+
 } // namespace
 
 void FBitmapRoot::buildOutlinePattern()
@@ -94,15 +107,10 @@ bool FBitmapRoot::activeOutlineTouches(const Point& origin)
     const int across = origin.x % 64 != 0 ? 2 : 1;
     const int down = origin.y % 64 != 0 ? 2 : 1;
     for (int k = 0; k < activeNodes.count(); ++k) {
-        FBitmap* n = activeNodes[k];
-        if (!n || !n->visible)
-            continue;
-        n->ensureOutline(true, 1);
-        FBitmap* o = n->outline;
+        Point at;
+        FBitmap* o = shownOutline(activeNodes[k], at);
         if (!o)
             continue;
-        Point at;
-        n->absoluteOffset(at, false);
         for (int j = 0; j < down; ++j)
             for (int i = 0; i < across; ++i) {
                 const Point q(origin.x + 64 * i - at.x, origin.y + 64 * j - at.y);
@@ -118,15 +126,10 @@ void FBitmapRoot::activeOutlineBlock(PixBlk1& out, const Point& origin)
     out = PixBlk1(0);
     PixBlk16 b(0);
     for (int k = 0; k < activeNodes.count(); ++k) {
-        FBitmap* n = activeNodes[k];
-        if (!n || !n->visible)
-            continue;
-        n->ensureOutline(true, 1);
-        FBitmap* o = n->outline;
+        Point at;
+        FBitmap* o = shownOutline(activeNodes[k], at);
         if (!o)
             continue;
-        Point at;
-        n->absoluteOffset(at, false);
         b.fillValue(0);
         if (!o->getBlockInBounds(b, origin - at))
             continue;

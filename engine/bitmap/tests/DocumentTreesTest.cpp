@@ -383,12 +383,9 @@ TEST(DocumentTreesTest, AFailedAllocationDuringADepthCopyLeavesTheSourceAsItWas)
     const Bytes before = documentOf(r.get());
     for (long n = 0;; ++n) {
         std::unique_ptr<FBitmap> copy;
-        bool fired;
-        {
-            testing::FailingAllocator failing(n);
+        const bool fired = testing::FailingAllocator::runFailingAt(n, [&] {
             copy.reset(copyTree(r.get(), -1, -1, 16));
-            fired = testing::FailingAllocator::fired();
-        }
+        });
         if (!fired) {
             EXPECT_NE(copy, nullptr);
             break;

@@ -34,6 +34,28 @@ public:
     // Whether the armed failure happened.
     static bool fired() { return failed(); }
 
+    // Runs `operation` with allocation number failAt failing, an engine
+    // error it throws handed to `onError` while the failure is still armed;
+    // whether the failure happened.
+    template <class Operation, class OnError>
+    static bool runFailingAt(long failAt, Operation&& operation, OnError&& onError)
+    {
+        FailingAllocator fail(failAt);
+        try {
+            operation();
+        } catch (const Err& e) {
+            onError(e);
+        }
+        return fired();
+    }
+    template <class Operation>
+    static bool runFailingAt(long failAt, Operation&& operation)
+    {
+        FailingAllocator fail(failAt);
+        operation();
+        return fired();
+    }
+
 private:
     static long& remaining()
     {

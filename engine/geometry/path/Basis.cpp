@@ -5,6 +5,7 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/Guide.h"
+#include "engine/geometry/path/MarkGeneration.h"
 #include "engine/geometry/path/PathUndo.h"
 #include "engine/geometry/path/Pt.h"
 #include "engine/geometry/path/UnitBez.h"
@@ -343,38 +344,9 @@ uint32_t Basis::beginMarks()
     return markGeneration_;
 }
 
-namespace {
-
-// Membership of one generation of marks.
-struct Marks {
-    uint32_t generation;
-
-    bool has(const Base* e, uint32_t bit) const { return e->markGeneration == generation && (e->markBits & bit); }
-    void put(Base* e, uint32_t bit) const
-    {
-        if (e->markGeneration != generation) {
-            e->markGeneration = generation;
-            e->markBits = 0;
-        }
-        e->markBits |= bit;
-    }
-    // Adds e unless it has the bit; true when it was added.
-    template <class T>
-    bool addOnce(Array<T*>& list, T* e, uint32_t bit) const
-    {
-        if (has(e, bit))
-            return false;
-        addGrowing(list, e);
-        put(e, bit);
-        return true;
-    }
-};
-
-} // namespace
-
 void Basis::collectMoveSet(Array<Pt*>& out)
 {
-    const Marks m{beginMarks()};
+    const MarkGeneration m{beginMarks()};
     constexpr uint32_t kIn = 1;
     for (int i = 0; i < out.count(); ++i)
         m.put(out[i], kIn);

@@ -9,6 +9,7 @@
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/Grow.h"
 #include "engine/geometry/path/Guide.h"
+#include "engine/geometry/path/MarkGeneration.h"
 #include "engine/geometry/path/Pt.h"
 #include "engine/geometry/path/UnitBez.h"
 
@@ -28,28 +29,6 @@ enum MarkBit : uint32_t {
     kHandle = 1u << 9,
 };
 
-struct GuideMarks {
-    uint32_t generation;
-
-    bool has(const Base* e, uint32_t bit) const { return e->markGeneration == generation && (e->markBits & bit); }
-    void put(Base* e, uint32_t bit) const
-    {
-        if (e->markGeneration != generation) {
-            e->markGeneration = generation;
-            e->markBits = 0;
-        }
-        e->markBits |= bit;
-    }
-    template <class T>
-    void addOnce(Array<T*>& list, T* e, uint32_t bit) const
-    {
-        if (!e || has(e, bit))
-            return;
-        addGrowing(list, e);
-        put(e, bit);
-    }
-};
-
 bool activePt(const Base* e) { return e && e->isPt() && e->activeCount > 0; }
 bool activeUnit(const Base* e) { return e && e->isUnit() && e->activeCount > 0; }
 bool isOn(const Base* e) { return e && e->activeCount > 0; }
@@ -65,7 +44,7 @@ void Basis::computeGuideLists()
     chainUnits.clear();
     chainAnchors.clear();
     shownHandles.clear();
-    const GuideMarks m{beginMarks()};
+    const MarkGeneration m{beginMarks()};
     // Whether a point is a handle, worked out once per refresh.
     auto anchor = [&](Pt* p) {
         if (!p)
@@ -228,7 +207,7 @@ void Basis::buildActiveShapes(Array<GStroke*>& out)
         addGrowing(out, s);
         hold.release();
     };
-    const GuideMarks m{beginMarks()};
+    const MarkGeneration m{beginMarks()};
     // Units hold no users, so the related elements of a point are its users.
     Array<Base*> set;
     for (int i = 0; i < active.count(); ++i) {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "engine/geometry/transform/GeometryCopies.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
 #include "engine/tiles/PixBlk16.h"
 
@@ -327,17 +329,10 @@ FBitmap* rotatedCopy(FBitmap* node, float s, float c, bool withMask, bool neares
     std::unique_ptr<FBitmap> dest(createRotated(node, s, c, withMask));
     if (!dest)
         return nullptr;
-    if (progress)
-        progress->open(dest->height, nullptr);
-    for (int y = 0; y < dest->height; y += 64) {
-        renderRotated(node, dest.get(), s, c, y, y + 63, withMask, nearest);
-        if (progress)
-            progress->advance(64);
-    }
-    FBitmap::visitCompact(dest.get());
-    if (progress)
-        progress->close();
-    return dest.release();
+    FBitmap* d = dest.get();
+    return geometryRenderBands(std::move(dest), progress, [&](int top, int bottom) {
+        renderRotated(node, d, s, c, top, bottom, withMask, nearest);
+    });
 }
 
 } // namespace QV

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/geometry/raster/StrokeOutline.h"
+#include "engine/geometry/transform/GeometryCopies.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
 #include "engine/geometry/transform/TileRows.h"
 #include "engine/tiles/PixBlk16.h"
@@ -329,17 +331,10 @@ FBitmap* quadCopy(FBitmap* node, const TmpPoint<float> quad[4], bool withMask, b
     std::unique_ptr<FBitmap> dest(createForQuad(node, quad, 4, withMask));
     if (!dest)
         return nullptr;
-    if (progress)
-        progress->open(dest->height, nullptr);
-    for (int y = 0; y < dest->height; y += 64) {
-        renderQuad(node, dest.get(), quad, y, y + 63, withMask, nearest);
-        if (progress)
-            progress->advance(64);
-    }
-    FBitmap::visitCompact(dest.get());
-    if (progress)
-        progress->close();
-    return dest.release();
+    FBitmap* d = dest.get();
+    return geometryRenderBands(std::move(dest), progress, [&](int top, int bottom) {
+        renderQuad(node, d, quad, top, bottom, withMask, nearest);
+    });
 }
 
 } // namespace QV

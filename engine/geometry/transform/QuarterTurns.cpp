@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/bitmap/FBitmap.h"
+#include "engine/geometry/transform/GeometryCopies.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/Rect.h"
@@ -86,16 +87,8 @@ FBitmap* rotated90(FBitmap* node, int turns, bool withMask)
         return nullptr;
     turns &= 3;
     const int w = node->width, h = node->height;
-    if (turns == 0) {
-        std::unique_ptr<FBitmap> copy(node->cloneAs(w, h, node->creationFlag, true));
-        if (!copy)
-            return nullptr;
-        copy->copyContent(node);
-        if (node->mask && copy->mask)
-            copy->mask->copyContent(node->mask);
-        copy->setOffset(node->offset);
-        return copy.release();
-    }
+    if (turns == 0)
+        return geometrySameCopy(node);
     const bool across = turns != 2;
     std::unique_ptr<FBitmap> copy(node->cloneAs(across ? h : w, across ? w : h, 0, withMask));
     if (!copy)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/geometry/transform/GeometryCopies.h"
 #include "engine/geometry/transform/GeometryPlanes.h"
 #include "engine/geometry/transform/TileRows.h"
 #include "engine/host/Resampler.h"
@@ -302,18 +303,6 @@ void scaleResampleInto(FBitmap* node, FBitmap* dest)
     }
 }
 
-FBitmap* scaleSameSizeCopy(FBitmap* node)
-{
-    std::unique_ptr<FBitmap> copy(node->cloneAs(node->width, node->height, node->creationFlag, true));
-    if (!copy)
-        return nullptr;
-    copy->copyContent(node);
-    if (node->mask && copy->mask)
-        copy->mask->copyContent(node->mask);
-    copy->setOffset(node->offset);
-    return copy.release();
-}
-
 } // namespace
 
 FBitmap* scaledCopy(FBitmap* node, int nw, int nh, bool withMask, int method, FBitmap::Progress* progress)
@@ -322,7 +311,7 @@ FBitmap* scaledCopy(FBitmap* node, int nw, int nh, bool withMask, int method, FB
         nh > kScaleMaxSide)
         return nullptr;
     if (nw == node->width && nh == node->height)
-        return scaleSameSizeCopy(node);
+        return geometrySameCopy(node);
     if (method == ScaleResampler && node->type() == FBitmap::TypeRGB) {
         // Steps finer than 1/16 go through an averaged copy first, so that
         // memory stays bounded and the result stays an average.

@@ -4,6 +4,7 @@
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/StackArc.h"
+#include "engine/tiles/tests/ErrorCode.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ using QV::BuffArc;
 using QV::MemArc;
 using QV::StackArc;
 
-int errorCode(auto&& f)
-{
-    try {
-        f();
-    } catch (const QV::Err& e) {
-        return e.code();
-    }
-    return 0;
-}
+using QV::testing::errorCode;
 
 // Counts the reads that reach the stream, to see how skip splits them.
 class CountingArc : public ARCBase {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/tiles/Err.h"
+#include "engine/tiles/tests/ErrorCode.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using QV::testing::errorCode;
 
 Bytes bytesOf(const QV::CodecBuffer& b) { return Bytes(b.data(), b.data() + b.size()); }
 
@@ -25,16 +27,6 @@ struct TestRng {
         return s;
     }
 };
-
-int32_t errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const QV::Err& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 std::vector<uint16_t> tile16(const std::function<uint16_t(int, int)>& f)
 {
@@ -306,7 +298,7 @@ TEST(BlockCodec, RefusesMalformedRecords)
         {"empty", Bytes{}, false},
     };
     for (const Case& c : cases) {
-        const int32_t err = errorOf([&] {
+        const int32_t err = errorCode([&] {
             if (c.eightBit)
                 QV::checkTileRecord8(c.rec.data(), c.rec.size());
             else
@@ -319,7 +311,7 @@ TEST(BlockCodec, RefusesMalformedRecords)
     QV::CodecMemorySource qin(q.data(), q.size());
     std::vector<uint8_t> quarter(1024);
     uint16_t fill = 0;
-    EXPECT_EQ(errorOf([&] { QV::readQuarter8(qin, quarter.data(), &fill); }), QV::ErrStream);
+    EXPECT_EQ(errorCode([&] { QV::readQuarter8(qin, quarter.data(), &fill); }), QV::ErrStream);
 }
 
 TEST(BlockCodec, EveryTruncationIsRefused)
@@ -329,7 +321,7 @@ TEST(BlockCodec, EveryTruncationIsRefused)
         QV::writeTileRecord16(out, t.data(), 0, 1, 2);
         EXPECT_EQ(QV::checkTileRecord16(out.data(), out.size()), out.size());
         for (size_t len = 0; len < out.size(); len += 1 + len / 16)
-            ASSERT_EQ(errorOf([&] { QV::checkTileRecord16(out.data(), len); }), QV::ErrStream) << len;
+            ASSERT_EQ(errorCode([&] { QV::checkTileRecord16(out.data(), len); }), QV::ErrStream) << len;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/tests/ErrorCode.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ using QV::MemArc;
 using QV::PixBlk1;
 using QV::PixBlk16;
 
-int errorCode(auto&& f)
-{
-    try {
-        f();
-    } catch (const QV::Err& e) {
-        return e.code();
-    }
-    return 0;
-}
+using QV::testing::errorCode;
 
 TEST(PixBlk1, ConstructorTakesBit15)
 {

@@ -16,6 +16,7 @@
 #include "engine/tools/ComposeBitmap.h"
 #include "engine/tools/Info.h"
 #include "engine/tools/Pinsel.h"
+#include "engine/tools/gestures/FeedbackRows.h"
 #include "engine/tools/gestures/UIDrag.h"
 
 namespace QV {
@@ -29,16 +30,6 @@ int gradTrunc(float v)
     const double t = std::trunc(static_cast<double>(v));
     return t > 1e9 ? 1000000000 : t < -1e9 ? -1000000000 : static_cast<int>(t);
 }
-
-// Owns the shapes until the engine takes them.
-struct OwnedShapes {
-    Array<GStroke*> list;
-    ~OwnedShapes()
-    {
-        for (int i = 0; i < list.count(); ++i)
-            delete list[i];
-    }
-};
 
 } // namespace
 
@@ -107,10 +98,7 @@ void Pinsel::AidGrad::dropPreview(Pinsel* engine)
 
 void Pinsel::AidGrad::end(Pinsel* engine)
 {
-    if (busy) {
-        engine->releaseMouse(context, engine);
-        busy = 0;
-    }
+    releaseIfBusy(engine);
     engine->clearOverlay(0);
     dropPreview(engine);
 }
@@ -172,20 +160,20 @@ void Pinsel::AidGrad::mouseMove(void*, Pinsel* engine, const TmpPoint<float>& po
         engine->showPointInfo(p, PinselInfo::KindPoint2);
         engine->addInfo(new InfoDist(TmpPoint<float>(p.x - s.x, p.y - s.y)));
         engine->clearOverlay(0);
-        OwnedShapes guides;
-        addFeedback(*open, guides.list, s, p);
-        engine->addOverlay(guides.list, 0);
+        FeedbackList guides;
+        addFeedback(*open, guides.items, s, p);
+        engine->addOverlay(guides.items, 0);
     } else {
         engine->clearOverlay(0);
         engine->updatePointerInfo(p);
     }
     endPoint = at;
-    OwnedShapes label;
-    label.list.reserve(1);
+    FeedbackList label;
+    label.items.reserve(1);
     auto* text = new GStrokeString(openIsTransparency(engine) ? "Tｸﾞﾗﾃﾞｰｼｮﾝ" : "ｸﾞﾗﾃﾞｰｼｮﾝ", TmpPoint<float>(32, 32));
     text->setAnchor(p, -1);
-    label.list.add(text);
-    engine->addOverlay(label.list, 0);
+    label.items.add(text);
+    engine->addOverlay(label.items, 0);
 }
 
 void Pinsel::AidGrad::keyDown(void* ctx, Pinsel* engine, int, int)

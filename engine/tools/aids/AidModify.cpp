@@ -11,6 +11,7 @@
 #include "engine/tools/Info.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tools/aids/AidMove.h"
+#include "engine/tools/gestures/FeedbackRows.h"
 
 namespace QV {
 
@@ -96,15 +97,8 @@ void Pinsel::AidModify::putKeptBack()
 void Pinsel::AidModify::end(Pinsel* engine)
 {
     putKeptBack();
-    if (floatUndo) {
-        std::unique_ptr<FBitmap::UndoAry> list(floatUndo);
-        floatUndo = nullptr;
-        list->apply(true);
-    }
-    if (busy) {
-        engine->releaseMouse(context, engine);
-        busy = 0;
-    }
+    undoHeld(floatUndo);
+    releaseIfBusy(engine);
     engine->clearOverlay(0);
     engine->clearOverlay(1);
 }
@@ -140,15 +134,7 @@ bool Pinsel::AidModify::containsPoint(const TmpPoint<float>& p)
 void Pinsel::AidModify::drawFeedback(Pinsel* engine)
 {
     engine->clearOverlay(0);
-    Array<GStroke*> shapes;
-    struct Free {
-        Array<GStroke*>& s;
-        ~Free()
-        {
-            for (int i = 0; i < s.count(); ++i)
-                delete s[i];
-        }
-    } free{shapes};
+    FeedbackList shapes;
     Point shift;
     if (engine->display)
         engine->display->absoluteOffset(shift, false);
@@ -157,16 +143,16 @@ void Pinsel::AidModify::drawFeedback(Pinsel* engine)
     outlinePoints(outline);
     if (outline.count() > 0) {
         outline.translate(back);
-        shapes.reserve(1);
-        shapes.add(new GStrokePolygon(outline, 0));
+        shapes.items.reserve(1);
+        shapes.items.add(new GStrokePolygon(outline, 0));
     }
     TmpPolygon<float> handles;
     handlePoints(handles);
     for (int i = 0; i < handles.count(); ++i) {
-        shapes.reserve(1);
-        shapes.add(GStrokeRect::newMarker(TmpPoint<float>(handles[i].x + back.x, handles[i].y + back.y), 0, i));
+        shapes.items.reserve(1);
+        shapes.items.add(GStrokeRect::newMarker(TmpPoint<float>(handles[i].x + back.x, handles[i].y + back.y), 0, i));
     }
-    engine->addOverlay(shapes, 0);
+    engine->addOverlay(shapes.items, 0);
 }
 
 int Pinsel::AidModify::hitFor(const TmpPoint<float>& p, int hotSpot)

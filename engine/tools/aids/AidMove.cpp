@@ -42,11 +42,7 @@ bool Pinsel::AidMoveBase::acceptsEngine(Pinsel* engine)
 
 void Pinsel::AidMoveBase::end(Pinsel* engine)
 {
-    if (floatUndo) {
-        std::unique_ptr<FBitmap::UndoAry> list(floatUndo);
-        floatUndo = nullptr;
-        list->apply(true);
-    }
+    undoHeld(floatUndo);
     engine->clearOverlay(0);
 }
 
@@ -185,9 +181,7 @@ void Pinsel::AidMoveDrag::end(Pinsel* engine)
 void Pinsel::AidMoveDrag::takeBack(Pinsel* engine)
 {
     if (floatUndo) {
-        std::unique_ptr<FBitmap::UndoAry> list(floatUndo);
-        floatUndo = nullptr;
-        list->apply(true);
+        undoHeld(floatUndo);
     } else {
         moveFloats(engine, -static_cast<int>(totalMove.x), -static_cast<int>(totalMove.y));
     }

@@ -10,6 +10,7 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/tools/Info.h"
 #include "engine/tools/Pinsel.h"
+#include "engine/tools/gestures/FeedbackRows.h"
 
 namespace QV {
 
@@ -123,15 +124,7 @@ void Pinsel::AidResize::drawFeedback(Pinsel* engine)
     engine->clearOverlay(0);
     if (!target.isSet())
         return;
-    Array<GStroke*> shapes;
-    struct Free {
-        Array<GStroke*>& s;
-        ~Free()
-        {
-            for (int i = 0; i < s.count(); ++i)
-                delete s[i];
-        }
-    } free{shapes};
+    FeedbackList shapes;
     Point shift;
     if (engine->display)
         engine->display->absoluteOffset(shift, false);
@@ -142,15 +135,15 @@ void Pinsel::AidResize::drawFeedback(Pinsel* engine)
     const float l = whole(target.left, shift.x), r = whole(target.right, shift.x);
     const float t = whole(target.top, shift.y), b = whole(target.bottom, shift.y);
     const float nl = std::min(l, r), nr = std::max(l, r), nt = std::min(t, b), nb = std::max(t, b);
-    shapes.reserve(5);
-    shapes.add(new GStrokeRect(FRect(nl, nt, nr + 0.99999f, nb + 0.99999f), 0));
+    shapes.items.reserve(5);
+    shapes.items.add(new GStrokeRect(FRect(nl, nt, nr + 0.99999f, nb + 0.99999f), 0));
     // Handle 0 moves (left, top) wherever a flipped target puts it.
     const float xs[2] = {target.left > target.right ? nr : nl, target.left > target.right ? nl : nr};
     const float ys[2] = {target.top > target.bottom ? nb : nt, target.top > target.bottom ? nt : nb};
     const TmpPoint<float> at[4] = {{xs[0], ys[0]}, {xs[1], ys[0]}, {xs[1], ys[1]}, {xs[0], ys[1]}};
     for (int i = 0; i < 4; ++i)
-        shapes.add(GStrokeRect::newMarker(at[i], 0, i));
-    engine->addOverlay(shapes, 0);
+        shapes.items.add(GStrokeRect::newMarker(at[i], 0, i));
+    engine->addOverlay(shapes.items, 0);
 }
 
 } // namespace QV

@@ -43,15 +43,8 @@ void Pinsel::AidSelectionMoveDrag::end(Pinsel* engine)
         node->setOffset(startOffset);
         redrawUnion(rootNode, before, contentInDocument(node));
     }
-    if (slotUndo) {
-        std::unique_ptr<FBitmap::UndoAry> list(slotUndo);
-        slotUndo = nullptr;
-        list->apply(true);
-    }
-    if (busy) {
-        engine->releaseMouse(context, engine);
-        busy = 0;
-    }
+    undoHeld(slotUndo);
+    releaseIfBusy(engine);
 }
 
 void Pinsel::AidSelectionMoveDrag::mouseMove(void* ctx, Pinsel* engine, const TmpPoint<float>& p, uint16_t, bool,

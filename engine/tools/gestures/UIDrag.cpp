@@ -3,6 +3,7 @@
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/geometry/GStroke.h"
 #include "engine/tiles/Err.h"
+#include "engine/tiles/FirstFailure.h"
 #include "engine/tools/Compose.h"
 #include "engine/tools/ComposeSelection.h"
 #include "engine/tools/Info.h"
@@ -95,38 +96,29 @@ void Pinsel::UIDrag::showCorners(Pinsel* engine, const TmpPoint<float>& c1, cons
 
 void Pinsel::UIDrag::finishDrag(void* context, Pinsel* engine)
 {
-    int32_t failure = 0;
-    auto step = [&](auto&& f) {
-        try {
-            f();
-        } catch (const Err& e) {
-            if (!failure)
-                failure = e.code();
-        }
-    };
+    FirstFailure failures;
     if (captured_) {
         captured_ = 0;
-        step([&] { engine->releaseMouse(context, engine); });
+        failures.step([&] { engine->releaseMouse(context, engine); });
     }
     Compose* compose = compose_;
     if (formBegun_) {
         formBegun_ = 0;
-        step([&] { form_->endApply(context, engine); });
+        failures.step([&] { form_->endApply(context, engine); });
     }
     if (composeBegun_) {
         composeBegun_ = 0;
-        step([&] { compose->endApply(context, engine); });
+        failures.step([&] { compose->endApply(context, engine); });
     }
     if (strokeOpen_) {
         strokeOpen_ = 0;
-        step([&] { engine->strokeFinished(context, engine, compose); });
+        failures.step([&] { engine->strokeFinished(context, engine, compose); });
     }
     busy = 0;
     live_ = 0;
     compose_ = nullptr;
     form_ = nullptr;
-    if (failure)
-        throwError(failure);
+    failures.rethrow();
 }
 
 void Pinsel::UIDrag::mouseDown(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t, bool, int)
@@ -177,13 +169,18 @@ void Pinsel::UIDrag::mouseDown(void* context, Pinsel* engine, const TmpPoint<flo
         // Refused: the pointer goes back before the finish hook.
         finishDrag(context, engine);
     } catch (const Err&) {
-        try {
-            hideFeedback(engine, corner1, corner2);
-        } catch (const Err&) {
-        }
-        finishDrag(context, engine);
+        abandonDrag(context, engine);
         throw;
     }
+}
+
+void Pinsel::UIDrag::abandonDrag(void* context, Pinsel* engine)
+{
+    try {
+        hideFeedback(engine, corner1, corner2);
+    } catch (const Err&) {
+    }
+    finishDrag(context, engine);
 }
 
 void Pinsel::UIDrag::liveMove(void* context, Pinsel* engine, const TmpPoint<float>& c1, const TmpPoint<float>& c2)
@@ -256,11 +253,7 @@ void Pinsel::UIDrag::mouseMove(void* context, Pinsel* engine, const TmpPoint<flo
         }
         liveMove(context, engine, c1, c2);
     } catch (const Err&) {
-        try {
-            hideFeedback(engine, corner1, corner2);
-        } catch (const Err&) {
-        }
-        finishDrag(context, engine);
+        abandonDrag(context, engine);
         throw;
     }
 }

@@ -64,6 +64,8 @@ private:
                      bool c2Changed);
     // Ends what began and the drag itself, as a release does.
     void finishDrag(void* context, Pinsel* engine);
+    // After an engine error: the feedback goes as far as it can, then the drag ends.
+    void abandonDrag(void* context, Pinsel* engine);
     void liveMove(void* context, Pinsel* engine, const TmpPoint<float>& c1, const TmpPoint<float>& c2);
 
     Compose* compose_ = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Err.h"
+#include "engine/tiles/FirstFailure.h"
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tools/Compose.h"
 #include "engine/tools/SelectionOps.h"
@@ -116,35 +117,26 @@ bool Pinsel::UIPen::acceptsForm(FormBase* form) { return dynamic_cast<FormBasePe
 void Pinsel::UIPen::endStroke(void* context, Pinsel* engine)
 {
     // Every step runs even when one fails; the first failure goes on.
-    int32_t failure = 0;
-    auto step = [&](auto&& f) {
-        try {
-            f();
-        } catch (const Err& e) {
-            if (!failure)
-                failure = e.code();
-        }
-    };
+    FirstFailure failures;
     Compose* compose = composeInUse_;
     FormBase* form = formInUse_;
     composeInUse_ = nullptr;
     formInUse_ = nullptr;
     if (captured_) {
         captured_ = 0;
-        step([&] { engine->releaseMouse(context, engine); });
+        failures.step([&] { engine->releaseMouse(context, engine); });
     }
     if (compose)
-        step([&] { compose->endApply(context, engine); });
+        failures.step([&] { compose->endApply(context, engine); });
     if (form)
-        step([&] { form->endApply(context, engine); });
+        failures.step([&] { form->endApply(context, engine); });
     if (strokeStartedCalled_) {
         strokeStartedCalled_ = 0;
-        step([&] { engine->strokeFinished(context, engine, compose); });
+        failures.step([&] { engine->strokeFinished(context, engine, compose); });
     }
     busy = 0;
     strokeMask.reset();
-    if (failure)
-        throwError(failure);
+    failures.rethrow();
 }
 
 void Pinsel::UIPen::mouseDown(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t pressure,

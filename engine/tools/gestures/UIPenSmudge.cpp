@@ -156,17 +156,23 @@ TmpPoint<float> Pinsel::UIPen::smudgeSegment(void* context, Pinsel* engine, Form
                 m = m * lim.at(prevX + x, prevY + y) / 0xFFFF;
                 M[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>(m);
             }
-        if (!partial) {
+        // Each plane's patch at the last step mixed into the patch here,
+        // weighted pixel by pixel.
+        auto smudgePlanes = [&](const std::vector<uint16_t>& weights) {
             for (SmudgePlane& pl : planes) {
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         src[static_cast<size_t>(y) * w + x] = pl.buffer.at(prevX + x, prevY + y);
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
+                        const size_t i = static_cast<size_t>(y) * w + x;
                         uint16_t& v = pl.buffer.data[static_cast<int64_t>(py + y) * rw + px + x];
-                        v = smudgeMix(v, src[static_cast<size_t>(y) * w + x], M[static_cast<size_t>(y) * w + x]);
+                        v = smudgeMix(v, src[i], weights[i]);
                     }
             }
+        };
+        if (!partial) {
+            smudgePlanes(M);
         } else {
             // Colour follows alpha: the source's share of the new alpha
             // weights its colour, so transparent source pixels bring none.
@@ -185,17 +191,7 @@ TmpPoint<float> Pinsel::UIPen::smudgeSegment(void* context, Pinsel* engine, Form
                     weight[i] = den > 0 ? static_cast<uint16_t>(num * 65535 / den) : 0;
                     ad = smudgeMix(ad, static_cast<uint16_t>(as), M[i]);
                 }
-            for (SmudgePlane& pl : planes) {
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        src[static_cast<size_t>(y) * w + x] = pl.buffer.at(prevX + x, prevY + y);
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) {
-                        const size_t i = static_cast<size_t>(y) * w + x;
-                        uint16_t& v = pl.buffer.data[static_cast<int64_t>(py + y) * rw + px + x];
-                        v = smudgeMix(v, src[i], weight[i]);
-                    }
-            }
+            smudgePlanes(weight);
         }
         prevX = px;
         prevY = py;

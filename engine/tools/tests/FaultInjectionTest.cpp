@@ -9,6 +9,17 @@ namespace {
 
 class FaultInjectionTest : public EngineTest {
 protected:
+    // A new 90 x 70 document held in doc; its first layer, opaque and of
+    // one colour, for a compose to take as its source.
+    static FBitmap* opaqueSource(std::unique_ptr<FBitmapRoot>& doc)
+    {
+        doc.reset(newDocumentTree(90, 70, true, 8));
+        FBitmap* src = (*(*doc)[0])[0];
+        src->fill(ChannelValues(Color16{0x8000, 0x4000, 0x2000, 0xFFFF}), false);
+        src->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+        return src;
+    }
+
     // Runs the operation with the n-th allocation failing for n = 0, 1, ...
     // until it runs through; checks the engine and the document each time.
     template <class Setup, class Operation>
@@ -23,17 +34,15 @@ protected:
             for (int i = 0; i < root->activeNodes.count(); ++i)
                 floatsBefore.push_back(pixelsOf(root->activeNodes[i]));
             const int floatCount = root->activeNodes.count();
-            bool fired;
-            {
-                testing::FailingAllocator fail(n);
-                try {
+            const bool fired = testing::FailingAllocator::runFailingAt(
+                n,
+                [&] {
                     operation();
-                } catch (const Err&) {
+                },
+                [&](const Err&) {
                     // Outside an engine entry the caller recovers.
                     engine->recoverFromError();
-                }
-                fired = testing::FailingAllocator::fired();
-            }
+                });
             QVGlobal::install(&host);
             SCOPED_TRACE(n);
             EXPECT_EQ(engine->target, layer);
@@ -71,11 +80,7 @@ TEST_F(FaultInjectionTest, AStroke)
     Pinsel::CmdStd cmd(&compose, &gesture, &shape);
     everyAllocation(
         [&] {
-            srcDoc.reset(newDocumentTree(90, 70, true, 8));
-            FBitmap* src = (*(*srcDoc)[0])[0];
-            src->fill(ChannelValues(Color16{0x8000, 0x4000, 0x2000, 0xFFFF}), false);
-            src->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
-            compose.source = src;
+            compose.source = opaqueSource(srcDoc);
             gesture.busy = 0;
             engine->setTool(&cmd);
             selectRect(0, 0, 60, 69);
@@ -94,11 +99,7 @@ TEST_F(FaultInjectionTest, ApplyComposeOverFloats)
     Pinsel::ComposeBitmap compose;
     everyAllocation(
         [&] {
-            srcDoc.reset(newDocumentTree(90, 70, true, 8));
-            FBitmap* src = (*(*srcDoc)[0])[0];
-            src->fill(ChannelValues(Color16{0x8000, 0x4000, 0x2000, 0xFFFF}), false);
-            src->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
-            compose.source = src;
+            compose.source = opaqueSource(srcDoc);
             addFloat(5, 5, 30, 20);
             addFloat(50, 30, 20, 30);
         },

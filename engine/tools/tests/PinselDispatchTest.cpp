@@ -1,6 +1,7 @@
 // Who sees an event: the active Aid alone, or the tool and then the
 // drafter; the press rules for Caps Lock and float drags; nudging.
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "ToolFixtures.h"
@@ -146,31 +147,27 @@ Pinsel::Aid* stubFactory(Pinsel::MoveAidKind kind, void*, const TmpPoint<float>&
     return a;
 }
 
-TEST_F(DispatchTest, PressRulesForCapsLockAndFloatDrags)
+struct PressCase {
+    const char* name;
+    bool caps;
+    bool drag;
+    TmpPoint<float> at;
+    int builtKind;   // 0: the tool sees the press
+};
+
+// Presses at each case's point: either the move Aid of the case is built and
+// the tool never sees the press, or no Aid is built and the tool sees it.
+void checkPresses(Pinsel& engine, FakeHost& host, LogCmd& tool, Log& log, std::initializer_list<PressCase> cases)
 {
     Pinsel::setMoveAidFactory(stubFactory);
     builtLog = &log;
-    selectRect(10, 10, 49, 49);
-    struct Case {
-        const char* name;
-        bool caps;
-        bool drag;
-        TmpPoint<float> at;
-        int builtKind;   // 0: the tool sees the press
-    } cases[] = {
-        {"caps inside selection", true, false, pt(20, 20), Pinsel::SelectionMoveDrag},
-        {"caps outside skips the float drag", true, true, pt(100, 100), 0},
-        {"drag tool inside", false, true, pt(20, 20), Pinsel::MoveDrag},
-        {"drag tool outside", false, true, pt(100, 100), 0},
-        {"paint tool inside", false, false, pt(20, 20), 0},
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         builtAids().clear();
         log.clear();
         host.caps = c.caps;
-        tool->drag = c.drag;
-        engine->mouseDown(nullptr, c.at, 0xFFFF, false, -1);
+        tool.drag = c.drag;
+        engine.mouseDown(nullptr, c.at, 0xFFFF, false, -1);
         if (c.builtKind) {
             ASSERT_EQ(builtAids().size(), 1u);
             EXPECT_EQ(builtAids()[0].kind, c.builtKind);
@@ -182,34 +179,28 @@ TEST_F(DispatchTest, PressRulesForCapsLockAndFloatDrags)
     }
 }
 
+TEST_F(DispatchTest, PressRulesForCapsLockAndFloatDrags)
+{
+    selectRect(10, 10, 49, 49);
+    checkPresses(*engine, host, *tool, log,
+                 {
+                     {"caps inside selection", true, false, pt(20, 20), Pinsel::SelectionMoveDrag},
+                     {"caps outside skips the float drag", true, true, pt(100, 100), 0},
+                     {"drag tool inside", false, true, pt(20, 20), Pinsel::MoveDrag},
+                     {"drag tool outside", false, true, pt(100, 100), 0},
+                     {"paint tool inside", false, false, pt(20, 20), 0},
+                 });
+}
+
 TEST_F(DispatchTest, PressOverAFloatWithoutASelection)
 {
-    Pinsel::setMoveAidFactory(stubFactory);
-    builtLog = &log;
     addFloat(60, 60, 20, 20);
-    const struct {
-        bool caps;
-        bool drag;
-        TmpPoint<float> at;
-        int builtKind;
-    } cases[] = {
-        {true, false, pt(65, 65), Pinsel::SelectionMoveDrag},
-        {false, true, pt(65, 65), Pinsel::MoveDrag},
-        {false, true, pt(10, 10), 0},
-    };
-    for (const auto& c : cases) {
-        builtAids().clear();
-        log.clear();
-        host.caps = c.caps;
-        tool->drag = c.drag;
-        engine->mouseDown(nullptr, c.at, 0xFFFF, false, -1);
-        if (c.builtKind) {
-            ASSERT_EQ(builtAids().size(), 1u);
-            EXPECT_EQ(builtAids()[0].kind, c.builtKind);
-        } else {
-            EXPECT_TRUE(builtAids().empty());
-        }
-    }
+    checkPresses(*engine, host, *tool, log,
+                 {
+                     {"caps over the float", true, false, pt(65, 65), Pinsel::SelectionMoveDrag},
+                     {"drag tool over the float", false, true, pt(65, 65), Pinsel::MoveDrag},
+                     {"drag tool beside the float", false, true, pt(10, 10), 0},
+                 });
 }
 
 TEST_F(DispatchTest, WithoutTheMoveAidsThePressReachesTheTool)

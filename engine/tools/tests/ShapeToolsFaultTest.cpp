@@ -44,16 +44,14 @@ protected:
             Pinsel::Cmd* cmd = setup();
             engine->setTool(cmd);
             const Pixels before = pixelsOf(layer);
-            bool fired;
-            {
-                testing::FailingAllocator fail(n);
-                try {
+            const bool fired = testing::FailingAllocator::runFailingAt(
+                n,
+                [&] {
                     script();
-                } catch (const Err&) {
+                },
+                [&](const Err&) {
                     engine->recoverFromError();
-                }
-                fired = testing::FailingAllocator::fired();
-            }
+                });
             QVGlobal::install(&host);
             SCOPED_TRACE(n);
             EXPECT_EQ(capture->captured, 0);
@@ -79,31 +77,16 @@ protected:
     // Events after the failure would start the next gesture: the checks
     // look at the state the failing event left.
     static bool stopped() { return testing::FailingAllocator::fired(); }
-    void down(float x, float y)
+    void send(void (Pinsel::*event)(void*, const TmpPoint<float>&, uint16_t, bool, int), float x, float y)
     {
         if (!stopped())
-            engine->mouseDown(nullptr, pt(x, y), 0xFFFF, false, -1);
+            ((*engine).*event)(nullptr, pt(x, y), 0xFFFF, false, -1);
     }
-    void move(float x, float y)
-    {
-        if (!stopped())
-            engine->mouseMove(nullptr, pt(x, y), 0xFFFF, false, -1);
-    }
-    void up(float x, float y)
-    {
-        if (!stopped())
-            engine->mouseUp(nullptr, pt(x, y), 0xFFFF, false, -1);
-    }
-    void dbl(float x, float y)
-    {
-        if (!stopped())
-            engine->doubleClick(nullptr, pt(x, y), 0xFFFF, false, -1);
-    }
-    void rup()
-    {
-        if (!stopped())
-            engine->rightUp(nullptr, pt(0, 0), 0xFFFF, false, -1);
-    }
+    void down(float x, float y) { send(&Pinsel::mouseDown, x, y); }
+    void move(float x, float y) { send(&Pinsel::mouseMove, x, y); }
+    void up(float x, float y) { send(&Pinsel::mouseUp, x, y); }
+    void dbl(float x, float y) { send(&Pinsel::doubleClick, x, y); }
+    void rup() { send(&Pinsel::rightUp, 0, 0); }
 
     Pinsel::ComposeBitmap paint;
     CaptureEngine* capture = nullptr;

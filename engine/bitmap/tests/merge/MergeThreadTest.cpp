@@ -10,32 +10,14 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/merge/NodeWindows.h"
+#include "engine/bitmap/tests/NoisePlanes.h"
 
 namespace QV {
 namespace {
 
-uint16_t noise(int x, int y, int seed)
-{
-    return static_cast<uint16_t>(((x + seed) * 7919u + y * 104729u) * 2654435761u >> 12);
-}
-
-FBitmap* plane(int w, int h, int depth, int seed)
-{
-    FBitmap* n = FBitmap::createNBit(w, h, 1, depth, nullptr);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            n->setValueAt(Point(x, y), noise(x, y, seed), false);
-    return n;
-}
-
-std::vector<uint16_t> pixelsOf(FBitmap* n)
-{
-    std::vector<uint16_t> v;
-    for (int y = 0; y < n->height; ++y)
-        for (int x = 0; x < n->width; ++x)
-            v.push_back(n->valueAt(Point(x, y)));
-    return v;
-}
+using testing::noise;
+using testing::plane;
+using testing::pixelsOf;
 
 // A document with one masked layer and a saved selection.
 std::unique_ptr<FBitmapRoot> document(int seed)

@@ -14,24 +14,15 @@
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlk8.h"
 #include "../FailingAllocator.h"
+#include "../NoisePlanes.h"
 #include "../NodeFakes.h"
 
 namespace QV {
 namespace fbitmap_root_ops_test {
 
-uint16_t noise(int x, int y, int seed)
-{
-    return static_cast<uint16_t>(((x + seed) * 7919u + y * 104729u) * 2654435761u >> 12);
-}
-
-FBitmap* plane(int w, int h, int depth, int seed)
-{
-    FBitmap* n = FBitmap::createNBit(w, h, 1, depth, nullptr);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            n->setValueAt(Point(x, y), noise(x, y, seed), false);
-    return n;
-}
+using testing::noise;
+using testing::plane;
+using testing::pixelsOf;
 
 // A floating node: a plane with a soft round mask, listed as active.
 FBitmap* floating(int w, int h, const Point& at, int seed)
@@ -71,15 +62,6 @@ Doc makeDoc()
     d.layer->addChild(floating(60, 50, Point(101, 77), 4), false);
     d.second->addChild(floating(70, 80, Point(-10, 40), 5), false);
     return d;
-}
-
-std::vector<uint16_t> pixelsOf(FBitmap* n)
-{
-    std::vector<uint16_t> v;
-    for (int y = 0; y < n->height; ++y)
-        for (int x = 0; x < n->width; ++x)
-            v.push_back(n->valueAt(Point(x, y)));
-    return v;
 }
 
 // Everything the active-node operations may change.
@@ -298,15 +280,14 @@ TEST(ActiveNodes, AFailedAllocationLeavesTheTreeAsItWas)
             const State before = stateOf(d, floats);
             std::unique_ptr<FBitmap::UndoAry> undo;
             bool threw = false, fired;
-            {
-                testing::FailingAllocator failing(n);
-                try {
+            fired = testing::FailingAllocator::runFailingAt(
+                n,
+                [&] {
                     undo.reset(op == 0 ? d.root->mergeActiveNodes(true) : d.root->dropActiveNodes());
-                } catch (const Err&) {
+                },
+                [&](const Err&) {
                     threw = true;
-                }
-                fired = testing::FailingAllocator::fired();
-            }
+                });
             if (threw) {
                 ASSERT_TRUE(stateOf(d, floats) == before) << "operation " << op << " failing allocation " << n;
                 EXPECT_EQ(d.layer->undoRecorder, nullptr);

@@ -197,15 +197,14 @@ TEST(CopySelectionCases, AFailedAllocationPassesOnAndLeavesNothingBehind)
         const int children = d.layer->count();
         std::unique_ptr<FBitmap> copy;
         bool threw = false, fired;
-        {
-            testing::FailingAllocator failing(n);
-            try {
+        fired = testing::FailingAllocator::runFailingAt(
+            n,
+            [&] {
                 copy.reset(d.layer->copySelection(8));
-            } catch (const Err&) {
+            },
+            [&](const Err&) {
                 threw = true;
-            }
-            fired = testing::FailingAllocator::fired();
-        }
+            });
         EXPECT_EQ(d.layer->count(), children);
         if (!fired) {
             expectCopy(d.layer, copy.get());

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/geometry/tests/SeedCorpus.h"
+
 namespace QV {
 namespace {
 
@@ -74,18 +76,10 @@ TEST(GradientSeeds, WriteCorpus)
 {
     const std::vector<GradientSeed> seeds = gradientSeeds();
     ASSERT_GT(seeds.size(), 10u);
-    const char* dir = std::getenv("TV_GRADIENT_SEED_DIR");
-    if (!dir || !*dir)
-        return;
-    std::filesystem::create_directories(dir);
-    for (size_t i = 0; i < seeds.size(); ++i) {
-        const std::vector<uint8_t> bytes = gradientSeedBytes(seeds[i]);
-        char name[32];
-        std::snprintf(name, sizeof name, "seed_%02u", static_cast<unsigned>(i));
-        std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        ASSERT_TRUE(out.good());
-    }
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const GradientSeed& s : seeds)
+        bytes.push_back(gradientSeedBytes(s));
+    testing::writeSeedCorpus("TV_GRADIENT_SEED_DIR", bytes, 2);
 }
 
 } // namespace

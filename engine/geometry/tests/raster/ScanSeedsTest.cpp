@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ScanShapes.h"
+#include "engine/geometry/tests/SeedCorpus.h"
 
 namespace QV {
 namespace {
@@ -74,17 +75,7 @@ TEST(ScanSeeds, WriteCorpus)
 {
     const auto seeds = buildSeeds();
     ASSERT_GT(seeds.size(), 10u);
-    const char* dir = std::getenv("TV_SCAN_SEED_DIR");
-    if (!dir || !*dir)
-        return;
-    std::filesystem::create_directories(dir);
-    for (size_t i = 0; i < seeds.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "seed_%02u", static_cast<unsigned>(i));
-        std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
-        ASSERT_TRUE(out.good());
-    }
+    testing::writeSeedCorpus("TV_SCAN_SEED_DIR", seeds, 2);
 }
 
 } // namespace

@@ -52,14 +52,12 @@ TEST_P(PathToolFaults, AFailureAtEveryAllocationLeavesAConsistentState)
         Ids ids;
         const std::string beforeDump = dump(s.basis, ids);
         bool fired = false;
-        {
-            testing::FailingAllocator fail(n);
-            try {
+        fired = testing::FailingAllocator::runFailingAt(
+            n,
+            [&] {
                 k.gesture(s);
-            } catch (const Err&) {
-            }
-            fired = testing::FailingAllocator::fired();
-        }
+            },
+            [](const Err&) {});
         // A release that never came.
         if (cmd && cmd->busy)
             cmd->deactivate(s.drafter);

@@ -153,15 +153,14 @@ TEST(DocumentGeometryTest, AllocationFailureAtEachAllocationLeavesTheDocument)
                 std::unique_ptr<FBitmapRoot> r(docTestDocument());
                 const std::vector<std::string> before = docSnapshot(r.get());
                 std::unique_ptr<FBitmap::UndoAry> u;
-                {
-                    testing::FailingAllocator fail(failAt);
-                    try {
+                fired = testing::FailingAllocator::runFailingAt(
+                    failAt,
+                    [&] {
                         u.reset(c.op(r.get(), withUndo));
-                    } catch (const Err&) {
+                    },
+                    [&](const Err&) {
                         u.reset();
-                    }
-                    fired = testing::FailingAllocator::fired();
-                }
+                    });
                 if (fired) {
                     ASSERT_EQ(u, nullptr) << c.name << " " << failAt << " " << withUndo;
                     ASSERT_EQ(docSnapshot(r.get()), before) << c.name << " " << failAt << " " << withUndo;

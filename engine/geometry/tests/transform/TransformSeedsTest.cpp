@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/geometry/tests/SeedCorpus.h"
+
 namespace QV {
 namespace {
 
@@ -159,17 +161,7 @@ TEST(TransformSeeds, WriteCorpus)
 {
     const std::vector<std::vector<uint8_t>> seeds = transformSeeds();
     ASSERT_GT(seeds.size(), 50u);
-    const char* dir = std::getenv("TV_TRANSFORM_SEED_DIR");
-    if (!dir || !*dir)
-        return;
-    std::filesystem::create_directories(dir);
-    for (size_t i = 0; i < seeds.size(); ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "seed_%03u", static_cast<unsigned>(i));
-        std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
-        ASSERT_TRUE(out.good());
-    }
+    testing::writeSeedCorpus("TV_TRANSFORM_SEED_DIR", seeds, 3);
 }
 
 } // namespace

@@ -51,16 +51,14 @@ protected:
             ASSERT_LT(n, 20000) << "the operation never ran through";
             small(withFloat);
             const std::string before = snapshot(root.get());
-            bool fired;
-            {
-                testing::FailingAllocator fail(n);
-                try {
+            const bool fired = testing::FailingAllocator::runFailingAt(
+                n,
+                [&] {
                     run();
-                } catch (const Err&) {
+                },
+                [&](const Err&) {
                     engine->recoverFromError();
-                }
-                fired = testing::FailingAllocator::fired();
-            }
+                });
             SCOPED_TRACE(n);
             engine->cancelAids();
             EXPECT_EQ(engine->activeAid(), nullptr);

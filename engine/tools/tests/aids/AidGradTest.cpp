@@ -229,16 +229,14 @@ TEST_F(AidGradTest, AnErrorInThePaintingRestoresTheSelectionTargetAndStroke)
         selectRect(0, 0, kW - 1, kH - 1);
         const std::string before = snapshot(root.get());
         stroke();
-        bool fired;
-        {
-            testing::FailingAllocator fail(n);
-            try {
+        const bool fired = testing::FailingAllocator::runFailingAt(
+            n,
+            [&] {
                 drag(pt(45, 40), pt(120, 70));
-            } catch (const Err&) {
+            },
+            [&](const Err&) {
                 engine->recoverFromError();
-            }
-            fired = testing::FailingAllocator::fired();
-        }
+            });
         SCOPED_TRACE(n);
         engine->cancelAids();
         EXPECT_EQ(root->channel(0)->visible, 1);

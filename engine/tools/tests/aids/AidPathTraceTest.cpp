@@ -231,16 +231,14 @@ TEST_F(AidPathTraceTest, CalcRopFailingPartWayKeepsItsUndo)
         source->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0x8000), false);
         source->fill(ChannelValues(Color16{0x2000, 0xF000, 0x7000, 0xFFFF}), false);
         const std::string before = snapshot(root.get());
-        bool fired;
-        {
-            testing::FailingAllocator fail(n);
-            try {
+        const bool fired = testing::FailingAllocator::runFailingAt(
+            n,
+            [&] {
                 engine->startAid(new Pinsel::AidCalcROP(nullptr, 1, source.get(), layer, nullptr));
-            } catch (const Err&) {
+            },
+            [&](const Err&) {
                 engine->recoverFromError();
-            }
-            fired = testing::FailingAllocator::fired();
-        }
+            });
         SCOPED_TRACE(n);
         EXPECT_EQ(engine->activeAid(), nullptr);
         EXPECT_EQ(engine->pendingDepth, 0);

@@ -242,12 +242,9 @@ TEST_F(UIDragTest, ErrorsInsideADragLeaveNothingBehind)
             drag.preview = preview;
             const Pixels before = pixelsOf(layer);
             const std::vector<TmpPoint<float>> path = {pt(10, 10), pt(60, 50), pt(90, 70)};
-            bool fired;
-            {
-                testing::FailingAllocator fail(n);
+            const bool fired = testing::FailingAllocator::runFailingAt(n, [&] {
                 dragThrough(path);
-                fired = testing::FailingAllocator::fired();
-            }
+            });
             SCOPED_TRACE(::testing::Message() << int(preview) << " " << n);
             EXPECT_EQ(drag.busy, 0);
             EXPECT_EQ(layer->undoRecorder, nullptr);
