@@ -425,53 +425,11 @@ int CTarvDoc::SaveLayer(bool showDialog, char* path, bool returnName)
     return result;
 }
 
-// Menu handlers: the geometry commands record their step when their worker
-// answered done; resolution, image size and load layers record themselves.
+// Menu handlers (the other geometry commands are recorded commands of the
+// message map): resolution, image size and load layers record themselves.
 
 void CTarvDoc::OnResolution() { ChangeResolution(true, false, nullptr, 0); }
 void CTarvDoc::OnImageSize() { ChangeImageSize(true, false, nullptr, 0); }
-
-void CTarvDoc::OnCrop()
-{
-    if (CropToSelection() == Done)
-        RecordMacroStep(ID_DOC_CROP);
-}
-
-void CTarvDoc::OnTrim()
-{
-    if (TrimMargins() == Done)
-        RecordMacroStep(ID_DOC_TRIM);
-}
-
-void CTarvDoc::OnRotate180()
-{
-    if (RotateDocument(2) == Done)
-        RecordMacroStep(ID_DOC_ROTATE180);
-}
-
-void CTarvDoc::OnRotateLeft()
-{
-    if (RotateDocument(3) == Done)
-        RecordMacroStep(ID_DOC_ROTATE_LEFT);
-}
-
-void CTarvDoc::OnRotateRight()
-{
-    if (RotateDocument(1) == Done)
-        RecordMacroStep(ID_DOC_ROTATE_RIGHT);
-}
-
-void CTarvDoc::OnMirror()
-{
-    if (MirrorDocument(true) == Done)
-        RecordMacroStep(ID_DOC_MIRROR);
-}
-
-void CTarvDoc::OnFlip()
-{
-    if (MirrorDocument(false) == Done)
-        RecordMacroStep(ID_DOC_FLIP);
-}
 
 void CTarvDoc::OnLoadLayers()
 {
