@@ -30,34 +30,29 @@ int resampleMethod()
 
 int CTarvView::DoFlipVertical()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && transformOrPathRule(*e),
+    return runBusy(this, transformOrPathRule,
                    [this] { return new QV::Pinsel::AidModifyRev(GetDocImage(), false, true); });
 }
 
 int CTarvView::DoFlipHorizontal()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && transformOrPathRule(*e),
+    return runBusy(this, transformOrPathRule,
                    [this] { return new QV::Pinsel::AidModifyRev(GetDocImage(), true, false); });
 }
 
 int CTarvView::DoRotate180()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 2); });
+    return runBusy(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 2); });
 }
 
 int CTarvView::DoRotateRight90()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 1); });
+    return runBusy(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 1); });
 }
 
 int CTarvView::DoRotateLeft90()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 3); });
+    return runBusy(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 3); });
 }
 
 void CTarvView::OnFreeRotate()
@@ -71,27 +66,23 @@ void CTarvView::OnFreeRotate()
 
 int CTarvView::DoFreeScale()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canTransform(),
+    return runBusy(this, &TvkPinsel::canTransform,
                    [this] { return new QV::Pinsel::AidResize(GetDocImage(), resampleMethod()); });
 }
 
 int CTarvView::DoSlant()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidSlant(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidSlant(GetDocImage()); });
 }
 
 int CTarvView::DoTrapezoid()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidTrapezoid(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidTrapezoid(GetDocImage()); });
 }
 
 int CTarvView::DoFreeTransform()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidTransform(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidTransform(GetDocImage()); });
 }
 
 int CTarvView::DoRotateByAngle(bool show, bool writeBack, void* blob, int length)

@@ -31,14 +31,12 @@ void* mainWindow()
 
 int CTarvView::DoCut()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canCut(), [this] { return new QV::Pinsel::AidEditCut(GetDocImage(), mainWindow()); });
+    return runAid(this, &TvkPinsel::canCut, [this] { return new QV::Pinsel::AidEditCut(GetDocImage(), mainWindow()); });
 }
 
 int CTarvView::DoCopy()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canCopy(), [this] { return new QV::Pinsel::AidEditCopy(GetDocImage(), mainWindow()); });
+    return runAid(this, &TvkPinsel::canCopy, [this] { return new QV::Pinsel::AidEditCopy(GetDocImage(), mainWindow()); });
 }
 
 int CTarvView::DoPaste()
@@ -67,14 +65,12 @@ int CTarvView::DoPasteNewLayer()
 
 int CTarvView::DoClear()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canClear(), [this] { return new QV::Pinsel::AidEditClear(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canClear, [this] { return new QV::Pinsel::AidEditClear(GetDocImage()); });
 }
 
 int CTarvView::DoDuplicate()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canDuplicate(), [this] { return new QV::Pinsel::AidEditDup(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canDuplicate, [this] { return new QV::Pinsel::AidEditDup(GetDocImage()); });
 }
 
 int CTarvView::DoFill(bool show, bool writeBack, void* blob, int length)

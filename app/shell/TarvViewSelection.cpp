@@ -63,56 +63,48 @@ int floodAntiAlias()
 
 int CTarvView::DoSelectAll()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canSelectAll(), [this] { return new QV::Pinsel::AidSelectionAll(GetDocImage(), 0); });
+    return runBusy(this, &TvkPinsel::canSelectAll, [this] { return new QV::Pinsel::AidSelectionAll(GetDocImage(), 0); });
 }
 
 int CTarvView::DoDeselect()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasSelectionOrPath(),
+    return runBusy(this, &TvkPinsel::hasSelectionOrPath,
                    [this] { return new QV::Pinsel::AidSelectionOff(GetDocImage(), 0); });
 }
 
 int CTarvView::DoInvertSelection()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasSelection(), [this] { return new QV::Pinsel::AidSelectionRev(GetDocImage(), 0); });
+    return runBusy(this, &TvkPinsel::hasSelection, [this] { return new QV::Pinsel::AidSelectionRev(GetDocImage(), 0); });
 }
 
 int CTarvView::DoGrowSelection()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasSelection(), [this] {
+    return runBusy(this, &TvkPinsel::hasSelection, [this] {
         return new QV::Pinsel::AidSelectionFlood(GetDocImage(), 0, floodTolerance(), floodAntiAlias());
     });
 }
 
 int CTarvView::DoSelectSimilar()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasSelection(),
+    return runBusy(this, &TvkPinsel::hasSelection,
                    [this] { return new QV::Pinsel::AidSelectionNearColor(GetDocImage(), 0, floodTolerance(), 4096); });
 }
 
 int CTarvView::DoSelectionToFloat()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canFloatSelection(),
+    return runBusy(this, &TvkPinsel::canFloatSelection,
                    [this] { return new QV::Pinsel::AidSelectionToFloat(GetDocImage(), 0); });
 }
 
 int CTarvView::DoSelectionToFloatAllLayers()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canFloatSelectionAllLayers(),
+    return runBusy(this, &TvkPinsel::canFloatSelectionAllLayers,
                    [this] { return new QV::Pinsel::AidSelectionToFloatAsView(GetDocImage(), 0); });
 }
 
 int CTarvView::DoDropFloat()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasFloat(), [this] { return new QV::Pinsel::AidSelectionFromFloat(GetDocImage(), 0); });
+    return runBusy(this, &TvkPinsel::hasFloat, [this] { return new QV::Pinsel::AidSelectionFromFloat(GetDocImage(), 0); });
 }
 
 int CTarvView::DoFeatherSelection(bool show, bool writeBack, void* blob, int length)
@@ -242,8 +234,7 @@ int CTarvView::DoSelectionToNewLayer()
 
 int CTarvView::DoPathToSelection()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && pathRule(*e), [this] { return new QV::Pinsel::AidPathTraceSelection(GetDocImage(), 0); });
+    return runAid(this, pathRule, [this] { return new QV::Pinsel::AidPathTraceSelection(GetDocImage(), 0); });
 }
 
 int CTarvView::DoFillPath(bool show, bool writeBack, void* blob, int length)
