@@ -74,12 +74,8 @@ protected:
         CTarvView* v = getActiveView();
         if (!v)
             return nullptr;
-        QV::FBitmap* layer = (*v->GetDocument()->image.layerGroup())[0];
-        layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
-        v->SetZoom(1.0);
-        v->ScrollToPosition(0, 0);
-        for (int i = 0; i < 200 && v->activationGuard; ++i)
-            pump(5);
+        shell_test::paintWhite(v);
+        shell_test::settleAtFullSize(v);
         return v;
     }
     DocImage& Image() { return view->GetDocument()->image; }

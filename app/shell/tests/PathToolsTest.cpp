@@ -49,10 +49,7 @@ protected:
         CTarvView* v = getActiveView();
         if (!v)
             return nullptr;
-        v->SetZoom(1.0);
-        v->ScrollToPosition(0, 0);
-        for (int i = 0; i < 200 && v->activationGuard; ++i)
-            pump(5);
+        shell_test::settleAtFullSize(v);
         return v;
     }
     DocImage& Image() { return view->GetDocument()->image; }
