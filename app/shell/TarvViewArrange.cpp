@@ -87,21 +87,12 @@ int CTarvView::DoFreeTransform()
 
 int CTarvView::DoRotateByAngle(bool show, bool writeBack, void* blob, int length)
 {
-    TvkPinsel* e = engineFor(this);
-    if (!e || !transformOrPathRule(*e))
-        return kNotHere;
-    CArrangeRotDlg dlg(dialogParent(this, show));
-    if (!runDialog(dlg, show, writeBack, blob, length))
-        return kCancelled;
-    e = engineFor(this);
-    if (!e || !transformOrPathRule(*e))
-        return kNotHere;
-    BusyScope busy;
-    const float radians = viewcmd::rotationRadians(dlg.state.angle, dlg.state.counterClockwise != 0);
-    if (!start(e, new QV::Pinsel::AidModifyRot(GetDocImage(), radians)))
-        return kNotHere;
-    RecordMacroStep(ID_ARRANGE_ROTATE_ANGLE, &dlg);
-    return kDone;
+    return runDialogAid<CArrangeRotDlg>(this, ID_ARRANGE_ROTATE_ANGLE, transformOrPathRule, show, writeBack, blob, length,
+                                        [this](CArrangeRotDlg& dlg) {
+                                            const float radians = viewcmd::rotationRadians(
+                                                dlg.state.angle, dlg.state.counterClockwise != 0);
+                                            return new QV::Pinsel::AidModifyRot(GetDocImage(), radians);
+                                        });
 }
 
 int CTarvView::DoScaleBySize(bool show, bool writeBack, void* blob, int length)
@@ -121,21 +112,16 @@ int CTarvView::DoScaleBySize(bool show, bool writeBack, void* blob, int length)
         refH = r.bottom - r.top + 1;
     }
     CArrangeZoonDlg dlg(dialogParent(this, show));
-    dlg.UseSavedState(true, true);
-    if (blob && length > 0)
-        dlg.SetStateData(blob, uint32_t(length));
-    if (show) {
+    const bool ran = runDialog(dlg, show, writeBack, blob, length, [&dlg, show, refW, refH] {
+        if (!show)
+            return;
         // The dialog starts from the reference and ends with the new size.
         const int32_t link = dlg.state.linkAspect;
         dlg.state = ArrangeZoonState{std::min(refW, ArrangeZoonState::kMaxPixels),
                                      std::min(refH, ArrangeZoonState::kMaxPixels), link};
-        if (dlg.DoModal() != IDOK)
-            return kCancelled;
-    } else {
-        dlg.stateChanged = true;
-    }
-    if (writeBack && blob && length > 0 && uint32_t(length) == dlg.GetStateSize())
-        dlg.GetStateData(blob, uint32_t(length));
+    });
+    if (!ran)
+        return kCancelled;
     e = engineFor(this);
     if (!e || !transformOrPathRule(*e))
         return kNotHere;

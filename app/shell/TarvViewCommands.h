@@ -87,4 +87,34 @@ int runBusy(CTarvView* view, Rule rule, MakeAid make)
 
 CWnd* dialogParent(CTarvView* view, bool show);
 
+// A dialog command's frame: its rule before the dialog and again after it
+// (the document may change while the dialog is up), then the Aid made from
+// the dialog under the busy scope, and the step recorded with the dialog's
+// values. `prepare` runs on the dialog once its values are in.
+template <class Dialog, class Rule, class MakeAid, class Prepare>
+int runDialogAid(CTarvView* view, UINT id, Rule rule, bool show, bool writeBack, void* blob, int length, MakeAid make,
+                 Prepare prepare)
+{
+    TvkPinsel* e = engineFor(view);
+    if (!e || !std::invoke(rule, std::as_const(*e)))
+        return kNotHere;
+    Dialog dlg(dialogParent(view, show));
+    if (!runDialog(dlg, show, writeBack, blob, length, [&dlg, &prepare] { prepare(dlg); }))
+        return kCancelled;
+    e = engineFor(view);
+    if (!e || !std::invoke(rule, std::as_const(*e)))
+        return kNotHere;
+    BusyScope busy;
+    if (!start(e, make(dlg)))
+        return kNotHere;
+    view->RecordMacroStep(int(id), &dlg);
+    return kDone;
+}
+
+template <class Dialog, class Rule, class MakeAid>
+int runDialogAid(CTarvView* view, UINT id, Rule rule, bool show, bool writeBack, void* blob, int length, MakeAid make)
+{
+    return runDialogAid<Dialog>(view, id, rule, show, writeBack, blob, length, make, [](Dialog&) {});
+}
+
 } // namespace viewcommands
