@@ -24,22 +24,18 @@ namespace path_tools_test {
 
 using shell_test::pump;
 
-class PathTools : public shell_test::StartedProgram {
+class PathTools : public shell_test::StartedDocument {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        view = OpenView();
-        ASSERT_NE(view, nullptr);
+        shell_test::settleAtFullSize(view);
         ASSERT_NE(Paths(), nullptr);
     }
     void TearDown() override
     {
         if (other)
             ::DestroyWindow(other);
-        StartedProgram::TearDown();
+        StartedDocument::TearDown();
     }
 
     // A new document at 1:1, its activation guard run out.
@@ -74,7 +70,6 @@ protected:
         Send(WM_LBUTTONUP, 0, to);
     }
 
-    CTarvView* view = nullptr;
     HWND other = nullptr;
 };
 
