@@ -2,6 +2,7 @@
 #include "app/shell/ViewComposes.h"
 #include "imagelib/core/Twain.h"
 #include "app/shell/TarvMacroTargets.h"
+#include "app/shell/RecordedCommand.h"
 
 #include "document/imageio/ImageFileOps.h"
 #include "app/shell/CBmpFileLoadIo.h"
@@ -149,7 +150,7 @@ FW_MESSAGES(CTarvApp)
         fw::update(ID_FILE_TWAIN_ACQUIRE, &CTarvApp::OnUpdateTwainAcquire),
         fw::command(fw::ID_APP_ABOUT, &CTarvApp::OnAbout),
         fw::update(fw::ID_APP_ABOUT, &CTarvApp::OnUpdateAbout),
-        fw::command(ID_APP_SETTINGS, &CTarvApp::OnSettings),
+        recordedCommand(ID_APP_SETTINGS, &CTarvApp::RunSettingsDialog),
     };
 }
 

@@ -72,7 +72,6 @@ public:
 
     // The settings dialog (TarvAppSettings.cpp): 1 after OK, 0 cancelled.
     int RunSettingsDialog();
-    void OnSettings();
     // After the settings changed, during the correction's live preview and
     // after Cancel's restore, in this order: the engine's caches (settings
     // only), the display correction, the depth's conversion and the idle

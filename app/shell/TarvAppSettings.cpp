@@ -29,12 +29,6 @@ int CTarvApp::RunSettingsDialog()
     return 1;
 }
 
-void CTarvApp::OnSettings()
-{
-    if (RunSettingsDialog() == 1)
-        RecordMacroStep(ID_APP_SETTINGS);
-}
-
 void CTarvApp::ApplyDisplayChange(bool settingsChanged, float correction)
 {
     using View = QV::FBitmap::CacheViewBase;

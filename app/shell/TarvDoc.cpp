@@ -4,6 +4,7 @@
 #include "document/AppGlobals.h"
 #include "document/FileMessage.h"
 #include "document/win/DocumentFileWin.h"
+#include "app/shell/RecordedCommand.h"
 #include "app/shell/CBmpFileSaveIo.h"
 #include "document/win/FileNames.h"
 #include "app/shell/TarvApp.h"
@@ -67,22 +68,22 @@ FW_MESSAGES(CTarvDoc)
         fw::command(fw::ID_FILE_SAVE, &CTarvDoc::OnSave),
         fw::command(fw::ID_FILE_SAVE_AS, &CTarvDoc::OnSaveAs),
         fw::command(ID_FILE_SAVE_COPY, &CTarvDoc::OnSaveCopy),
-        fw::command(ID_FILE_REVERT, &CTarvDoc::OnRevert),
+        recordedCommand(ID_FILE_REVERT, &CTarvDoc::Revert),
         fw::update(ID_FILE_REVERT, &CTarvDoc::OnUpdateRevert),
-        fw::command(ID_DOC_DUPLICATE, &CTarvDoc::OnDuplicate),
-        fw::command(ID_DOC_DEPTH48, &CTarvDoc::OnConvert48),
+        recordedCommand(ID_DOC_DUPLICATE, &CTarvDoc::Duplicate),
+        recordedCommand(ID_DOC_DEPTH48, &CTarvDoc::ConvertTo48Bit),
         fw::update(ID_DOC_DEPTH48, &CTarvDoc::OnUpdateConvert48),
-        fw::command(ID_DOC_DEPTH24, &CTarvDoc::OnConvert24),
+        recordedCommand(ID_DOC_DEPTH24, &CTarvDoc::ConvertTo24Bit),
         fw::update(ID_DOC_DEPTH24, &CTarvDoc::OnUpdateConvert24),
         fw::command(ID_DOC_RESOLUTION, &CTarvDoc::OnResolution),
         fw::command(ID_DOC_IMAGE_SIZE, &CTarvDoc::OnImageSize),
-        fw::command(ID_DOC_CROP, &CTarvDoc::OnCrop),
-        fw::command(ID_DOC_TRIM, &CTarvDoc::OnTrim),
-        fw::command(ID_DOC_ROTATE180, &CTarvDoc::OnRotate180),
-        fw::command(ID_DOC_ROTATE_LEFT, &CTarvDoc::OnRotateLeft),
-        fw::command(ID_DOC_ROTATE_RIGHT, &CTarvDoc::OnRotateRight),
-        fw::command(ID_DOC_MIRROR, &CTarvDoc::OnMirror),
-        fw::command(ID_DOC_FLIP, &CTarvDoc::OnFlip),
+        recordedCommand(ID_DOC_CROP, &CTarvDoc::CropToSelection),
+        recordedCommand(ID_DOC_TRIM, &CTarvDoc::TrimMargins),
+        recordedCommand<CTarvDoc>(ID_DOC_ROTATE180, [](CTarvDoc& d) { return d.RotateDocument(2); }),
+        recordedCommand<CTarvDoc>(ID_DOC_ROTATE_LEFT, [](CTarvDoc& d) { return d.RotateDocument(3); }),
+        recordedCommand<CTarvDoc>(ID_DOC_ROTATE_RIGHT, [](CTarvDoc& d) { return d.RotateDocument(1); }),
+        recordedCommand<CTarvDoc>(ID_DOC_MIRROR, [](CTarvDoc& d) { return d.MirrorDocument(true); }),
+        recordedCommand<CTarvDoc>(ID_DOC_FLIP, [](CTarvDoc& d) { return d.MirrorDocument(false); }),
         fw::update_range(ID_DOC_RESOLUTION, ID_DOC_IMAGE_SIZE, &CTarvDoc::OnUpdateGeometry),
         fw::update(ID_DOC_CROP, &CTarvDoc::OnUpdateCrop),
         fw::update(ID_DOC_TRIM, &CTarvDoc::OnUpdateLayerFile),

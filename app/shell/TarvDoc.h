@@ -78,24 +78,14 @@ public:
     // The text told once when a read lost something; empty when nothing was.
     static std::string ReadLossText(const DocumentReadLosses& losses);
 
-    // Menu handlers: each records its step when its worker answered done.
+    // Menu handlers: each records its step when its worker answered done;
+    // the message map runs the other workers as recorded commands.
     void OnSave();
     void OnSaveAs();
     void OnSaveCopy();
-    void OnRevert();
-    void OnDuplicate();
-    void OnConvert48();
-    void OnConvert24();
     void OnFileCloseDoc();
     void OnResolution();
     void OnImageSize();
-    void OnCrop();
-    void OnTrim();
-    void OnRotate180();
-    void OnRotateLeft();
-    void OnRotateRight();
-    void OnMirror();
-    void OnFlip();
     void OnLoadLayers();
     void OnSaveLayer();
     void OnPageSetup();

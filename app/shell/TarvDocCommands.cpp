@@ -56,6 +56,35 @@ QV::FBitmap* treeLayerGroup(QV::FBitmapRoot* root)
     return root && root->count() > 0 ? (*root)[0] : nullptr;
 }
 
+// A size dialog's state of the document: its pixel size and resolution.
+template <class State>
+State documentSizeState(const DocImage& image)
+{
+    State state;
+    state.width = image.root->width;
+    state.height = image.root->height;
+    state.resolution = image.page.dpi > 0 ? image.page.dpi : 72;
+    return state;
+}
+
+// A size dialog's run from `state`: a block is ours only at its exact
+// length; `beforeShow` runs once the values are in; the final values are
+// written back into a block of the record's size.
+template <class Dialog, class State, class BeforeShow>
+int runSizeDialog(Dialog& dialog, const State& state, bool showDialog, bool writeBack, void* block, int length,
+                  BeforeShow beforeShow)
+{
+    dialog.FromState(state);
+    if (length != 0 && (!block || !dialog.SetStateData(block, uint32_t(length))))
+        return CTarvDoc::Failed;
+    beforeShow();
+    if (showDialog && dialog.DoModal() != IDOK)
+        return CTarvDoc::Cancelled;
+    if (writeBack && block && length == int(State::kSize))
+        dialog.GetStateData(block, uint32_t(length));
+    return CTarvDoc::Done;
+}
+
 } // namespace
 
 bool CTarvDoc::GeometryAllowed() const
@@ -124,24 +153,17 @@ int CTarvDoc::ChangeImageSize(bool showDialog, bool writeBack, void* block, int 
         return Failed;
     CEditSizeDlg dialog(getMainFrame());
     dialog.UseSavedState(true, true);
-    EditSizeState state;
-    state.width = image.root->width;
-    state.height = image.root->height;
-    state.resolution = image.page.dpi > 0 ? image.page.dpi : 72;
+    EditSizeState state = documentSizeState<EditSizeState>(image);
     // The stored units and anchor stay; the size is the document's.
     state.anchor = dialog.anchor;
     state.widthUnit = dialog.widthUnit;
     state.heightUnit = dialog.heightUnit;
-    dialog.FromState(state);
-    // A block is ours only at its exact length.
-    if (length != 0 && (!block || !dialog.SetStateData(block, uint32_t(length))))
-        return Failed;
-    dialog.currentWidth = image.root->width;
-    dialog.currentHeight = image.root->height;
-    if (showDialog && dialog.DoModal() != IDOK)
-        return Cancelled;
-    if (writeBack && block && length == int(EditSizeState::kSize))
-        dialog.GetStateData(block, uint32_t(length));
+    const int run = runSizeDialog(dialog, state, showDialog, writeBack, block, length, [&] {
+        dialog.currentWidth = image.root->width;
+        dialog.currentHeight = image.root->height;
+    });
+    if (run != Done)
+        return run;
     const EditSizeState s = dialog.State();
     const int ow = image.root->width, oh = image.root->height;
     if (s.width != ow || s.height != oh) {
@@ -159,20 +181,13 @@ int CTarvDoc::ChangeResolution(bool showDialog, bool writeBack, void* block, int
         return Failed;
     CEditSizeDpiDlg dialog(getMainFrame());
     dialog.UseSavedState(true, true);
-    EditSizeDpiState state;
-    state.width = image.root->width;
-    state.height = image.root->height;
+    EditSizeDpiState state = documentSizeState<EditSizeDpiState>(image);
     state.widthUnit = state.heightUnit = 0;
-    state.resolution = image.page.dpi > 0 ? image.page.dpi : 72;
     state.keepProportions = 1;
     state.keepPixelSize = 0;
-    dialog.FromState(state);
-    if (length != 0 && (!block || !dialog.SetStateData(block, uint32_t(length))))
-        return Failed;
-    if (showDialog && dialog.DoModal() != IDOK)
-        return Cancelled;
-    if (writeBack && block && length == int(EditSizeDpiState::kSize))
-        dialog.GetStateData(block, uint32_t(length));
+    const int run = runSizeDialog(dialog, state, showDialog, writeBack, block, length, [] {});
+    if (run != Done)
+        return run;
     const EditSizeDpiState s = dialog.State();
     const int oldDpi = state.resolution;
     repaintMainWindow();
@@ -425,53 +440,11 @@ int CTarvDoc::SaveLayer(bool showDialog, char* path, bool returnName)
     return result;
 }
 
-// Menu handlers: the geometry commands record their step when their worker
-// answered done; resolution, image size and load layers record themselves.
+// Menu handlers (the other geometry commands are recorded commands of the
+// message map): resolution, image size and load layers record themselves.
 
 void CTarvDoc::OnResolution() { ChangeResolution(true, false, nullptr, 0); }
 void CTarvDoc::OnImageSize() { ChangeImageSize(true, false, nullptr, 0); }
-
-void CTarvDoc::OnCrop()
-{
-    if (CropToSelection() == Done)
-        RecordMacroStep(ID_DOC_CROP);
-}
-
-void CTarvDoc::OnTrim()
-{
-    if (TrimMargins() == Done)
-        RecordMacroStep(ID_DOC_TRIM);
-}
-
-void CTarvDoc::OnRotate180()
-{
-    if (RotateDocument(2) == Done)
-        RecordMacroStep(ID_DOC_ROTATE180);
-}
-
-void CTarvDoc::OnRotateLeft()
-{
-    if (RotateDocument(3) == Done)
-        RecordMacroStep(ID_DOC_ROTATE_LEFT);
-}
-
-void CTarvDoc::OnRotateRight()
-{
-    if (RotateDocument(1) == Done)
-        RecordMacroStep(ID_DOC_ROTATE_RIGHT);
-}
-
-void CTarvDoc::OnMirror()
-{
-    if (MirrorDocument(true) == Done)
-        RecordMacroStep(ID_DOC_MIRROR);
-}
-
-void CTarvDoc::OnFlip()
-{
-    if (MirrorDocument(false) == Done)
-        RecordMacroStep(ID_DOC_FLIP);
-}
 
 void CTarvDoc::OnLoadLayers()
 {

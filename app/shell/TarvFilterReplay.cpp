@@ -41,18 +41,35 @@ CTarvView* viewOrSay()
     return view;
 }
 
-class FilterWithDialogTarget : public MacroReplayTarget {
+// A filter step on the active view: the run started, then waited for when
+// handed to the worker.
+class FilterStepTarget : public MacroReplayTarget {
 public:
     int ReplayMacroStep(const MacroReplayArgs& a) override
     {
         CTarvView* view = viewOrSay();
         if (!view)
             return kMacroReplayNotHere;
+        CTarvDoc* doc = view->GetDocument();
+        const int r = Start(*view, a);
+        if (r == kMacroReplayDone)
+            CTarvView::WaitForFilterEnd(doc);
+        return r;
+    }
+
+protected:
+    virtual int Start(CTarvView& view, const MacroReplayArgs& a) = 0;
+};
+
+class FilterWithDialogTarget : public FilterStepTarget {
+protected:
+    int Start(CTarvView& view, const MacroReplayArgs& a) override
+    {
         const FilterCommandEntry* entry = FilterCommandRegistry::instance().byMacroKind(a.stepId);
-        if (!entry || !entry->make || !view->GetDocImage() || view->IsFilterRunning())
+        if (!entry || !entry->make || !view.GetDocImage() || view.IsFilterRunning())
             return kMacroReplayNotHere;
         currentFilterId = entry->commandId;
-        std::unique_ptr<CFilterBase> cmd(entry->make(view));
+        std::unique_ptr<CFilterBase> cmd(entry->make(&view));
         if (!cmd)
             return kMacroReplayNotHere;
         const bool taken = a.length == 0 || cmd->SetParam(a.block, static_cast<int>(a.length));
@@ -61,33 +78,19 @@ public:
             AfxMessageBox(kCannotRun, MB_OK);
             return kMacroReplayFailed;
         }
-        CTarvDoc* doc = view->GetDocument();
-        const int r = view->RunFilterForMacro(cmd.release(), a.showDialog, a.updateParams, a.step);
-        if (r != kMacroReplayDone)
-            return r;
-        CTarvView::WaitForFilterEnd(doc);
-        return kMacroReplayDone;
+        return view.RunFilterForMacro(cmd.release(), a.showDialog, a.updateParams, a.step);
     }
 };
 
-class FilterNoDialogTarget : public MacroReplayTarget {
-public:
-    int ReplayMacroStep(const MacroReplayArgs& a) override
+class FilterNoDialogTarget : public FilterStepTarget {
+protected:
+    // The command's own answer; a run handed to the worker is waited for,
+    // as a filter with a dialog is.
+    int Start(CTarvView& view, const MacroReplayArgs& a) override
     {
-        CTarvView* view = viewOrSay();
-        if (!view)
-            return kMacroReplayNotHere;
-        for (const NoDialogStep& s : kNoDialogSteps) {
-            if (s.stepId != a.stepId)
-                continue;
-            // The command's own answer; a run handed to the worker is
-            // waited for, as a filter with a dialog is.
-            CTarvDoc* doc = view->GetDocument();
-            const int r = view->RunFilterCommand(s.commandId);
-            if (r == kMacroReplayDone)
-                CTarvView::WaitForFilterEnd(doc);
-            return r;
-        }
+        for (const NoDialogStep& s : kNoDialogSteps)
+            if (s.stepId == a.stepId)
+                return view.RunFilterCommand(s.commandId);
         return kMacroReplayNotHere;
     }
 };

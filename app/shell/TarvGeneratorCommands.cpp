@@ -70,6 +70,35 @@ void prepare3D(Dlg& dlg, int& width, int& height, const QV::FBitmap* target, CTa
                   panelColour(panel ? panel->BackColorNode() : nullptr));
 }
 
+// A 3D generator's command: its dialog prepared and shown, then the final
+// render under the wait cursor (`render` sets the layer and answers false
+// when it was refused for memory), then the memory message or the layer
+// pasted where it was drawn.
+template <class Dlg, class Render>
+void run3DGenerator(CTarvMainFrame& frame, int Dlg::*width, int Dlg::*height, Render render)
+{
+    TvkPinsel& engine = frame.engine;
+    if (!QV::GeneratorLayer::targetAccepted(engine.target))
+        return;
+    Dlg dlg(nullptr);
+    prepare3D(dlg, dlg.*width, dlg.*height, engine.target, getCmdPanel());
+    if (dlg.DoModal() != IDOK)
+        return;
+    std::unique_ptr<QV::FBitmapRGB> layer;
+    bool rendered = false;
+    {
+        CWaitCursor wait;
+        rendered = render(dlg, layer);
+        engine.hideProgress();
+    }
+    if (!rendered) {
+        showMemoryMessage();
+        return;
+    }
+    // Nothing drawn, or no document: nothing is pasted.
+    frame.PasteGeneratedLayer(std::move(layer));
+}
+
 } // namespace
 
 std::function<bool()> CTarvMainFrame::generatorCancelled = escapeDown;
@@ -136,50 +165,27 @@ void CTarvMainFrame::PasteGeneratedLayer(std::unique_ptr<QV::FBitmapRGB> layer)
 
 void CTarvMainFrame::OnTool3DMapping()
 {
-    if (!QV::GeneratorLayer::targetAccepted(engine.target))
-        return;
-    Tool3DMappingDlg dlg(nullptr);
-    prepare3D(dlg, dlg.documentWidth, dlg.documentHeight, engine.target, getCmdPanel());
-    if (dlg.DoModal() != IDOK)
-        return;
-    QV::Render3D::Outcome outcome;
-    {
-        CWaitCursor wait;
-        engine.showProgress(std::max(dlg.documentWidth, dlg.documentHeight), 0, nullptr);
-        outcome = dlg.renderFinal(generatorCancelled, [this](int rows) { engine.advanceProgress(rows); });
-        engine.hideProgress();
-    }
-    if (outcome.result == QV::Render3D::Result::Refused) {
-        showMemoryMessage();
-        return;
-    }
-    PasteGeneratedLayer(std::move(outcome.layer));
+    run3DGenerator(*this, &Tool3DMappingDlg::documentWidth, &Tool3DMappingDlg::documentHeight,
+                   [this](Tool3DMappingDlg& dlg, std::unique_ptr<QV::FBitmapRGB>& layer) {
+                       engine.showProgress(std::max(dlg.documentWidth, dlg.documentHeight), 0, nullptr);
+                       QV::Render3D::Outcome outcome =
+                           dlg.renderFinal(generatorCancelled, [this](int rows) { engine.advanceProgress(rows); });
+                       layer = std::move(outcome.layer);
+                       return outcome.result != QV::Render3D::Result::Refused;
+                   });
 }
 
 void CTarvMainFrame::OnTool3DString()
 {
-    if (!QV::GeneratorLayer::targetAccepted(engine.target))
-        return;
-    Tool3DStringDlg dlg(nullptr);
-    prepare3D(dlg, dlg.docWidth, dlg.docHeight, engine.target, getCmdPanel());
-    if (dlg.DoModal() != IDOK)
-        return;
-    std::unique_ptr<QV::FBitmapRGB> layer;
-    {
-        CWaitCursor wait;
-        int shown = 0;
-        layer = dlg.renderFinal(generatorCancelled, [this, &shown](int done, int total) {
-            if (shown == 0)
-                engine.showProgress(total, 0, nullptr);
-            engine.advanceProgress(done - shown);
-            shown = done;
-        });
-        engine.hideProgress();
-    }
-    if (dlg.finalStatus == QV::TextRender::Status::Refused) {
-        showMemoryMessage();
-        return;
-    }
-    // Nothing drawn, or no document: nothing is pasted.
-    PasteGeneratedLayer(std::move(layer));
+    run3DGenerator(*this, &Tool3DStringDlg::docWidth, &Tool3DStringDlg::docHeight,
+                   [this](Tool3DStringDlg& dlg, std::unique_ptr<QV::FBitmapRGB>& layer) {
+                       int shown = 0;
+                       layer = dlg.renderFinal(generatorCancelled, [this, &shown](int done, int total) {
+                           if (shown == 0)
+                               engine.showProgress(total, 0, nullptr);
+                           engine.advanceProgress(done - shown);
+                           shown = done;
+                       });
+                       return dlg.finalStatus != QV::TextRender::Status::Refused;
+                   });
 }

@@ -78,30 +78,6 @@ void CTarvDoc::OnSaveCopy()
         RecordFileStep(ID_FILE_SAVE_COPY, path);
 }
 
-void CTarvDoc::OnRevert()
-{
-    if (Revert() == Done)
-        RecordMacroStep(ID_FILE_REVERT);
-}
-
-void CTarvDoc::OnDuplicate()
-{
-    if (Duplicate() == Done)
-        RecordMacroStep(ID_DOC_DUPLICATE);
-}
-
-void CTarvDoc::OnConvert48()
-{
-    if (ConvertTo48Bit() == Done)
-        RecordMacroStep(ID_DOC_DEPTH48);
-}
-
-void CTarvDoc::OnConvert24()
-{
-    if (ConvertTo24Bit() == Done)
-        RecordMacroStep(ID_DOC_DEPTH24);
-}
-
 void CTarvView::OnZoomIn()
 {
     if (DoZoomIn() == kDone)
@@ -112,24 +88,6 @@ void CTarvView::OnZoomOut()
 {
     if (DoZoomOut() == kDone)
         RecordMacroStep(ID_VIEW_ZOOMOUT);
-}
-
-void CTarvView::OnFitWidth()
-{
-    if (DoFitWidth() == kDone)
-        RecordMacroStep(ID_VIEW_FITWIDTH);
-}
-
-void CTarvView::OnFitHeight()
-{
-    if (DoFitHeight() == kDone)
-        RecordMacroStep(ID_VIEW_FITHEIGHT);
-}
-
-void CTarvView::OnFitWindow()
-{
-    if (DoFitWindow() == kDone)
-        RecordMacroStep(ID_VIEW_FITWINDOW);
 }
 
 // Replay.

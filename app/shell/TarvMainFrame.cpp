@@ -1,5 +1,6 @@
 #include "app/shell/TarvMainFrame.h"
 
+#include "app/shell/RecordedCommand.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
@@ -65,9 +66,9 @@ FW_MESSAGES(CTarvMainFrame)
         fw::update(IDS_STATUS_MOVE, &CTarvMainFrame::OnUpdatePane),
         fw::on<WM_RENDERFORMAT>(&CTarvMainFrame::OnRenderFormat),
         fw::on<WM_RENDERALLFORMATS>(&CTarvMainFrame::OnRenderAllFormats),
-        fw::command(ID_VIEW_VIEWER, &CTarvMainFrame::OnViewViewer),
-        fw::command(ID_VIEW_STANDARD, &CTarvMainFrame::OnViewStandard),
-        fw::command(ID_EDIT_PASTE_NEW, &CTarvMainFrame::OnPasteToNewDocument),
+        recordedCommand(ID_VIEW_VIEWER, &CTarvMainFrame::EnterViewerMode),
+        recordedCommand(ID_VIEW_STANDARD, &CTarvMainFrame::LeaveViewerMode),
+        recordedCommand(ID_EDIT_PASTE_NEW, &CTarvMainFrame::PasteToNewDocument),
         fw::update(ID_VIEW_VIEWER, &CTarvMainFrame::OnUpdateViewViewer),
         fw::update(ID_VIEW_STANDARD, &CTarvMainFrame::OnUpdateViewStandard),
         fw::update(ID_EDIT_PASTE_NEW, &CTarvMainFrame::OnUpdatePasteToNewDocument),

@@ -71,8 +71,6 @@ public:
     // rectangle, style and child state.
     int EnterViewerMode();
     int LeaveViewerMode();
-    void OnViewViewer();
-    void OnViewStandard();
     void OnUpdateViewViewer(CCmdUI* ui);
     void OnUpdateViewStandard(CCmdUI* ui);
     void OnRenderFormat(UINT format);
@@ -83,7 +81,6 @@ public:
     // A new document of the clipboard image's size and depth, with one
     // layer, the image pasted into it as a float: 1 done, 2 failed.
     int PasteToNewDocument();
-    void OnPasteToNewDocument();
     void OnUpdatePasteToNewDocument(CCmdUI* ui);
 
     // --- the Tools menu's generators (TarvGeneratorCommands.cpp) ---

@@ -54,18 +54,6 @@ int CTarvMainFrame::LeaveViewerMode()
     return 1;
 }
 
-void CTarvMainFrame::OnViewViewer()
-{
-    if (EnterViewerMode() == 1)
-        RecordMacroStep(ID_VIEW_VIEWER);
-}
-
-void CTarvMainFrame::OnViewStandard()
-{
-    if (LeaveViewerMode() == 1)
-        RecordMacroStep(ID_VIEW_STANDARD);
-}
-
 void CTarvMainFrame::OnUpdateViewViewer(CCmdUI* ui) { ui->Enable(viewerMode == 0); }
 
 void CTarvMainFrame::OnUpdateViewStandard(CCmdUI* ui) { ui->Enable(viewerMode != 0); }
@@ -122,12 +110,6 @@ int CTarvMainFrame::PasteToNewDocument()
         return 2;
     engine.startAid(new QV::Pinsel::AidEditPaste(&doc->image, QV::TmpPoint<float>(0, 0), false, m_hWnd));
     return 1;
-}
-
-void CTarvMainFrame::OnPasteToNewDocument()
-{
-    if (PasteToNewDocument() == 1)
-        RecordMacroStep(ID_EDIT_PASTE_NEW);
 }
 
 void CTarvMainFrame::OnUpdatePasteToNewDocument(CCmdUI* ui)

@@ -2,6 +2,7 @@
 
 #include "filters/runner/FilterBase.h"
 #include "document/DocImage.h"
+#include "app/shell/RecordedCommand.h"
 #include "app/shell/TarvChildFrame.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
@@ -51,17 +52,17 @@ FW_MESSAGES(CTarvView)
         fw::command(ID_EDIT_REDO_VIEW, &CTarvView::OnRedo),
         fw::command(ID_VIEW_ZOOMIN, &CTarvView::OnZoomIn),
         fw::command(ID_VIEW_ZOOMOUT, &CTarvView::OnZoomOut),
-        fw::command(ID_VIEW_FITWIDTH, &CTarvView::OnFitWidth),
-        fw::command(ID_VIEW_FITHEIGHT, &CTarvView::OnFitHeight),
-        fw::command(ID_VIEW_FITWINDOW, &CTarvView::OnFitWindow),
+        recordedCommand(ID_VIEW_FITWIDTH, &CTarvView::DoFitWidth),
+        recordedCommand(ID_VIEW_FITHEIGHT, &CTarvView::DoFitHeight),
+        recordedCommand(ID_VIEW_FITWINDOW, &CTarvView::DoFitWindow),
         fw::update(ID_EDIT_UNDO_VIEW, &CTarvView::OnUpdateUndo),
         fw::update(ID_EDIT_REDO_VIEW, &CTarvView::OnUpdateRedo),
         fw::update(ID_VIEW_ZOOMIN, &CTarvView::OnUpdateZoomIn),
         fw::update(ID_VIEW_ZOOMOUT, &CTarvView::OnUpdateZoomOut),
         fw::update(ID_VIEW_FITWINDOW, &CTarvView::OnUpdateFitWindow),
-        fw::command(ID_VIEW_SELECTION_BORDER, &CTarvView::OnToggleSelectionBorder),
+        recordedCommand(ID_VIEW_SELECTION_BORDER, &CTarvView::DoToggleSelectionBorder),
         fw::command(ID_VIEW_GRID, &CTarvView::OnGrid),
-        fw::command(ID_VIEW_SNAP, &CTarvView::OnToggleSnap),
+        recordedCommand(ID_VIEW_SNAP, &CTarvView::DoToggleSnap),
         fw::update(ID_VIEW_SELECTION_BORDER, &CTarvView::OnUpdateSelectionBorder),
         fw::update(ID_VIEW_SNAP, &CTarvView::OnUpdateSnap),
         fw::command(fw::ID_FILE_PRINT, &CTarvView::OnFilePrint),

@@ -206,9 +206,6 @@ public:
     // Menu handlers: each records its step when its worker answered done.
     void OnZoomIn();
     void OnZoomOut();
-    void OnFitWidth();
-    void OnFitHeight();
-    void OnFitWindow();
     void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
     // Printing on the document's page layout (57607, 57608): 1 printed,
     // 2 failed or stopped, 0 cancelled at the paper question or file name.
@@ -302,8 +299,6 @@ public:
     int DoToggleSnap();
     // The grid dialog's worker: 1 done, 0 cancelled, 2 a block of another length.
     int DoGrid(bool show, bool writeBack, void* blob, int length);
-    void OnToggleSelectionBorder();
-    void OnToggleSnap();
     void OnGrid();
     void OnUpdateSelectionBorder(CCmdUI* ui);
     void OnUpdateSnap(CCmdUI* ui);

@@ -30,34 +30,29 @@ int resampleMethod()
 
 int CTarvView::DoFlipVertical()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && transformOrPathRule(*e),
+    return runBusy(this, transformOrPathRule,
                    [this] { return new QV::Pinsel::AidModifyRev(GetDocImage(), false, true); });
 }
 
 int CTarvView::DoFlipHorizontal()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && transformOrPathRule(*e),
+    return runBusy(this, transformOrPathRule,
                    [this] { return new QV::Pinsel::AidModifyRev(GetDocImage(), true, false); });
 }
 
 int CTarvView::DoRotate180()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 2); });
+    return runBusy(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 2); });
 }
 
 int CTarvView::DoRotateRight90()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 1); });
+    return runBusy(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 1); });
 }
 
 int CTarvView::DoRotateLeft90()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 3); });
+    return runBusy(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidModifyRot90(GetDocImage(), 3); });
 }
 
 void CTarvView::OnFreeRotate()
@@ -71,46 +66,33 @@ void CTarvView::OnFreeRotate()
 
 int CTarvView::DoFreeScale()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canTransform(),
+    return runBusy(this, &TvkPinsel::canTransform,
                    [this] { return new QV::Pinsel::AidResize(GetDocImage(), resampleMethod()); });
 }
 
 int CTarvView::DoSlant()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidSlant(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidSlant(GetDocImage()); });
 }
 
 int CTarvView::DoTrapezoid()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidTrapezoid(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidTrapezoid(GetDocImage()); });
 }
 
 int CTarvView::DoFreeTransform()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidTransform(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidTransform(GetDocImage()); });
 }
 
 int CTarvView::DoRotateByAngle(bool show, bool writeBack, void* blob, int length)
 {
-    TvkPinsel* e = engineFor(this);
-    if (!e || !transformOrPathRule(*e))
-        return kNotHere;
-    CArrangeRotDlg dlg(dialogParent(this, show));
-    if (!runDialog(dlg, show, writeBack, blob, length))
-        return kCancelled;
-    e = engineFor(this);
-    if (!e || !transformOrPathRule(*e))
-        return kNotHere;
-    BusyScope busy;
-    const float radians = viewcmd::rotationRadians(dlg.state.angle, dlg.state.counterClockwise != 0);
-    if (!start(e, new QV::Pinsel::AidModifyRot(GetDocImage(), radians)))
-        return kNotHere;
-    RecordMacroStep(ID_ARRANGE_ROTATE_ANGLE, &dlg);
-    return kDone;
+    return runDialogAid<CArrangeRotDlg>(this, ID_ARRANGE_ROTATE_ANGLE, transformOrPathRule, show, writeBack, blob, length,
+                                        [this](CArrangeRotDlg& dlg) {
+                                            const float radians = viewcmd::rotationRadians(
+                                                dlg.state.angle, dlg.state.counterClockwise != 0);
+                                            return new QV::Pinsel::AidModifyRot(GetDocImage(), radians);
+                                        });
 }
 
 int CTarvView::DoScaleBySize(bool show, bool writeBack, void* blob, int length)
@@ -130,21 +112,16 @@ int CTarvView::DoScaleBySize(bool show, bool writeBack, void* blob, int length)
         refH = r.bottom - r.top + 1;
     }
     CArrangeZoonDlg dlg(dialogParent(this, show));
-    dlg.UseSavedState(true, true);
-    if (blob && length > 0)
-        dlg.SetStateData(blob, uint32_t(length));
-    if (show) {
+    const bool ran = runDialog(dlg, show, writeBack, blob, length, [&dlg, show, refW, refH] {
+        if (!show)
+            return;
         // The dialog starts from the reference and ends with the new size.
         const int32_t link = dlg.state.linkAspect;
         dlg.state = ArrangeZoonState{std::min(refW, ArrangeZoonState::kMaxPixels),
                                      std::min(refH, ArrangeZoonState::kMaxPixels), link};
-        if (dlg.DoModal() != IDOK)
-            return kCancelled;
-    } else {
-        dlg.stateChanged = true;
-    }
-    if (writeBack && blob && length > 0 && uint32_t(length) == dlg.GetStateSize())
-        dlg.GetStateData(blob, uint32_t(length));
+    });
+    if (!ran)
+        return kCancelled;
     e = engineFor(this);
     if (!e || !transformOrPathRule(*e))
         return kNotHere;

@@ -3,8 +3,10 @@
 // they run on, the busy cursor and status repaint, and the dialog worker's
 // steps.
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "document/TvkPinsel.h"
 #include "app/shell/TarvView.h"
@@ -63,13 +65,13 @@ bool runDialog(Dialog& dlg, bool show, bool writeBack, void* blob, int length)
     return runDialog(dlg, show, writeBack, blob, length, [] {});
 }
 
-// A command's test and its Aid, started under the busy scope for the
-// commands of the first list.
-template <class MakeAid>
-int runAid(CTarvView* view, bool enabled, MakeAid make, bool busy = false)
+// A command's rule (on the engine) and its Aid, started under the busy
+// scope for the commands of the first list.
+template <class Rule, class MakeAid>
+int runAid(CTarvView* view, Rule rule, MakeAid make, bool busy = false)
 {
     TvkPinsel* e = engineFor(view);
-    if (!e || !enabled)
+    if (!e || !std::invoke(rule, std::as_const(*e)))
         return kNotHere;
     std::optional<BusyScope> scope;
     if (busy)
@@ -77,12 +79,42 @@ int runAid(CTarvView* view, bool enabled, MakeAid make, bool busy = false)
     return start(e, make()) ? kDone : kNotHere;
 }
 
-template <class MakeAid>
-int runBusy(CTarvView* view, bool enabled, MakeAid make)
+template <class Rule, class MakeAid>
+int runBusy(CTarvView* view, Rule rule, MakeAid make)
 {
-    return runAid(view, enabled, make, true);
+    return runAid(view, rule, make, true);
 }
 
 CWnd* dialogParent(CTarvView* view, bool show);
+
+// A dialog command's frame: its rule before the dialog and again after it
+// (the document may change while the dialog is up), then the Aid made from
+// the dialog under the busy scope, and the step recorded with the dialog's
+// values. `prepare` runs on the dialog once its values are in.
+template <class Dialog, class Rule, class MakeAid, class Prepare>
+int runDialogAid(CTarvView* view, UINT id, Rule rule, bool show, bool writeBack, void* blob, int length, MakeAid make,
+                 Prepare prepare)
+{
+    TvkPinsel* e = engineFor(view);
+    if (!e || !std::invoke(rule, std::as_const(*e)))
+        return kNotHere;
+    Dialog dlg(dialogParent(view, show));
+    if (!runDialog(dlg, show, writeBack, blob, length, [&dlg, &prepare] { prepare(dlg); }))
+        return kCancelled;
+    e = engineFor(view);
+    if (!e || !std::invoke(rule, std::as_const(*e)))
+        return kNotHere;
+    BusyScope busy;
+    if (!start(e, make(dlg)))
+        return kNotHere;
+    view->RecordMacroStep(int(id), &dlg);
+    return kDone;
+}
+
+template <class Dialog, class Rule, class MakeAid>
+int runDialogAid(CTarvView* view, UINT id, Rule rule, bool show, bool writeBack, void* blob, int length, MakeAid make)
+{
+    return runDialogAid<Dialog>(view, id, rule, show, writeBack, blob, length, make, [](Dialog&) {});
+}
 
 } // namespace viewcommands

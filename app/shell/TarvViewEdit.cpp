@@ -27,18 +27,44 @@ void* mainWindow()
     return main ? static_cast<void*>(main->GetSafeHwnd()) : nullptr;
 }
 
+// The compose commands (fill, path fill, border): their rule before the
+// dialog and again after it, then the compose of `kind` installed with the
+// dialog's opacity, blend and protection and the Aid started; the step
+// recorded with the dialog's values.
+template <class Dialog, class UseBackground, class Rule, class MakeAid>
+int runComposeDialog(CTarvView* view, UINT id, ViewComposes::Kind kind, UseBackground useBackground, Rule rule,
+                     bool show, bool writeBack, void* blob, int length, MakeAid make)
+{
+    TvkPinsel* e = engineFor(view);
+    CTarvCmdPanel* panel = getCmdPanel();
+    if (!e || !panel || !rule(*e))
+        return kNotHere;
+    Dialog dlg(dialogParent(view, show));
+    if (!runDialog(dlg, show, writeBack, blob, length))
+        return kCancelled;
+    e = engineFor(view);
+    ViewComposes* composes = viewComposes();
+    if (!e || !composes || !rule(*e))
+        return kNotHere;
+    BusyScope busy;
+    const auto& s = dlg.state;
+    if (!composes->install(kind, *e, *panel, useBackground(s), s.opacity, s.blendIndex, s.protect != 0) ||
+        !start(e, make(s)))
+        return kNotHere;
+    view->RecordMacroStep(int(id), &dlg);
+    return kDone;
+}
+
 } // namespace
 
 int CTarvView::DoCut()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canCut(), [this] { return new QV::Pinsel::AidEditCut(GetDocImage(), mainWindow()); });
+    return runAid(this, &TvkPinsel::canCut, [this] { return new QV::Pinsel::AidEditCut(GetDocImage(), mainWindow()); });
 }
 
 int CTarvView::DoCopy()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canCopy(), [this] { return new QV::Pinsel::AidEditCopy(GetDocImage(), mainWindow()); });
+    return runAid(this, &TvkPinsel::canCopy, [this] { return new QV::Pinsel::AidEditCopy(GetDocImage(), mainWindow()); });
 }
 
 int CTarvView::DoPaste()
@@ -67,14 +93,12 @@ int CTarvView::DoPasteNewLayer()
 
 int CTarvView::DoClear()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canClear(), [this] { return new QV::Pinsel::AidEditClear(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canClear, [this] { return new QV::Pinsel::AidEditClear(GetDocImage()); });
 }
 
 int CTarvView::DoDuplicate()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && e->canDuplicate(), [this] { return new QV::Pinsel::AidEditDup(GetDocImage()); });
+    return runAid(this, &TvkPinsel::canDuplicate, [this] { return new QV::Pinsel::AidEditDup(GetDocImage()); });
 }
 
 int CTarvView::DoFill(bool show, bool writeBack, void* blob, int length)
@@ -86,52 +110,26 @@ int CTarvView::DoFill(bool show, bool writeBack, void* blob, int length)
 // fill started while the command's rule still holds after the dialog.
 int CTarvView::RunFill(bool alongPath, bool show, bool writeBack, void* blob, int length)
 {
-    bool (*const rule)(const QV::Pinsel&) = alongPath ? pathRule : targetHasPixels;
-    TvkPinsel* e = engineFor(this);
-    CTarvCmdPanel* panel = getCmdPanel();
-    if (!e || !panel || !rule(*e))
-        return kNotHere;
-    CEditPaintDlg dlg(dialogParent(this, show));
-    if (!runDialog(dlg, show, writeBack, blob, length))
-        return kCancelled;
-    e = engineFor(this);
-    ViewComposes* composes = viewComposes();
-    if (!e || !composes || !rule(*e))
-        return kNotHere;
-    BusyScope busy;
-    const EditPaintState& s = dlg.state;
-    if (!composes->install(alongPath ? ViewComposes::PathFill : ViewComposes::Fill, *e, *panel, s.colorChoice == 1,
-                           s.opacity, s.blendIndex, s.protect != 0))
-        return kNotHere;
-    QV::Pinsel::Aid* fill = alongPath ? static_cast<QV::Pinsel::Aid*>(new QV::Pinsel::AidPathTraceFill(GetDocImage()))
-                                      : new QV::Pinsel::AidFill(GetDocImage());
-    if (!start(e, fill))
-        return kNotHere;
-    RecordMacroStep(alongPath ? ID_PATH_FILL : ID_EDIT_FILL, &dlg);
-    return kDone;
+    return runComposeDialog<CEditPaintDlg>(
+        this, alongPath ? ID_PATH_FILL : ID_EDIT_FILL, alongPath ? ViewComposes::PathFill : ViewComposes::Fill,
+        [](const EditPaintState& s) { return s.colorChoice == 1; },
+        alongPath ? pathRule : targetHasPixels, show, writeBack, blob, length,
+        [this, alongPath](const EditPaintState&) -> QV::Pinsel::Aid* {
+            if (alongPath)
+                return new QV::Pinsel::AidPathTraceFill(GetDocImage());
+            return new QV::Pinsel::AidFill(GetDocImage());
+        });
 }
 
 int CTarvView::DoDrawBorder(bool show, bool writeBack, void* blob, int length)
 {
-    TvkPinsel* e = engineFor(this);
-    CTarvCmdPanel* panel = getCmdPanel();
-    if (!e || !panel || !e->hasSelection())
-        return kNotHere;
-    CEditDrawEdgeDlg dlg(dialogParent(this, show));
-    if (!runDialog(dlg, show, writeBack, blob, length))
-        return kCancelled;
-    e = engineFor(this);
-    ViewComposes* composes = viewComposes();
-    if (!e || !composes || !e->hasSelection())
-        return kNotHere;
-    BusyScope busy;
-    const EditDrawEdgeState& s = dlg.state;
-    const auto [outside, inside] = viewcmd::borderWidths(s.width, s.position);
-    if (!composes->install(ViewComposes::Border, *e, *panel, false, s.opacity, s.blendIndex, s.protect != 0) ||
-        !start(e, new QV::Pinsel::AidSelectionBorderFill(GetDocImage(), 0, outside, inside)))
-        return kNotHere;
-    RecordMacroStep(ID_EDIT_DRAW_BORDER, &dlg);
-    return kDone;
+    return runComposeDialog<CEditDrawEdgeDlg>(
+        this, ID_EDIT_DRAW_BORDER, ViewComposes::Border, [](const EditDrawEdgeState&) { return false; },
+        [](const QV::Pinsel& engine) { return engine.hasSelection(); }, show, writeBack, blob, length,
+        [this](const EditDrawEdgeState& s) {
+            const auto [outside, inside] = viewcmd::borderWidths(s.width, s.position);
+            return new QV::Pinsel::AidSelectionBorderFill(GetDocImage(), 0, outside, inside);
+        });
 }
 
 void CTarvView::FloatBitmapAtCentre(QV::FBitmap* bitmap)

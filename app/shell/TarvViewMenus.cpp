@@ -234,8 +234,7 @@ int CTarvView::ReplayMenuStep(int stepId, bool showDialog, bool updateParams, vo
     if (c->plain)
         return (this->*c->plain)();
     if (id == ID_ARRANGE_FREE_ROTATE) {
-        TvkPinsel* e = engineFor(this);
-        return runAid(this, e && e->canTransform(), [this] { return new QV::Pinsel::AidRotate(GetDocImage()); });
+        return runAid(this, &TvkPinsel::canTransform, [this] { return new QV::Pinsel::AidRotate(GetDocImage()); });
     }
     return kNotHere;
 }

@@ -31,20 +31,7 @@ namespace {
 template <class Dialog, class MakeAid>
 int runAmountDialog(CTarvView* view, UINT id, bool show, bool writeBack, void* blob, int length, MakeAid make)
 {
-    TvkPinsel* e = engineFor(view);
-    if (!e || !e->hasSelection())
-        return kNotHere;
-    Dialog dlg(dialogParent(view, show));
-    if (!runDialog(dlg, show, writeBack, blob, length))
-        return kCancelled;
-    e = engineFor(view);
-    if (!e || !e->hasSelection())
-        return kNotHere;
-    BusyScope busy;
-    if (!start(e, make(dlg)))
-        return kNotHere;
-    view->RecordMacroStep(int(id), &dlg);
-    return kDone;
+    return runDialogAid<Dialog>(view, id, &TvkPinsel::hasSelection, show, writeBack, blob, length, make);
 }
 
 int floodTolerance()
@@ -63,56 +50,48 @@ int floodAntiAlias()
 
 int CTarvView::DoSelectAll()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canSelectAll(), [this] { return new QV::Pinsel::AidSelectionAll(GetDocImage(), 0); });
+    return runBusy(this, &TvkPinsel::canSelectAll, [this] { return new QV::Pinsel::AidSelectionAll(GetDocImage(), 0); });
 }
 
 int CTarvView::DoDeselect()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasSelectionOrPath(),
+    return runBusy(this, &TvkPinsel::hasSelectionOrPath,
                    [this] { return new QV::Pinsel::AidSelectionOff(GetDocImage(), 0); });
 }
 
 int CTarvView::DoInvertSelection()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasSelection(), [this] { return new QV::Pinsel::AidSelectionRev(GetDocImage(), 0); });
+    return runBusy(this, &TvkPinsel::hasSelection, [this] { return new QV::Pinsel::AidSelectionRev(GetDocImage(), 0); });
 }
 
 int CTarvView::DoGrowSelection()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasSelection(), [this] {
+    return runBusy(this, &TvkPinsel::hasSelection, [this] {
         return new QV::Pinsel::AidSelectionFlood(GetDocImage(), 0, floodTolerance(), floodAntiAlias());
     });
 }
 
 int CTarvView::DoSelectSimilar()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasSelection(),
+    return runBusy(this, &TvkPinsel::hasSelection,
                    [this] { return new QV::Pinsel::AidSelectionNearColor(GetDocImage(), 0, floodTolerance(), 4096); });
 }
 
 int CTarvView::DoSelectionToFloat()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canFloatSelection(),
+    return runBusy(this, &TvkPinsel::canFloatSelection,
                    [this] { return new QV::Pinsel::AidSelectionToFloat(GetDocImage(), 0); });
 }
 
 int CTarvView::DoSelectionToFloatAllLayers()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->canFloatSelectionAllLayers(),
+    return runBusy(this, &TvkPinsel::canFloatSelectionAllLayers,
                    [this] { return new QV::Pinsel::AidSelectionToFloatAsView(GetDocImage(), 0); });
 }
 
 int CTarvView::DoDropFloat()
 {
-    TvkPinsel* e = engineFor(this);
-    return runBusy(this, e && e->hasFloat(), [this] { return new QV::Pinsel::AidSelectionFromFloat(GetDocImage(), 0); });
+    return runBusy(this, &TvkPinsel::hasFloat, [this] { return new QV::Pinsel::AidSelectionFromFloat(GetDocImage(), 0); });
 }
 
 int CTarvView::DoFeatherSelection(bool show, bool writeBack, void* blob, int length)
@@ -147,35 +126,24 @@ int CTarvView::DoContractSelection(bool show, bool writeBack, void* blob, int le
 
 namespace {
 
+bool colorRangeRule(const QV::Pinsel& engine) { return engine.target != nullptr; }
+
 template <class Dialog>
 int colorRange(CTarvView* view, UINT id, int merge, bool show, bool writeBack, void* blob, int length)
 {
-    TvkPinsel* e = engineFor(view);
-    if (!e || !e->target)
-        return kNotHere;
-    Dialog dlg(dialogParent(view, show));
-    if (!runDialog(dlg, show, writeBack, blob, length, [&dlg, merge] { dlg.state.excludeTitle = merge; }))
-        return kCancelled;
-    e = engineFor(view);
-    if (!e || !e->target)
-        return kNotHere;
-    BusyScope busy;
-    const ColorAreaState& s = dlg.state;
-    const uint16_t tolerance = viewcmd::rangeTolerance(s.tolerance);
-    const viewcmd::RangeTarget t = viewcmd::rangeTarget(s.rangeKind, uint32_t(s.pickedColor));
-    QV::Pinsel::Aid* aid = nullptr;
-    if (t.brightness) {
-        aid = new QV::Pinsel::AidSelectionColorBright(view->GetDocImage(), merge, 0, tolerance, t.band);
-    } else {
+    auto make = [view, merge](Dialog& dlg) -> QV::Pinsel::Aid* {
+        const ColorAreaState& s = dlg.state;
+        const uint16_t tolerance = viewcmd::rangeTolerance(s.tolerance);
+        const viewcmd::RangeTarget t = viewcmd::rangeTarget(s.rangeKind, uint32_t(s.pickedColor));
+        if (t.brightness)
+            return new QV::Pinsel::AidSelectionColorBright(view->GetDocImage(), merge, 0, tolerance, t.band);
         QV::ChannelValues colours;
         if (t.hasColor)
             colours = QV::ChannelValues(QV::Color16{t.red, t.green, t.blue, 0xFFFF});
-        aid = new QV::Pinsel::AidSelectionColor(view->GetDocImage(), merge, 0, colours, tolerance, 1, 1, 1);
-    }
-    if (!start(e, aid))
-        return kNotHere;
-    view->RecordMacroStep(int(id), &dlg);
-    return kDone;
+        return new QV::Pinsel::AidSelectionColor(view->GetDocImage(), merge, 0, colours, tolerance, 1, 1, 1);
+    };
+    return runDialogAid<Dialog>(view, id, colorRangeRule, show, writeBack, blob, length, make,
+                                [merge](Dialog& dlg) { dlg.state.excludeTitle = merge; });
 }
 
 } // namespace
@@ -192,26 +160,17 @@ int CTarvView::DoColorRangeFromSelection(bool show, bool writeBack, void* blob, 
 
 int CTarvView::DoMatting(bool show, bool writeBack, void* blob, int length)
 {
-    TvkPinsel* e = engineFor(this);
-    if (!e || !e->hasFloat())
-        return kNotHere;
-    CSelectMatDlg dlg(dialogParent(this, show));
-    if (!runDialog(dlg, show, writeBack, blob, length))
-        return kCancelled;
-    // The floats may have gone while the dialog was up: nothing to do.
-    e = engineFor(this);
-    if (!e || !e->hasFloat())
-        return kNotHere;
-    BusyScope busy;
-    const viewcmd::MatteParams m = viewcmd::matteParams(dlg.state.mode, dlg.state.width);
-    QV::Pinsel::Aid* aid = m.matte == 0xFFFF
-                               ? static_cast<QV::Pinsel::Aid*>(
-                                     new QV::Pinsel::AidFloatRemoveMatWhite(GetDocImage(), m.kind, m.width))
-                               : new QV::Pinsel::AidFloatRemoveMatBlack(GetDocImage(), m.kind, m.width);
-    if (!start(e, aid))
-        return kNotHere;
-    RecordMacroStep(ID_SELECT_MATTING, &dlg);
-    return kDone;
+    // The floats may go while the dialog is up: then nothing is done.
+    return runDialogAid<CSelectMatDlg>(this, ID_SELECT_MATTING, &TvkPinsel::hasFloat, show, writeBack, blob, length,
+                                       [this](CSelectMatDlg& dlg) -> QV::Pinsel::Aid* {
+                                           const viewcmd::MatteParams m =
+                                               viewcmd::matteParams(dlg.state.mode, dlg.state.width);
+                                           if (m.matte == 0xFFFF)
+                                               return new QV::Pinsel::AidFloatRemoveMatWhite(GetDocImage(), m.kind,
+                                                                                             m.width);
+                                           return new QV::Pinsel::AidFloatRemoveMatBlack(GetDocImage(), m.kind,
+                                                                                         m.width);
+                                       });
 }
 
 int CTarvView::DoSelectionToNewLayer()
@@ -242,8 +201,7 @@ int CTarvView::DoSelectionToNewLayer()
 
 int CTarvView::DoPathToSelection()
 {
-    TvkPinsel* e = engineFor(this);
-    return runAid(this, e && pathRule(*e), [this] { return new QV::Pinsel::AidPathTraceSelection(GetDocImage(), 0); });
+    return runAid(this, pathRule, [this] { return new QV::Pinsel::AidPathTraceSelection(GetDocImage(), 0); });
 }
 
 int CTarvView::DoFillPath(bool show, bool writeBack, void* blob, int length)

@@ -94,18 +94,6 @@ int CTarvView::DoGrid(bool show, bool writeBack, void* blob, int length)
     return 1;
 }
 
-void CTarvView::OnToggleSelectionBorder()
-{
-    if (DoToggleSelectionBorder() == 1)
-        RecordMacroStep(ID_VIEW_SELECTION_BORDER);
-}
-
-void CTarvView::OnToggleSnap()
-{
-    if (DoToggleSnap() == 1)
-        RecordMacroStep(ID_VIEW_SNAP);
-}
-
 void CTarvView::OnGrid() { DoGrid(true, false, nullptr, 0); }
 
 void CTarvView::OnUpdateSelectionBorder(CCmdUI* ui) { ui->SetCheck(showSelectionBorder ? 1 : 0); }

@@ -62,6 +62,21 @@
 
 namespace {
 
+// A window of the process that is shown.
+bool shownInProcess(HWND wnd, DWORD process)
+{
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(wnd, &owner);
+    return owner == process && ::IsWindowVisible(wnd);
+}
+
+bool classIs(HWND wnd, const char* name)
+{
+    char cls[64] = {};
+    ::GetClassNameA(wnd, cls, sizeof cls);
+    return std::strcmp(cls, name) == 0;
+}
+
 BOOL CALLBACK matchMain(HWND wnd, LPARAM param)
 {
     char title[512] = {};
@@ -70,9 +85,7 @@ BOOL CALLBACK matchMain(HWND wnd, LPARAM param)
     if (std::strcmp(title, "Tarvelin") != 0 && std::strncmp(title, prefix, sizeof prefix - 1) != 0)
         return TRUE;
     // A message box may carry the program's name too.
-    char cls[64] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
-    if (std::strcmp(cls, "#32770") == 0)
+    if (classIs(wnd, "#32770"))
         return TRUE;
     *reinterpret_cast<HWND*>(param) = wnd;
     return FALSE;
@@ -156,16 +169,12 @@ struct Boxes {
 BOOL CALLBACK matchBox(HWND wnd, LPARAM param)
 {
     auto* boxes = reinterpret_cast<Boxes*>(param);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(wnd, &process);
-    char cls[64] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
     // A message box is the one dialog with the static text id 0xFFFF.
-    if (process != boxes->process || !::IsWindowVisible(wnd))
+    if (!shownInProcess(wnd, boxes->process))
         return TRUE;
-    if (std::strcmp(cls, "#32770") == 0 && ::GetDlgItem(wnd, 0xFFFF))
+    if (classIs(wnd, "#32770") && ::GetDlgItem(wnd, 0xFFFF))
         boxes->found.push_back(wnd);
-    if (std::strcmp(cls, "#32768") == 0)
+    if (classIs(wnd, "#32768"))
         boxes->menu = true;
     return TRUE;
 }
@@ -311,9 +320,7 @@ BOOL CALLBACK matchId(HWND wnd, LPARAM param)
 BOOL CALLBACK matchIdInTop(HWND wnd, LPARAM param)
 {
     auto* by = reinterpret_cast<ById*>(param);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(wnd, &process);
-    if (process != by->process || !::IsWindowVisible(wnd))
+    if (!shownInProcess(wnd, by->process))
         return TRUE;
     ::EnumChildWindows(wnd, matchId, param);
     return by->found ? FALSE : TRUE;
@@ -407,11 +414,7 @@ struct Dropped {
 BOOL CALLBACK matchDropped(HWND wnd, LPARAM param)
 {
     auto* d = reinterpret_cast<Dropped*>(param);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(wnd, &process);
-    char cls[64] = {};
-    ::GetClassNameA(wnd, cls, sizeof cls);
-    if (process == d->process && ::IsWindowVisible(wnd) && std::strcmp(cls, "ComboLBox") == 0) {
+    if (shownInProcess(wnd, d->process) && classIs(wnd, "ComboLBox")) {
         d->found = wnd;
         return FALSE;
     }

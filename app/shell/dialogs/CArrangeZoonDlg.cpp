@@ -68,24 +68,16 @@ void CArrangeZoonDlg::Apply(const scaleedits::Update& u)
     updating = false;
 }
 
-void CArrangeZoonDlg::PercentTyped(bool width)
+void CArrangeZoonDlg::Typed(bool width, bool percent)
 {
     if (updating)
         return;
     char text[32] = {};
-    ::GetDlgItemTextA(m_hWnd, width ? kWidthPercent : kHeightPercent, text, sizeof text);
-    Apply(scaleedits::percentTyped(width ? scaleedits::Axis::Width : scaleedits::Axis::Height, text,
-                                    state.sourceWidth, state.sourceHeight, state.linkAspect != 0));
-}
-
-void CArrangeZoonDlg::PixelsTyped(bool width)
-{
-    if (updating)
-        return;
-    char text[32] = {};
-    ::GetDlgItemTextA(m_hWnd, width ? kWidthPixels : kHeightPixels, text, sizeof text);
-    Apply(scaleedits::pixelsTyped(width ? scaleedits::Axis::Width : scaleedits::Axis::Height, text,
-                                   state.sourceWidth, state.sourceHeight, state.linkAspect != 0));
+    const int id = percent ? (width ? kWidthPercent : kHeightPercent) : (width ? kWidthPixels : kHeightPixels);
+    ::GetDlgItemTextA(m_hWnd, id, text, sizeof text);
+    const auto follow = percent ? scaleedits::percentTyped : scaleedits::pixelsTyped;
+    Apply(follow(width ? scaleedits::Axis::Width : scaleedits::Axis::Height, text, state.sourceWidth,
+                 state.sourceHeight, state.linkAspect != 0));
 }
 
 void CArrangeZoonDlg::OnLink()

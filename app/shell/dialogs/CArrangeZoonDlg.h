@@ -25,10 +25,10 @@ public:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnPaint();
-    void OnWidthPercent() { PercentTyped(true); }
-    void OnHeightPercent() { PercentTyped(false); }
-    void OnWidthPixels() { PixelsTyped(true); }
-    void OnHeightPixels() { PixelsTyped(false); }
+    void OnWidthPercent() { Typed(true, true); }
+    void OnHeightPercent() { Typed(false, true); }
+    void OnWidthPixels() { Typed(true, false); }
+    void OnHeightPixels() { Typed(false, false); }
     void OnLink();
 
     float widthPercent = 0.0f;
@@ -38,7 +38,7 @@ public:
     bool updating = false;
 
 private:
-    void PercentTyped(bool width);
-    void PixelsTyped(bool width);
+    // An edit of the axis changed: its percent or its pixels.
+    void Typed(bool width, bool percent);
     void Apply(const scaleedits::Update& u);
 };

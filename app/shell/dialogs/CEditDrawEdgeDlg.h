@@ -12,12 +12,13 @@ public:
     static constexpr UINT kTemplate = 167;
     enum : UINT { kWidth = 1530, kPosition = 1531, kOpacity = 1532, kSlider = 1533, kBlend = 1534, kProtect = 1535 };
 
+    static constexpr const char* kPositionTexts[] = {"中心", "内側", "外側"};
+
     explicit CEditDrawEdgeDlg(CWnd* parent = nullptr)
-        : OpacityBlendDlg(kTemplate, parent, {kSlider, kOpacity, kBlend, kProtect})
+        : OpacityBlendDlg(kTemplate, parent, {kSlider, kOpacity, kBlend, kProtect},
+                          {kPosition, kPositionTexts, &EditDrawEdgeState::position})
     {
     }
 
     void DoDataExchange(CDataExchange* dx) override;
-    bool OnInitDialog() override;
-    void OnOK() override;
 };

@@ -11,12 +11,11 @@ public:
     static constexpr UINT kTemplate = 166;
     enum : UINT { kColor = 1520, kSlider = 1521, kOpacity = 1522, kBlend = 1523, kProtect = 1524 };
 
+    static constexpr const char* kColorTexts[] = {"描画色", "背景色"};
+
     explicit CEditPaintDlg(CWnd* parent = nullptr)
-        : OpacityBlendDlg(kTemplate, parent, {kSlider, kOpacity, kBlend, kProtect})
+        : OpacityBlendDlg(kTemplate, parent, {kSlider, kOpacity, kBlend, kProtect},
+                          {kColor, kColorTexts, &EditPaintState::colorChoice})
     {
     }
-
-    void DoDataExchange(CDataExchange* dx) override;
-    bool OnInitDialog() override;
-    void OnOK() override;
 };

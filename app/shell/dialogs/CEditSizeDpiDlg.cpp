@@ -66,22 +66,28 @@ void CEditSizeDpiDlg::EnableSizeFields()
             w->EnableWindow(free);
 }
 
-void CEditSizeDpiDlg::AfterWidthTyped()
+bool CEditSizeDpiDlg::ScaleOtherAxis(bool fromWidth)
 {
-    if (!keepProportions || startWidth <= 0)
-        return;
-    heightPx = int(int64_t(startHeight) * widthPx / startWidth);
-    heightMm = sizeunits::pixelsToMm(heightPx, dpi);
-    ShowHeight();
+    const int fromStart = fromWidth ? startWidth : startHeight;
+    if (fromStart <= 0)
+        return false;
+    const int toStart = fromWidth ? startHeight : startWidth;
+    const int fromPx = fromWidth ? widthPx : heightPx;
+    (fromWidth ? heightPx : widthPx) = int(int64_t(toStart) * fromPx / fromStart);
+    return true;
 }
 
-void CEditSizeDpiDlg::AfterHeightTyped()
+void CEditSizeDpiDlg::AfterTyped(bool width)
 {
-    if (!keepProportions || startHeight <= 0)
+    if (!keepProportions || !ScaleOtherAxis(width))
         return;
-    widthPx = int(int64_t(startWidth) * heightPx / startHeight);
-    widthMm = sizeunits::pixelsToMm(widthPx, dpi);
-    ShowWidth();
+    if (width) {
+        heightMm = sizeunits::pixelsToMm(heightPx, dpi);
+        ShowHeight();
+    } else {
+        widthMm = sizeunits::pixelsToMm(widthPx, dpi);
+        ShowWidth();
+    }
 }
 
 void CEditSizeDpiDlg::OnKeepProportions()
@@ -105,27 +111,18 @@ void CEditSizeDpiDlg::OnKeepPixelSize()
 
 void CEditSizeDpiDlg::OnResolutionChange()
 {
-    if (guard)
+    if (!TakeResolution(kResolution))
         return;
-    int v = 0;
-    if (!ReadResolution(kResolution, v))
-        return;
-    dpi = v;
     if (keepPixelSize) {
         MmFromPixels();
     } else {
         PixelsFromMm();
         if (keepProportions) {
             const bool wMm = widthUnit == sizeunits::kUnitMm, hMm = heightUnit == sizeunits::kUnitMm;
-            if (wMm && !hMm && startWidth > 0)
-                heightPx = int(int64_t(startHeight) * widthPx / startWidth);
-            else if (hMm && !wMm && startHeight > 0)
-                widthPx = int(int64_t(startWidth) * heightPx / startHeight);
+            if (wMm != hMm)
+                ScaleOtherAxis(wMm);
         }
-        if (widthUnit != sizeunits::kUnitMm)
-            widthMm = sizeunits::pixelsToMm(widthPx, dpi);
-        if (heightUnit != sizeunits::kUnitMm)
-            heightMm = sizeunits::pixelsToMm(heightPx, dpi);
+        MmFromShownPixels();
     }
     ShowWidth();
     ShowHeight();

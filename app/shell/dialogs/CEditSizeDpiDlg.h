@@ -40,10 +40,12 @@ public:
     int currentDpi = 72;
 
 protected:
-    void AfterWidthTyped() override;
-    void AfterHeightTyped() override;
+    void AfterTyped(bool width) override;
     void Refresh() override;
 
 private:
     void EnableSizeFields();
+    // The other axis's pixels in the starting proportions; false without a
+    // starting size on this axis.
+    bool ScaleOtherAxis(bool fromWidth);
 };

@@ -112,40 +112,50 @@ void CNewDocSizeDlg::PresetFollows()
 
 void CNewDocSizeDlg::OnResolutionChange()
 {
-    if (guard)
+    if (!TakeResolution(kResolution))
         return;
-    int v = 0;
-    if (!ReadResolution(kResolution, v))
-        return;
-    dpi = v;
     // Millimetre sizes keep their length: their pixels follow.
     PixelsFromMm();
-    if (widthUnit != sizeunits::kUnitMm)
-        widthMm = sizeunits::pixelsToMm(widthPx, dpi);
-    if (heightUnit != sizeunits::kUnitMm)
-        heightMm = sizeunits::pixelsToMm(heightPx, dpi);
+    MmFromShownPixels();
     PresetFollows();
     Refresh();
+}
+
+int CNewDocSizeDlg::Choice(int listId, int count)
+{
+    const int sel = int(SendDlgItemMessage(listId, CB_GETCURSEL));
+    return sel >= 0 && sel < count ? sel : -1;
+}
+
+void CNewDocSizeDlg::SizeTo(int width, int height)
+{
+    widthPx = width;
+    heightPx = height;
+    MmFromPixels();
+}
+
+void CNewDocSizeDlg::ShowChoices()
+{
+    guard = true;
+    SendDlgItemMessage(kImageType, CB_SETCURSEL, WPARAM(imageType));
+    SendDlgItemMessage(kPreset, CB_SETCURSEL, WPARAM(sizePreset));
+    SendDlgItemMessage(kBackground, CB_SETCURSEL, WPARAM(background));
+    guard = false;
 }
 
 void CNewDocSizeDlg::OnImageType()
 {
     if (guard)
         return;
-    const int sel = int(SendDlgItemMessage(kImageType, CB_GETCURSEL));
-    if (sel < 0 || sel >= NewDocSizeState::kTypeCount)
+    const int sel = Choice(kImageType, NewDocSizeState::kTypeCount);
+    if (sel < 0)
         return;
     imageType = sel;
     if (imageType == kLayeredType) {
         sizePreset = kPreset640x480;
         background = 0;
-        widthPx = 640;
-        heightPx = 480;
-        MmFromPixels();
-        guard = true;
-        SendDlgItemMessage(kPreset, CB_SETCURSEL, WPARAM(sizePreset));
-        SendDlgItemMessage(kBackground, CB_SETCURSEL, WPARAM(background));
-        guard = false;
+        SizeTo(640, 480);
+        ShowChoices();
     }
     ShowAll();
     ApplyEnableRule();
@@ -155,16 +165,14 @@ void CNewDocSizeDlg::OnPreset()
 {
     if (guard)
         return;
-    const int sel = int(SendDlgItemMessage(kPreset, CB_GETCURSEL));
-    if (sel < 0 || sel >= sizeunits::kPresetCount)
+    const int sel = Choice(kPreset, sizeunits::kPresetCount);
+    if (sel < 0)
         return;
     sizePreset = sel;
     int w = 0, h = 0;
     if (!sizeunits::presetSize(sel, w, h))
         return;
-    widthPx = w;
-    heightPx = h;
-    MmFromPixels();
+    SizeTo(w, h);
     ShowAll();
 }
 
@@ -173,23 +181,16 @@ void CNewDocSizeDlg::OnDefaultsButton()
     imageType = 0;
     sizePreset = 0;
     background = 0;
-    widthPx = 640;
-    heightPx = 480;
     dpi = 72;
-    MmFromPixels();
-    guard = true;
-    SendDlgItemMessage(kImageType, CB_SETCURSEL, 0);
-    SendDlgItemMessage(kPreset, CB_SETCURSEL, 0);
-    SendDlgItemMessage(kBackground, CB_SETCURSEL, 0);
-    guard = false;
+    SizeTo(640, 480);
+    ShowChoices();
     ShowAll();
     ApplyEnableRule();
 }
 
 void CNewDocSizeDlg::OnOK()
 {
-    const int bg = int(SendDlgItemMessage(kBackground, CB_GETCURSEL));
-    if (bg >= 0 && bg < NewDocSizeState::kBackgroundCount)
+    if (const int bg = Choice(kBackground, NewDocSizeState::kBackgroundCount); bg >= 0)
         background = bg;
     FinalPixels();
     CTarvDialog::OnOK();

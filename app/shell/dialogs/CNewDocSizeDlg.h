@@ -37,8 +37,7 @@ public:
     int imageType = 0, sizePreset = 0, background = 0;
 
 protected:
-    void AfterWidthTyped() override { PresetFollows(); }
-    void AfterHeightTyped() override { PresetFollows(); }
+    void AfterTyped(bool) override { PresetFollows(); }
     void Refresh() override;
 
 private:
@@ -46,4 +45,10 @@ private:
     void PresetFollows();
     void ShowAll();
     void ApplyEnableRule();
+    // The list's choice when below `count`; -1 otherwise.
+    int Choice(int listId, int count);
+    // A new pixel size, its millimetres following.
+    void SizeTo(int width, int height);
+    // The type, preset and background lists show the dialog's values.
+    void ShowChoices();
 };

@@ -26,21 +26,20 @@ bool CSizeFieldsDlg::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
     // The ids differ per dialog, so the edits and lists are routed here.
     if (msg == WM_COMMAND && !guard) {
         const int id = LOWORD(wp), code = HIWORD(wp);
-        if (code == EN_CHANGE && id == ids.widthEdit) {
-            OnWidthChange();
-            return true;
-        }
-        if (code == EN_CHANGE && id == ids.heightEdit) {
-            OnHeightChange();
-            return true;
-        }
-        if (code == CBN_SELCHANGE && id == ids.widthUnit) {
-            OnWidthUnit();
-            return true;
-        }
-        if (code == CBN_SELCHANGE && id == ids.heightUnit) {
-            OnHeightUnit();
-            return true;
+        const struct {
+            int code, id;
+            void (CSizeFieldsDlg::*handler)();
+        } routes[] = {
+            {EN_CHANGE, ids.widthEdit, &CSizeFieldsDlg::OnWidthChange},
+            {EN_CHANGE, ids.heightEdit, &CSizeFieldsDlg::OnHeightChange},
+            {CBN_SELCHANGE, ids.widthUnit, &CSizeFieldsDlg::OnWidthUnit},
+            {CBN_SELCHANGE, ids.heightUnit, &CSizeFieldsDlg::OnHeightUnit},
+        };
+        for (const auto& route : routes) {
+            if (code == route.code && id == route.id) {
+                (this->*route.handler)();
+                return true;
+            }
         }
     }
     return CTarvDialog::OnWndMsg(msg, wp, lp, result);
@@ -118,16 +117,26 @@ void CSizeFieldsDlg::InitFields()
     guard = was;
 }
 
-bool CSizeFieldsDlg::ReadResolution(int editId, int& out) const
+bool CSizeFieldsDlg::TakeResolution(int editId)
 {
+    if (guard)
+        return false;
     CString text;
     GetDlgItemText(editId, text);
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
     if (end == text.c_str())
         return false;
-    out = sizeunits::clampDpi(v > 100000 ? 100000 : v < -100000 ? -100000 : int(v));
+    dpi = sizeunits::clampDpi(v > 100000 ? 100000 : v < -100000 ? -100000 : int(v));
     return true;
+}
+
+void CSizeFieldsDlg::MmFromShownPixels()
+{
+    if (widthUnit != sizeunits::kUnitMm)
+        widthMm = sizeunits::pixelsToMm(widthPx, dpi);
+    if (heightUnit != sizeunits::kUnitMm)
+        heightMm = sizeunits::pixelsToMm(heightPx, dpi);
 }
 
 void CSizeFieldsDlg::Typed(bool width)
@@ -158,10 +167,7 @@ void CSizeFieldsDlg::Typed(bool width)
         if (px != v)
             ShowAxis(editId, unit, px, mm);
     }
-    if (width)
-        AfterWidthTyped();
-    else
-        AfterHeightTyped();
+    AfterTyped(width);
     Refresh();
 }
 

@@ -53,8 +53,7 @@ protected:
     }
 
     // Hooks of the dialogs after a value changed.
-    virtual void AfterWidthTyped() {}
-    virtual void AfterHeightTyped() {}
+    virtual void AfterTyped(bool /*width*/) {}
     virtual void Refresh() {}
 
     // Both unit lists filled and chosen, both edits shown.
@@ -67,8 +66,11 @@ protected:
     void PixelsFromMm();
     // OK's pixels: from millimetres where shown so, at least 1.
     void FinalPixels();
-    // The resolution edit's value, limited; false when it holds no number.
-    bool ReadResolution(int editId, int& out) const;
+    // The resolution edit's value, limited, into `dpi`; false while the
+    // dialog writes its own edits or when the edit holds no number.
+    bool TakeResolution(int editId);
+    // Millimetres from the pixels of the axes shown in pixels.
+    void MmFromShownPixels();
     void SetInt(int id, int value);
     // The two resize dialogs' size after the change, in kilobytes.
     void ShowChangedSize(int textId);

@@ -1,8 +1,10 @@
 #pragma once
-// What the fill and border dialogs share: an opacity edit and slider that
-// follow each other (0..100), the blend list and the transparency guard,
-// over a state record with `opacity`, `blendIndex` and `protect`.
+// What the fill and border dialogs share: a list of choices, an opacity
+// edit and slider that follow each other (0..100), the blend list and the
+// transparency guard, over a state record with `opacity`, `blendIndex` and
+// `protect`.
 #include <cstdint>
+#include <span>
 
 #include "filters/dialogs/FilterSlider.h"
 #include "app/shell/dialogs/CStateDlg.h"
@@ -19,8 +21,45 @@ public:
     struct Ids {
         UINT slider, opacity, blend, protect;
     };
+    // The dialog's own list: its texts, and the state's field of the index.
+    struct Choice {
+        UINT list;
+        std::span<const char* const> texts;
+        int32_t State::*field;
+    };
 
-    OpacityBlendDlg(UINT templateId, CWnd* parent, Ids ids) : CStateDlg<State>(templateId, parent), ids_(ids) {}
+    OpacityBlendDlg(UINT templateId, CWnd* parent, Ids ids, Choice choice)
+        : CStateDlg<State>(templateId, parent), ids_(ids), choice_(choice)
+    {
+    }
+
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        CTarvDialog::DoDataExchange(dx);
+        if (!slider.bound())
+            slider.bind(dx, ids_.slider);
+    }
+    bool OnInitDialog() override
+    {
+        CTarvDialog::OnInitDialog();
+        showOpacity();
+        HWND list = ::GetDlgItem(this->m_hWnd, int(choice_.list));
+        ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
+        for (const char* t : choice_.texts)
+            ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        ::SendMessageA(list, CB_SETCURSEL, WPARAM(this->state.*choice_.field), 0);
+        showBlend();
+        return true;
+    }
+    void OnOK() override
+    {
+        this->state.opacity = slider.pos();
+        // Anything but one of the list's choices is its first.
+        const int chosen = int(::SendDlgItemMessageA(this->m_hWnd, int(choice_.list), CB_GETCURSEL, 0, 0));
+        this->state.*choice_.field = chosen >= 0 && chosen < int(choice_.texts.size()) ? chosen : 0;
+        takeBlend();
+        CTarvDialog::OnOK();
+    }
 
     void OnOpacityChanged()
     {
@@ -37,12 +76,7 @@ public:
 
     FilterSlider slider;
 
-protected:
-    void bindSlider(CDataExchange* dx)
-    {
-        if (!slider.bound())
-            slider.bind(dx, ids_.slider);
-    }
+private:
     // The opacity into the slider and its edit.
     void showOpacity()
     {
@@ -57,7 +91,6 @@ protected:
         fillBlendList(this, ids_.blend, this->state.blendIndex);
         ::CheckDlgButton(this->m_hWnd, ids_.protect, this->state.protect ? BST_CHECKED : BST_UNCHECKED);
     }
-    void takeOpacity() { this->state.opacity = slider.pos(); }
     void takeBlend()
     {
         const int blend = int(::SendDlgItemMessageA(this->m_hWnd, ids_.blend, CB_GETCURSEL, 0, 0));
@@ -65,6 +98,6 @@ protected:
         this->state.protect = ::IsDlgButtonChecked(this->m_hWnd, ids_.protect) != BST_UNCHECKED ? 1 : 0;
     }
 
-private:
     Ids ids_;
+    Choice choice_;
 };

@@ -229,11 +229,7 @@ TEST_F(DialogBase, TheFilterDialogsShareTheStore)
     std::vector<uint8_t> blob;
     EXPECT_TRUE(app->GetStateBlob(3333, blob));
     EXPECT_EQ(blob.size(), 2u);
-    if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
-        app->m_pMainWnd->DestroyWindow();
-    app->m_pMainWnd = nullptr;
-    app->settingsLoaded = false;
-    app->ExitInstance();
+    program_start::endProgram(app);
     FilterDialogStore::setBackend(nullptr);
     shell_test::clearProgramKey();
 }
@@ -343,10 +339,7 @@ TEST_F(StoreFile, StartUpReadsTheFileBeforeTheFrameAndTheFrameWritesItWhenItGoes
     int32_t x = 0, y = 0;
     EXPECT_TRUE(app->StateStore().getPosition(4242, x, y));
     app->StoreWindowPosAt(4343, 5, 6);
-    frame->DestroyWindow();
-    app->m_pMainWnd = nullptr;
-    app->settingsLoaded = false;
-    app->ExitInstance();
+    program_start::endProgram(app);
     FilterDialogStore::setBackend(nullptr);
     shell_test::clearProgramKey();
     EXPECT_TRUE(app->StateStore().empty());

@@ -40,6 +40,22 @@ protected:
         app->newDocParamsLength = 0;
         fw::test::Reset();
     }
+    // A new document saved to the path, then modified; `before` gets the
+    // file's bytes.
+    static void SavedThenModified(CTarvDoc& doc, const std::string& path, std::vector<char>& before)
+    {
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        before = fileBytes(path);
+        ASSERT_FALSE(before.empty());
+        doc.SetModifiedFlag(true);
+    }
+    // After a failed save: the document still modified, the file as it was.
+    static void ExpectUnsaved(CTarvDoc& doc, const std::string& path, const std::vector<char>& before)
+    {
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(fileBytes(path), before);
+    }
     CTarvApp* app = nullptr;
     std::string dir;
 };
@@ -123,71 +139,61 @@ TEST_F(Documents, ABlockOfAnotherLengthIsIgnored)
     EXPECT_EQ(CTarvDoc::ParseNewDocParams(block, 32, p), 2);
 }
 
-TEST_F(Documents, NativeSaveAndOpenKeepTheSize)
+TEST_F(Documents, NativeAndForeignSaveAndOpenKeepTheSize)
 {
-    int32_t block[8] = {123, 45, 0, 0, 72, 0, 0, 0};
-    app->newDocApplyParams = true;
-    app->newDocParams = block;
-    app->newDocParamsLength = sizeof block;
-    CTarvDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    std::string path = dir + "表.qvf";
-    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
-    EXPECT_FALSE(doc.IsModified());
-    CTarvDoc back;
-    ASSERT_TRUE(back.OnOpenDocument(path.c_str()))
-        << (fw::test::Boxes().empty() ? std::string("no box") : fw::test::Boxes()[0].text);
-    ASSERT_NE(back.image.root, nullptr);
-    EXPECT_EQ(back.image.root->width, 123);
-    EXPECT_EQ(back.image.root->height, 45);
-}
-
-TEST_F(Documents, ForeignSaveAndOpen)
-{
-    CTarvDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    std::string path = dir + "plain.png";
-    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
-    CTarvDoc back;
-    ASSERT_TRUE(back.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(back.image.root->width, 640);
-    EXPECT_EQ(back.image.root->height, 480);
+    struct Case {
+        const char* name;
+        bool sized;   // made from a parameter block of the size, or the defaults
+        int width, height;
+    };
+    const Case cases[] = {{"表.qvf", true, 123, 45}, {"plain.png", false, 640, 480}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t block[8] = {c.width, c.height, 0, 0, 72, 0, 0, 0};
+        app->newDocApplyParams = c.sized;
+        app->newDocParams = block;
+        app->newDocParamsLength = sizeof block;
+        CTarvDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        const std::string path = dir + c.name;
+        ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+        EXPECT_FALSE(doc.IsModified());
+        CTarvDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(path.c_str()))
+            << (fw::test::Boxes().empty() ? std::string("no box") : fw::test::Boxes()[0].text);
+        ASSERT_NE(back.image.root, nullptr);
+        EXPECT_EQ(back.image.root->width, c.width);
+        EXPECT_EQ(back.image.root->height, c.height);
+    }
 }
 
 TEST_F(Documents, AFailingSaveLeavesTheOldFileAndTheDocumentModified)
 {
     CTarvDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    std::string path = dir + "held.qvf";
-    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
-    std::vector<char> before = fileBytes(path);
-    ASSERT_FALSE(before.empty());
-    doc.SetModifiedFlag(true);
+    const std::string path = dir + "held.qvf";
+    std::vector<char> before;
+    ASSERT_NO_FATAL_FAILURE(SavedThenModified(doc, path, before));
     // The target is held open without sharing: the save cannot replace it.
     HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     fw::test::ScriptAnswers({IDOK});
     EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
     ::CloseHandle(held);
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(fileBytes(path), before);
+    ExpectUnsaved(doc, path, before);
     EXPECT_FALSE(fw::test::Boxes().empty()) << "the failure is told";
 }
 
 TEST_F(Documents, AWriteErrorInTheArchiveFailsTheSave)
 {
     CTarvDoc doc;
-    ASSERT_TRUE(doc.OnNewDocument());
-    std::string path = dir + "flush.qvf";
-    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
-    std::vector<char> before = fileBytes(path);
-    doc.SetModifiedFlag(true);
+    const std::string path = dir + "flush.qvf";
+    std::vector<char> before;
+    ASSERT_NO_FATAL_FAILURE(SavedThenModified(doc, path, before));
     fw::test::RecordFileSteps({"flush"});
     fw::test::ScriptAnswers({IDOK});
     EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
     fw::test::RecordFileSteps({});
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(fileBytes(path), before);
+    ExpectUnsaved(doc, path, before);
 }
 
 } // namespace document_test

@@ -48,20 +48,13 @@ void setKeys(bool shift, bool ctrl)
     ::SetKeyboardState(keys);
 }
 
-class Input : public shell_test::StartedProgram {
+class Input : public shell_test::StartedDocument {
 protected:
-    void SetUp() override
-    {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        view = OpenView();
-        ASSERT_NE(view, nullptr);
-    }
+    void Opened() override { Prepare(view); }
     void TearDown() override
     {
         setKeys(false, false);
-        StartedProgram::TearDown();
+        StartedDocument::TearDown();
     }
 
     // A new 640 x 480 document painted white, at 1:1, its guard run out.
@@ -72,15 +65,14 @@ protected:
         else
             app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
         CTarvView* v = getActiveView();
-        if (!v)
-            return nullptr;
-        QV::FBitmap* layer = (*v->GetDocument()->image.layerGroup())[0];
-        layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
-        v->SetZoom(1.0);
-        v->ScrollToPosition(0, 0);
-        for (int i = 0; i < 200 && v->activationGuard; ++i)
-            pump(5);
+        if (v)
+            Prepare(v);
         return v;
+    }
+    static void Prepare(CTarvView* v)
+    {
+        shell_test::paintWhite(v);
+        shell_test::settleAtFullSize(v);
     }
     DocImage& Image() { return view->GetDocument()->image; }
     CPoint ClientOf(int x, int y) const
@@ -119,8 +111,6 @@ protected:
                  ClientOf(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
         Send(WM_LBUTTONUP, 0, ClientOf(to.x, to.y));
     }
-
-    CTarvView* view = nullptr;
 };
 
 TEST_F(Input, APressMovesAndAReleaseAreOneStrokeWithOneUndoRecord)

@@ -188,20 +188,12 @@ TEST_F(MacroSteps, ADocumentWindowStepNeedsAnActiveFrame)
     EXPECT_EQ(replay(310), 2);
 }
 
-using shell_test::CTwoToneStandIn;
 using shell_test::TwoToneRecord;
 using shell_test::TwoToneTraits;
 
 TEST_F(MacroSteps, FilterStepsAreRecordedThroughTheRunner)
 {
-    FilterCommandRegistry::instance().clear();
-    registerInvertCommand();
-    FilterCommandEntry twoTone;
-    twoTone.commandId = 34067;
-    twoTone.macroKind = TwoToneTraits::kMacroKind;
-    twoTone.make = [](FilterViewHook*) -> CFilterBase* { return new CTwoToneStandIn(); };
-    registerFilterCommand(twoTone);
-    CTwoToneStandIn::resetForTest();
+    shell_test::registerInvertAndTwoTone();
 
     newFromMenu();
     ASSERT_NE(getActiveDoc(), nullptr);

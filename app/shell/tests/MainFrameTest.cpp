@@ -62,9 +62,8 @@ protected:
 
 TEST_F(StartUp, TheProgressShowsItsShareOverTheBar)
 {
-    ASSERT_TRUE(app->InitInstance());
-    CTarvMainFrame* main = getMainFrame();
-    ASSERT_NE(main, nullptr);
+    CTarvMainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
     main->ShowWindow(SW_SHOW);
     main->UpdateWindow();
     main->statusBar.UpdateWindow();
@@ -99,9 +98,8 @@ TEST_F(StartUp, TheProgressShowsItsShareOverTheBar)
 
 TEST_F(StartUp, FirstStartShowsTheFrameWithoutDocumentsAndWritesTheSettingsAtExit)
 {
-    ASSERT_TRUE(app->InitInstance());
-    CTarvMainFrame* main = getMainFrame();
-    ASSERT_NE(main, nullptr);
+    CTarvMainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
     char title[64] = {};
     ::GetWindowTextA(main->GetSafeHwnd(), title, sizeof title);
     EXPECT_STREQ(title, "Tarvelin");
@@ -148,9 +146,8 @@ TEST_F(StartUp, ASecondStartGivesUpWhenTheFirstIsGone)
 
 TEST_F(StartUp, IdleCompressionArmsOnceAndStops)
 {
-    ASSERT_TRUE(app->InitInstance());
-    CTarvMainFrame* main = getMainFrame();
-    ASSERT_NE(main, nullptr);
+    CTarvMainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
     main->ArmIdleCompression(true);
     EXPECT_TRUE(main->IdleTimerArmed());
     main->ArmIdleCompression(false);
@@ -158,17 +155,13 @@ TEST_F(StartUp, IdleCompressionArmsOnceAndStops)
     app->settings.pressTime = -1;
     main->ArmIdleCompression(true);
     EXPECT_FALSE(main->IdleTimerArmed());
-    main->DestroyWindow();
-    app->m_pMainWnd = nullptr;
-    app->settingsLoaded = false;
-    app->ExitInstance();
+    program_start::endProgram(app);
 }
 
 TEST_F(StartUp, TheFramesOwnTicksDoNotRestartIdleProcessing)
 {
-    ASSERT_TRUE(app->InitInstance());
-    CTarvMainFrame* main = getMainFrame();
-    ASSERT_NE(main, nullptr);
+    CTarvMainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
     struct Case {
         UINT message;
         HWND to;
@@ -188,10 +181,7 @@ TEST_F(StartUp, TheFramesOwnTicksDoNotRestartIdleProcessing)
         m.message = c.message;
         EXPECT_EQ(app->RestartsIdle(m), c.restarts) << std::hex << c.message;
     }
-    main->DestroyWindow();
-    app->m_pMainWnd = nullptr;
-    app->settingsLoaded = false;
-    app->ExitInstance();
+    program_start::endProgram(app);
 }
 
 } // namespace mainframe_test

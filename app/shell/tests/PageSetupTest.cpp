@@ -131,12 +131,7 @@ protected:
     int Run(std::function<void(PagePropDlg*)> drive)
     {
         bool ran = false;
-        fw::test::OnNextDialog([&](CDialog* d) {
-            auto* dlg = dynamic_cast<PagePropDlg*>(d);
-            if (!dlg) {
-                d->EndDialog(IDCANCEL);
-                return;
-            }
+        shell_test::OnNextDialogAs<PagePropDlg>([&](PagePropDlg* dlg) {
             ran = true;
             drive(dlg);
         });

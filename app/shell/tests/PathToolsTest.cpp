@@ -24,22 +24,18 @@ namespace path_tools_test {
 
 using shell_test::pump;
 
-class PathTools : public shell_test::StartedProgram {
+class PathTools : public shell_test::StartedDocument {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        view = OpenView();
-        ASSERT_NE(view, nullptr);
+        shell_test::settleAtFullSize(view);
         ASSERT_NE(Paths(), nullptr);
     }
     void TearDown() override
     {
         if (other)
             ::DestroyWindow(other);
-        StartedProgram::TearDown();
+        StartedDocument::TearDown();
     }
 
     // A new document at 1:1, its activation guard run out.
@@ -49,10 +45,7 @@ protected:
         CTarvView* v = getActiveView();
         if (!v)
             return nullptr;
-        v->SetZoom(1.0);
-        v->ScrollToPosition(0, 0);
-        for (int i = 0; i < 200 && v->activationGuard; ++i)
-            pump(5);
+        shell_test::settleAtFullSize(v);
         return v;
     }
     DocImage& Image() { return view->GetDocument()->image; }
@@ -77,7 +70,6 @@ protected:
         Send(WM_LBUTTONUP, 0, to);
     }
 
-    CTarvView* view = nullptr;
     HWND other = nullptr;
 };
 

@@ -127,12 +127,9 @@ TEST_F(PenBoxInTheProgram, AStrokeWithAChosenToneTextureFollowsItsStripes)
     app->NewDocument(false, false, nullptr, 0);
     CTarvView* view = getActiveView();
     ASSERT_NE(view, nullptr);
+    shell_test::paintWhite(view);
+    shell_test::settleAtFullSize(view);
     QV::FBitmap* layer = (*view->GetDocument()->image.layerGroup())[0];
-    layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
-    view->SetZoom(1.0);
-    view->ScrollToPosition(0, 0);
-    for (int i = 0; i < 200 && view->activationGuard; ++i)
-        pump(5);
     ASSERT_EQ(main->cmdPanel.CurrentTool(), CTarvCmdPanel::ToolBrush);
     // Stripes eight pixels wide: full tone, then none.
     QV::FBitmap16Bit stripes(16, 16, 1);

@@ -102,6 +102,13 @@ protected:
         EXPECT_NE(pv, nullptr);
         return pv;
     }
+    // The document's page split into a grid of sheets.
+    void SplitInto(int across, int down)
+    {
+        doc->image.page.split = 1;
+        doc->image.page.sheetsAcross = across;
+        doc->image.page.sheetsDown = down;
+    }
 };
 
 TEST_F(PrintPreviewPrinter, TakesTheFramesPlaceWithItsFilledToolBar)
@@ -141,9 +148,7 @@ TEST_F(PrintPreviewPrinter, TakesTheFramesPlaceWithItsFilledToolBar)
 
 TEST_F(PrintPreviewPrinter, TheSheetButtonsWalkTheGridAndStopAtItsEnds)
 {
-    doc->image.page.split = 1;
-    doc->image.page.sheetsAcross = 3;
-    doc->image.page.sheetsDown = 2;
+    SplitInto(3, 2);
     FTarvPreviewView* pv = Start();
     ASSERT_NE(pv, nullptr);
     EXPECT_EQ(Status(), "横[3] × 縦[2] : 1ﾍﾟｰｼﾞ目 / 6ﾍﾟｰｼﾞ中");
@@ -182,9 +187,7 @@ int DottedPixelsInColumn(HWND wnd, int x, int top, int bottom)
 TEST_F(PrintPreviewPrinter, TheToggleShowsTheWholeAreaWithDottedSheetLines)
 {
     // A small image in the top-left corner leaves the sheet lines free.
-    doc->image.page.split = 1;
-    doc->image.page.sheetsAcross = 2;
-    doc->image.page.sheetsDown = 2;
+    SplitInto(2, 2);
     doc->image.page.sizeKind = 4;
     doc->image.page.printWidth = 2000;
     doc->image.page.printHeight = 1500;
@@ -261,9 +264,7 @@ TEST_F(PrintPreviewPrinter, EveryZoomKindGivesItsPageRectangle)
 
 TEST_F(PrintPreviewPrinter, AZoomPastTheScrollLimitIsReducedWithAMessage)
 {
-    doc->image.page.split = 1;
-    doc->image.page.sheetsAcross = 20;
-    doc->image.page.sheetsDown = 20;
+    SplitInto(20, 20);
     FTarvPreviewView* pv = Start();
     ASSERT_NE(pv, nullptr);
     Command(FTarvPreviewView::kToggleArea);
@@ -289,12 +290,7 @@ TEST_F(PrintPreviewPrinter, PageSetupFromTheToolBarUpdatesTheGrid)
     ASSERT_NE(pv, nullptr);
     EXPECT_EQ(pv->SheetCount(), 1);
     bool ran = false;
-    fw::test::OnNextDialog([&](CDialog* d) {
-        auto* dlg = dynamic_cast<PagePropDlg*>(d);
-        if (!dlg) {
-            d->EndDialog(IDCANCEL);
-            return;
-        }
+    shell_test::OnNextDialogAs<PagePropDlg>([&](PagePropDlg* dlg) {
         ran = true;
         HWND edit = ::GetDlgItem(dlg->m_hWnd, PagePropDlg::kSheetsAcross);
         ::SetFocus(edit);
@@ -311,12 +307,7 @@ TEST_F(PrintPreviewPrinter, PageSetupFromTheToolBarUpdatesTheGrid)
     EXPECT_EQ(Status(), "横[2] × 縦[1] : 1ﾍﾟｰｼﾞ目 / 2ﾍﾟｰｼﾞ中");
     // Back to one sheet: the toggle greys and the first sheet shows.
     Command(FTarvPreviewView::kNextSheet);
-    fw::test::OnNextDialog([&](CDialog* d) {
-        auto* dlg = dynamic_cast<PagePropDlg*>(d);
-        if (!dlg) {
-            d->EndDialog(IDCANCEL);
-            return;
-        }
+    shell_test::OnNextDialogAs<PagePropDlg>([&](PagePropDlg* dlg) {
         HWND edit = ::GetDlgItem(dlg->m_hWnd, PagePropDlg::kSheetsAcross);
         ::SetFocus(edit);
         ::SetWindowTextA(edit, "1");

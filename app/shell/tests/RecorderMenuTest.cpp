@@ -305,14 +305,7 @@ protected:
         RecorderMenu::SetUp();
         if (HasFatalFailure())
             return;
-        FilterCommandRegistry::instance().clear();
-        registerInvertCommand();
-        FilterCommandEntry level;
-        level.commandId = 34067;
-        level.macroKind = LevelTraits::kMacroKind;
-        level.make = [](FilterViewHook*) -> CFilterBase* { return new CLevelStandIn(); };
-        registerFilterCommand(level);
-        CLevelStandIn::resetForTest();
+        shell_test::registerInvertAndTwoTone();
         LevelTraits::openingLevel = 11;   // the "dialog" changes the level
     }
     void TearDown() override

@@ -51,10 +51,7 @@ protected:
     // A new white document of the given size at 1:1 in a restored window.
     CTarvView* Open(int width, int height, int dpi = 72)
     {
-        const int32_t block[8] = {width, height, 0, 0, dpi, 0, 0, 0};
-        if (app->NewDocument(false, true, block, sizeof block) != 1)
-            return nullptr;
-        CTarvView* v = getActiveView();
+        CTarvView* v = program_start::newDocumentView(app, width, height, dpi);
         if (!v)
             return nullptr;
         CFrameWnd* frame = v->GetParentFrame();

@@ -6,12 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "app/shell/testing/ProgramStart.h"
+
 namespace shell_test {
 
-inline void clearProgramKey()
-{
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
-}
+using program_start::clearProgramKey;
 
 // A fresh folder under the temporary path, with its final backslash.
 inline std::string freshFolder(const char* name)

@@ -9,6 +9,9 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/MessagePump.h"
 #include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/testing/ProgramStart.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tiles/Color16.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +38,45 @@ struct Probe : CCmdUI {
     int checked = -1;
 };
 
+// The view at full size, scrolled to the top left, once its activation
+// has settled.
+inline void settleAtFullSize(CTarvView* view)
+{
+    view->SetZoom(1.0);
+    view->ScrollToPosition(0, 0);
+    for (int i = 0; i < 200 && view->activationGuard; ++i)
+        pump(5);
+}
+
+// The view's first layer painted opaque white.
+inline void paintWhite(CTarvView* view)
+{
+    (*view->GetDocument()->image.layerGroup())[0]->fill(
+        QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+}
+
+// Runs `drive` inside the next dialog when it is a Dlg; any other dialog
+// is cancelled.
+template <class Dlg, class Drive>
+void OnNextDialogAs(Drive drive)
+{
+    fw::test::OnNextDialog([drive](CDialog* d) {
+        auto* dlg = dynamic_cast<Dlg*>(d);
+        if (!dlg) {
+            d->EndDialog(IDCANCEL);
+            return;
+        }
+        drive(dlg);
+    });
+}
+
 class StartedProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
         clearProgramKey();
         fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
     }
     void TearDown() override
     {
@@ -58,16 +89,11 @@ protected:
             doc->SetModifiedFlag(false);
             doc->OnCloseDocument();
         }
-        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
-            app->m_pMainWnd->DestroyWindow();
-        app->m_pMainWnd = nullptr;
         app->newDocApplyParams = false;
         app->newDocShowDialog = false;
         app->newDocParams = nullptr;
         app->newDocParamsLength = 0;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
+        program_start::endProgram(app);
         clearProgramKey();
     }
 
@@ -135,15 +161,7 @@ protected:
         EXPECT_EQ(run(), 2);
         doc->busy = false;
     }
-    // The view at full size, scrolled to the top left, once its activation
-    // has settled.
-    void ViewAtFullSize()
-    {
-        view->SetZoom(1.0);
-        view->ScrollToPosition(0, 0);
-        for (int i = 0; i < 200 && view->activationGuard; ++i)
-            pump(5);
-    }
+    void ViewAtFullSize() { settleAtFullSize(view); }
 
     CTarvView* view = nullptr;
 

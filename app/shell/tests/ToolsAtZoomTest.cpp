@@ -57,9 +57,7 @@ protected:
         StartedProgram::SetUp();
         if (HasFatalFailure())
             return;
-        const int32_t block[8] = {kW, kH, 0, 0, 72, 0, 0, 0};
-        ASSERT_EQ(app->NewDocument(false, true, block, sizeof block), 1);
-        view = getActiveView();
+        view = program_start::newDocumentView(app, kW, kH);
         ASSERT_NE(view, nullptr);
         QV::FBitmap* layer = Layer();
         layer->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);

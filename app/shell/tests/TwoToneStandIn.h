@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "filters/framework/point/FilterNega.h"
+#include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/FilterStandIn.h"
+#include "filters/runner/ImmediateFilter.h"
 
 namespace shell_test {
 
@@ -35,5 +37,19 @@ struct TwoToneTraits {
     }
 };
 class CTwoToneStandIn : public CFilterStandIn<TwoToneTraits> {};
+
+// The registry cleared and left with the invert command (34065) and the
+// stand-in as 34067, its records reset.
+inline void registerInvertAndTwoTone()
+{
+    FilterCommandRegistry::instance().clear();
+    registerInvertCommand();
+    FilterCommandEntry twoTone;
+    twoTone.commandId = 34067;
+    twoTone.macroKind = TwoToneTraits::kMacroKind;
+    twoTone.make = [](FilterViewHook*) -> CFilterBase* { return new CTwoToneStandIn(); };
+    registerFilterCommand(twoTone);
+    CTwoToneStandIn::resetForTest();
+}
 
 } // namespace shell_test

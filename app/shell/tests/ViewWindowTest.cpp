@@ -60,13 +60,9 @@ protected:
     // A new white document of the size; its view.
     CTarvView* Open(int w, int h)
     {
-        const int32_t block[8] = {w, h, 0, 0, 72, 0, 0, 0};
-        if (app->NewDocument(false, true, block, sizeof block) != 1)
-            return nullptr;
-        CTarvView* v = getActiveView();
+        CTarvView* v = program_start::newDocumentView(app, w, h);
         if (v)
-            (*v->GetDocument()->image.layerGroup())[0]->fill(
-                QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+            shell_test::paintWhite(v);
         return v;
     }
     void CloseAll()

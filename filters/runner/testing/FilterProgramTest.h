@@ -21,6 +21,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/testing/ProgramStart.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/FilterHooks.h"
 #include "filters/runner/FilterIds.h"
@@ -63,13 +64,9 @@ protected:
 
     void SetUp() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+        program_start::clearProgramKey();
         fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
         setFilterHost(&host);
         FilterHost::setStepRecorder([this](int kind, const uint8_t* block, int size) {
             steps.push_back({kind, block ? std::vector<uint8_t>(block, block + size) : std::vector<uint8_t>(),
@@ -87,15 +84,10 @@ protected:
     void TearDown() override
     {
         FilterHost::setStepRecorder(nullptr);
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
+        program_start::endProgram(app);
         FilterCommandRegistry::instance().clear();
         resetRecords();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+        program_start::clearProgramKey();
     }
 
     DocImage& Image() { return view->GetDocument()->image; }

@@ -89,11 +89,11 @@ struct Recorder {
     }
 };
 
-PageProps grid(int across, int down)
+PageProps grid(int across, int down, int width = 400, int height = 300)
 {
     PageProps p;
-    p.width = 400;
-    p.height = 300;
+    p.width = width;
+    p.height = height;
     p.dpi = 72;
     p.sizeKind = 1;
     p.positionKind = 6;
@@ -153,9 +153,7 @@ TEST_F(SheetPrinterTest, BandedDriverDrawsEachBandWithinTheClipInBoundedStrips)
 {
     RecordingDC dc;
     Recorder rec;
-    PageProps p = grid(1, 1);
-    p.width = 4000;
-    p.height = 3000;
+    PageProps p = grid(1, 1, 4000, 3000);
     p.dpi = 300;
     dc.bandsLeft = {RECT{0, 0, 2380, 1700}, RECT{0, 1700, 2380, 3388}};
     SheetPrinter printer(dc, p, a4At300(), rec.renderer());
@@ -186,9 +184,7 @@ TEST_F(SheetPrinterTest, StopBetweenStripsAbortsTheDocument)
 {
     RecordingDC dc;
     Recorder rec;
-    PageProps p = grid(1, 1);
-    p.width = 4000;
-    p.height = 3000;
+    PageProps p = grid(1, 1, 4000, 3000);
     SheetPrinter printer(dc, p, a4At300(), rec.renderer());
     int asked = 0;
     printer.keepGoing = [&] { return ++asked < 2; };

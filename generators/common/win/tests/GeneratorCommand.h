@@ -16,6 +16,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
+#include "app/shell/testing/ProgramStart.h"
 #include "document/DocImage.h"
 #include "framework/TestSeams.h"
 
@@ -38,26 +39,17 @@ class GeneratorCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+        program_start::clearProgramKey();
         fw::test::Reset();
         Prepare();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
-        main = getMainFrame();
-        ASSERT_NE(main, nullptr);
+        ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
         Started();
     }
     void TearDown() override
     {
-        if (main && main->GetSafeHwnd())
-            main->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->settingsLoaded = false;
-        app->ExitInstance();
-        fw::test::Reset();
+        program_start::endProgram(app);
         Clear();
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brimlow");
+        program_start::clearProgramKey();
     }
     virtual void Prepare() {}
     virtual void Started() {}
@@ -66,10 +58,7 @@ protected:
     // A new document (File > New without its dialog) of w x h pixels.
     DocImage* newDocument(int w, int h)
     {
-        const int32_t block[8] = {w, h, 0, 0, 72, 0, 0, 0};
-        if (app->NewDocument(false, true, block, sizeof block) != 1)
-            return nullptr;
-        CTarvView* view = getActiveView();
+        CTarvView* view = program_start::newDocumentView(app, w, h);
         return view ? view->GetDocImage() : nullptr;
     }
     // Sends the menu command with the steps inside the dialog it opens.
