@@ -19,7 +19,16 @@ namespace {
 using books::UndoBook;
 using undotest::TempFolder;
 
-std::tm fixedTime() { return undotest::localTime(126, 2, 14, 9, 26); }
+std::tm fixedTime()
+{
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 2;
+    t.tm_mday = 14;
+    t.tm_hour = 9;
+    t.tm_min = 26;
+    return t;
+}
 
 struct ClockScope {
     ClockScope() : old(books::setUndoBookClock(&fixedTime)) {}

@@ -16,18 +16,6 @@
 
 namespace undotest {
 
-// A local time for the book's clock: years since 1900, months from 0.
-inline std::tm localTime(int year, int month, int day, int hour, int minute)
-{
-    std::tm t{};
-    t.tm_year = year;
-    t.tm_mon = month;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    return t;
-}
-
 class TempFolder {
 public:
     TempFolder()

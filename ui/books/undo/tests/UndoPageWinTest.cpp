@@ -22,7 +22,6 @@
 #include "ui/books/undo/TvkEleUndo.h"
 #include "ui/books/undo/UndoBookFolder.h"
 #include "ui/books/undo/UndoBookSnapshot.h"
-#include "ui/books/undo/tests/UndoBookTestFiles.h"
 
 namespace undo_page_win_test {
 
@@ -387,8 +386,15 @@ TEST_F(UndoPageWin, ADamagedSnapshotIsToldAndMakesNoDocument)
 // the shot with a baseline; the labels come from a fixed clock.
 TEST_F(UndoPageWin, RowsPaintAsTheBaselineShows)
 {
-    const books::LocalTimeSource before =
-        books::setUndoBookClock([] { return undotest::localTime(126, 11, 14, 9, 30); });
+    const books::LocalTimeSource before = books::setUndoBookClock([] {
+        std::tm t{};
+        t.tm_year = 126;
+        t.tm_mon = 11;
+        t.tm_mday = 14;
+        t.tm_hour = 9;
+        t.tm_min = 30;
+        return t;
+    });
     SnapDoc doc;
     page->SetDocument(&doc.image);
     page->OnShow();
