@@ -1,6 +1,22 @@
 # Sourced by the program's process-level runs: what more than one of them
 # does with the started program.
 # Needs: winerun, desktop, helper, program, out, main, fail.
+# TV_SMOKE_TRACE=FILE: every command of the run with its start time, to see
+# where the time goes (scripts/smoke-profile.sh sums it up).
+if [ -n "${TV_SMOKE_TRACE:-}" ]; then
+    exec {smoke_trace_fd}>"$TV_SMOKE_TRACE"
+    BASH_XTRACEFD=$smoke_trace_fd
+    PS4='+${EPOCHREALTIME} ${BASH_SOURCE[0]##*/}:${LINENO} ${FUNCNAME[0]:-main} '
+    set -x
+fi
+# Runs the part "$@" and logs its time: "smoke-time: NAME SECONDS".
+timed_part() {
+    local t0=${EPOCHREALTIME/./} t
+    "$@"
+    t=$(( ${EPOCHREALTIME/./} - t0 ))
+    printf 'smoke-time: %s %d.%01ds\n' "$1" $((t / 1000000)) $((t / 100000 % 10))
+}
+
 winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
 
 # The run's document tool (fixture documents and the sums of their pixels).

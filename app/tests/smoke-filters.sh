@@ -34,7 +34,7 @@ rm -f "$(dirname "$program")/Env/DialogPos.dat"
 convert -size 48x32 gradient:red-blue "$out/f.png" || fail "no image for the run"
 
 desktop="/desktop=tvfilters$$,1024x768"
-start_program "$out/f.png"
+timed_part start_program "$out/f.png"
 
 wait_closed() {
     local closed=""
@@ -962,26 +962,26 @@ tone_curve_checks() {
     echo "smoke-filters: the tone curve"
 }
 
-fixture_checks
-tone_curve_checks
-block_checks
-solids_glass_checks
-menu_shots
-value_dialog_shots
-artistic_checks
-deform_shots
-restart_checks
+timed_part fixture_checks
+timed_part tone_curve_checks
+timed_part block_checks
+timed_part solids_glass_checks
+timed_part menu_shots
+timed_part value_dialog_shots
+timed_part artistic_checks
+timed_part deform_shots
+timed_part restart_checks
 # Last: it leaves a document of its own open.
-hue_colour_checks
+timed_part hue_colour_checks
 # Parts of their own (smoke-filters-<part>.sh, a `<part>_checks` each), in
 # name order.
 for part in "$(dirname "$0")"/smoke-filters-*.sh; do
     [ -f "$part" ] || continue
     source "$part"
     name=$(basename "$part" .sh)
-    "${name#smoke-filters-}_checks"
+    timed_part "${name#smoke-filters-}_checks"
 done
 
 # The document was changed: leave it without saving.
-end_program discard
+timed_part end_program discard
 echo "smoke-filters: passed"
