@@ -43,9 +43,7 @@ timed_part start_program ""
 
 # The first open dialog of a fresh start lists the user's pictures folder
 # (else documents folder); its shot is kept.
-xdotool mousemove --window "$main" 120 8 click 1
-sleep 0.3
-xdotool key ctrl+o
+main_keys ctrl+o
 open_dialog=""
 for _ in $(seq 100); do
     open_dialog=$(xdotool search --name '^開く$' 2>/dev/null | head -1)
@@ -77,9 +75,7 @@ close_all_documents() {
     for _ in $(seq 10); do
         t=$(titles)
         [ -z "$t" ] && return 0
-        xdotool mousemove --window "$main" 120 8 click 1
-        sleep 0.2
-        xdotool key ctrl+w
+        main_keys ctrl+w
         sleep 0.5
         [ -n "$(boxes_of "$(state)")" ] && xdotool key n && sleep 0.3
     done
@@ -111,9 +107,7 @@ done
 [ "$titles" = "$want" ] || fail "open documents: \"$titles\", not both files"
 
 # Zooming in with the keys changes the active document's zoom text.
-xdotool mousemove --window "$main" 120 8 click 1
-sleep 0.3
-xdotool key ctrl+KP_Add
+main_keys ctrl+KP_Add
 for _ in $(seq 100); do
     titles=$(titles)
     grep -q '2:1)' <<<"$titles" && break
@@ -149,22 +143,6 @@ panel_shown shown || fail "the command panel did not show again after the tools"
 # A PNG made here is opened from the command line, saved as .qvf through
 # the library's save dialog driven by keys, reopened, and its pixels
 # compared with the PNG's.
-save_as_by_keys() {
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key alt+f
-    sleep 0.3
-    xdotool key a
-    sleep 2
-    # The name box holds the document's name: replace it.
-    xdotool key alt+n
-    sleep 0.2
-    xdotool key End
-    for _ in $(seq 12); do xdotool key BackSpace; done
-    xdotool type --delay 30 "$1"
-    sleep 0.2
-    xdotool key Return
-}
 png_qvf_round_trip() {
     rm -f "$out/c.qvf" "$out/c.ppm"
     convert -size 48x36 gradient:red-blue -depth 8 -type TrueColor "PNG24:$out/c.png" || fail "no image for the run"
@@ -252,9 +230,7 @@ filter_checks() {
     convert "$out/c.png" -negate "PNG24:$out/c-negative.png" || fail "no negative for the run"
     local sum
     sum=$(md5sum < "$out/c.qvf")
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key alt+l
+    main_keys alt+l
     sleep 0.5
     filter_menu_baseline
     xdotool key alt+l
@@ -349,8 +325,7 @@ panel_checks() {
         return 1
     }
     viewable() { xwininfo -id "$panel" | grep -q 'Map State: IsViewable'; }
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
+    main_click
     xdotool mousemove --window "$panel" 208 8 click 1
     panel_at 0 || fail "the dock button left the panel at x $x"
     xdotool mousemove 600 400
@@ -366,9 +341,7 @@ panel_checks() {
     xdotool mousemove --window "$panel" 254 8 click 1
     for _ in $(seq 30); do viewable || break; sleep 0.1; done
     viewable && fail "the hide button left the panel shown"
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key alt+v
+    main_keys alt+v
     sleep 0.3
     xdotool key t
     for _ in $(seq 30); do viewable && break; sleep 0.1; done
