@@ -50,8 +50,15 @@
 // anything else (answering 3 when it cannot): started by Wine directly, it
 // answers with its own status. With TV_HELPER_RAN=FILE in the environment
 // it first makes FILE.
+//   serve        answers one request a line from its input until the input
+//                ends or says "exit": the arguments above separated by tabs, "-" before
+//                them for a request whose messages go unsaid; "ready"
+//                first, then each request's status on a line of its own
+//                (a start of Wine costs more than most questions).
 #include <windows.h>
 #include <commctrl.h>
+#include <fcntl.h>
+#include <io.h>
 #include <psapi.h>
 
 #include <cstdio>
@@ -743,6 +750,57 @@ int answer(int argc, char** argv)
     return 2;
 }
 
+// The requests of "serve", each answered as a start of its own would be.
+int serve()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::vector<char> line(65536);
+    while (std::fgets(line.data(), int(line.size()), stdin)) {
+        std::string request(line.data());
+        while (!request.empty() && (request.back() == '\n' || request.back() == '\r'))
+            request.pop_back();
+        if (request == "exit")
+            break;
+        bool quiet = false;
+        if (request.compare(0, 2, "-\t") == 0) {
+            quiet = true;
+            request.erase(0, 2);
+        }
+        std::vector<std::string> fields{"helper"};
+        for (size_t at = 0;;) {
+            const size_t tab = request.find('\t', at);
+            fields.push_back(request.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos)
+                break;
+            at = tab + 1;
+        }
+        std::vector<char*> args;
+        for (std::string& field : fields)
+            args.push_back(field.data());
+        args.push_back(nullptr);
+        // What a start of its own would say on stderr goes unsaid when asked.
+        const int saved = quiet ? _dup(2) : -1;
+        if (saved >= 0) {
+            std::fflush(stderr);
+            const int none = _open("NUL", _O_WRONLY);
+            if (none >= 0) {
+                _dup2(none, 2);
+                _close(none);
+            }
+        }
+        const int status = answer(int(fields.size()), args.data());
+        if (saved >= 0) {
+            std::fflush(stderr);
+            _dup2(saved, 2);
+            _close(saved);
+        }
+        std::printf("%d\n", status);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -766,5 +824,7 @@ int main(int argc, char** argv)
         --argc;
         ++argv;
     }
+    if (argc == 2 && std::strcmp(argv[1], "serve") == 0)
+        return serve();
     return answer(argc, argv);
 }

@@ -21,10 +21,10 @@ docs_of() { sed -n 's/^doc: //p' <<<"$1" | sort; }
 # Waits for a message box; prints the state that shows it.
 wait_boxes() {
     local st=""
-    for _ in $(seq 40); do
+    for _ in $(seq 80); do
         st=$(state)
         [ -n "$(boxes_of "$st")" ] && break
-        sleep 0.2
+        sleep 0.1
     done
     echo "$st"
 }
@@ -43,12 +43,19 @@ answer_box() {
 # the documents are as before: one look with the File menu open.
 still_answers() {
     local what=$1 want=$2 st
-    sleep 0.5
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.2
-    xdotool key alt+f
-    sleep 0.3
-    st=$(state)
+    # The answered box goes first (a box still there, or another, shows in
+    # the look below).
+    for _ in $(seq 25); do
+        [ -z "$(boxes_of "$(state)")" ] && break
+        sleep 0.1
+    done
+    main_keys alt+f
+    # The look once the menu is open (or after 3 s).
+    for _ in $(seq 30); do
+        st=$(state)
+        grep -qx menu <<<"$st" && break
+        sleep 0.1
+    done
     xdotool key Escape
     sleep 0.1
     xdotool key Escape
@@ -111,8 +118,7 @@ bad_doc_open() {
     [ -n "$red" ] || fail "the bad-input round's document is not on the screen"
     read -r bad_doc_x bad_doc_y _ _ <<<"$red"
     choose_tool 1113 || fail "the helper could not send the brush"
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
+    main_click
     # Modified, with the file's pixels: a stroke undone.
     bad_doc_stroke 60 40 120
     main_keys ctrl+z
@@ -188,10 +194,8 @@ second_start_case() {
 dialog_case() {
     local what="$1 through the Open dialog" path=$2 text=$3 want st got
     want=${last_docs-$(docs_of "$(state)")}
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.2
-    xdotool key ctrl+o
-    sleep 1.5
+    main_keys ctrl+o
+    await_dialog '開く' "Ctrl+O"
     xdotool key alt+n
     sleep 0.2
     if [ "${4:-}" = paste ]; then
@@ -308,9 +312,7 @@ box_past_timeout_check() {
     answer_box "$what" "$got"
     local before
     before=$(titles | wc -l)
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.2
-    xdotool key ctrl+n
+    main_keys ctrl+n
     sleep 1.5
     # The new-document dialog: its defaults.
     xdotool key Return
@@ -378,9 +380,7 @@ idle_figure() {
     s1=$(cpu_ticks "$server")
     echo "smoke: idle over 10 s with one document: program $(( (p1 - p0) * 1000 / hz / 100 ))% of a core" \
         "(${p0}->${p1} ticks), Wine server $(( (${s1:-0} - ${s0:-0}) * 1000 / hz / 100 ))%"
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.2
-    xdotool key ctrl+w
+    main_keys ctrl+w
 }
 
 # A .qvf save into a folder that cannot be written (immutable: as root only
@@ -398,18 +398,7 @@ unwritable_save_check() {
     grep -q '^whole.png (' <<<"$(titles)" || { chattr -i "$dir"; fail "$what: whole.png did not open"; }
     local want
     want=$(docs_of "$(state)")
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key alt+f
-    sleep 0.3
-    xdotool key a
-    sleep 2
-    xdotool key alt+n
-    sleep 0.2
-    xdotool key End shift+Home
-    xdotool type --delay 5 "$(winpath "$dir")\\locked.qvf"
-    sleep 0.2
-    xdotool key Return
+    save_as_by_keys "$(winpath "$dir")\\locked.qvf" 5
     st=$(wait_boxes)
     chattr -i "$dir"
     got=$(boxes_of "$st")

@@ -10,15 +10,7 @@
 # Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail.
 
 # The saved document's sum line once it differs from the given one.
-sum_after_save() {
-    local before=$1 now=""
-    for _ in $(seq 50); do
-        now=$(qvf_tool sum "$fixture_win")
-        [ -n "$now" ] && [ "$now" != "$before" ] && break
-        sleep 0.2
-    done
-    echo "$now"
-}
+sum_after_save() { changed_sum "$fixture_win" "$1"; }
 
 # A tool id to the main frame through the helper, which writes a file once
 # the frame has taken it (the desktop's explorer returns before).
@@ -30,20 +22,9 @@ choose_tool() {
 # Tool box, command 33544) while the brush paints and the picture is cut
 # out, then shown again. Answers once the panel has the asked state.
 panel_shown() {
-    local panel want=$1
+    local panel
     panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$panel" ] || return 1
-    local now=hidden
-    xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown
-    [ "$now" = "$want" ] && return 0
-    helper_run command 33544
-    for _ in $(seq 50); do
-        now=hidden
-        xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown
-        [ "$now" = "$want" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    [ -n "$panel" ] && cmdpanel_reach "$panel" "$1"
 }
 
 brush_checks() {
@@ -142,17 +123,7 @@ brush_checks() {
     shot brush-final
     convert "$out/smoke-brush-final.png" -crop "$((bx - rx))x$((by - ry))+$rx+$ry" +repage "$out/brush-final.png" ||
         fail "cannot cut the image out of the screenshot"
-    local base
-    base="$(dirname "${BASH_SOURCE[0]}")/baselines/brush-painted.png"
-    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
-        mkdir -p "$(dirname "$base")" && cp "$out/brush-final.png" "$base"
-    fi
-    [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/brush-final.png")" ] ||
-        fail "the image on the screen has another size than the baseline"
-    local differ
-    differ=$(compare -metric AE -fuzz 10% "$base" "$out/brush-final.png" null: 2>&1)
-    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the screen differs from the baseline in $differ pixels"
+    match_baseline "$out/brush-final.png" brush-painted
 
     # The tool ids of the tool box reach the panel: the eraser takes the
     # middle of the line back, then the brush paints again.

@@ -1,7 +1,31 @@
 # Sourced by the program's process-level runs: what more than one of them
 # does with the started program.
 # Needs: winerun, desktop, helper, program, out, main, fail.
-winpath() { local p; p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1"); p="Z:$p"; echo "${p//\//\\}"; }
+# TV_SMOKE_TRACE=FILE: every command of the run with its start time, to see
+# where the time goes (scripts/smoke-profile.sh sums it up).
+if [ -n "${TV_SMOKE_TRACE:-}" ]; then
+    exec {smoke_trace_fd}>"$TV_SMOKE_TRACE"
+    BASH_XTRACEFD=$smoke_trace_fd
+    PS4='+${EPOCHREALTIME} ${BASH_SOURCE[0]##*/}:${LINENO} ${FUNCNAME[0]:-main} '
+    set -x
+fi
+exec {smoke_stderr}>&2
+# Runs the part "$@" and logs its time: "smoke-time: NAME SECONDS".
+timed_part() {
+    local t0=${EPOCHREALTIME/./} t
+    "$@"
+    t=$(( ${EPOCHREALTIME/./} - t0 ))
+    printf 'smoke-time: %s %d.%01ds\n' "$1" $((t / 1000000)) $((t / 100000 % 10))
+}
+
+winpath() {
+    local p=$1
+    # A plain absolute path needs no look at the disk (runs ask thousands).
+    [[ $p == /* && $p != *//* && $p != */. && $p != */./* && $p != */.. && $p != */../* && $p != */ ]] ||
+        p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+    p="Z:$p"
+    echo "${p//\//\\}"
+}
 
 # The run's document tool (fixture documents and the sums of their pixels).
 qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
@@ -11,10 +35,37 @@ qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2
 # its folder's Env, so runs go side by side with each other and with the
 # test programs, and none changes the build's program folder.
 own_program() {
-    export TV_WINEPREFIX="$out/wineprefix"
+    own_prefix "$out/wineprefix"
     rm -rf "$out/program"
     cp -a "$(dirname "$program")" "$out/program" || fail "no copy of the program folder"
     program="$out/program/$(basename "$program")"
+}
+
+# The prefix $1, a copy of the build tree's (ready before the tests start,
+# and made ready here otherwise): a start of Wine's own in a new prefix
+# costs a run 10 to 20 s of processor. The system files are linked, as no
+# program changes them; what Wine writes (registry, users) is copied.
+own_prefix() {
+    local tree f
+    tree=$(TV_WINEPREFIX="" bash "$winerun" --prefix "$program") || fail "no build tree prefix for $program"
+    TV_WINEPREFIX="$tree" bash "$winerun" --init || fail "the build tree's Wine prefix $tree cannot be made"
+    # A server left by a stopped run would go on serving the old files.
+    [ -f "$1/.tv-ready" ] && TV_WINEPREFIX="$1" bash "$winerun" --kill >/dev/null 2>&1
+    rm -rf "$1"
+    mkdir -p "$1/drive_c"
+    # The tree's test programs may add or remove files meanwhile: what a
+    # run needs is checked after the copy.
+    for f in "$tree"/* "$tree"/.[!.]* "$tree"/drive_c/*; do
+        case $f in
+        "$tree/drive_c") ;;
+        "$tree/drive_c/windows") cp -al "$f" "$1/drive_c/" ;;
+        "$tree/drive_c/"*) cp -a "$f" "$1/drive_c/" 2>/dev/null ;;
+        *) cp -a "$f" "$1/" ;;
+        esac
+    done
+    [ -f "$1/.tv-ready" ] && [ -f "$1/system.reg" ] && [ -f "$1/user.reg" ] && [ -d "$1/drive_c/windows/system32" ] &&
+        [ -d "$1/drive_c/users" ] || fail "the Wine prefix $1 was not copied from $tree"
+    export TV_WINEPREFIX="$1"
 }
 
 # The run's prefix as at a first start: Wine ready, the program's windows
@@ -39,6 +90,7 @@ start_program() {
         sleep 0.1
     done
     [ -n "$main" ] || fail "no main window"
+    helper_serve_start
     wait_no_splash
     sleep 1
 }
@@ -111,6 +163,19 @@ dialog_item_text() {
 # names first thing) has done nothing: it is started once more, and the run
 # says so; what a helper that ran answers always stands.
 helper_run() {
+    if [ -n "$helper_serve_pid" ]; then
+        case $1 in
+        # The end must not wait for the server's hold on the desktop.
+        close) helper_serve_stop ;;
+        # The clipboard's owner and a wait for the program's end stay a
+        # start's own.
+        run | clipread | clipboard) ;;
+        *)
+            helper_serve_request "$@"
+            return
+            ;;
+        esac
+    fi
     local name=${desktop#/desktop=} ran status try
     ran="$out/ran-$BASHPID-$RANDOM"
     for try in 1 2; do
@@ -124,6 +189,76 @@ helper_run() {
         echo "smoke: Wine did not start the helper for \"$1\" (status $status)" >&2
     done
     return "$status"
+}
+
+# While the program runs, one start of the helper answers the run's
+# questions and commands ("serve"): a start of Wine for each cost 0.1 to
+# 0.3 s, thousands of times a run. It is started from the run's own shell
+# once the program's window is there, and ended before the program is
+# asked to close (a helper on the desktop would keep the desktop, and with
+# it the program's Wine session, alive). Any failure of it fails the run.
+helper_serve_pid=""
+helper_serve_start() {
+    [ -z "$helper_serve_pid" ] && [ "$BASHPID" = "$$" ] || return 0
+    local name=${desktop#/desktop=} pipe="$out/helper-serve" line try
+    for try in 1 2; do
+        rm -f "$pipe.in" "$pipe.out"
+        mkfifo "$pipe.in" "$pipe.out" || fail "no pipes for the helper's server"
+        bash "$winerun" "$helper" "--desktop=${name%%,*}" serve <"$pipe.in" >"$pipe.out" &
+        helper_serve_pid=$!
+        exec {helper_serve_in}>"$pipe.in" {helper_serve_out}<"$pipe.out"
+        rm -f "$pipe.in" "$pipe.out"
+        line=""
+        read -r -t 60 -u "$helper_serve_out" line
+        [ "${line%$'\r'}" = ready ] && return 0
+        helper_serve_stop
+        echo "smoke: the helper's server did not start (it said \"$line\", $helper_serve_end)" >&2
+    done
+    fail "the helper's server did not start"
+}
+# Ends the server and says how in helper_serve_end. Programs started
+# meanwhile hold its input too: it is told to end rather than left to see
+# the input's end.
+helper_serve_stop() {
+    [ -n "$helper_serve_pid" ] && [ "$BASHPID" = "$$" ] || return 0
+    local status=0
+    kill -0 "$helper_serve_pid" 2>/dev/null && echo exit >&"$helper_serve_in"
+    exec {helper_serve_in}>&-
+    for _ in $(seq 200); do
+        kill -0 "$helper_serve_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$helper_serve_pid" 2>/dev/null && kill "$helper_serve_pid" && echo "smoke: the helper's server did not end: killed" >&2
+    wait "$helper_serve_pid" || status=$?
+    exec {helper_serve_out}<&-
+    helper_serve_pid=""
+    helper_serve_end="status $status"
+}
+# One request to the server; its status is the helper's. Arguments that a
+# line cannot carry, or that Wine's code page may give otherwise than
+# iconv's, go to a start of their own.
+helper_serve_request() {
+    local line status="" arg
+    for arg in "$@"; do
+        if [[ $arg == *[$'\t\n']* || $arg == *[〜～−－‖—¢£¬¦]* ]]; then
+            helper_serve_pid="" helper_run "$@"
+            return
+        fi
+    done
+    line=$(IFS=$'\t'; printf '%s' "$*")
+    [[ $line == *[![:ascii:]]* ]] && { line=$(iconv -f UTF-8 -t CP932 <<<"$line") || helper_serve_fail "\"$*\" is not CP932"; }
+    kill -0 "$helper_serve_pid" 2>/dev/null || helper_serve_fail "it has ended (asked \"$*\")"
+    printf '%s%s\n' "${helper_quiet:+-$'\t'}" "$line" >&"$helper_serve_in"
+    read -r -t 120 -u "$helper_serve_out" status || helper_serve_fail "no answer to \"$*\""
+    status=${status%$'\r'}
+    [[ $status =~ ^[0-9]+$ ]] || helper_serve_fail "it answered \"$status\" to \"$*\""
+    return "$status"
+}
+# A question asked inside $(...) has its output taken: the reason goes to
+# the run's own error output as well.
+helper_serve_fail() {
+    echo "smoke: the helper's server: $1" >&"$smoke_stderr"
+    fail "the helper's server: $1"
 }
 
 # Asks the helper a question whose answer is a file and prints the file as
@@ -141,10 +276,34 @@ helper_ask() {
         fi
     done
     [ -n "$placed" ] || args+=("$(winpath "$file")")
-    helper_run "${args[@]}" >/dev/null 2>&1 || code=$?
+    helper_quiet=1 helper_run "${args[@]}" >/dev/null 2>&1 || code=$?
     [ -f "$file" ] && cat "$file"
     rm -f "$file"
     return "$code"
+}
+
+# The helper's answer file to "$1 FILE $2..." (CR-less), with its status.
+helper_read() {   # what args...
+    local what=$1
+    shift
+    helper_ask "$what" @file "$@" | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
+# The screen rectangle of the shown panel control $1 ("left top right
+# bottom").
+panel_rect() {
+    helper_ask panel "$1" | tr -d '\r' | head -1
+    return "${PIPESTATUS[0]}"
+}
+
+# A white fixture document with corner markers, $1 (W $2, H $3), made by
+# the run's tool for $4 and opened: its Windows path in fixture_doc_win.
+open_fixture_document() {   # path W H what
+    rm -f "$1"
+    fixture_doc_win=$(winpath "$1")
+    qvf_tool make "$fixture_doc_win" "$2" "$3" >/dev/null
+    [ -s "$1" ] || fail "no fixture document for $4"
+    open_document "$1"
 }
 
 # Opens a document by a second start and waits for its window (the
@@ -160,18 +319,119 @@ open_document() {
     fail "$1 did not open"
 }
 
-# Ctrl+S to the main window; waits until the sum line of the saved document
-# (its Windows path $1; with "shown-" as $4 of what it shows) differs from
-# $2, else fails saying that $3 were not saved.
-save_until_changed() {   # document-path before what [shown-]
-    local now=""
-    main_keys ctrl+s
-    for _ in $(seq 50); do
-        now=$(qvf_tool "${4:-}sum" "$1")
-        [ -n "$now" ] && [ "$now" != "$2" ] && return 0
-        sleep 0.2
+# A save writes beside the document and renames: a file whose inode, size
+# or time changed has been replaced whole.
+file_stamp() { stat -c '%i %s %y' "$1" 2>/dev/null; }
+unix_path() { local p=${1#Z:}; echo "${p//\\//}"; }
+# The sum line of the saved document at the Windows path $1 ("shown-" as
+# $3: of what it shows) once it differs from $2; the last one read when it
+# did not in 20 s. It is read again only when the file has been replaced.
+changed_sum() {   # document-path before [shown-]
+    local file stamp="" now="" s
+    file=$(unix_path "$1")
+    for _ in $(seq 200); do
+        s=$(file_stamp "$file")
+        if [ "$s" != "$stamp" ]; then
+            now=$(qvf_tool "${3:-}sum" "$1")
+            [ -n "$now" ] && [ "$now" != "$2" ] && break
+            stamp=$s
+        fi
+        sleep 0.1
     done
-    fail "$3 were not saved"
+    echo "$now"
+}
+# Ctrl+S to the main window, then the sum line ("shown-" as $2: of what it
+# shows) of the document at the Windows path $1 once the save has replaced
+# it (after $3 tries of 0.1 s when it has not; 200).
+save_and_sum() {   # document-path [shown-] [tries]
+    save_replaced "$(unix_path "$1")" "${3:-200}"
+    qvf_tool "${2:-}sum" "$1"
+}
+# Ctrl+S to the main window; waits until the save has replaced the file $1
+# (a path here), for $2 tries of 0.1 s (200), else answers 1.
+save_replaced() {   # file [tries]
+    local stamp
+    stamp=$(file_stamp "$1")
+    main_keys ctrl+s
+    for _ in $(seq "${2:-200}"); do
+        [ "$(file_stamp "$1")" != "$stamp" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Ctrl+S to the main window; fails saying that $3 were not saved unless
+# the sum line of the saved document (its Windows path $1; with "shown-" as
+# $4 of what it shows) differs from $2.
+save_until_changed() {   # document-path before what [shown-]
+    [ "$(save_and_sum "$1" "${4:-}")" != "$2" ] || fail "$3 were not saved"
+}
+
+# File > Save As by keys: the name $1 typed (a key each $2 ms; 30) over
+# the name box's text, and Return.
+save_as_by_keys() {   # name [delay]
+    local active=""
+    main_keys alt+f
+    sleep 0.3
+    xdotool key a
+    for _ in $(seq 100); do
+        active=$(end_program_state | sed -n 's/^active: //p')
+        [[ $active == '#32770 '* ]] && break
+        sleep 0.1
+    done
+    [[ $active == '#32770 '* ]] || fail "File > Save As showed no dialog (active: $active)"
+    sleep 0.3
+    xdotool key alt+n
+    sleep 0.2
+    xdotool key End shift+Home
+    xdotool type --delay "${2:-30}" "$1"
+    sleep 0.2
+    xdotool key Return
+}
+
+# Pixels by which the screen (the pointer moved aside) differs from shot
+# $1 (whole-screen shots: a window's own picture keeps what an overlapping
+# dialog left).
+screen_differ() {
+    xdotool mousemove 1000 700
+    shot screen-now
+    local d
+    d=$(compare -metric AE -fuzz 10% "$out/smoke-$1.png" "$out/smoke-screen-now.png" null: 2>&1)
+    echo "${d%% *}"
+}
+# No selection of an earlier part (its moving outline would differ from
+# shot to shot), then shot $1 once the screen stays still for longer than
+# a step of such an outline; $2 says what waits for it.
+screen_settled() {   # shot what
+    local n=""
+    wait_menubar_enabled
+    main_keys Escape
+    xdotool mousemove 1000 700
+    for _ in $(seq 20); do
+        sleep 0.4
+        shot "$1"
+        sleep 0.6
+        n=$(screen_differ "$1")
+        [ "$n" -le 5 ] 2>/dev/null && return 0
+    done
+    fail "$2: the screen does not settle ($n pixels move)"
+}
+# "完了" has floated something over the document (the screen differs from
+# shot $1), and Ctrl+Z takes it away; $2 says what did it.
+pasted_and_undone() {   # shot what
+    screen_until "$1" -gt 50 || fail "$2: \"完了\" floated nothing over the document ($screen_n pixels changed)"
+    main_keys ctrl+z
+    screen_until "$1" -le 40 || fail "$2: Ctrl+Z did not give the document back ($screen_n pixels differ)"
+}
+# Waits up to 10 s until the pixels by which the screen differs from shot
+# $1 compare with $3 as the test operator $2 says; the last count in
+# screen_n.
+screen_until() {   # shot -gt|-le pixels
+    for _ in $(seq 50); do
+        sleep 0.2
+        screen_n=$(screen_differ "$1")
+        [ "$screen_n" "$2" "$3" ] 2>/dev/null && return 0
+    done
+    return 1
 }
 
 # Window > 重ねて表示: the document windows from the top left. A new window
@@ -184,9 +444,24 @@ cascade_documents() {
 
 # Keys to the main window: a click on its caption gives it the keyboard.
 main_keys() {
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
+    main_click
     xdotool key "$@"
+}
+# The click, and a wait (up to 1 s) until the program has made the main
+# window the active one. Clicks in a row go to two places of the caption
+# by turns: two at one place within the double-click time would maximise
+# the window.
+main_click() {
+    local active x=120
+    read -r x 2>/dev/null <"$out/caption-x"
+    [ "$x" = 120 ] && x=160 || x=120
+    echo "$x" >"$out/caption-x"
+    xdotool mousemove --window "$main" "$x" 8 click 1
+    for _ in $(seq 10); do
+        active=$(end_program_state | sed -n 's/^active: //p')
+        [[ $active == *' "Tarvelin'* && $active != '#32770 '* ]] && return 0
+        sleep 0.1
+    done
 }
 
 # The start-up picture takes the first key or button press while it shows
@@ -240,8 +515,9 @@ colour_box() {
 # Whether the command panel's window $1 is on the screen.
 cmdpanel_shown() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 
-# View > Tool box (33544) toggles the command panel $1 until it is $2.
-cmdpanel_to() {   # window shown|hidden
+# View > Tool box (33544) toggles the command panel $1 until it is $2;
+# answers 1 when it did not get there.
+cmdpanel_reach() {   # window shown|hidden
     local now i
     for i in $(seq 50); do
         now=hidden
@@ -250,8 +526,9 @@ cmdpanel_to() {   # window shown|hidden
         [ "$i" = 1 ] && helper_run command 33544
         sleep 0.1
     done
-    fail "the command panel is not $2"
+    return 1
 }
+cmdpanel_to() { cmdpanel_reach "$@" || fail "the command panel is not $2"; }
 
 # The fixture's red and blue corner markers on the screen, as "left top
 # right bottom" of the image between them (shots into $1 until both show);

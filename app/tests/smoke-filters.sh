@@ -34,7 +34,7 @@ rm -f "$(dirname "$program")/Env/DialogPos.dat"
 convert -size 48x32 gradient:red-blue "$out/f.png" || fail "no image for the run"
 
 desktop="/desktop=tvfilters$$,1024x768"
-start_program "$out/f.png"
+timed_part start_program "$out/f.png"
 
 wait_closed() {
     local closed=""
@@ -53,18 +53,9 @@ wait_closed() {
 }
 wait_render_done() { wait_menubar_enabled; }
 
-# Ctrl+S, then the document's pixel sum once the file has changed from $2
-# (or after a while when it has not).
-saved_sum() {
-    local doc=$1 before=$2 now=""
-    main_keys ctrl+s
-    for _ in $(seq 30); do
-        now=$(qvf_tool sum "$(winpath "$doc")")
-        [ -n "$now" ] && [ "$now" != "$before" ] && break
-        sleep 0.2
-    done
-    echo "$now"
-}
+# Ctrl+S, then the document's pixel sum once the save has replaced it (or
+# after $2 tries of 0.1 s when it has not).
+saved_sum() { save_and_sum "$(winpath "$1")" "" "${2:-200}"; }
 
 # A window's rectangle on the screen: "left top width height" (xdotool's
 # geometry counts the position twice without a window manager); the open
@@ -227,11 +218,10 @@ artistic_checks() {
     preview_follows_dial
     dialog_key Return
     wait_closed 'ｴﾝﾎﾞｽ'
-    embossed=$(saved_sum "$doc" "$original")
+    embossed=$(saved_sum "$doc")
     [ -n "$embossed" ] && [ "$embossed" != "$original" ] || fail "emboss with OK saved no change: \"$embossed\""
-    main_keys ctrl+z
-    sleep 0.3
-    [ "$(saved_sum "$doc" "$embossed")" = "$original" ] || fail "Ctrl+Z after emboss did not give the original pixels"
+    fx_undo
+    [ "$(saved_sum "$doc")" = "$original" ] || fail "Ctrl+Z after emboss did not give the original pixels"
     bytes=$(md5sum < "$doc")
     open_dialog 34146 '拡散'
     dialog_key Escape
@@ -244,7 +234,7 @@ artistic_checks() {
     preview_follows_slider
     dialog_key Escape
     wait_closed '拡散'
-    [ "$(saved_sum "$doc" "$original")" = "$original" ] || fail "a diffusion previewed and cancelled changed the pixels"
+    [ "$(saved_sum "$doc" 20)" = "$original" ] || fail "a diffusion previewed and cancelled changed the pixels"
 
     open_dialog 34145 'ｴﾝﾎﾞｽ'
     dialog_key Return
@@ -303,28 +293,10 @@ artistic_checks() {
 # (repeat "yes"), Ctrl+Z then Ctrl+G gives the pixels again (a dialog
 # reopens and is accepted) and Ctrl+Z with Ctrl+S gives the fixture back.
 fixture_checks() {
-    local doc="$out/fx.qvf" sum id repeat way
-    "$fixture" make "$out/fx-fixture.qvf" 96 64 || fail "no fixture for the filter commands"
-    "$fixture" pixels "$out/fx-fixture.qvf" "$out/fx-fixture.ppm" || fail "the fixture cannot be read"
-    cp "$out/fx-fixture.qvf" "$doc"
-    open_document "$doc"
-    sum=$(md5sum < "$doc")
+    local doc="$out/fx.qvf" id repeat way
+    fx_fixture_document fx
     while read -r id repeat way; do
-        "$fixture" apply "$out/fx-fixture.qvf" "$id" "$out/fx-want.qvf" || fail "the native engines refused $id"
-        "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-$id.ppm" || fail "no pixels for $id"
-        fx_run "$id" "$way"
-        sum=$(fx_saved "$doc" "$sum")
-        fx_same "$doc" "$out/fx-want-$id.ppm" "command $id"
-        main_keys ctrl+z
-        sleep 0.3
-        [ "$repeat" = yes ] || continue
-        fx_repeat "$way"
-        sum=$(fx_saved "$doc" "$sum")
-        fx_same "$doc" "$out/fx-want-$id.ppm" "Ctrl+Z, Ctrl+G after $id"
-        main_keys ctrl+z
-        sleep 0.3
-        sum=$(fx_saved "$doc" "$sum")
-        fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after $id"
+        fx_command fx "$doc" "$id" "$repeat" "$way"
     done <<'COMMANDS'
 34145 yes dialog ｴﾝﾎﾞｽ
 34146 no dialog 拡散
@@ -384,13 +356,10 @@ COMMANDS
     # one Ctrl+Z gives the fixture back.
     while read -r id title; do
         fx_run "$id" "dialog $title"
-        sum=$(fx_saved "$doc" "$sum")
+        fx_saved "$doc"
         "$fixture" pixels "$doc" "$out/fx-got.ppm" || fail "$title: the saved document cannot be read"
         cmp -s "$out/fx-fixture.ppm" "$out/fx-got.ppm" && fail "$title changed no saved pixel"
-        main_keys ctrl+z
-        sleep 0.3
-        sum=$(fx_saved "$doc" "$sum")
-        fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after $title"
+        fx_undone "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after $title"
     done <<'PATTERNS'
 34943 迷路
 34944 ｷﾞｻﾞｷﾞｻﾞ
@@ -408,18 +377,15 @@ PATTERNS
 # the save: one of them must give the saved pixels exactly. Ctrl+Z gives
 # the fixture back.
 block_checks() {
-    local doc="$out/fx.qvf" sum t0 t1 s matched=""
+    local doc="$out/fx.qvf" t0 t1 s matched=""
     dialog_shots 34180:mosaic-dialog:ﾓｻﾞｲｸ 34194:twist-dialog:ﾂｲｽﾄ 34195:patchwork-dialog:ﾊﾟｯﾁﾜｰｸ \
         34196:bead-dialog:ﾋﾞｰｽﾞ 34197:circle-dialog:ｻｰｸﾙ
-    sum=$(md5sum < "$doc")
     t0=$(date +%s)
     open_dialog 34193 'ﾀｲﾙ'
     dialog_shot tile-dialog
     dialog_key Return
     wait_closed 'ﾀｲﾙ'
-    sleep 1
-    wait_render_done
-    sum=$(fx_saved "$doc" "$sum")
+    fx_saved "$doc"
     t1=$(date +%s)
     "$fixture" pixels "$doc" "$out/fx-got.ppm" || fail "the tile: the saved document cannot be read"
     for ((s = t0; s <= t1; ++s)); do
@@ -431,10 +397,7 @@ block_checks() {
         fi
     done
     [ -n "$matched" ] || fail "the tile's saved pixels match no second from $t0 to $t1"
-    main_keys ctrl+z
-    sleep 0.3
-    sum=$(fx_saved "$doc" "$sum")
-    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the tile"
+    fx_undone "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the tile"
     echo "smoke-filters: the mosaic and block dialogs; the tile's pixels at second $matched"
     mosaic_pattern_checks
 }
@@ -445,12 +408,11 @@ block_checks() {
 # squares (what the first row of the fixture run compared) and one message
 # says so; a second run says nothing more.
 mosaic_pattern_checks() {
-    local doc="$out/fx.qvf" env sum type keys
+    local doc="$out/fx.qvf" env type keys
     env="$(dirname "$program")/Env"
     # A run stopped half-way leaves the file renamed.
     [ -f "$env/Grad.moz.away" ] && mv "$env/Grad.moz.away" "$env/Grad.moz"
     [ -f "$env/Grad.moz" ] && [ -f "$env/Polygon.moz" ] || fail "no pattern files in $env"
-    sum=$(md5sum < "$doc")
     for type in 6 5; do
         keys=End
         [ "$type" = 5 ] && keys="End Up"
@@ -462,12 +424,9 @@ mosaic_pattern_checks() {
         sleep 0.3
         dialog_key Return
         wait_closed 'ﾓｻﾞｲｸ'
-        sleep 1
-        wait_render_done
-        sum=$(fx_saved "$doc" "$sum")
+        fx_saved "$doc"
         fx_same "$doc" "$out/fx-want-mosaic$type.ppm" "mosaic type $type"
-        main_keys ctrl+z
-        sleep 0.3
+        fx_undo
     done
     # The message box has the main window's title: it is the new window of
     # that title.
@@ -487,40 +446,75 @@ mosaic_pattern_checks() {
     sleep 0.3
     xdotool key --window "$box" Return
     wait_closed 'ﾓｻﾞｲｸ'
-    sleep 1
-    wait_render_done
-    sum=$(fx_saved "$doc" "$sum")
+    fx_saved "$doc"
     fx_same "$doc" "$out/fx-want-34180.ppm" "mosaic type 6 without Grad.moz"
-    main_keys ctrl+z
-    sleep 0.3
+    fx_undo
     # Said once a run: a message would hold the dialog open.
     open_dialog 34180 'ﾓｻﾞｲｸ'
     dialog_key Return
     wait_closed 'ﾓｻﾞｲｸ'
-    sleep 1
-    wait_render_done
     [ "$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | sort)" = "$before" ] ||
         fail "the missing pattern file was reported twice"
-    sum=$(fx_saved "$doc" "$sum")
+    fx_saved "$doc"
     fx_same "$doc" "$out/fx-want-34180.ppm" "mosaic type 6 again without Grad.moz"
-    main_keys ctrl+z
-    sleep 0.3
+    fx_undo
     mv "$env/Grad.moz.away" "$env/Grad.moz"
     echo "smoke-filters: mosaic types 5 and 6 draw the shipped patterns; without Grad.moz squares and one message"
 }
 
+# The native tool's fixture $out/$1-fixture.qvf (96 x 64) with its pixels,
+# and a copy of it, $out/$1.qvf, opened.
+fx_fixture_document() {   # prefix
+    "$fixture" make "$out/$1-fixture.qvf" 96 64 || fail "no fixture for the $1 commands"
+    "$fixture" pixels "$out/$1-fixture.qvf" "$out/$1-fixture.ppm" || fail "the $1 fixture cannot be read"
+    cp "$out/$1-fixture.qvf" "$out/$1.qvf"
+    open_document "$out/$1.qvf"
+}
+# Command $3 run the way $5 on the document $2 made from the fixture
+# $out/$1-fixture.qvf: Ctrl+S, and the saved pixels equal the native
+# engines' ($out/$1-want-$3.ppm). With $4 "yes", Ctrl+Z then Ctrl+G gives
+# them again; then, and with $6 "undo", Ctrl+Z with Ctrl+S gives the
+# fixture's pixels back. Otherwise one Ctrl+Z is left unsaved.
+fx_command() {   # prefix document id repeat way [undo]
+    local pre="$out/$1" doc=$2 id=$3 repeat=$4 way=$5
+    "$fixture" apply "$pre-fixture.qvf" "$id" "$pre-want.qvf" || fail "the native engines refused $id"
+    "$fixture" pixels "$pre-want.qvf" "$pre-want-$id.ppm" || fail "no pixels for $id"
+    fx_run "$id" "$way"
+    fx_saved "$doc"
+    fx_same "$doc" "$pre-want-$id.ppm" "command $id"
+    if [ "$repeat" = yes ]; then
+        fx_undo
+        fx_repeat "$way"
+        fx_saved "$doc"
+        fx_same "$doc" "$pre-want-$id.ppm" "Ctrl+Z, Ctrl+G after $id"
+    elif [ "${6:-}" != undo ]; then
+        fx_undo
+        return 0
+    fi
+    fx_undone "$doc" "$pre-fixture.ppm" "Ctrl+Z after $id"
+}
+# Ctrl+Z, unsaved. A command the helper posts next would go before keys
+# still queued: they are given a moment.
+fx_undo() {
+    main_keys ctrl+z
+    sleep 0.3
+}
 # Runs command $1 the way $2 says: "id" (sent by its id), "keys K..." (the
 # Filter menu by keys), "dialog TITLE" (opened by its id, OK).
 fx_run() {
     local id=$1 way=$2
     case $way in
-    id) helper_run command "$id" || fail "command $id not sent" ;;
+    id)
+        helper_run command "$id" || fail "command $id not sent"
+        await_posted_render
+        ;;
     keys\ *)
         main_keys alt+l
         for key in ${way#keys }; do
             sleep 0.3
             xdotool key "$key"
         done
+        await_posted_render
         ;;
     dialog\ *)
         open_dialog "$id" "${way#dialog }"
@@ -535,6 +529,12 @@ fx_run() {
         wait_closed "${way#dialog }"
         ;;
     esac
+}
+# A command posted or keyed in is taken after the script's next look at the
+# program may already have been answered: its render is waited for after a
+# while. One closed by its dialog has greyed the menu bar before its window
+# went (wait_closed).
+await_posted_render() {
     sleep 1
     wait_render_done
 }
@@ -547,22 +547,17 @@ fx_repeat() {
         dialog_key Return
         wait_closed "${1#dialog }"
         ;;
+    *) await_posted_render ;;
     esac
-    sleep 1
-    wait_render_done
 }
-# Ctrl+S, then waits until the file differs from $2 and stays the same for
-# a moment (a larger file is still being written when it first differs).
-fx_saved() {
-    local doc=$1 before=$2 now="" last=""
-    main_keys ctrl+s
-    for _ in $(seq 100); do
-        now=$(md5sum < "$doc")
-        [ "$now" != "$before" ] && [ "$now" = "$last" ] && break
-        last=$now
-        sleep 0.2
-    done
-    echo "$now"
+# Ctrl+S, then waits until the save has replaced the document $1.
+fx_saved() { save_replaced "$1" || fail "Ctrl+S did not save $1"; }
+# Ctrl+Z and Ctrl+S: the document $1's pixels are those of $2 again ($3
+# says after what).
+fx_undone() {   # document pixels what
+    main_keys ctrl+z
+    fx_saved "$1"
+    fx_same "$1" "$2" "$3"
 }
 fx_same() {
     "$fixture" pixels "$1" "$out/fx-got.ppm" || fail "$3: the saved document cannot be read"
@@ -703,10 +698,7 @@ settled_dialog() {
 escape_dialog() {
     dialog_key Escape
     wait_closed "$1"
-    sleep 1
-    wait_render_done
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
+    main_click
 }
 # The tone, blur, photo and noise dialogs as they open on the fixture,
 # each against its baseline; then the pictures in other states: the zoom's
@@ -850,10 +842,9 @@ glass_changed_inside() {
 # selection only. A dialog cancelled after its preview leaves the saved
 # file byte for byte as it was.
 solids_glass_checks() {
-    local doc="$out/fx.qvf" sum bytes
+    local doc="$out/fx.qvf" bytes
     # What the previews' polls saw, for a failed run.
     rm -f "$out/preview-log.txt"
-    sum=$(md5sum < "$doc")
     "$fixture" apply "$out/fx-fixture.qvf" 34935 "$out/fx-want.qvf" || fail "the native engines refused the 3D geometry"
     "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-34935.ppm" || fail "no pixels for the 3D geometry"
     solids_shot=geometry-dialog solids_glass_open '3Dｼﾞｵﾒﾄﾘ' v g
@@ -861,38 +852,26 @@ solids_glass_checks() {
     sleep 0.5
     dialog_key Return
     wait_closed '3Dｼﾞｵﾒﾄﾘ'
-    sum=$(fx_saved "$doc" "$sum")
+    fx_saved "$doc"
     fx_same "$doc" "$out/fx-want-34935.ppm" "the 3D geometry"
-    main_keys ctrl+z
-    sleep 0.3
-    sum=$(fx_saved "$doc" "$sum")
-    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the 3D geometry"
+    fx_undone "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the 3D geometry"
     fx_repeat "dialog 3Dｼﾞｵﾒﾄﾘ"
-    sum=$(fx_saved "$doc" "$sum")
+    fx_saved "$doc"
     fx_same "$doc" "$out/fx-want-34935.ppm" "Ctrl+G after the 3D geometry"
-    main_keys ctrl+z
-    sleep 0.3
-    sum=$(fx_saved "$doc" "$sum")
-    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after Ctrl+G of the 3D geometry"
+    fx_undone "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after Ctrl+G of the 3D geometry"
 
     solids_shot=stainedglass-dialog solids_glass_open 'ｽﾃﾝﾄﾞｸﾞﾗｽ風' End Up Up Right s
     xdotool key --window "$dialog" alt+p
     sleep 0.5
     dialog_key Return
     wait_closed 'ｽﾃﾝﾄﾞｸﾞﾗｽ風'
-    sum=$(fx_saved "$doc" "$sum")
+    fx_saved "$doc"
     glass_changed_inside "$doc" "the stained glass"
-    main_keys ctrl+z
-    sleep 0.3
-    sum=$(fx_saved "$doc" "$sum")
-    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the stained glass"
+    fx_undone "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after the stained glass"
     fx_repeat "dialog ｽﾃﾝﾄﾞｸﾞﾗｽ風"
-    sum=$(fx_saved "$doc" "$sum")
+    fx_saved "$doc"
     glass_changed_inside "$doc" "Ctrl+G of the stained glass"
-    main_keys ctrl+z
-    sleep 0.3
-    sum=$(fx_saved "$doc" "$sum")
-    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after Ctrl+G of the stained glass"
+    fx_undone "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after Ctrl+G of the stained glass"
 
     bytes=$(md5sum < "$doc")
     for row in '3Dｼﾞｵﾒﾄﾘ:v g' 'ｽﾃﾝﾄﾞｸﾞﾗｽ風:End Up Up Right s'; do
@@ -900,8 +879,6 @@ solids_glass_checks() {
         solids_glass_open "${row%%:*}" ${row#*:}
         dialog_key Escape
         wait_closed "${row%%:*}"
-        sleep 1
-        wait_render_done
         main_keys ctrl+s
         sleep 1
         [ "$(md5sum < "$doc")" = "$bytes" ] || fail "the ${row%%:*} cancelled after its preview changed the saved file"
@@ -913,29 +890,10 @@ solids_glass_checks() {
 # native engines', Ctrl+G repeats the single hue, Ctrl+Z gives the fixture
 # back.
 hue_colour_checks() {
-    local doc="$out/hue.qvf" sum id repeat title
-    "$fixture" make "$out/hue-fixture.qvf" 96 64 || fail "no fixture for the hue commands"
-    "$fixture" pixels "$out/hue-fixture.qvf" "$out/hue-fixture.ppm" || fail "the hue fixture cannot be read"
-    cp "$out/hue-fixture.qvf" "$doc"
-    open_document "$doc"
-    sum=$(md5sum < "$doc")
+    local doc="$out/hue.qvf" id repeat title
+    fx_fixture_document hue
     while read -r id repeat title; do
-        "$fixture" apply "$out/hue-fixture.qvf" "$id" "$out/hue-want.qvf" || fail "the native engines refused $id"
-        "$fixture" pixels "$out/hue-want.qvf" "$out/hue-want-$id.ppm" || fail "no pixels for $id"
-        fx_run "$id" "dialog $title"
-        sum=$(fx_saved "$doc" "$sum")
-        fx_same "$doc" "$out/hue-want-$id.ppm" "command $id"
-        if [ "$repeat" = yes ]; then
-            main_keys ctrl+z
-            sleep 0.3
-            fx_repeat "dialog $title"
-            sum=$(fx_saved "$doc" "$sum")
-            fx_same "$doc" "$out/hue-want-$id.ppm" "Ctrl+Z, Ctrl+G after $id"
-        fi
-        main_keys ctrl+z
-        sleep 0.3
-        sum=$(fx_saved "$doc" "$sum")
-        fx_same "$doc" "$out/hue-fixture.ppm" "Ctrl+Z after $id"
+        fx_command hue "$doc" "$id" "$repeat" "dialog $title" undo
     done <<'COMMANDS'
 34085 yes 単一色相に変換
 34100 no 指定色
@@ -948,40 +906,36 @@ COMMANDS
 # table) and OK; the saved pixels equal the native engine's, and Ctrl+Z
 # with Ctrl+S gives the fixture back.
 tone_curve_checks() {
-    local doc="$out/fx.qvf" sum
+    local doc="$out/fx.qvf"
     "$fixture" apply "$out/fx-fixture.qvf" 34081 "$out/tc-want.qvf" || fail "the native engines refused 34081"
     "$fixture" pixels "$out/tc-want.qvf" "$out/tc-want.ppm" || fail "no pixels for 34081"
-    sum=$(md5sum < "$doc")
     fx_run 34081 'dialog ﾄｰﾝｶｰﾌﾞ/ﾚﾍﾞﾙ補正'
-    sum=$(fx_saved "$doc" "$sum")
+    fx_saved "$doc"
     fx_same "$doc" "$out/tc-want.ppm" "command 34081"
-    main_keys ctrl+z
-    sleep 0.3
-    sum=$(fx_saved "$doc" "$sum")
-    fx_same "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after 34081"
+    fx_undone "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after 34081"
     echo "smoke-filters: the tone curve"
 }
 
-fixture_checks
-tone_curve_checks
-block_checks
-solids_glass_checks
-menu_shots
-value_dialog_shots
-artistic_checks
-deform_shots
-restart_checks
+timed_part fixture_checks
+timed_part tone_curve_checks
+timed_part block_checks
+timed_part solids_glass_checks
+timed_part menu_shots
+timed_part value_dialog_shots
+timed_part artistic_checks
+timed_part deform_shots
+timed_part restart_checks
 # Last: it leaves a document of its own open.
-hue_colour_checks
+timed_part hue_colour_checks
 # Parts of their own (smoke-filters-<part>.sh, a `<part>_checks` each), in
 # name order.
 for part in "$(dirname "$0")"/smoke-filters-*.sh; do
     [ -f "$part" ] || continue
     source "$part"
     name=$(basename "$part" .sh)
-    "${name#smoke-filters-}_checks"
+    timed_part "${name#smoke-filters-}_checks"
 done
 
 # The document was changed: leave it without saving.
-end_program discard
+timed_part end_program discard
 echo "smoke-filters: passed"

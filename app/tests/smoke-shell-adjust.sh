@@ -16,10 +16,7 @@ adjust_titles() { helper_ask titles | tr -d '\r'; }
 
 adjust_checks() {
     local doc="$out/adjust.qvf" differ
-    rm -f "$doc"
-    qvf_tool make "$(winpath "$doc")" 160 120 >/dev/null
-    [ -s "$doc" ] || fail "no fixture document for the adjustment layer"
-    open_document "$doc"
+    open_fixture_document "$doc" 160 120 "the adjustment layer"
     adjust_shot before
 
     # The layer page's menu item for a brightness-contrast layer.

@@ -6,30 +6,6 @@
 # document is closed unsaved and the command panel left as it was.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-channels_helper() { helper_run "$@"; }
-
-channels_read() {   # what the helper is asked, after the file
-    local what=$1
-    shift
-    helper_ask "$what" @file "$@" | tr -d '\r'
-    return "${PIPESTATUS[0]}"
-}
-
-channels_panel_shown() { xwininfo -id "$channels_panel" | grep -q 'Map State: IsViewable'; }
-
-# View > Tool box (33544) toggles the command panel.
-channels_panel_to() {   # shown or hidden
-    local now i
-    for i in $(seq 50); do
-        now=hidden
-        channels_panel_shown && now=shown
-        [ "$now" = "$1" ] && return 0
-        [ "$i" = 1 ] && channels_helper command 33544
-        sleep 0.1
-    done
-    fail "the command panel is not $1"
-}
-
 channels_click_rect() {   # l t r b
     xdotool windowraise "$channels_panel"
     sleep 0.2
@@ -39,15 +15,15 @@ channels_click_rect() {   # l t r b
 
 channels_tab() {   # tab index, the page's list id
     local rect
-    rect=$(channels_read tab 1088 "$1") || fail "the book has no tab $1"
+    rect=$(helper_read tab 1088 "$1") || fail "the book has no tab $1"
     channels_click_rect $rect
-    channels_read window "$2" >/dev/null || fail "tab $1 did not show the list $2"
+    helper_read window "$2" >/dev/null || fail "tab $1 did not show the list $2"
 }
 
 # The page's menu button, then the menu's item by its place.
 channels_menu() {   # button id, downs
     local rect
-    rect=$(channels_read window "$1") || fail "no menu button $1"
+    rect=$(helper_read window "$1") || fail "no menu button $1"
     channels_click_rect $rect
     xdotool key --delay 80 $(printf 'Down %.0s' $(seq "$2")) Return
     sleep 0.6
@@ -56,7 +32,7 @@ channels_menu() {   # button id, downs
 # The list's first rows as they show (the panel raised over the main window).
 channels_list_shot() {   # list id, rows, name
     local l t r b h
-    read -r l t r b <<<"$(channels_read window "$1")" || fail "no list $1"
+    read -r l t r b <<<"$(helper_read window "$1")" || fail "no list $1"
     h=$((37 * $2 + 1))
     [ "$h" -le $((b - t)) ] || h=$((b - t))
     xdotool windowraise "$channels_panel"
@@ -72,19 +48,16 @@ channels_checks() {
     channels_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$channels_panel" ] || fail "no command panel"
     local was=hidden
-    channels_panel_shown && was=shown
-    rm -f "$out/channels-fixture.qvf"
-    qvf_tool make "$(winpath "$out/channels-fixture.qvf")" 120 90
-    [ -s "$out/channels-fixture.qvf" ] || fail "no channels fixture"
-    open_document "$out/channels-fixture.qvf"
-    channels_panel_to shown
+    cmdpanel_shown "$channels_panel" && was=shown
+    open_fixture_document "$out/channels-fixture.qvf" 120 90 "the channels"
+    cmdpanel_to "$channels_panel" shown
 
     # Record the whole-image selection; the page lists it.
     main_keys ctrl+a
     sleep 0.3
     channels_tab 2 1393
     channels_menu 1390 1
-    channels_read window 1393 1816 >/dev/null || fail "\"記録\" showed no name box"
+    helper_read window 1393 1816 >/dev/null || fail "\"記録\" showed no name box"
     channels_list_shot 1393 1 channels-selection-page
     # Dropped, then recalled: the selection is back, so "記録" works again.
     main_keys Escape
@@ -98,7 +71,7 @@ channels_checks() {
     channels_menu 1370 1
     # Scrolled two rows down by the bar's lower arrow: the mask's row shows.
     local l t r b
-    read -r l t r b <<<"$(channels_read window 1374)" || fail "no scroll bar beside the channel list"
+    read -r l t r b <<<"$(helper_read window 1374)" || fail "no scroll bar beside the channel list"
     xdotool windowraise "$channels_panel"
     for _ in 1 2; do
         xdotool mousemove "$(((l + r) / 2))" "$((b - 6))" click 1
@@ -115,7 +88,7 @@ channels_checks() {
         grep -qF 'box: ' <<<"$(end_program_state)" && break
         sleep 0.1
     done
-    channels_helper answer 7
+    helper_run answer 7
     sleep 0.5
-    channels_panel_to "$was"
+    cmdpanel_to "$channels_panel" "$was"
 }

@@ -47,19 +47,7 @@ colour_checks() {
     [ -n "$panel" ] || fail "no command panel"
     # View > Tool box (33544) hides a shown panel and shows it again on top
     # of the main window.
-    colour_panel_to() {
-        local now=hidden
-        xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown
-        [ "$now" = "$1" ] && return 0
-        helper_run command 33544
-        for _ in $(seq 50); do
-            now=hidden
-            xwininfo -id "$panel" | grep -q 'Map State: IsViewable' && now=shown
-            [ "$now" = "$1" ] && return 0
-            sleep 0.1
-        done
-        return 1
-    }
+    colour_panel_to() { cmdpanel_reach "$panel" "$1"; }
     colour_panel_to hidden || fail "the command panel does not hide"
     colour_panel_to shown || fail "the command panel does not show"
     sleep 0.5

@@ -5,36 +5,6 @@
 # it was found on, the tone view and the command panel to how they were.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-colourpages_helper() { helper_run "$@"; }
-
-colourpages_read() {   # what the helper is asked, after the file
-    local what=$1
-    shift
-    helper_ask "$what" @file "$@" | tr -d '\r'
-    return "${PIPESTATUS[0]}"
-}
-
-# The screen rectangle of the shown panel control $1 ("left top right bottom").
-colourpages_control() {
-    helper_ask panel "$1" | tr -d '\r' | head -1
-    return "${PIPESTATUS[0]}"
-}
-
-colourpages_panel_shown() { xwininfo -id "$colourpages_panel" | grep -q 'Map State: IsViewable'; }
-
-# View > Tool box (33544) toggles the command panel.
-colourpages_panel_to() {   # shown or hidden
-    local now i
-    for i in $(seq 50); do
-        now=hidden
-        colourpages_panel_shown && now=shown
-        [ "$now" = "$1" ] && return 0
-        [ "$i" = 1 ] && colourpages_helper command 33544
-        sleep 0.1
-    done
-    fail "the command panel is not $1"
-}
-
 colourpages_click() {   # l t r b
     xdotool windowraise "$colourpages_panel"
     sleep 0.2
@@ -46,15 +16,15 @@ colourpages_click() {   # l t r b
 
 colourpages_tab() {   # tab index, a control of its page
     local rect
-    rect=$(colourpages_read tab 1845 "$1") || fail "the colour box has no tab $1"
+    rect=$(helper_read tab 1845 "$1") || fail "the colour box has no tab $1"
     colourpages_click $rect
-    colourpages_control "$2" >/dev/null || fail "the colour box's tab $1 did not show the control $2"
+    panel_rect "$2" >/dev/null || fail "the colour box's tab $1 did not show the control $2"
 }
 
 # Control $1 (or the whole box, 1845) as it shows, cut out as $2.
 colourpages_cut() {   # id, name
     local l t r b
-    read -r l t r b <<<"$(colourpages_control "$1")"
+    read -r l t r b <<<"$(panel_rect "$1")"
     [ -n "$b" ] || fail "no control $1 in the colour box"
     [ "$r" -le 1018 ] || r=1018
     xdotool windowraise "$colourpages_panel"
@@ -68,13 +38,13 @@ colourpages_checks() {
     colourpages_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$colourpages_panel" ] || fail "no command panel"
     local was=hidden
-    colourpages_panel_shown && was=shown
-    colourpages_panel_to shown
+    cmdpanel_shown "$colourpages_panel" && was=shown
+    cmdpanel_to "$colourpages_panel" shown
     # The tab the box shows: the page whose control is shown (the swatches
     # have none of their own).
     local found=0 tab
     for tab in 1:1150 2:1852 3:1180 4:1203; do
-        colourpages_control "${tab#*:}" >/dev/null && found=${tab%%:*} && break
+        panel_rect "${tab#*:}" >/dev/null && found=${tab%%:*} && break
     done
 
     colourpages_cut 1132 colourpages-tone-before
@@ -83,15 +53,15 @@ colourpages_checks() {
     # The preview runs between the panel's colours, which earlier parts set:
     # it is blanked for the comparison.
     local bl bt pl pt pr pb
-    read -r bl bt _ _ <<<"$(colourpages_control 1845)"
-    read -r pl pt pr pb <<<"$(colourpages_control 1180)"
+    read -r bl bt _ _ <<<"$(panel_rect 1845)"
+    read -r pl pt pr pb <<<"$(panel_rect 1180)"
     [ -n "$pb" ] || fail "no gradient preview"
     mogrify -fill black -draw "rectangle $((pl - bl)),$((pt - bt)) $((pr - bl - 1)),$((pb - bt - 1))" \
         "$out/colourpages-gradient.png" || fail "cannot blank the gradient preview"
     match_baseline "$out/colourpages-gradient.png" colourpages-gradient 60
     colourpages_cut 1180 colourpages-preview-first
     local rect
-    rect=$(colourpages_control 1182) || fail "no second direction button"
+    rect=$(panel_rect 1182) || fail "no second direction button"
     colourpages_click $rect
     colourpages_cut 1180 colourpages-preview-second
     local differ
@@ -99,7 +69,7 @@ colourpages_checks() {
         "$out/colourpages-preview-second.png" null: 2>&1)
     [ "${differ%% *}" -gt 100 ] 2>/dev/null || fail "the direction button did not change the preview ($differ)"
     echo "smoke-shell: a gradient direction changed the preview in $differ pixels"
-    rect=$(colourpages_control 1181) || fail "no first direction button"
+    rect=$(panel_rect 1181) || fail "no first direction button"
     colourpages_click $rect
     colourpages_cut 1180 colourpages-preview-back
     differ=$(compare -metric AE -fuzz 10% "$out/colourpages-preview-first.png" \
@@ -119,12 +89,12 @@ colourpages_checks() {
     colourpages_cut 1132 colourpages-tone-end
     differ=$(compare -metric AE -fuzz 10% "$out/colourpages-tone-before.png" "$out/colourpages-tone-end.png" null: 2>&1)
     if [ "${differ%% *}" -gt 20 ] 2>/dev/null; then
-        rect=$(colourpages_control 1132) || fail "no tone view"
+        rect=$(panel_rect 1132) || fail "no tone view"
         colourpages_click $rect
         colourpages_cut 1132 colourpages-tone-end
         differ=$(compare -metric AE -fuzz 10% "$out/colourpages-tone-before.png" \
             "$out/colourpages-tone-end.png" null: 2>&1)
         [ "${differ%% *}" -le 20 ] 2>/dev/null || fail "the tone view is not as it was ($differ)"
     fi
-    colourpages_panel_to "$was"
+    cmdpanel_to "$colourpages_panel" "$was"
 }

@@ -26,18 +26,8 @@ doc_wait_gone() {
     fail "the dialog \"$1\" did not close"
 }
 
-# Saves with Ctrl+S and answers the fixture's sum line once it changed.
-doc_save() {
-    local before now=""
-    before=$(qvf_tool sum "$doc_fixture_win")
-    main_keys ctrl+s
-    for _ in $(seq 100); do
-        now=$(qvf_tool sum "$doc_fixture_win")
-        [ -n "$now" ] && [ "$now" != "$before" ] && break
-        sleep 0.2
-    done
-    echo "$now"
-}
+# Saves with Ctrl+S and answers the fixture's sum line once it is saved.
+doc_save() { save_and_sum "$doc_fixture_win"; }
 
 # The colour at x y of the saved fixture, as #RRGGBB.
 doc_pixel() {
@@ -77,11 +67,8 @@ doc_checks() {
     doc_new_document
 
     local fixture="$out/doc-fixture.qvf" sum px
-    rm -f "$fixture"
-    qvf_tool make "$(winpath "$fixture")" 900 700
-    [ -s "$fixture" ] || fail "no fixture document"
-    doc_fixture_win=$(winpath "$fixture")
-    open_document "$fixture"
+    open_fixture_document "$fixture" 900 700 "the document part"
+    doc_fixture_win=$fixture_doc_win
 
     # Image size 800 x 600, anchored bottom right by the arrow keys.
     main_keys alt+d

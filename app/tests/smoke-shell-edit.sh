@@ -31,15 +31,10 @@ edit_clipboard() {
     [ -s "$1" ] || fail "$2: the helper read no bitmap from the clipboard"
 }
 
-# Ctrl+S, then the saved document's pixels in $1 once its sum differs from $2.
+# Ctrl+S, then the saved document's pixels in $1, which must differ from the sum $2.
 edit_save() {
-    local now=""
-    main_keys ctrl+s
-    for _ in $(seq 50); do
-        now=$(qvf_tool sum "$edit_doc_win")
-        [ -n "$now" ] && [ "$now" != "$2" ] && break
-        sleep 0.2
-    done
+    local now
+    now=$(save_and_sum "$edit_doc_win")
     [ "$now" != "$2" ] || fail "Ctrl+S saved no change"
     bash "$winerun" "$pixels" "$edit_doc_win" "$(winpath "$1")" >/dev/null 2>&1 || fail "the saved document cannot be read"
     edit_sum=$now

@@ -4,15 +4,6 @@
 # over the document and Ctrl+Z giving the document back; then the gradation
 # editor the same way ("次へ(&N)>", "完了"). Leaves the program running.
 
-# Pixels by which the screen differs from shot $1.
-generators_differ() {
-    xdotool mousemove 1000 700
-    shot generators-now
-    local d
-    d=$(compare -metric AE -fuzz 10% "$out/smoke-$1.png" "$out/smoke-generators-now.png" null: 2>&1)
-    echo "${d%% *}"
-}
-
 # Waits until the open dialog's picture stops changing (the preview refines
 # in timer slices), leaving the last shot in $out/$1.png.
 generators_still_dialog() {
@@ -36,37 +27,8 @@ generators_wait_gone() {
     fail "the dialog \"$1\" stayed open"
 }
 
-# "完了" has floated something over the document, and Ctrl+Z takes it away.
-generators_pasted_and_undone() {
-    local n pasted=0 back=0
-    for _ in $(seq 50); do
-        sleep 0.2
-        n=$(generators_differ generators-before)
-        [ "$n" -gt 50 ] 2>/dev/null && pasted=1 && break
-    done
-    [ "$pasted" = 1 ] || fail "$1: \"完了\" floated nothing over the document ($n pixels changed)"
-    main_keys ctrl+z
-    for _ in $(seq 50); do
-        sleep 0.2
-        n=$(generators_differ generators-before)
-        [ "$n" -le 40 ] 2>/dev/null && back=1 && break
-    done
-    [ "$back" = 1 ] || fail "$1: Ctrl+Z did not give the document back ($n pixels differ)"
-}
-
 generators_checks() {
-    local n
-    wait_menubar_enabled
-    main_keys Escape
-    xdotool mousemove 1000 700
-    for _ in $(seq 20); do
-        sleep 0.4
-        shot generators-before
-        sleep 0.6
-        n=$(generators_differ generators-before)
-        [ "$n" -le 5 ] 2>/dev/null && break
-    done
-    [ "$n" -le 5 ] 2>/dev/null || fail "generators: the screen does not settle ($n pixels move)"
+    screen_settled generators-before generators
 
     open_dialog 34990 "ﾌﾗｸﾀﾙ"
     xdotool mousemove 1000 700
@@ -77,7 +39,7 @@ generators_checks() {
     match_baseline "$out/fractal-dialog.png" fractal-dialog
     dialog_key Return
     generators_wait_gone "ﾌﾗｸﾀﾙ"
-    generators_pasted_and_undone fractal
+    pasted_and_undone generators-before fractal
 
     open_dialog 34991 "ｸﾞﾗﾃﾞｰｼｮﾝ"
     helper_run item "ｸﾞﾗﾃﾞｰｼｮﾝ" 3384 click ||
@@ -86,5 +48,5 @@ generators_checks() {
     helper_run item "ｸﾞﾗﾃﾞｰｼｮﾝ" 3384 click ||
         fail "gradation: \"完了\" was not clicked"
     generators_wait_gone "ｸﾞﾗﾃﾞｰｼｮﾝ"
-    generators_pasted_and_undone gradation
+    pasted_and_undone generators-before gradation
 }

@@ -22,17 +22,8 @@ patterns_shot() {
 # The text and check state of control $1 of the open dialog.
 patterns_item() { helper_ask item "$dialog_title" "$1" get | tr -d '\r'; }
 
-# Ctrl+S, then the saved document's "W H hash dark" once it differs from $1.
-patterns_save() {
-    local now=""
-    main_keys ctrl+s
-    for _ in $(seq 50); do
-        now=$(qvf_tool sum "$patterns_doc_win")
-        [ -n "$now" ] && [ "$now" != "$1" ] && break
-        sleep 0.2
-    done
-    echo "$now"
-}
+# Ctrl+S, then the saved document's "W H hash dark" once it is saved.
+patterns_save() { save_and_sum "$patterns_doc_win"; }
 
 # The spread dialog (230 x 132 units): scale 20 typed, then its dial
 # (centre 126,70) pressed up and to the right of the centre and released.
@@ -75,12 +66,9 @@ patterns_checks() {
     done
 
     local doc="$out/patterns.qvf" original mazed bytes
-    rm -f "$doc"
-    qvf_tool make "$(winpath "$doc")" 160 120 >/dev/null
-    [ -s "$doc" ] || fail "no fixture document for the pattern filters"
-    patterns_doc_win=$(winpath "$doc")
+    open_fixture_document "$doc" 160 120 "the pattern filters"
+    patterns_doc_win=$fixture_doc_win
     original=$(qvf_tool sum "$patterns_doc_win")
-    open_document "$doc"
 
     open_dialog 34943 迷路
     [ "$(patterns_item 3546 | tail -1)" = "check 0" ] || fail "the maze opened with 描画色のみ使用する checked"
@@ -90,11 +78,11 @@ patterns_checks() {
     sleep 1
     dialog_key Return
     patterns_wait_gone 迷路
-    mazed=$(patterns_save "$original")
+    mazed=$(patterns_save)
     [ -n "$mazed" ] && [ "$mazed" != "$original" ] || fail "the maze with OK saved no change: \"$mazed\""
     [ "$(cut -d' ' -f1-2 <<<"$mazed")" = "160 120" ] || fail "the maze changed the document's size: \"$mazed\""
     main_keys ctrl+z
-    [ "$(patterns_save "$mazed")" = "$original" ] || fail "one Ctrl+Z after the maze did not give the original pixels"
+    [ "$(patterns_save)" = "$original" ] || fail "one Ctrl+Z after the maze did not give the original pixels"
     # The repeat command reopens the maze with what was accepted.
     open_dialog 34049 迷路
     [ "$(patterns_item 3546 | tail -1)" = "check 1" ] || fail "Ctrl+G reopened the maze without 描画色のみ使用する"

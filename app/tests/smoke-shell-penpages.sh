@@ -7,36 +7,6 @@
 # on its view and the box is back on its first tab.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-penpages_helper() { helper_run "$@"; }
-
-penpages_read() {   # what the helper is asked, after the file
-    local what=$1
-    shift
-    helper_ask "$what" @file "$@" | tr -d '\r'
-    return "${PIPESTATUS[0]}"
-}
-
-# The screen rectangle of the shown panel control $1 ("left top right bottom").
-penpages_control() {
-    helper_ask panel "$1" | tr -d '\r' | head -1
-    return "${PIPESTATUS[0]}"
-}
-
-penpages_panel_shown() { xwininfo -id "$penpages_panel" | grep -q 'Map State: IsViewable'; }
-
-# View > Tool box (33544) toggles the command panel.
-penpages_panel_to() {   # shown or hidden
-    local now i
-    for i in $(seq 50); do
-        now=hidden
-        penpages_panel_shown && now=shown
-        [ "$now" = "$1" ] && return 0
-        [ "$i" = 1 ] && penpages_helper command 33544
-        sleep 0.1
-    done
-    fail "the command panel is not $1"
-}
-
 # Makes tool $1 the panel's tool (a tool command to the main window).
 penpages_tool() {
     helper_ask tool "$1" >/dev/null || fail "the helper could not choose the tool $1"
@@ -56,16 +26,16 @@ penpages_click() {   # x y
 # shows (a tab scrolled out has no rectangle).
 penpages_tab() {   # tab index, a control of its page
     local wl wt wr wb l t r b i
-    read -r wl wt wr wb <<<"$(penpages_read window 1005)"
+    read -r wl wt wr wb <<<"$(helper_read window 1005)"
     [ -n "$wb" ] || fail "no pen box tabs"
     for i in 1 2 3; do penpages_click $((wr - 26)) $((wt + 9)); done
     for i in 1 2 3 4; do
         l="" t="" r="" b=""
-        read -r l t r b <<<"$(penpages_read tab 1005 "$1")"
+        read -r l t r b <<<"$(helper_read tab 1005 "$1")"
         if [ -n "$b" ] && [ $((l + 12)) -lt $((wr - 38)) ]; then
             [ "$r" -le $((wr - 38)) ] || r=$((wr - 38))
             penpages_click $(((l + r) / 2)) $(((t + b) / 2))
-            penpages_control "$2" >/dev/null || fail "tab $1 did not show the control $2"
+            panel_rect "$2" >/dev/null || fail "tab $1 did not show the control $2"
             return 0
         fi
         penpages_click $((wr - 11)) $((wt + 9))
@@ -76,7 +46,7 @@ penpages_tab() {   # tab index, a control of its page
 # The pen box as it shows, against a baseline.
 penpages_shot() {   # name
     local l t r b
-    read -r l t r b <<<"$(penpages_read window 1005)"
+    read -r l t r b <<<"$(helper_read window 1005)"
     [ -n "$b" ] || fail "no pen box"
     xdotool windowraise "$penpages_panel"
     sleep 0.3
@@ -91,7 +61,7 @@ penpages_shot() {   # name
 # The tool box's tone view as it shows.
 penpages_tone() {   # name
     local l t r b
-    read -r l t r b <<<"$(penpages_control 1132)"
+    read -r l t r b <<<"$(panel_rect 1132)"
     [ -n "$b" ] || fail "no tone view"
     xdotool windowraise "$penpages_panel"
     sleep 0.3
@@ -104,8 +74,8 @@ penpages_checks() {
     penpages_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$penpages_panel" ] || fail "no command panel"
     local was=hidden
-    penpages_panel_shown && was=shown
-    penpages_panel_to shown
+    cmdpanel_shown "$penpages_panel" && was=shown
+    cmdpanel_to "$penpages_panel" shown
     penpages_tool 1113
 
     # The sample page; its second cell becomes the panel's tone.
@@ -113,7 +83,7 @@ penpages_checks() {
     penpages_shot penpages-sample
     penpages_tone penpages-tone-before
     local l t r b
-    read -r l t r b <<<"$(penpages_control 1291)"
+    read -r l t r b <<<"$(panel_rect 1291)"
     [ -n "$b" ] || fail "no second sample cell"
     penpages_click $(((l + r) / 2)) $(((t + b) / 2))
     penpages_tone penpages-tone-after
@@ -134,10 +104,10 @@ penpages_checks() {
     penpages_tool 1113
     penpages_tab 0 1210
     # A click on the tone view switches the tone off again.
-    read -r l t r b <<<"$(penpages_control 1132)"
+    read -r l t r b <<<"$(panel_rect 1132)"
     penpages_click $(((l + r) / 2)) $(((t + b) / 2))
     penpages_tone penpages-tone-end
     differ=$(compare -metric AE -fuzz 10% "$out/penpages-tone-before.png" "$out/penpages-tone-end.png" null: 2>&1)
     [ "${differ%% *}" -le 20 ] 2>/dev/null || fail "the tone view did not switch off ($differ)"
-    penpages_panel_to "$was"
+    cmdpanel_to "$penpages_panel" "$was"
 }

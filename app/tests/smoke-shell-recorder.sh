@@ -9,22 +9,12 @@
 # are found by control id.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-recorder_helper() { helper_run "$@"; }
-
-# The helper's answer file, once written.
-recorder_read() {   # what the helper is asked, after the file
-    local what=$1
-    shift
-    helper_ask "$what" @file "$@" | tr -d '\r'
-    return "${PIPESTATUS[0]}"
-}
-
 # A click in the middle of the program's shown window reached by these
 # control ids (see the helper's "window").
 recorder_click() {   # what it is, ids...
     local name=$1 rect l t r b
     shift
-    rect=$(recorder_read window "$@") || fail "no shown $name ($*)"
+    rect=$(helper_read window "$@") || fail "no shown $name ($*)"
     read -r l t r b <<<"$rect"
     xdotool windowraise "$recorder_panel"
     sleep 0.2
@@ -32,33 +22,20 @@ recorder_click() {   # what it is, ids...
     sleep 0.4
 }
 
-# View > Tool box (33544) shows a hidden panel and hides a shown one.
-recorder_panel_to() {   # shown or hidden
-    local now i
-    for i in $(seq 50); do
-        now=hidden
-        xwininfo -id "$recorder_panel" | grep -q 'Map State: IsViewable' && now=shown
-        [ "$now" = "$1" ] && return 0
-        [ "$i" = 1 ] && recorder_helper command 33544
-        sleep 0.1
-    done
-    fail "the command panel is not $1"
-}
-
 # The command panel and the book's recorder tab, clicked where the tab
 # strip says its fifth tab lies.
 recorder_show_page() {
     recorder_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
     [ -n "$recorder_panel" ] || fail "no command panel"
-    recorder_panel_to shown
+    cmdpanel_to "$recorder_panel" shown
     local rect l t r b
-    rect=$(recorder_read tab 1088 4) || fail "the book has no recorder tab"
+    rect=$(helper_read tab 1088 4) || fail "the book has no recorder tab"
     read -r l t r b <<<"$rect"
     xdotool windowraise "$recorder_panel"
     sleep 0.2
     xdotool mousemove "$(((l + r) / 2))" "$(((t + b) / 2))" click 1
     sleep 0.5
-    recorder_read window 1848 >/dev/null || fail "a click on the recorder tab did not show the recorder page"
+    helper_read window 1848 >/dev/null || fail "a click on the recorder tab did not show the recorder page"
 }
 
 # The box a converting command asks, answered "Yes".
@@ -67,7 +44,7 @@ recorder_yes() {   # the box's text, what asked it
     for _ in $(seq 50); do
         st=$(end_program_state)
         if grep -qF "box: $1" <<<"$st"; then
-            recorder_helper answer 6
+            helper_run answer 6
             sleep 0.5
             return 0
         fi
@@ -132,7 +109,7 @@ recorder_checks() {
     recorder_click "menu button" 1848
     xdotool key Down Return
     sleep 0.5
-    recorder_read window 1849 506 >/dev/null || fail "\"新規ﾚｺｰﾀﾞ\" showed no recorder row"
+    helper_read window 1849 506 >/dev/null || fail "\"新規ﾚｺｰﾀﾞ\" showed no recorder row"
     main_keys alt+d
     sleep 0.3
     xdotool key 4
@@ -146,7 +123,7 @@ recorder_checks() {
         fail "View > zoom in left the title \"$recorder_zoomed\""
     recorder_zoomed=${recorder_zoomed#recorder-record.qvf }
     # The stop button of the current row: a track's while recording added them.
-    if recorder_read window 1849 517 >/dev/null; then
+    if helper_read window 1849 517 >/dev/null; then
         recorder_click "track stop button" 1849 517
     else
         recorder_click "recorder stop button" 1849 510
@@ -156,7 +133,7 @@ recorder_checks() {
         grep -qF 'box: ' <<<"$(end_program_state)" && break
         sleep 0.1
     done
-    recorder_helper answer 7
+    helper_run answer 7
     sleep 0.5
 
     # The recorder row: the key dialog gives it F3 ("なし", "F2", "F3"), the
@@ -164,14 +141,14 @@ recorder_checks() {
     # The list shows the current track: its scroll bar's up arrow brings the
     # recorder row back to the top.
     local list l t r b
-    list=$(recorder_read window 1850) || fail "no scroll bar beside the recorder list"
+    list=$(helper_read window 1850) || fail "no scroll bar beside the recorder list"
     read -r l t r b <<<"$list"
     xdotool windowraise "$recorder_panel"
     for _ in 1 2 3 4; do
         xdotool mousemove "$(((l + r) / 2))" "$((t + 6))" click 1
         sleep 0.2
     done
-    list=$(recorder_read window 1849) || fail "no recorder list"
+    list=$(helper_read window 1849) || fail "no recorder list"
     read -r l t r b <<<"$list"
     xdotool mousemove "$((r - 6))" "$((t + 10))" click 1
     sleep 0.5
@@ -197,7 +174,7 @@ recorder_checks() {
     recorder_check_played recorder-key "F3"
 
     # The later parts' pictures have the main window on top.
-    recorder_panel_to hidden
+    cmdpanel_to "$recorder_panel" hidden
 }
 
 # After the run's end, at the next start: the store kept the recorder, the
@@ -209,7 +186,7 @@ recorder_next_start() {
     sleep 0.3
     shot recorder-restarted
     local list l t r b
-    list=$(recorder_read window 1849) || fail "no recorder list after the restart"
+    list=$(helper_read window 1849) || fail "no recorder list after the restart"
     read -r l t r b <<<"$list"
     convert "$out/smoke-recorder-restarted.png" -crop "$((r - l))x80+$l+$t" +repage "$out/recorder-page.png" ||
         fail "cannot cut the recorder list out"

@@ -33,8 +33,7 @@ rulers_top_id=114
 rulers_checks() {
     # The main window takes the keys first and the pointer goes away from
     # it, so that between the two shots only the rulers change.
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
+    main_click
     xdotool mousemove 1200 1000
     sleep 0.3
     shot rulers-hidden

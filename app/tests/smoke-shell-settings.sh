@@ -117,17 +117,7 @@ settings_checks() {
     [ "$(settings_titles | wc -l)" -gt "$count" ] || fail "Ctrl+U made no document"
     if [ -n "$pixels" ]; then
         rm -f "$out/pasted.qvf" "$out/pasted.ppm"
-        main_keys alt+f
-        sleep 0.3
-        xdotool key a
-        sleep 2
-        xdotool key alt+n
-        sleep 0.2
-        xdotool key End
-        for _ in $(seq 16); do xdotool key BackSpace; done
-        xdotool type --delay 30 "$(winpath "$out/pasted.qvf")"
-        sleep 0.2
-        xdotool key Return
+        save_as_by_keys "$(winpath "$out/pasted.qvf")"
         for _ in $(seq 100); do [ -s "$out/pasted.qvf" ] && break; sleep 0.1; done
         [ -s "$out/pasted.qvf" ] || fail "the pasted document was not saved"
         sleep 0.5

@@ -6,16 +6,6 @@
 # document back. The selection of an earlier part is dropped first. Leaves
 # the program running.
 
-# Pixels by which the screen differs from shot $1 (whole-screen shots: a
-# window's own picture keeps what an overlapping dialog left).
-text3d_differ() {
-    xdotool mousemove 1000 700
-    shot text3d-now
-    local d
-    d=$(compare -metric AE -fuzz 10% "$out/smoke-$1.png" "$out/smoke-text3d-now.png" null: 2>&1)
-    echo "${d%% *}"
-}
-
 # Cuts the screen rectangle $1 ("left top right bottom") out of shot $2
 # into $3.
 text3d_cut() {
@@ -45,20 +35,7 @@ text3d_finish() {
 
 text3d_checks() {
     local n
-    wait_menubar_enabled
-    # No selection of an earlier part: its moving outline would differ from
-    # shot to shot.
-    main_keys Escape
-    xdotool mousemove 1000 700
-    for _ in $(seq 20); do
-        sleep 0.4
-        shot text3d-before
-        # Longer than a step of a selection outline's movement.
-        sleep 0.6
-        n=$(text3d_differ text3d-before)
-        [ "$n" -le 5 ] 2>/dev/null && break
-    done
-    [ "$n" -le 5 ] 2>/dev/null || fail "3D text: the screen does not settle before the command ($n pixels move)"
+    screen_settled text3d-before "3D text"
     open_dialog 34920 "3D文字"
     helper_run item "3D文字" 3685 click ||
         fail "3D text: \"次へ(&N) >\" was not clicked"
@@ -80,19 +57,5 @@ text3d_checks() {
     # A blinking caret at most may differ.
     match_baseline "$out/text3d-page-$settled.png" text3d-page 40
     text3d_finish
-    local pasted=0
-    for _ in $(seq 50); do
-        sleep 0.2
-        n=$(text3d_differ text3d-before)
-        [ "$n" -gt 50 ] 2>/dev/null && pasted=1 && break
-    done
-    [ "$pasted" = 1 ] || fail "3D text: \"完了\" floated nothing over the document ($n pixels changed)"
-    main_keys ctrl+z
-    local back=0
-    for _ in $(seq 50); do
-        sleep 0.2
-        n=$(text3d_differ text3d-before)
-        [ "$n" -le 40 ] 2>/dev/null && back=1 && break
-    done
-    [ "$back" = 1 ] || fail "3D text: Ctrl+Z did not give the document back ($n pixels differ)"
+    pasted_and_undone text3d-before "3D text"
 }

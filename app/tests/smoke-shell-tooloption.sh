@@ -98,14 +98,10 @@ tooloption_stroke() {
 }
 
 tooloption_strokes() {
-    local doc="$out/tooloption.qvf" W=400 H=300 original
-    local doc_win
-    rm -f "$doc"
-    doc_win=$(winpath "$doc")
-    qvf_tool make "$doc_win" $W $H >/dev/null
-    [ -s "$doc" ] || fail "no fixture document for the option page's strokes"
+    local doc="$out/tooloption.qvf" W=400 H=300 original doc_win
+    open_fixture_document "$doc" $W $H "the option page's strokes"
+    doc_win=$fixture_doc_win
     original=$(qvf_tool sum "$doc_win")
-    open_document "$doc"
     # Alone in the main window, so that no other document's colours meet
     # the markers.
     tooloption_file maximize >/dev/null || fail "the fixture's window was not maximised"

@@ -19,14 +19,6 @@ toolstate_file() {   # what the helper is asked, the file last
     return "${PIPESTATUS[0]}"
 }
 
-# The helper commands that take the file first.
-toolstate_file_first() {   # command args...
-    local what=$1
-    shift
-    helper_ask "$what" @file "$@" | tr -d '\r'
-    return "${PIPESTATUS[0]}"
-}
-
 # A panel control: its screen rectangle, its text, its check state.
 toolstate_rect() { toolstate_file panel "$1" | head -1; }
 toolstate_text() { toolstate_file panel "$1" | sed -n 2p; }
@@ -88,14 +80,14 @@ toolstate_tool() {   # id
 toolstate_list_item() {   # id index [dialog]
     local l t r b
     if [ "${3:-}" = dialog ]; then
-        read -r l t r b <<<"$(toolstate_file_first window "$1")"
+        read -r l t r b <<<"$(helper_read window "$1")"
         [ -n "$b" ] || fail "no list $1 in the dialog"
         toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
     else
         toolstate_click "$1"
     fi
     for _ in $(seq 20); do
-        read -r l t r b <<<"$(toolstate_file_first dropped "$2")"
+        read -r l t r b <<<"$(helper_read dropped "$2")"
         [ -n "$b" ] && break
         sleep 0.1
     done
@@ -103,7 +95,7 @@ toolstate_list_item() {   # id index [dialog]
     toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
     # Closed once the click has been taken.
     for _ in $(seq 30); do
-        [ -z "$(toolstate_file_first dropped 0)" ] && break
+        [ -z "$(helper_read dropped 0)" ] && break
         sleep 0.1
     done
     [ "${3:-}" = dialog ] || toolstate_text "$1"
@@ -132,7 +124,7 @@ toolstate_drop() {   # group slot
 # number of rows).
 toolstate_tab() {   # index
     local l t r b
-    read -r l t r b <<<"$(toolstate_file_first tab 1005 "$1")"
+    read -r l t r b <<<"$(helper_read tab 1005 "$1")"
     [ -n "$b" ] || fail "the pen box has no tab $1"
     xdotool windowraise "$toolstate_panel"
     sleep 0.3
@@ -140,7 +132,7 @@ toolstate_tab() {   # index
 }
 toolstate_tab_count() {
     local n=0
-    while [ -n "$(toolstate_file_first tab 1005 "$n")" ]; do n=$((n + 1)); done
+    while [ -n "$(helper_read tab 1005 "$n")" ]; do n=$((n + 1)); done
     echo "$n"
 }
 
@@ -249,14 +241,10 @@ toolstate_option_tab() {
 }
 
 toolstate_draw() {
-    local doc="$out/toolstate.qvf" W=400 H=300 original
-    local doc_win
-    rm -f "$doc"
-    doc_win=$(winpath "$doc")
-    qvf_tool make "$doc_win" $W $H >/dev/null
-    [ -s "$doc" ] || fail "no fixture document for the tool box's drawings"
+    local doc="$out/toolstate.qvf" W=400 H=300 original doc_win
+    open_fixture_document "$doc" $W $H "the tool box's drawings"
+    doc_win=$fixture_doc_win
     original=$(qvf_tool sum "$doc_win")
-    open_document "$doc"
     toolstate_file maximize >/dev/null || fail "the fixture's window was not maximised"
     cmdpanel_to "$toolstate_panel" hidden
     local rx ry bx by
@@ -385,7 +373,7 @@ toolstate_four_rows() {
     n=$(toolstate_tab_count)
     [ "$n" = 4 ] || fail "$1: the pen box has $n tabs, not four"
     read -r _ bt _ _ <<<"$(toolstate_rect 1212)"
-    read -r _ tt _ _ <<<"$(toolstate_file_first tab 1005 0)"
+    read -r _ tt _ _ <<<"$(helper_read tab 1005 0)"
     [ -n "$bt" ] || fail "$1: the brush box does not show"
     [ "$bt" -lt "$tt" ] || fail "$1: the brush page is not above the pen box ($bt, $tt)"
 }

@@ -71,8 +71,7 @@ print_printer_prefix() {
     [ -f "$setup" ] && [ -f "$ppd" ] || fail "no printer set-up program ($setup) or description ($ppd)"
     end_program discard
     local ordinary=$TV_WINEPREFIX
-    export TV_WINEPREFIX="$out/wineprefix-printer"
-    bash "$winerun" --init
+    own_prefix "$out/wineprefix-printer"
     bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")" "$(basename "$setup")"
     if [ ! -f "$TV_WINEPREFIX/.tv-printer-ready" ]; then
         bash "$winerun" "$setup" "$(winpath "$ppd")" || fail "the file printer was not set up"

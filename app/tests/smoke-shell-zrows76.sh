@@ -13,16 +13,11 @@
 # Needs what smoke-shell.sh sets and the recorder part's recorder; leaves
 # the program running with no document of its own open.
 
-zrows76_helper() { helper_run "$@"; }
-
 # A fresh white fixture with its corner markers, opened: its file in
 # zrows76_doc.
 zrows76_open() {   # name
     zrows76_doc="$out/$1.qvf"
-    rm -f "$zrows76_doc"
-    qvf_tool make "$(winpath "$zrows76_doc")" 120 90 >/dev/null
-    [ -s "$zrows76_doc" ] || fail "no fixture $1.qvf"
-    open_document "$zrows76_doc"
+    open_fixture_document "$zrows76_doc" 120 90 "$1.qvf"
     wait_menubar_enabled
 }
 
@@ -35,7 +30,7 @@ zrows76_close() {   # title start
     main_keys ctrl+w
     for _ in $(seq 50); do
         zrows76_titles | grep -qF "$1" || return 0
-        grep -qF 'box: ' <<<"$(end_program_state)" && zrows76_helper answer 7
+        grep -qF 'box: ' <<<"$(end_program_state)" && helper_run answer 7
         sleep 0.1
     done
     fail "\"$1\" did not close"
@@ -75,7 +70,7 @@ zrows76_text3d() {
     local n pasted=0
     zrows76_open zrows76-text
     open_dialog 34920 "3D文字"
-    zrows76_helper item "3D文字" 3685 click || fail "3D text: \"次へ(&N) >\" was not clicked"
+    helper_run item "3D文字" 3685 click || fail "3D text: \"次へ(&N) >\" was not clicked"
     for _ in $(seq 100); do [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] || fail "3D text: the second page did not come"
     # The 3D text part's.
@@ -130,7 +125,7 @@ zrows76_mapping() {
 
     # The picture's file dialog: cancelled, the first page stays as it was
     # (its focus frame may move).
-    zrows76_helper item "ﾏｯﾋﾟﾝｸﾞ" 3648 click || fail "mapping: \"画像ﾌｧｲﾙから選択\" was not clicked"
+    helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3648 click || fail "mapping: \"画像ﾌｧｲﾙから選択\" was not clicked"
     await_dialog "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" "mapping's 画像ﾌｧｲﾙから選択"
     dialog_key Escape
     zrows76_gone "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" "mapping: the picture's file dialog stayed open"
@@ -139,12 +134,12 @@ zrows76_mapping() {
     [ "$n" -le 300 ] 2>/dev/null || fail "mapping: a cancelled file dialog changed the first page ($n pixels)"
 
     # Chosen: the thumbnail shows the picture.
-    zrows76_helper item "ﾏｯﾋﾟﾝｸﾞ" 3648 click || fail "mapping: \"画像ﾌｧｲﾙから選択\" was not clicked again"
+    helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3648 click || fail "mapping: \"画像ﾌｧｲﾙから選択\" was not clicked again"
     await_dialog "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" "mapping's 画像ﾌｧｲﾙから選択"
-    zrows76_helper item "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" 1148 text "$(winpath "$picture")" ||
+    helper_run item "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" 1148 text "$(winpath "$picture")" ||
         fail "mapping: the picture's name was not set"
     sleep 0.3
-    zrows76_helper item "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" 1 click || fail "mapping: the file dialog's OK was not clicked"
+    helper_run item "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" 1 click || fail "mapping: the file dialog's OK was not clicked"
     zrows76_gone "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" "mapping: the picture's file dialog did not take the picture"
     zrows76_mapping_shot mapping-chosen
     n=$(zrows76_differ "$out/mapping-first-page.png" "$out/mapping-chosen.png")
@@ -153,7 +148,7 @@ zrows76_mapping() {
 
     # The second page renders the object with the picture; shot once two
     # shots agree.
-    zrows76_helper item "ﾏｯﾋﾟﾝｸﾞ" 3636 click || fail "mapping: \"次へ(&N) >\" was not clicked"
+    helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3636 click || fail "mapping: \"次へ(&N) >\" was not clicked"
     for _ in $(seq 100); do [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] || fail "mapping: the second page did not come"
     local settled=0
@@ -169,7 +164,7 @@ zrows76_mapping() {
 
     # "ﾌｧｲﾙ" (the second page's): the parameter file dialog, cancelled; the
     # page stays.
-    zrows76_helper item "ﾏｯﾋﾟﾝｸﾞ" 3634 click || fail "mapping: \"ﾌｧｲﾙ\" was not clicked"
+    helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3634 click || fail "mapping: \"ﾌｧｲﾙ\" was not clicked"
     await_dialog "ﾌｧｲﾙ" "mapping's ﾌｧｲﾙ button"
     dialog_key Escape
     zrows76_gone "ﾌｧｲﾙ" "mapping: the ﾌｧｲﾙ dialog stayed open"
@@ -226,7 +221,7 @@ zrows76_undo_book() {
     [ "$(ls "$out/program/UndoBook" 2>/dev/null | wc -l)" -gt "$snapshots" ] || fail "undo book: 記録 kept no snapshot"
     # The change: the tones inverted.
     main_keys Escape
-    zrows76_helper command 34065 || fail "undo book: the inversion was not sent"
+    helper_run command 34065 || fail "undo book: the inversion was not sent"
     sleep 1
     wait_menubar_enabled
     cmdpanel_to "$zrows76_panel" hidden
@@ -265,7 +260,7 @@ zrows76_recorder_playing() {
         sleep 0.1
     done
     grep -qF "box: 48ﾋﾞｯﾄに変換します" <<<"$(end_program_state)" || fail "F3 did not start the recorder"
-    zrows76_helper command 34955 || fail "the Recorder menu's entry was not sent"
+    helper_run command 34955 || fail "the Recorder menu's entry was not sent"
     sleep 1
     [ "$(end_program_state | grep -c '^box: ')" = 1 ] ||
         fail "the Recorder menu's entry played while a recorder played: $(end_program_state | grep '^box: ')"
@@ -276,7 +271,7 @@ zrows76_recorder_playing() {
     # The same entry sent while nothing plays plays the recorder: what was
     # refused above was a real choice of the entry.
     recorder_open_copy zrows76-idle
-    zrows76_helper command 34955 || fail "the Recorder menu's entry was not sent"
+    helper_run command 34955 || fail "the Recorder menu's entry was not sent"
     recorder_check_played zrows76-idle "the Recorder menu's entry sent while nothing played"
     echo "smoke-shell: the Recorder menu's entry does nothing while a recorder plays"
 }

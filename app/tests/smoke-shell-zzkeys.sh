@@ -87,7 +87,11 @@ zzkeys_item() {
     local letter=$1 first=$2 second=$3 how=$4
     wait_menubar_enabled
     xdotool key "alt+$letter"
-    sleep 0.3
+    # The keys below go to the menu once it is open (up to 3 s).
+    for _ in $(seq 30); do
+        zzkeys_state | grep -q '^menu$' && break
+        sleep 0.1
+    done
     if [ "$first" -gt 0 ]; then
         xdotool key --delay 20 $(printf 'Down %.0s' $(seq "$first"))
     elif [ "$first" -lt 0 ]; then

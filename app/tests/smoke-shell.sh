@@ -36,7 +36,7 @@ rm -f "$(dirname "$program")/Env/Recorder.dat"
 convert -size 64x48 gradient:red-blue "$out/s.png" || fail "no image for the run"
 
 desktop="/desktop=tvshell$$,1024x768"
-start_program "$out/s.png"
+timed_part start_program "$out/s.png"
 
 # Each part in name order; a part may end and start the program again, but
 # leaves it running with "main" set.
@@ -45,7 +45,7 @@ for part in "$here"/smoke-shell-*.sh; do
     source "$part"
     name=$(basename "$part" .sh)
     name=${name#smoke-shell-}
-    "${name}_checks"
+    timed_part "${name}_checks"
     echo "smoke-shell: $name"
 done
 
@@ -56,7 +56,7 @@ next_start=$(declare -F | awk '/_next_start$/ {print $3}')
 if [ -n "$next_start" ]; then
     start_program "$out/s.png"
     for check in $next_start; do
-        "$check"
+        timed_part "$check"
         echo "smoke-shell: $check"
     done
     end_program discard

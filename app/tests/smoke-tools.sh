@@ -74,17 +74,7 @@ compare_with_baseline() {
     shot "$name"
     convert "$out/smoke-$name.png" -crop "$((sx1 - sx0))x$((sy1 - sy0))+$sx0+$sy0" +repage "$out/$name.png" ||
         fail "cannot cut $name out of the screenshot"
-    local base
-    base="$(dirname "${BASH_SOURCE[0]}")/baselines/$name.png"
-    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
-        mkdir -p "$(dirname "$base")" && cp "$out/$name.png" "$base"
-    fi
-    [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/$name.png")" ] ||
-        fail "$name has another size on the screen than its baseline"
-    local differ
-    differ=$(compare -metric AE -fuzz 10% "$base" "$out/$name.png" null: 2>&1)
-    [ "${differ%% *}" -le "$limit" ] 2>/dev/null || fail "$name differs from its baseline in $differ pixels"
+    match_baseline "$out/$name.png" "$name" "$limit"
 }
 
 # Pixels of the screenshot between two image points that are not white.

@@ -39,13 +39,11 @@ convert -size 20x10 xc:lime "$out/d.png" || fail "no image for the run"
 # The desktop's explorer answers its own code: the helper starts the
 # program and records the program's.
 desktop="/desktop=tvapp$$,1024x768"
-start_program ""
+timed_part start_program ""
 
 # The first open dialog of a fresh start lists the user's pictures folder
 # (else documents folder); its shot is kept.
-xdotool mousemove --window "$main" 120 8 click 1
-sleep 0.3
-xdotool key ctrl+o
+main_keys ctrl+o
 open_dialog=""
 for _ in $(seq 100); do
     open_dialog=$(xdotool search --name '^開く$' 2>/dev/null | head -1)
@@ -77,23 +75,21 @@ close_all_documents() {
     for _ in $(seq 10); do
         t=$(titles)
         [ -z "$t" ] && return 0
-        xdotool mousemove --window "$main" 120 8 click 1
-        sleep 0.2
-        xdotool key ctrl+w
+        main_keys ctrl+w
         sleep 0.5
         [ -n "$(boxes_of "$(state)")" ] && xdotool key n && sleep 0.3
     done
     fail "documents left open: $(titles)"
 }
 if [ "${TV_SMOKE_BAD_INPUT:-on}" != off ]; then
-    bad_input_checks
-    box_past_timeout_check
-    name_checks
-    close_all_documents
-    unwritable_save_check
-    close_all_documents
-    idle_figure
-    close_all_documents
+    timed_part bad_input_checks
+    timed_part box_past_timeout_check
+    timed_part name_checks
+    timed_part close_all_documents
+    timed_part unwritable_save_check
+    timed_part close_all_documents
+    timed_part idle_figure
+    timed_part close_all_documents
 fi
 
 # The second start: one argument with '-', one with '/'.
@@ -111,9 +107,7 @@ done
 [ "$titles" = "$want" ] || fail "open documents: \"$titles\", not both files"
 
 # Zooming in with the keys changes the active document's zoom text.
-xdotool mousemove --window "$main" 120 8 click 1
-sleep 0.3
-xdotool key ctrl+KP_Add
+main_keys ctrl+KP_Add
 for _ in $(seq 100); do
     titles=$(titles)
     grep -q '2:1)' <<<"$titles" && break
@@ -129,42 +123,26 @@ done
 [ "$titles" = "$want" ] || fail "Ctrl+- did not go back to 1:1: \"$titles\""
 
 # Painting with the brush, undo and redo, each saved and read back.
-brush_checks
+timed_part brush_checks
 
 # The book in the command panel with a document of three layers; closing
 # it leaves the brush's fixture active for the tools.
-book_checks
+timed_part book_checks
 
 # The shape, flood, arc, smudge, stamp and selection tools, then the path
 # tools and the selection's drag, on the brush's fixture; the panel, which
 # stays above the main window, is hidden meanwhile so the pictures show
 # only the document.
 panel_shown hidden || fail "the command panel did not hide for the tools"
-shape_tool_checks
-path_tool_checks
-aid_checks
-text_checks
+timed_part shape_tool_checks
+timed_part path_tool_checks
+timed_part aid_checks
+timed_part text_checks
 panel_shown shown || fail "the command panel did not show again after the tools"
 
 # A PNG made here is opened from the command line, saved as .qvf through
 # the library's save dialog driven by keys, reopened, and its pixels
 # compared with the PNG's.
-save_as_by_keys() {
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key alt+f
-    sleep 0.3
-    xdotool key a
-    sleep 2
-    # The name box holds the document's name: replace it.
-    xdotool key alt+n
-    sleep 0.2
-    xdotool key End
-    for _ in $(seq 12); do xdotool key BackSpace; done
-    xdotool type --delay 30 "$1"
-    sleep 0.2
-    xdotool key Return
-}
 png_qvf_round_trip() {
     rm -f "$out/c.qvf" "$out/c.ppm"
     convert -size 48x36 gradient:red-blue -depth 8 -type TrueColor "PNG24:$out/c.png" || fail "no image for the run"
@@ -197,7 +175,7 @@ png_qvf_round_trip() {
     differing=$(compare -metric AE "$out/c.png" "$out/c.ppm" null: 2>&1)
     [ "$differing" = "0" ] || fail "the saved .qvf differs from the PNG in $differing pixels"
 }
-[ -z "$pixels" ] || png_qvf_round_trip
+[ -z "$pixels" ] || timed_part png_qvf_round_trip
 
 # The Filter menu from the keyboard on the reopened c.qvf: invert, saved and
 # read back as the PNG's negative; Ctrl+Z gives the original, Ctrl+G the
@@ -252,9 +230,7 @@ filter_checks() {
     convert "$out/c.png" -negate "PNG24:$out/c-negative.png" || fail "no negative for the run"
     local sum
     sum=$(md5sum < "$out/c.qvf")
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key alt+l
+    main_keys alt+l
     sleep 0.5
     filter_menu_baseline
     xdotool key alt+l
@@ -278,7 +254,7 @@ filter_checks() {
     pixels_are "$out/c-negative.png" "Ctrl+G after invert"
     echo "smoke: invert, undo and Ctrl+G through the Filter menu"
 }
-[ -z "$pixels" ] || filter_checks
+[ -z "$pixels" ] || timed_part filter_checks
 # Adjustment layers of every filter class, in a document made by the
 # fixture tool: it opens showing the filtered composite (a box of the
 # composite's colour as large as the document, none of the layer's own), and
@@ -333,7 +309,7 @@ adjustment_layer_checks() {
     done
     echo "smoke: adjustment layers of every class shown and saved unchanged"
 }
-[ -z "$pixels" ] || adjustment_layer_checks
+[ -z "$pixels" ] || timed_part adjustment_layer_checks
 
 # The command panel: its left-dock button docks it at the screen's left
 # edge; with the pointer away it slides to a 3-pixel strip and touching the
@@ -349,8 +325,7 @@ panel_checks() {
         return 1
     }
     viewable() { xwininfo -id "$panel" | grep -q 'Map State: IsViewable'; }
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
+    main_click
     xdotool mousemove --window "$panel" 208 8 click 1
     panel_at 0 || fail "the dock button left the panel at x $x"
     xdotool mousemove 600 400
@@ -366,9 +341,7 @@ panel_checks() {
     xdotool mousemove --window "$panel" 254 8 click 1
     for _ in $(seq 30); do viewable || break; sleep 0.1; done
     viewable && fail "the hide button left the panel shown"
-    xdotool mousemove --window "$main" 120 8 click 1
-    sleep 0.3
-    xdotool key alt+v
+    main_keys alt+v
     sleep 0.3
     xdotool key t
     for _ in $(seq 30); do viewable && break; sleep 0.1; done
@@ -385,7 +358,7 @@ panel_checks() {
         fail "the shown panel is not on top of the main window ($strip at $at)"
     echo "smoke: the panel docked, slid, came back, floated, hid and showed again"
 }
-panel_checks
+timed_part panel_checks
 
 # A maximised document window may turn the main caption into
 # "Tarvelin - [title]": a second start still hands its file over.
