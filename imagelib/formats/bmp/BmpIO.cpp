@@ -255,8 +255,7 @@ int BmpIO::readHeader(const char* name, ImgFileInfo_t& info, int)
 
 int BmpIO::open(ImgFileInfo_t& info, const PixCaps_t&, DLGINFO*, int mode, iUI* ui)
 {
-    openLock_.acquire(lock_);
-    try {
+    openLock_.open(lock_, stream_, [&] {
         if (stream_)
             stream_->close();
         clearBlock();
@@ -270,11 +269,7 @@ int BmpIO::open(ImgFileInfo_t& info, const PixCaps_t&, DLGINFO*, int mode, iUI* 
                 stream_->error(1);
             fail(kErrOpen);
         }
-    } catch (...) {
-        stream_.reset();
-        openLock_.releaseLock();
-        throw;
-    }
+    });
     return 1;
 }
 

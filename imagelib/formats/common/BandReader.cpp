@@ -31,8 +31,7 @@ int BandReader::open(ImgFileInfo_t& info, const PixCaps_t&, DLGINFO*, int mode, 
 {
     if (mode != 0)
         return 0;   // read-only format
-    openLock_.acquire(lock_);
-    try {
+    openLock_.open(lock_, stream_, [&] {
         info_.clear();
         info_.file = info.file;
         ui_ = ui;
@@ -41,11 +40,7 @@ int BandReader::open(ImgFileInfo_t& info, const PixCaps_t&, DLGINFO*, int mode, 
         stream_ = tarv::newStream();
         if (!stream_->open(info.file.name, "rb"))
             fail(kErrOpen);
-    } catch (...) {
-        stream_.reset();
-        openLock_.releaseLock();
-        throw;
-    }
+    });
     return 1;
 }
 

@@ -222,6 +222,20 @@ public:
             m_->unlock();
         }
     }
+    // A handler's open: the lock taken, then start(); when start fails the
+    // stream goes and the lock is released before the error passes on.
+    template <class Start>
+    void open(std::recursive_mutex& m, std::unique_ptr<iFSIO>& stream, Start&& start)
+    {
+        acquire(m);
+        try {
+            start();
+        } catch (...) {
+            stream.reset();
+            releaseLock();
+            throw;
+        }
+    }
     // A handler's close: finish (which commits a completed save), then on
     // every way out, a throwing finish too, reset the handler's state and
     // release the lock.
