@@ -25,31 +25,13 @@ void encodeRecord(const FilterScrollParam& r, uint8_t* out)
 }
 
 void encodeRecord(const FilterContrastParam& r, uint8_t* out) { RecordBlock::toBlock(r, out); }
-bool decodeRecord(const void* block, int size, FilterContrastParam& out)
-{
-    return RecordBlock::fromBlock(block, size, out);
-}
+bool decodeRecord(const void* block, int size, FilterContrastParam& out) { return RecordBlock::fromBlock(block, size, out); }
 
-bool decodeRecord(const void* block, int size, FilterNichiParam& out)
-{
-    return RecordBlock::fromBlock(block, size, out);
-}
-bool decodeRecord(const void* block, int size, FilterPostalizationParam& out)
-{
-    return RecordBlock::fromBlock(block, size, out);
-}
-bool decodeRecord(const void* block, int size, FilterMaxOfLightParam& out)
-{
-    return RecordBlock::fromBlock(block, size, out);
-}
-bool decodeRecord(const void* block, int size, FilterMinOfLightParam& out)
-{
-    return RecordBlock::fromBlock(block, size, out);
-}
-bool decodeRecord(const void* block, int size, FilterInterlaceParam& out)
-{
-    return RecordBlock::fromBlock(block, size, out);
-}
+bool decodeRecord(const void* block, int size, FilterNichiParam& out) { return RecordBlock::fromBlock(block, size, out); }
+bool decodeRecord(const void* block, int size, FilterPostalizationParam& out) { return RecordBlock::fromBlock(block, size, out); }
+bool decodeRecord(const void* block, int size, FilterMaxOfLightParam& out) { return RecordBlock::fromBlock(block, size, out); }
+bool decodeRecord(const void* block, int size, FilterMinOfLightParam& out) { return RecordBlock::fromBlock(block, size, out); }
+bool decodeRecord(const void* block, int size, FilterInterlaceParam& out) { return RecordBlock::fromBlock(block, size, out); }
 
 bool decodeRecord(const void* block, int size, FilterScrollParam& out)
 {

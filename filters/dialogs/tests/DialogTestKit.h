@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,17 @@ struct LayerDocument {
     std::unique_ptr<QV::Pinsel> engine;
 };
 
+// A text typed into an edit and the value its field must take; the
+// slider, when given, follows the field.
+template <class Record>
+struct TypedText {
+    int edit;
+    const char* text;
+    int32_t Record::*field;
+    int32_t value;
+    FilterSlider* slider = nullptr;
+};
+
 // A control a template must have: its window class, its text (null: not
 // compared) and an edit's length limit (0: not compared).
 struct DialogControl {
@@ -118,6 +130,20 @@ struct DialogDriver {
     static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider& slider)
     {
         notify(d, sliderId, code, value, &slider);
+    }
+    // Types each text: the field clamped to its value, the text left as
+    // typed.
+    template <class Dlg>
+    static void expectTyped(CDialog* w, std::initializer_list<TypedText<typename Dlg::RecordType>> typed)
+    {
+        for (const auto& k : typed) {
+            type(w, k.edit, k.text);
+            EXPECT_EQ(Dlg::current().*k.field, k.value) << k.text;
+            if (k.slider) {
+                EXPECT_EQ(k.slider->pos(), k.value) << k.text;
+            }
+            EXPECT_EQ(text(w, k.edit), k.text);
+        }
     }
     // The caption, then each control and the four every filter dialog has.
     static void expectControls(CDialog* w, const char* caption, std::vector<DialogControl> controls)

@@ -687,30 +687,18 @@ TEST_F(DialogBase, PlasterControlsTypingAndSliders)
 
         // Typing: clamped into the field, the text left as typed, the
         // slider following.
-        struct Typed {
-            int edit;
-            const char* text;
-            int32_t FilterBumpyDlg::RecordType::*field;
-            int32_t value;
-            FilterSlider* slider;
-        };
-        const Typed typed[] = {
-            {IDC_BUMPY_DEGREE_EDIT, "7", &QV::FilterBumpyParam::degree, 7, &d.degreeSlider},
-            {IDC_BUMPY_DEGREE_EDIT, "0", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
-            {IDC_BUMPY_DEGREE_EDIT, "", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
-            {IDC_BUMPY_DEGREE_EDIT, "x", &QV::FilterBumpyParam::degree, 1, &d.degreeSlider},
-            {IDC_BUMPY_DEGREE_EDIT, "9", &QV::FilterBumpyParam::degree, 9, &d.degreeSlider},
-            {IDC_BUMPY_DISTANCE_EDIT, "10", &QV::FilterBumpyParam::distance, 10, &d.distanceSlider},
-            {IDC_BUMPY_DISTANCE_EDIT, "11", &QV::FilterBumpyParam::distance, 10, &d.distanceSlider},
-            {IDC_BUMPY_DISTANCE_EDIT, "-3", &QV::FilterBumpyParam::distance, 1, &d.distanceSlider},
-            {IDC_BUMPY_DISTANCE_EDIT, "5", &QV::FilterBumpyParam::distance, 5, &d.distanceSlider},
-        };
-        for (const Typed& k : typed) {
-            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
-            EXPECT_EQ(FilterBumpyDlg::current().*k.field, k.value) << k.text;
-            EXPECT_EQ(k.slider->pos(), k.value) << k.text;
-            EXPECT_EQ(text(w, k.edit), k.text);
-        }
+        using P = QV::FilterBumpyParam;
+        FilterSlider* degree = &d.degreeSlider;
+        FilterSlider* distance = &d.distanceSlider;
+        expectTyped<FilterBumpyDlg>(w, {{IDC_BUMPY_DEGREE_EDIT, "7", &P::degree, 7, degree},
+                                        {IDC_BUMPY_DEGREE_EDIT, "0", &P::degree, 1, degree},
+                                        {IDC_BUMPY_DEGREE_EDIT, "", &P::degree, 1, degree},
+                                        {IDC_BUMPY_DEGREE_EDIT, "x", &P::degree, 1, degree},
+                                        {IDC_BUMPY_DEGREE_EDIT, "9", &P::degree, 9, degree},
+                                        {IDC_BUMPY_DISTANCE_EDIT, "10", &P::distance, 10, distance},
+                                        {IDC_BUMPY_DISTANCE_EDIT, "11", &P::distance, 10, distance},
+                                        {IDC_BUMPY_DISTANCE_EDIT, "-3", &P::distance, 1, distance},
+                                        {IDC_BUMPY_DISTANCE_EDIT, "5", &P::distance, 5, distance}});
         EXPECT_EQ(d.renders(), 0);
 
         // With the preview on: a drag writes the edit box at every step and

@@ -109,22 +109,12 @@ TEST_F(WindShadowDialogs, LightAndShadowControlsAndQuadrants)
                                   {IDC_LIGHT_SHADOW_STRENGTH_EDIT, "Edit", "50", 3},
                                   {IDC_LIGHT_SHADOW_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
                                   {IDC_LIGHT_SHADOW_DIAL, "Static", nullptr, 0}});
-        struct Typed {
-            int edit;
-            const char* text;
-            int32_t FilterLightAndShadowDlg::RecordType::*field;
-            int32_t value;
-        };
         using P = QV::FilterLightAndShadowParam;
-        for (Typed k : {Typed{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "11", &P::height, 10},
-                        Typed{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "0", &P::height, 1},
-                        Typed{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "7", &P::height, 7},
-                        Typed{IDC_LIGHT_SHADOW_STRENGTH_EDIT, "", &P::strength, 1},
-                        Typed{IDC_LIGHT_SHADOW_STRENGTH_EDIT, "100", &P::strength, 100}}) {
-            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
-            EXPECT_EQ(FilterLightAndShadowDlg::current().*k.field, k.value) << k.text;
-            EXPECT_EQ(text(w, k.edit), k.text);
-        }
+        expectTyped<FilterLightAndShadowDlg>(w, {{IDC_LIGHT_SHADOW_HEIGHT_EDIT, "11", &P::height, 10},
+                                                 {IDC_LIGHT_SHADOW_HEIGHT_EDIT, "0", &P::height, 1},
+                                                 {IDC_LIGHT_SHADOW_HEIGHT_EDIT, "7", &P::height, 7},
+                                                 {IDC_LIGHT_SHADOW_STRENGTH_EDIT, "", &P::strength, 1},
+                                                 {IDC_LIGHT_SHADOW_STRENGTH_EDIT, "100", &P::strength, 100}});
         EXPECT_EQ(d.heightSlider.pos(), 7);
         EXPECT_EQ(d.strengthSlider.pos(), 100);
         click(w, IDC_FILTER_PREVIEW);
@@ -159,22 +149,12 @@ TEST_F(WindShadowDialogs, WrinklesControlsTypingAndCorrection)
                                   {IDC_WRINKLES_CORRECTION, "Button", "補正する", 0}});
         EXPECT_EQ(::IsDlgButtonChecked(w->m_hWnd, IDC_WRINKLES_CORRECTION), BST_UNCHECKED);
         using P = QV::FilterWrinklesParam;
-        struct Typed {
-            int edit;
-            const char* text;
-            int32_t P::*field;
-            int32_t value;
-        };
-        for (Typed k : {Typed{IDC_WRINKLES_STRENGTH_EDIT, "201", &P::strength, 200},
-                        Typed{IDC_WRINKLES_STRENGTH_EDIT, "0", &P::strength, 1},
-                        Typed{IDC_WRINKLES_LEVEL_EDIT, "9", &P::level, 9},
-                        Typed{IDC_WRINKLES_LEVEL_EDIT, "x", &P::level, 1},
-                        Typed{IDC_WRINKLES_TYPE_EDIT, "100", &P::type, 100},
-                        Typed{IDC_WRINKLES_TYPE_EDIT, "-1", &P::type, 1}}) {
-            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
-            EXPECT_EQ(FilterWrinklesDlg::current().*k.field, k.value) << k.text;
-            EXPECT_EQ(text(w, k.edit), k.text);
-        }
+        expectTyped<FilterWrinklesDlg>(w, {{IDC_WRINKLES_STRENGTH_EDIT, "201", &P::strength, 200},
+                                           {IDC_WRINKLES_STRENGTH_EDIT, "0", &P::strength, 1},
+                                           {IDC_WRINKLES_LEVEL_EDIT, "9", &P::level, 9},
+                                           {IDC_WRINKLES_LEVEL_EDIT, "x", &P::level, 1},
+                                           {IDC_WRINKLES_TYPE_EDIT, "100", &P::type, 100},
+                                           {IDC_WRINKLES_TYPE_EDIT, "-1", &P::type, 1}});
         EXPECT_EQ(d.strengthSlider.pos(), 1);
         EXPECT_EQ(d.typeSlider.pos(), 1);
         EXPECT_EQ(d.renders(), 0);
@@ -223,20 +203,12 @@ TEST_F(WindShadowDialogs, ThornControlsListAndTyping)
         }
         EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 2);
         using P = QV::FilterThornParam;
-        struct Typed {
-            int edit;
-            const char* text;
-            int32_t P::*field;
-            int32_t value;
-        };
-        for (Typed k : {Typed{IDC_THORN_SIZE_EDIT, "7", &P::size, 8}, Typed{IDC_THORN_SIZE_EDIT, "201", &P::size, 200},
-                        Typed{IDC_THORN_SIZE_EDIT, "", &P::size, 8}, Typed{IDC_THORN_STRENGTH_EDIT, "-1", &P::strength, 0},
-                        Typed{IDC_THORN_STRENGTH_EDIT, "0", &P::strength, 0},
-                        Typed{IDC_THORN_STRENGTH_EDIT, "150", &P::strength, 100}}) {
-            ::SetDlgItemTextA(w->m_hWnd, k.edit, k.text);
-            EXPECT_EQ(FilterThornDlg::current().*k.field, k.value) << k.text;
-            EXPECT_EQ(text(w, k.edit), k.text);
-        }
+        expectTyped<FilterThornDlg>(w, {{IDC_THORN_SIZE_EDIT, "7", &P::size, 8},
+                                        {IDC_THORN_SIZE_EDIT, "201", &P::size, 200},
+                                        {IDC_THORN_SIZE_EDIT, "", &P::size, 8},
+                                        {IDC_THORN_STRENGTH_EDIT, "-1", &P::strength, 0},
+                                        {IDC_THORN_STRENGTH_EDIT, "0", &P::strength, 0},
+                                        {IDC_THORN_STRENGTH_EDIT, "150", &P::strength, 100}});
         click(w, IDC_FILTER_PREVIEW);
         EXPECT_EQ(d.renders(), 1);
         ::SendMessageA(list, CB_SETCURSEL, 0, 0);

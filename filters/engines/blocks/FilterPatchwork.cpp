@@ -128,21 +128,31 @@ struct Shades {
     }
 };
 
+// Writes a cell's pixels into one channel's plane from the cell's corner,
+// and its coverage into the mask for the first channel.
+struct PatchworkPen {
+    const BandPlanes& b;
+    uint16_t* d;
+    uint16_t* m;
+    int x0, y0;
+    uint16_t mask;
+
+    void operator()(int x, int y, uint16_t v, bool withMask = true) const
+    {
+        const ptrdiff_t p = b.at(x0 + x, y0 + y);
+        d[p] = v;
+        if (m && withMask)
+            m[p] = mask;
+    }
+};
+
 } // namespace
 
 void FilterPatchwork::drawSquare(const BandPlanes& b, int k, const Cell& c) const
 {
     const int s = size, depth = c.depth;
     const Shades sh(c.mean[k]);
-    uint16_t* d = b.destination[k];
-    uint16_t* m = k == 0 ? b.destinationMask : nullptr;
-    const int x0 = c.x - depth, y0 = -depth;
-    auto put = [&](int x, int y, uint16_t v, bool withMask = true) {
-        const ptrdiff_t p = b.at(x0 + x, y0 + y);
-        d[p] = v;
-        if (m && withMask)
-            m[p] = c.mask;
-    };
+    const PatchworkPen put{b, b.destination[k], k == 0 ? b.destinationMask : nullptr, c.x - depth, -depth, c.mask};
     put(0, 0, sh.top);
     for (int x = 1; x < s; ++x)
         put(x, 0, sh.light);
@@ -163,15 +173,7 @@ void FilterPatchwork::drawTriangle(const BandPlanes& b, int k, const Cell& c) co
 {
     const int s = size, depth = c.depth;
     const Shades sh(c.mean[k]);
-    uint16_t* d = b.destination[k];
-    uint16_t* m = k == 0 ? b.destinationMask : nullptr;
-    const int x0 = c.x - depth, y0 = -depth;
-    auto put = [&](int x, int y, uint16_t v) {
-        const ptrdiff_t p = b.at(x0 + x, y0 + y);
-        d[p] = v;
-        if (m)
-            m[p] = c.mask;
-    };
+    const PatchworkPen put{b, b.destination[k], k == 0 ? b.destinationMask : nullptr, c.x - depth, -depth, c.mask};
     if (c.up) {
         put(s - 1, 0, uint16_t((uint32_t(sh.half) + sh.light) >> 1));
         for (int r = 1; r < s; ++r) {
