@@ -24,6 +24,24 @@ public:
     }
 };
 
+// One undo or redo of the record under the wait cursor: the change of its
+// size is counted however the step ends; a failing step is undone with
+// onFailure before it goes on.
+template <class Step, class OnFailure>
+void undoRingStep(int64_t& totalBytes, TvkUndoBase* r, Step step, OnFailure onFailure)
+{
+    UndoWaitCursor wait;
+    const int64_t before = r->Size();
+    try {
+        step();
+    } catch (...) {
+        totalBytes += r->Size() - before;
+        onFailure();
+        throw;
+    }
+    totalBytes += r->Size() - before;
+}
+
 } // namespace
 
 UndoRing::UndoRing() { registerUndoRing(this); }
@@ -114,18 +132,7 @@ int UndoRing::Undo()
         return 0;
     next = prevSlot(next);
     TvkUndoBase* r = slots[next];
-    {
-        UndoWaitCursor wait;
-        const int64_t before = r->Size();
-        try {
-            r->Undo();
-        } catch (...) {
-            totalBytes += r->Size() - before;
-            next = nextSlot(next);
-            throw;
-        }
-        totalBytes += r->Size() - before;
-    }
+    undoRingStep(totalBytes, r, [&] { r->Undo(); }, [&] { next = nextSlot(next); });
     ++redoCount;
     return empty() ? 0 : 1;
 }
@@ -135,17 +142,7 @@ int UndoRing::Redo()
     if (redoCount == 0)
         return 2;
     TvkUndoBase* r = slots[next];
-    {
-        UndoWaitCursor wait;
-        const int64_t before = r->Size();
-        try {
-            r->Redo();
-        } catch (...) {
-            totalBytes += r->Size() - before;
-            throw;
-        }
-        totalBytes += r->Size() - before;
-    }
+    undoRingStep(totalBytes, r, [&] { r->Redo(); }, [] {});
     --redoCount;
     next = nextSlot(next);
     return 1;

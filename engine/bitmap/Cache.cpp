@@ -13,6 +13,15 @@ namespace {
 // Pixel coordinates address tiles truncating toward zero.
 Point tileOf(const Point& p) { return Point(p.x / 64, p.y / 64); }
 
+// The tiles a pixel rectangle touches, set or not as it is.
+Rect cacheTilesOf(const Rect& pixels)
+{
+    Rect tiles;
+    tiles.set(pixels.left / 64, pixels.top / 64, pixels.right / 64, pixels.bottom / 64, false);
+    tiles.flags = pixels.flags;
+    return tiles;
+}
+
 } // namespace
 
 FBitmap::Cache::Cache(int columns, int rows) { allocate(columns, rows); }
@@ -163,13 +172,7 @@ void FBitmap::Cache::applyMask(int byteIndex, uint8_t mask, bool set)
         word.fetch_and(~m, std::memory_order_relaxed);
 }
 
-void FBitmap::Cache::markPixelRect(const Rect& pixels, bool set)
-{
-    Rect tiles;
-    tiles.set(pixels.left / 64, pixels.top / 64, pixels.right / 64, pixels.bottom / 64, false);
-    tiles.flags = pixels.flags;
-    markTileRect(tiles, set);
-}
+void FBitmap::Cache::markPixelRect(const Rect& pixels, bool set) { markTileRect(cacheTilesOf(pixels), set); }
 
 void FBitmap::Cache::markPixel(const Point& pixel, bool set) { markTile(tileOf(pixel), set); }
 
@@ -217,10 +220,7 @@ bool FBitmap::Cache::testPixel(const Point& pixel) const { return testTile(tileO
 
 void FBitmap::Cache::markScreenPixelRect(const Rect& pixels, bool set)
 {
-    Rect tiles;
-    tiles.set(pixels.left / 64, pixels.top / 64, pixels.right / 64, pixels.bottom / 64, false);
-    tiles.flags = pixels.flags;
-    markScreenTileRect(tiles, set);
+    markScreenTileRect(cacheTilesOf(pixels), set);
 }
 
 void FBitmap::Cache::markScreenPixel(const Point& pixel, bool set) { markScreenTile(tileOf(pixel), set); }

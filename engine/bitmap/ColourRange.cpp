@@ -49,6 +49,39 @@ uint16_t removePart(uint32_t c, uint32_t r, uint32_t h)
     return clampSample((static_cast<int64_t>(c) - part) * 65535 / static_cast<int64_t>(0xFFFF - h));
 }
 
+// The planes both colour replacements walk: reference and target read,
+// colour written in place, and one pixel's colour and reference samples.
+struct ReplacePlanes {
+    ReplacePlanes(Operands& ops, int n, const PixBlk16* const* reference, const PixBlk16* const* target)
+        : count(n), nn(static_cast<size_t>(n > 0 ? n : 1)), pr(nn), pg(nn), pc(nn), c(nn), r(nn)
+    {
+        for (int i = 0; i < n; ++i) {
+            pr[i] = ops.read(*reference[i]);
+            pg[i] = target ? ops.read(*target[i]) : nullptr;
+        }
+    }
+    // The colour planes made writable, after the caller's reads.
+    void openColour(PixBlk16* const* colour)
+    {
+        for (int i = 0; i < count; ++i)
+            pc[i] = colour[i]->writableDataExpanded();
+    }
+    // Sample s of the colour and the reference into c and r.
+    void load(int s)
+    {
+        for (int i = 0; i < count; ++i) {
+            c[i] = pc[i][s];
+            r[i] = pr[i][s];
+        }
+    }
+
+    int count;
+    size_t nn;
+    std::vector<const uint16_t*> pr, pg;
+    std::vector<uint16_t*> pc;
+    std::vector<uint16_t> c, r;
+};
+
 } // namespace
 
 uint16_t colourSimilarity(const uint16_t* a, const uint16_t* b, int n, bool shape, bool matchLow,
@@ -153,28 +186,21 @@ void replaceColourTileOpaque(int, int n, PixBlk16* const* colour, PixBlk16& alph
         return;
     const uint16_t level = colourThreshold(threshold);
     Operands ops;
-    const size_t nn = static_cast<size_t>(n > 0 ? n : 1);
-    std::vector<const uint16_t*> pr(nn), pg(nn);
-    std::vector<uint16_t*> pc(nn);
-    std::vector<uint16_t> c(nn), r(nn);
-    for (int i = 0; i < n; ++i) {
-        pr[i] = ops.read(*reference[i]);
-        pg[i] = target ? ops.read(*target[i]) : nullptr;
-    }
+    ReplacePlanes planes(ops, n, reference, target);
     const uint16_t* pk = coverage ? ops.read(*coverage) : PixBlk16::fullTile();
     uint16_t* pa = alpha.writableDataExpanded();
-    for (int i = 0; i < n; ++i)
-        pc[i] = colour[i]->writableDataExpanded();
+    planes.openColour(colour);
+    const auto& pg = planes.pg;
+    const auto& pc = planes.pc;
+    const auto& c = planes.c;
+    const auto& r = planes.r;
 
     for (int s = 0; s < kBlockSamples; ++s) {
         const uint32_t k = pk[s];
         if (k == 0)
             continue;
         const uint32_t e = pa[s];
-        for (int i = 0; i < n; ++i) {
-            c[i] = pc[i][s];
-            r[i] = pr[i][s];
-        }
+        planes.load(s);
         uint16_t m = 0;
         if (e != 0)
             m = sameColour(c.data(), r.data(), n) ? 0xFFFF : colourSimilarity(c.data(), r.data(), n, true, true, true);
@@ -213,20 +239,16 @@ void replaceColourTile(int tileBytes, int n, PixBlk16* const* colour, PixBlk16& 
         return;
     const uint16_t level = colourThreshold(threshold);
     Operands ops;
-    const size_t nn = static_cast<size_t>(n > 0 ? n : 1);
-    std::vector<const uint16_t*> pr(nn), pg(nn);
-    std::vector<uint16_t*> pc(nn);
-    std::vector<uint16_t> c(nn), r(nn);
-    for (int i = 0; i < n; ++i) {
-        pr[i] = ops.read(*reference[i]);
-        pg[i] = target ? ops.read(*target[i]) : nullptr;
-    }
+    ReplacePlanes planes(ops, n, reference, target);
     const uint16_t* pw = ops.read(referenceWeight);
     const uint16_t* pv = targetWeight ? ops.read(*targetWeight) : PixBlk16::fullTile();
     const uint16_t* pk = coverage ? ops.read(*coverage) : PixBlk16::fullTile();
     uint16_t* pa = alpha.writableDataExpanded();
-    for (int i = 0; i < n; ++i)
-        pc[i] = colour[i]->writableDataExpanded();
+    planes.openColour(colour);
+    const auto& pg = planes.pg;
+    const auto& pc = planes.pc;
+    const auto& c = planes.c;
+    const auto& r = planes.r;
 
     for (int s = 0; s < kBlockSamples; ++s) {
         const uint32_t k = pk[s];
@@ -234,10 +256,7 @@ void replaceColourTile(int tileBytes, int n, PixBlk16* const* colour, PixBlk16& 
             continue;
         const uint32_t e = pa[s];
         const uint32_t f = pw[s];
-        for (int i = 0; i < n; ++i) {
-            c[i] = pc[i][s];
-            r[i] = pr[i][s];
-        }
+        planes.load(s);
         uint16_t m = 0xFFFF;
         if (e != f || !sameColour(c.data(), r.data(), n)) {
             const uint32_t p = colourSimilarity(c.data(), r.data(), n, true, true, true);

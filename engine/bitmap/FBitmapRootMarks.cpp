@@ -1,6 +1,7 @@
 // What the document's views draw over the picture, tile by tile: the
 // overlay masks and the visible channels' marks.
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/root/ShownNode.h"
 #include "engine/tiles/PixBlk1.h"
 
 namespace QV {
@@ -10,10 +11,9 @@ void FBitmapRoot::overlayMaskTile(PixBlk16& out, const Point& p)
     out = PixBlk16(0);
     for (int i = 0; i < workBitmaps.count(); ++i) {
         FBitmap* node = workBitmaps[i];
-        if (!node || !node->visible)
-            continue;
         Point at;
-        node->absoluteOffset(at, false);
+        if (!shownNodeAt(node, at))
+            continue;
         const Point q(p.x - at.x, p.y - at.y);
         const bool overlaps = q.x + 63 >= 0 && q.x < node->width && q.y + 63 >= 0 && q.y < node->height;
         if (!node->boundless && !overlaps)

@@ -641,26 +641,22 @@ void FBitmap::write(ARCBase& target, Progress* progress)
     const int slots = channelCount();
     if (progress)
         progress->open(slots + count(), nullptr);
-    writeI32(ar, slots);
-    for (int i = 0; i < slots; ++i) {
-        FBitmap* c = channel(i);
-        writeI32(ar, c ? 1 : 0);
-        if (c)
-            c->write(ar, progress);
-        if (progress)
-            progress->advance(1);
-    }
-    writeEndMarker(ar);
-    writeI32(ar, count());
-    for (int i = 0; i < count(); ++i) {
-        FBitmap* c = (*this)[i];
-        writeI32(ar, c ? 1 : 0);
-        if (c)
-            c->write(ar, progress);
-        if (progress)
-            progress->advance(1);
-    }
-    writeEndMarker(ar);
+    // A list: its length, each entry as a presence flag and the node, the
+    // end marker.
+    auto writeList = [&](int n, auto nodeAt) {
+        writeI32(ar, n);
+        for (int i = 0; i < n; ++i) {
+            FBitmap* c = nodeAt(i);
+            writeI32(ar, c ? 1 : 0);
+            if (c)
+                c->write(ar, progress);
+            if (progress)
+                progress->advance(1);
+        }
+        writeEndMarker(ar);
+    };
+    writeList(slots, [&](int i) { return channel(i); });
+    writeList(count(), [&](int i) { return (*this)[i]; });
     writeEndMarker(ar);
     if (progress)
         progress->close();

@@ -22,29 +22,22 @@ namespace QV {
 
 namespace {
 
-struct WdcObject {
-    HGDIOBJ h;
-    explicit WdcObject(HGDIOBJ o) : h(o) {}
-    WdcObject(const WdcObject&) = delete;
-    WdcObject& operator=(const WdcObject&) = delete;
-    ~WdcObject()
+// A handle freed by its own function when the scope ends.
+template <class Handle, BOOL(WINAPI* Free)(Handle)>
+struct WdcOwned {
+    Handle h;
+    explicit WdcOwned(Handle o) : h(o) {}
+    WdcOwned(const WdcOwned&) = delete;
+    WdcOwned& operator=(const WdcOwned&) = delete;
+    ~WdcOwned()
     {
         if (h)
-            ::DeleteObject(h);
+            Free(h);
     }
 };
 
-struct WdcMemoryDc {
-    HDC h;
-    explicit WdcMemoryDc(HDC like) : h(::CreateCompatibleDC(like)) {}
-    WdcMemoryDc(const WdcMemoryDc&) = delete;
-    WdcMemoryDc& operator=(const WdcMemoryDc&) = delete;
-    ~WdcMemoryDc()
-    {
-        if (h)
-            ::DeleteDC(h);
-    }
-};
+using WdcObject = WdcOwned<HGDIOBJ, ::DeleteObject>;
+using WdcMemoryDc = WdcOwned<HDC, ::DeleteDC>;
 
 struct WdcSelect {
     HDC dc;
@@ -69,6 +62,22 @@ void wdcClosedShape(HDC dc, int l, int t, int r, int b, uint32_t colour, bool fi
     WdcSelect p(dc, filled ? ::GetStockObject(NULL_PEN) : tool.h);
     WdcSelect br(dc, filled ? tool.h : ::GetStockObject(NULL_BRUSH));
     draw(dc, l, t, r, b);
+}
+
+// A solid pen of the colour, selected for the scope.
+struct WdcSolidPen {
+    WdcObject pen;
+    WdcSelect sel;
+    WdcSolidPen(HDC dc, uint32_t colour) : pen(::CreatePen(PS_SOLID, 0, colour)), sel(dc, pen.h) {}
+};
+
+// Device points of float points, each truncated.
+std::vector<POINT> wdcTruncatedPoints(const TmpPolygon<float>& points)
+{
+    std::vector<POINT> p;
+    for (int i = 0; i < points.count(); ++i)
+        p.push_back(POINT{truncatedInt(points[i].x), truncatedInt(points[i].y)});
+    return p;
 }
 
 std::vector<POINT> wdcPoints(const std::vector<Point>& p)
@@ -133,7 +142,7 @@ public:
         if (size.cx <= 0 || size.cy <= 0)
             return;
         WdcObject bitmap(::CreateBitmap(size.cx, size.cy, 1, 1, nullptr));
-        WdcMemoryDc mem(dc_);
+        WdcMemoryDc mem(::CreateCompatibleDC(dc_));
         if (!bitmap.h || !mem.h)
             return;
         WdcSelect sel(mem.h, bitmap.h);
@@ -224,8 +233,7 @@ void WDC::moveTo(int x, int y) { ::MoveToEx(wdcHandle(dc_), x, y, nullptr); }
 void WDC::lineTo(int x, int y, uint32_t colour)
 {
     HDC dc = wdcHandle(dc_);
-    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
-    WdcSelect sel(dc, pen.h);
+    WdcSolidPen pen(dc, colour);
     ::LineTo(dc, x, y);
 }
 
@@ -255,14 +263,11 @@ void WDC::polyline(const TmpPolygon<float>& points, uint32_t colour)
 {
     if (points.count() == 0)
         return;
-    std::vector<POINT> p;
-    for (int i = 0; i < points.count(); ++i)
-        p.push_back(POINT{truncatedInt(points[i].x), truncatedInt(points[i].y)});
+    std::vector<POINT> p = wdcTruncatedPoints(points);
     if (points.extra & 0xFF)
         p.push_back(p.front());
     HDC dc = wdcHandle(dc_);
-    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
-    WdcSelect sel(dc, pen.h);
+    WdcSolidPen pen(dc, colour);
     ::Polyline(dc, p.data(), static_cast<int>(p.size()));
 }
 
@@ -270,20 +275,16 @@ void WDC::polyBezier(const TmpPolygon<float>& points, uint32_t colour)
 {
     if (points.count() == 0)
         return;
-    std::vector<POINT> p;
-    for (int i = 0; i < points.count(); ++i)
-        p.push_back(POINT{truncatedInt(points[i].x), truncatedInt(points[i].y)});
+    const std::vector<POINT> p = wdcTruncatedPoints(points);
     HDC dc = wdcHandle(dc_);
-    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
-    WdcSelect sel(dc, pen.h);
+    WdcSolidPen pen(dc, colour);
     ::PolyBezier(dc, p.data(), static_cast<DWORD>(p.size()));
 }
 
 void WDC::drawSegments(const Array<float>& s, uint32_t colour)
 {
     HDC dc = wdcHandle(dc_);
-    WdcObject pen(::CreatePen(PS_SOLID, 0, colour));
-    WdcSelect sel(dc, pen.h);
+    WdcSolidPen pen(dc, colour);
     for (int i = 0; i + 3 < s.count(); i += 4) {
         ::MoveToEx(dc, truncatedInt(s[i]), truncatedInt(s[i + 1]), nullptr);
         ::LineTo(dc, truncatedInt(s[i + 2]), truncatedInt(s[i + 3]));
@@ -399,7 +400,7 @@ bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth
     if (!target || destinationWidth < 1 || destinationHeight < 1)
         return false;
     WdcObject bitmap(::CreateCompatibleBitmap(target, destinationWidth, destinationHeight));
-    WdcMemoryDc mem(target);
+    WdcMemoryDc mem(::CreateCompatibleDC(target));
     if (!bitmap.h || !mem.h)
         return false;
     WdcSelect sel(mem.h, bitmap.h);
@@ -430,7 +431,7 @@ bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth
                 // Each pixel under the paths inverts once, however often
                 // lines cross there.
                 WdcObject maskBitmap(::CreateBitmap(destinationWidth, destinationHeight, 1, 1, nullptr));
-                WdcMemoryDc maskDc(target);
+                WdcMemoryDc maskDc(::CreateCompatibleDC(target));
                 if (maskBitmap.h && maskDc.h) {
                     WdcSelect maskSel(maskDc.h, maskBitmap.h);
                     ::PatBlt(maskDc.h, 0, 0, destinationWidth, destinationHeight, BLACKNESS);

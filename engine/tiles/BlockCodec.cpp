@@ -534,25 +534,27 @@ bool readTileRecord16(CodecSource& in, uint16_t* samples, uint16_t* fill, uint8_
     return hd.method != 0;
 }
 
-size_t checkTileRecord16(const uint8_t* data, size_t size)
+namespace {
+
+// The length of the record at data, read in full by `read` (which refuses
+// a broken one) into scratch samples.
+template <class Sample>
+size_t checkedRecordLength(const uint8_t* data, size_t size,
+                           bool (*read)(CodecSource&, Sample*, uint16_t*, uint8_t*))
 {
     CodecMemorySource in(data, size);
-    std::array<uint16_t, kMaxNode> scratch;
+    std::array<Sample, kMaxNode> scratch;
     uint16_t fill = 0;
     uint8_t changed = 0;
-    readTileRecord16(in, scratch.data(), &fill, &changed);
+    read(in, scratch.data(), &fill, &changed);
     return in.position();
 }
 
-size_t checkTileRecord8(const uint8_t* data, size_t size)
-{
-    CodecMemorySource in(data, size);
-    std::array<uint8_t, kMaxNode> scratch;
-    uint16_t fill = 0;
-    uint8_t changed = 0;
-    readTileRecord8(in, scratch.data(), &fill, &changed);
-    return in.position();
-}
+} // namespace
+
+size_t checkTileRecord16(const uint8_t* data, size_t size) { return checkedRecordLength(data, size, readTileRecord16); }
+
+size_t checkTileRecord8(const uint8_t* data, size_t size) { return checkedRecordLength(data, size, readTileRecord8); }
 
 void writeQuarter8(CodecBuffer& out, const uint8_t* pixels, uint16_t fill, int qx, int qy,
                    int splitDepth)

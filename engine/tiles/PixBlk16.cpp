@@ -95,11 +95,6 @@ void PixBlk16::becomeCopyOf(const uint16_t* src, uint16_t value)
     changed = 1;
 }
 
-bool PixBlk16::compact()
-{
-    return compactRect(kBlockSide, kBlockSide);
-}
-
 bool PixBlk16::compactRect(int columns, int rows)
 {
     if (!hasBlock() || !changed) {

@@ -24,7 +24,6 @@ public:
     static PixBlk16 duplicate(const PixBlk16& other);
     static const PixBlk16& zeroBlock();
 
-    bool compact();
     bool compactRect(int columns, int rows);
     void setLuma(const PixBlk16& r, const PixBlk16& g, const PixBlk16& b);
     void mulMask(const PixBlk16& mask);
@@ -34,16 +33,10 @@ public:
     void fromPixBlk8(const PixBlk8& src);
     void fromPixBlk1(const PixBlk1& src);
     static void copyShifted(const PixBlk16& source, PixBlk16& destination, int dx, int dy);
+    using PixBlkOf::copyFromMaskBuffer;
+    using PixBlkOf::copyToMaskBuffer;
     void copyToMaskBuffer(int tx, int ty, int bx, int by, int w, int h, MaskBuffer& buffer) const;
     void copyFromMaskBuffer(int bx, int by, int tx, int ty, int w, int h, const MaskBuffer& buffer);
-    void copyToMaskBuffer(const Point& tile, const Point& buf, int w, int h, MaskBuffer& buffer) const
-    {
-        copyToMaskBuffer(tile.x, tile.y, buf.x, buf.y, w, h, buffer);
-    }
-    void copyFromMaskBuffer(const Point& buf, const Point& tile, int w, int h, const MaskBuffer& buffer)
-    {
-        copyFromMaskBuffer(buf.x, buf.y, tile.x, tile.y, w, h, buffer);
-    }
 
     // -- arithmetic with a value --
     void scale(uint16_t v);

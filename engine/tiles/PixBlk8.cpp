@@ -44,11 +44,6 @@ void PixBlk8::shareData(const PixBlk8& source) noexcept
     ref = source.ref;
 }
 
-bool PixBlk8::compact()
-{
-    return compactRect(kBlockSide, kBlockSide);
-}
-
 bool PixBlk8::compactRect(int columns, int rows)
 {
     if (!hasBlock() || !changed) {

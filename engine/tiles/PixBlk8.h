@@ -20,23 +20,16 @@ public:
     // stay as they are (the caller copies them first).
     void shareData(const PixBlk8& source) noexcept;
 
-    bool compact();
     bool compactRect(int columns, int rows);
 
     void fromPixBlk16(const PixBlk16& src);
     void fromPixBlk1(const PixBlk1& src);
     void readInto16(PixBlk16& destination, int dx, int dy) const;
     void writeFrom16(const PixBlk16& source, int dx, int dy);
+    using PixBlkOf::copyFromMaskBuffer;
+    using PixBlkOf::copyToMaskBuffer;
     void copyToMaskBuffer(int tx, int ty, int bx, int by, int w, int h, MaskBuffer& buffer) const;
     void copyFromMaskBuffer(int bx, int by, int tx, int ty, int w, int h, const MaskBuffer& buffer);
-    void copyToMaskBuffer(const Point& tile, const Point& buf, int w, int h, MaskBuffer& buffer) const
-    {
-        copyToMaskBuffer(tile.x, tile.y, buf.x, buf.y, w, h, buffer);
-    }
-    void copyFromMaskBuffer(const Point& buf, const Point& tile, int w, int h, const MaskBuffer& buffer)
-    {
-        copyFromMaskBuffer(buf.x, buf.y, tile.x, tile.y, w, h, buffer);
-    }
     void blend(const PixBlk8& source, const PixBlk8& mask);
 
 private:

@@ -49,6 +49,31 @@ protected:
             busy = 0;
         }
     }
+    // A drag's move so far: the pointer's travel gathered since the last
+    // point, then the moved content's corner (from) snapped to the grid.
+    static TmpPoint<float> snappedTravel(Pinsel* engine, const Rect& from, const TmpPoint<float>& p,
+                                         TmpPoint<float>& travel, TmpPoint<float>& lastPointer)
+    {
+        travel.x += p.x - lastPointer.x;
+        travel.y += p.y - lastPointer.y;
+        lastPointer = p;
+        float cx = static_cast<float>(from.left) + travel.x;
+        float cy = static_cast<float>(from.top) + travel.y;
+        engine->snapToGrid(cx, cy);
+        return TmpPoint<float>(cx - static_cast<float>(from.left), cy - static_cast<float>(from.top));
+    }
+    // Lets the pointer go and ends the drag when the scope ends, however it
+    // ends.
+    struct DragRelease {
+        Aid* aid;
+        Pinsel* engine;
+        void* ctx;
+        ~DragRelease()
+        {
+            engine->releaseMouse(ctx, engine);
+            aid->busy = 0;
+        }
+    };
 
 private:
     friend class Pinsel;

@@ -1,6 +1,7 @@
 #include "engine/tools/CmdZoom.h"
 
 #include "engine/geometry/GStroke.h"
+#include "engine/tools/gestures/FeedbackRows.h"
 
 namespace QV {
 
@@ -67,16 +68,10 @@ void Pinsel::CmdZoom::mouseMove(void*, Pinsel* e, const TmpPoint<float>& p, uint
     } else if (rectAllowed && e->display) {
         e->clearOverlay(0);
         current = p;
-        Array<OverlayItem*> items;
-        items.reserve(1);
-        items.add(new GStrokeRect(start, current, 0));
-        try {
-            e->display->addOverlays(items, 0, true);
-        } catch (...) {
-            for (int i = 0; i < items.count(); ++i)
-                delete items[i];
-            throw;
-        }
+        FeedbackList rect;
+        rect.items.reserve(1);
+        rect.items.add(new GStrokeRect(start, current, 0));
+        rect.addToRow(e->display, 0);
     }
     e->updatePointerInfo(p);
 }

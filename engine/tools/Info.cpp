@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/root/ShownNode.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
 
@@ -128,10 +129,9 @@ void Pinsel::updatePointerInfo(const TmpPoint<float>& point)
     } else {
         for (int i = 0; i < r->activeNodes.count(); ++i) {
             FBitmap* f = r->activeNodes[i];
-            if (!f || !f->visible)
-                continue;
             Point at;
-            f->absoluteOffset(at, false);
+            if (!shownNodeAt(f, at))
+                continue;
             Rect fr;
             fr.set(at.x, at.y, at.x + f->width - 1, at.y + f->height - 1, false);
             bounds.unite(fr);

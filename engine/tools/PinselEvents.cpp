@@ -10,6 +10,7 @@
 #include "engine/tools/Cmd.h"
 #include "engine/tools/Drafter.h"
 #include "engine/tools/Pinsel.h"
+#include "engine/tools/SelectionOps.h"
 
 namespace QV {
 
@@ -132,39 +133,9 @@ void Pinsel::mouseMove(void* c, const TmpPoint<float>& p, uint16_t pr, bool er, 
     pointerEntry(PointerEvent::Move, c, p, pr, er, h);
 }
 
-bool Pinsel::floatHitAt(const Point& docPoint)
-{
-    FBitmapRoot* r = root();
-    if (!r)
-        return false;
-    for (int i = 0; i < r->activeNodes.count(); ++i) {
-        FBitmap* f = r->activeNodes[i];
-        if (!f || !f->visible)
-            continue;
-        Point at;
-        f->absoluteOffset(at, false);
-        if (f->isSetAt(Point(docPoint.x - at.x, docPoint.y - at.y)))
-            return true;
-    }
-    return false;
-}
+bool Pinsel::floatHitAt(const Point& docPoint) { return floatHit(root(), docPoint); }
 
-bool Pinsel::selectionHitAt(const Point& docPoint)
-{
-    FBitmapRoot* r = root();
-    if (!r)
-        return false;
-    bool any = false;
-    for (int i = 0; i < r->channelCount(); ++i) {
-        FBitmap* c = r->channel(i);
-        if (!c)
-            continue;
-        any = true;
-        if (c->pixelAt(Point(docPoint.x - c->offset.x, docPoint.y - c->offset.y)) == 0)
-            return false;
-    }
-    return any;
-}
+bool Pinsel::selectionHitAt(const Point& docPoint) { return selectionHit(root(), docPoint); }
 
 bool Pinsel::floatOrSelectionHit(const TmpPoint<float>& p)
 {

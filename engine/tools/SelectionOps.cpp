@@ -4,6 +4,7 @@
 
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/root/ShownNode.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
@@ -71,10 +72,9 @@ bool floatHit(FBitmapRoot* root, const Point& p)
         return false;
     for (int i = 0; i < root->activeNodes.count(); ++i) {
         FBitmap* f = root->activeNodes[i];
-        if (!f || !f->visible)
-            continue;
         Point at;
-        f->absoluteOffset(at, false);
+        if (!shownNodeAt(f, at))
+            continue;
         if (f->isSetAt(Point(p.x - at.x, p.y - at.y)))
             return true;
     }

@@ -161,6 +161,23 @@ FRect applyThrough(void* context, Pinsel* engine, Pinsel::Compose* compose, FBit
                  static_cast<float>(mask->offset.y + mask->height - 1));
 }
 
+void mergeStampAt(FBitmap& mask, FBitmap& stamp, const Point& corner)
+{
+    const Point keepOffset = stamp.offset;
+    const uint16_t keepOpacity = stamp.opacity;
+    stamp.offset = corner;
+    stamp.opacity = 0xFFFF;
+    try {
+        mask.mergeCoverage(&stamp, false, nullptr, 0xFFFF);
+    } catch (...) {
+        stamp.offset = keepOffset;
+        stamp.opacity = keepOpacity;
+        throw;
+    }
+    stamp.offset = keepOffset;
+    stamp.opacity = keepOpacity;
+}
+
 } // namespace strokes
 
 void Pinsel::stampAt(void* context, Pinsel* engine, const TmpPoint<float>& point, FormBasePen* pen, FBitmap* mask,
@@ -174,19 +191,7 @@ void Pinsel::stampAt(void* context, Pinsel* engine, const TmpPoint<float>& point
     pen->stampBitmap(where, context, engine, point, stamp, used, 0xFFFF, 0);
     if (!stamp)
         return;
-    const Point keepOffset = stamp->offset;
-    const uint16_t keepOpacity = stamp->opacity;
-    stamp->offset = Point(keepOffset.x - maskOrigin.x, keepOffset.y - maskOrigin.y);
-    stamp->opacity = 0xFFFF;
-    try {
-        mask->mergeCoverage(stamp, false, nullptr, 0xFFFF);
-    } catch (...) {
-        stamp->offset = keepOffset;
-        stamp->opacity = keepOpacity;
-        throw;
-    }
-    stamp->offset = keepOffset;
-    stamp->opacity = keepOpacity;
+    strokes::mergeStampAt(*mask, *stamp, Point(stamp->offset.x - maskOrigin.x, stamp->offset.y - maskOrigin.y));
 }
 
 FRect Pinsel::strokePolyline(FRect& bounds, void* context, Pinsel* engine, const TmpPolygon<float>& polyline,

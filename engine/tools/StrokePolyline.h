@@ -35,6 +35,9 @@ FBitmap16Bit* newStampMask(Pinsel* engine, const FRect& pointBounds, const FBitm
 FBitmap16Bit* newThinLineMask(Pinsel* engine, const TmpPolygon<float>& line, float r);
 // The compose through the mask; the mask's rectangle.
 FRect applyThrough(void* context, Pinsel* engine, Pinsel::Compose* compose, FBitmap* mask);
+// Merges the stamp into the mask by union at full strength with its corner
+// at `corner`, and puts the stamp's placement back.
+void mergeStampAt(FBitmap& mask, FBitmap& stamp, const Point& corner);
 
 } // namespace strokes
 } // namespace QV

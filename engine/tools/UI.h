@@ -28,6 +28,19 @@ public:
 
     // Set while a gesture that began with a press has not ended.
     uint8_t busy = 0;
+
+protected:
+    // Lets the pointer go when `held` says this gesture has it; the
+    // document it was held for, when kept, is forgotten with it.
+    static void letGo(void* context, Pinsel* engine, uint8_t& held, void** heldFor = nullptr)
+    {
+        if (!held)
+            return;
+        held = 0;
+        if (heldFor)
+            *heldFor = nullptr;
+        engine->releaseMouse(context, engine);
+    }
 };
 
 } // namespace QV

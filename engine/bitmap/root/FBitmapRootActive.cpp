@@ -5,6 +5,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/merge/NodeWindows.h"
+#include "engine/bitmap/root/ShownNode.h"
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
 #include "engine/bitmap/undo/UndoChild.h"
@@ -239,10 +240,9 @@ FBitmap* FBitmapRoot::activeNodesMask(int depth)
     const Array<FBitmap*> noMasks;
     for (int i = 0; i < activeNodes.count(); ++i) {
         FBitmap* n = activeNodes[i];
-        if (!n || !n->visible)
-            continue;
         Point at;
-        n->absoluteOffset(at, false);
+        if (!shownNodeAt(n, at))
+            continue;
         if (n->mask) {
             OffsetScope moved(n->mask, at);
             r->mergeFrom(kScreen, n->mask, noMasks, false, true, false, nullptr);

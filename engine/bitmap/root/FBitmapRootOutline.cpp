@@ -5,6 +5,7 @@
 
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/merge/NodeWindows.h"
+#include "engine/bitmap/root/ShownNode.h"
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlk1.h"
 #include "engine/tiles/PixBlk16.h"
@@ -53,13 +54,10 @@ bool coverageEmpty(const PixBlk1& c) { return !c.data && c.value == 0; }
 // where the node lies in the document; null for none.
 FBitmap* shownOutline(FBitmap* n, Point& at)
 {
-    if (!n || !n->visible)
+    if (!shownNodeAt(n, at))
         return nullptr;
     n->ensureOutline(true, 1);
-    FBitmap* o = n->outline;
-    if (o)
-        n->absoluteOffset(at, false);
-    return o;
+    return n->outline;
 }
 
 } // namespace
@@ -143,10 +141,9 @@ void FBitmapRoot::activeCoverageBlock(PixBlk16& out, const Point& origin)
     PixBlk16 c(0);
     for (int k = 0; k < activeNodes.count(); ++k) {
         FBitmap* n = activeNodes[k];
-        if (!n || !n->visible)
-            continue;
         Point at;
-        n->absoluteOffset(at, false);
+        if (!shownNodeAt(n, at))
+            continue;
         n->coverageBlock(c, origin - at, -1);
         out.uniteCoverage(c);
     }

@@ -22,6 +22,7 @@
 
 #include "engine/tiles/Err.h"
 #include "FailingAllocator.h"
+#include "engine/bitmap/tests/TileSamples.h"
 
 namespace QV {
 namespace {
@@ -241,8 +242,6 @@ Bytes documentOf(FBitmap* n)
     return Bytes(out.data, out.data + out.size);
 }
 
-uint16_t sampleAt(const PixBlk16& b, int i) { return b.hasBlock() ? b.data()[i] : b.fill; }
-
 // Node by node: class, name, attributes, attached nodes and pixels.
 void expectSameTree(FBitmap* a, FBitmap* b)
 {
@@ -277,19 +276,7 @@ void expectSameTree(FBitmap* a, FBitmap* b)
     if (a->type() == FBitmap::TypeGrad) {
         EXPECT_EQ(static_cast<FBitmapGrad*>(a)->shape, static_cast<FBitmapGrad*>(b)->shape);
     }
-    for (int y = 0; y < 128; y += 64)
-        for (int x = 0; x < 128; x += 64) {
-            PixBlkList la, lb;
-            PixBlk16 ca, cb;
-            a->composeTile(la, ca, Point(x, y));
-            b->composeTile(lb, cb, Point(x, y));
-            ASSERT_EQ(la.length(), lb.length());
-            for (int i = 0; i < 4096; ++i) {
-                ASSERT_EQ(sampleAt(ca, i), sampleAt(cb, i));
-                for (int k = 0; k < la.length(); ++k)
-                    ASSERT_EQ(sampleAt(la.at(k), i), sampleAt(lb.at(k), i));
-            }
-        }
+    testkit::expectSameComposition(a, b, 128);
 }
 
 // A tree of every class that copies.

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-namespace QV::testing {
+namespace QV::testkit {
 
 inline void writeSeedCorpus(const char* variable, const std::vector<std::vector<uint8_t>>& seeds, int digits)
 {
@@ -27,4 +27,4 @@ inline void writeSeedCorpus(const char* variable, const std::vector<std::vector<
     }
 }
 
-} // namespace QV::testing
+} // namespace QV::testkit

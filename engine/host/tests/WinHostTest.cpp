@@ -731,5 +731,47 @@ TEST_F(WindowTest, PlanesAreDrawnTopRowFirst)
     EXPECT_EQ(0x3C0609u, got[9 * kW + 9]);
 }
 
+// Outlines take the pen and leave their inside, fills take the brush
+// without an outline, lines and segments run between truncated points.
+TEST_F(WindowTest, OutlinesFillsAndLinesTakeTheirColour)
+{
+    HDC hdc = ::GetDC(wnd.GetSafeHwnd());
+    ::PatBlt(hdc, 0, 0, kW, kH, WHITENESS);
+    {
+        WDC dc(CDC::FromHandle(hdc));
+        dc.frameRect(10, 10, 30, 30, RGB(255, 0, 0));
+        dc.fillRect(40, 10, 60, 30, RGB(0, 255, 0));
+        dc.frameEllipse(10, 40, 31, 61, RGB(0, 0, 255));
+        dc.fillEllipse(40, 40, 61, 61, RGB(255, 255, 0));
+        TmpPolygon<float> line;
+        line.add(TmpPoint<float>(70.7f, 10.2f));
+        line.add(TmpPoint<float>(90.9f, 10.9f));
+        dc.polyline(line, RGB(255, 0, 255));
+        Array<float> segments;
+        for (float v : {70.9f, 20.5f, 90.2f, 20.5f})
+            segments.add(v);
+        dc.drawSegments(segments, RGB(0, 255, 255));
+        dc.moveTo(70, 30);
+        dc.lineTo(90, 30, RGB(128, 0, 0));
+    }
+    ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
+    const std::vector<uint32_t> got = readWindow(wnd.GetSafeHwnd(), kW, kH);
+    auto at = [&](int x, int y) { return got[static_cast<size_t>(y) * kW + x]; };
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    } cases[] = {
+        {"frame edge", 20, 10, 0xFF0000u},       {"frame inside", 20, 20, 0xFFFFFFu},
+        {"fill inside", 50, 20, 0x00FF00u},       {"fill keeps no outline", 59, 29, 0xFFFFFFu},
+        {"oval edge", 10, 50, 0x0000FFu},         {"oval inside", 20, 50, 0xFFFFFFu},
+        {"filled oval centre", 50, 50, 0xFFFF00u}, {"filled oval corner", 40, 40, 0xFFFFFFu},
+        {"polyline", 80, 10, 0xFF00FFu},          {"segment", 80, 20, 0x00FFFFu},
+        {"line", 80, 30, 0x800000u},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.x, c.y), c.colour) << c.what;
+}
+
 } // namespace
 } // namespace QV

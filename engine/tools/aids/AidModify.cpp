@@ -205,16 +205,7 @@ void Pinsel::AidModify::mouseUp(void* ctx, Pinsel* engine, const TmpPoint<float>
 {
     if (!busy)
         return;
-    struct Release {
-        AidModify* a;
-        Pinsel* e;
-        void* c;
-        ~Release()
-        {
-            e->releaseMouse(c, e);
-            a->busy = 0;
-        }
-    } release{this, engine, ctx};
+    DragRelease release{this, engine, ctx};
     if (handle == -1) {
         transformFloats(ctx, engine, false);
         finished = 1;

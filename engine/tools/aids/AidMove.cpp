@@ -143,14 +143,8 @@ void Pinsel::AidMoveDrag::mouseMove(void* ctx, Pinsel* engine, const TmpPoint<fl
         contentBounds = b;
         engine->addInfo(new InfoSize(std::abs(b.right - b.left) + 1, std::abs(b.bottom - b.top) + 1));
     }
-    travel.x += p.x - lastPointer.x;
-    travel.y += p.y - lastPointer.y;
-    lastPointer = p;
-    float cx = static_cast<float>(contentBounds.left) + travel.x;
-    float cy = static_cast<float>(contentBounds.top) + travel.y;
-    engine->snapToGrid(cx, cy);
-    cx -= static_cast<float>(contentBounds.left);
-    cy -= static_cast<float>(contentBounds.top);
+    const TmpPoint<float> move = snappedTravel(engine, contentBounds, p, travel, lastPointer);
+    const float cx = move.x, cy = move.y;
     if (cx == totalMove.x && cy == totalMove.y)
         return;
     if (r->activeNodes.count() == 1) {

@@ -76,14 +76,8 @@ void Pinsel::AidSelectionMoveDrag::mouseMove(void* ctx, Pinsel* engine, const Tm
     }
     if (!node || !bounds.isSet())
         return;
-    travel.x += p.x - lastPointer.x;
-    travel.y += p.y - lastPointer.y;
-    lastPointer = p;
-    float cx = static_cast<float>(bounds.left) + travel.x;
-    float cy = static_cast<float>(bounds.top) + travel.y;
-    engine->snapToGrid(cx, cy);
-    cx -= static_cast<float>(bounds.left);
-    cy -= static_cast<float>(bounds.top);
+    const TmpPoint<float> move = snappedTravel(engine, bounds, p, travel, lastPointer);
+    const float cx = move.x, cy = move.y;
     if (cx == totalMove.x && cy == totalMove.y)
         return;
     const Rect before = contentInDocument(node);
@@ -101,16 +95,7 @@ void Pinsel::AidSelectionMoveDrag::mouseUp(void* ctx, Pinsel* engine, const TmpP
     finished = 1;
     if (!busy)
         return;
-    struct Release {
-        AidSelectionMoveDrag* a;
-        Pinsel* e;
-        void* c;
-        ~Release()
-        {
-            e->releaseMouse(c, e);
-            a->busy = 0;
-        }
-    } release{this, engine, ctx};
+    DragRelease release{this, engine, ctx};
     PinselUndoLevel level(engine, ctx);
     mark_ = engine->pending ? engine->pending->count() : 0;
     engine->reserveUndo(2);

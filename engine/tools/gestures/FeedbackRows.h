@@ -30,13 +30,19 @@ public:
             return;
         }
         Pinsel::feedbackToDisplay(engine, items);
+        addToRow(engine->display, row);
+    }
+
+    // Moves the items, already in the display's coordinates, into the row.
+    void addToRow(FBitmap* display, int row)
+    {
         Array<OverlayItem*> moved;
         moved.reserve(items.count());
         for (int i = 0; i < items.count(); ++i)
             moved.add(items[i]);
         items.clear();
         try {
-            engine->display->addOverlays(moved, row, true);
+            display->addOverlays(moved, row, true);
         } catch (...) {
             for (int i = 0; i < moved.count(); ++i)
                 delete moved[i];

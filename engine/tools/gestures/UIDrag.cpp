@@ -7,6 +7,7 @@
 #include "engine/tools/Compose.h"
 #include "engine/tools/ComposeSelection.h"
 #include "engine/tools/Info.h"
+#include "engine/tools/gestures/FeedbackRows.h"
 #include "engine/tools/shapes/FormBaseDrag.h"
 
 namespace QV {
@@ -39,22 +40,9 @@ void Pinsel::UIDrag::showFeedback(Pinsel* engine, const TmpPoint<float>& c1, con
     auto* drag = dynamic_cast<FormBaseDrag*>(engine->strokeForm);
     if (!drag || !engine->display)
         return;
-    Array<GStroke*> shapes;
-    Array<OverlayItem*> items;
-    try {
-        drag->addFeedback(engine, c1, c2, shapes);
-        items.reserve(shapes.count());
-        for (int i = 0; i < shapes.count(); ++i)
-            items.add(shapes[i]);
-        shapes.clear();
-        engine->display->addOverlays(items, 0, true);
-    } catch (...) {
-        for (int i = 0; i < shapes.count(); ++i)
-            delete shapes[i];
-        for (int i = 0; i < items.count(); ++i)
-            delete items[i];
-        throw;
-    }
+    FeedbackList shapes;
+    drag->addFeedback(engine, c1, c2, shapes.items);
+    shapes.addToRow(engine->display, 0);
 }
 
 void Pinsel::UIDrag::hideFeedback(Pinsel* engine, const TmpPoint<float>&, const TmpPoint<float>&)
@@ -97,10 +85,7 @@ void Pinsel::UIDrag::showCorners(Pinsel* engine, const TmpPoint<float>& c1, cons
 void Pinsel::UIDrag::finishDrag(void* context, Pinsel* engine)
 {
     FirstFailure failures;
-    if (captured_) {
-        captured_ = 0;
-        failures.step([&] { engine->releaseMouse(context, engine); });
-    }
+    failures.step([&] { letGo(context, engine, captured_); });
     Compose* compose = compose_;
     if (formBegun_) {
         formBegun_ = 0;
@@ -263,10 +248,7 @@ void Pinsel::UIDrag::mouseUp(void* context, Pinsel* engine, const TmpPoint<float
     if (!engine || !busy)
         return;
     try {
-        if (captured_) {
-            captured_ = 0;
-            engine->releaseMouse(context, engine);
-        }
+        letGo(context, engine, captured_);
         FRect bounds;
         if (!live_) {
             hideFeedback(engine, corner1, corner2);

@@ -54,11 +54,7 @@ void Pinsel::UIFan2::takeSpacing(Pinsel* engine)
 
 void Pinsel::UIFan2::releasePointer(void* context, Pinsel* engine)
 {
-    if (captured) {
-        captured = 0;
-        captureContext_ = nullptr;
-        engine->releaseMouse(context, engine);
-    }
+    letGo(context, engine, captured, &captureContext_);
 }
 
 void Pinsel::UIFan2::abandon(void* context, Pinsel* engine)
@@ -106,15 +102,21 @@ void Pinsel::UIFan2::redrawArcs(Pinsel* engine)
     fb.show(engine, 1);
 }
 
+TmpPoint<float> Pinsel::UIFan2::takePointer(Pinsel* engine, const TmpPoint<float>& point)
+{
+    takeSpacing(engine);
+    TmpPoint<float> p = point;
+    engine->snapToGrid(p.x, p.y);
+    lastPointer = p;
+    return p;
+}
+
 void Pinsel::UIFan2::mouseDown(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t, bool, int)
 {
     if (!engine)
         return;
     try {
-        takeSpacing(engine);
-        TmpPoint<float> p = point;
-        engine->snapToGrid(p.x, p.y);
-        lastPointer = p;
+        TmpPoint<float> p = takePointer(engine, point);
         if (state == Ready || state == Ended) {
             state = Ready;
             if (hasEnd && (engine->modifiers & CtrlHeld))
@@ -189,10 +191,7 @@ void Pinsel::UIFan2::mouseMove(void* context, Pinsel* engine, const TmpPoint<flo
     if (!engine)
         return;
     try {
-        takeSpacing(engine);
-        TmpPoint<float> p = point;
-        engine->snapToGrid(p.x, p.y);
-        lastPointer = p;
+        TmpPoint<float> p = takePointer(engine, point);
         if (state == ChordEnd && busy) {
             if (engine->modifiers & ShiftHeld)
                 p = constrainChord(start, p);

@@ -68,6 +68,8 @@ public:
 
 private:
     void takeSpacing(Pinsel* engine);
+    // The spacing taken, the point snapped and kept as the last pointer.
+    TmpPoint<float> takePointer(Pinsel* engine, const TmpPoint<float>& point);
     void releasePointer(void* context, Pinsel* engine);
     void showArcStatus(Pinsel* engine);
     // The remaining arcs drawn again into the finished row.

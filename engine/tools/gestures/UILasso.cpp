@@ -48,10 +48,7 @@ void Pinsel::UILasso::abandon(void* context, Pinsel* engine)
 {
     busy = 0;
     try {
-        if (captured_) {
-            captured_ = 0;
-            engine->releaseMouse(context, engine);
-        }
+        letGo(context, engine, captured_);
         if (strokeOpen_) {
             strokeOpen_ = 0;
             engine->strokeFinished(context, engine, compose_);
@@ -130,10 +127,7 @@ void Pinsel::UILasso::mouseUp(void* context, Pinsel* engine, const TmpPoint<floa
     if (!engine || !busy)
         return;
     try {
-        if (captured_) {
-            captured_ = 0;
-            engine->releaseMouse(context, engine);
-        }
+        letGo(context, engine, captured_);
         busy = 0;
         if (auto* shape = dynamic_cast<FormBasePolygon*>(engine->strokeForm)) {
             shape->endPoints();

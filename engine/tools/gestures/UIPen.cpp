@@ -10,6 +10,7 @@
 #include "engine/tiles/QVGlobal.h"
 #include "engine/tools/Compose.h"
 #include "engine/tools/SelectionOps.h"
+#include "engine/tools/gestures/FeedbackRows.h"
 
 namespace QV {
 
@@ -122,10 +123,7 @@ void Pinsel::UIPen::endStroke(void* context, Pinsel* engine)
     FormBase* form = formInUse_;
     composeInUse_ = nullptr;
     formInUse_ = nullptr;
-    if (captured_) {
-        captured_ = 0;
-        failures.step([&] { engine->releaseMouse(context, engine); });
-    }
+    failures.step([&] { letGo(context, engine, captured_); });
     if (compose)
         failures.step([&] { compose->endApply(context, engine); });
     if (form)
@@ -258,22 +256,9 @@ void Pinsel::UIPen::hover(void* context, Pinsel* engine, const TmpPoint<float>& 
     engine->target->absoluteOffset(t, false);
     display->absoluteOffset(d, false);
     const TmpPoint<float> at(p.x + static_cast<float>(t.x - d.x), p.y + static_cast<float>(t.y - d.y));
-    Array<GStroke*> shapes;
-    Array<OverlayItem*> items;
-    try {
-        pen->addCursorFeedback(context, at, pressure, 0, shapes);
-        items.reserve(shapes.count());
-        for (int i = 0; i < shapes.count(); ++i)
-            items.add(shapes[i]);
-        shapes.clear();
-        display->addOverlays(items, 0, true);
-    } catch (...) {
-        for (int i = 0; i < shapes.count(); ++i)
-            delete shapes[i];
-        for (int i = 0; i < items.count(); ++i)
-            delete items[i];
-        throw;
-    }
+    FeedbackList shapes;
+    pen->addCursorFeedback(context, at, pressure, 0, shapes.items);
+    shapes.addToRow(display, 0);
     outlineShown = 1;
 }
 

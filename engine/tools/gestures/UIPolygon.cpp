@@ -11,11 +11,7 @@ bool Pinsel::UIPolygon::acceptsForm(FormBase* form) { return dynamic_cast<FormBa
 
 void Pinsel::UIPolygon::release(void* context, Pinsel* engine)
 {
-    if (captured_) {
-        captured_ = 0;
-        captureContext_ = nullptr;
-        engine->releaseMouse(context, engine);
-    }
+    letGo(context, engine, captured_, &captureContext_);
 }
 
 void Pinsel::UIPolygon::abandon(void* context, Pinsel* engine)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/tools/SelectionOps.h"
+#include "engine/tools/StrokePolyline.h"
 #include "engine/tools/shapes/FormPen.h"
 
 namespace QV {
@@ -12,25 +13,10 @@ namespace {
 
 int penLineSign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-// Merges the stamp with its corner at (x, y) of the line, by union at full
-// strength, and puts the stamp's placement back.
 void penLineMerge(FBitmap& line, FBitmap* stamp, int x, int y)
 {
-    if (!stamp)
-        return;
-    const Point keepOffset = stamp->offset;
-    const uint16_t keepOpacity = stamp->opacity;
-    stamp->offset = Point(x, y);
-    stamp->opacity = 0xFFFF;
-    try {
-        line.mergeCoverage(stamp, false, nullptr, 0xFFFF);
-    } catch (...) {
-        stamp->offset = keepOffset;
-        stamp->opacity = keepOpacity;
-        throw;
-    }
-    stamp->offset = keepOffset;
-    stamp->opacity = keepOpacity;
+    if (stamp)
+        strokes::mergeStampAt(line, *stamp, Point(x, y));
 }
 
 } // namespace

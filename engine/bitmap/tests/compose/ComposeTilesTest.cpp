@@ -22,6 +22,7 @@
 #include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/TileCaches.h"
 #include "engine/tiles/simd/SimdLevel.h"
+#include "engine/bitmap/tests/TileSamples.h"
 
 namespace QV {
 namespace {
@@ -29,25 +30,8 @@ namespace {
 using Bytes = std::vector<uint16_t>;
 using TileKey = std::pair<int, int>;
 
-void appendBlock(Bytes& out, const PixBlk16& b)
-{
-    const size_t at = out.size();
-    out.resize(at + 4096);
-    if (b.hasBlock())
-        std::memcpy(out.data() + at, b.data(), 8192);
-    else
-        std::fill(out.begin() + static_cast<long>(at), out.end(), b.fill);
-}
-
 // Every sample of the composite and its coverage, with the channel count.
-Bytes bytesOf(const PixBlkList& list, const PixBlk16& coverage)
-{
-    Bytes out{static_cast<uint16_t>(list.length())};
-    appendBlock(out, coverage);
-    for (int i = 0; i < list.length(); ++i)
-        appendBlock(out, list.at(i));
-    return out;
-}
+Bytes bytesOf(const PixBlkList& list, const PixBlk16& coverage) { return testkit::compositeSamples(list, &coverage); }
 
 using Tiles = std::map<TileKey, Bytes>;
 

@@ -25,6 +25,7 @@
 #include "engine/bitmap/tests/compose/RandomTrees.h"
 #include "engine/tiles/PixBlkList.h"
 #include "engine/tiles/TileCaches.h"
+#include "engine/bitmap/tests/TileSamples.h"
 
 namespace QV {
 namespace {
@@ -109,25 +110,7 @@ TEST(ComposeTilesThreads, FanOutThroughTheCacheBesideAnUncachedComposer)
 
 using Samples = std::vector<uint16_t>;
 
-void appendBlock(Samples& out, const PixBlk16& b)
-{
-    const size_t at = out.size();
-    out.resize(at + 4096);
-    if (b.hasBlock())
-        std::memcpy(out.data() + at, b.data(), 8192);
-    else
-        std::fill(out.begin() + static_cast<long>(at), out.end(), b.fill);
-}
-
-Samples samplesOf(const PixBlkList& list, const PixBlk16* coverage)
-{
-    Samples out{static_cast<uint16_t>(list.length())};
-    if (coverage)
-        appendBlock(out, *coverage);
-    for (int i = 0; i < list.length(); ++i)
-        appendBlock(out, list.at(i));
-    return out;
-}
+using testkit::compositeSamples;
 
 // A packed layer of one document is composed (its tiles unpacked in place by
 // the fan-out) while another thread copies the same tiles into a layer of a
@@ -166,7 +149,7 @@ TEST(ComposeTilesThreads, CopyingTilesOutOfADocumentThatIsBeingComposed)
                     PixBlk16 wantMask(0), gotMask(0);
                     source->mask->getBlock(wantMask, o);
                     copy->mask->getBlock(gotMask, o);
-                    ASSERT_TRUE(samplesOf(want, &wantMask) == samplesOf(got, &gotMask))
+                    ASSERT_TRUE(compositeSamples(want, &wantMask) == compositeSamples(got, &gotMask))
                         << "seed " << seed << " tile " << tx << "," << ty;
                 }
         }
@@ -264,14 +247,14 @@ TEST(ComposeTilesThreads, NodeKindsWithLazyStateComposeOnTheWorkers)
                     PixBlkList list;
                     PixBlk16 coverage(0);
                     root->composeTile(list, coverage, Point(tx * 64, ty * 64));
-                    want[{tx, ty}] = samplesOf(list, &coverage);
+                    want[{tx, ty}] = compositeSamples(list, &coverage);
                 }
         }
         LazyTableFilter* onWorkers = new LazyTableFilter();   // the layer owns it
         std::unique_ptr<FBitmap> root = lazyTree(seed, onWorkers);
         std::map<std::pair<int, int>, Samples> got;
         composeTiles(root.get(), area, [&](const Point& o, PixBlkList& list, PixBlk16& coverage) {
-            got[{o.x / 64, o.y / 64}] = samplesOf(list, &coverage);
+            got[{o.x / 64, o.y / 64}] = compositeSamples(list, &coverage);
         });
         EXPECT_TRUE(got == want) << "seed " << seed;
         EXPECT_EQ(onWorkers->mostAtOnce.load(), 1) << "the filter ran on several threads at once";

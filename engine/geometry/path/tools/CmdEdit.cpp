@@ -79,12 +79,7 @@ void CmdEdit::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
         b->viewsRefresh();
     pressPoint = dragPoint = p;
     // Busy once the group is open, so that a failure before leaves none.
-    busy = 0;
-    moving = draggingHandle = pulledFromAnchor = 0;
-    handle = moveTarget = nullptr;
-    haveMoveSet_ = 0;
-    moveSet_.clear();
-    moveAnchors_.clear();
+    clearGesture();
     haveDirection_ = 0;
     gestureBasis_ = b;
     gestureContext_ = ctx;
@@ -239,16 +234,21 @@ void CmdEdit::onLeftUp(void* ctx, Drafter& d, const TmpPoint<float>&)
     release(ctx, d);
 }
 
+void CmdEdit::clearGesture()
+{
+    busy = 0;
+    moving = draggingHandle = pulledFromAnchor = 0;
+    handle = moveTarget = nullptr;
+    haveMoveSet_ = 0;
+    moveSet_.clear();
+    moveAnchors_.clear();
+}
+
 void CmdEdit::release(void* ctx, Drafter& d)
 {
     Basis* b = d.basis == gestureBasis_ ? d.basis : nullptr;
     auto finish = [&]() {
-        busy = 0;
-        moving = draggingHandle = pulledFromAnchor = 0;
-        handle = moveTarget = nullptr;
-        haveMoveSet_ = 0;
-        moveSet_.clear();
-        moveAnchors_.clear();
+        clearGesture();
         d.releaseMouse(ctx);
         d.setCursor(1);
     };

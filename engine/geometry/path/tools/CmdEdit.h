@@ -42,6 +42,8 @@ private:
     void dragSelection(Drafter& drafter, const TmpPoint<float>& p);
     void dragBand(Drafter& drafter, const TmpPoint<float>& p);
     void release(void* ctx, Drafter& drafter);
+    // No press, drag or move set.
+    void clearGesture();
     void commitHandle(Drafter& drafter, Basis& basis);
     void commitMove(Drafter& drafter, Basis& basis);
     void commitBand(Drafter& drafter, Basis& basis);

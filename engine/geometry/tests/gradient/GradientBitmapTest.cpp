@@ -16,6 +16,7 @@
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/simd/SimdLevel.h"
+#include "engine/bitmap/tests/TileSamples.h"
 
 namespace QV {
 namespace {
@@ -541,26 +542,6 @@ TEST(GradientBitmapTest, FeedbackOutlinesOfEveryShape)
 
 // --- documents ---
 
-uint16_t gradientSampleAt(const PixBlk16& b, int i) { return b.hasBlock() ? b.data()[i] : b.fill; }
-
-// The composed tiles of both trees are equal, sample for sample.
-void expectSameComposition(FBitmap* a, FBitmap* b)
-{
-    for (int y = 0; y < 192; y += 64)
-        for (int x = 0; x < 192; x += 64) {
-            PixBlkList la, lb;
-            PixBlk16 ca, cb;
-            a->composeTile(la, ca, Point(x, y));
-            b->composeTile(lb, cb, Point(x, y));
-            ASSERT_EQ(la.length(), lb.length());
-            for (int i = 0; i < 4096; ++i) {
-                ASSERT_EQ(gradientSampleAt(ca, i), gradientSampleAt(cb, i)) << x << "," << y;
-                for (int k = 0; k < la.length(); ++k)
-                    ASSERT_EQ(gradientSampleAt(la.at(k), i), gradientSampleAt(lb.at(k), i)) << x << "," << y;
-            }
-        }
-}
-
 TEST(GradientBitmapTest, DocumentRoundTripComposesTheSame)
 {
     // Strip mode needs no geometry; a linear gradient read back has none,
@@ -590,7 +571,7 @@ TEST(GradientBitmapTest, DocumentRoundTripComposesTheSame)
         ASSERT_NE(h->ramp, nullptr);
         PixBlk16 cover;
         EXPECT_TRUE(h->generateBlock(cover, Point(0, 0)));
-        expectSameComposition(root.get(), back.get());
+        testkit::expectSameComposition(root.get(), back.get(), 192);
         // The gradient shows in the composition.
         PixBlkList list;
         PixBlk16 composed;

@@ -79,7 +79,7 @@ TEST(GradientSeeds, WriteCorpus)
     std::vector<std::vector<uint8_t>> bytes;
     for (const GradientSeed& s : seeds)
         bytes.push_back(gradientSeedBytes(s));
-    testing::writeSeedCorpus("TV_GRADIENT_SEED_DIR", bytes, 2);
+    testkit::writeSeedCorpus("TV_GRADIENT_SEED_DIR", bytes, 2);
 }
 
 } // namespace

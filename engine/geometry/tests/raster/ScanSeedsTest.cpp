@@ -75,7 +75,7 @@ TEST(ScanSeeds, WriteCorpus)
 {
     const auto seeds = buildSeeds();
     ASSERT_GT(seeds.size(), 10u);
-    testing::writeSeedCorpus("TV_SCAN_SEED_DIR", seeds, 2);
+    testkit::writeSeedCorpus("TV_SCAN_SEED_DIR", seeds, 2);
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST(TransformSeeds, WriteCorpus)
 {
     const std::vector<std::vector<uint8_t>> seeds = transformSeeds();
     ASSERT_GT(seeds.size(), 50u);
-    testing::writeSeedCorpus("TV_TRANSFORM_SEED_DIR", seeds, 3);
+    testkit::writeSeedCorpus("TV_TRANSFORM_SEED_DIR", seeds, 3);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/tests/NoisePlanes.h"
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/flood/FloodFill.h"
 #include "engine/tools/shapes/FormFlood.h"
@@ -55,15 +56,6 @@ protected:
             delete list[k];
         f.points.extra = closed ? 1 : 0;
     }
-
-    static std::vector<uint16_t> values(FBitmap* m)
-    {
-        std::vector<uint16_t> v;
-        for (int y = 0; y < m->height; ++y)
-            for (int x = 0; x < m->width; ++x)
-                v.push_back(m->valueAt(Point(x, y)));
-        return v;
-    }
 };
 
 TEST_F(FloodTest, OneSeedMatchesTheBareFill)
@@ -80,7 +72,7 @@ TEST_F(FloodTest, OneSeedMatchesTheBareFill)
         Rect all;
         all.set(0, 0, layer->width - 1, layer->height - 1, false);
         ASSERT_TRUE(floodFill(ref, *layer, Point(40, 20), 8192, aa, &all, nullptr, nullptr, nullptr));
-        EXPECT_EQ(values(m.get()), values(&ref)) << aa;
+        EXPECT_EQ(testing::pixelsOf(m.get()), testing::pixelsOf(&ref)) << aa;
     }
 }
 
