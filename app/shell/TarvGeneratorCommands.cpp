@@ -58,6 +58,25 @@ std::unique_ptr<QV::GeneratorLayer> renderSquare(TvkPinsel& engine, int width, i
     return layer;
 }
 
+// A square generator's command (gradation, fractal): its dialog at the
+// target's size (`sizeWithoutTarget` without one), prepared and shown, then
+// the square rendered and pasted.
+template <class Dlg, class Prepare, class Render>
+void runSquareGenerator(CTarvMainFrame& frame, int sizeWithoutTarget, Prepare prepare, Render render)
+{
+    TvkPinsel& engine = frame.engine;
+    if (!QV::GeneratorLayer::targetAccepted(engine.target))
+        return;
+    Dlg dlg(&frame);
+    dlg.docWidth = engine.target ? engine.target->width : sizeWithoutTarget;
+    dlg.docHeight = engine.target ? engine.target->height : sizeWithoutTarget;
+    prepare(dlg);
+    if (dlg.DoModal() != IDOK)
+        return;
+    frame.PasteGenerated(renderSquare(engine, dlg.docWidth, dlg.docHeight,
+                                      [&](const std::function<void()>& rowDone) { return render(dlg, rowDone); }));
+}
+
 // The 3D generators open at the target's size (0 without one), with the
 // panel's drawing and background colours and the program's picture chooser.
 template <class Dlg>
@@ -126,33 +145,25 @@ void CTarvMainFrame::PasteGenerated(std::unique_ptr<QV::GeneratorLayer> layer)
 
 void CTarvMainFrame::OnToolGradation()
 {
-    if (!QV::GeneratorLayer::targetAccepted(engine.target))
-        return;
-    ToolGradationDlg dlg(this);
-    dlg.docWidth = engine.target ? engine.target->width : 0;
-    dlg.docHeight = engine.target ? engine.target->height : 0;
-    if (dlg.DoModal() != IDOK)
-        return;
-    PasteGenerated(renderSquare(engine, dlg.docWidth, dlg.docHeight, [&](const std::function<void()>& rowDone) {
-        return QV::GradationRender::render(dlg.preview, dlg.docWidth, dlg.docHeight, generatorCancelled, rowDone);
-    }));
+    runSquareGenerator<ToolGradationDlg>(
+        *this, 0, [](ToolGradationDlg&) {},
+        [](ToolGradationDlg& dlg, const std::function<void()>& rowDone) {
+            return QV::GradationRender::render(dlg.preview, dlg.docWidth, dlg.docHeight, generatorCancelled, rowDone);
+        });
 }
 
 void CTarvMainFrame::OnToolFractal()
 {
-    if (!QV::GeneratorLayer::targetAccepted(engine.target))
-        return;
-    FilterFractalDlg dlg(this);
-    dlg.docWidth = engine.target ? engine.target->width : 1;
-    dlg.docHeight = engine.target ? engine.target->height : 1;
-    CTarvCmdPanel* panel = getCmdPanel();
-    dlg.SetColours(panelColour(panel ? panel->DrawColorNode() : nullptr),
-                   panelColour(panel ? panel->BackColorNode() : nullptr));
-    if (dlg.DoModal() != IDOK)
-        return;
-    PasteGenerated(renderSquare(engine, dlg.docWidth, dlg.docHeight, [&](const std::function<void()>& rowDone) {
-        return dlg.RenderResult(generatorCancelled, rowDone);
-    }));
+    runSquareGenerator<FilterFractalDlg>(
+        *this, 1,
+        [](FilterFractalDlg& dlg) {
+            CTarvCmdPanel* panel = getCmdPanel();
+            dlg.SetColours(panelColour(panel ? panel->DrawColorNode() : nullptr),
+                           panelColour(panel ? panel->BackColorNode() : nullptr));
+        },
+        [](FilterFractalDlg& dlg, const std::function<void()>& rowDone) {
+            return dlg.RenderResult(generatorCancelled, rowDone);
+        });
 }
 
 void CTarvMainFrame::PasteGeneratedLayer(std::unique_ptr<QV::FBitmapRGB> layer)

@@ -48,13 +48,20 @@ void setKeys(bool shift, bool ctrl)
     ::SetKeyboardState(keys);
 }
 
-class Input : public shell_test::StartedDocument {
+class Input : public shell_test::StartedProgram {
 protected:
-    void Opened() override { Prepare(view); }
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        view = OpenView();
+        ASSERT_NE(view, nullptr);
+    }
     void TearDown() override
     {
         setKeys(false, false);
-        StartedDocument::TearDown();
+        StartedProgram::TearDown();
     }
 
     // A new 640 x 480 document painted white, at 1:1, its guard run out.
@@ -65,14 +72,11 @@ protected:
         else
             app->NewDocument(false, false, nullptr, 0);   // File > New without its dialog
         CTarvView* v = getActiveView();
-        if (v)
-            Prepare(v);
-        return v;
-    }
-    static void Prepare(CTarvView* v)
-    {
+        if (!v)
+            return nullptr;
         shell_test::paintWhite(v);
         shell_test::settleAtFullSize(v);
+        return v;
     }
     DocImage& Image() { return view->GetDocument()->image; }
     CPoint ClientOf(int x, int y) const
@@ -111,6 +115,8 @@ protected:
                  ClientOf(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
         Send(WM_LBUTTONUP, 0, ClientOf(to.x, to.y));
     }
+
+    CTarvView* view = nullptr;
 };
 
 TEST_F(Input, APressMovesAndAReleaseAreOneStrokeWithOneUndoRecord)

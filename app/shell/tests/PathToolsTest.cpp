@@ -24,18 +24,22 @@ namespace path_tools_test {
 
 using shell_test::pump;
 
-class PathTools : public shell_test::StartedDocument {
+class PathTools : public shell_test::StartedProgram {
 protected:
-    void Opened() override
+    void SetUp() override
     {
-        shell_test::settleAtFullSize(view);
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        view = OpenView();
+        ASSERT_NE(view, nullptr);
         ASSERT_NE(Paths(), nullptr);
     }
     void TearDown() override
     {
         if (other)
             ::DestroyWindow(other);
-        StartedDocument::TearDown();
+        StartedProgram::TearDown();
     }
 
     // A new document at 1:1, its activation guard run out.
@@ -70,6 +74,7 @@ protected:
         Send(WM_LBUTTONUP, 0, to);
     }
 
+    CTarvView* view = nullptr;
     HWND other = nullptr;
 };
 
