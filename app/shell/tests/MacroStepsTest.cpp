@@ -41,6 +41,22 @@ protected:
         command(fw::ID_FILE_NEW);
     }
     int documents() { return app->GetOpenDocumentCount(); }
+    // A new document from the menu, saved without a dialog as `name` in the
+    // test folder, whose path `path` gets.
+    void NewSavedAs(const char* name, CTarvDoc*& doc, std::string& path)
+    {
+        newFromMenu();
+        doc = getActiveDoc();
+        ASSERT_NE(doc, nullptr);
+        path = dir + name;
+        ASSERT_EQ(doc->SaveAs(false, const_cast<char*>(path.c_str())), CTarvDoc::Done);
+    }
+    // A file step's 260-byte block holds the path.
+    static void ExpectPathBlock(const CMacroBase& step, const std::string& path)
+    {
+        ASSERT_EQ(step.GetParamLength(), CTarvDoc::kPathBlockSize);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(step.ParamData())), path);
+    }
     // Replays a step as the player does.
     static int replay(int stepId, bool show = false, const void* block = nullptr, uint32_t length = 0)
     {
@@ -88,18 +104,15 @@ TEST_F(MacroSteps, LandedCommandsBecomeTracksInOrder)
 TEST_F(MacroSteps, SavesRecordTheirPath)
 {
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
-    newFromMenu();
-    CTarvDoc* doc = getActiveDoc();
-    ASSERT_NE(doc, nullptr);
-    const std::string path = dir + "saved.qvf";
-    ASSERT_EQ(doc->SaveAs(false, const_cast<char*>(path.c_str())), CTarvDoc::Done);
+    CTarvDoc* doc = nullptr;
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(NewSavedAs("saved.qvf", doc, path));
     main->recordingActive = 1;
     command(fw::ID_FILE_SAVE);
     ASSERT_EQ(probe.tracks.size(), 1u);
     const CMacroBase& s = *probe.tracks[0]->step();
     EXPECT_EQ(s.GetStepId(), 103);
-    ASSERT_EQ(s.GetParamLength(), CTarvDoc::kPathBlockSize);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.ParamData())), path);
+    ExpectPathBlock(s, path);
 }
 
 TEST_F(MacroSteps, ReplayedStepsActOnTheDocuments)
@@ -276,20 +289,16 @@ TEST_F(MacroSteps, TheAboutBoxFromTheMenuRecordsItsStepAndThePlayerShowsIt)
 TEST_F(MacroSteps, ASaveChosenAtTheCloseQuestionIsRecordedBeforeTheClose)
 {
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
-    newFromMenu();
-    CTarvDoc* doc = getActiveDoc();
-    ASSERT_NE(doc, nullptr);
-    const std::string path = dir + "closing.qvf";
-    ASSERT_EQ(doc->SaveAs(false, const_cast<char*>(path.c_str())), CTarvDoc::Done);
+    CTarvDoc* doc = nullptr;
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(NewSavedAs("closing.qvf", doc, path));
     doc->SetModifiedFlag(true);
     main->recordingActive = 1;
     fw::test::ScriptAnswers({IDYES});
     command(fw::ID_FILE_CLOSE);
     EXPECT_EQ(documents(), 0);
     ASSERT_EQ(probe.stepIds(), (std::vector<int>{103, 102}));
-    const CMacroBase& s = *probe.tracks[0]->step();
-    ASSERT_EQ(s.GetParamLength(), CTarvDoc::kPathBlockSize);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.ParamData())), path);
+    ExpectPathBlock(*probe.tracks[0]->step(), path);
 }
 
 TEST_F(MacroSteps, TheToolLayoutIsRecordedAndReplayedByTheApplication)

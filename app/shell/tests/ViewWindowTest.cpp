@@ -91,6 +91,16 @@ protected:
         return CSize(r.right - r.left, r.bottom - r.top);
     }
     // Sizes the frame so that the view's client is w × h without bars.
+    // A 40 x 30 document at 1:1 in a client of 200 x 160.
+    CTarvView* OpenFramed()
+    {
+        CTarvView* v = Open(40, 30);
+        if (v) {
+            v->SetZoom(1.0);
+            SetClient(v, 200, 160);
+        }
+        return v;
+    }
     static void SetClient(CTarvView* v, int w, int h)
     {
         const CSize s = WindowFor(v, w, h);
@@ -203,23 +213,42 @@ TEST_F(ViewWindow, FitWidthAndHeightStepTheZoomAndRecordEachStep)
     }
 }
 
+// A bitmap of the client's size (200 x 160) selected into a memory DC, for
+// what the view draws into it.
+struct ClientBitmap {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    ClientBitmap()
+    {
+        HDC screen = ::GetDC(nullptr);
+        dc = ::CreateCompatibleDC(screen);
+        bitmap = ::CreateCompatibleBitmap(screen, 200, 160);
+        ::ReleaseDC(nullptr, screen);
+        old = ::SelectObject(dc, bitmap);
+    }
+    ~ClientBitmap()
+    {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+    ClientBitmap(const ClientBitmap&) = delete;
+    ClientBitmap& operator=(const ClientBitmap&) = delete;
+};
+
 TEST_F(ViewWindow, TheImageIsFramedByABlackLineOnTheBackground)
 {
-    CTarvView* v = Open(40, 30);
+    CTarvView* v = OpenFramed();
     ASSERT_NE(v, nullptr);
-    v->SetZoom(1.0);
-    SetClient(v, 200, 160);
     // The image is centred: (80, 65) to (120, 95) in the client.
     const QV::Point origin = v->ImageToClient(QV::Point(0, 0));
     ASSERT_EQ(origin.x, (200 - 40) / 2);
     ASSERT_EQ(origin.y, (160 - 30) / 2);
     // What the paint message leaves before the timer draws the tiles, in
     // a bitmap of the client's size.
-    HDC screen = ::GetDC(nullptr);
-    HDC hdc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 200, 160);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(hdc, bitmap);
+    ClientBitmap client;
+    const HDC hdc = client.dc;
     v->OnEraseBkgnd(CDC::FromHandle(hdc));
     v->DrawImageFrame(CDC::FromHandle(hdc));
     const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), grey = RGB(192, 192, 192);
@@ -242,25 +271,17 @@ TEST_F(ViewWindow, TheImageIsFramedByABlackLineOnTheBackground)
     };
     for (const Spot& s : spots)
         EXPECT_EQ(::GetPixel(hdc, s.x, s.y) & 0xFFFFFF, s.colour) << s.x << ',' << s.y;
-    ::SelectObject(hdc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(hdc);
 }
 
 // A paint asked for without an erase (a zoom that made the picture smaller)
 // leaves no old pixels outside the frame.
 TEST_F(ViewWindow, APaintWithoutAnEraseLeavesNoOldPixelsAroundTheImage)
 {
-    CTarvView* v = Open(40, 30);
+    CTarvView* v = OpenFramed();
     ASSERT_NE(v, nullptr);
-    v->SetZoom(1.0);
-    SetClient(v, 200, 160);
     const QV::Point origin = v->ImageToClient(QV::Point(0, 0));
-    HDC screen = ::GetDC(nullptr);
-    HDC hdc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 200, 160);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(hdc, bitmap);
+    ClientBitmap client;
+    const HDC hdc = client.dc;
     // The larger picture of the zoom before, all red.
     const RECT all{0, 0, 200, 160};
     HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
@@ -279,9 +300,6 @@ TEST_F(ViewWindow, APaintWithoutAnEraseLeavesNoOldPixelsAroundTheImage)
     };
     for (const auto& s : spots)
         EXPECT_EQ(::GetPixel(hdc, s.x, s.y) & 0xFFFFFF, s.colour) << s.x << ',' << s.y;
-    ::SelectObject(hdc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(hdc);
 }
 
 } // namespace view_window_test
