@@ -133,6 +133,7 @@ public:
         return true;
     }
     bool rowsIndependent() const override { return true; }
+    bool writesEveryDestination() const override { return true; }
 };
 void BM_CopyRows(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new CopyRows(); }); }
 
