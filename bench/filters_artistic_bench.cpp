@@ -112,10 +112,36 @@ public:
 };
 void BM_BandsOnly16(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new BandsOnly(); }); }
 
+// The framework's own cost against memcpy: an engine that copies its input
+// rows to its output rows, no margins, one row a call.
+class CopyRows : public QV::FilterCommonBuff {
+public:
+    CopyRows() : FilterCommonBuff(0, 0) {}
+    void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override
+    {
+        top = bottom = left = right = 0;
+        linesPerCall = 1;
+        mergeKind = 1;
+    }
+    bool processBuffer(QV::Pinsel*, const QV::Rect&, int, int count, const QV::Point&, uint16_t*, int channels,
+                       uint16_t* const* source, uint16_t* sourceMask, uint16_t* const* destination,
+                       uint16_t* destinationMask, const uint8_t*) override
+    {
+        for (int c = 0; c < channels; ++c)
+            std::memcpy(destination[c], source[c], size_t(count) * sizeof(uint16_t));
+        std::memcpy(destinationMask, sourceMask, size_t(count) * sizeof(uint16_t));
+        return true;
+    }
+    bool rowsIndependent() const override { return true; }
+    bool writesEveryDestination() const override { return true; }
+};
+void BM_CopyRows(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new CopyRows(); }); }
+
 BENCHMARK(BM_Emboss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiffusionPlain16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiffusionRows16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BandsOnly16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

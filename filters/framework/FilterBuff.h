@@ -44,6 +44,9 @@ public:
     // the engine the round (-1 outside rounds: one call does everything).
     virtual bool rowsInRounds() const { return false; }
     int rowRound() const { return rowRound_; }
+    // Each row call writes every destination channel sample of its rows
+    // over its count: the frame does not copy the source there first.
+    virtual bool writesEveryDestination() const { return false; }
     // Whether the frame reads values outside the target (else they read as
     // empty).
     virtual bool readsOutside() const { return false; }

@@ -100,6 +100,12 @@ void Pinsel::FilterBuff::Frame::allocate(int channels, int blocksWide, int block
     outsideGiven_ = f_.outsideValue(outsideValues_, outsideMask_);
 }
 
+void Pinsel::FilterBuff::Frame::setWrittenByEngine(const Rect& r)
+{
+    writtenByEngine_ = r;
+    engineWrites_ = true;
+}
+
 void Pinsel::FilterBuff::Frame::fillRow(int bufferRow, int orientedRow) { fillRows(bufferRow, orientedRow, 1); }
 
 void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRow, int rowCount)
@@ -113,6 +119,7 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
         PixBlkList blocks;
         int bufferRow = 0, column = 0;
         bool inside = false;
+        bool engineWrites = false;   // the engine writes every destination sample
     };
     std::vector<In> ins(static_cast<size_t>(blocksWide_) * static_cast<size_t>(rowCount > 0 ? rowCount : 0));
     for (size_t i = 0; i < ins.size(); ++i) {
@@ -122,6 +129,8 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
         in.bufferRow = firstBufferRow + static_cast<int>(i / static_cast<size_t>(blocksWide_));
         in.column = bc;
         const int u = firstColumn_ + bc;
+        in.engineWrites = engineWrites_ && u * 64 >= writtenByEngine_.left && u * 64 + 63 <= writtenByEngine_.right &&
+                          orientedRow * 64 >= writtenByEngine_.top && orientedRow * 64 + 63 <= writtenByEngine_.bottom;
         const Point o = targetBlockOf(u, orientedRow);
         in.origin = o;
         in.inside = u >= 0 && orientedRow >= 0 && u * 64 < orientedW_ && orientedRow * 64 < orientedH_;
@@ -182,7 +191,7 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
                 straightIn(in.mask, sourceMask(), destinationMask());
                 for (int c = 0; c < channels_; ++c)
                     straightIn(c < in.blocks.length() ? in.blocks.at(c) : PixBlk16::zeroBlock(), source(c),
-                               destination(c));
+                               in.engineWrites ? nullptr : destination(c));
                 continue;
             }
             auto copyIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t outside) {

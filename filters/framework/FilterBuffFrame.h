@@ -34,6 +34,10 @@ public:
     void allocate(int channels, int blocksWide, int blocksHigh, int firstColumn, int firstRow);
     // The run's oriented block range: only its blocks are written back.
     void setRange(int firstColumn, int lastColumn, int firstRow, int lastRow);
+    // The oriented pixels (inclusive) whose destination channel samples the
+    // engine writes itself: blocks wholly inside get no copy of the source
+    // there.
+    void setWrittenByEngine(const Rect& r);
     // Keeps each block's target content as it was before its first write of
     // the pass, so a block written again (idle flush, then the end of the
     // pass) is merged once from the original, not blended twice.
@@ -113,6 +117,8 @@ private:
     uint16_t outsideMask_ = 0;
     bool outsideGiven_ = false;
     bool fillGiven_ = false;
+    Rect writtenByEngine_;
+    bool engineWrites_ = false;
 };
 
 } // namespace QV

@@ -505,29 +505,29 @@ void Pinsel::FilterMatrix::convolveStore(const uint16_t* plane, const uint16_t* 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), r);
             for (int i = 0; i < 8; ++i) {
                 const int x = k + i;
-                if (cov[x] == 0 || (columnFlags && columnFlags[x] == 0))
-                    continue;
                 uint16_t v;
-                if (whole[static_cast<size_t>(x)])
+                if (cov[x] == 0 || (columnFlags && columnFlags[x] == 0))
+                    out[x] = plane[x];
+                else if (whole[static_cast<size_t>(x)])
                     out[x] = lanes[i];
-                else if (convolveAt(plane + x, cov + x, mask + x, stride, channel, v))
-                    out[x] = v;
+                else
+                    out[x] = convolveAt(plane + x, cov + x, mask + x, stride, channel, v) ? v : plane[x];
             }
         }
         // The last few, one at a time.
         for (; k < count; ++k) {
             uint16_t v;
-            if (cov[k] != 0 && (!columnFlags || columnFlags[k] != 0) &&
-                convolveAt(plane + k, cov + k, mask + k, stride, channel, v))
-                out[k] = v;
+            out[k] = cov[k] != 0 && (!columnFlags || columnFlags[k] != 0) &&
+                             convolveAt(plane + k, cov + k, mask + k, stride, channel, v)
+                         ? v
+                         : plane[k];
         }
         return;
     }
 #endif
     convolveRow(plane, cov, mask, stride, channel, count, 1, columnFlags, whole, values.data(), has.data());
     for (int x = k; x < count; ++x)
-        if (has[static_cast<size_t>(x)])
-            out[x] = values[static_cast<size_t>(x)];
+        out[x] = has[static_cast<size_t>(x)] ? values[static_cast<size_t>(x)] : plane[x];
 }
 
 bool Pinsel::FilterMatrix::processBuffer(Pinsel*, const Rect&, int strideArg, int count, const Point&,

@@ -22,6 +22,12 @@ public:
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
     bool rowsIndependent() const override { return true; }
+    // The kinds that convolve the channels store every sample (its source
+    // where a pixel keeps its value).
+    bool writesEveryDestination() const override
+    {
+        return !kernel.empty() && (kernelMergeKind == 1 || kernelMergeKind == 2 || kernelMergeKind == 5);
+    }
     const char* className() const override { return "FilterMatrix"; }
 
     // One convolved sample at plane index i (channel plane, or the mask
@@ -42,7 +48,7 @@ public:
                      int count, int step, const uint8_t* columnFlags, const std::vector<uint8_t>& whole,
                      uint16_t* values, uint8_t* has) const;
     // convolveRow for every sample of a row, stored into out where it gives
-    // a value. Short kernels go eight samples at a time from the taps to the
+    // a value and the plane's own sample elsewhere. Short kernels go eight samples at a time from the taps to the
     // stored value; values and has are scratch of count entries.
     void convolveStore(const uint16_t* plane, const uint16_t* coverage, const uint16_t* mask, int stride,
                        int channel, int count, const uint8_t* columnFlags, const std::vector<uint8_t>& whole,

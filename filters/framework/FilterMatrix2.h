@@ -20,6 +20,7 @@ public:
     // them, the grid rows are computed in a first round and the rows
     // between them, which read the grid rows' output, in a second.
     bool rowsIndependent() const override { return skipY == 0; }
+    bool writesEveryDestination() const override { return false; }
     bool rowsInRounds() const override { return skipY > 0; }
     const char* className() const override { return "FilterMatrix2"; }
 

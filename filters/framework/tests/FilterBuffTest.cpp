@@ -54,7 +54,11 @@ public:
 
 class WindowFilter : public Pinsel::FilterBuff {
 public:
-    WindowFilter(int orientation, const WindowEngine& e, int passes) : FilterBuff(orientation, 0), e_(e), passes_(passes) {}
+    WindowFilter(int orientation, const WindowEngine& e, int passes, bool writesEvery = false)
+        : FilterBuff(orientation, 0), e_(e), passes_(passes), writesEvery_(writesEvery)
+    {
+    }
+    bool writesEveryDestination() const override { return writesEvery_; }
     void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
     {
         top = e_.g.top;
@@ -78,6 +82,7 @@ public:
 private:
     WindowEngine e_;
     int passes_;
+    bool writesEvery_;
 };
 
 // The reference: oriented planes of the whole padded target with room for
@@ -178,6 +183,7 @@ struct FrameCase {
     int passes;
     bool selection;
     Point offset;
+    bool writesEvery = false;   // the engine says it writes every destination sample
 };
 
 class FrameAgainstReference : public FrameworkTest, public ::testing::WithParamInterface<FrameCase> {};
@@ -224,7 +230,7 @@ TEST_P(FrameAgainstReference, GivesTheSameBytesAndAnUndoThatRestores)
     }
     Reference::run(copy.get(), coverage, fc.orientation, e, fc.passes, runRect);
 
-    run(new WindowFilter(fc.orientation, e, fc.passes));
+    run(new WindowFilter(fc.orientation, e, fc.passes, fc.writesEvery));
     for (int c = 0; c < 3; ++c)
         for (int y = 0; y < fc.h; ++y)
             for (int x = 0; x < fc.w; ++x)
@@ -257,6 +263,15 @@ std::vector<FrameCase> frameCases()
     // back to the start several times, in both passes.
     v.push_back({90, 900, 0, wide, true, 2, true, Point(0, 0)});
     v.push_back({900, 90, 1, tall, true, 1, false, Point(0, 0)});
+    // The frame leaves the engine's own samples unfilled: partial blocks at
+    // the edges, margins, offsets and passes.
+    v.push_back({200, 140, 0, identity, false, 1, false, Point(0, 0), true});
+    v.push_back({63, 65, 0, wide, false, 1, false, Point(0, 0), true});
+    v.push_back({130, 70, 0, small, true, 2, true, Point(37, 21), true});
+    v.push_back({700, 70, 0, wide, true, 1, true, Point(5, 3), true});
+    v.push_back({100, 190, 0, Geometry{2, 0, 0, 0, 16}, true, 1, true, Point(11, 70), true});
+    v.push_back({90, 900, 0, wide, true, 2, true, Point(0, 0), true});
+    v.push_back({70, 700, 1, tall, true, 1, false, Point(0, 0), true});
     return v;
 }
 
@@ -282,6 +297,61 @@ public:
         return true;
     }
 };
+
+// Inverts every sample of its rows and says so; checks on each call that
+// the destination past its row's end, and below its last row, still holds
+// the source: the frame copies it wherever a block is not all the engine's.
+class InvertEveryRow : public InvertRows {
+public:
+    bool writesEveryDestination() const override { return true; }
+    bool processBuffer(Pinsel* e, const Rect& rect, int stride, int count, const Point& position, uint16_t* cov,
+                       int channels, uint16_t* const* source, uint16_t* sourceMask, uint16_t* const* destination,
+                       uint16_t* destinationMask, const uint8_t* flags) override
+    {
+        const int rowEnd = (position.x + count + 63) / 64 * 64 - position.x;
+        const int below = position.y == rect.bottom ? (position.y / 64 * 64 + 63) - position.y : 0;
+        for (int c = 0; c < channels; ++c)
+            for (int k = 0; k <= below; ++k)
+                for (int x = k == 0 ? count : 0; x < rowEnd; ++x) {
+                    const size_t at = static_cast<size_t>(k) * stride + static_cast<size_t>(x);
+                    if (destination[c][at] != source[c][at])
+                        ++uncopied;
+                }
+        return InvertRows::processBuffer(e, rect, stride, count, position, cov, channels, source, sourceMask,
+                                         destination, destinationMask, flags);
+    }
+    int uncopied = 0;
+};
+
+TEST_F(FrameworkTest, TheSourceIsCopiedWhereABlockIsNotAllTheEnginesOwn)
+{
+    // The layer moved so that the selected document ends inside whole
+    // blocks of it (x 92, y 100), as well as at its own partial edge blocks.
+    const int w = 192, h = 130, inW = 92, inH = 100;
+    for (int workers : {1, 3}) {
+        setWorkerCount(workers);
+        makeDocument(w, h);
+        layer->setOffset(Point(w - inW, h - inH));
+        selectRect(0, 0, w - 1, h - 1);
+        fillRandom(layer, 21);
+        const Snapshot before = snapshot(layer);
+        auto* f = new InvertEveryRow();
+        run(f);
+        EXPECT_EQ(f->uncopied, 0) << workers;
+        const Snapshot after = snapshot(layer);
+        ASSERT_EQ(after.size(), before.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                ASSERT_EQ(after[i], x < inW && y < inH ? static_cast<uint16_t>(~before[i]) : before[i])
+                    << workers << " at " << x << "," << y;
+            }
+        ASSERT_EQ(engine->pushed.size(), 1u);
+        engine->pushed[0]->apply(true);
+        EXPECT_EQ(snapshot(layer), before);
+    }
+    setWorkerCount(0);
+}
 
 TEST_F(FrameworkTest, ABlockTheSelectionLeavesOutIsNotWrittenAfterAPartlyCoveredOne)
 {

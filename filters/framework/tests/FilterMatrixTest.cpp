@@ -412,7 +412,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RowFormAgainstConvolveAt, ::testing::Range(0, 24
 // and mask, short kernels with weights up to the 16-bit ends, offsets on
 // both sides of the clamp, holes and column flags that break the runs of
 // eight, and rows whose length is no multiple of eight. A sample the form
-// gives no value keeps what the destination held.
+// gives no value gets the source's; planes the kind does not convolve keep
+// what the destination held.
 class RowCallAgainstConvolveAt : public ::testing::TestWithParam<int> {};
 
 TEST_P(RowCallAgainstConvolveAt, EveryPlane)
@@ -480,7 +481,9 @@ TEST_P(RowCallAgainstConvolveAt, EveryPlane)
             const uint16_t* from = p < 2 ? planes[p]->data() : mask.data();
             const std::vector<uint16_t>& got = p == 0 ? out0 : p == 1 ? out1 : outMask;
             for (int x = 0; x < count; ++x) {
-                uint16_t v = before[p][static_cast<size_t>(x)];
+                // A convolved plane's samples that keep their value get
+                // the source's; the others are not touched.
+                uint16_t v = done ? from[at + x] : before[p][static_cast<size_t>(x)];
                 uint16_t computed = 0;
                 if (done && cov[at + x] != 0 && flags[static_cast<size_t>(x)] != 0 &&
                     plain.convolveAt(from + at + x, cov.data() + at + x, mask.data() + at + x, stride,
