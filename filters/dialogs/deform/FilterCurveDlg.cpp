@@ -63,53 +63,14 @@ namespace {
 // The tag field of a sub-type's record in a set.
 int32_t* curveTagField(CurveRecordSet& s, int32_t tag)
 {
-    switch (tag) {
-    case CurveTag::Spherize:
-        return &s.spherize.tag;
-    case CurveTag::Ripple:
-        return &s.ripple.tag;
-    case CurveTag::RippleQuarter:
-        return &s.quarter.tag;
-    case CurveTag::Zigzag:
-        return &s.zigzag.tag;
-    case CurveTag::Eddy:
-        return &s.eddy.tag;
-    case CurveTag::Pipe:
-        return &s.pipe.tag;
-    case CurveTag::Raster:
-        return &s.raster.tag;
-    default:
-        return nullptr;
-    }
+    int32_t* field = nullptr;
+    CurveRecordSet::forTag(tag, [&](auto member) { field = &(s.*member).tag; });
+    return field;
 }
 
 void copyRecord(CurveRecordSet& to, const CurveRecordSet& from, int32_t tag)
 {
-    switch (tag) {
-    case CurveTag::Spherize:
-        to.spherize = from.spherize;
-        break;
-    case CurveTag::Ripple:
-        to.ripple = from.ripple;
-        break;
-    case CurveTag::RippleQuarter:
-        to.quarter = from.quarter;
-        break;
-    case CurveTag::Zigzag:
-        to.zigzag = from.zigzag;
-        break;
-    case CurveTag::Eddy:
-        to.eddy = from.eddy;
-        break;
-    case CurveTag::Pipe:
-        to.pipe = from.pipe;
-        break;
-    case CurveTag::Raster:
-        to.raster = from.raster;
-        break;
-    default:
-        break;
-    }
+    CurveRecordSet::forTag(tag, [&](auto member) { to.*member = from.*member; });
 }
 
 bool sameRecord(const CurveRecordSet& a, const CurveRecordSet& b, int32_t tag)

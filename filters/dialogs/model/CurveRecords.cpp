@@ -100,55 +100,17 @@ bool decodeRecord(const void* block, int size, CurveRasterParam& out)
 
 bool CurveRecordSet::encode(int32_t tag, uint8_t* out) const
 {
-    switch (tag) {
-    case CurveTag::Spherize:
-        encodeRecord(spherize, out);
-        return true;
-    case CurveTag::Ripple:
-        encodeRecord(ripple, out);
-        return true;
-    case CurveTag::RippleQuarter:
-        encodeRecord(quarter, out);
-        return true;
-    case CurveTag::Zigzag:
-        encodeRecord(zigzag, out);
-        return true;
-    case CurveTag::Eddy:
-        encodeRecord(eddy, out);
-        return true;
-    case CurveTag::Pipe:
-        encodeRecord(pipe, out);
-        return true;
-    case CurveTag::Raster:
-        encodeRecord(raster, out);
-        return true;
-    default:
-        return false;
-    }
+    return forTag(tag, [&](auto member) { encodeRecord(this->*member, out); });
 }
 
 bool CurveRecordSet::decode(const void* block, int size)
 {
     if (!block || size < 4)
         return false;
-    switch (RecordBlock::getI32(static_cast<const uint8_t*>(block))) {
-    case CurveTag::Spherize:
-        return decodeRecord(block, size, spherize);
-    case CurveTag::Ripple:
-        return decodeRecord(block, size, ripple);
-    case CurveTag::RippleQuarter:
-        return decodeRecord(block, size, quarter);
-    case CurveTag::Zigzag:
-        return decodeRecord(block, size, zigzag);
-    case CurveTag::Eddy:
-        return decodeRecord(block, size, eddy);
-    case CurveTag::Pipe:
-        return decodeRecord(block, size, pipe);
-    case CurveTag::Raster:
-        return decodeRecord(block, size, raster);
-    default:
-        return false;
-    }
+    bool taken = false;
+    forTag(RecordBlock::getI32(static_cast<const uint8_t*>(block)),
+           [&](auto member) { taken = decodeRecord(block, size, this->*member); });
+    return taken;
 }
 
 } // namespace QV

@@ -133,6 +133,23 @@ struct CurveRecordSet {
     CurvePipeParam pipe;
     CurveRasterParam raster;
 
+    // Runs f with the member of the tag's record; false (f not run) for a
+    // tag that is none.
+    template <class F>
+    static bool forTag(int32_t tag, F&& f)
+    {
+        switch (tag) {
+        case CurveTag::Spherize: f(&CurveRecordSet::spherize); return true;
+        case CurveTag::Ripple: f(&CurveRecordSet::ripple); return true;
+        case CurveTag::RippleQuarter: f(&CurveRecordSet::quarter); return true;
+        case CurveTag::Zigzag: f(&CurveRecordSet::zigzag); return true;
+        case CurveTag::Eddy: f(&CurveRecordSet::eddy); return true;
+        case CurveTag::Pipe: f(&CurveRecordSet::pipe); return true;
+        case CurveTag::Raster: f(&CurveRecordSet::raster); return true;
+        default: return false;
+        }
+    }
+
     // The block of a sub-type's record (size from curveRecordSize); false
     // for a tag that is none.
     bool encode(int32_t tag, uint8_t* out) const;

@@ -100,24 +100,9 @@ Pinsel::Filter* engineFor(const CurveRasterParam* r)
 
 Pinsel::Filter* engineFor(const CurveRecordSet& s, int32_t tag)
 {
-    switch (tag) {
-    case CurveTag::Spherize:
-        return engineFor(&s.spherize);
-    case CurveTag::Ripple:
-        return engineFor(&s.ripple);
-    case CurveTag::RippleQuarter:
-        return engineFor(&s.quarter);
-    case CurveTag::Zigzag:
-        return engineFor(&s.zigzag);
-    case CurveTag::Eddy:
-        return engineFor(&s.eddy);
-    case CurveTag::Pipe:
-        return engineFor(&s.pipe);
-    case CurveTag::Raster:
-        return engineFor(&s.raster);
-    default:
-        return nullptr;
-    }
+    Pinsel::Filter* e = nullptr;
+    CurveRecordSet::forTag(tag, [&](auto member) { e = engineFor(&(s.*member)); });
+    return e;
 }
 
 Pinsel::Filter* engineFor(const FilterShakeParam* r)
