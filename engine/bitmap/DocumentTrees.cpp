@@ -385,19 +385,27 @@ FBitmap* copyAdjustment(FBitmap* src, int w, int h, int depth)
     return holder.release();
 }
 
+// A copy at the size asked for (a negative side: the node's own), or null
+// when the engine or the allocator refuses it.
+template <class Copy>
+FBitmap* copyOrNull(FBitmap* node, int width, int height, Copy copy)
+{
+    try {
+        return copy(width < 0 ? node->width : width, height < 0 ? node->height : height);
+    } catch (const Err&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 FBitmap* copyFilterLayer(FBitmap* node, int width, int height, int depth)
 {
     if (!node || node->type() != FBitmap::TypeFilterPixBlk)
         return nullptr;
-    try {
-        return copyAdjustment(node, width < 0 ? node->width : width, height < 0 ? node->height : height, depth);
-    } catch (const Err&) {
-        return nullptr;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return copyOrNull(node, width, height, [&](int w, int h) { return copyAdjustment(node, w, h, depth); });
 }
 
 void setRootPathCopier(RootPathCopier c) { pathCopier = c; }
@@ -406,13 +414,7 @@ FBitmap* copyTree(FBitmap* node, int width, int height, int depth)
 {
     if (!node)
         return nullptr;
-    try {
-        return copyNode(node, width < 0 ? node->width : width, height < 0 ? node->height : height, depth);
-    } catch (const Err&) {
-        return nullptr;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return copyOrNull(node, width, height, [&](int w, int h) { return copyNode(node, w, h, depth); });
 }
 
 FBitmap* copyTreeSameDepth(FBitmap* node, int width, int height) { return copyTree(node, width, height, -1); }

@@ -18,28 +18,30 @@ Rect windowAt(const Point& o)
     return r;
 }
 
+// The tile window at origin written by store into an editable node it
+// touches, the window touched first and redrawn when asked.
+template <class Store>
+void putWindow(FBitmap& n, const Point& origin, bool notifyIt, Store store)
+{
+    if (!n.editable || (!n.boundless && windowMisses(n, origin)))
+        return;
+    const Rect r = windowAt(origin);
+    n.touchRect(r);
+    store();
+    if (notifyIt)
+        n.invalidateRect(r, true);
+}
+
 } // namespace
 
 void FBitmap::putBlock(const PixBlk16& block, const Point& origin, bool notifyIt)
 {
-    if (!editable || (!boundless && windowMisses(*this, origin)))
-        return;
-    const Rect r = windowAt(origin);
-    touchRect(r);
-    storeBlock(block, origin, notifyIt);
-    if (notifyIt)
-        invalidateRect(r, true);
+    putWindow(*this, origin, notifyIt, [&] { storeBlock(block, origin, notifyIt); });
 }
 
 void FBitmap::putBlockFromList(const PixBlkList& list, const Point& origin, bool notifyIt)
 {
-    if (!editable || (!boundless && windowMisses(*this, origin)))
-        return;
-    const Rect r = windowAt(origin);
-    touchRect(r);
-    putBlocks(list, origin, notifyIt);
-    if (notifyIt)
-        invalidateRect(r, true);
+    putWindow(*this, origin, notifyIt, [&] { putBlocks(list, origin, notifyIt); });
 }
 
 bool FBitmap::contains(const Point& p) const

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/host/DibCodec.h"
 #include "engine/tiles/ColorSpecList.h"
 #include "engine/tiles/QVGlobal.h"
 
@@ -122,15 +123,7 @@ void FBitmap::CacheIcon::renderTile(const Point& tile)
             red = green = blue = block;
         }
     } else if (!(coverage.isUniform() && coverage.fill == 0)) {
-        if (coverage.isUniform() && coverage.fill == 0xFFFF) {
-            red = cr;
-            green = cg;
-            blue = cb;
-        } else {
-            red.interpolateMasked(cr, coverage);
-            green.interpolateMasked(cg, coverage);
-            blue.interpolateMasked(cb, coverage);
-        }
+        layTilesOver(red, green, blue, cr, cg, cb, coverage);
     }
     uint8_t* planes[3] = {pixels_.data(), pixels_.data() + planeSize_, pixels_.data() + 2 * planeSize_};
     const PixBlk16* outs[3] = {&red, &green, &blue};

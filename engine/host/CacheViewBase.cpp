@@ -43,6 +43,15 @@ void refreshEveryView()
         views[i]->refreshAll();
 }
 
+// A display setting every view draws with: a change redraws them all.
+void changeDisplaySetting(bool& setting, bool on)
+{
+    if (on == setting)
+        return;
+    setting = on;
+    refreshEveryView();
+}
+
 void resizeDisplayCache(int entries)
 {
     try {
@@ -287,23 +296,11 @@ void FBitmap::CacheViewBase::setTileCacheSize(int entries)
 
 int FBitmap::CacheViewBase::tileCacheSize() { return settings().tileCacheSize; }
 
-void FBitmap::CacheViewBase::setDither(bool on)
-{
-    if (on == settings().dither)
-        return;
-    settings().dither = on;
-    refreshEveryView();
-}
+void FBitmap::CacheViewBase::setDither(bool on) { changeDisplaySetting(settings().dither, on); }
 
 bool FBitmap::CacheViewBase::dither() { return settings().dither; }
 
-void FBitmap::CacheViewBase::setFineConvert(bool on)
-{
-    if (on == settings().fineConvert)
-        return;
-    settings().fineConvert = on;
-    refreshEveryView();
-}
+void FBitmap::CacheViewBase::setFineConvert(bool on) { changeDisplaySetting(settings().fineConvert, on); }
 
 bool FBitmap::CacheViewBase::fineConvert() { return settings().fineConvert; }
 

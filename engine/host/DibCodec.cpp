@@ -366,18 +366,36 @@ void packTileBgr(uint8_t* rows, const PixBlk8& red, const PixBlk8& green, const 
     }
 }
 
-void layTilesOver(PixBlk8& red, PixBlk8& green, PixBlk8& blue, const PixBlk8& overRed, const PixBlk8& overGreen,
-                  const PixBlk8& overBlue, const PixBlk8& mask)
+namespace {
+
+template <class Tile>
+void layThreeOver(Tile& red, Tile& green, Tile& blue, const Tile& overRed, const Tile& overGreen,
+                  const Tile& overBlue, const Tile& mask, void (Tile::*mix)(const Tile&, const Tile&))
 {
     if (mask.isUniform() && mask.fill == 0xFFFF) {
         red = overRed;
         green = overGreen;
         blue = overBlue;
     } else {
-        red.blend(overRed, mask);
-        green.blend(overGreen, mask);
-        blue.blend(overBlue, mask);
+        (red.*mix)(overRed, mask);
+        (green.*mix)(overGreen, mask);
+        (blue.*mix)(overBlue, mask);
     }
+}
+
+} // namespace
+
+void layTilesOver(PixBlk8& red, PixBlk8& green, PixBlk8& blue, const PixBlk8& overRed, const PixBlk8& overGreen,
+                  const PixBlk8& overBlue, const PixBlk8& mask)
+{
+    layThreeOver(red, green, blue, overRed, overGreen, overBlue, mask, &PixBlk8::blend);
+}
+
+void layTilesOver(PixBlk16& red, PixBlk16& green, PixBlk16& blue, const PixBlk16& overRed, const PixBlk16& overGreen,
+                  const PixBlk16& overBlue, const PixBlk16& mask)
+{
+    void (PixBlk16::*mix)(const PixBlk16&, const PixBlk16&) = &PixBlk16::interpolateMasked;
+    layThreeOver(red, green, blue, overRed, overGreen, overBlue, mask, mix);
 }
 
 FBitmap* dibToBitmap(const uint8_t* block, size_t size)

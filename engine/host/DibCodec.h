@@ -10,6 +10,7 @@ namespace QV {
 
 class FBitmap;
 class PixBlk8;
+class PixBlk16;
 class PixBlkRGB;
 
 // The first 40 bytes of a DIB, field by field.
@@ -57,6 +58,8 @@ void packTileBgr(uint8_t* rows, const PixBlk8& red, const PixBlk8& green, const 
 // where the mask is full everywhere.
 void layTilesOver(PixBlk8& red, PixBlk8& green, PixBlk8& blue, const PixBlk8& overRed, const PixBlk8& overGreen,
                   const PixBlk8& overBlue, const PixBlk8& mask);
+void layTilesOver(PixBlk16& red, PixBlk16& green, PixBlk16& blue, const PixBlk16& overRed, const PixBlk16& overGreen,
+                  const PixBlk16& overBlue, const PixBlk16& mask);
 
 // A new node from a packed DIB, or null for anything not read here.
 FBitmap* dibToBitmap(const uint8_t* block, size_t size);

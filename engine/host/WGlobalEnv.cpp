@@ -169,6 +169,22 @@ bool hostSetDib(FBitmap* node)
     return true;
 }
 
+// The DIB on the clipboard, read while the clipboard is open, unless it is
+// this program's own (it carries the marker format); `none` without one.
+template <class Result, class Read>
+Result withForeignDib(HWND window, UINT markerFormat, Result none, Read read)
+{
+    ClipboardScope clip(window);
+    if (!clip.isOpen())
+        return none;
+    if (::IsClipboardFormatAvailable(markerFormat))
+        return none;
+    HGLOBAL data = ::GetClipboardData(CF_DIB);
+    if (!data)
+        return none;
+    return read(data);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the host
@@ -333,15 +349,8 @@ FBitmap* WGlobalEnv::getClipboardImage(void* window)
 {
     if (!onHostThread())
         return nullptr;
-    ClipboardScope clip(static_cast<HWND>(window));
-    if (!clip.isOpen())
-        return nullptr;
-    if (::IsClipboardFormatAvailable(markerFormat_))
-        return nullptr;
-    HGLOBAL data = ::GetClipboardData(CF_DIB);
-    if (!data)
-        return nullptr;
-    return dibToBitmap(data);
+    return withForeignDib(static_cast<HWND>(window), markerFormat_, static_cast<FBitmap*>(nullptr),
+                          [](HGLOBAL data) { return dibToBitmap(data); });
 }
 
 void WGlobalEnv::putClipboardImage(FBitmap* bitmap, void* window, bool marker)
@@ -393,15 +402,8 @@ bool WGlobalEnv::clipboardImageInfo(void* window, int* width, int* height, int* 
 {
     if (!onHostThread())
         return false;
-    ClipboardScope clip(static_cast<HWND>(window));
-    if (!clip.isOpen())
-        return false;
-    if (::IsClipboardFormatAvailable(markerFormat_))
-        return false;
-    HGLOBAL data = ::GetClipboardData(CF_DIB);
-    if (!data)
-        return false;
-    return dibInfo(data, width, height, resolution, nullptr);
+    return withForeignDib(static_cast<HWND>(window), markerFormat_, false,
+                          [&](HGLOBAL data) { return dibInfo(data, width, height, resolution, nullptr); });
 }
 
 // ------------------------------------------------------------- DIB handles

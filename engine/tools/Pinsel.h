@@ -460,6 +460,14 @@ private:
                      void (FStroke::Drafter::*drafted)(void*, const TmpPoint<float>&), void* context,
                      const TmpPoint<float>& p, uint16_t pressure, bool eraser, int hotSpot);
     void dispatchKeyDown(void* context, int key, int flags);
+    // An event of the running Aid, or else of the tool and then the drafter
+    // while there is a target and a display.
+    template <class ToAid, class ToTool>
+    void routeToolEvent(ToAid toAid, ToTool toTool);
+    // The body of an event entry: inside the float, its levels closed
+    // after it (or left open), an engine error recovered from.
+    template <class Body>
+    void eventEntry(bool closeLevels, Body body);
     // Whether a float or the selection lies under the document point of p.
     bool floatOrSelectionHit(const TmpPoint<float>& p);
     bool floatHitAt(const Point& docPoint);

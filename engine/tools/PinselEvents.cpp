@@ -199,6 +199,27 @@ void Pinsel::dispatchMove(void* context, const TmpPoint<float>& p, uint16_t pres
     }
 }
 
+template <class ToAid, class ToTool>
+void Pinsel::routeToolEvent(ToAid toAid, ToTool toTool)
+{
+    if (Aid* a = currentAid())
+        toAid(a);
+    else if (tool && target && display)
+        toTool();
+}
+
+template <class Body>
+void Pinsel::eventEntry(bool closeLevels, Body body)
+{
+    enterFloat(nullptr, false);
+    PinselEventClose close(*this, closeLevels);
+    try {
+        body();
+    } catch (const Err&) {
+        recoverFromError();
+    }
+}
+
 void Pinsel::dispatchKeyDown(void* context, int key, int flags)
 {
     const bool arrow = key == KeyLeft || key == KeyRight || key == KeyUp || key == KeyDown;
@@ -229,12 +250,11 @@ void Pinsel::dispatchKeyDown(void* context, int key, int flags)
             startBuiltAid(Move, context, TmpPoint<float>(), dx, dy);
         }
     }
-    if (Aid* a = currentAid()) {
-        a->keyDown(context, this, key, flags);
-    } else if (tool && target && display) {
-        tool->keyDown(context, this, key, flags);
-        drafter->keyDown(context, key, flags);
-    }
+    routeToolEvent([&](Aid* a) { a->keyDown(context, this, key, flags); },
+                   [&] {
+                       tool->keyDown(context, this, key, flags);
+                       drafter->keyDown(context, key, flags);
+                   });
 }
 
 static void pinselSetKeyBit(uint8_t& bits, int key, bool down)
@@ -256,66 +276,45 @@ void Pinsel::keyDown(void* context, int key, int flags)
 {
     PinselEntryScope entry(*this);
     pinselSetKeyBit(modifiers, key, true);
-    enterFloat(nullptr, false);
-    PinselEventClose close(*this, true);
-    try {
-        dispatchKeyDown(context, key, flags);
-    } catch (const Err&) {
-        recoverFromError();
-    }
+    eventEntry(true, [&] { dispatchKeyDown(context, key, flags); });
 }
 
 void Pinsel::keyUp(void* context, int key, int flags)
 {
     PinselEntryScope entry(*this);
     pinselSetKeyBit(modifiers, key, false);
-    enterFloat(nullptr, false);
-    PinselEventClose close(*this, true);
-    try {
-        if (Aid* a = currentAid()) {
-            a->keyUp(context, this, key, flags);
-        } else if (tool && target && display) {
-            tool->keyUp(context, this, key, flags);
-            drafter->keyUp(context, key);
-        }
-    } catch (const Err&) {
-        recoverFromError();
-    }
+    eventEntry(true, [&] {
+        routeToolEvent([&](Aid* a) { a->keyUp(context, this, key, flags); },
+                       [&] {
+                           tool->keyUp(context, this, key, flags);
+                           drafter->keyUp(context, key);
+                       });
+    });
 }
 
 void Pinsel::idle(void* context)
 {
     PinselEntryScope entry(*this);
-    enterFloat(nullptr, false);
-    PinselEventClose close(*this, true);
-    try {
-        if (Aid* a = currentAid()) {
-            a->idle(context, this);
-        } else if (tool && target && display) {
-            tool->idle(context, this);
-            drafter->idle(context);
-        }
-    } catch (const Err&) {
-        recoverFromError();
-    }
+    eventEntry(true, [&] {
+        routeToolEvent([&](Aid* a) { a->idle(context, this); },
+                       [&] {
+                           tool->idle(context, this);
+                           drafter->idle(context);
+                       });
+    });
 }
 
 void Pinsel::timer(void* context)
 {
     PinselEntryScope entry(*this);
-    enterFloat(nullptr, false);
     // A timer leaves progress and wait levels open.
-    PinselEventClose close(*this, false);
-    try {
-        if (Aid* a = currentAid()) {
-            a->timer(context, this);
-        } else if (tool && target && display) {
-            tool->timer(context, this);
-            drafter->timer(context);
-        }
-    } catch (const Err&) {
-        recoverFromError();
-    }
+    eventEntry(false, [&] {
+        routeToolEvent([&](Aid* a) { a->timer(context, this); },
+                       [&] {
+                           tool->timer(context, this);
+                           drafter->timer(context);
+                       });
+    });
 }
 
 } // namespace QV

@@ -38,27 +38,26 @@ void Pt::writeData(ARCBase& ar)
     writeI32(ar, 0);
 }
 
-void Pt::anchorsOf(Array<Pt*>& out) const
+namespace {
+
+// On each unit using p: where p stands at place k or 3 - k, the point of
+// the same end beside it (places 0 and 1 pair, so do 2 and 3).
+void addPaired(const Pt& p, Array<Pt*>& out, int k)
 {
-    for (int i = 0; i < userCount(); ++i) {
-        const UnitBez* u = user(i);
-        if (u->pts[1] == this)
-            out.add(u->pts[0]);
-        if (u->pts[2] == this)
-            out.add(u->pts[3]);
+    for (int i = 0; i < p.userCount(); ++i) {
+        const UnitBez* u = p.user(i);
+        if (u->pts[k] == &p)
+            out.add(u->pts[k ^ 1]);
+        if (u->pts[3 - k] == &p)
+            out.add(u->pts[(3 - k) ^ 1]);
     }
 }
 
-void Pt::handlesOf(Array<Pt*>& out) const
-{
-    for (int i = 0; i < userCount(); ++i) {
-        const UnitBez* u = user(i);
-        if (u->pts[0] == this)
-            out.add(u->pts[1]);
-        if (u->pts[3] == this)
-            out.add(u->pts[2]);
-    }
-}
+} // namespace
+
+void Pt::anchorsOf(Array<Pt*>& out) const { addPaired(*this, out, 1); }
+
+void Pt::handlesOf(Array<Pt*>& out) const { addPaired(*this, out, 0); }
 
 void Pt::joinedHandles(Array<Pt*>& out, bool withOpposite) const
 {
