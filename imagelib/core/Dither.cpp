@@ -219,46 +219,45 @@ void QViDITHER_DIFFUSE::diffuseRow(int x, int y, int count, bool grey, uint8_t* 
     std::fill(next_.begin(), next_.end(), 0);
 }
 
-int QViDITHER_DIFFUSE_RGB::getPix(int x, int y, int, int count, uint8_t* buf, int& flags)
+int QViDITHER_DIFFUSE::indexRun(int x, int y, int count, bool grey, uint8_t* buf, int& flags)
 {
     if (count < 1)
         return count;
-    diffuseRow(x, y, count, false, buf);
+    diffuseRow(x, y, count, grey, buf);
     flags = opaque_ ? kRunOpaque : 0;
     return count;
+}
+
+int QViDITHER_DIFFUSE::colourRun(int x, int y, int count, bool grey, RGB32_t* buf, int& flags)
+{
+    if (count < 1)
+        return count;
+    std::vector<uint8_t> idx(static_cast<size_t>(count));
+    diffuseRow(x, y, count, grey, idx.data());
+    for (int i = 0; i < count; ++i)
+        buf[i] = (!opaque_ && row_[size_t(i)].a == 0) ? background_ : pal_[idx[size_t(i)] % pal_.size()];
+    flags = opaque_ ? kRunOpaque : 0;
+    return count;
+}
+
+int QViDITHER_DIFFUSE_RGB::getPix(int x, int y, int, int count, uint8_t* buf, int& flags)
+{
+    return indexRun(x, y, count, false, buf, flags);
 }
 
 int QViDITHER_DIFFUSE_RGB::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
 {
-    if (count < 1)
-        return count;
-    std::vector<uint8_t> idx(static_cast<size_t>(count));
-    diffuseRow(x, y, count, false, idx.data());
-    for (int i = 0; i < count; ++i)
-        buf[i] = (!opaque_ && row_[size_t(i)].a == 0) ? background_ : pal_[idx[size_t(i)] % pal_.size()];
-    flags = opaque_ ? kRunOpaque : 0;
-    return count;
+    return colourRun(x, y, count, false, buf, flags);
 }
 
 int QViDITHER_DIFFUSE_GRAY::getPix(int x, int y, int, int count, uint8_t* buf, int& flags)
 {
-    if (count < 1)
-        return count;
-    diffuseRow(x, y, count, true, buf);
-    flags = opaque_ ? kRunOpaque : 0;
-    return count;
+    return indexRun(x, y, count, true, buf, flags);
 }
 
 int QViDITHER_DIFFUSE_GRAY::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
 {
-    if (count < 1)
-        return count;
-    std::vector<uint8_t> idx(static_cast<size_t>(count));
-    diffuseRow(x, y, count, true, idx.data());
-    for (int i = 0; i < count; ++i)
-        buf[i] = (!opaque_ && row_[size_t(i)].a == 0) ? background_ : pal_[idx[size_t(i)] % pal_.size()];
-    flags = opaque_ ? kRunOpaque : 0;
-    return count;
+    return colourRun(x, y, count, true, buf, flags);
 }
 
 // ---- QViFltDither -----------------------------------------------------------

@@ -83,6 +83,10 @@ public:
 protected:
     // Maps one row into indices (in column order); grey or colour.
     void diffuseRow(int x, int y, int count, bool grey, uint8_t* idx);
+    // The getPix runs of both kinds: the row's indices, or their colours
+    // (clear source pixels as the background when not opaque).
+    int indexRun(int x, int y, int count, bool grey, uint8_t* buf, int& flags);
+    int colourRun(int x, int y, int count, bool grey, RGB32_t* buf, int& flags);
     std::vector<int32_t> cur_;
     std::vector<int32_t> next_;
 };

@@ -179,6 +179,26 @@ int QViFltCopy::setup(uint32_t copyFlags, const uint32_t* background)
     return 1;
 }
 
+// One row of colour pixels from source row sy (W wide) to target row ty
+// (V wide): opaque when the source has no alpha, mirrored when asked, and
+// composed onto the background when flattening.
+template <class Pixel>
+void QViFltCopy::copyColourRow(iPIXIO& src, int sy, int W, iPIXIO& dst, int ty, int V, std::vector<Pixel>& b,
+                               int& flags, bool flatten, RGB32_t bg)
+{
+    src.getPix(0, sy, W, b.data(), flags);
+    if (!srcInfo_.hasAlpha)
+        flags |= kRunOpaque;
+    if (copyFlags_ & kMirror)
+        std::reverse(b.begin(), b.begin() + W);
+    if (flatten && !(flags & kRunOpaque)) {
+        for (int i = 0; i < W; ++i)
+            b[size_t(i)] = composeOver(b[size_t(i)], bg);
+        flags = kRunOpaque;
+    }
+    dst.putPix(0, ty, V, b.data(), flags);
+}
+
 int QViFltCopy::run(PixPort& target, int mode)
 {
     if (mode < 0 || mode > 3)
@@ -207,30 +227,10 @@ int QViFltCopy::run(PixPort& target, int mode)
         int flags = 0;
         switch (mode) {
         case kModeRGB32:
-            src->getPix(0, sy, W, b32.data(), flags);
-            if (!srcInfo_.hasAlpha)
-                flags |= kRunOpaque;
-            if (copyFlags_ & kMirror)
-                std::reverse(b32.begin(), b32.begin() + W);
-            if (flatten && !(flags & kRunOpaque)) {
-                for (int i = 0; i < W; ++i)
-                    b32[size_t(i)] = composeOver(b32[size_t(i)], bg);
-                flags = kRunOpaque;
-            }
-            dst->putPix(0, ty, V, b32.data(), flags);
+            copyColourRow(*src, sy, W, *dst, ty, V, b32, flags, flatten, bg);
             break;
         case kModeRGB64:
-            src->getPix(0, sy, W, b64.data(), flags);
-            if (!srcInfo_.hasAlpha)
-                flags |= kRunOpaque;
-            if (copyFlags_ & kMirror)
-                std::reverse(b64.begin(), b64.begin() + W);
-            if (flatten && !(flags & kRunOpaque)) {
-                for (int i = 0; i < W; ++i)
-                    b64[size_t(i)] = composeOver(b64[size_t(i)], bg);
-                flags = kRunOpaque;
-            }
-            dst->putPix(0, ty, V, b64.data(), flags);
+            copyColourRow(*src, sy, W, *dst, ty, V, b64, flags, flatten, bg);
             break;
         default:
             src->getPix(0, sy, 0, W, b8.data(), flags);

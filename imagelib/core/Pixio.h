@@ -3,6 +3,7 @@
 // progress and cancel callback, and the base of the pipeline stages.
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "imagelib/core/Records.h"
 #include "imagelib/core/XErr.h"
@@ -149,6 +150,10 @@ public:
     int run(PixPort& target, int mode) override;
 
 private:
+    template <class Pixel>
+    void copyColourRow(iPIXIO& src, int sy, int W, iPIXIO& dst, int ty, int V, std::vector<Pixel>& b, int& flags,
+                       bool flatten, RGB32_t bg);
+
     uint32_t copyFlags_ = 0;
     uint32_t background_ = 0xFFFFFFFFu;
 };

@@ -105,6 +105,7 @@ private:
     static void decodeRle(iFSIO& s, const Header& hdr, int64_t dataPos, iUI* ui, DIBmp& dst);
     int beginWrite();
     void flushBand();
+    bool bandColumns(int x, int y, int count, int64_t& lo, int64_t& hi) const;
     void convertRow(int bandY, int x, int count, RGB32_t* out) const;
 
     std::recursive_mutex lock_;

@@ -119,17 +119,24 @@ void BmpIO::flushBand()
     bandEnd_ = std::min(bandFirst_ + bandRows_, info_.pix.height);
 }
 
+// The columns [lo, hi) of the image a run at x covers in row y of the band
+// being saved; false when no save has that row in its band.
+bool BmpIO::bandColumns(int x, int y, int count, int64_t& lo, int64_t& hi) const
+{
+    if (mode_ != 1 || !band_ || y < bandFirst_ || y >= bandEnd_)
+        return false;
+    lo = std::max<int64_t>(x, 0);
+    hi = std::min<int64_t>(int64_t(x) + count, info_.pix.width);
+    return true;
+}
+
 int BmpIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
 {
     if (count < 1)
         return count;
-    if (mode_ != 1 || !band_ || !buf || (writeBits_ != 4 && writeBits_ != 8))
+    int64_t lo = 0, hi = 0;
+    if (!buf || (writeBits_ != 4 && writeBits_ != 8) || !bandColumns(x, y, count, lo, hi))
         return 0;
-    if (y < bandFirst_ || y >= bandEnd_)
-        return 0;
-    const int64_t width = info_.pix.width;
-    const int64_t lo = std::max<int64_t>(x, 0);
-    const int64_t hi = std::min<int64_t>(int64_t(x) + count, width);
     uint8_t* row = band_.imagePtr(y - bandFirst_);
     for (int64_t c = lo; c < hi; ++c) {
         uint8_t v = buf[c - x];
@@ -150,13 +157,9 @@ int BmpIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
 {
     if (count < 1)
         return count;
-    if (mode_ != 1 || !band_ || !buf)
+    int64_t lo = 0, hi = 0;
+    if (!buf || !bandColumns(x, y, count, lo, hi))
         return 0;
-    if (y < bandFirst_ || y >= bandEnd_)
-        return 0;
-    const int64_t width = info_.pix.width;
-    const int64_t lo = std::max<int64_t>(x, 0);
-    const int64_t hi = std::min<int64_t>(int64_t(x) + count, width);
     int r = 0;
     if (hi > lo)
         r = band_.putPix(static_cast<int>(lo), y - bandFirst_, static_cast<int>(hi - lo), buf + (lo - x));

@@ -954,6 +954,19 @@ int PsdIO::prepareRun(int x, int y, int, int& flags, int64_t& lo, int64_t& hi)
     return 1;
 }
 
+template <class Pixel>
+bool PsdIO::fillRun(int x, int y, int count, int& flags, Pixel* buf, Pixel fill, int64_t& lo, int64_t& hi)
+{
+    if (!prepareRun(x, y, count, flags, lo, hi)) {
+        std::fill(buf, buf + count, fill);
+        return false;
+    }
+    hi = std::min<int64_t>(int64_t(x) + count, readRect_.right);
+    if (x != readRect_.left || int64_t(x) + count != readRect_.right)
+        std::fill(buf, buf + count, fill);
+    return hi > lo;
+}
+
 int PsdIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
 {
     if (count < 1)
@@ -962,15 +975,7 @@ int PsdIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
         return -1;
     int64_t lo = 0, hi = 0;
     const int def = plane_ ? plane_->defValue : 0;
-    const RGB32_t fillV{uint8_t(def), uint8_t(def), uint8_t(def), uint8_t(def)};
-    if (!prepareRun(x, y, count, flags, lo, hi)) {
-        std::fill(buf, buf + count, fillV);
-        return count;
-    }
-    hi = std::min<int64_t>(int64_t(x) + count, readRect_.right);
-    if (x != readRect_.left || int64_t(x) + count != readRect_.right)
-        std::fill(buf, buf + count, fillV);
-    if (hi <= lo)
+    if (!fillRun(x, y, count, flags, buf, RGB32_t{uint8_t(def), uint8_t(def), uint8_t(def), uint8_t(def)}, lo, hi))
         return count;
     const int32_t row = y - bandTop_;
     const int32_t col = int32_t(lo - readRect_.left);
@@ -1009,15 +1014,7 @@ int PsdIO::getPix(int x, int y, int count, RGB64_t* buf, int& flags)
         return -1;
     int64_t lo = 0, hi = 0;
     const uint16_t def = uint16_t((plane_ ? plane_->defValue : 0) * 257);
-    const RGB64_t fillV{def, def, def, def};
-    if (!prepareRun(x, y, count, flags, lo, hi)) {
-        std::fill(buf, buf + count, fillV);
-        return count;
-    }
-    hi = std::min<int64_t>(int64_t(x) + count, readRect_.right);
-    if (x != readRect_.left || int64_t(x) + count != readRect_.right)
-        std::fill(buf, buf + count, fillV);
-    if (hi <= lo || plane_->bits != 16)
+    if (!fillRun(x, y, count, flags, buf, RGB64_t{def, def, def, def}, lo, hi) || plane_->bits != 16)
         return count;
     const int32_t row = y - bandTop_;
     const int32_t col = int32_t(lo - readRect_.left);
@@ -1046,14 +1043,7 @@ int PsdIO::getPix(int x, int y, int, int count, uint8_t* buf, int& flags)
         return -1;
     int64_t lo = 0, hi = 0;
     const uint8_t def = uint8_t(plane_ ? plane_->defValue : 0);
-    if (!prepareRun(x, y, count, flags, lo, hi)) {
-        std::fill(buf, buf + count, def);
-        return count;
-    }
-    hi = std::min<int64_t>(int64_t(x) + count, readRect_.right);
-    if (x != readRect_.left || int64_t(x) + count != readRect_.right)
-        std::fill(buf, buf + count, def);
-    if (hi > lo && plane_->format == kPixMask && plane_->bits == 8)
+    if (fillRun(x, y, count, flags, buf, def, lo, hi) && plane_->format == kPixMask && plane_->bits == 8)
         band_.getPix(int(lo - readRect_.left), y - bandTop_, int(hi - lo), buf + (lo - x));
     return count;
 }

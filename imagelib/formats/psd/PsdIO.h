@@ -129,6 +129,10 @@ private:
     void fetchRow(PsdChannel& ch, int32_t row, int64_t rowBytes, uint8_t* dst);
     bool inBand(int y) const { return y >= bandTop_ && y < bandBottom_; }
     int prepareRun(int x, int y, int count, int& flags, int64_t& lo, int64_t& hi);
+    // A run prepared, the pixels it does not read set to fill; false when
+    // no column [lo, hi) of it is read.
+    template <class Pixel>
+    bool fillRun(int x, int y, int count, int& flags, Pixel* buf, Pixel fill, int64_t& lo, int64_t& hi);
 
     std::recursive_mutex lock_;
     tarv::fmt::OpenLock openLock_;
