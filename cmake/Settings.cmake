@@ -241,6 +241,12 @@ endfunction()
 # test. Not built for Windows.
 set(TV_FUZZ_DRIVER ${CMAKE_CURRENT_LIST_DIR}/../scripts/fuzz_replay_main.cpp)
 set(TV_FUZZ_CORPUS ${CMAKE_CURRENT_LIST_DIR}/../fuzz/corpus)
+# The replay driver is compiled once and linked into every replay program
+# (it was compiled anew for each of them: about 3 s a harness under ASan).
+if(NOT TV_WINDOWS AND NOT TV_FUZZ)
+    add_library(tv_fuzz_replay_main STATIC ${TV_FUZZ_DRIVER})
+    target_link_libraries(tv_fuzz_replay_main PRIVATE tv_settings)
+endif()
 function(tv_fuzzer name)
     if(TV_WINDOWS)
         return()
@@ -258,8 +264,8 @@ function(tv_fuzzer name)
         endif()
         add_dependencies(fuzzers fuzz_${name})
     else()
-        add_executable(fuzz_replay_${name} ${A_SOURCES} ${TV_FUZZ_DRIVER})
-        target_link_libraries(fuzz_replay_${name} PRIVATE tv_settings ${A_LIBS})
+        add_executable(fuzz_replay_${name} ${A_SOURCES})
+        target_link_libraries(fuzz_replay_${name} PRIVATE tv_settings ${A_LIBS} tv_fuzz_replay_main)
         add_test(NAME fuzz_replay_${name}
                  COMMAND fuzz_replay_${name} ${TV_FUZZ_CORPUS}/${name})
         set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT ${TV_TEST_TIMEOUT})
