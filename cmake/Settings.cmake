@@ -11,12 +11,20 @@ option(TV_BENCH "Build the benchmarks" OFF)
 option(TV_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
 option(TV_UNITY "Compile each library and test program in batches of sources" OFF)
 set(TV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
-# The test programs' own sources (and the test framework built for Windows)
-# are optimised for compile time: their bodies are long runs of assertions,
-# whose optimisation and sanitizer instrumentation cost about half of each
-# tree's compile time for nothing the tests measure. The code under test
-# keeps its flags in its libraries; the sanitizers still check test code.
-set(TV_TEST_OPTIMIZE -Og CACHE STRING "Optimisation of the test programs' own sources")
+# The native test programs' own sources are optimised for compile time:
+# their bodies are long runs of assertions, whose optimisation and sanitizer
+# instrumentation cost about half of the tree's compile time for nothing the
+# tests measure. The code under test keeps its flags in its libraries; the
+# sanitizers still check test code. The Windows tree keeps the production
+# level: two of its test programs fail when their tests are built at -Og or
+# -O1 (a page fault in the matrix filter's store, zoom results that differ),
+# a cause still to be found.
+if(WIN32)
+    set(tv_test_optimize_default "")
+else()
+    set(tv_test_optimize_default -Og)
+endif()
+set(TV_TEST_OPTIMIZE "${tv_test_optimize_default}" CACHE STRING "Optimisation of the test programs' own sources")
 
 if(WIN32)
     set(TV_WINDOWS ON)
@@ -83,7 +91,6 @@ if(TV_WINDOWS)
     foreach(t gtest gtest_main gmock gmock_main)
         if(TARGET ${t})
             target_link_options(${t} PUBLIC -static)
-            target_compile_options(${t} PRIVATE ${TV_TEST_OPTIMIZE})
         endif()
     endforeach()
     # One Wine prefix per build tree.
@@ -276,7 +283,9 @@ function(tv_fuzzer name)
     else()
         add_executable(fuzz_replay_${name} ${A_SOURCES})
         target_link_libraries(fuzz_replay_${name} PRIVATE tv_settings ${A_LIBS} tv_fuzz_replay_main)
-        target_compile_options(fuzz_replay_${name} PRIVATE ${TV_TEST_OPTIMIZE})
+        if(TV_TEST_OPTIMIZE)
+            target_compile_options(fuzz_replay_${name} PRIVATE ${TV_TEST_OPTIMIZE})
+        endif()
         add_test(NAME fuzz_replay_${name}
                  COMMAND fuzz_replay_${name} ${TV_FUZZ_CORPUS}/${name})
         set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT ${TV_TEST_TIMEOUT})
