@@ -11,6 +11,20 @@ option(TV_BENCH "Build the benchmarks" OFF)
 option(TV_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
 option(TV_UNITY "Compile each library and test program in batches of sources" OFF)
 set(TV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+# The native test programs' own sources are optimised for compile time:
+# their bodies are long runs of assertions, whose optimisation and sanitizer
+# instrumentation cost about half of the tree's compile time for nothing the
+# tests measure. The code under test keeps its flags in its libraries; the
+# sanitizers still check test code. The Windows tree keeps the production
+# level: two of its test programs fail when their tests are built at -Og or
+# -O1 (a page fault in the matrix filter's store, zoom results that differ),
+# a cause still to be found.
+if(WIN32)
+    set(tv_test_optimize_default "")
+else()
+    set(tv_test_optimize_default -Og)
+endif()
+set(TV_TEST_OPTIMIZE "${tv_test_optimize_default}" CACHE STRING "Optimisation of the test programs' own sources")
 
 if(WIN32)
     set(TV_WINDOWS ON)
@@ -140,9 +154,12 @@ function(tv_test name)
     cmake_parse_arguments(A "NO_MAIN" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     if(A_NO_MAIN)
-        target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest GTest::gmock)
+        target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest)
     else()
-        target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest_main GTest::gmock)
+        target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest_main)
+    endif()
+    if(TV_TEST_OPTIMIZE)
+        target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:${TV_TEST_OPTIMIZE}>)
     endif()
     if(TV_WINDOWS)
         target_link_options(${name} PRIVATE -static)
@@ -241,6 +258,12 @@ endfunction()
 # test. Not built for Windows.
 set(TV_FUZZ_DRIVER ${CMAKE_CURRENT_LIST_DIR}/../scripts/fuzz_replay_main.cpp)
 set(TV_FUZZ_CORPUS ${CMAKE_CURRENT_LIST_DIR}/../fuzz/corpus)
+# The replay driver is compiled once and linked into every replay program
+# (it was compiled anew for each of them: about 3 s a harness under ASan).
+if(NOT TV_WINDOWS AND NOT TV_FUZZ)
+    add_library(tv_fuzz_replay_main STATIC ${TV_FUZZ_DRIVER})
+    target_link_libraries(tv_fuzz_replay_main PRIVATE tv_settings)
+endif()
 function(tv_fuzzer name)
     if(TV_WINDOWS)
         return()
@@ -258,8 +281,11 @@ function(tv_fuzzer name)
         endif()
         add_dependencies(fuzzers fuzz_${name})
     else()
-        add_executable(fuzz_replay_${name} ${A_SOURCES} ${TV_FUZZ_DRIVER})
-        target_link_libraries(fuzz_replay_${name} PRIVATE tv_settings ${A_LIBS})
+        add_executable(fuzz_replay_${name} ${A_SOURCES})
+        target_link_libraries(fuzz_replay_${name} PRIVATE tv_settings ${A_LIBS} tv_fuzz_replay_main)
+        if(TV_TEST_OPTIMIZE)
+            target_compile_options(fuzz_replay_${name} PRIVATE ${TV_TEST_OPTIMIZE})
+        endif()
         add_test(NAME fuzz_replay_${name}
                  COMMAND fuzz_replay_${name} ${TV_FUZZ_CORPUS}/${name})
         set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT ${TV_TEST_TIMEOUT})

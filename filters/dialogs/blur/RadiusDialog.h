@@ -34,6 +34,13 @@ struct ShadingRecordOf : QV::FilterShadingParam {
     {
         QV::encodeRecord(static_cast<const QV::FilterShadingParam&>(r), out);
     }
+    // The base dialog's decoding (RadiusDialog decodes with the older form
+    // itself): without this the call bound to QV's record template, which
+    // has no body for this type, and linked only where it was optimised out.
+    friend bool decodeRecord(const void* block, int size, ShadingRecordOf& out)
+    {
+        return QV::decodeShading(block, size, Tag, false, out);
+    }
 };
 
 struct RadiusDialogRow {
