@@ -16,9 +16,7 @@ set(TV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 # instrumentation cost about half of the tree's compile time for nothing the
 # tests measure. The code under test keeps its flags in its libraries; the
 # sanitizers still check test code. The Windows tree keeps the production
-# level: two of its test programs fail when their tests are built at -Og or
-# -O1 (a page fault in the matrix filter's store, zoom results that differ),
-# a cause still to be found.
+# level.
 if(WIN32)
     set(tv_test_optimize_default "")
 else()
@@ -59,6 +57,17 @@ if(NOT TV_WINDOWS)
         add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
         add_link_options(-fsanitize=thread)
     endif()
+endif()
+
+# For PE objects GCC trusts the register use of the copy of an inline or
+# template function (a COMDAT) that it compiled itself, and keeps a caller's
+# values in call-clobbered registers across the call (-fipa-ra, from -O2).
+# The linker keeps one copy from any object, which may clobber more: one
+# compiled at another level, or one whose unit inlined differently. The
+# caller then reads garbage. Everything in the Windows tree, the test
+# framework too, gives that up; on ELF GCC never trusts such copies.
+if(TV_WINDOWS)
+    add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-fno-ipa-ra>)
 endif()
 
 # Flags for the project's own code only (not for third-party sources).
