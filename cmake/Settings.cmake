@@ -153,19 +153,20 @@ function(tv_library name)
     endif()
 endfunction()
 
-# tv_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [SHARDS n])
-# One test executable is one ctest entry under Wine, where a start costs about
-# a second. Natively, SHARDS n runs the executable as n ctest entries, each
-# with every n-th test (GoogleTest's sharding), so that ctest -j spreads a
-# slow executable over the cores; name_1 ... name_n together run every test.
 # At -Og and -O0 GCC calls the runtime's sqrt, which mingw-w64 rounds twice
 # (x87, then double); the libraries always get the instruction's root, and
-# so must reference code in the tests. After tv_settings, whose
+# so must reference code in the tests. Linked after tv_settings, whose
 # -fno-fast-math would turn errno back on.
 if(TV_WINDOWS)
     add_library(tv_test_settings INTERFACE)
     target_compile_options(tv_test_settings INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-fno-math-errno>)
 endif()
+
+# tv_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [SHARDS n])
+# One test executable is one ctest entry under Wine, where a start costs about
+# a second. Natively, SHARDS n runs the executable as n ctest entries, each
+# with every n-th test (GoogleTest's sharding), so that ctest -j spreads a
+# slow executable over the cores; name_1 ... name_n together run every test.
 set(TV_TEST_TIMEOUT 600 CACHE STRING "Seconds a test entry may run before it fails")
 function(tv_test name)
     cmake_parse_arguments(A "NO_MAIN" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
