@@ -504,6 +504,22 @@ inline bool haveMagick()
 
 inline int run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
 
+// ImageMagick's convert from src to dst with the given options; 0 when it
+// succeeded.
+inline int magickConvert(const std::string& src, const std::string& opts, const std::string& dst)
+{
+    return run("convert '" + src + "' " + opts + " '" + dst + "'");
+}
+
+// A deep picture with alpha written as the PAM the ImageMagick tests
+// convert from.
+inline Picture writePamSource(const std::string& path, int w, int h)
+{
+    Picture pic = makePicture(w, h, true, true, 4);
+    writePam64(path, pic);
+    return pic;
+}
+
 // Reads any file ImageMagick knows as 8-bit RGBA rows.
 inline bool magickRead(const std::string& path, int w, int h, std::vector<uint8_t>& rgba)
 {

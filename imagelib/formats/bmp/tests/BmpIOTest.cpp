@@ -83,16 +83,11 @@ std::vector<uint8_t> pattern24(int w, int h, bool topDown)
     return d;
 }
 
-class BmpTest : public ::testing::Test {
+class BmpTest : public FormatTest {
 protected:
-    MemFiles files;
+    BmpTest() : FormatTest(*tarv::bmpFormat(), "bmp", "a.bmp") {}
     iIMGIO& bmp = *tarv::bmpFormat();
-    Loaded load(const std::vector<uint8_t>& file, iUI* ui = nullptr)
-    {
-        seed("bmp", ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(++seeds_), file);
-        files.put("a.bmp", file);
-        return loadRGB(bmp, "a.bmp", ui);
-    }
+    Loaded load(const std::vector<uint8_t>& file, iUI* ui = nullptr) { return loadBytes(file, ui); }
     int probe(const std::vector<uint8_t>& file, ImgFileInfo_t* out = nullptr)
     {
         files.put("p.bmp", file);
@@ -102,7 +97,6 @@ protected:
             *out = info;
         return r;
     }
-    int seeds_ = 0;
 };
 
 TEST_F(BmpTest, BandedRowsLandInPlaceBothOrientations)
@@ -346,12 +340,9 @@ TEST_F(BmpTest, RleTruncatedAndCancelled)
 
 TEST_F(BmpTest, RefusedHeaders)
 {
-    struct Case {
-        const char* what;
-        std::function<void(BmpSpec&)> edit;
-        int code;
-    };
-    const Case cases[] = {
+    BmpSpec base;
+    base.data = pattern24(4, 3, false);
+    expectRefusals(bmp, files, "a.bmp", base, makeBmp, {
         {"header size 20", [](BmpSpec& s) { s.hsize = 20; }, kErrNoFormat},
         {"depth 7", [](BmpSpec& s) { s.bits = 7; }, kErrNoFormat},
         {"planes 2", [](BmpSpec& s) { s.planes = 2; }, kErrNoFormat},
@@ -367,24 +358,13 @@ TEST_F(BmpTest, RefusedHeaders)
         {"width -2^31", [](BmpSpec& s) { s.width = INT32_MIN; }, kErrUnsupported},
         {"height -2^31", [](BmpSpec& s) { s.height = INT32_MIN; }, kErrUnsupported},
         {"core width 0", [](BmpSpec& s) { s.core = true; s.width = 0; }, kErrDamaged},
-    };
-    for (const Case& c : cases) {
-        BmpSpec s;
-        s.data = pattern24(4, 3, false);
-        c.edit(s);
-        std::vector<uint8_t> file = makeBmp(s);
-        EXPECT_EQ(probe(file), 0) << c.what;
-        files.put("a.bmp", file);
-        EXPECT_EQ(errorOf([&] { loadRGB(bmp, "a.bmp"); }), c.code) << c.what;
-    }
+    }, [&](const std::vector<uint8_t>&) { loadRGB(bmp, "a.bmp"); });
     // Not "BM" (an icon), and files too short for their headers.
     std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0};
     ico.resize(200, 0);
     files.put("a.ico", ico);
     EXPECT_EQ(errorOf([&] { loadRGB(bmp, "a.ico"); }), kErrNoFormat);
-    BmpSpec gs;
-    gs.data = pattern24(4, 3, false);
-    std::vector<uint8_t> good = makeBmp(gs);
+    std::vector<uint8_t> good = makeBmp(base);
     for (size_t n : {0, 2, 13, 17, 30, 53}) {
         std::vector<uint8_t> cut(good.begin(), good.begin() + long(n));
         EXPECT_EQ(probe(cut), 0) << n;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -203,4 +205,56 @@ struct MemFilesHost : tarv::Host {
     void messageBox(const char*, const char*, int) override {}
     bool fileFacts(const char* path, FileInfo_t& info) override { return fs.facts(path, info); }
 };
+} // namespace tvtest
+
+namespace tvtest {
+// A handler's fixture over in-memory files: put() stores the file under the
+// fixture's name and drops it as a seed named after the test; load() reads
+// it back as RGB32.
+class FormatTest : public ::testing::Test {
+protected:
+    FormatTest(iIMGIO& handler, const char* harness, const char* file) : h_(handler), harness_(harness), file_(file) {}
+    void put(const std::vector<uint8_t>& f)
+    {
+        seed(harness_, ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(++seeds_), f);
+        files.put(file_, f);
+    }
+    Loaded loadBytes(const std::vector<uint8_t>& f, iUI* ui = nullptr)
+    {
+        put(f);
+        return loadRGB(h_, file_, ui);
+    }
+    MemFiles files;
+
+private:
+    iIMGIO& h_;
+    const char* harness_;
+    const char* file_;
+    int seeds_ = 0;
+};
+
+// A spec edit that makes a file the handler refuses.
+template <class Spec>
+struct Refusal {
+    const char* what;
+    std::function<void(Spec&)> edit;
+    int code;
+};
+
+// Each case edits base: the header read finds no picture in the file and
+// load(file), which stores and reads it, fails with the case's code.
+template <class Spec, class Make, class Load>
+void expectRefusals(iIMGIO& h, MemFiles& files, const char* name, const Spec& base, Make make,
+                    std::initializer_list<Refusal<Spec>> cases, Load load)
+{
+    for (const Refusal<Spec>& c : cases) {
+        Spec s = base;
+        c.edit(s);
+        std::vector<uint8_t> f = make(s);
+        files.put(name, f);
+        ImgFileInfo_t info = infoFor(name);
+        EXPECT_EQ(h.readHeader(name, info, 0), 0) << c.what;
+        EXPECT_EQ(errorOf([&] { load(f); }), c.code) << c.what;
+    }
+}
 } // namespace tvtest

@@ -436,7 +436,7 @@ TEST_F(GifTest, ReadsFilesMadeByImageMagick)
     for (const char* opt : {"", "-interlace GIF"}) {
         SCOPED_TRACE(opt);
         std::string p = tmp.path("m.gif");
-        ASSERT_EQ(0, run(std::string("convert '") + src + "' " + opt + " '" + p + "'"));
+        ASSERT_EQ(0, magickConvert(src, opt, p));
         PictureSink sink;
         ASSERT_EQ(0, load(p, sink));
         ASSERT_EQ(w, sink.pic.width);

@@ -313,7 +313,7 @@ TEST_F(JpegTest, ReadsFilesMadeByImageMagick)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opts);
         std::string p = tmp.path("m.jpg");
-        ASSERT_EQ(0, run("convert '" + tmp.path("src.ppm") + "' " + c.opts + " '" + p + "'"));
+        ASSERT_EQ(0, magickConvert(tmp.path("src.ppm"), c.opts, p));
         expectLikeBare(p, c.out);
     }
 }

@@ -23,9 +23,9 @@ struct PcxSpec {
     int xmin = 0, ymin = 0, xmax = 3, ymax = 1;
     int dpi = 0;
     int bytesPerLine = 4;
-    std::vector<RGB32_t> pal16;
-    std::vector<uint8_t> data;
-    std::vector<uint8_t> pal256;   // appended when not empty
+    std::vector<RGB32_t> pal16{};
+    std::vector<uint8_t> data{};
+    std::vector<uint8_t> pal256{};   // appended when not empty
 };
 
 std::vector<uint8_t> makePcx(const PcxSpec& s)
@@ -57,18 +57,17 @@ std::vector<uint8_t> greyRamp768(int offset)
     return p;
 }
 
-class PcxTest : public ::testing::Test {
+// A picture of the given size and layout, placed at the origin.
+PcxSpec sized(int bpp, int planes, int width, int height, int bytesPerLine)
+{
+    return PcxSpec{.bpp = bpp, .planes = planes, .xmax = width - 1, .ymax = height - 1, .bytesPerLine = bytesPerLine};
+}
+
+class PcxTest : public FormatTest {
 protected:
-    MemFiles files;
+    PcxTest() : FormatTest(*tarv::pcxFormat(), "pcx", "a.pcx") {}
     iIMGIO& pcx = *tarv::pcxFormat();
-    int seeds_ = 0;
-    Loaded load(const PcxSpec& s)
-    {
-        std::vector<uint8_t> f = makePcx(s);
-        seed("pcx", ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(++seeds_), f);
-        files.put("a.pcx", f);
-        return loadRGB(pcx, "a.pcx");
-    }
+    Loaded load(const PcxSpec& s) { return loadBytes(makePcx(s)); }
 };
 
 TEST_F(PcxTest, EightBitPaletteFromTheEndRawAndRle)
@@ -94,11 +93,7 @@ TEST_F(PcxTest, EightBitPaletteFromTheEndRawAndRle)
 
 TEST_F(PcxTest, OneBitIsBlackAndWhite)
 {
-    PcxSpec s;
-    s.bpp = 1;
-    s.xmax = 9;
-    s.ymax = 0;
-    s.bytesPerLine = 2;
+    PcxSpec s = sized(1, 1, 10, 1, 2);
     s.pal16 = {rgb(10, 20, 30), rgb(40, 50, 60)};
     s.data = {0x80, 0x40};
     Loaded l = load(s);
@@ -111,12 +106,7 @@ TEST_F(PcxTest, OneBitIsBlackAndWhite)
 TEST_F(PcxTest, PlanarLayouts)
 {
     // 1 bit x 4 planes, width 9 (not a multiple of 8): index bit p from plane p.
-    PcxSpec s;
-    s.bpp = 1;
-    s.planes = 4;
-    s.xmax = 8;
-    s.ymax = 0;
-    s.bytesPerLine = 2;
+    PcxSpec s = sized(1, 4, 9, 1, 2);
     for (int i = 0; i < 16; ++i)
         s.pal16.push_back(rgb(i * 10, i, 5));
     s.data = {0x80, 0x80, 0x80, 0x00, 0x00, 0x00, 0x80, 0x80};   // x=0: 1 + 2 + 8 = 11; x=8: 1 + 8 = 9
@@ -127,12 +117,7 @@ TEST_F(PcxTest, PlanarLayouts)
     EXPECT_EQ(l.at(1, 0), rgb(0, 0, 5));
 
     // 1 bit x 2 planes with an all-grey palette: grey.
-    PcxSpec g;
-    g.bpp = 1;
-    g.planes = 2;
-    g.xmax = 3;
-    g.ymax = 0;
-    g.bytesPerLine = 1;
+    PcxSpec g = sized(1, 2, 4, 1, 1);
     g.pal16 = {rgb(0, 0, 0), rgb(85, 85, 85), rgb(170, 170, 170), rgb(255, 255, 255)};
     for (int i = 4; i < 16; ++i)
         g.pal16.push_back(rgb(1, 1, 1));
@@ -144,12 +129,8 @@ TEST_F(PcxTest, PlanarLayouts)
     EXPECT_EQ(lg.at(2, 0), rgb(85, 85, 85));
 
     // Version 3: the built-in palette.
-    PcxSpec v;
+    PcxSpec v = sized(4, 1, 2, 1, 1);
     v.version = 3;
-    v.bpp = 4;
-    v.xmax = 1;
-    v.ymax = 0;
-    v.bytesPerLine = 1;
     v.data = {0x9C};
     Loaded lv = load(v);
     EXPECT_EQ(lv.at(0, 0), rgb(0, 0, 255));
@@ -158,11 +139,7 @@ TEST_F(PcxTest, PlanarLayouts)
 
 TEST_F(PcxTest, TwentyFourBits)
 {
-    PcxSpec s;
-    s.planes = 3;
-    s.xmax = 1;
-    s.ymax = 0;
-    s.bytesPerLine = 2;
+    PcxSpec s = sized(8, 3, 2, 1, 2);
     s.dpi = 150;
     s.data = {1, 2, 3, 4, 5, 6};
     Loaded l = load(s);
@@ -174,12 +151,10 @@ TEST_F(PcxTest, TwentyFourBits)
 
 TEST_F(PcxTest, RefusedFiles)
 {
-    struct Case {
-        const char* what;
-        std::function<void(PcxSpec&)> edit;
-        int code;
-    };
-    const Case cases[] = {
+    PcxSpec base;
+    base.data.assign(8, 0);
+    base.pal256 = greyRamp768(0);
+    expectRefusals(pcx, files, "a.pcx", base, makePcx, {
         {"manufacturer", [](PcxSpec& s) { s.manufacturer = 11; }, kErrUnsupported},
         {"version 1", [](PcxSpec& s) { s.version = 1; }, kErrUnsupported},
         {"1 bit x 3 planes", [](PcxSpec& s) { s.bpp = 1; s.planes = 3; }, kErrUnsupported},
@@ -191,22 +166,9 @@ TEST_F(PcxTest, RefusedFiles)
         {"bytes per line short", [](PcxSpec& s) { s.bytesPerLine = 3; }, kErrDamaged},
         {"bytes per line huge", [](PcxSpec& s) { s.bytesPerLine = 60000; }, kErrDamaged},
         {"too short for its palette", [](PcxSpec& s) { s.pal256.clear(); }, kErrMaybeDamaged},
-    };
-    for (const Case& c : cases) {
-        PcxSpec s;
-        s.data.assign(8, 0);
-        s.pal256 = greyRamp768(0);
-        c.edit(s);
-        files.put("a.pcx", makePcx(s));
-        ImgFileInfo_t info = infoFor("a.pcx");
-        EXPECT_EQ(pcx.readHeader("a.pcx", info, 0), 0) << c.what;
-        EXPECT_EQ(errorOf([&] { loadRGB(pcx, "a.pcx"); }), c.code) << c.what;
-    }
-    PcxSpec t;
+    }, [&](const std::vector<uint8_t>&) { loadRGB(pcx, "a.pcx"); });
+    PcxSpec t = sized(8, 3, 2, 2, 2);
     t.encoding = 1;
-    t.planes = 3;
-    t.xmax = 1;
-    t.bytesPerLine = 2;
     t.data = {0xC3, 1};
     files.put("a.pcx", makePcx(t));
     EXPECT_EQ(errorOf([&] { loadRGB(pcx, "a.pcx"); }), kErrMaybeDamaged);
@@ -215,11 +177,7 @@ TEST_F(PcxTest, RefusedFiles)
 TEST_F(PcxTest, BandsCrossBoundaries)
 {
     // 3000-byte rows at 24 bits: 21 rows per 64 KB band.
-    PcxSpec s;
-    s.planes = 3;
-    s.xmax = 999;
-    s.ymax = 49;
-    s.bytesPerLine = 1000;
+    PcxSpec s = sized(8, 3, 1000, 50, 1000);
     for (int y = 0; y < 50; ++y)
         for (int p = 0; p < 3; ++p)
             for (int x = 0; x < 1000; ++x)
@@ -244,11 +202,7 @@ TEST(PcxDispatch, LoadFlow)
     MemFilesHost host{files.fs};
     ImageLIB lib;
     ImageLIB::FileIO none;
-    PcxSpec s;
-    s.planes = 3;
-    s.xmax = 1;
-    s.ymax = 0;
-    s.bytesPerLine = 2;
+    PcxSpec s = sized(8, 3, 2, 1, 2);
     s.data = {1, 2, 3, 4, 5, 6};
     files.put("d.pcx", makePcx(s));
     MemSink sink;

@@ -663,8 +663,7 @@ TEST_F(PngTest, ReadsFilesMadeByImageMagick)
 {
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick absent";
-    Picture pic = makePicture(37, 21, true, true, 4);
-    writePam64(tmp.path("src.pam"), pic);
+    Picture pic = writePamSource(tmp.path("src.pam"), 37, 21);
     struct Case {
         const char* opts;
         bool deep;
@@ -675,7 +674,7 @@ TEST_F(PngTest, ReadsFilesMadeByImageMagick)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opts);
         std::string p = tmp.path("m.png");
-        ASSERT_EQ(0, run("convert '" + tmp.path("src.pam") + "' " + c.opts + " '" + p + "'"));
+        ASSERT_EQ(0, magickConvert(tmp.path("src.pam"), c.opts, p));
         PictureSink sink;
         sink.want64 = true;
         ASSERT_EQ(0, load(p, sink));

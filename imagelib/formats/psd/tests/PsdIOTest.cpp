@@ -33,17 +33,10 @@ struct Image {
     std::vector<int> flagsOfRow0;
 };
 
-class PsdTest : public ::testing::Test {
+class PsdTest : public FormatTest {
 protected:
-    MemFiles files;
+    PsdTest() : FormatTest(*tarv::psdFormat(), "psd", "a.psd") {}
     PSD_FILE::PsdIO& psd = static_cast<PSD_FILE::PsdIO&>(*tarv::psdFormat());
-    int seeds_ = 0;
-
-    void put(const std::vector<uint8_t>& f)
-    {
-        seed("psd", ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(++seeds_), f);
-        files.put("a.psd", f);
-    }
 
     std::vector<Image> loadAll(const std::vector<uint8_t>& f, const std::function<void(PixCaps_t&)>& edit = {})
     {
@@ -191,12 +184,7 @@ TEST_F(PsdTest, IndexedAndBitmapModes)
 
 TEST_F(PsdTest, RefusedHeaders)
 {
-    struct Case {
-        const char* what;
-        std::function<void(PsdSpec&)> edit;
-        int code;
-    };
-    const Case cases[] = {
+    expectRefusals(psd, files, "a.psd", rgbFile(), makePsd, {
         {"signature", [](PsdSpec& s) { s.sig = "8BPX"; }, kErrNoFormat},
         {"version 2", [](PsdSpec& s) { s.version = 2; }, kErrNoFormat},
         {"colour data in RGB", [](PsdSpec& s) { s.colourData.assign(768, 0); }, kErrDamaged},
@@ -209,15 +197,7 @@ TEST_F(PsdTest, RefusedHeaders)
         {"height 30001", [](PsdSpec& s) { s.height = 30001; }, kErrUnsupported},
         {"height 2^30", [](PsdSpec& s) { s.height = 1 << 30; }, kErrUnsupported},
         {"compression 2", [](PsdSpec& s) { s.compression = 2; }, kErrDamaged},
-    };
-    for (const Case& c : cases) {
-        PsdSpec s = rgbFile();
-        c.edit(s);
-        put(makePsd(s));
-        ImgFileInfo_t info = infoFor("a.psd");
-        EXPECT_EQ(psd.readHeader("a.psd", info, 0), 0) << c.what;
-        EXPECT_EQ(errorOf([&] { loadAll(makePsd(s)); }), c.code) << c.what;
-    }
+    }, [&](const std::vector<uint8_t>& f) { loadAll(f); });
     PsdSpec t = rgbFile();
     t.merged.resize(5);
     EXPECT_EQ(errorOf([&] { loadAll(makePsd(t)); }), kErrMaybeDamaged);

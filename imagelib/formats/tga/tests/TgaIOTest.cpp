@@ -24,8 +24,8 @@ struct TgaSpec {
     int height = 2;
     int depth = 24;
     int descriptor = 0x20;
-    std::vector<uint8_t> map;
-    std::vector<uint8_t> data;
+    std::vector<uint8_t> map{};
+    std::vector<uint8_t> data{};
     bool footer = false;
     uint32_t extOffset = 0;
 };
@@ -60,18 +60,23 @@ std::vector<uint8_t> rows24(int w, int h)
     return d;
 }
 
-class TgaTest : public ::testing::Test {
+TgaSpec sized(int type, int depth, int width, int height)
+{
+    return TgaSpec{.type = type, .width = width, .height = height, .depth = depth};
+}
+
+// One 8-bit row through a colour map of entries first to first + length - 1.
+TgaSpec mappedRow(int type, int width, int first, int length, int bits, const std::vector<uint8_t>& map)
+{
+    return TgaSpec{.mapType = 1, .type = type, .mapFirst = first, .mapLength = length, .mapBits = bits,
+                   .width = width, .height = 1, .depth = 8, .map = map};
+}
+
+class TgaTest : public FormatTest {
 protected:
-    MemFiles files;
+    TgaTest() : FormatTest(*tarv::tgaFormat(), "tga", "a.tga") {}
     iIMGIO& tga = *tarv::tgaFormat();
-    int seeds_ = 0;
-    Loaded load(const TgaSpec& s, iUI* ui = nullptr)
-    {
-        std::vector<uint8_t> f = makeTga(s);
-        seed("tga", ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(++seeds_), f);
-        files.put("a.tga", f);
-        return loadRGB(tga, "a.tga", ui);
-    }
+    Loaded load(const TgaSpec& s, iUI* ui = nullptr) { return loadBytes(makeTga(s), ui); }
 };
 
 TEST_F(TgaTest, OrientationIsReportedAndRowsComeInFileOrder)
@@ -94,10 +99,7 @@ TEST_F(TgaTest, OrientationIsReportedAndRowsComeInFileOrder)
 
 TEST_F(TgaTest, TrueColourDepths)
 {
-    TgaSpec s;
-    s.depth = 16;
-    s.width = 2;
-    s.height = 1;
+    TgaSpec s = sized(2, 16, 2, 1);
     s.data = {0xFF, 0x7F, 0xFF, 0xFF};
     Loaded l = load(s);
     EXPECT_EQ(l.at(0, 0), rgb(255, 255, 255));
@@ -121,27 +123,14 @@ TEST_F(TgaTest, ColourMapsAndGrey)
         {15, {0xE0, 0x03}, rgb(0, 255, 0)},
     };
     for (const auto& c : cases) {
-        TgaSpec s;
-        s.type = 1;
-        s.mapType = 1;
-        s.mapFirst = 2;
-        s.mapLength = 1;
-        s.mapBits = c.bits;
-        s.map = c.entry;
-        s.depth = 8;
-        s.width = 3;
-        s.height = 1;
+        TgaSpec s = mappedRow(1, 3, 2, 1, c.bits, c.entry);
         s.data = {2, 0, 200};
         Loaded l = load(s);
         EXPECT_EQ(l.at(0, 0), c.want) << c.bits;
         EXPECT_EQ(l.at(1, 0), rgb(0, 0, 0)) << c.bits;   // outside the map
         EXPECT_EQ(l.at(2, 0), rgb(0, 0, 0)) << c.bits;
     }
-    TgaSpec g;
-    g.type = 3;
-    g.depth = 8;
-    g.width = 2;
-    g.height = 1;
+    TgaSpec g = sized(3, 8, 2, 1);
     g.data = {7, 250};
     Loaded l = load(g);
     EXPECT_EQ(l.pix.format, kPixGrey);
@@ -152,11 +141,7 @@ TEST_F(TgaTest, RunLengthPacketsCrossRows)
 {
     // Width 30: 20 raw pixels, then a run of 100 fills 10 of row 0 and
     // 90 more (rows 1 to 3).
-    TgaSpec s;
-    s.type = 11;
-    s.depth = 8;
-    s.width = 30;
-    s.height = 4;
+    TgaSpec s = sized(11, 8, 30, 4);
     s.data.push_back(19);
     for (int i = 0; i < 20; ++i)
         s.data.push_back(uint8_t(i));
@@ -168,24 +153,13 @@ TEST_F(TgaTest, RunLengthPacketsCrossRows)
     EXPECT_EQ(l.at(29, 3), rgb(77, 77, 77));
 
     // Colour-mapped run-length (type 9).
-    TgaSpec m;
-    m.type = 9;
-    m.mapType = 1;
-    m.mapLength = 2;
-    m.mapBits = 24;
-    m.map = {0, 0, 255, 255, 0, 0};
-    m.depth = 8;
-    m.width = 4;
-    m.height = 1;
+    TgaSpec m = mappedRow(9, 4, 0, 2, 24, {0, 0, 255, 255, 0, 0});
     m.data = {0x82, 1, 0x00, 0};
     Loaded lm = load(m);
     EXPECT_EQ(lm.at(2, 0), rgb(0, 0, 255));
     EXPECT_EQ(lm.at(3, 0), rgb(255, 0, 0));
 
-    TgaSpec c;
-    c.type = 10;
-    c.width = 2;
-    c.height = 2;
+    TgaSpec c = sized(10, 24, 2, 2);
     c.data = {0x81, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9};
     Loaded lc = load(c);
     EXPECT_EQ(lc.at(1, 0), rgb(3, 2, 1));
@@ -217,21 +191,16 @@ TEST_F(TgaTest, FooterOrNone)
     ImgFileInfo_t info = infoFor("b.tga");
     EXPECT_EQ(tga.readHeader("b.tga", info, 0), 1);
     // A file shorter than a footer reads all the same.
-    TgaSpec tiny;
-    tiny.width = 1;
-    tiny.height = 1;
+    TgaSpec tiny = sized(2, 24, 1, 1);
     tiny.data = {1, 2, 3};
     EXPECT_EQ(load(tiny).at(0, 0), rgb(3, 2, 1));
 }
 
 TEST_F(TgaTest, RefusedHeaders)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TgaSpec&)> edit;
-        int code;
-    };
-    const Case cases[] = {
+    TgaSpec base;
+    base.data = rows24(3, 2);
+    expectRefusals(tga, files, "a.tga", base, makeTga, {
         {"map type 2", [](TgaSpec& s) { s.mapType = 2; }, kErrUnsupported},
         {"type 4", [](TgaSpec& s) { s.type = 4; }, kErrUnsupported},
         {"interleaved", [](TgaSpec& s) { s.descriptor = 0x40; }, kErrUnsupported},
@@ -243,16 +212,7 @@ TEST_F(TgaTest, RefusedHeaders)
         {"width 0", [](TgaSpec& s) { s.width = 0; }, kErrDamaged},
         {"height 0", [](TgaSpec& s) { s.height = 0; }, kErrDamaged},
         {"width 30001", [](TgaSpec& s) { s.width = 30001; }, kErrUnsupported},
-    };
-    for (const Case& c : cases) {
-        TgaSpec s;
-        s.data = rows24(3, 2);
-        c.edit(s);
-        files.put("a.tga", makeTga(s));
-        ImgFileInfo_t info = infoFor("a.tga");
-        EXPECT_EQ(tga.readHeader("a.tga", info, 0), 0) << c.what;
-        EXPECT_EQ(errorOf([&] { loadRGB(tga, "a.tga"); }), c.code) << c.what;
-    }
+    }, [&](const std::vector<uint8_t>&) { loadRGB(tga, "a.tga"); });
     files.put("s.tga", {0, 0, 2});
     ImgFileInfo_t info = infoFor("s.tga");
     EXPECT_EQ(tga.readHeader("s.tga", info, 0), 0);

@@ -547,15 +547,14 @@ TEST_F(TiffTest, ReadsFilesMadeByImageMagick)
 {
     if (!haveMagick())
         GTEST_SKIP() << "ImageMagick absent";
-    Picture pic = makePicture(57, 33, true, true, 4);
-    writePam64(tmp.path("src.pam"), pic);
+    Picture pic = writePamSource(tmp.path("src.pam"), 57, 33);
     const char* cases[] = {"-alpha off -depth 8 -compress None", "-alpha off -depth 16 -compress LZW",
                            "-alpha off -depth 8 -compress Zip -endian MSB", "-alpha off -colorspace Gray -depth 8",
                            "-alpha off -depth 8 -compress RLE"};
     for (const char* opts : cases) {
         SCOPED_TRACE(opts);
         std::string p = tmp.path("m.tif");
-        ASSERT_EQ(0, run("convert '" + tmp.path("src.pam") + "' " + opts + " '" + p + "'"));
+        ASSERT_EQ(0, magickConvert(tmp.path("src.pam"), opts, p));
         PictureSink sink;
         sink.want64 = true;
         ASSERT_EQ(0, load(p, sink));
