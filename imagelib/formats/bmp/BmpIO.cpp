@@ -16,14 +16,8 @@ namespace BMP_FILE {
 
 namespace {
 
-const iIMGIO::FMTDESC kLoadDesc[] = {
-    {"BMP", "bmp\0dib\0rle\0ico\0", "BMP  ﾏｲｸﾛｿﾌﾄ ｳｨﾝﾄﾞｳｽﾞ ﾋﾞｯﾄﾏｯﾌﾟ\0*.bmp;*.dib\0"},
-    {nullptr, nullptr, nullptr},
-};
-const iIMGIO::FMTDESC kSaveDesc[] = {
-    {"BMP", "bmp\0", "BMP  ﾏｲｸﾛｿﾌﾄ ｳｨﾝﾄﾞｳｽﾞ ﾋﾞｯﾄﾏｯﾌﾟ\0*.bmp\0"},
-    {nullptr, nullptr, nullptr},
-};
+const SingleDesc kLoadDesc{"BMP", "bmp\0dib\0rle\0ico\0", "BMP  ﾏｲｸﾛｿﾌﾄ ｳｨﾝﾄﾞｳｽﾞ ﾋﾞｯﾄﾏｯﾌﾟ\0*.bmp;*.dib\0"};
+const SingleDesc kSaveDesc{"BMP", "bmp\0", "BMP  ﾏｲｸﾛｿﾌﾄ ｳｨﾝﾄﾞｳｽﾞ ﾋﾞｯﾄﾏｯﾌﾟ\0*.bmp\0"};
 
 bool validDepth(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
@@ -92,8 +86,8 @@ void BmpIO::clearBlock()
     rowBytes_ = 0;
 }
 
-const iIMGIO::FMTDESC* BmpIO::loadDesc() { return kLoadDesc; }
-const iIMGIO::FMTDESC* BmpIO::saveDesc() { return kSaveDesc; }
+const iIMGIO::FMTDESC* BmpIO::loadDesc() { return kLoadDesc.rows; }
+const iIMGIO::FMTDESC* BmpIO::saveDesc() { return kSaveDesc.rows; }
 
 iIMGIO::DLGINFO* BmpIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 
@@ -603,10 +597,4 @@ int BmpIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 
 } // namespace BMP_FILE
 
-namespace tarv {
-iIMGIO* bmpFormat()
-{
-    static BMP_FILE::BmpIO io;
-    return &io;
-}
-} // namespace tarv
+iIMGIO* tarv::bmpFormat() { return tarv::fmt::handlerOf<BMP_FILE::BmpIO>(); }

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "imagelib/core/FSIO.h"
+#include "imagelib/core/IMGIO.h"
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Records.h"
 
@@ -35,6 +36,24 @@ inline void put32(uint8_t* p, uint32_t v)
     p[1] = uint8_t(v >> 8);
     p[2] = uint8_t(v >> 16);
     p[3] = uint8_t(v >> 24);
+}
+
+// The description list of one format: its row, then the null row that ends
+// the list.
+struct SingleDesc {
+    iIMGIO::FMTDESC rows[2];
+    constexpr SingleDesc(const char* name, const char* exts, const char* filter)
+        : rows{{name, exts, filter}, {nullptr, nullptr, nullptr}}
+    {
+    }
+};
+
+// A format's handler: one object, made on first use.
+template <class Handler>
+iIMGIO* handlerOf()
+{
+    static Handler handler;
+    return &handler;
 }
 
 [[noreturn]] inline void fail(int32_t code) { throw ImageLIB::Err(code); }

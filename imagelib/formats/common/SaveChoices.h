@@ -1,6 +1,7 @@
 #pragma once
 // The colour and dither lists shown by the save pages of the formats that
 // can write a palette; the formats share them row for row.
+#include <algorithm>
 #include <cstdint>
 
 #include "imagelib/core/Dither.h"
@@ -33,5 +34,16 @@ inline constexpr ColourRow kColourRows[9] = {
 };
 
 inline constexpr ChoiceRow kDitherRows[2] = {{"なし", PalInfo_t::kNearest}, {"誤差拡散", PalInfo_t::kDiffuse}};
+
+// Copies the colour count, grey and fixed-palette flags of row `choice` of
+// rows, held to the rows 0 to last, into a save record's fields.
+inline void storeColourRow(const ColourRow* rows, int last, int32_t choice, int32_t& colours, int32_t& grey,
+                           int32_t& fixed)
+{
+    const ColourRow& row = rows[std::clamp(choice, 0, last)];
+    colours = row.colours;
+    grey = row.grey;
+    fixed = row.fixed;
+}
 
 } // namespace tarv::fmt

@@ -5,6 +5,7 @@
 
 #include "imagelib/core/BufRd.h"
 #include "imagelib/core/DIBmp.h"
+#include "imagelib/thumb/JpgThumb.h"
 
 namespace tarv::fmt {
 
@@ -26,6 +27,18 @@ inline void drawStoredThumb(const ThumbInfo_t& t, const uint8_t* d, DIBmp& dib)
             }
         }
         dib.putPix(0, y, t.width, row.data());
+    }
+}
+
+// Draws a thumbnail's stored bytes into the bitmap of its size: a JPEG
+// stream (kind 1) through the thumbnail decoder, stored pixels as they are.
+inline void drawThumb(const ThumbInfo_t& t, const uint8_t* d, DIBmp& dib)
+{
+    if (t.kind == 1) {
+        JpgThumb thumb;
+        thumb.decode(dib, d, t.storedSize, t.rgbOrder);
+    } else {
+        drawStoredThumb(t, d, dib);
     }
 }
 

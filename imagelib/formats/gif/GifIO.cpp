@@ -14,10 +14,7 @@ namespace GIF_FILE {
 namespace GIFDLG {
 void storeChoice(SAVEINFO& info)
 {
-    int row = std::clamp(info.colourChoice, 0, 7);
-    info.colours = kColourRows[row].colours;
-    info.grey = kColourRows[row].grey;
-    info.fixedPalette = kColourRows[row].fixed;
+    tarv::fmt::storeColourRow(kColourRows, 7, info.colourChoice, info.colours, info.grey, info.fixedPalette);
     info.shown = 0;
 }
 } // namespace GIFDLG
@@ -326,11 +323,8 @@ GifIO::~GifIO() = default;
 
 const iIMGIO::FMTDESC* GifIO::loadDesc()
 {
-    static const FMTDESC desc[] = {
-        {"GIF", "gif\0", "GIF  ｸﾞﾗﾌｨｯｸｽ ｲﾝﾀｰﾁｪﾝｼﾞ ﾌｫｰﾏｯﾄ\0*.gif\0"},
-        {nullptr, nullptr, nullptr},
-    };
-    return desc;
+    static const tarv::fmt::SingleDesc desc{"GIF", "gif\0", "GIF  ｸﾞﾗﾌｨｯｸｽ ｲﾝﾀｰﾁｪﾝｼﾞ ﾌｫｰﾏｯﾄ\0*.gif\0"};
+    return desc.rows;
 }
 
 const iIMGIO::FMTDESC* GifIO::saveDesc() { return loadDesc(); }
@@ -577,8 +571,4 @@ int GifIO::putPix(int x, int y, int, int count, const uint8_t* buf, int)
 
 } // namespace GIF_FILE
 
-iIMGIO* tarv::gifFormat()
-{
-    static GIF_FILE::GifIO handler;
-    return &handler;
-}
+iIMGIO* tarv::gifFormat() { return tarv::fmt::handlerOf<GIF_FILE::GifIO>(); }

@@ -510,12 +510,6 @@ private:
 
 // ---- header parser ---------------------------------------------------------------
 
-int drawThumbJpeg(const uint8_t* data, int64_t size, DIBmp& dib, int rgbOrder)
-{
-    JpgThumb thumb;
-    return thumb.decode(dib, data, size, rgbOrder);
-}
-
 bool JpgIO::parseHeader(iFSIO& stream, Record& rec, const FileInfo_t& file, int64_t start)
 {
     BufRd rd(&stream);
@@ -697,21 +691,15 @@ JpgIO::~JpgIO() = default;
 
 const iIMGIO::FMTDESC* JpgIO::loadDesc()
 {
-    static const FMTDESC desc[] = {
-        {"JPEG", "jpg\0jpeg\0jpe\0jif\0jfif\0cam\0",
-         "JPEG ｼﾞｮｲﾝﾄ ﾌｫﾄｸﾞﾗﾌｨｯｸｽ ｴｷｽﾊﾟｰﾄｸﾞﾙｰﾌﾟ\0*.jpg;*.jpeg;*.jpe;*.jfif\0"},
-        {nullptr, nullptr, nullptr},
-    };
-    return desc;
+    static const tarv::fmt::SingleDesc desc{"JPEG", "jpg\0jpeg\0jpe\0jif\0jfif\0cam\0",
+                                            "JPEG ｼﾞｮｲﾝﾄ ﾌｫﾄｸﾞﾗﾌｨｯｸｽ ｴｷｽﾊﾟｰﾄｸﾞﾙｰﾌﾟ\0*.jpg;*.jpeg;*.jpe;*.jfif\0"};
+    return desc.rows;
 }
 
 const iIMGIO::FMTDESC* JpgIO::saveDesc()
 {
-    static const FMTDESC desc[] = {
-        {"JPEG", "jpg\0", "JPEG ｼﾞｮｲﾝﾄ ﾌｫﾄｸﾞﾗﾌｨｯｸｽ ｴｷｽﾊﾟｰﾄｸﾞﾙｰﾌﾟ\0*.jpg\0"},
-        {nullptr, nullptr, nullptr},
-    };
-    return desc;
+    static const tarv::fmt::SingleDesc desc{"JPEG", "jpg\0", "JPEG ｼﾞｮｲﾝﾄ ﾌｫﾄｸﾞﾗﾌｨｯｸｽ ｴｷｽﾊﾟｰﾄｸﾞﾙｰﾌﾟ\0*.jpg\0"};
+    return desc.rows;
 }
 
 iIMGIO::DLGINFO* JpgIO::loadPages(DLGUI** pages, int)
@@ -733,12 +721,8 @@ int JpgIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
     std::lock_guard<std::recursive_mutex> g(lock_);
     ThumbInfo_t t;
     HeapBuf buf;
-    if (!recordedThumb(name, dib, t, buf))
-        return 1;
-    if (t.kind == 1)
-        drawThumbJpeg(buf.data(), t.storedSize, dib, t.rgbOrder);
-    else
-        tarv::fmt::drawStoredThumb(t, buf.data(), dib);
+    if (recordedThumb(name, dib, t, buf))
+        tarv::fmt::drawThumb(t, buf.data(), dib);
     return 1;
 }
 
@@ -992,8 +976,4 @@ int JpgIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
 
 } // namespace JPG_FILE
 
-iIMGIO* tarv::jpegFormat()
-{
-    static JPG_FILE::JpgIO handler;
-    return &handler;
-}
+iIMGIO* tarv::jpegFormat() { return tarv::fmt::handlerOf<JPG_FILE::JpgIO>(); }

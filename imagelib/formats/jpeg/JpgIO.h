@@ -99,7 +99,4 @@ private:
     JPGDLG::SAVEINFO saveInfo_;
 };
 
-// Draws an embedded JPEG thumbnail into the bitmap; 0 when it cannot.
-int drawThumbJpeg(const uint8_t* data, int64_t size, DIBmp& dib, int rgbOrder);
-
 } // namespace JPG_FILE

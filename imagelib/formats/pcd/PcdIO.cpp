@@ -12,10 +12,7 @@ using namespace tarv::fmt;
 namespace PCD_FILE {
 
 namespace {
-const iIMGIO::FMTDESC kLoadDesc[] = {
-    {"ﾌｫﾄCD", "pcd\0", "PCD  ｺﾀﾞｯｸ ﾌｫﾄCD\0*.pcd\0"},
-    {nullptr, nullptr, nullptr},
-};
+const SingleDesc kLoadDesc{"ﾌｫﾄCD", "pcd\0", "PCD  ｺﾀﾞｯｸ ﾌｫﾄCD\0*.pcd\0"};
 
 void sizeOf(int32_t index, int32_t& w, int32_t& h)
 {
@@ -27,7 +24,7 @@ void sizeOf(int32_t index, int32_t& w, int32_t& h)
 }
 } // namespace
 
-const iIMGIO::FMTDESC* PcdIO::loadDesc() { return kLoadDesc; }
+const iIMGIO::FMTDESC* PcdIO::loadDesc() { return kLoadDesc.rows; }
 iIMGIO::DLGINFO* PcdIO::loadPages(DLGUI** pages, int)
 {
     if (pages)
@@ -207,10 +204,4 @@ int PcdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 
 } // namespace PCD_FILE
 
-namespace tarv {
-iIMGIO* pcdFormat()
-{
-    static PCD_FILE::PcdIO io;
-    return &io;
-}
-} // namespace tarv
+iIMGIO* tarv::pcdFormat() { return tarv::fmt::handlerOf<PCD_FILE::PcdIO>(); }

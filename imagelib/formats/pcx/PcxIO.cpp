@@ -10,10 +10,7 @@ using namespace tarv::fmt;
 namespace PCX_FILE {
 
 namespace {
-const iIMGIO::FMTDESC kLoadDesc[] = {
-    {"PCX", "pcx\0", "PCX  Zsoft PCﾍﾟｲﾝﾄﾌﾞﾗｼ\0*.pcx\0"},
-    {nullptr, nullptr, nullptr},
-};
+const SingleDesc kLoadDesc{"PCX", "pcx\0", "PCX  Zsoft PCﾍﾟｲﾝﾄﾌﾞﾗｼ\0*.pcx\0"};
 
 const uint8_t kBuiltin16[16][3] = {
     {0, 0, 0},     {0, 0, 128},   {0, 128, 0},   {0, 128, 128},   {128, 0, 0},   {128, 0, 128},
@@ -22,7 +19,7 @@ const uint8_t kBuiltin16[16][3] = {
 };
 } // namespace
 
-const iIMGIO::FMTDESC* PcxIO::loadDesc() { return kLoadDesc; }
+const iIMGIO::FMTDESC* PcxIO::loadDesc() { return kLoadDesc.rows; }
 
 int PcxIO::bandBits() const
 {
@@ -228,10 +225,4 @@ void PcxIO::decodeRow(uint8_t* row)
 
 } // namespace PCX_FILE
 
-namespace tarv {
-iIMGIO* pcxFormat()
-{
-    static PCX_FILE::PcxIO io;
-    return &io;
-}
-} // namespace tarv
+iIMGIO* tarv::pcxFormat() { return tarv::fmt::handlerOf<PCX_FILE::PcxIO>(); }

@@ -26,10 +26,7 @@ const TextRow kFilterRows[5] = {
 
 void storeChoice(SAVEINFO& info)
 {
-    int row = std::clamp(info.colourChoice, 0, 8);
-    info.colours = kColourRows[row].colours;
-    info.grey = kColourRows[row].grey;
-    info.fixedPalette = kColourRows[row].fixed;
+    tarv::fmt::storeColourRow(kColourRows, 8, info.colourChoice, info.colours, info.grey, info.fixedPalette);
     info.shown = 0;
 }
 } // namespace PNGDLG
@@ -625,11 +622,8 @@ PngIO::~PngIO() = default;
 
 const iIMGIO::FMTDESC* PngIO::loadDesc()
 {
-    static const FMTDESC desc[] = {
-        {"PNG", "png\0", "PNG  ﾎﾟｰﾀﾌﾞﾙ ﾈｯﾄﾜｰｸ ｸﾞﾗﾌｨｯｸｽ\0*.png\0"},
-        {nullptr, nullptr, nullptr},
-    };
-    return desc;
+    static const tarv::fmt::SingleDesc desc{"PNG", "png\0", "PNG  ﾎﾟｰﾀﾌﾞﾙ ﾈｯﾄﾜｰｸ ｸﾞﾗﾌｨｯｸｽ\0*.png\0"};
+    return desc.rows;
 }
 const iIMGIO::FMTDESC* PngIO::saveDesc() { return loadDesc(); }
 iIMGIO::DLGINFO* PngIO::loadPages(DLGUI**, int) { return &loadInfo_; }
@@ -958,8 +952,4 @@ int PngIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
 
 } // namespace PNG_FILE
 
-iIMGIO* tarv::pngFormat()
-{
-    static PNG_FILE::PngIO handler;
-    return &handler;
-}
+iIMGIO* tarv::pngFormat() { return tarv::fmt::handlerOf<PNG_FILE::PngIO>(); }

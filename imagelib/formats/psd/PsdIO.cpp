@@ -16,10 +16,7 @@ namespace PSD_FILE {
 
 namespace {
 
-const iIMGIO::FMTDESC kLoadDesc[] = {
-    {"PSD", "psd\0", "PSD  Adobe Photoshop ｲﾒｰｼﾞﾌｧｲﾙ ﾌｫｰﾏｯﾄ\0*.psd\0"},
-    {nullptr, nullptr, nullptr},
-};
+const SingleDesc kLoadDesc{"PSD", "psd\0", "PSD  Adobe Photoshop ｲﾒｰｼﾞﾌｧｲﾙ ﾌｫｰﾏｯﾄ\0*.psd\0"};
 
 int32_t getLong(BufRd& rd) { return static_cast<int32_t>(rd.getLong()); }
 int16_t getShort(BufRd& rd) { return static_cast<int16_t>(rd.getWord()); }
@@ -128,7 +125,7 @@ PsdIO::PsdIO()
 
 PsdIO::~PsdIO() = default;
 
-const iIMGIO::FMTDESC* PsdIO::loadDesc() { return kLoadDesc; }
+const iIMGIO::FMTDESC* PsdIO::loadDesc() { return kLoadDesc.rows; }
 const iIMGIO::FMTDESC* PsdIO::saveDesc() { return nullptr; }
 
 // The page belongs to the dialog face; the record lives here.
@@ -1077,10 +1074,4 @@ int PsdIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
 
 } // namespace PSD_FILE
 
-namespace tarv {
-iIMGIO* psdFormat()
-{
-    static PSD_FILE::PsdIO io;
-    return &io;
-}
-} // namespace tarv
+iIMGIO* tarv::psdFormat() { return tarv::fmt::handlerOf<PSD_FILE::PsdIO>(); }

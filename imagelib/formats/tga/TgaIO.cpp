@@ -10,13 +10,10 @@ using namespace tarv::fmt;
 namespace TGA_FILE {
 
 namespace {
-const iIMGIO::FMTDESC kLoadDesc[] = {
-    {"TGA", "tga\0targa\0trga\0vda\0icb\0vst\0", "TGA  Truevision ｲﾒｰｼﾞﾌｧｲﾙ ﾌｫｰﾏｯﾄ\0*.tga\0"},
-    {nullptr, nullptr, nullptr},
-};
+const SingleDesc kLoadDesc{"TGA", "tga\0targa\0trga\0vda\0icb\0vst\0", "TGA  Truevision ｲﾒｰｼﾞﾌｧｲﾙ ﾌｫｰﾏｯﾄ\0*.tga\0"};
 } // namespace
 
-const iIMGIO::FMTDESC* TgaIO::loadDesc() { return kLoadDesc; }
+const iIMGIO::FMTDESC* TgaIO::loadDesc() { return kLoadDesc.rows; }
 
 void TgaIO::parseHeader(iFSIO& s, ImgFileInfo_t& info)
 {
@@ -166,10 +163,4 @@ void TgaIO::decodeRow(uint8_t* row)
 
 } // namespace TGA_FILE
 
-namespace tarv {
-iIMGIO* tgaFormat()
-{
-    static TGA_FILE::TgaIO io;
-    return &io;
-}
-} // namespace tarv
+iIMGIO* tarv::tgaFormat() { return tarv::fmt::handlerOf<TGA_FILE::TgaIO>(); }

@@ -23,10 +23,7 @@ const CodeRow kCompressionRows[3] = {{"非圧縮", 0}, {"PackBits 圧縮", 5}, {
 
 void storeChoice(SAVEINFO& info)
 {
-    int row = std::clamp(info.colours, 0, 8);
-    info.colourCount = kColourRows[row].colours;
-    info.grey = kColourRows[row].grey;
-    info.fixedPalette = kColourRows[row].fixed;
+    tarv::fmt::storeColourRow(kColourRows, 8, info.colours, info.colourCount, info.grey, info.fixedPalette);
     info.active = 0;
 }
 } // namespace TIFDLG
@@ -422,20 +419,14 @@ TifIO::~TifIO() = default;
 
 const iIMGIO::FMTDESC* TifIO::loadDesc()
 {
-    static const FMTDESC desc[] = {
-        {"TIFF", "tif\0tiff\0", "TIFF ﾀｸﾞｲﾒｰｼﾞﾌｧｲﾙﾌｫｰﾏｯﾄ\0*.tif;*.tiff\0"},
-        {nullptr, nullptr, nullptr},
-    };
-    return desc;
+    static const tarv::fmt::SingleDesc desc{"TIFF", "tif\0tiff\0", "TIFF ﾀｸﾞｲﾒｰｼﾞﾌｧｲﾙﾌｫｰﾏｯﾄ\0*.tif;*.tiff\0"};
+    return desc.rows;
 }
 
 const iIMGIO::FMTDESC* TifIO::saveDesc()
 {
-    static const FMTDESC desc[] = {
-        {"TIFF", "tif\0", "TIFF ﾀｸﾞｲﾒｰｼﾞﾌｧｲﾙﾌｫｰﾏｯﾄ\0*.tif\0"},
-        {nullptr, nullptr, nullptr},
-    };
-    return desc;
+    static const tarv::fmt::SingleDesc desc{"TIFF", "tif\0", "TIFF ﾀｸﾞｲﾒｰｼﾞﾌｧｲﾙﾌｫｰﾏｯﾄ\0*.tif\0"};
+    return desc.rows;
 }
 
 iIMGIO::DLGINFO* TifIO::loadPages(DLGUI**, int) { return &loadInfo_; }
@@ -455,14 +446,8 @@ int TifIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
         return 1;
     ThumbInfo_t t;
     HeapBuf buf;
-    if (!recordedThumb(name, dib, t, buf))
-        return 1;
-    if (t.kind == 1) {
-        JpgThumb thumb;
-        thumb.decode(dib, buf.data(), t.storedSize, t.rgbOrder);
-        return 1;
-    }
-    tarv::fmt::drawStoredThumb(t, buf.data(), dib);
+    if (recordedThumb(name, dib, t, buf))
+        tarv::fmt::drawThumb(t, buf.data(), dib);
     return 1;
 }
 
@@ -981,8 +966,4 @@ int TifIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
 
 } // namespace TIF_FILE
 
-iIMGIO* tarv::tiffFormat()
-{
-    static TIF_FILE::TifIO handler;
-    return &handler;
-}
+iIMGIO* tarv::tiffFormat() { return tarv::fmt::handlerOf<TIF_FILE::TifIO>(); }
