@@ -221,10 +221,21 @@ TEST(Deps, PngErrorsComeBackThroughLongjmp) {
 
 // -------------------------------------------------------------------- JPEG
 
+void jpegErrorExit(j_common_ptr cinfo);
+void jpegQuiet(j_common_ptr, int) {}
+
 struct JpegErr {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     int code;
+    // libjpeg's error manager: errors jump back, warnings are dropped.
+    jpeg_error_mgr* manager() {
+        jpeg_std_error(&pub);
+        pub.error_exit = jpegErrorExit;
+        pub.emit_message = jpegQuiet;
+        code = 0;
+        return &pub;
+    }
 };
 
 void jpegErrorExit(j_common_ptr cinfo) {
@@ -233,17 +244,12 @@ void jpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(e->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
-
 // Returns false when libjpeg reported an error.
 bool jpegEncode(const uint8_t* px, int width, int height, unsigned char** data,
                 unsigned long* size) {
     jpeg_compress_struct cinfo;
     JpegErr err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegErrorExit;
-    err.pub.emit_message = jpegQuiet;
-    err.code = 0;
+    cinfo.err = err.manager();
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
         return false;
@@ -271,10 +277,7 @@ int jpegDecode(const unsigned char* data, unsigned long size, uint8_t* out,
                size_t outSize, int* width, int* height, int* components) {
     jpeg_decompress_struct cinfo;
     JpegErr err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = jpegErrorExit;
-    err.pub.emit_message = jpegQuiet;
-    err.code = 0;
+    cinfo.err = err.manager();
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return err.code ? err.code : -1;
