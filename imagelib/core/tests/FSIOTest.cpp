@@ -288,21 +288,23 @@ uintmax_t bytesOnDisk(const fs::path& dir)
     return n;
 }
 
-// Opened for writing with a 64 KB buffer of the caller's.
-bool openBuffered(StdIO& s, const std::string& p, std::vector<char>& buf)
-{
-    buf.assign(1 << 16, 0);
-    return s.open(p.c_str(), "wb") == 1 && s.setBuffer(buf.data(), int32_t(buf.size())) == 0;
-}
-} // namespace
-
-TEST(StdIO, SeeksAndWritesKeepTheirPlaces)
-{
+// A new file opened for writing with a 64 KB buffer of the test's.
+class StdIOBuffered : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        buf.assign(1 << 16, 0);
+        ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
+        ASSERT_EQ(s.setBuffer(buf.data(), int32_t(buf.size())), 0);
+    }
     TempDir t;
     std::string p = t.file("w.bin");
-    StdIO s;
     std::vector<char> buf;
-    ASSERT_TRUE(openBuffered(s, p, buf));
+    StdIO s;   // closed before its buffer goes
+};
+
+TEST_F(StdIOBuffered, SeeksAndWritesKeepTheirPlaces)
+{
     EXPECT_EQ(s.write("abcdef", 6, 6, -1), 6);
     EXPECT_EQ(s.seek(2, SEEK_SET), 2);
     EXPECT_EQ(s.write("XY", 2, 2, -1), 2);
@@ -325,13 +327,8 @@ TEST(StdIO, SeeksAndWritesKeepTheirPlaces)
 
 // Appending strip after strip, each after a seek to the end: the data stays
 // in the buffer until it is full (a seek that moves nowhere flushes nothing).
-TEST(StdIO, SeekToWhereItStandsKeepsTheBuffer)
+TEST_F(StdIOBuffered, SeekToWhereItStandsKeepsTheBuffer)
 {
-    TempDir t;
-    std::string p = t.file("b.bin");
-    StdIO s;
-    std::vector<char> buf;
-    ASSERT_TRUE(openBuffered(s, p, buf));
     const std::string strip(1000, 's');
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(s.seek(0, SEEK_END), 1000 * i);
@@ -343,6 +340,8 @@ TEST(StdIO, SeekToWhereItStandsKeepsTheBuffer)
     s.close();
     EXPECT_EQ(contentOf(p).size(), 10000u);
 }
+
+} // namespace
 
 TEST(StdIO, SeekAfterTheEndClearsTheMark)
 {

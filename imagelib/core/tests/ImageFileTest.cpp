@@ -35,6 +35,13 @@ struct Builtins {
     ~Builtins() { tarv::setBuiltinFormats(nullptr); }
 };
 
+// The format writes palette images of the given number of colours.
+void writesPalette(FakeFormat& f, int colours)
+{
+    f.indexedOutput = true;
+    f.pal.requested = colours;
+}
+
 TEST(ImageFile, ListOrder)
 {
     FakeFormat zz, aa, bmp, tga;
@@ -225,8 +232,7 @@ TEST(ImageFile, SaveIndexedBuildsPalette)
 {
     MemWorld w;
     FakeFormat raw;
-    raw.indexedOutput = true;
-    raw.pal.requested = 16;
+    writesPalette(raw, 16);
     Builtins b{&raw};
     ImageLIB lib;
     ImageLIB::FileIO none;
@@ -339,8 +345,7 @@ TEST(ImageFile, FlattenedSaveReservesNoTransparentEntry)
 {
     MemWorld w;
     FakeFormat raw;
-    raw.indexedOutput = true;
-    raw.pal.requested = 16;
+    writesPalette(raw, 16);
     Builtins b{&raw};
     struct FlatPicture : MemPicture {
         using MemPicture::MemPicture;
@@ -363,8 +368,7 @@ TEST(ImageFile, FlattenedSaveReservesNoTransparentEntry)
             return 1;
         }
     } flat;
-    flat.indexedOutput = true;
-    flat.pal.requested = 16;
+    writesPalette(flat, 16);
     Builtins b2{&flat};
     EXPECT_EQ(lib.save("C:\\f.raw", pic, none, 1), 1);
     EXPECT_EQ(flat.pal.transIndex, -1);

@@ -40,6 +40,24 @@ std::vector<RGB32_t> resizeRow(MemPicture& pic, int w, int h, int y, int& flags)
     r.getPix(0, y, w, out.data(), flags);
     return out;
 }
+
+// A row of the given width whose pixel x has blue x * step, resized to
+// the target width.
+std::vector<RGB32_t> resizedRamp(int width, int step, int target)
+{
+    MemPicture pic(width, 1);
+    for (int x = 0; x < width; ++x)
+        pic.at(x, 0) = RGB32_t{uint8_t(x * step), 0, 0, 255};
+    int flags;
+    return resizeRow(pic, target, 1, 0, flags);
+}
+
+// Blue never falls along the row.
+void expectRising(const std::vector<RGB32_t>& row)
+{
+    for (size_t i = 1; i < row.size(); ++i)
+        EXPECT_GE(row[i].b, row[i - 1].b) << i;
+}
 } // namespace
 
 TEST(Resize, EqualSizesPassStraightThrough)
@@ -69,15 +87,10 @@ TEST(Resize, ShrinkByThreeAverages)
 
 TEST(Resize, EnlargeInterpolatesEndsExactly)
 {
-    MemPicture pic(100, 1);
-    for (int x = 0; x < 100; ++x)
-        pic.at(x, 0) = RGB32_t{uint8_t(x * 2), 0, 0, 255};
-    int flags;
-    auto row = resizeRow(pic, 300, 1, 0, flags);
+    auto row = resizedRamp(100, 2, 300);
     EXPECT_EQ(row[0].b, 0);
     EXPECT_EQ(row[299].b, 198);
-    for (int i = 1; i < 300; ++i)
-        EXPECT_GE(row[size_t(i)].b, row[size_t(i) - 1].b);
+    expectRising(row);
 }
 
 TEST(Resize, TransparentSamplesDoNotTint)
@@ -142,23 +155,14 @@ TEST(Resize, OversampledAxes)
 {
     // 100 to 150 and 150 to 100 both average pairs of interpolated samples;
     // a linear ramp stays monotonic and keeps its ends.
-    MemPicture ramp(150, 1);
-    for (int x = 0; x < 150; ++x)
-        ramp.at(x, 0) = RGB32_t{uint8_t(x), 0, 0, 255};
-    int flags;
-    auto down = resizeRow(ramp, 100, 1, 0, flags);
+    auto down = resizedRamp(150, 1, 100);
     EXPECT_LE(down[0].b, 1);
     EXPECT_GE(down[99].b, 147);
-    for (int i = 1; i < 100; ++i)
-        EXPECT_GE(down[size_t(i)].b, down[size_t(i) - 1].b);
-    MemPicture small(100, 1);
-    for (int x = 0; x < 100; ++x)
-        small.at(x, 0) = RGB32_t{uint8_t(x * 2), 0, 0, 255};
-    auto up = resizeRow(small, 150, 1, 0, flags);
+    expectRising(down);
+    auto up = resizedRamp(100, 2, 150);
     EXPECT_EQ(up[0].b, 0);
     EXPECT_GE(up[149].b, 196);
-    for (int i = 1; i < 150; ++i)
-        EXPECT_GE(up[size_t(i)].b, up[size_t(i) - 1].b);
+    expectRising(up);
 }
 
 TEST(Resize, VerticalReadsEachRowAboutOnce)
