@@ -43,14 +43,17 @@ struct TempDir {
 
 using tarvtest::errorOf;
 
-} // namespace
-
-TEST(StdIO, ReadRules)
-{
+// A ten-byte file opened for reading.
+class StdIOReading : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(s.open(p.c_str(), "rb"), 1); }
     TempDir t;
     std::string p = t.file("a.bin", "0123456789");
     StdIO s;
-    ASSERT_EQ(s.open(p.c_str(), "rb"), 1);
+};
+
+TEST_F(StdIOReading, ReadRules)
+{
     EXPECT_STREQ(s.path(), p.c_str());
     char buf[16] = {};
     EXPECT_EQ(s.read(buf, 0, 0, -1), 0);
@@ -271,7 +274,6 @@ TEST(StdIO, RemoveFlushAndBuffer)
     EXPECT_NE(s.lastErrno(), 0);
 }
 
-namespace {
 std::string contentOf(const std::string& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -341,14 +343,8 @@ TEST_F(StdIOBuffered, SeekToWhereItStandsKeepsTheBuffer)
     EXPECT_EQ(contentOf(p).size(), 10000u);
 }
 
-} // namespace
-
-TEST(StdIO, SeekAfterTheEndClearsTheMark)
+TEST_F(StdIOReading, SeekAfterTheEndClearsTheMark)
 {
-    TempDir t;
-    std::string p = t.file("e.bin", "0123456789");
-    StdIO s;
-    ASSERT_EQ(s.open(p.c_str(), "rb"), 1);
     char buf[16];
     EXPECT_EQ(s.read(buf, 16, 0, -1), 10);
     EXPECT_EQ(s.eof(), -1);
@@ -361,3 +357,5 @@ TEST(StdIO, SeekAfterTheEndClearsTheMark)
     EXPECT_EQ(std::string(buf, 2), "12");
     EXPECT_EQ(s.tell(), 3);
 }
+
+} // namespace

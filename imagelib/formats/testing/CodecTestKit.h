@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -473,6 +474,50 @@ inline int saveWith(iIMGIO* h, const std::string& path, const Picture& pic)
 }
 
 using tarvtest::errorOf;
+
+// blocksOnClear() saved through the handler with its current options and
+// loaded back keeps its opaque colours and its clear pixels.
+inline void expectSaveKeepsBlocks(iIMGIO* h, const std::string& path)
+{
+    const Picture pic = blocksOnClear();
+    ASSERT_EQ(0, errorOf([&] { saveWith(h, path, pic); }));
+    PictureSink sink;
+    ASSERT_EQ(0, errorOf([&] { loadWith(h, path, sink); }));
+    expectOpaqueKept(pic, sink.pic);
+}
+
+// Writes palette indices of a picture of prop's size straight through a
+// handler's pixel side: the palette goes into the format the handler chose
+// for prop. Returns the file's bytes.
+inline std::vector<uint8_t> writeIndices(iIMGIO* h, const std::string& path, PixInfo_t prop,
+                                         const std::vector<uint8_t>& idx, const std::vector<RGB32_t>& pal, int trans)
+{
+    ImgFileInfo_t info;
+    std::strcpy(info.file.name, path.c_str());
+    PixCaps_t caps;
+    EXPECT_EQ(1, h->open(info, caps, nullptr, 1, nullptr));
+    iPIXIO* p = h->pixio();
+    const int w = prop.width, rows = prop.height;
+    p->setFormat(0, ImgInfo_t(w, rows), prop, prop, 1);
+    EXPECT_EQ(kPixIndexed, prop.format);
+    PalInfo_t& pi = *prop.palette;
+    pi.count = int(pal.size());
+    std::copy(pal.begin(), pal.end(), pi.entries);
+    pi.transIndex = trans;
+    p->begin(0);
+    for (int y = 0; y < rows; ++y)
+        EXPECT_EQ(w, p->putPix(0, y, 0, w, idx.data() + size_t(y) * w, 0));
+    p->end(0);
+    h->close();
+    return readBytes(path);
+}
+
+// A damaged variant of a good file and the error its load ends with.
+struct BadFile {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int code;
+};
 
 // A deep picture as a 16-bit RGBA PAM file: the common source the
 // ImageMagick tests convert from.

@@ -99,27 +99,15 @@ protected:
     {
         auto* io = static_cast<GifIO*>(gif);
         io->saveInfo().interlace = interlace ? 1 : 0;
-        std::string p = tmp.path("direct.gif");
-        ImgFileInfo_t info;
-        std::strcpy(info.file.name, p.c_str());
-        PixCaps_t caps;
-        EXPECT_EQ(1, io->open(info, caps, nullptr, 1, nullptr));
         PixInfo_t prop;
         prop.width = w;
         prop.height = h;
-        io->setFormat(0, ImgInfo_t(w, h), prop, prop, 1);
-        PalInfo_t& pi = *prop.palette;
-        pi.count = int(pal.size());
-        for (size_t i = 0; i < pal.size(); ++i)
-            pi.entries[i] = RGB32_t{pal[i].b, pal[i].g, pal[i].r, 255};
-        pi.transIndex = trans;
-        io->begin(0);
-        for (int y = 0; y < h; ++y)
-            EXPECT_EQ(w, io->putPix(0, y, 0, w, idx.data() + size_t(y) * w, 0));
-        io->end(0);
-        io->close();
+        std::vector<RGB32_t> entries;
+        for (const Rgb& c : pal)
+            entries.push_back(RGB32_t{c.b, c.g, c.r, 255});
+        std::vector<uint8_t> f = writeIndices(gif, tmp.path("direct.gif"), prop, idx, entries, trans);
         io->saveInfo().interlace = 0;
-        return readBytes(p);
+        return f;
     }
 };
 
@@ -409,11 +397,7 @@ TEST_F(GifTest, SavesAndLoadsThroughTheDispatcher)
 
 TEST_F(GifTest, DefaultSaveKeepsOpaqueColoursBesideTransparency)
 {
-    const Picture pic = blocksOnClear();
-    ASSERT_EQ(0, errorOf([&] { saveWith(gif, tmp.path("t.gif"), pic); }));
-    PictureSink sink;
-    ASSERT_EQ(0, load(tmp.path("t.gif"), sink));
-    expectOpaqueKept(pic, sink.pic);
+    expectSaveKeepsBlocks(gif, tmp.path("t.gif"));
 }
 
 TEST_F(GifTest, ReadsFilesMadeByImageMagick)

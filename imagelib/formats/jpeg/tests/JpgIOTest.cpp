@@ -361,12 +361,7 @@ TEST_F(JpegTest, RefusesWhatItCannotRead)
             break;
         }
     ASSERT_GT(sof, 0u);
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        int code;
-    };
-    std::vector<Case> cases;
+    std::vector<BadFile> cases;
     {
         auto g = f;
         g[sof + 4] = 12;
@@ -384,7 +379,7 @@ TEST_F(JpegTest, RefusesWhatItCannotRead)
         cases.push_back({"zero width", g, kErrUnsupported});
     }
     cases.push_back({"no frame", std::vector<uint8_t>(f.begin(), f.begin() + long(sof)), kErrUnsupported});
-    for (const Case& c : cases) {
+    for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(tmp.path("bad.jpg"), c.bytes);
         PictureSink sink;

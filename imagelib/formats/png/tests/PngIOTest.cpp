@@ -209,28 +209,14 @@ protected:
                                       int trans, int colourRow)
     {
         io().saveInfo().colourChoice = colourRow;
-        std::string p = tmp.path("direct.png");
-        ImgFileInfo_t info;
-        std::strcpy(info.file.name, p.c_str());
-        PixCaps_t caps;
-        EXPECT_EQ(1, png->open(info, caps, nullptr, 1, nullptr));
         PixInfo_t prop;
         prop.width = w;
         prop.height = h;
         prop.xDpi = prop.yDpi = 96;
-        io().setFormat(0, ImgInfo_t(w, h), prop, prop, 1);
-        EXPECT_EQ(kPixIndexed, prop.format);
-        PalInfo_t& pi = *prop.palette;
-        pi.count = int(pal.size());
-        for (size_t i = 0; i < pal.size(); ++i)
-            pi.entries[i] = RGB32_t::fromWord(pal[i]);
-        pi.transIndex = trans;
-        io().begin(0);
-        for (int y = 0; y < h; ++y)
-            EXPECT_EQ(w, io().putPix(0, y, 0, w, idx.data() + size_t(y) * w, 0));
-        io().end(0);
-        png->close();
-        return readBytes(p);
+        std::vector<RGB32_t> entries;
+        for (uint32_t c : pal)
+            entries.push_back(RGB32_t::fromWord(c));
+        return writeIndices(png, tmp.path("direct.png"), prop, idx, entries, trans);
     }
 };
 
@@ -263,6 +249,14 @@ uint32_t expected(const PngSpec& s, int x, int y)
     default:
         return to8(v[3]) << 24 | to8(v[0]) << 16 | to8(v[1]) << 8 | to8(v[2]);
     }
+}
+
+// Every pixel of the loaded picture as the crafted file's spec says.
+void expectAsSpec(const PngSpec& s, const Picture& got)
+{
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            ASSERT_EQ(expected(s, x, y), got.at(x, y).word()) << x << "," << y;
 }
 
 PngSpec spec(int type, int depth, int w, int h, unsigned seed)
@@ -346,9 +340,7 @@ TEST_F(PngTest, TransparencyChunks)
         PictureSink sink;
         ASSERT_EQ(0, load(tmp.path("p.png"), sink));
         EXPECT_EQ(1, sink.got.hasAlpha);
-        for (int y = 0; y < s.h; ++y)
-            for (int x = 0; x < s.w; ++x)
-                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+        expectAsSpec(s, sink.pic);
     }
     for (int depth : {8, 16}) {
         SCOPED_TRACE("RGB key");
@@ -362,9 +354,7 @@ TEST_F(PngTest, TransparencyChunks)
         ASSERT_EQ(0, load(tmp.path("k.png"), sink));
         EXPECT_EQ(1, sink.got.hasAlpha);
         EXPECT_EQ(0x00FFFFFFu, sink.pic.at(1, 0).word());
-        for (int y = 0; y < s.h; ++y)
-            for (int x = 0; x < s.w; ++x)
-                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+        expectAsSpec(s, sink.pic);
     }
     for (int depth : {2, 8, 16}) {
         SCOPED_TRACE("grey key");
@@ -374,9 +364,7 @@ TEST_F(PngTest, TransparencyChunks)
         ASSERT_TRUE(writePngFile(tmp.path("g.png"), s));
         PictureSink sink;
         ASSERT_EQ(0, load(tmp.path("g.png"), sink));
-        for (int y = 0; y < s.h; ++y)
-            for (int x = 0; x < s.w; ++x)
-                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+        expectAsSpec(s, sink.pic);
     }
 }
 
@@ -395,9 +383,7 @@ TEST_F(PngTest, GreyKeyBeyondTheDepthIsIgnored)
     PictureSink sink;
     ASSERT_EQ(0, load(tmp.path("g2.png"), sink));
     EXPECT_EQ(0, sink.got.hasAlpha);
-    for (int y = 0; y < s.h; ++y)
-        for (int x = 0; x < s.w; ++x)
-            ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+    expectAsSpec(s, sink.pic);
 }
 
 TEST_F(PngTest, ResolutionFromAndToPhys)
@@ -519,11 +505,7 @@ TEST_F(PngTest, PaletteSavesPickTypeAndDepth)
 TEST_F(PngTest, SixteenColourSaveKeepsOpaqueColoursBesideTransparency)
 {
     io().saveInfo().colourChoice = 1;
-    const Picture pic = blocksOnClear();
-    ASSERT_EQ(0, errorOf([&] { saveWith(png, tmp.path("t.png"), pic); }));
-    PictureSink sink;
-    ASSERT_EQ(0, load(tmp.path("t.png"), sink));
-    expectOpaqueKept(pic, sink.pic);
+    expectSaveKeepsBlocks(png, tmp.path("t.png"));
 }
 
 TEST_F(PngTest, EachFilterRowWritesThatFilter)
@@ -551,12 +533,7 @@ TEST_F(PngTest, RefusesDamagedFiles)
     PngSpec s = spec(2, 8, 40, 30, 8);
     ASSERT_TRUE(writePngFile(tmp.path("ok.png"), s));
     auto good = readBytes(tmp.path("ok.png"));
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        int code;
-    };
-    std::vector<Case> cases;
+    std::vector<BadFile> cases;
     {
         auto b = good;
         b[0] = 'X';
@@ -583,7 +560,7 @@ TEST_F(PngTest, RefusesDamagedFiles)
         cases.push_back({"too wide", b, kErrSilent});
     }
     cases.push_back({"header only", std::vector<uint8_t>(good.begin(), good.begin() + 33), kErrUnsupported});
-    for (const Case& c : cases) {
+    for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(tmp.path("bad.png"), c.bytes);
         PictureSink sink;
@@ -756,9 +733,7 @@ TEST_F(PngTest, LargeSkippedChunksStillLoad)
         writeBytes(tmp.path("big.png"), f);
         PictureSink sink;
         ASSERT_EQ(0, load(tmp.path("big.png"), sink));
-        for (int y = 0; y < s.h; ++y)
-            for (int x = 0; x < s.w; ++x)
-                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word());
+        expectAsSpec(s, sink.pic);
     }
 }
 
