@@ -93,9 +93,7 @@ iIMGIO::DLGINFO* BmpIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 
 iIMGIO::DLGINFO* BmpIO::savePages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[2] = tarv::pages::bmpSave();
-    return &saveInfo_.head;
+    return offerPage(pages, tarv::pages::bmpSave, saveInfo_.head);
 }
 
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "imagelib/core/Codec.h"
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/IMGIO.h"
 #include "imagelib/core/ImageLIB.h"
@@ -56,6 +57,15 @@ iIMGIO* handlerOf()
     return &handler;
 }
 
+// The pages a handler offers: its own page in the third slot when a list is
+// asked for; the record the page edits.
+inline iIMGIO::DLGINFO* offerPage(iIMGIO::DLGUI** pages, iIMGIO::DLGUI* (*page)(), iIMGIO::DLGINFO& head)
+{
+    if (pages)
+        pages[2] = page();
+    return &head;
+}
+
 [[noreturn]] inline void fail(int32_t code) { throw ImageLIB::Err(code); }
 
 // Width or height below 1 is a damaged header; above the reader's cap an
@@ -68,6 +78,22 @@ inline void checkDimensions(int64_t width, int64_t height, int64_t cap)
         ImageLIB::noteDeclaredSize(width, height);
         fail(kErrUnsupported);
     }
+}
+
+// Allocates rows of rowBytes in buf, taking step rows fewer each time
+// memory is short; the rows obtained. Fails with kErrMemory when none fit.
+inline int32_t allocRows(HeapBuf& buf, int64_t rows, int64_t rowBytes, int64_t step)
+{
+    for (; rows > 0; rows -= step) {
+        try {
+            buf.alloc(rows, rowBytes);
+            break;
+        } catch (const iXERR&) {
+        }
+    }
+    if (rows <= 0 || !buf.data())
+        fail(kErrMemory);
+    return static_cast<int32_t>(rows);
 }
 
 // Bytes of a row padded to 32 bits.

@@ -333,9 +333,7 @@ iIMGIO::DLGINFO* GifIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 
 iIMGIO::DLGINFO* GifIO::savePages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[2] = tarv::pages::gifSave();
-    return &saveInfo_.head;
+    return tarv::fmt::offerPage(pages, tarv::pages::gifSave, saveInfo_.head);
 }
 
 bool GifIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)

@@ -704,16 +704,12 @@ const iIMGIO::FMTDESC* JpgIO::saveDesc()
 
 iIMGIO::DLGINFO* JpgIO::loadPages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[2] = tarv::pages::jpgLoad();
-    return &loadInfo_.head;
+    return tarv::fmt::offerPage(pages, tarv::pages::jpgLoad, loadInfo_.head);
 }
 
 iIMGIO::DLGINFO* JpgIO::savePages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[2] = tarv::pages::jpgSave();
-    return &saveInfo_.head;
+    return tarv::fmt::offerPage(pages, tarv::pages::jpgSave, saveInfo_.head);
 }
 
 int JpgIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
@@ -829,19 +825,10 @@ int JpgIO::begin(int)
         rowBytes_ = int64_t(p.width) * 3;
         rows = bandRowsFor(p, budgetKB_, 51200);
     }
-    for (; rows > 0; --rows) {
-        try {
-            band_.alloc(rows, rowBytes_);
-            break;
-        } catch (const iXERR&) {
-        }
-    }
-    if (rows <= 0 || !band_.data())
-        throw ImageLIB::Err(kErrMemory);
-    bandHeight_ = static_cast<int32_t>(rows);
+    bandHeight_ = tarv::fmt::allocRows(band_, rows, rowBytes_, 1);
     bandTop_ = 0;
     bandEnd_ = 0;
-    rowSet_.assign(mode_ == 1 ? size_t(rows) : 0, 0);
+    rowSet_.assign(mode_ == 1 ? size_t(bandHeight_) : 0, 0);
     return 1;
 }
 

@@ -27,9 +27,7 @@ void sizeOf(int32_t index, int32_t& w, int32_t& h)
 const iIMGIO::FMTDESC* PcdIO::loadDesc() { return kLoadDesc.rows; }
 iIMGIO::DLGINFO* PcdIO::loadPages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[2] = tarv::pages::pcdLoad();
-    return &loadInfo_.head;
+    return offerPage(pages, tarv::pages::pcdLoad, loadInfo_.head);
 }
 iIMGIO::DLGINFO* PcdIO::savePages(DLGUI**, int) { return nullptr; }
 int PcdIO::caps(PixCaps_t&) { return 1; }

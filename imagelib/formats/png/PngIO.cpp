@@ -629,9 +629,7 @@ const iIMGIO::FMTDESC* PngIO::saveDesc() { return loadDesc(); }
 iIMGIO::DLGINFO* PngIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 iIMGIO::DLGINFO* PngIO::savePages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[2] = tarv::pages::pngSave();
-    return &saveInfo_.head;
+    return tarv::fmt::offerPage(pages, tarv::pages::pngSave, saveInfo_.head);
 }
 bool PngIO::scanHeader(iFSIO& stream, Header& hdr, const FileInfo_t& file)
 {

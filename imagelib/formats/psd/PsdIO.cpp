@@ -131,9 +131,7 @@ const iIMGIO::FMTDESC* PsdIO::saveDesc() { return nullptr; }
 // The page belongs to the dialog face; the record lives here.
 iIMGIO::DLGINFO* PsdIO::loadPages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[2] = tarv::pages::psdLoad();
-    return &loadInfo_.head;
+    return offerPage(pages, tarv::pages::psdLoad, loadInfo_.head);
 }
 iIMGIO::DLGINFO* PsdIO::savePages(DLGUI**, int)
 {

@@ -432,9 +432,7 @@ const iIMGIO::FMTDESC* TifIO::saveDesc()
 iIMGIO::DLGINFO* TifIO::loadPages(DLGUI**, int) { return &loadInfo_; }
 iIMGIO::DLGINFO* TifIO::savePages(DLGUI** pages, int)
 {
-    if (pages)
-        pages[2] = tarv::pages::tifSave();
-    return &saveInfo_.head;
+    return tarv::fmt::offerPage(pages, tarv::pages::tifSave, saveInfo_.head);
 }
 
 int TifIO::loadDIB(const char* name, int32_t, DIBmp& dib, int)
@@ -592,16 +590,7 @@ int TifIO::begin(int)
     if (mode_ == 1 && rows > U)
         rows = rows / U * U;   // written bands hold whole strips
     unit_.alloc(rec_.unitBytes + 16);
-    for (; rows > 0; rows -= U) {
-        try {
-            band_.alloc(rows, rowBytes_);
-            break;
-        } catch (const iXERR&) {
-        }
-    }
-    if (rows <= 0 || !band_.data())
-        throw ImageLIB::Err(kErrMemory);
-    bandHeight_ = static_cast<int32_t>(rows);
+    bandHeight_ = tarv::fmt::allocRows(band_, rows, rowBytes_, U);
     bandTop_ = bandEnd_ = 0;
     TIFF* t = handle_.tif();
     if (mode_ == 0) {
