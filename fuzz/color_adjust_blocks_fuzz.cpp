@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/FuzzBytes.h"
+#include "fuzz/FuzzLayer.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/kernels/ColourReplace.h"
@@ -33,19 +34,7 @@
 namespace {
 
 // A small layer with a partial selection, for every engine.
-void runOnLayer(QV::Pinsel::Filter* filter)
-{
-    using namespace QV;
-    std::unique_ptr<FBitmap> layer(FBitmapRGB::create(70, 40, true, false, 16));
-    layer->fill(ChannelValues(Color16{0x1000, 0x8000, 0xF000, 0xFFFF}), false);
-    layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 70; x += 3)
-            layer->mask->setValueAt(Point(x, y), static_cast<uint16_t>(x * 900), false);
-    Pinsel engine(layer.get(), nullptr);
-    Pinsel::ComposeFilter compose(filter);
-    engine.applyCompose(nullptr, &compose, nullptr);
-}
+void runOnLayer(QV::Pinsel::Filter* filter) { fuzzing::runOnLayer(filter, 70, 40, 900); }
 
 void runBlocks(const uint8_t* data, size_t size)
 {

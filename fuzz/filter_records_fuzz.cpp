@@ -318,17 +318,26 @@ void stereoviewBlock(const uint8_t* block, size_t n)
     render(p, engine, block, n);
 }
 
+// Reads a block into p; an accepted one must write back to the same bytes.
+template <class Params>
+bool acceptedBlock(const uint8_t* block, size_t n, Params& p)
+{
+    if (!QV::decodeBlock(block, static_cast<int>(n), p))
+        return false;
+    uint8_t back[Params::kSize];
+    QV::encodeBlock(p, back);
+    if (std::memcmp(back, block, sizeof back) != 0)
+        std::abort();
+    return true;
+}
+
 // The hue blocks: accepted ones write back to the same bytes and render;
 // the strips' colours of any accepted block and any width.
 void hueShift(const uint8_t* block, size_t n, QV::FilterHLS::Mode mode)
 {
     QV::HueShiftParams p;
-    if (!QV::decodeBlock(block, static_cast<int>(n), p))
+    if (!acceptedBlock(block, n, p))
         return;
-    uint8_t back[QV::HueShiftParams::kSize];
-    QV::encodeBlock(p, back);
-    if (std::memcmp(back, block, sizeof back) != 0)
-        std::abort();
     const int32_t width = n ? block[n - 1] * 3 : 0;
     const int columns = QV::hueAllResultColumns(width);
     for (int i = 0; i < columns; ++i) {
@@ -347,12 +356,8 @@ void hueShift(const uint8_t* block, size_t n, QV::FilterHLS::Mode mode)
 void hueReplace(const uint8_t* block, size_t n)
 {
     QV::HueReplaceParams p;
-    if (!QV::decodeBlock(block, static_cast<int>(n), p))
+    if (!acceptedBlock(block, n, p))
         return;
-    uint8_t back[QV::HueReplaceParams::kSize];
-    QV::encodeBlock(p, back);
-    if (std::memcmp(back, block, sizeof back) != 0)
-        std::abort();
     render(p, [](const QV::HueReplaceParams* r) { return QV::hueReplaceEngine(*r); }, block, n);
 }
 

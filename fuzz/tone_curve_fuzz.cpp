@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FuzzBytes.h"
+#include "fuzz/FuzzLayer.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/tiles/ChannelValues.h"
@@ -20,19 +21,7 @@
 
 namespace {
 
-void runOnLayer(QV::Pinsel::Filter* filter)
-{
-    using namespace QV;
-    std::unique_ptr<FBitmap> layer(FBitmapRGB::create(40, 24, true, false, 16));
-    layer->fill(ChannelValues(Color16{0x1000, 0x8000, 0xF000, 0xFFFF}), false);
-    layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 40; x += 3)
-            layer->mask->setValueAt(Point(x, y), static_cast<uint16_t>(x * 1500), false);
-    Pinsel engine(layer.get(), nullptr);
-    Pinsel::ComposeFilter compose(filter);
-    engine.applyCompose(nullptr, &compose, nullptr);
-}
+void runOnLayer(QV::Pinsel::Filter* filter) { fuzzing::runOnLayer(filter, 40, 24, 1500); }
 
 // The dialog's opening, a few edits and its read-out, as the dialog does them.
 void runModel(QV::ToneCurveParam& p, fuzzing::FuzzBytes& mouse)
