@@ -28,9 +28,9 @@ struct BmpSpec {
     bool core = false;
     bool zeroOffset = false;
     int32_t ppm = 2835;
-    std::vector<uint32_t> masks{};
-    std::vector<RGB32_t> palette{};
-    std::vector<uint8_t> data{};   // pixel data as stored
+    std::vector<uint32_t> masks;
+    std::vector<RGB32_t> palette;
+    std::vector<uint8_t> data;   // pixel data as stored
     uint32_t hsize = 0;          // 0: 40 or 12
     int planes = 1;
 };
@@ -58,12 +58,6 @@ std::vector<uint8_t> makeBmp(const BmpSpec& s)
         b.u32(m);
     b.raw(s.data);
     return b.v;
-}
-
-// A picture of the given depth, compression and size.
-BmpSpec sized(int bits, uint32_t compression, int32_t width, int32_t height)
-{
-    return BmpSpec{.width = width, .height = height, .bits = bits, .compression = compression};
 }
 
 int64_t rowBytes(int64_t w, int bits) { return ((w * bits + 31) / 32) * 4; }
@@ -110,7 +104,9 @@ TEST_F(BmpTest, BandedRowsLandInPlaceBothOrientations)
     // 3000-byte rows: 43 rows per 128 KB band, 100 rows cross two band ends.
     const int w = 1000, h = 100;
     for (bool topDown : {false, true}) {
-        BmpSpec s = sized(24, 0, w, topDown ? -h : h);
+        BmpSpec s;
+        s.width = w;
+        s.height = topDown ? -h : h;
         s.data = pattern24(w, h, topDown);
         Loaded l = load(makeBmp(s));
         ASSERT_EQ(l.pix.width, w);
@@ -144,7 +140,9 @@ TEST_F(BmpTest, PaletteDepths)
         {8, {1, 0, 3, 2}, {1, 0, 3, 2}},
     };
     for (const Case& c : cases) {
-        BmpSpec s = sized(c.bits, 0, 4, 2);
+        BmpSpec s;
+        s.bits = c.bits;
+        s.height = 2;
         s.palette.assign(pal.begin(), pal.begin() + (1 << c.bits));
         s.data = c.row;
         s.data.insert(s.data.end(), c.row.begin(), c.row.end());
@@ -161,7 +159,9 @@ TEST_F(BmpTest, PaletteDepths)
 
 TEST_F(BmpTest, ColoursUsedLimitsPaletteAndSurplusIsCapped)
 {
-    BmpSpec s = sized(8, 0, 4, 1);
+    BmpSpec s;
+    s.bits = 8;
+    s.height = 1;
     s.clrUsed = 12;
     for (int i = 0; i < 12; ++i)
         s.palette.push_back(rgb(200, i, 0));
@@ -184,7 +184,10 @@ TEST_F(BmpTest, ColoursUsedLimitsPaletteAndSurplusIsCapped)
 TEST_F(BmpTest, SixteenAndThirtyTwoBitMasks)
 {
     // 0x7FFF in 5-5-5 is white; 0xF800 in 5-6-5 is pure red.
-    BmpSpec s = sized(16, 0, 2, 1);
+    BmpSpec s;
+    s.bits = 16;
+    s.width = 2;
+    s.height = 1;
     s.data = {0xFF, 0x7F, 0x1F, 0x00};
     Loaded plain = load(makeBmp(s));
     EXPECT_EQ(plain.at(0, 0), rgb(255, 255, 255));
@@ -203,7 +206,10 @@ TEST_F(BmpTest, SixteenAndThirtyTwoBitMasks)
 
     // 32 bits: alpha always 255; a 12-bit mask keeps its top 8 bits, a
     // zero mask gives 0.
-    BmpSpec t = sized(32, 0, 1, 1);
+    BmpSpec t;
+    t.bits = 32;
+    t.width = 1;
+    t.height = 1;
     t.data = {0x10, 0x20, 0x30, 0x00};
     EXPECT_EQ(load(makeBmp(t)).at(0, 0), rgb(0x30, 0x20, 0x10));
     t.compression = 3;
@@ -262,7 +268,9 @@ std::vector<uint8_t> rle8Sample()
 
 TEST_F(BmpTest, Rle8Escapes)
 {
-    BmpSpec s = sized(8, 1, 4, 3);
+    BmpSpec s;
+    s.bits = 8;
+    s.compression = 1;
     for (int i = 0; i < 256; ++i)
         s.palette.push_back(rgb(i, 0, 0));
     s.data = rle8Sample();
@@ -279,7 +287,11 @@ TEST_F(BmpTest, Rle8Escapes)
 
 TEST_F(BmpTest, Rle4AbsoluteRunsAndPads)
 {
-    BmpSpec s = sized(4, 2, 8, 2);
+    BmpSpec s;
+    s.bits = 4;
+    s.compression = 2;
+    s.width = 8;
+    s.height = 2;
     for (int i = 0; i < 16; ++i)
         s.palette.push_back(rgb(i * 16, 0, 0));
     // Bottom row: absolute 3 (2 bytes, no pad), run of 4 alternating 7/8,
@@ -296,7 +308,11 @@ TEST_F(BmpTest, Rle4AbsoluteRunsAndPads)
 
 TEST_F(BmpTest, RleWildRunsStayInside)
 {
-    BmpSpec s = sized(8, 1, 3, 2);
+    BmpSpec s;
+    s.bits = 8;
+    s.compression = 1;
+    s.width = 3;
+    s.height = 2;
     s.palette.assign(256, rgb(0, 0, 0));
     s.palette[4] = rgb(4, 4, 4);
     // A run past the row end, an absolute run past it, a delta far right
@@ -310,7 +326,9 @@ TEST_F(BmpTest, RleWildRunsStayInside)
 
 TEST_F(BmpTest, RleTruncatedAndCancelled)
 {
-    BmpSpec s = sized(8, 1, 4, 3);
+    BmpSpec s;
+    s.bits = 8;
+    s.compression = 1;
     s.palette.assign(256, rgb(0, 0, 0));
     s.data = {3, 5, 0};
     EXPECT_EQ(errorOf([&] { load(makeBmp(s)); }), kErrDamaged);
@@ -371,10 +389,16 @@ TEST_F(BmpTest, NoMemoryForTheBand)
         explicit Limit(int64_t n) { tarv::setMaxBlock(n); }
         ~Limit() { tarv::setMaxBlock(old); }
     };
-    BmpSpec s = sized(24, 0, 1000, 20);
+    BmpSpec s;
+    s.width = 1000;
+    s.height = 20;
     s.data = pattern24(1000, 20, false);
     std::vector<uint8_t> file = makeBmp(s);
-    BmpSpec r = sized(8, 1, 3000, 3);
+    BmpSpec r;
+    r.bits = 8;
+    r.compression = 1;
+    r.width = 3000;
+    r.height = 3;
     r.palette.assign(256, rgb(0, 0, 0));
     r.data = {0, 1};
     std::vector<uint8_t> rle = makeBmp(r);
@@ -556,7 +580,11 @@ TEST_F(BmpTest, SaveBeyondFourGigabytesIsRefused)
 
 TEST_F(BmpTest, PreviewFillsBitmap)
 {
-    BmpSpec s = sized(16, 3, 2, 2);
+    BmpSpec s;
+    s.bits = 16;
+    s.width = 2;
+    s.height = 2;
+    s.compression = 3;
     s.masks = {0xF800, 0x7E0, 0x1F};
     s.data = {0x00, 0xF8, 0x1F, 0x00, 0xE0, 0x07, 0xFF, 0xFF};
     files.put("a.bmp", makeBmp(s));
@@ -570,7 +598,9 @@ TEST_F(BmpTest, PreviewFillsBitmap)
     dib.getPix(0, 0, 2, px);
     EXPECT_EQ(px[0], rgb(0, 255, 0));
 
-    BmpSpec r = sized(8, 1, 4, 3);
+    BmpSpec r;
+    r.bits = 8;
+    r.compression = 1;
     r.palette.assign(256, rgb(0, 0, 0));
     r.palette[5] = rgb(50, 60, 70);
     r.data = rle8Sample();
@@ -646,7 +676,9 @@ namespace {
 TEST(BmpThreads, ProbeWhileLoading)
 {
     MemFiles files;
-    BmpSpec s = sized(24, 0, 300, 300);
+    BmpSpec s;
+    s.width = 300;
+    s.height = 300;
     s.data = pattern24(300, 300, false);
     files.put("t.bmp", makeBmp(s));
     iIMGIO& bmp = *tarv::bmpFormat();

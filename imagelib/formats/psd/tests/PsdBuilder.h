@@ -55,12 +55,12 @@ struct PsdSpec {
     int depth = 8;
     int32_t width = 2, height = 2;
     int channels = 3;
-    std::vector<uint8_t> colourData;
-    std::vector<std::pair<int, std::vector<uint8_t>>> resources;
-    std::vector<LayerSpec> layers;
+    std::vector<uint8_t> colourData{};
+    std::vector<std::pair<int, std::vector<uint8_t>>> resources{};
+    std::vector<LayerSpec> layers{};
     bool negativeCount = false;
     int compression = 0;
-    std::vector<uint8_t> merged;   // after the compression word
+    std::vector<uint8_t> merged{};   // after the compression word
     int version = 1;
     const char* sig = "8BPS";
 };

@@ -33,6 +33,12 @@ struct Image {
     std::vector<int> flagsOfRow0;
 };
 
+// A file of the given colour mode, depth, channel count and size.
+PsdSpec psdOf(int mode, int depth, int channels, int32_t width = 2, int32_t height = 2)
+{
+    return PsdSpec{.mode = mode, .depth = depth, .width = width, .height = height, .channels = channels};
+}
+
 class PsdTest : public FormatTest {
 protected:
     PsdTest() : FormatTest(*tarv::psdFormat(), "psd", "a.psd") {}
@@ -75,12 +81,39 @@ protected:
         }
         return out;
     }
+
+    // Opens the file by hand and begins its first image, whose format goes
+    // into pix; false when the open fails.
+    bool beginFirst(const PsdSpec& s, PixInfo_t& pix, int maxImages = 0)
+    {
+        files.put("a.psd", makePsd(s));
+        PixCaps_t caps;
+        psd.caps(caps);
+        if (maxImages)
+            caps.maxImages = maxImages;
+        ImgFileInfo_t info = infoFor("a.psd");
+        if (psd.open(info, caps, nullptr, 0, nullptr) != 1)
+            return false;
+        ImgInfo_t img;
+        psd.getImage(0, img);
+        psd.getFormat(0, 0, pix);
+        psd.begin(0);
+        return true;
+    }
 };
 
 PsdSpec rgbFile()
 {
     PsdSpec s;
     s.merged = planes8({{10, 11, 12, 13}, {20, 21, 22, 23}, {30, 31, 32, 33}});
+    return s;
+}
+
+// The 4 x 4 RGB file under the layer tests: its merged image all 9.
+PsdSpec layeredCanvas()
+{
+    PsdSpec s = psdOf(3, 8, 3, 4, 4);
+    s.merged.assign(48, 9);
     return s;
 }
 
@@ -118,31 +151,17 @@ TEST_F(PsdTest, MergedRgbRawAndPackBits)
 
 TEST_F(PsdTest, SixteenBitGreyAndRgb)
 {
-    PsdSpec g;
-    g.mode = 1;
-    g.depth = 16;
-    g.channels = 1;
+    PsdSpec g = psdOf(1, 16, 1);
     g.merged = {0x12, 0x34, 0xAB, 0xCD, 0, 0, 0xFF, 0xFF};
     auto imgs = loadAll(makePsd(g));
     EXPECT_EQ(imgs[0].px[0][0], rgb(0x12, 0x12, 0x12));
     EXPECT_EQ(imgs[0].px[0][1], rgb(0xAB, 0xAB, 0xAB));
 
-    PsdSpec c;
-    c.depth = 16;
-    c.width = 1;
-    c.height = 1;
+    PsdSpec c = psdOf(3, 16, 3, 1, 1);
     c.merged = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
-    files.put("a.psd", makePsd(c));
-    PixCaps_t caps;
-    psd.caps(caps);
-    ImgFileInfo_t info = infoFor("a.psd");
-    ASSERT_EQ(psd.open(info, caps, nullptr, 0, nullptr), 1);
     PixInfo_t pix;
-    ImgInfo_t img;
-    psd.getImage(0, img);
-    psd.getFormat(0, 0, pix);
+    ASSERT_TRUE(beginFirst(c, pix));
     EXPECT_EQ(pix.sampleBits, 16);
-    psd.begin(0);
     RGB64_t p64;
     int flags = 0;
     EXPECT_EQ(psd.getPix(0, 0, 1, &p64, flags), 1);
@@ -156,9 +175,7 @@ TEST_F(PsdTest, SixteenBitGreyAndRgb)
 
 TEST_F(PsdTest, IndexedAndBitmapModes)
 {
-    PsdSpec s;
-    s.mode = 2;
-    s.channels = 1;
+    PsdSpec s = psdOf(2, 8, 1);
     s.colourData.assign(768, 0);
     s.colourData[1] = 10;
     s.colourData[256 + 1] = 20;
@@ -168,11 +185,7 @@ TEST_F(PsdTest, IndexedAndBitmapModes)
     EXPECT_EQ(imgs[0].px[0][0], rgb(10, 20, 30));
     EXPECT_EQ(imgs[0].px[0][1], rgb(0, 0, 0));
 
-    PsdSpec b;
-    b.mode = 0;
-    b.depth = 1;
-    b.channels = 1;
-    b.width = 10;
+    PsdSpec b = psdOf(0, 1, 1, 10, 2);
     b.merged = {0x80, 0x40, 0x00, 0xC0};   // rows of two bytes
     auto bi = loadAll(makePsd(b));
     EXPECT_EQ(bi[0].px[0][0], rgb(0, 0, 0));
@@ -208,10 +221,7 @@ TEST_F(PsdTest, RefusedHeaders)
 
 TEST_F(PsdTest, LayersInFileOrder)
 {
-    PsdSpec s = rgbFile();
-    s.width = 4;
-    s.height = 4;
-    s.merged.assign(48, 9);
+    PsdSpec s = layeredCanvas();
     LayerSpec a = rgbLayer(1, 1, 3, 3, 100, true);
     a.name = "abc";
     a.blend = "mul ";
@@ -278,10 +288,7 @@ TEST_F(PsdTest, LayersInFileOrder)
 
 TEST_F(PsdTest, MaskIsSecondSubImageWhenAccepted)
 {
-    PsdSpec s = rgbFile();
-    s.width = 4;
-    s.height = 4;
-    s.merged.assign(48, 9);
+    PsdSpec s = layeredCanvas();
     LayerSpec a = rgbLayer(0, 0, 2, 2, 100, false);
     a.mask = true;
     a.maskLen = 36;
@@ -366,9 +373,7 @@ TEST_F(PsdTest, TransparencyOfTheComposite)
         EXPECT_EQ(imgs[0].px[0][2], rgb(12, 22, 32, 128)) << name;
     }
     // Greyscale: the second channel is transparency, not green.
-    PsdSpec g;
-    g.mode = 1;
-    g.channels = 2;
+    PsdSpec g = psdOf(1, 8, 2);
     g.merged = {10, 20, 30, 40, 0, 255, 7, 8};
     g.resources = {{1006, {12, 'T', 'r', 'a', 'n', 's', 'p', 'a', 'r', 'e', 'n', 'c', 'y'}}};
     auto gi = loadAll(makePsd(g));
@@ -422,9 +427,7 @@ TEST_F(PsdTest, NegativeLayerCountGivesTheCompositeTransparency)
         EXPECT_EQ(imgs[0].px[0][3], rgb(13, 23, 33, c.alpha ? 3 : 255));
     }
     // Greyscale: the second channel.
-    PsdSpec g;
-    g.mode = 1;
-    g.channels = 2;
+    PsdSpec g = psdOf(1, 8, 2);
     g.merged = {10, 20, 30, 40, 0, 255, 7, 8};
     LayerSpec grey;
     grey.bottom = grey.right = 1;
@@ -561,17 +564,8 @@ TEST_F(PsdTest, BandFollowsRequestsInAnyOrder)
         for (int y = 0; y < 400; ++y)
             for (int x = 0; x < 400; ++x)
                 s.merged.push_back(uint8_t(c == 0 ? y : c == 1 ? x : 7));
-    files.put("a.psd", makePsd(s));
-    PixCaps_t caps;
-    psd.caps(caps);
-    caps.maxImages = 1;
-    ImgFileInfo_t info = infoFor("a.psd");
-    ASSERT_EQ(psd.open(info, caps, nullptr, 0, nullptr), 1);
-    ImgInfo_t img;
     PixInfo_t pix;
-    psd.getImage(0, img);
-    psd.getFormat(0, 0, pix);
-    psd.begin(0);
+    ASSERT_TRUE(beginFirst(s, pix, 1));
     for (int y : {300, 10, 399, 0, 53, 54, 200}) {
         RGB32_t p[3];
         int flags = 0;
