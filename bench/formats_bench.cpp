@@ -11,6 +11,7 @@
 #include "imagelib/core/Pixio.h"
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/bmp/BmpIO.h"
+#include "imagelib/formats/testing/SaveStart.h"
 
 namespace {
 
@@ -177,9 +178,7 @@ Files& files()
 // Every row of the file's first image as RGB32 runs.
 int64_t loadAll(iIMGIO& h, const std::string& path)
 {
-    ImgFileInfo_t info;
-    std::memset(info.file.name, 0, sizeof info.file.name);
-    std::strncpy(info.file.name, path.c_str(), sizeof info.file.name - 1);
+    ImgFileInfo_t info = tvtest::infoFor(path);
     iPIXIO* p = h.pixio();
     PixCaps_t caps;
     p->caps(caps);
@@ -270,18 +269,11 @@ void BM_SaveBmp(benchmark::State& st)
     for (int x = 0; x < kSide; ++x)
         row[size_t(x)] = RGB32_t{sample(x, 0, 0), sample(x, 0, 1), sample(x, 0, 2), 255};
     for (auto _ : st) {
-        ImgFileInfo_t info;
-        std::memset(info.file.name, 0, sizeof info.file.name);
-        std::strncpy(info.file.name, out.c_str(), sizeof info.file.name - 1);
-        PixCaps_t caps;
-        h.open(info, caps, nullptr, 1, nullptr);
-        iPIXIO* p = h.pixio();
-        p->prepare();
+        ImgFileInfo_t info = tvtest::infoFor(out);
         PixInfo_t proposed;
         proposed.width = kSide;
         proposed.height = kSide;
-        ImgInfo_t img(kSide, kSide);
-        p->setFormat(0, img, proposed, proposed, 0);
+        iPIXIO* p = tvtest::startSave(h, info, proposed);
         p->begin(0);
         for (int y = 0; y < kSide; ++y)
             p->putPix(0, y, kSide, row.data(), 0);

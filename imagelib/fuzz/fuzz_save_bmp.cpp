@@ -4,6 +4,7 @@
 
 #include "imagelib/formats/Formats.h"
 #include "imagelib/formats/bmp/BmpIO.h"
+#include "imagelib/formats/testing/SaveStart.h"
 #include "imagelib/fuzz/FormatFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,24 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size -= 4;
     auto byte = [&](size_t i) -> uint8_t { return size ? data[i % size] : uint8_t(i); };
     io.saveInfo().colourRow = row;
-    ImgFileInfo_t info;
-    std::memset(info.file.name, 0, sizeof info.file.name);
-    std::strcpy(info.file.name, "s.bmp");
-    PixCaps_t caps;
+    ImgFileInfo_t info = tvtest::infoFor("s.bmp");
     std::vector<RGB32_t> src(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < src.size(); ++i)
         src[i] = RGB32_t{byte(i * 4), byte(i * 4 + 1), byte(i * 4 + 2), byte(i * 4 + 3)};
     bool indexed = false;
     int count = 0;
     try {
-        io.open(info, caps, nullptr, 1, nullptr);
-        iPIXIO* p = io.pixio();
-        p->prepare();
         PixInfo_t proposed;
         proposed.width = w;
         proposed.height = h;
-        ImgInfo_t img(w, h);
-        p->setFormat(0, img, proposed, proposed, 0);
+        iPIXIO* p = tvtest::startSave(io, info, proposed);
         indexed = proposed.palette != nullptr;
         if (indexed) {
             count = colours;
@@ -67,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     io.saveInfo().colourRow = 0;
     // Read back.
     ImgFileInfo_t back = info;
+    PixCaps_t caps;
     try {
         io.open(back, caps, nullptr, 0, nullptr);
         iPIXIO* p = io.pixio();

@@ -295,12 +295,7 @@ int BmpIO::setDstRect(int, const ImgInfo_t&, Rect&, Rect&) { return 1; }
 
 int BmpIO::caps(PixCaps_t& c)
 {
-    c.maxWidth = kMaxSide;
-    c.maxHeight = kMaxSide;
-    c.maxSampleBits = 8;
-    c.maxPalette = 256;
-    c.maxSubImages = 1;
-    c.maxImages = 1;
+    singleImageCaps(c, kMaxSide, 8, 256);
     c.flags |= PixCaps_t::kFlatten;
     return 1;
 }

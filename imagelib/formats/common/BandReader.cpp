@@ -61,12 +61,7 @@ int BandReader::close()
 
 int BandReader::caps(PixCaps_t& c)
 {
-    c.maxWidth = maxSide();
-    c.maxHeight = maxSide();
-    c.maxSampleBits = 8;
-    c.maxPalette = 256;
-    c.maxSubImages = 1;
-    c.maxImages = 1;
+    singleImageCaps(c, maxSide(), 8, 256);
     return 1;
 }
 

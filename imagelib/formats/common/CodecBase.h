@@ -91,15 +91,9 @@ public:
     }
 
 protected:
-    // The limits every handler reports for its one image.
     static void singleImageCaps(PixCaps_t& c, int32_t maxSide, int32_t sampleBits, int32_t palette)
     {
-        c.maxWidth = maxSide;
-        c.maxHeight = maxSide;
-        c.maxSampleBits = sampleBits;
-        c.maxPalette = palette;
-        c.maxSubImages = 1;
-        c.maxImages = 1;
+        tarv::fmt::singleImageCaps(c, maxSide, sampleBits, palette);
     }
 
     // The start of every open: take the lock (kept until close, even when

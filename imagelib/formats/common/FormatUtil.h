@@ -49,6 +49,17 @@ struct SingleDesc {
     }
 };
 
+// The limits a handler reports for its one image.
+inline void singleImageCaps(PixCaps_t& c, int32_t maxSide, int32_t sampleBits, int32_t palette)
+{
+    c.maxWidth = maxSide;
+    c.maxHeight = maxSide;
+    c.maxSampleBits = sampleBits;
+    c.maxPalette = palette;
+    c.maxSubImages = 1;
+    c.maxImages = 1;
+}
+
 // A format's handler: one object, made on first use.
 template <class Handler>
 iIMGIO* handlerOf()

@@ -17,6 +17,7 @@
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pixio.h"
 #include "imagelib/core/tests/ErrorOf.h"
+#include "imagelib/formats/testing/SaveStart.h"
 
 namespace tvtest {
 
@@ -89,27 +90,11 @@ struct Loaded {
     RGB32_t at(int x, int y) const { return px[size_t(y) * size_t(pix.width) + size_t(x)]; }
 };
 
-inline ImgFileInfo_t infoFor(const std::string& name)
-{
-    ImgFileInfo_t info;
-    std::memset(info.file.name, 0, sizeof info.file.name);
-    std::memcpy(info.file.name, name.c_str(), name.size());
-    return info;
-}
-
-// A save to the named file opened, its pixel side prepared and the format
-// agreed: proposed (its size that of the picture) comes back as the
-// handler chose it.
+// A save to the named file started (see SaveStart.h).
 inline iPIXIO* startSave(iIMGIO& h, const std::string& name, PixInfo_t& proposed)
 {
     ImgFileInfo_t info = infoFor(name);
-    PixCaps_t caps;
-    h.open(info, caps, nullptr, 1, nullptr);
-    iPIXIO* p = h.pixio();
-    p->prepare();
-    ImgInfo_t img(proposed.width, proposed.height);
-    p->setFormat(0, img, proposed, proposed, 0);
-    return p;
+    return startSave(h, info, proposed);
 }
 inline iPIXIO* startSave(iIMGIO& h, const std::string& name, int width, int height)
 {
