@@ -273,13 +273,9 @@ PlainImage geometryReference(const PlainImage& in, const Area& area, const GeoCa
     // The area, narrowed to the opaque content grown by the margins.
     int l = area.r < area.l ? 0 : area.l, t = area.r < area.l ? 0 : area.t;
     int r = area.r < area.l ? in.width - 1 : area.r, b = area.r < area.l ? in.height - 1 : area.b;
-    int cl = in.width, ct = in.height, cr = -1, cb = -1;
-    for (int y = 0; y < in.height; ++y)
-        for (int x = 0; x < in.width; ++x)
-            if (in.opacity[size_t(y) * in.width + x])
-                cl = std::min(cl, x), cr = std::max(cr, x), ct = std::min(ct, y), cb = std::max(cb, y);
+    int cl, ct, cr, cb;
     PlainImage out = in;
-    if (cr < 0)
+    if (!in.opaqueBounds(cl, ct, cr, cb))
         return out;
     l = std::max(l, cl - size), r = std::min(r, cr + size), t = std::max(t, ct - size), b = std::min(b, cb + 2 * size);
     if (l > r || t > b)
