@@ -78,8 +78,8 @@ void FilterLensFlare::Canvas::light(int x, int y, const Rgb& colour, float stren
 {
     if (!inside(x, y))
         return;
-    const size_t at = static_cast<size_t>(y) * stride + x;
-    uint16_t* ch[3] = {planes[0] + at, planes[1] + at, planes[2] + at};
+    uint16_t* ch[3];
+    const size_t at = channelsAt(x, y, ch);
     const uint16_t L[3] = {colour.r, colour.g, colour.b};
     LightCompositing::lay(ch, mask[at], L, strength);
 }
@@ -284,12 +284,7 @@ bool FilterLensFlare::processBuffer(Pinsel* engine, const Rect& rect, int stride
     if (channels != 3)
         return false;
     Canvas cv;
-    cv.W = rect.right - rect.left + 1;
-    cv.H = rect.bottom - rect.top + 1;
-    cv.stride = strideArg;
-    cv.planes = destination;
-    cv.mask = destinationMask;
-    if (cv.W <= 0 || cv.H <= 0)
+    if (!cv.take(rect, strideArg, destination, destinationMask))
         return true;
     profile_ = profileFor(intensity);
     k_ = elementStrength(intensity);
