@@ -2,7 +2,6 @@
 // The row loop of zigzag and eddy: every pixel inside the inscribed
 // ellipse takes the sample at the centre minus its offset.
 #include "filters/engines/deform/DeformRows.h"
-#include "filters/engines/deform/EllipseDeformWithData.h"
 
 namespace QV {
 
@@ -23,12 +22,6 @@ void runEllipseRows(FilterCommonFunction& f, Pinsel* engine, const Rect& r, cons
             }
         },
         [&](int a, int b) { notifyRows(f, r, r.top + a, r.top + b); });
-}
-
-template <class Engine>
-void EllipseDeformWithData<Engine>::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
-{
-    runEllipseRows(*this, engine, r, target, [&](int i, int j, int hw, int hh) { return this->mapPoint(i, j, hw, hh); });
 }
 
 } // namespace QV

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "filters/engines/deform/EllipseRows.h"
-
 namespace QV {
 
 void FilterEddy::setAngle(int a) { angle = std::clamp(a, -3600, 3600); }

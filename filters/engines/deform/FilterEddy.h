@@ -21,6 +21,8 @@ public:
     int32_t angle = 360;
 };
 
+extern template class EllipseDeformWithData<FilterEddy>;
+
 class FilterEddyWithData : public EllipseDeformWithData<FilterEddy> {
 public:
     const char* className() const override { return "FilterEddyWithData"; }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "filters/engines/deform/EllipseRows.h"
-
 namespace QV {
 
 void FilterZigzag::setParams(int a, int w)

@@ -23,6 +23,8 @@ public:
     int32_t waves = 8;
 };
 
+extern template class EllipseDeformWithData<FilterZigzag>;
+
 class FilterZigzagWithData : public EllipseDeformWithData<FilterZigzag> {
 public:
     const char* className() const override { return "FilterZigzagWithData"; }
