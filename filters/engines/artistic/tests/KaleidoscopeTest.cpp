@@ -17,6 +17,7 @@
 #include "filters/engines/testing/BandDriver.h"
 #include "filters/engines/testing/FrameworkRun.h"
 #include "filters/engines/testing/PlainImage.h"
+#include "filters/engines/testing/RenderEndings.h"
 
 namespace QV::kaleidoscope_test {
 namespace {
@@ -25,6 +26,7 @@ using artistic_test::againstReference;
 using artistic_test::Area;
 using testkit::BandRun;
 using testkit::PlainImage;
+using testkit::renderWithAllocator;
 
 void plainKaleidoscope(PlainImage& img, int l, int t, int r, int b, int n, int rotation, int reflection)
 {
@@ -159,18 +161,7 @@ TEST(FilterKaleidoscope, OutOfMemoryAtTheBufferLeavesTheLayer)
     img.fillRandom(9, false);
     const PlainImage before = img;
     FilterKaleidoscopeWithData e(4, 0, 0);
-    resetAllocatorForTest();
-    const RawAllocator old = setRawAllocator({failAlloc, failRealloc});
-    int code = 0;
-    try {
-        BandRun run;
-        runBands(e, img, run);
-    } catch (const Err& err) {
-        code = err.code();
-    }
-    setRawAllocator(old);
-    resetAllocatorForTest();
-    EXPECT_EQ(code, 100001);
+    EXPECT_EQ(renderWithAllocator(e, img, {failAlloc, failRealloc}), 100001);
     EXPECT_TRUE(img == before);
 }
 
