@@ -26,7 +26,6 @@ using artistic_test::againstReference;
 using artistic_test::Area;
 using testkit::BandRun;
 using testkit::PlainImage;
-using testkit::renderWithAllocator;
 
 void plainKaleidoscope(PlainImage& img, int l, int t, int r, int b, int n, int rotation, int reflection)
 {
@@ -161,7 +160,7 @@ TEST(FilterKaleidoscope, OutOfMemoryAtTheBufferLeavesTheLayer)
     img.fillRandom(9, false);
     const PlainImage before = img;
     FilterKaleidoscopeWithData e(4, 0, 0);
-    EXPECT_EQ(renderWithAllocator(e, img, {failAlloc, failRealloc}), 100001);
+    EXPECT_EQ(testkit::renderWithAllocator(e, img, {failAlloc, failRealloc}), 100001);
     EXPECT_TRUE(img == before);
 }
 

@@ -30,7 +30,6 @@ using artistic_test::againstReference;
 using artistic_test::Area;
 using testkit::BandRun;
 using testkit::PlainImage;
-using testkit::renderWithAllocator;
 
 // --- wind ---
 
@@ -496,7 +495,7 @@ TEST(LightAndShadowEngine, OutOfMemoryForTheMapEndsTheRenderCleanly)
     auto engine = std::make_unique<FilterLightAndShadowWithData>(4, 1, 60);
     PlainImage img = base;
     gRefusedSize = mapBytes;
-    EXPECT_EQ(renderWithAllocator(*engine, img, {refusingAlloc, refusingRealloc}), 100001);
+    EXPECT_EQ(testkit::renderWithAllocator(*engine, img, {refusingAlloc, refusingRealloc}), 100001);
     EXPECT_TRUE(img == base);
     BandRun again;
     runBands(*engine, img, again);
