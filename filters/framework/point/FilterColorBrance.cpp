@@ -13,8 +13,6 @@ int Pinsel::FilterColorBrance::processPixels(Pinsel*, int, int, int byteCount, c
                                   uint16_t* const* channels, uint16_t* mask, uint16_t* coverage)
 {
     const int n = byteCount / 2;
-    (void)mask;
-    (void)coverage;
     const int64_t S = saturation, Bv = brightness, C = curve;
     for (int i = 0; i < n; ++i) {
         if (!pairCovered(coverage, mask, i, n))
