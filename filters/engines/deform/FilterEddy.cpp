@@ -12,6 +12,6 @@ RadialMapping::Vec<float> FilterEddy::mapPoint(int i, int j, int hw, int hh) con
         i, j, hw, hh, [&](double r, double R) { return RadialMapping::eddyAngle(r, R, angle); });
 }
 
-template class EllipseDeformWithData<FilterEddy>;
+template class MappedDeformWithData<FilterEddy, MappedRows::Ellipse>;
 
 } // namespace QV

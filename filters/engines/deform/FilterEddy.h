@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
-#include "filters/engines/deform/EllipseDeformWithData.h"
+#include "filters/engines/deform/MappedDeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -21,9 +21,9 @@ public:
     int32_t angle = 360;
 };
 
-extern template class EllipseDeformWithData<FilterEddy>;
+extern template class MappedDeformWithData<FilterEddy, MappedRows::Ellipse>;
 
-class FilterEddyWithData : public EllipseDeformWithData<FilterEddy> {
+class FilterEddyWithData : public MappedDeformWithData<FilterEddy, MappedRows::Ellipse> {
 public:
     const char* className() const override { return "FilterEddyWithData"; }
 };

@@ -26,6 +26,6 @@ bool FilterRipple::moves(int i, int j, int hw, int hh) const
     return !insideOnly || insideEllipse(i, j, hw, hh);
 }
 
-template class QuarterDeformWithData<FilterRipple>;
+template class MappedDeformWithData<FilterRipple, MappedRows::Quarter>;
 
 } // namespace QV

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
-#include "filters/engines/deform/QuarterDeformWithData.h"
+#include "filters/engines/deform/MappedDeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -26,9 +26,9 @@ public:
     uint8_t insideOnly = 1;
 };
 
-extern template class QuarterDeformWithData<FilterRipple>;
+extern template class MappedDeformWithData<FilterRipple, MappedRows::Quarter>;
 
-class FilterRippleWithData : public QuarterDeformWithData<FilterRipple> {
+class FilterRippleWithData : public MappedDeformWithData<FilterRipple, MappedRows::Quarter> {
 public:
     const char* className() const override { return "FilterRippleWithData"; }
 };

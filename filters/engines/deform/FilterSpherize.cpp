@@ -23,6 +23,6 @@ bool FilterSpherize::moves(int i, int j, int hw, int hh) const
     return strength != 0 && insideEllipse(i, j, hw, hh);
 }
 
-template class QuarterDeformWithData<FilterSpherize>;
+template class MappedDeformWithData<FilterSpherize, MappedRows::Quarter>;
 
 } // namespace QV

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
-#include "filters/engines/deform/QuarterDeformWithData.h"
+#include "filters/engines/deform/MappedDeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -26,9 +26,9 @@ public:
     int32_t strength = 100;
 };
 
-extern template class QuarterDeformWithData<FilterSpherize>;
+extern template class MappedDeformWithData<FilterSpherize, MappedRows::Quarter>;
 
-class FilterSpherizeWithData : public QuarterDeformWithData<FilterSpherize> {
+class FilterSpherizeWithData : public MappedDeformWithData<FilterSpherize, MappedRows::Quarter> {
 public:
     const char* className() const override { return "FilterSpherizeWithData"; }
 };

@@ -16,6 +16,6 @@ RadialMapping::Vec<float> FilterZigzag::mapPoint(int i, int j, int hw, int hh) c
         i, j, hw, hh, [&](double r, double R) { return RadialMapping::zigzagAngle(r, R, angle, waves); });
 }
 
-template class EllipseDeformWithData<FilterZigzag>;
+template class MappedDeformWithData<FilterZigzag, MappedRows::Ellipse>;
 
 } // namespace QV

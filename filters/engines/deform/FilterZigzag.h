@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
-#include "filters/engines/deform/EllipseDeformWithData.h"
+#include "filters/engines/deform/MappedDeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -23,9 +23,9 @@ public:
     int32_t waves = 8;
 };
 
-extern template class EllipseDeformWithData<FilterZigzag>;
+extern template class MappedDeformWithData<FilterZigzag, MappedRows::Ellipse>;
 
-class FilterZigzagWithData : public EllipseDeformWithData<FilterZigzag> {
+class FilterZigzagWithData : public MappedDeformWithData<FilterZigzag, MappedRows::Ellipse> {
 public:
     const char* className() const override { return "FilterZigzagWithData"; }
 };
