@@ -26,16 +26,10 @@ Pinsel::FilterBuff::Frame::Frame(FilterBuff& filter, Pinsel*, FBitmap* target, F
 
 Point Pinsel::FilterBuff::Frame::toTarget(const Point& p) const
 {
-    switch (f_.orientation & 3) {
-    case 1:
+    // The quarter turn is the only orientation that is not its own inverse.
+    if ((f_.orientation & 3) == 1)
         return Point(p.y, paddedH_ - 1 - p.x);
-    case 2:
-        return Point(p.x, paddedH_ - 1 - p.y);
-    case 3:
-        return Point(p.y, p.x);
-    default:
-        return p;
-    }
+    return toOriented(p);
 }
 
 Point Pinsel::FilterBuff::Frame::toOriented(const Point& p) const

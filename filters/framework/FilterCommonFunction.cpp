@@ -107,6 +107,14 @@ void FilterCommonFunction::notifyRect(const Rect& r, int n)
     updateCache->markPixelRect(m, n != 0);
 }
 
+void FilterCommonFunction::putRow(const Point& p, int count, const uint16_t* const* rows, const uint16_t* maskRow)
+{
+    const int at = pixelIndex(p);
+    for (int c = 0; c < channelCount; ++c)
+        std::memcpy(destinationPlanes[c] + at, rows[c], static_cast<size_t>(count) * sizeof(uint16_t));
+    std::memcpy(destinationMaskPlane + at, maskRow, static_cast<size_t>(count) * sizeof(uint16_t));
+}
+
 void FilterCommonFunction::writeFinishedRow(const Point& p, int count, uint16_t* const* rows, const uint16_t* maskRow)
 {
     Point q = p;

@@ -31,6 +31,10 @@ public:
     void getPlaneRow(const Point& p, int count, uint16_t* buffer, const uint16_t* plane) const;
     // Copies the overlapping part of every channel's row; no fill.
     void getRow(const Point& p, int count, uint16_t* const* rows, uint16_t* const* planes) const;
+    // Copies a row of count samples from p, inside the valid rectangle,
+    // into the destination planes (channels, then the mask row); the
+    // caller tells the cache.
+    void putRow(const Point& p, int count, const uint16_t* const* rows, const uint16_t* maskRow);
     // Marks the blocks under the rectangle in the update cache.
     void notifyRect(const Rect& r, int n);
     // Writes a finished row (channels, then the mask row when given) into

@@ -32,6 +32,13 @@ void runRowSlices(FilterCommonFunction& f, Pinsel* engine, int count, int slice,
     f.endProgress(engine);
 }
 
+// The rectangle a render works on, normalised; false when it is empty.
+inline bool renderRect(const Rect& rect, Rect& r)
+{
+    r.assign(rect, true);
+    return r.isSet();
+}
+
 // Tells the cache that rows top..bottom (absolute) of the rectangle changed.
 inline void notifyRows(FilterCommonFunction& f, const Rect& r, int top, int bottom)
 {

@@ -94,8 +94,7 @@ void runQuarter(FilterCommonFunction& f, Pinsel* engine, const Rect& r, const De
 // for an empty rectangle.
 inline bool prepareDeform(FilterCommonFunction& f, const Rect& rect, Rect& r)
 {
-    r.assign(rect, true);
-    if (!r.isSet())
+    if (!renderRect(rect, r))
         return false;
     f.limitLeft = r.left, f.limitTop = r.top, f.limitRight = r.right, f.limitBottom = r.bottom;
     return true;

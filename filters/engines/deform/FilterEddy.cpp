@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "filters/engines/deform/EllipseRows.h"
-
 namespace QV {
 
 void FilterEddy::setAngle(int a) { angle = std::clamp(a, -3600, 3600); }
@@ -14,9 +12,6 @@ RadialMapping::Vec<float> FilterEddy::mapPoint(int i, int j, int hw, int hh) con
         i, j, hw, hh, [&](double r, double R) { return RadialMapping::eddyAngle(r, R, angle); });
 }
 
-void FilterEddyWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
-{
-    runEllipseRows(*this, engine, r, target, [&](int i, int j, int hw, int hh) { return mapPoint(i, j, hw, hh); });
-}
+template class MappedDeformWithData<FilterEddy, MappedRows::Ellipse>;
 
 } // namespace QV

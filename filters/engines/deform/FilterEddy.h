@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
-#include "filters/engines/deform/DeformWithData.h"
+#include "filters/engines/deform/MappedDeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -21,12 +21,11 @@ public:
     int32_t angle = 360;
 };
 
-class FilterEddyWithData : public DeformWithData<FilterEddy> {
+extern template class MappedDeformWithData<FilterEddy, MappedRows::Ellipse>;
+
+class FilterEddyWithData : public MappedDeformWithData<FilterEddy, MappedRows::Ellipse> {
 public:
     const char* className() const override { return "FilterEddyWithData"; }
-
-protected:
-    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

@@ -21,14 +21,11 @@ RadialMapping::Vec<float> FilterRipple::mapPoint(int i, int j, int hw, int hh) c
     });
 }
 
-void FilterRippleWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
+bool FilterRipple::moves(int i, int j, int hw, int hh) const
 {
-    runQuarter(*this, engine, r, target, [&](int i, int j, int hw, int hh, RadialMapping::Vec<float>& o) {
-        if (insideOnly && !insideEllipse(i, j, hw, hh))
-            return false;
-        o = mapPoint(i, j, hw, hh);
-        return true;
-    });
+    return !insideOnly || insideEllipse(i, j, hw, hh);
 }
+
+template class MappedDeformWithData<FilterRipple, MappedRows::Quarter>;
 
 } // namespace QV

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
-#include "filters/engines/deform/DeformWithData.h"
+#include "filters/engines/deform/MappedDeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -17,6 +17,8 @@ public:
     // waves clamped to 1..30, amplitude to 1..100 pixels; phase in degrees.
     void setParams(int waves, int amplitude, int phase, bool insideOnly);
     RadialMapping::Vec<float> mapPoint(int i, int j, int hw, int hh) const;
+    // Whether quarter pixel (i, j) moves.
+    bool moves(int i, int j, int hw, int hh) const;
 
     int32_t waves = 10;
     int32_t amplitude = 25;
@@ -24,12 +26,11 @@ public:
     uint8_t insideOnly = 1;
 };
 
-class FilterRippleWithData : public DeformWithData<FilterRipple> {
+extern template class MappedDeformWithData<FilterRipple, MappedRows::Quarter>;
+
+class FilterRippleWithData : public MappedDeformWithData<FilterRipple, MappedRows::Quarter> {
 public:
     const char* className() const override { return "FilterRippleWithData"; }
-
-protected:
-    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

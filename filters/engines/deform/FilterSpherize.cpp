@@ -18,14 +18,11 @@ RadialMapping::Vec<float> FilterSpherize::mapPoint(int i, int j, int hw, int hh)
         i, j, hw, hh, [&](double r, double R) { return RadialMapping::spherizeDistance(shape, strength, r / R, R); });
 }
 
-void FilterSpherizeWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
+bool FilterSpherize::moves(int i, int j, int hw, int hh) const
 {
-    runQuarter(*this, engine, r, target, [&](int i, int j, int hw, int hh, RadialMapping::Vec<float>& o) {
-        if (strength == 0 || !insideEllipse(i, j, hw, hh))
-            return false;
-        o = mapPoint(i, j, hw, hh);
-        return true;
-    });
+    return strength != 0 && insideEllipse(i, j, hw, hh);
 }
+
+template class MappedDeformWithData<FilterSpherize, MappedRows::Quarter>;
 
 } // namespace QV

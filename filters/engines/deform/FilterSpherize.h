@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
-#include "filters/engines/deform/DeformWithData.h"
+#include "filters/engines/deform/MappedDeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -19,17 +19,18 @@ public:
     void setParams(int shape, int strength);
     // The offset from the centre of the source of quarter pixel (i, j).
     RadialMapping::Vec<float> mapPoint(int i, int j, int hw, int hh) const;
+    // Whether quarter pixel (i, j) moves.
+    bool moves(int i, int j, int hw, int hh) const;
 
     int32_t shape = 0;
     int32_t strength = 100;
 };
 
-class FilterSpherizeWithData : public DeformWithData<FilterSpherize> {
+extern template class MappedDeformWithData<FilterSpherize, MappedRows::Quarter>;
+
+class FilterSpherizeWithData : public MappedDeformWithData<FilterSpherize, MappedRows::Quarter> {
 public:
     const char* className() const override { return "FilterSpherizeWithData"; }
-
-protected:
-    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "filters/engines/deform/EllipseRows.h"
-
 namespace QV {
 
 void FilterZigzag::setParams(int a, int w)
@@ -18,9 +16,6 @@ RadialMapping::Vec<float> FilterZigzag::mapPoint(int i, int j, int hw, int hh) c
         i, j, hw, hh, [&](double r, double R) { return RadialMapping::zigzagAngle(r, R, angle, waves); });
 }
 
-void FilterZigzagWithData::renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target)
-{
-    runEllipseRows(*this, engine, r, target, [&](int i, int j, int hw, int hh) { return mapPoint(i, j, hw, hh); });
-}
+template class MappedDeformWithData<FilterZigzag, MappedRows::Ellipse>;
 
 } // namespace QV

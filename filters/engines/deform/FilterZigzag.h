@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "filters/engines/deform/RadialMapping.h"
-#include "filters/engines/deform/DeformWithData.h"
+#include "filters/engines/deform/MappedDeformWithData.h"
 #include "filters/framework/FilterCommonFunction.h"
 
 namespace QV {
@@ -23,12 +23,11 @@ public:
     int32_t waves = 8;
 };
 
-class FilterZigzagWithData : public DeformWithData<FilterZigzag> {
+extern template class MappedDeformWithData<FilterZigzag, MappedRows::Ellipse>;
+
+class FilterZigzagWithData : public MappedDeformWithData<FilterZigzag, MappedRows::Ellipse> {
 public:
     const char* className() const override { return "FilterZigzagWithData"; }
-
-protected:
-    void renderRows(Pinsel* engine, const Rect& r, const DeformTarget& target) override;
 };
 
 } // namespace QV

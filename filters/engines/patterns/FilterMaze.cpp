@@ -27,8 +27,7 @@ void FilterMaze::margins(int& top, int& bottom, int& left, int& right, int& line
     top = bottom = left = right = lines = cellSize;
     merge = 1;
     pathColour_ = Color16(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
-    bandCounter_ = 0;
-    pass_ = -1;
+    passes_ = BandPasses();
     weight_ = float(weightPercent) * 0.01f;
 }
 
@@ -56,7 +55,7 @@ void FilterMaze::setUp(const Rect& rect)
 
 void FilterMaze::blockBand(int stride, const uint16_t* coverage)
 {
-    const int cs = cellSize, b = bandCounter_, g = b + 1;
+    const int cs = cellSize, b = passes_.band, g = b + 1;
     const int m = kind == MazeGenerator::FreeWalls ? cs : 0;
     // The buffer holds the margins' columns; past them a cell counts as
     // selected, nothing is read there.
@@ -86,7 +85,7 @@ void FilterMaze::drawBand(int stride, uint16_t* const* source, const uint16_t* s
     const float w = weight_, rest = 1 - weight_;
     const uint16_t wallC[3] = {wall.r, wall.g, wall.b};
     const uint16_t pathC[3] = {pathColour_.r, pathColour_.g, pathColour_.b};
-    const int rows = std::min(cs, workH_ - bandCounter_ * cs);
+    const int rows = std::min(cs, workH_ - passes_.band * cs);
     const int span = workW_ + d;
     // The grid column of each pixel column, the same on every row.
     std::vector<int> cellColumn(size_t(std::max(span, 0)));
@@ -106,7 +105,7 @@ void FilterMaze::drawBand(int stride, uint16_t* const* source, const uint16_t* s
     ParallelRows::run(rows, 1, [&](int firstRow, int lastRow) {
         std::vector<uint8_t> here(size_t(std::max(span, 0))), below(here.size());
         for (int r = firstRow; r <= lastRow; ++r) {
-            const int y = bandCounter_ * cs + r;
+            const int y = passes_.band * cs + r;
             const ptrdiff_t row = ptrdiff_t(r) * stride, shifted = ptrdiff_t(r - shift) * stride;
             pathRow(y, here.data());
             pathRow(y + d, below.data());
@@ -149,20 +148,17 @@ bool FilterMaze::processBuffer(Pinsel*, const Rect& rect, int stride, int, const
 {
     if (channels != 3)
         return false;
-    if (position.y == rect.top) {
-        ++pass_;
-        bandCounter_ = 0;
-    }
-    if (pass_ == 0) {
-        if (bandCounter_ == 0)
+    passes_.enter(rect, position);
+    if (passes_.pass == 0) {
+        if (passes_.band == 0)
             setUp(rect);
         blockBand(stride, coverage);
-    } else if (pass_ == 1) {
-        if (bandCounter_ == 0)
+    } else if (passes_.pass == 1) {
+        if (passes_.band == 0)
             maze_.generate(MazeGenerator::Kind(kind), budget_, random_);
         drawBand(stride, source, sourceMask, destination, destinationMask);
     }
-    ++bandCounter_;
+    ++passes_.band;
     return true;
 }
 

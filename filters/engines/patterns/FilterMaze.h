@@ -7,6 +7,7 @@
 #include "engine/tiles/Color16.h"
 #include "filters/engines/patterns/MazeGenerator.h"
 #include "filters/engines/common/PiecePainterBuff.h"
+#include "filters/engines/patterns/BandPasses.h"
 #include "filters/framework/FilterRandom.h"
 
 namespace QV {
@@ -46,8 +47,7 @@ private:
     MazeGenerator maze_;
     Color16 pathColour_{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     float weight_ = 0.5f;
-    int pass_ = -1;
-    int bandCounter_ = 0;
+    BandPasses passes_;
     int workW_ = 0, workH_ = 0;
     int64_t budget_ = 0;
     int originX_ = 0, originY_ = 0;

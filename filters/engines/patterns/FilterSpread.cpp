@@ -67,8 +67,7 @@ void FilterSpread::margins(int& top, int& bottom, int& left, int& right, int& li
     top = bottom = left = right = 0;
     lines = kLines;
     merge = 1;
-    bandCounter_ = 0;
-    pass_ = -1;
+    passes_ = BandPasses();
 }
 
 void FilterSpread::setUp(const Rect& rect)
@@ -184,16 +183,13 @@ bool FilterSpread::processBuffer(Pinsel*, const Rect& rect, int stride, int, con
 {
     if (channels != 3)
         return false;
-    if (position.y == rect.top) {
-        ++pass_;
-        bandCounter_ = 0;
-    }
+    passes_.enter(rect, position);
     if (scale == 100 && angle == 0)
         return true;
     // A call takes kLines rows; each is the Part's one-row call.
     const int first = position.y - rect.top;
-    if (pass_ == 0) {
-        if (bandCounter_ == 0)
+    if (passes_.pass == 0) {
+        if (passes_.band == 0)
             setUp(rect);
         for (int i = 0; i < kLines && first + i < H_; ++i) {
             const ptrdiff_t at = ptrdiff_t(i) * stride;
@@ -201,8 +197,8 @@ bool FilterSpread::processBuffer(Pinsel*, const Rect& rect, int stride, int, con
             for (int x = 0; x < W_; ++x)
                 row[x] = Pixel{source[0][at + x], source[1][at + x], source[2][at + x], sourceMask[at + x]};
         }
-    } else if (pass_ == 1 && pixels_.data()) {
-        if (bandCounter_ == 0) {
+    } else if (passes_.pass == 1 && pixels_.data()) {
+        if (passes_.band == 0) {
             buildTile();
             wrapW_ = tileW_, wrapH_ = tileH_;
         }
@@ -216,7 +212,7 @@ bool FilterSpread::processBuffer(Pinsel*, const Rect& rect, int stride, int, con
             }
         });
     }
-    ++bandCounter_;
+    ++passes_.band;
     return true;
 }
 

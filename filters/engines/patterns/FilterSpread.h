@@ -5,6 +5,7 @@
 
 #include "filters/engines/patterns/PatternBuffer.h"
 #include "filters/engines/common/PiecePainterBuff.h"
+#include "filters/engines/patterns/BandPasses.h"
 
 namespace QV {
 
@@ -44,8 +45,7 @@ private:
 
     static constexpr int kLines = 16;
 
-    int pass_ = -1;
-    int bandCounter_ = 0;
+    BandPasses passes_;
     int W_ = 0, H_ = 0;
     int tileW_ = 0, tileH_ = 0, baseTileW_ = 1, baseTileH_ = 1;
     int wrapW_ = 1, wrapH_ = 1;

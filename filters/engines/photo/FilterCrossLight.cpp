@@ -5,29 +5,27 @@
 #include "engine/bitmap/Cache.h"
 #include "engine/tiles/colour/HsvColor.h"
 #include "filters/engines/photo/LightCompositing.h"
+#include "filters/engines/photo/LightTarget.h"
 #include "filters/framework/ParallelRows.h"
 
 namespace QV {
 
-struct FilterCrossLight::Run {
-    int W = 0, H = 0, stride = 0;
+struct FilterCrossLight::Run : LightTarget {
     uint16_t* const* source = nullptr;
-    uint16_t* const* planes = nullptr;
-    uint16_t* mask = nullptr;
     std::vector<int32_t> level;   // brightness per pixel, -1 where nothing counts
     uint16_t light[3] = {0, 0, 0};
 
     bool lit(int x, int y, int32_t low, int32_t high) const
     {
-        const int32_t v = x >= 0 && y >= 0 && x < W && y < H ? level[static_cast<size_t>(y) * W + x] : -1;
+        const int32_t v = inside(x, y) ? level[static_cast<size_t>(y) * W + x] : -1;
         return low <= v && v <= high;
     }
     void put(int x, int y, float strength) const
     {
-        if (x < 0 || y < 0 || x >= W || y >= H)
+        if (!inside(x, y))
             return;
-        const size_t at = static_cast<size_t>(y) * stride + x;
-        uint16_t* ch[3] = {planes[0] + at, planes[1] + at, planes[2] + at};
+        uint16_t* ch[3];
+        const size_t at = channelsAt(x, y, ch);
         LightCompositing::layChannels(ch, light, strength, mask[at]);
         mask[at] = LightCompositing::crossAlpha(mask[at], LightCompositing::alphaFor(strength));
     }
@@ -203,13 +201,8 @@ bool FilterCrossLight::processBuffer(Pinsel* engine, const Rect& rect, int strid
     if (channels != 3)
         return false;
     Run run;
-    run.W = rect.right - rect.left + 1;
-    run.H = rect.bottom - rect.top + 1;
-    run.stride = strideArg;
     run.source = source;
-    run.planes = destination;
-    run.mask = destinationMask;
-    if (run.W <= 0 || run.H <= 0)
+    if (!run.take(rect, strideArg, destination, destinationMask))
         return true;
     random_.srand(static_cast<uint32_t>(seed));
     random_.discard(13);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "filters/engines/common/FilterAngles.h"
@@ -37,11 +36,8 @@ void FilterHandBlur::shift(int W, int H, int& dx, int& dy) const
 
 void FilterHandBlur::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
 {
-    if (channelCount != 3)
-        return;
     Rect r;
-    r.assign(rect, true);
-    if (!r.isSet())
+    if (channelCount != 3 || !renderRect(rect, r))
         return;
     const int W = r.right - r.left + 1, H = r.bottom - r.top + 1;
     int dx, dy;
@@ -82,10 +78,7 @@ void FilterHandBlur::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
                                       : 0;
             row(0, 3)[i] = static_cast<uint16_t>(A);
         }
-        const int at = pixelIndex(Point(r.left, y));
-        for (int c = 0; c < 3; ++c)
-            std::memcpy(destinationPlanes[c] + at, rows[0][c], static_cast<size_t>(W) * sizeof(uint16_t));
-        std::memcpy(destinationMaskPlane + at, row(0, 3), static_cast<size_t>(W) * sizeof(uint16_t));
+        putRow(Point(r.left, y), W, rows[0], row(0, 3));
     };
     // Each chunk's room: the centre, forward and back rows, three channels
     // and the alpha each.

@@ -42,6 +42,39 @@ void eachRowStepping(Filter& f, Pinsel* engine, int half, const Row& row)
 
 float distance(int64_t dx, int64_t dy) { return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy))); }
 
+// pixel(x, y, d) for every canvas pixel closer than r to (cx, cy), d its
+// distance.
+template <class Pixel>
+void eachInDisc(const LightTarget& cv, int cx, int cy, int r, const Pixel& pixel)
+{
+    const float rf = static_cast<float>(r);
+    eachRow(std::max(cy - r, 0), std::min(cy + r, cv.H - 1), [&](int y) {
+        for (int x = std::max(cx - r, 0); x <= std::min(cx + r, cv.W - 1); ++x) {
+            const float d = distance(x - cx, y - cy);
+            if (d < rf)
+                pixel(x, y, d);
+        }
+    });
+}
+
+// pixel(x, y, e) for every canvas pixel closer than R to (lx, ly), e its
+// distance, row by row with progress.
+template <class Filter, class Pixel>
+void eachInDiscStepping(Filter& f, Pinsel* engine, const LightTarget& cv, int lx, int ly, int R, const Pixel& pixel)
+{
+    eachRowStepping(f, engine, R, [&](int j) {
+        const int y = ly + j;
+        if (y < 0 || y >= cv.H || R == 0)
+            return;
+        const int i0 = std::max(-R, -lx), i1 = std::min(R, cv.W - 1 - lx);
+        for (int i = i0; i <= i1; ++i) {
+            const float e = distance(i, j);
+            if (e < static_cast<float>(R))
+                pixel(lx + i, y, e);
+        }
+    });
+}
+
 } // namespace
 
 FilterLensFlare::FilterLensFlare(int32_t sc, int32_t in, int32_t sh, float lx, float ly, float tx, float ty, float sz)
@@ -78,8 +111,8 @@ void FilterLensFlare::Canvas::light(int x, int y, const Rgb& colour, float stren
 {
     if (!inside(x, y))
         return;
-    const size_t at = static_cast<size_t>(y) * stride + x;
-    uint16_t* ch[3] = {planes[0] + at, planes[1] + at, planes[2] + at};
+    uint16_t* ch[3];
+    const size_t at = channelsAt(x, y, ch);
     const uint16_t L[3] = {colour.r, colour.g, colour.b};
     LightCompositing::lay(ch, mask[at], L, strength);
 }
@@ -88,42 +121,22 @@ void FilterLensFlare::drawGlow(Pinsel* engine, const Canvas& cv, int lx, int ly,
 {
     const Rgb colour = LensFlareTables::kSchemes[scheme].glow;
     const uint16_t* prof = profile_.data();
-    auto row = [&](int j) {
-        const int y = ly + j;
-        if (y < 0 || y >= cv.H)
-            return;
-        const int i0 = std::max(-R, -lx), i1 = std::min(R, cv.W - 1 - lx);
-        for (int i = i0; i <= i1; ++i) {
-            const float e = distance(i, j);
-            if (!(e < static_cast<float>(R)))
-                continue;
-            const int t = static_cast<int>(e);
-            const int k = t * 255 / R;
-            const float f = e - static_cast<float>(t);
-            const int32_t v = static_cast<int32_t>(static_cast<float>(prof[k]) * (1.0f - f) + f * static_cast<float>(prof[k + 1]));
-            const float s = static_cast<float>(static_cast<double>(v) * 65537.0 / 4294967296.0);
-            cv.light(lx + i, y, colour, s);
-        }
-    };
-    eachRowStepping(*this, engine, R, row);
+    eachInDiscStepping(*this, engine, cv, lx, ly, R, [&](int x, int y, float e) {
+        const int t = static_cast<int>(e);
+        const int k = t * 255 / R;
+        const float f = e - static_cast<float>(t);
+        const int32_t v = static_cast<int32_t>(static_cast<float>(prof[k]) * (1.0f - f) + f * static_cast<float>(prof[k + 1]));
+        const float s = static_cast<float>(static_cast<double>(v) * 65537.0 / 4294967296.0);
+        cv.light(x, y, colour, s);
+    });
 }
 
 void FilterLensFlare::drawHalo(Pinsel* engine, const Canvas& cv, int lx, int ly, int R)
 {
     const int T = static_cast<int>(R * 2.8);
-    auto row = [&](int j) {
-        const int y = ly + j;
-        if (y < 0 || y >= cv.H || T == 0)
-            return;
-        const int i0 = std::max(-T, -lx), i1 = std::min(T, cv.W - 1 - lx);
-        for (int i = i0; i <= i1; ++i) {
-            const float f = distance(i, j);
-            if (!(f < static_cast<float>(T)))
-                continue;
-            cv.light(lx + i, y, LensFlareTables::kHalo, 1.0f - f / static_cast<float>(T));
-        }
-    };
-    eachRowStepping(*this, engine, T, row);
+    eachInDiscStepping(*this, engine, cv, lx, ly, T, [&](int x, int y, float f) {
+        cv.light(x, y, LensFlareTables::kHalo, 1.0f - f / static_cast<float>(T));
+    });
 }
 
 void FilterLensFlare::drawOrangeRing(const Canvas& cv, int lx, int ly, int R)
@@ -162,48 +175,31 @@ void FilterLensFlare::drawGhost(const Canvas& cv, const Ghost& g, int sx, int sy
         drawPolygon(cv, cx, cy, r, colour);
         return;
     }
-    const int y0 = std::max(cy - r, 0), y1 = std::min(cy + r, cv.H - 1);
-    const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, cv.W - 1);
     switch (g.kind) {
     case LensFlareTables::Disc:
-        eachRow(y0, y1, [&](int y) {
-            for (int x = x0; x <= x1; ++x) {
-                const float D = distance(x - cx, y - cy);
-                if (!(D < rf))
-                    continue;
-                const float E = std::min((rf - D) * 0.5f, 1.0f);
-                cv.light(x, y, colour, E * k * 0.006666667f * (D / rf) * 0.72f);
-            }
+        eachInDisc(cv, cx, cy, r, [&](int x, int y, float D) {
+            const float E = std::min((rf - D) * 0.5f, 1.0f);
+            cv.light(x, y, colour, E * k * 0.006666667f * (D / rf) * 0.72f);
         });
         break;
     case LensFlareTables::BlueSpot: {
-        eachRow(y0, y1, [&](int y) {
-            for (int x = x0; x <= x1; ++x) {
-                const float D = distance(x - cx, y - cy);
-                if (!(D < rf))
-                    continue;
-                const float E = std::min((rf - D) * 0.5f, 1.0f);
-                const float wave = static_cast<float>(std::sin((1.0f - D / rf) * 90.0f * FilterAngles::kDegToRad));
-                cv.light(x, y, LensFlareTables::kBlueSpot, E * wave * k * 0.01f * k * 0.01f);
-            }
+        eachInDisc(cv, cx, cy, r, [&](int x, int y, float D) {
+            const float E = std::min((rf - D) * 0.5f, 1.0f);
+            const float wave = static_cast<float>(std::sin((1.0f - D / rf) * 90.0f * FilterAngles::kDegToRad));
+            cv.light(x, y, LensFlareTables::kBlueSpot, E * wave * k * 0.01f * k * 0.01f);
         });
         const int r2 = r * 13 / 25, hx = cx - r / 5, hy = cy - r / 5;
         if (r2 <= 0)
             break;
         const float r2f = static_cast<float>(r2);
-        eachRow(std::max(hy - r2, 0), std::min(hy + r2, cv.H - 1), [&](int y) {
-            for (int x = std::max(hx - r2, 0); x <= std::min(hx + r2, cv.W - 1); ++x) {
-                const float D = distance(x - hx, y - hy);
-                if (!(D < r2f))
-                    continue;
-                cv.light(x, y, LensFlareTables::kHighlight, k * (1.0f - D / r2f) * 0.01f);
-            }
+        eachInDisc(cv, hx, hy, r2, [&](int x, int y, float D) {
+            cv.light(x, y, LensFlareTables::kHighlight, k * (1.0f - D / r2f) * 0.01f);
         });
         break;
     }
     default:
-        eachRow(y0, y1, [&](int y) {
-            for (int x = x0; x <= x1; ++x) {
+        eachRow(std::max(cy - r, 0), std::min(cy + r, cv.H - 1), [&](int y) {
+            for (int x = std::max(cx - r, 0); x <= std::min(cx + r, cv.W - 1); ++x) {
                 float gr = rf - (distance(x - cx, y - cy) + 0.5f);
                 if (gr < 0.0f)
                     continue;
@@ -284,12 +280,7 @@ bool FilterLensFlare::processBuffer(Pinsel* engine, const Rect& rect, int stride
     if (channels != 3)
         return false;
     Canvas cv;
-    cv.W = rect.right - rect.left + 1;
-    cv.H = rect.bottom - rect.top + 1;
-    cv.stride = strideArg;
-    cv.planes = destination;
-    cv.mask = destinationMask;
-    if (cv.W <= 0 || cv.H <= 0)
+    if (!cv.take(rect, strideArg, destination, destinationMask))
         return true;
     profile_ = profileFor(intensity);
     k_ = elementStrength(intensity);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filters/engines/photo/LensFlareTables.h"
+#include "filters/engines/photo/LightTarget.h"
 #include "filters/framework/FilterBuffAll.h"
 #include "filters/framework/FilterRandom.h"
 
@@ -39,12 +40,7 @@ public:
     float size;
 
     // The drawing surface of one run, in rectangle coordinates.
-    struct Canvas {
-        int W = 0, H = 0, stride = 0;
-        uint16_t* const* planes = nullptr;
-        uint16_t* mask = nullptr;
-
-        bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < W && y < H; }
+    struct Canvas : LightTarget {
         void light(int x, int y, const LensFlareTables::Rgb& colour, float strength) const;
     };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "filters/engines/common/FilterAngles.h"
@@ -33,11 +32,8 @@ void FilterMirrage::copyOffset(int W, int H, int i, int& dx, int& dy) const
 
 void FilterMirrage::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
 {
-    if (channelCount != 3)
-        return;
     Rect r;
-    r.assign(rect, true);
-    if (!r.isSet())
+    if (channelCount != 3 || !renderRect(rect, r))
         return;
     const int W = r.right - r.left + 1, H = r.bottom - r.top + 1;
     const int K = count;
@@ -99,10 +95,8 @@ void FilterMirrage::processWhole(Pinsel* engine, const Rect& rect, const Rect&)
                 row(0, c)[i] = static_cast<uint16_t>(res[c]);
             row(0, 3)[i] = static_cast<uint16_t>(resAlpha);
         }
-        const int at = pixelIndex(Point(r.left, y));
-        for (int c = 0; c < 3; ++c)
-            std::memcpy(destinationPlanes[c] + at, row(0, c), static_cast<size_t>(W) * sizeof(uint16_t));
-        std::memcpy(destinationMaskPlane + at, row(0, 3), static_cast<size_t>(W) * sizeof(uint16_t));
+        const uint16_t* const out[3] = {row(0, 0), row(0, 1), row(0, 2)};
+        putRow(Point(r.left, y), W, out, row(0, 3));
     };
     runRowSlices(
         *this, engine, H, 64, 4, [W, K] { return std::vector<uint16_t>(static_cast<size_t>(W) * 5 * (K + 1)); },

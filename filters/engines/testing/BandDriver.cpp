@@ -45,14 +45,8 @@ bool runBands(Pinsel::FilterBuff& engine, PlainImage& img, BandRun& run)
     int t = run.left <= run.right ? run.top : 0, b = run.left <= run.right ? run.bottom : img.height - 1;
     if (engine.usesMask()) {
         // Only the opaque content, grown by the margins, is processed.
-        int cl = img.width, ct = img.height, cr = -1, cb = -1;
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x)
-                if (img.opacity[size_t(y) * img.width + x]) {
-                    cl = std::min(cl, x), cr = std::max(cr, x);
-                    ct = std::min(ct, y), cb = std::max(cb, y);
-                }
-        if (cr < 0)
+        int cl, ct, cr, cb;
+        if (!img.opaqueBounds(cl, ct, cr, cb))
             return true;
         l = std::max(l, cl - left), r = std::min(r, cr + right);
         t = std::max(t, ct - top), b = std::min(b, cb + bottom);

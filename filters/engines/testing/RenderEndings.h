@@ -33,14 +33,12 @@ inline void* countingRealloc(void* p, size_t n) { return ++allocations >= failAt
 
 } // namespace render_endings
 
-// Renders through the band kit with allocations failing from the
-// failAt-th on; answers the error code (0: done, -2: a std::bad_alloc).
-inline int renderFailingAt(Pinsel::FilterBuff& engine, PlainImage& img, int failAt)
+// Renders through the band kit on the given engine allocator; answers the
+// error code (0: done, -2: a std::bad_alloc).
+inline int renderWithAllocator(Pinsel::FilterBuff& engine, PlainImage& img, RawAllocator allocator)
 {
     resetAllocatorForTest();
-    render_endings::allocations = 0;
-    render_endings::failAt = failAt;
-    const RawAllocator previous = setRawAllocator({render_endings::countingAlloc, render_endings::countingRealloc});
+    const RawAllocator previous = setRawAllocator(allocator);
     int code = 0;
     try {
         BandRun run;
@@ -53,6 +51,15 @@ inline int renderFailingAt(Pinsel::FilterBuff& engine, PlainImage& img, int fail
     setRawAllocator(previous);
     resetAllocatorForTest();
     return code;
+}
+
+// Renders through the band kit with allocations failing from the
+// failAt-th on; answers the error code as renderWithAllocator does.
+inline int renderFailingAt(Pinsel::FilterBuff& engine, PlainImage& img, int failAt)
+{
+    render_endings::allocations = 0;
+    render_endings::failAt = failAt;
+    return renderWithAllocator(engine, img, {render_endings::countingAlloc, render_endings::countingRealloc});
 }
 
 // Every allocation of a render fails in turn, up to the first render that

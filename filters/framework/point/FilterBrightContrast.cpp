@@ -1,30 +1,8 @@
 #include "filters/framework/point/FilterBrightContrast.h"
 
-#include <memory>
-
-#include "engine/bitmap/NodeMarkers.h"
-#include "engine/tiles/ARCBase.h"
 #include "filters/framework/point/PointRules.h"
 
 namespace QV {
-
-Pinsel::FilterBrightContrast* Pinsel::FilterBrightContrast::read(ARCBase& body)
-{
-    std::unique_ptr<FilterBrightContrast> f(new FilterBrightContrast());
-    f->brightness = readI32(body);
-    f->contrast = readI32(body);
-    f->brightness = f->brightness < -256 ? -256 : f->brightness > 256 ? 256 : f->brightness;
-    f->contrast = f->contrast < -256 ? -256 : f->contrast > 256 ? 256 : f->contrast;
-    readEndMarker(body);
-    return f.release();
-}
-
-void Pinsel::FilterBrightContrast::writeFields(ARCBase& ar)
-{
-    writeI32(ar, brightness);
-    writeI32(ar, contrast);
-    writeEndMarker(ar);
-}
 
 const char* Pinsel::FilterBrightContrast::displayName() const
 {

@@ -1,34 +1,8 @@
 #include "filters/framework/point/FilterColorBrance.h"
 
-#include <memory>
-
-#include "engine/bitmap/NodeMarkers.h"
-#include "engine/tiles/ARCBase.h"
 #include "filters/framework/point/PointRules.h"
 
 namespace QV {
-
-
-Pinsel::FilterColorBrance* Pinsel::FilterColorBrance::read(ARCBase& body)
-{
-    std::unique_ptr<FilterColorBrance> f(new FilterColorBrance());
-    f->curve = readI32(body);
-    f->saturation = readI32(body);
-    f->brightness = readI32(body);
-    f->curve = f->curve < -65536 ? -65536 : f->curve > 65536 ? 65536 : f->curve;
-    f->saturation = f->saturation < -65536 ? -65536 : f->saturation > 65536 ? 65536 : f->saturation;
-    f->brightness = f->brightness < -65536 ? -65536 : f->brightness > 65536 ? 65536 : f->brightness;
-    readEndMarker(body);
-    return f.release();
-}
-
-void Pinsel::FilterColorBrance::writeFields(ARCBase& ar)
-{
-    writeI32(ar, curve);
-    writeI32(ar, saturation);
-    writeI32(ar, brightness);
-    writeEndMarker(ar);
-}
 
 const char* Pinsel::FilterColorBrance::displayName() const
 {
@@ -39,8 +13,6 @@ int Pinsel::FilterColorBrance::processPixels(Pinsel*, int, int, int byteCount, c
                                   uint16_t* const* channels, uint16_t* mask, uint16_t* coverage)
 {
     const int n = byteCount / 2;
-    (void)mask;
-    (void)coverage;
     const int64_t S = saturation, Bv = brightness, C = curve;
     for (int i = 0; i < n; ++i) {
         if (!pairCovered(coverage, mask, i, n))

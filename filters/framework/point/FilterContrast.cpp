@@ -1,27 +1,8 @@
 #include "filters/framework/point/FilterContrast.h"
 
-#include <memory>
-
-#include "engine/bitmap/NodeMarkers.h"
-#include "engine/tiles/ARCBase.h"
 #include "filters/framework/point/PointRules.h"
 
 namespace QV {
-
-Pinsel::FilterContrast* Pinsel::FilterContrast::read(ARCBase& body)
-{
-    std::unique_ptr<FilterContrast> f(new FilterContrast());
-    f->amount = readI32(body);
-    f->amount = f->amount < -256 ? -256 : f->amount > 4096 ? 4096 : f->amount;
-    readEndMarker(body);
-    return f.release();
-}
-
-void Pinsel::FilterContrast::writeFields(ARCBase& ar)
-{
-    writeI32(ar, amount);
-    writeEndMarker(ar);
-}
 
 const char* Pinsel::FilterContrast::displayName() const
 {

@@ -1,25 +1,6 @@
 #include "filters/framework/point/FilterDigit.h"
 
-#include <memory>
-
-#include "engine/bitmap/NodeMarkers.h"
-#include "engine/tiles/ARCBase.h"
-
 namespace QV {
-
-Pinsel::FilterDigit* Pinsel::FilterDigit::read(ARCBase& body)
-{
-    std::unique_ptr<FilterDigit> f(new FilterDigit());
-    f->levels = readI32(body);
-    readEndMarker(body);
-    return f.release();
-}
-
-void Pinsel::FilterDigit::writeFields(ARCBase& ar)
-{
-    writeI32(ar, levels);
-    writeEndMarker(ar);
-}
 
 const char* Pinsel::FilterDigit::displayName() const
 {

@@ -1,26 +1,26 @@
 #pragma once
 // Two or four levels.
+#include <array>
 #include <cstdint>
 
-#include "filters/framework/FilterDot.h"
+#include "filters/framework/point/FilterDotRecord.h"
 
 namespace QV {
 
-class ARCBase;
-
-class Pinsel::FilterDigit : public Pinsel::FilterDot {
+class Pinsel::FilterDigit : public FilterDotRecord<Pinsel::FilterDigit> {
 public:
-    FilterDigit() = default;
-    // Reads the class's fields from a record body.
-    static FilterDigit* read(ARCBase& body);
-
     int processPixels(Pinsel* engine, int width, int height, int byteCount, const Point& origin, int channelCount,
                       uint16_t* const* channels, uint16_t* mask, uint16_t* coverage) override;
-    void writeFields(ARCBase& archive) override;
     const char* displayName() const override;
     const char* className() const override { return "FilterDigit"; }
 
     int32_t levels = 2;
+
+    // The record: the levels, as read.
+    static constexpr std::array<Field, 1> fields()
+    {
+        return {{{&FilterDigit::levels, INT32_MIN, INT32_MAX}}};
+    }
 };
 
 } // namespace QV

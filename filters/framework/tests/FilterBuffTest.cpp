@@ -114,19 +114,24 @@ struct Reference {
         const int pad = 128;
         const int stride = OW + 2 * pad, rowsAll = OH + 2 * pad;
         const int channels = T->channelCount();
-        for (int pass = 0; pass < passes; ++pass) {
-            std::vector<std::vector<uint16_t>> src(channels, std::vector<uint16_t>(static_cast<size_t>(stride) * rowsAll, 0));
-            std::vector<uint16_t> cov(static_cast<size_t>(stride) * rowsAll, 0);
+        // Every oriented pixel that lands on the target, with its place in
+        // the padded buffers.
+        auto eachOnTarget = [&](auto f) {
             for (int v = 0; v < OH; ++v)
                 for (int u = 0; u < OW; ++u) {
                     const Point p = toTarget(orientation, Hp, u, v);
-                    if (p.x >= W || p.y >= H)
-                        continue;
-                    const size_t at = static_cast<size_t>(v + pad) * stride + u + pad;
-                    for (int c = 0; c < channels; ++c)
-                        src[c][at] = T->channel(c)->valueAt(p);
-                    cov[at] = coverage[static_cast<size_t>(p.y) * W + p.x];
+                    if (p.x < W && p.y < H)
+                        f(p, static_cast<size_t>(v + pad) * stride + u + pad);
                 }
+        };
+        for (int pass = 0; pass < passes; ++pass) {
+            std::vector<std::vector<uint16_t>> src(channels, std::vector<uint16_t>(static_cast<size_t>(stride) * rowsAll, 0));
+            std::vector<uint16_t> cov(static_cast<size_t>(stride) * rowsAll, 0);
+            eachOnTarget([&](const Point& p, size_t at) {
+                for (int c = 0; c < channels; ++c)
+                    src[c][at] = T->channel(c)->valueAt(p);
+                cov[at] = coverage[static_cast<size_t>(p.y) * W + p.x];
+            });
             std::vector<std::vector<uint16_t>> dst = src;
             // The run's rows and columns: the target's rectangle, oriented.
             int u0 = OW, u1 = -1, v0 = OH, v1 = -1;
@@ -161,17 +166,12 @@ struct Reference {
                 }
                 e.rows(R, stride, u1 - u0 + 1, Point(u0, y), channels, s.data(), d.data());
             }
-            for (int v = 0; v < OH; ++v)
-                for (int u = 0; u < OW; ++u) {
-                    const Point p = toTarget(orientation, Hp, u, v);
-                    if (p.x >= W || p.y >= H)
-                        continue;
-                    const size_t at = static_cast<size_t>(v + pad) * stride + u + pad;
-                    for (int c = 0; c < channels; ++c) {
-                        const uint16_t old = T->channel(c)->valueAt(p);
-                        T->channel(c)->setValueAt(p, lerp16(old, dst[c][at], cov[at]), false);
-                    }
+            eachOnTarget([&](const Point& p, size_t at) {
+                for (int c = 0; c < channels; ++c) {
+                    const uint16_t old = T->channel(c)->valueAt(p);
+                    T->channel(c)->setValueAt(p, lerp16(old, dst[c][at], cov[at]), false);
                 }
+            });
         }
     }
 };

@@ -102,17 +102,13 @@ inline void againstReference(Make make, Reference reference)
         PlainImage expected = base;
         // The work area is the rectangle, cut to the layer's opaque content
         // for an engine that allows it.
-        int cl = c.w, ct = c.h, cr = -1, cb = -1;
+        int cl = 0, ct = 0, cr = c.w - 1, cb = c.h - 1;
         std::unique_ptr<Pinsel::FilterBuff> probe(make());
         const bool cut = probe->usesMask();
         // The content grows by the engine's margins, as the driver grows it.
         int mt = 0, mb = 0, ml = 0, mr = 0, lines = 1, kind = 1;
         probe->margins(mt, mb, ml, mr, lines, kind);
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x)
-                if (!cut || base.opacity[size_t(y) * c.w + x])
-                    cl = std::min(cl, x), cr = std::max(cr, x), ct = std::min(ct, y), cb = std::max(cb, y);
-        if (cut && cr >= 0)
+        if (cut && base.opaqueBounds(cl, ct, cr, cb))
             cl -= ml, cr += mr, ct -= mt, cb += mb;
         if (cr >= 0 && std::max(l, cl) <= std::min(r, cr) && std::max(t, ct) <= std::min(b, cb))
             reference(expected, std::max(l, cl), std::max(t, ct), std::min(r, cr), std::min(b, cb));

@@ -17,6 +17,7 @@
 #include "filters/engines/testing/BandDriver.h"
 #include "filters/engines/testing/FrameworkRun.h"
 #include "filters/engines/testing/PlainImage.h"
+#include "filters/engines/testing/RenderEndings.h"
 
 namespace QV::kaleidoscope_test {
 namespace {
@@ -159,18 +160,7 @@ TEST(FilterKaleidoscope, OutOfMemoryAtTheBufferLeavesTheLayer)
     img.fillRandom(9, false);
     const PlainImage before = img;
     FilterKaleidoscopeWithData e(4, 0, 0);
-    resetAllocatorForTest();
-    const RawAllocator old = setRawAllocator({failAlloc, failRealloc});
-    int code = 0;
-    try {
-        BandRun run;
-        runBands(e, img, run);
-    } catch (const Err& err) {
-        code = err.code();
-    }
-    setRawAllocator(old);
-    resetAllocatorForTest();
-    EXPECT_EQ(code, 100001);
+    EXPECT_EQ(testkit::renderWithAllocator(e, img, {failAlloc, failRealloc}), 100001);
     EXPECT_TRUE(img == before);
 }
 

@@ -101,18 +101,6 @@ PlainImage imageFor(const Case& c, int& l, int& t, int& r, int& b)
     return img;
 }
 
-// The rectangle cut to the opaque content, as the framework cuts it.
-bool workArea(const PlainImage& img, int& l, int& t, int& r, int& b)
-{
-    int cl = img.width, ct = img.height, cr = -1, cb = -1;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (img.opacity[size_t(y) * img.width + x])
-                cl = std::min(cl, x), cr = std::max(cr, x), ct = std::min(ct, y), cb = std::max(cb, y);
-    l = std::max(l, cl), t = std::max(t, ct), r = std::min(r, cr), b = std::min(b, cb);
-    return l <= r && t <= b;
-}
-
 template <class Make, class Reference>
 void againstReference(Make make, Reference reference)
 {
@@ -121,7 +109,7 @@ void againstReference(Make make, Reference reference)
         const PlainImage base = imageFor(c, l, t, r, b);
         int wl = l, wt = t, wr = r, wb = b;
         PlainImage expected = base;
-        if (workArea(base, wl, wt, wr, wb))
+        if (base.cutToOpaque(wl, wt, wr, wb))
             reference(expected, wl, wt, wr, wb, c);
         for (uint16_t poison : {uint16_t(0), uint16_t(0xFFFF)}) {
             PlainImage got = base;

@@ -21,6 +21,7 @@
 #include "filters/engines/testing/BandDriver.h"
 #include "filters/engines/testing/FrameworkRun.h"
 #include "filters/engines/testing/PlainImage.h"
+#include "filters/engines/testing/RenderEndings.h"
 
 namespace QV::wind_shadow_test {
 namespace {
@@ -493,19 +494,8 @@ TEST(LightAndShadowEngine, OutOfMemoryForTheMapEndsTheRenderCleanly)
     const size_t mapBytes = size_t((45 - 1 + 68) / 4 * 4) * 96;
     auto engine = std::make_unique<FilterLightAndShadowWithData>(4, 1, 60);
     PlainImage img = base;
-    resetAllocatorForTest();
     gRefusedSize = mapBytes;
-    const RawAllocator previous = setRawAllocator({refusingAlloc, refusingRealloc});
-    int code = 0;
-    try {
-        BandRun run;
-        runBands(*engine, img, run);
-    } catch (const Err& e) {
-        code = e.code();
-    }
-    setRawAllocator(previous);
-    resetAllocatorForTest();
-    EXPECT_EQ(code, 100001);
+    EXPECT_EQ(testkit::renderWithAllocator(*engine, img, {refusingAlloc, refusingRealloc}), 100001);
     EXPECT_TRUE(img == base);
     BandRun again;
     runBands(*engine, img, again);

@@ -273,13 +273,9 @@ PlainImage geometryReference(const PlainImage& in, const Area& area, const GeoCa
     // The area, narrowed to the opaque content grown by the margins.
     int l = area.r < area.l ? 0 : area.l, t = area.r < area.l ? 0 : area.t;
     int r = area.r < area.l ? in.width - 1 : area.r, b = area.r < area.l ? in.height - 1 : area.b;
-    int cl = in.width, ct = in.height, cr = -1, cb = -1;
-    for (int y = 0; y < in.height; ++y)
-        for (int x = 0; x < in.width; ++x)
-            if (in.opacity[size_t(y) * in.width + x])
-                cl = std::min(cl, x), cr = std::max(cr, x), ct = std::min(ct, y), cb = std::max(cb, y);
+    int cl, ct, cr, cb;
     PlainImage out = in;
-    if (cr < 0)
+    if (!in.opaqueBounds(cl, ct, cr, cb))
         return out;
     l = std::max(l, cl - size), r = std::min(r, cr + size), t = std::max(t, ct - size), b = std::min(b, cb + 2 * size);
     if (l > r || t > b)
@@ -356,6 +352,40 @@ PlainImage geometryReference(const PlainImage& in, const Area& area, const GeoCa
             out.opacity[q] = cv.m[p];
         }
     return out;
+}
+
+// Three colour planes and a coverage plane of S x S samples, all v, and a
+// target whose origin lies o samples in from their corner, limited to them.
+struct SquarePlanes {
+    SquarePlanes(int S, uint16_t v, int o)
+    {
+        for (auto& p : planes)
+            p.assign(size_t(S) * S, v);
+        cov.assign(size_t(S) * S, v);
+        for (int c = 0; c < 3; ++c)
+            colour[c] = planes[c].data() + S * o + o;
+        t.stride = S;
+        t.colour = colour;
+        t.coverage = cov.data() + S * o + o;
+        t.minX = t.minY = -o;
+        t.maxX = t.maxY = S - 1 - o;
+    }
+    SquarePlanes(const SquarePlanes&) = delete;
+    SquarePlanes& operator=(const SquarePlanes&) = delete;
+
+    std::vector<uint16_t> planes[3], cov;
+    uint16_t* colour[3];
+    Geometry3DTarget t;
+};
+
+// A cell lit head-on by white light, of a white material.
+Geometry3DCell headOnCell()
+{
+    Geometry3DCell c;
+    c.light = Vector3(0, 0, 1);
+    c.material[0] = c.material[1] = c.material[2] = 1;
+    c.lightColour[0] = c.lightColour[1] = c.lightColour[2] = 1;
+    return c;
 }
 
 class Geometry3DEngine : public ::testing::Test {
@@ -503,24 +533,13 @@ TEST_F(Geometry3DEngine, LastScanlineAndCoverage)
 {
     // A small triangle drawn many times: coverage saturates at 0xFFFF, the
     // last scanline's left end gets a tenth and no right end.
-    std::vector<uint16_t> planes[3], cov;
     const int S = 40;
-    for (auto& p : planes)
-        p.assign(S * S, 0);
-    cov.assign(S * S, 0);
-    uint16_t* colour[3] = {planes[0].data() + S * 10 + 10, planes[1].data() + S * 10 + 10, planes[2].data() + S * 10 + 10};
-    Geometry3DTarget t;
-    t.stride = S;
-    t.colour = colour;
-    t.coverage = cov.data() + S * 10 + 10;
-    t.minX = t.minY = -10;
-    t.maxX = t.maxY = 29;
-    Geometry3DCell c;
+    SquarePlanes p(S, 0, 10);
+    const Geometry3DTarget& t = p.t;
+    const std::vector<uint16_t>& cov = p.cov;
+    Geometry3DCell c = headOnCell();
     c.size = 10;
     c.h = c.w = 20;
-    c.light = Vector3(0, 0, 1);
-    c.material[0] = c.material[1] = c.material[2] = 1;
-    c.lightColour[0] = c.lightColour[1] = c.lightColour[2] = 1;
     Geometry3D::Face f;
     f.corners = 3;
     const int pts[4][2] = {{2, 2}, {12, 8}, {2, 8}, {2, 2}};
@@ -537,19 +556,12 @@ TEST_F(Geometry3DEngine, LastScanlineAndCoverage)
 
 TEST_F(Geometry3DEngine, SphereRimWeighsATenThousandth)
 {
-    std::vector<uint16_t> planes[3], cov;
     const int S = 8;
-    for (auto& p : planes)
-        p.assign(S * S, 1000);
-    cov.assign(S * S, 1000);
-    uint16_t* colour[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
-    Geometry3DTarget t{S, colour, cov.data(), 0, S - 1, 0, S - 1};
-    Geometry3DCell c;
+    SquarePlanes p(S, 1000, 0);
+    const std::vector<uint16_t>& cov = p.cov;
+    Geometry3DCell c = headOnCell();
     c.size = c.t = 8;
-    c.light = Vector3(0, 0, 1);
-    c.material[0] = c.material[1] = c.material[2] = 1;
-    c.lightColour[0] = c.lightColour[1] = c.lightColour[2] = 1;
-    Geometry3D::drawSphere(c, t);
+    Geometry3D::drawSphere(c, p.t);
     EXPECT_EQ(cov[size_t(3 * S + 3)], 0xFFFF) << "inside";
     // The corner lies outside the circle: untouched or a weight of 0.0001.
     EXPECT_LE(cov[0], 1007);

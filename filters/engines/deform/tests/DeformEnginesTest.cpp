@@ -93,6 +93,21 @@ protected:
         return true;
     }
 
+    // check with a new engine of type E that setUp configures.
+    template <class E, class SetUp>
+    void checkEngine(const std::string& what, const SetUp& setUp,
+                     const std::function<Image(const Image&, const Box&)>& reference, int tolerance = 0)
+    {
+        check(
+            what,
+            [&] {
+                auto* e = new E;
+                setUp(*e);
+                return e;
+            },
+            reference, tolerance);
+    }
+
     void check(const std::string& what, const std::function<Pinsel::Filter*()>& make,
                const std::function<Image(const Image&, const Box&)>& reference, int tolerance = 0)
     {
@@ -125,15 +140,12 @@ TEST_F(Deform, SpherizeEveryShapeAndStrength)
 {
     for (int shape : {0, 1, 2})
         for (int strength : {100, -100, 37, -64, 1, -1, 0, 250, -999}) {
-            check("spherize " + std::to_string(shape) + " " + std::to_string(strength),
-                  [&] {
-                      auto* f = new FilterSpherizeWithData;
-                      f->setParams(shape, strength);
-                      return f;
-                  },
-                  [&](const Image& in, const Box& b) {
-                      return spherizeRef(in, b, shape, std::clamp(strength, -100, 100));
-                  });
+            checkEngine<FilterSpherizeWithData>(
+                "spherize " + std::to_string(shape) + " " + std::to_string(strength),
+                [&](FilterSpherizeWithData& f) { f.setParams(shape, strength); },
+                [&](const Image& in, const Box& b) {
+                    return spherizeRef(in, b, shape, std::clamp(strength, -100, 100));
+                });
         }
 }
 
@@ -145,51 +157,39 @@ TEST_F(Deform, RippleInsideOnlyAndEverywhere)
     };
     for (const Case& c : {Case{10, 25, 0, true}, Case{1, 1, 0, true}, Case{30, 100, 0, true}, Case{0, 0, 90, true},
                           Case{50, 500, 45, false}, Case{3, 12, -30, false}})
-        check("ripple " + std::to_string(c.waves) + " " + std::to_string(c.amp),
-              [&] {
-                  auto* f = new FilterRippleWithData;
-                  f->setParams(c.waves, c.amp, c.phase, c.inside);
-                  return f;
-              },
-              [&](const Image& in, const Box& b) {
-                  return rippleRef(in, b, std::clamp(c.waves, 1, 30), std::clamp(c.amp, 1, 100), c.phase, c.inside);
-              });
+        checkEngine<FilterRippleWithData>(
+            "ripple " + std::to_string(c.waves) + " " + std::to_string(c.amp),
+            [&](FilterRippleWithData& f) { f.setParams(c.waves, c.amp, c.phase, c.inside); },
+            [&](const Image& in, const Box& b) {
+                return rippleRef(in, b, std::clamp(c.waves, 1, 30), std::clamp(c.amp, 1, 100), c.phase, c.inside);
+            });
 }
 
 TEST_F(Deform, QuarterRippleEveryCorner)
 {
     for (int corner : {0, 1, 2, 3})
         for (int amp : {32, 0, -40, 1000})
-            check("quarter ripple " + std::to_string(corner) + " " + std::to_string(amp),
-                  [&] {
-                      auto* f = new FilterRippleQuarterWithData;
-                      f->setParams(16, amp, 0, corner);
-                      return f;
-                  },
-                  [&](const Image& in, const Box& b) { return quarterRippleRef(in, b, 16, amp, 0, corner); });
+            checkEngine<FilterRippleQuarterWithData>(
+                "quarter ripple " + std::to_string(corner) + " " + std::to_string(amp),
+                [&](FilterRippleQuarterWithData& f) { f.setParams(16, amp, 0, corner); },
+                [&](const Image& in, const Box& b) { return quarterRippleRef(in, b, 16, amp, 0, corner); });
 }
 
 TEST_F(Deform, ZigzagAndEddy)
 {
     for (int angle : {45, 0, -360, 360, 1000})
         for (int waves : {8, 1, 100, 0, 200})
-            check("zigzag " + std::to_string(angle) + " " + std::to_string(waves),
-                  [&] {
-                      auto* f = new FilterZigzagWithData;
-                      f->setParams(angle, waves);
-                      return f;
-                  },
-                  [&](const Image& in, const Box& b) {
-                      return rotateRef(in, b, std::clamp(angle, -360, 360), std::clamp(waves, 1, 100), false);
-                  });
+            checkEngine<FilterZigzagWithData>(
+                "zigzag " + std::to_string(angle) + " " + std::to_string(waves),
+                [&](FilterZigzagWithData& f) { f.setParams(angle, waves); },
+                [&](const Image& in, const Box& b) {
+                    return rotateRef(in, b, std::clamp(angle, -360, 360), std::clamp(waves, 1, 100), false);
+                });
     for (int angle : {360, 0, -3600, 3600, 9999, 77})
-        check("eddy " + std::to_string(angle),
-              [&] {
-                  auto* f = new FilterEddyWithData;
-                  f->setAngle(angle);
-                  return f;
-              },
-              [&](const Image& in, const Box& b) { return rotateRef(in, b, std::clamp(angle, -3600, 3600), 0, true); });
+        checkEngine<FilterEddyWithData>(
+            "eddy " + std::to_string(angle),
+            [&](FilterEddyWithData& f) { f.setAngle(angle); },
+            [&](const Image& in, const Box& b) { return rotateRef(in, b, std::clamp(angle, -3600, 3600), 0, true); });
 }
 
 TEST_F(Deform, PipeEveryDirectionWallAndSign)
@@ -204,16 +204,15 @@ TEST_F(Deform, PipeEveryDirectionWallAndSign)
             for (auto [vp, curv] : {std::pair{100, 100}, {-100, -100}, {0, 0}, {40, -70}, {-30, 55}, {0, 100}})
                 cases.push_back({dir, vp, curv, wall});
     for (const Case& c : cases)
-        check("pipe " + std::to_string(c.dir) + " " + std::to_string(c.vp) + " " + std::to_string(c.curv),
-              [&] {
-                  auto* f = new FilterPipeWithData;
-                  f->direction = c.dir;
-                  f->viewpoint = c.vp;
-                  f->curvature = c.curv;
-                  f->wall = c.wall;
-                  return f;
-              },
-              [&](const Image& in, const Box& b) { return pipeRef(in, b, c.dir, c.vp, c.curv, c.wall); });
+        checkEngine<FilterPipeWithData>(
+            "pipe " + std::to_string(c.dir) + " " + std::to_string(c.vp) + " " + std::to_string(c.curv),
+            [&](FilterPipeWithData& f) {
+                f.direction = c.dir;
+                f.viewpoint = c.vp;
+                f.curvature = c.curv;
+                f.wall = c.wall;
+            },
+            [&](const Image& in, const Box& b) { return pipeRef(in, b, c.dir, c.vp, c.curv, c.wall); });
 }
 
 TEST_F(Deform, RasterEveryBackgroundAndWave)
@@ -226,28 +225,26 @@ TEST_F(Deform, RasterEveryBackgroundAndWave)
     cases.push_back({10, 100, 10, 100, 3, 1, {}, {}});
     cases.push_back({3, 100, 7, 100, 3, 2, {}, {}});
     for (const RasterSet& p : cases)
-        check("raster mode " + std::to_string(p.mode) + " flags " + std::to_string(p.flags),
-              [&] {
-                  auto* f = new FilterRasterWithData;
-                  f->setParams(p.vCount, p.vWidth, p.hCount, p.hWidth, p.flags, p.mode,
-                               Color16(p.drawing[0], p.drawing[1], p.drawing[2], 0xFFFF),
-                               Color16(p.background[0], p.background[1], p.background[2], 0xFFFF));
-                  return f;
-              },
-              [&](const Image& in, const Box& b) { return rasterRef(in, b, p); });
+        checkEngine<FilterRasterWithData>(
+            "raster mode " + std::to_string(p.mode) + " flags " + std::to_string(p.flags),
+            [&](FilterRasterWithData& f) {
+                f.setParams(p.vCount, p.vWidth, p.hCount, p.hWidth, p.flags, p.mode,
+                            Color16(p.drawing[0], p.drawing[1], p.drawing[2], 0xFFFF),
+                            Color16(p.background[0], p.background[1], p.background[2], 0xFFFF));
+            },
+            [&](const Image& in, const Box& b) { return rasterRef(in, b, p); });
 }
 
 TEST_F(Deform, ShakeOverSizesAndRates)
 {
     for (auto [a, f] : {std::pair{16.0, 8.0}, {1.0, 0.2}, {50.0, 20.0}, {7.0, 3.4}})
-        check("shake " + std::to_string(a),
-              [&] {
-                  auto* e = new FilterShakeWithData;
-                  e->amplitude = a;
-                  e->frequency = f;
-                  return e;
-              },
-              [&](const Image& in, const Box& b) { return shakeRef(in, b, a, f); });
+        checkEngine<FilterShakeWithData>(
+            "shake " + std::to_string(a),
+            [&](FilterShakeWithData& e) {
+                e.amplitude = a;
+                e.frequency = f;
+            },
+            [&](const Image& in, const Box& b) { return shakeRef(in, b, a, f); });
 }
 
 TEST_F(Deform, GlassEveryType)
@@ -262,18 +259,17 @@ TEST_F(Deform, GlassEveryType)
         {6, 0, 1, 50, 0, 0},    {7, 0, 71, 10, 0, 0},   {7, 0, 1, 100, 0, 0},   {8, 0, 5, 10, 0, 0},
         {8, 0, 36, 50, 0, 0},   {9, 30, 0, 0, 0, 0},    {-1, 30, 0, 0, 0, 0}};
     for (const GlassSet& g : cases)
-        check("glass " + std::to_string(g.type) + " size " + std::to_string(g.size),
-              [&] {
-                  auto* f = new FilterGlassWithData;
-                  f->type = g.type;
-                  f->size = g.size;
-                  f->first = g.first;
-                  f->second = g.second;
-                  f->third = g.third;
-                  f->fourth = g.fourth;
-                  return f;
-              },
-              [&](const Image& in, const Box& b) { return glassRef(in, b, g); });
+        checkEngine<FilterGlassWithData>(
+            "glass " + std::to_string(g.type) + " size " + std::to_string(g.size),
+            [&](FilterGlassWithData& f) {
+                f.type = g.type;
+                f.size = g.size;
+                f.first = g.first;
+                f.second = g.second;
+                f.third = g.third;
+                f.fourth = g.fourth;
+            },
+            [&](const Image& in, const Box& b) { return glassRef(in, b, g); });
 }
 
 TEST(GlassPattern, WorkedPoints)

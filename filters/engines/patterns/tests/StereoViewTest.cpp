@@ -46,13 +46,7 @@ bool workBox(const PlainImage& in, const Area& a, int& l, int& t, int& r, int& b
 {
     l = a.r >= a.l ? a.l : 0, t = a.r >= a.l ? a.t : 0;
     r = a.r >= a.l ? a.r : in.width - 1, b = a.r >= a.l ? a.b : in.height - 1;
-    int cl = in.width, ct = in.height, cr = -1, cb = -1;
-    for (int y = 0; y < in.height; ++y)
-        for (int x = 0; x < in.width; ++x)
-            if (in.opacity[size_t(y) * in.width + x])
-                cl = std::min(cl, x), cr = std::max(cr, x), ct = std::min(ct, y), cb = std::max(cb, y);
-    l = std::max(l, cl), t = std::max(t, ct), r = std::min(r, cr), b = std::min(b, cb);
-    return l <= r && t <= b;
+    return in.cutToOpaque(l, t, r, b);
 }
 
 PlainImage plainStereo(const PlainImage& in, const Area& area, const Args& a)
