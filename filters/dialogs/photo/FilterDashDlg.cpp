@@ -103,11 +103,7 @@ void FilterDashDlg::PaintDial(HDC dc, int side)
         for (size_t i = 1; i < line.size(); ++i)
             ::LineTo(dc, line[i].x, line[i].y);
     }
-    ::SelectObject(dc, dial.shadowPen);
-    ::MoveToEx(dc, 0, 0, nullptr);
-    ::LineTo(dc, side, 0);
-    ::MoveToEx(dc, 0, 0, nullptr);
-    ::LineTo(dc, 0, side);
+    dial.drawShadowEdges(dc, side);
     ::SelectObject(dc, oldPen);
     ::SelectObject(dc, oldBrush);
 }
