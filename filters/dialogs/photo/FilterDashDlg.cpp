@@ -50,23 +50,16 @@ void FilterDashDlg::SetAngleRange()
     pairs[0].init(*this, angleSlider);
 }
 
-void FilterDashDlg::OnRadial()
-{
-    if (current().shape != 1)
-        return;
-    current().shape = 0;
-    current().angle = 0;
-    SetAngleRange();
-    DrawDial();
-    UpdatePreview();
-}
+void FilterDashDlg::OnRadial() { switchMode(1, 0, 0); }
 
-void FilterDashDlg::OnCircular()
+void FilterDashDlg::OnCircular() { switchMode(0, 1, 45); }
+
+void FilterDashDlg::switchMode(int32_t from, int32_t to, int32_t angle)
 {
-    if (current().shape != 0)
+    if (current().shape != from)
         return;
-    current().shape = 1;
-    current().angle = 45;
+    current().shape = to;
+    current().angle = angle;
     SetAngleRange();
     DrawDial();
     UpdatePreview();
