@@ -79,7 +79,7 @@ void expectTakenOnlyAsItIs(const Bytes& b, int32_t otherTag, bool (*read)(const 
 // The default's block is taken; one byte short, one byte long, a null
 // block and another tag are refused.
 template <class Record>
-void expectRefusedShapes()
+void expectRefusedShapesOf()
 {
     Bytes good = blockOf(Record::defaults());
     Record r;
@@ -91,6 +91,12 @@ void expectRefusedShapes()
     EXPECT_FALSE(RecordBlock::fromBlock(nullptr, int(good.size()), r));
     good[0] ^= 1;
     EXPECT_FALSE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
+}
+
+template <class... Records>
+void expectRefusedShapes()
+{
+    (expectRefusedShapesOf<Records>(), ...);
 }
 
 } // namespace QV::RecordBytes
