@@ -82,16 +82,8 @@ void FilterLensFlareDlg::OnLButtonDown(UINT, CPoint p)
     TrackDial(POINT{p.x, p.y});
 }
 
-void FilterLensFlareDlg::OnMouseMove(UINT flags, CPoint p)
+void FilterLensFlareDlg::endDrag()
 {
-    if (!dial.dragging)
-        return;
-    if (flags & MK_LBUTTON) {
-        TrackDial(POINT{p.x, p.y});
-        UpdateControls();
-        return;
-    }
-    // Let go outside the dialog: the drag ends here.
     dial.dragging = preview.dragging = false;
     lastPreviewed().tag = 0;
     UpdateControls();
