@@ -80,3 +80,12 @@ POINT FilterDialFrame::centre() const
 {
     return POINT{(frame_.left + frame_.right) / 2, (frame_.top + frame_.bottom) / 2};
 }
+
+void FilterDialFrame::drawShadowEdges(HDC dc, int side) const
+{
+    ::SelectObject(dc, shadowPen);
+    ::MoveToEx(dc, 0, 0, nullptr);
+    ::LineTo(dc, side, 0);
+    ::MoveToEx(dc, 0, 0, nullptr);
+    ::LineTo(dc, 0, side);
+}

@@ -23,6 +23,9 @@ public:
     // Paints the face into the bitmap (or directly) and shows it.
     void paint(HDC target, const std::function<void(HDC dc, int d)>& face);
     void redraw(const std::function<void(HDC dc, int d)>& face);
+    // The picture's sunken top and left edges, in the shadow pen (left
+    // selected).
+    void drawShadowEdges(HDC dc, int side) const;
     // On the frame's rectangle, edges included.
     bool hit(POINT p) const;
     // The centre of the frame's rectangle.

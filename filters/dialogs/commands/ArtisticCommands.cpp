@@ -14,18 +14,9 @@ CFilterBase* makeKaleidoscopeCommand()
 
 void registerArtisticCommands()
 {
-    registerFilterCommandOf<CFilterEmboss, EmbossCommandTraits>();
-    registerFilterCommandOf<CFilterDiffusion, DiffusionCommandTraits>();
-    registerFilterCommandOf<CFilterOilpicture, OilpictureCommandTraits>();
-    registerFilterCommandOf<CFilterScratch, ScratchCommandTraits>();
-    registerFilterCommandOf<CFilterByLine, ByLineCommandTraits>();
-    registerFilterCommandOf<CFilterBumpy, BumpyCommandTraits>();
-    registerFilterCommandOf<CFilterWoodcut, WoodcutCommandTraits>();
-    registerFilterCommandOf<CFilterWind, WindCommandTraits>();
-    registerFilterCommandOf<CFilterThorn, ThornCommandTraits>();
-    registerFilterCommandOf<CFilterWrinkles, WrinklesCommandTraits>();
-    registerFilterCommandOf<CFilterLightAndShadow, LightAndShadowCommandTraits>();
-    registerFilterCommandOf<CFilterLineGradation, LineGradationCommandTraits>();
+    registerFilterCommandsOf<CFilterEmboss, CFilterDiffusion, CFilterOilpicture, CFilterScratch, CFilterByLine,
+                             CFilterBumpy, CFilterWoodcut, CFilterWind, CFilterThorn, CFilterWrinkles,
+                             CFilterLightAndShadow, CFilterLineGradation>();
     FilterCommandEntry kaleidoscope;
     kaleidoscope.commandId = KaleidoscopeCommandTraits::kCommandId;
     kaleidoscope.macroKind = KaleidoscopeCommandTraits::kMacroKind;

@@ -18,28 +18,24 @@
 #include "filters/dialogs/model/LightingEngineFactory.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 
+// The stroke and relief filters' engines come from one factory.
+template <int CommandId, int MacroKind, class Record>
+using StrokeReliefCommandTraits =
+    FilterCommandTraits<CommandId, MacroKind, Record, QV::StrokeReliefEngineFactory::engineFor>;
+
 using EmbossCommandTraits =
     FilterCommandTraits<34145, 528, QV::FilterEmbossParam, QV::ArtisticEngineFactory::engineFor>;
 using DiffusionCommandTraits =
     FilterCommandTraits<34146, 529, QV::FilterDiffusionParam, QV::ArtisticEngineFactory::engineFor>;
-using OilpictureCommandTraits =
-    FilterCommandTraits<34148, 541, QV::FilterOilpictureParam, QV::StrokeReliefEngineFactory::engineFor>;
-using ScratchCommandTraits =
-    FilterCommandTraits<34150, 531, QV::FilterScratchParam, QV::StrokeReliefEngineFactory::engineFor>;
-using ByLineCommandTraits =
-    FilterCommandTraits<34151, 532, QV::FilterByLineParam, QV::StrokeReliefEngineFactory::engineFor>;
-using BumpyCommandTraits =
-    FilterCommandTraits<34936, 543, QV::FilterBumpyParam, QV::StrokeReliefEngineFactory::engineFor>;
-using WoodcutCommandTraits =
-    FilterCommandTraits<34950, 542, QV::FilterWoodcutParam, QV::StrokeReliefEngineFactory::engineFor>;
-using WindCommandTraits =
-    FilterCommandTraits<34147, 530, QV::FilterWindParam, QV::StrokeReliefEngineFactory::engineFor>;
-using ThornCommandTraits =
-    FilterCommandTraits<34149, 535, QV::FilterThornParam, QV::StrokeReliefEngineFactory::engineFor>;
-using WrinklesCommandTraits =
-    FilterCommandTraits<34152, 533, QV::FilterWrinklesParam, QV::StrokeReliefEngineFactory::engineFor>;
-using LightAndShadowCommandTraits =
-    FilterCommandTraits<34154, 534, QV::FilterLightAndShadowParam, QV::StrokeReliefEngineFactory::engineFor>;
+using OilpictureCommandTraits = StrokeReliefCommandTraits<34148, 541, QV::FilterOilpictureParam>;
+using ScratchCommandTraits = StrokeReliefCommandTraits<34150, 531, QV::FilterScratchParam>;
+using ByLineCommandTraits = StrokeReliefCommandTraits<34151, 532, QV::FilterByLineParam>;
+using BumpyCommandTraits = StrokeReliefCommandTraits<34936, 543, QV::FilterBumpyParam>;
+using WoodcutCommandTraits = StrokeReliefCommandTraits<34950, 542, QV::FilterWoodcutParam>;
+using WindCommandTraits = StrokeReliefCommandTraits<34147, 530, QV::FilterWindParam>;
+using ThornCommandTraits = StrokeReliefCommandTraits<34149, 535, QV::FilterThornParam>;
+using WrinklesCommandTraits = StrokeReliefCommandTraits<34152, 533, QV::FilterWrinklesParam>;
+using LightAndShadowCommandTraits = StrokeReliefCommandTraits<34154, 534, QV::FilterLightAndShadowParam>;
 
 class CFilterEmboss : public CFilterCommand<FilterEmbossDlg, EmbossCommandTraits> {};
 class CFilterDiffusion : public CFilterCommand<FilterDiffusionDlg, DiffusionCommandTraits> {};

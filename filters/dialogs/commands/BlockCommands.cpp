@@ -68,12 +68,6 @@ QV::Pinsel::Filter* MozaicCommandTraits::engineFor(const Record& r)
 void registerBlockCommands()
 {
     // The tile's and the 3D geometry's rows take the panel's colours in the maker.
-    registerFilterCommandOf<CFilterMozaic, MozaicCommandTraits>();
-    registerFilterCommandOf<CFilterTile, TileCommandTraits>();
-    registerFilterCommandOf<CFilterTwist, TwistCommandTraits>();
-    registerFilterCommandOf<CFilterPatchwork, PatchworkCommandTraits>();
-    registerFilterCommandOf<CFilterBead, BeadCommandTraits>();
-    registerFilterCommandOf<CFilterCircle, CircleCommandTraits>();
-    registerFilterCommandOf<CFilter3DGeometry, Geometry3DCommandTraits>();
-    registerFilterCommandOf<CFilterStainedGlass, StainedGlassCommandTraits>();
+    registerFilterCommandsOf<CFilterMozaic, CFilterTile, CFilterTwist, CFilterPatchwork, CFilterBead, CFilterCircle,
+                             CFilter3DGeometry, CFilterStainedGlass>();
 }

@@ -39,6 +39,7 @@ template <class Dlg, class Traits>
 class CFilterCommand : public Dlg, public FilterCommandBase {
 public:
     using Record = typename Dlg::RecordType;
+    using CommandTraits = Traits;
 
     CFilterCommand() : Dlg(nullptr) {}
 
@@ -85,6 +86,13 @@ void registerFilterCommandOf()
     e.macroKind = Traits::kMacroKind;
     e.make = [](FilterViewHook*) { return makeFilterCommand<Cmd>(Traits::kCommandId); };
     registerFilterCommand(e);
+}
+
+// One registry entry per command class, in order.
+template <class... Cmds>
+void registerFilterCommandsOf()
+{
+    (registerFilterCommandOf<Cmds, typename Cmds::CommandTraits>(), ...);
 }
 
 // A command whose dialog takes the command panel's colours whenever it is

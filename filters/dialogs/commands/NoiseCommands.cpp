@@ -14,17 +14,10 @@ bool runNoiseRemoval(FilterViewHook* view)
 
 void registerPhotoNoiseCommands()
 {
-    registerFilterCommandOf<CFilterSoft, SoftCommandTraits>();
-    registerFilterCommandOf<CFilterBlur, BlurCommandTraits>();
-    registerFilterCommandOf<CFilterMirrage, MirrageCommandTraits>();
-    registerFilterCommandOf<CFilterMotionBlur, MotionBlurCommandTraits>();
-    registerFilterCommandOf<CFilterDash, DashCommandTraits>();
-    registerFilterCommandOf<CFilterLensFlare, LensFlareCommandTraits>();
+    registerFilterCommandsOf<CFilterSoft, CFilterBlur, CFilterMirrage, CFilterMotionBlur, CFilterDash,
+                             CFilterLensFlare>();
     registerPanelColourCommand<CFilterCrossLight, CrossLightCommandTraits>();
-    registerFilterCommandOf<CFilterSolarization, SolarizationCommandTraits>();
-    registerFilterCommandOf<CFilterOutlineSampling, OutlineSamplingCommandTraits>();
-    registerFilterCommandOf<CFilterOutlineEmphasis, OutlineEmphasisCommandTraits>();
-    registerFilterCommandOf<CFilterScratchnoise, ScratchnoiseCommandTraits>();
-    registerFilterCommandOf<CFilterNoise, AddNoiseCommandTraits>();
+    registerFilterCommandsOf<CFilterSolarization, CFilterOutlineSampling, CFilterOutlineEmphasis, CFilterScratchnoise,
+                             CFilterNoise>();
     registerImmediateCommand(kNoiseRemovalId, kNoiseRemovalMacroKind, runNoiseRemoval);
 }

@@ -85,9 +85,5 @@ void CFilterStereoview::Execute()
 
 void registerPatternCommands()
 {
-    registerFilterCommandOf<CFilterMaze, MazeCommandTraits>();
-    registerFilterCommandOf<CFilterNotch, NotchCommandTraits>();
-    registerFilterCommandOf<CFilterPileup, PileupCommandTraits>();
-    registerFilterCommandOf<CFilterSpread, SpreadCommandTraits>();
-    registerFilterCommandOf<CFilterStereoview, StereoviewCommandTraits>();
+    registerFilterCommandsOf<CFilterMaze, CFilterNotch, CFilterPileup, CFilterSpread, CFilterStereoview>();
 }

@@ -34,21 +34,14 @@ bool runGreyscale(FilterViewHook* view)
 
 void registerToneBlurCommands()
 {
-    registerFilterCommandOf<CFilterNichi, NichiCommandTraits>();
-    registerFilterCommandOf<CFilterPostalization, PostalizationCommandTraits>();
+    registerFilterCommandsOf<CFilterNichi, CFilterPostalization>();
     registerImmediateCommand(kFilterAutoCorrectionId, kAutoCorrectionMacroKind, runAutoCorrection);
     registerImmediateCommand(kFilterGreyscaleId, kGreyscaleMacroKind, runGreyscale);
 
-    registerFilterCommandOf<CFilterShadingGauss, ShadingGaussCommandTraits>();
-    registerFilterCommandOf<CFilterShadingEdge, ShadingEdgeCommandTraits>();
-    registerFilterCommandOf<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>();
-    registerFilterCommandOf<CFilterUnSharpMask, UnSharpMaskCommandTraits>();
-    registerFilterCommandOf<CFilterSharpEdge, SharpEdgeCommandTraits>();
+    registerFilterCommandsOf<CFilterShadingGauss, CFilterShadingEdge, CFilterShadingNoEdge, CFilterUnSharpMask,
+                             CFilterSharpEdge>();
     registerImmediateCommand(kFilterSharpId, kSharpMacroKind, runSharp);
 
-    registerFilterCommandOf<CFilterMaxOfLight, MaxOfLightCommandTraits>();
-    registerFilterCommandOf<CFilterMinOfLight, MinOfLightCommandTraits>();
-    registerFilterCommandOf<CFilterInterlace, InterlaceCommandTraits>();
-    registerFilterCommandOf<CFilterCustum, CustumCommandTraits>();
+    registerFilterCommandsOf<CFilterMaxOfLight, CFilterMinOfLight, CFilterInterlace, CFilterCustum>();
     registerPanelColourCommand<CFilterScroll, ScrollCommandTraits>();
 }

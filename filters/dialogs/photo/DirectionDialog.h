@@ -152,13 +152,15 @@ protected:
         this->UpdatePreview();
     }
 
-private:
-    void endDrag()
+    // A drag's end: the record previewed and the controls shown.
+    virtual void endDrag()
     {
         dial.dragging = this->preview.dragging = false;
         this->lastPreviewed().tag = 0;
         UpdateControls();
         DrawDial();
     }
+
+private:
     int dialId_;
 };

@@ -50,23 +50,16 @@ void FilterDashDlg::SetAngleRange()
     pairs[0].init(*this, angleSlider);
 }
 
-void FilterDashDlg::OnRadial()
-{
-    if (current().shape != 1)
-        return;
-    current().shape = 0;
-    current().angle = 0;
-    SetAngleRange();
-    DrawDial();
-    UpdatePreview();
-}
+void FilterDashDlg::OnRadial() { switchMode(1, 0, 0); }
 
-void FilterDashDlg::OnCircular()
+void FilterDashDlg::OnCircular() { switchMode(0, 1, 45); }
+
+void FilterDashDlg::switchMode(int32_t from, int32_t to, int32_t angle)
 {
-    if (current().shape != 0)
+    if (current().shape != from)
         return;
-    current().shape = 1;
-    current().angle = 45;
+    current().shape = to;
+    current().angle = angle;
     SetAngleRange();
     DrawDial();
     UpdatePreview();
@@ -103,11 +96,7 @@ void FilterDashDlg::PaintDial(HDC dc, int side)
         for (size_t i = 1; i < line.size(); ++i)
             ::LineTo(dc, line[i].x, line[i].y);
     }
-    ::SelectObject(dc, dial.shadowPen);
-    ::MoveToEx(dc, 0, 0, nullptr);
-    ::LineTo(dc, side, 0);
-    ::MoveToEx(dc, 0, 0, nullptr);
-    ::LineTo(dc, 0, side);
+    dial.drawShadowEdges(dc, side);
     ::SelectObject(dc, oldPen);
     ::SelectObject(dc, oldBrush);
 }

@@ -28,4 +28,6 @@ protected:
 
 private:
     void rangeFromMode();
+    // A click on the other mode's button: that mode with its first angle.
+    void switchMode(int32_t from, int32_t to, int32_t angle);
 };

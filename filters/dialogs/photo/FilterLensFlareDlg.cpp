@@ -59,11 +59,7 @@ void FilterLensFlareDlg::PaintDial(HDC dc, int side)
     const FlarePicker::Pt b = FlarePicker::toPixel(pic, r.targetX, r.targetY);
     ::MoveToEx(dc, a.x, a.y, nullptr);
     ::LineTo(dc, b.x, b.y);
-    ::SelectObject(dc, dial.shadowPen);
-    ::MoveToEx(dc, 0, 0, nullptr);
-    ::LineTo(dc, side, 0);
-    ::MoveToEx(dc, 0, 0, nullptr);
-    ::LineTo(dc, 0, side);
+    dial.drawShadowEdges(dc, side);
     ::SelectObject(dc, oldPen);
     ::SelectObject(dc, oldBrush);
 }
@@ -86,16 +82,8 @@ void FilterLensFlareDlg::OnLButtonDown(UINT, CPoint p)
     TrackDial(POINT{p.x, p.y});
 }
 
-void FilterLensFlareDlg::OnMouseMove(UINT flags, CPoint p)
+void FilterLensFlareDlg::endDrag()
 {
-    if (!dial.dragging)
-        return;
-    if (flags & MK_LBUTTON) {
-        TrackDial(POINT{p.x, p.y});
-        UpdateControls();
-        return;
-    }
-    // Let go outside the dialog: the drag ends here.
     dial.dragging = preview.dragging = false;
     lastPreviewed().tag = 0;
     UpdateControls();

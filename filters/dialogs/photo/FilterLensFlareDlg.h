@@ -17,7 +17,6 @@ public:
     // Picks what the pointer grabs, or moves what is grabbed.
     void TrackDial(POINT p) override;
     void OnLButtonDown(UINT flags, CPoint p);
-    void OnMouseMove(UINT flags, CPoint p);
     void OnLButtonUp(UINT flags, CPoint p);
 
     // The picture in the dialog's client coordinates.
@@ -25,6 +24,11 @@ public:
 
     FilterSlider strengthSlider;
     QV::FlarePicker::Grab grab = QV::FlarePicker::kNothing;
+
+protected:
+    // Let go outside the dialog: the drag ends with nothing grabbed, the
+    // picture as it is.
+    void endDrag() override;
 
 private:
     void drawHandle(HDC dc, const QV::FlarePicker::Picture& pic, float x, float y, float radius);

@@ -20,6 +20,7 @@
 #include "filters/dialogs/commands/BlockCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/dialogs/tests/CommandRunTest.h"
 #include "filters/engines/blocks/tools/MozPatternMaker.h"
 #include "filters/engines/common/FilterClock.h"
 #include "filters/runner/FilterCommandRegistry.h"
@@ -29,19 +30,11 @@
 
 namespace block_commands_test {
 
-using Pixels = std::vector<uint16_t>;
-
-class BlockCommands : public filter_test::FilterProgramTest {
+class BlockCommands : public command_test::CommandRunTest {
 protected:
-    void prepareDocument() override
-    {
-        host.recording = true;
-        Paint();
-    }
     void registerCommands() override { registerBlockCommands(); }
-    void resetRecords() override
+    void resetFamilyRecords() override
     {
-        setFilterPanelColours(nullptr);
         setMozaicPatternFolder(nullptr);
         setMozaicPatternMessage([this](const std::string& text) { messages.push_back(text); });
         resetMozaicPatternMessageForTest();
@@ -63,58 +56,11 @@ protected:
         filter_test::FilterProgramTest::TearDown();
     }
 
-    void Paint()
+    void Paint() override
     {
         PaintLayer([](int c, int x, int y) { return ((x * (3 + c) + y * 5) % 256) * 257; }, true);
     }
-    Pixels Snap() { return SnapLayer(1, true); }
-
-    template <class Cmd, class Traits>
-    Pixels CheckCommand()
-    {
-        SCOPED_TRACE(testing::Message() << "command " << Traits::kCommandId);
-        const Pixels before = Snap();
-        const int records = Image().undo.undoableCount();
-        steps.clear();
-        PressOk();
-        view->OnFilterCommand(Traits::kCommandId);
-        FinishBackground();
-        const Pixels after = Snap();
-        EXPECT_NE(after, before);
-        EXPECT_EQ(Image().undo.undoableCount(), records + 1);
-        EXPECT_EQ(lastFilterId, Traits::kCommandId);
-        EXPECT_EQ(steps.size(), 1u);
-        if (steps.size() == 1) {
-            EXPECT_EQ(steps[0].kind, Traits::kMacroKind);
-            std::vector<uint8_t> bytes(sizeof(typename Traits::Record));
-            QV::RecordBlock::toBlock(Cmd::current(), bytes.data());
-            EXPECT_EQ(steps[0].block, bytes);
-        }
-        EXPECT_EQ(view->DoUndo(), 1);
-        EXPECT_EQ(Snap(), before);
-        EXPECT_EQ(view->DoRedo(), 1);
-        EXPECT_EQ(Snap(), after);
-        EXPECT_EQ(view->DoUndo(), 1);
-        PressOk();
-        view->OnFilterCommand(kFilterRerunId);
-        FinishBackground();
-        EXPECT_EQ(Snap(), after);
-        EXPECT_EQ(view->DoUndo(), 1);
-        EXPECT_EQ(Snap(), before);
-        RunDirect(Traits::engineFor(Cmd::current()));
-        EXPECT_EQ(Snap(), after);
-        Paint();
-        return after;
-    }
-
-    template <class Cmd, class Traits>
-    void Load(const typename Traits::Record& r)
-    {
-        std::vector<uint8_t> block(sizeof r);
-        QV::RecordBlock::toBlock(r, block.data());
-        std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(Traits::kCommandId)->make(view));
-        ASSERT_TRUE(cmd->SetParam(block.data(), int(block.size())));
-    }
+    Pixels Snap() override { return SnapLayer(1, true); }
 
     // The generated pattern files in a folder of the test's own.
     std::string WritePatterns()
@@ -140,53 +86,29 @@ protected:
 
 TEST_F(BlockCommands, EveryCommandFromTheMenuWithItsDefaults)
 {
-    CheckCommand<CFilterMozaic, MozaicCommandTraits>();
-    CheckCommand<CFilterTile, TileCommandTraits>();
-    CheckCommand<CFilterTwist, TwistCommandTraits>();
-    CheckCommand<CFilterPatchwork, PatchworkCommandTraits>();
-    CheckCommand<CFilterBead, BeadCommandTraits>();
-    CheckCommand<CFilterCircle, CircleCommandTraits>();
-    CheckCommand<CFilter3DGeometry, Geometry3DCommandTraits>();
-    CheckCommand<CFilterStainedGlass, StainedGlassCommandTraits>();
+    CheckEachCommand<CFilterMozaic, CFilterTile, CFilterTwist, CFilterPatchwork, CFilterBead, CFilterCircle,
+                     CFilter3DGeometry, CFilterStainedGlass>();
 }
 
 TEST_F(BlockCommands, LoadedRecordsRenderTheirOwnSettings)
 {
-    Load<CFilterTwist, TwistCommandTraits>(QV::FilterTwistParam{3101, 9, 3});
-    CheckCommand<CFilterTwist, TwistCommandTraits>();
-    Load<CFilterPatchwork, PatchworkCommandTraits>(QV::FilterPatchworkParam{3108, 1, 12, 2, 50, 1, 1});
-    CheckCommand<CFilterPatchwork, PatchworkCommandTraits>();
-    Load<CFilterCircle, CircleCommandTraits>(QV::FilterCircleParam{3121, 6, 4});
-    CheckCommand<CFilterCircle, CircleCommandTraits>();
-    Load<CFilterMozaic, MozaicCommandTraits>(QV::FilterMozaicParam{3087, 0, 8, 20, 0, 1});
-    CheckCommand<CFilterMozaic, MozaicCommandTraits>();
-    for (int type : {1, 2}) {
-        QV::Filter3DGeometryParam g;
-        g.type = type, g.size = 12, g.scatter = 0, g.density = 3;
-        Load<CFilter3DGeometry, Geometry3DCommandTraits>(g);
-        CheckCommand<CFilter3DGeometry, Geometry3DCommandTraits>();
-    }
-    Load<CFilterStainedGlass, StainedGlassCommandTraits>(QV::FilterStainedGlassParam{3470, 9, 0, 1});
-    CheckCommand<CFilterStainedGlass, StainedGlassCommandTraits>();
+    CheckCommandWith<CFilterTwist>(QV::FilterTwistParam{3101, 9, 3});
+    CheckCommandWith<CFilterPatchwork>(QV::FilterPatchworkParam{3108, 1, 12, 2, 50, 1, 1});
+    CheckCommandWith<CFilterCircle>(QV::FilterCircleParam{3121, 6, 4});
+    CheckCommandWith<CFilterMozaic>(QV::FilterMozaicParam{3087, 0, 8, 20, 0, 1});
+    for (int type : {1, 2})
+        CheckCommandWith<CFilter3DGeometry>({.type = type, .size = 12, .density = 3, .scatter = 0});
+    CheckCommandWith<CFilterStainedGlass>(QV::FilterStainedGlassParam{3470, 9, 0, 1});
 }
 
 // From the menu and from a replayed step alike, the dialog opens with the
 // panel's colour of that moment for a fixed cell colour.
 TEST_F(BlockCommands, TheSolidsTakeThePanelColoursFromTheMenuAndTheMacroKind)
 {
-    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
-        draw = QV::Color16{1000, 2000, 3000, 17};
-        back = QV::Color16{4000, 5000, 6000, 9};
-    });
-    QV::Filter3DGeometryParam r;
-    r.colourChoice = 1;
-    r.cellR = 50000;
-    Load<CFilter3DGeometry, Geometry3DCommandTraits>(r);
-    PressOk();
-    view->OnFilterCommand(34935);
-    FinishBackground();
-    EXPECT_EQ(CFilter3DGeometry::current().cellR, 1000);
-    EXPECT_EQ(CFilter3DGeometry::current().cellA, 0xFFFF);
+    const QV::Filter3DGeometryParam& now = RunWithPanelColours<CFilter3DGeometry>(
+        {.colourChoice = 1, .cellR = 50000}, {1000, 2000, 3000, 17}, {4000, 5000, 6000, 9});
+    EXPECT_EQ(now.cellR, 1000);
+    EXPECT_EQ(now.cellA, 0xFFFF);
     EXPECT_EQ(view->DoUndo(), 1);
     std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byMacroKind(554)->make(view));
     auto* dlg = dynamic_cast<CFilter3DGeometry*>(cmd.get());
@@ -199,8 +121,7 @@ TEST_F(BlockCommands, PatternTypesReadTheFilesOrSayOnceThatTheyFellBack)
 {
     // No files: plain squares, and one message for the whole run.
     setMozaicPatternFolder([] { return std::string("C:\\nonexistent-folder\\"); });
-    Load<CFilterMozaic, MozaicCommandTraits>(QV::FilterMozaicParam{3087, 6, 3, 20, 0, 0});
-    const Pixels squares = CheckCommand<CFilterMozaic, MozaicCommandTraits>();
+    const Pixels squares = CheckCommandWith<CFilterMozaic>(QV::FilterMozaicParam{3087, 6, 3, 20, 0, 0});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Env\\Grad.moz"), std::string::npos);
     QV::FilterMozaicParam plain{3087, 0, 20, 20, 0, 0};
@@ -211,65 +132,38 @@ TEST_F(BlockCommands, PatternTypesReadTheFilesOrSayOnceThatTheyFellBack)
     // The files present: the pattern is drawn, and nothing more is said.
     const std::string folder = WritePatterns();
     setMozaicPatternFolder([folder] { return folder; });
-    const Pixels pattern = CheckCommand<CFilterMozaic, MozaicCommandTraits>();
+    const Pixels pattern = CheckCommand<CFilterMozaic>();
     EXPECT_NE(pattern, squares);
     EXPECT_EQ(messages.size(), 1u);
-    Load<CFilterMozaic, MozaicCommandTraits>(QV::FilterMozaicParam{3087, 5, 7, 24, 0, 0});
-    CheckCommand<CFilterMozaic, MozaicCommandTraits>();
+    CheckCommandWith<CFilterMozaic>(QV::FilterMozaicParam{3087, 5, 7, 24, 0, 0});
     EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(BlockCommands, TheTileTakesThePanelColoursFromTheMenuAndKeepsItsOwnOnReplay)
 {
-    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
-        draw = QV::Color16{1000, 2000, 3000, 17};
-        back = QV::Color16{4000, 5000, 6000, 9};
-    });
-    QV::FilterTileParam r;
-    r.background = 3;
-    r.drawR = 50000;
-    Load<CFilterTile, TileCommandTraits>(r);
-    PressOk();
-    view->OnFilterCommand(34193);
-    FinishBackground();
-    const QV::FilterTileParam& now = CFilterTile::current();
-    EXPECT_EQ(now.drawR, 1000);
-    EXPECT_EQ(now.drawB, 3000);
-    EXPECT_EQ(now.drawA, 0xFFFF);
-    EXPECT_EQ(now.backG, 5000);
-    EXPECT_EQ(now.backA, 0xFFFF);
+    const QV::FilterTileParam r{.background = 3, .drawR = 50000};
+    const QV::FilterTileParam& now =
+        RunWithPanelColours<CFilterTile>(r, {1000, 2000, 3000, 17}, {4000, 5000, 6000, 9});
+    EXPECT_EQ((QV::Color16{now.drawR, now.drawG, now.drawB, now.drawA}), (QV::Color16{1000, 2000, 3000, 0xFFFF}));
+    EXPECT_EQ((QV::Color16{now.backR, now.backG, now.backB, now.backA}), (QV::Color16{4000, 5000, 6000, 0xFFFF}));
     EXPECT_EQ(view->DoUndo(), 1);
-    std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34193)->make(view));
-    std::vector<uint8_t> block(36);
-    QV::RecordBlock::toBlock(r, block.data());
-    ASSERT_TRUE(cmd->SetParam(block.data(), 36));
-    ASSERT_TRUE(view->BindFilterCommand(cmd.get()));
-    cmd->Execute();
-    cmd->WaitForWorker();
-    EXPECT_EQ(CFilterTile::current().drawR, 50000);
-    view->FinishFilterCommand(cmd.release());
-    FinishBackground();
+    ReplayBlock(MakeCommand(34193), command_test::blockOf(r), [] { EXPECT_EQ(CFilterTile::current().drawR, 50000); });
 }
 
 TEST_F(BlockCommands, RecordsWithIndexesOutsideTheirListsAreRefused)
 {
     auto refused = [this](int id, const std::vector<uint8_t>& block) {
-        std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(id)->make(view));
-        return !cmd->SetParam(block.data(), int(block.size()));
+        return !MakeCommand(id)->SetParam(block.data(), int(block.size()));
     };
-    auto bytes = [](const auto& r) {
-        std::vector<uint8_t> b(sizeof r);
-        QV::RecordBlock::toBlock(r, b.data());
-        return b;
-    };
+    using command_test::blockOf;
     QV::FilterTileParam tile;
     tile.shape = 4;
-    EXPECT_TRUE(refused(34193, bytes(tile)));
+    EXPECT_TRUE(refused(34193, blockOf(tile)));
     tile.shape = 0, tile.background = 5;
-    EXPECT_TRUE(refused(34193, bytes(tile)));
-    EXPECT_TRUE(refused(34194, bytes(QV::FilterTwistParam{3101, 20, 4})));
-    EXPECT_TRUE(refused(34195, bytes(QV::FilterPatchworkParam{3108, 2, 16, 0, 50, 0, 0})));
-    EXPECT_TRUE(refused(34195, bytes(QV::FilterPatchworkParam{3108, 0, 16, 4, 50, 0, 0})));
+    EXPECT_TRUE(refused(34193, blockOf(tile)));
+    EXPECT_TRUE(refused(34194, blockOf(QV::FilterTwistParam{3101, 20, 4})));
+    EXPECT_TRUE(refused(34195, blockOf(QV::FilterPatchworkParam{3108, 2, 16, 0, 50, 0, 0})));
+    EXPECT_TRUE(refused(34195, blockOf(QV::FilterPatchworkParam{3108, 0, 16, 4, 50, 0, 0})));
     EXPECT_EQ(CFilterTile::current(), QV::FilterTileParam::defaults());
     EXPECT_EQ(CFilterTwist::current(), QV::FilterTwistParam::defaults());
 }

@@ -73,17 +73,6 @@ protected:
         FilterDialogStore::resetForTest();
         fw::test::Reset();
     }
-    static std::vector<std::string> listItems(CDialog* d, int listId)
-    {
-        std::vector<std::string> items;
-        const int n = int(::SendMessageA(item(d, listId), CB_GETCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i) {
-            char t[64] = {};
-            ::SendMessageA(item(d, listId), CB_GETLBTEXT, WPARAM(i), LPARAM(t));
-            items.push_back(t);
-        }
-        return items;
-    }
     static int selected(CDialog* d, int listId) { return int(::SendMessageA(item(d, listId), CB_GETCURSEL, 0, 0)); }
     static int editLimit(CDialog* d, int id) { return int(::SendMessageA(item(d, id), EM_GETLIMITTEXT, 0, 0)); }
     static std::string caption(CDialog* d)
@@ -261,16 +250,10 @@ TEST_F(BlockDialogs, SlidersStoreTheirPositionAndPreviewWhenTheyEnd)
     Recording<FilterTwistDlg> d;
     run(d, [&](CDialog* w) {
         click(w, IDC_FILTER_PREVIEW);
-        const int start = d.renders();
-        d.sizeSlider.control.dragThumb = 1;
-        notify(w, IDC_TWIST_SIZE_SLIDER, SliderPressed, 50, d.sizeSlider);
-        notify(w, IDC_TWIST_SIZE_SLIDER, SliderDragStep, 61, d.sizeSlider);
-        EXPECT_EQ(text(w, IDC_TWIST_SIZE_EDIT), "61");
-        EXPECT_EQ(FilterTwistDlg::current().size, 61);
-        EXPECT_EQ(d.renders(), start);
-        d.sizeSlider.control.dragThumb = 0;
-        notify(w, IDC_TWIST_SIZE_SLIDER, SliderEnded, 61, d.sizeSlider);
-        EXPECT_EQ(d.renders(), start + 1);
+        expectDragRendersAtRelease(w, d, IDC_TWIST_SIZE_SLIDER, d.sizeSlider, 50, 61, [&] {
+            EXPECT_EQ(text(w, IDC_TWIST_SIZE_EDIT), "61");
+            EXPECT_EQ(FilterTwistDlg::current().size, 61);
+        });
         ASSERT_TRUE(d.applied.back().has_value());
         EXPECT_EQ(d.applied.back()->size, 61);
         click(w, IDCANCEL);
@@ -354,13 +337,8 @@ TEST_F(BlockDialogs, TheTileCarriesThePanelColoursAndItsPreviewLeavesThemOut)
     d.SetPanelColors(QV::Color16{1000, 2000, 3000, 7}, QV::Color16{4000, 5000, 6000, 9});
     run(d, [&](CDialog* w) {
         const FilterTileParam& r = FilterTileDlg::current();
-        EXPECT_EQ(r.drawR, 1000);
-        EXPECT_EQ(r.drawG, 2000);
-        EXPECT_EQ(r.drawB, 3000);
-        EXPECT_EQ(r.drawA, 0xFFFF);
-        EXPECT_EQ(r.backR, 4000);
-        EXPECT_EQ(r.backB, 6000);
-        EXPECT_EQ(r.backA, 0xFFFF);
+        EXPECT_EQ((QV::Color16{r.drawR, r.drawG, r.drawB, r.drawA}), (QV::Color16{1000, 2000, 3000, 0xFFFF}));
+        EXPECT_EQ((QV::Color16{r.backR, r.backG, r.backB, r.backA}), (QV::Color16{4000, 5000, 6000, 0xFFFF}));
         click(w, IDC_FILTER_PREVIEW);
         const int start = d.renders();
         EXPECT_EQ(start, 1);
@@ -730,16 +708,10 @@ TEST_F(BlockDialogs, SolidsSliderDragRendersOnceAtTheRelease)
     Recording<Filter3DGeometryDlg> d;
     run(d, [&](CDialog* w) {
         click(w, IDC_FILTER_PREVIEW);
-        const int start = d.renders();
-        d.zSlider.control.dragThumb = 1;
-        notify(w, IDC_GEO_Z_SLIDER, SliderPressed, 50, d.zSlider);
-        notify(w, IDC_GEO_Z_SLIDER, SliderDragStep, -120, d.zSlider);
-        EXPECT_EQ(text(w, IDC_GEO_Z_EDIT), "-120");
-        EXPECT_EQ(Filter3DGeometryDlg::current().lightZ, -120);
-        EXPECT_EQ(d.renders(), start);
-        d.zSlider.control.dragThumb = 0;
-        notify(w, IDC_GEO_Z_SLIDER, SliderEnded, -120, d.zSlider);
-        EXPECT_EQ(d.renders(), start + 1);
+        expectDragRendersAtRelease(w, d, IDC_GEO_Z_SLIDER, d.zSlider, 50, -120, [&] {
+            EXPECT_EQ(text(w, IDC_GEO_Z_EDIT), "-120");
+            EXPECT_EQ(Filter3DGeometryDlg::current().lightZ, -120);
+        });
         click(w, IDCANCEL);
     });
 }

@@ -15,16 +15,14 @@ namespace {
 
 using QV::RecordBytes::ints;
 
-class DeformCommands : public ::testing::Test {
+class DeformCommands : public command_test::RegistryTest {
 protected:
-    void SetUp() override
+    void resetRecords() override
     {
         FilterShakeDlg::resetStaticsForTest();
         FilterGlassDlg::resetStaticsForTest();
         CurveGlobals::resetForTest();
-        FilterCommandRegistry::instance().clear();
     }
-    void TearDown() override { FilterCommandRegistry::instance().clear(); }
 };
 
 TEST_F(DeformCommands, ShakeAndGlassAnswerAlike)
@@ -119,20 +117,9 @@ TEST_F(DeformCommands, CurveOpensOnTheProgramsTemplateAndOkRendersTheSubType)
 TEST_F(DeformCommands, RegisteredByIdAndByMacroKind)
 {
     registerDeformCommands();
-    auto& reg = FilterCommandRegistry::instance();
     for (int id : {34161, 34946, 34938}) {
-        const FilterCommandEntry* e = reg.byId(id);
-        ASSERT_NE(e, nullptr) << id;
-        const QV::FilterCommandRow* row = QV::filterCommandRowById(id);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(e->macroKind, row->macroKind);
-        EXPECT_EQ(reg.byMacroKind(row->macroKind), e);
-        std::unique_ptr<CFilterBase> cmd(e->make(nullptr));
-        ASSERT_NE(cmd, nullptr);
-        EXPECT_EQ(cmd->GetMacroKind(), row->macroKind);
-        if (row->recordSize != QV::FilterCommandRow::kVariableSize) {
-            EXPECT_EQ(cmd->GetParamSize(), row->recordSize);
-        }
+        std::unique_ptr<CFilterBase> cmd;
+        command_test::expectEntryOfRow(id, cmd);
     }
 }
 

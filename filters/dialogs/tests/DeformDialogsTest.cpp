@@ -49,14 +49,8 @@ TEST_F(DeformDialogs, ShakeDragRendersOnceAtReleaseAndTypingPerChange)
         click(w, IDC_FILTER_PREVIEW);
         const int start = d.renders();
         // A drag: the edit follows, nothing renders until the release.
-        d.sizeSlider.control.dragThumb = 1;
-        notify(w, IDC_SHAKE_SIZE_SLIDER, SliderPressed, 30, &d.sizeSlider);
-        notify(w, IDC_SHAKE_SIZE_SLIDER, SliderDragStep, 44, &d.sizeSlider);
-        EXPECT_EQ(text(w, IDC_SHAKE_SIZE_EDIT), "44");
-        EXPECT_EQ(d.renders(), start);
-        d.sizeSlider.control.dragThumb = 0;
-        notify(w, IDC_SHAKE_SIZE_SLIDER, SliderEnded, 44, &d.sizeSlider);
-        EXPECT_EQ(d.renders(), start + 1);
+        expectDragRendersAtRelease(w, d, IDC_SHAKE_SIZE_SLIDER, d.sizeSlider, 30, 44,
+                                   [&] { EXPECT_EQ(text(w, IDC_SHAKE_SIZE_EDIT), "44"); });
         EXPECT_EQ(FilterShakeDlg::current().size, 44);
         // Typing renders per change, clamped to 1..100.
         ::SetDlgItemTextA(w->m_hWnd, IDC_SHAKE_RATE_EDIT, "0");

@@ -14,6 +14,7 @@
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/dialogs/model/tests/RecordBytes.h"
 #include "filters/dialogs/tests/CensusRows.h"
+#include "filters/dialogs/tests/CommandTestKit.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ using QV::RecordBytes::ints;
 using dialog_census::Row;
 using dialog_census::rows;
 
-class DialogCommands : public ::testing::Test {
-protected:
-    void SetUp() override { FilterCommandRegistry::instance().clear(); }
-    void TearDown() override { FilterCommandRegistry::instance().clear(); }
-};
+class DialogCommands : public command_test::RegistryTest {};
 
 TEST_F(DialogCommands, OneAnswerThroughBothBases)
 {

@@ -112,6 +112,18 @@ struct DialogDriver {
         ::GetDlgItemTextA(d->m_hWnd, id, t, int(sizeof t));
         return t;
     }
+    // A drop-down list's items, in order.
+    static std::vector<std::string> listItems(CDialog* d, int listId)
+    {
+        std::vector<std::string> items;
+        const int n = int(::SendMessageA(item(d, listId), CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char t[64] = {};
+            ::SendMessageA(item(d, listId), CB_GETLBTEXT, WPARAM(i), LPARAM(t));
+            items.push_back(t);
+        }
+        return items;
+    }
     static bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
     static bool checked(CDialog* d, int id) { return ::IsDlgButtonChecked(d->m_hWnd, id) == BST_CHECKED; }
     // A slider's notification as the control sends it, its thumb moved first.
@@ -130,6 +142,23 @@ struct DialogDriver {
     static void notify(CDialog* d, int sliderId, UINT code, int value, FilterSlider& slider)
     {
         notify(d, sliderId, code, value, &slider);
+    }
+    // A thumb dragged from one value to another renders nothing until the
+    // release, and then once; during runs while the thumb is held.
+    template <class D>
+    static void expectDragRendersAtRelease(CDialog* d, D& dlg, int sliderId, FilterSlider& slider, int from, int to,
+                                           const std::function<void()>& during = {})
+    {
+        const int start = dlg.renders();
+        slider.control.dragThumb = 1;
+        notify(d, sliderId, SliderPressed, from, slider);
+        notify(d, sliderId, SliderDragStep, to, slider);
+        if (during)
+            during();
+        EXPECT_EQ(dlg.renders(), start);
+        slider.control.dragThumb = 0;
+        notify(d, sliderId, SliderEnded, to, slider);
+        EXPECT_EQ(dlg.renders(), start + 1);
     }
     // Types each text: the field clamped to its value, the text left as
     // typed.

@@ -19,16 +19,14 @@
 
 namespace {
 
-class Commands : public ::testing::Test {
+class Commands : public command_test::RegistryTest {
 protected:
-    void SetUp() override
+    void resetRecords() override
     {
         filter_test::resetArtisticRecords();
         FilterLineGradationDlg::resetStaticsForTest();
         FilterKaleidoscopeDlg::resetStaticsForTest();
-        FilterCommandRegistry::instance().clear();
     }
-    void TearDown() override { FilterCommandRegistry::instance().clear(); }
 };
 
 TEST_F(Commands, OneAnswerThroughBothBases)
@@ -61,16 +59,9 @@ TEST_F(Commands, KaleidoscopeByMenuOrMacroKindGetsTheToolEngine)
 {
     EngineHost host;
     FilterHost* before = filterHost();
-    setFilterHost(&host);
     registerArtisticCommands();
-    for (const FilterCommandEntry* e : {FilterCommandRegistry::instance().byId(34940),
-                                        FilterCommandRegistry::instance().byMacroKind(538)}) {
-        ASSERT_NE(e, nullptr);
-        std::unique_ptr<CFilterBase> made(e->make(nullptr));
-        auto* k = dynamic_cast<CFilterKaleidoscope*>(made.get());
-        ASSERT_NE(k, nullptr);
-        EXPECT_EQ(k->toolEngine, &host.engine);
-    }
+    command_test::forMenuAndPlayer<CFilterKaleidoscope>(
+        host, 34940, 538, [&](CFilterKaleidoscope& k) { EXPECT_EQ(k.toolEngine, &host.engine); });
     setFilterHost(nullptr);
     std::unique_ptr<CFilterBase> alone(makeKaleidoscopeCommand());
     EXPECT_EQ(dynamic_cast<CFilterKaleidoscope*>(alone.get())->toolEngine, nullptr);
@@ -105,22 +96,15 @@ TEST_F(Commands, OutOfListDirectionsAreRefused)
 TEST_F(Commands, RegisteredByIdAndByMacroKind)
 {
     registerArtisticCommands();
-    auto& reg = FilterCommandRegistry::instance();
     for (int id : {34145, 34146, 34148, 34150, 34151, 34936, 34950, 34147, 34149, 34152, 34154}) {
-        const FilterCommandEntry* e = reg.byId(id);
-        ASSERT_NE(e, nullptr) << id;
-        const QV::FilterCommandRow* row = QV::filterCommandRowById(id);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(e->macroKind, row->macroKind);
-        EXPECT_EQ(reg.byMacroKind(row->macroKind), e);
-        std::unique_ptr<CFilterBase> cmd(e->make(nullptr));
-        ASSERT_NE(cmd, nullptr);
-        EXPECT_EQ(cmd->GetMacroKind(), row->macroKind);
-        EXPECT_EQ(cmd->GetParamSize(), row->recordSize);
-        EXPECT_EQ(cmd->DialogId(), row->dialogId);
+        std::unique_ptr<CFilterBase> cmd;
+        command_test::expectEntryOfRow(id, cmd);
+        if (cmd) {
+            EXPECT_EQ(cmd->DialogId(), QV::filterCommandRowById(id)->dialogId);
+        }
     }
     // Another family's rows are not registered here.
-    EXPECT_EQ(reg.byId(34129), nullptr);
+    EXPECT_EQ(FilterCommandRegistry::instance().byId(34129), nullptr);
 }
 
 TEST_F(Commands, RecallThroughTheCommandReachesTheDialog)

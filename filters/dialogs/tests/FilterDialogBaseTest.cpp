@@ -750,12 +750,7 @@ TEST_F(DialogBase, WoodcutListPicksTheInkHandedOver)
         EXPECT_STREQ(t, "版画風");
         HWND list = ::GetDlgItem(w->m_hWnd, IDC_WOODCUT_INK_LIST);
         ASSERT_NE(list, nullptr);
-        ASSERT_EQ(::SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
-        const char* items[] = {"黒", "描画色", "背景色"};
-        for (int i = 0; i < 3; ++i) {
-            ::SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
-            EXPECT_STREQ(t, items[i]);
-        }
+        EXPECT_EQ(listItems(w, IDC_WOODCUT_INK_LIST), (std::vector<std::string>{"黒", "描画色", "背景色"}));
         EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 1);
         EXPECT_EQ(text(w, IDC_WOODCUT_ROUGHNESS_EDIT), "15");
         EXPECT_EQ(text(w, IDC_WOODCUT_SIMPLICITY_EDIT), "15");

@@ -18,14 +18,9 @@ namespace {
 
 using QV::FilterLightingParam;
 
-class LightingCommands : public ::testing::Test {
+class LightingCommands : public command_test::RegistryTest {
 protected:
-    void SetUp() override
-    {
-        FilterLightingDlg::resetStaticsForTest();
-        FilterCommandRegistry::instance().clear();
-    }
-    void TearDown() override { FilterCommandRegistry::instance().clear(); }
+    void resetRecords() override { FilterLightingDlg::resetStaticsForTest(); }
 };
 
 std::vector<uint8_t> bytesOf(const FilterLightingParam& b)
@@ -40,10 +35,7 @@ TEST_F(LightingCommands, OneAnswerThroughBothBases)
     CFilterLighting cmd;
     CFilterBase& base = cmd;
     CFilterDialog& dialog = cmd;
-    EXPECT_EQ(base.GetParamSize(), 220);
-    EXPECT_EQ(dialog.GetParamSize(), 220);
-    EXPECT_EQ(base.GetMacroKind(), 527);
-    EXPECT_EQ(base.DialogId(), 300);
+    command_test::expectBasesAnswer(base, dialog, 220, 527, 300);
     FilterLightingParam two = FilterLightingParam::defaults();
     two.lights.push_back(two.lights[1]);
     two.lights[2].index = 2;
@@ -53,13 +45,8 @@ TEST_F(LightingCommands, OneAnswerThroughBothBases)
     ASSERT_EQ(block.size(), 292u);
     EXPECT_TRUE(base.SetParam(block.data(), int(block.size())));
     EXPECT_EQ(base.GetParamSize(), 292);
-    std::vector<uint8_t> a(block.size()), b(block.size());
-    EXPECT_TRUE(base.GetParam(a.data(), int(a.size())));
-    EXPECT_TRUE(dialog.GetParam(b.data(), int(b.size())));
-    EXPECT_EQ(a, block);
-    EXPECT_EQ(b, block);
-    EXPECT_FALSE(base.GetParam(a.data(), int(a.size()) - 1));
-    EXPECT_FALSE(base.GetParam(nullptr, int(a.size())));
+    command_test::expectBasesRead(base, dialog, block);
+    EXPECT_FALSE(base.GetParam(nullptr, int(block.size())));
     // Sizes other than 72 n + 4 are refused and the block in force stays.
     for (int size : {0, 4, 75, 291, 293})
         EXPECT_FALSE(base.SetParam(block.data(), size)) << size;
@@ -78,18 +65,12 @@ TEST_F(LightingCommands, MenuAndPlayerGetTheToolEngineAndWorkSize)
     EngineHost host;
     host.engine.target = (*(*root)[0])[0];
     FilterHost* before = filterHost();
-    setFilterHost(&host);
     registerLightingCommands();
-    for (const FilterCommandEntry* e : {FilterCommandRegistry::instance().byId(34941),
-                                        FilterCommandRegistry::instance().byMacroKind(527)}) {
-        ASSERT_NE(e, nullptr);
-        std::unique_ptr<CFilterBase> made(e->make(nullptr));
-        auto* l = dynamic_cast<CFilterLighting*>(made.get());
-        ASSERT_NE(l, nullptr);
-        EXPECT_EQ(l->toolEngine, &host.engine);
-        EXPECT_EQ(l->workWidth, 320);
-        EXPECT_EQ(l->workHeight, 90);
-    }
+    command_test::forMenuAndPlayer<CFilterLighting>(host, 34941, 527, [&](CFilterLighting& l) {
+        EXPECT_EQ(l.toolEngine, &host.engine);
+        EXPECT_EQ(l.workWidth, 320);
+        EXPECT_EQ(l.workHeight, 90);
+    });
     // No engine: 500 x 500.
     setFilterHost(nullptr);
     std::unique_ptr<CFilterBase> alone(makeLightingCommand());

@@ -22,19 +22,18 @@ std::vector<uint8_t> withHalves(std::vector<uint8_t> b, std::initializer_list<ui
     return b;
 }
 
-class PatternCommands : public ::testing::Test {
+class PatternCommands : public command_test::RegistryTest {
 protected:
-    void SetUp() override
+    void resetRecords() override
     {
         FilterMazeDlg::resetStaticsForTest();
         FilterNotchDlg::resetStaticsForTest();
         FilterPileupDlg::resetStaticsForTest();
         FilterSpreadDlg::resetStaticsForTest();
-        FilterCommandRegistry::instance().clear();
     }
     void TearDown() override
     {
-        FilterCommandRegistry::instance().clear();
+        command_test::RegistryTest::TearDown();
         setFilterPanelColours(nullptr);
     }
 };
@@ -55,20 +54,10 @@ TEST_F(PatternCommands, RegisteredByIdAndByMacroKindWithThePanelsColours)
         draw = QV::Color16(0xFFFF, 0, 0, 7);
         back = QV::Color16(0, 0, 0xFFFF, 9);
     });
-    auto& reg = FilterCommandRegistry::instance();
     for (int id : {34943, 34944, 34945, 34947}) {
-        const FilterCommandEntry* e = reg.byId(id);
-        ASSERT_NE(e, nullptr) << id;
-        const QV::FilterCommandRow* row = QV::filterCommandRowById(id);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(e->macroKind, row->macroKind);
         // The player builds by macro kind, through the same maker.
-        const FilterCommandEntry* byKind = reg.byMacroKind(row->macroKind);
-        ASSERT_EQ(byKind, e);
-        std::unique_ptr<CFilterBase> cmd(byKind->make(nullptr));
-        ASSERT_NE(cmd, nullptr);
-        EXPECT_EQ(cmd->GetMacroKind(), row->macroKind);
-        EXPECT_EQ(cmd->GetParamSize(), row->recordSize);
+        std::unique_ptr<CFilterBase> cmd;
+        command_test::expectEntryOfRow(id, cmd);
         if (auto* maze = dynamic_cast<CFilterMaze*>(cmd.get())) {
             EXPECT_EQ(maze->drawColour, QV::Color16(0xFFFF, 0, 0, 0xFFFF));
         } else if (auto* pileup = dynamic_cast<CFilterPileup*>(cmd.get())) {

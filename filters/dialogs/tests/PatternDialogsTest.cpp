@@ -160,15 +160,8 @@ TEST_F(PatternDialogs, MazeControlsColoursAndRatio)
         typing<FilterMazeDlg>(w, IDC_MAZE_RATIO_EDIT, &FilterMazeParam::ratio,
                               {{"150", 100}, {"", 0}, {"q", 0}, {"70", 70}});
         // A drag renders once, at the release.
-        const int beforeDrag = d.renders();
-        d.sizeSlider.control.dragThumb = 1;
-        notify(w, IDC_MAZE_SIZE_SLIDER, SliderPressed, 20, &d.sizeSlider);
-        notify(w, IDC_MAZE_SIZE_SLIDER, SliderDragStep, 24, &d.sizeSlider);
-        EXPECT_EQ(text(w, IDC_MAZE_SIZE_EDIT), "24");
-        EXPECT_EQ(d.renders(), beforeDrag);
-        d.sizeSlider.control.dragThumb = 0;
-        notify(w, IDC_MAZE_SIZE_SLIDER, SliderEnded, 24, &d.sizeSlider);
-        EXPECT_EQ(d.renders(), beforeDrag + 1);
+        expectDragRendersAtRelease(w, d, IDC_MAZE_SIZE_SLIDER, d.sizeSlider, 20, 24,
+                                   [&] { EXPECT_EQ(text(w, IDC_MAZE_SIZE_EDIT), "24"); });
         // The defaults, with the drawing colour again.
         FilterMazeDlg::current().r = 0;
         click(w, IDC_FILTER_DEFAULTS);
@@ -238,14 +231,7 @@ TEST_F(PatternDialogs, NotchControlsTypingAndRenders)
                                {{"101", 100}, {"-3", 0}, {"", 0}, {"64", 64}});
         typing<FilterNotchDlg>(w, IDC_NOTCH_SWAY_EDIT, &FilterNotchParam::sway,
                                {{"999", 100}, {"", 0}, {"12", 12}});
-        const int beforeDrag = d.renders();
-        d.swaySlider.control.dragThumb = 1;
-        notify(w, IDC_NOTCH_SWAY_SLIDER, SliderPressed, 20, &d.swaySlider);
-        notify(w, IDC_NOTCH_SWAY_SLIDER, SliderDragStep, 25, &d.swaySlider);
-        EXPECT_EQ(d.renders(), beforeDrag);
-        d.swaySlider.control.dragThumb = 0;
-        notify(w, IDC_NOTCH_SWAY_SLIDER, SliderEnded, 25, &d.swaySlider);
-        EXPECT_EQ(d.renders(), beforeDrag + 1);
+        expectDragRendersAtRelease(w, d, IDC_NOTCH_SWAY_SLIDER, d.swaySlider, 20, 25);
         EXPECT_EQ(FilterNotchDlg::current().sway, 25);
         click(w, IDC_NOTCH_CURVED);
         click(w, IDC_FILTER_DEFAULTS);
@@ -270,13 +256,7 @@ TEST_F(PatternDialogs, PileupControlsGroundAndDefaults)
                             {IDC_PILEUP_SIZE_SLIDER, nullptr, nullptr, 0, 6, 200},
                             {IDC_PILEUP_VARY, "Button", "バラ付く", 0, 0, 0}}),
                       {{IDC_PILEUP_SIZE_SLIDER, &d.sizeSlider}});
-        const char* items[] = {"丸", "四角", "三角"};
-        ASSERT_EQ(::SendDlgItemMessageA(w->m_hWnd, IDC_PILEUP_SHAPE, CB_GETCOUNT, 0, 0), 3);
-        for (int i = 0; i < 3; ++i) {
-            char t[32] = {};
-            ::SendDlgItemMessageA(w->m_hWnd, IDC_PILEUP_SHAPE, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
-            EXPECT_STREQ(t, items[i]);
-        }
+        EXPECT_EQ(listItems(w, IDC_PILEUP_SHAPE), (std::vector<std::string>{"丸", "四角", "三角"}));
         // The ground is the background colour handed over, opaque.
         FilterPileupParam grey;
         grey.r = grey.g = grey.b = 0x8000;

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/tests/CommandRecordResets.h"
+#include "filters/dialogs/tests/CommandRunTest.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "framework/TestSeams.h"
 #include "filters/runner/FilterIds.h"
@@ -33,207 +32,69 @@ namespace photo_noise_commands_test {
 
 using filter_test::pumpQueued;
 
-using Pixels = std::vector<uint16_t>;
-
-class Commands : public filter_test::FilterProgramTest {
+class Commands : public command_test::CommandRunTest {
 protected:
-    void prepareDocument() override
-    {
-        host.recording = true;
-        Paint();
-    }
     void registerCommands() override { registerPhotoNoiseCommands(); }
-    void resetRecords() override
+    void resetFamilyRecords() override
     {
-        setFilterPanelColours(nullptr);
         filter_test::resetPhotoNoiseRecords();
     }
 
-    void Paint() { PaintEdgesAndSpots(true); }
-    Pixels Snap() { return SnapLayer(3, true); }
-
-    // A command with a dialog has it accepted as it opens.
-    template <class Cmd>
-    static void AnswerDialogOf()
-    {
-        if constexpr (std::is_base_of_v<FilterCommandBase, Cmd>)
-            PressOk();
-    }
-
-    // Runs a command from the menu and checks everything around one run.
-    template <class Cmd, class Traits>
-    void CheckCommand(bool changes = true)
-    {
-        SCOPED_TRACE(testing::Message() << "command " << Traits::kCommandId);
-        const Pixels before = Snap();
-        const int records = Image().undo.undoableCount();
-        steps.clear();
-        AnswerDialogOf<Cmd>();
-        view->OnFilterCommand(Traits::kCommandId);
-        FinishBackground();
-        const Pixels after = Snap();
-        if (changes) {
-            EXPECT_NE(after, before);
-        }
-        EXPECT_EQ(Image().undo.undoableCount(), records + 1);
-        EXPECT_EQ(lastFilterId, Traits::kCommandId);
-        ASSERT_EQ(steps.size(), 1u);
-        EXPECT_EQ(steps[0].kind, Traits::kMacroKind);
-        std::vector<uint8_t> bytes(sizeof(typename Traits::Record));
-        QV::RecordBlock::toBlock(static_cast<const typename Traits::Record&>(Cmd::current()), bytes.data());
-        EXPECT_EQ(steps[0].block, bytes);
-        EXPECT_EQ(view->DoUndo(), 1);
-        EXPECT_EQ(Snap(), before);
-        EXPECT_EQ(view->DoRedo(), 1);
-        EXPECT_EQ(Snap(), after);
-        // Ctrl+Z then Ctrl+G: the same record gives the same pixels.
-        EXPECT_EQ(view->DoUndo(), 1);
-        AnswerDialogOf<Cmd>();
-        view->OnFilterCommand(kFilterRerunId);
-        FinishBackground();
-        EXPECT_EQ(Snap(), after);
-        EXPECT_EQ(view->DoUndo(), 1);
-        EXPECT_EQ(Snap(), before);
-        RunDirect(Traits::engineFor(Cmd::current()));
-        EXPECT_EQ(Snap(), after);
-        Paint();
-    }
-
-    template <class Cmd, class Traits>
-    void CheckLoaded(const typename Traits::Record& r)
-    {
-        std::vector<uint8_t> block(sizeof r);
-        QV::RecordBlock::toBlock(r, block.data());
-        std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(Traits::kCommandId)->make(view));
-        ASSERT_TRUE(cmd->SetParam(block.data(), static_cast<int>(block.size())));
-        std::vector<uint8_t> back(block.size());
-        ASSERT_TRUE(cmd->GetParam(back.data(), static_cast<int>(back.size())));
-        EXPECT_EQ(back, block);
-        CheckCommand<Cmd, Traits>();
-        // Refused: another tag, a short block; the record stays.
-        std::vector<uint8_t> wrong = block;
-        wrong[0] ^= 1;
-        EXPECT_FALSE(cmd->SetParam(wrong.data(), static_cast<int>(wrong.size())));
-        EXPECT_FALSE(cmd->SetParam(block.data(), static_cast<int>(block.size()) - 1));
-        ASSERT_TRUE(cmd->GetParam(back.data(), static_cast<int>(back.size())));
-        EXPECT_EQ(back, block);
-    }
-
+    void Paint() override { PaintEdgesAndSpots(true); }
+    Pixels Snap() override { return SnapLayer(3, true); }
 };
 
 TEST_F(Commands, EveryDialogCommandWithItsDefaults)
 {
-    CheckCommand<CFilterSoft, SoftCommandTraits>();
-    CheckCommand<CFilterBlur, BlurCommandTraits>();
-    CheckCommand<CFilterMirrage, MirrageCommandTraits>();
-    CheckCommand<CFilterMotionBlur, MotionBlurCommandTraits>();
-    CheckCommand<CFilterDash, DashCommandTraits>();
-    CheckCommand<CFilterLensFlare, LensFlareCommandTraits>();
-    CheckCommand<CFilterCrossLight, CrossLightCommandTraits>();
-    CheckCommand<CFilterSolarization, SolarizationCommandTraits>();
-    CheckCommand<CFilterOutlineSampling, OutlineSamplingCommandTraits>();
-    CheckCommand<CFilterOutlineEmphasis, OutlineEmphasisCommandTraits>();
-    CheckCommand<CFilterScratchnoise, ScratchnoiseCommandTraits>(false);
-    CheckCommand<CFilterNoise, AddNoiseCommandTraits>();
+    CheckEachCommand<CFilterSoft, CFilterBlur, CFilterMirrage, CFilterMotionBlur, CFilterDash, CFilterLensFlare,
+                     CFilterCrossLight, CFilterSolarization, CFilterOutlineSampling, CFilterOutlineEmphasis>();
+    CheckCommand<CFilterScratchnoise>(false);
+    CheckCommand<CFilterNoise>();
 }
 
 TEST_F(Commands, RecordsLoadedBySetParam)
 {
-    QV::FilterSoftParam soft;
-    soft.radius = 9;
-    CheckLoaded<CFilterSoft, SoftCommandTraits>(soft);
-    QV::FilterMirrageParam mirage;
-    mirage.count = 7;
-    mirage.condition = 2;
-    CheckLoaded<CFilterMirrage, MirrageCommandTraits>(mirage);
-    QV::FilterMotionBlurParam motion;
-    motion.direction = 200;
-    motion.strength = 60;
-    CheckLoaded<CFilterMotionBlur, MotionBlurCommandTraits>(motion);
-    QV::FilterDashParam zoom;
-    zoom.shape = 1;
-    zoom.angle = 30;
-    zoom.precision = 2;
-    CheckLoaded<CFilterDash, DashCommandTraits>(zoom);
-    QV::FilterLensFlareParam flare;
-    flare.scheme = 2;
-    flare.shape = 2;
-    flare.lightX = 70.0f;
-    CheckLoaded<CFilterLensFlare, LensFlareCommandTraits>(flare);
-    QV::FilterNoiseParam noise;
-    noise.colour = 3;
-    noise.density = 100;
-    CheckLoaded<CFilterNoise, AddNoiseCommandTraits>(noise);
-    QV::FilterOutlineSamplingParam outline;
-    outline.method = 3;
-    CheckLoaded<CFilterOutlineSampling, OutlineSamplingCommandTraits>(outline);
+    CheckLoaded<CFilterSoft>({.radius = 9});
+    CheckLoaded<CFilterMirrage>({.count = 7, .condition = 2});
+    CheckLoaded<CFilterMotionBlur>({.strength = 60, .direction = 200});
+    CheckLoaded<CFilterDash>({.precision = 2, .shape = 1, .angle = 30});
+    CheckLoaded<CFilterLensFlare>({.scheme = 2, .shape = 2, .lightX = 70.0f});
+    CheckLoaded<CFilterNoise>({.density = 100, .colour = 3});
+    CheckLoaded<CFilterOutlineSampling>({.method = 3});
 }
 
 TEST_F(Commands, RefusedValuesNeverBecomeTheRecord)
 {
     auto refused = [&](int id, auto record) {
-        std::vector<uint8_t> block(sizeof record);
-        QV::RecordBlock::toBlock(record, block.data());
-        std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(id)->make(view));
-        EXPECT_FALSE(cmd->SetParam(block.data(), static_cast<int>(block.size()))) << id;
+        const std::vector<uint8_t> block = command_test::blockOf(record);
+        EXPECT_FALSE(MakeCommand(id)->SetParam(block.data(), static_cast<int>(block.size()))) << id;
     };
-    QV::FilterDashParam zoom;
-    zoom.precision = 3;
-    refused(34133, zoom);
-    QV::FilterLensFlareParam flare;
-    flare.shape = 3;
-    refused(34134, flare);
-    QV::FilterCrossLightParam cross;
-    cross.type = 5;
-    refused(34135, cross);
-    QV::FilterMirrageParam mirage;
-    mirage.condition = 3;
-    refused(34131, mirage);
-    QV::FilterNoiseParam noise;
-    noise.colour = 8;
-    refused(34226, noise);
+    refused(34133, QV::FilterDashParam{.precision = 3});
+    refused(34134, QV::FilterLensFlareParam{.shape = 3});
+    refused(34135, QV::FilterCrossLightParam{.type = 5});
+    refused(34131, QV::FilterMirrageParam{.condition = 3});
+    refused(34226, QV::FilterNoiseParam{.colour = 8});
     std::vector<uint8_t> nan(36);
     QV::RecordBlock::toBlock(QV::FilterLensFlareParam::defaults(), nan.data());
     QV::RecordBlock::putI32(nan.data() + 32, 0x7FC00000);
-    std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34134)->make(view));
-    EXPECT_FALSE(cmd->SetParam(nan.data(), 36));
+    EXPECT_FALSE(MakeCommand(34134)->SetParam(nan.data(), 36));
     EXPECT_EQ(CFilterLensFlare::current().size, 30.0f);
 }
 
 TEST_F(Commands, CrossLightTakesThePanelColourFromTheMenuOnly)
 {
-    setFilterPanelColours([](QV::Color16& draw, QV::Color16& back) {
-        draw = QV::Color16{1000, 2000, 3000, 17};
-        back = QV::Color16{9, 9, 9, 9};
-    });
-    QV::FilterCrossLightParam r;
-    r.colourMode = 1;
-    r.size = 12;
-    r.colourR = 50000;
-    r.colourB = 20;
-    std::vector<uint8_t> block(40);
-    QV::RecordBlock::toBlock(r, block.data());
-    std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34135)->make(view));
-    ASSERT_TRUE(cmd->SetParam(block.data(), 40));
-    AnswerDialogOf<CFilterCrossLight>();
-    view->OnFilterCommand(34135);
-    FinishBackground();
-    const QV::FilterCrossLightParam& now = CFilterCrossLight::current();
-    EXPECT_EQ(now.colourR, 1000);
-    EXPECT_EQ(now.colourG, 2000);
-    EXPECT_EQ(now.colourB, 3000);
-    EXPECT_EQ(now.colourA, 0xFFFF);
+    const QV::FilterCrossLightParam r{.size = 12, .colourMode = 1, .colourR = 50000, .colourB = 20};
+    const QV::FilterCrossLightParam& now =
+        RunWithPanelColours<CFilterCrossLight>(r, {1000, 2000, 3000, 17}, {9, 9, 9, 9});
+    EXPECT_EQ((QV::Color16{now.colourR, now.colourG, now.colourB, now.colourA}),
+              (QV::Color16{1000, 2000, 3000, 0xFFFF}));
     // A replay without the dialog keeps the record's colour.
     EXPECT_EQ(view->DoUndo(), 1);
-    ASSERT_TRUE(cmd->SetParam(block.data(), 40));
     const Pixels before = Snap();
-    ASSERT_TRUE(view->BindFilterCommand(cmd.get()));
-    cmd->Execute();
-    cmd->WaitForWorker();
-    EXPECT_EQ(CFilterCrossLight::current().colourR, 50000);
-    EXPECT_EQ(CFilterCrossLight::current().colourB, 20);
-    view->FinishFilterCommand(cmd.release());
-    FinishBackground();
+    ReplayBlock(MakeCommand(34135), command_test::blockOf(r), [] {
+        EXPECT_EQ(CFilterCrossLight::current().colourR, 50000);
+        EXPECT_EQ(CFilterCrossLight::current().colourB, 20);
+    });
     EXPECT_NE(Snap(), before);
 }
 

@@ -61,8 +61,12 @@ protected:
     }
 
     Pixels Snap() { return SnapLayer(1, false); }
+    // The record loaded as the command's own; the pixels and the undo
+    // records as they are then.
     void SetRecord(const FilterStereoviewParam& r)
     {
+        before = Snap();
+        records = Image().undo.undoableCount();
         std::vector<uint8_t> block(size_t(QV::StereoviewBlock::sizeOf(r)));
         ASSERT_TRUE(QV::StereoviewBlock::write(r, block.data(), int(block.size())));
         std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34949)->make(view));
@@ -70,6 +74,8 @@ protected:
     }
 
     std::vector<std::string> reads;
+    Pixels before;
+    int records = 0;
 };
 
 TEST_F(StereoviewCommand, RandomDotsFromTheMenuAsOneUndoRecord)
@@ -77,8 +83,6 @@ TEST_F(StereoviewCommand, RandomDotsFromTheMenuAsOneUndoRecord)
     FilterStereoviewParam r;
     r.period = 40, r.ratio = 8, r.guideMarks = 1;
     SetRecord(r);
-    const Pixels before = Snap();
-    const int records = Image().undo.undoableCount();
     PressOk();
     view->OnFilterCommand(34949);
     FinishBackground();
@@ -99,11 +103,7 @@ TEST_F(StereoviewCommand, RandomDotsFromTheMenuAsOneUndoRecord)
 
 TEST_F(StereoviewCommand, AnUnreadablePictureKeepsTheDialogOpen)
 {
-    FilterStereoviewParam r;
-    r.texture = 1, r.name = "bad.png";
-    SetRecord(r);
-    const Pixels before = Snap();
-    const int records = Image().undo.undoableCount();
+    SetRecord({.texture = 1, .name = "bad.png"});
     bool stayedOpen = false;
     fw::test::OnNextDialog([&](CDialog* d) {
         ::SendMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0);
@@ -139,11 +139,7 @@ TEST_F(StereoviewCommand, AnUnreadablePictureKeepsTheDialogOpen)
 
 TEST_F(StereoviewCommand, AReplayWithAnUnreadablePictureFails)
 {
-    FilterStereoviewParam r;
-    r.texture = 1, r.name = "missing.png";
-    SetRecord(r);
-    const Pixels before = Snap();
-    const int records = Image().undo.undoableCount();
+    SetRecord({.texture = 1, .name = "missing.png"});
     std::unique_ptr<CFilterBase> cmd(FilterCommandRegistry::instance().byId(34949)->make(view));
     ASSERT_TRUE(view->BindFilterCommand(cmd.get()));
     cmd->Execute();
@@ -189,9 +185,7 @@ TEST_F(StereoviewCommand, AReplacedPictureFileIsReadAgain)
         pattern->pixels.resize(2);
         return pattern;
     });
-    FilterStereoviewParam r;
-    r.texture = 1, r.name = path;
-    SetRecord(r);
+    SetRecord({.texture = 1, .name = path});
     PictureProbe cmd;
     ASSERT_TRUE(cmd.TextureReady());
     ASSERT_TRUE(cmd.TextureReady());

@@ -367,15 +367,8 @@ TEST_F(ValueDialogs, EveryDialogsControlsFromTheLiveWindow)
             if (row.defaultsButton) {
                 EXPECT_EQ(text(w, IDC_FILTER_DEFAULTS), "初期設定");
             }
-            for (const auto& [id, items] : row.lists) {
-                const int n = int(::SendDlgItemMessageA(w->m_hWnd, id, CB_GETCOUNT, 0, 0));
-                ASSERT_EQ(n, int(items.size())) << id;
-                for (int i = 0; i < n; ++i) {
-                    char t[64] = {};
-                    ::SendDlgItemMessageA(w->m_hWnd, id, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
-                    EXPECT_EQ(std::string(t), items[size_t(i)]) << id << " item " << i;
-                }
-            }
+            for (const auto& [id, items] : row.lists)
+                EXPECT_EQ(listItems(w, id), items) << id;
             for (const auto& [id, limit] : row.editLimits)
                 EXPECT_EQ(int(::SendDlgItemMessageA(w->m_hWnd, id, EM_GETLIMITTEXT, 0, 0)), limit) << id;
             for (const Slider& s : row.sliders) {

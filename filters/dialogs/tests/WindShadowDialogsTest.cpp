@@ -194,13 +194,7 @@ TEST_F(WindShadowDialogs, ThornControlsListAndTyping)
                                   {IDC_THORN_STRENGTH_SLIDER, "msctls_trackbar32", nullptr, 0},
                                   {IDC_THORN_DIRECTION, "ComboBox", nullptr, 0}});
         HWND list = ::GetDlgItem(w->m_hWnd, IDC_THORN_DIRECTION);
-        ASSERT_EQ(::SendMessageA(list, CB_GETCOUNT, 0, 0), 3);
-        const char* items[] = {"外側へ", "内側へ", "ﾗﾝﾀﾞﾑ"};
-        for (int i = 0; i < 3; ++i) {
-            char t[32] = {};
-            ::SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
-            EXPECT_STREQ(t, items[i]);
-        }
+        EXPECT_EQ(listItems(w, IDC_THORN_DIRECTION), (std::vector<std::string>{"外側へ", "内側へ", "ﾗﾝﾀﾞﾑ"}));
         EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 2);
         using P = QV::FilterThornParam;
         expectTyped<FilterThornDlg>(w, {{IDC_THORN_SIZE_EDIT, "7", &P::size, 8},
@@ -237,13 +231,8 @@ TEST_F(WindShadowDialogs, LineGradationListSizesAndDefaults)
         EXPECT_EQ(d.sizeSlider.control.rangeMin, 4);
         EXPECT_EQ(d.sizeSlider.control.rangeMax, 400);
         HWND list = ::GetDlgItem(w->m_hWnd, IDC_LINEGRAD_TYPE);
-        const char* items[] = {"縦線", "横線", "４５度線", "１３５度線", "三角", "四角"};
-        ASSERT_EQ(::SendMessageA(list, CB_GETCOUNT, 0, 0), 6);
-        for (int i = 0; i < 6; ++i) {
-            char t[32] = {};
-            ::SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(t));
-            EXPECT_STREQ(t, items[i]);
-        }
+        EXPECT_EQ(listItems(w, IDC_LINEGRAD_TYPE),
+                  (std::vector<std::string>{"縦線", "横線", "４５度線", "１３５度線", "三角", "四角"}));
         EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 0);
         const std::vector<std::pair<const char*, int>> typing = {{"3", 4}, {"401", 400}, {"", 4}, {"x", 4}, {"57", 57}};
         for (const auto& [typed, stored] : typing) {

@@ -106,9 +106,10 @@ protected:
     // A command from the menu, its dialog answered OK: one record, undo and
     // redo, Ctrl+G, the recorded step, and the same engine at once gives the
     // same pixels.
-    template <class Cmd, class Traits>
+    template <class Cmd>
     void checkCommand(bool changes)
     {
+        using Traits = typename Cmd::CommandTraits;
         SCOPED_TRACE(Traits::kCommandId);
         steps.clear();
         const Pixels before = Read();
@@ -146,8 +147,8 @@ protected:
     }
 
     // A record loaded as a macro step would: accepted and then rendered.
-    template <class Cmd, class Traits>
-    void checkLoaded(const typename Traits::Record& r, bool changes)
+    template <class Cmd>
+    void checkLoaded(const typename Cmd::CommandTraits::Record& r, bool changes)
     {
         std::vector<uint8_t> block(sizeof r);
         QV::encodeRecord(r, block.data());
@@ -156,49 +157,46 @@ protected:
         std::vector<uint8_t> back(block.size());
         ASSERT_TRUE(static_cast<CFilterBase&>(cmd).GetParam(back.data(), int(back.size())));
         EXPECT_EQ(back, block);
-        checkCommand<Cmd, Traits>(changes);
+        checkCommand<Cmd>(changes);
+    }
+    template <class... Cmds>
+    void checkEachChanging()
+    {
+        (checkCommand<Cmds>(true), ...);
     }
 };
 
 TEST_F(ToneBlurCommands, EveryCommandWithItsDefaults)
 {
-    checkCommand<CFilterNichi, NichiCommandTraits>(true);
-    checkCommand<CFilterPostalization, PostalizationCommandTraits>(true);
-    checkCommand<CFilterShadingGauss, ShadingGaussCommandTraits>(true);
-    checkCommand<CFilterShadingEdge, ShadingEdgeCommandTraits>(true);
-    checkCommand<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>(true);
-    checkCommand<CFilterUnSharpMask, UnSharpMaskCommandTraits>(true);
-    checkCommand<CFilterSharpEdge, SharpEdgeCommandTraits>(true);
-    checkCommand<CFilterMaxOfLight, MaxOfLightCommandTraits>(true);
-    checkCommand<CFilterMinOfLight, MinOfLightCommandTraits>(true);
-    checkCommand<CFilterInterlace, InterlaceCommandTraits>(true);
-    checkCommand<CFilterCustum, CustumCommandTraits>(true);
+    checkEachChanging<CFilterNichi, CFilterPostalization, CFilterShadingGauss, CFilterShadingEdge, CFilterShadingNoEdge,
+                      CFilterUnSharpMask, CFilterSharpEdge, CFilterMaxOfLight, CFilterMinOfLight, CFilterInterlace,
+                      CFilterCustum>();
     // Scroll's defaults move nothing.
-    checkCommand<CFilterScroll, ScrollCommandTraits>(false);
+    checkCommand<CFilterScroll>(false);
 }
 
 TEST_F(ToneBlurCommands, EveryCommandWithALoadedRecord)
 {
-    checkLoaded<CFilterNichi, NichiCommandTraits>({QV::FilterNichiParam::kTag, 90, 4}, true);
-    checkLoaded<CFilterNichi, NichiCommandTraits>({QV::FilterNichiParam::kTag, 200, 1}, true);
-    checkLoaded<CFilterPostalization, PostalizationCommandTraits>({QV::FilterPostalizationParam::kTag, 3}, true);
-    checkLoaded<CFilterShadingGauss, ShadingGaussCommandTraits>({3278, 4.5f, 2}, true);
-    checkLoaded<CFilterShadingEdge, ShadingEdgeCommandTraits>({3281, 25.0f, 2}, true);
-    checkLoaded<CFilterShadingNoEdge, ShadingNoEdgeCommandTraits>({3284, 2.0f, 2}, true);
-    checkLoaded<CFilterUnSharpMask, UnSharpMaskCommandTraits>({3294, 5.0f, 2}, true);
-    checkLoaded<CFilterSharpEdge, SharpEdgeCommandTraits>({QV::FilterSharpEdgeParam::kTag, 7}, true);
-    checkLoaded<CFilterMaxOfLight, MaxOfLightCommandTraits>({QV::FilterMaxOfLightParam::kTag, 1}, true);
-    checkLoaded<CFilterMinOfLight, MinOfLightCommandTraits>({QV::FilterMinOfLightParam::kTag, 10}, true);
-    checkLoaded<CFilterInterlace, InterlaceCommandTraits>({QV::FilterInterlaceParam::kTag, 1, 1}, true);
+    checkLoaded<CFilterNichi>({QV::FilterNichiParam::kTag, 90, 4}, true);
+    checkLoaded<CFilterNichi>({QV::FilterNichiParam::kTag, 200, 1}, true);
+    checkLoaded<CFilterPostalization>({QV::FilterPostalizationParam::kTag, 3}, true);
+    checkLoaded<CFilterShadingGauss>({3278, 4.5f, 2}, true);
+    checkLoaded<CFilterShadingEdge>({3281, 25.0f, 2}, true);
+    checkLoaded<CFilterShadingNoEdge>({3284, 2.0f, 2}, true);
+    checkLoaded<CFilterUnSharpMask>({3294, 5.0f, 2}, true);
+    checkLoaded<CFilterSharpEdge>({QV::FilterSharpEdgeParam::kTag, 7}, true);
+    checkLoaded<CFilterMaxOfLight>({QV::FilterMaxOfLightParam::kTag, 1}, true);
+    checkLoaded<CFilterMinOfLight>({QV::FilterMinOfLightParam::kTag, 10}, true);
+    checkLoaded<CFilterInterlace>({QV::FilterInterlaceParam::kTag, 1, 1}, true);
     QV::FilterCustumParam custom = QV::FilterCustumParam::defaults();
     custom.scale = 2;
     custom.offset = -20;
-    checkLoaded<CFilterCustum, CustumCommandTraits>(custom, true);
+    checkLoaded<CFilterCustum>(custom, true);
     QV::FilterScrollParam scroll = QV::FilterScrollParam::defaults();
     scroll.dx = 5;
     scroll.dy = -3;
     scroll.background = QV::FilterScroll::Wrap;
-    checkLoaded<CFilterScroll, ScrollCommandTraits>(scroll, true);
+    checkLoaded<CFilterScroll>(scroll, true);
 }
 
 TEST_F(ToneBlurCommands, RefusedRecordsNeverBecomeCurrent)

@@ -40,9 +40,8 @@ TEST(BlockRecords, DefaultsAsWrittenByHand)
 
 TEST(BlockRecords, TileColoursTravelAsFourHalvesEach)
 {
-    FilterTileParam t;
-    t.drawR = 0x1234, t.drawG = 0x5678, t.drawB = 0x9ABC, t.drawA = 0xDEF0;
-    t.backR = 1, t.backG = 2, t.backB = 3, t.backA = 4;
+    const FilterTileParam t{.drawR = 0x1234, .drawG = 0x5678, .drawB = 0x9ABC, .drawA = 0xDEF0,
+                            .backR = 1, .backG = 2, .backB = 3, .backA = 4};
     const Bytes b = blockOf(t);
     EXPECT_EQ(Bytes(b.begin() + 20, b.end()),
               (Bytes{0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0xF0, 0xDE, 1, 0, 2, 0, 3, 0, 4, 0}));
@@ -53,12 +52,8 @@ TEST(BlockRecords, TileColoursTravelAsFourHalvesEach)
 
 TEST(BlockRecords, BlocksOfAnotherSizeOrTagAreRefused)
 {
-    RecordBytes::expectRefusedShapes<FilterMozaicParam>();
-    RecordBytes::expectRefusedShapes<FilterTileParam>();
-    RecordBytes::expectRefusedShapes<FilterTwistParam>();
-    RecordBytes::expectRefusedShapes<FilterPatchworkParam>();
-    RecordBytes::expectRefusedShapes<FilterBeadParam>();
-    RecordBytes::expectRefusedShapes<FilterCircleParam>();
+    RecordBytes::expectRefusedShapes<FilterMozaicParam, FilterTileParam, FilterTwistParam, FilterPatchworkParam,
+                                     FilterBeadParam, FilterCircleParam>();
 }
 
 // ---- mosaic ----

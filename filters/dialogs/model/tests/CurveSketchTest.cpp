@@ -197,13 +197,8 @@ TEST(CurveSketch, RasterPairsTheWidthsAsTheEngine)
 {
     // 126 x 126: L = 126, c = 60, s = 120; points from k - 63.
     const int L = 126, c = 60;
-    CurveRasterParam r;
-    r.verticalOn = 1;
-    r.verticalCount = 2;
-    r.verticalWidth = 30;
-    r.horizontalOn = 0;
-    r.horizontalCount = 3;
-    r.horizontalWidth = 3;
+    CurveRasterParam r{.verticalOn = 1, .verticalCount = 2, .verticalWidth = 30,
+                       .horizontalOn = 0, .horizontalCount = 3, .horizontalWidth = 3};
     Drawing d = raster(r, L, L);
     ASSERT_EQ(d.lines.size(), 2u);
     ASSERT_EQ(d.lines[0].size(), size_t(2 * L));

@@ -34,6 +34,12 @@ Bytes deformBytes(const R& r)
     return b;
 }
 
+template <class Engine, class Record>
+std::unique_ptr<Engine> deformEngine(const Record& r)
+{
+    return engineAs<Engine>(DeformEngineFactory::engineFor(&r));
+}
+
 TEST(CurveRecords, DefaultsAsWrittenByHand)
 {
     EXPECT_EQ(deformBytes(CurveSpherizeParam{}), ints({3000, 0, 100}));
@@ -133,10 +139,7 @@ TEST(DeformMapping, CurveClampsAsTables)
         int shape, strength, code, want;
     };
     for (const Sph& c : {Sph{0, 100, 0, 100}, Sph{1, 250, 2, 100}, Sph{2, -101, 1, -100}, Sph{0, 0, 0, 0}}) {
-        CurveSpherizeParam r;
-        r.shape = c.shape;
-        r.strength = c.strength;
-        auto e = engineAs<FilterSpherizeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformEngine<FilterSpherizeWithData>(CurveSpherizeParam{.shape = c.shape, .strength = c.strength});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->shape, c.code);
         EXPECT_EQ(e->strength, c.want);
@@ -146,20 +149,14 @@ TEST(DeformMapping, CurveClampsAsTables)
         int waves, strength, wantWaves, wantAmp;
     };
     for (const Rip& c : {Rip{10, 20, 10, 20}, Rip{0, 0, 1, 1}, Rip{31, 101, 30, 100}, Rip{-5, -5, 1, 1}}) {
-        CurveRippleParam r;
-        r.waves = c.waves;
-        r.strength = c.strength;
-        auto e = engineAs<FilterRippleWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformEngine<FilterRippleWithData>(CurveRippleParam{.waves = c.waves, .strength = c.strength});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->waves, c.wantWaves);
         EXPECT_EQ(e->amplitude, c.wantAmp);
         EXPECT_EQ(e->phase, 0);
         EXPECT_EQ(e->insideOnly, 1);
-        CurveRippleQuarterParam q;
-        q.waves = c.waves;
-        q.strength = c.strength;
-        q.corner = 1;
-        auto eq = engineAs<FilterRippleQuarterWithData>(DeformEngineFactory::engineFor(&q));
+        auto eq = deformEngine<FilterRippleQuarterWithData>(
+            CurveRippleQuarterParam{.waves = c.waves, .corner = 1, .strength = c.strength});
         ASSERT_TRUE(eq);
         EXPECT_EQ(eq->waves, c.wantWaves);
         EXPECT_EQ(eq->amplitude, c.wantAmp);
@@ -169,18 +166,13 @@ TEST(DeformMapping, CurveClampsAsTables)
         int angle, waves, wantAngle, wantWaves;
     };
     for (const Zig& c : {Zig{45, 10, 45, 10}, Zig{-400, 0, -360, 1}, Zig{400, 101, 360, 100}}) {
-        CurveZigzagParam r;
-        r.angle = c.angle;
-        r.waves = c.waves;
-        auto e = engineAs<FilterZigzagWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformEngine<FilterZigzagWithData>(CurveZigzagParam{.waves = c.waves, .angle = c.angle});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->angle, c.wantAngle);
         EXPECT_EQ(e->waves, c.wantWaves);
     }
     for (auto [in, out] : {std::pair{180, 180}, {-4000, -3600}, {4000, 3600}}) {
-        CurveEddyParam r;
-        r.angle = in;
-        auto e = engineAs<FilterEddyWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformEngine<FilterEddyWithData>(CurveEddyParam{.angle = in});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->angle, out);
     }
@@ -190,28 +182,18 @@ TEST(DeformMapping, CurveClampsAsTables)
     };
     for (const Pipe& c : {Pipe{0, 0, 100, 100, 0, 100, 100}, Pipe{1, 1, -150, 150, 1, -100, 100},
                           Pipe{0, 0x100, 5, -5, 0, 5, -5}, Pipe{1, 0x1FF, 0, 0, 0xFF, 0, 0}}) {
-        CurvePipeParam r;
-        r.direction = c.dir;
-        r.wall = c.wall;
-        r.curvature = c.curv;
-        r.viewpoint = c.vp;
-        auto e = engineAs<FilterPipeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformEngine<FilterPipeWithData>(
+            CurvePipeParam{.direction = c.dir, .wall = c.wall, .curvature = c.curv, .viewpoint = c.vp});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->direction, c.dir);
         EXPECT_EQ(e->wall, c.wantWall);
         EXPECT_EQ(e->curvature, c.wantCurv);
         EXPECT_EQ(e->viewpoint, c.wantVp);
     }
-    CurveRasterParam r;
-    r.verticalCount = 0;
-    r.verticalWidth = 1000;
-    r.horizontalOn = 7;
-    r.horizontalCount = 99;
-    r.horizontalWidth = -3;
-    r.background = 3;
-    r.drawing[0] = 1000;
-    r.backColour[2] = 2000;
-    auto e = engineAs<FilterRasterWithData>(DeformEngineFactory::engineFor(&r));
+    const CurveRasterParam r{.background = 3, .verticalCount = 0, .verticalWidth = 1000, .horizontalOn = 7,
+                             .horizontalCount = 99, .horizontalWidth = -3, .drawing = {1000, 0, 0, 0xFFFF},
+                             .backColour = {0, 0, 2000, 0xFFFF}};
+    auto e = deformEngine<FilterRasterWithData>(r);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->verticalCount, 1);
     EXPECT_EQ(e->verticalWidth, 100);
@@ -247,10 +229,7 @@ TEST(DeformMapping, ShakeClamps)
     };
     for (const Case& c : {Case{16, 40, 16, 8}, Case{100, 100, 50, 20}, Case{0, 0, 1, 0.2}, Case{51, 1, 50, 0.2},
                           Case{-9, 200, 1, 20}}) {
-        FilterShakeParam r;
-        r.size = c.size;
-        r.rate = c.rate;
-        auto e = engineAs<FilterShakeWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformEngine<FilterShakeWithData>(FilterShakeParam{.size = c.size, .rate = c.rate});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->amplitude, c.amp);
         EXPECT_DOUBLE_EQ(e->frequency, c.freq);
@@ -275,10 +254,7 @@ TEST(DeformMapping, GlassTypeDependentValuesAndClamps)
         {-1, 500, 0, 0, 0, 400, 400, 0, 0, 0, -1},
     };
     for (const Case& c : cases) {
-        FilterGlassParam r;
-        r.type = c.type;
-        r.value[0] = c.v1, r.value[1] = c.v2, r.value[2] = c.v3, r.value[3] = c.v4;
-        auto e = engineAs<FilterGlassWithData>(DeformEngineFactory::engineFor(&r));
+        auto e = deformEngine<FilterGlassWithData>(FilterGlassParam{.type = c.type, .value = {c.v1, c.v2, c.v3, c.v4}});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->type, c.engineType) << c.type;
         EXPECT_EQ(e->size, c.size) << c.type;

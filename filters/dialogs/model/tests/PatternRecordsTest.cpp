@@ -105,10 +105,8 @@ TEST(PatternRecords, MazeMapping)
         {1, INT_MAX, INT_MAX, INT_MAX, 0, 0, 100, 10, 0, 0},
     };
     for (const Case& c : cases) {
-        FilterMazeParam r;
-        r.shape = c.shape, r.size = c.size, r.fill = c.fill, r.ratio = c.ratio, r.colourOnly = c.only;
-        r.r = 1, r.g = 2, r.b = 3, r.a = 4;
-        auto e = engineOf<FilterMaze>(r);
+        auto e = engineOf<FilterMaze>(FilterMazeParam{.shape = c.shape, .size = c.size, .fill = c.fill, .ratio = c.ratio,
+                                                      .colourOnly = c.only, .r = 1, .g = 2, .b = 3, .a = 4});
         ASSERT_TRUE(e) << c.size;
         EXPECT_EQ(e->kind, c.kind);
         EXPECT_EQ(e->cellSize, c.cellSize);
@@ -118,12 +116,8 @@ TEST(PatternRecords, MazeMapping)
         EXPECT_EQ(e->wall, Color16(1, 2, 3, 4));
         EXPECT_STREQ(e->displayName(), "迷路");
     }
-    FilterMazeParam bad;
-    bad.shape = 2;
-    EXPECT_FALSE(engineOf<FilterMaze>(bad));
-    bad = FilterMazeParam();
-    bad.tag = 3541;
-    EXPECT_FALSE(engineOf<FilterMaze>(bad));
+    EXPECT_FALSE(engineOf<FilterMaze>(FilterMazeParam{.shape = 2}));
+    EXPECT_FALSE(engineOf<FilterMaze>(FilterMazeParam{.tag = 3541}));
     EXPECT_EQ(PatternEngineFactory::engineFor(static_cast<const FilterMazeParam*>(nullptr)), nullptr);
 }
 
@@ -161,9 +155,7 @@ TEST(PatternRecords, NotchMapping)
         EXPECT_LE(e->peakLimit(), t) << "teeth stay in the top margin";
         EXPECT_EQ(e->amplitude(), c.amplitude);
     }
-    FilterNotchParam bad;
-    bad.tag = 0;
-    EXPECT_FALSE(engineOf<FilterNotch>(bad));
+    EXPECT_FALSE(engineOf<FilterNotch>(FilterNotchParam{.tag = 0}));
 }
 
 TEST(PatternRecords, PileupMapping)
@@ -178,9 +170,8 @@ TEST(PatternRecords, PileupMapping)
         {2, INT_MAX, INT_MAX, 200, 300, 100, 600},
     };
     for (const Case& c : cases) {
-        FilterPileupParam r;
-        r.shape = c.shape, r.size = c.size, r.vary = c.vary, r.r = 9, r.g = 8, r.b = 7, r.a = 6;
-        auto e = engineOf<FilterPileup>(r);
+        auto e = engineOf<FilterPileup>(
+            FilterPileupParam{.shape = c.shape, .size = c.size, .vary = c.vary, .r = 9, .g = 8, .b = 7, .a = 6});
         ASSERT_TRUE(e) << c.size;
         EXPECT_EQ(e->shape, c.shape);
         EXPECT_EQ(e->baseSize, c.baseSize);
@@ -200,11 +191,8 @@ TEST(PatternRecords, PileupMapping)
         EXPECT_EQ(*fill.at(2), 7);
         EXPECT_EQ(mask, 0xFFFF) << "the ground is opaque whatever the record's alpha";
     }
-    for (int32_t shape : {-1, 3, INT_MIN}) {
-        FilterPileupParam r;
-        r.shape = shape;
-        EXPECT_FALSE(engineOf<FilterPileup>(r)) << shape;
-    }
+    for (int32_t shape : {-1, 3, INT_MIN})
+        EXPECT_FALSE(engineOf<FilterPileup>(FilterPileupParam{.shape = shape})) << shape;
 }
 
 TEST(PatternRecords, SpreadMapping)
@@ -220,9 +208,7 @@ TEST(PatternRecords, SpreadMapping)
         {INT_MAX, INT_MAX, 100, (360 - INT_MAX % 360) % 360},
     };
     for (const Case& c : cases) {
-        FilterSpreadParam r;
-        r.scale = c.scale, r.direction = c.direction;
-        auto e = engineOf<FilterSpread>(r);
+        auto e = engineOf<FilterSpread>(FilterSpreadParam{.scale = c.scale, .direction = c.direction});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->scale, c.s) << c.scale;
         EXPECT_EQ(e->angle, c.direction);
@@ -234,9 +220,7 @@ TEST(PatternRecords, SpreadMapping)
     EXPECT_EQ(PatternRecords::spreadScaleTyped(-3), 1);
     EXPECT_EQ(PatternRecords::spreadScaleTyped(100), 100);
     EXPECT_EQ(PatternRecords::spreadScaleTyped(150), 100);
-    FilterSpreadParam bad;
-    bad.tag = 3561;
-    EXPECT_FALSE(engineOf<FilterSpread>(bad));
+    EXPECT_FALSE(engineOf<FilterSpread>(FilterSpreadParam{.tag = 3561}));
 }
 
 TEST(PatternRecords, SpreadDialDirection)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -58,10 +59,27 @@ Bytes blockOf(const Record& r)
     }
 }
 
+// The block is read back by read (the record's codec); one byte short, one
+// byte long, a null block and another filter's tag are refused.
+template <class Record>
+void expectTakenOnlyAsItIs(const Bytes& b, int32_t otherTag, bool (*read)(const void*, int, Record&))
+{
+    Record r{};
+    EXPECT_TRUE(read(b.data(), int(b.size()), r));
+    EXPECT_FALSE(read(b.data(), int(b.size()) - 1, r));
+    Bytes longer = b;
+    longer.push_back(0);
+    EXPECT_FALSE(read(longer.data(), int(longer.size()), r));
+    EXPECT_FALSE(read(nullptr, int(b.size()), r));
+    Bytes foreign = b;
+    std::memcpy(foreign.data(), &otherTag, 4);
+    EXPECT_FALSE(read(foreign.data(), int(foreign.size()), r));
+}
+
 // The default's block is taken; one byte short, one byte long, a null
 // block and another tag are refused.
 template <class Record>
-void expectRefusedShapes()
+void expectRefusedShapesOf()
 {
     Bytes good = blockOf(Record::defaults());
     Record r;
@@ -73,6 +91,12 @@ void expectRefusedShapes()
     EXPECT_FALSE(RecordBlock::fromBlock(nullptr, int(good.size()), r));
     good[0] ^= 1;
     EXPECT_FALSE(RecordBlock::fromBlock(good.data(), int(good.size()), r));
+}
+
+template <class... Records>
+void expectRefusedShapes()
+{
+    (expectRefusedShapesOf<Records>(), ...);
 }
 
 } // namespace QV::RecordBytes

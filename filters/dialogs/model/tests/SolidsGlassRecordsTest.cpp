@@ -48,8 +48,7 @@ TEST(SolidsGlassRecords, ColoursAndLightTravelInPlace)
 
 TEST(SolidsGlassRecords, BlocksOfAnotherSizeOrTagAreRefused)
 {
-    RecordBytes::expectRefusedShapes<Filter3DGeometryParam>();
-    RecordBytes::expectRefusedShapes<FilterStainedGlassParam>();
+    RecordBytes::expectRefusedShapes<Filter3DGeometryParam, FilterStainedGlassParam>();
 }
 
 TEST(SolidsGlassRecords, GeometryMapping)

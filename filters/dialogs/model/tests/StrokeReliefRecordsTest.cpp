@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineCast.h"
+#include "RecordBytes.h"
 #include "filters/dialogs/model/ReliefRecords.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/engines/artistic/FilterBumpy.h"
@@ -33,10 +34,8 @@ TEST(StrokeReliefEngineFactory, OilTouchToStrokeSize)
     };
     for (Case c : {Case{5, 7}, Case{1, 3}, Case{2, 4}, Case{9, 11}, Case{10, 12}, Case{11, 12}, Case{0, 3},
                    Case{-1, 3}, Case{INT_MIN, 3}, Case{INT_MAX, 12}}) {
-        FilterOilpictureParam r;
-        r.touch = c.touch;
-        r.reserved = c.touch;   // never read
-        auto e = built<FilterOilpictureWithData>(r);
+        // The reserved word is never read.
+        auto e = built<FilterOilpictureWithData>(FilterOilpictureParam{.touch = c.touch, .reserved = c.touch});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->strokeSize, c.size) << c.touch;
     }
@@ -49,10 +48,7 @@ TEST(StrokeReliefEngineFactory, ScratchLengthAndHalfWidth)
     };
     for (Case c : {Case{7, 10, 5}, Case{1, 4, 2}, Case{2, 5, 2}, Case{19, 22, 11}, Case{20, 23, 11},
                    Case{21, 23, 11}, Case{0, 4, 2}, Case{-1, 4, 2}, Case{INT_MIN, 4, 2}, Case{INT_MAX, 23, 11}}) {
-        FilterScratchParam r;
-        r.length = c.length;
-        r.reserved = INT_MIN;
-        auto e = built<FilterScratchWithData>(r);
+        auto e = built<FilterScratchWithData>(FilterScratchParam{.length = c.length, .reserved = INT_MIN});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->length, c.used) << c.length;
         EXPECT_EQ(e->halfWidth, c.half) << c.length;
@@ -78,11 +74,8 @@ TEST(StrokeReliefEngineFactory, LineDrawingFields)
         {INT_MAX, 45, INT_MAX, 500, 45, 127},
     };
     for (const Case& c : cases) {
-        FilterByLineParam r;
-        r.length = c.length;
-        r.divisions = c.divisions;
-        r.baseAngle = c.base;
-        auto e = built<FilterByLineWithData>(r);
+        auto e = built<FilterByLineWithData>(
+            FilterByLineParam{.length = c.length, .divisions = c.divisions, .baseAngle = c.base});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->lineLength, c.usedLength) << c.length;
         EXPECT_EQ(e->divisions, c.usedDivisions) << c.divisions;
@@ -95,17 +88,11 @@ TEST(ReliefRecords, PlasterBlock)
     std::vector<uint8_t> b(sizeof(FilterBumpyParam));
     encodeRecord(FilterBumpyParam::defaults(), b.data());
     EXPECT_EQ(b, (std::vector<uint8_t>{0xC0, 0x0D, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0}));
+    RecordBytes::expectTakenOnlyAsItIs<FilterBumpyParam>(b, FilterScratchParam::kTag, decodeRecord<FilterBumpyParam>);
     FilterBumpyParam r{};
     EXPECT_TRUE(decodeRecord(b.data(), int(b.size()), r));
     EXPECT_EQ(r.degree, 4);
     EXPECT_EQ(r.distance, 1);
-    EXPECT_FALSE(decodeRecord(b.data(), int(b.size()) - 1, r));
-    std::vector<uint8_t> longer = b;
-    longer.push_back(0);
-    EXPECT_FALSE(decodeRecord(longer.data(), int(longer.size()), r));
-    std::vector<uint8_t> foreign = b;
-    std::memcpy(foreign.data(), &FilterScratchParam::kTag, 4);
-    EXPECT_FALSE(decodeRecord(foreign.data(), int(foreign.size()), r));
     // Extremes travel unchanged; the mapping clamps them.
     FilterBumpyParam x;
     x.degree = INT_MIN;
@@ -124,10 +111,7 @@ TEST(StrokeReliefEngineFactory, PlasterLevelsAndDistance)
     };
     for (Case c : {Case{4, 1, 4, 1}, Case{1, 10, 1, 10}, Case{9, 11, 9, 10}, Case{10, 0, 9, 1}, Case{0, -1, 1, 1},
                    Case{-1, 5, 1, 5}, Case{INT_MIN, INT_MAX, 1, 10}, Case{INT_MAX, INT_MIN, 9, 1}}) {
-        FilterBumpyParam r;
-        r.degree = c.degree;
-        r.distance = c.distance;
-        auto e = built<FilterBumpyWithData>(r);
+        auto e = built<FilterBumpyWithData>(FilterBumpyParam{.degree = c.degree, .distance = c.distance});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->levels, c.levels) << c.degree;
         EXPECT_EQ(e->distance, c.used) << c.distance;
@@ -142,12 +126,7 @@ TEST(ReliefRecords, WoodcutBlock)
     encodeRecord(FilterWoodcutParam::defaults(), b.data());
     EXPECT_EQ(b, (std::vector<uint8_t>{0xB6, 0x0D, 0, 0, 15, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF,
                                        0xFF}));
-    FilterWoodcutParam x;
-    x.colourChoice = 2;
-    x.inkRed = 0x1234;
-    x.inkGreen = 0xFEDC;
-    x.inkBlue = 1;
-    x.inkAlpha = 0;
+    const FilterWoodcutParam x{.colourChoice = 2, .inkRed = 0x1234, .inkGreen = 0xFEDC, .inkBlue = 1, .inkAlpha = 0};
     encodeRecord(x, b.data());
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 12, b.end()),
               (std::vector<uint8_t>{2, 0, 0, 0, 0x34, 0x12, 0xDC, 0xFE, 1, 0, 0, 0}));
@@ -157,13 +136,7 @@ TEST(ReliefRecords, WoodcutBlock)
     EXPECT_EQ(y.inkGreen, 0xFEDC);
     y.inkAlpha = 1;
     EXPECT_TRUE(recordsDiffer(x, y));
-    EXPECT_FALSE(decodeRecord(b.data(), int(b.size()) - 1, y));
-    std::vector<uint8_t> longer = b;
-    longer.push_back(0);
-    EXPECT_FALSE(decodeRecord(longer.data(), int(longer.size()), y));
-    std::vector<uint8_t> foreign = b;
-    std::memcpy(foreign.data(), &FilterBumpyParam::kTag, 4);
-    EXPECT_FALSE(decodeRecord(foreign.data(), int(foreign.size()), y));
+    RecordBytes::expectTakenOnlyAsItIs<FilterWoodcutParam>(b, FilterBumpyParam::kTag, decodeRecord<FilterWoodcutParam>);
 }
 
 TEST(StrokeReliefEngineFactory, WoodcutClampsSimplicityAndRoughness)
@@ -173,12 +146,8 @@ TEST(StrokeReliefEngineFactory, WoodcutClampsSimplicityAndRoughness)
     };
     for (Case c : {Case{15, 15, 15, 15}, Case{1, 50, 1, 50}, Case{0, 51, 1, 50}, Case{-1, 0, 1, 1},
                    Case{INT_MIN, INT_MAX, 1, 50}, Case{INT_MAX, 699051, 50, 50}, Case{50, -7, 50, 1}}) {
-        FilterWoodcutParam r;
-        r.simplicity = c.simplicity;
-        r.roughness = c.roughness;
-        r.inkRed = 7;
-        r.inkBlue = 9;
-        auto e = built<FilterWoodcutWithData>(r);
+        auto e = built<FilterWoodcutWithData>(
+            FilterWoodcutParam{.simplicity = c.simplicity, .roughness = c.roughness, .inkRed = 7, .inkBlue = 9});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->simplicity, c.usedSimplicity) << c.simplicity;
         EXPECT_EQ(e->roughness, c.usedRoughness) << c.roughness;

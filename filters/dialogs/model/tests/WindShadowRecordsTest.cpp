@@ -10,6 +10,7 @@
 
 #include "filters/dialogs/model/RecordBlock.h"
 #include "EngineCast.h"
+#include "RecordBytes.h"
 #include "filters/dialogs/model/ReliefRecords.h"
 #include "filters/dialogs/model/StrokeReliefEngineFactory.h"
 #include "filters/dialogs/model/WindShadowRecords.h"
@@ -27,25 +28,14 @@ std::unique_ptr<Engine> builtFrom(const Record& r)
     return engineAs<Engine>(StrokeReliefEngineFactory::engineFor(&r));
 }
 
-// The default's bytes, then the block one short, one long and with another
-// filter's tag.
+// The default's bytes, then the block one short, one long, null and with
+// another filter's tag.
 template <class Record>
-void blockChecks(const std::vector<uint8_t>& expected)
+void blockChecks(const RecordBytes::Bytes& expected)
 {
-    std::vector<uint8_t> b(sizeof(Record));
-    RecordBlock::toBlock(Record::defaults(), b.data());
+    const RecordBytes::Bytes b = RecordBytes::blockOf(Record::defaults());
     EXPECT_EQ(b, expected);
-    Record r{};
-    EXPECT_TRUE(RecordBlock::fromBlock(b.data(), int(b.size()), r));
-    EXPECT_FALSE(RecordBlock::fromBlock(b.data(), int(b.size()) - 1, r));
-    std::vector<uint8_t> longer = b;
-    longer.push_back(0);
-    EXPECT_FALSE(RecordBlock::fromBlock(longer.data(), int(longer.size()), r));
-    std::vector<uint8_t> foreign = b;
-    const int32_t other = FilterBumpyParam::kTag;
-    std::memcpy(foreign.data(), &other, 4);
-    EXPECT_FALSE(RecordBlock::fromBlock(foreign.data(), int(foreign.size()), r));
-    EXPECT_FALSE(RecordBlock::fromBlock(nullptr, int(b.size()), r));
+    RecordBytes::expectTakenOnlyAsItIs<Record>(b, FilterBumpyParam::kTag, RecordBlock::fromBlock<Record>);
 }
 
 TEST(WindShadowRecords, DefaultBlocksAndRefusals)
@@ -65,12 +55,9 @@ TEST(WindShadowRecords, DirectionsOutsideTheirListsAreRefused)
     for (Row row : {Row{0, true, true, true}, Row{2, true, true, true}, Row{3, true, true, false},
                     Row{4, false, false, false}, Row{-1, false, false, false}, Row{INT_MIN, false, false, false},
                     Row{INT_MAX, false, false, false}}) {
-        FilterWindParam w;
-        w.direction = row.direction;
-        FilterLightAndShadowParam l;
-        l.direction = row.direction;
-        FilterThornParam t;
-        t.direction = row.direction;
+        const FilterWindParam w{.direction = row.direction};
+        const FilterLightAndShadowParam l{.direction = row.direction};
+        const FilterThornParam t{.direction = row.direction};
         EXPECT_EQ(withinLists(w), row.wind) << row.direction;
         EXPECT_EQ(withinLists(l), row.light) << row.direction;
         EXPECT_EQ(withinLists(t), row.thorn) << row.direction;
@@ -91,10 +78,7 @@ TEST(StrokeReliefEngineFactory, WindDirectionsAndStrength)
     };
     for (Row row : {Row{0, 20, 2, 20}, Row{1, 1, 0, 1}, Row{2, 100, 3, 100}, Row{3, 0, 1, 1}, Row{0, -1, 2, 1},
                     Row{1, 500, 0, 100}, Row{2, INT_MIN, 3, 1}, Row{3, INT_MAX, 1, 100}}) {
-        FilterWindParam r;
-        r.direction = row.direction;
-        r.strength = row.strength;
-        auto e = builtFrom<FilterWind>(r);
+        auto e = builtFrom<FilterWind>(FilterWindParam{.strength = row.strength, .direction = row.direction});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->direction, row.code) << row.direction;
         EXPECT_EQ(e->strength, row.held) << row.strength;
@@ -110,11 +94,8 @@ TEST(StrokeReliefEngineFactory, LightAndShadowFields)
     for (Row row : {Row{0, 5, 50, 0, 5, 50, 73726}, Row{1, 1, 1, 1, 1, 1, 9502}, Row{2, 10, 100, 3, 10, 100, 139261},
                     Row{3, 0, 0, 2, 1, 1, 9502}, Row{0, -1, -1, 0, 1, 1, 9502},
                     Row{1, INT_MIN, INT_MAX, 1, 1, 100, 139261}, Row{2, INT_MAX, INT_MIN, 3, 10, 1, 9502}}) {
-        FilterLightAndShadowParam r;
-        r.direction = row.direction;
-        r.height = row.height;
-        r.strength = row.strength;
-        auto e = builtFrom<FilterLightAndShadow>(r);
+        auto e = builtFrom<FilterLightAndShadow>(
+            FilterLightAndShadowParam{.height = row.height, .strength = row.strength, .direction = row.direction});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->direction, row.code);
         EXPECT_EQ(e->height, row.heldHeight) << row.height;
@@ -134,12 +115,8 @@ TEST(StrokeReliefEngineFactory, WrinklesFields)
                     Row{0, 0, 0, 0x100, 1, 1, 0, false}, Row{-1, -1, -1, 0x101, 1, 1, 0, true},
                     Row{INT_MIN, INT_MAX, INT_MIN, 2, 1, 200, 0, true},
                     Row{INT_MAX, INT_MIN, INT_MAX, INT_MIN, 9, 1, 99, false}, Row{10, 201, 101, -1, 9, 200, 99, true}}) {
-        FilterWrinklesParam r;
-        r.level = row.level;
-        r.strength = row.strength;
-        r.type = row.type;
-        r.correction = row.correction;
-        auto e = builtFrom<FilterWrinkles>(r);
+        auto e = builtFrom<FilterWrinkles>(FilterWrinklesParam{
+            .strength = row.strength, .level = row.level, .type = row.type, .correction = row.correction});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->maximumLevel, row.heldLevel) << row.level;
         EXPECT_EQ(e->strength, row.heldStrength) << row.strength;
@@ -155,11 +132,8 @@ TEST(StrokeReliefEngineFactory, ThornFields)
     };
     for (Row row : {Row{8, 15, 2, 8, 15}, Row{200, 100, 0, 200, 100}, Row{7, -1, 1, 8, 0}, Row{0, 0, 2, 8, 0},
                     Row{201, 101, 0, 200, 100}, Row{INT_MIN, INT_MAX, 1, 8, 100}, Row{INT_MAX, INT_MIN, 2, 200, 0}}) {
-        FilterThornParam r;
-        r.size = row.size;
-        r.strength = row.strength;
-        r.direction = row.direction;
-        auto e = builtFrom<FilterThorn>(r);
+        auto e = builtFrom<FilterThorn>(
+            FilterThornParam{.size = row.size, .strength = row.strength, .direction = row.direction});
         ASSERT_TRUE(e);
         EXPECT_EQ(e->cellSize, row.heldSize) << row.size;
         EXPECT_EQ(e->strength, row.heldStrength) << row.strength;
