@@ -34,9 +34,7 @@ protected:
     }
     void dragHandle(int h, const TmpPoint<float>& from, const TmpPoint<float>& d)
     {
-        engine->mouseDown(nullptr, from, 0xFFFF, false, h);
-        engine->mouseMove(nullptr, pt(from.x + d.x, from.y + d.y), 0xFFFF, false, h);
-        engine->mouseUp(nullptr, pt(from.x + d.x, from.y + d.y), 0xFFFF, false, h);
+        engine->pressMoveRelease(from, pt(from.x + d.x, from.y + d.y), h);
     }
     void dragFrom(Pinsel::AidModify* a, int h, const TmpPoint<float>& d)
     {
@@ -136,9 +134,7 @@ TEST_F(AidTransformTest, ParallelogramFixesItsAxisAndMovesAnEdge)
         EXPECT_EQ(after.count(), c.handlesAfter);
         // The handles left are numbered from 0: a hot spot past them is none.
         const Corners held = a->corners;
-        engine->mouseDown(nullptr, pt(30, 30), 0xFFFF, false, 3);
-        engine->mouseMove(nullptr, pt(35, 36), 0xFFFF, false, 3);
-        engine->mouseUp(nullptr, pt(35, 36), 0xFFFF, false, 3);
+        engine->pressMoveRelease(pt(30, 30), pt(35, 36), 3);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(a->corners[i], held[i]);
         engine->startAid(nullptr);
