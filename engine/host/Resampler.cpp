@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/tiles/Err.h"
@@ -37,24 +38,6 @@ int windowTiles(double scale, int64_t sourceSize)
 
 } // namespace
 
-struct Resampler::Plan {
-    int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
-    std::vector<MapEntry> xMap, yMap;
-    int windowTilesX = 0, windowTilesY = 0;
-    std::vector<SourceSlot> slots;
-    ptrdiff_t windowWidth = 0, windowHeight = 0, windowArea = 0;
-    std::vector<uint16_t> colourWindow, markWindow, overlayWindow;
-    int mode = ModeGeneral, factor = 0;
-    std::vector<PixBlkRGB> reduceColour;
-    std::vector<PixBlk16> reduceMask;
-    std::vector<PixBlk1> reduceBits;
-    std::vector<Step> xSteps;
-    std::vector<RowStep> ySteps;
-    std::vector<Box> xBoxes, yBoxes;
-    std::vector<uint16_t> workRow;
-    bool reduceX = true, reduceY = true;
-};
-
 Resampler::Resampler(FBitmap* source, double scaleX, double scaleY, bool smooth, bool averageReduce,
                      bool averageIntegerReduce)
     : source_(source), smooth_(smooth), averageReduce_(averageReduce), averageIntegerReduce_(averageIntegerReduce),
@@ -88,34 +71,8 @@ void Resampler::clearPlan()
 
 void Resampler::adopt(Plan& p)
 {
-    sourceWidth_ = p.sourceWidth;
-    sourceHeight_ = p.sourceHeight;
-    targetWidth_ = p.targetWidth;
-    targetHeight_ = p.targetHeight;
-    xMap_.swap(p.xMap);
-    yMap_.swap(p.yMap);
-    windowTilesX_ = p.windowTilesX;
-    windowTilesY_ = p.windowTilesY;
-    windowTiles_ = p.windowTilesX * p.windowTilesY;
-    slots_.swap(p.slots);
-    windowWidth_ = p.windowWidth;
-    windowHeight_ = p.windowHeight;
-    windowArea_ = p.windowArea;
-    colourWindow_.swap(p.colourWindow);
-    markWindow_.swap(p.markWindow);
-    overlayWindow_.swap(p.overlayWindow);
-    mode_ = p.mode;
-    factor_ = p.factor;
-    reduceColour_.swap(p.reduceColour);
-    reduceMask_.swap(p.reduceMask);
-    reduceBits_.swap(p.reduceBits);
-    xSteps_.swap(p.xSteps);
-    ySteps_.swap(p.ySteps);
-    xBoxes_.swap(p.xBoxes);
-    yBoxes_.swap(p.yBoxes);
-    workRow_.swap(p.workRow);
-    reduceX_ = p.reduceX;
-    reduceY_ = p.reduceY;
+    std::swap(plan_, p);
+    windowTiles_ = plan_.windowTilesX * plan_.windowTilesY;
     sourceWindowValid_ = false;
 }
 
@@ -317,7 +274,7 @@ bool Resampler::sourceWindow(const Point& origin, int margin)
 {
     originX = origin.x - margin;
     originY = origin.y - margin;
-    if (origin.x < 0 || origin.y < 0 || origin.x >= targetWidth_ || origin.y >= targetHeight_)
+    if (origin.x < 0 || origin.y < 0 || origin.x >= plan_.targetWidth || origin.y >= plan_.targetHeight)
         return false;
     lastX = origin.x + 63;
     lastY = origin.y + 63;
@@ -333,8 +290,8 @@ bool Resampler::sourceWindow(const Point& origin, int margin)
             lastSource = e.sourceIndex - (e.phase == 0 ? 1 : 0);
         }
     };
-    range(xMap_, originX, lastX, scaleX_, firstSourceX, lastSourceX);
-    range(yMap_, originY, lastY, scaleY_, firstSourceY, lastSourceY);
+    range(plan_.xMap, originX, lastX, scaleX_, firstSourceX, lastSourceX);
+    range(plan_.yMap, originY, lastY, scaleY_, firstSourceY, lastSourceY);
     auto floorDiv = [](int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); };
     firstTileX = floorDiv(firstSourceX);
     lastTileX = floorDiv(std::max(lastSourceX, firstSourceX));
@@ -342,12 +299,12 @@ bool Resampler::sourceWindow(const Point& origin, int margin)
     lastTileY = floorDiv(std::max(lastSourceY, firstSourceY));
     // The window holds every range the tables can ask for; anything else
     // would be a fault in the sizes, and must not write past it.
-    return lastTileX - firstTileX < windowTilesX_ && lastTileY - firstTileY < windowTilesY_;
+    return lastTileX - firstTileX < plan_.windowTilesX && lastTileY - firstTileY < plan_.windowTilesY;
 }
 
 const uint16_t* Resampler::windowAt(const std::vector<uint16_t>& window, int sx, int sy) const
 {
-    return window.data() + static_cast<ptrdiff_t>(sy - 64 * firstTileY) * windowWidth_ + (sx - 64 * firstTileX);
+    return window.data() + static_cast<ptrdiff_t>(sy - 64 * firstTileY) * plan_.windowWidth + (sx - 64 * firstTileX);
 }
 
 } // namespace QV
