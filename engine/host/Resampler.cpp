@@ -198,16 +198,34 @@ Resampler::Box makeBox(const Resampler::MapEntry* map, int64_t t, int64_t count)
 
 } // namespace
 
-void Resampler::buildColumnTables(int64_t count, int64_t entries, bool reduce, const MapEntry* map,
-                                  std::vector<Box>* boxes, std::vector<Step>* steps, bool smooth)
+namespace {
+
+// The kernels of one axis: by phase when smooth, else the plain copies.
+template <class Kernel>
+struct AxisKernels {
+    const Kernel* alpha;
+    const Kernel* colour;
+    Kernel copyAlpha;
+    Kernel copyColour;
+};
+
+// The tables of one axis: boxes when it reduces, else steps from entry -1.
+// Where the next entry starts a new source pixel a box or step advances by
+// `advance`, and the mark window by `markAdvance` (steps that have one).
+template <class StepT, class Kernel>
+void buildAxisTables(int64_t count, int64_t entries, bool reduce, const Resampler::MapEntry* map,
+                     std::vector<Resampler::Box>* boxes, std::vector<StepT>* steps, bool smooth,
+                     const AxisKernels<Kernel>& kernels, ptrdiff_t advance, ptrdiff_t markAdvance)
 {
     boxes->clear();
     steps->clear();
     if (reduce) {
         boxes->resize(static_cast<size_t>(entries));
         for (int64_t t = 0; t < entries; ++t) {
-            Box b = makeBox(map, t, count);
-            b.advance = static_cast<ptrdiff_t>(map[t + 1].sourceIndex - map[t].sourceIndex) * 4;
+            Resampler::Box b = makeBox(map, t, count);
+            const ptrdiff_t pixels = map[t + 1].sourceIndex - map[t].sourceIndex;
+            b.advance = pixels * advance;
+            b.markAdvance = pixels * markAdvance;
             (*boxes)[static_cast<size_t>(t)] = b;
         }
         return;
@@ -215,59 +233,44 @@ void Resampler::buildColumnTables(int64_t count, int64_t entries, bool reduce, c
     // Entries from -1 up to and including `entries` (the padded marks read
     // one column past the last tile).
     steps->resize(static_cast<size_t>(entries + 2));
-    Step& first = (*steps)[0];
-    first.alpha = smooth ? horizontalAlphaKernels[0] : copyPixelAlpha;
-    first.colour = smooth ? horizontalColourKernels[0] : copyPixelColour;
-    first.advance = 4;
+    const auto advanceStep = [&](StepT& s) {
+        s.advance = static_cast<decltype(s.advance)>(advance);
+        if constexpr (requires { s.markAdvance; })
+            s.markAdvance = markAdvance;
+    };
+    StepT& first = (*steps)[0];
+    first.alpha = smooth ? kernels.alpha[0] : kernels.copyAlpha;
+    first.colour = smooth ? kernels.colour[0] : kernels.copyColour;
+    advanceStep(first);
     int64_t current = map[0].sourceIndex;
     for (int64_t t = 0; t <= entries; ++t) {
-        Step& s = (*steps)[static_cast<size_t>(t + 1)];
+        StepT& s = (*steps)[static_cast<size_t>(t + 1)];
         s.phase = map[t].phase;
-        s.alpha = smooth ? horizontalAlphaKernels[s.phase] : copyPixelAlpha;
-        s.colour = smooth ? horizontalColourKernels[s.phase] : copyPixelColour;
-        s.advance = 0;
+        s.alpha = smooth ? kernels.alpha[s.phase] : kernels.copyAlpha;
+        s.colour = smooth ? kernels.colour[s.phase] : kernels.copyColour;
         if (map[t + 1].sourceIndex != current) {
-            s.advance = 4;
+            advanceStep(s);
             ++current;
         }
     }
+}
+
+} // namespace
+
+void Resampler::buildColumnTables(int64_t count, int64_t entries, bool reduce, const MapEntry* map,
+                                  std::vector<Box>* boxes, std::vector<Step>* steps, bool smooth)
+{
+    const AxisKernels<PixelKernel> kernels{horizontalAlphaKernels, horizontalColourKernels, copyPixelAlpha,
+                                           copyPixelColour};
+    buildAxisTables(count, entries, reduce, map, boxes, steps, smooth, kernels, 4, 0);
 }
 
 void Resampler::buildRowTables(int64_t count, int64_t entries, bool reduce, const MapEntry* map,
                                std::vector<Box>* boxes, std::vector<RowStep>* steps, bool smooth, ptrdiff_t stride1,
                                ptrdiff_t stride2)
 {
-    boxes->clear();
-    steps->clear();
-    if (reduce) {
-        boxes->resize(static_cast<size_t>(entries));
-        for (int64_t t = 0; t < entries; ++t) {
-            Box b = makeBox(map, t, count);
-            const ptrdiff_t rows = map[t + 1].sourceIndex - map[t].sourceIndex;
-            b.advance = rows * stride1;
-            b.markAdvance = rows * stride2;
-            (*boxes)[static_cast<size_t>(t)] = b;
-        }
-        return;
-    }
-    steps->resize(static_cast<size_t>(entries + 2));
-    RowStep& first = (*steps)[0];
-    first.alpha = smooth ? verticalAlphaKernels[0] : copyRowAlpha;
-    first.colour = smooth ? verticalColourKernels[0] : copyRowColour;
-    first.advance = stride1;
-    first.markAdvance = stride2;
-    int64_t current = map[0].sourceIndex;
-    for (int64_t t = 0; t <= entries; ++t) {
-        RowStep& s = (*steps)[static_cast<size_t>(t + 1)];
-        s.phase = map[t].phase;
-        s.alpha = smooth ? verticalAlphaKernels[s.phase] : copyRowAlpha;
-        s.colour = smooth ? verticalColourKernels[s.phase] : copyRowColour;
-        if (map[t + 1].sourceIndex != current) {
-            s.advance = stride1;
-            s.markAdvance = stride2;
-            ++current;
-        }
-    }
+    const AxisKernels<RowKernel> kernels{verticalAlphaKernels, verticalColourKernels, copyRowAlpha, copyRowColour};
+    buildAxisTables(count, entries, reduce, map, boxes, steps, smooth, kernels, stride1, stride2);
 }
 
 bool Resampler::sourceWindow(const Point& origin, int margin)
