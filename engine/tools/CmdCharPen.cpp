@@ -118,8 +118,7 @@ void Pinsel::CmdCharPen::mouseDown(void* context, Pinsel* engine, const TmpPoint
 {
     if (!engine || !engine->target || !source || stroking)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     if (preparePictures(engine, false))
         return;
     FBitmap* t = engine->target;
