@@ -70,22 +70,24 @@ void FBitmapGrad::setLinear(const PointF& start, const PointF& end)
     length = std::trunc(std::sqrt(a * a + b * b));
 }
 
-void FBitmapGrad::setCircle(const PointF& c, const PointF& p)
+void FBitmapGrad::placeCentre(int32_t centredShape, const PointF& c)
 {
-    shape = ShapeCircle;
+    shape = centredShape;
     rampDirty = 1;
     centreX = c.x;
     centreY = c.y;
+}
+
+void FBitmapGrad::setCircle(const PointF& c, const PointF& p)
+{
+    placeCentre(ShapeCircle, c);
     const float ex = p.x - c.x, ey = p.y - c.y;
     length = std::sqrt(ex * ex + ey * ey);
 }
 
 void FBitmapGrad::setEllipse(const PointF& c, const PointF& corner)
 {
-    shape = ShapeEllipse;
-    rampDirty = 1;
-    centreX = c.x;
-    centreY = c.y;
+    placeCentre(ShapeEllipse, c);
     rx = std::fabs(corner.x - c.x);
     ry = std::fabs(corner.y - c.y);
     length = rx > ry ? rx : ry;
@@ -99,29 +101,20 @@ void FBitmapGrad::setSquare(const PointF& c, const PointF& p)
 
 void FBitmapGrad::setSquareHalf(const PointF& c, float half)
 {
-    shape = ShapeSquare;
-    rampDirty = 1;
-    centreX = c.x;
-    centreY = c.y;
+    placeCentre(ShapeSquare, c);
     length = half;
 }
 
 void FBitmapGrad::setRectangle(const PointF& c, const PointF& corner)
 {
-    shape = ShapeRectangle;
-    rampDirty = 1;
-    centreX = c.x;
-    centreY = c.y;
+    placeCentre(ShapeRectangle, c);
     rx = std::fabs(corner.x - c.x);
     ry = std::fabs(corner.y - c.y);
 }
 
 void FBitmapGrad::setAngular(const PointF& c, const PointF& p)
 {
-    shape = ShapeAngular;
-    rampDirty = 1;
-    centreX = c.x;
-    centreY = c.y;
+    placeCentre(ShapeAngular, c);
     startAngle = std::atan2(p.y - c.y, p.x - c.x);
 }
 

@@ -80,6 +80,8 @@ public:
     float startAngle = 0;
 
 private:
+    // A shape about a centre: the shape, its centre and a ramp to rebuild.
+    void placeCentre(int32_t centredShape, const PointF& c);
     // The compose preparation and the rows (shapes 2-7) or strip (shape 1)
     // are rebuilt on the first request after a change. Composition workers
     // may request blocks at once: one rebuilds, the others wait for it.

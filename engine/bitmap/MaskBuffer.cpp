@@ -15,25 +15,22 @@ struct Pt {
 
 // Moves every point by a negative coordinate of the point being clipped
 // and shrinks the size; an excess over the point's own buffer shrinks it.
+void clipAxis(Pt* pts, int count, int which, int64_t Pt::*axis, int64_t& size, int bound)
+{
+    const int64_t at = pts[which].*axis;
+    if (at < 0) {
+        for (int i = 0; i < count; ++i)
+            pts[i].*axis -= at;
+        size += at;
+    }
+    if (pts[which].*axis + size > bound)
+        size = bound - pts[which].*axis;
+}
+
 void clipPoint(Pt* pts, int count, int which, int64_t& w, int64_t& h, int bw, int bh)
 {
-    Pt& p = pts[which];
-    if (p.x < 0) {
-        int64_t a = -p.x;
-        for (int i = 0; i < count; ++i)
-            pts[i].x += a;
-        w -= a;
-    }
-    if (p.x + w > bw)
-        w = bw - p.x;
-    if (p.y < 0) {
-        int64_t a = -p.y;
-        for (int i = 0; i < count; ++i)
-            pts[i].y += a;
-        h -= a;
-    }
-    if (p.y + h > bh)
-        h = bh - p.y;
+    clipAxis(pts, count, which, &Pt::x, w, bw);
+    clipAxis(pts, count, which, &Pt::y, h, bh);
 }
 
 bool meets(int64_t x, int64_t y, int64_t w, int64_t h, int bw, int bh)

@@ -73,7 +73,7 @@ void outlineBits(PixBlk16& out, const uint16_t* buffer)
 
 bool Resampler::resampleMaskBitsFrom(const Point& origin, PixBlk1& out, MarkSource& src, const Point& offset)
 {
-    const int margin = !reduceX_ && !reduceY_ ? 1 : 0;
+    const int margin = !plan_.reduceX && !plan_.reduceY ? 1 : 0;
     if (!sourceWindow(origin, margin)) {
         out = PixBlk1(0);
         return false;
@@ -87,8 +87,8 @@ bool Resampler::resampleMaskBitsFrom(const Point& origin, PixBlk1& out, MarkSour
         out = PixBlk1(0);
         return false;
     }
-    if (mode_ == ModeIdentity || mode_ == ModeReduceByN) {
-        markBitsTileByN(mode_ == ModeIdentity ? 1 : factor_, src, origin, offset, out);
+    if (plan_.mode == ModeIdentity || plan_.mode == ModeReduceByN) {
+        markBitsTileByN(plan_.mode == ModeIdentity ? 1 : plan_.factor, src, origin, offset, out);
         return true;
     }
     int uniform = -2;
@@ -104,24 +104,25 @@ bool Resampler::resampleMaskBitsFrom(const Point& origin, PixBlk1& out, MarkSour
                     markBits_ = PixBlk1(0);
                 markBlock_.fromPixBlk1(markBits_);
             }
-            windowBlock(markWindow_.data(), windowWidth_, tx - firstTileX, ty - firstTileY, markBlock_, uniform);
+            windowBlock(plan_.markWindow.data(), plan_.windowWidth, tx - firstTileX, ty - firstTileY, markBlock_,
+                        uniform);
         }
     if (uniform >= 0 && (margin || uniform == 0)) {
         out = PixBlk1(0);
         return false;
     }
     const int side = margin ? 66 : 64;
-    const ptrdiff_t W = windowWidth_;
-    const uint16_t* p = windowAt(markWindow_, firstSourceX, firstSourceY);
+    const ptrdiff_t W = plan_.windowWidth;
+    const uint16_t* p = windowAt(plan_.markWindow, firstSourceX, firstSourceY);
     const int span = lastSourceX - firstSourceX + 1;
-    uint16_t* work = workRow_.data();
+    uint16_t* work = plan_.workRow.data();
     uint16_t* buffer = planes_.data();
-    const Box* xb = xBoxes_.empty() ? nullptr : xBoxes_.data();
-    const Step* xs = xSteps_.empty() ? nullptr : xStep(0);
+    const Box* xb = plan_.xBoxes.empty() ? nullptr : plan_.xBoxes.data();
+    const Step* xs = plan_.xSteps.empty() ? nullptr : xStep(0);
     for (int r = 0; r < side; ++r) {
         const int64_t t = static_cast<int64_t>(originY) + r;
-        if (reduceY_) {
-            const Box& b = yBoxes_[static_cast<size_t>(t)];
+        if (plan_.reduceY) {
+            const Box& b = plan_.yBoxes[static_cast<size_t>(t)];
             for (int c = 0; c < span; ++c) {
                 bool marked = b.startPhase < 9 && p[c] != 0;
                 for (int k = 1; k <= b.inner && !marked; ++k)
@@ -136,7 +137,7 @@ bool Resampler::resampleMaskBitsFrom(const Point& origin, PixBlk1& out, MarkSour
                 work[c] = p[c] ? 0xFFFF : 0;
             p += yStep(t)->markAdvance;
         }
-        resampleRowBits(buffer + r * side, originX, side, work, xb, xs, reduceX_);
+        resampleRowBits(buffer + r * side, originX, side, work, xb, xs, plan_.reduceX);
     }
     if (margin)
         outlineBits(markBlock_, buffer);
@@ -158,8 +159,8 @@ void Resampler::markBitsTileByN(int n, MarkSource& src, const Point& origin, con
     }
     const size_t count = static_cast<size_t>(n) * static_cast<size_t>(n);
     std::vector<PixBlk1> own;
-    std::vector<PixBlk1>* tiles = &reduceBits_;
-    if (reduceBits_.size() != count) {
+    std::vector<PixBlk1>* tiles = &plan_.reduceBits;
+    if (plan_.reduceBits.size() != count) {
         own.resize(count);
         tiles = &own;
     }
@@ -197,12 +198,12 @@ void Resampler::resampleOverlayMaskFrom(const Point& origin, PixBlk16& out, cons
         setUniformBlock(out, 0);
         return;
     }
-    if (mode_ == ModeIdentity) {
+    if (plan_.mode == ModeIdentity) {
         fetch(out, Point(origin.x + offset.x, origin.y + offset.y));
         return;
     }
-    if (mode_ == ModeReduceByN) {
-        const int n = factor_;
+    if (plan_.mode == ModeReduceByN) {
+        const int n = plan_.factor;
         std::vector<PixBlk16> tiles(static_cast<size_t>(n * n));
         std::vector<const PixBlk16*> pointers(tiles.size());
         for (int j = 0; j < n; ++j)
@@ -218,28 +219,29 @@ void Resampler::resampleOverlayMaskFrom(const Point& origin, PixBlk16& out, cons
     for (int ty = firstTileY; ty <= lastTileY; ++ty)
         for (int tx = firstTileX; tx <= lastTileX; ++tx) {
             fetch(markBlock_, Point(tx * 64 + offset.x, ty * 64 + offset.y));
-            windowBlock(overlayWindow_.data(), windowWidth_, tx - firstTileX, ty - firstTileY, markBlock_, uniform);
+            windowBlock(plan_.overlayWindow.data(), plan_.windowWidth, tx - firstTileX, ty - firstTileY,
+                        markBlock_, uniform);
         }
     if (uniform >= 0) {
         setUniformBlock(out, static_cast<uint16_t>(uniform));
         return;
     }
-    const ptrdiff_t W = windowWidth_;
-    const uint16_t* p = windowAt(overlayWindow_, firstSourceX, firstSourceY);
+    const ptrdiff_t W = plan_.windowWidth;
+    const uint16_t* p = windowAt(plan_.overlayWindow, firstSourceX, firstSourceY);
     uint16_t* buffer = planes_.data();
-    const Box* xb = xBoxes_.empty() ? nullptr : xBoxes_.data();
-    const Step* xs = xSteps_.empty() ? nullptr : xStep(0);
+    const Box* xb = plan_.xBoxes.empty() ? nullptr : plan_.xBoxes.data();
+    const Step* xs = plan_.xSteps.empty() ? nullptr : xStep(0);
     for (int r = 0; r < 64; ++r) {
         const int64_t t = static_cast<int64_t>(originY) + r;
         const uint16_t* row = p;
-        if (reduceY_) {
-            const Box& b = yBoxes_[static_cast<size_t>(t)];
+        if (plan_.reduceY) {
+            const Box& b = plan_.yBoxes[static_cast<size_t>(t)];
             row = p + (b.startPhase < 9 ? 0 : W);
             p += b.advance;
         } else {
             p += yStep(t)->advance;
         }
-        resampleRowNearest(buffer + r * 64, originX, 64, row, xb, xs, reduceX_);
+        resampleRowNearest(buffer + r * 64, originX, 64, row, xb, xs, plan_.reduceX);
     }
     storeBlock(out, buffer);
 }

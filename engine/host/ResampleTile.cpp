@@ -99,39 +99,41 @@ void Resampler::resampleTile(const Point& origin, PixBlkRGB& colour, PixBlk16& m
 
 int Resampler::gatherColour(const Fetch& fetch)
 {
-    const int wt = windowTilesX_;
+    const int wt = plan_.windowTilesX;
     if (sourceWindowValid_) {
         int k = 0;
-        while (k < wt && !(slots_[static_cast<size_t>(k)].state != 0 &&
-                           slots_[static_cast<size_t>(k)].column == firstTileX &&
-                           slots_[static_cast<size_t>(k)].row == firstTileY))
+        while (k < wt && !(plan_.slots[static_cast<size_t>(k)].state != 0 &&
+                           plan_.slots[static_cast<size_t>(k)].column == firstTileX &&
+                           plan_.slots[static_cast<size_t>(k)].row == firstTileY))
             ++k;
         if (k > 0 && k < wt) {
             // The row of target tiles moved right: so does the window.
             const ptrdiff_t shift = static_cast<ptrdiff_t>(k) * 64;
-            std::memmove(colourWindow_.data(), colourWindow_.data() + shift,
-                         static_cast<size_t>(4 * windowArea_ - shift) * sizeof(uint16_t));
-            std::memmove(slots_.data(), slots_.data() + k, (slots_.size() - static_cast<size_t>(k)) * sizeof(SourceSlot));
-            for (int r = 0; r < windowTilesY_; ++r)
+            std::memmove(plan_.colourWindow.data(), plan_.colourWindow.data() + shift,
+                         static_cast<size_t>(4 * plan_.windowArea - shift) * sizeof(uint16_t));
+            std::memmove(plan_.slots.data(), plan_.slots.data() + k,
+                         (plan_.slots.size() - static_cast<size_t>(k)) * sizeof(SourceSlot));
+            for (int r = 0; r < plan_.windowTilesY; ++r)
                 for (int c = wt - k; c < wt; ++c)
-                    slots_[static_cast<size_t>(r * wt + c)].state = 0;
+                    plan_.slots[static_cast<size_t>(r * wt + c)].state = 0;
         }
     } else {
-        for (SourceSlot& s : slots_)
+        for (SourceSlot& s : plan_.slots)
             s.state = 0;
     }
     int uniform = -2;
     for (int ty = firstTileY; ty <= lastTileY; ++ty) {
         for (int tx = firstTileX; tx <= lastTileX; ++tx) {
-            SourceSlot& s = slots_[static_cast<size_t>((ty - firstTileY) * wt + (tx - firstTileX))];
+            SourceSlot& s = plan_.slots[static_cast<size_t>((ty - firstTileY) * wt + (tx - firstTileX))];
             if (s.state == 0 || s.column != tx || s.row != ty) {
                 fetch(fetchedColour_, fetchedMask_, Point(tx * 64, ty * 64));
-                uint16_t* at = colourWindow_.data() + static_cast<ptrdiff_t>(ty - firstTileY) * 64 * windowWidth_ +
+                uint16_t* at = plan_.colourWindow.data() +
+                               static_cast<ptrdiff_t>(ty - firstTileY) * 64 * plan_.windowWidth +
                                (tx - firstTileX) * 64;
-                copyBlockToWindow(at, fetchedMask_, windowWidth_);
-                copyBlockToWindow(at + windowArea_, fetchedColour_.red, windowWidth_);
-                copyBlockToWindow(at + 2 * windowArea_, fetchedColour_.green, windowWidth_);
-                copyBlockToWindow(at + 3 * windowArea_, fetchedColour_.blue, windowWidth_);
+                copyBlockToWindow(at, fetchedMask_, plan_.windowWidth);
+                copyBlockToWindow(at + plan_.windowArea, fetchedColour_.red, plan_.windowWidth);
+                copyBlockToWindow(at + 2 * plan_.windowArea, fetchedColour_.green, plan_.windowWidth);
+                copyBlockToWindow(at + 3 * plan_.windowArea, fetchedColour_.blue, plan_.windowWidth);
                 s.state = fetchedMask_.hasBlock() ? 2 : 1;
                 s.value = fetchedMask_.fill;
                 s.column = tx;
@@ -156,12 +158,12 @@ void Resampler::resampleTileFrom(const Point& origin, PixBlkRGB& colour, PixBlk1
         colour.setFill(0);
         return;
     }
-    if (mode_ == ModeIdentity) {
+    if (plan_.mode == ModeIdentity) {
         fetch(colour, mask, origin);
         return;
     }
-    if (mode_ == ModeReduceByN) {
-        reduceTileByN(factor_, origin, colour, mask, fetch);
+    if (plan_.mode == ModeReduceByN) {
+        reduceTileByN(plan_.factor, origin, colour, mask, fetch);
         return;
     }
     const int uniform = gatherColour(fetch);
@@ -170,55 +172,55 @@ void Resampler::resampleTileFrom(const Point& origin, PixBlkRGB& colour, PixBlk1
         colour.setFill(0);
         return;
     }
-    const ptrdiff_t W = windowWidth_, A = windowArea_;
-    const uint16_t* base = windowAt(colourWindow_, firstSourceX, firstSourceY);
+    const ptrdiff_t W = plan_.windowWidth, A = plan_.windowArea;
+    const uint16_t* base = windowAt(plan_.colourWindow, firstSourceX, firstSourceY);
     const int span = lastSourceX - firstSourceX + 1;
     uint16_t* planes = planes_.data();
-    uint16_t* work = workRow_.data();
-    const Box* xb = xBoxes_.empty() ? nullptr : xBoxes_.data();
-    const Step* xs = xSteps_.empty() ? nullptr : xStep(0);
+    uint16_t* work = plan_.workRow.data();
+    const Box* xb = plan_.xBoxes.empty() ? nullptr : plan_.xBoxes.data();
+    const Step* xs = plan_.xSteps.empty() ? nullptr : xStep(0);
     Cursor c{nullptr, planes, 4096};
-    if (reduceY_ && reduceX_ && !averageReduce_) {
+    if (plan_.reduceY && plan_.reduceX && !averageReduce_) {
         // Each target pixel is the first source pixel of its box.
         ptrdiff_t columns[64], rows[64];
         for (int i = 0, x = 0, y = 0; i < 64; ++i) {
             columns[i] = x;
             rows[i] = y;
-            x += static_cast<int>(xBoxes_[static_cast<size_t>(originX + i)].advance / 4);
-            y += static_cast<int>(yBoxes_[static_cast<size_t>(originY + i)].advance);
+            x += static_cast<int>(plan_.xBoxes[static_cast<size_t>(originX + i)].advance / 4);
+            y += static_cast<int>(plan_.yBoxes[static_cast<size_t>(originY + i)].advance);
         }
         pickPixels(planes, base, A, columns, rows);
-    } else if (reduceY_) {
+    } else if (plan_.reduceY) {
         const uint16_t* p = base;
         for (int r = 0; r < 64; ++r) {
-            const Box& b = yBoxes_[static_cast<size_t>(originY + r)];
+            const Box& b = plan_.yBoxes[static_cast<size_t>(originY + r)];
             c.output = planes + r * 64;
             if (uniform > 0) {
                 boxAverageRowsColour(work, p, A, W, span, b);
-                resampleRowColour(c, originX, 64, work, xb, xs, reduceX_);
+                resampleRowColour(c, originX, 64, work, xb, xs, plan_.reduceX);
             } else {
                 boxAverageRowsAlpha(work, p, A, W, span, b);
-                resampleRowAlpha(c, originX, 64, work, xb, xs, reduceX_);
+                resampleRowAlpha(c, originX, 64, work, xb, xs, plan_.reduceX);
             }
             p += b.advance;
         }
-    } else if (reduceX_ || smooth_) {
+    } else if (plan_.reduceX || smooth_) {
         const uint16_t* p = base + (uniform > 0 ? A : 0);
         for (int r = 0; r < 64; ++r) {
             const RowStep& s = *yStep(originY + r);
             c.output = planes + r * 64;
             if (uniform > 0) {
                 s.colour(work, p, A, W, span);
-                resampleRowColour(c, originX, 64, work, xb, xs, reduceX_);
+                resampleRowColour(c, originX, 64, work, xb, xs, plan_.reduceX);
             } else {
                 s.alpha(work, p, A, W, span);
-                resampleRowAlpha(c, originX, 64, work, xb, xs, reduceX_);
+                resampleRowAlpha(c, originX, 64, work, xb, xs, plan_.reduceX);
             }
             p += s.advance;
         }
     } else {
         uint16_t* const outs[4] = {planes, planes + 4096, planes + 2 * 4096, planes + 3 * 4096};
-        if (!(mode_ == ModeMagnifyByN && replicateTile(factor_, outs, base, A, W))) {
+        if (!(plan_.mode == ModeMagnifyByN && replicateTile(plan_.factor, outs, base, A, W))) {
             ptrdiff_t columns[64], rows[64];
             for (int i = 0, x = 0, y = 0; i < 64; ++i) {
                 columns[i] = x;
@@ -245,9 +247,9 @@ void Resampler::reduceTileByN(int n, const Point& origin, PixBlkRGB& colour, Pix
     const size_t count = static_cast<size_t>(n) * static_cast<size_t>(n);
     std::vector<PixBlkRGB> ownColour;
     std::vector<PixBlk16> ownMask;
-    std::vector<PixBlkRGB>* tilesColour = &reduceColour_;
-    std::vector<PixBlk16>* tilesMask = &reduceMask_;
-    if (reduceColour_.size() != count) {
+    std::vector<PixBlkRGB>* tilesColour = &plan_.reduceColour;
+    std::vector<PixBlk16>* tilesMask = &plan_.reduceMask;
+    if (plan_.reduceColour.size() != count) {
         ownColour.resize(count);
         ownMask.resize(count);
         tilesColour = &ownColour;

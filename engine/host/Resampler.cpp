@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "engine/bitmap/FBitmap.h"
 #include "engine/tiles/Err.h"
@@ -37,24 +38,6 @@ int windowTiles(double scale, int64_t sourceSize)
 
 } // namespace
 
-struct Resampler::Plan {
-    int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
-    std::vector<MapEntry> xMap, yMap;
-    int windowTilesX = 0, windowTilesY = 0;
-    std::vector<SourceSlot> slots;
-    ptrdiff_t windowWidth = 0, windowHeight = 0, windowArea = 0;
-    std::vector<uint16_t> colourWindow, markWindow, overlayWindow;
-    int mode = ModeGeneral, factor = 0;
-    std::vector<PixBlkRGB> reduceColour;
-    std::vector<PixBlk16> reduceMask;
-    std::vector<PixBlk1> reduceBits;
-    std::vector<Step> xSteps;
-    std::vector<RowStep> ySteps;
-    std::vector<Box> xBoxes, yBoxes;
-    std::vector<uint16_t> workRow;
-    bool reduceX = true, reduceY = true;
-};
-
 Resampler::Resampler(FBitmap* source, double scaleX, double scaleY, bool smooth, bool averageReduce,
                      bool averageIntegerReduce)
     : source_(source), smooth_(smooth), averageReduce_(averageReduce), averageIntegerReduce_(averageIntegerReduce),
@@ -88,34 +71,8 @@ void Resampler::clearPlan()
 
 void Resampler::adopt(Plan& p)
 {
-    sourceWidth_ = p.sourceWidth;
-    sourceHeight_ = p.sourceHeight;
-    targetWidth_ = p.targetWidth;
-    targetHeight_ = p.targetHeight;
-    xMap_.swap(p.xMap);
-    yMap_.swap(p.yMap);
-    windowTilesX_ = p.windowTilesX;
-    windowTilesY_ = p.windowTilesY;
-    windowTiles_ = p.windowTilesX * p.windowTilesY;
-    slots_.swap(p.slots);
-    windowWidth_ = p.windowWidth;
-    windowHeight_ = p.windowHeight;
-    windowArea_ = p.windowArea;
-    colourWindow_.swap(p.colourWindow);
-    markWindow_.swap(p.markWindow);
-    overlayWindow_.swap(p.overlayWindow);
-    mode_ = p.mode;
-    factor_ = p.factor;
-    reduceColour_.swap(p.reduceColour);
-    reduceMask_.swap(p.reduceMask);
-    reduceBits_.swap(p.reduceBits);
-    xSteps_.swap(p.xSteps);
-    ySteps_.swap(p.ySteps);
-    xBoxes_.swap(p.xBoxes);
-    yBoxes_.swap(p.yBoxes);
-    workRow_.swap(p.workRow);
-    reduceX_ = p.reduceX;
-    reduceY_ = p.reduceY;
+    std::swap(plan_, p);
+    windowTiles_ = plan_.windowTilesX * plan_.windowTilesY;
     sourceWindowValid_ = false;
 }
 
@@ -241,16 +198,34 @@ Resampler::Box makeBox(const Resampler::MapEntry* map, int64_t t, int64_t count)
 
 } // namespace
 
-void Resampler::buildColumnTables(int64_t count, int64_t entries, bool reduce, const MapEntry* map,
-                                  std::vector<Box>* boxes, std::vector<Step>* steps, bool smooth)
+namespace {
+
+// The kernels of one axis: by phase when smooth, else the plain copies.
+template <class Kernel>
+struct AxisKernels {
+    const Kernel* alpha;
+    const Kernel* colour;
+    Kernel copyAlpha;
+    Kernel copyColour;
+};
+
+// The tables of one axis: boxes when it reduces, else steps from entry -1.
+// Where the next entry starts a new source pixel a box or step advances by
+// `advance`, and the mark window by `markAdvance` (steps that have one).
+template <class StepT, class Kernel>
+void buildAxisTables(int64_t count, int64_t entries, bool reduce, const Resampler::MapEntry* map,
+                     std::vector<Resampler::Box>* boxes, std::vector<StepT>* steps, bool smooth,
+                     const AxisKernels<Kernel>& kernels, ptrdiff_t advance, ptrdiff_t markAdvance)
 {
     boxes->clear();
     steps->clear();
     if (reduce) {
         boxes->resize(static_cast<size_t>(entries));
         for (int64_t t = 0; t < entries; ++t) {
-            Box b = makeBox(map, t, count);
-            b.advance = static_cast<ptrdiff_t>(map[t + 1].sourceIndex - map[t].sourceIndex) * 4;
+            Resampler::Box b = makeBox(map, t, count);
+            const ptrdiff_t pixels = map[t + 1].sourceIndex - map[t].sourceIndex;
+            b.advance = pixels * advance;
+            b.markAdvance = pixels * markAdvance;
             (*boxes)[static_cast<size_t>(t)] = b;
         }
         return;
@@ -258,66 +233,51 @@ void Resampler::buildColumnTables(int64_t count, int64_t entries, bool reduce, c
     // Entries from -1 up to and including `entries` (the padded marks read
     // one column past the last tile).
     steps->resize(static_cast<size_t>(entries + 2));
-    Step& first = (*steps)[0];
-    first.alpha = smooth ? horizontalAlphaKernels[0] : copyPixelAlpha;
-    first.colour = smooth ? horizontalColourKernels[0] : copyPixelColour;
-    first.advance = 4;
+    const auto advanceStep = [&](StepT& s) {
+        s.advance = static_cast<decltype(s.advance)>(advance);
+        if constexpr (requires { s.markAdvance; })
+            s.markAdvance = markAdvance;
+    };
+    StepT& first = (*steps)[0];
+    first.alpha = smooth ? kernels.alpha[0] : kernels.copyAlpha;
+    first.colour = smooth ? kernels.colour[0] : kernels.copyColour;
+    advanceStep(first);
     int64_t current = map[0].sourceIndex;
     for (int64_t t = 0; t <= entries; ++t) {
-        Step& s = (*steps)[static_cast<size_t>(t + 1)];
+        StepT& s = (*steps)[static_cast<size_t>(t + 1)];
         s.phase = map[t].phase;
-        s.alpha = smooth ? horizontalAlphaKernels[s.phase] : copyPixelAlpha;
-        s.colour = smooth ? horizontalColourKernels[s.phase] : copyPixelColour;
-        s.advance = 0;
+        s.alpha = smooth ? kernels.alpha[s.phase] : kernels.copyAlpha;
+        s.colour = smooth ? kernels.colour[s.phase] : kernels.copyColour;
         if (map[t + 1].sourceIndex != current) {
-            s.advance = 4;
+            advanceStep(s);
             ++current;
         }
     }
+}
+
+} // namespace
+
+void Resampler::buildColumnTables(int64_t count, int64_t entries, bool reduce, const MapEntry* map,
+                                  std::vector<Box>* boxes, std::vector<Step>* steps, bool smooth)
+{
+    const AxisKernels<PixelKernel> kernels{horizontalAlphaKernels, horizontalColourKernels, copyPixelAlpha,
+                                           copyPixelColour};
+    buildAxisTables(count, entries, reduce, map, boxes, steps, smooth, kernels, 4, 0);
 }
 
 void Resampler::buildRowTables(int64_t count, int64_t entries, bool reduce, const MapEntry* map,
                                std::vector<Box>* boxes, std::vector<RowStep>* steps, bool smooth, ptrdiff_t stride1,
                                ptrdiff_t stride2)
 {
-    boxes->clear();
-    steps->clear();
-    if (reduce) {
-        boxes->resize(static_cast<size_t>(entries));
-        for (int64_t t = 0; t < entries; ++t) {
-            Box b = makeBox(map, t, count);
-            const ptrdiff_t rows = map[t + 1].sourceIndex - map[t].sourceIndex;
-            b.advance = rows * stride1;
-            b.markAdvance = rows * stride2;
-            (*boxes)[static_cast<size_t>(t)] = b;
-        }
-        return;
-    }
-    steps->resize(static_cast<size_t>(entries + 2));
-    RowStep& first = (*steps)[0];
-    first.alpha = smooth ? verticalAlphaKernels[0] : copyRowAlpha;
-    first.colour = smooth ? verticalColourKernels[0] : copyRowColour;
-    first.advance = stride1;
-    first.markAdvance = stride2;
-    int64_t current = map[0].sourceIndex;
-    for (int64_t t = 0; t <= entries; ++t) {
-        RowStep& s = (*steps)[static_cast<size_t>(t + 1)];
-        s.phase = map[t].phase;
-        s.alpha = smooth ? verticalAlphaKernels[s.phase] : copyRowAlpha;
-        s.colour = smooth ? verticalColourKernels[s.phase] : copyRowColour;
-        if (map[t + 1].sourceIndex != current) {
-            s.advance = stride1;
-            s.markAdvance = stride2;
-            ++current;
-        }
-    }
+    const AxisKernels<RowKernel> kernels{verticalAlphaKernels, verticalColourKernels, copyRowAlpha, copyRowColour};
+    buildAxisTables(count, entries, reduce, map, boxes, steps, smooth, kernels, stride1, stride2);
 }
 
 bool Resampler::sourceWindow(const Point& origin, int margin)
 {
     originX = origin.x - margin;
     originY = origin.y - margin;
-    if (origin.x < 0 || origin.y < 0 || origin.x >= targetWidth_ || origin.y >= targetHeight_)
+    if (origin.x < 0 || origin.y < 0 || origin.x >= plan_.targetWidth || origin.y >= plan_.targetHeight)
         return false;
     lastX = origin.x + 63;
     lastY = origin.y + 63;
@@ -333,8 +293,8 @@ bool Resampler::sourceWindow(const Point& origin, int margin)
             lastSource = e.sourceIndex - (e.phase == 0 ? 1 : 0);
         }
     };
-    range(xMap_, originX, lastX, scaleX_, firstSourceX, lastSourceX);
-    range(yMap_, originY, lastY, scaleY_, firstSourceY, lastSourceY);
+    range(plan_.xMap, originX, lastX, scaleX_, firstSourceX, lastSourceX);
+    range(plan_.yMap, originY, lastY, scaleY_, firstSourceY, lastSourceY);
     auto floorDiv = [](int v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); };
     firstTileX = floorDiv(firstSourceX);
     lastTileX = floorDiv(std::max(lastSourceX, firstSourceX));
@@ -342,12 +302,12 @@ bool Resampler::sourceWindow(const Point& origin, int margin)
     lastTileY = floorDiv(std::max(lastSourceY, firstSourceY));
     // The window holds every range the tables can ask for; anything else
     // would be a fault in the sizes, and must not write past it.
-    return lastTileX - firstTileX < windowTilesX_ && lastTileY - firstTileY < windowTilesY_;
+    return lastTileX - firstTileX < plan_.windowTilesX && lastTileY - firstTileY < plan_.windowTilesY;
 }
 
 const uint16_t* Resampler::windowAt(const std::vector<uint16_t>& window, int sx, int sy) const
 {
-    return window.data() + static_cast<ptrdiff_t>(sy - 64 * firstTileY) * windowWidth_ + (sx - 64 * firstTileX);
+    return window.data() + static_cast<ptrdiff_t>(sy - 64 * firstTileY) * plan_.windowWidth + (sx - 64 * firstTileX);
 }
 
 } // namespace QV

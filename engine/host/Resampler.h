@@ -93,8 +93,8 @@ public:
     }
     void setSmooth(bool on);
     bool invalidateSourceCache();
-    int tileCols() const { return static_cast<int>((static_cast<int64_t>(targetWidth_) + 63) / 64); }
-    int tileRows() const { return static_cast<int>((static_cast<int64_t>(targetHeight_) + 63) / 64); }
+    int tileCols() const { return static_cast<int>((static_cast<int64_t>(plan_.targetWidth) + 63) / 64); }
+    int tileRows() const { return static_cast<int>((static_cast<int64_t>(plan_.targetHeight) + 63) / 64); }
 
     // The target tile state for the tile at origin; false outside the target.
     bool sourceWindow(const Point& origin, int margin);
@@ -157,12 +157,12 @@ public:
                             int& uniform);
 
     // --- state, for callers and tests ---
-    int mode() const { return mode_; }
-    int factor() const { return factor_; }
-    int targetWidth() const { return targetWidth_; }
-    int targetHeight() const { return targetHeight_; }
-    int sourceWidth() const { return sourceWidth_; }
-    int sourceHeight() const { return sourceHeight_; }
+    int mode() const { return plan_.mode; }
+    int factor() const { return plan_.factor; }
+    int targetWidth() const { return plan_.targetWidth; }
+    int targetHeight() const { return plan_.targetHeight; }
+    int sourceWidth() const { return plan_.sourceWidth; }
+    int sourceHeight() const { return plan_.sourceHeight; }
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
     bool smooth() const { return smooth_; }
@@ -170,11 +170,11 @@ public:
     bool averageIntegerReduce() const { return averageIntegerReduce_; }
     void setAverageReduce(bool on) { averageReduce_ = on; }
     void setAverageIntegerReduce(bool on) { averageIntegerReduce_ = on; }
-    bool isEmpty() const { return targetWidth_ < 1; }
-    const MapEntry& xMap(int64_t i) const { return xMap_[static_cast<size_t>(i)]; }
-    const MapEntry& yMap(int64_t i) const { return yMap_[static_cast<size_t>(i)]; }
-    int windowTilesX() const { return windowTilesX_; }
-    int windowTilesY() const { return windowTilesY_; }
+    bool isEmpty() const { return plan_.targetWidth < 1; }
+    const MapEntry& xMap(int64_t i) const { return plan_.xMap[static_cast<size_t>(i)]; }
+    const MapEntry& yMap(int64_t i) const { return plan_.yMap[static_cast<size_t>(i)]; }
+    int windowTilesX() const { return plan_.windowTilesX; }
+    int windowTilesY() const { return plan_.windowTilesY; }
     FBitmap* source() const { return source_; }
 
     // Target tile state of the last sourceWindow.
@@ -183,14 +183,32 @@ public:
     int firstTileX = 0, firstTileY = 0, lastTileX = 0, lastTileY = 0;
 
 private:
-    struct Plan;
+    // Sizes, maps, mode and tables: what update derives from the source and
+    // scales, built aside and then taken over whole.
+    struct Plan {
+        int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
+        std::vector<MapEntry> xMap, yMap;
+        int windowTilesX = 0, windowTilesY = 0;
+        std::vector<SourceSlot> slots;
+        ptrdiff_t windowWidth = 0, windowHeight = 0, windowArea = 0;
+        std::vector<uint16_t> colourWindow, markWindow, overlayWindow;
+        int mode = ModeGeneral, factor = 0;
+        std::vector<PixBlkRGB> reduceColour;
+        std::vector<PixBlk16> reduceMask;
+        std::vector<PixBlk1> reduceBits;
+        std::vector<Step> xSteps;
+        std::vector<RowStep> ySteps;
+        std::vector<Box> xBoxes, yBoxes;
+        std::vector<uint16_t> workRow;
+        bool reduceX = true, reduceY = true;
+    };
     void adopt(Plan& plan);
     void clearPlan();
     // Gathers the colour window for the tile; the uniform alpha of the
     // whole range or -1.
     int gatherColour(const Fetch& fetch);
-    const Step* xStep(int64_t t) const { return &xSteps_[static_cast<size_t>(t + 1)]; }
-    const RowStep* yStep(int64_t t) const { return &ySteps_[static_cast<size_t>(t + 1)]; }
+    const Step* xStep(int64_t t) const { return &plan_.xSteps[static_cast<size_t>(t + 1)]; }
+    const RowStep* yStep(int64_t t) const { return &plan_.ySteps[static_cast<size_t>(t + 1)]; }
     const uint16_t* windowAt(const std::vector<uint16_t>& window, int sx, int sy) const;
 
     FBitmap* source_;
@@ -199,24 +217,9 @@ private:
     bool averageIntegerReduce_;
     double scaleX_;
     double scaleY_;
-    int sourceWidth_ = 0, sourceHeight_ = 0;
-    int targetWidth_ = 0, targetHeight_ = 0;
-    std::vector<MapEntry> xMap_, yMap_;
-    int windowTilesX_ = 0, windowTilesY_ = 0, windowTiles_ = 0;
-    std::vector<SourceSlot> slots_;
-    ptrdiff_t windowWidth_ = 0, windowHeight_ = 0, windowArea_ = 0;
+    Plan plan_;
+    int windowTiles_ = 0;
     bool sourceWindowValid_ = false;
-    std::vector<uint16_t> colourWindow_, markWindow_, overlayWindow_;
-    int mode_ = ModeGeneral;
-    int factor_ = 0;
-    std::vector<PixBlkRGB> reduceColour_;
-    std::vector<PixBlk16> reduceMask_;
-    std::vector<PixBlk1> reduceBits_;
-    std::vector<Step> xSteps_;
-    std::vector<RowStep> ySteps_;
-    std::vector<Box> xBoxes_, yBoxes_;
-    std::vector<uint16_t> workRow_;
-    bool reduceX_ = true, reduceY_ = true;
     // Work tiles of one call: a fetched source tile, mark blocks.
     PixBlkRGB fetchedColour_;
     PixBlk16 fetchedMask_;

@@ -60,26 +60,22 @@ ARCBase& operator>>(ARCBase& ar, double& v)
     return ar;
 }
 
-uint8_t readU8(ARCBase& ar)
+namespace {
+
+// One value through the archive's own reader of its width.
+template <class T>
+T readThrough(ARCBase& ar, int32_t (ARCBase::*read)(T*))
 {
-    uint8_t v;
-    ar.read1(&v);
+    T v;
+    (ar.*read)(&v);
     return v;
 }
 
-uint16_t readU16(ARCBase& ar)
-{
-    uint16_t v;
-    ar.read2(&v);
-    return v;
-}
+} // namespace
 
-uint32_t readU32(ARCBase& ar)
-{
-    uint32_t v;
-    ar.read4(&v);
-    return v;
-}
+uint8_t readU8(ARCBase& ar) { return readThrough(ar, &ARCBase::read1); }
+uint16_t readU16(ARCBase& ar) { return readThrough(ar, &ARCBase::read2); }
+uint32_t readU32(ARCBase& ar) { return readThrough(ar, &ARCBase::read4); }
 
 int32_t readI32(ARCBase& ar)
 {

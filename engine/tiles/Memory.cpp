@@ -79,45 +79,48 @@ bool giveUpReserve(int* used)
     return true;
 }
 
-// p == nullptr with isRealloc false: plain allocation.
-void* allocWithReserve(void* p, size_t size, bool isRealloc)
+// p == nullptr with isRealloc false: plain allocation. After each failure
+// recover(host, size) frees what it can, or throws when nothing is left.
+template <class Recover>
+void* allocRetrying(void* p, size_t size, bool isRealloc, Recover recover)
 {
     size = atLeastOne(size);
     for (;;) {
         void* r = isRealloc ? rawRealloc(p, size) : rawAlloc(size);
         if (r)
             return r;
-        QVGlobal::Env* host = QVGlobal::hostForThisThread();
-        if (host && host->freeMemory(hostSize(size)))
-            continue;
+        recover(QVGlobal::hostForThisThread(), size);
+    }
+}
+
+void* allocWithReserve(void* p, size_t size, bool isRealloc)
+{
+    return allocRetrying(p, size, isRealloc, [](QVGlobal::Env* host, size_t n) {
+        if (host && host->freeMemory(hostSize(n)))
+            return;
         int used = 0;
         if (giveUpReserve(&used)) {
             if (host)
                 host->memoryWarning(1, used, kReserveCount);
-            continue;
+            return;
         }
         if (host)
             host->memoryWarning(2, 0, 0);
         throw OutOfMemory();
-    }
+    });
 }
 
 void* allocNoReserve(void* p, size_t size, bool isRealloc)
 {
-    size = atLeastOne(size);
-    for (;;) {
-        void* r = isRealloc ? rawRealloc(p, size) : rawAlloc(size);
-        if (r)
-            return r;
+    return allocRetrying(p, size, isRealloc, [](QVGlobal::Env* host, size_t n) {
         // Without a host there is nothing to wait for: give up at once.
-        QVGlobal::Env* host = QVGlobal::hostForThisThread();
         if (!host)
             throw OutOfMemory();
-        if (!host->freeMemory(hostSize(size))) {
+        if (!host->freeMemory(hostSize(n))) {
             host->memoryWarning(0, 0, 0);
             throw OutOfMemory();
         }
-    }
+    });
 }
 
 } // namespace

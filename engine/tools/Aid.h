@@ -62,6 +62,11 @@ protected:
         engine->snapToGrid(cx, cy);
         return TmpPoint<float>(cx - static_cast<float>(from.left), cy - static_cast<float>(from.top));
     }
+    // Marks the Aid finished when the scope ends, however it ends.
+    struct FinishOnExit {
+        Aid* aid;
+        ~FinishOnExit() { aid->finished = 1; }
+    };
     // Lets the pointer go and ends the drag when the scope ends, however it
     // ends.
     struct DragRelease {
@@ -89,10 +94,7 @@ public:
     using Aid::Aid;
     void begin(Pinsel* engine) override
     {
-        struct Finish {
-            AidOnce* a;
-            ~Finish() { a->finished = 1; }
-        } finish{this};
+        FinishOnExit finish{this};
         apply(engine);
     }
 };

@@ -46,29 +46,22 @@ void Pinsel::CmdCharPen::setSource(FBitmap* node)
     deletePrepared();
 }
 
-void Pinsel::CmdCharPen::setMinScale(float v)
+namespace {
+
+// An equal value (-0 against 0 too) leaves the field's bits as they are.
+template <class T>
+void setIfDifferent(T& field, T v)
 {
-    if (v != minScale)
-        minScale = v;
+    if (v != field)
+        field = v;
 }
 
-void Pinsel::CmdCharPen::setMaxScale(float v)
-{
-    if (v != maxScale)
-        maxScale = v;
-}
+} // namespace
 
-void Pinsel::CmdCharPen::setCountSpan(int v)
-{
-    if (v != countSpan)
-        countSpan = v;
-}
-
-void Pinsel::CmdCharPen::setMode(int v)
-{
-    if (v != mode)
-        mode = v;
-}
+void Pinsel::CmdCharPen::setMinScale(float v) { setIfDifferent(minScale, v); }
+void Pinsel::CmdCharPen::setMaxScale(float v) { setIfDifferent(maxScale, v); }
+void Pinsel::CmdCharPen::setCountSpan(int v) { setIfDifferent(countSpan, v); }
+void Pinsel::CmdCharPen::setMode(int v) { setIfDifferent(mode, v); }
 
 namespace {
 
@@ -111,12 +104,21 @@ void Pinsel::CmdCharPen::endStroke(void* context, Pinsel* engine)
     failures.rethrow();
 }
 
+void Pinsel::CmdCharPen::abandonStroke(void* context, Pinsel* engine)
+{
+    try {
+        endStroke(context, engine);
+    } catch (const Err&) {
+    }
+    engine->clearOverlay(0);
+    engine->clearOverlay(1);
+}
+
 void Pinsel::CmdCharPen::mouseDown(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t, bool, int)
 {
     if (!engine || !engine->target || !source || stroking)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     if (preparePictures(engine, false))
         return;
     FBitmap* t = engine->target;
@@ -158,12 +160,7 @@ void Pinsel::CmdCharPen::mouseDown(void* context, Pinsel* engine, const TmpPoint
         stampCount = 0;
         placeStamp(engine, p);
     } catch (const Err&) {
-        try {
-            endStroke(context, engine);
-        } catch (const Err&) {
-        }
-        engine->clearOverlay(0);
-        engine->clearOverlay(1);
+        abandonStroke(context, engine);
         throw;
     }
 }
@@ -185,14 +182,8 @@ void Pinsel::CmdCharPen::mouseMove(void* context, Pinsel* engine, const TmpPoint
         }
         engine->updatePointerInfo(p);
     } catch (const Err&) {
-        if (stroking) {
-            try {
-                endStroke(context, engine);
-            } catch (const Err&) {
-            }
-            engine->clearOverlay(0);
-            engine->clearOverlay(1);
-        }
+        if (stroking)
+            abandonStroke(context, engine);
         throw;
     }
 }

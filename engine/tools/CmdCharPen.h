@@ -105,6 +105,9 @@ private:
     FBitmap* scaledPicture(FBitmap* picture, int width, int height);
     // Ends a stroke as the release does.
     void endStroke(void* context, Pinsel* engine);
+    // Ends the stroke after an engine error and clears the overlays; an
+    // error while ending is dropped for the one being raised.
+    void abandonStroke(void* context, Pinsel* engine);
 
     FBitmap* strokeTarget_ = nullptr;
     uint8_t captured_ = 0;

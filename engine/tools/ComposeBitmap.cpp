@@ -5,6 +5,7 @@
 
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
+#include "engine/bitmap/root/OffsetScope.h"
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/Err.h"
 #include "engine/tools/Aid.h"
@@ -159,16 +160,11 @@ void Pinsel::ComposeBitmap::apply(void* context, Pinsel* engine, FBitmap* mask, 
         blurred.reset(mask->cloneAs(mask->width + 2 * rad, mask->height + 2 * rad, mask->creationFlag,
                                     mask->mask != nullptr));
         blurred->setOffset(Point(mask->offset.x - rad, mask->offset.y - rad));
-        const Point old = mask->offset;
-        mask->setOffset(Point(rad, rad));
-        try {
+        {
+            OffsetScope moved(mask, Point(rad, rad));
             Array<FBitmap*> none;
             blurred->mergeFrom(1, mask, none, false, false, false, nullptr);
-        } catch (...) {
-            mask->setOffset(old);
-            throw;
         }
-        mask->setOffset(old);
         if (!Pinsel::focusMask()(engine, context, blurred.get(), rad))
             return;
         list.add(blurred.get());

@@ -292,6 +292,12 @@ public:
     // --- small operations ---
     static void roundPoint(TmpPoint<float>& out, const TmpPoint<float>& p);
     void snapToGrid(float& x, float& y) const;
+    TmpPoint<float> snapped(const TmpPoint<float>& p) const
+    {
+        TmpPoint<float> q = p;
+        snapToGrid(q.x, q.y);
+        return q;
+    }
     void clearOverlay(int list);
     // Moves the shapes behind those in the display node's overlay list and
     // draws them; the given list is left empty.

@@ -6,10 +6,9 @@
 #include "engine/tiles/Err.h"
 #include "engine/tools/Aid.h"
 #include "engine/tools/Pinsel.h"
+#include "engine/tools/PinselEntryScope.h"
 
 namespace QV {
-
-class PinselEntryScope;
 
 Pinsel::Aid* Pinsel::activeAid() const
 {
@@ -56,11 +55,7 @@ void Pinsel::endTopAid()
 
 void Pinsel::installAid(Aid* aid)
 {
-    ++entryDepth_;
-    struct Leave {
-        Pinsel* e;
-        ~Leave() { e->leaveEntry(); }
-    } leave{this};
+    PinselEntryScope entry(*this);
     if (aid) {
         FBitmapRoot* r = root();
         if (!r) {
@@ -91,11 +86,7 @@ void Pinsel::installAid(Aid* aid)
 
 void Pinsel::startAid(Aid* aid)
 {
-    ++entryDepth_;
-    struct Leave {
-        Pinsel* e;
-        ~Leave() { e->leaveEntry(); }
-    } leave{this};
+    PinselEntryScope entry(*this);
     if (!root()) {
         delete aid;
         finishEvent();
@@ -121,11 +112,7 @@ void Pinsel::startAid(Aid* aid)
 
 bool Pinsel::cancelAids()
 {
-    ++entryDepth_;
-    struct Leave {
-        Pinsel* e;
-        ~Leave() { e->leaveEntry(); }
-    } leave{this};
+    PinselEntryScope entry(*this);
     cursorKinds[CursorAid] = 0;
     bool any = false;
     while (activeAid()) {

@@ -10,22 +10,10 @@
 #include "engine/tools/Cmd.h"
 #include "engine/tools/Drafter.h"
 #include "engine/tools/Pinsel.h"
+#include "engine/tools/PinselEntryScope.h"
 #include "engine/tools/SelectionOps.h"
 
 namespace QV {
-
-// Counts engine entries; Aids ended inside are deleted when the outermost
-// returns.
-class PinselEntryScope {
-public:
-    explicit PinselEntryScope(Pinsel& e) : engine_(e) { engine_.enterEntry(); }
-    PinselEntryScope(const PinselEntryScope&) = delete;
-    PinselEntryScope& operator=(const PinselEntryScope&) = delete;
-    ~PinselEntryScope() { engine_.leaveEntry(); }
-
-private:
-    Pinsel& engine_;
-};
 
 // Closes the event on every exit: progress and wait levels, then the
 // float target.

@@ -5,25 +5,13 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
+#include "engine/bitmap/root/OffsetScope.h"
 #include "engine/bitmap/undo/UndoSelection.h"
 #include "engine/bitmap/undo/UndoSwapContent.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tools/SelectionOps.h"
 
 namespace QV {
-
-// A node moved for the moment; put back on every exit.
-class PinselOffsetScope {
-public:
-    PinselOffsetScope(FBitmap* node, const Point& at) : node_(node), old_(node->offset) { node->setOffset(at); }
-    PinselOffsetScope(const PinselOffsetScope&) = delete;
-    PinselOffsetScope& operator=(const PinselOffsetScope&) = delete;
-    ~PinselOffsetScope() { node_->setOffset(old_); }
-
-private:
-    FBitmap* node_;
-    Point old_;
-};
 
 FBitmap* Pinsel::copySelectionMask()
 {
@@ -47,7 +35,7 @@ FBitmap* Pinsel::copySelectionMask()
             std::unique_ptr<FBitmap> out(new FBitmap8Bit(r->width, r->height, 1));
             Point at;
             f->absoluteOffset(at, false);
-            PinselOffsetScope moved(f->mask, at);
+            OffsetScope moved(f->mask, at);
             Array<FBitmap*> none;
             out->mergeFrom(4, f->mask, none, false, false, false, nullptr);
             return out.release();

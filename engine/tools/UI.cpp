@@ -8,8 +8,7 @@ void Pinsel::UI::mouseMove(void*, Pinsel* engine, const TmpPoint<float>& point, 
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     engine->updatePointerInfo(p);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/merge/NodeWindows.h"
+#include "engine/bitmap/root/OffsetScope.h"
 #include "engine/bitmap/root/ShownNode.h"
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
@@ -86,19 +87,6 @@ private:
     FBitmap* node_;
     bool visible_;
     bool editable_;
-};
-
-// A node moved for the time of one merge.
-class OffsetScope {
-public:
-    OffsetScope(FBitmap* node, const Point& at) : node_(node), old_(node->offset) { node->setOffset(at); }
-    OffsetScope(const OffsetScope&) = delete;
-    OffsetScope& operator=(const OffsetScope&) = delete;
-    ~OffsetScope() { node_->setOffset(old_); }
-
-private:
-    FBitmap* node_;
-    Point old_;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
+#include "engine/tiles/tests/WrittenBytes.h"
 
 namespace QV {
 
@@ -106,13 +107,11 @@ TEST(FBitmap1Bit, CurrentFormOfOneMixedTileIs724Bytes)
 {
     FBitmap1Bit b(256, 256, 0);
     b.setValueAt(Point(70, 3), 0xFFFF, false);
-    BuffArc ar;
-    ar.mode = 2;
-    b.writeData(ar, nullptr);
-    EXPECT_EQ(ar.size, 724);
-    EXPECT_EQ(loadLE32(ar.data + ar.size - 4), 99999999u);
-    EXPECT_EQ(ar.data[8 + 2], 2);     // form byte
-    EXPECT_EQ(ar.data[8 + 3], 0x01);  // depth code
+    const std::vector<uint8_t> bytes = test::writtenBytes(2, [&](BuffArc& ar) { b.writeData(ar, nullptr); });
+    EXPECT_EQ(bytes.size(), 724u);
+    EXPECT_EQ(loadLE32(bytes.data() + bytes.size() - 4), 99999999u);
+    EXPECT_EQ(bytes[8 + 2], 2);     // form byte
+    EXPECT_EQ(bytes[8 + 3], 0x01);  // depth code
 }
 
 TEST(FBitmap1Bit, CopyAndDuplicate)
@@ -271,10 +270,7 @@ TEST(FBitmap1Bit, ReaderRefusesBadCountsAndRecords)
 {
     FBitmap1Bit b(100, 100, 0);
     b.setValueAt(Point(1, 1), 0xFFFF, false);
-    BuffArc ar;
-    ar.mode = 2;
-    b.writeData(ar, nullptr);
-    std::vector<uint8_t> good(ar.data, ar.data + ar.size);
+    const std::vector<uint8_t> good = test::writtenBytes(2, [&](BuffArc& ar) { b.writeData(ar, nullptr); });
     for (size_t at : {size_t{0}, size_t{4}, size_t{16}}) {
         auto bad = good;
         storeLE32(bad.data() + at, 77);

@@ -7,6 +7,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/PixBlk1.h"
 #include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 namespace QV {
 namespace {
@@ -20,14 +21,7 @@ std::unique_ptr<FBitmap> plane(int w, int h, uint16_t fill)
     return p;
 }
 
-void expectRect(const Rect& r, int l, int t, int rr, int b)
-{
-    ASSERT_TRUE(r.isSet());
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rr);
-    EXPECT_EQ(r.bottom, b);
-}
+using test::expectSetRect;
 
 TEST(FBitmapContentTest, ContentRectangles)
 {
@@ -35,14 +29,14 @@ TEST(FBitmapContentTest, ContentRectangles)
     EXPECT_FALSE(plane(100, 100, 0)->getContentRect(r, 0).isSet());
     auto p = plane(100, 100, 0);
     p->setValueAt(Point(70, 5), 9, false);
-    expectRect(p->getContentRect(r, 0), 70, 5, 70, 5);
+    expectSetRect(p->getContentRect(r, 0), 70, 5, 70, 5);
     p->setValueAt(Point(3, 90), 9, false);
-    expectRect(p->getContentRect(r, 0), 3, 5, 70, 90);
-    expectRect(plane(100, 100, 0xFFFF)->getContentRect(r, 0), 0, 0, 99, 99);
+    expectSetRect(p->getContentRect(r, 0), 3, 5, 70, 90);
+    expectSetRect(plane(100, 100, 0xFFFF)->getContentRect(r, 0), 0, 0, 99, 99);
     EXPECT_FALSE(plane(100, 100, 0xFFFF)->getContentRect(r, 0xFFFF).isSet());
     auto q = plane(300, 70, 0x1234);
     q->setValueAt(Point(299, 69), 1, false);
-    expectRect(q->getContentRect(r, 0x1234), 299, 69, 299, 69);
+    expectSetRect(q->getContentRect(r, 0x1234), 299, 69, 299, 69);
     FBitmapGroup g(10, 10, 1);
     EXPECT_FALSE(g.getContentRect(r, 0).isSet());   // no children: no bounds
 }

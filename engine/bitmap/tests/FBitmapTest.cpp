@@ -6,6 +6,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/PixBlk16.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 namespace QV {
 namespace {
@@ -48,10 +49,7 @@ TEST(FBitmap, GroupBoundsAreTheUnionOfVisibleChildren)
     a->setOffset(Point(-10, 5));
     g.addChild(a, false);
     g.getBounds(b);
-    EXPECT_EQ(b.left, -10);
-    EXPECT_EQ(b.top, 5);
-    EXPECT_EQ(b.right, 9);
-    EXPECT_EQ(b.bottom, 24);
+    test::expectEdges(b, -10, 5, 9, 24);
     auto* hidden = new FakeNode(500, 500);
     hidden->setVisible(false);
     g.addChild(hidden, false);

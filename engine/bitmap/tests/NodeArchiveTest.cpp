@@ -25,6 +25,7 @@
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/PixBlkList.h"
+#include "engine/tiles/tests/WrittenBytes.h"
 
 namespace QV {
 namespace {
@@ -268,10 +269,7 @@ TEST(NodeArchiveTest, TruncatedDocumentsAreRefused)
 TEST(NodeArchiveTest, MalformedFieldsAreRefused)
 {
     FBitmapGroup g(10, 20, 1);
-    BuffArc ar;
-    ar.mode = 1;
-    g.write(ar, nullptr);
-    const Bytes good(ar.data, ar.data + ar.size);
+    const Bytes good = test::writtenBytes(1, [&](BuffArc& ar) { g.write(ar, nullptr); });
     struct Case {
         const char* what;
         size_t at;
@@ -310,10 +308,7 @@ TEST(NodeArchiveTest, GroupHeadersAreChecked)
 {
     FBitmap8Bit b(10, 10, 1);
     b.setValueAt(Point(1, 1), 0x4000, false);
-    BuffArc ar;
-    ar.mode = 1;
-    b.writeData(ar, nullptr);
-    const Bytes good(ar.data, ar.data + ar.size);
+    const Bytes good = test::writtenBytes(1, [&](BuffArc& ar) { b.writeData(ar, nullptr); });
     // Group record after the two counts: u16 value, form, depth code, u32.
     const struct {
         const char* what;

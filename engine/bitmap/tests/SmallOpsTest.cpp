@@ -2,6 +2,7 @@
 #include "engine/tiles/PixBlk1.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkRGB.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 #include <gtest/gtest.h>
 
@@ -145,10 +146,7 @@ TEST(SmallOps, PointsAndRects)
     Rect q;
     q.set(-1, 63, 64, 127, false);
     q /= Point(64, 64);
-    EXPECT_EQ(q.left, 0);
-    EXPECT_EQ(q.top, 0);
-    EXPECT_EQ(q.right, 1);
-    EXPECT_EQ(q.bottom, 1);
+    QV::test::expectEdges(q, 0, 0, 1, 1);
 }
 
 

@@ -152,6 +152,25 @@ void invalidate(Base* e)
         e->invalidate();
 }
 
+// Puts unit back into the chain after anchor, or before it; redraws in the order the chain was walked.
+void linkBeside(UnitBez* unit, UnitBez* anchor, bool afterAnchor)
+{
+    UnitBez* other = afterAnchor ? anchor->linkNext : anchor->linkPrev;
+    UnitBez* before = afterAnchor ? anchor : other;
+    UnitBez* after = afterAnchor ? other : anchor;
+    invalidate(other);
+    invalidate(anchor);
+    unit->linkPrev = before;
+    unit->linkNext = after;
+    if (after)
+        after->linkPrev = unit;
+    if (before)
+        before->linkNext = unit;
+    invalidate(other);
+    invalidate(anchor);
+    invalidate(unit);
+}
+
 } // namespace
 
 void UndoChainIns::apply(bool)
@@ -171,29 +190,9 @@ void UndoChainIns::apply(bool)
         invalidate(p);
         invalidate(n);
     } else if (prev) {
-        UnitBez* q = prev->linkNext;
-        invalidate(q);
-        invalidate(prev);
-        unit->linkPrev = prev;
-        unit->linkNext = q;
-        if (q)
-            q->linkPrev = unit;
-        prev->linkNext = unit;
-        invalidate(q);
-        invalidate(prev);
-        invalidate(unit);
+        linkBeside(unit, prev, true);
     } else if (next) {
-        UnitBez* m = next->linkPrev;
-        invalidate(m);
-        invalidate(next);
-        unit->linkPrev = m;
-        unit->linkNext = next;
-        if (m)
-            m->linkNext = unit;
-        next->linkPrev = unit;
-        invalidate(m);
-        invalidate(next);
-        invalidate(unit);
+        linkBeside(unit, next, false);
     }
     linked = !linked;
     if (unit->owner)

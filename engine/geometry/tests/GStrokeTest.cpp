@@ -5,6 +5,7 @@
 
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/GStrokeBezier.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 namespace QV {
 namespace {
@@ -25,10 +26,7 @@ void expectRect(const FRect& r, bool set, float l, float t, float rt, float b)
     EXPECT_EQ(r.isSet(), set);
     if (!set)
         return;
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rt);
-    EXPECT_EQ(r.bottom, b);
+    test::expectEdges(r, l, t, rt, b);
 }
 
 TEST(GStrokeTest, TypeCodesAndPlainBounds)

@@ -9,20 +9,14 @@
 #include "engine/geometry/path/View.h"
 #include "engine/geometry/tests/PathFixtures.h"
 #include "engine/geometry/tests/RecordingDC.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 namespace QV::FStroke {
 namespace {
 
 using test::P;
 
-void expectRect(const FRect& r, float l, float t, float rt, float b)
-{
-    ASSERT_TRUE(r.isSet());
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rt);
-    EXPECT_EQ(r.bottom, b);
-}
+using QV::test::expectSetRect;
 
 TEST(ViewTest, DrawPathListsEachContourOnce)
 {
@@ -54,13 +48,13 @@ TEST(ViewTest, DirtyAreaIsWhatTheMarksChanged)
     b.addView(&v);
     FRect r, margin;
     v.takeDirtyRect(r, &margin);
-    expectRect(r, 0, -4, 20, 50);   // everything is new
-    expectRect(margin, -3, -3, 5, 5);
+    expectSetRect(r, 0, -4, 20, 50);   // everything is new
+    expectSetRect(margin, -3, -3, 5, 5);
 
     delete b.deactivate(c.anchors[0], false);
     delete b.activate(c.anchors[2], false, true);
     v.takeDirtyRect(r, &margin);
-    expectRect(r, 0, -4, 20, 0);   // the chain anchor at (10, 50) stayed
+    expectSetRect(r, 0, -4, 20, 0);   // the chain anchor at (10, 50) stayed
 
     v.takeDirtyRect(r, &margin);
     EXPECT_FALSE(r.isSet());
@@ -69,7 +63,7 @@ TEST(ViewTest, DirtyAreaIsWhatTheMarksChanged)
     // Moving a unit's point marks its bounds before and after.
     c.anchors[2]->setPosition(P(30, 0), 0);
     v.takeDirtyRect(r, nullptr);
-    expectRect(r, 10, -4, 30, 50);
+    expectSetRect(r, 10, -4, 30, 50);
 }
 
 TEST(ViewTest, MarksAreDrawnAsAnchoredCopies)

@@ -39,6 +39,18 @@ inline uint16_t scaleQuotient(uint64_t sum, uint64_t weights)
     return static_cast<uint16_t>(sum / weights);
 }
 
+// Sample 0 alone, the mask's and every channel's (0 under a zero mask when
+// the colours are weighted).
+template <class At>
+void scaleFirstSample(const ScaleRowSet& out, int x, At at, const ScaleRowSet& shape)
+{
+    const uint16_t m = shape.mask ? at(-1, 0) : 0xFFFF;
+    if (out.mask)
+        out.mask[x] = m;
+    for (int c = 0; c < out.count; ++c)
+        out.channels[c][x] = shape.weighted && m == 0 ? 0 : at(c, 0);
+}
+
 // The shared rule of both averages: sample k of n, read through at(k),
 // weighs weightOf(k); the mask (when any) averages plainly and weights the
 // colours.
@@ -46,11 +58,7 @@ template <class At, class WeightOf>
 void scaleAverageSamples(const ScaleRowSet& out, int x, int n, At at, WeightOf weightOf, const ScaleRowSet& shape)
 {
     if (n == 1) {
-        const uint16_t m = shape.mask ? at(-1, 0) : 0xFFFF;
-        if (out.mask)
-            out.mask[x] = m;
-        for (int c = 0; c < out.count; ++c)
-            out.channels[c][x] = shape.weighted && m == 0 ? 0 : at(c, 0);
+        scaleFirstSample(out, x, at, shape);
         return;
     }
     uint64_t total = 0, maskSum = 0;
@@ -79,11 +87,7 @@ template <class At>
 void scaleInterpolateSamples(const ScaleRowSet& out, int x, int w, At at, const ScaleRowSet& shape)
 {
     if (w >= 256) {   // the second sample is not needed (and may not exist)
-        const uint16_t m = shape.mask ? at(-1, 0) : 0xFFFF;
-        if (out.mask)
-            out.mask[x] = m;
-        for (int c = 0; c < out.count; ++c)
-            out.channels[c][x] = shape.weighted && m == 0 ? 0 : at(c, 0);
+        scaleFirstSample(out, x, at, shape);
         return;
     }
     if (!shape.mask) {

@@ -27,6 +27,19 @@ struct LocalStore {
     std::mutex mutex;
     BlockStore store{pool, ring, mutex};
     ~LocalStore() { ring.drain(); }
+
+    std::vector<BlockRef> takeMany(size_t n)
+    {
+        std::vector<BlockRef> refs(n);
+        for (auto& r : refs)
+            store.take(r);
+        return refs;
+    }
+    void giveBackAll(std::vector<BlockRef>& refs)
+    {
+        for (auto& r : refs)
+            store.giveBack(r);
+    }
 };
 
 TEST(BlockRing, PopsNewestAndOldestAndResets)
@@ -107,9 +120,7 @@ TEST(BlockStore, ReleaseThenTakeGivesSameBlockWithItsSamples)
 TEST(BlockStore, RingKeepsAtMost31AfterRelease)
 {
     LocalStore s;
-    std::vector<BlockRef> held(64);
-    for (auto& r : held)
-        s.store.take(r);
+    std::vector<BlockRef> held = s.takeMany(64);
     s.ring.drain();
     EXPECT_EQ(s.ring.count(), 0);
     for (int i = 0; i < 32; ++i) {
@@ -126,16 +137,12 @@ TEST(BlockStore, RingKeepsAtMost31AfterRelease)
 TEST(BlockStore, EmptyChunkIsFreedAndItsEntryReused)
 {
     LocalStore s;
-    std::vector<BlockRef> first(32), second(32);
-    for (auto& r : first)
-        s.store.take(r);
-    for (auto& r : second)
-        s.store.take(r);
+    std::vector<BlockRef> first = s.takeMany(32);
+    std::vector<BlockRef> second = s.takeMany(32);
     ASSERT_EQ(s.pool.tableSize(), 2);
     BlockChunk* c0 = first[0].chunk;
     EXPECT_EQ(c0->tableIndex, 0);
-    for (auto& r : first)
-        s.store.giveBack(r);
+    s.giveBackAll(first);
     s.ring.drain();
     EXPECT_EQ(s.pool.chunkAt(0), nullptr);
     EXPECT_NE(s.pool.chunkAt(1), nullptr);
@@ -146,18 +153,14 @@ TEST(BlockStore, EmptyChunkIsFreedAndItsEntryReused)
     EXPECT_NE(s.pool.chunkAt(0), nullptr);
     EXPECT_EQ(again.chunk, s.pool.chunkAt(0));
     s.store.giveBack(again);
-    for (auto& r : second)
-        s.store.giveBack(r);
+    s.giveBackAll(second);
 }
 
 TEST(BlockStore, AllocateTakesHighestChunkFirstInSlotOrder)
 {
     LocalStore s;
-    std::vector<BlockRef> a(32), b(32);
-    for (auto& r : a)
-        s.store.take(r);
-    for (auto& r : b)
-        s.store.take(r);
+    std::vector<BlockRef> a = s.takeMany(32);
+    std::vector<BlockRef> b = s.takeMany(32);
     // Free slot 5 of chunk 0 and slot 9 and 3 of chunk 1 (slot k was taken as a[31 - k]).
     s.store.giveBack(a[31 - 5]);
     s.store.giveBack(b[31 - 9]);
@@ -177,18 +180,14 @@ TEST(BlockStore, AllocateTakesHighestChunkFirstInSlotOrder)
     BlockRef(a[0].chunk, 5).release();
     BlockRef(b[0].chunk, 9).release();
     BlockRef(b[0].chunk, 3).release();
-    for (auto& x : a)
-        s.store.giveBack(x);
-    for (auto& x : b)
-        s.store.giveBack(x);
+    s.giveBackAll(a);
+    s.giveBackAll(b);
 }
 
 TEST(BlockStore, WholeChunkAfterFewFreeSlots)
 {
     LocalStore s;
-    std::vector<BlockRef> a(32);
-    for (auto& r : a)
-        s.store.take(r);
+    std::vector<BlockRef> a = s.takeMany(32);
     s.store.giveBack(a[0]);
     s.store.giveBack(a[1]);
     s.ring.drain();

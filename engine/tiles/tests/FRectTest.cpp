@@ -4,6 +4,7 @@
 #include "engine/tiles/FRect.h"
 #include "engine/tiles/TmpPolyPolygon.h"
 #include "engine/tiles/TmpPolygon.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 namespace QV {
 namespace {
@@ -13,10 +14,7 @@ using P = TmpPoint<float>;
 void expectRect(const FRect& r, bool set, float l, float t, float rt, float b)
 {
     EXPECT_EQ(r.isSet(), set);
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rt);
-    EXPECT_EQ(r.bottom, b);
+    test::expectEdges(r, l, t, rt, b);
 }
 
 TEST(FRectTest, SetAndNormalise)

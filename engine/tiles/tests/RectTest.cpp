@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/tiles/tests/ExpectRect.h"
+
 namespace {
 
 QV::Rect make(int l, int t, int r, int b)
@@ -11,13 +13,7 @@ QV::Rect make(int l, int t, int r, int b)
     return rc;
 }
 
-void expectCorners(const QV::Rect& r, int l, int t, int rr, int b)
-{
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rr);
-    EXPECT_EQ(r.bottom, b);
-}
+using QV::test::expectEdges;
 
 TEST(RectTest, ConstructionAndSet)
 {
@@ -27,14 +23,14 @@ TEST(RectTest, ConstructionAndSet)
 
     QV::Rect p(QV::Point(3, 4));
     EXPECT_TRUE(p.isSet());
-    expectCorners(p, 3, 4, 3, 4);
+    expectEdges(p, 3, 4, 3, 4);
     EXPECT_TRUE(p.contains(QV::Point(3, 4)));
 
     QV::Rect n;
     n.set(10, 20, 1, 2, true);
-    expectCorners(n, 1, 2, 10, 20);
+    expectEdges(n, 1, 2, 10, 20);
     QV::Rect raw = make(10, 20, 1, 2);
-    expectCorners(raw, 10, 20, 1, 2);
+    expectEdges(raw, 10, 20, 1, 2);
 }
 
 TEST(RectTest, ContainsUsesOrderedCorners)
@@ -66,7 +62,7 @@ TEST(RectTest, Intersect)
         QV::Rect a = c.a;
         EXPECT_EQ(a.intersect(c.b), c.result);
         EXPECT_EQ(a.isSet(), c.result);
-        expectCorners(a, c.l, c.t, c.r, c.bt);
+        expectEdges(a, c.l, c.t, c.r, c.bt);
     }
     QV::Rect unset;
     EXPECT_FALSE(unset.intersect(make(0, 0, 1, 1)));
@@ -77,10 +73,10 @@ TEST(RectTest, AssignAndMove)
     QV::Rect src = make(9, 8, 1, 2);
     QV::Rect dst;
     dst.assign(src, false);
-    expectCorners(dst, 9, 8, 1, 2);
+    expectEdges(dst, 9, 8, 1, 2);
     EXPECT_TRUE(dst.isSet());
     dst.assign(src, true);
-    expectCorners(dst, 1, 2, 9, 8);
+    expectEdges(dst, 1, 2, 9, 8);
 
     QV::Rect unsetSrc;
     unsetSrc.left = 5;
@@ -91,11 +87,11 @@ TEST(RectTest, AssignAndMove)
 
     QV::Rect r = make(1, 2, 3, 4);
     QV::Rect moved = r - QV::Point(1, 1);
-    expectCorners(moved, 0, 1, 2, 3);
+    expectEdges(moved, 0, 1, 2, 3);
     EXPECT_TRUE(moved.isSet());
     EXPECT_FALSE((QV::Rect() - QV::Point(1, 1)).isSet());
     r -= QV::Point(-1, 2);
-    expectCorners(r, 2, 0, 4, 2);
+    expectEdges(r, 2, 0, 4, 2);
 }
 
 TEST(RectTest, Point)
@@ -148,10 +144,7 @@ TEST(RectInflate, GrowsEverySideAfterOrdering)
     QV::Rect r;
     r.set(10, 20, 4, 8, false);
     r.inflate(3, 2, true);
-    EXPECT_EQ(r.left, 1);
-    EXPECT_EQ(r.top, 6);
-    EXPECT_EQ(r.right, 13);
-    EXPECT_EQ(r.bottom, 22);
+    expectEdges(r, 1, 6, 13, 22);
     QV::Rect unordered;
     unordered.set(10, 20, 4, 8, false);
     unordered.inflate(1, 1, false);

@@ -11,10 +11,7 @@ namespace QV {
 
 void Pinsel::AidCalcROP::begin(Pinsel* engine)
 {
-    struct Finish {
-        Aid* a;
-        ~Finish() { a->finished = 1; }
-    } finish{this};
+    FinishOnExit finish{this};
     if (!source || !targetNode)
         return;
     std::unique_ptr<FBitmap::Undo> unit;

@@ -20,10 +20,7 @@ bool sideUsable(double side) { return std::isfinite(side) && side >= 1.0 && side
 
 void Pinsel::AidDoc::begin(Pinsel* engine)
 {
-    struct Finish {
-        Aid* a;
-        ~Finish() { a->finished = 1; }
-    } finish{this};
+    FinishOnExit finish{this};
     FBitmapRoot* r = engine->root();
     if (!r)
         return;

@@ -76,10 +76,7 @@ FBitmap* matteBand(FBitmap& mask, int mode, int width)
 
 void Pinsel::AidFloat::begin(Pinsel* engine)
 {
-    struct Finish {
-        Aid* a;
-        ~Finish() { a->finished = 1; }
-    } finish{this};
+    FinishOnExit finish{this};
     FBitmapRoot* r = engine->root();
     if (!r || !usable())
         return;

@@ -105,8 +105,7 @@ void Pinsel::AidGrad::end(Pinsel* engine)
 
 void Pinsel::AidGrad::mouseDown(void* ctx, Pinsel* engine, const TmpPoint<float>& point, uint16_t, bool, int)
 {
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     if (!openGradient(engine))
         return;
     start = endPoint = Point(gradTrunc(p.x), gradTrunc(p.y));
@@ -133,8 +132,7 @@ void Pinsel::AidGrad::mouseMove(void*, Pinsel* engine, const TmpPoint<float>& po
     if (!open)
         return;
     lastMouse = point;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     if (engine->modifiers & ShiftHeld) {
         int dx = gradTrunc(p.x - static_cast<float>(start.x)), dy = gradTrunc(p.y - static_cast<float>(start.y));
         const int ax = std::abs(dx), ay = std::abs(dy);

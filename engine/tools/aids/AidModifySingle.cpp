@@ -46,10 +46,7 @@ void Pinsel::AidModifySingle::begin(Pinsel* engine)
 
 void Pinsel::AidModifySingle::apply(Pinsel* engine)
 {
-    struct Finish {
-        Aid* a;
-        ~Finish() { a->finished = 1; }
-    } finish{this};
+    FinishOnExit finish{this};
     transformFloats(context, engine, false);
 }
 

@@ -78,10 +78,7 @@ void Pinsel::AidMoveBase::commitMove(void* ctx, Pinsel* engine)
 
 void Pinsel::AidMove::apply(Pinsel* engine)
 {
-    struct Finish {
-        Aid* a;
-        ~Finish() { a->finished = 1; }
-    } finish{this};
+    FinishOnExit finish{this};
     if (!std::isfinite(step.x) || !std::isfinite(step.y) || step.x < -65535.0f || step.x > 65535.0f ||
         step.y < -65535.0f || step.y > 65535.0f)
         return;
@@ -223,10 +220,7 @@ Pinsel::AidSetFloat::~AidSetFloat() { delete node; }
 
 void Pinsel::AidSetFloat::begin(Pinsel* engine)
 {
-    struct Finish {
-        Aid* a;
-        ~Finish() { a->finished = 1; }
-    } finish{this};
+    FinishOnExit finish{this};
     FBitmapRoot* r = engine->root();
     if (!r || !node || !parent || !nodeInTree(r, parent) || !selectionIndexValid(slot))
         return;

@@ -19,18 +19,9 @@
 
 namespace QV {
 
-namespace {
-
-struct FinishScope {
-    Pinsel::Aid* a;
-    ~FinishScope() { a->finished = 1; }
-};
-
-} // namespace
-
 void Pinsel::AidSelection::begin(Pinsel* engine)
 {
-    FinishScope finish{this};
+    FinishOnExit finish{this};
     FBitmapRoot* r = engine->root();
     if (!r || !parametersUsable() || !selectionIndexValid(slot))
         return;
@@ -122,7 +113,7 @@ void Pinsel::AidSelection::rejectEmpty(Pinsel* engine)
 void Pinsel::AidSelectionOff::begin(Pinsel* engine)
 {
     if (engine->pathToolCurrent()) {
-        FinishScope finish{this};
+        FinishOnExit finish{this};
         std::unique_ptr<FStroke::Aid> a(new FStroke::AidEditSelectOff());
         a->context = context;
         engine->drafter->startAid(a.release());
@@ -137,7 +128,7 @@ void Pinsel::AidSelectionRev::apply(Pinsel* engine) { engine->invertSelection(co
 
 void Pinsel::AidSelectionToFloat::begin(Pinsel* engine)
 {
-    FinishScope finish{this};
+    FinishOnExit finish{this};
     FBitmapRoot* r = engine->root();
     if (!r)
         return;

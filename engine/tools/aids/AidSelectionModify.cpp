@@ -41,10 +41,7 @@ void Pinsel::AidSelectionModify::apply(Pinsel* engine)
 void Pinsel::AidSelectionAll::begin(Pinsel* engine)
 {
     if (engine->pathToolCurrent()) {
-        struct Finish {
-            Aid* a;
-            ~Finish() { a->finished = 1; }
-        } finish{this};
+        FinishOnExit finish{this};
         std::unique_ptr<FStroke::Aid> a(new FStroke::AidEditSelectAll());
         a->context = context;
         engine->drafter->startAid(a.release());

@@ -109,10 +109,7 @@ void Pinsel::AidSelectionMoveDrag::mouseUp(void* ctx, Pinsel* engine, const TmpP
 
 void Pinsel::AidSelectionMove::begin(Pinsel* engine)
 {
-    struct Finish {
-        Aid* a;
-        ~Finish() { a->finished = 1; }
-    } finish{this};
+    FinishOnExit finish{this};
     FBitmapRoot* r = engine->root();
     if (!r || (stepX == 0 && stepY == 0) || stepX < -65535 || stepX > 65535 || stepY < -65535 || stepY > 65535)
         return;

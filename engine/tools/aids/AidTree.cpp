@@ -39,10 +39,7 @@ template <class Unit> void keepIfTaken(Pinsel* engine, FBitmap*& child, FBitmap*
 
 void Pinsel::AidTree::begin(Pinsel* engine)
 {
-    struct Finish {
-        Aid* a;
-        ~Finish() { a->finished = 1; }
-    } finish{this};
+    FinishOnExit finish{this};
     if (!engine->root())
         return;
     PinselUndoLevel level(engine, context);

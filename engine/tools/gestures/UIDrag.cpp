@@ -112,8 +112,7 @@ void Pinsel::UIDrag::mouseDown(void* context, Pinsel* engine, const TmpPoint<flo
         return;
     if (!dynamic_cast<FormBaseDrag*>(engine->strokeForm) || !engine->strokeCompose)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     lastPointer = anchor = currentCorner = p;
     started = 1;
     compose_ = engine->strokeCompose;
@@ -204,8 +203,7 @@ void Pinsel::UIDrag::mouseMove(void* context, Pinsel* engine, const TmpPoint<flo
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     lastPointer = p;
     if (!busy) {
         UI::mouseMove(context, engine, p, pressure, eraser, hotSpot);

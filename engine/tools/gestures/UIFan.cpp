@@ -51,8 +51,7 @@ void Pinsel::UIFan::mouseDown(void* context, Pinsel* engine, const TmpPoint<floa
         return;
     horizontalFirst = 1;
     orientationFixed = 0;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     // Ctrl continues from the end of the previous curve.
     if (started && (engine->modifiers & CtrlHeld))
         p = currentCorner;
@@ -64,8 +63,7 @@ void Pinsel::UIFan::mouseMove(void* context, Pinsel* engine, const TmpPoint<floa
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     if (busy && !orientationFixed) {
         const float dx = std::fabs(p.x - anchor.x), dy = std::fabs(p.y - anchor.y);
         if (p.x != anchor.x && p.y != anchor.y && dx != dy) {

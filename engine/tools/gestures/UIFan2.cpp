@@ -105,8 +105,7 @@ void Pinsel::UIFan2::redrawArcs(Pinsel* engine)
 TmpPoint<float> Pinsel::UIFan2::takePointer(Pinsel* engine, const TmpPoint<float>& point)
 {
     takeSpacing(engine);
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     lastPointer = p;
     return p;
 }

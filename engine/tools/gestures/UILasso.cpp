@@ -72,8 +72,7 @@ void Pinsel::UILasso::mouseDown(void* context, Pinsel* engine, const TmpPoint<fl
 {
     if (!engine || busy)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     auto* shape = dynamic_cast<FormBasePolygon*>(engine->strokeForm);
     if (!shape)
         return;
@@ -99,8 +98,7 @@ void Pinsel::UILasso::mouseMove(void* context, Pinsel* engine, const TmpPoint<fl
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     try {
         if (busy && (p.x != lastPointer.x || p.y != lastPointer.y)) {
             if (auto* shape = dynamic_cast<FormBasePolygon*>(engine->strokeForm)) {

@@ -142,8 +142,7 @@ void Pinsel::UIPen::mouseDown(void* context, Pinsel* engine, const TmpPoint<floa
 {
     if (!engine || busy)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     if (engine->display) {
         engine->display->clearOverlays(0, true);
         outlineShown = 0;
@@ -206,8 +205,7 @@ void Pinsel::UIPen::mouseMove(void* context, Pinsel* engine, const TmpPoint<floa
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     if (!busy) {
         if (block.clone && engine->display)
             engine->display->clearOverlays(0, true);
@@ -268,8 +266,7 @@ void Pinsel::UIPen::mouseUp(void* context, Pinsel* engine, const TmpPoint<float>
         return;
     if (!busy) {
         if (block.clone && (engine->modifiers & CtrlHeld)) {
-            TmpPoint<float> p = point;
-            engine->snapToGrid(p.x, p.y);
+            TmpPoint<float> p = engine->snapped(point);
             chooseCloneSource(engine, p);
         }
         return;

@@ -65,8 +65,7 @@ void Pinsel::UIPolygon::mouseDown(void* context, Pinsel* engine, const TmpPoint<
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     try {
         press(context, engine, p);
     } catch (const Err&) {
@@ -82,8 +81,7 @@ void Pinsel::UIPolygon::mouseMove(void* context, Pinsel* engine, const TmpPoint<
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     try {
         if (busy && (p.x != lastPointer.x || p.y != lastPointer.y)) {
             if (dragAddsPoints && buttonDown) {

@@ -14,8 +14,7 @@ void Pinsel::UISingle::mouseDown(void* context, Pinsel* engine, const TmpPoint<f
 {
     if (!engine)
         return;
-    TmpPoint<float> p = point;
-    engine->snapToGrid(p.x, p.y);
+    TmpPoint<float> p = engine->snapped(point);
     auto* shape = dynamic_cast<FormBaseSingle*>(engine->strokeForm);
     Compose* compose = engine->strokeCompose;
     if (!shape || !compose)

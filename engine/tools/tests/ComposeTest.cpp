@@ -346,43 +346,46 @@ protected:
         engine->cancelAids();
         EngineTest::TearDown();
     }
+    // The engine paints with a copy of another document's layer, blurred by
+    // 5, through a disc of 21 at (40, 30).
+    void paintBlurredThroughDisc()
+    {
+        src = makeDoc(8, true, 3);
+        blurred.source = src.layer;
+        blurred.blurRadius = 5;
+        engine->paintCompose = &blurred;
+        disc.reset(TestShape::discMask(40, 30, 21, 21, 0xFFFF));
+    }
+    Doc src;
+    Pinsel::ComposeBitmap blurred;
+    std::unique_ptr<FBitmap> disc;
 };
 
 TEST_F(ComposeSeamTest, ABlurRadiusGrowsTheMaskAndACancelledBlurPaintsNothing)
 {
     Pinsel::setFocusMask(recordingFocus);
-    Doc src = makeDoc(8, true, 3);
-    Pinsel::ComposeBitmap compose;
-    compose.source = src.layer;
-    compose.blurRadius = 5;
-    engine->paintCompose = &compose;
-    std::unique_ptr<FBitmap> m(TestShape::discMask(40, 30, 21, 21, 0xFFFF));
+    paintBlurredThroughDisc();
     for (bool answer : {false, true}) {
         focusAnswer = answer;
         focusCalls().clear();
         const Pixels before = pixelsOf(layer);
-        engine->applyComposeBitmap(nullptr, m.get());
+        engine->applyComposeBitmap(nullptr, disc.get());
         ASSERT_EQ(focusCalls().size(), 1u);
         EXPECT_EQ(focusCalls()[0].radius, 5);
         EXPECT_EQ(focusCalls()[0].width, 31);
         EXPECT_EQ(focusCalls()[0].height, 31);
         EXPECT_EQ(focusCalls()[0].offset, Point(35, 25));
         EXPECT_EQ(pixelsOf(layer) != before, answer);
-        EXPECT_EQ(m->offset, Point(40, 30));
+        EXPECT_EQ(disc->offset, Point(40, 30));
     }
     engine->paintCompose = Pinsel::sharedPaintCompose();
 }
 
 TEST_F(ComposeSeamTest, WithoutABlurTheMaskIsAppliedAsItIs)
 {
-    Doc src = makeDoc(8, true, 3);
-    Pinsel::ComposeBitmap compose;
-    compose.source = src.layer;
-    compose.blurRadius = 5;
-    engine->paintCompose = &compose;
-    std::unique_ptr<FBitmap> m(TestShape::discMask(40, 30, 21, 21, 0xFFFF));
+    paintBlurredThroughDisc();
     const Pixels before = pixelsOf(layer);
-    engine->applyComposeBitmap(nullptr, m.get());
+    engine->applyComposeBitmap(nullptr, disc.get());
     EXPECT_NE(pixelsOf(layer), before);
     engine->paintCompose = Pinsel::sharedPaintCompose();
 }

@@ -34,15 +34,9 @@ protected:
             for (int i = 0; i < root->activeNodes.count(); ++i)
                 floatsBefore.push_back(pixelsOf(root->activeNodes[i]));
             const int floatCount = root->activeNodes.count();
-            const bool fired = testing::FailingAllocator::runFailingAt(
-                n,
-                [&] {
-                    operation();
-                },
-                [&](const Err&) {
-                    // Outside an engine entry the caller recovers.
-                    engine->recoverFromError();
-                });
+            const bool fired = engine->runFailingAt(n, [&] {
+                operation();
+            });
             QVGlobal::install(&host);
             SCOPED_TRACE(n);
             EXPECT_EQ(engine->target, layer);

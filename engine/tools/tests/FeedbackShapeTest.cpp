@@ -6,6 +6,7 @@
 
 #include "engine/geometry/GStroke.h"
 #include "engine/tiles/FRect.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 namespace QV {
 namespace {
@@ -17,10 +18,7 @@ TEST(FeedbackShapeTest, AnAnchoredShapeIsBoundedByItsAnchor)
     line.anchored = 1;
     const FRect r = line.bounds();
     EXPECT_TRUE(r.isSet());
-    EXPECT_EQ(r.left, 7.0f);
-    EXPECT_EQ(r.right, 7.0f);
-    EXPECT_EQ(r.top, 8.0f);
-    EXPECT_EQ(r.bottom, 8.0f);
+    test::expectEdges(r, 7.0f, 8.0f, 7.0f, 8.0f);
 }
 
 TEST(FeedbackShapeTest, AnUnsetFrameTranslatedBecomesThePoint)
@@ -29,10 +27,7 @@ TEST(FeedbackShapeTest, AnUnsetFrameTranslatedBecomesThePoint)
     rect.translate(TmpPoint<float>(5, 7));
     const FRect r = rect.shapeBounds();
     EXPECT_TRUE(r.isSet());
-    EXPECT_EQ(r.left, 5.0f);
-    EXPECT_EQ(r.top, 7.0f);
-    EXPECT_EQ(r.right, 5.0f);
-    EXPECT_EQ(r.bottom, 7.0f);
+    test::expectEdges(r, 5.0f, 7.0f, 5.0f, 7.0f);
 }
 
 TEST(FeedbackShapeTest, RectangleOperations)

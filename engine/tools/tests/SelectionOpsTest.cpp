@@ -3,6 +3,7 @@
 #include "ToolFixtures.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
 #include "engine/tools/SelectionOps.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 namespace QV::tooltest {
 namespace {
@@ -121,10 +122,7 @@ TEST_F(SelectionOpsTest, SelectionBoundsUniteTheFloatsWhenAsked)
     engine->selectionBounds(r, false);
     EXPECT_FALSE(r.isSet());
     engine->selectionBounds(r, true);
-    EXPECT_EQ(r.left, 10);
-    EXPECT_EQ(r.top, 3);
-    EXPECT_EQ(r.right, 49);
-    EXPECT_EQ(r.bottom, 24);
+    test::expectEdges(r, 10, 3, 49, 24);
     selectRect(100, 100, 110, 105);
     engine->selectionBounds(r, false);
     EXPECT_EQ(r.left, 100);

@@ -44,14 +44,9 @@ protected:
             Pinsel::Cmd* cmd = setup();
             engine->setTool(cmd);
             const Pixels before = pixelsOf(layer);
-            const bool fired = testing::FailingAllocator::runFailingAt(
-                n,
-                [&] {
-                    script();
-                },
-                [&](const Err&) {
-                    engine->recoverFromError();
-                });
+            const bool fired = engine->runFailingAt(n, [&] {
+                script();
+            });
             QVGlobal::install(&host);
             SCOPED_TRACE(n);
             EXPECT_EQ(capture->captured, 0);
@@ -65,8 +60,7 @@ protected:
             else
                 EXPECT_EQ(rowCount(0), 0);
             EXPECT_EQ(rowCount(1), 0);
-            for (auto it = engine->pushed.rbegin(); it != engine->pushed.rend(); ++it)
-                (*it)->apply(true);
+            engine->undoPushed();
             EXPECT_EQ(pixelsOf(layer), before);
             engine->setTool(nullptr);
             if (!fired)

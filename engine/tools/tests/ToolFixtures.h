@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/bitmap/DocumentTrees.h"
@@ -13,6 +14,7 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
+#include "engine/bitmap/tests/FailingAllocator.h"
 #include "engine/geometry/path/Cmd.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Env.h"
@@ -57,6 +59,28 @@ public:
             log->push_back("pushUndo");
     }
     int clock() override { return now; }
+    // Runs op with allocation n failing; the engine error it raises is
+    // recovered from, as a caller outside an engine entry does. Whether the
+    // failure happened.
+    template <class Op>
+    bool runFailingAt(long n, Op&& op)
+    {
+        return testing::FailingAllocator::runFailingAt(n, std::forward<Op>(op),
+                                                       [this](const Err&) { recoverFromError(); });
+    }
+    // A press at a, one move to b and the release there, at full pressure.
+    void pressMoveRelease(const TmpPoint<float>& a, const TmpPoint<float>& b, int hotSpot = -1)
+    {
+        mouseDown(nullptr, a, 0xFFFF, false, hotSpot);
+        mouseMove(nullptr, b, 0xFFFF, false, hotSpot);
+        mouseUp(nullptr, b, 0xFFFF, false, hotSpot);
+    }
+    // Takes back every pushed list, newest first.
+    void undoPushed()
+    {
+        for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
+            (*it)->apply(true);
+    }
     void showProgress(int total, int position, const char*) override
     {
         shown.push_back({total, position});

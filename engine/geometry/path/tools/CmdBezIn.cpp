@@ -6,6 +6,7 @@
 #include "engine/geometry/GStrokeBezier.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/Drafter.h"
+#include "engine/geometry/path/NewElements.h"
 #include "engine/geometry/path/PathEdits.h"
 #include "engine/geometry/path/PathUndo.h"
 #include "engine/geometry/path/Pt.h"
@@ -322,16 +323,9 @@ void CmdBezIn::build(Drafter& d, Basis& b)
     const uint8_t oldNewPath = newPath;
     UnitBez* const oldPrev = prevUnit;
     UnitBez* const oldPreview = previewUnit;
-    Array<Base*> points;
-    Array<Base*> unit;
-    bool pointsHandedOver = false;
-    bool unitHandedOver = false;
+    NewElements made;
     auto discardUnjoined = [&]() {
-        if (!unitHandedOver)
-            discardNew(unit, 0);
-        if (!pointsHandedOver)
-            discardNew(points, 0);
-        unitHandedOver = pointsHandedOver = true;
+        made.discardUnjoined();
         newPath = oldNewPath;
         prevUnit = oldPrev;
         previewUnit = oldPreview;
@@ -353,44 +347,44 @@ void CmdBezIn::build(Drafter& d, Basis& b)
                 b.activeChanged(true);
                 return;
             }
-            points.reserve(4);
-            unit.reserve(1);
-            points.add(new Pt(pts[0], nullptr));
-            points.add(new Pt(pts[0], nullptr));
-            points.add(new Pt(pts[1], nullptr));
-            points.add(new Pt(pts[1], nullptr));
+            made.points.reserve(4);
+            made.units.reserve(1);
+            made.points.add(new Pt(pts[0], nullptr));
+            made.points.add(new Pt(pts[0], nullptr));
+            made.points.add(new Pt(pts[1], nullptr));
+            made.points.add(new Pt(pts[1], nullptr));
             auto* u = new UnitBez(nullptr, nullptr, nullptr, nullptr, nullptr);
-            unit.add(u);
+            made.units.add(u);
             clearSelection(d, b, true);
-            pointsHandedOver = true;
-            insertNew(d, b, points, true);
+            made.pointsHandedOver = true;
+            insertNew(d, b, made.points, true);
             for (int i = 0; i < 4; ++i)
-                u->setPoint(i, static_cast<Pt*>(points[i]), false);
-            unitHandedOver = true;
-            insertNew(d, b, unit, true);
+                u->setPoint(i, static_cast<Pt*>(made.points[i]), false);
+            made.unitsHandedOver = true;
+            insertNew(d, b, made.units, true);
             d.openUndo->items.reserve(1);
             d.pushUndo(b.activate(u, true, true));
             previewUnit = u;
             return;
         }
         Pt* p0 = prevUnit ? prevUnit->pts[3] : nullptr;
-        points.reserve(4);
-        unit.reserve(1);
+        made.points.reserve(4);
+        made.units.reserve(1);
         if (!p0) {
             p0 = new Pt(pts[4], nullptr);
-            points.add(p0);
+            made.points.add(p0);
         }
         auto* p1 = new Pt(pts[5], nullptr);
-        points.add(p1);
+        made.points.add(p1);
         auto* p2 = new Pt(pts[6], nullptr);
-        points.add(p2);
+        made.points.add(p2);
         Pt* p3 = joinUnit ? pressAnchor : nullptr;
         if (!p3) {
             p3 = new Pt(pts[7], nullptr);
-            points.add(p3);
+            made.points.add(p3);
         }
         auto* u = new UnitBez(nullptr, nullptr, nullptr, nullptr, nullptr);
-        unit.add(u);
+        made.units.add(u);
         std::unique_ptr<UndoPtModify> memento;
         if (joinUnit) {
             memento.reset(new UndoPtModify);
@@ -405,8 +399,8 @@ void CmdBezIn::build(Drafter& d, Basis& b)
             }
             previewUnit = nullptr;
         }
-        pointsHandedOver = true;
-        insertNew(d, b, points, true);
+        made.pointsHandedOver = true;
+        insertNew(d, b, made.points, true);
         u->setPoint(0, p0, false);
         u->setPoint(1, p1, false);
         u->setPoint(2, p2, false);
@@ -445,7 +439,7 @@ void CmdBezIn::build(Drafter& d, Basis& b)
         inserted->predecessor = &b;
         d.pushUndo(inserted);
         b.attach(u);
-        unitHandedOver = true;
+        made.unitsHandedOver = true;
         if (joinUnit)
             newPath = 1;
         prevUnit = u;

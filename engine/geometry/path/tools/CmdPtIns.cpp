@@ -6,6 +6,7 @@
 #include "engine/geometry/Bezier.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/Drafter.h"
+#include "engine/geometry/path/NewElements.h"
 #include "engine/geometry/path/PathEdits.h"
 #include "engine/geometry/path/PathUndo.h"
 #include "engine/geometry/path/Pt.h"
@@ -85,39 +86,27 @@ void CmdPtIns::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
             return;
 
     // Everything new is made before the path set changes.
-    Array<Base*> points;
-    Array<Base*> unit;
+    NewElements made;
     Pt* e2 = nullptr;
     try {
-        points.reserve(4);
-        unit.reserve(1);
-        points.add(new Pt(TmpPoint<float>(sx[2], sy[2]), nullptr));
+        made.points.reserve(4);
+        made.units.reserve(1);
+        made.points.add(new Pt(TmpPoint<float>(sx[2], sy[2]), nullptr));
         e2 = new Pt(TmpPoint<float>(sx[3], sy[3]), nullptr);
-        points.add(e2);
-        points.add(new Pt(TmpPoint<float>(sx[5], sy[5]), nullptr));
+        made.points.add(e2);
+        made.points.add(new Pt(TmpPoint<float>(sx[5], sy[5]), nullptr));
         if (cutMode)
-            points.add(new Pt(TmpPoint<float>(sx[3], sy[3]), nullptr));
-        unit.add(new UnitBez(nullptr, nullptr, nullptr, nullptr, nullptr));
+            made.points.add(new Pt(TmpPoint<float>(sx[3], sy[3]), nullptr));
+        made.units.add(new UnitBez(nullptr, nullptr, nullptr, nullptr, nullptr));
     } catch (...) {
-        discardNew(points, 0);
-        discardNew(unit, 0);
+        made.discardUnjoined();
         throw;
     }
-    auto* e1 = static_cast<Pt*>(points[0]);
-    auto* e3 = static_cast<Pt*>(points[2]);
-    Pt* e4 = cutMode ? static_cast<Pt*>(points[3]) : nullptr;
-    auto* v = static_cast<UnitBez*>(unit[0]);
+    auto* e1 = static_cast<Pt*>(made.points[0]);
+    auto* e3 = static_cast<Pt*>(made.points[2]);
+    Pt* e4 = cutMode ? static_cast<Pt*>(made.points[3]) : nullptr;
+    auto* v = static_cast<UnitBez*>(made.units[0]);
 
-    bool pointsHandedOver = false;
-    bool unitHandedOver = false;
-    // What never joined the set goes before the rollback frees what did.
-    auto discardUnjoined = [&]() {
-        if (!unitHandedOver)
-            discardNew(unit, 0);
-        if (!pointsHandedOver)
-            discardNew(points, 0);
-        unitHandedOver = pointsHandedOver = true;
-    };
     try {
         Drafter::UndoGroup group(d, ctx);
         UndoRollback rollback(d);
@@ -132,8 +121,8 @@ void CmdPtIns::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
             }
             commitPosition(pb, TmpPoint<float>(sx[1], sy[1]));
             commitPosition(pc, TmpPoint<float>(sx[6], sy[6]));
-            pointsHandedOver = true;
-            insertNew(d, *b, points, true);
+            made.pointsHandedOver = true;
+            insertNew(d, *b, made.points, true);
             d.openUndo->items.reserve(1);
             d.pushUndo(u->setPoint(2, e1, true));
             d.openUndo->items.reserve(1);
@@ -145,8 +134,8 @@ void CmdPtIns::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
             v->setPoint(1, e3, false);
             v->setPoint(2, pc, false);
             v->setPoint(3, pd, false);
-            unitHandedOver = true;
-            insertNew(d, *b, unit, true);
+            made.unitsHandedOver = true;
+            insertNew(d, *b, made.units, true);
             d.openUndo->items.reserve(1);
             std::unique_ptr<UndoChainIns> link;
             u->linkAfter(v);
@@ -170,11 +159,12 @@ void CmdPtIns::onLeftDown(void* ctx, Drafter& d, const TmpPoint<float>& p)
             d.openUndo->items.reserve(1);
             d.pushUndo(b->activate(e2, true, true));
         } catch (...) {
-            discardUnjoined();
+            // What never joined the set goes before the rollback frees what did.
+            made.discardUnjoined();
             throw;
         }
     } catch (...) {
-        discardUnjoined();
+        made.discardUnjoined();
         throw;
     }
 }

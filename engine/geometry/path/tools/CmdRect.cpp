@@ -3,6 +3,7 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/geometry/path/Drafter.h"
+#include "engine/geometry/path/NewElements.h"
 #include "engine/geometry/path/PathEdits.h"
 #include "engine/geometry/path/PathUndo.h"
 #include "engine/geometry/path/Pt.h"
@@ -137,35 +138,31 @@ void CmdRect::buildPath(Drafter& d, Basis& b, const TmpPoint<float>& c0, const T
         if (!finitePoint(q))
             return;
     // Every point and unit exists before the path set changes.
-    Array<Base*> points(12, 16);
-    Array<Base*> units(4, 16);
+    NewElements made(12, 4);
     try {
         for (int i = 0; i < 12; ++i)
-            points.add(new Pt(at[i], nullptr));
+            made.points.add(new Pt(at[i], nullptr));
         for (int k = 0; k < 4; ++k)
-            units.add(new UnitBez(nullptr, nullptr, nullptr, nullptr, nullptr));
+            made.units.add(new UnitBez(nullptr, nullptr, nullptr, nullptr, nullptr));
     } catch (...) {
-        discardNew(units, 0);
-        discardNew(points, 0);
+        made.discardUnjoined();
         throw;
     }
     UnitBez* u[4];
     for (int k = 0; k < 4; ++k) {
-        u[k] = static_cast<UnitBez*>(units[k]);
+        u[k] = static_cast<UnitBez*>(made.units[k]);
         u[k]->joinStart = u[k]->joinEnd = 1;
     }
-    bool pointsHandedOver = false;
-    bool unitsHandedOver = false;
     UndoRollback rollback(d);
     try {
         clearSelection(d, b, true);
-        pointsHandedOver = true;
-        insertNew(d, b, points, true);
+        made.pointsHandedOver = true;
+        insertNew(d, b, made.points, true);
         for (int k = 0; k < 4; ++k)
             for (int j = 0; j < 4; ++j)
-                u[k]->setPoint(j, static_cast<Pt*>(points[(3 * k + 1 + j) % 12]), false);
-        unitsHandedOver = true;
-        insertNew(d, b, units, true);
+                u[k]->setPoint(j, static_cast<Pt*>(made.points[(3 * k + 1 + j) % 12]), false);
+        made.unitsHandedOver = true;
+        insertNew(d, b, made.units, true);
         // The units come and go together, so their links need no record.
         u[0]->linkAfter(u[1]);
         u[1]->linkAfter(u[2]);
@@ -177,10 +174,7 @@ void CmdRect::buildPath(Drafter& d, Basis& b, const TmpPoint<float>& c0, const T
             d.pushUndo(b.activate(u[k], true, true));
         }
     } catch (...) {
-        if (!unitsHandedOver)
-            discardNew(units, 0);
-        if (!pointsHandedOver)
-            discardNew(points, 0);
+        made.discardUnjoined();
         throw;
     }
 }

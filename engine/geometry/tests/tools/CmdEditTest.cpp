@@ -189,28 +189,34 @@ TEST_F(Edit, CtrlTogglesTheJointAndUndoTakesItBackWithTheDrag)
     EXPECT_EQ(c.handles[2]->basePos, P(130, -40));
 }
 
-struct BandCase {
+struct ScaleCase {
     double scale;
-    float extent;   // in screen pixels
-    bool band;
+    float screen;    // in screen pixels: the band's extent, or the click's distance
+    bool expected;   // a band is drawn, or the anchor is hit
 };
 
-class EditThreshold : public ::testing::TestWithParam<BandCase> {};
+// The first anchor of a contour at (0, 0) under the direct selection tool,
+// seen at the case's scale.
+class EditAtScale : public ::testing::TestWithParam<ScaleCase> {
+protected:
+    EditAtScale() { s.use(direct); }
+    const ScaleCase& k = GetParam();
+    Scene s{k.scale};
+    Built c = spreadContour(s.basis, 1, false, 0, 0);
+    CmdEdit direct;
+};
+
+class EditThreshold : public EditAtScale {};
 
 TEST_P(EditThreshold, ADragOfAtMostThreeScreenPixelsIsAClick)
 {
-    const BandCase& k = GetParam();
-    Scene s(k.scale);
-    Built c = spreadContour(s.basis, 1, false, 0, 0);
-    CmdEdit direct;
-    s.use(direct);
     // From just beside the anchor at (0, 0), five screen pixels off.
     const float off = static_cast<float>(5.0 / k.scale);
-    const float d = static_cast<float>(k.extent / k.scale);
+    const float d = static_cast<float>(k.screen / k.scale);
     s.shift(true);
     s.drag(-off, -off, -off + d, -off + d);
     s.shift(false);
-    if (k.band) {
+    if (k.expected) {
         EXPECT_EQ(s.basis.isActive(c.anchors[0]), d >= off);
     } else {
         EXPECT_FALSE(s.basis.isActive(c.anchors[0])) << "a click beside the anchor hits nothing";
@@ -218,33 +224,23 @@ TEST_P(EditThreshold, ADragOfAtMostThreeScreenPixelsIsAClick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EditThreshold,
-                         ::testing::Values(BandCase{0.25, 3, false}, BandCase{0.25, 3.5f, true}, BandCase{1, 3, false},
-                                           BandCase{1, 6, true}, BandCase{8, 3, false}, BandCase{8, 7, true}));
+                         ::testing::Values(ScaleCase{0.25, 3, false}, ScaleCase{0.25, 3.5f, true},
+                                           ScaleCase{1, 3, false}, ScaleCase{1, 6, true}, ScaleCase{8, 3, false},
+                                           ScaleCase{8, 7, true}));
 
-struct RadiusCase {
-    double scale;
-    float screen;   // distance from the anchor in screen pixels
-    bool hit;
-};
-
-class EditRadius : public ::testing::TestWithParam<RadiusCase> {};
+class EditRadius : public EditAtScale {};
 
 TEST_P(EditRadius, AnchorsHitWithinFourScreenPixels)
 {
-    const RadiusCase& k = GetParam();
-    Scene s(k.scale);
-    Built c = spreadContour(s.basis, 1, false, 0, 0);
-    CmdEdit direct;
-    s.use(direct);
     const float d = static_cast<float>(k.screen / k.scale);
     s.click(d, -d);
-    EXPECT_EQ(s.basis.isActive(c.anchors[0]), k.hit);
+    EXPECT_EQ(s.basis.isActive(c.anchors[0]), k.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EditRadius,
-                         ::testing::Values(RadiusCase{0.25, 4, true}, RadiusCase{0.25, 4.5f, false},
-                                           RadiusCase{1, 4, true}, RadiusCase{1, 5, false}, RadiusCase{8, 4, true},
-                                           RadiusCase{8, 4.5f, false}));
+                         ::testing::Values(ScaleCase{0.25, 4, true}, ScaleCase{0.25, 4.5f, false},
+                                           ScaleCase{1, 4, true}, ScaleCase{1, 5, false}, ScaleCase{8, 4, true},
+                                           ScaleCase{8, 4.5f, false}));
 
 TEST_F(Edit, TheSelectionToolTakesWholeContoursByClickAndByBand)
 {

@@ -9,6 +9,7 @@
 #include "engine/geometry/path/UnitBez.h"
 #include "engine/geometry/tests/tools/ToolScript.h"
 #include "engine/geometry/transform/PathTransform.h"
+#include "engine/tiles/tests/ExpectRect.h"
 
 namespace QV::FStroke::test {
 namespace {
@@ -277,16 +278,10 @@ TEST_F(PathAids, ATransformMarksTheOldAndNewExtentOfEveryUnitItMovesAndKeepsBoun
     run(new AidModifyScale(0.5f, 0.5f));
     for (UnitBez* u : c.units)
         want.unite(u->computeBounds());
-    EXPECT_EQ(s.view.dirty.left, want.left);
-    EXPECT_EQ(s.view.dirty.top, want.top);
-    EXPECT_EQ(s.view.dirty.right, want.right);
-    EXPECT_EQ(s.view.dirty.bottom, want.bottom);
+    QV::test::expectEdges(s.view.dirty, want.left, want.top, want.right, want.bottom);
     for (UnitBez* u : all) {
         const FRect b = u->bounds(), r = u->computeBounds();
-        EXPECT_EQ(b.left, r.left);
-        EXPECT_EQ(b.top, r.top);
-        EXPECT_EQ(b.right, r.right);
-        EXPECT_EQ(b.bottom, r.bottom);
+        QV::test::expectEdges(b, r.left, r.top, r.right, r.bottom);
     }
 }
 

@@ -51,23 +51,16 @@ protected:
             ASSERT_LT(n, 20000) << "the operation never ran through";
             small(withFloat);
             const std::string before = snapshot(root.get());
-            const bool fired = testing::FailingAllocator::runFailingAt(
-                n,
-                [&] {
-                    run();
-                },
-                [&](const Err&) {
-                    engine->recoverFromError();
-                });
+            const bool fired = engine->runFailingAt(n, [&] {
+                run();
+            });
             SCOPED_TRACE(n);
             engine->cancelAids();
             EXPECT_EQ(engine->activeAid(), nullptr);
             EXPECT_EQ(engine->pendingDepth, 0);
             EXPECT_EQ(engine->pending, nullptr);
             EXPECT_EQ(engine->target, layer);
-            for (auto it = engine->pushed.rbegin(); it != engine->pushed.rend(); ++it)
-                (*it)->apply(true);
-            EXPECT_EQ(snapshot(root.get()), before);
+            expectAllUndone(before);
             engine->setTool(nullptr);
             if (!fired)
                 return;

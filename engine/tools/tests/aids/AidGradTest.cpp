@@ -74,9 +74,7 @@ protected:
     void drag(const TmpPoint<float>& a, const TmpPoint<float>& b)
     {
         engine->mouseMove(nullptr, a, 0xFFFF, false, -1);
-        engine->mouseDown(nullptr, a, 0xFFFF, false, -1);
-        engine->mouseMove(nullptr, b, 0xFFFF, false, -1);
-        engine->mouseUp(nullptr, b, 0xFFFF, false, -1);
+        engine->pressMoveRelease(a, b);
     }
     std::string label()
     {
@@ -229,14 +227,9 @@ TEST_F(AidGradTest, AnErrorInThePaintingRestoresTheSelectionTargetAndStroke)
         selectRect(0, 0, kW - 1, kH - 1);
         const std::string before = snapshot(root.get());
         stroke();
-        const bool fired = testing::FailingAllocator::runFailingAt(
-            n,
-            [&] {
-                drag(pt(45, 40), pt(120, 70));
-            },
-            [&](const Err&) {
-                engine->recoverFromError();
-            });
+        const bool fired = engine->runFailingAt(n, [&] {
+            drag(pt(45, 40), pt(120, 70));
+        });
         SCOPED_TRACE(n);
         engine->cancelAids();
         EXPECT_EQ(root->channel(0)->visible, 1);
@@ -245,9 +238,7 @@ TEST_F(AidGradTest, AnErrorInThePaintingRestoresTheSelectionTargetAndStroke)
         EXPECT_EQ(engine->pendingDepth, 0);
         EXPECT_EQ(layer->workBitmap, nullptr);
         EXPECT_EQ(compose->lineGiven, 0);
-        for (auto it = engine->pushed.rbegin(); it != engine->pushed.rend(); ++it)
-            (*it)->apply(true);
-        EXPECT_EQ(snapshot(root.get()), before);
+        expectAllUndone(before);
         if (!fired)
             return;
     }

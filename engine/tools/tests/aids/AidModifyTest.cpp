@@ -120,9 +120,7 @@ TEST_F(AidModifyTest, AClickOutsideOrAnotherAidAbandonsAndGivesBackPixelsAndSele
         const std::string before = snapshot(root.get());
         ShapeAid* a = startShape();
         // A drag of a handle and its preview first.
-        engine->mouseDown(nullptr, pt(10, 20), 0xFFFF, false, 0);
-        engine->mouseMove(nullptr, pt(15, 22), 0xFFFF, false, 0);
-        engine->mouseUp(nullptr, pt(15, 22), 0xFFFF, false, 0);
+        engine->pressMoveRelease(pt(10, 20), pt(15, 22), 0);
         engine->now += 1000;
         engine->timer(nullptr);
         EXPECT_EQ(a->quickCalls, 1);
@@ -141,9 +139,7 @@ TEST_F(AidModifyTest, ThePreviewWaitsASecondThenFillsOneBandPerTick)
     FBitmap* f = addFloat(10, 20, 40, 150);
     ShapeAid* a = startShape();
     engine->now = 5000;
-    engine->mouseDown(nullptr, pt(10, 20), 0xFFFF, false, 0);
-    engine->mouseMove(nullptr, pt(12, 21), 0xFFFF, false, 0);
-    engine->mouseUp(nullptr, pt(12, 21), 0xFFFF, false, 0);
+    engine->pressMoveRelease(pt(10, 20), pt(12, 21), 0);
     ASSERT_EQ(a->dragged.size(), 1u);
     EXPECT_EQ(a->dragged[0].first, 0);
     EXPECT_EQ(a->dragged[0].second, pt(2, 1));
@@ -277,9 +273,7 @@ TEST_F(AidModifyTest, WithAPathToolMirrorRotationAndScaleChangeThePathTheQuarter
     Pinsel::CmdPathRect pathTool;
     engine->drafter->basis = &basis;
     engine->setTool(&pathTool);
-    engine->mouseDown(nullptr, pt(10, 10), 0xFFFF, false, -1);
-    engine->mouseMove(nullptr, pt(40, 30), 0xFFFF, false, -1);
-    engine->mouseUp(nullptr, pt(40, 30), 0xFFFF, false, -1);
+    engine->pressMoveRelease(pt(10, 10), pt(40, 30));
     engine->pushed.clear();
     selectRect(10, 20, 49, 39);
     const Pixels pixels = pixelsOf(layer);

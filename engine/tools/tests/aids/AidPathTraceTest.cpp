@@ -39,9 +39,7 @@ protected:
         engine->drafter->basis = &basis;
         Tool tool;
         engine->setTool(&tool);
-        engine->mouseDown(nullptr, a, 0xFFFF, false, -1);
-        engine->mouseMove(nullptr, b, 0xFFFF, false, -1);
-        engine->mouseUp(nullptr, b, 0xFFFF, false, -1);
+        engine->pressMoveRelease(a, b);
         engine->setTool(nullptr);
         engine->pushed.clear();
     }
@@ -231,21 +229,14 @@ TEST_F(AidPathTraceTest, CalcRopFailingPartWayKeepsItsUndo)
         source->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0x8000), false);
         source->fill(ChannelValues(Color16{0x2000, 0xF000, 0x7000, 0xFFFF}), false);
         const std::string before = snapshot(root.get());
-        const bool fired = testing::FailingAllocator::runFailingAt(
-            n,
-            [&] {
-                engine->startAid(new Pinsel::AidCalcROP(nullptr, 1, source.get(), layer, nullptr));
-            },
-            [&](const Err&) {
-                engine->recoverFromError();
-            });
+        const bool fired = engine->runFailingAt(n, [&] {
+            engine->startAid(new Pinsel::AidCalcROP(nullptr, 1, source.get(), layer, nullptr));
+        });
         SCOPED_TRACE(n);
         EXPECT_EQ(engine->activeAid(), nullptr);
         EXPECT_EQ(engine->pendingDepth, 0);
         EXPECT_EQ(layer->undoRecorder, nullptr);
-        for (auto it = engine->pushed.rbegin(); it != engine->pushed.rend(); ++it)
-            (*it)->apply(true);
-        EXPECT_EQ(snapshot(root.get()), before);
+        expectAllUndone(before);
         if (!fired)
             return;
     }

@@ -19,9 +19,7 @@ protected:
     // Drags handle h by d and releases.
     void dragHandle(int h, const TmpPoint<float>& from, const TmpPoint<float>& d)
     {
-        engine->mouseDown(nullptr, from, 0xFFFF, false, h);
-        engine->mouseMove(nullptr, pt(from.x + d.x, from.y + d.y), 0xFFFF, false, h);
-        engine->mouseUp(nullptr, pt(from.x + d.x, from.y + d.y), 0xFFFF, false, h);
+        engine->pressMoveRelease(from, pt(from.x + d.x, from.y + d.y), h);
     }
     // A click inside the outline.
     void commit(const TmpPoint<float>& inside = pt(30, 30))

@@ -34,9 +34,7 @@ protected:
     }
     void dragHandle(int h, const TmpPoint<float>& from, const TmpPoint<float>& d)
     {
-        engine->mouseDown(nullptr, from, 0xFFFF, false, h);
-        engine->mouseMove(nullptr, pt(from.x + d.x, from.y + d.y), 0xFFFF, false, h);
-        engine->mouseUp(nullptr, pt(from.x + d.x, from.y + d.y), 0xFFFF, false, h);
+        engine->pressMoveRelease(from, pt(from.x + d.x, from.y + d.y), h);
     }
     void dragFrom(Pinsel::AidModify* a, int h, const TmpPoint<float>& d)
     {
@@ -44,6 +42,17 @@ protected:
         a->handlePoints(points);
         ASSERT_LT(h, points.count());
         dragHandle(h, points[h], d);
+    }
+    static int handleCount(Pinsel::AidModify* a)
+    {
+        TmpPolygon<float> points;
+        a->handlePoints(points);
+        return points.count();
+    }
+    static void expectCorners(const Pinsel::AidTransform* a, const Corners& want, int handle)
+    {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(a->corners[i], want[i]) << handle << " corner " << i;
     }
     FBitmap* float_ = nullptr;
 };
@@ -97,8 +106,7 @@ TEST_F(AidTransformTest, FreeTransformMovesOneCornerAndRefusesFolds)
         const TmpPoint<float> to(kStart[c.handle].x + c.delta.x, kStart[c.handle].y + c.delta.y);
         if (acceptedByRule(kStart, c.handle, to))
             want[c.handle] = to;
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(a->corners[i], want[i]) << c.handle << " corner " << i;
+        expectCorners(a, want, c.handle);
         engine->startAid(nullptr);
     }
 }
@@ -119,9 +127,7 @@ TEST_F(AidTransformTest, ParallelogramFixesItsAxisAndMovesAnEdge)
     };
     for (const auto& c : cases) {
         auto* a = start<Pinsel::AidSlant>();
-        TmpPolygon<float> before;
-        a->handlePoints(before);
-        ASSERT_EQ(before.count(), 4);
+        ASSERT_EQ(handleCount(a), 4);
         dragFrom(a, c.handle, c.delta);
         EXPECT_EQ(a->axis, c.axis);
         Corners want = kStart;
@@ -129,18 +135,12 @@ TEST_F(AidTransformTest, ParallelogramFixesItsAxisAndMovesAnEdge)
             want[k].x += c.delta.x;
             want[k].y += c.delta.y;
         }
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(a->corners[i], want[i]) << c.handle << " corner " << i;
-        TmpPolygon<float> after;
-        a->handlePoints(after);
-        EXPECT_EQ(after.count(), c.handlesAfter);
+        expectCorners(a, want, c.handle);
+        EXPECT_EQ(handleCount(a), c.handlesAfter);
         // The handles left are numbered from 0: a hot spot past them is none.
         const Corners held = a->corners;
-        engine->mouseDown(nullptr, pt(30, 30), 0xFFFF, false, 3);
-        engine->mouseMove(nullptr, pt(35, 36), 0xFFFF, false, 3);
-        engine->mouseUp(nullptr, pt(35, 36), 0xFFFF, false, 3);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(a->corners[i], held[i]);
+        engine->pressMoveRelease(pt(30, 30), pt(35, 36), 3);
+        expectCorners(a, held, c.handle);
         engine->startAid(nullptr);
     }
 }
@@ -174,19 +174,14 @@ TEST_F(AidTransformTest, TrapezoidEdgesShrinkAboutTheirMiddleAndCollapse)
     };
     for (const auto& c : cases) {
         auto* a = start<Pinsel::AidTrapezoid>();
-        TmpPolygon<float> before;
-        a->handlePoints(before);
-        ASSERT_EQ(before.count(), 8);
+        ASSERT_EQ(handleCount(a), 8);
         dragFrom(a, c.handle, c.delta);
         EXPECT_EQ(a->axis, c.axis);
         Corners want = kStart;
         want[c.a.corner] = pt(c.a.x, c.a.y);
         want[c.b.corner] = pt(c.b.x, c.b.y);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(a->corners[i], want[i]) << c.handle << " corner " << i;
-        TmpPolygon<float> after;
-        a->handlePoints(after);
-        EXPECT_EQ(after.count(), 4);
+        expectCorners(a, want, c.handle);
+        EXPECT_EQ(handleCount(a), 4);
         engine->startAid(nullptr);
     }
 }

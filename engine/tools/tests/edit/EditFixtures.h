@@ -141,6 +141,12 @@ protected:
             root->appendChannelSlot();
         root->setChannelSlot(0, new FBitmap8Bit(root->width, root->height, 1));
     }
+    // Every pushed list taken back, newest first, gives the document before.
+    void expectAllUndone(const std::string& before)
+    {
+        engine->undoPushed();
+        EXPECT_EQ(snapshot(root.get()), before);
+    }
     // Applies the last pushed record; twice gives the after state again.
     void undoLast() { engine->pushed.back()->apply(true); }
     // Checks one record, its undo to before and its redo.

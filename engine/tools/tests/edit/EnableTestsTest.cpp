@@ -26,9 +26,7 @@ protected:
     void drawPath()
     {
         usePathTool();
-        engine->mouseDown(nullptr, pt(10, 10), 0xFFFF, false, -1);
-        engine->mouseMove(nullptr, pt(40, 30), 0xFFFF, false, -1);
-        engine->mouseUp(nullptr, pt(40, 30), 0xFFFF, false, -1);
+        engine->pressMoveRelease(pt(10, 10), pt(40, 30));
     }
     std::string answers()
     {

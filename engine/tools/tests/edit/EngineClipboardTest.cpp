@@ -331,9 +331,7 @@ protected:
     {
         engine->drafter->basis = &basis;
         engine->setTool(&pathTool);
-        engine->mouseDown(nullptr, pt(10, 10), 0xFFFF, false, -1);
-        engine->mouseMove(nullptr, pt(40, 30), 0xFFFF, false, -1);
-        engine->mouseUp(nullptr, pt(40, 30), 0xFFFF, false, -1);
+        engine->pressMoveRelease(pt(10, 10), pt(40, 30));
         engine->pushed.clear();
     }
     FStroke::Basis basis;

@@ -251,8 +251,7 @@ TEST_F(UIDragTest, ErrorsInsideADragLeaveNothingBehind)
             EXPECT_EQ(static_cast<CaptureEngine*>(engine.get())->captured, 0);
             EXPECT_EQ(engine->pending, nullptr);
             EXPECT_EQ(engine->pendingDepth, 0);
-            for (auto it = engine->pushed.rbegin(); it != engine->pushed.rend(); ++it)
-                (*it)->apply(true);
+            engine->undoPushed();
             EXPECT_EQ(pixelsOf(layer), before);
             if (!fired)
                 break;
@@ -280,9 +279,7 @@ TEST_F(UIDragTest, TheSinglePointGestureAppliesOncePerClick)
     EXPECT_TRUE(single.acceptsForm(&shape));
     EXPECT_FALSE(single.acceptsForm(&oval));
     const Pixels before = pixelsOf(layer);
-    engine->mouseDown(nullptr, pt(40, 40), 0xFFFF, false, -1);
-    engine->mouseMove(nullptr, pt(60, 40), 0xFFFF, false, -1);
-    engine->mouseUp(nullptr, pt(60, 40), 0xFFFF, false, -1);
+    engine->pressMoveRelease(pt(40, 40), pt(60, 40));
     EXPECT_EQ(shape.made, 1);
     ASSERT_EQ(engine->pushed.size(), 1u);
     std::unique_ptr<FBitmap> m(TestShape::discMask(35, 35, 11, 11, 0xFFFF));
