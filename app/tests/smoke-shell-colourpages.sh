@@ -35,11 +35,8 @@ colourpages_cut() {   # id, name
 }
 
 colourpages_checks() {
-    colourpages_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$colourpages_panel" ] || fail "no command panel"
-    local was=hidden
-    cmdpanel_shown "$colourpages_panel" && was=shown
-    cmdpanel_to "$colourpages_panel" shown
+    local was
+    cmdpanel_find colourpages_panel "" was shown
     # The tab the box shows: the page whose control is shown (the swatches
     # have none of their own).
     local found=0 tab

@@ -71,11 +71,8 @@ penpages_tone() {   # name
 }
 
 penpages_checks() {
-    penpages_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$penpages_panel" ] || fail "no command panel"
-    local was=hidden
-    cmdpanel_shown "$penpages_panel" && was=shown
-    cmdpanel_to "$penpages_panel" shown
+    local was
+    cmdpanel_find penpages_panel "" was shown
     penpages_tool 1113
 
     # The sample page; its second cell becomes the panel's tone.

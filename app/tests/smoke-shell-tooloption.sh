@@ -165,11 +165,8 @@ tooloption_strokes() {
 }
 
 tooloption_checks() {
-    tooloption_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$tooloption_panel" ] || fail "no command panel"
-    local was=hidden
-    cmdpanel_shown "$tooloption_panel" && was=shown
-    cmdpanel_to "$tooloption_panel" shown
+    local was
+    cmdpanel_find tooloption_panel "" was shown
 
     tooloption_tab 1
     tooloption_shot tooloption-start

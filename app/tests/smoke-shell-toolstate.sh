@@ -24,10 +24,7 @@ toolstate_rect() { toolstate_file panel "$1" | head -1; }
 toolstate_text() { toolstate_file panel "$1" | sed -n 2p; }
 toolstate_check() { toolstate_file panel "$1" | sed -n 's/^check //p'; }
 
-toolstate_panel_find() {
-    toolstate_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$toolstate_panel" ] || fail "no command panel"
-}
+toolstate_panel_find() { cmdpanel_find toolstate_panel; }
 
 toolstate_click_at() {   # screen x y
     xdotool mousemove "$1" "$2"
@@ -359,10 +356,7 @@ toolstate_rows() {   # item text
         match_baseline "$out/toolstate-dialog.png" toolstate-dialog
     fi
     dialog_key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^ﾂｰﾙﾎﾞｯｸｽ$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    window_gone ﾂｰﾙﾎﾞｯｸｽ 50 || true
     sleep 0.5
 }
 

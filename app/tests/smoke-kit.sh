@@ -1,0 +1,46 @@
+# Waits shared by the parts of the program runs. Sourced after
+# smoke-common.sh; needs what it needs.
+
+# Whether no visible window is titled exactly $1 within $2 tenths of a
+# second (100 when not given).
+window_gone() {   # title [tenths]
+    for _ in $(seq "${2:-100}"); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
+# Whether the titles the command $1 lists lose every one holding $2 within
+# $3 tenths of a second.
+titles_lose() {   # titles-command text tenths
+    for _ in $(seq "$3"); do
+        "$1" | grep -qF "$2" || return 0
+        sleep 0.1
+    done
+    ! "$1" | grep -qF "$2"
+}
+
+# Ctrl+W on the active document, its question to save answered "いいえ".
+close_unsaved() {
+    main_keys ctrl+w
+    for _ in $(seq 30); do
+        grep -qF 'box: ' <<<"$(end_program_state)" && break
+        sleep 0.1
+    done
+    helper_run answer 7
+    sleep 0.5
+}
+
+# The command panel: its window into the variable named $1 (the run fails
+# with $2 without one); with $3, how it stood ("shown" or "hidden") into the
+# variable named $3, and with $4, brought to $4.
+cmdpanel_find() {   # panel-variable [failure [was-variable [shown|hidden]]]
+    local kit_panel
+    kit_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    [ -n "$kit_panel" ] || fail "${2:-no command panel}"
+    printf -v "$1" %s "$kit_panel"
+    [ -n "${3:-}" ] || return 0
+    if cmdpanel_shown "$kit_panel"; then printf -v "$3" shown; else printf -v "$3" hidden; fi
+    [ -z "${4:-}" ] || cmdpanel_to "$kit_panel" "$4"
+}
