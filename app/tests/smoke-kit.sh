@@ -44,3 +44,36 @@ cmdpanel_find() {   # panel-variable [failure [was-variable [shown|hidden]]]
     if cmdpanel_shown "$kit_panel"; then printf -v "$3" shown; else printf -v "$3" hidden; fi
     [ -z "${4:-}" ] || cmdpanel_to "$kit_panel" "$4"
 }
+
+# open_fixture_document, then the fixture alone in the main window (no
+# other document's colours meet its markers); its sum in fixture_sum.
+open_fixture_alone() {   # path W H what
+    open_fixture_document "$@"
+    fixture_sum=$(qvf_tool sum "$fixture_doc_win")
+    helper_ask maximize >/dev/null || fail "the fixture's window was not maximised"
+}
+
+# A click at the screen point ($1, $2) pressed and released apart, which
+# the panels' owner-drawn buttons take where a bare click went unseen.
+click_at() {   # x y
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.4
+}
+
+# The panel control $2 as it shows with the panel $1 on top, cut out of the
+# shot $3 into $out/$3.png (no further right than x 1018).
+panel_control_shot() {   # panel id name
+    local l t r b
+    read -r l t r b <<<"$(panel_rect "$2")"
+    [ -n "$b" ] || fail "no control $2 on the panel"
+    [ "$r" -le 1018 ] || r=1018
+    xdotool windowraise "$1"
+    sleep 0.3
+    shot "$3"
+    convert "$out/smoke-$3.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$3.png" ||
+        fail "cannot cut the control $2 out"
+}

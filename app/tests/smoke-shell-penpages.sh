@@ -59,16 +59,7 @@ penpages_shot() {   # name
 }
 
 # The tool box's tone view as it shows.
-penpages_tone() {   # name
-    local l t r b
-    read -r l t r b <<<"$(panel_rect 1132)"
-    [ -n "$b" ] || fail "no tone view"
-    xdotool windowraise "$penpages_panel"
-    sleep 0.3
-    shot "$1"
-    convert "$out/smoke-$1.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$1.png" ||
-        fail "cannot cut the tone view out"
-}
+penpages_tone() { panel_control_shot "$penpages_panel" 1132 "$1"; }   # name
 
 penpages_checks() {
     local was

@@ -30,12 +30,7 @@ tooloption_text() { tooloption_file panel "$1" | sed -n 2p; }
 tooloption_click() {   # screen x y
     xdotool windowraise "$tooloption_panel"
     sleep 0.3
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.4
+    click_at "$1" "$2"
 }
 
 tooloption_tab() {   # tab index of the pen box
@@ -99,12 +94,8 @@ tooloption_stroke() {
 
 tooloption_strokes() {
     local doc="$out/tooloption.qvf" W=400 H=300 original doc_win
-    open_fixture_document "$doc" $W $H "the option page's strokes"
-    doc_win=$fixture_doc_win
-    original=$(qvf_tool sum "$doc_win")
-    # Alone in the main window, so that no other document's colours meet
-    # the markers.
-    tooloption_file maximize >/dev/null || fail "the fixture's window was not maximised"
+    open_fixture_alone "$doc" $W $H "the option page's strokes"
+    doc_win=$fixture_doc_win original=$fixture_sum
     # Black on white whatever an earlier part chose.
     local l t r b
     read -r l t r b <<<"$(tooloption_rect 1108)"

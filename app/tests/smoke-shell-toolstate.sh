@@ -26,15 +26,6 @@ toolstate_check() { toolstate_file panel "$1" | sed -n 's/^check //p'; }
 
 toolstate_panel_find() { cmdpanel_find toolstate_panel; }
 
-toolstate_click_at() {   # screen x y
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.4
-}
-
 # A click on the panel control $1, $2 and $3 pixels in from its left and top
 # (its middle without them; negative from the right and bottom).
 toolstate_click() {   # id [dx dy]
@@ -49,7 +40,7 @@ toolstate_click() {   # id [dx dy]
     fi
     xdotool windowraise "$toolstate_panel"
     sleep 0.3
-    toolstate_click_at "$x" "$y"
+    click_at "$x" "$y"
 }
 
 # Waits until the panel control $1 reads $2 (the helper's question, a sent
@@ -79,7 +70,7 @@ toolstate_list_item() {   # id index [dialog]
     if [ "${3:-}" = dialog ]; then
         read -r l t r b <<<"$(helper_read window "$1")"
         [ -n "$b" ] || fail "no list $1 in the dialog"
-        toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
+        click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
     else
         toolstate_click "$1"
     fi
@@ -89,7 +80,7 @@ toolstate_list_item() {   # id index [dialog]
         sleep 0.1
     done
     [ -n "$b" ] || fail "the list $1 did not drop down with an item $2"
-    toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
+    click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
     # Closed once the click has been taken.
     for _ in $(seq 30); do
         [ -z "$(helper_read dropped 0)" ] && break
@@ -125,7 +116,7 @@ toolstate_tab() {   # index
     [ -n "$b" ] || fail "the pen box has no tab $1"
     xdotool windowraise "$toolstate_panel"
     sleep 0.3
-    toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
+    click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
 }
 toolstate_tab_count() {
     local n=0
@@ -239,10 +230,8 @@ toolstate_option_tab() {
 
 toolstate_draw() {
     local doc="$out/toolstate.qvf" W=400 H=300 original doc_win
-    open_fixture_document "$doc" $W $H "the tool box's drawings"
-    doc_win=$fixture_doc_win
-    original=$(qvf_tool sum "$doc_win")
-    toolstate_file maximize >/dev/null || fail "the fixture's window was not maximised"
+    open_fixture_alone "$doc" $W $H "the tool box's drawings"
+    doc_win=$fixture_doc_win original=$fixture_sum
     cmdpanel_to "$toolstate_panel" hidden
     local rx ry bx by
     read -r rx ry bx by <<<"$(fixture_markers "$out/toolstate-doc.png")"
