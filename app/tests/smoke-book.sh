@@ -40,14 +40,7 @@ book_checks() {
     first=$(book_layers "$book_win")
     [ "$first" = $'top 1\nmiddle 1\nbottom 1' ] || fail "the three-layer document reads \"$first\""
 
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$book_win"
-    local t
-    for _ in $(seq 100); do
-        t=$(titles)
-        grep -q '^book.qvf (' <<<"$t" && break
-        sleep 0.1
-    done
-    grep -q '^book.qvf (' <<<"$t" || fail "book.qvf did not open: \"$t\""
+    open_by_start "$book_win" '^book.qvf (' "book.qvf did not open"
 
     # The panel: a popup 272 pixels wide with a 3-pixel frame, the book 434
     # pixels below the top of its client area, the list 43 below that and

@@ -77,3 +77,14 @@ panel_control_shot() {   # panel id name
     convert "$out/smoke-$3.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$3.png" ||
         fail "cannot cut the control $2 out"
 }
+
+# The keys to the window with the keys, 0.2 s apart.
+keys_apart() {   # key...
+    xdotool key "$1"
+    shift
+    local k
+    for k in "$@"; do
+        sleep 0.2
+        xdotool key "$k"
+    done
+}

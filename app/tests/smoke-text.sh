@@ -87,14 +87,7 @@ text_checks() {
     fixture_win=$doc_win
     qvf_tool make "$doc_win" $W $H >/dev/null
     [ -f "$doc" ] || fail "no text fixture document"
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$doc_win"
-    local t
-    for _ in $(seq 100); do
-        t=$(titles)
-        grep -q '^text.qvf (' <<<"$t" && break
-        sleep 0.1
-    done
-    grep -q '^text.qvf (' <<<"$t" || fail "the text fixture did not open: \"$t\""
+    open_by_start "$doc_win" '^text.qvf (' "the text fixture did not open"
     cascade_documents
     local red="" blue="" rx ry bx by
     for _ in $(seq 50); do
