@@ -109,11 +109,7 @@ brush_checks() {
     middle=$(qvf_tool dark "$fixture_win" 745 295 755 305)
     [ "${middle:-1}" -eq 0 ] || fail "the eraser left $middle dark pixels in the line ($erased)"
     choose_tool 1113 || fail "the helper could not send the brush"
-    read -r cx cy <<<"$(to_screen 300 700)"
-    xdotool mousemove "$cx" "$cy"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.3
+    click_points single "300 700"
     xdotool key ctrl+s
     sum_after_save "$erased" >/dev/null
     dot=$(qvf_tool dark "$fixture_win" 288 688 312 712)

@@ -202,17 +202,7 @@ filter_menu_baseline() {
     [[ $box =~ ^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$ ]] || fail "the Filter menu did not open"
     convert "$out/smoke-menu-open.png" -crop "$box" +repage "$out/filter-menu.png" ||
         fail "cannot cut the Filter menu out of the screenshot"
-    local base
-    base="$(dirname "${BASH_SOURCE[0]}")/baselines/filter-menu.png"
-    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
-        mkdir -p "$(dirname "$base")" && cp "$out/filter-menu.png" "$base"
-    fi
-    [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/filter-menu.png")" ] ||
-        fail "the Filter menu has another size than the baseline ($box)"
-    local differ
-    differ=$(compare -metric AE -fuzz 10% "$base" "$out/filter-menu.png" null: 2>&1)
-    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the Filter menu differs from the baseline in $differ pixels"
+    match_baseline "$out/filter-menu.png" filter-menu
 }
 filter_checks() {
     convert "$out/c.png" -negate "PNG24:$out/c-negative.png" || fail "no negative for the run"
