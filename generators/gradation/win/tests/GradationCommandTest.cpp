@@ -42,23 +42,7 @@ public:
 };
 
 using namespace generators_test;
-void choose(CDialog* d, int index)
-{
-    ::SendMessageA(item(d, ToolGradationDlg::IdSubtype), CB_SETCURSEL, WPARAM(index), 0);
-    ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(ToolGradationDlg::IdSubtype, CBN_SELCHANGE),
-                   LPARAM(item(d, ToolGradationDlg::IdSubtype)));
-}
-// A slider's notification as the control sends it.
-void notify(CDialog* d, int sliderId, UINT code, int value)
-{
-    SliderNotify n{};
-    n.hdr.hwndFrom = item(d, sliderId);
-    n.hdr.idFrom = UINT_PTR(sliderId);
-    n.hdr.code = code;
-    n.thumbCount = 1;
-    n.pos[0] = value;
-    ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-}
+void chooseSubtype(CDialog* d, int index) { choose(d, ToolGradationDlg::IdSubtype, index); }
 
 class GradationCommand : public generators_test::GeneratorCommand {
 protected:
@@ -96,15 +80,11 @@ TEST_F(GradationCommand, EnabledForAListedRgbLayerOnly)
     EXPECT_FALSE(commandEnabled()) << "no target";
 }
 
-struct DocCase {
-    int width, height, side, x, y;
-};
-
-class GradationPaste : public GradationCommand, public ::testing::WithParamInterface<DocCase> {};
+class GradationPaste : public GradationCommand, public ::testing::WithParamInterface<SquareCase> {};
 
 TEST_P(GradationPaste, FinishPastesOneFloatingSquareAndOneUndoTakesItBack)
 {
-    const DocCase c = GetParam();
+    const SquareCase c = GetParam();
     DocImage* image = newDocument(c.width, c.height);
     ASSERT_NE(image, nullptr);
     CTarvView* view = getActiveView();
@@ -124,10 +104,7 @@ TEST_P(GradationPaste, FinishPastesOneFloatingSquareAndOneUndoTakesItBack)
     ASSERT_TRUE(ran);
     ASSERT_EQ(image->root->activeNodes.count(), 1);
     QV::FBitmap* f = image->root->activeNodes[0];
-    EXPECT_EQ(f->width, c.side);
-    EXPECT_EQ(f->height, c.side);
-    EXPECT_EQ(f->offset.x, c.x);
-    EXPECT_EQ(f->offset.y, c.y);
+    expectPlaced(f, c.side, c.side, c.x, c.y);
     // The default four-colour RGB gradation: red at the top-left corner.
     EXPECT_EQ(f->channel(0)->valueAt(QV::Point(0, 0)) >> 8, 0xFF);
     EXPECT_EQ(f->channel(2)->valueAt(QV::Point(0, 0)) >> 8, 0);
@@ -136,8 +113,8 @@ TEST_P(GradationPaste, FinishPastesOneFloatingSquareAndOneUndoTakesItBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndTall, GradationPaste,
-                         ::testing::Values(DocCase{600, 400, 600, 0, -100}, DocCase{300, 500, 500, -100, 0},
-                                           DocCase{640, 480, 640, 0, -80}));
+                         ::testing::Values(SquareCase{600, 400, 600, 0, -100}, SquareCase{300, 500, 500, -100, 0},
+                                           SquareCase{640, 480, 640, 0, -80}));
 
 TEST_F(GradationCommand, CancelFromEitherPagePastesNothing)
 {
@@ -188,7 +165,7 @@ TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
 
         // The reversing spiral: typing beyond the range clamps the value
         // and moves the slider while the edit keeps the text.
-        choose(d, 1);
+        chooseSubtype(d, 1);
         EXPECT_EQ(s.type(), QV::ToolGradation::ReversingSpiral);
         EXPECT_TRUE(visible(d, ToolGradationDlg::IdSecondEdit));
         EXPECT_EQ(text(d, ToolGradationDlg::IdFirstLabel), "回転数");
@@ -204,11 +181,11 @@ TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
         // A drag renders blocks of 4, its release single pixels; the same
         // value again renders nothing.
         int before = dlg->previewRenders();
-        notify(d, ToolGradationDlg::IdFirstSlider, SliderDragStep, 3);
+        notifySlider(d, ToolGradationDlg::IdFirstSlider, SliderDragStep, 3);
         EXPECT_EQ(s.param1, 3);
         EXPECT_EQ(s.blockSize, 4);
         EXPECT_EQ(dlg->previewRenders(), before + 1);
-        notify(d, ToolGradationDlg::IdFirstSlider, SliderEnded, 3);
+        notifySlider(d, ToolGradationDlg::IdFirstSlider, SliderEnded, 3);
         EXPECT_EQ(s.blockSize, 1);
         EXPECT_EQ(dlg->previewRenders(), before + 2);
         ::SetDlgItemTextA(d->m_hWnd, ToolGradationDlg::IdFirstEdit, "3");
@@ -220,7 +197,7 @@ TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
         EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "次へ(&N)>");
         click(d, ToolGradationDlg::IdFourColour);
         click(d, ToolGradationDlg::IdNext);
-        choose(d, 3);
+        chooseSubtype(d, 3);
         EXPECT_EQ(s.type(), QV::ToolGradation::CornersHlsShort);
         click(d, ToolGradationDlg::IdBack);
         click(d, ToolGradationDlg::IdTwoColour);
