@@ -8,7 +8,7 @@
 # is compared with a baseline taken under the same Wine (no text in it, so
 # fonts do not matter); TV_SMOKE_BASELINES=update writes the baseline.
 # Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail,
-# click_points and drag_points (smoke-tools.sh), keys_apart (smoke-kit.sh).
+# click_points and drag_points (smoke-tools.sh), keys_apart and to_screen (smoke-kit.sh).
 
 # The saved document's sum line once it differs from the given one.
 sum_after_save() { changed_sum "$fixture_win" "$1"; }
@@ -54,8 +54,6 @@ brush_checks() {
     [ -n "$red" ] && [ -n "$blue" ] || fail "corner markers not found (red \"$red\", blue \"$blue\")"
     read -r rx ry _ _ <<<"$red"
     read -r _ _ bx by <<<"$blue"
-    # Image point to screen point (the desktop window sits at the origin).
-    to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
 
     local cx cy
     click_points single "300 450"

@@ -88,3 +88,14 @@ keys_apart() {   # key...
         xdotool key "$k"
     done
 }
+
+# An image point of the W x H fixture to the screen point, by its corner
+# markers' screen points (rx, ry) and (bx, by) that the caller holds (the
+# desktop window sits at the screen's origin).
+to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+
+# The fixture's corner markers in the shot $1 into the caller's rx ry bx by.
+fixture_corners() {   # shot
+    read -r rx ry bx by <<<"$(fixture_markers "$1")"
+    [ -n "$by" ] || fail "the fixture's corner markers are not on the screen"
+}

@@ -81,10 +81,10 @@ tooloption_slide() { tooloption_slide_at 1262 "$1" 1282; }
 # so that it covers nothing).
 tooloption_stroke() {
     local x cx cy
-    read -r cx cy <<<"$(tooloption_to_screen 60 "$1")"
+    read -r cx cy <<<"$(to_screen 60 "$1")"
     xdotool mousemove "$cx" "$cy" mousedown 1
     for x in $(seq 80 20 340); do
-        read -r cx cy <<<"$(tooloption_to_screen "$x" "$1")"
+        read -r cx cy <<<"$(to_screen "$x" "$1")"
         xdotool mousemove "$cx" "$cy"
         sleep 0.03
     done
@@ -106,9 +106,7 @@ tooloption_strokes() {
 
     cmdpanel_to "$tooloption_panel" hidden
     local rx ry bx by
-    read -r rx ry bx by <<<"$(fixture_markers "$out/tooloption-doc.png")"
-    [ -n "$by" ] || fail "the fixture's corner markers are not on the screen"
-    tooloption_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+    fixture_corners "$out/tooloption-doc.png"
     tooloption_stroke 100
 
     cmdpanel_to "$tooloption_panel" shown

@@ -129,7 +129,7 @@ toolstate_tab_count() {
 toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
     cmdpanel_to "$toolstate_panel" hidden
     local cx cy px py
-    read -r cx cy <<<"$(toolstate_to_screen "$1" "$2")"
+    read -r cx cy <<<"$(to_screen "$1" "$2")"
     xdotool mousemove "$cx" "$cy"
     sleep 0.2
     xdotool mousedown 1
@@ -143,7 +143,7 @@ toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
         n=${n#-}
         [ "$n" -ge 1 ] || n=1
         for i in $(seq 1 "$n"); do
-            read -r cx cy <<<"$(toolstate_to_screen $((px + (${1} - px) * i / n)) $((py + (${2} - py) * i / n)))"
+            read -r cx cy <<<"$(to_screen $((px + (${1} - px) * i / n)) $((py + (${2} - py) * i / n)))"
             xdotool mousemove "$cx" "$cy"
             sleep 0.02
         done
@@ -234,9 +234,7 @@ toolstate_draw() {
     doc_win=$fixture_doc_win original=$fixture_sum
     cmdpanel_to "$toolstate_panel" hidden
     local rx ry bx by
-    read -r rx ry bx by <<<"$(fixture_markers "$out/toolstate-doc.png")"
-    [ -n "$by" ] || fail "the fixture's corner markers are not on the screen"
-    toolstate_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+    fixture_corners "$out/toolstate-doc.png"
     cmdpanel_to "$toolstate_panel" shown
     toolstate_option_tab
 

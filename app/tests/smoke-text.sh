@@ -8,7 +8,7 @@
 # (TV_SMOKE_BASELINES=update writes them).
 # Needs: winerun, desktop, helper, program, out, main, fail, shot, titles,
 # colour_box, choose_tool, qvf_tool, panel_shown, sum_after_save and
-# compare_with_baseline (which read fixture_win, to_screen, rx ry bx by, W H:
+# compare_with_baseline (which read fixture_win, to_screen (smoke-kit.sh), rx ry bx by, W H:
 # set here for this document).
 
 text_dialog_title="文字ﾂｰﾙ"
@@ -109,8 +109,7 @@ text_checks() {
     [ -n "$red" ] && [ -n "$blue" ] || fail "text fixture markers not found"
     read -r rx ry _ _ <<<"$red"
     read -r _ _ bx by <<<"$blue"
-    # Image to screen point and back, for this document.
-    to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+    # Screen point to image point, for this document (to_screen the other way).
     to_image() { echo "$((($1 - rx) * W / (bx - rx))) $((($2 - ry) * H / (by - ry)))"; }
 
     # Across, 40 points (40 pixels at 72 dpi), bold and anti-aliased.
