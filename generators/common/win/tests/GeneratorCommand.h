@@ -38,6 +38,13 @@ inline std::string text(CDialog* d, int id)
 inline void setText(CDialog* d, int id, const char* t) { ::SetDlgItemTextA(d->m_hWnd, id, t); }
 inline bool visible(CDialog* d, int id) { return ::IsWindowVisible(item(d, id)) != FALSE; }
 inline bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
+inline bool checked(CDialog* d, int id) { return ::IsDlgButtonChecked(d->m_hWnd, id) == BST_CHECKED; }
+// The dialog painted now, whole, and saved as the window shot `name`.
+inline bool saveShot(CDialog* d, const char* name)
+{
+    ::RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return fw::test::SaveWindowShot(d->m_hWnd, name);
+}
 // A combo box's item chosen as the user does: the selection, then the
 // notification of the change.
 inline void choose(CDialog* d, int id, int index)
@@ -147,6 +154,40 @@ protected:
             ASSERT_NE(d, nullptr);
             inside(d);
         });
+    }
+    // Cancel on the wizard's first page, and on its second after `next`:
+    // the document gets nothing.
+    void expectCancelsPasteNothing(DocImage* image, UINT command, int next)
+    {
+        runCommand(command, [](CDialog* d) { click(d, IDCANCEL); });
+        EXPECT_EQ(image->root->activeNodes.count(), 0);
+        runCommand(command, [next](CDialog* d) {
+            click(d, next);
+            click(d, IDCANCEL);
+        });
+        EXPECT_EQ(image->root->activeNodes.count(), 0);
+    }
+    // On the new `image` of the case's size the command's dialog runs the
+    // steps `inside`, which finish it: one floating square where the case
+    // places it, which `check` looks at and one undo step takes away.
+    template <class Dlg>
+    void expectPastedSquare(DocImage* image, const SquareCase& c, UINT command, std::function<void(Dlg*)> inside,
+                            const std::function<void(QV::FBitmap*)>& check)
+    {
+        CTarvView* view = getActiveView();
+        ASSERT_EQ(image->root->activeNodes.count(), 0);
+        bool ran = false;
+        runInDialog<Dlg>(command, [&](Dlg* d) {
+            ran = true;
+            inside(d);
+        });
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(image->root->activeNodes.count(), 1);
+        QV::FBitmap* f = image->root->activeNodes[0];
+        expectPlaced(f, c.side, c.side, c.x, c.y);
+        check(f);
+        EXPECT_EQ(view->DoUndo(), 1);
+        EXPECT_EQ(image->root->activeNodes.count(), 0);
     }
 
     CTarvApp* app = nullptr;

@@ -341,25 +341,20 @@ TEST_P(FractalPaste, FinishPastesOneFloatingSquareAndOneUndoTakesItBack)
     const SquareCase c = GetParam();
     DocImage* image = newDocument(c.width, c.height);
     ASSERT_NE(image, nullptr);
-    CTarvView* view = getActiveView();
-    bool ran = false;
-    run([&](Dlg* d) {
-        ran = true;
-        EXPECT_EQ(d->docWidth, c.width);
-        EXPECT_EQ(d->docHeight, c.height);
-        // Leaving while a pass is under way.
-        tick(d);
-        click(d, IDOK);
-    });
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(image->root->activeNodes.count(), 1);
-    QV::FBitmap* f = image->root->activeNodes[0];
-    expectPlaced(f, c.side, c.side, c.x, c.y);
-    // The default view's centre lies in the set: black.
-    for (int ch = 0; ch < 3; ++ch)
-        EXPECT_EQ(f->channel(ch)->valueAt(QV::Point(c.side / 2, c.side / 2)), 0);
-    EXPECT_EQ(view->DoUndo(), 1);
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    expectPastedSquare<Dlg>(
+        image, c, kCommand,
+        [&](Dlg* d) {
+            EXPECT_EQ(d->docWidth, c.width);
+            EXPECT_EQ(d->docHeight, c.height);
+            // Leaving while a pass is under way.
+            tick(d);
+            click(d, IDOK);
+        },
+        [&](QV::FBitmap* f) {
+            // The default view's centre lies in the set: black.
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_EQ(f->channel(ch)->valueAt(QV::Point(c.side / 2, c.side / 2)), 0);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndTall, FractalPaste,
@@ -393,13 +388,12 @@ TEST_F(FractalCommand, DialogPaintsAsTheBaselineShows)
         finishPreview(d);
         click(d, Dlg::IdShowFrame);
         EXPECT_EQ(Dlg::settings().showDocumentFrame, 1);
-        ::RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        saved = fw::test::SaveWindowShot(d->m_hWnd, "fractal_dialog");
+        saved = saveShot(d, "fractal_dialog");
         click(d, IDCANCEL);
     });
     EXPECT_TRUE(saved);
     run([](Dlg* d) {
-        EXPECT_EQ(::IsDlgButtonChecked(d->m_hWnd, Dlg::IdShowFrame), UINT(BST_CHECKED));
+        EXPECT_TRUE(checked(d, Dlg::IdShowFrame));
         click(d, IDCANCEL);
     });
 }

@@ -87,29 +87,21 @@ TEST_P(GradationPaste, FinishPastesOneFloatingSquareAndOneUndoTakesItBack)
     const SquareCase c = GetParam();
     DocImage* image = newDocument(c.width, c.height);
     ASSERT_NE(image, nullptr);
-    CTarvView* view = getActiveView();
     ASSERT_EQ(main->engine.target, image->activeLayerNode());
-    ASSERT_EQ(image->root->activeNodes.count(), 0);
-    bool ran = false;
-    run([&](CDialog* d) {
-        ran = true;
-        auto* dlg = dynamic_cast<ToolGradationDlg*>(d);
-        ASSERT_NE(dlg, nullptr);
-        EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "次へ(&N)>");
-        click(d, ToolGradationDlg::IdNext);
-        EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "完了");
-        EXPECT_EQ(dlg->previewRenders(), 1);
-        click(d, ToolGradationDlg::IdNext);
-    });
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(image->root->activeNodes.count(), 1);
-    QV::FBitmap* f = image->root->activeNodes[0];
-    expectPlaced(f, c.side, c.side, c.x, c.y);
-    // The default four-colour RGB gradation: red at the top-left corner.
-    EXPECT_EQ(f->channel(0)->valueAt(QV::Point(0, 0)) >> 8, 0xFF);
-    EXPECT_EQ(f->channel(2)->valueAt(QV::Point(0, 0)) >> 8, 0);
-    EXPECT_EQ(view->DoUndo(), 1);
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    expectPastedSquare<ToolGradationDlg>(
+        image, c, kCommand,
+        [](ToolGradationDlg* d) {
+            EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "次へ(&N)>");
+            click(d, ToolGradationDlg::IdNext);
+            EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "完了");
+            EXPECT_EQ(d->previewRenders(), 1);
+            click(d, ToolGradationDlg::IdNext);
+        },
+        [](QV::FBitmap* f) {
+            // The default four-colour RGB gradation: red at the top-left corner.
+            EXPECT_EQ(f->channel(0)->valueAt(QV::Point(0, 0)) >> 8, 0xFF);
+            EXPECT_EQ(f->channel(2)->valueAt(QV::Point(0, 0)) >> 8, 0);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndTall, GradationPaste,
@@ -120,13 +112,7 @@ TEST_F(GradationCommand, CancelFromEitherPagePastesNothing)
 {
     DocImage* image = newDocument(60, 40);
     ASSERT_NE(image, nullptr);
-    run([](CDialog* d) { click(d, IDCANCEL); });
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
-    run([](CDialog* d) {
-        click(d, ToolGradationDlg::IdNext);
-        click(d, IDCANCEL);
-    });
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    expectCancelsPasteNothing(image, kCommand, ToolGradationDlg::IdNext);
 }
 
 TEST_F(GradationCommand, WithoutDocumentNothingRuns)
@@ -455,8 +441,10 @@ TEST_F(GradationSwatches, TheStripAddsEditsDragsAndSpreadsStops)
 
 namespace gradation_shot_test {
 
+using gradation_command_test::checked;
 using gradation_command_test::click;
 using gradation_command_test::GradationCommand;
+using gradation_command_test::saveShot;
 
 // The settings page of the two-colour kind with the document's frame, as
 // the baseline shows it.
@@ -470,14 +458,13 @@ TEST_F(GradationCommand, SettingsPagePaintsAsTheBaselineShows)
         EXPECT_FALSE(ToolGradationDlg::showDocumentSize());
         click(d, ToolGradationDlg::IdShowDocumentSize);
         EXPECT_TRUE(ToolGradationDlg::showDocumentSize());
-        ::RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        saved = fw::test::SaveWindowShot(d->m_hWnd, "gradation_settings");
+        saved = saveShot(d, "gradation_settings");
         click(d, IDCANCEL);
     });
     EXPECT_TRUE(saved);
     // The flag outlives the dialog and shows at the next opening.
     run([](CDialog* d) {
-        EXPECT_EQ(::IsDlgButtonChecked(d->m_hWnd, ToolGradationDlg::IdShowDocumentSize), UINT(BST_CHECKED));
+        EXPECT_TRUE(checked(d, ToolGradationDlg::IdShowDocumentSize));
         click(d, IDCANCEL);
     });
 }

@@ -129,13 +129,7 @@ TEST_F(Text3DCommand, CancelAndAnEmptyTextPasteNothing)
 {
     DocImage* image = newDocument(120, 90);
     ASSERT_NE(image, nullptr);
-    run([](CDialog* d) { click(d, IDCANCEL); });
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
-    run([](CDialog* d) {
-        click(d, Tool3DStringDlg::IdNext);
-        click(d, IDCANCEL);
-    });
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    expectCancelsPasteNothing(image, kCommand, Tool3DStringDlg::IdNext);
     run([](CDialog* d) {
         type(d, Tool3DStringDlg::IdText, "   ");
         click(d, Tool3DStringDlg::IdNext);
