@@ -20,9 +20,9 @@
 #include "app/shell/testing/ProgramStart.h"
 #include "document/DocImage.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
 #include "generators/common/Picture3D.h"
-#include "ui/controls/SliderNotify.h"
 
 namespace generators_test {
 
@@ -38,7 +38,7 @@ inline std::string text(CDialog* d, int id)
 inline void setText(CDialog* d, int id, const char* t) { ::SetDlgItemTextA(d->m_hWnd, id, t); }
 inline bool visible(CDialog* d, int id) { return ::IsWindowVisible(item(d, id)) != FALSE; }
 inline bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
-inline bool checked(CDialog* d, int id) { return ::IsDlgButtonChecked(d->m_hWnd, id) == BST_CHECKED; }
+inline bool checked(CDialog* d, int id) { return dialog_test::DialogDriver::checked(d, id); }
 // The dialog painted now, whole, and saved as the window shot `name`.
 inline bool saveShot(CDialog* d, const char* name)
 {
@@ -47,21 +47,11 @@ inline bool saveShot(CDialog* d, const char* name)
 }
 // A combo box's item chosen as the user does: the selection, then the
 // notification of the change.
-inline void choose(CDialog* d, int id, int index)
-{
-    ::SendMessageA(item(d, id), CB_SETCURSEL, WPARAM(index), 0);
-    ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(item(d, id)));
-}
+inline void choose(CDialog* d, int id, int index) { dialog_test::DialogDriver::choose(d, id, index); }
 // A slider's notification as the control sends it, its one thumb at `value`.
 inline void notifySlider(CDialog* d, int sliderId, UINT code, int value)
 {
-    SliderNotify n{};
-    n.hdr.hwndFrom = item(d, sliderId);
-    n.hdr.idFrom = UINT_PTR(sliderId);
-    n.hdr.code = code;
-    n.thumbCount = 1;
-    n.pos[0] = value;
-    ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
+    dialog_test::DialogDriver::notify(d, sliderId, code, value);
 }
 
 // What the tests' picture reader hands back: a wide picture, its first
