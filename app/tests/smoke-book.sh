@@ -5,7 +5,8 @@
 # top row's eye hides that layer, Ctrl+S saves, and the tool reads it back;
 # a second click and Ctrl+S show it again. Dragging the bottom row to the
 # top reorders the layers, and Ctrl+Z puts them back; both saved and read.
-# Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail.
+# Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail,
+# match_baseline.
 
 book_layers() { qvf_tool layers "$1"; }
 
@@ -40,14 +41,7 @@ book_checks() {
     first=$(book_layers "$book_win")
     [ "$first" = $'top 1\nmiddle 1\nbottom 1' ] || fail "the three-layer document reads \"$first\""
 
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$book_win"
-    local t
-    for _ in $(seq 100); do
-        t=$(titles)
-        grep -q '^book.qvf (' <<<"$t" && break
-        sleep 0.1
-    done
-    grep -q '^book.qvf (' <<<"$t" || fail "book.qvf did not open: \"$t\""
+    open_by_start "$book_win" '^book.qvf (' "book.qvf did not open"
 
     # The panel: a popup 272 pixels wide with a 3-pixel frame, the book 434
     # pixels below the top of its client area, the list 43 below that and
@@ -74,15 +68,7 @@ book_checks() {
     shot book
     convert "$out/smoke-book.png" -crop "272x130+$px+$((py + 3 + 434))" +repage "$out/book.png" ||
         fail "cannot cut the book out of the screenshot"
-    local base
-    base="$(dirname "${BASH_SOURCE[0]}")/baselines/book-layers.png"
-    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
-        mkdir -p "$(dirname "$base")" && cp "$out/book.png" "$base"
-    fi
-    [ -f "$base" ] || fail "no baseline $base"
-    local differ
-    differ=$(compare -metric AE -fuzz 10% "$base" "$out/book.png" null: 2>&1)
-    [ "${differ%% *}" -le 200 ] 2>/dev/null || fail "the book differs from the baseline in $differ pixels"
+    match_baseline "$out/book.png" book-layers 200
 
     # The eye of the top row hides the top layer; the click hands the focus
     # back to the main window, so Ctrl+S reaches the document.

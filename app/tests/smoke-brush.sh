@@ -7,7 +7,8 @@
 # At the end the painted image on the screen, cut out between the markers,
 # is compared with a baseline taken under the same Wine (no text in it, so
 # fonts do not matter); TV_SMOKE_BASELINES=update writes the baseline.
-# Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail.
+# Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail,
+# click_points and drag_points (smoke-tools.sh), keys_apart and to_screen (smoke-kit.sh).
 
 # The saved document's sum line once it differs from the given one.
 sum_after_save() { changed_sum "$fixture_win" "$1"; }
@@ -39,14 +40,7 @@ brush_checks() {
     original=$(qvf_tool sum "$fixture_win")
     [ "${original##* }" = "0" ] || fail "the fixture is not clean: $original"
 
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$fixture_win"
-    local t
-    for _ in $(seq 100); do
-        t=$(titles)
-        grep -q '^fixture.qvf (' <<<"$t" && break
-        sleep 0.1
-    done
-    grep -q '^fixture.qvf (' <<<"$t" || fail "the fixture did not open: \"$t\""
+    open_by_start "$fixture_win" '^fixture.qvf (' "the fixture did not open"
 
     # The repaint runs from a timer: wait for both markers on the screen.
     local red="" blue=""
@@ -60,24 +54,10 @@ brush_checks() {
     [ -n "$red" ] && [ -n "$blue" ] || fail "corner markers not found (red \"$red\", blue \"$blue\")"
     read -r rx ry _ _ <<<"$red"
     read -r _ _ bx by <<<"$blue"
-    # Image point to screen point (the desktop window sits at the origin).
-    to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
 
     local cx cy
-    read -r cx cy <<<"$(to_screen 300 450)"
-    xdotool mousemove "$cx" "$cy"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.3
-    read -r cx cy <<<"$(to_screen 600 300)"
-    xdotool mousemove "$cx" "$cy" mousedown 1
-    for x in $(seq 625 25 900); do
-        read -r cx cy <<<"$(to_screen "$x" 300)"
-        xdotool mousemove "$cx" "$cy"
-        sleep 0.03
-    done
-    xdotool mouseup 1
-    sleep 0.3
+    click_points single "300 450"
+    drag_points 600 300 900 300 12
     # The stroke shows on the screen.
     shot brush-painted
     read -r cx cy <<<"$(to_screen 750 300)"
@@ -99,20 +79,12 @@ brush_checks() {
     [ "$total" -eq $((dot + line)) ] || fail "paint outside the click and the drag: $total, $dot + $line"
     echo "smoke: brush painted $dot pixels at the click and $line along the drag"
 
-    xdotool key ctrl+z
-    sleep 0.2
-    xdotool key ctrl+z
-    sleep 0.2
-    xdotool key ctrl+s
+    keys_apart ctrl+z ctrl+z ctrl+s
     local undone
     undone=$(sum_after_save "$painted")
     [ "$undone" = "$original" ] || fail "Ctrl+Z, Ctrl+S: \"$undone\", not the original \"$original\""
 
-    xdotool key ctrl+y
-    sleep 0.2
-    xdotool key ctrl+y
-    sleep 0.2
-    xdotool key ctrl+s
+    keys_apart ctrl+y ctrl+y ctrl+s
     local redone
     redone=$(sum_after_save "$undone")
     [ "$redone" = "$painted" ] || fail "Ctrl+Y, Ctrl+S: \"$redone\", not the painted \"$painted\""
@@ -128,26 +100,14 @@ brush_checks() {
     # The tool ids of the tool box reach the panel: the eraser takes the
     # middle of the line back, then the brush paints again.
     choose_tool 1127 || fail "the helper could not send the eraser"
-    read -r cx cy <<<"$(to_screen 750 270)"
-    xdotool mousemove "$cx" "$cy" mousedown 1
-    for y in $(seq 280 10 330); do
-        read -r cx cy <<<"$(to_screen 750 "$y")"
-        xdotool mousemove "$cx" "$cy"
-        sleep 0.03
-    done
-    xdotool mouseup 1
-    sleep 0.3
+    drag_points 750 270 750 330 6
     xdotool key ctrl+s
     local erased
     erased=$(sum_after_save "$redone")
     middle=$(qvf_tool dark "$fixture_win" 745 295 755 305)
     [ "${middle:-1}" -eq 0 ] || fail "the eraser left $middle dark pixels in the line ($erased)"
     choose_tool 1113 || fail "the helper could not send the brush"
-    read -r cx cy <<<"$(to_screen 300 700)"
-    xdotool mousemove "$cx" "$cy"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.3
+    click_points single "300 700"
     xdotool key ctrl+s
     sum_after_save "$erased" >/dev/null
     dot=$(qvf_tool dark "$fixture_win" 288 688 312 712)
@@ -182,9 +142,7 @@ brush_checks() {
     grep -q '^contour 0 closed$' <<<"$paths" || fail "no closed contour in the saved paths: \"$paths\""
     [ "$(grep -c '^-\?[0-9]' <<<"$paths")" -eq 3 ] || fail "the contour has not three units: \"$paths\""
     grep -q '^300,150 330,170 ' <<<"$paths" || fail "the first anchor's handle is not where the drag ended: \"$paths\""
-    xdotool key ctrl+z
-    sleep 0.2
-    xdotool key ctrl+s
+    keys_apart ctrl+z ctrl+s
     local undone_paths
     undone_paths=$(paths_after_save "$paths")
     grep -q '^contour 0 open$' <<<"$undone_paths" || fail "Ctrl+Z left the contour closed: \"$undone_paths\""

@@ -35,10 +35,7 @@ adjust_checks() {
         fail "no brightness typed"
     sleep 0.5
     dialog_key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^明るさ・ｺﾝﾄﾗｽﾄ$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    window_gone 明るさ・ｺﾝﾄﾗｽﾄ 50 || true
     adjust_shot edited
     differ=$(adjust_differ made edited)
     [ "${differ:-0}" -ge 5000 ] 2>/dev/null || fail "the edited layer changed only $differ pixels of the view"
@@ -54,10 +51,6 @@ adjust_checks() {
     main_keys ctrl+s
     sleep 1
     main_keys ctrl+w
-    for _ in $(seq 50); do
-        adjust_titles | grep -qF "adjust.qvf (" || break
-        sleep 0.1
-    done
-    adjust_titles | grep -qF "adjust.qvf (" && fail "adjust.qvf did not close"
+    titles_lose adjust_titles "adjust.qvf (" 50 || fail "adjust.qvf did not close"
     return 0
 }

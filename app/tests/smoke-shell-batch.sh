@@ -58,11 +58,7 @@ batch_folder() {   # button folder line
     batch_chooser_item 1148 text "　" || fail "the chooser's name was not set back"
     sleep 0.3
     batch_chooser_item 1 click || fail "the chooser's OK was not clicked"
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^$chooser\$" >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name "^$chooser\$" >/dev/null 2>&1 && fail "the folder chooser stayed open"
+    window_gone "$chooser" 50 || fail "the folder chooser stayed open"
     # The batch dialog is not made active again here: its lists take a
     # click, its buttons go through the helper.
     dialog=$(xdotool search --onlyvisible --name '^ﾊﾞｯﾁ処理$' 2>/dev/null | head -1)
@@ -96,11 +92,7 @@ batch_checks() {
         fail "cannot paint the batch dialog's folder lines over"
     match_baseline "$out/batch-dialog.png" batch-dialog
     dialog_key Escape
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^ﾊﾞｯﾁ処理$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name '^ﾊﾞｯﾁ処理$' >/dev/null 2>&1 && fail "Cancel did not close the batch dialog"
+    window_gone ﾊﾞｯﾁ処理 50 || fail "Cancel did not close the batch dialog"
     wait_menubar_enabled
 
     # A batch over two PNGs.

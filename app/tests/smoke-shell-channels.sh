@@ -45,10 +45,8 @@ channels_list_shot() {   # list id, rows, name
 }
 
 channels_checks() {
-    channels_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$channels_panel" ] || fail "no command panel"
-    local was=hidden
-    cmdpanel_shown "$channels_panel" && was=shown
+    local was
+    cmdpanel_find channels_panel "" was
     open_fixture_document "$out/channels-fixture.qvf" 120 90 "the channels"
     cmdpanel_to "$channels_panel" shown
 
@@ -83,12 +81,6 @@ channels_checks() {
 
     # Back to the layer page; the document goes unsaved.
     channels_tab 0 1009
-    main_keys ctrl+w
-    for _ in $(seq 30); do
-        grep -qF 'box: ' <<<"$(end_program_state)" && break
-        sleep 0.1
-    done
-    helper_run answer 7
-    sleep 0.5
+    close_unsaved
     cmdpanel_to "$channels_panel" "$was"
 }

@@ -22,24 +22,22 @@ colourpages_tab() {   # tab index, a control of its page
 }
 
 # Control $1 (or the whole box, 1845) as it shows, cut out as $2.
-colourpages_cut() {   # id, name
-    local l t r b
-    read -r l t r b <<<"$(panel_rect "$1")"
-    [ -n "$b" ] || fail "no control $1 in the colour box"
-    [ "$r" -le 1018 ] || r=1018
-    xdotool windowraise "$colourpages_panel"
-    sleep 0.3
-    shot "$2"
-    convert "$out/smoke-$2.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$2.png" ||
-        fail "cannot cut the control $1 out"
+colourpages_cut() { panel_control_shot "$colourpages_panel" "$1" "$2"; }   # id, name
+
+# A click on the control $1 ($2 fails the run without it), then the
+# control $3 cut out as $4; the pixels by which it differs from the cut-out
+# $5 in `differ`.
+colourpages_press() {   # id failure id name earlier-name
+    local rect
+    rect=$(panel_rect "$1") || fail "$2"
+    colourpages_click $rect
+    colourpages_cut "$3" "$4"
+    differ=$(compare -metric AE -fuzz 10% "$out/$5.png" "$out/$4.png" null: 2>&1)
 }
 
 colourpages_checks() {
-    colourpages_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$colourpages_panel" ] || fail "no command panel"
-    local was=hidden
-    cmdpanel_shown "$colourpages_panel" && was=shown
-    cmdpanel_to "$colourpages_panel" shown
+    local was
+    cmdpanel_find colourpages_panel "" was shown
     # The tab the box shows: the page whose control is shown (the swatches
     # have none of their own).
     local found=0 tab
@@ -60,20 +58,11 @@ colourpages_checks() {
         "$out/colourpages-gradient.png" || fail "cannot blank the gradient preview"
     match_baseline "$out/colourpages-gradient.png" colourpages-gradient 60
     colourpages_cut 1180 colourpages-preview-first
-    local rect
-    rect=$(panel_rect 1182) || fail "no second direction button"
-    colourpages_click $rect
-    colourpages_cut 1180 colourpages-preview-second
     local differ
-    differ=$(compare -metric AE -fuzz 10% "$out/colourpages-preview-first.png" \
-        "$out/colourpages-preview-second.png" null: 2>&1)
+    colourpages_press 1182 "no second direction button" 1180 colourpages-preview-second colourpages-preview-first
     [ "${differ%% *}" -gt 100 ] 2>/dev/null || fail "the direction button did not change the preview ($differ)"
     echo "smoke-shell: a gradient direction changed the preview in $differ pixels"
-    rect=$(panel_rect 1181) || fail "no first direction button"
-    colourpages_click $rect
-    colourpages_cut 1180 colourpages-preview-back
-    differ=$(compare -metric AE -fuzz 10% "$out/colourpages-preview-first.png" \
-        "$out/colourpages-preview-back.png" null: 2>&1)
+    colourpages_press 1181 "no first direction button" 1180 colourpages-preview-back colourpages-preview-first
     [ "${differ%% *}" -le 20 ] 2>/dev/null || fail "the first direction did not bring the preview back ($differ)"
 
     colourpages_tab 4 1203
@@ -89,11 +78,7 @@ colourpages_checks() {
     colourpages_cut 1132 colourpages-tone-end
     differ=$(compare -metric AE -fuzz 10% "$out/colourpages-tone-before.png" "$out/colourpages-tone-end.png" null: 2>&1)
     if [ "${differ%% *}" -gt 20 ] 2>/dev/null; then
-        rect=$(panel_rect 1132) || fail "no tone view"
-        colourpages_click $rect
-        colourpages_cut 1132 colourpages-tone-end
-        differ=$(compare -metric AE -fuzz 10% "$out/colourpages-tone-before.png" \
-            "$out/colourpages-tone-end.png" null: 2>&1)
+        colourpages_press 1132 "no tone view" 1132 colourpages-tone-end colourpages-tone-before
         [ "${differ%% *}" -le 20 ] 2>/dev/null || fail "the tone view is not as it was ($differ)"
     fi
     cmdpanel_to "$colourpages_panel" "$was"

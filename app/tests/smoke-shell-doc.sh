@@ -18,13 +18,7 @@ doc_wait_window() {
     sleep 0.5
 }
 
-doc_wait_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the dialog \"$1\" did not close"
-}
+doc_wait_gone() { window_gone "$1" || fail "the dialog \"$1\" did not close"; }
 
 # Saves with Ctrl+S and answers the fixture's sum line once it is saved.
 doc_save() { save_and_sum "$doc_fixture_win"; }

@@ -15,13 +15,7 @@
 #   the helper still reads the image after the program has ended.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
-edit_wait_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the dialog \"$1\" stayed open"
-}
+edit_wait_gone() { window_gone "$1" || fail "the dialog \"$1\" stayed open"; }
 
 # The clipboard's bitmap as a PPM in $1; fails the run when there is none.
 edit_clipboard() {
@@ -206,11 +200,7 @@ edit_checks() {
     # saved document closed.
     helper_run clipboard 4 4 || fail "no image put on the clipboard"
     main_keys ctrl+w
-    for _ in $(seq 50); do
-        edit_titles | grep -qF "edit.qvf (" || break
-        sleep 0.1
-    done
-    edit_titles | grep -qF "edit.qvf (" && fail "edit.qvf did not close"
+    titles_lose edit_titles "edit.qvf (" 50 || fail "edit.qvf did not close"
     return 0
 }
 

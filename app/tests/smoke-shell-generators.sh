@@ -20,11 +20,8 @@ generators_still_dialog() {
 }
 
 generators_wait_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { wait_menubar_enabled; return 0; }
-        sleep 0.1
-    done
-    fail "the dialog \"$1\" stayed open"
+    window_gone "$1" || fail "the dialog \"$1\" stayed open"
+    wait_menubar_enabled
 }
 
 generators_checks() {

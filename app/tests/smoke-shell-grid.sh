@@ -17,11 +17,7 @@ grid_toggle() {
         fail "the grid's box was not clicked"
     sleep 0.3
     dialog_key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^ｸﾞﾘｯﾄﾞ$' >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the grid dialog stayed open"
+    window_gone ｸﾞﾘｯﾄﾞ 50 || fail "the grid dialog stayed open"
 }
 
 # Dark pixels of the picture $1 in the rows from $2 to $3 (exclusive).
@@ -39,10 +35,7 @@ grid_checks() {
     # The command panel's colour field holds colours near the markers': it
     # is hidden for the part and then left as it was.
     local panel was=hidden
-    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$panel" ] || fail "no command panel"
-    cmdpanel_shown "$panel" && was=shown
-    cmdpanel_to "$panel" hidden
+    cmdpanel_find panel "" was hidden
     box=$(grid_markers "$out/grid-before.png") || fail "the grid's picture is not on the screen whole"
     grid_toggle
     # Two seconds are many repaint rounds of the picture.

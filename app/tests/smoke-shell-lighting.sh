@@ -44,10 +44,6 @@ lighting_checks() {
     [[ $(dialog_item_text "照明効果" 3438) =~ ^-[0-9]+$ ]] || fail "the added light is not below the centre"
     xdotool mousemove 1000 700
     dialog_key Escape
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^照明効果$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name '^照明効果$' >/dev/null 2>&1 && fail "Cancel did not close the lighting dialog"
+    window_gone 照明効果 50 || fail "Cancel did not close the lighting dialog"
     wait_menubar_enabled
 }

@@ -30,11 +30,7 @@ mapping3d_checks() {
     [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] || fail "mapping: the second page did not come"
     helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
         fail "mapping: \"完了\" was not clicked"
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^ﾏｯﾋﾟﾝｸﾞ$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name '^ﾏｯﾋﾟﾝｸﾞ$' >/dev/null 2>&1 && fail "mapping: the dialog did not close"
+    window_gone ﾏｯﾋﾟﾝｸﾞ || fail "mapping: the dialog did not close"
     wait_menubar_enabled
     xdotool mousemove 1000 700
     local pasted=0

@@ -7,11 +7,8 @@
 # Needs what smoke-shell.sh sets; leaves the program running.
 
 patterns_wait_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { wait_menubar_enabled; return 0; }
-        sleep 0.1
-    done
-    fail "the dialog \"$1\" stayed open"
+    window_gone "$1" || fail "the dialog \"$1\" stayed open"
+    wait_menubar_enabled
 }
 
 patterns_shot() {
@@ -104,9 +101,5 @@ patterns_checks() {
     # The fixture document closes: the parts after this one work on the
     # run's image in its own window.
     main_keys ctrl+w
-    for _ in $(seq 50); do
-        patterns_titles | grep -qF "patterns.qvf (" || break
-        sleep 0.1
-    done
-    patterns_titles | grep -qF "patterns.qvf (" && fail "patterns.qvf did not close"
+    titles_lose patterns_titles "patterns.qvf (" 50 || fail "patterns.qvf did not close"
 }

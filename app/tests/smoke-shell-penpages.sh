@@ -59,23 +59,11 @@ penpages_shot() {   # name
 }
 
 # The tool box's tone view as it shows.
-penpages_tone() {   # name
-    local l t r b
-    read -r l t r b <<<"$(panel_rect 1132)"
-    [ -n "$b" ] || fail "no tone view"
-    xdotool windowraise "$penpages_panel"
-    sleep 0.3
-    shot "$1"
-    convert "$out/smoke-$1.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$out/$1.png" ||
-        fail "cannot cut the tone view out"
-}
+penpages_tone() { panel_control_shot "$penpages_panel" 1132 "$1"; }   # name
 
 penpages_checks() {
-    penpages_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$penpages_panel" ] || fail "no command panel"
-    local was=hidden
-    cmdpanel_shown "$penpages_panel" && was=shown
-    cmdpanel_to "$penpages_panel" shown
+    local was
+    cmdpanel_find penpages_panel "" was shown
     penpages_tool 1113
 
     # The sample page; its second cell becomes the panel's tone.

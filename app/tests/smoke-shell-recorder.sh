@@ -25,8 +25,7 @@ recorder_click() {   # what it is, ids...
 # The command panel and the book's recorder tab, clicked where the tab
 # strip says its fifth tab lies.
 recorder_show_page() {
-    recorder_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$recorder_panel" ] || fail "no command panel"
+    cmdpanel_find recorder_panel
     cmdpanel_to "$recorder_panel" shown
     local rect l t r b
     rect=$(helper_read tab 1088 4) || fail "the book has no recorder tab"
@@ -128,13 +127,7 @@ recorder_checks() {
     else
         recorder_click "recorder stop button" 1849 510
     fi
-    main_keys ctrl+w
-    for _ in $(seq 30); do
-        grep -qF 'box: ' <<<"$(end_program_state)" && break
-        sleep 0.1
-    done
-    helper_run answer 7
-    sleep 0.5
+    close_unsaved
 
     # The recorder row: the key dialog gives it F3 ("なし", "F2", "F3"), the
     # menu box a place in the Recorder menu.

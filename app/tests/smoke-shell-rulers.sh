@@ -12,20 +12,6 @@ rulers_dark() {
     [ -n "$v" ] && [ "$v" -lt 120 ]
 }
 
-# $1 the cut-out, $2 the baseline's name.
-rulers_baseline() {
-    local base differ
-    base="$(dirname "${BASH_SOURCE[0]}")/baselines/$2"
-    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
-        mkdir -p "$(dirname "$base")" && cp "$1" "$base"
-    fi
-    [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$1")" ] ||
-        fail "$2: another size than the baseline"
-    differ=$(compare -metric AE -fuzz 10% "$base" "$1" null: 2>&1)
-    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "$2 differs from the baseline in $differ pixels"
-}
-
 # The document window's rulers (control ids: left, top).
 rulers_left_id=112
 rulers_top_id=114
@@ -61,7 +47,7 @@ rulers_checks() {
     [ -n "$by" ] || fail "no top ruler below the window's caption"
     convert "$out/smoke-rulers-shown.png" -crop "400x300+$((bx - 4))+$((by - 4))" +repage "$out/rulers-corner.png" ||
         fail "cannot cut the rulers out"
-    rulers_baseline "$out/rulers-corner.png" rulers-corner.png
+    match_baseline "$out/rulers-corner.png" rulers-corner
 
     # The markers: one pixel wide, in the upper part of each ruler, where
     # only long ticks and numbers are drawn; the first place is between

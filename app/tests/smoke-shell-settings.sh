@@ -11,13 +11,7 @@ settings_wait_shown() {   # title
     done
     fail "no window \"$1\""
 }
-settings_wait_gone() {   # title
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "\"$1\" stayed open"
-}
+settings_wait_gone() { window_gone "$1" || fail "\"$1\" stayed open"; }   # title
 settings_titles() { helper_ask titles | tr -d '\r' | sort; }
 settings_frame() { helper_ask frame | tr -d '\r'; }
 settings_no_box() {   # what was done

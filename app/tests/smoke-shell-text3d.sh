@@ -25,11 +25,7 @@ text3d_dialog_area() {
 text3d_finish() {
     helper_run item "3D文字" 3685 click ||
         fail "3D text: \"完了\" was not clicked"
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
-    xdotool search --onlyvisible --name '^3D文字$' >/dev/null 2>&1 && fail "3D text: the wizard did not close"
+    window_gone 3D文字 || fail "3D text: the wizard did not close"
     wait_menubar_enabled
 }
 

@@ -30,12 +30,7 @@ tooloption_text() { tooloption_file panel "$1" | sed -n 2p; }
 tooloption_click() {   # screen x y
     xdotool windowraise "$tooloption_panel"
     sleep 0.3
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.4
+    click_at "$1" "$2"
 }
 
 tooloption_tab() {   # tab index of the pen box
@@ -86,10 +81,10 @@ tooloption_slide() { tooloption_slide_at 1262 "$1" 1282; }
 # so that it covers nothing).
 tooloption_stroke() {
     local x cx cy
-    read -r cx cy <<<"$(tooloption_to_screen 60 "$1")"
+    read -r cx cy <<<"$(to_screen 60 "$1")"
     xdotool mousemove "$cx" "$cy" mousedown 1
     for x in $(seq 80 20 340); do
-        read -r cx cy <<<"$(tooloption_to_screen "$x" "$1")"
+        read -r cx cy <<<"$(to_screen "$x" "$1")"
         xdotool mousemove "$cx" "$cy"
         sleep 0.03
     done
@@ -99,12 +94,8 @@ tooloption_stroke() {
 
 tooloption_strokes() {
     local doc="$out/tooloption.qvf" W=400 H=300 original doc_win
-    open_fixture_document "$doc" $W $H "the option page's strokes"
-    doc_win=$fixture_doc_win
-    original=$(qvf_tool sum "$doc_win")
-    # Alone in the main window, so that no other document's colours meet
-    # the markers.
-    tooloption_file maximize >/dev/null || fail "the fixture's window was not maximised"
+    open_fixture_alone "$doc" $W $H "the option page's strokes"
+    doc_win=$fixture_doc_win original=$fixture_sum
     # Black on white whatever an earlier part chose.
     local l t r b
     read -r l t r b <<<"$(tooloption_rect 1108)"
@@ -115,9 +106,7 @@ tooloption_strokes() {
 
     cmdpanel_to "$tooloption_panel" hidden
     local rx ry bx by
-    read -r rx ry bx by <<<"$(fixture_markers "$out/tooloption-doc.png")"
-    [ -n "$by" ] || fail "the fixture's corner markers are not on the screen"
-    tooloption_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+    fixture_corners "$out/tooloption-doc.png"
     tooloption_stroke 100
 
     cmdpanel_to "$tooloption_panel" shown
@@ -165,11 +154,8 @@ tooloption_strokes() {
 }
 
 tooloption_checks() {
-    tooloption_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$tooloption_panel" ] || fail "no command panel"
-    local was=hidden
-    cmdpanel_shown "$tooloption_panel" && was=shown
-    cmdpanel_to "$tooloption_panel" shown
+    local was
+    cmdpanel_find tooloption_panel "" was shown
 
     tooloption_tab 1
     tooloption_shot tooloption-start

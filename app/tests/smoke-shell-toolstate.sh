@@ -24,19 +24,7 @@ toolstate_rect() { toolstate_file panel "$1" | head -1; }
 toolstate_text() { toolstate_file panel "$1" | sed -n 2p; }
 toolstate_check() { toolstate_file panel "$1" | sed -n 's/^check //p'; }
 
-toolstate_panel_find() {
-    toolstate_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$toolstate_panel" ] || fail "no command panel"
-}
-
-toolstate_click_at() {   # screen x y
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.4
-}
+toolstate_panel_find() { cmdpanel_find toolstate_panel; }
 
 # A click on the panel control $1, $2 and $3 pixels in from its left and top
 # (its middle without them; negative from the right and bottom).
@@ -52,7 +40,7 @@ toolstate_click() {   # id [dx dy]
     fi
     xdotool windowraise "$toolstate_panel"
     sleep 0.3
-    toolstate_click_at "$x" "$y"
+    click_at "$x" "$y"
 }
 
 # Waits until the panel control $1 reads $2 (the helper's question, a sent
@@ -82,7 +70,7 @@ toolstate_list_item() {   # id index [dialog]
     if [ "${3:-}" = dialog ]; then
         read -r l t r b <<<"$(helper_read window "$1")"
         [ -n "$b" ] || fail "no list $1 in the dialog"
-        toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
+        click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
     else
         toolstate_click "$1"
     fi
@@ -92,7 +80,7 @@ toolstate_list_item() {   # id index [dialog]
         sleep 0.1
     done
     [ -n "$b" ] || fail "the list $1 did not drop down with an item $2"
-    toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
+    click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
     # Closed once the click has been taken.
     for _ in $(seq 30); do
         [ -z "$(helper_read dropped 0)" ] && break
@@ -128,7 +116,7 @@ toolstate_tab() {   # index
     [ -n "$b" ] || fail "the pen box has no tab $1"
     xdotool windowraise "$toolstate_panel"
     sleep 0.3
-    toolstate_click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
+    click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
 }
 toolstate_tab_count() {
     local n=0
@@ -141,7 +129,7 @@ toolstate_tab_count() {
 toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
     cmdpanel_to "$toolstate_panel" hidden
     local cx cy px py
-    read -r cx cy <<<"$(toolstate_to_screen "$1" "$2")"
+    read -r cx cy <<<"$(to_screen "$1" "$2")"
     xdotool mousemove "$cx" "$cy"
     sleep 0.2
     xdotool mousedown 1
@@ -155,7 +143,7 @@ toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
         n=${n#-}
         [ "$n" -ge 1 ] || n=1
         for i in $(seq 1 "$n"); do
-            read -r cx cy <<<"$(toolstate_to_screen $((px + (${1} - px) * i / n)) $((py + (${2} - py) * i / n)))"
+            read -r cx cy <<<"$(to_screen $((px + (${1} - px) * i / n)) $((py + (${2} - py) * i / n)))"
             xdotool mousemove "$cx" "$cy"
             sleep 0.02
         done
@@ -242,15 +230,11 @@ toolstate_option_tab() {
 
 toolstate_draw() {
     local doc="$out/toolstate.qvf" W=400 H=300 original doc_win
-    open_fixture_document "$doc" $W $H "the tool box's drawings"
-    doc_win=$fixture_doc_win
-    original=$(qvf_tool sum "$doc_win")
-    toolstate_file maximize >/dev/null || fail "the fixture's window was not maximised"
+    open_fixture_alone "$doc" $W $H "the tool box's drawings"
+    doc_win=$fixture_doc_win original=$fixture_sum
     cmdpanel_to "$toolstate_panel" hidden
     local rx ry bx by
-    read -r rx ry bx by <<<"$(fixture_markers "$out/toolstate-doc.png")"
-    [ -n "$by" ] || fail "the fixture's corner markers are not on the screen"
-    toolstate_to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+    fixture_corners "$out/toolstate-doc.png"
     cmdpanel_to "$toolstate_panel" shown
     toolstate_option_tab
 
@@ -359,10 +343,7 @@ toolstate_rows() {   # item text
         match_baseline "$out/toolstate-dialog.png" toolstate-dialog
     fi
     dialog_key Return
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^ﾂｰﾙﾎﾞｯｸｽ$' >/dev/null 2>&1 || break
-        sleep 0.1
-    done
+    window_gone ﾂｰﾙﾎﾞｯｸｽ 50 || true
     sleep 0.5
 }
 

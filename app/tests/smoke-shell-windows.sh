@@ -36,10 +36,7 @@ windows_checks() {
     [ -n "$mr" ] || fail "the helper gave no main window frame"
     # The command panel floats over the documents' area: out of the shots.
     local panel was=hidden
-    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$panel" ] || fail "no command panel"
-    cmdpanel_shown "$panel" && was=shown
-    cmdpanel_to "$panel" hidden
+    cmdpanel_find panel "" was hidden
 
     open_document "$out/windows-small.png"
     windows_shown small "$colour"

@@ -193,8 +193,7 @@ zrows76_panel_click() {   # "left top right bottom" what
 
 # The command panel shown on the book's undo tab (the fourth).
 zrows76_undo_page() {
-    zrows76_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$zrows76_panel" ] || fail "undo book: no command panel"
+    cmdpanel_find zrows76_panel "undo book: no command panel"
     cmdpanel_to "$zrows76_panel" shown
     zrows76_panel_click "$(helper_ask tab @file 1088 3 | tr -d '\r')" "the book's undo tab"
     helper_ask window @file 1380 >/dev/null || fail "undo book: a click on its tab did not show the page"

@@ -135,10 +135,7 @@ zselectzoom_checks() {
     local original
     original=$(qvf_tool shown-sum "$selectzoom_doc")
     local panel was=hidden
-    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
-    [ -n "$panel" ] || fail "no command panel"
-    cmdpanel_shown "$panel" && was=shown
-    cmdpanel_to "$panel" hidden
+    cmdpanel_find panel "" was hidden
     open_document "$doc"
     helper_ask maximize >/dev/null || fail "the fixture's window was not maximised"
 

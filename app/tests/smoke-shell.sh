@@ -18,6 +18,7 @@ rm -f "$out"/smoke-*.png "$out"/s.png "$out"/exit-code.txt
 source "$here/../../scripts/own-display.sh"
 source "$here/smoke-end.sh"
 source "$here/smoke-common.sh"
+source "$here/smoke-kit.sh"
 own_display 300 349
 own_program
 

@@ -8,7 +8,7 @@
 # (TV_SMOKE_BASELINES=update writes them).
 # Needs: winerun, desktop, helper, program, out, main, fail, shot, titles,
 # colour_box, choose_tool, qvf_tool, panel_shown, sum_after_save and
-# compare_with_baseline (which read fixture_win, to_screen, rx ry bx by, W H:
+# compare_with_baseline (which read fixture_win, to_screen (smoke-kit.sh), rx ry bx by, W H:
 # set here for this document).
 
 text_dialog_title="文字ﾂｰﾙ"
@@ -87,14 +87,7 @@ text_checks() {
     fixture_win=$doc_win
     qvf_tool make "$doc_win" $W $H >/dev/null
     [ -f "$doc" ] || fail "no text fixture document"
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$doc_win"
-    local t
-    for _ in $(seq 100); do
-        t=$(titles)
-        grep -q '^text.qvf (' <<<"$t" && break
-        sleep 0.1
-    done
-    grep -q '^text.qvf (' <<<"$t" || fail "the text fixture did not open: \"$t\""
+    open_by_start "$doc_win" '^text.qvf (' "the text fixture did not open"
     cascade_documents
     local red="" blue="" rx ry bx by
     for _ in $(seq 50); do
@@ -116,8 +109,7 @@ text_checks() {
     [ -n "$red" ] && [ -n "$blue" ] || fail "text fixture markers not found"
     read -r rx ry _ _ <<<"$red"
     read -r _ _ bx by <<<"$blue"
-    # Image to screen point and back, for this document.
-    to_screen() { echo "$((rx + $1 * (bx - rx) / W)) $((ry + $2 * (by - ry) / H))"; }
+    # Screen point to image point, for this document (to_screen the other way).
     to_image() { echo "$((($1 - rx) * W / (bx - rx))) $((($2 - ry) * H / (by - ry)))"; }
 
     # Across, 40 points (40 pixels at 72 dpi), bold and anti-aliased.

@@ -263,9 +263,7 @@ path_tool_checks() {
     local moved=$paths
     paths=$(paths_after_save "$moved")
     grep -q '850,720' <<<"$paths" && fail "the anchor at 850,720 is still there: \"$paths\""
-    xdotool key ctrl+z
-    sleep 0.2
-    xdotool key ctrl+s
+    keys_apart ctrl+z ctrl+s
     local undone
     undone=$(paths_after_save "$paths")
     [ "$undone" = "$moved" ] || fail "Ctrl+Z did not give the anchor back: \"$undone\", not \"$moved\""

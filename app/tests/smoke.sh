@@ -24,6 +24,7 @@ source "$(dirname "$0")/smoke-book.sh"
 source "$(dirname "$0")/smoke-end.sh"
 source "$(dirname "$0")/smoke-tools.sh"
 source "$(dirname "$0")/smoke-common.sh"
+source "$(dirname "$0")/smoke-kit.sh"
 source "$(dirname "$0")/smoke-text.sh"
 own_display 200 249
 own_program
@@ -64,6 +65,25 @@ xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close t
 titles() {
     helper_ask titles | tr -d '\r' | sort
 }
+# Waits up to 10 s until the command "$@" passes on the documents' titles,
+# which it reads in `titles`; false if it never does.
+titles_until() {
+    for _ in $(seq 100); do
+        titles=$(titles)
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+title_like() { grep -q -- "$1" <<<"$titles"; }
+title_lacks() { ! title_like "$1"; }
+titles_are() { [ "$titles" = "$1" ]; }
+# A second start with the document $1 (a Windows path), which must open
+# under a title like $2; else the run fails saying $3 and the titles.
+open_by_start() {   # path title-pattern failure
+    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$1"
+    titles_until title_like "$2" || fail "$3: \"$titles\""
+}
 titles=$(titles)
 [ -z "$titles" ] || fail "documents without arguments: $titles"
 
@@ -99,28 +119,13 @@ rc=$?
 [ $(xdotool search --name '^Tarvelin$' 2>/dev/null | wc -l) -eq 1 ] || fail "the second start made a window"
 # Titles carry the layer (named after the file) and the zoom.
 want=$'a.png (a,1:1)\nb.png (b,1:1)'
-for _ in $(seq 100); do
-    titles=$(titles)
-    [ "$titles" = "$want" ] && break
-    sleep 0.1
-done
-[ "$titles" = "$want" ] || fail "open documents: \"$titles\", not both files"
+titles_until titles_are "$want" || fail "open documents: \"$titles\", not both files"
 
 # Zooming in with the keys changes the active document's zoom text.
 main_keys ctrl+KP_Add
-for _ in $(seq 100); do
-    titles=$(titles)
-    grep -q '2:1)' <<<"$titles" && break
-    sleep 0.1
-done
-grep -q '2:1)' <<<"$titles" || fail "no zoom 2:1 after Ctrl++: \"$titles\""
+titles_until title_like '2:1)' || fail "no zoom 2:1 after Ctrl++: \"$titles\""
 xdotool key ctrl+KP_Subtract
-for _ in $(seq 100); do
-    titles=$(titles)
-    [ "$titles" = "$want" ] && break
-    sleep 0.1
-done
-[ "$titles" = "$want" ] || fail "Ctrl+- did not go back to 1:1: \"$titles\""
+titles_until titles_are "$want" || fail "Ctrl+- did not go back to 1:1: \"$titles\""
 
 # Painting with the brush, undo and redo, each saved and read back.
 timed_part brush_checks
@@ -146,31 +151,14 @@ panel_shown shown || fail "the command panel did not show again after the tools"
 png_qvf_round_trip() {
     rm -f "$out/c.qvf" "$out/c.ppm"
     convert -size 48x36 gradient:red-blue -depth 8 -type TrueColor "PNG24:$out/c.png" || fail "no image for the run"
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/c.png")"
-    for _ in $(seq 100); do
-        titles=$(titles)
-        grep -qF 'c.png (c,' <<<"$titles" && break
-        sleep 0.1
-    done
-    grep -qF 'c.png (c,' <<<"$titles" || fail "c.png did not open: \"$titles\""
+    open_by_start "$(winpath "$out/c.png")" 'c\.png (c,' "c.png did not open"
     save_as_by_keys "c.qvf"
     for _ in $(seq 100); do [ -s "$out/c.qvf" ] && break; sleep 0.1; done
     [ -s "$out/c.qvf" ] || fail "no c.qvf from the save dialog"
     # Closed, then reopened from the file.
     xdotool key ctrl+w
-    for _ in $(seq 100); do
-        titles=$(titles)
-        grep -qF 'c.qvf (' <<<"$titles" || break
-        sleep 0.1
-    done
-    grep -qF 'c.qvf (' <<<"$titles" && fail "Ctrl+W did not close c.qvf: \"$titles\""
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/c.qvf")"
-    for _ in $(seq 100); do
-        titles=$(titles)
-        grep -qF 'c.qvf (' <<<"$titles" && break
-        sleep 0.1
-    done
-    grep -qF 'c.qvf (' <<<"$titles" || fail "c.qvf was not reopened: \"$titles\""
+    titles_until title_lacks 'c\.qvf (' || fail "Ctrl+W did not close c.qvf: \"$titles\""
+    open_by_start "$(winpath "$out/c.qvf")" 'c\.qvf (' "c.qvf was not reopened"
     bash "$winerun" "$pixels" "$(winpath "$out/c.qvf")" "$(winpath "$out")\\c.ppm" || fail "c.qvf cannot be read"
     differing=$(compare -metric AE "$out/c.png" "$out/c.ppm" null: 2>&1)
     [ "$differing" = "0" ] || fail "the saved .qvf differs from the PNG in $differing pixels"
@@ -214,17 +202,7 @@ filter_menu_baseline() {
     [[ $box =~ ^[0-9]+x[0-9]+\+[0-9]+\+[0-9]+$ ]] || fail "the Filter menu did not open"
     convert "$out/smoke-menu-open.png" -crop "$box" +repage "$out/filter-menu.png" ||
         fail "cannot cut the Filter menu out of the screenshot"
-    local base
-    base="$(dirname "${BASH_SOURCE[0]}")/baselines/filter-menu.png"
-    if [ "${TV_SMOKE_BASELINES:-}" = update ]; then
-        mkdir -p "$(dirname "$base")" && cp "$out/filter-menu.png" "$base"
-    fi
-    [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$out/filter-menu.png")" ] ||
-        fail "the Filter menu has another size than the baseline ($box)"
-    local differ
-    differ=$(compare -metric AE -fuzz 10% "$base" "$out/filter-menu.png" null: 2>&1)
-    [ "${differ%% *}" -le 40 ] 2>/dev/null || fail "the Filter menu differs from the baseline in $differ pixels"
+    match_baseline "$out/filter-menu.png" filter-menu
 }
 filter_checks() {
     convert "$out/c.png" -negate "PNG24:$out/c-negative.png" || fail "no negative for the run"
@@ -272,13 +250,7 @@ adjustment_layer_checks() {
     [ "$(wc -l <<<"$records")" -eq 13 ] || fail "the fixture holds $(wc -l <<<"$records") filter records, not 13"
     grep -q '^none$' <<<"$records" && fail "the fixture has a layer without its filter"
     [ -n "$want" ] && [ "$want" != "$base" ] || fail "the fixture's layers change nothing: \"$want\""
-    timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/adj.qvf")"
-    for _ in $(seq 100); do
-        titles=$(titles)
-        grep -qF 'adj.qvf (' <<<"$titles" && break
-        sleep 0.1
-    done
-    grep -qF 'adj.qvf (' <<<"$titles" || fail "adj.qvf did not open: \"$titles\""
+    open_by_start "$(winpath "$out/adj.qvf")" 'adj\.qvf (' "adj.qvf did not open"
     # The box of a colour (within a level or two) on the screen: "W H".
     box_of() {
         local g
@@ -302,11 +274,7 @@ adjustment_layer_checks() {
     [ "$(fixture_tool records "$(winpath "$out/adj2.qvf")")" = "$records" ] ||
         fail "the saved adjustment layers' records differ from the fixture's"
     xdotool key ctrl+w
-    for _ in $(seq 100); do
-        titles=$(titles)
-        grep -qF 'adj2.qvf (' <<<"$titles" || break
-        sleep 0.1
-    done
+    titles_until title_lacks 'adj2\.qvf (' || true
     echo "smoke: adjustment layers of every class shown and saved unchanged"
 }
 [ -z "$pixels" ] || timed_part adjustment_layer_checks
@@ -365,12 +333,7 @@ timed_part panel_checks
 [ "$(helper_ask maximize | tr -d '\r')" = maximized ] || fail "the active document window was not maximised"
 timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/d.png")"
 [ $? -ne 124 ] || fail "the second start with a maximised document did not end"
-for _ in $(seq 100); do
-    titles=$(titles)
-    grep -qF 'd.png (d,1:1)' <<<"$titles" && break
-    sleep 0.1
-done
-grep -qF 'd.png (d,1:1)' <<<"$titles" || fail "d.png did not open with a maximised document: \"$titles\""
+titles_until title_like 'd\.png (d,1:1)' || fail "d.png did not open with a maximised document: \"$titles\""
 [ $(xdotool search --name '^Tarvelin( - \[|$)' 2>/dev/null | wc -l) -eq 1 ] ||
     fail "the second start with a maximised document made a window"
 # This Wine names the frame after the maximised document, so the start

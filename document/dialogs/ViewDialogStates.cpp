@@ -3,37 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "document/dialogs/StateWords.h"
 #include "document/dialogs/ViewCommandParams.h"
+
+using namespace statewords;
 
 namespace {
 
-uint32_t word(const uint8_t* p, size_t index)
-{
-    p += index * 4;
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int32_t int32At(const uint8_t* p, size_t index) { return static_cast<int32_t>(word(p, index)); }
-
-void putWord(uint8_t* p, size_t index, uint32_t v)
-{
-    p += index * 4;
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-template <size_t N>
-void putInts(uint8_t* out, const int32_t (&v)[N])
-{
-    for (size_t i = 0; i < N; ++i)
-        putWord(out, i, static_cast<uint32_t>(v[i]));
-}
-
-int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-int32_t flag(int32_t v) { return v == 1 ? 1 : 0; }
-int32_t indexOr0(int32_t v, int32_t last) { return v >= 0 && v <= last ? v : 0; }
 int32_t percent(int32_t v) { return clampTo(v, 0, 100); }
 int32_t blendIndex(int32_t v) { return indexOr0(v, viewcmd::kBlendCount - 1); }
 

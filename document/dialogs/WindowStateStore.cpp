@@ -2,14 +2,12 @@
 
 #include <cstring>
 
+#include "document/dialogs/StateWords.h"
 #include "engine/bitmap/document/FileHeader.h"
 
 namespace {
 
-int32_t readInt32(const uint8_t* p)
-{
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
+int32_t readInt32(const uint8_t* p) { return statewords::int32At(p, 0); }
 
 void appendInt32(std::vector<uint8_t>& out, int32_t value)
 {

@@ -23,6 +23,15 @@ QV::FBitmapRoot* threeLayerTree(int depth = 8)
     return root;
 }
 
+// The engine's hooks and a document that tells its views.
+class DocImageWithViews : public ::testing::Test {
+protected:
+    DocImageWithViews() { image.views = &views; }
+    HookScope hooks;
+    FakeViews views;
+    DocImage image;
+};
+
 TEST(DocImageTest, BindOnceGivesOneEmptyPath)
 {
     HookScope hooks;
@@ -77,12 +86,8 @@ TEST(DocImageTest, EmptyGroupTargetsTheGroup)
     EXPECT_EQ(hooks.engine.display, image.layerGroup());
 }
 
-TEST(DocImageTest, MaskViewSwitchesOnlyOnChange)
+TEST_F(DocImageWithViews, MaskViewSwitchesOnlyOnChange)
 {
-    HookScope hooks;
-    FakeViews views;
-    DocImage image;
-    image.views = &views;
     image.BindTree(threeLayerTree());
     QV::FBitmap* layer = (*image.layerGroup())[1];
     layer->listed = 0;
@@ -99,12 +104,8 @@ TEST(DocImageTest, MaskViewSwitchesOnlyOnChange)
     EXPECT_EQ(hooks.engine.display, image.layerGroup());
 }
 
-TEST(DocImageTest, ReplaceUndoRedoRetargets)
+TEST_F(DocImageWithViews, ReplaceUndoRedoRetargets)
 {
-    HookScope hooks;
-    FakeViews views;
-    DocImage image;
-    image.views = &views;
     QV::FBitmapRoot* first = threeLayerTree(16);
     image.BindTree(first);
     image.Activate();

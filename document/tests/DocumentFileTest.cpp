@@ -54,6 +54,21 @@ int readBack(const Bytes& bytes, QV::FBitmap*& out, DocumentRecord& record, int&
     return readNativeDocument(in, out, record, variant, preview, nullptr, losses, error);
 }
 
+// A document read back whole: the reader's answer, the tree (owned here),
+// its record and its variant.
+struct ReadBack {
+    explicit ReadBack(const Bytes& bytes, DocumentReadLosses* losses = nullptr)
+    {
+        result = readBack(bytes, back, record, variant, losses);
+        owned.reset(back);
+    }
+    int result = 0;
+    QV::FBitmap* back = nullptr;
+    std::unique_ptr<QV::FBitmap> owned;
+    DocumentRecord record;
+    int variant = -1;
+};
+
 int32_t le32(const Bytes& b, size_t off)
 {
     return static_cast<int32_t>(QV::loadLE32(b.data() + off));
@@ -128,25 +143,22 @@ TEST_F(DocumentFileTest, RoundTripsKeepPixelsAndDepthByVariant)
     for (int flag : {0, 1}) {
         QV::BuffArc out;
         writeDocumentVariant(out, image, flag, nullptr);
-        QV::FBitmap* back = nullptr;
-        DocumentRecord record;
-        int variant = -1;
-        ASSERT_EQ(readBack(bytesOf(out), back, record, variant), 1);
-        std::unique_ptr<QV::FBitmap> owned(back);
-        EXPECT_EQ(variant, flag);
-        EXPECT_EQ(record.bits, flag ? 16 : 0);
-        QV::FBitmap* l = (*(*back)[0])[0];
+        const ReadBack r(bytesOf(out));
+        ASSERT_EQ(r.result, 1);
+        EXPECT_EQ(r.variant, flag);
+        EXPECT_EQ(r.record.bits, flag ? 16 : 0);
+        QV::FBitmap* l = (*(*r.back)[0])[0];
         EXPECT_STREQ(l->name.text(), "背景");
         EXPECT_EQ(l->opacity, 0x8000);
         uint16_t px[16] = {};
         rgbAt(l, QV::Point(5, 5), px);
         if (flag) {
-            EXPECT_EQ(QV::maxChannelDepth(back), 16);
+            EXPECT_EQ(QV::maxChannelDepth(r.back), 16);
             EXPECT_EQ(px[0], 0x1234);
             EXPECT_EQ(px[2], 0x9ABC);
         } else {
             // The compact form keeps 8 bits a channel.
-            EXPECT_EQ(QV::maxChannelDepth(back), 8);
+            EXPECT_EQ(QV::maxChannelDepth(r.back), 8);
             EXPECT_EQ(px[0] >> 8, 0x12);
         }
     }
@@ -163,18 +175,15 @@ TEST_F(DocumentFileTest, EveryNodeClassRoundTripsThroughTheDocument)
         image.DetachObserver();
         QV::BuffArc out;
         writeDocumentVariant(out, image, flag, nullptr);
-        QV::FBitmap* back = nullptr;
-        DocumentRecord record;
-        int variant = -1;
         DocumentReadLosses losses;
-        ASSERT_EQ(readBack(bytesOf(out), back, record, variant, &losses), 1);
-        std::unique_ptr<QV::FBitmap> owned(back);
-        EXPECT_EQ(variant, flag);
+        const ReadBack r(bytesOf(out), &losses);
+        ASSERT_EQ(r.result, 1);
+        EXPECT_EQ(r.variant, flag);
         EXPECT_EQ(losses.hiddenStrayChildren, 0);
         EXPECT_EQ(losses.mappedBlendModes, 0);
-        ASSERT_EQ(back->count(), 2);
-        QV::testing::expectSameNode(image.layerGroup(), (*back)[0], flag == 0);
-        QV::testing::expectSameNode((*image.root)[1], (*back)[1], flag == 0);
+        ASSERT_EQ(r.back->count(), 2);
+        QV::testing::expectSameNode(image.layerGroup(), (*r.back)[0], flag == 0);
+        QV::testing::expectSameNode((*image.root)[1], (*r.back)[1], flag == 0);
     }
 }
 
@@ -222,25 +231,22 @@ TEST_F(DocumentFileTest, ConversionsOnReading)
     fillRgb(lone.get(), 0xFFFF, 0, 0);
     QV::BuffArc out;
     lone->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
-    QV::FBitmap* back = nullptr;
-    DocumentRecord record;
-    int variant = -1;
-    ASSERT_EQ(readBack(bytesOf(out), back, record, variant), 1);
-    std::unique_ptr<QV::FBitmap> owned(back);
-    EXPECT_EQ(variant, 2);
-    EXPECT_EQ(detectDocKind(back), 0);
-    ASSERT_EQ((*back)[0]->count(), 1);
-    QV::FBitmap* layer = (*(*back)[0])[0];
-    EXPECT_EQ(QV::maxChannelDepth(back), 16);
+    const ReadBack r(bytesOf(out));
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(r.variant, 2);
+    EXPECT_EQ(detectDocKind(r.back), 0);
+    ASSERT_EQ((*r.back)[0]->count(), 1);
+    QV::FBitmap* layer = (*(*r.back)[0])[0];
+    EXPECT_EQ(QV::maxChannelDepth(r.back), 16);
     uint16_t px[16] = {};
     rgbAt(layer, QV::Point(3, 3), px);
     EXPECT_EQ(px[0], 0xFFFF);
     // No record chunk: the default record with the tree's size, 72 dpi.
-    EXPECT_EQ(record.width, 30);
-    EXPECT_EQ(record.height, 20);
-    EXPECT_EQ(record.page.width, 30);
-    EXPECT_EQ(record.dpi, 72);
-    EXPECT_EQ(record.bits, 0);
+    EXPECT_EQ(r.record.width, 30);
+    EXPECT_EQ(r.record.height, 20);
+    EXPECT_EQ(r.record.page.width, 30);
+    EXPECT_EQ(r.record.dpi, 72);
+    EXPECT_EQ(r.record.bits, 0);
 }
 
 TEST_F(DocumentFileTest, FrameAndDesignVariantsReadBackAsFixedLayouts)
@@ -254,14 +260,11 @@ TEST_F(DocumentFileTest, FrameAndDesignVariantsReadBackAsFixedLayouts)
             writeFrameVariant(out, image);
         else
             writeDesignVariant(out, image);
-        QV::FBitmap* back = nullptr;
-        DocumentRecord record;
-        int variant = -1;
-        ASSERT_EQ(readBack(bytesOf(out), back, record, variant), 1);
-        std::unique_ptr<QV::FBitmap> owned(back);
-        EXPECT_EQ(variant, which);
-        EXPECT_EQ(detectDocKind(back), 0);
-        QV::FBitmap* data = (*back)[0];
+        const ReadBack r(bytesOf(out));
+        ASSERT_EQ(r.result, 1);
+        EXPECT_EQ(r.variant, which);
+        EXPECT_EQ(detectDocKind(r.back), 0);
+        QV::FBitmap* data = (*r.back)[0];
         ASSERT_EQ(data->count(), which == 2 ? 1 : 6);
         uint16_t px[16] = {};
         rgbAt((*data)[0], QV::Point(100, 100), px);
@@ -288,14 +291,11 @@ TEST_F(DocumentFileTest, StrayChildrenMergedOrCounted)
     image.DetachObserver();
     writeDocumentVariant(out, image, 1, nullptr);
     image.AttachObserver();
-    QV::FBitmap* back = nullptr;
-    DocumentRecord record;
-    int variant = -1;
     DocumentReadLosses losses;
-    ASSERT_EQ(readBack(bytesOf(out), back, record, variant, &losses), 1);
-    std::unique_ptr<QV::FBitmap> owned(back);
+    const ReadBack r(bytesOf(out), &losses);
+    ASSERT_EQ(r.result, 1);
     EXPECT_EQ(losses.hiddenStrayChildren, 1);
-    QV::FBitmap* l = (*(*back)[0])[0];
+    QV::FBitmap* l = (*(*r.back)[0])[0];
     EXPECT_EQ(l->count(), 0);
     uint16_t px[16] = {};
     rgbAt(l, QV::Point(7, 7), px);

@@ -12,8 +12,5 @@ FW_MESSAGES(CEditDrawEdgeDlg)
 void CEditDrawEdgeDlg::DoDataExchange(CDataExchange* dx)
 {
     OpacityBlendDlg::DoDataExchange(dx);
-    int width = state.width;
-    DDX_Text(dx, kWidth, width);
-    DDV_MinMaxInt(dx, width, EditDrawEdgeState::kMinWidth, EditDrawEdgeState::kMaxWidth);
-    state.width = width;
+    ExchangeField(dx, kWidth, state.width, EditDrawEdgeState::kMinWidth, EditDrawEdgeState::kMaxWidth);
 }

@@ -3,8 +3,5 @@
 void CSelectAmountDlg::DoDataExchange(CDataExchange* dx)
 {
     CTarvDialog::DoDataExchange(dx);
-    int amount = state.amount;
-    DDX_Text(dx, amountEdit_, amount);
-    DDV_MinMaxInt(dx, amount, state.minValue, state.maxValue);
-    state.amount = amount;
+    ExchangeField(dx, amountEdit_, state.amount, state.minValue, state.maxValue);
 }

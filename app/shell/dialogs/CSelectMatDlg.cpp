@@ -15,10 +15,7 @@ FW_MESSAGES(CSelectMatDlg)
 void CSelectMatDlg::DoDataExchange(CDataExchange* dx)
 {
     CTarvDialog::DoDataExchange(dx);
-    int width = state.width;
-    DDX_Text(dx, kWidth, width);
-    DDV_MinMaxInt(dx, width, SelectMatState::kMinWidth, SelectMatState::kMaxWidth);
-    state.width = width;
+    ExchangeField(dx, kWidth, state.width, SelectMatState::kMinWidth, SelectMatState::kMaxWidth);
 }
 
 bool CSelectMatDlg::OnInitDialog()

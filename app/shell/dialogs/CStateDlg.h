@@ -27,4 +27,15 @@ public:
     }
 
     State state;
+
+protected:
+    // An edit of an int field of the block, checked against lo..hi on the
+    // way in; the field takes what the edit held once it has passed.
+    static void ExchangeField(CDataExchange* dx, int id, int32_t& field, int lo, int hi)
+    {
+        int value = field;
+        DDX_Text(dx, id, value);
+        DDV_MinMaxInt(dx, value, lo, hi);
+        field = value;
+    }
 };

@@ -109,6 +109,20 @@ protected:
         c->getContentRect(r, 0);
         return r.isSet();
     }
+    // A drag of the rectangle tool from `from` to `to`; the box of the
+    // selection it made in `sel`.
+    void SelectByDrag(CPoint from, CPoint to, QV::Rect& sel)
+    {
+        Drag(from, to);
+        ASSERT_TRUE(Selected());
+        Root()->channel(0)->getContentRect(sel, 0);
+    }
+    // One float over the document, moved by (dx, dy) from the box `sel`.
+    void ExpectFloatMovedBy(const QV::Rect& sel, int dx, int dy)
+    {
+        ASSERT_EQ(Root()->activeNodes.count(), 1);
+        EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(sel.left + dx, sel.top + dy));
+    }
 
 };
 
@@ -117,15 +131,12 @@ TEST_F(Aids, ADragInTheSelectionMovesItAsOneRecordAndTheKeysNudgeIt)
     const std::vector<uint16_t> fixture = Pixels();
     Choose(CTarvCmdPanel::ToolSelectRect);
     ASSERT_EQ(main->cmdPanel.CurrentTool(), int(CTarvCmdPanel::ToolSelectRect));
-    Drag(ClientOf(100, 100), ClientOf(200, 160));
-    ASSERT_TRUE(Selected());
     QV::Rect sel;
-    Root()->channel(0)->getContentRect(sel, 0);
+    ASSERT_NO_FATAL_FAILURE(SelectByDrag(ClientOf(100, 100), ClientOf(200, 160), sel));
     const int records = Image().undo.undoableCount();
     Drag(ClientOf(150, 130), ClientOf(180, 150));
-    ASSERT_EQ(Root()->activeNodes.count(), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectFloatMovedBy(sel, 30, 20));
     QV::FBitmap* f = Root()->activeNodes[0];
-    EXPECT_EQ(f->offset, QV::Point(sel.left + 30, sel.top + 20));
     EXPECT_EQ(Image().undo.undoableCount(), records + 1);
     for (int i = 0; i < 3; ++i) {
         view->SendMessage(WM_KEYDOWN, VK_RIGHT, 1);
@@ -152,27 +163,21 @@ TEST_F(Aids, AtHalfSizeADragInASmallSelectionFloatsAndMovesIt)
     view->ScrollToPosition(0, 0);
     pump(10);
     Choose(CTarvCmdPanel::ToolSelectRect);
-    Drag(ClientOf(80, 60), ClientOf(120, 100));
-    ASSERT_TRUE(Selected());
     QV::Rect sel;
-    Root()->channel(0)->getContentRect(sel, 0);
+    ASSERT_NO_FATAL_FAILURE(SelectByDrag(ClientOf(80, 60), ClientOf(120, 100), sel));
     Drag(ClientOf(100, 80), ClientOf(130, 100));
-    ASSERT_EQ(Root()->activeNodes.count(), 1);
-    EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(sel.left + 30, sel.top + 20));
+    ExpectFloatMovedBy(sel, 30, 20);
 }
 
 TEST_F(Aids, ACtrlReleasedOverAnotherWindowDoesNotStopTheNextDragFromMovingTheSelection)
 {
     Choose(CTarvCmdPanel::ToolSelectRect);
-    Drag(ClientOf(100, 100), ClientOf(200, 160));
-    ASSERT_TRUE(Selected());
     QV::Rect sel;
-    Root()->channel(0)->getContentRect(sel, 0);
+    ASSERT_NO_FATAL_FAILURE(SelectByDrag(ClientOf(100, 100), ClientOf(200, 160), sel));
     // Ctrl went down over the view; its release went elsewhere.
     view->SendMessage(WM_KEYDOWN, VK_CONTROL, 1);
     Drag(ClientOf(150, 130), ClientOf(180, 150));
-    ASSERT_EQ(Root()->activeNodes.count(), 1);
-    EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(sel.left + 30, sel.top + 20));
+    ExpectFloatMovedBy(sel, 30, 20);
 }
 
 TEST_F(Aids, AClickInTheSelectionWithoutAMoveDeselects)
@@ -367,6 +372,20 @@ public:
         Drag(ClientOf(x0, y0), ClientOf(x1, y1));
         pump(5);
     }
+    // Corners (20, 20), (right, 20), (right, 60) clicked, and a double
+    // click at (20, 60) closing the outline.
+    void ClosedOutline(int right)
+    {
+        Clicks({{20, 20}, {right, 20}, {right, 60}});
+        Click(ClientOf(20, 60), true);
+    }
+    // A path rectangle drawn, then `tool` chosen to work on it.
+    void OnPathRect(int tool)
+    {
+        Choose(CTarvCmdPanel::ToolPathRect);
+        Stroke(220, 120, 280, 180);
+        Choose(tool);
+    }
     void CtrlClick(int x, int y)
     {
         const CPoint at = ClientOf(x, y);
@@ -383,12 +402,7 @@ public:
 
 const EarlierTool kEarlierTools[] = {
     {"Brush", CTarvCmdPanel::ToolBrush, [](Aids& a) { static_cast<AfterEarlierTool&>(a).Stroke(10, 10, 60, 10); }},
-    {"OutlinePolygon", CTarvCmdPanel::ToolPolygon,
-     [](Aids& a) {
-         auto& t = static_cast<AfterEarlierTool&>(a);
-         t.Clicks({{20, 20}, {60, 20}, {60, 60}});
-         t.Click(t.ClientOf(20, 60), true);
-     }},
+    {"OutlinePolygon", CTarvCmdPanel::ToolPolygon, [](Aids& a) { static_cast<AfterEarlierTool&>(a).ClosedOutline(60); }},
     {"Bucket", CTarvCmdPanel::ToolBucket, [](Aids& a) { static_cast<AfterEarlierTool&>(a).Clicks({{5, 190}}); }},
     {"QuarterArc", CTarvCmdPanel::ToolQuarterArc,
      [](Aids& a) { static_cast<AfterEarlierTool&>(a).Stroke(220, 20, 280, 60); }},
@@ -401,35 +415,22 @@ const EarlierTool kEarlierTools[] = {
          t.Stroke(20, 120, 60, 120);
      }},
     {"PolygonSelection", CTarvCmdPanel::ToolSelectPolygon,
-     [](Aids& a) {
-         auto& t = static_cast<AfterEarlierTool&>(a);
-         t.Clicks({{20, 20}, {80, 20}, {80, 60}});
-         t.Click(t.ClientOf(20, 60), true);
-     }},
-    {"Lasso", CTarvCmdPanel::ToolLasso,
-     [](Aids& a) {
-         auto& t = static_cast<AfterEarlierTool&>(a);
-         t.Clicks({{20, 20}, {80, 20}, {80, 60}});
-         t.Click(t.ClientOf(20, 60), true);
-     }},
+     [](Aids& a) { static_cast<AfterEarlierTool&>(a).ClosedOutline(80); }},
+    {"Lasso", CTarvCmdPanel::ToolLasso, [](Aids& a) { static_cast<AfterEarlierTool&>(a).ClosedOutline(80); }},
     {"MagicWand", CTarvCmdPanel::ToolMagicWand, [](Aids& a) { static_cast<AfterEarlierTool&>(a).Clicks({{250, 180}}); }},
     {"PathRect", CTarvCmdPanel::ToolPathRect,
      [](Aids& a) { static_cast<AfterEarlierTool&>(a).Stroke(220, 120, 280, 180); }},
     {"PathDirect", CTarvCmdPanel::ToolPathDirect,
      [](Aids& a) {
          auto& t = static_cast<AfterEarlierTool&>(a);
-         t.Choose(CTarvCmdPanel::ToolPathRect);
-         t.Stroke(220, 120, 280, 180);
-         t.Choose(CTarvCmdPanel::ToolPathDirect);
+         t.OnPathRect(CTarvCmdPanel::ToolPathDirect);
          t.Clicks({{290, 190}});
          t.Stroke(280, 180, 285, 185);
      }},
     {"PathDelete", CTarvCmdPanel::ToolPathDelete,
      [](Aids& a) {
          auto& t = static_cast<AfterEarlierTool&>(a);
-         t.Choose(CTarvCmdPanel::ToolPathRect);
-         t.Stroke(220, 120, 280, 180);
-         t.Choose(CTarvCmdPanel::ToolPathDelete);
+         t.OnPathRect(CTarvCmdPanel::ToolPathDelete);
          t.Clicks({{220, 120}});
          t.UndoOnce();
      }},
@@ -442,13 +443,10 @@ TEST_P(AfterEarlierTool, ADragInTheSelectionStillFloatsAndMovesIt)
     GetParam().gesture(*this);
     Choose(CTarvCmdPanel::ToolBrush);
     Choose(CTarvCmdPanel::ToolSelectRect);
-    Drag(ClientOf(100, 100), ClientOf(200, 160));
-    ASSERT_TRUE(Selected());
     QV::Rect sel;
-    Root()->channel(0)->getContentRect(sel, 0);
+    ASSERT_NO_FATAL_FAILURE(SelectByDrag(ClientOf(100, 100), ClientOf(200, 160), sel));
     Drag(ClientOf(150, 130), ClientOf(180, 150));
-    ASSERT_EQ(Root()->activeNodes.count(), 1);
-    EXPECT_EQ(Root()->activeNodes[0]->offset, QV::Point(sel.left + 30, sel.top + 20));
+    ExpectFloatMovedBy(sel, 30, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, AfterEarlierTool, ::testing::ValuesIn(kEarlierTools),

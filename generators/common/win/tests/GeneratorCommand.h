@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,7 +19,10 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/testing/ProgramStart.h"
 #include "document/DocImage.h"
+#include "engine/bitmap/FBitmapRoot.h"
+#include "filters/dialogs/tests/DialogTestKit.h"
 #include "framework/TestSeams.h"
+#include "generators/common/Picture3D.h"
 
 namespace generators_test {
 
@@ -27,13 +31,77 @@ inline HWND item(CDialog* d, int id) { return ::GetDlgItem(d->m_hWnd, id); }
 inline void click(CDialog* d, int id) { ::SendMessageA(item(d, id), BM_CLICK, 0, 0); }
 inline std::string text(CDialog* d, int id)
 {
-    char t[64] = {};
+    char t[128] = {};
     ::GetDlgItemTextA(d->m_hWnd, id, t, int(sizeof t));
     return t;
 }
 inline void setText(CDialog* d, int id, const char* t) { ::SetDlgItemTextA(d->m_hWnd, id, t); }
 inline bool visible(CDialog* d, int id) { return ::IsWindowVisible(item(d, id)) != FALSE; }
 inline bool enabled(CDialog* d, int id) { return ::IsWindowEnabled(item(d, id)) != FALSE; }
+inline bool checked(CDialog* d, int id) { return dialog_test::DialogDriver::checked(d, id); }
+// The dialog painted now, whole, and saved as the window shot `name`.
+inline bool saveShot(CDialog* d, const char* name)
+{
+    ::RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return fw::test::SaveWindowShot(d->m_hWnd, name);
+}
+// A combo box's item chosen as the user does: the selection, then the
+// notification of the change.
+inline void choose(CDialog* d, int id, int index) { dialog_test::DialogDriver::choose(d, id, index); }
+// A slider's notification as the control sends it, its one thumb at `value`.
+inline void notifySlider(CDialog* d, int sliderId, UINT code, int value)
+{
+    dialog_test::DialogDriver::notify(d, sliderId, code, value);
+}
+
+// What the tests' picture reader hands back: a wide picture, its first
+// `clearColumns` columns transparent, or nothing for a name with "none" in it.
+inline bool readTestPicture(const char* path, QV::Picture3D& p, int clearColumns)
+{
+    if (std::string(path).find("none") != std::string::npos)
+        return false;
+    p.width = 24;
+    p.height = 12;
+    p.pixels.assign(24 * 12 * 4, 0);
+    for (int i = 0; i < 24 * 12; ++i) {
+        p.pixels[i * 4] = uint8_t(i * 3), p.pixels[i * 4 + 1] = uint8_t(200 - i), p.pixels[i * 4 + 2] = 90;
+        p.pixels[i * 4 + 3] = (i % 24) < clearColumns ? 0 : 255;
+    }
+    return true;
+}
+
+// A document's size, and the square "完了" pastes over it: its side and
+// its top-left corner.
+struct SquareCase {
+    int width, height, side, x, y;
+};
+// A wizard left by a button during a preview pass: the page it shows
+// then, and whether the document got a floating layer.
+struct LeaveCase {
+    int button;
+    int page;
+    bool pastes;
+};
+// A preview's pump that clicks `button` once, inside the pass at 1/2;
+// `left` says whether it has.
+template <class Dlg>
+std::function<void()> leaveAtHalf(Dlg* d, int button, bool& left)
+{
+    return [d, button, &left] {
+        if (!left && d->previewStep() == 2) {
+            left = true;
+            click(d, button);
+        }
+    };
+}
+// The size and place of the floating layer "完了" left over the document.
+inline void expectPlaced(const QV::FBitmap* f, int width, int height, int x, int y)
+{
+    EXPECT_EQ(f->width, width);
+    EXPECT_EQ(f->height, height);
+    EXPECT_EQ(f->offset.x, x);
+    EXPECT_EQ(f->offset.y, y);
+}
 
 class GeneratorCommand : public ::testing::Test {
 protected:
@@ -76,6 +144,40 @@ protected:
             ASSERT_NE(d, nullptr);
             inside(d);
         });
+    }
+    // Cancel on the wizard's first page, and on its second after `next`:
+    // the document gets nothing.
+    void expectCancelsPasteNothing(DocImage* image, UINT command, int next)
+    {
+        runCommand(command, [](CDialog* d) { click(d, IDCANCEL); });
+        EXPECT_EQ(image->root->activeNodes.count(), 0);
+        runCommand(command, [next](CDialog* d) {
+            click(d, next);
+            click(d, IDCANCEL);
+        });
+        EXPECT_EQ(image->root->activeNodes.count(), 0);
+    }
+    // On the new `image` of the case's size the command's dialog runs the
+    // steps `inside`, which finish it: one floating square where the case
+    // places it, which `check` looks at and one undo step takes away.
+    template <class Dlg>
+    void expectPastedSquare(DocImage* image, const SquareCase& c, UINT command, std::function<void(Dlg*)> inside,
+                            const std::function<void(QV::FBitmap*)>& check)
+    {
+        CTarvView* view = getActiveView();
+        ASSERT_EQ(image->root->activeNodes.count(), 0);
+        bool ran = false;
+        runInDialog<Dlg>(command, [&](Dlg* d) {
+            ran = true;
+            inside(d);
+        });
+        ASSERT_TRUE(ran);
+        ASSERT_EQ(image->root->activeNodes.count(), 1);
+        QV::FBitmap* f = image->root->activeNodes[0];
+        expectPlaced(f, c.side, c.side, c.x, c.y);
+        check(f);
+        EXPECT_EQ(view->DoUndo(), 1);
+        EXPECT_EQ(image->root->activeNodes.count(), 0);
     }
 
     CTarvApp* app = nullptr;

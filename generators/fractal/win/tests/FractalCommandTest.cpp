@@ -34,11 +34,6 @@ constexpr UINT kCommand = 34990;
 using Dlg = FilterFractalDlg;
 
 using namespace generators_test;
-void choose(CDialog* d, int id, int index)
-{
-    ::SendMessageA(item(d, id), CB_SETCURSEL, WPARAM(index), 0);
-    ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(item(d, id)));
-}
 void mouse(CDialog* d, UINT msg, int x, int y, WPARAM keys = 0)
 {
     ::SendMessageA(d->m_hWnd, msg, keys, MAKELPARAM(x, y));
@@ -98,13 +93,7 @@ TEST_F(FractalCommand, EditsClampAndTheSliderFollowsTheStep)
         EXPECT_EQ(s.colourStep, 1);
         EXPECT_EQ(d->slider.pos[0], 1);
         // The slider writes the edit, which applies it.
-        SliderNotify n{};
-        n.hdr.hwndFrom = item(d, Dlg::IdStepSlider);
-        n.hdr.idFrom = UINT_PTR(Dlg::IdStepSlider);
-        n.hdr.code = SliderEnded;
-        n.thumbCount = 1;
-        n.pos[0] = 37;
-        ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(Dlg::IdStepSlider), LPARAM(&n));
+        notifySlider(d, Dlg::IdStepSlider, SliderEnded, 37);
         EXPECT_EQ(text(d, Dlg::IdStep), "37");
         EXPECT_EQ(s.colourStep, 37);
         click(d, IDCANCEL);
@@ -345,43 +334,31 @@ TEST_F(FractalCommand, PresetFilesThroughTheParameterSetDialog)
     });
 }
 
-struct DocCase {
-    int width, height, side, x, y;
-};
-
-class FractalPaste : public FractalCommand, public ::testing::WithParamInterface<DocCase> {};
+class FractalPaste : public FractalCommand, public ::testing::WithParamInterface<SquareCase> {};
 
 TEST_P(FractalPaste, FinishPastesOneFloatingSquareAndOneUndoTakesItBack)
 {
-    const DocCase c = GetParam();
+    const SquareCase c = GetParam();
     DocImage* image = newDocument(c.width, c.height);
     ASSERT_NE(image, nullptr);
-    CTarvView* view = getActiveView();
-    bool ran = false;
-    run([&](Dlg* d) {
-        ran = true;
-        EXPECT_EQ(d->docWidth, c.width);
-        EXPECT_EQ(d->docHeight, c.height);
-        // Leaving while a pass is under way.
-        tick(d);
-        click(d, IDOK);
-    });
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(image->root->activeNodes.count(), 1);
-    QV::FBitmap* f = image->root->activeNodes[0];
-    EXPECT_EQ(f->width, c.side);
-    EXPECT_EQ(f->height, c.side);
-    EXPECT_EQ(f->offset.x, c.x);
-    EXPECT_EQ(f->offset.y, c.y);
-    // The default view's centre lies in the set: black.
-    for (int ch = 0; ch < 3; ++ch)
-        EXPECT_EQ(f->channel(ch)->valueAt(QV::Point(c.side / 2, c.side / 2)), 0);
-    EXPECT_EQ(view->DoUndo(), 1);
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    expectPastedSquare<Dlg>(
+        image, c, kCommand,
+        [&](Dlg* d) {
+            EXPECT_EQ(d->docWidth, c.width);
+            EXPECT_EQ(d->docHeight, c.height);
+            // Leaving while a pass is under way.
+            tick(d);
+            click(d, IDOK);
+        },
+        [&](QV::FBitmap* f) {
+            // The default view's centre lies in the set: black.
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_EQ(f->channel(ch)->valueAt(QV::Point(c.side / 2, c.side / 2)), 0);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndTall, FractalPaste,
-                         ::testing::Values(DocCase{600, 400, 600, 0, -100}, DocCase{300, 500, 500, -100, 0}));
+                         ::testing::Values(SquareCase{600, 400, 600, 0, -100}, SquareCase{300, 500, 500, -100, 0}));
 
 TEST_F(FractalCommand, CancelAndNoDocumentPasteNothing)
 {
@@ -411,13 +388,12 @@ TEST_F(FractalCommand, DialogPaintsAsTheBaselineShows)
         finishPreview(d);
         click(d, Dlg::IdShowFrame);
         EXPECT_EQ(Dlg::settings().showDocumentFrame, 1);
-        ::RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        saved = fw::test::SaveWindowShot(d->m_hWnd, "fractal_dialog");
+        saved = saveShot(d, "fractal_dialog");
         click(d, IDCANCEL);
     });
     EXPECT_TRUE(saved);
     run([](Dlg* d) {
-        EXPECT_EQ(::IsDlgButtonChecked(d->m_hWnd, Dlg::IdShowFrame), UINT(BST_CHECKED));
+        EXPECT_TRUE(checked(d, Dlg::IdShowFrame));
         click(d, IDCANCEL);
     });
 }

@@ -42,23 +42,7 @@ public:
 };
 
 using namespace generators_test;
-void choose(CDialog* d, int index)
-{
-    ::SendMessageA(item(d, ToolGradationDlg::IdSubtype), CB_SETCURSEL, WPARAM(index), 0);
-    ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(ToolGradationDlg::IdSubtype, CBN_SELCHANGE),
-                   LPARAM(item(d, ToolGradationDlg::IdSubtype)));
-}
-// A slider's notification as the control sends it.
-void notify(CDialog* d, int sliderId, UINT code, int value)
-{
-    SliderNotify n{};
-    n.hdr.hwndFrom = item(d, sliderId);
-    n.hdr.idFrom = UINT_PTR(sliderId);
-    n.hdr.code = code;
-    n.thumbCount = 1;
-    n.pos[0] = value;
-    ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-}
+void chooseSubtype(CDialog* d, int index) { choose(d, ToolGradationDlg::IdSubtype, index); }
 
 class GradationCommand : public generators_test::GeneratorCommand {
 protected:
@@ -96,60 +80,39 @@ TEST_F(GradationCommand, EnabledForAListedRgbLayerOnly)
     EXPECT_FALSE(commandEnabled()) << "no target";
 }
 
-struct DocCase {
-    int width, height, side, x, y;
-};
-
-class GradationPaste : public GradationCommand, public ::testing::WithParamInterface<DocCase> {};
+class GradationPaste : public GradationCommand, public ::testing::WithParamInterface<SquareCase> {};
 
 TEST_P(GradationPaste, FinishPastesOneFloatingSquareAndOneUndoTakesItBack)
 {
-    const DocCase c = GetParam();
+    const SquareCase c = GetParam();
     DocImage* image = newDocument(c.width, c.height);
     ASSERT_NE(image, nullptr);
-    CTarvView* view = getActiveView();
     ASSERT_EQ(main->engine.target, image->activeLayerNode());
-    ASSERT_EQ(image->root->activeNodes.count(), 0);
-    bool ran = false;
-    run([&](CDialog* d) {
-        ran = true;
-        auto* dlg = dynamic_cast<ToolGradationDlg*>(d);
-        ASSERT_NE(dlg, nullptr);
-        EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "次へ(&N)>");
-        click(d, ToolGradationDlg::IdNext);
-        EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "完了");
-        EXPECT_EQ(dlg->previewRenders(), 1);
-        click(d, ToolGradationDlg::IdNext);
-    });
-    ASSERT_TRUE(ran);
-    ASSERT_EQ(image->root->activeNodes.count(), 1);
-    QV::FBitmap* f = image->root->activeNodes[0];
-    EXPECT_EQ(f->width, c.side);
-    EXPECT_EQ(f->height, c.side);
-    EXPECT_EQ(f->offset.x, c.x);
-    EXPECT_EQ(f->offset.y, c.y);
-    // The default four-colour RGB gradation: red at the top-left corner.
-    EXPECT_EQ(f->channel(0)->valueAt(QV::Point(0, 0)) >> 8, 0xFF);
-    EXPECT_EQ(f->channel(2)->valueAt(QV::Point(0, 0)) >> 8, 0);
-    EXPECT_EQ(view->DoUndo(), 1);
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    expectPastedSquare<ToolGradationDlg>(
+        image, c, kCommand,
+        [](ToolGradationDlg* d) {
+            EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "次へ(&N)>");
+            click(d, ToolGradationDlg::IdNext);
+            EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "完了");
+            EXPECT_EQ(d->previewRenders(), 1);
+            click(d, ToolGradationDlg::IdNext);
+        },
+        [](QV::FBitmap* f) {
+            // The default four-colour RGB gradation: red at the top-left corner.
+            EXPECT_EQ(f->channel(0)->valueAt(QV::Point(0, 0)) >> 8, 0xFF);
+            EXPECT_EQ(f->channel(2)->valueAt(QV::Point(0, 0)) >> 8, 0);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndTall, GradationPaste,
-                         ::testing::Values(DocCase{600, 400, 600, 0, -100}, DocCase{300, 500, 500, -100, 0},
-                                           DocCase{640, 480, 640, 0, -80}));
+                         ::testing::Values(SquareCase{600, 400, 600, 0, -100}, SquareCase{300, 500, 500, -100, 0},
+                                           SquareCase{640, 480, 640, 0, -80}));
 
 TEST_F(GradationCommand, CancelFromEitherPagePastesNothing)
 {
     DocImage* image = newDocument(60, 40);
     ASSERT_NE(image, nullptr);
-    run([](CDialog* d) { click(d, IDCANCEL); });
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
-    run([](CDialog* d) {
-        click(d, ToolGradationDlg::IdNext);
-        click(d, IDCANCEL);
-    });
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    expectCancelsPasteNothing(image, kCommand, ToolGradationDlg::IdNext);
 }
 
 TEST_F(GradationCommand, WithoutDocumentNothingRuns)
@@ -188,7 +151,7 @@ TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
 
         // The reversing spiral: typing beyond the range clamps the value
         // and moves the slider while the edit keeps the text.
-        choose(d, 1);
+        chooseSubtype(d, 1);
         EXPECT_EQ(s.type(), QV::ToolGradation::ReversingSpiral);
         EXPECT_TRUE(visible(d, ToolGradationDlg::IdSecondEdit));
         EXPECT_EQ(text(d, ToolGradationDlg::IdFirstLabel), "回転数");
@@ -204,11 +167,11 @@ TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
         // A drag renders blocks of 4, its release single pixels; the same
         // value again renders nothing.
         int before = dlg->previewRenders();
-        notify(d, ToolGradationDlg::IdFirstSlider, SliderDragStep, 3);
+        notifySlider(d, ToolGradationDlg::IdFirstSlider, SliderDragStep, 3);
         EXPECT_EQ(s.param1, 3);
         EXPECT_EQ(s.blockSize, 4);
         EXPECT_EQ(dlg->previewRenders(), before + 1);
-        notify(d, ToolGradationDlg::IdFirstSlider, SliderEnded, 3);
+        notifySlider(d, ToolGradationDlg::IdFirstSlider, SliderEnded, 3);
         EXPECT_EQ(s.blockSize, 1);
         EXPECT_EQ(dlg->previewRenders(), before + 2);
         ::SetDlgItemTextA(d->m_hWnd, ToolGradationDlg::IdFirstEdit, "3");
@@ -220,7 +183,7 @@ TEST_F(GradationCommand, EditorPagesParametersAndPreviewRenders)
         EXPECT_EQ(text(d, ToolGradationDlg::IdNext), "次へ(&N)>");
         click(d, ToolGradationDlg::IdFourColour);
         click(d, ToolGradationDlg::IdNext);
-        choose(d, 3);
+        chooseSubtype(d, 3);
         EXPECT_EQ(s.type(), QV::ToolGradation::CornersHlsShort);
         click(d, ToolGradationDlg::IdBack);
         click(d, ToolGradationDlg::IdTwoColour);
@@ -478,8 +441,10 @@ TEST_F(GradationSwatches, TheStripAddsEditsDragsAndSpreadsStops)
 
 namespace gradation_shot_test {
 
+using gradation_command_test::checked;
 using gradation_command_test::click;
 using gradation_command_test::GradationCommand;
+using gradation_command_test::saveShot;
 
 // The settings page of the two-colour kind with the document's frame, as
 // the baseline shows it.
@@ -493,14 +458,13 @@ TEST_F(GradationCommand, SettingsPagePaintsAsTheBaselineShows)
         EXPECT_FALSE(ToolGradationDlg::showDocumentSize());
         click(d, ToolGradationDlg::IdShowDocumentSize);
         EXPECT_TRUE(ToolGradationDlg::showDocumentSize());
-        ::RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        saved = fw::test::SaveWindowShot(d->m_hWnd, "gradation_settings");
+        saved = saveShot(d, "gradation_settings");
         click(d, IDCANCEL);
     });
     EXPECT_TRUE(saved);
     // The flag outlives the dialog and shows at the next opening.
     run([](CDialog* d) {
-        EXPECT_EQ(::IsDlgButtonChecked(d->m_hWnd, ToolGradationDlg::IdShowDocumentSize), UINT(BST_CHECKED));
+        EXPECT_TRUE(checked(d, ToolGradationDlg::IdShowDocumentSize));
         click(d, IDCANCEL);
     });
 }

@@ -47,36 +47,11 @@ RECT rectOf(CDialog* d, int id)
     ::MapWindowPoints(HWND_DESKTOP, d->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
-void notify(CDialog* d, int sliderId, int value)
-{
-    SliderNotify n{};
-    n.hdr.hwndFrom = item(d, sliderId);
-    n.hdr.idFrom = UINT_PTR(sliderId);
-    n.hdr.code = SliderValueChanged;
-    n.thumbCount = 1;
-    n.pos[0] = value;
-    ::SendMessageA(d->m_hWnd, WM_NOTIFY, WPARAM(sliderId), LPARAM(&n));
-}
-void chooseShape(CDialog* d, int index)
-{
-    ::SendMessageA(item(d, Dlg::IdShapeList), CB_SETCURSEL, WPARAM(index), 0);
-    ::SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(Dlg::IdShapeList, CBN_SELCHANGE), LPARAM(item(d, Dlg::IdShapeList)));
-}
+void notify(CDialog* d, int sliderId, int value) { notifySlider(d, sliderId, SliderValueChanged, value); }
+void chooseShape(CDialog* d, int index) { choose(d, Dlg::IdShapeList, index); }
 
 // A picture the file reader hands back: wide, with a transparent corner.
-bool readTestPicture(const char* path, QV::Picture3D& p)
-{
-    if (std::string(path).find("none") != std::string::npos)
-        return false;
-    p.width = 24;
-    p.height = 12;
-    p.pixels.assign(24 * 12 * 4, 0);
-    for (int i = 0; i < 24 * 12; ++i) {
-        p.pixels[i * 4] = uint8_t(i * 3), p.pixels[i * 4 + 1] = uint8_t(200 - i), p.pixels[i * 4 + 2] = 90;
-        p.pixels[i * 4 + 3] = (i % 24) < 4 ? 0 : 255;
-    }
-    return true;
-}
+bool readTestPicture(const char* path, QV::Picture3D& p) { return generators_test::readTestPicture(path, p, 4); }
 
 class MappingCommand : public generators_test::GeneratorCommand {
 protected:
@@ -369,12 +344,6 @@ TEST_F(MappingCommand, AChangeInALaterPassRestartsFromTheTimer)
     });
 }
 
-struct LeaveCase {
-    int button;
-    int page;
-    bool pastes;
-};
-
 class MappingLeaveDuringAPass : public MappingCommand, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(MappingLeaveDuringAPass, EndsCleanly)
@@ -384,12 +353,7 @@ TEST_P(MappingLeaveDuringAPass, EndsCleanly)
     ASSERT_NE(image, nullptr);
     run([&](Dlg* d) {
         bool left = false;
-        Dlg::setPumpForTest([&] {
-            if (!left && d->previewStep() == 2) {
-                left = true;
-                click(d, c.button);
-            }
-        });
+        Dlg::setPumpForTest(leaveAtHalf(d, c.button, left));
         click(d, Dlg::IdNext);
         EXPECT_TRUE(left);
         EXPECT_FALSE(d->previewRunning());

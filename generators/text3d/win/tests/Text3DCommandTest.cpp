@@ -41,29 +41,10 @@ constexpr UINT kCommand = 34920;
 
 using namespace generators_test;
 
-std::string text(CDialog* d, int id)
-{
-    char t[128] = {};
-    ::GetDlgItemTextA(d->m_hWnd, id, t, int(sizeof t));
-    return t;
-}
-void type(CDialog* d, int id, const char* s) { ::SetDlgItemTextA(d->m_hWnd, id, s); }
+void type(CDialog* d, int id, const char* s) { setText(d, id, s); }
 
-// What the file reader hands back: a wide picture, or nothing for a name
-// with "none" in it.
-bool readTestPicture(const char* path, QV::Picture3D& p)
-{
-    if (std::strstr(path, "none"))
-        return false;
-    p.width = 24;
-    p.height = 12;
-    p.pixels.assign(24 * 12 * 4, 0);
-    for (int i = 0; i < 24 * 12; ++i) {
-        p.pixels[i * 4] = uint8_t(i * 3), p.pixels[i * 4 + 1] = uint8_t(200 - i), p.pixels[i * 4 + 2] = 90;
-        p.pixels[i * 4 + 3] = 255;
-    }
-    return true;
-}
+// What the file reader hands back: a wide picture, all opaque.
+bool readTestPicture(const char* path, QV::Picture3D& p) { return generators_test::readTestPicture(path, p, 0); }
 
 class Text3DCommand : public generators_test::GeneratorCommand {
 protected:
@@ -137,10 +118,7 @@ TEST_P(Text3DPaste, FinishPastesTheLettersWhereTheyWereDrawn)
     const QV::TextRender::Result want = QV::TextRender::render(model, c.width, c.height, nullptr, nullptr);
     d.freePicture();
     ASSERT_TRUE(want.layer);
-    EXPECT_EQ(f->width, want.layer->width);
-    EXPECT_EQ(f->height, want.layer->height);
-    EXPECT_EQ(f->offset.x, want.layer->offset.x);
-    EXPECT_EQ(f->offset.y, want.layer->offset.y);
+    expectPlaced(f, want.layer->width, want.layer->height, want.layer->offset.x, want.layer->offset.y);
     EXPECT_EQ(view->DoUndo(), 1);
     EXPECT_EQ(image->root->activeNodes.count(), 0);
 }
@@ -151,13 +129,7 @@ TEST_F(Text3DCommand, CancelAndAnEmptyTextPasteNothing)
 {
     DocImage* image = newDocument(120, 90);
     ASSERT_NE(image, nullptr);
-    run([](CDialog* d) { click(d, IDCANCEL); });
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
-    run([](CDialog* d) {
-        click(d, Tool3DStringDlg::IdNext);
-        click(d, IDCANCEL);
-    });
-    EXPECT_EQ(image->root->activeNodes.count(), 0);
+    expectCancelsPasteNothing(image, kCommand, Tool3DStringDlg::IdNext);
     run([](CDialog* d) {
         type(d, Tool3DStringDlg::IdText, "   ");
         click(d, Tool3DStringDlg::IdNext);
@@ -491,12 +463,6 @@ TEST_P(Text3DChangeDuringAPass, StopsAndRestartsFromTheTimer)
 INSTANTIATE_TEST_SUITE_P(EachPass, Text3DChangeDuringAPass,
                          ::testing::Values(ChangeCase{8, 1}, ChangeCase{4, 1}, ChangeCase{2, 2}, ChangeCase{1, 3}));
 
-struct LeaveCase {
-    int button;
-    int page;
-    bool pastes;
-};
-
 class Text3DLeaveDuringAPass : public Text3DCommand, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(Text3DLeaveDuringAPass, EndsCleanly)
@@ -506,12 +472,7 @@ TEST_P(Text3DLeaveDuringAPass, EndsCleanly)
     ASSERT_NE(image, nullptr);
     runDialog([&](Tool3DStringDlg* d) {
         bool left = false;
-        d->pump = [&] {
-            if (!left && d->previewStep() == 2) {
-                left = true;
-                click(d, c.button);
-            }
-        };
+        d->pump = leaveAtHalf(d, c.button, left);
         click(d, Tool3DStringDlg::IdNext);
         EXPECT_TRUE(left);
         EXPECT_FALSE(d->previewRunning());
