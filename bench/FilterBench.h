@@ -103,4 +103,16 @@ void renderOnSquare(benchmark::State& state, int side, Make make)
     renderEachIteration(state, doc, workersOf(state.range(0)), make);
 }
 
+// Registers `name`: renderOnSquare of make()'s engine, on one worker and on
+// all of them.
+template <class Make>
+void registerOnSquare(const char* name, int side, Make make)
+{
+    benchmark::RegisterBenchmark(name, [side, make](benchmark::State& state) { renderOnSquare(state, side, make); })
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 } // namespace bench

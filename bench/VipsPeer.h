@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/FilterBench.h"
+#include "bench/VipsResult.h"
 
 namespace bench {
 
@@ -87,6 +88,29 @@ void vipsPeerEachIteration(benchmark::State& state, std::vector<uint16_t>& rgb, 
         g_object_unref(in);
         if (failed)
             break;
+    }
+}
+
+// An operation over the layer's 16-bit RGB (side x side, three bands):
+// `op(in, &out, extra)` answers the library's status, and what it made on
+// the way (`extra`, when any) goes with `in`. A failure marks the benchmark
+// skipped and ends the run.
+template <class Op>
+void vipsOpEachIteration(benchmark::State& state, std::vector<uint16_t>& rgb, int side, Op op)
+{
+    for (auto _ : state) {
+        VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size() * 2, side, side, 3, VIPS_FORMAT_USHORT);
+        VipsImage* out = nullptr;
+        VipsImage* extra = nullptr;
+        if (op(in, &out, extra) != 0) {
+            state.SkipWithError(vips_error_buffer());
+            g_object_unref(in);
+            break;
+        }
+        writeVipsResult(out);
+        if (extra)
+            g_object_unref(extra);
+        g_object_unref(in);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/IdentityBuff.h"
 #include "bench/VipsPeer.h"
 #include "bench/VipsResult.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -28,28 +29,12 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 6;
 
-// An identity frame: fill, no change, write-back through the undo.
-class IdentityBuff : public QV::Pinsel::FilterBuff {
+// The identity frame (64 rows a call, kind 2); merged with the mask (kind
+// 1), and a frame whose engine writes every sample it is handed (kind 1):
+// the write-back's cost when nothing changed and when every block did.
+class IdentityMaskBuff : public bench::IdentityBuff {
 public:
-    IdentityBuff() : FilterBuff(0, 0) {}
-    void margins(int& t, int& b, int& l, int& r, int& lines, int& kind) override
-    {
-        t = b = l = r = 0;
-        lines = 64;
-        kind = 2;
-    }
-};
-
-// The identity frame merged with the mask (kind 1), and a frame whose
-// engine writes every sample it is handed (kind 1): the write-back's cost
-// when nothing changed and when every block did.
-class IdentityMaskBuff : public IdentityBuff {
-public:
-    void margins(int& t, int& b, int& l, int& r, int& lines, int& kind) override
-    {
-        IdentityBuff::margins(t, b, l, r, lines, kind);
-        kind = 1;
-    }
+    IdentityMaskBuff() : IdentityBuff(64, 1) {}
 };
 
 class InvertBuff : public IdentityMaskBuff {
@@ -109,7 +94,7 @@ void BM_Matrix5(benchmark::State& s)
 void BM_OutFocus2(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterOutFocus3(2.0f, 0, 2); }); }
 void BM_OutFocus5(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterOutFocus3(5.0f, 0, 2); }); }
 void BM_Mozaic3(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::FilterMozaic3(8, 8); }); }
-void BM_IdentityFrame(benchmark::State& s) { runFilter(s, [] { return new IdentityBuff(); }); }
+void BM_IdentityFrame(benchmark::State& s) { runFilter(s, [] { return new bench::IdentityBuff(64, 2); }); }
 void BM_IdentityMaskFrame(benchmark::State& s) { runFilter(s, [] { return new IdentityMaskBuff(); }); }
 void BM_InvertFrame(benchmark::State& s) { runFilter(s, [] { return new InvertBuff(); }); }
 
@@ -141,18 +126,15 @@ void BM_Vips(benchmark::State& state)
     std::vector<uint16_t> table(65536);
     for (int i = 0; i < 65536; ++i)
         table[size_t(i)] = uint16_t((i >> 8) * (i >> 8));
-    for (auto _ : state) {
-        VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size() * 2, kSide, kSide, 3, VIPS_FORMAT_USHORT);
-        VipsImage* out = nullptr;
-        VipsImage* extra = nullptr;
+    bench::vipsOpEachIteration(state, rgb, kSide, [&](VipsImage* in, VipsImage** out, VipsImage*& extra) {
         int rc = 0;
         switch (op) {
         case Invert:
-            rc = vips_invert(in, &out, nullptr);
+            rc = vips_invert(in, out, nullptr);
             break;
         case MapLut:
             extra = vips_image_new_from_memory(table.data(), table.size() * 2, 65536, 1, 1, VIPS_FORMAT_USHORT);
-            rc = vips_maplut(in, &out, extra, nullptr);
+            rc = vips_maplut(in, out, extra, nullptr);
             break;
         case Conv3:
         case Conv5: {
@@ -166,33 +148,25 @@ void BM_Vips(benchmark::State& state)
                     sum += w;
                 }
             vips_image_set_double(extra, "scale", sum);
-            rc = vips_conv(in, &out, extra, "precision", VIPS_PRECISION_INTEGER, nullptr);
+            rc = vips_conv(in, out, extra, "precision", VIPS_PRECISION_INTEGER, nullptr);
             break;
         }
         case Gauss2:
         case Gauss5:
-            rc = vips_gaussblur(in, &out, (op == Gauss2 ? 2.0 : 5.0) / 3.0, nullptr);
+            rc = vips_gaussblur(in, out, (op == Gauss2 ? 2.0 : 5.0) / 3.0, nullptr);
             break;
         case ShrinkZoom: {
             VipsImage* small = nullptr;
             rc = vips_shrink(in, &small, 8, 8, nullptr);
             if (rc == 0)
-                rc = vips_zoom(small, &out, 8, 8, nullptr);
+                rc = vips_zoom(small, out, 8, 8, nullptr);
             if (small)
                 g_object_unref(small);
             break;
         }
         }
-        if (rc != 0) {
-            state.SkipWithError(vips_error_buffer());
-            g_object_unref(in);
-            break;
-        }
-        bench::writeVipsResult(out);
-        if (extra)
-            g_object_unref(extra);
-        g_object_unref(in);
-    }
+        return rc;
+    });
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }
 BENCHMARK(BM_Vips)

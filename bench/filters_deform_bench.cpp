@@ -97,28 +97,23 @@ QV::FilterGlassWithData* glass(int type)
     return f;
 }
 
-void BM_Spherize(benchmark::State& s) { bench::renderOnSquare(s, kSide, spherize); }
-void BM_Ripple(benchmark::State& s) { bench::renderOnSquare(s, kSide, ripple); }
-void BM_RippleQuarter(benchmark::State& s) { bench::renderOnSquare(s, kSide, quarter); }
-void BM_Zigzag(benchmark::State& s) { bench::renderOnSquare(s, kSide, zigzag); }
-void BM_Eddy(benchmark::State& s) { bench::renderOnSquare(s, kSide, eddy); }
-void BM_Pipe(benchmark::State& s) { bench::renderOnSquare(s, kSide, pipe); }
-void BM_Raster(benchmark::State& s) { bench::renderOnSquare(s, kSide, raster); }
-void BM_Shake(benchmark::State& s) { bench::renderOnSquare(s, kSide, shake); }
 void BM_Glass(benchmark::State& s)
 {
     const int type = int(s.range(1));
     bench::renderOnSquare(s, kSide, [type] { return glass(type); });
 }
 
-BENCHMARK(BM_Spherize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Ripple)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RippleQuarter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Zigzag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Eddy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Pipe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Raster)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Shake)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool registered = [] {
+    bench::registerOnSquare("BM_Spherize", kSide, spherize);
+    bench::registerOnSquare("BM_Ripple", kSide, ripple);
+    bench::registerOnSquare("BM_RippleQuarter", kSide, quarter);
+    bench::registerOnSquare("BM_Zigzag", kSide, zigzag);
+    bench::registerOnSquare("BM_Eddy", kSide, eddy);
+    bench::registerOnSquare("BM_Pipe", kSide, pipe);
+    bench::registerOnSquare("BM_Raster", kSide, raster);
+    bench::registerOnSquare("BM_Shake", kSide, shake);
+    return true;
+}();
 BENCHMARK(BM_Glass)->ArgsProduct({{0, 1}, {0, 2, 3, 5, 7}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The plain form: per pixel, the source from the engine's mapping, the

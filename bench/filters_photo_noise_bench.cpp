@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "bench/BenchLayer.h"
@@ -52,6 +53,14 @@ QV::Pinsel::Filter* noise(const Record& r)
 {
     return QV::NoiseEngineFactory::engineFor(&r);
 }
+// A record at its defaults but for one field.
+template <class Record, class Field>
+Record with(Field Record::*field, std::type_identity_t<Field> value)
+{
+    Record r;
+    r.*field = value;
+    return r;
+}
 
 void BM_NoiseRemoval(benchmark::State& s) { runFilter(s, [] { return QV::NoiseEngineFactory::medianEngine(); }); }
 void BM_NoiseRemovalHoles(benchmark::State& s)
@@ -61,61 +70,34 @@ void BM_NoiseRemovalHoles(benchmark::State& s)
 void BM_AddNoiseMono(benchmark::State& s) { runFilter(s, [] { return noise(QV::FilterNoiseParam{}); }); }
 void BM_AddNoiseColour(benchmark::State& s)
 {
-    runFilter(s, [] {
-        QV::FilterNoiseParam r;
-        r.colour = 1;
-        return noise(r);
-    });
+    runFilter(s, [] { return noise(with(&QV::FilterNoiseParam::colour, 1)); });
 }
 void BM_OutlineSobel(benchmark::State& s)
 {
-    runFilter(s, [] {
-        QV::FilterOutlineSamplingParam r;
-        r.method = 2;
-        return noise(r);
-    });
+    runFilter(s, [] { return noise(with(&QV::FilterOutlineSamplingParam::method, 2)); });
 }
 void BM_Solarization(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterSolarizationParam{}); }); }
 void BM_Soft5(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterSoftParam{}); }); }
-void BM_Soft10(benchmark::State& s)
-{
-    runFilter(s, [] {
-        QV::FilterSoftParam r;
-        r.radius = 10;
-        return photo(r);
-    });
-}
+void BM_Soft10(benchmark::State& s) { runFilter(s, [] { return photo(with(&QV::FilterSoftParam::radius, 10)); }); }
 void BM_CameraShake(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterBlurParam{}); }); }
 void BM_Mirage4(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterMirrageParam{}); }); }
 void BM_MotionBlur13(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterMotionBlurParam{}); }); }
 void BM_MotionBlur100(benchmark::State& s)
 {
-    runFilter(s, [] {
-        QV::FilterMotionBlurParam r;
-        r.strength = 100;
-        return photo(r);
-    });
+    runFilter(s, [] { return photo(with(&QV::FilterMotionBlurParam::strength, 100)); });
 }
 void BM_OutlineEmphasis(benchmark::State& s) { runFilter(s, [] { return noise(QV::FilterOutlineEmphasisParam{}); }); }
 void BM_Scratchnoise(benchmark::State& s) { runFilter(s, [] { return noise(QV::FilterScratchnoiseParam{}); }); }
 void BM_Zoom(benchmark::State& s)
 {
     const int precision = int(s.range(2));
-    runFilter(s, [precision] {
-        QV::FilterDashParam r;
-        r.precision = precision;
-        return photo(r);
-    });
+    runFilter(s, [precision] { return photo(with(&QV::FilterDashParam::precision, precision)); });
 }
 void BM_Backlight(benchmark::State& s) { runFilter(s, [] { return photo(QV::FilterLensFlareParam{}); }); }
 void BM_CrossLight(benchmark::State& s)
 {
-    runFilter(s, [] {
-        // A band that lights the photo's bright pixels (a few in a hundred).
-        QV::FilterCrossLightParam r;
-        r.thresholdA = 75;
-        return photo(r);
-    });
+    // A band that lights the photo's bright pixels (a few in a hundred).
+    runFilter(s, [] { return photo(with(&QV::FilterCrossLightParam::thresholdA, 75)); });
 }
 
 #define FRAME_ARGS ->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -156,13 +138,11 @@ void BM_Vips(benchmark::State& state)
     for (int i = 0; i < 65536; ++i)
         table[size_t(i)] = uint16_t(i <= 32768 ? 65535 - i : i);
     VipsImage* lut = vips_image_new_from_memory(table.data(), table.size() * 2, 65536, 1, 1, VIPS_FORMAT_USHORT);
-    for (auto _ : state) {
-        VipsImage* in = vips_image_new_from_memory(rgb.data(), rgb.size() * 2, kSide, kSide, 3, VIPS_FORMAT_USHORT);
-        VipsImage* out = nullptr;
+    bench::vipsOpEachIteration(state, rgb, kSide, [&](VipsImage* in, VipsImage** out, VipsImage*&) {
         int rc = 0;
         switch (op) {
         case Median3:
-            rc = vips_median(in, &out, 3, nullptr);
+            rc = vips_median(in, out, 3, nullptr);
             break;
         case NoiseAdd: {
             VipsImage *gauss = nullptr, *sum = nullptr;
@@ -170,7 +150,7 @@ void BM_Vips(benchmark::State& state)
             if (rc == 0)
                 rc = vips_add(in, gauss, &sum, nullptr);
             if (rc == 0)
-                rc = vips_cast(sum, &out, VIPS_FORMAT_USHORT, nullptr);
+                rc = vips_cast(sum, out, VIPS_FORMAT_USHORT, nullptr);
             if (gauss)
                 g_object_unref(gauss);
             if (sum)
@@ -178,20 +158,14 @@ void BM_Vips(benchmark::State& state)
             break;
         }
         case Sobel:
-            rc = vips_sobel(in, &out, nullptr);
+            rc = vips_sobel(in, out, nullptr);
             break;
         case SolarizeLut:
-            rc = vips_maplut(in, &out, lut, nullptr);
+            rc = vips_maplut(in, out, lut, nullptr);
             break;
         }
-        if (rc != 0) {
-            state.SkipWithError(vips_error_buffer());
-            g_object_unref(in);
-            break;
-        }
-        bench::writeVipsResult(out);
-        g_object_unref(in);
-    }
+        return rc;
+    });
     g_object_unref(lut);
     state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
 }

@@ -24,33 +24,22 @@ namespace {
 constexpr int kSide = 4096;
 constexpr int64_t kBytes = int64_t(kSide) * kSide * 8;   // three channels and the opacity
 
-// At the dialogs' defaults, the oil painting also at its largest touch.
-void BM_Oilpicture5(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterOilpictureWithData(5); }); }
-void BM_Oilpicture10(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterOilpictureWithData(10); }); }
-void BM_Scratch7(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterScratchWithData(7); }); }
-void BM_ByLine30(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterByLineWithData(30, 16, 0); }); }
-void BM_Bumpy4(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterBumpyWithData(4, 1); }); }
-
-// Wind, light and shadow and thorn at their defaults, wrinkles at level 9
+// At the dialogs' defaults, the oil painting also at its largest touch;
+// wind, light and shadow and thorn at their defaults, wrinkles at level 9
 // with correction, thorn also at size 8 outward.
-void BM_Wind20(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterWindWithData(2, 20); }); }
-void BM_LightAndShadow5(benchmark::State& s)
-{
-    bench::renderOnSquare(s, kSide, [] { return new QV::FilterLightAndShadowWithData(5, 0, 50); });
-}
-void BM_Wrinkles9(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterWrinklesWithData(9, 30, true, 1); }); }
-void BM_Thorn8(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterThornWithData(8, 2, 15); }); }
-void BM_Thorn8Outward(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new QV::FilterThornWithData(8, 0, 15); }); }
-BENCHMARK(BM_Oilpicture5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Oilpicture10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Scratch7)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ByLine30)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Bumpy4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Wind20)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LightAndShadow5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Wrinkles9)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Thorn8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Thorn8Outward)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool registered = [] {
+    bench::registerOnSquare("BM_Oilpicture5", kSide, [] { return new QV::FilterOilpictureWithData(5); });
+    bench::registerOnSquare("BM_Oilpicture10", kSide, [] { return new QV::FilterOilpictureWithData(10); });
+    bench::registerOnSquare("BM_Scratch7", kSide, [] { return new QV::FilterScratchWithData(7); });
+    bench::registerOnSquare("BM_ByLine30", kSide, [] { return new QV::FilterByLineWithData(30, 16, 0); });
+    bench::registerOnSquare("BM_Bumpy4", kSide, [] { return new QV::FilterBumpyWithData(4, 1); });
+    bench::registerOnSquare("BM_Wind20", kSide, [] { return new QV::FilterWindWithData(2, 20); });
+    bench::registerOnSquare("BM_LightAndShadow5", kSide, [] { return new QV::FilterLightAndShadowWithData(5, 0, 50); });
+    bench::registerOnSquare("BM_Wrinkles9", kSide, [] { return new QV::FilterWrinklesWithData(9, 30, true, 1); });
+    bench::registerOnSquare("BM_Thorn8", kSide, [] { return new QV::FilterThornWithData(8, 2, 15); });
+    bench::registerOnSquare("BM_Thorn8Outward", kSide, [] { return new QV::FilterThornWithData(8, 0, 15); });
+    return true;
+}();
 
 void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();

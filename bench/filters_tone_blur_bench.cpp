@@ -15,6 +15,7 @@
 
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/IdentityBuff.h"
 #include "bench/VipsPeer.h"
 #include "engine/bitmap/UndoAry.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
@@ -48,17 +49,6 @@ enum Case {
     BrightContrast,
     // The frame alone: copied in, nothing changed, written back through the undo.
     Frame, CaseCount
-};
-
-class IdentityBuff : public QV::Pinsel::FilterBuff {
-public:
-    IdentityBuff() : FilterBuff(0, 0) {}
-    void margins(int& t, int& b, int& l, int& r, int& lines, int& kind) override
-    {
-        t = b = l = r = 0;
-        lines = 32;
-        kind = 1;
-    }
 };
 
 // The engine of a case, as its menu command builds it.
@@ -114,7 +104,7 @@ QV::Pinsel::Filter* engineOf(Case c)
         f->contrast = kContrast;
         return f;
     }
-    case Frame: return new IdentityBuff();
+    case Frame: return new bench::IdentityBuff(32, 1);
     case AutoLevels:
     case CaseCount: break;
     }
