@@ -5,6 +5,7 @@
 
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/PenOptionTable.h"
+#include "ui/palettes/tests/SharedOpacity.h"
 
 namespace pen_option_table_test {
 
@@ -168,14 +169,7 @@ TEST(PenOptionApply, SharedOpacityQuantisedOnEightComposes)
     EXPECT_EQ(s.opacity, 128);
     const Effect e = applyOpacity(panel, 1113, s.opacity);
     EXPECT_EQ(e.text, 50);
-    for (QV::Pinsel::Compose* c : {static_cast<QV::Pinsel::Compose*>(&panel.paintCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.eraseCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.backgroundCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.waterDropCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.illuminationCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.sharpenCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.monoCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.mosaicCompose)})
+    for (QV::Pinsel::Compose* c : sharedOpacityComposes(panel))
         EXPECT_EQ(c->strength, 0x8080);
     EXPECT_EQ(panel.options.paintOpacity, 0x8080);
     EXPECT_EQ(panel.airbrushCompose.strength, 0xFFFF);
