@@ -5,6 +5,7 @@
 
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/PenOptionTable.h"
+#include "ui/palettes/tests/BothWays.h"
 #include "ui/palettes/tests/SharedOpacity.h"
 
 namespace pen_option_table_test {
@@ -92,10 +93,7 @@ TEST(PenOptionTable, ItemsCaptionsAndRanges)
 TEST(PenOptionTable, BlendTableBothWays)
 {
     const int modes[] = {1, 2, 3, 7, 8, 4, 9, 1032, 1031, 1029, 6, 5, 1025, 1026, 1027, 1028};
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(blendModeOfItem(i), modes[i]);
-        EXPECT_EQ(blendModeIndex(modes[i]), i);
-    }
+    expectBothWays(modes, [](int i) { return blendModeOfItem(i); }, [](int m) { return blendModeIndex(m); });
     EXPECT_EQ(blendModeOfItem(16), 1);
     EXPECT_EQ(blendModeOfItem(-1), 1);
     EXPECT_EQ(blendModeIndex(10), 0);
