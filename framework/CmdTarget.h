@@ -83,16 +83,7 @@ MapEntry command_range(UINT first, UINT last, F pmf)
     return {Kind::CommandRange, 0, first, last, [pmf](CCmdTarget* t, Call& c) { (As<T>(t)->*pmf)(c.id); }};
 }
 
-// Update handlers: void (CCmdUI*).
-template <class F>
-MapEntry update(UINT id, F pmf)
-{
-    using T = typename MemberOf<F>::type;
-    static_assert(std::is_same_v<F, void (T::*)(CCmdUI*)>, "an update handler is void (CCmdUI*)");
-    return {Kind::Update, 0, id, id,
-            [pmf](CCmdTarget* t, Call& c) { (As<T>(t)->*pmf)(static_cast<CCmdUI*>(c.extra)); }};
-}
-
+// Update handlers: void (CCmdUI*), for a range of ids or one.
 template <class F>
 MapEntry update_range(UINT first, UINT last, F pmf)
 {
@@ -100,6 +91,14 @@ MapEntry update_range(UINT first, UINT last, F pmf)
     static_assert(std::is_same_v<F, void (T::*)(CCmdUI*)>, "an update handler is void (CCmdUI*)");
     return {Kind::UpdateRange, 0, first, last,
             [pmf](CCmdTarget* t, Call& c) { (As<T>(t)->*pmf)(static_cast<CCmdUI*>(c.extra)); }};
+}
+
+template <class F>
+MapEntry update(UINT id, F pmf)
+{
+    MapEntry e = update_range(id, id, pmf);
+    e.kind = Kind::Update;
+    return e;
 }
 
 // Control notifications through WM_COMMAND: void () or void (UINT id) for a range.
@@ -119,17 +118,7 @@ MapEntry control_range(UINT code, UINT first, UINT last, F pmf)
     return {Kind::Control, code, first, last, [pmf](CCmdTarget* t, Call& c) { (As<T>(t)->*pmf)(c.id); }};
 }
 
-// WM_NOTIFY from a child: void (NMHDR*, LRESULT*).
-template <class F>
-MapEntry notify(UINT code, UINT id, F pmf)
-{
-    using T = typename MemberOf<F>::type;
-    static_assert(std::is_same_v<F, void (T::*)(NMHDR*, LRESULT*)>, "a notify handler is void (NMHDR*, LRESULT*)");
-    return {Kind::Notify, code, id, id, [pmf](CCmdTarget* t, Call& c) {
-                (As<T>(t)->*pmf)(reinterpret_cast<NMHDR*>(c.lp), &c.result);
-            }};
-}
-
+// WM_NOTIFY from a child or a range of them: void (NMHDR*, LRESULT*).
 template <class F>
 MapEntry notify_range(UINT code, UINT first, UINT last, F pmf)
 {
@@ -138,6 +127,12 @@ MapEntry notify_range(UINT code, UINT first, UINT last, F pmf)
     return {Kind::Notify, code, first, last, [pmf](CCmdTarget* t, Call& c) {
                 (As<T>(t)->*pmf)(reinterpret_cast<NMHDR*>(c.lp), &c.result);
             }};
+}
+
+template <class F>
+MapEntry notify(UINT code, UINT id, F pmf)
+{
+    return notify_range(code, id, id, pmf);
 }
 
 // Every TTN_NEEDTEXTA: bool (NMHDR*, LRESULT*), true when it gave a text.

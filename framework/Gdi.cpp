@@ -205,11 +205,19 @@ CSize CDC::GetTextExtent(const char* text, int count) const
     return s;
 }
 
+namespace {
+// The DC a window gave; none throws.
+HDC GivenDC(HDC dc)
+{
+    if (!dc)
+        fw::ThrowResourceError();
+    return dc;
+}
+} // namespace
+
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd->m_hWnd)
 {
-    m_hDC = ::BeginPaint(m_hWnd, &m_ps);
-    if (!m_hDC)
-        fw::ThrowResourceError();
+    m_hDC = GivenDC(::BeginPaint(m_hWnd, &m_ps));
 }
 
 CPaintDC::~CPaintDC()
@@ -220,9 +228,7 @@ CPaintDC::~CPaintDC()
 
 CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
 {
-    m_hDC = ::GetDC(m_hWnd);
-    if (!m_hDC)
-        fw::ThrowResourceError();
+    m_hDC = GivenDC(::GetDC(m_hWnd));
 }
 
 CClientDC::~CClientDC()
@@ -233,9 +239,7 @@ CClientDC::~CClientDC()
 
 CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr)
 {
-    m_hDC = ::GetWindowDC(m_hWnd);
-    if (!m_hDC)
-        fw::ThrowResourceError();
+    m_hDC = GivenDC(::GetWindowDC(m_hWnd));
 }
 
 CWindowDC::~CWindowDC()

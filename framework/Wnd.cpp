@@ -37,6 +37,16 @@ struct FocusWatch {
     }
 };
 thread_local FocusWatch t_focusWatch;
+
+// The thread's temporary wrapper of a handle, made on first use.
+template <class Wrapper, class Handle>
+Wrapper* TemporaryWrapper(std::unordered_map<Handle, std::unique_ptr<Wrapper>>& temporaries, Handle h)
+{
+    auto& slot = temporaries[h];
+    if (!slot)
+        slot = std::make_unique<Wrapper>(h);
+    return slot.get();
+}
 } // namespace
 
 size_t fw::detail::LiveWindows() { return t_permanent.size(); }
@@ -330,10 +340,7 @@ CWnd* CWnd::FromHandle(HWND h)
         return nullptr;
     if (CWnd* w = FromHandlePermanent(h))
         return w;
-    auto& slot = t_temporary[h];
-    if (!slot)
-        slot = std::make_unique<CWnd>(h);
-    return slot.get();
+    return TemporaryWrapper(t_temporary, h);
 }
 
 bool CWnd::Attach(HWND h)
@@ -1010,10 +1017,7 @@ CMenu* CMenu::FromHandle(HMENU h)
 {
     if (!h)
         return nullptr;
-    auto& slot = t_tempMenus[h];
-    if (!slot)
-        slot = std::make_unique<CMenu>(h);
-    return slot.get();
+    return TemporaryWrapper(t_tempMenus, h);
 }
 
 bool CMenu::LoadMenu(UINT id)

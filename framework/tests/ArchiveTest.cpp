@@ -32,6 +32,13 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     CFile f(path.c_str(), CFile::modeCreate | CFile::modeWrite);
     f.Write(bytes.data(), UINT(bytes.size()));
 }
+
+// A file of the given bytes in the temporary folder, removed at the end.
+struct TempFile {
+    TempFile(const char* name, const std::vector<uint8_t>& bytes) : path(TempPath(name)) { WriteBytes(path, bytes); }
+    ~TempFile() { DeleteFileA(path.c_str()); }
+    const std::string path;
+};
 } // namespace
 
 TEST(CFile, OpenMissingReportsCause)
@@ -188,21 +195,20 @@ TEST(CArchive, CloseFlushesAndUnclosedArchiveIsAborted)
 TEST(CArchive, DestructorSwallowsFailures)
 {
     // Pending bytes over a read-only file: a flush would throw.
-    std::string path = TempPath("fw-archive-dtor.bin");
-    WriteBytes(path, {1});
+    const TempFile file("fw-archive-dtor.bin", {1});
+    const std::string& path = file.path;
     CFile f(path.c_str(), CFile::modeRead);
     EXPECT_NO_THROW({
         CArchive ar(&f, CArchive::store);
         ar << uint32_t(5);
     });
     f.Close();
-    DeleteFileA(path.c_str());
 }
 
 TEST(CArchive, RawReadNeverThrows)
 {
-    std::string path = TempPath("fw-archive-raw.bin");
-    WriteBytes(path, {1, 2, 3});
+    const TempFile file("fw-archive-raw.bin", {1, 2, 3});
+    const std::string& path = file.path;
     CFile f(path.c_str(), CFile::modeRead);
     CArchive store(&f, CArchive::store);
     uint8_t b[8];
@@ -214,13 +220,12 @@ TEST(CArchive, RawReadNeverThrows)
     ar.Close();
     EXPECT_EQ(ar.Read(b, 8), 0u);
     f.Close();
-    DeleteFileA(path.c_str());
 }
 
 TEST(CArchive, RawReadAnswersBytesDelivered)
 {
-    std::string path = TempPath("fw-archive-short.bin");
-    WriteBytes(path, std::vector<uint8_t>(10000, 7));
+    const TempFile file("fw-archive-short.bin", std::vector<uint8_t>(10000, 7));
+    const std::string& path = file.path;
     CFile f(path.c_str(), CFile::modeRead);
     CArchive ar(&f, CArchive::load, 512);
     std::vector<uint8_t> buf(20000);
@@ -228,7 +233,6 @@ TEST(CArchive, RawReadAnswersBytesDelivered)
     EXPECT_EQ(ar.Read(buf.data(), 20000), 9900u);
     EXPECT_EQ(ar.Read(buf.data(), 1), 0u);
     f.Close();
-    DeleteFileA(path.c_str());
 }
 
 TEST(CArchive, TextLengthPrefixes)
@@ -257,20 +261,19 @@ TEST(CArchive, TextLengthPrefixes)
 
 TEST(CArchive, CorruptTextLengthFailsWithoutHugeAllocation)
 {
-    std::string path = TempPath("fw-archive-corrupt.bin");
-    WriteBytes(path, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'});
+    const TempFile file("fw-archive-corrupt.bin", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'});
+    const std::string& path = file.path;
     CFile f(path.c_str(), CFile::modeRead);
     CArchive ar(&f, CArchive::load);
     CString s;
     EXPECT_THROW(ar >> s, CArchiveException);
     f.Close();
-    DeleteFileA(path.c_str());
 }
 
 TEST(CArchive, FailedWriteIsFileException)
 {
-    std::string path = TempPath("fw-archive-ro.bin");
-    WriteBytes(path, {1});
+    const TempFile file("fw-archive-ro.bin", {1});
+    const std::string& path = file.path;
     CFile f(path.c_str(), CFile::modeRead);
     CArchive ar(&f, CArchive::store);
     uint8_t block[100] = {};
@@ -278,13 +281,12 @@ TEST(CArchive, FailedWriteIsFileException)
     EXPECT_THROW(ar.Flush(), CFileException);
     ar.Abort();
     f.Close();
-    DeleteFileA(path.c_str());
 }
 
 TEST(CArchive, WrongDirectionThrows)
 {
-    std::string path = TempPath("fw-archive-dir.bin");
-    WriteBytes(path, {1, 2});
+    const TempFile file("fw-archive-dir.bin", {1, 2});
+    const std::string& path = file.path;
     CFile f(path.c_str(), CFile::modeRead);
     CArchive ar(&f, CArchive::load);
     EXPECT_THROW(ar << uint8_t(1), CArchiveException);
@@ -292,13 +294,12 @@ TEST(CArchive, WrongDirectionThrows)
     uint8_t v;
     EXPECT_THROW(st >> v, CArchiveException);
     f.Close();
-    DeleteFileA(path.c_str());
 }
 
 TEST(CFile, SharedReadersAndTheWriterThatMustWait)
 {
-    std::string path = TempPath("fw-file-shared.bin");
-    WriteBytes(path, {1, 2, 3});
+    const TempFile file("fw-file-shared.bin", {1, 2, 3});
+    const std::string& path = file.path;
     CFile a(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
     CFile b(path.c_str(), CFile::modeRead | CFile::shareDenyWrite);
     uint8_t x = 0, y = 0;
@@ -317,7 +318,6 @@ TEST(CFile, SharedReadersAndTheWriterThatMustWait)
     EXPECT_FALSE(other.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone, &e));
     EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
     ex.Close();
-    DeleteFileA(path.c_str());
 }
 
 TEST(CFile, OpenFailuresReportTheirCause)

@@ -262,6 +262,13 @@ protected:
         s_main->SendMessage(WM_COMMAND, fw::ID_FILE_PRINT_PREVIEW);
         return dynamic_cast<CPreviewView*>(s_main->GetActiveView());
     }
+    // The view's three pages printed on the context.
+    bool PrintThreePages(CDC& dc)
+    {
+        CPrintInfo info;
+        info.SetMaxPage(3);
+        return fw::RunPrintJob(view, dc, info);
+    }
     static PrintMain* s_main;
     PrintView* view = nullptr;
     HDC m_standIn = nullptr;
@@ -342,10 +349,8 @@ TEST_F(PrintTest, FailedPreviewLeavesTheFrameAsItWas)
 TEST_F(PrintTest, PageLoopOrderOnARecordingContext)
 {
     RecordingDC dc;
-    CPrintInfo info;
-    info.SetMaxPage(3);
     view->GetDocument()->SetTitle("絵の表");
-    EXPECT_TRUE(fw::RunPrintJob(view, dc, info));
+    EXPECT_TRUE(PrintThreePages(dc));
     const std::vector<std::string> expected = {
         "begin",   "StartDoc", "prepare 1", "StartPage", "print 1", "EndPage", "prepare 2", "StartPage",
         "print 2", "EndPage",  "prepare 3", "StartPage", "print 3", "EndPage", "EndDoc",    "end",
@@ -362,9 +367,7 @@ TEST_F(PrintTest, RefusedStartDocShowsTheFailureTextOnly)
 {
     RecordingDC dc;
     dc.startDoc = 0;
-    CPrintInfo info;
-    info.SetMaxPage(3);
-    EXPECT_FALSE(fw::RunPrintJob(view, dc, info));
+    EXPECT_FALSE(PrintThreePages(dc));
     EXPECT_EQ(g_calls, (std::vector<std::string>{"begin", "StartDoc", "end"}));
     EXPECT_EQ(Messages(), std::vector<std::string>{"印刷を開始できませんでした。"});
     EXPECT_TRUE(s_main->IsWindowEnabled());
@@ -375,9 +378,7 @@ TEST_F(PrintTest, FailingEndPageAbortsTheJob)
 {
     RecordingDC dc;
     dc.failEndPageAt = 2;
-    CPrintInfo info;
-    info.SetMaxPage(3);
-    EXPECT_FALSE(fw::RunPrintJob(view, dc, info));
+    EXPECT_FALSE(PrintThreePages(dc));
     const std::vector<std::string> expected = {
         "begin",   "StartDoc", "prepare 1", "StartPage", "print 1", "EndPage",
         "prepare 2", "StartPage", "print 2", "EndPage", "AbortDoc", "end",
@@ -389,8 +390,6 @@ TEST_F(PrintTest, FailingEndPageAbortsTheJob)
 TEST_F(PrintTest, CancelInThePrintingBoxStopsAfterThePage)
 {
     RecordingDC dc;
-    CPrintInfo info;
-    info.SetMaxPage(3);
     view->GetDocument()->SetTitle("ﾃｽﾄ文書");
     theApp.m_printTo = {"ﾃｽﾄﾌﾟﾘﾝﾀ", "wineps.drv", "LPT1:"};
     std::vector<std::string> shown;
@@ -406,7 +405,7 @@ TEST_F(PrintTest, CancelInThePrintingBoxStopsAfterThePage)
         if (dc.pagesEnded == 1)   // on page 2: the user presses Cancel
             ::SendMessageA(::GetDlgItem(box->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
     };
-    EXPECT_FALSE(fw::RunPrintJob(view, dc, info));
+    EXPECT_FALSE(PrintThreePages(dc));
     theApp.m_printTo = {};
     ASSERT_EQ(shown.size(), 8u);
     EXPECT_EQ(shown[0], "ﾃｽﾄ文書");

@@ -703,11 +703,31 @@ void Pump()
     }
 }
 
+// The owner made and shown, with a button that can take the focus; null
+// when the owner could not be made.
+HWND ShowOwnerWithButton(CWnd& owner, int buttonId)
+{
+    if (!CreateTop(owner))
+        return nullptr;
+    HWND button = AddButton(owner, buttonId);
+    owner.ShowWindow(SW_SHOW);
+    return button;
+}
+
 void Activate(CWnd& w)
 {
     ::SetForegroundWindow(w.m_hWnd);
     w.SetFocus();
     Pump();
+}
+
+// The panel made over the owner and shown, and the owner activated.
+void ShowPanelOver(CWnd& owner, StackWnd& panel)
+{
+    ASSERT_TRUE(panel.Create(&owner));
+    panel.Show();
+    Activate(owner);
+    ASSERT_EQ(::GetForegroundWindow(), owner.m_hWnd);
 }
 } // namespace
 
@@ -717,15 +737,11 @@ void Activate(CWnd& w)
 TEST(CWnd, AFocusChangeMovesTheOwnedWindowBackAboveItsOwner)
 {
     TestWnd owner;
-    ASSERT_TRUE(CreateTop(owner));
-    HWND button = AddButton(owner, 43);
-    owner.ShowWindow(SW_SHOW);
+    HWND button = ShowOwnerWithButton(owner, 43);
+    ASSERT_TRUE(button);
     StackLog log;
     StackWnd panel(log);
-    ASSERT_TRUE(panel.Create(&owner));
-    panel.Show();
-    Activate(owner);
-    ASSERT_EQ(::GetForegroundWindow(), owner.m_hWnd);
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOver(owner, panel));
     // Also when nothing is above it at all.
     ::SetWindowPos(panel.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     log.moved.clear();
@@ -749,10 +765,7 @@ TEST(CWnd, AShownTipGoesWhenTheOwnedWindowsAreRestacked)
     owner.ShowWindow(SW_SHOW);
     StackLog log;
     StackWnd panel(log);
-    ASSERT_TRUE(panel.Create(&owner));
-    panel.Show();
-    Activate(owner);
-    ASSERT_EQ(::GetForegroundWindow(), owner.m_hWnd);
+    ASSERT_NO_FATAL_FAILURE(ShowPanelOver(owner, panel));
     for (bool tracking : {false, true}) {
         HWND tip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                      panel.m_hWnd, nullptr, nullptr, nullptr);
@@ -822,9 +835,8 @@ TEST(CWnd, AnOwnedWindowUnderItsOwnerIsFound)
 TEST(CWnd, OwnedWindowsKeepTheirOrderAndOthersStay)
 {
     TestWnd owner;
-    ASSERT_TRUE(CreateTop(owner));
-    HWND button = AddButton(owner, 44);
-    owner.ShowWindow(SW_SHOW);
+    HWND button = ShowOwnerWithButton(owner, 44);
+    ASSERT_TRUE(button);
     StackLog log;
     // a and b owned by the owner, c by a; a top-most one, a hidden one and
     // one of nobody's are left where they are.

@@ -67,6 +67,17 @@ int PaletteControlAt(CWnd* wnd, LPARAM point)
     return id > 0 ? id : 0;
 }
 
+LRESULT PaletteHelpAt(CWnd* wnd, LPARAM point, UINT templateId, std::span<const HelpAlias> aliases)
+{
+    const int id = PaletteControlAt(wnd, point);
+    if (id == 0)
+        return 0x20000 + templateId;
+    for (const HelpAlias& a : aliases)
+        if (UINT(id) == a.label)
+            return 0x10000 + a.control;
+    return 0x10000 + id;
+}
+
 bool showStringTableTip(NMHDR* nm, LRESULT* result)
 {
     return showStringTableTip(nm, result, [](int controlId) { return controlId; });

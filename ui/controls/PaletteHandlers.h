@@ -37,6 +37,13 @@ void PaletteOnComboCloseUp(CWnd* wnd);
 // area (the lParam of WM_HELPHITTEST), 0 for none: its help context is
 // 0x10000 + id, the palette's own 0x20000 + its template.
 int PaletteControlAt(CWnd* wnd, LPARAM point);
+// A label whose help is that of the control it names.
+struct HelpAlias {
+    UINT label, control;
+};
+// The WM_HELPHITTEST answer for the point: the help context of the control
+// under it (through the aliases), else the palette's own.
+LRESULT PaletteHelpAt(CWnd* wnd, LPARAM point, UINT templateId, std::span<const HelpAlias> aliases = {});
 // TTN_NEEDTEXT of a tool whose id is a window handle: the string resource
 // of that window's control id (no text for id 0). True when answered.
 bool showStringTableTip(NMHDR* nm, LRESULT* result);

@@ -11,6 +11,14 @@
 namespace {
 constexpr float kPenRadius = 16.0f;
 constexpr int kPenStep = 25;
+
+// Deletes what the pointer owns and leaves it null.
+template <class T>
+void deleteAndClear(T*& p)
+{
+    delete p;
+    p = nullptr;
+}
 }
 
 CmdPanelTools::CmdPanelTools(PanelEvents* events)
@@ -89,51 +97,38 @@ CmdPanelTools::~CmdPanelTools()
 
 void CmdPanelTools::ReleaseNodes()
 {
+    // A texture lets go of its child before it goes.
+    const auto releaseTexture = [](QV::FBitmapTexture*& texture) {
+        if (texture) {
+            ExchangeChild(texture, nullptr);
+            deleteAndClear(texture);
+        }
+    };
     // The filter composes never own the panel's filters.
     for (QV::Pinsel::ComposeFilter* c :
          {&smudgeCompose, &waterDropCompose, &illuminationCompose, &sharpenCompose, &monoCompose, &mosaicCompose})
         c->filter = nullptr;
-    delete waterDropFilter;
-    waterDropFilter = nullptr;
-    delete illuminationFilter;
-    illuminationFilter = nullptr;
-    delete sharpenFilter;
-    sharpenFilter = nullptr;
-    delete monoFilter;
-    monoFilter = nullptr;
-    delete mosaicFilter;
-    mosaicFilter = nullptr;
+    deleteAndClear(waterDropFilter);
+    deleteAndClear(illuminationFilter);
+    deleteAndClear(sharpenFilter);
+    deleteAndClear(monoFilter);
+    deleteAndClear(mosaicFilter);
     for (QV::Pinsel::ComposeBitmap* c : {&paintCompose, &backgroundCompose, &airbrushCompose, &stampCompose}) {
         c->source = nullptr;
         c->secondCoverage = nullptr;
     }
     eraseCompose.sourceOverride = nullptr;
     clearingCompose.sourceOverride = nullptr;
-    delete drawColor_;
-    drawColor_ = nullptr;
-    delete backColor_;
-    backColor_ = nullptr;
-    delete gradient_;
-    gradient_ = nullptr;
-    delete charPen;
-    charPen = nullptr;
+    deleteAndClear(drawColor_);
+    deleteAndClear(backColor_);
+    deleteAndClear(gradient_);
+    deleteAndClear(charPen);
     penGesture.smudgeSource = nullptr;
-    delete smudgeMix_;
-    smudgeMix_ = nullptr;
-    if (texture_) {
-        ExchangeChild(texture_, nullptr);
-        delete texture_;
-        texture_ = nullptr;
-    }
-    delete toneGradient_;
-    toneGradient_ = nullptr;
-    if (toneTexture_) {
-        ExchangeChild(toneTexture_, nullptr);
-        delete toneTexture_;
-        toneTexture_ = nullptr;
-    }
-    delete hoseImage;
-    hoseImage = nullptr;
+    deleteAndClear(smudgeMix_);
+    releaseTexture(texture_);
+    deleteAndClear(toneGradient_);
+    releaseTexture(toneTexture_);
+    deleteAndClear(hoseImage);
 }
 
 void CmdPanelTools::BindEngine(QV::Pinsel* engine)

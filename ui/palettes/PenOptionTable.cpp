@@ -54,6 +54,19 @@ struct Items {
     int count;
 };
 
+template <size_t N>
+constexpr Items itemsOf(const char* const (&list)[N])
+{
+    return {list, int(N)};
+}
+
+// The kind's list in a table by kind; none for a kind outside it.
+template <size_t N>
+Items kindItems(const Items (&table)[N], int kind)
+{
+    return kind >= 0 && kind < int(N) ? table[kind] : Items{nullptr, 0};
+}
+
 const char* const kOp0[] = {"対角線で指定", "中心から指定"};
 const char* const kOp1[] = {"ｸﾘｯｸ", "ﾄﾞﾗｯｸﾞ", "ｸﾘｯｸ+ﾄﾞﾗｯｸﾞ"};
 const char* const kOp2[] = {"ｸﾘｯｸ", "ﾄﾞﾗｯｸﾞ"};
@@ -64,16 +77,9 @@ const char* const kOp7[] = {"連続しない", "連続する"};
 
 Items operationItems(int kind)
 {
-    switch (kind) {
-    case 0: return {kOp0, int(std::size(kOp0))};
-    case 1: return {kOp1, int(std::size(kOp1))};
-    case 2: return {kOp2, int(std::size(kOp2))};
-    case 3: return {kOp3, int(std::size(kOp3))};
-    case 4: return {kOp4, int(std::size(kOp4))};
-    case 6: return {kOp6, int(std::size(kOp6))};
-    case 7: return {kOp7, int(std::size(kOp7))};
-    default: return {nullptr, 0};
-    }
+    static const Items kLists[] = {itemsOf(kOp0), itemsOf(kOp1), itemsOf(kOp2), itemsOf(kOp3),
+                                   itemsOf(kOp4), {nullptr, 0},  itemsOf(kOp6), itemsOf(kOp7)};
+    return kindItems(kLists, kind);
 }
 
 const char* const kCond0[] = {"任意", "正形", "x固定", "y固定", "xy固定"};
@@ -87,17 +93,9 @@ const char* const kCond9[] = {"輪郭抽出", "指定色を除く"};
 
 Items conditionItems(int kind)
 {
-    switch (kind) {
-    case 0: return {kCond0, int(std::size(kCond0))};
-    case 2: return {kCond2, int(std::size(kCond2))};
-    case 3: return {kCond3, int(std::size(kCond3))};
-    case 5: return {kCond5, int(std::size(kCond5))};
-    case 6: return {kCond6, int(std::size(kCond6))};
-    case 7: return {kCond7, int(std::size(kCond7))};
-    case 8: return {kCond8, int(std::size(kCond8))};
-    case 9: return {kCond9, int(std::size(kCond9))};
-    default: return {nullptr, 0};
-    }
+    static const Items kLists[] = {itemsOf(kCond0), {nullptr, 0},     itemsOf(kCond2), itemsOf(kCond3), {nullptr, 0},
+                                   itemsOf(kCond5), itemsOf(kCond6), itemsOf(kCond7), itemsOf(kCond8), itemsOf(kCond9)};
+    return kindItems(kLists, kind);
 }
 
 const char* const kComp0[] = {"通常", "乗算", "反転乗算", "加算", "減算", "ｽｸﾘｰﾝ", "ｵｰﾊﾞｰﾚｲ", "ｿﾌﾄﾗｲﾄ",
@@ -107,12 +105,8 @@ const char* const kComp2[] = {"なし", "小", "中", "大"};
 
 Items compositionItems(int kind)
 {
-    switch (kind) {
-    case 0: return {kComp0, int(std::size(kComp0))};
-    case 1: return {kComp1, int(std::size(kComp1))};
-    case 2: return {kComp2, int(std::size(kComp2))};
-    default: return {nullptr, 0};
-    }
+    static const Items kLists[] = {itemsOf(kComp0), itemsOf(kComp1), itemsOf(kComp2)};
+    return kindItems(kLists, kind);
 }
 
 const char* itemOf(Items list, int item)

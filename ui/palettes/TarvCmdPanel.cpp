@@ -30,8 +30,8 @@ FW_MESSAGES(CTarvCmdPanel)
         fw::on<WM_ERASEBKGND>(&CTarvCmdPanel::OnEraseBkgnd),
         fw::on<WM_SIZE>(&CTarvCmdPanel::OnSize),
         fw::on<WM_TIMER>(&CTarvCmdPanel::OnTimer),
-        fw::on<WM_LBUTTONUP>(&CTarvCmdPanel::OnLButtonUp),
-        fw::on<WM_RBUTTONUP>(&CTarvCmdPanel::OnRButtonUp),
+        fw::on<WM_LBUTTONUP>(&CTarvCmdPanel::OnButtonUp),
+        fw::on<WM_RBUTTONUP>(&CTarvCmdPanel::OnButtonUp),
         fw::raw(WM_NCLBUTTONUP, &CTarvCmdPanel::OnNcLButtonUpRaw),
         fw::on<WM_SYSCOLORCHANGE>(&CTarvCmdPanel::OnSysColorChange),
         fw::command(DockLeftId, &CTarvCmdPanel::OnDockLeft),
@@ -240,13 +240,7 @@ void CTarvCmdPanel::OnSize(UINT, int, int cy)
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CTarvCmdPanel::OnLButtonUp(UINT, CPoint)
-{
-    Default();
-    PaletteOnRButtonUp(this);
-}
-
-void CTarvCmdPanel::OnRButtonUp(UINT, CPoint)
+void CTarvCmdPanel::OnButtonUp(UINT, CPoint)
 {
     Default();
     PaletteOnRButtonUp(this);

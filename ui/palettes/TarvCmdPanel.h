@@ -103,8 +103,8 @@ public:
     BOOL OnEraseBkgnd(CDC* dc);
     void OnSize(UINT type, int cx, int cy);
     void OnTimer(UINT_PTR id);
-    void OnLButtonUp(UINT flags, CPoint pt);
-    void OnRButtonUp(UINT flags, CPoint pt);
+    // Either button's release makes the main frame active.
+    void OnButtonUp(UINT flags, CPoint pt);
     LRESULT OnNcLButtonUpRaw(WPARAM wp, LPARAM lp);
     void OnSysColorChange();
     void OnDockLeft() { DockToEdge(1, 1); }

@@ -129,9 +129,7 @@ void TvkPenBox::ResetPages()
 
 LRESULT TvkPenBox::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    if (const int id = PaletteControlAt(this, lp); id > 0)
-        return 0x10000 + id;
-    return 0x20000 + kTemplate;
+    return PaletteHelpAt(this, lp, kTemplate);
 }
 
 bool TvkPenBox::OnTabTip(NMHDR* nm, LRESULT* result)

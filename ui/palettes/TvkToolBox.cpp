@@ -52,8 +52,6 @@ FW_MESSAGES(TvkToolBox)
         fw::control_range(CBN_CLOSEUP, 1096, 1098, &TvkToolBox::OnComboCloseUp),
         fw::control(BN_DOUBLECLICKED, kLoupe, &TvkToolBox::OnLoupeDoubleClick),
         fw::on<WM_DESTROY>(&TvkToolBox::OnDestroy),
-        fw::on<WM_LBUTTONUP>(&TvkToolBox::OnLButtonUp),
-        fw::on<WM_RBUTTONUP>(&TvkToolBox::OnRButtonUp),
         fw::tooltip(&TvkToolBox::OnToolTipText),
         fw::on<fw::WM_HELPHITTEST>(&TvkToolBox::OnHelpHitTest),
     };
@@ -493,18 +491,6 @@ void TvkToolBox::OnDestroy()
         registerMacroTarget(toolbox::kStepKind, previousTarget_);
     registered_ = false;
     Default();
-}
-
-void TvkToolBox::OnLButtonUp(UINT, CPoint)
-{
-    Default();
-    PaletteOnLButtonUp(this);
-}
-
-void TvkToolBox::OnRButtonUp(UINT, CPoint)
-{
-    Default();
-    PaletteOnRButtonUp(this);
 }
 
 int TvkToolBox::ShownControlId(int id) const

@@ -75,8 +75,6 @@ public:
     void OnBlackWhite();
     void OnLoupeDoubleClick();
     void OnDestroy();
-    void OnLButtonUp(UINT flags, CPoint pt);
-    void OnRButtonUp(UINT flags, CPoint pt);
     bool OnToolTipText(NMHDR* nm, LRESULT* result);
     LRESULT OnHelpHitTest(WPARAM wp, LPARAM lp);
 

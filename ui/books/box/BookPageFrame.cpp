@@ -4,6 +4,7 @@
 #include "ui/books/layers/LayerRows.h"
 #include "ui/controls/PaletteDialog.h"
 #include "ui/controls/PaletteHandlers.h"
+#include "ui/controls/ScrollStep.h"
 
 namespace tv::books {
 
@@ -34,18 +35,7 @@ int ScrolledBookRow(const CScrollBar& bar, UINT code, UINT pos)
 {
     int lo = 0, hi = 0;
     bar.GetScrollRange(&lo, &hi);
-    int p = bar.GetScrollPos();
-    switch (code) {
-    case SB_LINEUP: p -= 1; break;
-    case SB_LINEDOWN: p += 1; break;
-    case SB_PAGEUP: p -= 2; break;
-    case SB_PAGEDOWN: p += 2; break;
-    case SB_TOP: p = 0; break;
-    case SB_BOTTOM: p = hi; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: p = int(pos); break;
-    default: break;
-    }
+    const int p = scrollStep(int(code), bar.GetScrollPos(), int(pos), hi);
     return p < lo ? lo : p > hi ? hi : p;
 }
 

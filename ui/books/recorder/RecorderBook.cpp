@@ -17,6 +17,14 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 // The book's own message limit, counted in CP932 bytes.
 constexpr size_t kMessageLimit = 100;
 
+// What the change answers for the recorder or track found; false when the
+// book may not change it.
+template <class T, class F>
+bool changeFound(T* found, F&& change)
+{
+    return found && change(*found);
+}
+
 } // namespace
 
 RecorderBook::~RecorderBook()
@@ -148,67 +156,61 @@ bool RecorderBook::toggleShowDialog(RecorderItem item)
 
 bool RecorderBook::toggleExpanded(int index)
 {
-    CMacro* r = changeableRecorder(index);
-    if (!r)
-        return false;
-    r->expanded = !r->expanded;
-    // A hidden track cannot stay selected.
-    if (!r->expanded && current_.recorder == index)
-        current_.track = -1;
-    refresh();
-    return true;
+    return changeFound(changeableRecorder(index), [&](CMacro& r) {
+        r.expanded = !r.expanded;
+        // A hidden track cannot stay selected.
+        if (!r.expanded && current_.recorder == index)
+            current_.track = -1;
+        refresh();
+        return true;
+    });
 }
 
 bool RecorderBook::setMenuFlag(int index, bool on)
 {
-    CMacro* r = changeableRecorder(index);
-    if (!r)
-        return false;
-    r->menu = on;
-    return true;
+    return changeFound(changeableRecorder(index), [&](CMacro& r) {
+        r.menu = on;
+        return true;
+    });
 }
 
 bool RecorderBook::setName(int index, const char* name)
 {
-    CMacro* r = changeableRecorder(index);
-    if (!r)
-        return false;
-    r->name.assign(name ? name : "");
-    return true;
+    return changeFound(changeableRecorder(index), [&](CMacro& r) {
+        r.name.assign(name ? name : "");
+        return true;
+    });
 }
 
 bool RecorderBook::setKey(int index, int virtualKey, bool shift)
 {
-    CMacro* r = changeableRecorder(index);
-    if (!r)
-        return false;
-    if (virtualKey != 0 && (virtualKey < CMacro::kFirstKey || virtualKey > CMacro::kLastKey))
-        return false;
-    r->functionKey = virtualKey;
-    r->shift = shift;
-    return true;
+    return changeFound(changeableRecorder(index), [&](CMacro& r) {
+        if (virtualKey != 0 && (virtualKey < CMacro::kFirstKey || virtualKey > CMacro::kLastKey))
+            return false;
+        r.functionKey = virtualKey;
+        r.shift = shift;
+        return true;
+    });
 }
 
 bool RecorderBook::setMessage(RecorderItem item, const char* text, bool continueAllowed)
 {
-    CMacroCmd* t = changeableTrack(item);
-    if (!t)
-        return false;
-    if (text && std::strlen(text) > kMessageLimit)
-        return false;
-    t->message.assign(text ? text : "");
-    t->continueAllowed = continueAllowed;
-    return true;
+    return changeFound(changeableTrack(item), [&](CMacroCmd& t) {
+        if (text && std::strlen(text) > kMessageLimit)
+            return false;
+        t.message.assign(text ? text : "");
+        t.continueAllowed = continueAllowed;
+        return true;
+    });
 }
 
 bool RecorderBook::toggleMessageOn(RecorderItem item)
 {
-    CMacroCmd* t = changeableTrack(item);
-    if (!t)
-        return false;
-    t->messageOn = !t->messageOn;
-    refresh();
-    return true;
+    return changeFound(changeableTrack(item), [&](CMacroCmd& t) {
+        t.messageOn = !t.messageOn;
+        refresh();
+        return true;
+    });
 }
 
 void RecorderBook::afterTrackRemoved(int r, int t)
@@ -613,10 +615,5 @@ bool RecorderBook::replaceRecorders(MacroList&& list)
     if (playing_)
         return false;
     ClearAll();
-    for (auto& r : list)
-        if (r)
-            recorders_.push_back(std::move(r));
-    list.clear();
-    refresh();
-    return true;
+    return appendRecorders(std::move(list));
 }

@@ -22,31 +22,23 @@ void enumerateLine(int x0, int y0, int x1, int y1, Visit visit)
         dy = -dy;
         sy = -1;
     }
+    // The longer axis steps every pixel, the other when the error says.
     int x = x0, y = y0;
-    if (dx > dy) {
-        int err = 2 * dy - dx;
-        for (int i = 0; i < dx; ++i) {
-            visit(x, y);
-            if (err > 0) {
-                y += sy;
-                err += 2 * dy - 2 * dx;
-            } else {
-                err += 2 * dy;
-            }
-            x += sx;
+    const bool alongX = dx > dy;
+    int& major = alongX ? x : y;
+    int& minor = alongX ? y : x;
+    const int dMajor = alongX ? dx : dy, dMinor = alongX ? dy : dx;
+    const int sMajor = alongX ? sx : sy, sMinor = alongX ? sy : sx;
+    int err = 2 * dMinor - dMajor;
+    for (int i = 0; i < dMajor; ++i) {
+        visit(x, y);
+        if (err > 0) {
+            minor += sMinor;
+            err += 2 * dMinor - 2 * dMajor;
+        } else {
+            err += 2 * dMinor;
         }
-    } else {
-        int err = 2 * dx - dy;
-        for (int i = 0; i < dy; ++i) {
-            visit(x, y);
-            if (err > 0) {
-                x += sx;
-                err += 2 * dx - 2 * dy;
-            } else {
-                err += 2 * dx;
-            }
-            y += sy;
-        }
+        major += sMajor;
     }
 }
 

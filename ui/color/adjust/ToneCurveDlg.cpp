@@ -73,6 +73,23 @@ std::function<std::string(bool save)>& ToneCurveDlg::fileChooser()
     return chooser;
 }
 
+namespace tone_curve_dlg {
+
+// The tone curve file chosen for loading or saving; empty when none was.
+std::string chooseFtcPath(CWnd* parent, bool save)
+{
+    if (ToneCurveDlg::fileChooser())
+        return ToneCurveDlg::fileChooser()(save);
+    CFileDialog dialog(!save, "FTC", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "トーンカーブ(*.FTC)|*.FTC||",
+                       parent);
+    dialog.m_ofn.lpstrTitle = save ? "保存" : "読込";
+    if (dialog.DoModal() != IDOK)
+        return {};
+    return dialog.m_szFileName;
+}
+
+} // namespace tone_curve_dlg
+
 ToneCurveDlg::ToneCurveDlg(CWnd* parent) : CFilterDialog(kTemplate, parent, false)
 {
     for (auto& channel : lastPreviewed)
@@ -622,17 +639,7 @@ void ToneCurveDlg::OnCancel()
 
 void ToneCurveDlg::OnLoad()
 {
-    std::string path;
-    if (fileChooser()) {
-        path = fileChooser()(false);
-    } else {
-        CFileDialog dialog(true, "FTC", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                           "トーンカーブ(*.FTC)|*.FTC||", this);
-        dialog.m_ofn.lpstrTitle = "読込";
-        if (dialog.DoModal() != IDOK)
-            return;
-        path = dialog.m_szFileName;
-    }
+    const std::string path = tone_curve_dlg::chooseFtcPath(this, false);
     if (path.empty())
         return;
     QV::ToneCurveParam read = block;
@@ -658,17 +665,7 @@ void ToneCurveDlg::OnLoad()
 void ToneCurveDlg::OnSave()
 {
     curve.GetCurves(block.table, block.pointCount, block.points);
-    std::string path;
-    if (fileChooser()) {
-        path = fileChooser()(true);
-    } else {
-        CFileDialog dialog(false, "FTC", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                           "トーンカーブ(*.FTC)|*.FTC||", this);
-        dialog.m_ofn.lpstrTitle = "保存";
-        if (dialog.DoModal() != IDOK)
-            return;
-        path = dialog.m_szFileName;
-    }
+    const std::string path = tone_curve_dlg::chooseFtcPath(this, true);
     if (path.empty())
         return;
     if (!QV::saveFtcFile(path, block))

@@ -231,7 +231,5 @@ bool TvkColorBox::OnTabTip(NMHDR* nm, LRESULT* result)
 
 LRESULT TvkColorBox::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    if (const int id = PaletteControlAt(this, lp); id > 0)
-        return 0x10000 + id;
-    return 0x20000 + kTemplate;
+    return PaletteHelpAt(this, lp, kTemplate);
 }

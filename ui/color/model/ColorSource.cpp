@@ -12,6 +12,7 @@
 #include "engine/tiles/Err.h"
 #include "engine/tiles/Memory.h"
 #include "ui/common/FileArc.h"
+#include "ui/common/ModeScope.h"
 
 namespace tvcolor {
 namespace {
@@ -59,16 +60,9 @@ void placeShape(QV::FBitmapGrad& node, int shape, const PreviewRect& r)
 }
 
 // Image nodes travel in the plain (version 0) layout.
-class PlainFormat {
+class PlainFormat : public books::ModeScope {
 public:
-    explicit PlainFormat(QV::ARCBase& ar) : ar_(ar), old_(ar.mode) { ar.mode = 0; }
-    ~PlainFormat() { ar_.mode = old_; }
-    PlainFormat(const PlainFormat&) = delete;
-    PlainFormat& operator=(const PlainFormat&) = delete;
-
-private:
-    QV::ARCBase& ar_;
-    int32_t old_;
+    explicit PlainFormat(QV::ARCBase& ar) : ModeScope(ar, 0) {}
 };
 
 bool previewSizeOk(const PreviewRect& r)

@@ -11,34 +11,23 @@ namespace tvcolor {
 bool PickerModel::setComponent(int red, int green, int blue, int hue, int saturation, int value)
 {
     PickerColor& c = current;
-    if (red != -1) {
-        if (red == c.red)
+    // The first component asked for (not -1) replaces its value in its own
+    // half; the other half is computed from that.
+    const int asked[6] = {red, green, blue, hue, saturation, value};
+    int32_t halves[6] = {c.red, c.green, c.blue, c.hue, c.saturation, c.value};
+    for (int i = 0; i < 6; ++i) {
+        if (asked[i] == -1)
+            continue;
+        if (asked[i] == halves[i])
             return false;
-        c.setRgb(red, c.green, c.blue);
-    } else if (green != -1) {
-        if (green == c.green)
-            return false;
-        c.setRgb(c.red, green, c.blue);
-    } else if (blue != -1) {
-        if (blue == c.blue)
-            return false;
-        c.setRgb(c.red, c.green, blue);
-    } else if (hue != -1) {
-        if (hue == c.hue)
-            return false;
-        c.setHsv(hue, c.saturation, c.value);
-    } else if (saturation != -1) {
-        if (saturation == c.saturation)
-            return false;
-        c.setHsv(c.hue, saturation, c.value);
-    } else if (value != -1) {
-        if (value == c.value)
-            return false;
-        c.setHsv(c.hue, c.saturation, value);
-    } else {
-        return false;
+        halves[i] = asked[i];
+        if (i < 3)
+            c.setRgb(halves[0], halves[1], halves[2]);
+        else
+            c.setHsv(halves[3], halves[4], halves[5]);
+        return true;
     }
-    return true;
+    return false;
 }
 
 int PickerModel::component(int field) const

@@ -37,19 +37,11 @@ std::unique_ptr<CColorBase> makeEmptySource(int32_t kind)
 
 bool readColorSamples(QV::ARCBase& archive, SampleList& list)
 {
-    return books::withoutStreamError([&] {
-        const int32_t count = QV::readI32(archive);
-        if (count < 0)
+    return books::readKindedList(archive, [&](int32_t kind) {
+        std::unique_ptr<CColorBase> entry = makeEmptySource(kind);
+        if (!entry || !entry->Load(archive) || !innerKindFits(kind, entry->GetKind()))
             return false;
-        // No room is reserved from the count: a damaged count ends at the
-        // first short entry.
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t kind = QV::readI32(archive);
-            std::unique_ptr<CColorBase> entry = makeEmptySource(kind);
-            if (!entry || !entry->Load(archive) || !innerKindFits(kind, entry->GetKind()))
-                return false;
-            list.push_back(std::move(entry));
-        }
+        list.push_back(std::move(entry));
         return true;
     });
 }
@@ -69,30 +61,12 @@ bool writeColorSamples(QV::ARCBase& archive, const SampleList& list)
 
 bool loadColorSampleFile(const std::string& path, SampleList& list)
 {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        return false;
-    FileArc arc(f.get());
-    return readColorSamples(arc, list);
+    return books::readArcFile(path, [&](FileArc& arc) { return readColorSamples(arc, list); });
 }
 
 bool saveColorSampleFile(const std::string& path, const SampleList& list)
 {
-    const std::string temp = path + ".tmp";
-    bool ok = false;
-    {
-        FilePtr f(std::fopen(temp.c_str(), "wb"));
-        if (!f)
-            return false;
-        FileArc arc(f.get());
-        ok = writeColorSamples(arc, list);
-        ok = std::fflush(f.get()) == 0 && ok;
-        ok = std::fclose(f.release()) == 0 && ok;
-    }
-    if (ok && books::replaceFileWith(temp, path))
-        return true;
-    std::remove(temp.c_str());
-    return false;
+    return books::writeArcFileSafely(path, [&](FileArc& arc) { return writeColorSamples(arc, list); });
 }
 
 StartupSamples loadStartupSamples(const std::string& path, SampleList& list)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/controls/ScrollStep.h"
+
 namespace tvcolor {
 
 ClickApply clickApplies(const CColorBase& entry)
@@ -52,19 +54,7 @@ void SampleGrid::selectSample(int index, GridCells& cells)
 
 int SampleGrid::scrollTarget(int code, int position, int thumb, int maximum)
 {
-    int p = position;
-    switch (code) {
-    case ScrollLineUp: p -= 1; break;
-    case ScrollLineDown: p += 1; break;
-    case ScrollPageUp: p -= 2; break;
-    case ScrollPageDown: p += 2; break;
-    case ScrollThumbPosition:
-    case ScrollThumbTrack: p = thumb; break;
-    case ScrollTop: p = 0; break;
-    case ScrollBottom: p = maximum; break;
-    default: break;
-    }
-    return std::clamp(p, 0, std::max(maximum, 0));
+    return std::clamp(scrollStep(code, position, thumb, maximum), 0, std::max(maximum, 0));
 }
 
 bool SampleGrid::scrollTo(int position, GridCells& cells, ScrollState* state)

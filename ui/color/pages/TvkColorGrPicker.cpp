@@ -251,7 +251,5 @@ void TvkColorGrPicker::OnKindCloseUp()
 
 LRESULT TvkColorGrPicker::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    if (const int id = PaletteControlAt(this, lp); id > 0)
-        return 0x10000 + id;
-    return 0x20000 + kTemplate;
+    return PaletteHelpAt(this, lp, kTemplate);
 }

@@ -253,13 +253,8 @@ bool TvkColorGrad::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
 
 LRESULT TvkColorGrad::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    switch (const int id = PaletteControlAt(this, lp)) {
-    case 0: return 0x20000 + kTemplate;
-    case IdMiddleLabel: return 0x10000 + IdMiddle;
-    case IdStyleLabel: return 0x10000 + IdStyle;
-    case IdDistortionLabel: return 0x10000 + IdDistortion;
-    case IdRepeatLabel: return 0x10000 + IdRepeat;
-    case IdPercent: return 0x10000 + IdMiddleValue;
-    default: return id > 0 ? 0x10000 + id : 0x20000 + kTemplate;
-    }
+    static constexpr HelpAlias kAliases[] = {{IdMiddleLabel, IdMiddle}, {IdStyleLabel, IdStyle},
+                                             {IdDistortionLabel, IdDistortion}, {IdRepeatLabel, IdRepeat},
+                                             {IdPercent, IdMiddleValue}};
+    return PaletteHelpAt(this, lp, kTemplate, kAliases);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,17 @@ struct Recorder : slider::SliderSink {
 };
 
 using Log = std::vector<int>;
+
+// A slider of `count` thumbs, the first ones at the positions given.
+SliderState withThumbs(int count, std::initializer_list<int> positions)
+{
+    SliderState s;
+    s.thumbCount = count;
+    int i = 0;
+    for (int p : positions)
+        s.pos[i++] = p;
+    return s;
+}
 
 TEST(SliderLayout, GeometryForBothClassesAndOrientations)
 {
@@ -44,11 +56,7 @@ TEST(SliderLayout, GeometryForBothClassesAndOrientations)
 
 TEST(SliderLayout, ThumbRectanglesFollowTheValue)
 {
-    SliderState s;
-    s.thumbCount = 3;
-    s.pos[0] = 0;
-    s.pos[1] = 128;
-    s.pos[2] = 255;
+    const SliderState s = withThumbs(3, {0, 128, 255});
     const SliderGeometry h = slider::layout(s, false, false, {0, 0, 100, 20});
     // strip 6..93: width 87, last pixel 6 + 86.
     EXPECT_EQ(h.thumbs[0], (CtlRect{0, 1, 14, 9}));
@@ -91,11 +99,7 @@ TEST(SliderLayout, NearestThumbOfAChannelClick)
         {4, 10, 50, 90, 90, 0}, {1, 10, 50, 90, 90, 0},
     };
     for (const Case& c : cases) {
-        SliderState s;
-        s.thumbCount = c.count;
-        s.pos[0] = c.p0;
-        s.pos[1] = c.p1;
-        s.pos[2] = c.p2;
+        const SliderState s = withThumbs(c.count, {c.p0, c.p1, c.p2});
         EXPECT_EQ(slider::nearestThumb(s, c.v), c.want) << c.count << " " << c.v << " " << c.p0 << c.p1 << c.p2;
     }
 }
@@ -114,11 +118,7 @@ TEST(SliderLayout, PressedThumbOfOverlappingThumbs)
 
 TEST(SliderLayout, KeepOrderHoldsThumbsBetweenNeighbours)
 {
-    SliderState s;
-    s.thumbCount = 3;
-    s.pos[0] = 50;
-    s.pos[1] = 100;
-    s.pos[2] = 150;
+    SliderState s = withThumbs(3, {50, 100, 150});
     EXPECT_EQ(slider::keepInOrder(s, 0, 120), 100);
     EXPECT_EQ(slider::keepInOrder(s, 1, 20), 50);
     EXPECT_EQ(slider::keepInOrder(s, 1, 200), 150);
@@ -169,10 +169,7 @@ TEST(SliderActions, ChannelClickLowersAndMultiThumb)
     Recorder r;
     slider::press(s, g, false, 10, 3, r);
     EXPECT_EQ(r.log, (Log{105, 104, 3, 5, 17, 4, 10}));
-    SliderState m;
-    m.thumbCount = 2;
-    m.pos[0] = 0;
-    m.pos[1] = 255;
+    SliderState m = withThumbs(2, {0, 255});
     const SliderGeometry gm = slider::layout(m, false, false, {0, 0, 100, 20});
     r.log.clear();
     slider::press(m, gm, false, 70, 3, r);
@@ -228,11 +225,7 @@ TEST(SliderActions, ThumbDragSnapAndRelease)
 
 TEST(SliderActions, KeepOrderStopsADraggedThumb)
 {
-    SliderState s;
-    s.thumbCount = 3;
-    s.pos[0] = 100;
-    s.pos[1] = 150;
-    s.pos[2] = 200;
+    SliderState s = withThumbs(3, {100, 150, 200});
     s.keepOrder = 1;
     const SliderGeometry g = slider::layout(s, false, false, {0, 0, 266, 20});
     s.dragThumb = 2;

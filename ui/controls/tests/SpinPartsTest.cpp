@@ -25,6 +25,14 @@ struct Recorder : spin::SpinSink {
 
 using Log = std::vector<int>;
 
+// A spin 40 pixels high and the recorder of what it does.
+class SpinActions : public ::testing::Test {
+protected:
+    SpinState s;
+    Recorder r{s};
+    const SpinParts p = spin::parts({0, 0, 16, 40});
+};
+
 TEST(SpinParts, PartsForClientHeights)
 {
     struct Case {
@@ -49,12 +57,9 @@ TEST(SpinParts, PartsForClientHeights)
     EXPECT_EQ(spin::partAt(p, 16, 25), SpinPartNone);
 }
 
-TEST(SpinParts, PressStepsClampsAndStartsTheRepeat)
+TEST_F(SpinActions, PressStepsClampsAndStartsTheRepeat)
 {
-    SpinState s;
     s.value = 255;
-    Recorder r(s);
-    const SpinParts p = spin::parts({0, 0, 16, 40});
     spin::press(s, p, 3, 3, false, r);
     EXPECT_EQ(r.log, (Log{101, 1255, 1}));
     EXPECT_EQ(r.timers, 1);
@@ -72,12 +77,9 @@ TEST(SpinParts, PressStepsClampsAndStartsTheRepeat)
     EXPECT_EQ(s.dragStartY, 20);
 }
 
-TEST(SpinParts, RepeatStartsWithTheTenthTick)
+TEST_F(SpinActions, RepeatStartsWithTheTenthTick)
 {
-    SpinState s;
     s.value = 100;
-    Recorder r(s);
-    const SpinParts p = spin::parts({0, 0, 16, 40});
     spin::press(s, p, 3, 30, false, r);
     EXPECT_EQ(s.value, 99);
     for (int i = 1; i < 10; ++i)
@@ -99,12 +101,9 @@ TEST(SpinParts, RepeatStartsWithTheTenthTick)
     EXPECT_EQ(s.repeatTicks, 10);
 }
 
-TEST(SpinParts, HandleDragByPixels)
+TEST_F(SpinActions, HandleDragByPixels)
 {
-    SpinState s;
     s.value = 10;
-    Recorder r(s);
-    const SpinParts p = spin::parts({0, 0, 16, 40});
     spin::press(s, p, 3, 20, false, r);
     r.log.clear();
     spin::capturedMove(s, p, 3, 17, false, r);

@@ -37,21 +37,13 @@ std::unique_ptr<CBrushStat> makeEmptyBrush(int32_t kind)
 
 bool readBrushes(QV::ARCBase& archive, BrushList& stamps, BrushList& lines)
 {
-    return books::withoutStreamError([&] {
-        const int32_t count = QV::readI32(archive);
-        if (count < 0)
+    return books::readKindedList(archive, [&](int32_t kind) {
+        std::unique_ptr<CBrushStat> entry = makeEmptyBrush(kind);
+        if (!entry)
+            return true;
+        if (!entry->Load(archive) || entry->kind != kind)
             return false;
-        // Nothing is reserved from the count: a damaged count ends at the
-        // first short record.
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t kind = QV::readI32(archive);
-            std::unique_ptr<CBrushStat> entry = makeEmptyBrush(kind);
-            if (!entry)
-                continue;
-            if (!entry->Load(archive) || entry->kind != kind)
-                return false;
-            (kind == CBrushStat::KindLine ? lines : stamps).push_back(std::move(entry));
-        }
+        (kind == CBrushStat::KindLine ? lines : stamps).push_back(std::move(entry));
         return true;
     });
 }
@@ -67,30 +59,13 @@ bool writeBrushes(QV::ARCBase& archive, const BrushList& stamps, const BrushList
 
 bool loadBrushFile(const std::string& path, BrushList& stamps, BrushList& lines)
 {
-    FilePtr f(std::fopen(path.c_str(), "rb"));
-    if (!f)
-        return false;
-    books::FileArc arc(f.get());
-    return readBrushes(arc, stamps, lines);
+    return books::readArcFile(path, [&](books::FileArc& arc) { return readBrushes(arc, stamps, lines); });
 }
 
 bool saveBrushFile(const std::string& path, const BrushList& stamps, const BrushList& lines)
 {
-    const std::string temp = path + ".tmp";
-    bool ok = false;
-    {
-        FilePtr f(std::fopen(temp.c_str(), "wb"));
-        if (!f)
-            return false;
-        books::FileArc arc(f.get());
-        ok = writeBrushes(arc, stamps, lines);
-        ok = std::fflush(f.get()) == 0 && ok;
-        ok = std::fclose(f.release()) == 0 && ok;
-    }
-    if (ok && books::replaceFileWith(temp, path))
-        return true;
-    std::remove(temp.c_str());
-    return false;
+    return books::writeArcFileSafely(path,
+                                     [&](books::FileArc& arc) { return writeBrushes(arc, stamps, lines); });
 }
 
 void appendBuiltInStamps(BrushList& list)

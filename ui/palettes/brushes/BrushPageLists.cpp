@@ -1,5 +1,7 @@
 #include "ui/palettes/brushes/BrushPageLists.h"
 
+#include "ui/controls/ScrollStep.h"
+
 namespace brushes {
 
 std::array<CBrushStat*, BrushPageLists::kCells> BrushPageLists::Cells(int mode)
@@ -120,18 +122,7 @@ void BrushPageLists::Take(BrushList&& newStamps, BrushList&& newLines, bool repl
 bool BrushPageLists::Scroll(int mode, int code, int thumb)
 {
     const int max = ScrollMax(mode);
-    int position = First(mode) / 5;
-    switch (code) {
-    case LineUp: position -= 1; break;
-    case LineDown: position += 1; break;
-    case PageUp: position -= 2; break;
-    case PageDown: position += 2; break;
-    case Top: position = 0; break;
-    case Bottom: position = max; break;
-    case ThumbPosition:
-    case ThumbTrack: position = thumb; break;
-    default: break;
-    }
+    int position = scrollStep(code, First(mode) / 5, thumb, max);
     position = position < 0 ? 0 : (position > max ? max : position);
     const int first = position * 5;
     if (first == First(mode))

@@ -6,6 +6,7 @@
 
 #include "engine/tiles/Err.h"
 #include "ui/common/FileArc.h"
+#include "ui/common/ModeScope.h"
 
 namespace {
 
@@ -59,18 +60,6 @@ private:
     const uint8_t* head_;
     int32_t headLength_;
     int32_t position_ = 0;
-};
-
-class ModeScope {
-public:
-    ModeScope(QV::ARCBase& ar, int32_t mode) : ar_(ar), old_(ar.mode) { ar.mode = mode; }
-    ~ModeScope() { ar_.mode = old_; }
-    ModeScope(const ModeScope&) = delete;
-    ModeScope& operator=(const ModeScope&) = delete;
-
-private:
-    QV::ARCBase& ar_;
-    int32_t old_;
 };
 
 // The node record's type word, its optional length and the body's fields
@@ -148,7 +137,7 @@ int CBrushStatBitmap::Save(QV::ARCBase& ar)
         return 0;
     // The extensible node format: the only one that names a 16-bit plane
     // as type 7.
-    ModeScope scope(ar, 1);
+    books::ModeScope scope(ar, 1);
     return books::withoutStreamError([&] {
         stamp->write(ar, nullptr);
         return true;

@@ -415,13 +415,7 @@ void TvkPenBrush::OnDestroy()
 
 LRESULT TvkPenBrush::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    const int id = PaletteControlAt(this, lp);
-    switch (id) {
-    case 0: return 0x20000 + kTemplate;
-    case IdDiameterLabel: return 0x10000 + IdDiameterSlider;
-    case IdPixelLabel: return 0x10000 + IdDiameterEdit;
-    case IdDensityLabel: return 0x10000 + IdDensitySlider;
-    case IdPercentLabel: return 0x10000 + IdDensityEdit;
-    default: return id > 0 ? 0x10000 + id : 0x20000 + kTemplate;
-    }
+    static constexpr HelpAlias kAliases[] = {{IdDiameterLabel, IdDiameterSlider}, {IdPixelLabel, IdDiameterEdit},
+                                             {IdDensityLabel, IdDensitySlider}, {IdPercentLabel, IdDensityEdit}};
+    return PaletteHelpAt(this, lp, kTemplate, kAliases);
 }

@@ -55,8 +55,7 @@ bool FolderListPage::ChosenName(std::string& name)
 
 LRESULT FolderListPage::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    const int id = PaletteControlAt(this, lp);
-    return id > 0 ? 0x10000 + id : 0x20000 + TemplateId();
+    return PaletteHelpAt(this, lp, TemplateId());
 }
 
 void FolderListPage::SetFolder(const std::string& text)

@@ -223,13 +223,8 @@ bool TvkPenGrad::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
 
 LRESULT TvkPenGrad::OnHelpHitTest(WPARAM, LPARAM lp)
 {
-    switch (const int id = PaletteControlAt(this, lp)) {
-    case 0: return 0x20000 + kTemplate;
-    case IdMiddleLabel: return 0x10000 + IdMiddleSlider;
-    case IdStyleLabel: return 0x10000 + IdStyle;
-    case IdDistortionLabel: return 0x10000 + IdDistortion;
-    case IdRepeatLabel: return 0x10000 + IdRepeat;
-    case IdPercentLabel: return 0x10000 + IdMiddleText;
-    default: return id > 0 ? 0x10000 + id : 0x20000 + kTemplate;
-    }
+    static constexpr HelpAlias kAliases[] = {{IdMiddleLabel, IdMiddleSlider}, {IdStyleLabel, IdStyle},
+                                             {IdDistortionLabel, IdDistortion}, {IdRepeatLabel, IdRepeat},
+                                             {IdPercentLabel, IdMiddleText}};
+    return PaletteHelpAt(this, lp, kTemplate, kAliases);
 }

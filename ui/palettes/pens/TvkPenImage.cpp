@@ -5,6 +5,7 @@
 #include "document/win/DocumentFileWin.h"
 #include "document/win/FileNames.h"
 #include "ui/controls/PaletteHandlers.h"
+#include "ui/controls/ScrollStep.h"
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/pens/FolderList.h"
 
@@ -81,19 +82,7 @@ void TvkPenImage::OnHScroll(UINT code, UINT pos, CScrollBar*)
 {
     int lo = 0, hi = 0;
     scroll.GetScrollRange(&lo, &hi);
-    int p = scroll.GetScrollPos();
-    switch (code) {
-    case SB_LINELEFT: p -= 1; break;
-    case SB_LINERIGHT: p += 1; break;
-    case SB_PAGELEFT: p -= 2; break;
-    case SB_PAGERIGHT: p += 2; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: p = int(short(pos)); break;
-    case SB_LEFT: p = 0; break;
-    case SB_RIGHT: p = hi; break;
-    default: break;
-    }
-    p = std::max(lo, std::min(p, hi));
+    const int p = std::max(lo, std::min(scrollStep(int(code), scroll.GetScrollPos(), int(short(pos)), hi), hi));
     scroll.SetScrollPos(p, true);
     preview.SetCurrent(p);
 }

@@ -5,6 +5,8 @@
 
 #include "ui/palettes/CmdPanelTools.h"
 #include "ui/palettes/PenOptionTable.h"
+#include "ui/palettes/tests/BothWays.h"
+#include "ui/palettes/tests/SharedOpacity.h"
 
 namespace pen_option_table_test {
 
@@ -91,10 +93,7 @@ TEST(PenOptionTable, ItemsCaptionsAndRanges)
 TEST(PenOptionTable, BlendTableBothWays)
 {
     const int modes[] = {1, 2, 3, 7, 8, 4, 9, 1032, 1031, 1029, 6, 5, 1025, 1026, 1027, 1028};
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(blendModeOfItem(i), modes[i]);
-        EXPECT_EQ(blendModeIndex(modes[i]), i);
-    }
+    expectBothWays(modes, [](int i) { return blendModeOfItem(i); }, [](int m) { return blendModeIndex(m); });
     EXPECT_EQ(blendModeOfItem(16), 1);
     EXPECT_EQ(blendModeOfItem(-1), 1);
     EXPECT_EQ(blendModeIndex(10), 0);
@@ -168,14 +167,7 @@ TEST(PenOptionApply, SharedOpacityQuantisedOnEightComposes)
     EXPECT_EQ(s.opacity, 128);
     const Effect e = applyOpacity(panel, 1113, s.opacity);
     EXPECT_EQ(e.text, 50);
-    for (QV::Pinsel::Compose* c : {static_cast<QV::Pinsel::Compose*>(&panel.paintCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.eraseCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.backgroundCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.waterDropCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.illuminationCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.sharpenCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.monoCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&panel.mosaicCompose)})
+    for (QV::Pinsel::Compose* c : sharedOpacityComposes(panel))
         EXPECT_EQ(c->strength, 0x8080);
     EXPECT_EQ(panel.options.paintOpacity, 0x8080);
     EXPECT_EQ(panel.airbrushCompose.strength, 0xFFFF);

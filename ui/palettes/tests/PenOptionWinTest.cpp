@@ -20,6 +20,7 @@
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/tests/PaletteShotFont.h"
 #include "ui/palettes/tests/PanelWinFixture.h"
+#include "ui/palettes/tests/SharedOpacity.h"
 
 namespace pen_option_win_test {
 
@@ -224,14 +225,7 @@ TEST_F(PenOptionWin, TheBrushShowsTheSharedOpacityAndSetsTheEightComposes)
     panel->SelectTool(T::ToolBrush, true);
     EXPECT_EQ(page().opacitySlider.pos[0], 128);
     EXPECT_EQ(text(1264), "50");
-    for (QV::Pinsel::Compose* c : {static_cast<QV::Pinsel::Compose*>(&p.paintCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&p.eraseCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&p.backgroundCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&p.waterDropCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&p.illuminationCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&p.sharpenCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&p.monoCompose),
-                                   static_cast<QV::Pinsel::Compose*>(&p.mosaicCompose)})
+    for (QV::Pinsel::Compose* c : sharedOpacityComposes(p))
         EXPECT_EQ(c->strength, 0x8080);
     EXPECT_EQ(p.options.airbrushOpacity, 0x1234);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/palettes/ToolBoxState.h"
+#include "ui/palettes/tests/BothWays.h"
 
 namespace toolbox_state_test {
 
@@ -188,10 +189,7 @@ TEST(ToolBoxTables, ListItemsAgreeWithTheIconTable)
 TEST(ToolBoxTables, CheckedCodesAndButtons)
 {
     const int buttons[9] = {1113, 1112, 1114, 1119, 1127, 1128, 1093, 1094, 1095};
-    for (int c = 0; c < 9; ++c) {
-        EXPECT_EQ(checkedButton(c), buttons[c]);
-        EXPECT_EQ(checkedCode(buttons[c]), c);
-    }
+    expectBothWays(buttons, [](int c) { return checkedButton(c); }, [](int b) { return checkedCode(b); });
     EXPECT_EQ(checkedButton(9), 1113);
     EXPECT_EQ(checkedButton(-1), 1113);
     // A fixed or path button checked is stored as 0.

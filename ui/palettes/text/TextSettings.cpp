@@ -33,7 +33,36 @@ std::string getBlockField(const uint8_t* p, size_t size)
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
+// Text that fits the field with its terminator, cut on a character.
+void putBlockText(uint8_t* p, const std::string& text, size_t size)
+{
+    std::memcpy(p, text.data(), textPrefixOnBoundary(text.data(), text.size(), size - 1, 128));
+}
+
+// A text field, which may lack its terminator, cut at its last byte on a
+// character boundary.
+std::string getBlockText(const uint8_t* p, size_t size)
+{
+    std::string text = getBlockField(p, size);
+    text.resize(textPrefixOnBoundary(text.data(), text.size(), text.size(), 128));
+    return text;
+}
+
 } // namespace
+
+// The number fields after the face, each at its offset.
+constexpr struct {
+    size_t at;
+    int32_t TextSettings::*field;
+} kNumbers[] = {
+    {36, &TextSettings::sizeTenths},         {40, &TextSettings::sizePixels},
+    {44, &TextSettings::lineSpacingPercent}, {48, &TextSettings::lineSpacingPixels},
+    {52, &TextSettings::charSpacingPercent}, {56, &TextSettings::charSpacingPixels},
+    {60, &TextSettings::bold},               {64, &TextSettings::italic},
+    {68, &TextSettings::antiAlias},          {72, &TextSettings::alignment},
+    {1100, &TextSettings::sizeUnit},         {1104, &TextSettings::preview},
+};
+static_assert(1104 + 4 == TextSettings::kBlockSize);
 
 bool TextSettings::writeBlock(uint8_t* out, size_t size) const
 {
@@ -41,25 +70,12 @@ bool TextSettings::writeBlock(uint8_t* out, size_t size) const
         return false;
     std::memset(out, 0, size);
     putBlockInt(out + 0, kDefaultResolution);
-    // The face keeps its terminator; a longer name is cut on a character.
-    const size_t face = textPrefixOnBoundary(faceName.data(), faceName.size(), kFaceBytes - 1, 128);
-    std::memcpy(out + 4, faceName.data(), face);
-    putBlockInt(out + 36, sizeTenths);
-    putBlockInt(out + 40, sizePixels);
-    putBlockInt(out + 44, lineSpacingPercent);
-    putBlockInt(out + 48, lineSpacingPixels);
-    putBlockInt(out + 52, charSpacingPercent);
-    putBlockInt(out + 56, charSpacingPixels);
-    putBlockInt(out + 60, bold);
-    putBlockInt(out + 64, italic);
-    putBlockInt(out + 68, antiAlias);
-    putBlockInt(out + 72, alignment);
-    // A text too long for the field keeps what fits, ending on a character.
-    const size_t t = textPrefixOnBoundary(text.data(), text.size(), kTextBytes - 1, 128);
-    std::memcpy(out + 76, text.data(), t);
-    putBlockInt(out + 1100, sizeUnit);
-    putBlockInt(out + 1104, preview);
-    static_assert(1104 + 4 == kBlockSize);
+    // The face and the text keep their terminators; a longer one is cut on
+    // a character.
+    putBlockText(out + 4, faceName, kFaceBytes);
+    putBlockText(out + 76, text, kTextBytes);
+    for (const auto& n : kNumbers)
+        putBlockInt(out + n.at, this->*n.field);
     return true;
 }
 
@@ -68,26 +84,10 @@ bool TextSettings::readBlock(const uint8_t* in, size_t size)
     if (!in || size != kBlockSize)
         return false;
     resolution = getBlockInt(in + 0);
-    // The fields may lack their terminator: cut them at their last byte on
-    // a character boundary.
-    std::string face = getBlockField(in + 4, kFaceBytes);
-    face.resize(textPrefixOnBoundary(face.data(), face.size(), face.size(), 128));
-    faceName = face;
-    sizeTenths = getBlockInt(in + 36);
-    sizePixels = getBlockInt(in + 40);
-    lineSpacingPercent = getBlockInt(in + 44);
-    lineSpacingPixels = getBlockInt(in + 48);
-    charSpacingPercent = getBlockInt(in + 52);
-    charSpacingPixels = getBlockInt(in + 56);
-    bold = getBlockInt(in + 60);
-    italic = getBlockInt(in + 64);
-    antiAlias = getBlockInt(in + 68);
-    alignment = getBlockInt(in + 72);
-    std::string t = getBlockField(in + 76, kTextBytes);
-    t.resize(textPrefixOnBoundary(t.data(), t.size(), t.size(), 128));
-    text = t;
-    sizeUnit = getBlockInt(in + 1100);
-    preview = getBlockInt(in + 1104);
+    faceName = getBlockText(in + 4, kFaceBytes);
+    text = getBlockText(in + 76, kTextBytes);
+    for (const auto& n : kNumbers)
+        this->*n.field = getBlockInt(in + n.at);
     return true;
 }
 

@@ -262,6 +262,23 @@ struct DragCase {
     const char* after;   // null: nothing changes
 };
 
+// Drags the case's source in the filled book to its y and drops it there;
+// the drag is over either way.
+void expectDrag(const DragCase& c)
+{
+    SCOPED_TRACE(::testing::Message() << c.source.recorder << "," << c.source.track << " to " << c.y);
+    RecorderBook book;
+    fill(book);
+    ASSERT_TRUE(book.select(c.source));
+    ASSERT_TRUE(book.beginDrag(c.source));
+    const std::string before = dump(book);
+    const RecorderBook::Boundary b = book.dropBoundary(c.y, 300);
+    EXPECT_EQ(b.kind, c.kind);
+    EXPECT_EQ(book.drop(b), c.after != nullptr);
+    EXPECT_EQ(dump(book), c.after ? c.after : before);
+    EXPECT_FALSE(book.dragging());
+}
+
 // Rows of 37: 0 A, 1 A0, 2 A1, 3 A2, 4 B, 5 B0, 6 C; a list 300 high.
 TEST(RecorderBookDrag, TrackBoundariesAndLanding)
 {
@@ -278,18 +295,8 @@ TEST(RecorderBookDrag, TrackBoundariesAndLanding)
         {{0, 1}, 300, BK::None, nullptr},
         {{1, 0}, 250, BK::End, "A:302,303,210|B:|C:302| @2,0"},
     };
-    for (const DragCase& c : cases) {
-        RecorderBook book;
-        fill(book);
-        ASSERT_TRUE(book.select(c.source));
-        ASSERT_TRUE(book.beginDrag(c.source));
-        const std::string before = dump(book);
-        const RecorderBook::Boundary b = book.dropBoundary(c.y, 300);
-        EXPECT_EQ(b.kind, c.kind) << c.y;
-        EXPECT_EQ(book.drop(b), c.after != nullptr) << c.y;
-        EXPECT_EQ(dump(book), c.after ? c.after : before) << c.y;
-        EXPECT_FALSE(book.dragging());
-    }
+    for (const DragCase& c : cases)
+        expectDrag(c);
 }
 
 TEST(RecorderBookDrag, RecorderBoundariesAndLanding)
@@ -304,17 +311,8 @@ TEST(RecorderBookDrag, RecorderBoundariesAndLanding)
         {{2, -1}, 250, BK::None, nullptr},                         // the last one on itself
         {{0, -1}, 250, BK::End, "B:302|C:|A:302,303,210| @2,-1"},
     };
-    for (const DragCase& c : cases) {
-        RecorderBook book;
-        fill(book);
-        ASSERT_TRUE(book.select(c.source));
-        ASSERT_TRUE(book.beginDrag(c.source));
-        const std::string before = dump(book);
-        const RecorderBook::Boundary b = book.dropBoundary(c.y, 300);
-        EXPECT_EQ(b.kind, c.kind) << c.source.recorder << " " << c.y;
-        EXPECT_EQ(book.drop(b), c.after != nullptr) << c.y;
-        EXPECT_EQ(dump(book), c.after ? c.after : before) << c.y;
-    }
+    for (const DragCase& c : cases)
+        expectDrag(c);
 }
 
 TEST(RecorderBookDrag, CurrentItemFollowsOrShifts)

@@ -137,6 +137,14 @@ protected:
         page.reset();
         makePage();
     }
+    // The page on the document, shown, with `rows` recorded.
+    void showRecorded(SnapDoc& doc, int rows)
+    {
+        page->SetDocument(&doc.image);
+        page->OnShow();
+        for (int i = 0; i < rows; ++i)
+            ASSERT_EQ(page->Record(), 1);
+    }
     void click(int x, int y)
     {
         page->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -184,9 +192,7 @@ TEST_F(UndoPageWin, CommandsThroughTheMenuRecordTheirSteps)
 TEST_F(UndoPageWin, ReplayedRecordBeforeTheFirstShowingListsTheOthersToo)
 {
     SnapDoc doc;
-    page->SetDocument(&doc.image);
-    page->OnShow();
-    ASSERT_EQ(page->Record(), 1);
+    ASSERT_NO_FATAL_FAILURE(showRecorded(doc, 1));
     page->list.child(0)->setVisibleAll(true);   // pinned: kept for the next run
     restart();
     page->SetDocument(&doc.image);
@@ -211,10 +217,7 @@ TEST_F(UndoPageWin, ReplayedRecordBeforeTheFirstShowingListsTheOthersToo)
 TEST_F(UndoPageWin, PinsNamesAndTheEndOfTheRun)
 {
     SnapDoc doc;
-    page->SetDocument(&doc.image);
-    page->OnShow();
-    for (int i = 0; i < 7; ++i)
-        ASSERT_EQ(page->Record(), 1);
+    ASSERT_NO_FATAL_FAILURE(showRecorded(doc, 7));
     page->MoveWindow(0, 0, 260, 400);
     // A press on the first pin and a drag down over five rows.
     page->list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10));
@@ -243,10 +246,7 @@ TEST_F(UndoPageWin, PinsNamesAndTheEndOfTheRun)
 TEST_F(UndoPageWin, DeletingMovesTheSelection)
 {
     SnapDoc doc;
-    page->SetDocument(&doc.image);
-    page->OnShow();
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(page->Record(), 1);
+    ASSERT_NO_FATAL_FAILURE(showRecorded(doc, 3));
     click(100, 37 * 2 + 10);
     ASSERT_EQ(page->list.selected, 2);
     EXPECT_EQ(page->Delete(), 1);   // the selected one, not the first
@@ -396,10 +396,7 @@ TEST_F(UndoPageWin, RowsPaintAsTheBaselineShows)
         return t;
     });
     SnapDoc doc;
-    page->SetDocument(&doc.image);
-    page->OnShow();
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(page->Record(), 1);
+    ASSERT_NO_FATAL_FAILURE(showRecorded(doc, 3));
     click(5, 10);   // row 0 pinned
     click(100, 37 * 2 + 10);
     ASSERT_EQ(page->list.selected, 2);

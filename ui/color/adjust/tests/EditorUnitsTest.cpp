@@ -13,6 +13,16 @@
 namespace QV {
 namespace {
 
+// The values shown make a parameter block that reads back.
+template <class Params>
+bool blockReadsBack(const Params& shown)
+{
+    uint8_t block[Params::kSize];
+    encodeBlock(shown, block);
+    Params back;
+    return decodeBlock(block, sizeof block, back);
+}
+
 TEST(EditorUnits, ConversionsTable)
 {
     const struct {
@@ -250,10 +260,7 @@ TEST(ReplaceLayerEdit, TolerancesRoundTripAndCancelRestoresTheWholeSetting)
     EXPECT_EQ(shown.mode, 1);
     EXPECT_EQ(shown.preview, 0);
     EXPECT_EQ(shown.targetHue, rgbToHls(0x8000FF).hue % 360);
-    uint8_t block[HueReplaceParams::kSize];
-    encodeBlock(shown, block);
-    HueReplaceParams back;
-    EXPECT_TRUE(decodeBlock(block, sizeof block, back));
+    EXPECT_TRUE(blockReadsBack(shown));
 
     // As shown: nothing moves, not even the colours' exact values.
     edit.apply(&shown);
@@ -314,10 +321,7 @@ TEST(HueLayerEdit, UnitsKeptValuesModeAndCancel)
         EXPECT_EQ(shown.hue, -90);
         EXPECT_EQ(shown.lightness, 49);
         EXPECT_EQ(shown.saturation, -100);
-        uint8_t block[HueShiftParams::kSize];
-        encodeBlock(shown, block);
-        HueShiftParams back;
-        EXPECT_TRUE(decodeBlock(block, sizeof block, back));
+        EXPECT_TRUE(blockReadsBack(shown));
 
         edit.apply(&shown);
         EXPECT_FALSE(edit.changed());

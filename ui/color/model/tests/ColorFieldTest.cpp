@@ -113,22 +113,22 @@ TEST(ColorField, PickingByModeAndEdge)
         c.hue = 120;
         c.saturation = 60;
         c.value = 70;
+        SCOPED_TRACE(::testing::Message() << k.mode << " at " << k.x << ',' << k.y);
         ASSERT_TRUE(pickInField(k.mode, c, k.x, k.y, 103, 105));
+        // The picked model's values, and the other model recomputed from them.
+        PickerColor again;
         if (k.r >= 0) {
-            EXPECT_EQ(c.red, k.r) << k.mode << " at " << k.x << ',' << k.y;
-            EXPECT_EQ(c.green, k.g) << k.mode << " at " << k.x << ',' << k.y;
-            EXPECT_EQ(c.blue, k.b) << k.mode << " at " << k.x << ',' << k.y;
-            PickerColor again;
+            EXPECT_EQ(c.red, k.r);
+            EXPECT_EQ(c.green, k.g);
+            EXPECT_EQ(c.blue, k.b);
             again.setRgb(c.red, c.green, c.blue);
-            EXPECT_EQ(c, again) << "HSV recomputed";
         } else {
-            EXPECT_EQ(c.hue, k.h) << k.mode << " at " << k.x << ',' << k.y;
-            EXPECT_EQ(c.saturation, k.s) << k.mode << " at " << k.x << ',' << k.y;
-            EXPECT_EQ(c.value, k.v) << k.mode << " at " << k.x << ',' << k.y;
-            PickerColor again;
+            EXPECT_EQ(c.hue, k.h);
+            EXPECT_EQ(c.saturation, k.s);
+            EXPECT_EQ(c.value, k.v);
             again.setHsv(c.hue, c.saturation, c.value);
-            EXPECT_EQ(c, again) << "RGB recomputed";
         }
+        EXPECT_EQ(c, again);
     }
 }
 

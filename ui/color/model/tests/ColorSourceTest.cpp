@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include "engine/bitmap/FBitmapGrad.h"
 #include "engine/bitmap/FBitmapMLT.h"
@@ -43,13 +44,10 @@ void expectSameSettings(const GradientSettings& a, const GradientSettings& b)
 {
     EXPECT_TRUE(sameEnds(a.endA, b.endA));
     EXPECT_TRUE(sameEnds(a.endB, b.endB));
-    EXPECT_EQ(a.backAndForth, b.backAndForth);
-    EXPECT_EQ(a.middle, b.middle);
-    EXPECT_EQ(a.ratio, b.ratio);
-    EXPECT_EQ(a.repeat, b.repeat);
-    EXPECT_EQ(a.distortion, b.distortion);
-    EXPECT_EQ(a.shape, b.shape);
-    EXPECT_EQ(a.colourModel, b.colourModel);
+    const auto rest = [](const GradientSettings& s) {
+        return std::tie(s.backAndForth, s.middle, s.ratio, s.repeat, s.distortion, s.shape, s.colourModel);
+    };
+    EXPECT_EQ(rest(a), rest(b));
 }
 
 TEST(ColorSource, PlainColourRecord)
@@ -80,29 +78,30 @@ Bytes gradientFixture(int32_t kind, bool withModel)
     return b;
 }
 
+// The gradient writes its kind's fixture and reads it back.
+template <class Grad>
+void expectGradientRecord(Grad& grad, int32_t kind, bool withModel, size_t size)
+{
+    const Bytes fixture = gradientFixture(kind, withModel);
+    ASSERT_EQ(fixture.size(), size);
+    EXPECT_EQ(saved(grad), fixture);
+
+    Grad back;
+    ASSERT_EQ(loadFrom(back, fixture), 1);
+    expectSameSettings(back.g, grad.g);
+    EXPECT_EQ(back.GetKind(), kind);
+}
+
 TEST(ColorSource, GradientRecord)
 {
     CColorGrad grad(rgb(0x1111, 0x2222, 0x3333), rgb(0xFFFF, 0x8080, 0), 1, 0.25f, 0.75f, 4, 2, 6, 3);
-    const Bytes fixture = gradientFixture(KindGrad, true);
-    ASSERT_EQ(fixture.size(), 65u);
-    EXPECT_EQ(saved(grad), fixture);
-
-    CColorGrad back;
-    ASSERT_EQ(loadFrom(back, fixture), 1);
-    expectSameSettings(back.g, grad.g);
+    expectGradientRecord(grad, KindGrad, true, 65);
 }
 
 TEST(ColorSource, ToneGradientRecordHasNoColourModel)
 {
     CColorToneGrad tone(rgb(0x1111, 0x2222, 0x3333), rgb(0xFFFF, 0x8080, 0), 1, 0.25f, 0.75f, 4, 2, 6);
-    const Bytes fixture = gradientFixture(KindToneGrad, false);
-    ASSERT_EQ(fixture.size(), 61u);
-    EXPECT_EQ(saved(tone), fixture);
-
-    CColorToneGrad back;
-    ASSERT_EQ(loadFrom(back, fixture), 1);
-    expectSameSettings(back.g, tone.g);
-    EXPECT_EQ(back.GetKind(), KindToneGrad);
+    expectGradientRecord(tone, KindToneGrad, false, 61);
 }
 
 QV::FBitmap* smallImage()
@@ -253,17 +252,11 @@ void expectSameRamp(QV::FBitmap* a, QV::FBitmap* b)
 
 void expectSameGeometry(const QV::FBitmapGrad& a, const QV::FBitmapGrad& b)
 {
-    EXPECT_EQ(a.shape, b.shape);
-    EXPECT_EQ(a.dx, b.dx);
-    EXPECT_EQ(a.dy, b.dy);
-    EXPECT_EQ(a.lengthSquared, b.lengthSquared);
-    EXPECT_EQ(a.startProjection, b.startProjection);
-    EXPECT_EQ(a.centreX, b.centreX);
-    EXPECT_EQ(a.centreY, b.centreY);
-    EXPECT_EQ(a.length, b.length);
-    EXPECT_EQ(a.rx, b.rx);
-    EXPECT_EQ(a.ry, b.ry);
-    EXPECT_EQ(a.startAngle, b.startAngle);
+    const auto geometry = [](const QV::FBitmapGrad& g) {
+        return std::tie(g.shape, g.dx, g.dy, g.lengthSquared, g.startProjection, g.centreX, g.centreY, g.length, g.rx,
+                        g.ry, g.startAngle);
+    };
+    EXPECT_EQ(geometry(a), geometry(b));
 }
 
 // The preview's node against one built straight from the shape table.

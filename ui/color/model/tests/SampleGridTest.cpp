@@ -41,24 +41,31 @@ SampleGrid gridOf(int n)
     return g;
 }
 
+struct ViewCase {
+    int count, first;
+    int newFirst, maximum, position;
+};
+
+// Shows the grid from the case's first entry and checks where it settled.
+void expectViews(SampleGrid& g, const ViewCase& c, FakeCells& cells)
+{
+    g.first = c.first;
+    const SampleGrid::ScrollState s = g.updateViews(cells);
+    EXPECT_EQ(g.first, c.newFirst) << c.count << '/' << c.first;
+    EXPECT_EQ(s.maximum, c.maximum) << c.count << '/' << c.first;
+    EXPECT_EQ(s.position, c.position) << c.count << '/' << c.first;
+}
+
 TEST(SampleGrid, UpdateViewsPullsFirstBackAndSetsTheScrollBar)
 {
-    struct Case {
-        int count, first;
-        int newFirst, maximum, position;
-    };
-    const Case cases[] = {
+    const ViewCase cases[] = {
         {168, 0, 0, 15, 0},    {168, 180, 168, 15, 14}, {168, 168, 156, 15, 13}, {0, 0, 0, 1, 0},
         {0, 12, 0, 1, 0},      {13, 12, 12, 2, 1},      {12, 12, 0, 2, 0},       {5, -24, 0, 1, 0},
     };
-    for (const Case& c : cases) {
+    for (const ViewCase& c : cases) {
         SampleGrid g = gridOf(c.count);
-        g.first = c.first;
         FakeCells cells;
-        const SampleGrid::ScrollState s = g.updateViews(cells);
-        EXPECT_EQ(g.first, c.newFirst) << c.count << '/' << c.first;
-        EXPECT_EQ(s.maximum, c.maximum) << c.count << '/' << c.first;
-        EXPECT_EQ(s.position, c.position) << c.count << '/' << c.first;
+        expectViews(g, c, cells);
         ASSERT_EQ(cells.shown.size(), 72u);
         for (int i = 0; i < 72; ++i) {
             const int at = g.first + i;
@@ -149,21 +156,13 @@ TEST(SampleGrid, DeletingTheOnlyEntryOfTheTopRowStepsBack)
 // The pen samples' grid: six columns, three rows.
 TEST(SampleGrid, SmallerGridShowsEighteenAndStepsBySix)
 {
-    struct Case {
-        int count, first;
-        int newFirst, maximum, position;
-    };
-    const Case cases[] = {{24, 0, 0, 5, 0}, {24, 24, 18, 5, 3}, {24, 30, 24, 5, 4}, {5, 6, 0, 1, 0}, {0, 0, 0, 1, 0}};
-    for (const Case& c : cases) {
+    const ViewCase cases[] = {{24, 0, 0, 5, 0}, {24, 24, 18, 5, 3}, {24, 30, 24, 5, 4}, {5, 6, 0, 1, 0}, {0, 0, 0, 1, 0}};
+    for (const ViewCase& c : cases) {
         SampleGrid g = gridOf(c.count);
         g.columns = 6;
         g.rows = 3;
-        g.first = c.first;
         FakeCells cells;
-        const SampleGrid::ScrollState s = g.updateViews(cells);
-        EXPECT_EQ(g.first, c.newFirst) << c.count << '/' << c.first;
-        EXPECT_EQ(s.maximum, c.maximum) << c.count << '/' << c.first;
-        EXPECT_EQ(s.position, c.position) << c.count << '/' << c.first;
+        expectViews(g, c, cells);
         ASSERT_EQ(cells.shown.size(), 18u);
     }
     // Deleting the only entry of the top row when first = count - 1.

@@ -18,6 +18,14 @@ struct Lines : OverlaySink {
     void line(int x0, int y0, int x1, int y1) override { lines.push_back({x0, y0, x1, y1}); }
 };
 
+// Round and unturned in a 64-pixel preview.
+TransformOverlay roundOverlay()
+{
+    TransformOverlay o;
+    o.Setup(64, 64, 100, 0);
+    return o;
+}
+
 TransformOverlay overlayAt(float aspect, float angle)
 {
     TransformOverlay o;
@@ -45,8 +53,7 @@ TEST(BrushOverlay, MinorRadiusFromTheAspectPoint)
         {34, 33, 2},    // 2.24
     };
     for (const Case& c : cases) {
-        TransformOverlay o;
-        o.Setup(64, 64, 100, 0);
+        TransformOverlay o = roundOverlay();
         o.aspectX = c.x;
         o.aspectY = c.y;
         o.UpdateMinorRadius();
@@ -81,8 +88,7 @@ TEST(BrushOverlay, AngleFromTheRotationPoint)
         {42, 27, 26.565052f},
     };
     for (const Case& c : cases) {
-        TransformOverlay o;
-        o.Setup(64, 64, 100, 0);
+        TransformOverlay o = roundOverlay();
         o.rotationX = c.x;
         o.rotationY = c.y;
         o.UpdateAngle();
@@ -91,8 +97,7 @@ TEST(BrushOverlay, AngleFromTheRotationPoint)
         EXPECT_LE(o.angle, 360.0f);
     }
     // Straight right is exactly 360, straight up exactly 90.
-    TransformOverlay o;
-    o.Setup(64, 64, 100, 0);
+    TransformOverlay o = roundOverlay();
     o.rotationX = 40;
     o.rotationY = 32;
     o.UpdateAngle();
