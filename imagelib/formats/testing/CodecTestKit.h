@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imagelib/core/Dither.h"
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pixio.h"
