@@ -179,17 +179,11 @@ struct BoxRecordingHost : tvtest::ForwardingHost {
     void messageBox(const char* text, const char*, int) override { boxes.emplace_back(text); }
 };
 
-class PngTest : public testing::Test {
+class PngTest : public HandlerTest<PngIO, tarv::pngFormat> {
 protected:
     BoxRecordingHost host;
-    TempDir tmp;
-    iIMGIO* png = tarv::pngFormat();
+    iIMGIO* png = &io();
 
-    int load(const std::string& p, PictureSink& sink)
-    {
-        return errorOf([&] { loadWith(png, p, sink); });
-    }
-    PngIO& io() { return *static_cast<PngIO*>(png); }
     void TearDown() override
     {
         io().saveInfo() = PNG_FILE::PNGDLG::SAVEINFO();
