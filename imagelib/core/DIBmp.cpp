@@ -134,12 +134,19 @@ bool DIBmp::runOk(int x, int y, int count) const
            x <= PixInfo_t::width - count;
 }
 
-int DIBmp::getPix(int x, int y, int count, RGB32_t* buf) const
+std::optional<int> DIBmp::refused(int x, int y, int count, const void* buf) const
 {
     if (count < 1)
         return count;
     if (!runOk(x, y, count) || !buf)
         return -1;
+    return std::nullopt;
+}
+
+int DIBmp::getPix(int x, int y, int count, RGB32_t* buf) const
+{
+    if (auto r = refused(x, y, count, buf))
+        return *r;
     auto colourOf = [this](int idx) {
         RGB32_t c = idx < palNum() ? pal_[idx] : RGB32_t{};
         c.a = 255;
@@ -150,20 +157,16 @@ int DIBmp::getPix(int x, int y, int count, RGB32_t* buf) const
 
 int DIBmp::getPix(int x, int y, int count, RGB64_t* buf) const
 {
-    if (count < 1)
-        return count;
-    if (!runOk(x, y, count) || !buf)
-        return -1;
+    if (auto r = refused(x, y, count, buf))
+        return *r;
     tarv::getRowDeep(imagePtr(y), PixInfo_t::pixBit, x, count, buf);
     return count;
 }
 
 int DIBmp::getPix(int x, int y, int count, uint8_t* buf) const
 {
-    if (count < 1)
-        return count;
-    if (!runOk(x, y, count) || !buf)
-        return -1;
+    if (auto r = refused(x, y, count, buf))
+        return *r;
     if (PixInfo_t::pixBit == 8)
         std::memcpy(buf, imagePtr(y) + x, static_cast<size_t>(count));
     return count;
@@ -171,10 +174,8 @@ int DIBmp::getPix(int x, int y, int count, uint8_t* buf) const
 
 int DIBmp::getPix(int x, int y, int count, uint16_t* buf) const
 {
-    if (count < 1)
-        return count;
-    if (!runOk(x, y, count) || !buf)
-        return -1;
+    if (auto r = refused(x, y, count, buf))
+        return *r;
     if (PixInfo_t::pixBit == 16)
         std::memcpy(buf, imagePtr(y) + int64_t(x) * 2, size_t(count) * 2);
     return count;
@@ -182,19 +183,15 @@ int DIBmp::getPix(int x, int y, int count, uint16_t* buf) const
 
 int DIBmp::putPix(int x, int y, int count, const RGB32_t* buf)
 {
-    if (count < 1)
-        return count;
-    if (!runOk(x, y, count) || !buf)
-        return -1;
+    if (auto r = refused(x, y, count, buf))
+        return *r;
     return tarv::putRowColours(imagePtr(y), PixInfo_t::pixBit, x, count, buf);
 }
 
 int DIBmp::putPix(int x, int y, int count, const uint8_t* buf)
 {
-    if (count < 1)
-        return count;
-    if (!runOk(x, y, count) || !buf)
-        return -1;
+    if (auto r = refused(x, y, count, buf))
+        return *r;
     if (PixInfo_t::pixBit != 8)
         return 0;
     std::memcpy(imagePtr(y) + x, buf, static_cast<size_t>(count));

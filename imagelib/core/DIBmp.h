@@ -2,6 +2,7 @@
 // Pixels in Windows device-independent layout in a block of the library.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "imagelib/core/Records.h"
 
@@ -62,6 +63,9 @@ public:
 
 private:
     bool runOk(int x, int y, int count) const;
+    // What a run call answers when it cannot serve: the count when it is
+    // empty, -1 outside the bitmap or without a buffer; nothing otherwise.
+    std::optional<int> refused(int x, int y, int count, const void* buf) const;
 
     uint8_t* block_ = nullptr;
     int64_t blockSize_ = 0;

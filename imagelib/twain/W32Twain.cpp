@@ -90,6 +90,24 @@ int64_t capItemValue(uint16_t type, uint32_t raw)
     }
 }
 
+// What the program tells the manager about itself; version is major * 256
+// + minor.
+void describe(TW_IDENTITY& app, int version, const char* info, const char* manufacturer, const char* family,
+              const char* product)
+{
+    app.Version.MajorNum = uint16_t(version / 256);
+    app.Version.MinorNum = uint16_t(version % 256);
+    app.Version.Language = 13;
+    app.Version.Country = 81;
+    setIdentityText(app.Version.Info, info);
+    app.ProtocolMajor = 1;
+    app.ProtocolMinor = 6;
+    app.SupportedGroups = DG_CONTROL | DG_IMAGE;
+    setIdentityText(app.Manufacturer, manufacturer);
+    setIdentityText(app.ProductFamily, family);
+    setIdentityText(app.ProductName, product);
+}
+
 template <class F>
 void ignoringErrors(F&& f)
 {
@@ -103,18 +121,7 @@ void ignoringErrors(F&& f)
 
 W32Twain::W32Twain()
 {
-    TW_IDENTITY& app = application();
-    app.Version.MajorNum = 1;
-    app.Version.MinorNum = 0;
-    app.Version.Language = 13;
-    app.Version.Country = 81;
-    setIdentityText(app.Version.Info, "<?>");
-    app.ProtocolMajor = 1;
-    app.ProtocolMinor = 6;
-    app.SupportedGroups = DG_CONTROL | DG_IMAGE;
-    setIdentityText(app.Manufacturer, "<?>");
-    setIdentityText(app.ProductFamily, "<?>");
-    setIdentityText(app.ProductName, "<?>");
+    describe(application(), 0x0100, "<?>", "<?>", "<?>", "<?>");
     userInterface().ShowUI = showUI_;
 }
 
@@ -207,19 +214,8 @@ uint16_t W32Twain::entry(TW_IDENTITY* dest, uint32_t group, uint16_t dat, uint16
 
 void W32Twain::setAppName(int version, const char* manufacturer, const char* product)
 {
-    TW_IDENTITY& app = application();
-    app.Id = 0;
-    app.Version.MajorNum = uint16_t(version / 256);
-    app.Version.MinorNum = uint16_t(version % 256);
-    app.Version.Language = 13;
-    app.Version.Country = 81;
-    setIdentityText(app.Version.Info, "");
-    app.ProtocolMajor = 1;
-    app.ProtocolMinor = 6;
-    app.SupportedGroups = DG_CONTROL | DG_IMAGE;
-    setIdentityText(app.Manufacturer, manufacturer);
-    setIdentityText(app.ProductFamily, "");
-    setIdentityText(app.ProductName, product);
+    application().Id = 0;
+    describe(application(), version, "", manufacturer, "", product);
 }
 
 bool W32Twain::openManager(HWND window)

@@ -10,6 +10,15 @@ namespace {
 struct Info {
     BITMAPINFOHEADER h;
     DWORD colours[256];
+
+    // Red, green and blue masks in place of a colour table.
+    void setMasks(DWORD r, DWORD g, DWORD b)
+    {
+        h.biCompression = BI_BITFIELDS;
+        colours[0] = r;
+        colours[1] = g;
+        colours[2] = b;
+    }
 };
 } // namespace
 
@@ -35,24 +44,11 @@ int W32Bmp::create(int32_t w, int32_t h, int bits, HANDLE section, DWORD offset,
         break;
     case 15:
         stored = 16;
-        H.biCompression = BI_BITFIELDS;
-        info.colours[0] = 0x7C00;
-        info.colours[1] = 0x3E0;
-        info.colours[2] = 0x1F;
+        info.setMasks(0x7C00, 0x3E0, 0x1F);
         break;
-    case 16:
-        H.biCompression = BI_BITFIELDS;
-        info.colours[0] = 0xF800;
-        info.colours[1] = 0x7E0;
-        info.colours[2] = 0x1F;
-        break;
+    case 16: info.setMasks(0xF800, 0x7E0, 0x1F); break;
     case 24: break;
-    case 32:
-        H.biCompression = BI_BITFIELDS;
-        info.colours[0] = 0xFF0000;
-        info.colours[1] = 0xFF00;
-        info.colours[2] = 0xFF;
-        break;
+    case 32: info.setMasks(0xFF0000, 0xFF00, 0xFF); break;
     default: return 0;
     }
     int64_t rowBytes = widthByte(w, stored), image = 0;

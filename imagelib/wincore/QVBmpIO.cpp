@@ -4,33 +4,7 @@
 
 #include "imagelib/core/RowPixels.h"
 
-namespace {
-void imageOf(const PixInfo_t& p, ImgInfo_t& info)
-{
-    info.totalRows = p.height;
-    info.canvas = Rect{0, 0, p.width, p.height};
-}
-} // namespace
-
 QVBmpIO::~QVBmpIO() = default;
-
-int QVBmpIO::getFormat(int, int, PixInfo_t& info)
-{
-    info = static_cast<const PixInfo_t&>(bmp_);
-    return 1;
-}
-
-int QVBmpIO::getImage(int, ImgInfo_t& info)
-{
-    imageOf(bmp_, info);
-    return 1;
-}
-
-int QVBmpIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t&, int)
-{
-    proposed = static_cast<const PixInfo_t&>(bmp_);
-    return 1;
-}
 
 bool QVBmpIO::inside(int x, int y, int count) const
 {
@@ -70,24 +44,6 @@ int QVBmpIO::putPix(int x, int y, int count, const RGB32_t* buf, int)
 }
 
 QVDibIO::~QVDibIO() = default;
-
-int QVDibIO::getFormat(int, int, PixInfo_t& info)
-{
-    info = static_cast<const PixInfo_t&>(dib_);
-    return 1;
-}
-
-int QVDibIO::getImage(int, ImgInfo_t& info)
-{
-    imageOf(dib_, info);
-    return 1;
-}
-
-int QVDibIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t&, int)
-{
-    proposed = static_cast<const PixInfo_t&>(dib_);
-    return 1;
-}
 
 int QVDibIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
 {

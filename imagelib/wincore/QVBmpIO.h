@@ -3,22 +3,18 @@
 // section bitmap (any bitmap_t), QVDibIO over a DIBmp.
 #include "imagelib/core/DIBmp.h"
 #include "imagelib/core/Pixio.h"
+#include "imagelib/wincore/QVImageSink.h"
 
-// The members both sinks override: the format, the image and runs of
-// 32-bit pixels.
+// The runs of 32-bit pixels both sinks override.
 #define TARV_SINK_MEMBERS \
-    int getFormat(int image, int subImage, PixInfo_t& info) override; \
-    int getImage(int image, ImgInfo_t& info) override; \
-    int setFormat(int image, const ImgInfo_t& img, PixInfo_t& proposed, const PixInfo_t& sender, \
-                  int noAlpha) override; \
     int getPix(int x, int y, int count, RGB32_t* buf, int& flags) override; \
     int putPix(int x, int y, int count, const RGB32_t* buf, int flags) override; \
     using iPIXIO::getPix; \
     using iPIXIO::putPix;
 
-class TARVLIB_API QVBmpIO : public iPIXIO {
+class TARVLIB_API QVBmpIO : public QVImageSink {
 public:
-    explicit QVBmpIO(bitmap_t& bmp) : bmp_(bmp) {}
+    explicit QVBmpIO(bitmap_t& bmp) : QVImageSink(bmp), bmp_(bmp) {}
     ~QVBmpIO() override;
     TARV_SINK_MEMBERS
 
@@ -28,9 +24,9 @@ protected:
     bitmap_t& bmp_;
 };
 
-class TARVLIB_API QVDibIO : public iPIXIO {
+class TARVLIB_API QVDibIO : public QVImageSink {
 public:
-    explicit QVDibIO(DIBmp& dib) : dib_(dib) {}
+    explicit QVDibIO(DIBmp& dib) : QVImageSink(dib), dib_(dib) {}
     ~QVDibIO() override;
     TARV_SINK_MEMBERS
 

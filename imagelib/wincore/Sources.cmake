@@ -5,6 +5,7 @@ set(TARVLIB_WINCORE_SOURCES
     wincore/PageTexts.cpp
     wincore/EntryChoice.cpp
     wincore/WindowPlace.cpp
+    wincore/QVImageSink.cpp
     wincore/QVBmpIO.cpp
     wincore/QVPreBmp.cpp
     wincore/PackedDib.cpp

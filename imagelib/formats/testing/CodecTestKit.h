@@ -476,6 +476,36 @@ inline int saveWith(iIMGIO* h, const std::string& path, const Picture& pic)
 
 using tarvtest::errorOf;
 
+// One format's handler tests: a folder of their own, the handler as its
+// class, and loads through it alone.
+template <class IO, iIMGIO* (*Format)()>
+class HandlerTest : public testing::Test {
+protected:
+    IO& io() { return *handler_; }
+    int load(const std::string& p, PictureSink& sink)
+    {
+        return errorOf([&] { loadWith(handler_, p, sink); });
+    }
+
+    // Loads p into sink; its size and every pixel's colour word must be
+    // as given.
+    template <class Want>
+    void expectWords(const std::string& p, PictureSink& sink, int w, int h, Want&& want)
+    {
+        ASSERT_EQ(0, load(p, sink));
+        ASSERT_EQ(w, sink.pic.width);
+        ASSERT_EQ(h, sink.pic.height);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(want(x, y), sink.pic.at(x, y).word()) << x << "," << y;
+    }
+
+    TempDir tmp;
+
+private:
+    IO* handler_ = static_cast<IO*>(Format());
+};
+
 // blocksOnClear() saved through the handler with its current options and
 // loaded back keeps its opaque colours and its clear pixels.
 inline void expectSaveKeepsBlocks(iIMGIO* h, const std::string& path)

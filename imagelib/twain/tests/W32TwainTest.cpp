@@ -261,6 +261,44 @@ protected:
 
     void addImage(const faketwain::Image& im) { script->images[script->imageCount++] = im; }
     void addEvent(uint16_t msg, uint16_t pending = 1) { script->events[script->eventCount++] = {msg, pending}; }
+    // One image the source reports ready.
+    void offer(const faketwain::Image& im)
+    {
+        addImage(im);
+        addEvent(MSG_XFERREADY, 1);
+    }
+    // The script points into the picture: it must outlive the scan.
+    Picture offerRgb(int w, int h)
+    {
+        Picture p = rgbPicture(w, h);
+        offer(imageOf(p, TWPT_RGB, 3));
+        return p;
+    }
+    int openScan(TwainLIB& scan, int mode, int count = 9999)
+    {
+        return scan.open(window, count, mode, ImageLIB::METHOD_DEFAULT);
+    }
+    // Opens, takes one image into sink and closes.
+    ::testing::AssertionResult scanInto(tvtest::MemSink& sink, int mode)
+    {
+        TwainLIB scan(&sink);
+        if (openScan(scan, mode) != 1)
+            return ::testing::AssertionFailure() << "not opened";
+        if (scan.xfer(window, &sink) != 1)
+            return ::testing::AssertionFailure() << "no image";
+        scan.close(window);
+        return ::testing::AssertionSuccess();
+    }
+    // The transfer must throw the library's error with code.
+    void expectXferRefused(TwainLIB& scan, tvtest::MemSink& sink, int code)
+    {
+        try {
+            scan.xfer(window, &sink);
+            ADD_FAILURE() << "accepted";
+        } catch (const TwainLIB::Err& e) {
+            EXPECT_EQ(e.xerr(), code);
+        }
+    }
     void failTriplet(uint32_t group, uint16_t dat, uint16_t msg, uint16_t rc = TWRC_FAILURE)
     {
         script->fails[script->failCount++] = {group, dat, msg, rc};
@@ -305,6 +343,21 @@ protected:
     Script* script = nullptr;
 };
 
+// A fixture over a table of cases, each with a name for its test.
+template <class Case>
+class TwainCases : public TwainWin, public ::testing::WithParamInterface<Case> {
+protected:
+    const Case& c = this->GetParam();
+};
+
+struct ByName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& i) const
+    {
+        return i.param.name;
+    }
+};
+
 const char* const kOpenNative[] = {
     "PARENT OPENDSM",          "IDENTITY OPENDS",      "CAPABILITY SET 0103=0", "CAPABILITY SET 0103=2",
     "CAPABILITY SET 0103=0",   "USERINTERFACE ENABLEDS", "EVENT PROCESSEVENT",  "IMAGEINFO GET",
@@ -330,14 +383,12 @@ std::vector<std::string> lines(const char* const (&a)[N])
 
 TEST_F(TwainWin, NativeOpenTransferCloseSendsTheTripletsInOrder)
 {
-    Picture pic = rgbPicture(5, 3);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(5, 3);
     tvtest::MemSink sink;
     {
         TwainLIB scan(&sink);
         ASSERT_EQ(scan.setAppName(window, 0x0102, "Maker", "Product"), 1);
-        ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
+        ASSERT_EQ(openScan(scan, TwainLIB::XFER_NATIVE), 1);
         EXPECT_FALSE(IsWindowEnabled(window));
         ASSERT_EQ(scan.xfer(window, &sink), 1);
         EXPECT_EQ(scan.close(window), 1);
@@ -374,26 +425,20 @@ struct ModeCase {
     const char* chosen;   // the last transfer mechanism set
 };
 
-class TwainModes : public TwainWin, public ::testing::WithParamInterface<ModeCase> {};
+using TwainModes = TwainCases<ModeCase>;
 
 TEST_P(TwainModes, PixelsReachTheSinkAsScanned)
 {
-    const ModeCase& c = GetParam();
     script->mechanisms = c.mechanisms;
     script->preferred = c.preferred;
-    Picture pic = rgbPicture(7, 9);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(7, 9);
     tvtest::MemSink sink;
     sink.accept64 = c.sink64;
     if (c.sink64) {
         sink.myCaps.maxSampleBits = 16;
         sink.wantFormat = kPixTrue;
     }
-    TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, c.mode, ImageLIB::METHOD_DEFAULT), 1);
-    ASSERT_EQ(scan.xfer(window, &sink), 1);
-    scan.close(window);
+    ASSERT_TRUE(scanInto(sink, c.mode));
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 7; ++x)
             ASSERT_EQ(sink.at(x, y), rgbAt(pic, x, y)) << x << "," << y;
@@ -417,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"memoryToNativeOnly", TwainLIB::XFER_MEMORY, 1, 4096, false,
                                "CAPABILITY SET 0103=0"},
                       ModeCase{"fileIsNative", TwainLIB::XFER_FILE, 7, 4096, false, "CAPABILITY SET 0103=0"}),
-    [](const auto& i) { return std::string(i.param.name); });
+    ByName());
 
 // 48-bit RGB and 12-bit grey kept in 16 bits reach a 16-bit sink with each
 // sample's low bits filled from its top bits.
@@ -427,11 +472,10 @@ struct DeepCase {
     int16_t pixelType;
 };
 
-class TwainDeep : public TwainWin, public ::testing::WithParamInterface<DeepCase> {};
+using TwainDeep = TwainCases<DeepCase>;
 
 TEST_P(TwainDeep, TwelveBitSamplesAreFilled)
 {
-    const DeepCase& c = GetParam();
     const bool rgb = c.pixelType == TWPT_RGB;
     const int w = 4, h = 3, samples = rgb ? 3 : 1;
     Picture pic(w, h, 16 * samples);
@@ -445,16 +489,12 @@ TEST_P(TwainDeep, TwelveBitSamplesAreFilled)
                 s[1] = uint8_t(v >> 8);
             }
     pic.makeDib();
-    addImage(imageOf(pic, c.pixelType, int16_t(samples), 12));
-    addEvent(MSG_XFERREADY, 1);
+    offer(imageOf(pic, c.pixelType, int16_t(samples), 12));
     tvtest::MemSink sink;
     sink.accept64 = true;
     sink.myCaps.maxSampleBits = 16;
     sink.wantFormat = kPixTrue;
-    TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, c.mode, ImageLIB::METHOD_DEFAULT), 1);
-    ASSERT_EQ(scan.xfer(window, &sink), 1);
-    scan.close(window);
+    ASSERT_TRUE(scanInto(sink, c.mode));
     auto filled = [](uint16_t s) { return uint16_t(s | (s >> 12)); };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -474,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(All, TwainDeep,
                                            DeepCase{"greyNative", TwainLIB::XFER_NATIVE, TWPT_GRAY},
                                            DeepCase{"rgbMemory", TwainLIB::XFER_MEMORY, TWPT_RGB},
                                            DeepCase{"rgbNative", TwainLIB::XFER_NATIVE, TWPT_RGB}),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         ByName());
 
 // ---- palettes of a memory transfer ---------------------------------------------
 
@@ -488,11 +528,10 @@ struct PaletteCase {
     RGB32_t want;
 };
 
-class TwainPalettes : public TwainWin, public ::testing::WithParamInterface<PaletteCase> {};
+using TwainPalettes = TwainCases<PaletteCase>;
 
 TEST_P(TwainPalettes, MemoryRowsGoThroughThePalette)
 {
-    const PaletteCase& c = GetParam();
     script->pixelFlavor = c.flavor;
     script->paletteFails = c.paletteFails;
     script->palette.NumColors = 3;
@@ -500,13 +539,9 @@ TEST_P(TwainPalettes, MemoryRowsGoThroughThePalette)
     Picture pic(8, 2, c.bits);
     for (uint8_t& b : pic.rows)
         b = c.index;
-    addImage(imageOf(pic, c.pixelType, 1));
-    addEvent(MSG_XFERREADY, 1);
+    offer(imageOf(pic, c.pixelType, 1));
     tvtest::MemSink sink;
-    TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_MEMORY, ImageLIB::METHOD_DEFAULT), 1);
-    ASSERT_EQ(scan.xfer(window, &sink), 1);
-    scan.close(window);
+    ASSERT_TRUE(scanInto(sink, TwainLIB::XFER_MEMORY));
     EXPECT_EQ(sink.at(0, 0), c.want);
     EXPECT_EQ(sink.at(7, 1), c.want);
 }
@@ -519,7 +554,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PaletteCase{"grey4", TWPT_GRAY, 4, 0, false, 0x33, RGB32_t{0x33, 0x33, 0x33, 255}},
                       PaletteCase{"palette", TWPT_PALETTE, 8, 0, false, 2, RGB32_t{50, 100, 200, 255}},
                       PaletteCase{"paletteUnreadable", TWPT_PALETTE, 8, 0, true, 2, RGB32_t{2, 2, 2, 255}}),
-    [](const auto& i) { return std::string(i.param.name); });
+    ByName());
 
 // ---- several images, events, the size check, cancel ------------------------------
 
@@ -569,16 +604,12 @@ TEST_F(TwainWin, AScanTooLargeAsksForAnotherOne)
 {
     Picture big = rgbPicture(12, 6), small = rgbPicture(5, 4);
     addImage(imageOf(big, TWPT_RGB, 3));
-    addImage(imageOf(small, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    offer(imageOf(small, TWPT_RGB, 3));
     addEvent(MSG_XFERREADY, 1);
     tvtest::MemSink sink;
     sink.myCaps.maxWidth = 10;
     sink.myCaps.maxHeight = 8;
-    TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
-    ASSERT_EQ(scan.xfer(window, &sink), 1);
-    scan.close(window);
+    ASSERT_TRUE(scanInto(sink, TwainLIB::XFER_NATIVE));
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].second, "Tarve-lin - TWAIN読み込み");
     EXPECT_NE(host.boxes[0].first.find("縦( 6 pixel ) x 横( 12 pixel )"), std::string::npos);
@@ -597,7 +628,7 @@ TEST_F(TwainWin, AScanTooLargeThenClosedAnswersZero)
     tvtest::MemSink sink;
     sink.myCaps.maxWidth = 10;
     TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
+    ASSERT_EQ(openScan(scan, TwainLIB::XFER_NATIVE), 1);
     EXPECT_EQ(scan.xfer(window, &sink), 0);
     EXPECT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(sink.setFormats, 0);
@@ -609,15 +640,13 @@ TEST_F(TwainWin, AScanTooLargeThenClosedAnswersZero)
 
 TEST_F(TwainWin, ASinkThatWidensTheImageBeyondItsLimitIsRefused)
 {
-    Picture pic = rgbPicture(5, 4);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(5, 4);
     tvtest::MemSink sink;
     sink.myCaps.maxWidth = 10;
     sink.myCaps.maxHeight = 8;
     sink.wantSize = Rect{0, 0, 11, 4};
     TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
+    ASSERT_EQ(openScan(scan, TwainLIB::XFER_NATIVE), 1);
     try {
         scan.xfer(window, &sink);
         ADD_FAILURE() << "accepted";
@@ -634,13 +663,11 @@ TEST_F(TwainWin, ASinkThatWidensTheImageBeyondItsLimitIsRefused)
 
 TEST_F(TwainWin, AssignmentTakesTheOtherSink)
 {
-    Picture pic = rgbPicture(3, 2);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(3, 2);
     tvtest::MemSink sink;
     TwainLIB scan;
     scan = TwainLIB(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_MEMORY, ImageLIB::METHOD_DEFAULT), 1);
+    ASSERT_EQ(openScan(scan, TwainLIB::XFER_MEMORY), 1);
     ASSERT_EQ(scan.xfer(window, nullptr), 1);
     scan.close(window);
     EXPECT_EQ(sink.at(2, 1), rgbAt(pic, 2, 1));
@@ -651,12 +678,11 @@ TEST_F(TwainWin, ACancelledScan)
     Picture pic = rgbPicture(3, 3);
     faketwain::Image im = imageOf(pic, TWPT_RGB, 3);
     im.result = TWRC_CANCEL;
-    addImage(im);
-    addEvent(MSG_XFERREADY, 1);
+    offer(im);
     tvtest::MemSink sink;
     {
         TwainLIB scan(&sink);
-        ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_MEMORY, ImageLIB::METHOD_DEFAULT), 1);
+        ASSERT_EQ(openScan(scan, TwainLIB::XFER_MEMORY), 1);
         EXPECT_EQ(scan.xfer(window, &sink), 0);
         EXPECT_EQ(sink.discards, 1);
         scan.close(window);
@@ -675,7 +701,7 @@ TEST_F(TwainWin, TheSourceClosingEndsTheWaitWithoutAnImage)
 {
     addEvent(MSG_CLOSEDSREQ);
     TwainLIB scan;
-    EXPECT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 0);
+    EXPECT_EQ(openScan(scan, TwainLIB::XFER_NATIVE), 0);
     EXPECT_FALSE(has("IMAGEINFO GET"));
     scan.close(window);
 }
@@ -688,9 +714,9 @@ TEST_F(TwainWin, OpenAnswersZeroOnceCountImagesCame)
     addEvent(MSG_XFERREADY, 2);
     tvtest::MemSink sink;
     TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 1, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
+    ASSERT_EQ(openScan(scan, TwainLIB::XFER_NATIVE, 1), 1);
     ASSERT_EQ(scan.xfer(window, nullptr), 1);
-    EXPECT_EQ(scan.open(window, 1, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 0);
+    EXPECT_EQ(openScan(scan, TwainLIB::XFER_NATIVE, 1), 0);
     EXPECT_EQ(scan.acquire(TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
     scan.close(window);
 }
@@ -699,7 +725,7 @@ TEST_F(TwainWin, AQuitRequestEndsTheWaitAndIsPostedAgain)
 {
     TwainLIB scan;
     PostQuitMessage(7);
-    EXPECT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 0);
+    EXPECT_EQ(openScan(scan, TwainLIB::XFER_NATIVE), 0);
     MSG m;
     ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(m.wParam, 7u);
@@ -711,14 +737,9 @@ TEST_F(TwainWin, TheSpecialScannerSendsRowsBottomUpInOrder)
     std::strcpy(script->manufacturer, "Minolta Co.");
     std::strcpy(script->family, "Dimage Scan Dual");
     std::strcpy(script->product, "DS_Dual II");
-    Picture pic = rgbPicture(3, 4);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(3, 4);
     tvtest::MemSink sink;
-    TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_MEMORY, ImageLIB::METHOD_DEFAULT), 1);
-    ASSERT_EQ(scan.xfer(window, &sink), 1);
-    scan.close(window);
+    ASSERT_TRUE(scanInto(sink, TwainLIB::XFER_MEMORY));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 3; ++x) {
             const RGB32_t s = rgbAt(pic, x, 3 - y);
@@ -732,14 +753,9 @@ TEST_F(TwainWin, ResolutionsAreConvertedToDotsPerInch)
     script->xres = TW_FIX32{100, 0x8000};   // 100.5 per cm
     script->yres = TW_FIX32{40, 0};
     script->resolutionAsEnumeration = true;
-    Picture pic = rgbPicture(2, 2);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(2, 2);
     tvtest::MemSink sink;
-    TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
-    ASSERT_EQ(scan.xfer(window, &sink), 1);
-    scan.close(window);
+    ASSERT_TRUE(scanInto(sink, TwainLIB::XFER_NATIVE));
     EXPECT_EQ(sink.got.xDpi, 255);   // 100.5 x 2.54, truncated
     EXPECT_EQ(sink.got.yDpi, 101);
 }
@@ -801,7 +817,7 @@ TEST_F(TwainWin, WithoutAManagerNothingHappens)
     TwainLIB scan(&sink);
     EXPECT_EQ(scan.isReady(), 0);
     EXPECT_EQ(scan.setAppName(window, 1, "a", "b"), 0);
-    EXPECT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 0);
+    EXPECT_EQ(openScan(scan, TwainLIB::XFER_NATIVE), 0);
     EXPECT_EQ(scan.acquire(window, &sink, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 0);
     EXPECT_EQ(scan.select(window), 1);
     EXPECT_EQ(scan.enable(window), 1);
@@ -831,9 +847,7 @@ TEST_F(TwainWin, TheSystemFoldersManagerIsTheSecondChoice)
     ASSERT_TRUE(DeleteFileA(windowsManager().c_str()));
     install(systemManager(), "manager\\TWAINDSM.dll");
     EXPECT_EQ(TwainLIB::IsInstall(), 1);
-    Picture pic = rgbPicture(2, 3);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(2, 3);
     tvtest::MemSink sink;
     TwainLIB scan(&sink);
     EXPECT_EQ(scan.acquire(window, &sink, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
@@ -847,20 +861,17 @@ struct FailCase {
     int open;      // open's answer, or -1 for TwainLIB::Err 7000
 };
 
-class TwainManagerFails : public TwainWin, public ::testing::WithParamInterface<FailCase> {};
+using TwainManagerFails = TwainCases<FailCase>;
 
 TEST_P(TwainManagerFails, CloseBringsTheConnectionDown)
 {
-    const FailCase& c = GetParam();
     failTriplet(DG_CONTROL, c.dat, c.msg);
-    Picture pic = rgbPicture(2, 2);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(2, 2);
     {
         TwainLIB scan;
         int got = 0;
         try {
-            got = scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT);
+            got = openScan(scan, TwainLIB::XFER_NATIVE);
         } catch (const TwainLIB::Err& e) {
             EXPECT_EQ(e.xerr(), 7000);
             got = -1;
@@ -881,16 +892,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"enable", DAT_USERINTERFACE, MSG_ENABLEDS, 0},
                       FailCase{"disable", DAT_USERINTERFACE, MSG_DISABLEDS, 1},
                       FailCase{"endTransfer", DAT_PENDINGXFERS, MSG_ENDXFER, 1}),
-    [](const auto& i) { return std::string(i.param.name); });
+    ByName());
 
 TEST_F(TwainWin, DestroyingAScanLeavesNothingBehind)
 {
-    Picture pic = rgbPicture(2, 2);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(2, 2);
     {
         TwainLIB scan;
-        ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
+        ASSERT_EQ(openScan(scan, TwainLIB::XFER_NATIVE), 1);
         EXPECT_FALSE(IsWindowEnabled(window));
     }
     EXPECT_TRUE(IsWindowEnabled(window));
@@ -902,31 +911,23 @@ TEST_F(TwainWin, DestroyingAScanLeavesNothingBehind)
 
 struct TamperCase {
     const char* name;
-    int field;
+    faketwain::Field field;
     uint32_t value;
 };
 
-class TwainTampered : public TwainWin, public ::testing::WithParamInterface<TamperCase> {};
+using TwainTampered = TwainCases<TamperCase>;
 
 TEST_P(TwainTampered, BadBuffersAreRefused)
 {
-    const TamperCase& c = GetParam();
     script->preferred = 50;   // two rows a buffer
     script->tamperBuffer = 1;
     script->tamperField = c.field;
     script->tamperValue = c.value;
-    Picture pic = rgbPicture(7, 9);
-    addImage(imageOf(pic, TWPT_RGB, 3));
-    addEvent(MSG_XFERREADY, 1);
+    Picture pic = offerRgb(7, 9);
     tvtest::MemSink sink;
     TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_MEMORY, ImageLIB::METHOD_DEFAULT), 1);
-    try {
-        scan.xfer(window, &sink);
-        ADD_FAILURE() << "accepted";
-    } catch (const TwainLIB::Err& e) {
-        EXPECT_EQ(e.xerr(), 7000);
-    }
+    ASSERT_EQ(openScan(scan, TwainLIB::XFER_MEMORY), 1);
+    expectXferRefused(scan, sink, 7000);
     EXPECT_EQ(sink.discards, 1);
     scan.close(window);
     EXPECT_TRUE(IsWindowEnabled(window));
@@ -941,7 +942,7 @@ INSTANTIATE_TEST_SUITE_P(All, TwainTampered,
                                            TamperCase{"outOfOrder", faketwain::kYOffset, 0},
                                            TamperCase{"beyondTheBuffer", faketwain::kBytesWritten, 5000},
                                            TamperCase{"noRows", faketwain::kRows, 0}),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         ByName());
 
 struct InfoCase {
     const char* name;
@@ -952,11 +953,10 @@ struct InfoCase {
     uint16_t depth;
 };
 
-class TwainBadInfo : public TwainWin, public ::testing::WithParamInterface<InfoCase> {};
+using TwainBadInfo = TwainCases<InfoCase>;
 
 TEST_P(TwainBadInfo, AnUnusableDescriptionIsNoImage)
 {
-    const InfoCase& c = GetParam();
     Picture pic = rgbPicture(2, 2);
     faketwain::Image im = imageOf(pic, TWPT_RGB, 3);
     im.info.ImageWidth = c.width;
@@ -964,12 +964,11 @@ TEST_P(TwainBadInfo, AnUnusableDescriptionIsNoImage)
     im.info.SamplesPerPixel = c.samples;
     im.info.PixelType = c.pixelType;
     im.bitDepth = c.depth;
-    addImage(im);
-    addEvent(MSG_XFERREADY, 1);
+    offer(im);
     addEvent(MSG_CLOSEDSREQ);
     TwainLIB scan;
     // Reset, then the source closes.
-    EXPECT_EQ(scan.open(window, 9999, TwainLIB::XFER_MEMORY, ImageLIB::METHOD_DEFAULT), 0);
+    EXPECT_EQ(openScan(scan, TwainLIB::XFER_MEMORY), 0);
     EXPECT_TRUE(has("PENDINGXFERS ENDXFER"));
     scan.close(window);
 }
@@ -981,7 +980,7 @@ INSTANTIATE_TEST_SUITE_P(All, TwainBadInfo,
                                            InfoCase{"bitsAgainstType", 2, 8, 3, TWPT_RGB, 8},
                                            InfoCase{"unknownType", 2, 24, 3, 9, 8},
                                            InfoCase{"depthOutOfRange", 2, 48, 3, TWPT_RGB, 20}),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         ByName());
 
 struct DibCase {
     const char* name;
@@ -989,33 +988,26 @@ struct DibCase {
     size_t cut;   // bytes taken off the end
 };
 
-class TwainBadDib : public TwainWin, public ::testing::WithParamInterface<DibCase> {};
+using TwainBadDib = TwainCases<DibCase>;
 
 TEST_P(TwainBadDib, ANativeImageUnlikeItsDescriptionIsRefused)
 {
-    const DibCase& c = GetParam();
     Picture pic = rgbPicture(4, 3);
     Picture other = rgbPicture(c.dibWidth, 3);
     faketwain::Image im = imageOf(pic, TWPT_RGB, 3);
     im.dib = other.dib.data();
     im.dibSize = uint32_t(other.dib.size() - c.cut);
-    addImage(im);
-    addEvent(MSG_XFERREADY, 1);
+    offer(im);
     tvtest::MemSink sink;
     TwainLIB scan(&sink);
-    ASSERT_EQ(scan.open(window, 9999, TwainLIB::XFER_NATIVE, ImageLIB::METHOD_DEFAULT), 1);
-    try {
-        scan.xfer(window, &sink);
-        ADD_FAILURE() << "accepted";
-    } catch (const TwainLIB::Err& e) {
-        EXPECT_EQ(e.xerr(), 1000);
-    }
+    ASSERT_EQ(openScan(scan, TwainLIB::XFER_NATIVE), 1);
+    expectXferRefused(scan, sink, 1000);
     scan.close(window);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, TwainBadDib,
                          ::testing::Values(DibCase{"otherWidth", 5, 0}, DibCase{"cutShort", 4, 7},
                                            DibCase{"headerOnly", 4, 36}),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         ByName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imagelib/core/host.h"
+#include "imagelib/core/tests/ForwardingHost.h"
 #include "imagelib/win/QVFileDialog.h"
 
 namespace wintest {
@@ -19,22 +20,12 @@ struct Box {
 };
 
 // Records message boxes; everything else goes to the host it replaced.
-struct RecordingHost : tarv::Host {
-    tarv::Host* prev = &tarv::host();   // the one in use, never null
-    tarv::Host* installed;              // what to put back
+struct RecordingHost : tvtest::ForwardingHost {
     std::vector<Box> boxes;
-    RecordingHost() : installed(tarv::setHost(this)) {}
-    ~RecordingHost() override { tarv::setHost(installed); }
     void messageBox(const char* text, const char* caption, int icon) override
     {
         boxes.push_back(Box{text, caption, icon});
     }
-    int screenDpi() override { return prev->screenDpi(); }
-    bool fileFacts(const char* path, FileInfo_t& info) override { return prev->fileFacts(path, info); }
-    FILE* openFile(const char* path, const char* mode) override { return prev->openFile(path, mode); }
-    bool replaceFile(const char* s, const char* t) override { return prev->replaceFile(s, t); }
-    void pumpMessages(int max) override { prev->pumpMessages(max); }
-    const char* modulePath() override { return prev->modulePath(); }
 };
 
 // Runs what the test gives while the dialog is up.

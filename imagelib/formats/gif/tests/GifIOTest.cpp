@@ -78,20 +78,15 @@ std::vector<uint8_t> ramp(int w, int h, int colours)
 
 uint32_t opaque(const Rgb& c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
 
-class GifTest : public testing::Test {
+class GifTest : public HandlerTest<GifIO, tarv::gifFormat> {
 protected:
-    TempDir tmp;
-    iIMGIO* gif = tarv::gifFormat();
+    iIMGIO* gif = &io();
 
     std::string put(const std::string& name, const std::vector<uint8_t>& b)
     {
         std::string p = tmp.path(name);
         writeBytes(p, b);
         return p;
-    }
-    int load(const std::string& p, PictureSink& sink)
-    {
-        return errorOf([&] { loadWith(gif, p, sink); });
     }
     // Writes indices with a given palette through the handler's own slots.
     std::vector<uint8_t> writeDirect(int w, int h, const std::vector<uint8_t>& idx, const std::vector<Rgb>& pal,
@@ -118,12 +113,8 @@ TEST_F(GifTest, ReadsGlobalTableImage)
     Bytes b;
     b.head("87a", 50, 50, 4, pal).image(23, 11, 0, {}, 4, idx).u8(0x3B);
     PictureSink sink;
-    ASSERT_EQ(0, load(put("a.gif", b.v), sink));
-    ASSERT_EQ(23, sink.pic.width);
-    ASSERT_EQ(11, sink.pic.height);
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 23; ++x)
-            ASSERT_EQ(opaque(pal[idx[size_t(y) * 23 + x]]), sink.pic.at(x, y).word()) << x << "," << y;
+    auto want = [&](int x, int y) { return opaque(pal[idx[size_t(y) * 23 + x]]); };
+    ASSERT_NO_FATAL_FAILURE(expectWords(put("a.gif", b.v), sink, 23, 11, want));
     EXPECT_EQ(0, sink.got.hasAlpha);
 }
 
@@ -378,11 +369,8 @@ TEST_F(GifTest, SavesAndLoadsThroughTheDispatcher)
     std::string p = tmp.path("s.gif");
     ASSERT_EQ(0, errorOf([&] { saveWith(gif, p, pic); }));
     PictureSink sink;
-    ASSERT_EQ(0, load(p, sink));
-    ASSERT_EQ(pic.width, sink.pic.width);
-    for (int y = 0; y < pic.height; ++y)
-        for (int x = 0; x < pic.width; ++x)
-            ASSERT_EQ(pic.at(x, y).word(), sink.pic.at(x, y).word()) << x << "," << y;
+    auto want = [&](int x, int y) { return pic.at(x, y).word(); };
+    ASSERT_NO_FATAL_FAILURE(expectWords(p, sink, pic.width, pic.height, want));
     if (haveMagick()) {
         std::vector<uint8_t> rgba;
         ASSERT_TRUE(magickRead(p, pic.width, pic.height, rgba));

@@ -98,20 +98,14 @@ std::vector<uint8_t> withSegment(std::vector<uint8_t> f, int marker, const std::
     return f;
 }
 
-class JpegTest : public testing::Test {
+class JpegTest : public HandlerTest<JpgIO, tarv::jpegFormat> {
 protected:
-    TempDir tmp;
-    iIMGIO* jpg = tarv::jpegFormat();
-    JpgIO& io() { return *static_cast<JpgIO*>(jpg); }
+    iIMGIO* jpg = &io();
 
     void TearDown() override
     {
         io().loadInfo() = JPG_FILE::JPGDLG::LOADINFO();
         io().saveInfo() = JPG_FILE::JPGDLG::SAVEINFO();
-    }
-    int load(const std::string& p, PictureSink& sink)
-    {
-        return errorOf([&] { loadWith(jpg, p, sink); });
     }
     std::string save(const Picture& pic, const std::string& name = "s.jpg")
     {
@@ -125,12 +119,7 @@ protected:
         Bare b;
         ASSERT_TRUE(bareDecode(readBytes(p), out, b));
         PictureSink sink;
-        ASSERT_EQ(0, load(p, sink));
-        ASSERT_EQ(b.w, sink.pic.width);
-        ASSERT_EQ(b.h, sink.pic.height);
-        for (int y = 0; y < b.h; ++y)
-            for (int x = 0; x < b.w; ++x)
-                ASSERT_EQ(bareWord(b, x, y), sink.pic.at(x, y).word()) << x << "," << y;
+        expectWords(p, sink, b.w, b.h, [&](int x, int y) { return bareWord(b, x, y); });
     }
 };
 

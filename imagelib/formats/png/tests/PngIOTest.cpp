@@ -18,6 +18,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 
 #include "imagelib/formats/Formats.h"
 #include "imagelib/core/host.h"
+#include "imagelib/core/tests/ForwardingHost.h"
 #include "imagelib/formats/testing/CodecTestKit.h"
 
 using namespace codectest;
@@ -173,32 +174,16 @@ struct LargestAllocation {
 
 // Records the boxes a load would show: on Windows the library's own host
 // would open a modal box and the test would wait for a click.
-struct BoxRecordingHost : tarv::Host {
+struct BoxRecordingHost : tvtest::ForwardingHost {
     std::vector<std::string> boxes;
-    tarv::Host* previous = &tarv::host();
-    tarv::Host* restore = tarv::setHost(this);
-    ~BoxRecordingHost() override { tarv::setHost(restore); }
     void messageBox(const char* text, const char*, int) override { boxes.emplace_back(text); }
-    // Everything else stays the platform's.
-    int screenDpi() override { return previous->screenDpi(); }
-    bool fileFacts(const char* path, FileInfo_t& info) override { return previous->fileFacts(path, info); }
-    FILE* openFile(const char* path, const char* mode) override { return previous->openFile(path, mode); }
-    bool replaceFile(const char* source, const char* target) override { return previous->replaceFile(source, target); }
-    void pumpMessages(int max) override { previous->pumpMessages(max); }
-    const char* modulePath() override { return previous->modulePath(); }
 };
 
-class PngTest : public testing::Test {
+class PngTest : public HandlerTest<PngIO, tarv::pngFormat> {
 protected:
     BoxRecordingHost host;
-    TempDir tmp;
-    iIMGIO* png = tarv::pngFormat();
+    iIMGIO* png = &io();
 
-    int load(const std::string& p, PictureSink& sink)
-    {
-        return errorOf([&] { loadWith(png, p, sink); });
-    }
-    PngIO& io() { return *static_cast<PngIO*>(png); }
     void TearDown() override
     {
         io().saveInfo() = PNG_FILE::PNGDLG::SAVEINFO();

@@ -227,19 +227,13 @@ testing::AssertionResult decodeWithLibtiff(const std::string& path, Picture& out
     return testing::AssertionSuccess();
 }
 
-class TiffTest : public testing::Test {
+class TiffTest : public HandlerTest<TifIO, tarv::tiffFormat> {
 protected:
-    TempDir tmp;
-    iIMGIO* tif = tarv::tiffFormat();
-    TifIO& io() { return *static_cast<TifIO*>(tif); }
+    iIMGIO* tif = &io();
     void TearDown() override
     {
         io().saveInfo() = TIF_FILE::TIFDLG::SAVEINFO();
         TIF_FILE::TIFDLG::storeChoice(io().saveInfo());
-    }
-    int load(const std::string& p, PictureSink& sink)
-    {
-        return errorOf([&] { loadWith(tif, p, sink); });
     }
     void expectLoads(const TifSpec& s)
     {
@@ -247,12 +241,7 @@ protected:
         ASSERT_TRUE(writeTiff(p, s));
         PictureSink sink;
         sink.want64 = true;
-        ASSERT_EQ(0, load(p, sink));
-        ASSERT_EQ(s.w, sink.pic.width);
-        ASSERT_EQ(s.h, sink.pic.height);
-        for (int y = 0; y < s.h; ++y)
-            for (int x = 0; x < s.w; ++x)
-                ASSERT_EQ(expected(s, x, y), sink.pic.at(x, y).word()) << x << "," << y;
+        expectWords(p, sink, s.w, s.h, [&](int x, int y) { return expected(s, x, y); });
     }
 };
 
