@@ -280,4 +280,3 @@ TEST_F(BlockCommands, EveryIdIsRegisteredWithItsMacroKind)
 }
 
 } // namespace block_commands_test
-
