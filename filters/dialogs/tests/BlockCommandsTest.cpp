@@ -19,6 +19,7 @@
 #include "engine/tools/ComposeFilter.h"
 #include "filters/dialogs/commands/BlockCommands.h"
 #include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/tests/CommandRunTest.h"
 #include "filters/engines/blocks/tools/MozPatternMaker.h"
@@ -81,6 +82,87 @@ protected:
         return folder;
     }
 
+    // The dialog's record and its list's entry as it opened; OK then.
+    template <class Cmd>
+    struct Shown {
+        int entry = -9;
+        typename Cmd::CommandTraits::Record record{};
+    };
+    template <class Cmd>
+    static void AcceptNoting(int listId, Shown<Cmd>& shown)
+    {
+        fw::test::OnNextDialog([listId, &shown](CDialog* d) {
+            shown.entry = int(::SendDlgItemMessageA(d->m_hWnd, listId, CB_GETCURSEL, 0, 0));
+            shown.record = Cmd::current();
+            ::PostMessageA(d->m_hWnd, WM_COMMAND, IDOK, 0);
+        });
+    }
+    template <class Cmd>
+    Shown<Cmd> RunFromMenuNoting(int listId)
+    {
+        Shown<Cmd> shown;
+        AcceptNoting<Cmd>(listId, shown);
+        view->OnFilterCommand(Cmd::CommandTraits::kCommandId);
+        FinishBackground();
+        return shown;
+    }
+    // The menu run recalls the record its dialog remembered; none is now.
+    template <class Cmd>
+    void ForgetRemembered()
+    {
+        FilterDialogStore::backend().setData(MakeCommand(Cmd::CommandTraits::kCommandId)->DialogId(), nullptr, 0);
+    }
+
+    // A record loaded into a command is what the next menu run shows, runs
+    // and remembers while its dialog remembers none; once one is
+    // remembered the menu shows that one whole, and a step replayed with
+    // its dialog shows its own.
+    template <class Cmd>
+    void CheckMenuRecall(int listId, int32_t Cmd::CommandTraits::Record::*list,
+                         const typename Cmd::CommandTraits::Record& a, const typename Cmd::CommandTraits::Record& b)
+    {
+        using command_test::blockOf;
+        const int id = Cmd::CommandTraits::kCommandId;
+        SCOPED_TRACE(testing::Message() << "command " << id);
+        ASSERT_NE(a.*list, b.*list);
+        Load<Cmd>(a);
+        steps.clear();
+        Shown<Cmd> shown = RunFromMenuNoting<Cmd>(listId);
+        EXPECT_EQ(shown.entry, a.*list);
+        EXPECT_EQ(shown.record, a);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].block, blockOf(a));
+        EXPECT_EQ(view->DoUndo(), 1);
+
+        Load<Cmd>(b);
+        steps.clear();
+        shown = RunFromMenuNoting<Cmd>(listId);
+        EXPECT_EQ(shown.entry, a.*list);
+        EXPECT_EQ(shown.record, a);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].block, blockOf(a));
+        EXPECT_EQ(view->DoUndo(), 1);
+
+        std::unique_ptr<CFilterBase> cmd = MakeCommand(id);
+        const std::vector<uint8_t> block = blockOf(b);
+        ASSERT_TRUE(cmd->SetParam(block.data(), int(block.size())));
+        shown = {};
+        AcceptNoting<Cmd>(listId, shown);
+        EXPECT_EQ(view->RunFilterForMacro(cmd.release(), true, false, nullptr), 1);
+        FinishBackground();
+        EXPECT_EQ(shown.entry, b.*list);
+        EXPECT_EQ(shown.record, b);
+        EXPECT_EQ(Cmd::current(), b);
+        EXPECT_EQ(view->DoUndo(), 1);
+
+        ForgetRemembered<Cmd>();
+        Load<Cmd>(b);
+        shown = RunFromMenuNoting<Cmd>(listId);
+        EXPECT_EQ(shown.entry, b.*list);
+        EXPECT_EQ(shown.record, b);
+        EXPECT_EQ(view->DoUndo(), 1);
+    }
+
     std::vector<std::string> messages;
 };
 
@@ -96,8 +178,12 @@ TEST_F(BlockCommands, LoadedRecordsRenderTheirOwnSettings)
     CheckCommandWith<CFilterPatchwork>(QV::FilterPatchworkParam{3108, 1, 12, 2, 50, 1, 1});
     CheckCommandWith<CFilterCircle>(QV::FilterCircleParam{3121, 6, 4});
     CheckCommandWith<CFilterMozaic>(QV::FilterMozaicParam{3087, 0, 8, 20, 0, 1});
-    for (int type : {1, 2})
+    for (int type : {1, 2}) {
+        // Else the menu would show the type the last run remembered.
+        ForgetRemembered<CFilter3DGeometry>();
         CheckCommandWith<CFilter3DGeometry>({.type = type, .size = 12, .density = 3, .scatter = 0});
+        EXPECT_EQ(CFilter3DGeometry::current().type, type);
+    }
     CheckCommandWith<CFilterStainedGlass>(QV::FilterStainedGlassParam{3470, 9, 0, 1});
 }
 
@@ -115,6 +201,21 @@ TEST_F(BlockCommands, TheSolidsTakeThePanelColoursFromTheMenuAndTheMacroKind)
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->drawColour, (QV::Color16{1000, 2000, 3000, 0xFFFF}));
     EXPECT_EQ(dlg->backColour, (QV::Color16{4000, 5000, 6000, 0xFFFF}));
+}
+
+// The commands whose dialogs bind drop-down lists alike: the menu recalls
+// the remembered record over a loaded one, the replay does not.
+TEST_F(BlockCommands, AMenuRunShowsTheLoadedRecordUntilItsDialogRemembersOne)
+{
+    using QV::Filter3DGeometryParam;
+    CheckMenuRecall<CFilter3DGeometry>(IDC_GEO_TYPE, &Filter3DGeometryParam::type,
+                                       {.type = 2, .size = 30, .density = 7, .lightX = 40},
+                                       {.type = 1, .size = 60, .density = 2, .scatter = 0, .lightX = -90});
+    CheckMenuRecall<CFilterTwist>(IDC_TWIST_DIRECTION, &QV::FilterTwistParam::direction,
+                                  QV::FilterTwistParam{3101, 9, 2}, QV::FilterTwistParam{3101, 31, 1});
+    CheckMenuRecall<CFilterPatchwork>(IDC_PATCHWORK_TYPE, &QV::FilterPatchworkParam::type,
+                                      QV::FilterPatchworkParam{3108, 1, 12, 2, 50, 1, 1},
+                                      QV::FilterPatchworkParam{3108, 0, 20, 1, 30, 0, 0});
 }
 
 TEST_F(BlockCommands, PatternTypesReadTheFilesOrSayOnceThatTheyFellBack)
