@@ -17,20 +17,9 @@
 namespace BMP_FILE {
 
 namespace BMPDLG {
-using ColourRow = tarv::fmt::ColourRow;
-using DitherRow = tarv::fmt::ChoiceRow;
 using tarv::fmt::kColourRows;
 using tarv::fmt::kDitherRows;
-
-struct SAVEINFO {
-    iIMGIO::DLGINFO head;
-    uint8_t live = 0;
-    int32_t colourRow = 0;
-    int32_t ditherRow = 1;
-    int32_t colours = 0;
-    int32_t grey = 0;
-    int32_t fixed = 0;
-};
+using SAVEINFO = tarv::fmt::PaletteSaveInfo;
 } // namespace BMPDLG
 
 // What the header says beyond the public record.

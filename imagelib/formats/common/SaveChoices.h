@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "imagelib/core/Dither.h"
+#include "imagelib/core/IMGIO.h"
 
 namespace tarv::fmt {
 
@@ -35,15 +36,28 @@ inline constexpr ColourRow kColourRows[9] = {
 
 inline constexpr ChoiceRow kDitherRows[2] = {{"なし", PalInfo_t::kNearest}, {"誤差拡散", PalInfo_t::kDiffuse}};
 
-// Copies the colour count, grey and fixed-palette flags of row `choice` of
-// rows, held to the rows 0 to last, into a save record's fields.
-inline void storeColourRow(const ColourRow* rows, int last, int32_t choice, int32_t& colours, int32_t& grey,
-                           int32_t& fixed)
-{
-    const ColourRow& row = rows[std::clamp(choice, 0, last)];
-    colours = row.colours;
-    grey = row.grey;
-    fixed = row.fixed;
-}
+// The save record of a format whose page offers the colour and dither
+// lists; the format's own options follow these fields.
+struct PaletteSaveInfo {
+    iIMGIO::DLGINFO head;
+    uint8_t shown = 0;   // set while the page shows the record
+    int32_t colourChoice = 0;
+    int32_t ditherChoice = 1;
+    // What the chosen colour row stands for.
+    int32_t colours = 0;
+    int32_t grey = 0;
+    int32_t fixedPalette = 0;
+
+    // Takes colours, grey and fixed palette from the chosen row of rows,
+    // held to the rows 0 to last, and leaves the record unshown.
+    void storeChoice(const ColourRow* rows, int last)
+    {
+        const ColourRow& row = rows[std::clamp(colourChoice, 0, last)];
+        colours = row.colours;
+        grey = row.grey;
+        fixedPalette = row.fixed;
+        shown = 0;
+    }
+};
 
 } // namespace tarv::fmt

@@ -14,8 +14,7 @@ namespace GIF_FILE {
 namespace GIFDLG {
 void storeChoice(SAVEINFO& info)
 {
-    tarv::fmt::storeColourRow(kColourRows, 7, info.colourChoice, info.colours, info.grey, info.fixedPalette);
-    info.shown = 0;
+    info.storeChoice(kColourRows, 7);
 }
 } // namespace GIFDLG
 

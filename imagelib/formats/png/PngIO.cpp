@@ -16,7 +16,7 @@
 namespace PNG_FILE {
 
 namespace PNGDLG {
-const TextRow kFilterRows[5] = {
+const tarv::fmt::ChoiceRow kFilterRows[5] = {
     {"なし", 0},
     {"左の画素と比較", 1},
     {"上の画素と比較", 2},
@@ -26,8 +26,7 @@ const TextRow kFilterRows[5] = {
 
 void storeChoice(SAVEINFO& info)
 {
-    tarv::fmt::storeColourRow(kColourRows, 8, info.colourChoice, info.colours, info.grey, info.fixedPalette);
-    info.shown = 0;
+    info.storeChoice(kColourRows, 8);
 }
 } // namespace PNGDLG
 

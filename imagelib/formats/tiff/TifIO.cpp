@@ -19,12 +19,11 @@
 namespace TIF_FILE {
 
 namespace TIFDLG {
-const CodeRow kCompressionRows[3] = {{"非圧縮", 0}, {"PackBits 圧縮", 5}, {"LZW 圧縮", 3}};
+const tarv::fmt::ChoiceRow kCompressionRows[3] = {{"非圧縮", 0}, {"PackBits 圧縮", 5}, {"LZW 圧縮", 3}};
 
 void storeChoice(SAVEINFO& info)
 {
-    tarv::fmt::storeColourRow(kColourRows, 8, info.colours, info.colourCount, info.grey, info.fixedPalette);
-    info.active = 0;
+    info.storeChoice(kColourRows, 8);
 }
 } // namespace TIFDLG
 
@@ -522,7 +521,7 @@ int TifIO::caps(PixCaps_t& c)
 {
     singleImageCaps(c, kMaxSide, 16, 256);
     c.flags |= 1u << 5;
-    if (TIFDLG::kColourRows[std::clamp(saveInfo_.colours, 0, 8)].kind != PalInfo_t::kNone)
+    if (TIFDLG::kColourRows[std::clamp(saveInfo_.colourChoice, 0, 8)].kind != PalInfo_t::kNone)
         c.flags |= PixCaps_t::kFlatten;
     else
         c.flags &= ~uint32_t(PixCaps_t::kFlatten);
@@ -536,12 +535,12 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     tarv::fmt::checkDimensions(proposed.width, proposed.height, kMaxSide);
     PixInfo_t& p = proposed;
     TIFDLG::storeChoice(saveInfo_);
-    const int row = std::clamp(saveInfo_.colours, 0, 8);
-    const TIFDLG::ColourRow& cr = TIFDLG::kColourRows[row];
+    const int row = std::clamp(saveInfo_.colourChoice, 0, 8);
+    const tarv::fmt::ColourRow& cr = TIFDLG::kColourRows[row];
     PalInfo_t* pal = nullptr;
     if (cr.kind != PalInfo_t::kNone)
         pal = tarv::fmt::requestPalette(pal_, cr.colours, cr.kind,
-                                        TIFDLG::kDitherRows[std::clamp(saveInfo_.dither, 0, 1)].value, cr.grey, cr.fixed);
+                                        TIFDLG::kDitherRows[std::clamp(saveInfo_.ditherChoice, 0, 1)].value, cr.grey, cr.fixed);
     else
         pal_ = PalInfo_t();
     tarv::fmt::setSaveLayout(p, pal, p.hasAlpha ? 4 : 3);

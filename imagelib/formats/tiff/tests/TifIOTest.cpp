@@ -473,7 +473,7 @@ TEST_F(TiffTest, PaletteAndGreySaves)
         }
     for (int row : {1, 8}) {
         SCOPED_TRACE(row);
-        io().saveInfo().colours = row;
+        io().saveInfo().colourChoice = row;
         std::string p = tmp.path("p.tif");
         ASSERT_EQ(0, errorOf([&] { saveWith(tif, p, pic); }));
         TIFF* t = TIFFOpen(p.c_str(), "r");
@@ -509,8 +509,8 @@ TEST_F(TiffTest, EverySaveReadsBackThroughLibtiff)
                              std::to_string(order));
                 TIF_FILE::TIFDLG::SAVEINFO& o = io().saveInfo();
                 o = TIF_FILE::TIFDLG::SAVEINFO();
-                o.colours = k.colours;
-                o.dither = k.dither;
+                o.colourChoice = k.colours;
+                o.ditherChoice = k.dither;
                 o.compression = compression;
                 o.byteOrder = order;
                 ASSERT_EQ(0, errorOf([&] { saveWith(tif, p, pic); }));
