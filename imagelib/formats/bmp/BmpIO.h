@@ -17,9 +17,7 @@
 namespace BMP_FILE {
 
 namespace BMPDLG {
-using tarv::fmt::kColourRows;
-using tarv::fmt::kDitherRows;
-using SAVEINFO = tarv::fmt::PaletteSaveInfo;
+using SAVEINFO = tarv::fmt::PaletteSaveInfo<>;
 } // namespace BMPDLG
 
 // What the header says beyond the public record.

@@ -8,7 +8,7 @@ namespace BMP_FILE::BMPDLG {
 class SAVEOPT : public PaletteSavePage<SAVEINFO> {
 public:
     enum : int { kColours = 1087, kDither = 1088 };
-    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_BMP_OPTIONS", kColours, kDither, kColourRows, 9) {}
+    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_BMP_OPTIONS", kColours, kDither) {}
     void show(SAVEINFO& r) override
     {
         showChoices(r);
@@ -19,7 +19,7 @@ public:
     {
         if (r.shown && wnd_)
             readChoices(r);
-        r.storeChoice(kColourRows, 8);
+        r.storeChoice();
     }
     void command(int id, const W32Wnd&, int code) override
     {

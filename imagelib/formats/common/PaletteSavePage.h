@@ -1,8 +1,8 @@
 #pragma once
 // A save page with the colour and dither lists over a record derived from
-// tarv::fmt::PaletteSaveInfo. The page fills the lists, shows and reads
-// the record's choices and keeps the dither list for palette rows only;
-// the format's page adds its own controls.
+// tarv::fmt::PaletteSaveInfo. The page fills the lists from the record's
+// rows, shows and reads its choices and keeps the dither list for palette
+// rows only; the format's page adds its own controls.
 #include <cstdint>
 
 #include "imagelib/formats/common/SaveChoices.h"
@@ -12,14 +12,14 @@
 template <class INFO>
 class PaletteSavePage : public QVFileDlg<INFO> {
 public:
-    PaletteSavePage(const char* name, int coloursId, int ditherId, const tarv::fmt::ColourRow* rows, int count)
-        : name_(name), coloursId_(coloursId), ditherId_(ditherId), rows_(rows), count_(count)
+    PaletteSavePage(const char* name, int coloursId, int ditherId)
+        : name_(name), coloursId_(coloursId), ditherId_(ditherId)
     {
     }
     const char* templateName(HWND, int) override { return name_; }
     int initPage(const W32Wnd&, int) override
     {
-        tarv::page::fillColourDither(this->wnd_, coloursId_, rows_, count_, ditherId_, tarv::fmt::kDitherRows);
+        tarv::page::fillColourDither(this->wnd_, coloursId_, INFO::kRows, kCount, ditherId_, tarv::fmt::kDitherRows);
         initMore();
         return 1;
     }
@@ -29,7 +29,7 @@ protected:
     // Selects the record's rows; the page holds the record from now on.
     void showChoices(INFO& r)
     {
-        tarv::page::selectColourDither(this->wnd_, coloursId_, r.colourChoice, count_, ditherId_, r.ditherChoice);
+        tarv::page::selectColourDither(this->wnd_, coloursId_, r.colourChoice, kCount, ditherId_, r.ditherChoice);
         r.shown = 1;
     }
     void readChoices(INFO& r)
@@ -43,14 +43,13 @@ protected:
     // A full-colour row has nothing to dither.
     void enableDither(int32_t colourChoice)
     {
-        tarv::page::enable(this->wnd_, ditherId_, rows_[tarv::page::row(colourChoice, count_)].kind != 0);
+        tarv::page::enable(this->wnd_, ditherId_, INFO::kRows[tarv::page::row(colourChoice, kCount)].kind != 0);
     }
     bool colourChanged(int id, int code) const { return id == coloursId_ && code == CBN_SELCHANGE; }
 
 private:
+    static constexpr int kCount = INFO::kRowCount;
     const char* name_;
     int coloursId_;
     int ditherId_;
-    const tarv::fmt::ColourRow* rows_;
-    int count_;
 };

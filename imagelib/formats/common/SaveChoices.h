@@ -6,6 +6,7 @@
 
 #include "imagelib/core/Dither.h"
 #include "imagelib/core/IMGIO.h"
+#include "imagelib/formats/common/CodecBase.h"
 
 namespace tarv::fmt {
 
@@ -37,8 +38,13 @@ inline constexpr ColourRow kColourRows[9] = {
 inline constexpr ChoiceRow kDitherRows[2] = {{"なし", PalInfo_t::kNearest}, {"誤差拡散", PalInfo_t::kDiffuse}};
 
 // The save record of a format whose page offers the colour and dither
-// lists; the format's own options follow these fields.
+// lists; the format's own options follow these fields. The colour list is
+// kColourRows from row First on (a format without full colour skips row 0).
+template <int First = 0>
 struct PaletteSaveInfo {
+    static constexpr const ColourRow* kRows = kColourRows + First;
+    static constexpr int kRowCount = 9 - First;
+
     iIMGIO::DLGINFO head;
     uint8_t shown = 0;   // set while the page shows the record
     int32_t colourChoice = 0;
@@ -48,15 +54,29 @@ struct PaletteSaveInfo {
     int32_t grey = 0;
     int32_t fixedPalette = 0;
 
-    // Takes colours, grey and fixed palette from the chosen row of rows,
-    // held to the rows 0 to last, and leaves the record unshown.
-    void storeChoice(const ColourRow* rows, int last)
+    // The chosen rows, held inside their lists.
+    const ColourRow& colourRow() const { return kRows[std::clamp(colourChoice, 0, kRowCount - 1)]; }
+    int32_t ditherMethod() const { return kDitherRows[std::clamp(ditherChoice, 0, 1)].value; }
+
+    // Takes colours, grey and fixed palette from the chosen colour row and
+    // leaves the record unshown.
+    void storeChoice()
     {
-        const ColourRow& row = rows[std::clamp(colourChoice, 0, last)];
+        const ColourRow& row = colourRow();
         colours = row.colours;
         grey = row.grey;
         fixedPalette = row.fixed;
         shown = 0;
+    }
+
+    // The palette the chosen rows ask the dither for, made in pal; null
+    // (pal untouched) for full colour.
+    PalInfo_t* requestPalette(PalInfo_t& pal) const
+    {
+        const ColourRow& row = colourRow();
+        if (row.kind == PalInfo_t::kNone)
+            return nullptr;
+        return tarv::fmt::requestPalette(pal, row.colours, row.kind, ditherMethod(), row.grey, row.fixed);
     }
 };
 

@@ -22,7 +22,7 @@ namespace GIF_FILE {
 namespace GIFDLG {
 // Save options, edited in place by the save page; 256 adaptive colours
 // until chosen.
-struct SAVEINFO : tarv::fmt::PaletteSaveInfo {
+struct SAVEINFO : tarv::fmt::PaletteSaveInfo<1> {
     SAVEINFO()
     {
         colourChoice = 4;
@@ -31,11 +31,6 @@ struct SAVEINFO : tarv::fmt::PaletteSaveInfo {
     uint8_t interlace = 0;
 };
 
-// GIF has no full-colour row.
-inline constexpr const tarv::fmt::ColourRow* kColourRows = tarv::fmt::kColourRows + 1;
-using tarv::fmt::kDitherRows;
-// Copies colours, grey and fixed palette from the chosen colour row.
-void storeChoice(SAVEINFO& info);
 } // namespace GIFDLG
 
 // Largest side the reader and writer accept.

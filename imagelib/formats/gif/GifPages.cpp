@@ -10,7 +10,7 @@ namespace page = tarv::page;
 class SAVEOPT : public PaletteSavePage<SAVEINFO> {
 public:
     enum : int { kColours = 1084, kDither = 1085, kInterlace = 1086 };
-    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_GIF_OPTIONS", kColours, kDither, kColourRows, 8) {}
+    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_GIF_OPTIONS", kColours, kDither) {}
     void show(SAVEINFO& r) override
     {
         showChoices(r);
@@ -22,7 +22,7 @@ public:
             readChoices(r);
             r.interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
         }
-        storeChoice(r);
+        r.storeChoice();
     }
 };
 

@@ -20,14 +20,11 @@
 namespace PNG_FILE {
 
 namespace PNGDLG {
-struct SAVEINFO : tarv::fmt::PaletteSaveInfo {
+struct SAVEINFO : tarv::fmt::PaletteSaveInfo<> {
     uint8_t interlace = 0;
     int32_t filterChoice = 1;
 };
-using tarv::fmt::kColourRows;
-using tarv::fmt::kDitherRows;
 extern const tarv::fmt::ChoiceRow kFilterRows[5];
-void storeChoice(SAVEINFO& info);
 } // namespace PNGDLG
 
 inline constexpr int32_t kMaxSide = 30000;

@@ -10,7 +10,7 @@ namespace page = tarv::page;
 class SAVEOPT : public PaletteSavePage<SAVEINFO> {
 public:
     enum : int { kColours = 1099, kDither = 1100, kInterlace = 1101, kFilter = 1102 };
-    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_PNG_OPTIONS", kColours, kDither, kColourRows, 9) {}
+    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_PNG_OPTIONS", kColours, kDither) {}
     void initMore() override { page::fillList(wnd_, kFilter, kFilterRows, 5); }
     void show(SAVEINFO& r) override
     {
@@ -26,7 +26,7 @@ public:
             r.filterChoice = page::selectionOr(wnd_, kFilter, r.filterChoice);
             r.interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
         }
-        storeChoice(r);
+        r.storeChoice();
     }
     void command(int id, const W32Wnd&, int code) override
     {

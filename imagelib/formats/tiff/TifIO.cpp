@@ -20,11 +20,6 @@ namespace TIF_FILE {
 
 namespace TIFDLG {
 const tarv::fmt::ChoiceRow kCompressionRows[3] = {{"非圧縮", 0}, {"PackBits 圧縮", 5}, {"LZW 圧縮", 3}};
-
-void storeChoice(SAVEINFO& info)
-{
-    info.storeChoice(kColourRows, 8);
-}
 } // namespace TIFDLG
 
 namespace {
@@ -413,7 +408,7 @@ bool TifIO::readRecord(TifHandle& h, Record& rec, const FileInfo_t& file)
 
 // ---- the handler -------------------------------------------------------------------------
 
-TifIO::TifIO() { TIFDLG::storeChoice(saveInfo_); }
+TifIO::TifIO() { saveInfo_.storeChoice(); }
 TifIO::~TifIO() = default;
 
 const iIMGIO::FMTDESC* TifIO::loadDesc()
@@ -521,7 +516,7 @@ int TifIO::caps(PixCaps_t& c)
 {
     singleImageCaps(c, kMaxSide, 16, 256);
     c.flags |= 1u << 5;
-    if (TIFDLG::kColourRows[std::clamp(saveInfo_.colourChoice, 0, 8)].kind != PalInfo_t::kNone)
+    if (saveInfo_.colourRow().kind != PalInfo_t::kNone)
         c.flags |= PixCaps_t::kFlatten;
     else
         c.flags &= ~uint32_t(PixCaps_t::kFlatten);
@@ -534,14 +529,9 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         return 0;
     tarv::fmt::checkDimensions(proposed.width, proposed.height, kMaxSide);
     PixInfo_t& p = proposed;
-    TIFDLG::storeChoice(saveInfo_);
-    const int row = std::clamp(saveInfo_.colourChoice, 0, 8);
-    const tarv::fmt::ColourRow& cr = TIFDLG::kColourRows[row];
-    PalInfo_t* pal = nullptr;
-    if (cr.kind != PalInfo_t::kNone)
-        pal = tarv::fmt::requestPalette(pal_, cr.colours, cr.kind,
-                                        TIFDLG::kDitherRows[std::clamp(saveInfo_.ditherChoice, 0, 1)].value, cr.grey, cr.fixed);
-    else
+    saveInfo_.storeChoice();
+    PalInfo_t* pal = saveInfo_.requestPalette(pal_);
+    if (!pal)
         pal_ = PalInfo_t();
     tarv::fmt::setSaveLayout(p, pal, p.hasAlpha ? 4 : 3);
     p.reserved7 = 0;

@@ -24,14 +24,11 @@ class DIBmp;
 namespace TIF_FILE {
 
 namespace TIFDLG {
-struct SAVEINFO : tarv::fmt::PaletteSaveInfo {
+struct SAVEINFO : tarv::fmt::PaletteSaveInfo<> {
     int32_t compression = 2;
     int32_t byteOrder = 0;   // 1 Motorola
 };
-using tarv::fmt::kColourRows;
-using tarv::fmt::kDitherRows;
 extern const tarv::fmt::ChoiceRow kCompressionRows[3];
-void storeChoice(SAVEINFO& info);
 } // namespace TIFDLG
 
 inline constexpr int32_t kMaxSide = 30000;

@@ -10,7 +10,7 @@ namespace page = tarv::page;
 class SAVEOPT : public PaletteSavePage<SAVEINFO> {
 public:
     enum : int { kColours = 1090, kDither = 1091, kCompression = 1094, kIntel = 1095, kMotorola = 1096 };
-    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_TIF_OPTIONS", kColours, kDither, kColourRows, 9) {}
+    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_TIF_OPTIONS", kColours, kDither) {}
     void initMore() override { page::fillList(wnd_, kCompression, kCompressionRows, 3); }
     void show(SAVEINFO& r) override
     {
@@ -33,7 +33,7 @@ public:
             r.byteOrder = 0;
         else if (page::checked(wnd_, kMotorola))
             r.byteOrder = 1;
-        storeChoice(r);
+        r.storeChoice();
     }
     void command(int id, const W32Wnd&, int code) override
     {
