@@ -1,6 +1,6 @@
 #pragma once
 // The colour and dither lists shown by the save pages of the formats that
-// can write a palette; the formats share them row for row.
+// can write a palette, shared row for row, and the save record over them.
 #include <algorithm>
 #include <cstdint>
 
