@@ -17,7 +17,10 @@
 namespace BMP_FILE {
 
 namespace BMPDLG {
-using SAVEINFO = tarv::fmt::PaletteSaveInfo<>;
+struct SAVEINFO {
+    iIMGIO::DLGINFO head;
+    tarv::fmt::PaletteChoice<> palette;
+};
 } // namespace BMPDLG
 
 // What the header says beyond the public record.

@@ -13,13 +13,13 @@ public:
     {
         showChoices(r);
         readColour(r);
-        enableDither(r.colourChoice);
+        enableDither(r.palette.colourChoice);
     }
     void store(SAVEINFO& r) override
     {
-        if (r.shown && wnd_)
+        if (r.palette.shown && wnd_)
             readChoices(r);
-        r.storeChoice();
+        r.palette.storeChoice();
     }
     void command(int id, const W32Wnd&, int code) override
     {

@@ -21,7 +21,7 @@ int BmpIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         fail(kErrDamaged);
     if (proposed.width > kMaxSide || proposed.height > kMaxSide)
         fail(kErrUnsupported);
-    tarv::fmt::setSaveLayout(proposed, saveInfo_.requestPalette(state_->pal), 3);
+    tarv::fmt::setSaveLayout(proposed, saveInfo_.palette.requestPalette(state_->pal), 3);
     proposed.reserved7 = 0;
     proposed.reserved14 = 0;
     proposed.place = Rect{0, 0, proposed.width, proposed.height};

@@ -1,11 +1,10 @@
 #pragma once
 // The colour and dither lists shown by the save pages of the formats that
-// can write a palette, shared row for row, and the save record over them.
+// can write a palette, shared row for row, and the choice made in them.
 #include <algorithm>
 #include <cstdint>
 
 #include "imagelib/core/Dither.h"
-#include "imagelib/core/IMGIO.h"
 #include "imagelib/formats/common/CodecBase.h"
 
 namespace tarv::fmt {
@@ -37,15 +36,14 @@ inline constexpr ColourRow kColourRows[9] = {
 
 inline constexpr ChoiceRow kDitherRows[2] = {{"なし", PalInfo_t::kNearest}, {"誤差拡散", PalInfo_t::kDiffuse}};
 
-// The save record of a format whose page offers the colour and dither
-// lists; the format's own options follow these fields. The colour list is
+// The colour and dither choice in the save record of a format whose page
+// offers those lists; it follows the record's head. The colour list is
 // kColourRows from row First on (a format without full colour skips row 0).
 template <int First = 0>
-struct PaletteSaveInfo {
+struct PaletteChoice {
     static constexpr const ColourRow* kRows = kColourRows + First;
     static constexpr int kRowCount = 9 - First;
 
-    iIMGIO::DLGINFO head;
     uint8_t shown = 0;   // set while the page shows the record
     int32_t colourChoice = 0;
     int32_t ditherChoice = 1;

@@ -308,7 +308,7 @@ private:
 
 GifIO::GifIO()
 {
-    saveInfo_.storeChoice();
+    saveInfo_.palette.storeChoice();
 }
 
 GifIO::~GifIO() = default;
@@ -455,8 +455,8 @@ int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     // The file's fields are 16 bits wide.
     tarv::fmt::checkDimensions(proposed.width, proposed.height, 65535);
     PixInfo_t& p = proposed;
-    saveInfo_.storeChoice();
-    tarv::fmt::setSaveLayout(p, saveInfo_.requestPalette(worker_->pal()), 3);
+    saveInfo_.palette.storeChoice();
+    tarv::fmt::setSaveLayout(p, saveInfo_.palette.requestPalette(worker_->pal()), 3);
     p.reserved7 = 0;
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};

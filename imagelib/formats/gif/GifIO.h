@@ -22,12 +22,9 @@ namespace GIF_FILE {
 namespace GIFDLG {
 // Save options, edited in place by the save page; 256 adaptive colours
 // until chosen.
-struct SAVEINFO : tarv::fmt::PaletteSaveInfo<1> {
-    SAVEINFO()
-    {
-        colourChoice = 4;
-        colours = 256;
-    }
+struct SAVEINFO {
+    iIMGIO::DLGINFO head;
+    tarv::fmt::PaletteChoice<1> palette{.colourChoice = 4, .colours = 256};
     uint8_t interlace = 0;
 };
 

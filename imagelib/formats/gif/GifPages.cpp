@@ -18,11 +18,11 @@ public:
     }
     void store(SAVEINFO& r) override
     {
-        if (r.shown && wnd_) {
+        if (r.palette.shown && wnd_) {
             readChoices(r);
             r.interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
         }
-        r.storeChoice();
+        r.palette.storeChoice();
     }
 };
 

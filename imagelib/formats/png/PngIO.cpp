@@ -611,7 +611,7 @@ private:
 
 // ---- the handler -------------------------------------------------------------------
 
-PngIO::PngIO() { saveInfo_.storeChoice(); }
+PngIO::PngIO() { saveInfo_.palette.storeChoice(); }
 PngIO::~PngIO() = default;
 
 const iIMGIO::FMTDESC* PngIO::loadDesc()
@@ -745,8 +745,8 @@ int PngIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         return 0;
     tarv::fmt::checkDimensions(proposed.width, proposed.height, kMaxSide);
     PixInfo_t& p = proposed;
-    saveInfo_.storeChoice();
-    tarv::fmt::setSaveLayout(p, saveInfo_.requestPalette(worker_->pal()), p.hasAlpha ? 4 : 3);
+    saveInfo_.palette.storeChoice();
+    tarv::fmt::setSaveLayout(p, saveInfo_.palette.requestPalette(worker_->pal()), p.hasAlpha ? 4 : 3);
     p.reserved7 = 0;
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};

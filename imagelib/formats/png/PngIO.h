@@ -20,7 +20,9 @@
 namespace PNG_FILE {
 
 namespace PNGDLG {
-struct SAVEINFO : tarv::fmt::PaletteSaveInfo<> {
+struct SAVEINFO {
+    iIMGIO::DLGINFO head;
+    tarv::fmt::PaletteChoice<> palette;
     uint8_t interlace = 0;
     int32_t filterChoice = 1;
 };

@@ -17,16 +17,16 @@ public:
         showChoices(r);
         page::select(wnd_, kFilter, page::row(r.filterChoice, 5));
         page::check(wnd_, kInterlace, r.interlace != 0);
-        enableDither(r.colourChoice);
+        enableDither(r.palette.colourChoice);
     }
     void store(SAVEINFO& r) override
     {
-        if (r.shown && wnd_) {
+        if (r.palette.shown && wnd_) {
             readChoices(r);
             r.filterChoice = page::selectionOr(wnd_, kFilter, r.filterChoice);
             r.interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
         }
-        r.storeChoice();
+        r.palette.storeChoice();
     }
     void command(int id, const W32Wnd&, int code) override
     {
@@ -34,7 +34,7 @@ public:
         if (!r || !colourChanged(id, code))
             return;
         readColour(*r);
-        enableDither(r->colourChoice);
+        enableDither(r->palette.colourChoice);
     }
 };
 

@@ -188,8 +188,8 @@ struct SaveKind {
     template <class SaveInfo> void choose(SaveInfo& o) const
     {
         o = SaveInfo();
-        o.colourChoice = colours;
-        o.ditherChoice = dither;
+        o.palette.colourChoice = colours;
+        o.palette.ditherChoice = dither;
     }
 };
 

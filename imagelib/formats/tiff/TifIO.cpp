@@ -441,7 +441,7 @@ bool TifIO::readRecord(TifHandle& h, Record& rec, const FileInfo_t& file)
 
 // ---- the handler -------------------------------------------------------------------------
 
-TifIO::TifIO() { saveInfo_.storeChoice(); }
+TifIO::TifIO() { saveInfo_.palette.storeChoice(); }
 TifIO::~TifIO() = default;
 
 const iIMGIO::FMTDESC* TifIO::loadDesc()
@@ -549,7 +549,7 @@ int TifIO::caps(PixCaps_t& c)
 {
     singleImageCaps(c, kMaxSide, 16, 256);
     c.flags |= 1u << 5;
-    if (saveInfo_.colourRow().kind != PalInfo_t::kNone)
+    if (saveInfo_.palette.colourRow().kind != PalInfo_t::kNone)
         c.flags |= PixCaps_t::kFlatten;
     else
         c.flags &= ~uint32_t(PixCaps_t::kFlatten);
@@ -562,8 +562,8 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         return 0;
     tarv::fmt::checkDimensions(proposed.width, proposed.height, kMaxSide);
     PixInfo_t& p = proposed;
-    saveInfo_.storeChoice();
-    PalInfo_t* pal = saveInfo_.requestPalette(pal_);
+    saveInfo_.palette.storeChoice();
+    PalInfo_t* pal = saveInfo_.palette.requestPalette(pal_);
     if (!pal)
         pal_ = PalInfo_t();
     tarv::fmt::setSaveLayout(p, pal, p.hasAlpha ? 4 : 3);

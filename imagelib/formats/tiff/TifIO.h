@@ -24,7 +24,9 @@ class DIBmp;
 namespace TIF_FILE {
 
 namespace TIFDLG {
-struct SAVEINFO : tarv::fmt::PaletteSaveInfo<> {
+struct SAVEINFO {
+    iIMGIO::DLGINFO head;
+    tarv::fmt::PaletteChoice<> palette;
     int32_t compression = 2;
     int32_t byteOrder = 0;   // 1 Motorola
 };

@@ -19,13 +19,13 @@ public:
         page::check(wnd_, kIntel, r.byteOrder == 0);
         page::check(wnd_, kMotorola, r.byteOrder == 1);
         readColour(r);
-        enableDither(r.colourChoice);
+        enableDither(r.palette.colourChoice);
     }
     void store(SAVEINFO& r) override
     {
         if (!wnd_)
             return;
-        if (r.shown) {
+        if (r.palette.shown) {
             readChoices(r);
             r.compression = page::selectionOr(wnd_, kCompression, r.compression);
         }
@@ -33,14 +33,14 @@ public:
             r.byteOrder = 0;
         else if (page::checked(wnd_, kMotorola))
             r.byteOrder = 1;
-        r.storeChoice();
+        r.palette.storeChoice();
     }
     void command(int id, const W32Wnd&, int code) override
     {
         SAVEINFO* r = record();
         if (!r || !colourChanged(id, code))
             return;
-        if (r->shown)
+        if (r->palette.shown)
             readColour(*r);
         enableDither(selectedColour());
     }

@@ -187,13 +187,13 @@ protected:
     void TearDown() override
     {
         io().saveInfo() = PNG_FILE::PNGDLG::SAVEINFO();
-        io().saveInfo().storeChoice();
+        io().saveInfo().palette.storeChoice();
     }
     // Writes palette indices straight through the handler's slots.
     std::vector<uint8_t> writeIndexed(int w, int h, const std::vector<uint8_t>& idx, const std::vector<uint32_t>& pal,
                                       int trans, int colourRow)
     {
-        io().saveInfo().colourChoice = colourRow;
+        io().saveInfo().palette.colourChoice = colourRow;
         PixInfo_t prop;
         prop.width = w;
         prop.height = h;
@@ -489,7 +489,7 @@ TEST_F(PngTest, PaletteSavesPickTypeAndDepth)
 
 TEST_F(PngTest, SixteenColourSaveKeepsOpaqueColoursBesideTransparency)
 {
-    io().saveInfo().colourChoice = 1;
+    io().saveInfo().palette.colourChoice = 1;
     expectSaveKeepsBlocks(png, tmp.path("t.png"));
 }
 

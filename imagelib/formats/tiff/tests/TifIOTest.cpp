@@ -233,7 +233,7 @@ protected:
     void TearDown() override
     {
         io().saveInfo() = TIF_FILE::TIFDLG::SAVEINFO();
-        io().saveInfo().storeChoice();
+        io().saveInfo().palette.storeChoice();
     }
     void expectLoads(const TifSpec& s)
     {
@@ -473,7 +473,7 @@ TEST_F(TiffTest, PaletteAndGreySaves)
         }
     for (int row : {1, 8}) {
         SCOPED_TRACE(row);
-        io().saveInfo().colourChoice = row;
+        io().saveInfo().palette.colourChoice = row;
         std::string p = tmp.path("p.tif");
         ASSERT_EQ(0, errorOf([&] { saveWith(tif, p, pic); }));
         TIFF* t = TIFFOpen(p.c_str(), "r");
