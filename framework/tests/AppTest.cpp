@@ -171,13 +171,7 @@ public:
         Step("frame");
         if (CMDIChildWnd::OnCreate(cs) == -1)
             return -1;
-        // Ruler-like bars without buttons, 20 pixels thick and hidden at first:
-        // the horizontal one along the top, the vertical one down the left.
-        if (!rulerH.Create(this, WS_CHILD | 0x2838, 114) || !ruler.Create(this, WS_CHILD | 0x1438, 112))
-            return -1;
-        rulerH.m_sizeFixed = CSize(0, 20);
-        ruler.m_sizeFixed = CSize(20, 0);
-        return 0;
+        return CreateTestRulers(this, rulerH, ruler) ? 0 : -1;
     }
     void OnChildCmd() { g_route.push_back("child"); }
     bool OnCmdMsg(UINT id, int code, void* extra) override
@@ -201,15 +195,10 @@ FW_MESSAGES(TestChild)
     };
 }
 
-class TestMain : public CMDIFrameWnd {
-    FW_MESSAGE_MAP(TestMain, CMDIFrameWnd);
+class TestMain : public TitleMainFrame {
+    FW_MESSAGE_MAP(TestMain, TitleMainFrame);
 
 public:
-    bool PreCreateWindow(CREATESTRUCTA& cs) override
-    {
-        cs.style &= ~fw::FWS_ADDTOTITLE;
-        return CMDIFrameWnd::PreCreateWindow(cs);
-    }
     int OnCreate(LPCREATESTRUCTA cs)
     {
         if (CMDIFrameWnd::OnCreate(cs) == -1)

@@ -132,25 +132,27 @@ int chooseMode(PixPort& target, PixPort& source, const PixCaps_t& caps)
 
 // ---- composition --------------------------------------------------------------
 
-RGB32_t composeOver(RGB32_t p, RGB32_t bg)
+namespace {
+// p over bg, both of samples 0 to Max.
+template <class Pixel, int64_t Max>
+Pixel composeOverSame(Pixel p, Pixel bg)
 {
     if (p.a == 0)
         return bg;
-    if (p.a == 255)
+    if (p.a == Max)
         return p;
-    auto mix = [a = int(p.a)](int v, int b) { return static_cast<uint8_t>(b + (v - b) * a / 255); };
-    return RGB32_t{mix(p.b, bg.b), mix(p.g, bg.g), mix(p.r, bg.r), 255};
+    using Sample = decltype(p.a);
+    auto mix = [a = int64_t(p.a)](int64_t v, int64_t b) { return static_cast<Sample>(b + (v - b) * a / Max); };
+    return Pixel{mix(p.b, bg.b), mix(p.g, bg.g), mix(p.r, bg.r), Sample(Max)};
 }
+} // namespace
+
+RGB32_t composeOver(RGB32_t p, RGB32_t bg) { return composeOverSame<RGB32_t, 255>(p, bg); }
 
 RGB64_t composeOver(RGB64_t p, RGB32_t bg)
 {
     RGB64_t b{uint16_t(bg.b * 257), uint16_t(bg.g * 257), uint16_t(bg.r * 257), uint16_t(bg.a * 257)};
-    if (p.a == 0)
-        return b;
-    if (p.a == 65535)
-        return p;
-    auto mix = [a = int64_t(p.a)](int64_t v, int64_t bb) { return static_cast<uint16_t>(bb + (v - bb) * a / 65535); };
-    return RGB64_t{mix(p.b, b.b), mix(p.g, b.g), mix(p.r, b.r), 65535};
+    return composeOverSame<RGB64_t, 65535>(p, b);
 }
 
 int composeValue(int v, int bg, int alpha)

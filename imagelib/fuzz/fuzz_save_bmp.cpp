@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     data += 4;
     size -= 4;
     auto byte = [&](size_t i) -> uint8_t { return size ? data[i % size] : uint8_t(i); };
-    io.saveInfo().colourRow = row;
+    io.saveInfo().palette.colourChoice = row;
     ImgFileInfo_t info = tvtest::infoFor("s.bmp");
     std::vector<RGB32_t> src(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < src.size(); ++i)
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         io.close();
         __builtin_trap();   // nothing in a save of valid rows may fail
     }
-    io.saveInfo().colourRow = 0;
+    io.saveInfo().palette.colourChoice = 0;
     // Read back.
     ImgFileInfo_t back = info;
     PixCaps_t caps;

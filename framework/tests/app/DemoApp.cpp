@@ -133,12 +133,7 @@ public:
     {
         if (CMDIChildWnd::OnCreate(cs) == -1)
             return -1;
-        // Rulers: 20 pixels along the top and down the left, hidden until toggled.
-        if (!rulerH.Create(this, WS_CHILD | 0x2838, 114) || !rulerV.Create(this, WS_CHILD | 0x1438, 112))
-            return -1;
-        rulerH.m_sizeFixed = CSize(0, 20);
-        rulerV.m_sizeFixed = CSize(20, 0);
-        return 0;
+        return CreateTestRulers(this, rulerH, rulerV) ? 0 : -1;
     }
     void OnChildCmd() { MessageBeep(0); }
     CToolBar rulerH;
@@ -153,16 +148,10 @@ FW_MESSAGES(DemoChild)
     };
 }
 
-class DemoMain : public CMDIFrameWnd {
-    FW_MESSAGE_MAP(DemoMain, CMDIFrameWnd);
+class DemoMain : public TitleMainFrame {
+    FW_MESSAGE_MAP(DemoMain, TitleMainFrame);
 
 public:
-    bool PreCreateWindow(CREATESTRUCTA& cs) override
-    {
-        // The caption stays exactly the title.
-        cs.style &= ~fw::FWS_ADDTOTITLE;
-        return CMDIFrameWnd::PreCreateWindow(cs);
-    }
     int OnCreate(LPCREATESTRUCTA cs)
     {
         if (CMDIFrameWnd::OnCreate(cs) == -1)

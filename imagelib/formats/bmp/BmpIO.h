@@ -17,19 +17,9 @@
 namespace BMP_FILE {
 
 namespace BMPDLG {
-using ColourRow = tarv::fmt::ColourRow;
-using DitherRow = tarv::fmt::ChoiceRow;
-using tarv::fmt::kColourRows;
-using tarv::fmt::kDitherRows;
-
 struct SAVEINFO {
     iIMGIO::DLGINFO head;
-    uint8_t live = 0;
-    int32_t colourRow = 0;
-    int32_t ditherRow = 1;
-    int32_t colours = 0;
-    int32_t grey = 0;
-    int32_t fixed = 0;
+    tarv::fmt::PaletteChoice<> palette;
 };
 } // namespace BMPDLG
 

@@ -21,13 +21,7 @@ int BmpIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         fail(kErrDamaged);
     if (proposed.width > kMaxSide || proposed.height > kMaxSide)
         fail(kErrUnsupported);
-    const int row = std::clamp(saveInfo_.colourRow, 0, 8);
-    const BMPDLG::ColourRow& cr = BMPDLG::kColourRows[row];
-    PalInfo_t* pal = nullptr;
-    if (cr.kind != 0)
-        pal = tarv::fmt::requestPalette(state_->pal, cr.colours, cr.kind,
-                                        BMPDLG::kDitherRows[std::clamp(saveInfo_.ditherRow, 0, 1)].value, cr.grey, cr.fixed);
-    tarv::fmt::setSaveLayout(proposed, pal, 3);
+    tarv::fmt::setSaveLayout(proposed, saveInfo_.palette.requestPalette(state_->pal), 3);
     proposed.reserved7 = 0;
     proposed.reserved14 = 0;
     proposed.place = Rect{0, 0, proposed.width, proposed.height};

@@ -11,14 +11,6 @@
 
 namespace GIF_FILE {
 
-namespace GIFDLG {
-void storeChoice(SAVEINFO& info)
-{
-    tarv::fmt::storeColourRow(kColourRows, 7, info.colourChoice, info.colours, info.grey, info.fixedPalette);
-    info.shown = 0;
-}
-} // namespace GIFDLG
-
 namespace {
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -316,7 +308,7 @@ private:
 
 GifIO::GifIO()
 {
-    GIFDLG::storeChoice(saveInfo_);
+    saveInfo_.palette.storeChoice();
 }
 
 GifIO::~GifIO() = default;
@@ -463,14 +455,8 @@ int GifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
     // The file's fields are 16 bits wide.
     tarv::fmt::checkDimensions(proposed.width, proposed.height, 65535);
     PixInfo_t& p = proposed;
-    GIFDLG::storeChoice(saveInfo_);
-    int row = std::clamp(saveInfo_.colourChoice, 0, 7);
-    int drow = std::clamp(saveInfo_.ditherChoice, 0, 1);
-    tarv::fmt::setSaveLayout(p,
-                             tarv::fmt::requestPalette(worker_->pal(), saveInfo_.colours, GIFDLG::kColourRows[row].kind,
-                                                       GIFDLG::kDitherRows[drow].value, saveInfo_.grey,
-                                                       saveInfo_.fixedPalette),
-                             3);
+    saveInfo_.palette.storeChoice();
+    tarv::fmt::setSaveLayout(p, saveInfo_.palette.requestPalette(worker_->pal()), 3);
     p.reserved7 = 0;
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};

@@ -20,25 +20,14 @@
 namespace GIF_FILE {
 
 namespace GIFDLG {
-// Save options, edited in place by the save page.
+// Save options, edited in place by the save page; 256 adaptive colours
+// until chosen.
 struct SAVEINFO {
     iIMGIO::DLGINFO head;
-    uint8_t shown = 0;
+    tarv::fmt::PaletteChoice<1> palette{.colourChoice = 4, .colours = 256};
     uint8_t interlace = 0;
-    int32_t colourChoice = 4;
-    int32_t ditherChoice = 1;
-    int32_t colours = 256;
-    int32_t grey = 0;
-    int32_t fixedPalette = 0;
 };
 
-using ColourRow = tarv::fmt::ColourRow;
-using DitherRow = tarv::fmt::ChoiceRow;
-// GIF has no full-colour row.
-inline constexpr const ColourRow* kColourRows = tarv::fmt::kColourRows + 1;
-using tarv::fmt::kDitherRows;
-// Copies colours, grey and fixed palette from the chosen colour row.
-void storeChoice(SAVEINFO& info);
 } // namespace GIFDLG
 
 // Largest side the reader and writer accept.

@@ -1,36 +1,28 @@
 // The GIF save option page.
 #include "imagelib/core/Pages.h"
+#include "imagelib/formats/common/PaletteSavePage.h"
 #include "imagelib/formats/gif/GifIO.h"
-#include "imagelib/win/PageControls.h"
-#include "imagelib/win/QVFileDlg.h"
 
 namespace GIF_FILE::GIFDLG {
 
 namespace page = tarv::page;
 
-class SAVEOPT : public QVFileDlg<SAVEINFO> {
+class SAVEOPT : public PaletteSavePage<SAVEINFO> {
 public:
     enum : int { kColours = 1084, kDither = 1085, kInterlace = 1086 };
-    const char* templateName(HWND, int) override { return "IDD_0_SAVE_GIF_OPTIONS"; }
-    int initPage(const W32Wnd&, int) override
-    {
-        page::fillColourDither(wnd_, kColours, kColourRows, 8, kDither, kDitherRows);
-        return 1;
-    }
+    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_GIF_OPTIONS", kColours, kDither) {}
     void show(SAVEINFO& r) override
     {
-        page::selectColourDither(wnd_, kColours, r.colourChoice, 8, kDither, r.ditherChoice);
+        showChoices(r);
         page::check(wnd_, kInterlace, r.interlace != 0);
-        r.shown = 1;
     }
     void store(SAVEINFO& r) override
     {
-        if (r.shown && wnd_) {
-            r.colourChoice = page::selectionOr(wnd_, kColours, r.colourChoice);
-            r.ditherChoice = page::selectionOr(wnd_, kDither, r.ditherChoice);
+        if (r.palette.shown && wnd_) {
+            readChoices(r);
             r.interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
         }
-        storeChoice(r);
+        r.palette.storeChoice();
     }
 };
 

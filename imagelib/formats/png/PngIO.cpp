@@ -16,19 +16,13 @@
 namespace PNG_FILE {
 
 namespace PNGDLG {
-const TextRow kFilterRows[5] = {
+const tarv::fmt::ChoiceRow kFilterRows[5] = {
     {"なし", 0},
     {"左の画素と比較", 1},
     {"上の画素と比較", 2},
     {"左、上の画素と比較", 3},
     {"左、上、左上の画素と比較", 4},
 };
-
-void storeChoice(SAVEINFO& info)
-{
-    tarv::fmt::storeColourRow(kColourRows, 8, info.colourChoice, info.colours, info.grey, info.fixedPalette);
-    info.shown = 0;
-}
 } // namespace PNGDLG
 
 namespace {
@@ -617,7 +611,7 @@ private:
 
 // ---- the handler -------------------------------------------------------------------
 
-PngIO::PngIO() { PNGDLG::storeChoice(saveInfo_); }
+PngIO::PngIO() { saveInfo_.palette.storeChoice(); }
 PngIO::~PngIO() = default;
 
 const iIMGIO::FMTDESC* PngIO::loadDesc()
@@ -751,14 +745,8 @@ int PngIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         return 0;
     tarv::fmt::checkDimensions(proposed.width, proposed.height, kMaxSide);
     PixInfo_t& p = proposed;
-    PNGDLG::storeChoice(saveInfo_);
-    int row = std::clamp(saveInfo_.colourChoice, 0, 8);
-    int drow = std::clamp(saveInfo_.ditherChoice, 0, 1);
-    PalInfo_t* pal = nullptr;
-    if (PNGDLG::kColourRows[row].kind != PalInfo_t::kNone)
-        pal = tarv::fmt::requestPalette(worker_->pal(), saveInfo_.colours, PNGDLG::kColourRows[row].kind,
-                                        PNGDLG::kDitherRows[drow].value, saveInfo_.grey, saveInfo_.fixedPalette);
-    tarv::fmt::setSaveLayout(p, pal, p.hasAlpha ? 4 : 3);
+    saveInfo_.palette.storeChoice();
+    tarv::fmt::setSaveLayout(p, saveInfo_.palette.requestPalette(worker_->pal()), p.hasAlpha ? 4 : 3);
     p.reserved7 = 0;
     p.reserved14 = 1;
     p.place = Rect{0, 0, p.width, p.height};

@@ -22,21 +22,11 @@ namespace PNG_FILE {
 namespace PNGDLG {
 struct SAVEINFO {
     iIMGIO::DLGINFO head;
-    uint8_t shown = 0;
+    tarv::fmt::PaletteChoice<> palette;
     uint8_t interlace = 0;
-    int32_t colourChoice = 0;
-    int32_t ditherChoice = 1;
     int32_t filterChoice = 1;
-    int32_t colours = 0;
-    int32_t grey = 0;
-    int32_t fixedPalette = 0;
 };
-using ColourRow = tarv::fmt::ColourRow;
-using TextRow = tarv::fmt::ChoiceRow;
-using tarv::fmt::kColourRows;
-using tarv::fmt::kDitherRows;
-extern const TextRow kFilterRows[5];
-void storeChoice(SAVEINFO& info);
+extern const tarv::fmt::ChoiceRow kFilterRows[5];
 } // namespace PNGDLG
 
 inline constexpr int32_t kMaxSide = 30000;

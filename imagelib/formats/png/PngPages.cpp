@@ -1,48 +1,40 @@
 // The PNG save option page.
 #include "imagelib/core/Pages.h"
+#include "imagelib/formats/common/PaletteSavePage.h"
 #include "imagelib/formats/png/PngIO.h"
-#include "imagelib/win/PageControls.h"
-#include "imagelib/win/QVFileDlg.h"
 
 namespace PNG_FILE::PNGDLG {
 
 namespace page = tarv::page;
 
-class SAVEOPT : public QVFileDlg<SAVEINFO> {
+class SAVEOPT : public PaletteSavePage<SAVEINFO> {
 public:
     enum : int { kColours = 1099, kDither = 1100, kInterlace = 1101, kFilter = 1102 };
-    const char* templateName(HWND, int) override { return "IDD_0_SAVE_PNG_OPTIONS"; }
-    int initPage(const W32Wnd&, int) override
-    {
-        page::fillColourDither(wnd_, kColours, kColourRows, 9, kDither, kDitherRows);
-        page::fillList(wnd_, kFilter, kFilterRows, 5);
-        return 1;
-    }
+    SAVEOPT() : PaletteSavePage("IDD_0_SAVE_PNG_OPTIONS", kColours, kDither) {}
+    void initMore() override { page::fillList(wnd_, kFilter, kFilterRows, 5); }
     void show(SAVEINFO& r) override
     {
-        page::selectColourDither(wnd_, kColours, r.colourChoice, 9, kDither, r.ditherChoice);
+        showChoices(r);
         page::select(wnd_, kFilter, page::row(r.filterChoice, 5));
         page::check(wnd_, kInterlace, r.interlace != 0);
-        r.shown = 1;
-        page::enable(wnd_, kDither, kColourRows[page::row(r.colourChoice, 9)].colours != 0);
+        enableDither(r.palette.colourChoice);
     }
     void store(SAVEINFO& r) override
     {
-        if (r.shown && wnd_) {
-            r.colourChoice = page::selectionOr(wnd_, kColours, r.colourChoice);
-            r.ditherChoice = page::selectionOr(wnd_, kDither, r.ditherChoice);
+        if (r.palette.shown && wnd_) {
+            readChoices(r);
             r.filterChoice = page::selectionOr(wnd_, kFilter, r.filterChoice);
             r.interlace = page::checked(wnd_, kInterlace) ? 1 : 0;
         }
-        storeChoice(r);
+        r.palette.storeChoice();
     }
     void command(int id, const W32Wnd&, int code) override
     {
         SAVEINFO* r = record();
-        if (!r || id != kColours || code != CBN_SELCHANGE)
+        if (!r || !colourChanged(id, code))
             return;
-        r->colourChoice = page::selectionOr(wnd_, kColours, r->colourChoice);
-        page::enable(wnd_, kDither, kColourRows[page::row(r->colourChoice, 9)].colours != 0);
+        readColour(*r);
+        enableDither(r->palette.colourChoice);
     }
 };
 

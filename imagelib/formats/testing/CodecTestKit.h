@@ -19,6 +19,7 @@
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pixio.h"
 #include "imagelib/core/tests/ErrorOf.h"
+#include "imagelib/formats/testing/SaveStart.h"
 
 namespace codectest {
 
@@ -182,6 +183,14 @@ struct SaveKind {
     bool deep;
     bool alpha;
     bool everySize;   // else only at the few sizes of fewSize
+
+    // A save record back at its defaults with this kind's colour and dither.
+    template <class SaveInfo> void choose(SaveInfo& o) const
+    {
+        o = SaveInfo();
+        o.palette.colourChoice = colours;
+        o.palette.ditherChoice = dither;
+    }
 };
 
 // Full colour with ramps, runs and noise (with alpha for the formats that
@@ -523,8 +532,7 @@ inline void expectSaveKeepsBlocks(iIMGIO* h, const std::string& path)
 inline std::vector<uint8_t> writeIndices(iIMGIO* h, const std::string& path, PixInfo_t prop,
                                          const std::vector<uint8_t>& idx, const std::vector<RGB32_t>& pal, int trans)
 {
-    ImgFileInfo_t info;
-    std::strcpy(info.file.name, path.c_str());
+    ImgFileInfo_t info = tvtest::infoFor(path);
     PixCaps_t caps;
     EXPECT_EQ(1, h->open(info, caps, nullptr, 1, nullptr));
     iPIXIO* p = h->pixio();
@@ -594,6 +602,16 @@ inline Picture writePamSource(const std::string& path, int w, int h)
     Picture pic = makePicture(w, h, true, true, 4);
     writePam64(path, pic);
     return pic;
+}
+
+// The source src converted by ImageMagick with opts into p and loaded back
+// through h, 16-bit samples kept where the file has them.
+inline void loadConverted(iIMGIO* h, const std::string& src, const std::string& opts, const std::string& p,
+                          PictureSink& sink)
+{
+    ASSERT_EQ(0, magickConvert(src, opts, p));
+    sink.want64 = true;
+    ASSERT_EQ(0, errorOf([&] { loadWith(h, p, sink); }));
 }
 
 // Reads any file ImageMagick knows as 8-bit RGBA rows.

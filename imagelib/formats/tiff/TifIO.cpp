@@ -19,13 +19,7 @@
 namespace TIF_FILE {
 
 namespace TIFDLG {
-const CodeRow kCompressionRows[3] = {{"非圧縮", 0}, {"PackBits 圧縮", 5}, {"LZW 圧縮", 3}};
-
-void storeChoice(SAVEINFO& info)
-{
-    tarv::fmt::storeColourRow(kColourRows, 8, info.colours, info.colourCount, info.grey, info.fixedPalette);
-    info.active = 0;
-}
+const tarv::fmt::ChoiceRow kCompressionRows[3] = {{"非圧縮", 0}, {"PackBits 圧縮", 5}, {"LZW 圧縮", 3}};
 } // namespace TIFDLG
 
 namespace {
@@ -59,6 +53,39 @@ uint16_t u16(const uint8_t* p)
     uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
+}
+
+// A grey (n 1 or 2) or colour (n 3 or 4) pixel of samples 0 to Max read by
+// sample(c): min-is-white grey inverted, associated alpha undone and an
+// associated clear pixel white.
+template <class Pixel, int64_t Max, class Sample>
+Pixel samplesToPixel(const Sample& sample, int n, bool colour, bool invert, bool assoc)
+{
+    using C = decltype(Pixel{}.a);
+    auto unmul = [](int64_t c, int64_t a) { return std::min<int64_t>(Max, c * Max / a); };
+    const Pixel clear{C(Max), C(Max), C(Max), 0};
+    if (!colour) {
+        int64_t g = sample(0);
+        if (invert)
+            g = Max - g;
+        const int64_t a = n == 2 ? sample(1) : Max;
+        if (assoc && n == 2) {
+            if (a == 0)
+                return clear;
+            g = unmul(g, a);
+        }
+        return Pixel{C(g), C(g), C(g), C(a)};
+    }
+    int64_t r = sample(0), g = sample(1), b = sample(2);
+    const int64_t a = n == 4 ? sample(3) : Max;
+    if (assoc && n == 4) {
+        if (a == 0)
+            return clear;
+        r = unmul(r, a);
+        g = unmul(g, a);
+        b = unmul(b, a);
+    }
+    return Pixel{C(b), C(g), C(r), C(a)};
 }
 
 } // namespace
@@ -414,7 +441,7 @@ bool TifIO::readRecord(TifHandle& h, Record& rec, const FileInfo_t& file)
 
 // ---- the handler -------------------------------------------------------------------------
 
-TifIO::TifIO() { TIFDLG::storeChoice(saveInfo_); }
+TifIO::TifIO() { saveInfo_.palette.storeChoice(); }
 TifIO::~TifIO() = default;
 
 const iIMGIO::FMTDESC* TifIO::loadDesc()
@@ -522,7 +549,7 @@ int TifIO::caps(PixCaps_t& c)
 {
     singleImageCaps(c, kMaxSide, 16, 256);
     c.flags |= 1u << 5;
-    if (TIFDLG::kColourRows[std::clamp(saveInfo_.colours, 0, 8)].kind != PalInfo_t::kNone)
+    if (saveInfo_.palette.colourRow().kind != PalInfo_t::kNone)
         c.flags |= PixCaps_t::kFlatten;
     else
         c.flags &= ~uint32_t(PixCaps_t::kFlatten);
@@ -535,14 +562,9 @@ int TifIO::setFormat(int, const ImgInfo_t&, PixInfo_t& proposed, const PixInfo_t
         return 0;
     tarv::fmt::checkDimensions(proposed.width, proposed.height, kMaxSide);
     PixInfo_t& p = proposed;
-    TIFDLG::storeChoice(saveInfo_);
-    const int row = std::clamp(saveInfo_.colours, 0, 8);
-    const TIFDLG::ColourRow& cr = TIFDLG::kColourRows[row];
-    PalInfo_t* pal = nullptr;
-    if (cr.kind != PalInfo_t::kNone)
-        pal = tarv::fmt::requestPalette(pal_, cr.colours, cr.kind,
-                                        TIFDLG::kDitherRows[std::clamp(saveInfo_.dither, 0, 1)].value, cr.grey, cr.fixed);
-    else
+    saveInfo_.palette.storeChoice();
+    PalInfo_t* pal = saveInfo_.palette.requestPalette(pal_);
+    if (!pal)
         pal_ = PalInfo_t();
     tarv::fmt::setSaveLayout(p, pal, p.hasAlpha ? 4 : 3);
     p.reserved7 = 0;
@@ -751,7 +773,6 @@ int TifIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
     tarv::fmt::fillOutside(buf, count, int64_t(x0) - x, int64_t(x1) - x, clear);
     const bool invert = rec_.photometric == PHOTOMETRIC_MINISWHITE;
     const bool assoc = rec_.associated != 0;
-    auto unmul = [](int c, int a) { return uint8_t(std::min(255, c * 255 / a)); };
     // The common layouts in plain loops.
     if (p.format == kPixTrue && !assoc && x1 > x0) {
         RGB32_t* out = buf + (x0 - x);
@@ -785,32 +806,7 @@ int TifIO::getPix(int x, int y, int count, RGB32_t* buf, int& flags)
         auto sample = [&](int c) -> int {
             return deep ? u16(row + (int64_t(xi) * n + c) * 2) >> 8 : row[int64_t(xi) * n + c];
         };
-        if (p.format != kPixTrue) {
-            int g = sample(0);
-            if (invert)
-                g = 255 - g;
-            int a = n == 2 ? sample(1) : 255;
-            if (assoc && n == 2) {
-                if (a == 0) {
-                    o = RGB32_t::fromWord(0x00FFFFFFu);
-                    continue;
-                }
-                g = unmul(g, a);
-            }
-            o = RGB32_t{uint8_t(g), uint8_t(g), uint8_t(g), uint8_t(a)};
-        } else {
-            int r = sample(0), g = sample(1), b = sample(2), a = n == 4 ? sample(3) : 255;
-            if (assoc && n == 4) {
-                if (a == 0) {
-                    o = RGB32_t::fromWord(0x00FFFFFFu);
-                    continue;
-                }
-                r = unmul(r, a);
-                g = unmul(g, a);
-                b = unmul(b, a);
-            }
-            o = RGB32_t{uint8_t(b), uint8_t(g), uint8_t(r), uint8_t(a)};
-        }
+        o = samplesToPixel<RGB32_t, 255>(sample, n, p.format == kPixTrue, invert, assoc);
     }
     flags = 0;
     return count;
@@ -835,7 +831,6 @@ int TifIO::getPix(int x, int y, int count, RGB64_t* buf, int& flags)
     const bool invert = rec_.photometric == PHOTOMETRIC_MINISWHITE;
     const bool assoc = rec_.associated != 0;
     const int n = p.samples;
-    auto unmul = [](int c, int a) { return uint16_t(std::min<int64_t>(65535, int64_t(c) * 65535 / a)); };
     if (p.format == kPixTrue && !assoc && x1 > x0) {
         RGB64_t* out = buf + (x0 - x);
         const uint8_t* s = row + int64_t(x0) * n * 2;
@@ -846,29 +841,7 @@ int TifIO::getPix(int x, int y, int count, RGB64_t* buf, int& flags)
     }
     for (int xi = x0; xi < x1; ++xi) {
         auto s = [&](int c) -> int { return u16(row + (int64_t(xi) * n + c) * 2); };
-        RGB64_t& o = buf[xi - x];
-        if (p.format != kPixTrue) {
-            int g = s(0);
-            if (invert)
-                g = 65535 - g;
-            int a = n == 2 ? s(1) : 65535;
-            if (assoc && n == 2) {
-                if (a == 0)
-                    continue;
-                g = unmul(g, a);
-            }
-            o = RGB64_t{uint16_t(g), uint16_t(g), uint16_t(g), uint16_t(a)};
-        } else {
-            int r = s(0), g = s(1), b = s(2), a = n == 4 ? s(3) : 65535;
-            if (assoc && n == 4) {
-                if (a == 0)
-                    continue;
-                r = unmul(r, a);
-                g = unmul(g, a);
-                b = unmul(b, a);
-            }
-            o = RGB64_t{uint16_t(b), uint16_t(g), uint16_t(r), uint16_t(a)};
-        }
+        buf[xi - x] = samplesToPixel<RGB64_t, 65535>(s, n, p.format == kPixTrue, invert, assoc);
     }
     flags = 0;
     return count;

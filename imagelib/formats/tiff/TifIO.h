@@ -26,21 +26,11 @@ namespace TIF_FILE {
 namespace TIFDLG {
 struct SAVEINFO {
     iIMGIO::DLGINFO head;
-    uint8_t active = 0;
-    int32_t colours = 0;
+    tarv::fmt::PaletteChoice<> palette;
     int32_t compression = 2;
-    int32_t byteOrder = 0;
-    int32_t dither = 1;
-    int32_t colourCount = 0;
-    int32_t grey = 0;
-    int32_t fixedPalette = 0;
+    int32_t byteOrder = 0;   // 1 Motorola
 };
-using ColourRow = tarv::fmt::ColourRow;
-using CodeRow = tarv::fmt::ChoiceRow;
-using tarv::fmt::kColourRows;
-using tarv::fmt::kDitherRows;
-extern const CodeRow kCompressionRows[3];
-void storeChoice(SAVEINFO& info);
+extern const tarv::fmt::ChoiceRow kCompressionRows[3];
 } // namespace TIFDLG
 
 inline constexpr int32_t kMaxSide = 30000;

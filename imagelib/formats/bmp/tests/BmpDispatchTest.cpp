@@ -18,7 +18,7 @@ protected:
     BMP_FILE::BmpIO& bmp = static_cast<BMP_FILE::BmpIO&>(*tarv::bmpFormat());
     ImageLIB lib;
     ImageLIB::FileIO none;
-    void TearDown() override { bmp.saveInfo().colourRow = 0; }
+    void TearDown() override { bmp.saveInfo().palette.colourChoice = 0; }
 };
 
 TEST_F(BmpDispatch, TrueColourSaveAndLoad)
@@ -49,7 +49,7 @@ TEST_F(BmpDispatch, PaletteRowsWriteFourAndEightBits)
         int bits;
     } cases[] = {{1, 4}, {5, 4}, {6, 8}, {8, 8}};
     for (const auto& c : cases) {
-        bmp.saveInfo().colourRow = c.row;
+        bmp.saveInfo().palette.colourChoice = c.row;
         ASSERT_EQ(lib.save("p.bmp", pic, none, 1), 1) << c.row;
         std::vector<uint8_t> f = files.get("p.bmp");
         ASSERT_GE(f.size(), 54u);

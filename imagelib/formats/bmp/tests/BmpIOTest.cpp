@@ -467,7 +467,7 @@ std::vector<uint8_t> save(MemFiles& files, iIMGIO& h, int w, int h_, int colourR
                           int dpi = 72, bool finish = true)
 {
     auto& io = static_cast<BMP_FILE::BmpIO&>(h);
-    io.saveInfo().colourRow = colourRow;
+    io.saveInfo().palette.colourChoice = colourRow;
     PixInfo_t proposed;
     proposed.width = w;
     proposed.height = h_;
@@ -499,7 +499,7 @@ std::vector<uint8_t> save(MemFiles& files, iIMGIO& h, int w, int h_, int colourR
         p->end(0);
     p->release();
     h.close();
-    io.saveInfo().colourRow = 0;
+    io.saveInfo().palette.colourChoice = 0;
     return files.get("out.bmp");
 }
 

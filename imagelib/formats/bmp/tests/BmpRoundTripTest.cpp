@@ -38,9 +38,7 @@ TEST_F(BmpRoundTrip, EverySaveReadsBack)
     int files = 0;
     forEachRoundTrip(false, [&](TableSize sz, const SaveKind& k, const Picture& pic) {
         SCOPED_TRACE(describe(sz, k));
-        io().saveInfo() = BMP_FILE::BMPDLG::SAVEINFO();
-        io().saveInfo().colourRow = k.colours;
-        io().saveInfo().ditherRow = k.dither;
+        k.choose(io().saveInfo());
         ASSERT_EQ(0, errorOf([&] { saveWith(bmp, p, pic); }));
         const std::vector<uint8_t> f = readBytes(p);
         Picture got;

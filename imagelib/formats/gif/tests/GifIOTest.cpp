@@ -126,9 +126,8 @@ TEST_F(GifTest, HeaderRecordDescribesTheFirstImage)
         .image(5, 4, 0, {}, 3, ramp(5, 4, 8))
         .image(7, 7, 0, {}, 3, ramp(7, 7, 8))
         .u8(0x3B);
-    ImgFileInfo_t info;
     std::string p = put("h.gif", b.v);
-    std::strcpy(info.file.name, p.c_str());
+    ImgFileInfo_t info = tvtest::infoFor(p);
     ASSERT_EQ(1, gif->readHeader(p.c_str(), info, 0));
     EXPECT_EQ(5, info.pix.width);
     EXPECT_EQ(4, info.pix.height);

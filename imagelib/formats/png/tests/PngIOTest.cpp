@@ -187,13 +187,13 @@ protected:
     void TearDown() override
     {
         io().saveInfo() = PNG_FILE::PNGDLG::SAVEINFO();
-        PNG_FILE::PNGDLG::storeChoice(io().saveInfo());
+        io().saveInfo().palette.storeChoice();
     }
     // Writes palette indices straight through the handler's slots.
     std::vector<uint8_t> writeIndexed(int w, int h, const std::vector<uint8_t>& idx, const std::vector<uint32_t>& pal,
                                       int trans, int colourRow)
     {
-        io().saveInfo().colourChoice = colourRow;
+        io().saveInfo().palette.colourChoice = colourRow;
         PixInfo_t prop;
         prop.width = w;
         prop.height = h;
@@ -489,7 +489,7 @@ TEST_F(PngTest, PaletteSavesPickTypeAndDepth)
 
 TEST_F(PngTest, SixteenColourSaveKeepsOpaqueColoursBesideTransparency)
 {
-    io().saveInfo().colourChoice = 1;
+    io().saveInfo().palette.colourChoice = 1;
     expectSaveKeepsBlocks(png, tmp.path("t.png"));
 }
 
@@ -606,9 +606,7 @@ TEST_F(PngTest, EverySaveReadsBackThroughLibpng)
             SCOPED_TRACE(describe(sz, k) + ", filter " + std::to_string(l.filter) + ", interlace " +
                          std::to_string(l.interlace));
             PNG_FILE::PNGDLG::SAVEINFO& o = io().saveInfo();
-            o = PNG_FILE::PNGDLG::SAVEINFO();
-            o.colourChoice = k.colours;
-            o.ditherChoice = k.dither;
+            k.choose(o);
             o.filterChoice = l.filter;
             o.interlace = uint8_t(l.interlace);
             ASSERT_EQ(0, errorOf([&] { saveWith(png, p, pic); }));
@@ -636,10 +634,8 @@ TEST_F(PngTest, ReadsFilesMadeByImageMagick)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opts);
         std::string p = tmp.path("m.png");
-        ASSERT_EQ(0, magickConvert(tmp.path("src.pam"), c.opts, p));
         PictureSink sink;
-        sink.want64 = true;
-        ASSERT_EQ(0, load(p, sink));
+        ASSERT_NO_FATAL_FAILURE(loadConverted(png, tmp.path("src.pam"), c.opts, p, sink));
         std::vector<uint8_t> rgba;
         ASSERT_TRUE(magickRead(p, pic.width, pic.height, rgba));
         for (int y = 0; y < pic.height; ++y)

@@ -233,7 +233,7 @@ protected:
     void TearDown() override
     {
         io().saveInfo() = TIF_FILE::TIFDLG::SAVEINFO();
-        TIF_FILE::TIFDLG::storeChoice(io().saveInfo());
+        io().saveInfo().palette.storeChoice();
     }
     void expectLoads(const TifSpec& s)
     {
@@ -473,7 +473,7 @@ TEST_F(TiffTest, PaletteAndGreySaves)
         }
     for (int row : {1, 8}) {
         SCOPED_TRACE(row);
-        io().saveInfo().colours = row;
+        io().saveInfo().palette.colourChoice = row;
         std::string p = tmp.path("p.tif");
         ASSERT_EQ(0, errorOf([&] { saveWith(tif, p, pic); }));
         TIFF* t = TIFFOpen(p.c_str(), "r");
@@ -508,9 +508,7 @@ TEST_F(TiffTest, EverySaveReadsBackThroughLibtiff)
                 SCOPED_TRACE(describe(sz, k) + ", compression " + std::to_string(compression) + ", order " +
                              std::to_string(order));
                 TIF_FILE::TIFDLG::SAVEINFO& o = io().saveInfo();
-                o = TIF_FILE::TIFDLG::SAVEINFO();
-                o.colours = k.colours;
-                o.dither = k.dither;
+                k.choose(o);
                 o.compression = compression;
                 o.byteOrder = order;
                 ASSERT_EQ(0, errorOf([&] { saveWith(tif, p, pic); }));
@@ -543,10 +541,8 @@ TEST_F(TiffTest, ReadsFilesMadeByImageMagick)
     for (const char* opts : cases) {
         SCOPED_TRACE(opts);
         std::string p = tmp.path("m.tif");
-        ASSERT_EQ(0, magickConvert(tmp.path("src.pam"), opts, p));
         PictureSink sink;
-        sink.want64 = true;
-        ASSERT_EQ(0, load(p, sink));
+        ASSERT_NO_FATAL_FAILURE(loadConverted(tif, tmp.path("src.pam"), opts, p, sink));
         if (sink.pic.deep) {
             for (int i = 0; i < pic.width * pic.height; ++i) {
                 ASSERT_EQ(pic.px64[size_t(i)].r, sink.pic.px64[size_t(i)].r) << i;
