@@ -52,16 +52,6 @@ struct WdcSelect {
     }
 };
 
-// A device context lent to a CDC for the drawing code, taken back on every
-// exit.
-struct WdcLentCdc {
-    CDC cdc;
-    explicit WdcLentCdc(HDC h) { cdc.Attach(h); }
-    WdcLentCdc(const WdcLentCdc&) = delete;
-    WdcLentCdc& operator=(const WdcLentCdc&) = delete;
-    ~WdcLentCdc() { cdc.Detach(); }
-};
-
 // A rectangle or an ellipse outlined in a solid pen (no fill) or filled
 // with a solid brush (no outline).
 void wdcClosedShape(HDC dc, int l, int t, int r, int b, uint32_t colour, bool filled,
@@ -430,8 +420,13 @@ bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth
         const int groups = owner->shapeGroupCount();
         Array<FStroke::View*>& overlays = owner->pathOverlays();
         if (groups > 0 || overlays.count() > 0) {
-            WdcLentCdc memCdc(mem.h);
-            WDC off(&memCdc.cdc);
+            CDC memCdc;
+            memCdc.Attach(mem.h);
+            struct Detach {
+                CDC& c;
+                ~Detach() { c.Detach(); }
+            } detach{memCdc};
+            WDC off(&memCdc);
             if (owner->pathHighlight() && overlays.count() > 0) {
                 // Each pixel under the paths inverts once, however often
                 // lines cross there.
@@ -440,8 +435,13 @@ bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth
                 if (maskBitmap.h && maskDc.h) {
                     WdcSelect maskSel(maskDc.h, maskBitmap.h);
                     ::PatBlt(maskDc.h, 0, 0, destinationWidth, destinationHeight, BLACKNESS);
-                    WdcLentCdc maskCdc(maskDc.h);
-                    WDC maskWdc(&maskCdc.cdc);
+                    CDC maskCdc;
+                    maskCdc.Attach(maskDc.h);
+                    struct DetachMask {
+                        CDC& c;
+                        ~DetachMask() { c.Detach(); }
+                    } detachMask{maskCdc};
+                    WDC maskWdc(&maskCdc);
                     ::SetViewportOrgEx(maskDc.h, -source.x, -source.y, nullptr);
                     for (int i = 0; i < overlays.count(); ++i) {
                         overlays[i]->drawPath(maskWdc, Point(0, 0), 0xFFFFFF);

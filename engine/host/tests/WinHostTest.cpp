@@ -303,29 +303,6 @@ struct ClipboardTest : ::testing::Test {
         }
         wnd.DestroyWindow();
     }
-    // The DIB the node renders to over white; empty when it fails.
-    std::vector<uint8_t> nodeOverWhite() const
-    {
-        PixBlkRGB white;
-        white.setFill(0xFFFF);
-        std::vector<uint8_t> dib;
-        if (!bitmapToDIB(node.get(), white, [&](size_t n) {
-                dib.assign(n, 0);
-                return dib.data();
-            }))
-            dib.clear();
-        return dib;
-    }
-    // Puts n on the clipboard with the marker; true when that runs out of memory.
-    bool putRunsOutOfMemory(FBitmap* n)
-    {
-        try {
-            env.putClipboardImage(n, wnd.GetSafeHwnd(), true);
-        } catch (const OutOfMemory&) {
-            return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(ClipboardTest, ACopyWithTheMarkerPromisesTheDibAndPastesNothing)
@@ -352,8 +329,13 @@ TEST_F(ClipboardTest, ACopyWithTheMarkerPromisesTheDibAndPastesNothing)
     HGLOBAL dib = ::GetClipboardData(CF_DIB);
     EXPECT_EQ(1, wnd.renders);
     ASSERT_TRUE(dib);
-    const std::vector<uint8_t> want = nodeOverWhite();
-    ASSERT_FALSE(want.empty());
+    PixBlkRGB white;
+    white.setFill(0xFFFF);
+    std::vector<uint8_t> want;
+    ASSERT_TRUE(bitmapToDIB(node.get(), white, [&](size_t n) {
+        want.assign(n, 0);
+        return want.data();
+    }));
     ASSERT_EQ(want.size(), ::GlobalSize(dib));
     EXPECT_EQ(0, std::memcmp(want.data(), ::GlobalLock(dib), want.size()));
     ::GlobalUnlock(dib);
@@ -402,7 +384,12 @@ TEST_F(ClipboardTest, AFailedFlattenClosesTheClipboardAndReportsMemory)
 {
     std::unique_ptr<FBitmap> big(FBitmapRGB::create(5000, 64, false, false, 8));
     const RawAllocator old = setRawAllocator({failingAlloc, failingRealloc});
-    const bool raised = putRunsOutOfMemory(big.get());
+    bool raised = false;
+    try {
+        env.putClipboardImage(big.get(), wnd.GetSafeHwnd(), true);
+    } catch (const OutOfMemory&) {
+        raised = true;
+    }
     // A render request that fails sets nothing and lets nothing pass.
     wnd.node = big.get();
     env.putClipboardImage(nullptr, wnd.GetSafeHwnd(), false);
@@ -481,8 +468,13 @@ TEST_F(ClipboardTest, AnotherProgramGetsThePromiseRenderedAndGivesBackAnImage)
     std::remove(out.c_str());
     ASSERT_EQ(0u, runPeer("read \"" + out + "\""));
     EXPECT_EQ(1, wnd.renders);
-    const std::vector<uint8_t> want = nodeOverWhite();
-    ASSERT_FALSE(want.empty());
+    PixBlkRGB white;
+    white.setFill(0xFFFF);
+    std::vector<uint8_t> want;
+    ASSERT_TRUE(bitmapToDIB(node.get(), white, [&](size_t n) {
+        want.assign(n, 0);
+        return want.data();
+    }));
     EXPECT_EQ(want, readFile(out));
     EXPECT_EQ(nullptr, env.getClipboardImage(wnd.GetSafeHwnd()));
 
@@ -534,7 +526,12 @@ TEST_F(ClipboardTest, AfterAFailedRenderAnotherProgramOpensTheClipboardAtOnce)
     EXPECT_EQ(0u, runPeer("open"));
     // The failed put closes the clipboard too.
     const RawAllocator old = setRawAllocator({failingAlloc, failingRealloc});
-    const bool raised = putRunsOutOfMemory(big.get());
+    bool raised = false;
+    try {
+        env.putClipboardImage(big.get(), wnd.GetSafeHwnd(), true);
+    } catch (const OutOfMemory&) {
+        raised = true;
+    }
     setRawAllocator(old);
     EXPECT_TRUE(raised);
     EXPECT_EQ(0u, runPeer("open"));
