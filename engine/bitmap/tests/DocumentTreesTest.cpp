@@ -23,7 +23,6 @@
 #include "engine/tiles/Err.h"
 #include "FailingAllocator.h"
 #include "engine/bitmap/tests/TileSamples.h"
-#include "engine/bitmap/tests/DocumentRoundTrip.h"
 
 namespace QV {
 namespace {
@@ -195,7 +194,10 @@ TEST(DocumentTreesTest, RootRoundTripsInBothFormats)
     sel->setValueAt(Point(4, 4), 0xFFFF, false);
     r->setChannelSlot(1, sel);
     for (int format : {0, 1}) {
-        std::unique_ptr<FBitmap> back = testing::documentRoundTrip(r.get(), format);
+        BuffArc out;
+        r->writeDocument(out, nullptr, nullptr, -1, 0x10000, format);
+        MemArc in(out.data, out.size);
+        std::unique_ptr<FBitmap> back(FBitmap::readDocument(in, false, nullptr, nullptr, nullptr, 0x10000, 1));
         ASSERT_NE(back, nullptr);
         ASSERT_EQ(back->type(), FBitmap::TypeRoot);
         FBitmapRoot* b = static_cast<FBitmapRoot*>(back.get());
