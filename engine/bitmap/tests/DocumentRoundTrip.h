@@ -6,7 +6,7 @@
 #include "engine/tiles/BuffArc.h"
 #include "engine/tiles/MemArc.h"
 
-namespace QV::testing {
+namespace QV::testkit {
 
 // The document read back from the node written in the format; with
 // thumbnail, the thumbnail the document stores in place of the tree.
@@ -18,4 +18,4 @@ inline std::unique_ptr<FBitmap> documentRoundTrip(FBitmap* node, int format, boo
     return std::unique_ptr<FBitmap>(FBitmap::readDocument(in, thumbnail, nullptr, nullptr, nullptr, 0x10000, 1));
 }
 
-} // namespace QV::testing
+} // namespace QV::testkit

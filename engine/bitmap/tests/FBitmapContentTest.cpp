@@ -13,7 +13,7 @@
 namespace QV {
 namespace {
 
-using testing::filledPlane;
+using testkit::filledPlane;
 
 using test::expectSetRect;
 

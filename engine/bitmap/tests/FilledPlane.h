@@ -6,7 +6,7 @@
 #include "engine/bitmap/FBitmap.h"
 #include "engine/tiles/ChannelValues.h"
 
-namespace QV::testing {
+namespace QV::testkit {
 
 inline std::unique_ptr<FBitmap> filledPlane(int w, int h, uint16_t v)
 {
@@ -17,4 +17,4 @@ inline std::unique_ptr<FBitmap> filledPlane(int w, int h, uint16_t v)
     return p;
 }
 
-} // namespace QV::testing
+} // namespace QV::testkit

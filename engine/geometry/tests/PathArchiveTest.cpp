@@ -405,7 +405,7 @@ TEST_F(DocumentPathsTest, DocumentsKeepTheirPathsAndTheCurrentOne)
     root->activePath = root->paths[1];
     for (int32_t format : {1, 0}) {
         SCOPED_TRACE(format);
-        std::unique_ptr<FBitmap> tree = testing::documentRoundTrip(root.get(), format);
+        std::unique_ptr<FBitmap> tree = testkit::documentRoundTrip(root.get(), format);
         ASSERT_NE(tree, nullptr);
         ASSERT_EQ(tree->type(), FBitmap::TypeRoot);
         auto* r = static_cast<FBitmapRoot*>(tree.get());

@@ -122,7 +122,7 @@ TEST(EndToEnd, PaintFloatMoveMergeSaveAndUndoAll)
     const auto done = pixelsOfTree(root.get());
 
     // Written and read back, the document is the same tree.
-    std::unique_ptr<FBitmap> back = testing::documentRoundTrip(root.get(), 1);
+    std::unique_ptr<FBitmap> back = testkit::documentRoundTrip(root.get(), 1);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->type(), FBitmap::TypeRoot);
     EXPECT_EQ(pixelsOfTree(back.get()), done);

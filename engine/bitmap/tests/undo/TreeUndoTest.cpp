@@ -23,7 +23,7 @@ namespace tree_undo_test {
 using Unit = FBitmap::UndoBase;
 
 // The plane is handed over raw: the trees built here own their nodes.
-FBitmap* plane(int w, int h, uint16_t v) { return testing::filledPlane(w, h, v).release(); }
+FBitmap* plane(int w, int h, uint16_t v) { return testkit::filledPlane(w, h, v).release(); }
 
 // A document with three layers (the first two with masks) and two saved
 // selections; the second layer is active.

@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TileUndoProperty, ::testing::ValuesIn(kKinds),
 
 // ------------------------------------------------------------ single cases
 
-using testing::filledPlane;
+using testkit::filledPlane;
 
 TEST(TileUndo, SavingSharesTheBlockAndTheFirstWriteDetachesIt)
 {

@@ -556,7 +556,7 @@ TEST(GradientBitmapTest, DocumentRoundTripComposesTheSame)
         g->rampMode = shapeAndMode >> 8;
         g->rampDirty = 1;
         root->addChild(g, false);
-        std::unique_ptr<FBitmap> back = testing::documentRoundTrip(root.get(), 1);
+        std::unique_ptr<FBitmap> back = testkit::documentRoundTrip(root.get(), 1);
         ASSERT_NE(back, nullptr);
         ASSERT_EQ(back->count(), 1);
         ASSERT_EQ((*back)[0]->type(), FBitmap::TypeGrad);

@@ -165,7 +165,7 @@ TEST(ReducedCopiesTest, DocumentWriterStoresTheThumbnail)
 {
     installGeometryHooks();
     std::unique_ptr<FBitmapRGB> n(reducedOpaqueRGB(300, 200));
-    std::unique_ptr<FBitmap> stored = testing::documentRoundTrip(n.get(), 1, true);
+    std::unique_ptr<FBitmap> stored = testkit::documentRoundTrip(n.get(), 1, true);
     ASSERT_NE(stored, nullptr);
     std::unique_ptr<FBitmap> want(thumbnail(n.get(), 128, 128));
     EXPECT_EQ(stored->width, want->width);
@@ -185,7 +185,7 @@ TEST(ReducedCopiesTest, DocumentWriterStoresTheCompositeOfADocumentRoot)
     FBitmap* layer = root->children()[0]->children()[0];
     for (int i = 0; i < 3; ++i)
         testing::writePlane(layer->channel(i), testing::patternPlane(300, 200, i, false));
-    std::unique_ptr<FBitmap> stored = testing::documentRoundTrip(root.get(), 1, true);
+    std::unique_ptr<FBitmap> stored = testkit::documentRoundTrip(root.get(), 1, true);
     ASSERT_NE(stored, nullptr);
     std::unique_ptr<FBitmap> want(thumbnail(layer, 128, 128));
     ASSERT_NE(want, nullptr);
