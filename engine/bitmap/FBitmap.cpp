@@ -4,6 +4,7 @@
 
 #include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/NodeSteps.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
@@ -105,10 +106,7 @@ FBitmap::~FBitmap()
     for (int i = 0; i < observers.count(); ++i)
         observers[i]->detached();
     destroyChildren();
-    delete tileChanges;
-    tileChanges = nullptr;
-    delete parentTileChanges;
-    parentTileChanges = nullptr;
+    dropTileChanges(*this);
     releaseComposeCache();
     delete selectionCacheGrid;
     selectionCacheGrid = nullptr;

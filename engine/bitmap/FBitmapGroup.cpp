@@ -53,24 +53,12 @@ void FBitmapGroup::swapContent(FBitmap* other, bool redraw)
         return;
     const Point mine = offset, theirs = other->offset;
     const int w = width, h = height, ow = other->width, oh = other->height;
-    if (redraw) {
-        invalidateContent(Point(), true);
-        other->invalidateContent(Point(), true);
-    }
-    setOffset(theirs);
-    setWidth(ow);
-    setHeight(oh);
-    other->setOffset(mine);
-    other->setWidth(w);
-    other->setHeight(h);
-    if (redraw) {
-        invalidateContent(Point(), true);
-        other->invalidateContent(Point(), true);
-    }
-    deleteOwned(outline);
-    FBitmap* otherOutline = other->outline;
-    other->outline = nullptr;
-    delete otherOutline;
+    invalidateSwapped(*this, *other, redraw);
+    setPlacement(*this, theirs, ow, oh);
+    setPlacement(*other, mine, w, h);
+    invalidateSwapped(*this, *other, redraw);
+    dropOutline();
+    other->dropOutline();
 }
 
 } // namespace QV

@@ -177,10 +177,7 @@ void FBitmapMLT::swapContent(FBitmap* other, bool redraw)
         return;
     const Point mine = offset, theirs = other->offset;
     const int w = width, h = height, ow = other->width, oh = other->height;
-    if (redraw) {
-        invalidateContent(Point(), true);
-        other->invalidateContent(Point(), true);
-    }
+    invalidateSwapped(*this, *other, redraw);
     // Each step can fail (caches allocate as sizes change): what was
     // exchanged is then exchanged back, so both nodes stay as they were.
     int swapped = 0;
@@ -193,12 +190,8 @@ void FBitmapMLT::swapContent(FBitmap* other, bool redraw)
     try {
         for (; swapped < channelCount(); ++swapped)
             swapChannel(swapped);
-        setOffset(theirs);
-        setWidth(ow);
-        setHeight(oh);
-        other->setOffset(mine);
-        other->setWidth(w);
-        other->setHeight(h);
+        setPlacement(*this, theirs, ow, oh);
+        setPlacement(*other, mine, w, h);
         if (mask && other->mask)
             mask->swapContent(other->mask, redraw);
     } catch (...) {
@@ -212,14 +205,9 @@ void FBitmapMLT::swapContent(FBitmap* other, bool redraw)
             swapChannel(--swapped);
         throw;
     }
-    if (redraw) {
-        invalidateContent(Point(), true);
-        other->invalidateContent(Point(), true);
-    }
-    deleteOwned(outline);
-    FBitmap* otherOutline = other->outline;
-    other->outline = nullptr;
-    delete otherOutline;
+    invalidateSwapped(*this, *other, redraw);
+    dropOutline();
+    other->dropOutline();
 }
 
 bool FBitmapMLT::uniformValues(ChannelValues& out)

@@ -344,13 +344,7 @@ void FBitmapNBit<Tile, Bits>::swapContent(FBitmap* otherNode, bool notifyIt)
 template <class Tile, int Bits>
 bool FBitmapNBit<Tile, Bits>::uniformValues(ChannelValues& out)
 {
-    compact();
-    visitCompact(secondary);
-    visitCompact(mask);
-    for (int i = 0; i < channelCount(); ++i)
-        visitCompact(channel(i));
-    for (int i = 0; i < count(); ++i)
-        visitCompact((*this)[i]);
+    visitCompact(this);
     // Without groups there is nothing but the value 0.
     uint16_t v = 0;
     if (groupCount() > 0) {

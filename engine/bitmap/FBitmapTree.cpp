@@ -10,6 +10,7 @@
 #include "engine/bitmap/CacheFBitmap.h"
 #include "engine/bitmap/FBitmap.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/NodeSteps.h"
 #include "engine/bitmap/UndoBase.h"
 #include "engine/tiles/ChannelValues.h"
 
@@ -60,6 +61,22 @@ void removeValue(Array<T>& a, const T& v)
 
 // ---------------------------------------------------------------- children
 
+namespace {
+
+// The child just listed at index is redrawn, the bounds go stale, and both
+// nodes are told when asked.
+void childListed(FBitmap& parent, FBitmap* child, int index, bool notifyIt, int event, int childEvent)
+{
+    child->invalidateContent(Point(0, 0), true);
+    parent.markBoundsStale();
+    if (notifyIt) {
+        parent.notify(event, &parent, child, index, 0, 0);
+        child->notify(childEvent, child, nullptr, 0, 0, 0);
+    }
+}
+
+} // namespace
+
 int FBitmap::addChild(FBitmap* child, bool notifyIt)
 {
     // A list that cannot grow leaves the child the caller's, unattached.
@@ -71,12 +88,7 @@ int FBitmap::addChild(FBitmap* child, bool notifyIt)
         detachTree(child);
         throw;
     }
-    child->invalidateContent(Point(0, 0), true);
-    markBoundsStale();
-    if (notifyIt) {
-        notify(EvChildAdded, this, child, index, 0, 0);
-        child->notify(EvAddedToParent, child, nullptr, 0, 0, 0);
-    }
+    childListed(*this, child, index, notifyIt, EvChildAdded, EvAddedToParent);
     releaseComposeCache();
     return index;
 }
@@ -96,12 +108,7 @@ int FBitmap::insertChild(int index, FBitmap* child, bool notifyIt)
         detachTree(child);
         throw;
     }
-    child->invalidateContent(Point(0, 0), true);
-    markBoundsStale();
-    if (notifyIt) {
-        notify(EvChildInserted, this, child, index, 0, 0);
-        child->notify(EvInsertedIntoParent, child, nullptr, 0, 0, 0);
-    }
+    childListed(*this, child, index, notifyIt, EvChildInserted, EvInsertedIntoParent);
     releaseComposeCache();
     return at;
 }
@@ -201,26 +208,28 @@ bool FBitmap::isRootListed() const
 
 // ------------------------------------------------ mask, secondary, work
 
-void FBitmap::setMask(FBitmap* node, bool notifyIt)
+namespace {
+
+// The mask or secondary slot of owner takes node in place of the node it
+// held (detached, not deleted), redrawn before and after.
+void replaceAttached(FBitmap& owner, FBitmap*& slot, FBitmap* node, bool notifyIt, int event)
 {
-    invalidateContent(Point(0, 0), true);
-    detachTree(mask);
-    attachTree(node);
-    mask = node;
-    invalidateContent(Point(0, 0), true);
+    owner.invalidateContent(Point(0, 0), true);
+    owner.detachTree(slot);
+    owner.attachTree(node);
+    slot = node;
+    owner.invalidateContent(Point(0, 0), true);
     if (notifyIt)
-        notify(EvMask, this, node, 0, 0, 0);
+        owner.notify(event, &owner, node, 0, 0, 0);
 }
+
+} // namespace
+
+void FBitmap::setMask(FBitmap* node, bool notifyIt) { replaceAttached(*this, mask, node, notifyIt, EvMask); }
 
 void FBitmap::setSecondary(FBitmap* node, bool notifyIt)
 {
-    invalidateContent(Point(0, 0), true);
-    detachTree(secondary);
-    attachTree(node);
-    secondary = node;
-    invalidateContent(Point(0, 0), true);
-    if (notifyIt)
-        notify(EvSecondary, this, node, 0, 0, 0);
+    replaceAttached(*this, secondary, node, notifyIt, EvSecondary);
 }
 
 namespace {
@@ -330,41 +339,37 @@ void FBitmap::setSize(int w, int h)
     for (int i = 0; i < caches.count(); ++i)
         caches[i]->fitToBitmap();
     releaseComposeCache();
-    delete tileChanges;
-    tileChanges = nullptr;
-    delete parentTileChanges;
-    parentTileChanges = nullptr;
+    dropTileChanges(*this);
     notify(EvSize, this, nullptr, 0, 0, 0);
     selectionCache();
 }
 
-void FBitmap::setVisible(bool on)
+namespace {
+
+// Visible (with all, listed and editable too) or not: redrawn while still
+// shown or once shown, and told.
+void changeVisibility(FBitmap& node, bool on, bool all)
 {
     const uint8_t v = on ? 1 : 0;
-    if (v == visible)
+    if (v == (all ? node.listed : node.visible))
         return;
     if (!on)
-        invalidateContent(Point(0, 0), true);
-    visible = v;
-    markBoundsStale();
+        node.invalidateContent(Point(0, 0), true);
+    if (all)
+        node.listed = node.visible = node.editable = v;
+    else
+        node.visible = v;
+    node.markBoundsStale();
     if (on)
-        invalidateContent(Point(0, 0), true);
-    notify(EvVisible, this, nullptr, 0, 0, 0);
+        node.invalidateContent(Point(0, 0), true);
+    node.notify(all ? FBitmap::EvVisibleAll : FBitmap::EvVisible, &node, nullptr, 0, 0, 0);
 }
 
-void FBitmap::setVisibleAll(bool on)
-{
-    const uint8_t v = on ? 1 : 0;
-    if (v == listed)
-        return;
-    if (!on)
-        invalidateContent(Point(0, 0), true);
-    listed = visible = editable = v;
-    markBoundsStale();
-    if (on)
-        invalidateContent(Point(0, 0), true);
-    notify(EvVisibleAll, this, nullptr, 0, 0, 0);
-}
+} // namespace
+
+void FBitmap::setVisible(bool on) { changeVisibility(*this, on, false); }
+
+void FBitmap::setVisibleAll(bool on) { changeVisibility(*this, on, true); }
 
 void FBitmap::setEditable(bool on)
 {

@@ -18,42 +18,48 @@ namespace {
 inline int boxFrom(const Resampler::Box& b) { return b.startPhase > 8 ? 1 : 0; }
 inline int boxTo(const Resampler::Box& b) { return b.inner + 1 + (b.endPhase > 8 ? 1 : 0); }
 
-// One-sample-per-column horizontal pass of the marks.
-void resampleRowBits(uint16_t* out, int64_t t0, int n, const uint16_t* work, const Resampler::Box* boxes,
-                     const Resampler::Step* steps, bool reduce)
+// A horizontal pass, one output sample per column: a reducing box or a
+// magnifying step per column, each advancing through the work row.
+template <class FromBox, class FromStep>
+void resampleRow(uint16_t* out, int64_t t0, int n, const uint16_t* work, const Resampler::Box* boxes,
+                 const Resampler::Step* steps, bool reduce, FromBox fromBox, FromStep fromStep)
 {
     const uint16_t* q = work;
     for (int i = 0; i < n; ++i) {
         if (reduce) {
             const Resampler::Box& b = boxes[t0 + i];
-            bool any = false;
-            for (int k = boxFrom(b); k < boxTo(b) && !any; ++k)
-                any = q[k] != 0;
-            out[i] = any ? 0xFFFF : 0;
+            out[i] = fromBox(q, b);
             q += b.advance / 4;
         } else {
             const Resampler::Step& s = steps[t0 + i];
-            out[i] = q[0] ? 0xFFFF : 0;
+            out[i] = fromStep(q);
             q += s.advance / 4;
         }
     }
 }
 
+// The marks: a box marks when any of its counted samples does.
+void resampleRowBits(uint16_t* out, int64_t t0, int n, const uint16_t* work, const Resampler::Box* boxes,
+                     const Resampler::Step* steps, bool reduce)
+{
+    resampleRow(
+        out, t0, n, work, boxes, steps, reduce,
+        [](const uint16_t* q, const Resampler::Box& b) -> uint16_t {
+            bool any = false;
+            for (int k = boxFrom(b); k < boxTo(b) && !any; ++k)
+                any = q[k] != 0;
+            return any ? 0xFFFF : 0;
+        },
+        [](const uint16_t* q) -> uint16_t { return q[0] ? 0xFFFF : 0; });
+}
+
 void resampleRowNearest(uint16_t* out, int64_t t0, int n, const uint16_t* work, const Resampler::Box* boxes,
                         const Resampler::Step* steps, bool reduce)
 {
-    const uint16_t* q = work;
-    for (int i = 0; i < n; ++i) {
-        if (reduce) {
-            const Resampler::Box& b = boxes[t0 + i];
-            out[i] = q[b.startPhase > 8 ? 1 : 0];
-            q += b.advance / 4;
-        } else {
-            const Resampler::Step& s = steps[t0 + i];
-            out[i] = q[0];
-            q += s.advance / 4;
-        }
-    }
+    resampleRow(
+        out, t0, n, work, boxes, steps, reduce,
+        [](const uint16_t* q, const Resampler::Box& b) { return q[b.startPhase > 8 ? 1 : 0]; },
+        [](const uint16_t* q) { return q[0]; });
 }
 
 // The outline of a 66 x 66 mark buffer: marked pixels next to an unmarked one.

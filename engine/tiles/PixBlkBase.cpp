@@ -72,13 +72,24 @@ void PixBlkBase::makeUnique()
     ref = fresh;
 }
 
+namespace {
+
+// Takes the other's fill and changed byte; true when the blocks need
+// nothing more (the other is this one, or both hold the same block).
+bool takeValueOf(PixBlkBase& self, const PixBlkBase& other)
+{
+    if (&self == &other)
+        return true;
+    self.fill = other.fill;
+    self.changed = other.changed;
+    return self.ref.chunk && other.ref.pixels == self.ref.pixels;
+}
+
+} // namespace
+
 void PixBlkBase::borrowFrom(const PixBlkBase& owner)
 {
-    if (this == &owner)
-        return;
-    fill = owner.fill;
-    changed = owner.changed;
-    if (ref.chunk && owner.ref.pixels == ref.pixels)
+    if (takeValueOf(*this, owner))
         return;
     freeData();
     ref = owner.ref;
@@ -94,11 +105,7 @@ void PixBlkBase::own()
 
 void PixBlkBase::shareFrom(const PixBlkBase& other)
 {
-    if (this == &other)
-        return;
-    fill = other.fill;
-    changed = other.changed;
-    if (ref.chunk && other.ref.pixels == ref.pixels)
+    if (takeValueOf(*this, other))
         return;
     if (other.borrowed) {
         borrowFrom(other);

@@ -6,6 +6,7 @@
 #include "engine/tools/Compose.h"
 #include "engine/tools/Drafter.h"
 #include "engine/tools/Pinsel.h"
+#include "engine/tools/PinselStrokeScope.h"
 
 namespace QV {
 
@@ -59,16 +60,7 @@ void Pinsel::applyCompose(void* context, Compose* compose, FBitmap* mask)
 {
     if (!compose)
         return;
-    strokeForm = nullptr;
-    strokeCompose = compose;
-    struct ClearStroke {
-        Pinsel* e;
-        ~ClearStroke()
-        {
-            e->strokeForm = nullptr;
-            e->strokeCompose = nullptr;
-        }
-    } clearStroke{this};
+    PinselStrokeScope stroke(*this, nullptr, compose);
     FBitmapRoot* r = root();
     if (!r || r->activeNodes.count() == 0) {
         if (compose->beginApply(context, this)) {

@@ -5,6 +5,7 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
+#include "engine/bitmap/root/OffsetScope.h"
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/bitmap/undo/UndoSelection.h"
 #include "engine/bitmap/undo/UndoSwapContent.h"
@@ -84,17 +85,8 @@ bool Pinsel::ComposeSelection::beginApply(void* context, Pinsel* engine)
     FBitmap* channel = r->channel(selectionIndex);
     FBitmap::UndoBase* unit = nullptr;
     if (channel) {
-        if (channel->offset.x != 0 || channel->offset.y != 0) {
-            int w = 0, h = 0;
-            rootSize(r, w, h);
-            std::unique_ptr<FBitmap> fresh(new FBitmap8Bit(w, h, 1));
-            Array<FBitmap*> none;
-            fresh->mergeFrom(1, channel, none, false, false, false, nullptr);
-            std::unique_ptr<FBitmap::UndoSwapContent> swap(new FBitmap::UndoSwapContent(channel, fresh.get()));
-            fresh.release();
-            channel->swapContent(swap->other, true);
-            engine->addUndo(swap.release());
-        }
+        if (channel->offset.x != 0 || channel->offset.y != 0)
+            engine->addUndo(rebaseChannel(r, channel));
         FBitmap* dest = layerMask && channel->secondary ? channel->secondary : channel;
         try {
             unit = new FBitmap::Undo(dest, false);
@@ -157,14 +149,10 @@ void Pinsel::ComposeSelection::apply(void* context, Pinsel* engine, FBitmap* mas
     auto makeCopy = [&](int g) {
         const Point placedAt = mask->offset;
         work.reset(mask->cloneAs(mask->width + 2 * g, mask->height + 2 * g, mask->creationFlag, false));
-        mask->setOffset(Point(g, g));
-        try {
+        {
+            OffsetScope moved(mask, Point(g, g));
             work->mergeFrom(1, mask, none, false, false, false, nullptr);
-        } catch (...) {
-            mask->setOffset(placedAt);
-            throw;
         }
-        mask->setOffset(placedAt);
         work->setOffset(Point(placedAt.x - g, placedAt.y - g));
         src = work.get();
     };
@@ -184,15 +172,11 @@ void Pinsel::ComposeSelection::apply(void* context, Pinsel* engine, FBitmap* mas
         if (!work)
             makeCopy(0);
         // The product of the coverage and the channel, in the copy's frame.
-        const Point keepChannel = channel->offset;
-        channel->setOffset(Point(keepChannel.x - src->offset.x, keepChannel.y - src->offset.y));
-        try {
+        {
+            const Point keepChannel = channel->offset;
+            OffsetScope moved(channel, Point(keepChannel.x - src->offset.x, keepChannel.y - src->offset.y));
             src->mergeFrom(2, channel, none, false, false, false, nullptr);
-        } catch (...) {
-            channel->setOffset(keepChannel);
-            throw;
         }
-        channel->setOffset(keepChannel);
         channel->fill(ChannelValues(ChannelValues::OneValue{}, 0), true);
         mode = 1;
     }

@@ -94,26 +94,33 @@ bool Pinsel::canClearCore() const
     return target && target->visible && selectionExists(r) && editableTarget(target);
 }
 
+namespace {
+
+// What clear would take, with at most one float: copying out works.
+bool canCopyOut(const Pinsel& e)
+{
+    FBitmapRoot* r = e.root();
+    if (r && r->activeNodes.count() >= 2)
+        return false;
+    return e.canClearCore();
+}
+
+} // namespace
+
 bool Pinsel::canClear() const { return canClearCore(); }
 
 bool Pinsel::canCut() const
 {
     if (pathToolCurrent())
         return pathSetHoldsPath(drafter);
-    FBitmapRoot* r = root();
-    if (r && r->activeNodes.count() >= 2)
-        return false;
-    return canClearCore();
+    return canCopyOut(*this);
 }
 
 bool Pinsel::canCopy() const
 {
     if (pathToolCurrent())
         return pathSelected(drafter);
-    FBitmapRoot* r = root();
-    if (r && r->activeNodes.count() >= 2)
-        return false;
-    return canClearCore();
+    return canCopyOut(*this);
 }
 
 bool Pinsel::canDuplicate() const

@@ -1,6 +1,7 @@
 // The engine's selection queries and the two selection edits the composes
 // call.
 #include <memory>
+#include <utility>
 
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -10,6 +11,7 @@
 #include "engine/bitmap/undo/UndoSwapContent.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tools/SelectionOps.h"
+#include "engine/tools/edit/FloatCopy.h"
 
 namespace QV {
 
@@ -22,12 +24,7 @@ FBitmap* Pinsel::copySelectionMask()
         FBitmap* c0 = r->channelCount() > 0 ? r->channel(0) : nullptr;
         if (!c0)
             return nullptr;
-        std::unique_ptr<FBitmap> copy(c0->cloneAs(c0->width, c0->height, c0->creationFlag, c0->mask != nullptr));
-        copy->copyContent(c0);
-        if (copy->mask && c0->mask)
-            copy->mask->copyContent(c0->mask);
-        copy->setOffset(c0->offset);
-        return copy.release();
+        return copyFloatNode(c0);
     }
     if (r->activeNodes.count() > 0) {
         FBitmap* f = r->activeNodes[0];
@@ -108,14 +105,7 @@ FBitmap::UndoAry* Pinsel::floatsToSelection(void* context, int index, bool commi
             // Recorded first: the slot can hold the node before its cache
             // is made, and that can fail.
             addUndo(added.release());
-            FBitmap* node = fresh.release();
-            try {
-                r->setChannelSlot(index, node);
-            } catch (...) {
-                if (r->channel(index) != node)
-                    delete node;
-                throw;
-            }
+            putSelectionNode(r, index, std::move(fresh));
         }
         std::unique_ptr<FBitmap> outline(r->activeNodesMask(8));
         std::unique_ptr<FBitmap::UndoSwapContent> swap;

@@ -6,6 +6,7 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/root/ShownNode.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
+#include "engine/bitmap/undo/UndoSwapContent.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
 
@@ -109,6 +110,32 @@ FBitmap::UndoActiveChild* releaseFloatsUnit(FBitmapRoot* root)
     root->activeNodes.clear();
     root->broadcastToCaches(true);
     return unit;
+}
+
+FBitmap::UndoSwapContent* rebaseChannel(FBitmapRoot* root, FBitmap* channel)
+{
+    int w = 0, h = 0;
+    rootSize(root, w, h);
+    std::unique_ptr<FBitmap> based(new FBitmap8Bit(w, h, 1));
+    Array<FBitmap*> none;
+    based->mergeFrom(1, channel, none, false, false, false, nullptr);
+    std::unique_ptr<FBitmap::UndoSwapContent> swap(new FBitmap::UndoSwapContent(channel, based.get()));
+    based.release();
+    // The offsets go with the contents.
+    channel->swapContent(swap->other, true);
+    return swap.release();
+}
+
+void putSelectionNode(FBitmapRoot* root, int index, std::unique_ptr<FBitmap> node)
+{
+    FBitmap* n = node.release();
+    try {
+        root->setChannelSlot(index, n);
+    } catch (...) {
+        if (root->channel(index) != n)
+            delete n;
+        throw;
+    }
 }
 
 FBitmap16Bit* newCoverageMask(int width, int height) { return new FBitmap16Bit(width, height, 1); }

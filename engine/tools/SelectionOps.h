@@ -2,6 +2,7 @@
 // Operations on the document root's selection channels and float list
 // that the engine, the composes and the Aids share.
 #include <cstdint>
+#include <memory>
 
 #include "engine/bitmap/FBitmap.h"
 
@@ -29,6 +30,13 @@ bool floatHit(FBitmapRoot* root, const Point& p);
 // Puts the node on the float list or, when asked, takes it off; keeps its
 // float flag and gives it an outline.
 void toggleFloat(FBitmapRoot* root, FBitmap* node, bool removeIfPresent);
+// A channel moved off (0, 0) put back there at the root's size, its
+// offset going with the contents; the unit returned records the change.
+FBitmap::UndoSwapContent* rebaseChannel(FBitmapRoot* root, FBitmap* channel);
+// Puts the new node into the empty slot; the node belongs to the root, or
+// is deleted when the slot did not take it. Record its unit first: the
+// slot can hold the node before its cache is made, and that can fail.
+void putSelectionNode(FBitmapRoot* root, int index, std::unique_ptr<FBitmap> node);
 // Records the float list, empties it and clears the flags.
 FBitmap::UndoActiveChild* releaseFloatsUnit(FBitmapRoot* root);
 // A 16-bit coverage node of that size, all 0.

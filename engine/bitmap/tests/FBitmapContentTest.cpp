@@ -4,6 +4,7 @@
 
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/tests/FilledPlane.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/PixBlk1.h"
 #include "engine/tiles/PixBlk16.h"
@@ -12,29 +13,22 @@
 namespace QV {
 namespace {
 
-std::unique_ptr<FBitmap> plane(int w, int h, uint16_t fill)
-{
-    std::unique_ptr<FBitmap> p(FBitmap::createNBit(w, h, 1, 16, nullptr));
-    ChannelValues v;
-    v.add(fill);
-    p->fill(v, false);
-    return p;
-}
+using testkit::filledPlane;
 
 using test::expectSetRect;
 
 TEST(FBitmapContentTest, ContentRectangles)
 {
     Rect r;
-    EXPECT_FALSE(plane(100, 100, 0)->getContentRect(r, 0).isSet());
-    auto p = plane(100, 100, 0);
+    EXPECT_FALSE(filledPlane(100, 100, 0)->getContentRect(r, 0).isSet());
+    auto p = filledPlane(100, 100, 0);
     p->setValueAt(Point(70, 5), 9, false);
     expectSetRect(p->getContentRect(r, 0), 70, 5, 70, 5);
     p->setValueAt(Point(3, 90), 9, false);
     expectSetRect(p->getContentRect(r, 0), 3, 5, 70, 90);
-    expectSetRect(plane(100, 100, 0xFFFF)->getContentRect(r, 0), 0, 0, 99, 99);
-    EXPECT_FALSE(plane(100, 100, 0xFFFF)->getContentRect(r, 0xFFFF).isSet());
-    auto q = plane(300, 70, 0x1234);
+    expectSetRect(filledPlane(100, 100, 0xFFFF)->getContentRect(r, 0), 0, 0, 99, 99);
+    EXPECT_FALSE(filledPlane(100, 100, 0xFFFF)->getContentRect(r, 0xFFFF).isSet());
+    auto q = filledPlane(300, 70, 0x1234);
     q->setValueAt(Point(299, 69), 1, false);
     expectSetRect(q->getContentRect(r, 0x1234), 299, 69, 299, 69);
     FBitmapGroup g(10, 10, 1);
@@ -52,7 +46,7 @@ int bitCount(const PixBlk1& b)
 
 TEST(FBitmapContentTest, OutlineOfASquareIsItsRing)
 {
-    auto p = plane(200, 200, 0);
+    auto p = filledPlane(200, 200, 0);
     for (int y = 20; y < 30; ++y)
         for (int x = 20; x < 30; ++x)
             p->setValueAt(Point(x, y), 0xFFFF, false);
@@ -65,7 +59,7 @@ TEST(FBitmapContentTest, OutlineOfASquareIsItsRing)
 
 TEST(FBitmapContentTest, OutlineOfFullTilesOnlyAtTheEdge)
 {
-    auto p = plane(128, 64, 0xFFFF);
+    auto p = filledPlane(128, 64, 0xFFFF);
     PixBlk1 inner;
     p->outlineBlock(inner, Point(0, 0), false, 0x8000);
     // The node ends above, below and to the left; its right neighbour is set.
@@ -80,7 +74,7 @@ TEST(FBitmapContentTest, OneBitOutlineHoldsEachTilesRing)
 {
     // A square across the corner of four tiles: the copy's tiles together
     // hold the square's ring, nothing inside it.
-    auto p = plane(200, 150, 0);
+    auto p = filledPlane(200, 150, 0);
     for (int y = 50; y < 80; ++y)
         for (int x = 40; x < 90; ++x)
             p->setValueAt(Point(x, y), 0x9000, false);
@@ -104,7 +98,7 @@ TEST(FBitmapContentTest, OneBitOutlineHoldsEachTilesRing)
 
 TEST(FBitmapContentTest, OneBitOutlineNeedsAPlaneSource)
 {
-    auto p = plane(64, 64, 0xFFFF);
+    auto p = filledPlane(64, 64, 0xFFFF);
     EXPECT_EQ(p->copyTo1Bit(true, 1), nullptr);   // no mask
     p->resetMask(0, 16);
     p->mask->setValueAt(Point(10, 10), 0xFFFF, false);
@@ -118,7 +112,7 @@ TEST(FBitmapContentTest, OneBitOutlineNeedsAPlaneSource)
 
 TEST(FBitmapContentTest, BlocksWithinBounds)
 {
-    auto p = plane(100, 70, 0x1111);
+    auto p = filledPlane(100, 70, 0x1111);
     struct Case {
         int x, y;
         bool in;

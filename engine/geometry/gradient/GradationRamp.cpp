@@ -50,11 +50,16 @@ uint32_t GradationBase::hueAt(float start, float step, float t)
     return static_cast<uint32_t>(std::clamp(hue, 0, 35999));
 }
 
-void GradationHLS::setEnds(const ChannelValues& atZero, const ChannelValues& atOne, bool longWayAround)
+void GradationBase::keepEnds(const ChannelValues& atZero, const ChannelValues& atOne, bool longWayAround)
 {
     colour0 = atZero;
     colour1 = atOne;
     longWay = longWayAround;
+}
+
+void GradationHLS::setEnds(const ChannelValues& atZero, const ChannelValues& atOne, bool longWayAround)
+{
+    keepEnds(atZero, atOne, longWayAround);
     const ChannelValues* c[2] = {&colour0, &colour1};
     for (int e = 0; e < 2; ++e)
         rgbToHueSat(rampChannel(*c[e], 0), rampChannel(*c[e], 1), rampChannel(*c[e], 2), &ends[e].hue,
@@ -80,9 +85,7 @@ ChannelValues GradationHLS::colorAt(float t) const
 
 void GradationHSV::setEnds(const ChannelValues& atZero, const ChannelValues& atOne, bool longWayAround)
 {
-    colour0 = atZero;
-    colour1 = atOne;
-    longWay = longWayAround;
+    keepEnds(atZero, atOne, longWayAround);
     const ChannelValues* c[2] = {&colour0, &colour1};
     for (int e = 0; e < 2; ++e)
         ends[e].setRgb16(rampChannel(*c[e], 0), rampChannel(*c[e], 1), rampChannel(*c[e], 2));

@@ -38,6 +38,7 @@ protected:
     void hueArc(uint32_t h0, uint32_t h1, bool grey0, bool grey1, float& start, float& step) const;
     // start + step * t on the circle 0..35999.
     static uint32_t hueAt(float start, float step, float t);
+    void keepEnds(const ChannelValues& atZero, const ChannelValues& atOne, bool longWayAround);
 
     ChannelValues colour0, colour1;
     bool longWay = false;

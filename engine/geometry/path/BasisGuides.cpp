@@ -119,34 +119,32 @@ void Basis::computeGuideLists()
     anchorsOf(coveredUnits);
     anchorsOf(chainUnits);
 
+    // A neighbour that is selected, or whose end at the joint is, shows
+    // the handles there itself.
+    auto neighbourShows = [](const UnitBez* q, int end) { return q && (isOn(q) || isOn(q->pts[end])); };
+    // The handle of r at an active joint, and the neighbour's across it.
+    auto showJoint = [&](UnitBez* r, UnitBez* q, int end, int own, int across) {
+        if (neighbourShows(q, end))
+            return;
+        m.addOnce(shownHandles, r->pts[own], kShownHandle);
+        if (q)
+            m.addOnce(shownHandles, q->pts[across], kShownHandle);
+    };
     for (int i = 0; i < activePts.count(); ++i) {
         Pt* a = activePts[i];
         for (int k = 0; k < a->userCount(); ++k) {
             UnitBez* r = a->user(k);
-            if (r->pts[0] == a) {
-                UnitBez* q = r->linkPrev;
-                if (q && (isOn(q) || isOn(q->pts[0])))
-                    continue;
-                m.addOnce(shownHandles, r->pts[1], kShownHandle);
-                if (q)
-                    m.addOnce(shownHandles, q->pts[2], kShownHandle);
-            } else if (r->pts[3] == a) {
-                UnitBez* q = r->linkNext;
-                if (q && (isOn(q) || isOn(q->pts[3])))
-                    continue;
-                m.addOnce(shownHandles, r->pts[2], kShownHandle);
-                if (q)
-                    m.addOnce(shownHandles, q->pts[1], kShownHandle);
-            }
+            if (r->pts[0] == a)
+                showJoint(r, r->linkPrev, 0, 1, 2);
+            else if (r->pts[3] == a)
+                showJoint(r, r->linkNext, 3, 2, 1);
         }
     }
     for (int i = 0; i < activeUnits.count(); ++i) {
         UnitBez* r = activeUnits[i];
-        UnitBez* q = r->linkPrev;
-        if (!(q && (isOn(q) || isOn(q->pts[0]))))
+        if (!neighbourShows(r->linkPrev, 0))
             m.addOnce(shownHandles, r->pts[1], kShownHandle);
-        q = r->linkNext;
-        if (!(q && (isOn(q) || isOn(q->pts[3]))))
+        if (!neighbourShows(r->linkNext, 3))
             m.addOnce(shownHandles, r->pts[2], kShownHandle);
     }
     listsDirty = 0;

@@ -13,6 +13,29 @@
 
 namespace QV::FStroke {
 
+namespace {
+
+using PointHandler = void (Cmd::*)(void*, Drafter&, const TmpPoint<float>&);
+
+// A pointer event goes to the current command, when there is one.
+void toCommand(Cmd* command, PointHandler handler, void* ctx, Drafter& d, const TmpPoint<float>& p)
+{
+    if (command)
+        (command->*handler)(ctx, d, p);
+}
+
+// The modifier bit a key holds, or 0.
+uint8_t modifierOf(int key)
+{
+    if (key == Drafter::KeyShift)
+        return Drafter::ShiftHeld;
+    if (key == Drafter::KeyCtrl)
+        return Drafter::CtrlHeld;
+    return 0;
+}
+
+} // namespace
+
 Drafter::UndoGroup::UndoGroup(Drafter& drafter, void* ctx)
     : drafter_(drafter), unwinding_(std::uncaught_exceptions())
 {
@@ -42,48 +65,26 @@ Drafter::~Drafter()
     delete openUndo;
 }
 
-void Drafter::leftDown(void* ctx, const TmpPoint<float>& p)
-{
-    if (command)
-        command->onLeftDown(ctx, *this, p);
-}
+void Drafter::leftDown(void* ctx, const TmpPoint<float>& p) { toCommand(command, &Cmd::onLeftDown, ctx, *this, p); }
 
-void Drafter::leftUp(void* ctx, const TmpPoint<float>& p)
-{
-    if (command)
-        command->onLeftUp(ctx, *this, p);
-}
+void Drafter::leftUp(void* ctx, const TmpPoint<float>& p) { toCommand(command, &Cmd::onLeftUp, ctx, *this, p); }
 
 void Drafter::doubleClick(void* ctx, const TmpPoint<float>& p)
 {
-    if (command)
-        command->onDoubleClick(ctx, *this, p);
+    toCommand(command, &Cmd::onDoubleClick, ctx, *this, p);
 }
 
 void Drafter::pointerMove(void* ctx, const TmpPoint<float>& p)
 {
     lastPoint = p;
-    if (command)
-        command->onMove(ctx, *this, p);
+    toCommand(command, &Cmd::onMove, ctx, *this, p);
 }
 
-void Drafter::rightDown(void* ctx, const TmpPoint<float>& p)
-{
-    if (command)
-        command->onRightDown(ctx, *this, p);
-}
+void Drafter::rightDown(void* ctx, const TmpPoint<float>& p) { toCommand(command, &Cmd::onRightDown, ctx, *this, p); }
 
-void Drafter::rightUp(void* ctx, const TmpPoint<float>& p)
-{
-    if (command)
-        command->onRightUp(ctx, *this, p);
-}
+void Drafter::rightUp(void* ctx, const TmpPoint<float>& p) { toCommand(command, &Cmd::onRightUp, ctx, *this, p); }
 
-void Drafter::spareEvent(void* ctx, const TmpPoint<float>& p)
-{
-    if (command)
-        command->onSpareEvent(ctx, *this, p);
-}
+void Drafter::spareEvent(void* ctx, const TmpPoint<float>& p) { toCommand(command, &Cmd::onSpareEvent, ctx, *this, p); }
 
 void Drafter::timer(void* ctx)
 {
@@ -99,10 +100,7 @@ void Drafter::idle(void* ctx)
 
 void Drafter::keyDown(void* ctx, int key, int flags)
 {
-    if (key == KeyShift)
-        modifiers |= ShiftHeld;
-    else if (key == KeyCtrl)
-        modifiers |= CtrlHeld;
+    modifiers |= modifierOf(key);
     if (command)
         command->onKeyDown(ctx, *this, key, flags);
     // The feedback follows the new modifiers without a mouse move.
@@ -111,10 +109,7 @@ void Drafter::keyDown(void* ctx, int key, int flags)
 
 void Drafter::keyUp(void* ctx, int key)
 {
-    if (key == KeyShift)
-        modifiers &= static_cast<uint8_t>(~ShiftHeld);
-    else if (key == KeyCtrl)
-        modifiers &= static_cast<uint8_t>(~CtrlHeld);
+    modifiers &= static_cast<uint8_t>(~modifierOf(key));
     if (command)
         command->onKeyUp(ctx, *this, key);
     pointerMove(ctx, lastPoint);

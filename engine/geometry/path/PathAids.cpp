@@ -6,47 +6,34 @@
 
 namespace QV::FStroke {
 
+namespace {
+
+// One recorded edit of the drafter on the aid's context; the aid is done.
+void runRecorded(Aid& aid, Drafter& d, void (Drafter::*edit)(void*, bool))
+{
+    (d.*edit)(aid.context, true);
+    aid.finished = 1;
+}
+
+} // namespace
+
 void AidEditCopy::run(Drafter& d)
 {
     d.editCopy();
     finished = 1;
 }
 
-void AidEditDup::run(Drafter& d)
-{
-    d.editDup(context, true);
-    finished = 1;
-}
+void AidEditDup::run(Drafter& d) { runRecorded(*this, d, &Drafter::editDup); }
 
-void AidEditClear::run(Drafter& d)
-{
-    d.editClear(context, true);
-    finished = 1;
-}
+void AidEditClear::run(Drafter& d) { runRecorded(*this, d, &Drafter::editClear); }
 
-void AidEditCut::run(Drafter& d)
-{
-    d.editCut(context, true);
-    finished = 1;
-}
+void AidEditCut::run(Drafter& d) { runRecorded(*this, d, &Drafter::editCut); }
 
-void AidEditPaste::run(Drafter& d)
-{
-    d.editPaste(context, true);
-    finished = 1;
-}
+void AidEditPaste::run(Drafter& d) { runRecorded(*this, d, &Drafter::editPaste); }
 
-void AidEditSelectAll::run(Drafter& d)
-{
-    d.selectAll(context, true);
-    finished = 1;
-}
+void AidEditSelectAll::run(Drafter& d) { runRecorded(*this, d, &Drafter::selectAll); }
 
-void AidEditSelectOff::run(Drafter& d)
-{
-    d.selectNone(context, true);
-    finished = 1;
-}
+void AidEditSelectOff::run(Drafter& d) { runRecorded(*this, d, &Drafter::selectNone); }
 
 AidMove::AidMove(void* ctx, const TmpPoint<float>& by) : offset(by) { context = ctx; }
 

@@ -18,6 +18,7 @@
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
 #include "engine/tiles/Memory.h"
+#include "engine/bitmap/tests/DocumentRoundTrip.h"
 
 #include <cstdlib>
 
@@ -404,10 +405,7 @@ TEST_F(DocumentPathsTest, DocumentsKeepTheirPathsAndTheCurrentOne)
     root->activePath = root->paths[1];
     for (int32_t format : {1, 0}) {
         SCOPED_TRACE(format);
-        BuffArc out;
-        root->writeDocument(out, nullptr, nullptr, -1, 0x10000, format);
-        MemArc in(out.data, out.size);
-        std::unique_ptr<FBitmap> tree(FBitmap::readDocument(in, false, nullptr, nullptr, nullptr, 0x10000, 1));
+        std::unique_ptr<FBitmap> tree = testkit::documentRoundTrip(root.get(), format);
         ASSERT_NE(tree, nullptr);
         ASSERT_EQ(tree->type(), FBitmap::TypeRoot);
         auto* r = static_cast<FBitmapRoot*>(tree.get());

@@ -356,14 +356,21 @@ TEST(ResampleImageBuffer, MatchesTheScalarReference)
             }
 }
 
+// An image of three uniform planes.
+ImageBuffer uniformImage(int w, int h, uint16_t red, uint16_t green, uint16_t blue)
+{
+    ImageBuffer image;
+    image.width = w;
+    image.height = h;
+    image.red = MaskBuffer(w, h, red);
+    image.green = MaskBuffer(w, h, green);
+    image.blue = MaskBuffer(w, h, blue);
+    return image;
+}
+
 TEST(ResampleImageBuffer, UniformSourcesAndBadSizes)
 {
-    ImageBuffer src;
-    src.width = 20;
-    src.height = 10;
-    src.red = MaskBuffer(20, 10, 100);
-    src.green = MaskBuffer(20, 10, 200);
-    src.blue = MaskBuffer(20, 10, 300);
+    ImageBuffer src = uniformImage(20, 10, 100, 200, 300);
     MaskBuffer mask(20, 10, 0xFFFF);
     ImageBuffer dst;
     MaskBuffer dstMask(0, 0, 0);
@@ -395,12 +402,7 @@ TEST(ResampleImageBuffer, UniformColourUnderAMaskWithSamples)
         for (auto [a, b] : {std::pair{7, 5}, std::pair{40, 23}}) {
             SCOPED_TRACE(a * 10 + (smooth ? 1 : 0));
             const MaskBuffer mask = dataBuffer(20, 10, 11, true);
-            ImageBuffer uniform;
-            uniform.width = 20;
-            uniform.height = 10;
-            uniform.red = MaskBuffer(20, 10, 100);
-            uniform.green = MaskBuffer(20, 10, 0);
-            uniform.blue = MaskBuffer(20, 10, 0xFFFF);
+            const ImageBuffer uniform = uniformImage(20, 10, 100, 0, 0xFFFF);
             ImageBuffer expanded = uniform;
             expanded.red.expand();
             expanded.green.expand();

@@ -14,6 +14,7 @@
 #include "engine/tools/Drafter.h"
 #include "engine/tools/FormBase.h"
 #include "engine/tools/Pinsel.h"
+#include "engine/tools/PinselStrokeScope.h"
 #include "engine/tools/SelectionOps.h"
 #include "engine/tools/aids/AidSelection.h"
 #include "engine/tools/shapes/FormBasePen.h"
@@ -133,16 +134,7 @@ void Pinsel::AidPathTracePen::apply(Pinsel* engine)
     engine->enterFloat(&point, true);
     LeaveFloatScope leave{engine};
     lines.translate(point);
-    struct Stroke {
-        Pinsel* e;
-        ~Stroke()
-        {
-            e->strokeForm = nullptr;
-            e->strokeCompose = nullptr;
-        }
-    } stroke{engine};
-    engine->strokeForm = pen;
-    engine->strokeCompose = compose;
+    PinselStrokeScope stroke(*engine, pen, compose);
     if (!compose->beginApply(context, engine))
         return;
     struct Ending {

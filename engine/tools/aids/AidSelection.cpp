@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -47,14 +48,7 @@ void Pinsel::AidSelection::prepareSlot(Pinsel* engine, bool normalise)
         // Recorded first: the slot can hold the node before its cache is
         // made, and that can fail.
         engine->addUndo(made.release());
-        FBitmap* node = fresh.release();
-        try {
-            r->setChannelSlot(slot, node);
-        } catch (...) {
-            if (r->channel(slot) != node)
-                delete node;
-            throw;
-        }
+        putSelectionNode(r, slot, std::move(fresh));
         if (inverted) {
             r->channel(slot)->invert(true);
             engine->addUndo(inverted.release());
@@ -62,17 +56,8 @@ void Pinsel::AidSelection::prepareSlot(Pinsel* engine, bool normalise)
     } else if (normalise) {
         FBitmap* c = r->channel(slot);
         if (c->offset.x != 0 || c->offset.y != 0) {
-            int w, h;
-            rootSize(r, w, h);
             engine->reserveUndo(1);
-            std::unique_ptr<FBitmap> based(new FBitmap8Bit(w, h, 1));
-            Array<FBitmap*> none;
-            based->mergeFrom(1, c, none, false, false, false, nullptr);
-            std::unique_ptr<FBitmap::UndoSwapContent> swap(new FBitmap::UndoSwapContent(c, based.get()));
-            based.release();
-            // The offsets go with the contents.
-            c->swapContent(swap->other, true);
-            engine->addUndo(swap.release());
+            engine->addUndo(rebaseChannel(r, c));
         }
     }
     if (engine->anchorFloatsFlag)
@@ -110,16 +95,21 @@ void Pinsel::AidSelection::rejectEmpty(Pinsel* engine)
     QVGlobal::error("有効な選択範囲ができませんでした。");
 }
 
-void Pinsel::AidSelectionOff::begin(Pinsel* engine)
+void Pinsel::AidSelection::beginUnlessPath(Pinsel* engine, FStroke::Aid* (*pathAid)())
 {
-    if (engine->pathToolCurrent()) {
-        FinishOnExit finish{this};
-        std::unique_ptr<FStroke::Aid> a(new FStroke::AidEditSelectOff());
-        a->context = context;
-        engine->drafter->startAid(a.release());
+    if (!engine->pathToolCurrent()) {
+        AidSelection::begin(engine);
         return;
     }
-    AidSelection::begin(engine);
+    FinishOnExit finish{this};
+    std::unique_ptr<FStroke::Aid> a(pathAid());
+    a->context = context;
+    engine->drafter->startAid(a.release());
+}
+
+void Pinsel::AidSelectionOff::begin(Pinsel* engine)
+{
+    beginUnlessPath(engine, []() -> FStroke::Aid* { return new FStroke::AidEditSelectOff(); });
 }
 
 void Pinsel::AidSelectionOff::apply(Pinsel* engine) { engine->deleteSelection(context, slot); }

@@ -8,6 +8,10 @@
 
 namespace QV {
 
+namespace FStroke {
+class Aid;
+}
+
 class Pinsel::AidSelection : public Pinsel::Aid {
 public:
     AidSelection(void* ctx, int slot) : Aid(ctx), slot(slot) {}
@@ -27,6 +31,10 @@ public:
     uint8_t invertNew = 0;
 
 protected:
+    // With a path tool current the drafter's own Aid, made by pathAid, does
+    // the work and this one is finished; otherwise the selection's begin.
+    void beginUnlessPath(Pinsel* engine, FStroke::Aid* (*pathAid)());
+
     // The pending list's length when this Aid's units began.
     int mark_ = 0;
 };

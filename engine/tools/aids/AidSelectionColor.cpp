@@ -7,6 +7,7 @@
 #include "engine/tiles/Err.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tools/aids/AidSelection.h"
+#include "engine/tools/edit/FloatCopy.h"
 
 namespace QV {
 
@@ -34,12 +35,7 @@ FBitmap* Pinsel::AidSelectionColorBase::makeSelection(Pinsel* engine, FBitmap* c
              rangeTileFloor(content.bottom + dy) + 63, false);
     const int depth = engine->progressDepth;
     try {
-        std::unique_ptr<FBitmap> result(channel->cloneAs(channel->width, channel->height, channel->creationFlag,
-                                                         channel->mask != nullptr));
-        result->copyContent(channel);
-        if (result->mask && channel->mask)
-            result->mask->copyContent(channel->mask);
-        result->setOffset(channel->offset);
+        std::unique_ptr<FBitmap> result(copyFloatNode(channel));
         std::unique_ptr<FBitmap> mask(colorMask(engine, target, rect));
         if (!mask)
             return nullptr;

@@ -14,6 +14,7 @@
 #include "engine/tools/aids/AidSelection.h"
 #include "engine/tools/ComposeSelection.h"
 #include "engine/tools/shapes/FormFlood.h"
+#include "engine/tools/edit/FloatCopy.h"
 
 namespace QV {
 
@@ -40,14 +41,7 @@ void Pinsel::AidSelectionModify::apply(Pinsel* engine)
 
 void Pinsel::AidSelectionAll::begin(Pinsel* engine)
 {
-    if (engine->pathToolCurrent()) {
-        FinishOnExit finish{this};
-        std::unique_ptr<FStroke::Aid> a(new FStroke::AidEditSelectAll());
-        a->context = context;
-        engine->drafter->startAid(a.release());
-        return;
-    }
-    AidSelection::begin(engine);
+    beginUnlessPath(engine, []() -> FStroke::Aid* { return new FStroke::AidEditSelectAll(); });
 }
 
 FBitmap* Pinsel::AidSelectionAll::makeSelection(Pinsel*, FBitmap* channel)
@@ -72,12 +66,7 @@ FBitmap* Pinsel::AidSelectionOutFocus::makeSelection(Pinsel* engine, FBitmap* ch
     FocusMaskFn blur = focusMask();
     if (!blur)
         return nullptr;
-    std::unique_ptr<FBitmap> copy(channel->cloneAs(channel->width, channel->height, channel->creationFlag,
-                                                   channel->mask != nullptr));
-    copy->copyContent(channel);
-    if (copy->mask && channel->mask)
-        copy->mask->copyContent(channel->mask);
-    copy->setOffset(channel->offset);
+    std::unique_ptr<FBitmap> copy(copyFloatNode(channel));
     if (!blur(engine, context, copy.get(), radius))
         return nullptr;
     return copy.release();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/geometry/GStroke.h"
@@ -34,6 +35,26 @@ FBitmap16Bit* formPolygonMaskFor(const FRect& bounds)
                                   static_cast<int64_t>(bounds.bottom - bounds.top) + 1);
 }
 
+// The mask the contours are filled into, with the contours moved to its
+// origin; null when they cover nothing.
+std::unique_ptr<FBitmap16Bit> formPolygonMaskOf(TmpPolyPolygon<float>& contours, FRect& bounds)
+{
+    for (int i = 0; i < contours.count(); ++i)
+        bounds.unite(contours[i].bounds());
+    if (!bounds.isSet())
+        return nullptr;
+    contours.translate(TmpPoint<float>(-bounds.left, -bounds.top));
+    return std::unique_ptr<FBitmap16Bit>(formPolygonMaskFor(bounds));
+}
+
+// The filled mask handed out, compacted and placed at the contours' corner.
+void formPolygonPlaceMask(std::unique_ptr<FBitmap16Bit> m, const FRect& bounds, FBitmap*& mask)
+{
+    m->compact();
+    m->setOffset(Point(static_cast<int>(bounds.left), static_cast<int>(bounds.top)));
+    mask = m.release();
+}
+
 } // namespace
 
 void Pinsel::FormBasePolygon::makeMask(void*, Pinsel*, FBitmap*& mask)
@@ -41,16 +62,11 @@ void Pinsel::FormBasePolygon::makeMask(void*, Pinsel*, FBitmap*& mask)
     TmpPolyPolygon<float> contours;
     renderPath(contours);
     FRect bounds;
-    for (int i = 0; i < contours.count(); ++i)
-        bounds.unite(contours[i].bounds());
-    if (!bounds.isSet())
+    std::unique_ptr<FBitmap16Bit> m = formPolygonMaskOf(contours, bounds);
+    if (!m)
         return;
-    contours.translate(TmpPoint<float>(-bounds.left, -bounds.top));
-    std::unique_ptr<FBitmap16Bit> m(formPolygonMaskFor(bounds));
     fillPolyPolygon(*m, contours, ChannelValues(ChannelValues::OneValue{}, 0xFFFF), 0xFFFF, false, false);
-    m->compact();
-    m->setOffset(Point(static_cast<int>(bounds.left), static_cast<int>(bounds.top)));
-    mask = m.release();
+    formPolygonPlaceMask(std::move(m), bounds, mask);
 }
 
 Pinsel::FormPolygon::FormPolygon() : points(0, 16) {}
@@ -124,19 +140,14 @@ void Pinsel::FormPolygonLine::makeMask(void*, Pinsel*, FBitmap*& mask)
     TmpPolyPolygon<float> outline;
     outlineStroke(outline, points, limitExtent(widthA), limitExtent(widthB), 0, 0);
     FRect bounds;
-    for (int i = 0; i < outline.count(); ++i)
-        bounds.unite(outline[i].bounds());
-    if (!bounds.isSet())
+    std::unique_ptr<FBitmap16Bit> m = formPolygonMaskOf(outline, bounds);
+    if (!m)
         return;
-    outline.translate(TmpPoint<float>(-bounds.left, -bounds.top));
-    std::unique_ptr<FBitmap16Bit> m(formPolygonMaskFor(bounds));
     // One contour at a time: overlapping pieces add up instead of cancelling.
     const ChannelValues full(ChannelValues::OneValue{}, 0xFFFF);
     for (int i = 0; i < outline.count(); ++i)
         fillPolygon(*m, outline[i], full, 0xFFFF, false, false);
-    m->compact();
-    m->setOffset(Point(static_cast<int>(bounds.left), static_cast<int>(bounds.top)));
-    mask = m.release();
+    formPolygonPlaceMask(std::move(m), bounds, mask);
 }
 
 } // namespace QV

@@ -30,6 +30,42 @@
 namespace QV {
 namespace {
 
+// At least four workers, and the draw tile cache at that size; both back
+// to their defaults at the end.
+struct ManyWorkers {
+    explicit ManyWorkers(int drawCache)
+    {
+        resizeDrawCache(drawCache);
+        setWorkerCount(std::max(4, static_cast<int>(std::thread::hardware_concurrency())));
+    }
+    ManyWorkers(const ManyWorkers&) = delete;
+    ManyWorkers& operator=(const ManyWorkers&) = delete;
+    ~ManyWorkers()
+    {
+        setWorkerCount(0);
+        ComposeWorkers::shutdown();
+        resizeDrawCache(1);
+    }
+};
+
+// The fanned-out area: 7 x 7 tiles, one row and column before the origin.
+Rect fanOutArea()
+{
+    Rect area;
+    area.set(-1, -1, 5, 5, false);
+    return area;
+}
+
+// A fresh random tree, every tile packed: unpacked before the workers
+// start.
+std::unique_ptr<FBitmap> packedTree(uint32_t seed)
+{
+    testtrees::TreeMaker make(seed);
+    std::unique_ptr<FBitmap> root(make.group(0));
+    FBitmap::packTree(root.get());
+    return root;
+}
+
 // Three fan-outs of the area (49 tiles each) while another thread marks the
 // tree's change grids and composes its tiles one by one, with its compose
 // cache bypassed or not.
@@ -62,16 +98,11 @@ void fanOutBesideComposer(FBitmap* root, const Rect& area, FanOutCache cache, bo
 
 TEST(ComposeTilesThreads, FanOutBesideACachedComposerOnAnotherThread)
 {
-    resizeDrawCache(32);
-    setWorkerCount(std::max(4, static_cast<int>(std::thread::hardware_concurrency())));
-    Rect area;
-    area.set(-1, -1, 5, 5, false);
+    ManyWorkers workers(32);
+    const Rect area = fanOutArea();
     for (uint32_t seed = 300; seed < 312; ++seed) {
-        testtrees::TreeMaker make(seed);
-        std::unique_ptr<FBitmap> root(make.group(0));
         // A fresh tree fans out first: its lazily built state meets several threads at once.
-        // Every tile packed: unpacked before the workers start.
-        FBitmap::packTree(root.get());
+        std::unique_ptr<FBitmap> root = packedTree(seed);
         int first = 0;
         composeTiles(root.get(), area, [&](const Point&, PixBlkList&, PixBlk16&) { ++first; });
         EXPECT_EQ(first, 49);
@@ -79,9 +110,6 @@ TEST(ComposeTilesThreads, FanOutBesideACachedComposerOnAnotherThread)
         // (atomic bits) and compose through its cache.
         fanOutBesideComposer(root.get(), area, FanOutCache::Bypass, false);
     }
-    setWorkerCount(0);
-    ComposeWorkers::shutdown();
-    resizeDrawCache(1);
 }
 
 // The workers compose through the compose cache (a view's repaint) of fresh
@@ -90,22 +118,15 @@ TEST(ComposeTilesThreads, FanOutBesideACachedComposerOnAnotherThread)
 // draw tile cache makes loans take elements back from other records.
 TEST(ComposeTilesThreads, FanOutThroughTheCacheBesideAnUncachedComposer)
 {
-    resizeDrawCache(8);
-    setWorkerCount(std::max(4, static_cast<int>(std::thread::hardware_concurrency())));
-    Rect area;
-    area.set(-1, -1, 5, 5, false);
+    ManyWorkers workers(8);
+    const Rect area = fanOutArea();
     for (uint32_t seed = 320; seed < 328; ++seed) {
-        testtrees::TreeMaker make(seed);
-        std::unique_ptr<FBitmap> root(make.group(0));
-        FBitmap::packTree(root.get());
+        std::unique_ptr<FBitmap> root = packedTree(seed);
         // The first fan-out builds the tree's lazy state and cache tables.
         composeTiles(root.get(), area, [](const Point&, PixBlkList&, PixBlk16&) {},
                      FanOutCache::ComposeThroughCache);
         fanOutBesideComposer(root.get(), area, FanOutCache::ComposeThroughCache, true);
     }
-    setWorkerCount(0);
-    ComposeWorkers::shutdown();
-    resizeDrawCache(1);
 }
 
 using Samples = std::vector<uint16_t>;
@@ -235,8 +256,7 @@ std::unique_ptr<FBitmap> lazyTree(uint32_t seed, LazyTableFilter* filter)
 TEST(ComposeTilesThreads, NodeKindsWithLazyStateComposeOnTheWorkers)
 {
     setWorkerCount(std::max(4, static_cast<int>(std::thread::hardware_concurrency())));
-    Rect area;
-    area.set(-1, -1, 5, 5, false);
+    const Rect area = fanOutArea();
     for (uint32_t seed = 60; seed < 64; ++seed) {
         std::map<std::pair<int, int>, Samples> want;
         {

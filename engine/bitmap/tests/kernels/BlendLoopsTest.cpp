@@ -15,18 +15,9 @@ namespace {
 using vectorforms::edgeBlock;
 using Block = std::vector<uint16_t>;
 
-struct Form {
-    const char* name;
-    const BlendLoops* table;
-};
+using Form = vectorforms::Form<BlendLoops>;
 
-std::vector<Form> forms()
-{
-    std::vector<Form> f{{"baseline", &simd_baseline::blendLoopsTable}};
-    if (simdAvx2Supported())
-        f.push_back({"avx2", &simd_avx2::blendLoopsTable});
-    return f;
-}
+std::vector<Form> forms() { return vectorforms::formsOf(simd_baseline::blendLoopsTable, simd_avx2::blendLoopsTable); }
 
 constexpr int kBlocks = 24;
 
@@ -107,12 +98,7 @@ TEST(BlendLoopForms, PlannedCombineKeepsThePairRules)
 {
     for (const Form& form : forms()) {
         for (int k = 0; k < kBlocks; ++k) {
-            const Block b = edgeBlock(9 * k), l = edgeBlock(9 * k + 1), x = edgeBlock(9 * k + 2);
-            Block c = edgeBlock(9 * k + 3), d = edgeBlock(9 * k + 4);
-            for (int i = 0; i < 4096; i += 10) {
-                d[i] = c[i];
-                d[i + 1] = c[i + 1];
-            }
+            const auto [b, l, x, c, d] = vectorforms::combineBlocks(9 * k, 10);
             Block side(4096), weight(4096), out(4096);
             form.table->combinePlan(c.data(), d.data(), side.data(), weight.data());
             form.table->plannedCombine(out.data(), b.data(), l.data(), x.data(), side.data(), weight.data());

@@ -12,10 +12,9 @@
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
 #include "engine/bitmap/undo/UndoChild.h"
-#include "engine/tiles/BuffArc.h"
-#include "engine/tiles/MemArc.h"
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
+#include "engine/bitmap/tests/DocumentRoundTrip.h"
 #include "../merge/MergeReference.h"
 
 namespace QV {
@@ -123,10 +122,7 @@ TEST(EndToEnd, PaintFloatMoveMergeSaveAndUndoAll)
     const auto done = pixelsOfTree(root.get());
 
     // Written and read back, the document is the same tree.
-    BuffArc out;
-    root->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
-    MemArc in(out.data, out.size);
-    std::unique_ptr<FBitmap> back(FBitmap::readDocument(in, false, nullptr, nullptr, nullptr, 0x10000, 1));
+    std::unique_ptr<FBitmap> back = testkit::documentRoundTrip(root.get(), 1);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->type(), FBitmap::TypeRoot);
     EXPECT_EQ(pixelsOfTree(back.get()), done);

@@ -9,6 +9,7 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/UndoAry.h"
+#include "engine/bitmap/tests/FilledPlane.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
 #include "engine/bitmap/undo/UndoChild.h"
 #include "engine/bitmap/undo/UndoOffset.h"
@@ -21,14 +22,8 @@ namespace tree_undo_test {
 
 using Unit = FBitmap::UndoBase;
 
-FBitmap* plane(int w, int h, uint16_t v)
-{
-    FBitmap* n = FBitmap::createNBit(w, h, 1, 16, nullptr);
-    ChannelValues cv;
-    cv.add(v);
-    n->fill(cv, false);
-    return n;
-}
+// The plane is handed over raw: the trees built here own their nodes.
+FBitmap* plane(int w, int h, uint16_t v) { return testkit::filledPlane(w, h, v).release(); }
 
 // A document with three layers (the first two with masks) and two saved
 // selections; the second layer is active.

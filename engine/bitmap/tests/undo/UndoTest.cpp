@@ -11,6 +11,7 @@
 
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
+#include "engine/bitmap/tests/FilledPlane.h"
 #include "engine/bitmap/MaskBuffer.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
@@ -448,18 +449,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TileUndoProperty, ::testing::ValuesIn(kKinds),
 
 // ------------------------------------------------------------ single cases
 
-std::unique_ptr<FBitmap> plane16(int w, int h, uint16_t v)
-{
-    std::unique_ptr<FBitmap> n(FBitmap::createNBit(w, h, 1, 16, nullptr));
-    ChannelValues cv;
-    cv.add(v);
-    n->fill(cv, false);
-    return n;
-}
+using testkit::filledPlane;
 
 TEST(TileUndo, SavingSharesTheBlockAndTheFirstWriteDetachesIt)
 {
-    auto n = plane16(128, 64, 0);
+    auto n = filledPlane(128, 64, 0);
     n->setValueAt(Point(70, 3), 0x1111, false);   // tile (1, 0) holds a block
     PixBlk16 mine;
     n->getBlock(mine, Point(64, 0));
@@ -482,7 +476,7 @@ TEST(TileUndo, SavingSharesTheBlockAndTheFirstWriteDetachesIt)
 
 TEST(TileUndo, EachTileIsSavedOnceAndOnlyInsideTheGrid)
 {
-    auto n = plane16(130, 64, 5);   // three tile columns
+    auto n = filledPlane(130, 64, 5);   // three tile columns
     Undo unit(n.get(), true);
     for (int column : {-1, 3})
         unit.willModifyBlock(column, 0);
@@ -501,7 +495,7 @@ TEST(TileUndo, EachTileIsSavedOnceAndOnlyInsideTheGrid)
 
 TEST(TileUndo, MaskTilesOnlyWhenAskedOrAfterDiscard)
 {
-    auto n = plane16(64, 64, 0);
+    auto n = filledPlane(64, 64, 0);
     n->resetMask(0x4000, 16);
     Undo unit(n.get(), false);
     EXPECT_EQ(unit.shadow->mask, nullptr);
@@ -520,7 +514,7 @@ TEST(TileUndo, MaskTilesOnlyWhenAskedOrAfterDiscard)
 
 TEST(TileUndo, DropUntouchedWithoutSnapshotDoesNothing)
 {
-    auto n = plane16(64, 64, 0x10);
+    auto n = filledPlane(64, 64, 0x10);
     Undo unit(n.get(), true);
     unit.willModifyBlock(0, 0);
     n->setValueAt(Point(0, 0), 0x20, false);
@@ -532,7 +526,7 @@ TEST(TileUndo, DropUntouchedWithoutSnapshotDoesNothing)
 
 TEST(TileUndo, SavedTileComparisonsFollowTheSnapshot)
 {
-    auto n = plane16(128, 64, 0);
+    auto n = filledPlane(128, 64, 0);
     n->setValueAt(Point(65, 0), 5, false);   // tile (1, 0): a block of zeros
     n->setValueAt(Point(65, 0), 0, false);
     n->resetMask(0, 16);
@@ -558,7 +552,7 @@ TEST(TileUndo, SavedTileComparisonsFollowTheSnapshot)
 
 TEST(TileUndo, TilesOfAGrownNodeAreRecorded)
 {
-    auto n = plane16(100, 100, 0x0101);
+    auto n = filledPlane(100, 100, 0x0101);
     n->resetMask(0x0202, 16);
     Undo unit(n.get(), true);
     n->undoRecorder = &unit;
@@ -567,7 +561,7 @@ TEST(TileUndo, TilesOfAGrownNodeAreRecorded)
     n->touchRect(first);
     n->setValueAt(Point(10, 10), 0x7777, false);
     // The node takes a larger content while the unit is installed.
-    auto bigger = plane16(300, 200, 0x0303);
+    auto bigger = filledPlane(300, 200, 0x0303);
     bigger->resetMask(0x0404, 16);
     n->swapContent(bigger.get(), false);
     ASSERT_EQ(n->width, 300);
@@ -590,7 +584,7 @@ TEST(TileUndo, TilesOfAGrownNodeAreRecorded)
 
 TEST(TileUndo, MemoryIsTheShadowsAndFinishPacksIt)
 {
-    auto n = plane16(128, 64, 0);
+    auto n = filledPlane(128, 64, 0);
     for (int x = 0; x < 128; ++x)
         n->setValueAt(Point(x, x % 64), static_cast<uint16_t>(x * 300), false);
     Undo unit(n.get(), true);

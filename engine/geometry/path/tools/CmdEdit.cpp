@@ -202,24 +202,23 @@ void CmdEdit::toggleJoint(Drafter& d)
     Array<UnitBez*> users;
     for (int i = 0; i < handle->userCount(); ++i)
         users.add(handle->user(i));
+    // The joint at u's start (or end) turns over, recorded; the neighbour
+    // across it takes the same joint at its other end.
+    auto toggle = [&d](UnitBez* u, bool atStart) {
+        d.pushUndo(new UndoUnitBezCnct(u, atStart ? 1 : 0));
+        auto& own = atStart ? u->joinStart : u->joinEnd;
+        own = own ? 0 : 1;
+        if (UnitBez* across = atStart ? u->linkPrev : u->linkNext) {
+            d.pushUndo(new UndoUnitBezCnct(across, atStart ? 0 : 1));
+            (atStart ? across->joinEnd : across->joinStart) = own;
+        }
+    };
     for (int i = 0; i < users.count(); ++i) {
         UnitBez* u = users[i];
-        if (u->pts[1] == handle) {
-            d.pushUndo(new UndoUnitBezCnct(u, 1));
-            u->joinStart = u->joinStart ? 0 : 1;
-            if (UnitBez* prev = u->linkPrev) {
-                d.pushUndo(new UndoUnitBezCnct(prev, 0));
-                prev->joinEnd = u->joinStart;
-            }
-        }
-        if (u->pts[2] == handle) {
-            d.pushUndo(new UndoUnitBezCnct(u, 0));
-            u->joinEnd = u->joinEnd ? 0 : 1;
-            if (UnitBez* next = u->linkNext) {
-                d.pushUndo(new UndoUnitBezCnct(next, 1));
-                next->joinStart = u->joinEnd;
-            }
-        }
+        if (u->pts[1] == handle)
+            toggle(u, true);
+        if (u->pts[2] == handle)
+            toggle(u, false);
     }
 }
 

@@ -13,10 +13,9 @@
 #include "engine/geometry/transform/ScaledCopy.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapMLT.h"
-#include "engine/tiles/BuffArc.h"
-#include "engine/tiles/MemArc.h"
 #include "engine/tiles/simd/SimdLevel.h"
 #include "engine/bitmap/tests/TileSamples.h"
+#include "engine/bitmap/tests/DocumentRoundTrip.h"
 
 namespace QV {
 namespace {
@@ -557,11 +556,7 @@ TEST(GradientBitmapTest, DocumentRoundTripComposesTheSame)
         g->rampMode = shapeAndMode >> 8;
         g->rampDirty = 1;
         root->addChild(g, false);
-        BuffArc out;
-        root->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
-        std::vector<uint8_t> bytes(out.data, out.data + out.size);
-        MemArc in(bytes.data(), static_cast<int32_t>(bytes.size()));
-        std::unique_ptr<FBitmap> back(FBitmap::readDocument(in, false, nullptr, nullptr, nullptr, 0x10000, 1));
+        std::unique_ptr<FBitmap> back = testkit::documentRoundTrip(root.get(), 1);
         ASSERT_NE(back, nullptr);
         ASSERT_EQ(back->count(), 1);
         ASSERT_EQ((*back)[0]->type(), FBitmap::TypeGrad);

@@ -10,9 +10,8 @@
 #include "engine/bitmap/NodeArchive.h"
 #include "engine/geometry/tests/transform/PlaneArrays.h"
 #include "engine/geometry/transform/ScaledCopy.h"
-#include "engine/tiles/BuffArc.h"
 #include "engine/tiles/ChannelValues.h"
-#include "engine/tiles/MemArc.h"
+#include "engine/bitmap/tests/DocumentRoundTrip.h"
 
 namespace QV {
 namespace {
@@ -166,10 +165,7 @@ TEST(ReducedCopiesTest, DocumentWriterStoresTheThumbnail)
 {
     installGeometryHooks();
     std::unique_ptr<FBitmapRGB> n(reducedOpaqueRGB(300, 200));
-    BuffArc out;
-    n->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
-    MemArc in(out.data, out.size);
-    std::unique_ptr<FBitmap> stored(FBitmap::readDocument(in, true, nullptr, nullptr, nullptr, 0x10000, 1));
+    std::unique_ptr<FBitmap> stored = testkit::documentRoundTrip(n.get(), 1, true);
     ASSERT_NE(stored, nullptr);
     std::unique_ptr<FBitmap> want(thumbnail(n.get(), 128, 128));
     EXPECT_EQ(stored->width, want->width);
@@ -189,10 +185,7 @@ TEST(ReducedCopiesTest, DocumentWriterStoresTheCompositeOfADocumentRoot)
     FBitmap* layer = root->children()[0]->children()[0];
     for (int i = 0; i < 3; ++i)
         testing::writePlane(layer->channel(i), testing::patternPlane(300, 200, i, false));
-    BuffArc out;
-    root->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
-    MemArc in(out.data, out.size);
-    std::unique_ptr<FBitmap> stored(FBitmap::readDocument(in, true, nullptr, nullptr, nullptr, 0x10000, 1));
+    std::unique_ptr<FBitmap> stored = testkit::documentRoundTrip(root.get(), 1, true);
     ASSERT_NE(stored, nullptr);
     std::unique_ptr<FBitmap> want(thumbnail(layer, 128, 128));
     ASSERT_NE(want, nullptr);

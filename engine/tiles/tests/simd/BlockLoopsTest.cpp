@@ -29,18 +29,9 @@ uint16_t plainCombine(uint32_t b, uint32_t l, uint32_t x, uint32_t cb, uint32_t 
     return lerp16(b, x, ratio16(static_cast<uint16_t>(cl), static_cast<uint16_t>(cb)));
 }
 
-struct Form {
-    const char* name;
-    const BlockLoops* table;
-};
+using Form = vectorforms::Form<BlockLoops>;
 
-std::vector<Form> forms()
-{
-    std::vector<Form> f{{"baseline", &simd_baseline::blockLoopsTable}};
-    if (simdAvx2Supported())
-        f.push_back({"avx2", &simd_avx2::blockLoopsTable});
-    return f;
-}
+std::vector<Form> forms() { return vectorforms::formsOf(simd_baseline::blockLoopsTable, simd_avx2::blockLoopsTable); }
 
 constexpr int kBlocks = 48;
 
@@ -73,13 +64,8 @@ TEST(BlockLoopForms, CoverageCombineKeepsThePairRules)
 {
     for (const Form& form : forms()) {
         for (int k = 0; k < kBlocks; ++k) {
-            const Block b = edgeBlock(5 * k), l = edgeBlock(5 * k + 1), x = edgeBlock(5 * k + 2);
-            Block c = edgeBlock(5 * k + 3), d = edgeBlock(5 * k + 4);
             // Some pairs of equal coverage on both sides.
-            for (int i = 0; i < 4096; i += 14) {
-                d[i] = c[i];
-                d[i + 1] = c[i + 1];
-            }
+            const auto [b, l, x, c, d] = vectorforms::combineBlocks(5 * k, 14);
             Block out(4096);
             form.table->combine(out.data(), b.data(), l.data(), x.data(), c.data(), d.data());
             for (int i = 0; i < 4096; ++i) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/tiles/simd/SimdLevel.h"
+
 namespace QV::vectorforms {
 
 inline uint32_t nextSample(uint32_t& s)
@@ -37,6 +39,42 @@ inline std::vector<uint16_t> edgeBlock(uint32_t seed)
         }
     }
     return v;
+}
+
+// The blocks of a combine: bottom, layer, blended, and the two coverages,
+// made from five seeds in a row; the coverages are set equal in the pair
+// at every step-th sample.
+struct CombineBlocks {
+    std::vector<uint16_t> b, l, x, c, d;
+};
+
+inline CombineBlocks combineBlocks(uint32_t seed, int step)
+{
+    CombineBlocks k{edgeBlock(seed), edgeBlock(seed + 1), edgeBlock(seed + 2), edgeBlock(seed + 3),
+                    edgeBlock(seed + 4)};
+    for (int i = 0; i < 4096; i += step) {
+        k.d[i] = k.c[i];
+        k.d[i + 1] = k.c[i + 1];
+    }
+    return k;
+}
+
+// A loop table in one vector form, with the form's name for messages.
+template <class Table>
+struct Form {
+    const char* name;
+    const Table* table;
+};
+
+// The forms of a table this processor runs: the baseline always, the
+// 256-bit form where the processor has it.
+template <class Table>
+std::vector<Form<Table>> formsOf(const Table& baseline, const Table& avx2)
+{
+    std::vector<Form<Table>> f{{"baseline", &baseline}};
+    if (simdAvx2Supported())
+        f.push_back({"avx2", &avx2});
+    return f;
 }
 
 } // namespace QV::vectorforms
