@@ -1,6 +1,9 @@
 #pragma once
-// The main frame and a document's owner as the books' tests see them:
-// each counts what it is told.
+// The main frame, a document's owner and the stop boxes as the books'
+// tests see them: each counts or keeps what it is told.
+#include <string>
+#include <vector>
+
 #include "document/AppHooks.h"
 
 namespace book_hook_fakes {
@@ -21,6 +24,12 @@ class FakeOwner : public DocOwnerHook {
 public:
     int modified = 0;
     void setModified() override { ++modified; }
+};
+
+class StopBoxes : public MessageBoxHook {
+public:
+    std::vector<std::string> texts;
+    void showStop(const char* text, const char*) override { texts.emplace_back(text); }
 };
 
 }   // namespace book_hook_fakes

@@ -19,6 +19,7 @@ namespace book_win_fakes {
 
 using book_hook_fakes::FakeMainFrame;
 using book_hook_fakes::FakeOwner;
+using book_hook_fakes::StopBoxes;
 
 // The engine and the main frame installed for one test; the book panel
 // hook stays the test's to set.
