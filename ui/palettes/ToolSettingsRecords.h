@@ -193,7 +193,7 @@ struct EllipseShapeSettings : PaintBoxRecord<int32_t, &ToolOptions::cornerCount>
 
 // A drawing filter's record: its level (strength, brightness, divisor) and
 // its opacity.
-template <auto ToolOptions::*levelOption, uint16_t ToolOptions::*opacityOption>
+template <auto levelOption, uint16_t ToolOptions::*opacityOption>
 struct FilterToolRecord {
     int32_t level = 0;
     uint16_t opacity = 0;

@@ -48,7 +48,7 @@ Put f32(size_t at, float f)
 }
 
 // A record's bytes: the fields given, zero elsewhere.
-Bytes laidOut(size_t size, std::initializer_list<Put> fields)
+Bytes recordBytes(size_t size, std::initializer_list<Put> fields)
 {
     Bytes b(size, 0);
     for (const Put& p : fields)
@@ -60,25 +60,25 @@ Bytes laidOut(size_t size, std::initializer_list<Put> fields)
 TEST(ToolSettingsRecords, SelRectBytesFromTheLayout)
 {
     const SelRectSettings r{{.shape = {1, 3, 12.5f, 40.0f}, .corner = 7.0f, .feather = 5, .function = 2}};
-    EXPECT_EQ(encoded(r), laidOut(28, {{0, 1, 1}, {4, 4, 3}, f32(8, 12.5f), f32(12, 40.0f), f32(16, 7.0f),
-                                       {20, 4, 5}, {24, 4, 2}}));
+    EXPECT_EQ(encoded(r), recordBytes(28, {{0, 1, 1}, {4, 4, 3}, f32(8, 12.5f), f32(12, 40.0f), f32(16, 7.0f),
+                                           {20, 4, 5}, {24, 4, 2}}));
 }
 
 TEST(ToolSettingsRecords, BrushPaintCanAndHoseBytes)
 {
     const BrushSettings b{.direction = 1, .step = 40, .paint = {0x8000, 3}};
-    EXPECT_EQ(encoded(b), laidOut(16, {{0, 4, 1}, {4, 4, 40}, {8, 2, 0x8000}, {12, 4, 3}}));
+    EXPECT_EQ(encoded(b), recordBytes(16, {{0, 4, 1}, {4, 4, 40}, {8, 2, 0x8000}, {12, 4, 3}}));
 
     const PaintCanSettings p{.input = 1, .source = 2, .tolerance = 0x12345, .paint = {0x1234, 1}, .antiAlias = 4};
     EXPECT_EQ(encoded(p),
-              laidOut(24, {{0, 4, 1}, {4, 4, 2}, {8, 4, 0x12345}, {12, 2, 0x1234}, {16, 4, 1}, {20, 4, 4}}));
+              recordBytes(24, {{0, 4, 1}, {4, 4, 2}, {8, 4, 0x12345}, {12, 2, 0x1234}, {16, 4, 1}, {20, 4, 4}}));
 
     const ArcSettings a{.connected = 1, .paint = {0xABCD, 2}};
-    EXPECT_EQ(encoded(a), laidOut(8, {{0, 1, 1}, {2, 2, 0xABCD}, {4, 4, 2}}));
+    EXPECT_EQ(encoded(a), recordBytes(8, {{0, 1, 1}, {2, 2, 0xABCD}, {4, 4, 2}}));
 
     ImageHoseSettings h;
     h.take(ToolOptions{});
-    EXPECT_EQ(encoded(h), laidOut(36, {f32(8, 1.0f), f32(12, 1.2f), {20, 2, 0xFFFF}, {28, 4, 100}, {32, 4, 1}}));
+    EXPECT_EQ(encoded(h), recordBytes(36, {f32(8, 1.0f), f32(12, 1.2f), {20, 2, 0xFFFF}, {28, 4, 100}, {32, 4, 1}}));
 }
 
 class Settings : public ::testing::Test {
