@@ -25,6 +25,16 @@ void opacityOf(CmdPanelTools& p, QV::Pinsel::Compose& c, uint16_t level)
     if (c.strength != level || (level == 0xFFFF) != (c.extraCoverage == nullptr))
         p.SetComposeOpacity(c, level);
 }
+
+// A filter's strength; its kernel is rebuilt only when the strength changed.
+template <class F, class Level, class V>
+void retune(F* filter, Level F::*level, const V& value, void (F::*rebuild)())
+{
+    if (filter && filter->*level != value) {
+        filter->*level = value;
+        (filter->*rebuild)();
+    }
+}
 } // namespace
 
 void CmdPanelTools::ApplyOptions()
@@ -63,20 +73,14 @@ void CmdPanelTools::ApplyOptions()
     lassoClipShape.antialias = o.lassoAntiAlias;
     lassoClipShape.wholeImage = o.lassoMode ? 1 : 0;
     polygonLineShape.closedLine = o.polygonClosed ? 1 : 0;
-    // The drawing-filter tools' filters; kernels are rebuilt only when
-    // their strength changed.
-    if (waterDropFilter && waterDropFilter->radius != o.waterDropStrength) {
-        waterDropFilter->radius = o.waterDropStrength;
-        waterDropFilter->makeKernel();
-    }
+    // The drawing-filter tools' filters.
+    retune(waterDropFilter, &QV::Pinsel::FilterOutFocus3::radius, o.waterDropStrength,
+           &QV::Pinsel::FilterOutFocus3::makeKernel);
     if (illuminationFilter) {
         illuminationFilter->brightness = o.illuminationBrightness;
         illuminationFilter->contrast = o.illuminationBrightness;
     }
-    if (sharpenFilter && sharpenFilter->level != o.sharpenStrength) {
-        sharpenFilter->level = o.sharpenStrength;
-        sharpenFilter->loadKernel();
-    }
+    retune(sharpenFilter, &QV::Pinsel::FilterSharp::level, o.sharpenStrength, &QV::Pinsel::FilterSharp::loadKernel);
     if (mosaicFilter) {
         mosaicFilter->columns = o.mosaicDivisor;
         mosaicFilter->rows = o.mosaicDivisor;

@@ -157,23 +157,64 @@ struct ShapeFields {
     }
 };
 
-struct SelRectSettings {
-    ShapeFields shape;
-    float cornerRadius = 0;
-    int32_t feather = 0, function = 0;
-    TOOLREC(28,
-            shape.fields(f, kBoxShape); f(16, cornerRadius, &O::cornerRadius); f(20, feather, &O::selectionFeather);
-            f(24, function, &O::selectionFunction);)
+// The paint's opacity and blend, where a record carries them.
+struct PaintFields {
+    uint16_t opacity = 0;
+    int32_t blendMode = 0;
+    template <class F> constexpr void fields(F&& f, size_t opacityAt, size_t blendAt)
+    {
+        f(opacityAt, opacity, &toolrec::O::paintOpacity); f(blendAt, blendMode, &toolrec::O::paintBlendMode);
+    }
 };
 
-struct SelEllipseSettings {
+// A rectangle's or an ellipse's record: the box shape, its corners (a
+// radius or a count, the option's own type) and the tool's two fields.
+template <class Corner, Corner ToolOptions::*cornerOption>
+struct SelectionBoxRecord {
     ShapeFields shape;
-    int32_t cornerCount = 0;
+    Corner corner = 0;
     int32_t feather = 0, function = 0;
     TOOLREC(28,
-            shape.fields(f, kBoxShape); f(16, cornerCount, &O::cornerCount); f(20, feather, &O::selectionFeather);
+            shape.fields(f, kBoxShape); f(16, corner, cornerOption); f(20, feather, &O::selectionFeather);
             f(24, function, &O::selectionFunction);)
 };
+struct SelRectSettings : SelectionBoxRecord<float, &ToolOptions::cornerRadius> {};
+struct SelEllipseSettings : SelectionBoxRecord<int32_t, &ToolOptions::cornerCount> {};
+
+template <class Corner, Corner ToolOptions::*cornerOption>
+struct PaintBoxRecord {
+    ShapeFields shape;
+    Corner corner = 0;
+    PaintFields paint;
+    TOOLREC(28, shape.fields(f, kBoxShape); f(16, corner, cornerOption); paint.fields(f, 20, 24);)
+};
+struct RectShapeSettings : PaintBoxRecord<float, &ToolOptions::cornerRadius> {};
+struct EllipseShapeSettings : PaintBoxRecord<int32_t, &ToolOptions::cornerCount> {};
+
+// A drawing filter's record: its level (strength, brightness, divisor) and
+// its opacity.
+template <auto levelOption, uint16_t ToolOptions::*opacityOption>
+struct FilterToolRecord {
+    int32_t level = 0;
+    uint16_t opacity = 0;
+    TOOLREC(8, f(0, level, levelOption); f(4, opacity, opacityOption);)
+};
+struct WaterDropSettings : FilterToolRecord<&ToolOptions::waterDropStrength, &ToolOptions::waterDropOpacity> {};
+struct IlluminationSettings
+    : FilterToolRecord<&ToolOptions::illuminationBrightness, &ToolOptions::illuminationOpacity> {};
+struct SharpenSettings : FilterToolRecord<&ToolOptions::sharpenStrength, &ToolOptions::sharpenOpacity> {};
+struct MosaicSettings : FilterToolRecord<&ToolOptions::mosaicDivisor, &ToolOptions::mosaicOpacity> {};
+
+// A tool whose one setting is a single field (an opacity, the smudge's mix).
+template <class T, T ToolOptions::*option>
+struct OneFieldRecord {
+    T value = 0;
+    TOOLREC(sizeof(T), f(0, value, option);)
+};
+struct AirbrushSettings : OneFieldRecord<uint16_t, &ToolOptions::airbrushOpacity> {};
+struct MonoSettings : OneFieldRecord<uint16_t, &ToolOptions::monoOpacity> {};
+struct StampSettings : OneFieldRecord<int32_t, &ToolOptions::stampOpacity> {};
+struct SmudgeSettings : OneFieldRecord<int32_t, &ToolOptions::smudgeMix> {};
 
 struct SelPolygonSettings {
     int32_t input = 0;
@@ -203,72 +244,24 @@ struct MagicWandSettings {
 
 struct BrushSettings {
     int32_t direction = 0, step = 0;
-    uint16_t opacity = 0;
-    int32_t blendMode = 0;
-    TOOLREC(16,
-            f(0, direction, &O::brushDirection); f(4, step, &O::brushStep); f(8, opacity, &O::paintOpacity);
-            f(12, blendMode, &O::paintBlendMode);)
-};
-
-struct AirbrushSettings {
-    uint16_t opacity = 0;
-    TOOLREC(2, f(0, opacity, &O::airbrushOpacity);)
-};
-
-struct StampSettings {
-    int32_t opacity = 0;
-    TOOLREC(4, f(0, opacity, &O::stampOpacity);)
-};
-
-struct RectShapeSettings {
-    ShapeFields shape;
-    float cornerRadius = 0;
-    uint16_t opacity = 0;
-    int32_t blendMode = 0;
-    TOOLREC(28,
-            shape.fields(f, kBoxShape); f(16, cornerRadius, &O::cornerRadius); f(20, opacity, &O::paintOpacity);
-            f(24, blendMode, &O::paintBlendMode);)
-};
-
-struct EllipseShapeSettings {
-    ShapeFields shape;
-    int32_t cornerCount = 0;
-    uint16_t opacity = 0;
-    int32_t blendMode = 0;
-    TOOLREC(28,
-            shape.fields(f, kBoxShape); f(16, cornerCount, &O::cornerCount); f(20, opacity, &O::paintOpacity);
-            f(24, blendMode, &O::paintBlendMode);)
+    PaintFields paint;
+    TOOLREC(16, f(0, direction, &O::brushDirection); f(4, step, &O::brushStep); paint.fields(f, 8, 12);)
 };
 
 struct PolygonFillSettings {
     int32_t input = 0;
     uint8_t drag = 0;
-    uint16_t opacity = 0;
-    int32_t blendMode = 0;
-    TOOLREC(12,
-            f(0, input, &O::polygonInput); f(4, drag, &O::polygonDrag); f(6, opacity, &O::paintOpacity);
-            f(8, blendMode, &O::paintBlendMode);)
+    PaintFields paint;
+    TOOLREC(12, f(0, input, &O::polygonInput); f(4, drag, &O::polygonDrag); paint.fields(f, 6, 8);)
 };
 
 struct PaintCanSettings {
     int32_t input = 0, source = 0, tolerance = 0;
-    uint16_t opacity = 0;
-    int32_t blendMode = 0, antiAlias = 0;
+    PaintFields paint;
+    int32_t antiAlias = 0;
     TOOLREC(24,
             f(0, input, &O::floodInput); f(4, source, &O::bucketSource); f(8, tolerance, &O::floodTolerance);
-            f(12, opacity, &O::paintOpacity); f(16, blendMode, &O::paintBlendMode);
-            f(20, antiAlias, &O::floodAntiAlias);)
-};
-
-struct WaterDropSettings {
-    int32_t strength = 0;
-    uint16_t opacity = 0;
-    TOOLREC(8, f(0, strength, &O::waterDropStrength); f(4, opacity, &O::waterDropOpacity);)
-};
-
-struct SmudgeSettings {
-    int32_t mix = 0;
-    TOOLREC(4, f(0, mix, &O::smudgeMix);)
+            paint.fields(f, 12, 16); f(20, antiAlias, &O::floodAntiAlias);)
 };
 
 struct PolygonSettings {
@@ -282,38 +275,14 @@ struct PolygonSettings {
 
 struct LineSettings {
     ShapeFields shape;
-    uint16_t opacity = 0;
-    int32_t blendMode = 0;
-    TOOLREC(24, shape.fields(f, kLineShape); f(16, opacity, &O::paintOpacity); f(20, blendMode, &O::paintBlendMode);)
+    PaintFields paint;
+    TOOLREC(24, shape.fields(f, kLineShape); paint.fields(f, 16, 20);)
 };
 
 struct EraserSettings {
     int32_t shape = 0, mode = 0;
     uint16_t opacity = 0;
     TOOLREC(12, f(0, shape, &O::eraserShape); f(4, mode, &O::eraserMode); f(8, opacity, &O::eraserOpacity);)
-};
-
-struct IlluminationSettings {
-    int32_t brightness = 0;
-    uint16_t opacity = 0;
-    TOOLREC(8, f(0, brightness, &O::illuminationBrightness); f(4, opacity, &O::illuminationOpacity);)
-};
-
-struct SharpenSettings {
-    int32_t strength = 0;
-    uint16_t opacity = 0;
-    TOOLREC(8, f(0, strength, &O::sharpenStrength); f(4, opacity, &O::sharpenOpacity);)
-};
-
-struct MonoSettings {
-    uint16_t opacity = 0;
-    TOOLREC(2, f(0, opacity, &O::monoOpacity);)
-};
-
-struct MosaicSettings {
-    int32_t divisor = 0;
-    uint16_t opacity = 0;
-    TOOLREC(8, f(0, divisor, &O::mosaicDivisor); f(4, opacity, &O::mosaicOpacity);)
 };
 
 struct ImageHoseSettings {
@@ -330,16 +299,14 @@ struct ImageHoseSettings {
 };
 
 struct QuarterArcSettings {
-    uint16_t opacity = 0;
-    int32_t blendMode = 0;
-    TOOLREC(8, f(0, opacity, &O::paintOpacity); f(4, blendMode, &O::paintBlendMode);)
+    PaintFields paint;
+    TOOLREC(8, paint.fields(f, 0, 4);)
 };
 
 struct ArcSettings {
     uint8_t connected = 0;
-    uint16_t opacity = 0;
-    int32_t blendMode = 0;
-    TOOLREC(8, f(0, connected, &O::arcConnected); f(2, opacity, &O::paintOpacity); f(4, blendMode, &O::paintBlendMode);)
+    PaintFields paint;
+    TOOLREC(8, f(0, connected, &O::arcConnected); paint.fields(f, 2, 4);)
 };
 
 #undef TOOLREC

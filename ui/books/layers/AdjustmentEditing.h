@@ -13,8 +13,6 @@ class LayerFilter;
 
 namespace tv::books::layers {
 
-enum class AdjustmentKind;
-
 // Runs an editor on the layer and its filter; true when it ended with OK.
 using AdjustmentEditor = std::function<bool(QV::FBitmapFilterPixBlk* layer, QV::LayerFilter* filter)>;
 

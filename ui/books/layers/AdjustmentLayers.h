@@ -4,7 +4,6 @@
 #include "ui/books/layers/LayerOperations.h"
 
 namespace QV {
-class FBitmap;
 class FBitmapFilterPixBlk;
 class LayerFilter;
 }

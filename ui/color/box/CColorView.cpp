@@ -99,18 +99,17 @@ void CColorView::DrawMark(HDC dc, const RECT& client) const
 
 void CColorView::SetValues(int red, int green, int blue, int hue, int saturation, int value, int newMode)
 {
-    if (red != -1)
-        colour.red = red;
-    if (green != -1)
-        colour.green = green;
-    if (blue != -1)
-        colour.blue = blue;
-    if (hue != -1)
-        colour.hue = hue;
-    if (saturation != -1)
-        colour.saturation = saturation;
-    if (value != -1)
-        colour.value = value;
+    // -1 leaves a component as it is.
+    const auto given = [](int32_t& component, int v) {
+        if (v != -1)
+            component = v;
+    };
+    given(colour.red, red);
+    given(colour.green, green);
+    given(colour.blue, blue);
+    given(colour.hue, hue);
+    given(colour.saturation, saturation);
+    given(colour.value, value);
     if (newMode != 0)
         mode = newMode;
     Render(nullptr, true);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
+
 #include "framework/App.h"
 #include "ui/controls/PaletteHandlers.h"
 #include "ui/palettes/CmdPanelTools.h"
@@ -15,6 +17,15 @@ HIMAGELIST tabImages()
 {
     static HIMAGELIST list = CColTabCtrl::MakeImages(kTabBitmaps, 5);
     return list;
+}
+
+// A page on the tabs, picking for the panel into the swatches.
+template <class Page>
+bool makePage(Page& page, CmdPanelTools* tools, TvkColorSample& swatches, CWnd& tabs)
+{
+    page.SetTools(tools);
+    page.SetSamples(&swatches);
+    return page.Create(&tabs);
 }
 
 } // namespace
@@ -41,16 +52,10 @@ TvkColorBox::~TvkColorBox()
 {
     if (registered_)
         registerMacroTarget(tvcolor::kColourStepKind, previousTarget_);
-    if (texture.m_hWnd && ::IsWindow(texture.m_hWnd))
-        texture.DestroyWindow();
-    if (gradient.m_hWnd && ::IsWindow(gradient.m_hWnd))
-        gradient.DestroyWindow();
-    if (bandPicker.m_hWnd && ::IsWindow(bandPicker.m_hWnd))
-        bandPicker.DestroyWindow();
-    if (picker.m_hWnd && ::IsWindow(picker.m_hWnd))
-        picker.DestroyWindow();
-    if (swatches.m_hWnd && ::IsWindow(swatches.m_hWnd))
-        swatches.DestroyWindow();
+    // The pages in the reverse of their making.
+    for (CWnd* page : std::initializer_list<CWnd*>{&texture, &gradient, &bandPicker, &picker, &swatches})
+        if (page->m_hWnd && ::IsWindow(page->m_hWnd))
+            page->DestroyWindow();
 }
 
 bool TvkColorBox::Create(CWnd* parent)
@@ -61,23 +66,10 @@ bool TvkColorBox::Create(CWnd* parent)
     swatches.SetTools(tools_);
     if (!swatches.Create(&tabs))
         return false;
-    picker.SetTools(tools_);
-    picker.SetSamples(&swatches);
-    if (!picker.Create(&tabs))
-        return false;
-    bandPicker.SetTools(tools_);
-    bandPicker.SetSamples(&swatches);
     bandPicker.SetPicker(&picker);
-    if (!bandPicker.Create(&tabs))
-        return false;
-    gradient.SetTools(tools_);
-    gradient.SetSamples(&swatches);
     gradient.isShown = [this] { return CurrentTab() == TabGradient; };
-    if (!gradient.Create(&tabs))
-        return false;
-    texture.SetTools(tools_);
-    texture.SetSamples(&swatches);
-    if (!texture.Create(&tabs))
+    if (!makePage(picker, tools_, swatches, tabs) || !makePage(bandPicker, tools_, swatches, tabs) ||
+        !makePage(gradient, tools_, swatches, tabs) || !makePage(texture, tools_, swatches, tabs))
         return false;
     if (!registered_) {
         previousTarget_ = registerMacroTarget(tvcolor::kColourStepKind, &replay_);

@@ -10,6 +10,17 @@ namespace {
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Past the leading spaces and a sign; negative tells which sign it was.
+const char* pastSign(const char* p, bool& negative)
+{
+    while (isSpace(*p))
+        ++p;
+    negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    return p;
+}
+
 // A whole signed decimal integer with optional spaces around it, saturated
 // to the int range; anything else reads as 0, as an edit field's number
 // read does.
@@ -17,12 +28,8 @@ int readInteger(const char* text)
 {
     if (!text)
         return 0;
-    const char* p = text;
-    while (isSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
+    bool negative;
+    const char* p = pastSign(text, negative);
     if (!isDigit(*p))
         return 0;
     long long n = 0;
@@ -50,12 +57,8 @@ int readDotted(const char* text)
     char buffer[100];
     std::strncpy(buffer, text, sizeof buffer - 1);
     buffer[sizeof buffer - 1] = 0;
-    const char* p = buffer;
-    while (isSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
+    bool negative;
+    const char* p = pastSign(buffer, negative);
     long long whole = 0;
     while (isDigit(*p)) {
         if (whole < 1'000'000)

@@ -198,15 +198,7 @@ void TvkPenBrush::OnChangeDiameter()
         return;
     int v = EditValue(diameterEdit);
     v = v < 1 ? 1 : (v > 500 ? 500 : v);
-    if (state.Updating())
-        return;
-    // Inside the guard the edit keeps what was typed.
-    state.BeginUpdate();
-    SetBrush(float(v), -1, -1, -1);
-    diameterSlider.MoveThumb(int(brushes::diameterToSlider(float(v))));
-    ClearSelection(ShownMode());
-    state.EndUpdate();
-    Store();
+    ApplyEdit(float(v), -1, diameterSlider, int(brushes::diameterToSlider(float(v))));
 }
 
 void TvkPenBrush::OnChangeDensity()
@@ -215,11 +207,18 @@ void TvkPenBrush::OnChangeDensity()
         return;
     int v = EditValue(densityEdit);
     v = v < 0 ? 0 : (v > 100 ? 100 : v);
+    ApplyEdit(-1, float(v), densitySlider, v);
+}
+
+// An edited value to the brush and its slider; inside the guard the edit
+// keeps what was typed.
+void TvkPenBrush::ApplyEdit(float diameter, float density, TvkCustomSimpleSlider& slider, int thumb)
+{
     if (state.Updating())
         return;
     state.BeginUpdate();
-    SetBrush(-1, float(v), -1, -1);
-    densitySlider.MoveThumb(v);
+    SetBrush(diameter, density, -1, -1);
+    slider.MoveThumb(thumb);
     ClearSelection(ShownMode());
     state.EndUpdate();
     Store();

@@ -91,6 +91,7 @@ private:
     void OnListCode(UINT code);
     void OnSlider(UINT id, const NMHDR* nm);
     int EditValue(CEdit& edit) const;
+    void ApplyEdit(float diameter, float density, TvkCustomSimpleSlider& slider, int thumb);
     void FileCommand(int mode, int what);
     void Store();
     std::string folder_;

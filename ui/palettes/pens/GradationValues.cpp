@@ -41,8 +41,8 @@ GradationValues gradationValues(const GradationPage& page)
     const QV::Color16 a = greyOfLevel(page.levelA), b = greyOfLevel(page.levelB);
     const bool bFirst = page.direction == GradationPage::BToA || page.direction == GradationPage::BToAToB;
     GradationValues v;
-    v.first = rgbOf(bFirst ? b : a);
-    v.second = rgbOf(bFirst ? a : b);
+    v.endA = rgbOf(bFirst ? b : a);
+    v.endB = rgbOf(bFirst ? a : b);
     v.backAndForth = page.direction == GradationPage::AToBToA || page.direction == GradationPage::BToAToB ? 1 : 0;
     const int r = limit(page.repeatIndex, 0, GradationPage::kRepeats - 1);
     v.repeat = r + 1;
@@ -55,7 +55,7 @@ GradationValues gradationValues(const GradationPage& page)
 
 std::unique_ptr<tvcolor::CColorToneGrad> toneGradient(const GradationValues& v)
 {
-    return std::make_unique<tvcolor::CColorToneGrad>(v.first, v.second, v.backAndForth, v.middle, v.ratio, v.repeat,
+    return std::make_unique<tvcolor::CColorToneGrad>(v.endA, v.endB, v.backAndForth, v.middle, v.ratio, v.repeat,
                                                      v.distortion, v.shape);
 }
 

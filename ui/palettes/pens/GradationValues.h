@@ -35,16 +35,9 @@ QV::Color16 greyOfLevel(int level);
 // The gradient shape of a style list index; 2 (linear) for any other.
 int32_t shapeOfStyle(int index);
 
-// The values handed to the preview and the panel.
-struct GradationValues {
-    QV::ChannelValues first, second;
-    uint8_t backAndForth = 0;
-    float middle = 0.5f;
-    float ratio = 0.75f;
-    int32_t repeat = 1;
-    int32_t distortion = 0;
-    int32_t shape = 2;
-};
+// The values handed to the preview and the panel: a gradient's settings,
+// whose colour model the tone gradient leaves alone.
+struct GradationValues : tvcolor::GradientSettings {};
 GradationValues gradationValues(const GradationPage& page);
 std::unique_ptr<tvcolor::CColorToneGrad> toneGradient(const GradationValues& v);
 

@@ -88,7 +88,7 @@ bool TvkPenGrad::OnInitDialog()
     // The panel keeps its tone source until the user changes something here.
     ResetControls();
     const pens::GradationValues v = pens::gradationValues(ReadPage());
-    preview.SetToneGrad(v.first, v.second, v.backAndForth, v.middle, v.ratio, v.repeat, v.distortion, v.shape);
+    preview.SetToneGrad(v.endA, v.endB, v.backAndForth, v.middle, v.ratio, v.repeat, v.distortion, v.shape);
     return true;
 }
 
@@ -111,7 +111,7 @@ void TvkPenGrad::Apply()
 {
     const pens::GradationValues v = pens::gradationValues(ReadPage());
     if (preview.m_hWnd)
-        preview.SetToneGrad(v.first, v.second, v.backAndForth, v.middle, v.ratio, v.repeat, v.distortion, v.shape);
+        preview.SetToneGrad(v.endA, v.endB, v.backAndForth, v.middle, v.ratio, v.repeat, v.distortion, v.shape);
     const std::unique_ptr<tvcolor::CColorToneGrad> tone = pens::toneGradient(v);
     pens::setPanelToneGradient(tools_, *tone);
 }
@@ -159,7 +159,7 @@ void TvkPenGrad::OnListCloseUp() { PaletteOnComboCloseUp(this); }
 void TvkPenGrad::OnRegisterSample()
 {
     const pens::GradationValues v = pens::gradationValues(ReadPage());
-    samples_.AddToneGradient(v.first, v.second, v.backAndForth, v.middle, v.ratio, v.repeat, v.distortion, v.shape);
+    samples_.AddToneGradient(v.endA, v.endB, v.backAndForth, v.middle, v.ratio, v.repeat, v.distortion, v.shape);
 }
 
 bool TvkPenGrad::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)

@@ -100,13 +100,13 @@ TEST(DrawingFilterTools, AStrokeEqualsThePlainFilterOverTheSameCoverage)
          [] { return new Pinsel::FilterOutFocus3(12.0f, 0, 1, 1); }, 0xFFFF},
         {"water drop 3 from a record", P::ToolWaterDrop,
          [](P& p) {
-             editRecord(p, &P::GetWaterDropSettings, &P::SetWaterDropSettings, [](auto& r) { r.strength = 3; });
+             editRecord(p, &P::GetWaterDropSettings, &P::SetWaterDropSettings, [](auto& r) { r.level = 3; });
          },
          [] { return new Pinsel::FilterOutFocus3(3.0f, 0, 1); }, 0xFFFF},
         {"illumination 80", P::ToolIllumination,
          [](P& p) {
              editRecord(p, &P::GetIlluminationSettings, &P::SetIlluminationSettings,
-                        [](auto& r) { r.brightness = 80; });
+                        [](auto& r) { r.level = 80; });
          },
          [] {
              auto* f = new Pinsel::FilterBrightContrast();
@@ -132,7 +132,7 @@ TEST(DrawingFilterTools, AStrokeEqualsThePlainFilterOverTheSameCoverage)
          },
          0xFFFF},
         {"sharpen 7", P::ToolSharpen,
-         [](P& p) { editRecord(p, &P::GetSharpenSettings, &P::SetSharpenSettings, [](auto& r) { r.strength = 7; }); },
+         [](P& p) { editRecord(p, &P::GetSharpenSettings, &P::SetSharpenSettings, [](auto& r) { r.level = 7; }); },
          [] {
              auto* f = new Pinsel::FilterMatrix();
              const std::vector<int16_t> k = sharpenKernel(7);
@@ -142,13 +142,13 @@ TEST(DrawingFilterTools, AStrokeEqualsThePlainFilterOverTheSameCoverage)
          0xFFFF},
         {"mono", P::ToolMono, [](P&) {}, [] { return new Pinsel::FilterMono(); }, 0xFFFF},
         {"mono at half opacity", P::ToolMono,
-         [](P& p) { editRecord(p, &P::GetMonoSettings, &P::SetMonoSettings, [](auto& r) { r.opacity = 0x8000; }); },
+         [](P& p) { editRecord(p, &P::GetMonoSettings, &P::SetMonoSettings, [](auto& r) { r.value = 0x8000; }); },
          [] { return new Pinsel::FilterMono(); }, 0x8000},
         {"mosaic default", P::ToolMosaic, [](P&) {}, [] { return new Pinsel::FilterMozaic3(4, 4); }, 0xFFFF},
         {"mosaic 16 from the page", P::ToolMosaic, [](P& p) { penoption::applyValue(p, P::ToolMosaic, 0); },
          [] { return new Pinsel::FilterMozaic3(16, 16); }, 0xFFFF},
         {"mosaic 1 from a record", P::ToolMosaic,
-         [](P& p) { editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.divisor = 1; }); },
+         [](P& p) { editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.level = 1; }); },
          [] { return new Pinsel::FilterMozaic3(1, 1); }, 0xFFFF},
     };
     for (const Case& c : cases) {
@@ -224,7 +224,7 @@ TEST(DrawingFilterTools, ConstructionAndSettingsReachTheFilters)
 
     // A record's set changes the radius and kernel only; the page also sets
     // the grid.
-    editRecord(p, &P::GetWaterDropSettings, &P::SetWaterDropSettings, [](auto& r) { r.strength = 25; });
+    editRecord(p, &P::GetWaterDropSettings, &P::SetWaterDropSettings, [](auto& r) { r.level = 25; });
     int r = 0;
     EXPECT_EQ(p.waterDropFilter->radius, 25.0f);
     EXPECT_EQ(p.waterDropFilter->kernel, Pinsel::FilterOutFocus3::kernelFor(25.0f, r));
@@ -236,15 +236,15 @@ TEST(DrawingFilterTools, ConstructionAndSettingsReachTheFilters)
     EXPECT_EQ(p.waterDropFilter->kernelDirty, 1);
 
     // Out-of-range stored values are repaired before the filters see them.
-    editRecord(p, &P::GetSharpenSettings, &P::SetSharpenSettings, [](auto& r) { r.strength = 9; });
+    editRecord(p, &P::GetSharpenSettings, &P::SetSharpenSettings, [](auto& r) { r.level = 9; });
     EXPECT_EQ(p.sharpenFilter->level, 0);
     EXPECT_EQ(p.sharpenFilter->kernel, sharpenKernel(0));
-    editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.divisor = 3; });
+    editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.level = 3; });
     EXPECT_EQ(p.mosaicFilter->columns, 4);
-    editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.divisor = 8; });
+    editRecord(p, &P::GetMosaicSettings, &P::SetMosaicSettings, [](auto& r) { r.level = 8; });
     EXPECT_EQ(p.mosaicFilter->columns, 8);
     EXPECT_EQ(p.mosaicFilter->rows, 8);
-    editRecord(p, &P::GetIlluminationSettings, &P::SetIlluminationSettings, [](auto& r) { r.brightness = 9999; });
+    editRecord(p, &P::GetIlluminationSettings, &P::SetIlluminationSettings, [](auto& r) { r.level = 9999; });
     EXPECT_EQ(p.illuminationFilter->brightness, 256);
     EXPECT_EQ(p.illuminationFilter->contrast, 256);
 

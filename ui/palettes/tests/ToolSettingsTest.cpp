@@ -33,90 +33,52 @@ Bytes encoded(const R& r)
     return b;
 }
 
-void le32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
+// A field's little-endian bytes at its offset in a record.
+struct Put {
+    size_t at;
+    int width;
+    uint32_t bits;
+};
 
-void lef(Bytes& b, size_t at, float f)
+Put f32(size_t at, float f)
 {
     uint32_t v;
     std::memcpy(&v, &f, 4);
-    le32(b, at, v);
+    return {at, 4, v};
+}
+
+// A record's bytes: the fields given, zero elsewhere.
+Bytes recordBytes(size_t size, std::initializer_list<Put> fields)
+{
+    Bytes b(size, 0);
+    for (const Put& p : fields)
+        for (int i = 0; i < p.width; ++i)
+            b[p.at + size_t(i)] = uint8_t(p.bits >> (8 * i));
+    return b;
 }
 
 TEST(ToolSettingsRecords, SelRectBytesFromTheLayout)
 {
-    SelRectSettings r;
-    r.shape = {1, 3, 12.5f, 40.0f};
-    r.cornerRadius = 7.0f;
-    r.feather = 5;
-    r.function = 2;
-    Bytes want(28, 0);
-    want[0] = 1;
-    le32(want, 4, 3);
-    lef(want, 8, 12.5f);
-    lef(want, 12, 40.0f);
-    lef(want, 16, 7.0f);
-    le32(want, 20, 5);
-    le32(want, 24, 2);
-    EXPECT_EQ(encoded(r), want);
+    const SelRectSettings r{{.shape = {1, 3, 12.5f, 40.0f}, .corner = 7.0f, .feather = 5, .function = 2}};
+    EXPECT_EQ(encoded(r), recordBytes(28, {{0, 1, 1}, {4, 4, 3}, f32(8, 12.5f), f32(12, 40.0f), f32(16, 7.0f),
+                                           {20, 4, 5}, {24, 4, 2}}));
 }
 
 TEST(ToolSettingsRecords, BrushPaintCanAndHoseBytes)
 {
-    BrushSettings b;
-    b.direction = 1;
-    b.step = 40;
-    b.opacity = 0x8000;
-    b.blendMode = 3;
-    Bytes want(16, 0);
-    le32(want, 0, 1);
-    le32(want, 4, 40);
-    want[8] = 0x00;
-    want[9] = 0x80;
-    le32(want, 12, 3);
-    EXPECT_EQ(encoded(b), want);
+    const BrushSettings b{.direction = 1, .step = 40, .paint = {0x8000, 3}};
+    EXPECT_EQ(encoded(b), recordBytes(16, {{0, 4, 1}, {4, 4, 40}, {8, 2, 0x8000}, {12, 4, 3}}));
 
-    PaintCanSettings p;
-    p.input = 1;
-    p.source = 2;
-    p.tolerance = 0x12345;
-    p.opacity = 0x1234;
-    p.blendMode = 1;
-    p.antiAlias = 4;
-    Bytes pc(24, 0);
-    le32(pc, 0, 1);
-    le32(pc, 4, 2);
-    le32(pc, 8, 0x12345);
-    pc[12] = 0x34;
-    pc[13] = 0x12;
-    le32(pc, 16, 1);
-    le32(pc, 20, 4);
-    EXPECT_EQ(encoded(p), pc);
+    const PaintCanSettings p{.input = 1, .source = 2, .tolerance = 0x12345, .paint = {0x1234, 1}, .antiAlias = 4};
+    EXPECT_EQ(encoded(p),
+              recordBytes(24, {{0, 4, 1}, {4, 4, 2}, {8, 4, 0x12345}, {12, 2, 0x1234}, {16, 4, 1}, {20, 4, 4}}));
 
-    ArcSettings a;
-    a.connected = 1;
-    a.opacity = 0xABCD;
-    a.blendMode = 2;
-    Bytes arc(8, 0);
-    arc[0] = 1;
-    arc[2] = 0xCD;
-    arc[3] = 0xAB;
-    le32(arc, 4, 2);
-    EXPECT_EQ(encoded(a), arc);
+    const ArcSettings a{.connected = 1, .paint = {0xABCD, 2}};
+    EXPECT_EQ(encoded(a), recordBytes(8, {{0, 1, 1}, {2, 2, 0xABCD}, {4, 4, 2}}));
 
     ImageHoseSettings h;
     h.take(ToolOptions{});
-    Bytes hose(36, 0);
-    lef(hose, 8, 1.0f);
-    lef(hose, 12, 1.2f);
-    hose[20] = 0xFF;
-    hose[21] = 0xFF;
-    le32(hose, 28, 100);
-    le32(hose, 32, 1);
-    EXPECT_EQ(encoded(h), hose);
+    EXPECT_EQ(encoded(h), recordBytes(36, {f32(8, 1.0f), f32(12, 1.2f), {20, 2, 0xFFFF}, {28, 4, 100}, {32, 4, 1}}));
 }
 
 class Settings : public ::testing::Test {
@@ -126,37 +88,20 @@ protected:
 
 TEST_F(Settings, SetThenGetGivesTheRecordBack)
 {
-    SelEllipseSettings e;
-    e.shape = {1, 2, 50.0f, 60.0f};
-    e.cornerCount = 6;
-    e.feather = 10;
-    e.function = 1;
+    const SelEllipseSettings e{{.shape = {1, 2, 50.0f, 60.0f}, .corner = 6, .feather = 10, .function = 1}};
     const SelEllipseSettings back = storedBack(panel, &P::SetSelEllipseSettings, &P::GetSelEllipseSettings, e);
     EXPECT_EQ(encoded(back), encoded(e));
     EXPECT_EQ(panel.ovalShape.segments, 6);
     EXPECT_EQ(panel.dragGesture.sizeMode, 2);
 
-    LassoSettings l;
-    l.input = 2;
-    l.drag = 1;
-    l.mode = 1;
-    l.tolerance = 0x3000;
-    l.feather = 3;
-    l.function = 2;
-    l.antiAlias = 1;
+    const LassoSettings l{
+        .input = 2, .drag = 1, .mode = 1, .tolerance = 0x3000, .feather = 3, .function = 2, .antiAlias = 1};
     const LassoSettings lb = storedBack(panel, &P::SetLassoSettings, &P::GetLassoSettings, l);
     EXPECT_EQ(encoded(lb), encoded(l));
 
-    ImageHoseSettings h;
-    h.mode = 7;
-    h.sizeFluctuation = 0.6f;
-    h.startScale = 0.5f;
-    h.endScale = 2.0f;
-    h.penStep = 0.25f;
-    h.startOpacity = 0x7777;
-    h.positionFluctuation = 0.3f;
-    h.divisions = 12;
-    h.flag = 99;
+    const ImageHoseSettings h{.mode = 7, .sizeFluctuation = 0.6f, .startScale = 0.5f, .endScale = 2.0f,
+                              .penStep = 0.25f, .startOpacity = 0x7777, .positionFluctuation = 0.3f,
+                              .divisions = 12, .flag = 99};
     const ImageHoseSettings hb = storedBack(panel, &P::SetImageHoseSettings, &P::GetImageHoseSettings, h);
     EXPECT_EQ(encoded(hb), encoded(h));
 }
@@ -167,20 +112,19 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     RectShapeSettings r;
     r.shape = {7, 9, nan, 1e9f};
-    r.cornerRadius = -4.0f;
-    r.opacity = 5;
-    r.blendMode = 12345;
+    r.corner = -4.0f;
+    r.paint = {5, 12345};
     RectShapeSettings rb = storedBack(panel, &P::SetRectShapeSettings, &P::GetRectShapeSettings, r);
     EXPECT_EQ(rb.shape.origin, 1);
     EXPECT_EQ(rb.shape.constraint, 0);
     EXPECT_EQ(rb.shape.width, 1.0f);
     EXPECT_EQ(rb.shape.height, 65535.0f);
-    EXPECT_EQ(rb.cornerRadius, 0.0f);
-    EXPECT_EQ(rb.blendMode, 1);
-    r.cornerRadius = inf;
+    EXPECT_EQ(rb.corner, 0.0f);
+    EXPECT_EQ(rb.paint.blendMode, 1);
+    r.corner = inf;
     panel.SetRectShapeSettings(r);
     panel.GetRectShapeSettings(rb);
-    EXPECT_EQ(rb.cornerRadius, 0.0f);
+    EXPECT_EQ(rb.corner, 0.0f);
 
     struct Count {
         int32_t in, out;
@@ -188,16 +132,12 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
     for (const Count& c : counts) {
         EllipseShapeSettings e;
         panel.GetEllipseShapeSettings(e);
-        e.cornerCount = c.in;
+        e.corner = c.in;
         e = storedBack(panel, &P::SetEllipseShapeSettings, &P::GetEllipseShapeSettings, e);
-        EXPECT_EQ(e.cornerCount, c.out) << c.in;
+        EXPECT_EQ(e.corner, c.out) << c.in;
     }
 
-    MagicWandSettings w{};
-    w.input = 5;
-    w.tolerance = 0x00012000;
-    w.function = -1;
-    w.antiAlias = 9;
+    MagicWandSettings w{.input = 5, .tolerance = 0x00012000, .function = -1, .antiAlias = 9};
     w = storedBack(panel, &P::SetMagicWandSettings, &P::GetMagicWandSettings, w);
     EXPECT_EQ(w.input, 0);
     EXPECT_EQ(w.tolerance, 0x2000);
@@ -206,7 +146,7 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
 
     SharpenSettings s{9, 0xFFFF};
     s = storedBack(panel, &P::SetSharpenSettings, &P::GetSharpenSettings, s);
-    EXPECT_EQ(s.strength, 0);
+    EXPECT_EQ(s.level, 0);
 
     struct Mosaic {
         int32_t in, out;
@@ -214,15 +154,15 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
     for (const Mosaic& m : mosaics) {
         MosaicSettings ms{m.in, 0xFFFF};
         ms = storedBack(panel, &P::SetMosaicSettings, &P::GetMosaicSettings, ms);
-        EXPECT_EQ(ms.divisor, m.out) << m.in;
+        EXPECT_EQ(ms.level, m.out) << m.in;
     }
 
     WaterDropSettings d{1000, 0xFFFF};
     d = storedBack(panel, &P::SetWaterDropSettings, &P::GetWaterDropSettings, d);
-    EXPECT_EQ(d.strength, 30);
+    EXPECT_EQ(d.level, 30);
     IlluminationSettings il{-9999, 0xFFFF};
     il = storedBack(panel, &P::SetIlluminationSettings, &P::GetIlluminationSettings, il);
-    EXPECT_EQ(il.brightness, -256);
+    EXPECT_EQ(il.level, -256);
     BrushSettings b{7, 500, 0xFFFF, 1};
     b = storedBack(panel, &P::SetBrushSettings, &P::GetBrushSettings, b);
     EXPECT_EQ(b.direction, 0);
@@ -232,16 +172,8 @@ TEST_F(Settings, OutOfRangeFieldsComeBackLimited)
     EXPECT_EQ(er.shape, 0);
     EXPECT_EQ(er.mode, 1);
 
-    ImageHoseSettings h;
-    h.mode = 6;
-    h.sizeFluctuation = 0.5f;
-    h.startScale = nan;
-    h.endScale = 5.0f;
-    h.penStep = -inf;
-    h.startOpacity = 1;
-    h.positionFluctuation = nan;
-    h.divisions = 0;
-    h.flag = -3;
+    ImageHoseSettings h{.mode = 6, .sizeFluctuation = 0.5f, .startScale = nan, .endScale = 5.0f, .penStep = -inf,
+                        .startOpacity = 1, .positionFluctuation = nan, .divisions = 0, .flag = -3};
     h = storedBack(panel, &P::SetImageHoseSettings, &P::GetImageHoseSettings, h);
     EXPECT_EQ(h.mode, 0);
     EXPECT_FLOAT_EQ(h.sizeFluctuation, 0.6f);
@@ -282,7 +214,7 @@ TEST_F(Settings, ComposeOpacityKeepsAOneChannelNode)
     EXPECT_EQ(panel.paintCompose.strength, 0x8000);
     RectShapeSettings r;
     panel.GetRectShapeSettings(r);
-    EXPECT_EQ(r.opacity, 0x8000);
+    EXPECT_EQ(r.paint.opacity, 0x8000);
     panel.SetComposeOpacity(panel.paintCompose, 0xFFFF);
     EXPECT_EQ(panel.paintCompose.extraCoverage, nullptr);
 }

@@ -50,6 +50,13 @@ int32_t clampField(long long v, int32_t lo, int32_t hi)
     return v < lo ? lo : v > hi ? hi : int32_t(v);
 }
 
+// A spacing field's percentage, within the spacing limits.
+int32_t spacingField(HWND dlg, int id)
+{
+    const std::string text = dlgItemText(::GetDlgItem(dlg, id));
+    return clampField(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinSpacing, TextSettings::kMaxSpacing);
+}
+
 struct FontEnumState {
     HWND list;
 };
@@ -249,20 +256,14 @@ void StringPropDlg::OnSizeChange()
 
 void StringPropDlg::OnLineSpacingChange()
 {
-    if (filling_)
-        return;
-    const std::string text = dlgItemText(::GetDlgItem(m_hWnd, kLineSpacing));
-    working.lineSpacingPercent = clampField(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinSpacing,
-                                          TextSettings::kMaxSpacing);
+    if (!filling_)
+        working.lineSpacingPercent = spacingField(m_hWnd, kLineSpacing);
 }
 
 void StringPropDlg::OnCharSpacingChange()
 {
-    if (filling_)
-        return;
-    const std::string text = dlgItemText(::GetDlgItem(m_hWnd, kCharSpacing));
-    working.charSpacingPercent = clampField(std::strtoll(text.c_str(), nullptr, 10), TextSettings::kMinSpacing,
-                                          TextSettings::kMaxSpacing);
+    if (!filling_)
+        working.charSpacingPercent = spacingField(m_hWnd, kCharSpacing);
 }
 
 void StringPropDlg::OnTextChange()

@@ -32,14 +32,8 @@ void putInt(std::vector<uint8_t>& b, size_t o, int32_t v)
 
 TEST(BatchState, BlobHoldsSevenIntsThenSourceThenSaveFolder)
 {
-    BatchState s;
-    s.ignoreSave = 1;
-    s.ignoreOpen = 0;
-    s.saveMode = 2;
-    s.recorder = 3;
-    s.sourceMode = 1;
-    s.saveType = 8;
-    s.sourceType = 0;
+    BatchState s{.ignoreSave = 1, .ignoreOpen = 0, .saveMode = 2, .recorder = 3,
+                 .sourceMode = 1, .saveType = 8, .sourceType = 0};
     s.setSourceFolder("C:\\in\\");
     s.setSaveFolder("D:\\\x95\x5C\\");
     const std::vector<uint8_t> b = blobOf(s);
@@ -60,12 +54,7 @@ TEST(BatchState, HostileBlobs)
     const BatchState made;
     EXPECT_EQ(2, made.saveType);
     EXPECT_EQ(1, made.sourceType);
-    BatchState s;
-    s.saveMode = 1;
-    s.recorder = 2;
-    s.sourceMode = 2;
-    s.saveType = 9;
-    s.sourceType = 10;
+    const BatchState s{.saveMode = 1, .recorder = 2, .sourceMode = 2, .saveType = 9, .sourceType = 10};
     const std::vector<uint8_t> good = blobOf(s);
 
     const std::vector<uint8_t> big(1096, 0);

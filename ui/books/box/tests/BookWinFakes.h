@@ -12,27 +12,14 @@
 #include "engine/bitmap/FBitmapFilterPixBlk.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "ui/books/box/tests/BookHookFakes.h"
 #include "ui/common/testing/PendingMessages.h"
 
 namespace book_win_fakes {
 
-class FakeMainFrame : public MainFrameHook {
-public:
-    int activations = 0;
-    int titles = 0;
-    void activateMainWindow() override { ++activations; }
-    void relayoutActiveView() override {}
-    void armIdleCompression(bool) override {}
-    void drawStatusProgress(int, int) override {}
-    DocViewHook* activeView() override { return nullptr; }
-    void refreshActiveTitle() override { ++titles; }
-};
-
-class FakeOwner : public DocOwnerHook {
-public:
-    int modified = 0;
-    void setModified() override { ++modified; }
-};
+using book_hook_fakes::FakeMainFrame;
+using book_hook_fakes::FakeOwner;
+using book_hook_fakes::StopBoxes;
 
 // The engine and the main frame installed for one test; the book panel
 // hook stays the test's to set.

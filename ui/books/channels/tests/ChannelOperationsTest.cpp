@@ -17,6 +17,8 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tools/tests/ToolFixtures.h"
+#include "ui/books/box/tests/BookDocFixture.h"
+#include "ui/books/box/tests/BookHookFakes.h"
 
 namespace channel_operations_test {
 
@@ -37,30 +39,21 @@ struct PanelLog : BookPanelHook {
     void layerChanged(FBitmap*) override { log.push_back("changed"); }
 };
 
-struct OwnerCount : DocOwnerHook {
-    int modified = 0;
-    void setModified() override { ++modified; }
-};
-
 // Which masks the node has: "m" layer mask, "d" display mask.
 std::string Masks(const FBitmap* n)
 {
     return std::string(n->mask ? "m" : "") + (n->secondary ? "d" : "");
 }
 
-class ChannelOperationsTest : public ::testing::Test {
+class ChannelOperationsTest : public book_hook_fakes::BookDocFixture {
 protected:
     // A fresh document and engine each time.
     void SetUp() override
     {
         t = ChannelTarget();
-        imageHolder.reset();
-        engineHolder.reset(new TvkPinsel);
-        imageHolder.reset(new DocImage);
+        FreshDocument();
         TvkPinsel& engine = *engineHolder;
         DocImage& image = *imageHolder;
-        QV::QVGlobal::install(&host);
-        appHooks().engine = &engine;
         appHooks().bookPanel = &panel;
         image.owner = &owner;
         QV::FBitmapRoot* root = QV::newDocumentTree(kW, kH, true, 16);
@@ -78,22 +71,10 @@ protected:
         t.engine = &engine;
         t.held = &held;
     }
-    void TearDown() override
-    {
-        imageHolder.reset();
-        engineHolder.reset();
-        appHooks() = AppHooks();
-        QV::QVGlobal::install(nullptr);
-    }
     FBitmap* Plain() { return (*image().layerGroup())[1]; }
-    TvkPinsel& engine() { return *engineHolder; }
-    DocImage& image() { return *imageHolder; }
 
-    QV::tooltest::FakeHost host;
     PanelLog panel;
-    OwnerCount owner;
-    std::unique_ptr<TvkPinsel> engineHolder;
-    std::unique_ptr<DocImage> imageHolder;
+    book_hook_fakes::FakeOwner owner;
     HeldMask held;
     FBitmap* masked = nullptr;
     ChannelTarget t;

@@ -23,11 +23,6 @@ namespace layer_commands_win_test {
 
 using namespace book_win_fakes;
 
-struct StopBoxes : MessageBoxHook {
-    std::vector<std::string> texts;
-    void showStop(const char* text, const char*) override { texts.push_back(text); }
-};
-
 class LayerCommandsWin : public ::testing::Test {
 protected:
     void SetUp() override

@@ -23,6 +23,8 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tools/tests/ToolFixtures.h"
 #include "filters/framework/layers/AdjustmentLayer.h"
+#include "ui/books/box/tests/BookDocFixture.h"
+#include "ui/books/box/tests/BookHookFakes.h"
 #include "ui/books/layers/AdjustmentLayers.h"
 
 namespace layer_operations_test {
@@ -32,15 +34,6 @@ using QV::FBitmap;
 
 constexpr int kW = 40;
 constexpr int kH = 30;
-
-struct FrameCount : MainFrameHook {
-    int activations = 0;
-    void activateMainWindow() override { ++activations; }
-    void relayoutActiveView() override {}
-    void armIdleCompression(bool) override {}
-    void drawStatusProgress(int, int) override {}
-    DocViewHook* activeView() override { return nullptr; }
-};
 
 FBitmap* Rgb(const char* name, QV::Color16 c, bool masked, bool visible)
 {
@@ -141,19 +134,15 @@ struct OpCase {
     bool undoable;
 };
 
-class LayerOperationsTest : public ::testing::Test {
+class LayerOperationsTest : public book_hook_fakes::BookDocFixture {
 protected:
     // A fresh document, engine and clipboard each time.
     void SetUp() override
     {
         t = LayerTarget();
         clipboard.clear();
-        imageHolder.reset();
-        engineHolder.reset(new TvkPinsel);
-        imageHolder.reset(new DocImage);
+        FreshDocument();
         QV::installFilterLayers();
-        QV::QVGlobal::install(&host);
-        appHooks().engine = &engine();
         appHooks().mainFrame = &frame;
         QV::FBitmapRoot* root = QV::newDocumentTree(kW, kH, false, 16);
         FBitmap* data = (*root)[0];
@@ -179,16 +168,6 @@ protected:
         t.group = image().layerGroup();
         t.clipboard = &clipboard;
     }
-    void TearDown() override
-    {
-        imageHolder.reset();
-        engineHolder.reset();
-        appHooks() = AppHooks();
-        QV::QVGlobal::install(nullptr);
-    }
-
-    TvkPinsel& engine() { return *engineHolder; }
-    DocImage& image() { return *imageHolder; }
     FBitmap* Top() { return image().layerGroup(); }
     FBitmap* Grp() { return (*Top())[3]; }
     // A fresh document as the case starts from.
@@ -202,10 +181,7 @@ protected:
             clipboard.replace(QV::copyTree((*Top())[2], -1, -1, -1));
     }
 
-    QV::tooltest::FakeHost host;
-    FrameCount frame;
-    std::unique_ptr<TvkPinsel> engineHolder;
-    std::unique_ptr<DocImage> imageHolder;
+    book_hook_fakes::FakeMainFrame frame;
     LayerClipboard clipboard;
     LayerTarget t;
 };

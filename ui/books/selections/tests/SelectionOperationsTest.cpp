@@ -15,17 +15,13 @@
 #include "engine/tools/SelectionOps.h"
 #include "engine/tools/aids/AidSelection.h"
 #include "engine/tools/tests/ToolFixtures.h"
+#include "ui/books/box/tests/BookHookFakes.h"
 #include "ui/common/Cp932Text.h"
 #include "ui/books/selections/SelectionNames.h"
 
 namespace selection_operations_test {
 
 using namespace tv::books::selections;
-
-struct OwnerCount : DocOwnerHook {
-    int modified = 0;
-    void setModified() override { ++modified; }
-};
 
 class SelectionOperationsTest : public ::testing::Test {
 protected:
@@ -49,7 +45,7 @@ protected:
 
     QV::tooltest::FakeHost host;
     TvkPinsel engine;
-    OwnerCount owner;
+    book_hook_fakes::FakeOwner owner;
     DocImage image;
 };
 

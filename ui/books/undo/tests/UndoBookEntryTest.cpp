@@ -57,13 +57,7 @@ TEST(UndoBookEntry, HeaderFieldsSitAtTheirOffsetsAndTheStreamFollows)
     entry.setPath(path);
     entry.setDocumentPath("C:\\\x8E\xCA\x90\x5E\\\x95\x5C.qvf");
     entry.setTitle("\x95\x5C\x8E\x86 copy.qvf");
-    std::tm when{};
-    when.tm_year = 2026 - 1900;
-    when.tm_mon = 0;
-    when.tm_mday = 5;
-    when.tm_hour = 7;
-    when.tm_min = 9;
-    entry.setLabel(books::snapshotLabel(when));
+    entry.setLabel(books::snapshotLabel(undotest::localTime(2026, 1, 5, 7, 9)));
     std::unique_ptr<QV::FBitmap> root = fixtureTree();
     ASSERT_TRUE(entry.WriteFile(root.get()));
 
@@ -121,14 +115,7 @@ TEST(UndoBookEntry, LongTextsAreCutAtACharacterBoundary)
 
 TEST(UndoBookEntry, LabelsOfOneMinuteAreEqual)
 {
-    std::tm a{}, b{};
-    a.tm_year = b.tm_year = 126;
-    a.tm_mon = b.tm_mon = 11;
-    a.tm_mday = b.tm_mday = 31;
-    a.tm_hour = b.tm_hour = 23;
-    a.tm_min = b.tm_min = 59;
-    a.tm_sec = 1;
-    b.tm_sec = 58;
+    const std::tm a = undotest::localTime(2026, 12, 31, 23, 59, 1), b = undotest::localTime(2026, 12, 31, 23, 59, 58);
     EXPECT_EQ("2026/12/31 23:59", books::snapshotLabel(a));
     EXPECT_EQ(books::snapshotLabel(a), books::snapshotLabel(b));
 }

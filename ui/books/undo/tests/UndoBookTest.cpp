@@ -21,13 +21,7 @@ using undotest::TempFolder;
 
 std::tm fixedTime()
 {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 2;
-    t.tm_mday = 14;
-    t.tm_hour = 9;
-    t.tm_min = 26;
-    return t;
+    return undotest::localTime(2026, 3, 14, 9, 26);
 }
 
 struct ClockScope {

@@ -1,5 +1,5 @@
 #pragma once
-// A temporary folder per test and whole-file helpers.
+// A temporary folder per test, whole-file helpers and local times.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +44,19 @@ private:
 
 using test_files::readBytes;
 using test_files::writeBytes;
+
+// A local time as written (2026, 12 for December) for labels and clocks.
+inline std::tm localTime(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
 
 inline bool exists(const std::string& path)
 {

@@ -22,6 +22,7 @@
 #include "ui/books/undo/TvkEleUndo.h"
 #include "ui/books/undo/UndoBookFolder.h"
 #include "ui/books/undo/UndoBookSnapshot.h"
+#include "ui/books/undo/tests/UndoBookTestFiles.h"
 
 namespace undo_page_win_test {
 
@@ -99,11 +100,6 @@ struct SnapDoc {
     }
 };
 
-struct Boxes : MessageBoxHook {
-    std::vector<std::string> shown;
-    void showStop(const char* text, const char*) override { shown.emplace_back(text); }
-};
-
 class UndoPageWin : public ::testing::Test {
 protected:
     void SetUp() override
@@ -155,7 +151,7 @@ protected:
     std::string snapshots() const { return TvkEleUndo::FolderOverride(); }
     BookHooks hooks;
     NewDocuments documents;
-    Boxes boxes;
+    StopBoxes boxes;
     std::string folder;
     CWnd owner;
     std::unique_ptr<TvkEleUndo> page;
@@ -211,7 +207,7 @@ TEST_F(UndoPageWin, ReplayedRecordBeforeTheFirstShowingListsTheOthersToo)
     EXPECT_EQ(page->OnReplayStep(1403), 2);
     page->SetDocument(nullptr);
     EXPECT_EQ(page->OnReplayStep(1400), 2);
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(UndoPageWin, PinsNamesAndTheEndOfTheRun)
@@ -334,11 +330,11 @@ TEST_F(UndoPageWin, ASnapshotThatCannotBeWrittenFailsWithAMessage)
     MacroRecordingProbe probe;
     page->OnPageCommand(TvkEleUndo::kRecordCommand);
     EXPECT_EQ(page->list.childCount(), 0);
-    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"ﾌｧｲﾙの保存に失敗しました"}));
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"ﾌｧｲﾙの保存に失敗しました"}));
     EXPECT_TRUE(probe.stepIds().empty());
     // Replayed, the player is told to stop.
     EXPECT_EQ(page->OnReplayStep(1400), 0);
-    EXPECT_EQ(boxes.shown.back(), "処理を続行できません。中断します。");
+    EXPECT_EQ(boxes.texts.back(), "処理を続行できません。中断します。");
 }
 
 // A snapshot file damaged after it was listed: the recall says so and makes
@@ -373,10 +369,10 @@ TEST_F(UndoPageWin, ADamagedSnapshotIsToldAndMakesNoDocument)
             ::WriteFile(h, noise.data(), DWORD(noise.size()), &written, nullptr);
         }
         ::CloseHandle(h);
-        boxes.shown.clear();
+        boxes.texts.clear();
         EXPECT_EQ(page->Recall(), 0);
         EXPECT_TRUE(documents.made.empty());
-        EXPECT_EQ(boxes.shown, (std::vector<std::string>{"ﾌｧｲﾙの読み込みに失敗しました"}));
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{"ﾌｧｲﾙの読み込みに失敗しました"}));
         EXPECT_EQ(page->list.childCount(), 1);
         EXPECT_EQ(appGlobals().pendingBitmap, nullptr);
     }
@@ -386,15 +382,8 @@ TEST_F(UndoPageWin, ADamagedSnapshotIsToldAndMakesNoDocument)
 // the shot with a baseline; the labels come from a fixed clock.
 TEST_F(UndoPageWin, RowsPaintAsTheBaselineShows)
 {
-    const books::LocalTimeSource before = books::setUndoBookClock([] {
-        std::tm t{};
-        t.tm_year = 126;
-        t.tm_mon = 11;
-        t.tm_mday = 14;
-        t.tm_hour = 9;
-        t.tm_min = 30;
-        return t;
-    });
+    const books::LocalTimeSource before =
+        books::setUndoBookClock([] { return undotest::localTime(2026, 12, 14, 9, 30); });
     SnapDoc doc;
     ASSERT_NO_FATAL_FAILURE(showRecorded(doc, 3));
     click(5, 10);   // row 0 pinned

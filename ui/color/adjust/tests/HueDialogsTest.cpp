@@ -592,22 +592,26 @@ std::vector<uint8_t> blockOf(const P& p)
 
 TEST_F(HueCommands, TheHueShiftsFromTheMenu)
 {
-    const HueShiftParams all{60, 10, -20, 0};
-    check(34086, 510,
-          [](CDialog* d) {
-              typeInto(d, IDC_HUE_ALL_HUE_EDIT, "60");
-              typeInto(d, IDC_HUE_ALL_LIGHT_EDIT, "10");
-              typeInto(d, IDC_HUE_ALL_SAT_EDIT, "-20");
-          },
-          blockOf(all), QV::hueShiftEngine(all, QV::FilterHLS::Relative));
-    const HueShiftParams one{-120, -5, 30, 0};
-    check(34085, 509,
-          [](CDialog* d) {
-              typeInto(d, IDC_HUE_ONE_HUE_EDIT, "-120");
-              typeInto(d, IDC_HUE_ONE_LIGHT_EDIT, "-5");
-              typeInto(d, IDC_HUE_ONE_SAT_EDIT, "30");
-          },
-          blockOf(one), QV::hueShiftEngine(one, QV::FilterHLS::Absolute));
+    // Every hue shifts relatively; the one hue is set absolutely.
+    const struct {
+        int command, kind;
+        HueShiftParams params;
+        int edits[3];   // hue, lightness, saturation
+        const char* typed[3];
+        QV::FilterHLS::Mode mode;
+    } shifts[] = {
+        {34086, 510, {60, 10, -20, 0}, {IDC_HUE_ALL_HUE_EDIT, IDC_HUE_ALL_LIGHT_EDIT, IDC_HUE_ALL_SAT_EDIT},
+         {"60", "10", "-20"}, QV::FilterHLS::Relative},
+        {34085, 509, {-120, -5, 30, 0}, {IDC_HUE_ONE_HUE_EDIT, IDC_HUE_ONE_LIGHT_EDIT, IDC_HUE_ONE_SAT_EDIT},
+         {"-120", "-5", "30"}, QV::FilterHLS::Absolute},
+    };
+    for (const auto& s : shifts)
+        check(s.command, s.kind,
+              [&s](CDialog* d) {
+                  for (int i = 0; i < 3; ++i)
+                      typeInto(d, s.edits[i], s.typed[i]);
+              },
+              blockOf(s.params), QV::hueShiftEngine(s.params, s.mode));
 }
 
 TEST_F(HueCommands, ReplaceAndSpecifiedColourFromTheMenu)

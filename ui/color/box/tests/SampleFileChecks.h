@@ -2,7 +2,8 @@
 // The checks both sample pages (the colour box's and the pen box's) pass:
 // every bad file given to load or replace leaves the grid's entries, its
 // first shown entry and its selection, and tells the program's
-// read-failure message once; the cell menu deletes and resets.
+// read-failure message once; the cell menu deletes and resets. The pages'
+// (and the brush page's) file chooser answered.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,15 @@
 #include "ui/color/model/SampleGrid.h"
 
 namespace sample_file_checks {
+
+// A page's file chooser that answers with `path`.
+inline std::function<bool(bool, std::string&)> choosing(const std::string& path)
+{
+    return [path](bool, std::string& chosen) {
+        chosen = path;
+        return true;
+    };
+}
 
 // command(replace) runs the page's replace or load on path.
 inline void badFilesLeaveTheGrid(const tvcolor::SampleGrid& grid, const std::string& path,

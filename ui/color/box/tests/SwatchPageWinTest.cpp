@@ -146,10 +146,7 @@ TEST_F(SwatchPage, MenuCodesWithTheFileDialogsAnswered)
 {
     create();
     const std::string tvc = folder + "mine.TVC";
-    page->chooseFile = [&](bool, std::string& path) {
-        path = tvc;
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(tvc);
     std::vector<std::string> stored;
     page->storeFolder = [&](const std::string& f) { stored.push_back(f); };
     cellCode(0, CColorSampleView::CodeDelete);
@@ -181,17 +178,11 @@ TEST_F(SwatchPage, BadFilesLeaveTheListAndSaySo)
     fw::test::InstallSeams();
     create();
     const std::string good = folder + "good.TVC", bad = folder + "bad.TVC";
-    page->chooseFile = [&](bool, std::string& path) {
-        path = good;
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(good);
     cellCode(0, CColorSampleView::CodeSave);
     const std::vector<uint8_t> goodBytes = bad_files::readBytes(good);
     ASSERT_EQ(goodBytes.size(), 4u + 168u * 16u);
-    page->chooseFile = [&](bool, std::string& path) {
-        path = bad;
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(bad);
     page->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), LPARAM(page->scroll.m_hWnd));
     const int first = page->grid.first;
     ASSERT_GT(first, 0);
@@ -203,10 +194,7 @@ TEST_F(SwatchPage, BadFilesLeaveTheListAndSaySo)
         EXPECT_EQ(page->cells[1].selected, 1);
     });
     EXPECT_TRUE(reports.empty());
-    page->chooseFile = [&](bool, std::string& path) {
-        path = folder + "no such folder\\x.TVC";
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(folder + "no such folder\\x.TVC");
     fw::test::Reset();
     cellCode(0, CColorSampleView::CodeSave);
     ASSERT_EQ(fw::test::Boxes().size(), 1u);
@@ -266,10 +254,7 @@ TEST_F(SwatchPage, TheCellMenuDeletesAndResets)
     ASSERT_EQ(page->grid.count(), 168);
     ASSERT_NO_FATAL_FAILURE(sample_file_checks::cellMenuDeletesAndResets(page->cells, page->grid, 3, 5));
     const std::string tvc = folder + "menu.TVC";
-    page->chooseFile = [&](bool, std::string& path) {
-        path = tvc;
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(tvc);
     ASSERT_TRUE(::PostMessageA(page->cells[0].m_hWnd, WM_COMMAND, CColorSampleView::CmdSave, 0));
     pump();
     EXPECT_EQ(std::filesystem::file_size(tvc), 4u + 168u * 16u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/TestSeams.h"
+#include "ui/color/box/tests/SampleFileChecks.h"
 #include "ui/common/testing/BadFiles.h"
 #include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/CmdPanelTools.h"
@@ -255,10 +256,7 @@ TEST_F(BrushPageWin, ScrollToTheBottomShowsEmptyCells)
 TEST_F(BrushPageWin, SaveThenReplaceAndReset)
 {
     const std::string path = folder + "mine.TVP";
-    page->chooseFile = [&](bool, std::string& p) {
-        p = path;
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(path);
     notify(1210, CBrushListView::CodeRegister);   // 11 stamps
     notify(1210, CBrushListView::CodeSave);
     EXPECT_EQ(page->Folder(), folder);
@@ -286,17 +284,11 @@ TEST_F(BrushPageWin, BadFilesLeaveTheListsAndSaySo)
     fw::test::InstallSeams();
     const std::string good = folder + "good.TVP", bad = folder + "bad.TVP";
     notify(1210, CBrushListView::CodeRegister);   // 11 stamps
-    page->chooseFile = [&](bool, std::string& p) {
-        p = good;
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(good);
     notify(1210, CBrushListView::CodeSave);
     const std::vector<uint8_t> goodBytes = bad_files::readBytes(good);
     ASSERT_EQ(goodBytes.size(), 4u + 21u * 28u);
-    page->chooseFile = [&](bool, std::string& p) {
-        p = bad;
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(bad);
     auto diameters = [](const brushes::BrushList& l) {
         std::vector<float> d;
         for (const auto& e : l)
@@ -315,10 +307,7 @@ TEST_F(BrushPageWin, BadFilesLeaveTheListsAndSaySo)
     });
     // A save that cannot be written says so and leaves no file.
     const std::string nowhere = folder + "no such folder\\x.TVP";
-    page->chooseFile = [&](bool, std::string& p) {
-        p = nowhere;
-        return true;
-    };
+    page->chooseFile = sample_file_checks::choosing(nowhere);
     fw::test::Reset();
     notify(1210, CBrushListView::CodeSave);
     ASSERT_EQ(fw::test::Boxes().size(), 1u);

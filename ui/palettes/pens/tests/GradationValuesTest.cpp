@@ -44,8 +44,8 @@ TEST(GradationValues, PageStateMapsOntoTheToneGradient)
     };
     for (const Case& c : cases) {
         const pens::GradationValues v = pens::gradationValues(c.page);
-        EXPECT_EQ(grey(v.first), c.first) << c.what;
-        EXPECT_EQ(grey(v.second), c.second) << c.what;
+        EXPECT_EQ(grey(v.endA), c.first) << c.what;
+        EXPECT_EQ(grey(v.endB), c.second) << c.what;
         EXPECT_EQ(v.backAndForth, c.backAndForth) << c.what;
         EXPECT_EQ(v.repeat, c.repeat) << c.what;
         EXPECT_EQ(v.distortion, c.distortion) << c.what;

@@ -227,7 +227,7 @@ TEST_F(PenPagesWin, MenuCodesDeleteResetLoadSaveReplace)
     const std::string one = folder + "one.TVB";
     samples->grid.entries.clear();
     samples->grid.entries.push_back(std::make_unique<tvcolor::CColorSimple>(QV::Color16{1, 2, 3, 4}));
-    samples->chooseFile = [&](bool, std::string& path) { path = one; return true; };
+    samples->chooseFile = sample_file_checks::choosing(one);
     cellCode(0, CColorSampleView::CodeSave);
     EXPECT_EQ(readBytes(one).size(), 20u);
     EXPECT_EQ(samples->GetFolder(), folder);
@@ -251,11 +251,11 @@ TEST_F(PenPagesWin, BadSampleFilesLeaveTheListAndSaySo)
     fw::test::InstallSeams();
     makeSamples();
     const std::string good = folder + "good.TVB", bad = folder + "bad.TVB";
-    samples->chooseFile = [&](bool, std::string& path) { path = good; return true; };
+    samples->chooseFile = sample_file_checks::choosing(good);
     cellCode(0, CColorSampleView::CodeSave);
     const std::vector<uint8_t> goodBytes = readBytes(good);
     ASSERT_GT(goodBytes.size(), 4u);
-    samples->chooseFile = [&](bool, std::string& path) { path = bad; return true; };
+    samples->chooseFile = sample_file_checks::choosing(bad);
     samples->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), LPARAM(samples->scroll.m_hWnd));
     ASSERT_GT(samples->grid.first, 0);
     sample_file_checks::badFilesLeaveTheGrid(samples->grid, bad, goodBytes, [&](bool replace) {
@@ -264,7 +264,7 @@ TEST_F(PenPagesWin, BadSampleFilesLeaveTheListAndSaySo)
     });
     EXPECT_TRUE(reports.empty());
     // A save that cannot be written says so.
-    samples->chooseFile = [&](bool, std::string& path) { path = folder + "no such folder\\x.TVB"; return true; };
+    samples->chooseFile = sample_file_checks::choosing(folder + "no such folder\\x.TVB");
     fw::test::Reset();
     cellCode(0, CColorSampleView::CodeSave);
     ASSERT_EQ(fw::test::Boxes().size(), 1u);

@@ -26,22 +26,11 @@ struct BlockBuilder {
 
 TEST(TextSettingsBlock, WrittenFieldByField)
 {
-    TextSettings s;
-    s.resolution = 300;   // written as 72 all the same
-    s.faceName = "Arial";
-    s.sizeTenths = 125;
-    s.sizePixels = 52;
-    s.lineSpacingPercent = -20;
-    s.lineSpacingPixels = -10;
-    s.charSpacingPercent = 200;
-    s.charSpacingPixels = 104;
-    s.bold = 1;
-    s.italic = 0;
-    s.antiAlias = 1;
-    s.alignment = 4;
-    s.text = "\x95\xB6\x8E\x9A\r\nAB";
-    s.sizeUnit = 1;
-    s.preview = 1;
+    const TextSettings s{.resolution = 300,   // written as 72 all the same
+                         .faceName = "Arial", .sizeTenths = 125, .sizePixels = 52, .lineSpacingPercent = -20,
+                         .lineSpacingPixels = -10, .charSpacingPercent = 200, .charSpacingPixels = 104, .bold = 1,
+                         .italic = 0, .antiAlias = 1, .alignment = 4, .text = "\x95\xB6\x8E\x9A\r\nAB",
+                         .sizeUnit = 1, .preview = 1};
     std::vector<uint8_t> out(1108, 0xCC);
     ASSERT_TRUE(s.writeBlock(out.data(), out.size()));
     BlockBuilder e;
