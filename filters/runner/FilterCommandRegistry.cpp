@@ -1,5 +1,7 @@
 #include "filters/runner/FilterCommandRegistry.h"
 
+#include "filters/framework/RowWhere.h"
+
 FilterCommandRegistry& FilterCommandRegistry::instance()
 {
     static FilterCommandRegistry registry;
@@ -18,16 +20,10 @@ void FilterCommandRegistry::add(const FilterCommandEntry& entry)
 
 const FilterCommandEntry* FilterCommandRegistry::byId(int commandId) const
 {
-    for (const FilterCommandEntry& e : entries_)
-        if (e.commandId == commandId)
-            return &e;
-    return nullptr;
+    return QV::rowWhere(entries_, &FilterCommandEntry::commandId, commandId);
 }
 
 const FilterCommandEntry* FilterCommandRegistry::byMacroKind(int macroKind) const
 {
-    for (const FilterCommandEntry& e : entries_)
-        if (e.macroKind == macroKind)
-            return &e;
-    return nullptr;
+    return QV::rowWhere(entries_, &FilterCommandEntry::macroKind, macroKind);
 }

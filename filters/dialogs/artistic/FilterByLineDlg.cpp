@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/engines/common/FilterAngles.h"
 
 FW_MESSAGES(FilterByLineDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterByLineDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterByLineDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterByLineDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterByLineDlg::OnLButtonUp),
-    };
+    return dialMessages<FilterByLineDlg>();
 }
 
 using QV::FilterByLineParam;

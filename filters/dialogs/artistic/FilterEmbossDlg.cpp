@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/model/DialMath.h"
 
 FW_MESSAGES(FilterEmbossDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterEmbossDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterEmbossDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterEmbossDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterEmbossDlg::OnLButtonUp),
-    };
+    return dialMessages<FilterEmbossDlg>();
 }
 
 FilterEmbossDlg::FilterEmbossDlg(CWnd* parent) : FilterRecordDialog(IDD_FILTER_EMBOSS, parent, true) {}

@@ -5,17 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/LayerThumbnail.h"
 #include "filters/dialogs/model/KaleidoscopeAngles.h"
 
 FW_MESSAGES(FilterKaleidoscopeDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterKaleidoscopeDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterKaleidoscopeDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterKaleidoscopeDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterKaleidoscopeDlg::OnLButtonUp),
-    };
+    return dialMessages<FilterKaleidoscopeDlg>();
 }
 
 using QV::FilterKaleidoscopeParam;

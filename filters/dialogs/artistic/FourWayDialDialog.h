@@ -5,6 +5,7 @@
 // defaults button is pressed.
 #include <vector>
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/SliderPairsDialog.h"
 #include "filters/dialogs/artistic/FourWayDial.h"
 
@@ -94,10 +95,5 @@ const ::fw::MessageMap* FourWayDialDialog<Record>::StaticMessageMap()
 template <class Record>
 std::vector<::fw::MapEntry> FourWayDialDialog<Record>::FwBuildMessageMap()
 {
-    return {
-        fw::on<WM_PAINT>(&FourWayDialDialog::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FourWayDialDialog::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FourWayDialDialog::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FourWayDialDialog::OnLButtonUp),
-    };
+    return dialMessages<FourWayDialDialog>();
 }

@@ -8,6 +8,7 @@
 #include "filters/dialogs/model/CurveSketch.h"
 #include "filters/dialogs/model/DialogNumbers.h"
 #include "filters/dialogs/model/RecordBlock.h"
+#include "filters/framework/RowWhere.h"
 
 namespace CurveGlobals {
 
@@ -201,18 +202,12 @@ FilterSpin* FilterCurveDlg::spinFor(int id)
 
 const FilterCurveDlg::NumberRow* FilterCurveDlg::rowByEdit(int id) const
 {
-    for (const NumberRow& r : kRows)
-        if (r.editId == id)
-            return &r;
-    return nullptr;
+    return QV::rowWhere(kRows, &NumberRow::editId, id);
 }
 
 const FilterCurveDlg::NumberRow* FilterCurveDlg::rowByControl(int id) const
 {
-    for (const NumberRow& r : kRows)
-        if (r.controlId == id)
-            return &r;
-    return nullptr;
+    return QV::rowWhere(kRows, &NumberRow::controlId, id);
 }
 
 bool FilterCurveDlg::OnInitDialog()

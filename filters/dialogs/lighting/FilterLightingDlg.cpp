@@ -4,21 +4,18 @@
 #include <cmath>
 #include <memory>
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/model/LightingStyles.h"
 
 FW_MESSAGES(FilterLightingDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterLightingDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterLightingDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterLightingDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterLightingDlg::OnLButtonUp),
+    return dialMessages<FilterLightingDlg>({
         fw::on<WM_RBUTTONUP>(&FilterLightingDlg::OnRButtonUp),
         fw::command(IDM_LIGHT_DELETE, &FilterLightingDlg::OnDeleteItem),
         fw::control(CBN_SELCHANGE, IDC_LIGHT_KIND, &FilterLightingDlg::OnKindChange),
         fw::control(CBN_SELCHANGE, IDC_LIGHT_STYLE, &FilterLightingDlg::OnStyleChange),
         fw::control(BN_CLICKED, IDC_LIGHT_FILE, &FilterLightingDlg::OnFile),
-    };
+    });
 }
 
 using QV::FilterLightingParam;

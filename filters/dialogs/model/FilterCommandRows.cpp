@@ -1,5 +1,7 @@
 #include "filters/dialogs/model/FilterCommandRows.h"
 
+#include "filters/framework/RowWhere.h"
+
 namespace QV {
 
 namespace {
@@ -57,18 +59,12 @@ std::span<const FilterCommandRow> filterCommandRows() { return kRows; }
 
 const FilterCommandRow* filterCommandRowById(int commandId)
 {
-    for (const auto& r : kRows)
-        if (r.commandId == commandId)
-            return &r;
-    return nullptr;
+    return rowWhere(kRows, &FilterCommandRow::commandId, commandId);
 }
 
 const FilterCommandRow* filterCommandRowByMacroKind(int macroKind)
 {
-    for (const auto& r : kRows)
-        if (r.macroKind == macroKind)
-            return &r;
-    return nullptr;
+    return rowWhere(kRows, &FilterCommandRow::macroKind, macroKind);
 }
 
 } // namespace QV

@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/model/DialMath.h"
 
 FW_MESSAGES(FilterSpreadDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterSpreadDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterSpreadDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterSpreadDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterSpreadDlg::OnLButtonUp),
-    };
+    return dialMessages<FilterSpreadDlg>();
 }
 
 using QV::FilterSpreadParam;

@@ -1,15 +1,11 @@
 #include "filters/dialogs/photo/FilterBlurDlg.h"
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/model/DirectionDial.h"
 
 FW_MESSAGES(FilterBlurDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterBlurDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterBlurDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterBlurDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterBlurDlg::OnLButtonUp),
-    };
+    return dialMessages<FilterBlurDlg>();
 }
 
 using QV::FilterBlurParam;

@@ -1,18 +1,15 @@
 #include "filters/dialogs/photo/FilterDashDlg.h"
 
 #include "filters/dialogs/ChoiceControls.h"
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/model/ZoomSchematic.h"
 
 FW_MESSAGES(FilterDashDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterDashDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterDashDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterDashDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterDashDlg::OnLButtonUp),
+    return dialMessages<FilterDashDlg>({
         fw::control(BN_CLICKED, IDC_DASH_RADIAL, &FilterDashDlg::OnRadial),
         fw::control(BN_CLICKED, IDC_DASH_CIRCULAR, &FilterDashDlg::OnCircular),
-    };
+    });
 }
 
 using QV::FilterDashParam;

@@ -1,13 +1,10 @@
 #include "filters/dialogs/photo/FilterLensFlareDlg.h"
 
+#include "filters/dialogs/DialMessages.h"
+
 FW_MESSAGES(FilterLensFlareDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterLensFlareDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterLensFlareDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterLensFlareDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterLensFlareDlg::OnLButtonUp),
-    };
+    return dialMessages<FilterLensFlareDlg>();
 }
 
 namespace FlarePicker = QV::FlarePicker;

@@ -1,15 +1,11 @@
 #include "filters/dialogs/photo/FilterMirrageDlg.h"
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/model/DirectionDial.h"
 
 FW_MESSAGES(FilterMirrageDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterMirrageDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterMirrageDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterMirrageDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterMirrageDlg::OnLButtonUp),
-    };
+    return dialMessages<FilterMirrageDlg>();
 }
 
 FilterMirrageDlg::FilterMirrageDlg(CWnd* parent) : DirectionDialog(IDD_FILTER_MIRRAGE, parent, IDC_MIRRAGE_DIAL)

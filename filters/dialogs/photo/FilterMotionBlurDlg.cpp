@@ -1,15 +1,11 @@
 #include "filters/dialogs/photo/FilterMotionBlurDlg.h"
 
+#include "filters/dialogs/DialMessages.h"
 #include "filters/dialogs/model/DirectionDial.h"
 
 FW_MESSAGES(FilterMotionBlurDlg)
 {
-    return {
-        fw::on<WM_PAINT>(&FilterMotionBlurDlg::OnPaint),
-        fw::on<WM_LBUTTONDOWN>(&FilterMotionBlurDlg::OnLButtonDown),
-        fw::on<WM_MOUSEMOVE>(&FilterMotionBlurDlg::OnMouseMove),
-        fw::on<WM_LBUTTONUP>(&FilterMotionBlurDlg::OnLButtonUp),
-    };
+    return dialMessages<FilterMotionBlurDlg>();
 }
 
 FilterMotionBlurDlg::FilterMotionBlurDlg(CWnd* parent)

@@ -2,6 +2,7 @@
 
 #include "filters/dialogs/SliderEditPair.h"
 #include "filters/dialogs/model/PercentScale.h"
+#include "filters/framework/RowWhere.h"
 
 using QV::FilterContrastParam;
 
@@ -43,18 +44,12 @@ void FilterContrastDlg::SetValues(const int pair[2])
 
 const FilterContrastDlg::Row* FilterContrastDlg::rowOfSlider(int id) const
 {
-    for (const Row& r : rows_)
-        if (r.sliderId == id)
-            return &r;
-    return nullptr;
+    return QV::rowWhere(rows_, &Row::sliderId, id);
 }
 
 const FilterContrastDlg::Row* FilterContrastDlg::rowOfEdit(int id) const
 {
-    for (const Row& r : rows_)
-        if (r.editId == id)
-            return &r;
-    return nullptr;
+    return QV::rowWhere(rows_, &Row::editId, id);
 }
 
 void FilterContrastDlg::showValue(const Row& row)
