@@ -80,8 +80,10 @@ protected:
 
     BookHooks hooks;
     TvkPinsel engine;
-    FixtureDoc doc;
+    // The document asks the panel whether it is shown as it goes: the panel
+    // outlives it.
     BookPanel panel{[this]() -> TvkEleBox* { return box.get(); }};
+    FixtureDoc doc;
     CWnd owner;
     std::unique_ptr<TvkEleBox> box;
     std::vector<UINT> menus;
