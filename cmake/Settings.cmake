@@ -11,17 +11,12 @@ option(TV_BENCH "Build the benchmarks" OFF)
 option(TV_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
 option(TV_UNITY "Compile each library and test program in batches of sources" OFF)
 set(TV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
-# The native test programs' own sources are optimised for compile time:
-# their bodies are long runs of assertions, whose optimisation and sanitizer
-# instrumentation cost about half of the tree's compile time for nothing the
-# tests measure. The code under test keeps its flags in its libraries; the
-# sanitizers still check test code. The Windows tree keeps the production
-# level.
-if(WIN32)
-    set(tv_test_optimize_default "")
-else()
-    set(tv_test_optimize_default -Og)
-endif()
+# The test programs' own sources are optimised for compile time: their
+# bodies are long runs of assertions, whose optimisation (and natively the
+# sanitizers' instrumentation) cost about half of each tree's compile time
+# for nothing the tests measure. The code under test keeps its flags in its
+# libraries; the sanitizers still check test code.
+set(tv_test_optimize_default -Og)
 set(TV_TEST_OPTIMIZE "${tv_test_optimize_default}" CACHE STRING "Optimisation of the test programs' own sources")
 
 if(WIN32)
