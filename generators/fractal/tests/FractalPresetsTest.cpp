@@ -15,6 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int32_t FractalParams::*kLongValues[] = {&FractalParams::type, &FractalParams::colouring,
+                                                   &FractalParams::colourStep, &FractalParams::maxIterations};
+constexpr double FractalParams::*kDoubleValues[] = {&FractalParams::xMin, &FractalParams::xMax, &FractalParams::yMin,
+                                                    &FractalParams::yMax, &FractalParams::pRe,  &FractalParams::pIm};
+
 TEST(FractalPresets, EveryValueRoundTripsThroughAFileInItsOrder)
 {
     FractalParams p;
@@ -40,16 +45,12 @@ TEST(FractalPresets, EveryValueRoundTripsThroughAFileInItsOrder)
 
     FractalParams q;
     ASSERT_EQ(FractalPresets::load(in, q), FractalPresets::Load::Applied);
-    EXPECT_EQ(q.type, p.type);
-    EXPECT_EQ(q.colouring, p.colouring);
-    EXPECT_EQ(q.colourStep, p.colourStep);
-    EXPECT_EQ(q.maxIterations, p.maxIterations);
-    EXPECT_EQ(q.xMin, p.xMin);
-    EXPECT_EQ(q.xMax, p.xMax);
-    EXPECT_EQ(q.yMin, p.yMin);
-    EXPECT_EQ(q.yMax, p.yMax);
-    EXPECT_EQ(q.pRe, p.pRe);
-    EXPECT_EQ(q.pIm, p.pIm);
+    // The file's ten values, in its order.
+    int index = 0;
+    for (int32_t FractalParams::*v : kLongValues)
+        EXPECT_EQ(q.*v, p.*v) << "value " << index++;
+    for (double FractalParams::*v : kDoubleValues)
+        EXPECT_EQ(q.*v, p.*v) << "value " << index++;
 }
 
 struct Values {
