@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -151,7 +152,7 @@ TEST(FractalPresets, TypeDefaults)
 {
     struct Case {
         int type;
-        double xMin, xMax, yMin, yMax, pRe, pIm;
+        double values[6];   // in the file's order: xMin, xMax, yMin, yMax, pRe, pIm
         int max;
     };
     for (const Case& c : {Case{0, -2.2, 0.8, -1.5, 1.5, 9, 9, 77}, Case{2, -1.5, 1.5, -1.5, 1.5, 9, 9, 77},
@@ -161,12 +162,8 @@ TEST(FractalPresets, TypeDefaults)
         p.pRe = p.pIm = 9;
         p.maxIterations = 77;
         FractalPresets::typeDefaults(c.type, p);
-        EXPECT_EQ(p.xMin, c.xMin) << c.type;
-        EXPECT_EQ(p.xMax, c.xMax) << c.type;
-        EXPECT_EQ(p.yMin, c.yMin) << c.type;
-        EXPECT_EQ(p.yMax, c.yMax) << c.type;
-        EXPECT_EQ(p.pRe, c.pRe) << c.type;
-        EXPECT_EQ(p.pIm, c.pIm) << c.type;
+        for (size_t i = 0; i < std::size(kDoubleValues); ++i)
+            EXPECT_EQ(p.*kDoubleValues[i], c.values[i]) << c.type << " value " << i;
         EXPECT_EQ(p.maxIterations, c.max) << c.type;
     }
 }
