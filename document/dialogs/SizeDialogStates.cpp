@@ -29,17 +29,16 @@ static_assert(EditSizeDpiState::kSize == 7 * 4);
 
 StateRead NewDocSizeState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    const int32_t type = int32At(p, 5), back = int32At(p, 7);
-    if (type < 0 || type >= kTypeCount || back < 0 || back >= kBackgroundCount)
-        return StateRead::Refused;
-    readSizeFields(*this, p, 0);
-    imageType = type;
-    sizePreset = indexOr0(int32At(p, 6), sizeunits::kPresetCount - 1);
-    background = back;
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        const int32_t type = int32At(p, 5), back = int32At(p, 7);
+        if (type < 0 || type >= kTypeCount || back < 0 || back >= kBackgroundCount)
+            return StateRead::Refused;
+        readSizeFields(*this, p, 0);
+        imageType = type;
+        sizePreset = indexOr0(int32At(p, 6), sizeunits::kPresetCount - 1);
+        background = back;
+        return StateRead::Ok;
+    });
 }
 
 void NewDocSizeState::write(uint8_t (&out)[kSize]) const
@@ -49,12 +48,10 @@ void NewDocSizeState::write(uint8_t (&out)[kSize]) const
 
 StateRead EditSizeState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    anchor = indexOr0(int32At(p, 0), 8);
-    readSizeFields(*this, p, 1);
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        anchor = indexOr0(int32At(p, 0), 8);
+        readSizeFields(*this, p, 1);
+    });
 }
 
 void EditSizeState::write(uint8_t (&out)[kSize]) const
@@ -64,13 +61,11 @@ void EditSizeState::write(uint8_t (&out)[kSize]) const
 
 StateRead EditSizeDpiState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    readSizeFields(*this, p, 0);
-    keepProportions = flag(int32At(p, 5));
-    keepPixelSize = flag(int32At(p, 6));
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        readSizeFields(*this, p, 0);
+        keepProportions = flag(int32At(p, 5));
+        keepPixelSize = flag(int32At(p, 6));
+    });
 }
 
 void EditSizeDpiState::write(uint8_t (&out)[kSize]) const

@@ -4,8 +4,26 @@
 // every value checked before use.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 enum class StateRead { Ok, WrongLength, Refused };
+
+// A block of exactly `size` bytes goes to `take`, which reads its fields
+// (and answers Refused or Ok where the block can be refused); a block of
+// another length, or none, changes nothing.
+template <class Take>
+StateRead readExactBlock(const void* bytes, size_t length, size_t size, Take take)
+{
+    if (!bytes || length != size)
+        return StateRead::WrongLength;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    if constexpr (std::is_void_v<decltype(take(p))>) {
+        take(p);
+        return StateRead::Ok;
+    } else {
+        return take(p);
+    }
+}
 
 struct NewDocSizeState {
     static constexpr size_t kSize = 32;

@@ -26,14 +26,12 @@ static_assert(ColorAreaState::kSize == 4 * 4);
 
 StateRead EditPaintState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    colorChoice = flag(int32At(p, 0));
-    opacity = percent(int32At(p, 1));
-    blendIndex = ::blendIndex(int32At(p, 2));
-    protect = flag(int32At(p, 3));
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        colorChoice = flag(int32At(p, 0));
+        opacity = percent(int32At(p, 1));
+        blendIndex = ::blendIndex(int32At(p, 2));
+        protect = flag(int32At(p, 3));
+    });
 }
 
 void EditPaintState::write(uint8_t (&out)[kSize]) const
@@ -43,15 +41,13 @@ void EditPaintState::write(uint8_t (&out)[kSize]) const
 
 StateRead EditDrawEdgeState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    width = clampTo(int32At(p, 0), kMinWidth, kMaxWidth);
-    position = indexOr0(int32At(p, 1), 2);
-    opacity = percent(int32At(p, 2));
-    blendIndex = ::blendIndex(int32At(p, 3));
-    protect = flag(int32At(p, 4));
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        width = clampTo(int32At(p, 0), kMinWidth, kMaxWidth);
+        position = indexOr0(int32At(p, 1), 2);
+        opacity = percent(int32At(p, 2));
+        blendIndex = ::blendIndex(int32At(p, 3));
+        protect = flag(int32At(p, 4));
+    });
 }
 
 void EditDrawEdgeState::write(uint8_t (&out)[kSize]) const
@@ -61,15 +57,13 @@ void EditDrawEdgeState::write(uint8_t (&out)[kSize]) const
 
 StateRead ArrangeRotState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    const uint32_t bits = word(p, 0);
-    float a;
-    std::memcpy(&a, &bits, sizeof a);
-    angle = std::isfinite(a) && a >= -kMaxAngle && a <= kMaxAngle ? a : kStartAngle;
-    counterClockwise = flag(int32At(p, 1));
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        const uint32_t bits = word(p, 0);
+        float a;
+        std::memcpy(&a, &bits, sizeof a);
+        angle = std::isfinite(a) && a >= -kMaxAngle && a <= kMaxAngle ? a : kStartAngle;
+        counterClockwise = flag(int32At(p, 1));
+    });
 }
 
 void ArrangeRotState::write(uint8_t (&out)[kSize]) const
@@ -82,13 +76,11 @@ void ArrangeRotState::write(uint8_t (&out)[kSize]) const
 
 StateRead ArrangeZoonState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    sourceWidth = clampTo(int32At(p, 0), kMinPixels, kMaxPixels);
-    sourceHeight = clampTo(int32At(p, 1), kMinPixels, kMaxPixels);
-    linkAspect = flag(int32At(p, 2));
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        sourceWidth = clampTo(int32At(p, 0), kMinPixels, kMaxPixels);
+        sourceHeight = clampTo(int32At(p, 1), kMinPixels, kMaxPixels);
+        linkAspect = flag(int32At(p, 2));
+    });
 }
 
 void ArrangeZoonState::write(uint8_t (&out)[kSize]) const
@@ -98,49 +90,41 @@ void ArrangeZoonState::write(uint8_t (&out)[kSize]) const
 
 StateRead SelectAmountState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    amount = clampTo(int32At(static_cast<const uint8_t*>(bytes), 0), minValue, maxValue);
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize,
+                          [this](const uint8_t* p) { amount = clampTo(int32At(p, 0), minValue, maxValue); });
 }
 
 void SelectAmountState::write(uint8_t (&out)[kSize]) const { putInts(out, {amount}); }
 
 StateRead SelectEdgeState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    outside = clampTo(int32At(p, 0), 0, kMaxWidth);
-    inside = clampTo(int32At(p, 1), 0, kMaxWidth);
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        outside = clampTo(int32At(p, 0), 0, kMaxWidth);
+        inside = clampTo(int32At(p, 1), 0, kMaxWidth);
+    });
 }
 
 void SelectEdgeState::write(uint8_t (&out)[kSize]) const { putInts(out, {outside, inside}); }
 
 StateRead SelectMatState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    width = clampTo(int32At(p, 0), kMinWidth, kMaxWidth);
-    mode = indexOr0(int32At(p, 1), 2);
-    colorIndex = indexOr0(int32At(p, 2), kColorCount - 1);
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        width = clampTo(int32At(p, 0), kMinWidth, kMaxWidth);
+        mode = indexOr0(int32At(p, 1), 2);
+        colorIndex = indexOr0(int32At(p, 2), kColorCount - 1);
+    });
 }
 
 void SelectMatState::write(uint8_t (&out)[kSize]) const { putInts(out, {width, mode, colorIndex}); }
 
 StateRead ColorAreaState::read(const void* bytes, size_t length)
 {
-    if (!bytes || length != kSize)
-        return StateRead::WrongLength;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    rangeKind = indexOr0(int32At(p, 0), viewcmd::kRangeKindCount - 1);
-    pickedColor = static_cast<int32_t>(word(p, 1) & 0xFFFFFFu);
-    tolerance = clampTo(int32At(p, 2), 0, kMaxTolerance);
-    excludeTitle = flag(int32At(p, 3));
-    return StateRead::Ok;
+    return readExactBlock(bytes, length, kSize, [this](const uint8_t* p) {
+        rangeKind = indexOr0(int32At(p, 0), viewcmd::kRangeKindCount - 1);
+        pickedColor = static_cast<int32_t>(word(p, 1) & 0xFFFFFFu);
+        tolerance = clampTo(int32At(p, 2), 0, kMaxTolerance);
+        excludeTitle = flag(int32At(p, 3));
+    });
 }
 
 void ColorAreaState::write(uint8_t (&out)[kSize]) const

@@ -379,7 +379,7 @@ int FileIO::setFormat(int, const ImgInfo_t& img, PixInfo_t& own, const PixInfo_t
     });
 }
 
-int FileIO::discard(int)
+int DocIO::discardDocument()
 {
     dropBand();
     delete *root_;
@@ -387,12 +387,16 @@ int FileIO::discard(int)
     return 1;
 }
 
-int FileIO::progress(int percent)
+int DocIO::showProgress(int percent)
 {
     if (MainFrameHook* frame = appHooks().mainFrame)
         frame->drawStatusProgress(100, percent);
     return 1;
 }
+
+int FileIO::discard(int) { return discardDocument(); }
+
+int FileIO::progress(int percent) { return showProgress(percent); }
 
 int FileIO::noteLostData(int)
 {
@@ -430,20 +434,9 @@ int TwainIO::setFormat(int, const ImgInfo_t&, PixInfo_t& own, const PixInfo_t& s
     });
 }
 
-int TwainIO::discard(int)
-{
-    dropBand();
-    delete *root_;
-    *root_ = nullptr;
-    return 1;
-}
+int TwainIO::discard(int) { return discardDocument(); }
 
-int TwainIO::progress(int percent)
-{
-    if (MainFrameHook* frame = appHooks().mainFrame)
-        frame->drawStatusProgress(100, percent);
-    return 1;
-}
+int TwainIO::progress(int percent) { return showProgress(percent); }
 
 QV::FBitmapRoot* TwainIO::takeFinished()
 {

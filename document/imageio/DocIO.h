@@ -54,6 +54,10 @@ protected:
     void flushBand();
     // Forgets the gathered rows of a document being thrown away.
     void dropBand() { band_.rows = 0; }
+    // The document being built thrown away, gathered rows and all.
+    int discardDocument();
+    // The reader's progress on the status bar.
+    static int showProgress(int percent);
 
     QV::FBitmapRoot** root_;
 

@@ -24,6 +24,22 @@ int64_t stripSourceRows(int64_t n, int64_t dh, int64_t sh)
     return (rows * sh + dh - 1) / dh + 3;
 }
 
+// The call that draws `area` of the destination inside the clip; false when
+// nothing of it shows.
+bool callFor(const Rect& area, const Rect& clip, const Rect& destination, const Rect& source, DrawCall& call)
+{
+    call.clip = intersect(area, clip);
+    return !call.clip.empty() && clipAndScaleRects(call.clip, destination, source, call.destination, call.source);
+}
+
+// A source edge moved back to where the piece before it ended (-1: none), so
+// rounding skips no source row or column between pieces.
+void pullBack(int32_t& edge, int64_t cursor)
+{
+    if (cursor >= 0 && edge > cursor)
+        edge = static_cast<int32_t>(cursor);
+}
+
 } // namespace
 
 int64_t printStripCount(const Rect& clippedSource)
@@ -59,21 +75,19 @@ StripPlan planPrintStrips(const Rect& clip, const Rect& destination, const Rect&
         plan.stripStarts.push_back(plan.calls.size());
         const Rect strip{clippedDestination.left, static_cast<int32_t>(clippedDestination.top + i * dh / n),
                          clippedDestination.right, static_cast<int32_t>(clippedDestination.top + (i + 1) * dh / n)};
-        const Rect region = intersect(strip, clip);
-        Rect d, s;
-        if (region.empty() || !clipAndScaleRects(region, destination, source, d, s)) {
+        DrawCall call;
+        if (!callFor(strip, clip, destination, source, call)) {
             // Rows skipped here are not owed to the next strip.
             sourceBottomCursor = -1;
             continue;
         }
-        if (sourceBottomCursor >= 0 && s.top > sourceBottomCursor)
-            s.top = static_cast<int32_t>(sourceBottomCursor);
-        sourceBottomCursor = s.bottom;
-        if (s.width() > kMaxStripSourceWidth) {
-            plan.calls.push_back({region, leftHalf(d), leftHalf(s)});
-            plan.calls.push_back({region, rightHalf(d), rightHalf(s)});
+        pullBack(call.source.top, sourceBottomCursor);
+        sourceBottomCursor = call.source.bottom;
+        if (call.source.width() > kMaxStripSourceWidth) {
+            plan.calls.push_back({call.clip, leftHalf(call.destination), leftHalf(call.source)});
+            plan.calls.push_back({call.clip, rightHalf(call.destination), rightHalf(call.source)});
         } else {
-            plan.calls.push_back({region, d, s});
+            plan.calls.push_back(call);
         }
     }
     return plan;
@@ -110,19 +124,16 @@ std::vector<DrawCall> planPreviewBands(const Rect& clip, const Rect& destination
             const int64_t x1 = std::min<int64_t>(x + g.bandWidth, bandArea.right);
             const Rect band{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x1),
                             static_cast<int32_t>(y1)};
-            const Rect region = intersect(band, clip);
-            Rect d, s;
-            if (region.empty() || !clipAndScaleRects(region, destination, source, d, s)) {
+            DrawCall call;
+            if (!callFor(band, clip, destination, source, call)) {
                 leftCursor = -1;
                 continue;
             }
-            if (leftCursor >= 0 && s.left > leftCursor)
-                s.left = static_cast<int32_t>(leftCursor);
-            if (topCursor >= 0 && s.top > topCursor)
-                s.top = static_cast<int32_t>(topCursor);
-            leftCursor = s.right;
-            rowBottom = std::max<int64_t>(rowBottom, s.bottom);
-            calls.push_back({region, d, s});
+            pullBack(call.source.left, leftCursor);
+            pullBack(call.source.top, topCursor);
+            leftCursor = call.source.right;
+            rowBottom = std::max<int64_t>(rowBottom, call.source.bottom);
+            calls.push_back(call);
         }
         topCursor = rowBottom;
     }

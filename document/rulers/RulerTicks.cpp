@@ -1,7 +1,9 @@
 #include "document/rulers/RulerTicks.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstddef>
 
 namespace ruler {
 
@@ -38,38 +40,40 @@ bool isReduced(const Scale& s)
     return magOf(s) == 1 && s.reductionOrPhase >= 2;
 }
 
+namespace {
+
+// The intervals up to a reduction or magnification, in rising order; the
+// last row takes every larger one.
+struct IntervalStep {
+    int upTo;
+    Intervals intervals;
+};
+
+constexpr IntervalStep kReducedMillimetres[] = {
+    {2, {5, 10, 50}}, {5, {10, 50, 100}}, {9, {50, 100, 200}}, {INT_MAX, {50, 100, 500}}};
+constexpr IntervalStep kReducedPixels[] = {
+    {2, {10, 50, 100}}, {4, {20, 100, 200}}, {5, {50, 100, 200}}, {8, {50, 100, 500}}, {INT_MAX, {100, 500, 1000}}};
+constexpr IntervalStep kMagnifiedMillimetres[] = {{1, {2, 10, 20}}, {INT_MAX, {1, 5, 10}}};
+constexpr IntervalStep kMagnifiedPixels[] = {
+    {1, {5, 10, 50}}, {2, {5, 10, 20}}, {4, {2, 10, 20}}, {INT_MAX, {1, 5, 10}}};
+
+template <size_t N>
+Intervals stepFor(const IntervalStep (&steps)[N], int v)
+{
+    for (const IntervalStep& step : steps)
+        if (v <= step.upTo)
+            return step.intervals;
+    return steps[N - 1].intervals;
+}
+
+} // namespace
+
 Intervals intervalsFor(const Scale& s)
 {
-    const int r = s.reductionOrPhase, m = magOf(s);
-    if (isReduced(s)) {
-        if (millimetres(s)) {
-            if (r == 2)
-                return {5, 10, 50};
-            if (r <= 5)
-                return {10, 50, 100};
-            if (r <= 9)
-                return {50, 100, 200};
-            return {50, 100, 500};
-        }
-        if (r == 2)
-            return {10, 50, 100};
-        if (r <= 4)
-            return {20, 100, 200};
-        if (r == 5)
-            return {50, 100, 200};
-        if (r <= 8)
-            return {50, 100, 500};
-        return {100, 500, 1000};
-    }
-    if (millimetres(s))
-        return m == 1 ? Intervals{2, 10, 20} : Intervals{1, 5, 10};
-    if (m == 1)
-        return {5, 10, 50};
-    if (m == 2)
-        return {5, 10, 20};
-    if (m <= 4)
-        return {2, 10, 20};
-    return {1, 5, 10};
+    if (isReduced(s))
+        return millimetres(s) ? stepFor(kReducedMillimetres, s.reductionOrPhase)
+                              : stepFor(kReducedPixels, s.reductionOrPhase);
+    return millimetres(s) ? stepFor(kMagnifiedMillimetres, magOf(s)) : stepFor(kMagnifiedPixels, magOf(s));
 }
 
 int64_t valueAt(const Scale& s, int64_t p)

@@ -22,6 +22,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/MemArc.h"
+#include "DesignTree.h"
 #include "ModelFakes.h"
 
 namespace {
@@ -195,20 +196,8 @@ TEST_F(DocumentFileTest, DetectKindTable)
     std::unique_ptr<QV::FBitmapRoot> bare(QV::newDocumentRoot(10, 10));
     std::unique_ptr<QV::FBitmapRoot> renamed(QV::newDocumentRootTree(10, 10));
     (*renamed)[0]->setName("data");
-    // The design layout: three groups, 1 + 1 + (2 + group of 2) colour layers.
-    std::unique_ptr<QV::FBitmapRoot> design(QV::newDocumentRoot(640, 480));
-    QV::FBitmap* groups[3];
-    for (auto& g : groups) {
-        g = QV::newFBitmapGroup(640, 480);
-        design->addChild(g, false);
-    }
-    groups[0]->addChild(QV::FBitmapRGB::create(640, 480, true, true, 8), false);
-    groups[1]->addChild(QV::FBitmapRGB::create(640, 480, true, true, 8), false);
-    groups[2]->addChild(QV::FBitmapRGB::create(640, 480, true, false, 8), false);
-    groups[2]->addChild(QV::FBitmapRGB::create(640, 480, true, false, 8), false);
-    QV::FBitmap* inner = QV::newFBitmapGroup(640, 480);
-    groups[2]->addChild(inner, false);
-    inner->addChild(QV::FBitmapRGB::create(640, 480, true, false, 8), false);
+    std::unique_ptr<QV::FBitmapRoot> design(designTree(false));
+    std::unique_ptr<QV::FBitmapRoot> complete(designTree(true));
     std::unique_ptr<QV::FBitmapRoot> irregular(QV::newDocumentRoot(10, 10));
     for (int i = 0; i < 3; ++i)
         irregular->addChild(QV::newFBitmapGroup(10, 10), false);
@@ -220,8 +209,7 @@ TEST_F(DocumentFileTest, DetectKindTable)
     EXPECT_EQ(detectDocKind(renamed.get()), 1);
     EXPECT_EQ(detectDocKind(irregular.get()), 1);
     EXPECT_EQ(detectDocKind(design.get()), 1);   // the inner group lacks a layer
-    inner->addChild(QV::FBitmapRGB::create(640, 480, true, false, 8), false);
-    EXPECT_EQ(detectDocKind(design.get()), 2);
+    EXPECT_EQ(detectDocKind(complete.get()), 2);
 }
 
 TEST_F(DocumentFileTest, ConversionsOnReading)

@@ -317,31 +317,22 @@ TEST_F(DocumentGoldenTest, SmallDocumentsByteForByte)
     struct Case {
         const char* what;
         Doc doc;
-    } cases[] = {
+    };
+    auto with = [](Doc d, auto change) {
+        change(d);
+        return d;
+    };
+    const Case cases[] = {
         {"one white layer", Doc{3, 2}},
-        {"a layer with a mask", [] {
-             Doc d{5, 4};
-             d.mask = true;
-             return d;
-         }()},
-        {"a saved selection", [] {
-             Doc d{3, 2};
-             d.savedSelection = true;
-             return d;
-         }()},
-        {"a group beside the layer", [] {
-             Doc d{4, 3};
-             d.innerGroup = true;
-             return d;
-         }()},
-        {"a 16-bit layer", [] {
-             Doc d{3, 2};
+        {"a layer with a mask", with(Doc{5, 4}, [](Doc& d) { d.mask = true; })},
+        {"a saved selection", with(Doc{3, 2}, [](Doc& d) { d.savedSelection = true; })},
+        {"a group beside the layer", with(Doc{4, 3}, [](Doc& d) { d.innerGroup = true; })},
+        {"a 16-bit layer", with(Doc{3, 2}, [](Doc& d) {
              d.bits = 16;
              d.rgb[0] = 0x1234;
              d.rgb[1] = 0x5678;
              d.rgb[2] = 0x9ABC;
-             return d;
-         }()},
+         })},
     };
     for (const Case& c : cases) {
         const Doc& d = c.doc;

@@ -11,27 +11,9 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
 
-namespace {
+#include "DesignTree.h"
 
-QV::FBitmapRoot* designTree(bool complete)
-{
-    QV::FBitmapRoot* root = QV::newDocumentRoot(640, 480);
-    QV::FBitmap* g[3];
-    for (auto& x : g) {
-        x = QV::newFBitmapGroup(640, 480);
-        root->addChild(x, false);
-    }
-    g[0]->addChild(QV::FBitmapRGB::create(640, 480, true, true, 8), false);
-    g[1]->addChild(QV::FBitmapRGB::create(640, 480, true, true, 8), false);
-    g[2]->addChild(QV::FBitmapRGB::create(640, 480, true, false, 8), false);
-    g[2]->addChild(QV::FBitmapRGB::create(640, 480, true, false, 8), false);
-    QV::FBitmap* inner = QV::newFBitmapGroup(640, 480);
-    g[2]->addChild(inner, false);
-    inner->addChild(QV::FBitmapRGB::create(640, 480, true, false, 8), false);
-    if (complete)
-        inner->addChild(QV::FBitmapRGB::create(640, 480, true, false, 8), false);
-    return root;
-}
+namespace {
 
 TEST(TreeOpsTest, IrregularRoots)
 {

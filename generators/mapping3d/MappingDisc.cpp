@@ -31,14 +31,7 @@ void Tool3DMapping::setupDisc()
 void Tool3DMapping::discPixel(int j, int i, uint8_t* px) const
 {
     const float r = discRadius_;
-    const float* pl = disc_.plane;
-    const Vector3 dir(j - centreX, centreY - i, focalLength);
-    const float den = pl[0] * dir.x + pl[1] * dir.y + pl[2] * dir.z;
-    Vector3 p(0, 0, 0);
-    if (den != 0) {
-        const float k = -(pl[3] / den);
-        p = Vector3(k * dir.x, k * dir.y, k * dir.z);
-    }
+    const Vector3 p = planeHit(disc_.plane, j, i);
     const float dz = p.z - focalLength;
     const float dist = std::sqrt(p.x * p.x + p.y * p.y + dz * dz);
     if (!(dist < r)) {

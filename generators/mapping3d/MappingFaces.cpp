@@ -26,6 +26,18 @@ void recordRun(void* ctx, int x0, int x1, int y, int coverage)
 
 } // namespace
 
+Vector3 Tool3DMapping::planeHit(const float pl[4], int x, int y) const
+{
+    const Vector3 dir(x - centreX, centreY - y, focalLength);
+    const float den = pl[0] * dir.x + pl[1] * dir.y + pl[2] * dir.z;
+    Vector3 p(0, 0, 0);
+    if (den != 0) {
+        const float k = -(pl[3] / den);
+        p = Vector3(k * dir.x, k * dir.y, k * dir.z);
+    }
+    return p;
+}
+
 Vector3 Tool3DMapping::toFaceFrame(const DrawnFace& f, const Vector3& p) const
 {
     const Vector3 centre(0, 0, focalLength);
@@ -77,14 +89,7 @@ void Tool3DMapping::prepareFaces()
 
 void Tool3DMapping::facePixel(const DrawnFace& f, int x, int y, int coverage, uint8_t* px) const
 {
-    const float* pl = f.face.plane;
-    const Vector3 dir(x - centreX, centreY - y, focalLength);
-    const float den = pl[0] * dir.x + pl[1] * dir.y + pl[2] * dir.z;
-    Vector3 p(0, 0, 0);
-    if (den != 0) {
-        const float k = -(pl[3] / den);
-        p = Vector3(k * dir.x, k * dir.y, k * dir.z);
-    }
+    const Vector3 p = planeHit(f.face.plane, x, y);
     const Vector3 flat = toFaceFrame(f, p);
     const float t = std::clamp((f.maxY - flat.y) / f.extentY, 0.0f, 1.0f);
     const float left = f.flat[0].x + t * (f.flat[1].x - f.flat[0].x);

@@ -56,16 +56,21 @@ void Tool3DMapping::wrapTexelCoord(float& x, float& y, int& edge) const
         edge = (rx ? 1 : 0) + (ry ? 2 : 0);
 }
 
-Rgba Tool3DMapping::fetchTexelWrapped(float x, float y) const
+Rgba Tool3DMapping::texelAt(float x, float y) const
 {
-    int edge;
-    wrapTexelCoord(x, y, edge);
     if (!texturePixels || textureWidth <= 0 || textureHeight <= 0)
         return Rgba{};
     const int ix = std::clamp(static_cast<int>(x), 0, textureWidth - 1);
     const int iy = std::clamp(static_cast<int>(y), 0, textureHeight - 1);
     const uint8_t* p = texturePixels + (static_cast<size_t>(iy) * textureWidth + ix) * 4;
     return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+Rgba Tool3DMapping::fetchTexelWrapped(float x, float y) const
+{
+    int edge;
+    wrapTexelCoord(x, y, edge);
+    return texelAt(x, y);
 }
 
 Rgba Tool3DMapping::fetchTexel(float x, float y, float u, float v) const
@@ -91,12 +96,7 @@ Rgba Tool3DMapping::fetchTexel(float x, float y, float u, float v) const
         if (!use)
             return base;
     }
-    if (!texturePixels || textureWidth <= 0 || textureHeight <= 0)
-        return Rgba{};
-    const int ix = std::clamp(static_cast<int>(wx), 0, textureWidth - 1);
-    const int iy = std::clamp(static_cast<int>(wy), 0, textureHeight - 1);
-    const uint8_t* p = texturePixels + (static_cast<size_t>(iy) * textureWidth + ix) * 4;
-    return Rgba{p[0], p[1], p[2], p[3]};
+    return texelAt(wx, wy);
 }
 
 namespace {

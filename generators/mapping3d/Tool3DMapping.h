@@ -134,6 +134,8 @@ public:
 
     // Picture sampling.
     void wrapTexelCoord(float& x, float& y, int& edge) const;
+    // The picture's pixel at (x, y), kept inside the picture; none without a picture.
+    Rgba texelAt(float x, float y) const;
     Rgba fetchTexelWrapped(float x, float y) const;
     Rgba fetchTexel(float x, float y, float u, float v) const;
     Rgba sampleBilinear(float x, float y) const;
@@ -199,6 +201,9 @@ private:
     void prepareFaces();
 
     Vector3 toFaceFrame(const DrawnFace& f, const Vector3& p) const;
+    // Where the view ray through pixel (x, y) meets the plane a x + b y +
+    // c z + d = 0; the eye when the ray runs parallel to it.
+    Vector3 planeHit(const float plane[4], int x, int y) const;
     void facePixel(const DrawnFace& f, int x, int y, int coverage, uint8_t* px) const;
     void spherePixel(int j, int i, uint8_t* px) const;
     void sphereTexel(const Vector3& q, Shade& shade) const;

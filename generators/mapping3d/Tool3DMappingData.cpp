@@ -81,18 +81,8 @@ void Tool3DMappingData::save(CParamFile& file) const
 void Tool3DMappingData::clampToRanges()
 {
     shape = std::clamp(shape, 0, 7);
-    distance = std::clamp(distance, 1, 100);
-    horizontalAngle = std::clamp(horizontalAngle, -45, 45);
-    verticalAngle = std::clamp(verticalAngle, -45, 45);
-    textureRepeat = std::clamp(textureRepeat, 1, 20);
-    lightAngle = std::isfinite(lightAngle) ? std::clamp(lightAngle, -270.0, 90.0) : -45.0;
-    tileTexture = std::clamp(tileTexture, 0, 1);
-    showDocumentSize = std::clamp(showDocumentSize, 0, 1);
-    textureSource = std::clamp(textureSource, 0, 1);
+    clampSurfaceValues(*this);
     textureFile = Picture3D::cutPath(textureFile);
-    colorRed = std::clamp(colorRed, 0, 65535);
-    colorGreen = std::clamp(colorGreen, 0, 65535);
-    colorBlue = std::clamp(colorBlue, 0, 65535);
 }
 
 Tool3DMappingData::Load Tool3DMappingData::load(const CParamFile& file)

@@ -121,21 +121,9 @@ Tool3DStringData::Load Tool3DStringData::loadPreset(const CParamFile& file)
 
 void Tool3DStringData::clampValues()
 {
-    distance = clampTo(distance, 1, 100);
-    horizontalAngle = clampTo(horizontalAngle, -45, 45);
-    verticalAngle = clampTo(verticalAngle, -45, 45);
-    textureRepeat = clampTo(textureRepeat, 1, 20);
+    clampSurfaceValues(*this);
     thickness = clampTo(thickness, 1, 100);
-    if (!std::isfinite(lightAngle))
-        lightAngle = -45.0;
-    lightAngle = std::max(-270.0, std::min(90.0, lightAngle));
     italic = clampTo(italic, 0, 1);
-    tileTexture = clampTo(tileTexture, 0, 1);
-    showDocumentSize = clampTo(showDocumentSize, 0, 1);
-    textureSource = clampTo(textureSource, 0, 1);
-    colorRed = clampTo(colorRed, 0, 0xFFFF);
-    colorGreen = clampTo(colorGreen, 0, 0xFFFF);
-    colorBlue = clampTo(colorBlue, 0, 0xFFFF);
     text = cutText(text, kMaxTextBytes);
     textureFile = cutText(textureFile, kMaxPathBytes);
 }

@@ -1,6 +1,7 @@
 #include "generators/common/win/LightBall.h"
 
 #include "generators/common/Preview3D.h"
+#include "generators/common/win/PreviewBlit.h"
 
 namespace generators {
 
@@ -43,9 +44,7 @@ void LightBall::render(double lightAngle)
 {
     if (!bitmap_)
         return;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    ::ReleaseDC(nullptr, screen);
+    HDC mem = PreviewBlit::screenMemoryDc();
     HGDIOBJ oldBmp = ::SelectObject(mem, bitmap_);
     RECT all{0, 0, size_, size_};
     ::FillRect(mem, &all, ::GetSysColorBrush(COLOR_BTNFACE));

@@ -57,11 +57,7 @@ void setBits(HBITMAP bitmap, int width, int height, const std::vector<uint8_t>& 
 
 HBITMAP PictureThumbnail::create(int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, width, height);
-    ::ReleaseDC(nullptr, screen);
+    HBITMAP bmp = PreviewBlit::screenBitmap(width, height);
     fill(bmp, width, height, ::GetSysColor(COLOR_BTNFACE));
     return bmp;
 }
@@ -77,9 +73,7 @@ void PictureThumbnail::fill(HBITMAP bitmap, int width, int height, COLORREF colo
 {
     if (!bitmap)
         return;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    ::ReleaseDC(nullptr, screen);
+    HDC mem = PreviewBlit::screenMemoryDc();
     HGDIOBJ old = ::SelectObject(mem, bitmap);
     HBRUSH brush = ::CreateSolidBrush(colour);
     RECT r{0, 0, width, height};

@@ -4,13 +4,29 @@
 
 namespace generators {
 
-HBITMAP PreviewBlit::create(int width, int height)
+HBITMAP PreviewBlit::screenBitmap(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
     HDC screen = ::GetDC(nullptr);
     HBITMAP bmp = ::CreateCompatibleBitmap(screen, width, height);
     ::ReleaseDC(nullptr, screen);
+    return bmp;
+}
+
+HDC PreviewBlit::screenMemoryDc()
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+    return mem;
+}
+
+HBITMAP PreviewBlit::create(int width, int height)
+{
+    HBITMAP bmp = screenBitmap(width, height);
+    if (!bmp)
+        return nullptr;
     std::vector<uint8_t> black;
     draw(bmp, width, height, nullptr, 0, 0, 1, black);
     return bmp;

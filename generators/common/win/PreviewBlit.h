@@ -10,6 +10,11 @@
 namespace generators {
 
 struct PreviewBlit {
+    // A bitmap of width x height compatible with the screen, its pixels not
+    // set; null for an empty size.
+    static HBITMAP screenBitmap(int width, int height);
+    // A memory DC compatible with the screen; the caller deletes it.
+    static HDC screenMemoryDc();
     // A black 24-bit bitmap of width x height compatible with the screen.
     static HBITMAP create(int width, int height);
     // Draws the output (outWidth x outHeight RGBA) as step x step blocks

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,6 +15,11 @@ namespace QV {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int32_t FractalParams::*kLongValues[] = {&FractalParams::type, &FractalParams::colouring,
+                                                   &FractalParams::colourStep, &FractalParams::maxIterations};
+constexpr double FractalParams::*kDoubleValues[] = {&FractalParams::xMin, &FractalParams::xMax, &FractalParams::yMin,
+                                                    &FractalParams::yMax, &FractalParams::pRe,  &FractalParams::pIm};
 
 TEST(FractalPresets, EveryValueRoundTripsThroughAFileInItsOrder)
 {
@@ -40,16 +46,12 @@ TEST(FractalPresets, EveryValueRoundTripsThroughAFileInItsOrder)
 
     FractalParams q;
     ASSERT_EQ(FractalPresets::load(in, q), FractalPresets::Load::Applied);
-    EXPECT_EQ(q.type, p.type);
-    EXPECT_EQ(q.colouring, p.colouring);
-    EXPECT_EQ(q.colourStep, p.colourStep);
-    EXPECT_EQ(q.maxIterations, p.maxIterations);
-    EXPECT_EQ(q.xMin, p.xMin);
-    EXPECT_EQ(q.xMax, p.xMax);
-    EXPECT_EQ(q.yMin, p.yMin);
-    EXPECT_EQ(q.yMax, p.yMax);
-    EXPECT_EQ(q.pRe, p.pRe);
-    EXPECT_EQ(q.pIm, p.pIm);
+    // The file's ten values, in its order.
+    int index = 0;
+    for (int32_t FractalParams::*v : kLongValues)
+        EXPECT_EQ(q.*v, p.*v) << "value " << index++;
+    for (double FractalParams::*v : kDoubleValues)
+        EXPECT_EQ(q.*v, p.*v) << "value " << index++;
 }
 
 struct Values {
@@ -150,7 +152,7 @@ TEST(FractalPresets, TypeDefaults)
 {
     struct Case {
         int type;
-        double xMin, xMax, yMin, yMax, pRe, pIm;
+        double values[6];   // in the file's order: xMin, xMax, yMin, yMax, pRe, pIm
         int max;
     };
     for (const Case& c : {Case{0, -2.2, 0.8, -1.5, 1.5, 9, 9, 77}, Case{2, -1.5, 1.5, -1.5, 1.5, 9, 9, 77},
@@ -160,12 +162,8 @@ TEST(FractalPresets, TypeDefaults)
         p.pRe = p.pIm = 9;
         p.maxIterations = 77;
         FractalPresets::typeDefaults(c.type, p);
-        EXPECT_EQ(p.xMin, c.xMin) << c.type;
-        EXPECT_EQ(p.xMax, c.xMax) << c.type;
-        EXPECT_EQ(p.yMin, c.yMin) << c.type;
-        EXPECT_EQ(p.yMax, c.yMax) << c.type;
-        EXPECT_EQ(p.pRe, c.pRe) << c.type;
-        EXPECT_EQ(p.pIm, c.pIm) << c.type;
+        for (size_t i = 0; i < std::size(kDoubleValues); ++i)
+            EXPECT_EQ(p.*kDoubleValues[i], c.values[i]) << c.type << " value " << i;
         EXPECT_EQ(p.maxIterations, c.max) << c.type;
     }
 }

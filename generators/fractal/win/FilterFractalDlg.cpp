@@ -226,6 +226,12 @@ void FilterFractalDlg::leavePan()
     panned_ = nullptr;
 }
 
+void FilterFractalDlg::settingEdited()
+{
+    leavePan();
+    eraseProgress();
+}
+
 void FilterFractalDlg::RestartIfChanged()
 {
     const FractalParams& s = settings();
@@ -283,8 +289,7 @@ void FilterFractalDlg::OnTypeChange()
     if (refreshing_ || index < 0 || index >= FractalParams::kTypeCount)
         return;
     s.type = index;
-    leavePan();
-    eraseProgress();
+    settingEdited();
     EnableConstant();
     QV::FractalPresets::typeDefaults(s.type, s);
     RefreshControls();
@@ -296,8 +301,7 @@ void FilterFractalDlg::OnIterationsChange()
         return;
     const long v = textAsNumber(m_hWnd, IdIterations);
     settings().maxIterations = int32_t(v < 1 ? 1 : v > FractalParams::kMaxIterations ? FractalParams::kMaxIterations : v);
-    leavePan();
-    eraseProgress();
+    settingEdited();
     RestartIfChanged();
 }
 
@@ -312,8 +316,7 @@ void FilterFractalDlg::OnConstantChange()
     const double r = std::strtod(re, nullptr), i = std::strtod(im, nullptr);
     settings().pRe = r - r == 0 ? r : 0;
     settings().pIm = i - i == 0 ? i : 0;
-    leavePan();
-    eraseProgress();
+    settingEdited();
     RestartIfChanged();
 }
 
@@ -323,8 +326,7 @@ void FilterFractalDlg::OnColouringChange()
     if (refreshing_ || index < 0 || index >= FractalParams::kColouringCount)
         return;
     settings().colouring = index;
-    leavePan();
-    eraseProgress();
+    settingEdited();
     Recolour();
 }
 
@@ -342,8 +344,7 @@ void FilterFractalDlg::OnStepChange()
         if (slider.m_hWnd)
             slider.RedrawPart(SliderPartThumb0);
     }
-    leavePan();
-    eraseProgress();
+    settingEdited();
     Recolour();
 }
 
@@ -362,8 +363,7 @@ bool FilterFractalDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
     setNumberText(IdStep, n->pos[0]);
     --sliderGuard_;
     if (code == SliderEnded) {
-        leavePan();
-        eraseProgress();
+        settingEdited();
         Recolour();
     }
     if (result)
@@ -394,8 +394,7 @@ void FilterFractalDlg::OnDefaults()
     s.pIm = start.pIm;
     s.showDocumentFrame = 0;
     QV::FractalPresets::typeDefaults(s.type, s);
-    leavePan();
-    eraseProgress();
+    settingEdited();
     RefreshControls();
 }
 
@@ -421,8 +420,7 @@ void FilterFractalDlg::OnPresetFile()
     loaded.previewHeight = settings().previewHeight;
     loaded.showDocumentFrame = settings().showDocumentFrame;
     settings() = loaded;
-    leavePan();
-    eraseProgress();
+    settingEdited();
     EnableConstant();
     RefreshControls();
 }

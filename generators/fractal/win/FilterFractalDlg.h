@@ -104,6 +104,8 @@ private:
     void startTimer();
     void stopTimer();
     void leavePan();
+    // A setting was edited: the pan ends and the progress bar goes.
+    void settingEdited();
     void showImage();
     void paintPreview(HDC dc);
     void paintDragged(HDC dc);

@@ -183,27 +183,31 @@ void ToolGradationDlg::OnVScroll(UINT code, UINT pos, CScrollBar*)
     showPresetGrid();
 }
 
-void ToolGradationDlg::OnRegisterCell()
+GradationSetting* ToolGradationDlg::menuCell()
 {
     menuShown_ = false;
     std::vector<GradationSetting>& cells = presetCells();
-    if (size_t(selected_) >= cells.size())
+    return size_t(selected_) < cells.size() ? &cells[size_t(selected_)] : nullptr;
+}
+
+void ToolGradationDlg::OnRegisterCell()
+{
+    GradationSetting* cell = menuCell();
+    if (!cell)
         return;
-    GradationSetting copy = current();
-    copy.stops = working_;
-    copy.registered = 1;
-    cells[size_t(selected_)] = copy;
+    *cell = current();
+    cell->stops = working_;
+    cell->registered = 1;
     drawPresetCells(false);
     showPresetGrid();
 }
 
 void ToolGradationDlg::OnDeleteCell()
 {
-    menuShown_ = false;
-    std::vector<GradationSetting>& cells = presetCells();
-    if (size_t(selected_) >= cells.size())
+    GradationSetting* cell = menuCell();
+    if (!cell)
         return;
-    cells[size_t(selected_)].registered = 0;
+    cell->registered = 0;
     drawPresetCells(false);
     showPresetGrid();
 }

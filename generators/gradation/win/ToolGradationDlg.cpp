@@ -292,22 +292,22 @@ void ToolGradationDlg::showSettingsPage()
     ::ShowWindow(::GetDlgItem(m_hWnd, IdPresetScroll), SW_SHOW);
     ::EnableWindow(::GetDlgItem(m_hWnd, IdFile), TRUE);
 
+    // The kind's remembered sub-type (the multi-colour kind has one), its
+    // stored values and stops, then its own controls.
+    if (s.kind == GradationSetting::FourColour || s.kind == GradationSetting::TwoColour) {
+        s.subtype = rememberedSubtype_[s.kind];
+    } else {
+        s.kind = GradationSetting::MultiColour;
+        s.subtype = GradationSetting::kMultiColourSubtype;
+    }
+    memory_.load(s);
+    working_ = saved_[s.kind];
+    syncStops();
+    preview.type = s.type();
     QV::GradationRange range{};
-    switch (s.kind) {
-    case GradationSetting::FourColour:
-        s.subtype = rememberedSubtype_[0];
-        memory_.load(s);
-        working_ = saved_[GradationSetting::FourColour];
-        syncStops();
-        preview.type = s.type();
+    if (s.kind == GradationSetting::FourColour) {
         fillSubtypes(kFourColourNames, 6, s.subtype);
-        break;
-    case GradationSetting::TwoColour: {
-        s.subtype = rememberedSubtype_[1];
-        memory_.load(s);
-        working_ = saved_[GradationSetting::TwoColour];
-        syncStops();
-        preview.type = s.type();
+    } else if (s.kind == GradationSetting::TwoColour) {
         fillSubtypes(kTwoColourNames, 4, s.subtype);
         const ParamLabels& l = kTwoColourLabels[s.subtype];
         GradationSetting::parameterRange(s.kind, s.subtype, 1, range);
@@ -317,20 +317,11 @@ void ToolGradationDlg::showSettingsPage()
             setParamControls(2, l.second, range, l.secondLimit, s.param2);
         }
         showParamControls(l.second ? 2 : 1);
-        break;
-    }
-    default:
-        s.kind = GradationSetting::MultiColour;
-        s.subtype = GradationSetting::kMultiColourSubtype;
-        memory_.load(s);
-        working_ = saved_[GradationSetting::MultiColour];
-        syncStops();
-        preview.type = s.type();
+    } else {
         hovered_ = -1;
         GradationSetting::parameterRange(s.kind, s.subtype, 1, range);
         setParamControls(1, "回転角度", range, 4, s.param1);
         showParamControls(1);
-        break;
     }
     ::EnableWindow(::GetDlgItem(m_hWnd, IdBack), TRUE);
     ::SetDlgItemTextA(m_hWnd, IdNext, "完了");

@@ -157,6 +157,9 @@ private:
     void drawMarker(HDC dc, int index, bool hovered) const;
     void placePresetGrid();
     void loadCell(int k);
+    // The selected cell, which the cell menu's commands act on, the menu
+    // closed; null past the last cell.
+    QV::GradationSetting* menuCell();
     void paintPresetGrid(HDC dc);
     void freePresetGrid();
 

@@ -14,6 +14,7 @@
 #include "generators/text3d/TextRender.h"
 #include "generators/text3d/Tool3DString.h"
 #include "generators/text3d/Tool3DStringData.h"
+#include "generators/text3d/testkit/DrawnArea.h"
 #include "generators/text3d/testkit/PlainTextRenderer.h"
 #include "generators/text3d/testkit/SyntheticGlyphSource.h"
 
@@ -214,25 +215,6 @@ TEST(Text3DRender, ThePumpRunsDuringPreviewsAndCanCancel)
 
 namespace {
 
-// The full-buffer render cropped to its non-zero alpha.
-struct Cropped {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
-Cropped contentOf(const Tool3DString& m)
-{
-    int l = m.width, t = m.height, r = -1, b = -1;
-    for (int y = 0; y < m.height; ++y)
-        for (int x = 0; x < m.width; ++x)
-            if (m.renderBuffer[(size_t(y) * m.width + x) * 4 + 3] != 0) {
-                l = std::min(l, x);
-                r = std::max(r, x);
-                t = std::min(t, y);
-                b = std::max(b, y);
-            }
-    return {l, t, r - l + 1, b - t + 1};
-}
-
 struct WorkerCount {
     explicit WorkerCount(int n) { QV::setWorkerCount(n); }
     ~WorkerCount() { QV::setWorkerCount(0); }
@@ -264,7 +246,7 @@ TEST(Text3DFinal, TheLayerIsTheCroppedRenderWhereItWasDrawn)
         Tool3DString full;
         setUp(full, glyphs, p);
         renderFull(full);
-        const Cropped c = contentOf(full);
+        const QV::DrawnArea c = QV::drawnAreaOf(full);
         ASSERT_GT(c.width, 0);
 
         Tool3DString m;

@@ -71,6 +71,14 @@ protected:
     }
     // Runs the command with the steps inside the dialog.
     void run(std::function<void(Dlg*)> inside) { runInDialog<Dlg>(kCommand, std::move(inside)); }
+    // The picture's file dialog answers `path`.
+    static void answerFileDialog(const char* path)
+    {
+        generators::PictureThumbnail::setFileDialogForTest([path](char* out) {
+            std::strcpy(out, path);
+            return true;
+        });
+    }
 };
 
 TEST_F(MappingCommand, BothPagesShareOneAreaAndSwitch)
@@ -79,14 +87,19 @@ TEST_F(MappingCommand, BothPagesShareOneAreaAndSwitch)
     bool ran = false;
     run([&](Dlg* d) {
         ran = true;
-        EXPECT_EQ(d->page(), 0);
-        EXPECT_TRUE(visible(d, Dlg::IdFirstShape));
-        EXPECT_TRUE(visible(d, Dlg::IdThumbnail));
-        EXPECT_FALSE(visible(d, Dlg::IdPreview));
-        EXPECT_FALSE(visible(d, Dlg::IdLightFrame));
-        EXPECT_FALSE(enabled(d, Dlg::IdBack));
-        EXPECT_FALSE(enabled(d, Dlg::IdFile));
-        EXPECT_EQ(text(d, Dlg::IdNext), "次へ(&N) >");
+        // Each page shows its own controls only; Back and the preset file
+        // work on the second, whose Next button finishes.
+        auto expectPage = [d](int page) {
+            EXPECT_EQ(d->page(), page);
+            EXPECT_EQ(visible(d, Dlg::IdFirstShape), page == 0);
+            EXPECT_EQ(visible(d, Dlg::IdThumbnail), page == 0);
+            EXPECT_EQ(visible(d, Dlg::IdPreview), page == 1);
+            EXPECT_FALSE(visible(d, Dlg::IdLightFrame));
+            EXPECT_EQ(enabled(d, Dlg::IdBack), page == 1);
+            EXPECT_EQ(enabled(d, Dlg::IdFile), page == 1);
+            EXPECT_EQ(text(d, Dlg::IdNext), page == 1 ? "完了" : "次へ(&N) >");
+        };
+        expectPage(0);
         // The dialog is as wide as the layout area; both pages lie in it.
         RECT client{};
         ::GetClientRect(d->m_hWnd, &client);
@@ -109,18 +122,10 @@ TEST_F(MappingCommand, BothPagesShareOneAreaAndSwitch)
         EXPECT_EQ(first.left, (pr.left + pr.right) / 2 - 192);
 
         click(d, Dlg::IdNext);
-        EXPECT_EQ(d->page(), 1);
-        EXPECT_TRUE(visible(d, Dlg::IdPreview));
-        EXPECT_FALSE(visible(d, Dlg::IdFirstShape));
-        EXPECT_FALSE(visible(d, Dlg::IdLightFrame));
-        EXPECT_TRUE(enabled(d, Dlg::IdBack));
-        EXPECT_TRUE(enabled(d, Dlg::IdFile));
-        EXPECT_EQ(text(d, Dlg::IdNext), "完了");
+        expectPage(1);
         EXPECT_EQ(d->passesShown(), 4);
         click(d, Dlg::IdBack);
-        EXPECT_EQ(d->page(), 0);
-        EXPECT_TRUE(visible(d, Dlg::IdFirstShape));
-        EXPECT_FALSE(visible(d, Dlg::IdPreview));
+        expectPage(0);
         click(d, IDCANCEL);
     });
     EXPECT_TRUE(ran);
@@ -214,10 +219,7 @@ TEST_F(MappingCommand, EditsClampAndSlidersWriteTheirEdits)
 TEST_F(MappingCommand, ControlsFollowTheShapeAndThePicture)
 {
     ASSERT_NE(newDocument(80, 60), nullptr);
-    generators::PictureThumbnail::setFileDialogForTest([](char* path) {
-        std::strcpy(path, "C:\\pictures\\wide.bmp");
-        return true;
-    });
+    answerFileDialog("C:\\pictures\\wide.bmp");
     run([&](Dlg* d) {
         click(d, Dlg::IdNext); // the sphere with a plain colour
         for (int id = Dlg::IdHorizontalLabel; id <= Dlg::IdVerticalSlider; ++id)
@@ -241,10 +243,7 @@ TEST_F(MappingCommand, ControlsFollowTheShapeAndThePicture)
 TEST_F(MappingCommand, AnUnreadablePictureFallsBackToTheDrawingColour)
 {
     ASSERT_NE(newDocument(80, 60), nullptr);
-    generators::PictureThumbnail::setFileDialogForTest([](char* path) {
-        std::strcpy(path, "C:\\pictures\\none.bmp");
-        return true;
-    });
+    answerFileDialog("C:\\pictures\\none.bmp");
     run([&](Dlg* d) {
         click(d, Dlg::IdPictureFile);
         EXPECT_TRUE(d->textureLoadFailed());
@@ -266,10 +265,7 @@ TEST_F(MappingCommand, UncPathsFromAFileAreNotOpened)
         ++reads;
         return readTestPicture(p, pic);
     });
-    generators::PictureThumbnail::setFileDialogForTest([](char* path) {
-        std::strcpy(path, "\\\\server\\share\\wide.bmp");
-        return true;
-    });
+    answerFileDialog("\\\\server\\share\\wide.bmp");
     run([&](Dlg* d) {
         click(d, Dlg::IdPictureFile);
         EXPECT_TRUE(d->textureLoadFailed());

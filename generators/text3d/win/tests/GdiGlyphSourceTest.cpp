@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "generators/text3d/TextRender.h"
+#include "generators/text3d/testkit/DrawnArea.h"
 #include "generators/text3d/Tool3DString.h"
 #include "generators/text3d/win/GdiGlyphSource.h"
 #include "ui/palettes/text/GlyphOutline.h"
@@ -138,27 +139,19 @@ TEST(GdiGlyphSource, TheLayerLiesWhereTheTextWasDrawn)
         ASSERT_TRUE(full.allocateBuffers());
         full.clearBuffers();
         full.render();
-        int l = full.width, t = full.height, r = -1, b = -1;
-        for (int y = 0; y < full.height; ++y)
-            for (int x = 0; x < full.width; ++x)
-                if (full.renderBuffer[(size_t(y) * full.width + x) * 4 + 3] != 0) {
-                    l = std::min(l, x);
-                    r = std::max(r, x);
-                    t = std::min(t, y);
-                    b = std::max(b, y);
-                }
-        ASSERT_LE(l, r);
+        const QV::DrawnArea c = QV::drawnAreaOf(full);
+        ASSERT_GT(c.width, 0);
         // The unturned text is as wide as the nominal size.
-        EXPECT_LE(r - l + 1, nominal + 2);
-        EXPECT_GE(r - l + 1, nominal / 2);
+        EXPECT_LE(c.width, nominal + 2);
+        EXPECT_GE(c.width, nominal / 2);
 
         QV::Tool3DString m;
         setUp(m, source, "TarVelin2", nominal);
         const QV::TextRender::Result result = QV::TextRender::render(m, row.docWidth, row.docHeight, nullptr, nullptr);
         ASSERT_TRUE(result.layer);
-        EXPECT_EQ(result.layer->width, r - l + 1);
-        EXPECT_EQ(result.layer->height, b - t + 1);
-        EXPECT_EQ(result.layer->offset.x, (row.docWidth - full.width) / 2 + l);
-        EXPECT_EQ(result.layer->offset.y, (row.docHeight - full.height) / 2 + t);
+        EXPECT_EQ(result.layer->width, c.width);
+        EXPECT_EQ(result.layer->height, c.height);
+        EXPECT_EQ(result.layer->offset.x, (row.docWidth - full.width) / 2 + c.left);
+        EXPECT_EQ(result.layer->offset.y, (row.docHeight - full.height) / 2 + c.top);
     }
 }
