@@ -15,8 +15,14 @@ set(TV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 # bodies are long runs of assertions, whose optimisation (and natively the
 # sanitizers' instrumentation) cost about half of each tree's compile time
 # for nothing the tests measure. The code under test keeps its flags in its
-# libraries; the sanitizers still check test code.
-set(tv_test_optimize_default -Og)
+# libraries; the sanitizers still check test code. Natively -O0 halves the
+# instrumented compile again and the tests run no slower; mingw compiles
+# -Og as fast as -O0.
+if(WIN32)
+    set(tv_test_optimize_default -Og)
+else()
+    set(tv_test_optimize_default -O0)
+endif()
 set(TV_TEST_OPTIMIZE "${tv_test_optimize_default}" CACHE STRING "Optimisation of the test programs' own sources")
 
 if(WIN32)
