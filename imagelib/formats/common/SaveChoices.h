@@ -3,6 +3,7 @@
 // can write a palette, shared row for row, and the choice made in them.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "imagelib/core/Dither.h"
 #include "imagelib/formats/common/CodecBase.h"
@@ -42,7 +43,7 @@ inline constexpr ChoiceRow kDitherRows[2] = {{"なし", PalInfo_t::kNearest}, {"
 template <int First = 0>
 struct PaletteChoice {
     static constexpr const ColourRow* kRows = kColourRows + First;
-    static constexpr int kRowCount = 9 - First;
+    static constexpr int kRowCount = int(std::size(kColourRows)) - First;
 
     uint8_t shown = 0;   // set while the page shows the record
     int32_t colourChoice = 0;
