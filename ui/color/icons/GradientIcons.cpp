@@ -1,23 +1,15 @@
 #include "ui/color/icons/GradientIcons.h"
 
+#include <algorithm>
+
+#include "resources/icons/IconFile.h"
+
 namespace tvcolor::GradientIcons {
 namespace {
 
 constexpr int kInner = kWidth - 4;   // band columns, inside a 2-pixel margin
 constexpr int kDark = 24;
 constexpr int kLight = 250;
-
-void put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 // 0 at end A, 1000 at end B, along t in 0..1000 for one leg or two.
 int legs(int t, bool backAndForth)
@@ -71,40 +63,14 @@ std::vector<Icon> all()
 
 std::vector<uint8_t> icoFile(const Icon& icon)
 {
-    const uint32_t maskStride = ((kWidth + 31) / 32) * 4;
-    const uint32_t imageBytes = 40 + uint32_t(kWidth) * kHeight * 4 + maskStride * kHeight;
-    std::vector<uint8_t> out;
-    // Directory and its one entry.
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    out.push_back(uint8_t(kWidth));
-    out.push_back(uint8_t(kHeight));
-    out.push_back(0);
-    out.push_back(0);
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, imageBytes);
-    put32(out, 22);
-    // The image's header: twice the height for the image and its mask.
-    put32(out, 40);
-    put32(out, uint32_t(kWidth));
-    put32(out, uint32_t(kHeight * 2));
-    put16(out, 1);
-    put16(out, 32);
-    for (int i = 0; i < 6; ++i)
-        put32(out, 0);
-    for (int y = kHeight - 1; y >= 0; --y)
-        for (int x = 0; x < kWidth; ++x)
-            for (int c = 0; c < 4; ++c)
-                out.push_back(icon.bgra[(size_t(y) * kWidth + x) * 4 + size_t(c)]);
-    for (int y = kHeight - 1; y >= 0; --y) {
-        std::vector<uint8_t> row(maskStride, 0);
-        for (int x = 0; x < kWidth; ++x)
-            if (icon.bgra[(size_t(y) * kWidth + x) * 4 + 3] == 0)
-                row[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
-        out.insert(out.end(), row.begin(), row.end());
+    std::vector<uint32_t> argb(size_t(kWidth) * kHeight);
+    for (size_t i = 0; i < argb.size(); ++i) {
+        const uint8_t* p = &icon.bgra[i * 4];
+        argb[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     }
+    std::vector<uint8_t> out = tvicons::icoFile(kWidth, kHeight, argb);
+    // These icons were always written with the image header's size field 0.
+    std::fill_n(out.begin() + 22 + 20, 4, uint8_t(0));
     return out;
 }
 
