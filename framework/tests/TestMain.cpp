@@ -1,13 +1,7 @@
 // The main of every framework test program: a Japanese system, the common
 // controls, an application object and the seams.
-#include "framework/App.h"
-#include "framework/TestSeams.h"
+#include "framework/tests/TestProgram.h"
 
-#include <commctrl.h>
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace {
@@ -49,17 +43,5 @@ int main(int argc, char** argv)
 {
     if (UnderWine())
         LeaveWindowsUnmanaged();
-    if (::GetACP() != 932) {
-        std::fprintf(stderr, "the tests need code page 932, not %u\n", ::GetACP());
-        return 1;
-    }
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&icc);
-    // Suites that need their own application object define it; the rest get a plain one.
-    std::unique_ptr<CWinApp> app;
-    if (!AfxGetApp())
-        app = std::make_unique<CWinApp>();
-    fw::test::InstallSeams();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return fw::test::RunTestProgram(argc, argv, true);
 }
