@@ -39,16 +39,43 @@ inline void OpenBookBox(CWnd& owner, std::unique_ptr<TvkEleBox>& box)
     box->MoveWindow(0, 0, 272, 21 + 24 + 37 * 8);
 }
 
+// The box over the fixture document, with the program's hooks pointing at
+// the fixture's panel and engine.
+class BookBoxWin : public ::testing::Test {
+protected:
+    void AttachDocument()
+    {
+        appHooks().bookPanel = &panel;
+        appHooks().engine = &engine;
+        box->SetDocument(&doc.image);
+    }
+    void TearDown() override
+    {
+        if (box)
+            box->SetDocument(nullptr);
+        box.reset();
+        owner.DestroyWindow();
+        fw::test::Reset();
+    }
+
+    BookHooks hooks;
+    TvkPinsel engine;
+    // The document asks the panel whether it is shown as it goes: the panel
+    // outlives it.
+    BookPanel panel{[this]() -> TvkEleBox* { return box.get(); }};
+    FixtureDoc doc;
+    CWnd owner;
+    std::unique_ptr<TvkEleBox> box;
+};
+
 template <class Page, int Tab, Page TvkEleBox::*PageMember>
-class BookPageWin : public ::testing::Test {
+class BookPageWin : public BookBoxWin {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(OpenBookBox(owner, box));
         box->ShowTab(Tab);
-        appHooks().bookPanel = &panel;
-        appHooks().engine = &engine;
-        box->SetDocument(&doc.image);
+        AttachDocument();
         box->layerPage.list.SelectIndex(0);   // the background
         Page::MenuTrackHook() = [this](UINT id, HMENU sub) {
             menus.push_back(id);
@@ -58,11 +85,7 @@ protected:
     void TearDown() override
     {
         Page::MenuTrackHook() = nullptr;
-        if (box)
-            box->SetDocument(nullptr);
-        box.reset();
-        owner.DestroyWindow();
-        fw::test::Reset();
+        BookBoxWin::TearDown();
     }
     Page& page() { return (*box).*PageMember; }
     auto& list() { return page().list; }
@@ -78,14 +101,6 @@ protected:
         }
     }
 
-    BookHooks hooks;
-    TvkPinsel engine;
-    // The document asks the panel whether it is shown as it goes: the panel
-    // outlives it.
-    BookPanel panel{[this]() -> TvkEleBox* { return box.get(); }};
-    FixtureDoc doc;
-    CWnd owner;
-    std::unique_ptr<TvkEleBox> box;
     std::vector<UINT> menus;
     std::vector<UINT> greyed;
 };

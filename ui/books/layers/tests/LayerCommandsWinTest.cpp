@@ -23,24 +23,14 @@ namespace layer_commands_win_test {
 
 using namespace book_win_fakes;
 
-class LayerCommandsWin : public ::testing::Test {
+class LayerCommandsWin : public BookBoxWin {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(OpenBookBox(owner, box));
-        appHooks().bookPanel = &panel;
-        appHooks().engine = &engine;
         appHooks().messages = &stops;
-        box->SetDocument(&doc.image);
+        AttachDocument();
         doc.image.SelectTarget(0, 0);
-    }
-    void TearDown() override
-    {
-        if (box)
-            box->SetDocument(nullptr);
-        box.reset();
-        owner.DestroyWindow();
-        fw::test::Reset();
     }
     TvkEleLayer& page() { return box->layerPage; }
     CEleLayerView& list() { return page().list; }
@@ -51,15 +41,7 @@ protected:
         return s->Replay(false, false);
     }
 
-    BookHooks hooks;
-    TvkPinsel engine;
     StopBoxes stops;
-    // The document asks the panel whether it is shown as it goes: the panel
-    // outlives it.
-    BookPanel panel{[this]() -> TvkEleBox* { return box.get(); }};
-    FixtureDoc doc;
-    CWnd owner;
-    std::unique_ptr<TvkEleBox> box;
 };
 
 TEST_F(LayerCommandsWin, MenuItemsRunRecordAndRefreshThePage)
