@@ -52,11 +52,6 @@ void TvkToneCurveAja::ApplyParam(const int32_t (*tables)[256])
 
 // Colour balance.
 
-CFilterColorBalanceAja::CFilterColorBalanceAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterColorBrance3* filter)
-    : layer_(layer), edit_(*filter)
-{
-}
-
 int CFilterColorBalanceAja::Edit()
 {
     KeepRecords<FilterColorBalanceDlg> keep;
@@ -68,22 +63,10 @@ int CFilterColorBalanceAja::Edit()
     for (int i = 0; i < 9; ++i)
         values[i] = nine[i];
     SetRangeValues(values);
-    lastPreviewed().tag = 0;
-    RecallParams(false, false);
-    return closeAdjustmentEdit(DialogModal(), layer_, [this] { edit_.apply(nullptr); });
-}
-
-void CFilterColorBalanceAja::ApplyParam(const Record* r)
-{
-    writeAdjustmentLayer(layer_, [this, r] { edit_.apply(r); });
+    return OpenOnLayer();
 }
 
 // Brightness and contrast.
-
-CFilterContrastAja::CFilterContrastAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterBrightContrast* filter)
-    : layer_(layer), edit_(*filter)
-{
-}
 
 int CFilterContrastAja::Edit()
 {
@@ -93,14 +76,7 @@ int CFilterContrastAja::Edit()
     current() = Record::defaults();
     const int values[2] = {pair[0], pair[1]};
     SetValues(values);
-    lastPreviewed().tag = 0;
-    RecallParams(false, false);
-    return closeAdjustmentEdit(DialogModal(), layer_, [this] { edit_.apply(nullptr); });
-}
-
-void CFilterContrastAja::ApplyParam(const Record* r)
-{
-    writeAdjustmentLayer(layer_, [this, r] { edit_.apply(r); });
+    return OpenOnLayer();
 }
 
 // Colour replacement and hue shifts.

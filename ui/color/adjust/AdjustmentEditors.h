@@ -6,6 +6,7 @@
 #include "ui/color/adjust/BlockLayerEditor.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
 #include "ui/color/adjust/EditorUnits.h"
+#include "ui/color/adjust/RecordLayerEditor.h"
 #include "ui/color/adjust/TvkToneCurveDlg.h"
 
 namespace QV {
@@ -26,26 +27,16 @@ private:
     QV::ToneLayerEdit edit_;
 };
 
-class CFilterColorBalanceAja : public CFilterColorBalance {
+class CFilterColorBalanceAja : public RecordLayerEditor<CFilterColorBalance, QV::BalanceLayerEdit> {
 public:
-    CFilterColorBalanceAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterColorBrance3* filter);
+    using RecordLayerEditor::RecordLayerEditor;
     int Edit();
-    void ApplyParam(const Record* r) override;
-
-private:
-    QV::FBitmapFilterPixBlk* layer_;
-    QV::BalanceLayerEdit edit_;
 };
 
-class CFilterContrastAja : public CFilterContrast {
+class CFilterContrastAja : public RecordLayerEditor<CFilterContrast, QV::ContrastLayerEdit> {
 public:
-    CFilterContrastAja(QV::FBitmapFilterPixBlk* layer, QV::Pinsel::FilterBrightContrast* filter);
+    using RecordLayerEditor::RecordLayerEditor;
     int Edit();
-    void ApplyParam(const Record* r) override;
-
-private:
-    QV::FBitmapFilterPixBlk* layer_;
-    QV::ContrastLayerEdit edit_;
 };
 
 class TvkColorChangeHueAja
