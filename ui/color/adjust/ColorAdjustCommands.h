@@ -47,9 +47,10 @@ public:
 
 // A command on a dialog with its own untagged block: the dialog answers for
 // both bases, the command's ApplyParam builds and runs the engine.
-template <class Dlg, int Kind>
+template <class Dlg, int Kind, int Command>
 class ColorDialogCommand : public Dlg, public FilterCommandBase {
 public:
+    static constexpr int kCommandId = Command;
     static constexpr int kMacroKind = Kind;
     ColorDialogCommand() : Dlg(nullptr) {}
     int DialogModal() override { return int(Dlg::DoModal()); }
@@ -63,30 +64,26 @@ public:
 };
 
 // Change hue (34084): one colour replaced.
-class TvkColorChangeHueDlg : public ColorDialogCommand<ColorChangeHueDlg, 508> {
+class TvkColorChangeHueDlg : public ColorDialogCommand<ColorChangeHueDlg, 508, 34084> {
 public:
-    static constexpr int kCommandId = 34084;
     void ApplyParam(const QV::HueReplaceParams* p) override;
 };
 
 // Convert to a single hue (34085).
-class TvkColorChangeHueOneDlg : public ColorDialogCommand<ColorChangeHueOneDlg, 509> {
+class TvkColorChangeHueOneDlg : public ColorDialogCommand<ColorChangeHueOneDlg, 509, 34085> {
 public:
-    static constexpr int kCommandId = 34085;
     void ApplyParam(const QV::HueShiftParams* p) override;
 };
 
 // Change all hues (34086).
-class TvkColorChangeHueAllDlg : public ColorDialogCommand<ColorChangeHueAllDlg, 510> {
+class TvkColorChangeHueAllDlg : public ColorDialogCommand<ColorChangeHueAllDlg, 510, 34086> {
 public:
-    static constexpr int kCommandId = 34086;
     void ApplyParam(const QV::HueShiftParams* p) override;
 };
 
 // The specified-colour blur (34100).
-class TvkColorSpecifiedDlg : public ColorDialogCommand<ColorSpecifiedDlg, 515> {
+class TvkColorSpecifiedDlg : public ColorDialogCommand<ColorSpecifiedDlg, 515, 34100> {
 public:
-    static constexpr int kCommandId = 34100;
     void ApplyParam(const QV::SpecifiedColorParams* p) override;
 };
 
