@@ -11,27 +11,22 @@
 #include "ui/color/adjust/ColorChangeHueOneDlg.h"
 #include "ui/color/adjust/ColorSpecifiedDlg.h"
 
-struct ColorBalanceCommandTraits {
-    using Record = QV::FilterColorBalanceParam;
-    static constexpr int kCommandId = 34082;
+// A colour command's record: what its menu command and its adjustment layer
+// read, and the engine made from it.
+template <class R, int CommandId, int MacroKind, auto Engine>
+struct ColorRecordTraits {
+    using Record = R;
+    static constexpr int kCommandId = CommandId;
     static constexpr int kTag = Record::kTag;
-    static constexpr int kMacroKind = 506;
+    static constexpr int kMacroKind = MacroKind;
     static Record defaults() { return Record::defaults(); }
     static bool fromBlock(const void* block, int size, Record& out) { return QV::decodeRecord(block, size, out); }
-    static QV::Pinsel::Filter* engineFor(const Record& r) { return QV::colorBalanceEngine(r); }
+    static QV::Pinsel::Filter* engineFor(const Record& r) { return Engine(r); }
     static void opening(Record&) {}
 };
 
-struct ContrastCommandTraits {
-    using Record = QV::FilterContrastParam;
-    static constexpr int kCommandId = 34083;
-    static constexpr int kTag = Record::kTag;
-    static constexpr int kMacroKind = 507;
-    static Record defaults() { return Record::defaults(); }
-    static bool fromBlock(const void* block, int size, Record& out) { return QV::decodeRecord(block, size, out); }
-    static QV::Pinsel::Filter* engineFor(const Record& r) { return QV::contrastEngine(r); }
-    static void opening(Record&) {}
-};
+using ColorBalanceCommandTraits = ColorRecordTraits<QV::FilterColorBalanceParam, 34082, 506, QV::colorBalanceEngine>;
+using ContrastCommandTraits = ColorRecordTraits<QV::FilterContrastParam, 34083, 507, QV::contrastEngine>;
 
 // The engine follows the record as it stands: the conversions limit what
 // the engine takes, and a tone range outside 0..2 means the midtones.
