@@ -4,6 +4,7 @@
 // on their dialogs, and their registration.
 #include "filters/dialogs/color/FilterColorBalanceDlg.h"
 #include "filters/dialogs/commands/FilterCommand.h"
+#include "filters/dialogs/commands/OtherCommands.h"
 #include "filters/dialogs/tone/FilterContrastDlg.h"
 #include "ui/color/adjust/AdjustEngines.h"
 #include "ui/color/adjust/ColorChangeHueAllDlg.h"
@@ -12,18 +13,10 @@
 #include "ui/color/adjust/ColorDialogCommand.h"
 #include "ui/color/adjust/ColorSpecifiedDlg.h"
 
-// A colour command's record: what its menu command and its adjustment layer
-// read, and the engine made from it.
+// A plain record whose engine the colour engines make.
 template <class R, int CommandId, int MacroKind, auto Engine>
-struct ColorRecordTraits {
-    using Record = R;
-    static constexpr int kCommandId = CommandId;
-    static constexpr int kTag = Record::kTag;
-    static constexpr int kMacroKind = MacroKind;
-    static Record defaults() { return Record::defaults(); }
-    static bool fromBlock(const void* block, int size, Record& out) { return QV::decodeRecord(block, size, out); }
-    static QV::Pinsel::Filter* engineFor(const Record& r) { return Engine(r); }
-    static void opening(Record&) {}
+struct ColorRecordTraits : PlainRecordTraits<R, CommandId, MacroKind> {
+    static QV::Pinsel::Filter* engineFor(const R& r) { return Engine(r); }
 };
 
 using ColorBalanceCommandTraits = ColorRecordTraits<QV::FilterColorBalanceParam, 34082, 506, QV::colorBalanceEngine>;
