@@ -725,23 +725,30 @@ bool FBitmap::clipCopyRect(Point& p, Point& q, int bw, int bh, int& w, int& h) c
 {
     if (!touchesRect(p, w, h))
         return false;
-    // One side's start brought into [0, limit), the other start moved with it.
-    auto pull = [](int& a, int& b, int& n, int limit) {
+    auto clip = [](int& a, int& b, int& n, int limitA, int limitB) {
         if (a < 0) {
             b -= a;
             n += a;
             a = 0;
         }
-        if (a + n > limit)
-            n = limit - a;
+        if (a + n > limitA)
+            n = limitA - a;
+        if (b < 0) {
+            a -= b;
+            n += b;
+            b = 0;
+        }
+        if (b + n > limitB)
+            n = limitB - b;
     };
-    auto clip = [&pull](int& a, int& b, int& n, int limitA, int limitB) {
-        pull(a, b, n, limitA);
-        pull(b, a, n, limitB);
-    };
-    const int big = 0x7FFFFFFF;
-    clip(p.x, q.x, w, boundless ? big : width, bw);
-    clip(p.y, q.y, h, boundless ? big : height, bh);
+    if (!boundless) {
+        clip(p.x, q.x, w, width, bw);
+        clip(p.y, q.y, h, height, bh);
+    } else {
+        const int big = 0x7FFFFFFF;
+        clip(p.x, q.x, w, big, bw);
+        clip(p.y, q.y, h, big, bh);
+    }
     return true;
 }
 
