@@ -1,5 +1,7 @@
 #include "engine/bitmap/UndoAry.h"
 
+#include <initializer_list>
+
 namespace QV {
 
 FBitmap::UndoAry::~UndoAry() { deleteAll(); }
@@ -106,8 +108,8 @@ void eachInTree(FBitmap* node, void (FBitmap::*op)())
     if (!node)
         return;
     (node->*op)();
-    eachInTree(node->secondary, op);
-    eachInTree(node->mask, op);
+    for (FBitmap* attached : {node->secondary, node->mask})
+        eachInTree(attached, op);
     for (int i = 0; i < node->channelCount(); ++i)
         eachInTree(node->channel(i), op);
     for (int i = 0; i < node->count(); ++i)
