@@ -4,10 +4,9 @@
 // the render into the layer.
 #include <benchmark/benchmark.h>
 
-#include <thread>
 #include <vector>
 
-#include "engine/bitmap/compose/ComposeWorkers.h"
+#include "bench/BenchWorkers.h"
 #include "generators/common/BandRender.h"
 #include "generators/fractal/FractalRender.h"
 
@@ -34,41 +33,28 @@ double totalIterations(int side, int max)
     return total;
 }
 
-int threadsOf(int arg)
-{
-    return arg == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : arg;
-}
-
 void BM_FractalEvaluate(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0)), max = static_cast<int>(state.range(1));
-    const int threads = threadsOf(static_cast<int>(state.range(2)));
-    QV::setWorkerCount(threads);
+    const bench::BenchWorkers workers(state.range(2));
     const QV::FractalRender render(view(max), QV::FractalColours(), side);
     for (auto _ : state) {
         QV::BandRender::run(
             side, side, [&](int y, int n, uint16_t* r, uint16_t* g, uint16_t* b) { render.rows(y, n, r, g, b); },
             [](int, int, const uint16_t*, const uint16_t*, const uint16_t*) {}, nullptr);
     }
-    QV::setWorkerCount(0);
-    state.counters["iterations/s"] =
-        benchmark::Counter(totalIterations(side, max) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["threads"] = threads;
+    workers.report(state, "iterations/s", totalIterations(side, max));
 }
 
 void BM_FractalRenderLayer(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0)), max = static_cast<int>(state.range(1));
-    const int threads = threadsOf(static_cast<int>(state.range(2)));
-    QV::setWorkerCount(threads);
+    const bench::BenchWorkers workers(state.range(2));
     for (auto _ : state) {
         auto layer = QV::FractalRender::render(view(max), QV::FractalColours(), side, side, nullptr, nullptr);
         benchmark::DoNotOptimize(layer.get());
     }
-    QV::setWorkerCount(0);
-    state.counters["iterations/s"] =
-        benchmark::Counter(totalIterations(side, max) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["threads"] = threads;
+    workers.report(state, "iterations/s", totalIterations(side, max));
 }
 
 // z <- z^2 + c over the same grid, one thread, nothing else.

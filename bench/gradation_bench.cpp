@@ -6,11 +6,10 @@
 #include <pixman.h>
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "bench/BenchWorkers.h"
 #include "bench/MemcpyPeer.h"
-#include "engine/bitmap/compose/ComposeWorkers.h"
 #include "generators/common/BandRender.h"
 #include "generators/gradation/GradationRender.h"
 #include "generators/gradation/tests/GradationReference.h"
@@ -38,16 +37,10 @@ QV::ToolGradation modelOf(int type)
     return g;
 }
 
-int threadsOf(int arg)
-{
-    return arg == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : arg;
-}
-
 void BM_GradationEvaluate(benchmark::State& state)
 {
     const int type = static_cast<int>(state.range(0));
-    const int threads = threadsOf(static_cast<int>(state.range(1)));
-    QV::setWorkerCount(threads);
+    const bench::BenchWorkers workers(state.range(1));
     const QV::ToolGradation g = modelOf(type);
     for (auto _ : state) {
         QV::BandRender::run(
@@ -55,24 +48,19 @@ void BM_GradationEvaluate(benchmark::State& state)
             [&](int y, int n, uint16_t* r, uint16_t* gr, uint16_t* b) { QV::GradationRender::rows(g, y, n, r, gr, b); },
             [](int, int, const uint16_t*, const uint16_t*, const uint16_t*) {}, nullptr);
     }
-    QV::setWorkerCount(0);
-    state.counters["pixels/s"] = benchmark::Counter(double(kSide) * kSide * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["threads"] = threads;
+    workers.report(state, "pixels/s", double(kSide) * kSide);
 }
 
 void BM_GradationRenderLayer(benchmark::State& state)
 {
     const int type = static_cast<int>(state.range(0));
-    const int threads = threadsOf(static_cast<int>(state.range(1)));
-    QV::setWorkerCount(threads);
+    const bench::BenchWorkers workers(state.range(1));
     const QV::ToolGradation g = modelOf(type);
     for (auto _ : state) {
         auto layer = QV::GradationRender::render(g, kSide, kSide, nullptr, nullptr);
         benchmark::DoNotOptimize(layer.get());
     }
-    QV::setWorkerCount(0);
-    state.counters["pixels/s"] = benchmark::Counter(double(kSide) * kSide * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["threads"] = threads;
+    workers.report(state, "pixels/s", double(kSide) * kSide);
 }
 
 void BM_GradationPlainReference(benchmark::State& state)

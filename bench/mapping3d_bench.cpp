@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "bench/BenchWorkers.h"
 #include "bench/MemcpyPeer.h"
-#include "engine/bitmap/compose/ComposeWorkers.h"
 #include "filters/framework/ParallelRows.h"
 #include "generators/mapping3d/MappingRender.h"
 #include "generators/mapping3d/Tool3DMapping.h"
@@ -45,23 +44,12 @@ void setup(QV::Tool3DMapping& m, const benchmark::State& state)
     m.prepare();
 }
 
-int threadsOf(int arg)
-{
-    return arg == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : arg;
-}
-
-void counters(benchmark::State& state, const QV::Tool3DMapping& m, int threads)
-{
-    state.counters["pixels/s"] =
-        benchmark::Counter(double(m.outWidth) * m.outHeight * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["threads"] = threads;
-}
+double pixelsOf(const QV::Tool3DMapping& m) { return double(m.outWidth) * m.outHeight; }
 
 // The render alone: bands of 64 rows into one reused buffer.
 void BM_MappingRender(benchmark::State& state)
 {
-    const int threads = threadsOf(int(state.range(3)));
-    QV::setWorkerCount(threads);
+    const bench::BenchWorkers workers(state.range(3));
     QV::Tool3DMapping m;
     setup(m, state);
     std::vector<uint8_t> band(size_t(m.outWidth) * 64 * 4);
@@ -78,8 +66,7 @@ void BM_MappingRender(benchmark::State& state)
             benchmark::DoNotOptimize(band.data());
         }
     }
-    QV::setWorkerCount(0);
-    counters(state, m, threads);
+    workers.report(state, "pixels/s", pixelsOf(m));
 }
 
 void BM_MappingReference(benchmark::State& state)
@@ -90,21 +77,20 @@ void BM_MappingReference(benchmark::State& state)
         std::vector<uint8_t> out = QV::reference::render(m);
         benchmark::DoNotOptimize(out.data());
     }
-    counters(state, m, 1);
+    state.counters["pixels/s"] = benchmark::Counter(pixelsOf(m) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["threads"] = 1;
 }
 
 void BM_MappingLayer(benchmark::State& state)
 {
-    const int threads = threadsOf(int(state.range(3)));
-    QV::setWorkerCount(threads);
+    const bench::BenchWorkers workers(state.range(3));
     QV::Tool3DMapping m;
     setup(m, state);
     for (auto _ : state) {
         QV::Render3D::Outcome o = QV::MappingRender::renderLayer(m, int(state.range(1)), int(state.range(1)), nullptr, nullptr);
         benchmark::DoNotOptimize(o.layer.get());
     }
-    QV::setWorkerCount(0);
-    counters(state, m, threads);
+    workers.report(state, "pixels/s", pixelsOf(m));
 }
 
 void BM_MappingMemcpy(benchmark::State& state)

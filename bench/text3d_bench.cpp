@@ -7,10 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
-#include "engine/bitmap/compose/ComposeWorkers.h"
+#include "bench/BenchWorkers.h"
 #include "generators/text3d/TextRender.h"
 #include "generators/text3d/Tool3DString.h"
 #include "generators/text3d/Tool3DStringData.h"
@@ -36,17 +35,11 @@ QV::Tool3DStringData settings(int distance)
 
 int docHeightOf(int width) { return width * 3 / 4; }
 
-int threadsOf(int arg)
-{
-    return arg == 0 ? static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) : arg;
-}
-
 void BM_Text3DFinal(benchmark::State& state)
 {
     const int docWidth = static_cast<int>(state.range(0)), docHeight = docHeightOf(docWidth);
     const int distance = static_cast<int>(state.range(1));
-    const int threads = threadsOf(static_cast<int>(state.range(2)));
-    QV::setWorkerCount(threads);
+    const bench::BenchWorkers workers(state.range(2));
     QV::Tool3DStringData d = settings(distance);
     QV::SyntheticGlyphSource glyphs;
     QV::Tool3DString model;
@@ -58,8 +51,7 @@ void BM_Text3DFinal(benchmark::State& state)
         peak = r.peakBytes;
         benchmark::DoNotOptimize(r.layer.get());
     }
-    QV::setWorkerCount(0);
-    state.counters["threads"] = threads;
+    state.counters["threads"] = workers.count;
     state.counters["peak MB"] = double(peak) / (1 << 20);
     state.counters["square MB"] = double(model.width) * model.height * 8 / (1 << 20);
     d.freePicture();

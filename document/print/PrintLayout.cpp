@@ -261,22 +261,21 @@ bool clipAndScaleRects(const Rect& clip, const Rect& destination, const Rect& so
     Rect d = destination;
     // A side is only cut when the clip lies inside it, so the extent there is
     // above the cut and the divisions below have no zero divisor.
-    if (destination.left < c.left) {
-        sl += *mulDivWide(sw, Wide(c.left) - destination.left, dw);
-        d.left = c.left;
-    }
-    if (destination.right > c.right) {
-        sr -= *mulDivWide(sw, Wide(destination.right) - c.right, dw);
-        d.right = c.right;
-    }
-    if (destination.top < c.top) {
-        st += *mulDivWide(sh, Wide(c.top) - destination.top, dh);
-        d.top = c.top;
-    }
-    if (destination.bottom > c.bottom) {
-        sb -= *mulDivWide(sh, Wide(destination.bottom) - c.bottom, dh);
-        d.bottom = c.bottom;
-    }
+    // `over` is how far the destination passes the clip on a side; the
+    // source side moves inward by its share of the extent (up for a left or
+    // top side, down for a right or bottom one).
+    auto cut = [](Wide over, Wide sourceExtent, Wide destinationExtent, Wide& sourceSide, bool start, int& side,
+                  int clipSide) {
+        if (over <= 0)
+            return;
+        const Wide share = *mulDivWide(sourceExtent, over, destinationExtent);
+        sourceSide = start ? sourceSide + share : sourceSide - share;
+        side = clipSide;
+    };
+    cut(Wide(c.left) - destination.left, sw, dw, sl, true, d.left, c.left);
+    cut(Wide(destination.right) - c.right, sw, dw, sr, false, d.right, c.right);
+    cut(Wide(c.top) - destination.top, sh, dh, st, true, d.top, c.top);
+    cut(Wide(destination.bottom) - c.bottom, sh, dh, sb, false, d.bottom, c.bottom);
     if (d.bottom == d.top) {
         if (d.bottom < c.bottom)
             ++d.bottom;

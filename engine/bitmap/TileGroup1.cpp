@@ -14,7 +14,6 @@
 namespace QV {
 
 namespace {
-constexpr int kTiles = 16;
 constexpr uint32_t kDepthCode = 1;
 } // namespace
 
@@ -30,33 +29,20 @@ TileGroup1::~TileGroup1()
 
 void TileGroup1::destroyTiles() noexcept
 {
-    if (!tiles)
-        return;
-    for (int i = 0; i < kTiles; ++i)
-        tiles[i].~PixBlk1();
-    memFree(tiles);
-    tiles = nullptr;
+    destroyTileArray(tiles);
 }
 
 void TileGroup1::expand()
 {
-    if (!isUniform())
-        return;
-    touch();
-    auto* t = static_cast<PixBlk1*>(memAlloc(sizeof(PixBlk1) * kTiles));
-    for (int i = 0; i < kTiles; ++i)
-        new (&t[i]) PixBlk1(bitValue());
-    tiles = t;
-    flags = static_cast<uint8_t>((flags & ~FlagUniform) | FlagChanged);
+    if (isUniform())
+        expandInto(tiles, bitValue());
 }
 
 void TileGroup1::makeUniform(uint16_t v)
 {
     touch();
     destroyTiles();
-    setValue(v);
-    flags = static_cast<uint8_t>((flags | FlagUniform) & ~FlagChanged);
-    freeAllPacked();
+    settleUniform(v);
 }
 
 void TileGroup1::getTile(int column, int row, PixBlk1& out)
@@ -73,23 +59,8 @@ void TileGroup1::getTile(int column, int row, PixBlk1& out)
 
 bool TileGroup1::decompressTile(int i)
 {
-    // Readers on several threads may meet at one packed tile.
-    if (!packed)
-        return false;
-    std::lock_guard<std::mutex> lock(tileGroupUnpackLock(this));
-    if (!isPacked(i) || !tiles)
-        return false;
-    MemArc ar(packed[i].bytes, packed[i].size);
-    try {
-        tiles[i].read(ar);
-    } catch (...) {
-        // A broken record is reported once; the tile reads as 0 afterwards.
-        freePacked(i);
-        tiles[i] = PixBlk1(0);
-        throw;
-    }
-    freePacked(i);
-    return true;
+    // A broken record leaves the tile reading as 0.
+    return unpack(i, tiles, [](ARCBase& ar, PixBlk1& t) { t.read(ar); }, [](PixBlk1& t) { t = PixBlk1(0); });
 }
 
 bool TileGroup1::packTile(int i)
@@ -140,11 +111,8 @@ void TileGroup1::writeRecord(ARCBase& ar, int, bool legacy)
     writeU32(ar, 1);
     if (!legacy) {
         for (int i = 0; i < kTiles; ++i) {
-            if (isPacked(i)) {
-                writeU32(ar, static_cast<uint32_t>(packed[i].size));
-                ar.write(packed[i].bytes, packed[i].size);
+            if (writePacked(ar, i))
                 continue;
-            }
             const bool bits = tiles[i].data != nullptr;
             writeU32(ar, bits ? 520u : 8u);
             tiles[i].write(ar, 0);

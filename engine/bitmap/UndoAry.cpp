@@ -1,5 +1,7 @@
 #include "engine/bitmap/UndoAry.h"
 
+#include <initializer_list>
+
 namespace QV {
 
 FBitmap::UndoAry::~UndoAry() { deleteAll(); }
@@ -98,40 +100,26 @@ void FBitmap::UndoAry::finish()
         (*this)[i]->finish();
 }
 
-void FBitmap::packTree(FBitmap* node)
+namespace {
+
+// Calls `op` on a node, then on its secondary, mask, channels and children.
+void eachInTree(FBitmap* node, void (FBitmap::*op)())
 {
     if (!node)
         return;
-    node->pack();
-    packTree(node->secondary);
-    packTree(node->mask);
-    for (int i = 0; i < node->channelCount(); ++i) {
-        FBitmap* c = node->channel(i);
-        if (!c)
-            continue;
-        c->pack();
-        packTree(c->secondary);
-        packTree(c->mask);
-        for (int k = 0; k < c->channelCount(); ++k)
-            packTree(c->channel(k));
-        for (int k = 0; k < c->count(); ++k)
-            packTree((*c)[k]);
-    }
+    (node->*op)();
+    for (FBitmap* attached : {node->secondary, node->mask})
+        eachInTree(attached, op);
+    for (int i = 0; i < node->channelCount(); ++i)
+        eachInTree(node->channel(i), op);
     for (int i = 0; i < node->count(); ++i)
-        packTree((*node)[i]);
+        eachInTree((*node)[i], op);
 }
 
-void FBitmap::visitCompact(FBitmap* node)
-{
-    if (!node)
-        return;
-    node->compact();
-    visitCompact(node->secondary);
-    visitCompact(node->mask);
-    for (int i = 0; i < node->channelCount(); ++i)
-        visitCompact(node->channel(i));
-    for (int i = 0; i < node->count(); ++i)
-        visitCompact((*node)[i]);
-}
+} // namespace
+
+void FBitmap::packTree(FBitmap* node) { eachInTree(node, &FBitmap::pack); }
+
+void FBitmap::visitCompact(FBitmap* node) { eachInTree(node, &FBitmap::compact); }
 
 } // namespace QV

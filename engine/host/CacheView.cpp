@@ -85,36 +85,6 @@ int FBitmap::CacheView::findTileIndex(int reduction, double zoom, bool create)
 
 // ------------------------------------------------------------------ marks
 
-void FBitmap::CacheView::markPixelRect(const Rect& pixels, bool set)
-{
-    CacheViewBase::markPixelRect(pixels, set);
-    resampler_.invalidateSourceCache();
-}
-
-void FBitmap::CacheView::markPixel(const Point& pixel, bool set)
-{
-    CacheViewBase::markPixel(pixel, set);
-    resampler_.invalidateSourceCache();
-}
-
-void FBitmap::CacheView::markAll(bool set)
-{
-    CacheViewBase::markAll(set);
-    resampler_.invalidateSourceCache();
-}
-
-void FBitmap::CacheView::markTileRect(const Rect& tiles, bool set)
-{
-    CacheViewBase::markTileRect(tiles, set);
-    resampler_.invalidateSourceCache();
-}
-
-void FBitmap::CacheView::markTile(const Point& tile, bool set)
-{
-    CacheViewBase::markTile(tile, set);
-    resampler_.invalidateSourceCache();
-}
-
 void FBitmap::CacheView::markOverlayRect(const Rect& pixels, bool set)
 {
     overlayGrid_.markPixelRect(pixels, set);

@@ -27,11 +27,6 @@ public:
     // a new empty one appended when asked, else -1.
     int findTileIndex(int reduction, double zoom, bool create);
 
-    void markPixelRect(const Rect& pixels, bool set) override;
-    void markPixel(const Point& pixel, bool set) override;
-    void markAll(bool set) override;
-    void markTileRect(const Rect& tiles, bool set) override;
-    void markTile(const Point& tile, bool set) override;
     void markOverlayRect(const Rect& pixels, bool set) override;
     void markOverlayArea(const Rect& pixels, bool set) override { markOverlayRect(pixels, set); }
     void markOverlayAll(bool set) override;
@@ -72,6 +67,10 @@ public:
     // Read and written by the painter.
     Point displayScan;
     Rect displayVisible;
+
+protected:
+    // A content mark drops the resampler's source cache.
+    void contentMarked() override { resampler_.invalidateSourceCache(); }
 
 private:
     // The grid dots of a display tile at origin (display pixels).

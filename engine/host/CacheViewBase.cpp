@@ -113,30 +113,35 @@ void FBitmap::CacheViewBase::markPixelRect(const Rect& pixels, bool set)
 {
     Cache::markPixelRect(pixels, set);
     screen_.markPixelRect(pixels, set);
+    contentMarked();
 }
 
 void FBitmap::CacheViewBase::markPixel(const Point& pixel, bool set)
 {
     Cache::markPixel(pixel, set);
     screen_.markPixel(pixel, set);
+    contentMarked();
 }
 
 void FBitmap::CacheViewBase::markAll(bool set)
 {
     Cache::markAll(set);
     screen_.markAll(set);
+    contentMarked();
 }
 
 void FBitmap::CacheViewBase::markTileRect(const Rect& tiles, bool set)
 {
     Cache::markTileRect(tiles, set);
     screen_.markTileRect(tiles, set);
+    contentMarked();
 }
 
 void FBitmap::CacheViewBase::markTile(const Point& tile, bool set)
 {
     Cache::markTile(tile, set);
     screen_.markTile(tile, set);
+    contentMarked();
 }
 
 bool FBitmap::CacheViewBase::testScreenTile(const Point& tile) const { return screen_.testTile(tile); }

@@ -120,6 +120,8 @@ public:
     static constexpr float kNeutralGamma = 0.001f;
 
 protected:
+    // After every content mark, once both grids have it.
+    virtual void contentMarked() {}
     void deleteTileIndexes();
     void resetVisibleRange();
     void setVisibleRangeClamped(const Rect& tiles);

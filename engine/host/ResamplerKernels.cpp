@@ -253,22 +253,17 @@ void Resampler::boxAverageRowsAlpha(uint16_t* work, const uint16_t* src, ptrdiff
 
 bool Resampler::replicateTile(int n, uint16_t* const out[4], const uint16_t* source, ptrdiff_t plane, ptrdiff_t row)
 {
-    switch (n) {
-    case 2:
-        replicate<2>(out, source, plane, row);
-        return true;
-    case 4:
-        replicate<4>(out, source, plane, row);
-        return true;
-    case 8:
-        replicate<8>(out, source, plane, row);
-        return true;
-    case 16:
-        replicate<16>(out, source, plane, row);
-        return true;
-    default:
-        return false;
-    }
+    using Replicate = void (*)(uint16_t* const[4], const uint16_t*, ptrdiff_t, ptrdiff_t);
+    static constexpr struct {
+        int factor;
+        Replicate run;
+    } kFactors[] = {{2, replicate<2>}, {4, replicate<4>}, {8, replicate<8>}, {16, replicate<16>}};
+    for (const auto& f : kFactors)
+        if (f.factor == n) {
+            f.run(out, source, plane, row);
+            return true;
+        }
+    return false;
 }
 
 } // namespace QV

@@ -27,7 +27,6 @@ std::mutex& tileGroupUnpackLock(const void* group)
 
 namespace {
 
-constexpr int kTiles = 16;
 constexpr int kIdleSplitDepth = 2;
 
 template <class Tile>
@@ -70,6 +69,15 @@ const uint8_t* eightBitOf(const PixBlk8& t, uint8_t*, uint16_t& fill)
 {
     fill = t.fill;
     return t.hasBlock() ? t.data() : nullptr;
+}
+
+// A tile of 0 that holds no block and is not changed.
+template <class Tile>
+void clearTile(Tile& t)
+{
+    t.freeData();
+    t.fill = 0;
+    t.changed = 0;
 }
 
 } // namespace
@@ -118,6 +126,22 @@ void TileGroup::freeAllPacked()
     packed = nullptr;
 }
 
+void TileGroup::settleUniform(uint16_t v)
+{
+    setValue(v);
+    flags = static_cast<uint8_t>((flags | FlagUniform) & ~FlagChanged);
+    freeAllPacked();
+}
+
+bool TileGroup::writePacked(ARCBase& ar, int i)
+{
+    if (!isPacked(i))
+        return false;
+    writeU32(ar, static_cast<uint32_t>(packed[i].size));
+    ar.write(packed[i].bytes, packed[i].size);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 
 template <class Tile>
@@ -138,25 +162,14 @@ TileGroupOf<Tile>::~TileGroupOf()
 template <class Tile>
 void TileGroupOf<Tile>::destroyTiles() noexcept
 {
-    if (!tiles)
-        return;
-    for (int i = 0; i < kTiles; ++i)
-        tiles[i].~Tile();
-    memFree(tiles);
-    tiles = nullptr;
+    destroyTileArray(tiles);
 }
 
 template <class Tile>
 void TileGroupOf<Tile>::expand()
 {
-    if (!isUniform())
-        return;
-    touch();
-    Tile* t = static_cast<Tile*>(memAlloc(sizeof(Tile) * kTiles));
-    for (int i = 0; i < kTiles; ++i)
-        new (&t[i]) Tile(value());
-    tiles = t;
-    flags = static_cast<uint8_t>((flags & ~FlagUniform) | FlagChanged);
+    if (isUniform())
+        expandInto(tiles, value());
 }
 
 template <class Tile>
@@ -164,9 +177,7 @@ void TileGroupOf<Tile>::makeUniform(uint16_t v)
 {
     touch();
     destroyTiles();
-    setValue(v);
-    flags = static_cast<uint8_t>((flags | FlagUniform) & ~FlagChanged);
-    freeAllPacked();
+    settleUniform(v);
 }
 
 template <class Tile>
@@ -187,27 +198,8 @@ void TileGroupOf<Tile>::getTile(int column, int row, Tile& out)
 template <class Tile>
 bool TileGroupOf<Tile>::decompressTile(int i)
 {
-    // Readers on several threads (a fan-out of compositions) may meet at
-    // one packed tile: the first unpacks it, the others wait and share it.
-    // The packed table itself only changes under the document's writers.
-    if (!packed)
-        return false;
-    std::lock_guard<std::mutex> lock(tileGroupUnpackLock(this));
-    if (!isPacked(i) || !tiles)
-        return false;
-    MemArc ar(packed[i].bytes, packed[i].size);
-    try {
-        readTile(ar, tiles[i]);
-    } catch (...) {
-        // Report the broken record once; the tile reads as 0 afterwards.
-        freePacked(i);
-        tiles[i].freeData();
-        tiles[i].fill = 0;
-        tiles[i].changed = 0;
-        throw;
-    }
-    freePacked(i);
-    return true;
+    // A broken record leaves the tile reading as 0.
+    return unpack(i, tiles, [](ARCBase& ar, Tile& t) { readTile(ar, t); }, [](Tile& t) { clearTile(t); });
 }
 
 template <class Tile>
@@ -227,9 +219,7 @@ bool TileGroupOf<Tile>::packTile(int i)
     freePacked(i);
     packed[i].bytes = bytes;
     packed[i].size = static_cast<int32_t>(buf.size());
-    t.freeData();
-    t.fill = 0;
-    t.changed = 0;
+    clearTile(t);
     return true;
 }
 
@@ -262,11 +252,8 @@ void TileGroupOf<Tile>::writeRecord(ARCBase& ar, int splitDepth, bool legacy)
     if (!legacy) {
         CodecBuffer buf(8192);
         for (int i = 0; i < kTiles; ++i) {
-            if (isPacked(i)) {
-                writeU32(ar, static_cast<uint32_t>(packed[i].size));
-                ar.write(packed[i].bytes, packed[i].size);
+            if (writePacked(ar, i))
                 continue;
-            }
             buf.clear();
             encodeTile(buf, tiles[i], splitDepth);
             writeU32(ar, static_cast<uint32_t>(buf.size()));

@@ -3,6 +3,10 @@
 // handles whose blocks may be packed by the block codec while left alone.
 #include <cstdint>
 #include <mutex>
+#include <new>
+
+#include "engine/tiles/MemArc.h"
+#include "engine/tiles/Memory.h"
 
 namespace QV {
 
@@ -24,6 +28,7 @@ struct PackedTile {
 class TileGroup {
 public:
     enum : uint8_t { FlagUniform = 1, FlagChanged = 2 };
+    static constexpr int kTiles = 16;
 
     virtual ~TileGroup();
     TileGroup(const TileGroup&) = delete;
@@ -51,6 +56,59 @@ protected:
     void setValue(uint16_t v) { word = (word & ~0xFFFF0u) | (static_cast<uint32_t>(v) << 4); }
     void freePacked(int i);
     void freeAllPacked();
+    // Uniform at v once the tiles have gone; no packed record is left.
+    void settleUniform(uint16_t v);
+    // Writes packed record i as it stands, when tile i is packed.
+    bool writePacked(ARCBase& ar, int i);
+
+    // The tiles of a uniform group, each made from `fill`; the group is
+    // changed and no longer uniform.
+    template <class Tile>
+    void expandInto(Tile*& tiles, uint16_t fill)
+    {
+        touch();
+        Tile* t = static_cast<Tile*>(memAlloc(sizeof(Tile) * kTiles));
+        for (int i = 0; i < kTiles; ++i)
+            new (&t[i]) Tile(fill);
+        tiles = t;
+        flags = static_cast<uint8_t>((flags & ~FlagUniform) | FlagChanged);
+    }
+
+    template <class Tile>
+    static void destroyTileArray(Tile*& tiles) noexcept
+    {
+        if (!tiles)
+            return;
+        for (int i = 0; i < kTiles; ++i)
+            tiles[i].~Tile();
+        memFree(tiles);
+        tiles = nullptr;
+    }
+
+    // Decodes packed record i through `read` under the unpack lock; a record
+    // that fails is dropped (`drop` resets its tile) and the error raised once.
+    template <class Tile, class Read, class Drop>
+    bool unpack(int i, Tile* const& tiles, Read read, Drop drop)
+    {
+        // Readers on several threads (a fan-out of compositions) may meet at
+        // one packed tile: the first unpacks it, the others wait and share it.
+        // The packed table itself only changes under the document's writers.
+        if (!packed)
+            return false;
+        std::lock_guard<std::mutex> lock(tileGroupUnpackLock(this));
+        if (!isPacked(i) || !tiles)
+            return false;
+        MemArc ar(packed[i].bytes, packed[i].size);
+        try {
+            read(ar, tiles[i]);
+        } catch (...) {
+            freePacked(i);
+            drop(tiles[i]);
+            throw;
+        }
+        freePacked(i);
+        return true;
+    }
 
 private:
     TileGroupTable& table_;

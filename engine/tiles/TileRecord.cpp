@@ -108,39 +108,25 @@ bool readQuarter8Into(ARCBase& ar, uint8_t* samples, uint16_t* fill)
 }
 uint16_t* readQuarter16(ARCBase& ar, uint16_t* fill) { return readQuarterT<uint16_t>(ar, fill); }
 
-void fromQuarters8(PixBlk8& tile, const uint8_t* const quarters[4], const uint16_t fills[4])
-{
-    BlockRef fresh;
-    store8().take(fresh);
-    uint8_t* out = static_cast<uint8_t*>(fresh.pixels);
-    for (int q = 0; q < 4; ++q) {
-        uint8_t* dst = out + (q >> 1) * 32 * 64 + (q & 1) * 32;
-        for (int y = 0; y < 32; ++y) {
-            if (quarters[q])
-                std::memcpy(dst + y * 64, quarters[q] + y * 32, 32);
-            else
-                std::memset(dst + y * 64, fills[q] >> 8, 32);
-        }
-    }
-    tile.freeData();
-    tile.ref = fresh;
-    tile.fill = 0;
-    tile.changed = 1;
-}
+namespace {
 
-void fromQuarters16(PixBlk16& tile, const uint8_t* const quarters[4], const uint16_t fills[4])
+// A fresh block of four 32 x 32 quarters of 8-bit samples, each brought to
+// the tile's depth by `widen`; a null quarter takes its fill's high byte.
+template <class Sample, class Tile, class Widen>
+void fromQuartersInto(Tile& tile, BlockStore& store, const uint8_t* const quarters[4], const uint16_t fills[4],
+                      Widen widen)
 {
     BlockRef fresh;
-    store16().take(fresh);
-    uint16_t* out = static_cast<uint16_t*>(fresh.pixels);
+    store.take(fresh);
+    Sample* out = static_cast<Sample*>(fresh.pixels);
     for (int q = 0; q < 4; ++q) {
-        uint16_t* dst = out + (q >> 1) * 32 * 64 + (q & 1) * 32;
+        Sample* dst = out + (q >> 1) * 32 * 64 + (q & 1) * 32;
         const uint8_t* src = quarters[q];
-        const uint16_t value = widen8(static_cast<uint8_t>(fills[q] >> 8));
+        const Sample value = widen(static_cast<uint8_t>(fills[q] >> 8));
         for (int y = 0; y < 32; ++y, dst += 64) {
             if (src) {
                 for (int x = 0; x < 32; ++x)
-                    dst[x] = widen8(src[y * 32 + x]);
+                    dst[x] = widen(src[y * 32 + x]);
             } else {
                 std::fill(dst, dst + 32, value);
             }
@@ -150,6 +136,18 @@ void fromQuarters16(PixBlk16& tile, const uint8_t* const quarters[4], const uint
     tile.ref = fresh;
     tile.fill = 0;
     tile.changed = 1;
+}
+
+} // namespace
+
+void fromQuarters8(PixBlk8& tile, const uint8_t* const quarters[4], const uint16_t fills[4])
+{
+    fromQuartersInto<uint8_t>(tile, store8(), quarters, fills, [](uint8_t b) { return b; });
+}
+
+void fromQuarters16(PixBlk16& tile, const uint8_t* const quarters[4], const uint16_t fills[4])
+{
+    fromQuartersInto<uint16_t>(tile, store16(), quarters, fills, [](uint8_t b) { return widen8(b); });
     tile.compact();
 }
 

@@ -90,24 +90,23 @@ Lists reference(Basis& b)
         if (h && !in(l.shownHandles, h))
             l.shownHandles.push_back(h);
     };
+    // An active anchor shows the handle beside it on its unit and the far
+    // handle of the linked unit (`q`), unless that unit or its own point
+    // `qPoint` is active.
+    auto showAround = [&](UnitBez* r, int nearHandle, UnitBez* q, int qPoint, int farHandle) {
+        if (q && (isActive(q) || isActive(q->pts[qPoint])))
+            return;
+        show(r->pts[nearHandle]);
+        if (q)
+            show(q->pts[farHandle]);
+    };
     for (Pt* a : l.activePts)
         for (int k = 0; k < a->userCount(); ++k) {
             UnitBez* r = a->user(k);
-            if (r->pts[0] == a) {
-                UnitBez* q = r->linkPrev;
-                if (q && (isActive(q) || isActive(q->pts[0])))
-                    continue;
-                show(r->pts[1]);
-                if (q)
-                    show(q->pts[2]);
-            } else if (r->pts[3] == a) {
-                UnitBez* q = r->linkNext;
-                if (q && (isActive(q) || isActive(q->pts[3])))
-                    continue;
-                show(r->pts[2]);
-                if (q)
-                    show(q->pts[1]);
-            }
+            if (r->pts[0] == a)
+                showAround(r, 1, r->linkPrev, 0, 2);
+            else if (r->pts[3] == a)
+                showAround(r, 2, r->linkNext, 3, 1);
         }
     for (UnitBez* r : l.activeUnits) {
         UnitBez* q = r->linkPrev;

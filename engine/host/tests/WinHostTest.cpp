@@ -303,6 +303,29 @@ struct ClipboardTest : ::testing::Test {
         }
         wnd.DestroyWindow();
     }
+    // Whether putting `big` flattened raises the out-of-memory error.
+    bool flattenRunsOutOfMemory(FBitmap* big)
+    {
+        try {
+            env.putClipboardImage(big, wnd.GetSafeHwnd(), true);
+        } catch (const OutOfMemory&) {
+            return true;
+        }
+        return false;
+    }
+    // The node's DIB rendered over white, as a request for the data gets it.
+    std::vector<uint8_t> dibOverWhite() const
+    {
+        PixBlkRGB white;
+        white.setFill(0xFFFF);
+        std::vector<uint8_t> dib;
+        if (!bitmapToDIB(node.get(), white, [&](size_t n) {
+                dib.assign(n, 0);
+                return dib.data();
+            }))
+            dib.clear();
+        return dib;
+    }
 };
 
 TEST_F(ClipboardTest, ACopyWithTheMarkerPromisesTheDibAndPastesNothing)
@@ -329,13 +352,8 @@ TEST_F(ClipboardTest, ACopyWithTheMarkerPromisesTheDibAndPastesNothing)
     HGLOBAL dib = ::GetClipboardData(CF_DIB);
     EXPECT_EQ(1, wnd.renders);
     ASSERT_TRUE(dib);
-    PixBlkRGB white;
-    white.setFill(0xFFFF);
-    std::vector<uint8_t> want;
-    ASSERT_TRUE(bitmapToDIB(node.get(), white, [&](size_t n) {
-        want.assign(n, 0);
-        return want.data();
-    }));
+    const std::vector<uint8_t> want = dibOverWhite();
+    ASSERT_FALSE(want.empty());
     ASSERT_EQ(want.size(), ::GlobalSize(dib));
     EXPECT_EQ(0, std::memcmp(want.data(), ::GlobalLock(dib), want.size()));
     ::GlobalUnlock(dib);
@@ -384,12 +402,7 @@ TEST_F(ClipboardTest, AFailedFlattenClosesTheClipboardAndReportsMemory)
 {
     std::unique_ptr<FBitmap> big(FBitmapRGB::create(5000, 64, false, false, 8));
     const RawAllocator old = setRawAllocator({failingAlloc, failingRealloc});
-    bool raised = false;
-    try {
-        env.putClipboardImage(big.get(), wnd.GetSafeHwnd(), true);
-    } catch (const OutOfMemory&) {
-        raised = true;
-    }
+    const bool raised = flattenRunsOutOfMemory(big.get());
     // A render request that fails sets nothing and lets nothing pass.
     wnd.node = big.get();
     env.putClipboardImage(nullptr, wnd.GetSafeHwnd(), false);
@@ -468,13 +481,8 @@ TEST_F(ClipboardTest, AnotherProgramGetsThePromiseRenderedAndGivesBackAnImage)
     std::remove(out.c_str());
     ASSERT_EQ(0u, runPeer("read \"" + out + "\""));
     EXPECT_EQ(1, wnd.renders);
-    PixBlkRGB white;
-    white.setFill(0xFFFF);
-    std::vector<uint8_t> want;
-    ASSERT_TRUE(bitmapToDIB(node.get(), white, [&](size_t n) {
-        want.assign(n, 0);
-        return want.data();
-    }));
+    const std::vector<uint8_t> want = dibOverWhite();
+    ASSERT_FALSE(want.empty());
     EXPECT_EQ(want, readFile(out));
     EXPECT_EQ(nullptr, env.getClipboardImage(wnd.GetSafeHwnd()));
 
@@ -526,12 +534,7 @@ TEST_F(ClipboardTest, AfterAFailedRenderAnotherProgramOpensTheClipboardAtOnce)
     EXPECT_EQ(0u, runPeer("open"));
     // The failed put closes the clipboard too.
     const RawAllocator old = setRawAllocator({failingAlloc, failingRealloc});
-    bool raised = false;
-    try {
-        env.putClipboardImage(big.get(), wnd.GetSafeHwnd(), true);
-    } catch (const OutOfMemory&) {
-        raised = true;
-    }
+    const bool raised = flattenRunsOutOfMemory(big.get());
     setRawAllocator(old);
     EXPECT_TRUE(raised);
     EXPECT_EQ(0u, runPeer("open"));

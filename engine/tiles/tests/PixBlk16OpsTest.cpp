@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -27,6 +28,17 @@ PixBlk16 ramp()
 uint16_t at(const PixBlk16& t, int x, int y)
 {
     return t.hasBlock() ? t.data()[y * 64 + x] : t.fill;
+}
+
+struct Probe {
+    int x, y;
+    uint16_t value;
+};
+
+void expectSamples(const PixBlk16& t, std::initializer_list<Probe> probes)
+{
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(t, p.x, p.y), p.value) << p.x << ", " << p.y;
 }
 
 TEST(PixBlk16Ops, ScalePairRules)
@@ -123,11 +135,7 @@ TEST(PixBlk16Ops, FromQuarters)
     const uint16_t values[4] = {1, 0, 3, 4};
     PixBlk16 t(0);
     t.fromQuarters(quarters, values);
-    EXPECT_EQ(at(t, 0, 0), 1);
-    EXPECT_EQ(at(t, 32, 0), 0x1111);
-    EXPECT_EQ(at(t, 34, 1), 0x2222);
-    EXPECT_EQ(at(t, 0, 32), 3);
-    EXPECT_EQ(at(t, 63, 63), 4);
+    expectSamples(t, {{0, 0, 1}, {32, 0, 0x1111}, {34, 1, 0x2222}, {0, 32, 3}, {63, 63, 4}});
     EXPECT_EQ(t.changed, 1);
 }
 
@@ -277,11 +285,7 @@ TEST(PixBlk16Ops, SetRectMask)
 {
     PixBlk16 t(0);
     t.setRectMask(0, 0, true, 10, 20, 30, 40);
-    EXPECT_EQ(at(t, 10, 20), 0xFFFF);
-    EXPECT_EQ(at(t, 30, 40), 0xFFFF);
-    EXPECT_EQ(at(t, 9, 20), 0);
-    EXPECT_EQ(at(t, 31, 40), 0);
-    EXPECT_EQ(at(t, 10, 41), 0);
+    expectSamples(t, {{10, 20, 0xFFFF}, {30, 40, 0xFFFF}, {9, 20, 0}, {31, 40, 0}, {10, 41, 0}});
     EXPECT_EQ(t.changed, 1);
     t.setRectMask(0, 0, false, 10, 20, 30, 40);
     EXPECT_TRUE(t.isUniform());

@@ -34,6 +34,17 @@ PixBlk8 ramp8()
     return t;
 }
 
+// The tile holds no block, only `fill`.
+template <class Tile>
+::testing::AssertionResult uniformWith(const Tile& t, uint16_t fill)
+{
+    if (!t.isUniform())
+        return ::testing::AssertionFailure() << "the tile holds a block";
+    if (t.fill != fill)
+        return ::testing::AssertionFailure() << "fill " << t.fill << ", not " << fill;
+    return ::testing::AssertionSuccess();
+}
+
 uint8_t at8(const PixBlk8& t, int x, int y)
 {
     return t.hasBlock() ? t.data()[y * 64 + x] : static_cast<uint8_t>(t.fill >> 8);
@@ -48,8 +59,7 @@ TEST(PixBlk8Ops, FromPixBlk16)
 {
     PixBlk8 b(0);
     b.fromPixBlk16(PixBlk16(0x12AB));
-    EXPECT_TRUE(b.isUniform());
-    EXPECT_EQ(b.fill, 0x1212);
+    EXPECT_TRUE(uniformWith(b, 0x1212));
     EXPECT_EQ(b.changed, 1);
     PixBlk16 s(0);
     uint16_t* p = s.writableDataExpanded();
@@ -80,8 +90,7 @@ TEST(PixBlk8Ops, FromPixBlk1)
     PixBlk1 u(0xFFFF);
     u.changed = 0;
     b.fromPixBlk1(u);
-    EXPECT_TRUE(b.isUniform());
-    EXPECT_EQ(b.fill, 0xFFFF);
+    EXPECT_TRUE(uniformWith(b, 0xFFFF));
     EXPECT_EQ(b.changed, 0);
 }
 
@@ -98,8 +107,7 @@ TEST(PixBlk8Ops, ReadInto16WithOffset)
     EXPECT_EQ(d.changed, 0);
     PixBlk16 e(1);
     b.readInto16(e, 64, 0);
-    EXPECT_TRUE(e.isUniform());
-    EXPECT_EQ(e.fill, 1);
+    EXPECT_TRUE(uniformWith(e, 1));
     PixBlk16 z(0);
     b.readInto16(z, 0, 0);
     EXPECT_EQ(at16(z, 3, 3), at8(b, 3, 3) * 257);
@@ -116,8 +124,7 @@ TEST(PixBlk8Ops, WriteFrom16WithOffset)
     // A copy that leaves every byte equal gives a uniform tile.
     PixBlk8 c(0x3333);
     c.writeFrom16(PixBlk16(0x3300), 1, 1);
-    EXPECT_TRUE(c.isUniform());
-    EXPECT_EQ(c.fill, 0x3333);
+    EXPECT_TRUE(uniformWith(c, 0x3333));
     PixBlk8 d(0x1111);
     d.writeFrom16(PixBlk16(0x3300), 0, 0);
     EXPECT_EQ(d.fill, 0x3333);
@@ -140,8 +147,7 @@ TEST(PixBlk8Ops, BlendFormulas)
     }
     PixBlk8 uh(0x1000), uf(0x9000);   // fills 0x1010 and 0x9090
     uh.blend(uf, PixBlk8(0x8000));
-    EXPECT_TRUE(uh.isUniform());
-    EXPECT_EQ(uh.fill, 0x5050);
+    EXPECT_TRUE(uniformWith(uh, 0x5050));
     EXPECT_EQ(uh.changed, 1);
 }
 

@@ -15,15 +15,24 @@ namespace {
 using namespace scantest;
 using Calls = std::vector<ScanCall>;
 
-TEST(ScanConvert, SquareOnWholeCoordinates)
+TEST(ScanConvert, BoxesOnWholeCoordinates)
 {
-    Calls want;
-    for (int y = 10; y < 20; ++y) {
-        want.push_back(run(10, 20, y, 65535));
-        want.push_back(px(20, y, 0));
+    // Full rows with the right edge's empty pixel beside each, then the
+    // empty row under the box; beyond 32767 the box is still the shape's own.
+    const struct {
+        int left, top, right, bottom;
+    } boxes[] = {{10, 10, 20, 20}, {50000, 40000, 50002, 40002}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.left);
+        Calls want;
+        for (int y = b.top; y < b.bottom; ++y) {
+            want.push_back(run(b.left, b.right, y, 65535));
+            want.push_back(px(b.right, y, 0));
+        }
+        want.push_back(run(b.left, b.right + 1, b.bottom, 0));
+        const float l = float(b.left), t = float(b.top), r = float(b.right), d = float(b.bottom);
+        EXPECT_EQ(scanCalls(polygonOf({{l, t}, {r, t}, {r, d}, {l, d}})), want);
     }
-    want.push_back(run(10, 21, 20, 0));
-    EXPECT_EQ(scanCalls(polygonOf({{10, 10}, {20, 10}, {20, 20}, {10, 20}})), want);
 }
 
 TEST(ScanConvert, SquareOnHalfCoordinates)
@@ -106,18 +115,6 @@ TEST(ScanConvert, CrossingsStayWithinTheRowsOfTheShape)
     EXPECT_EQ(calls.front().y, -5);
     for (const ScanCall& c : calls)
         EXPECT_LE(c.y, -1);
-}
-
-TEST(ScanConvert, BoxOfAShapeFarFromTheOrigin)
-{
-    // Beyond 32767 the box is still the shape's own.
-    Calls want;
-    for (int y = 40000; y < 40002; ++y) {
-        want.push_back(run(50000, 50002, y, 65535));
-        want.push_back(px(50002, y, 0));
-    }
-    want.push_back(run(50000, 50003, 40002, 0));
-    EXPECT_EQ(scanCalls(polygonOf({{50000, 40000}, {50002, 40000}, {50002, 40002}, {50000, 40002}})), want);
 }
 
 TEST(ScanConvert, AlmostHorizontalEdgeLeavesNoTrace)
