@@ -6,6 +6,9 @@
 #              per fuzzer, FUZZ_ARGS passed on (e.g. -rss_limit_mb=512)
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# Programs under Wine wait on Wine's server, the X server and their own
+# timers part of the time: one more at once than JOBS keeps the cores busy.
+WINE_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 # Unity builds compile each target in batches (see cmake/Settings.cmake);
 # UNITY=OFF gives one translation unit per source for incremental work.
 UNITY ?= ON
@@ -96,7 +99,7 @@ test-win64:
 	    $(WIN64)/ui/palettes/tests/ui_palettes_win_tests.exe 2>/dev/null); \
 	  bash scripts/wine-run.sh --native-dll wintab32 $$(ls $(WIN64)/engine/host/tests/engine_host_tablet_tests.exe 2>/dev/null); \
 	  bash scripts/wine-run.sh --native-dll twain_32 $$(ls $(WIN64)/imagelib/twain/tarvlib_twain_win_tests.exe $(WIN64)/app/shell/tests/app_shell_tests.exe 2>/dev/null); \
-	  cd $(WIN64) && ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log; \
+	  cd $(WIN64) && ctest --output-on-failure -j $(WINE_JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log; \
 	    rc=$${PIPESTATUS[0]}; \
 	  bash $(CURDIR)/scripts/wine-run.sh --kill >/dev/null 2>&1; exit $$rc
 

@@ -163,14 +163,33 @@ if(TV_WINDOWS)
     target_compile_options(tv_test_settings INTERFACE $<$<COMPILE_LANGUAGE:C,CXX>:-fno-math-errno>)
 endif()
 
-# tv_test(name SOURCES ... [LIBS ...] [TIMEOUT s] [SHARDS n])
+# tv_test(name [PORTABLE] SOURCES ... [LIBS ...] [TIMEOUT s] [SHARDS n])
 # One test executable is one ctest entry under Wine, where a start costs about
 # a second. Natively, SHARDS n runs the executable as n ctest entries, each
 # with every n-th test (GoogleTest's sharding), so that ctest -j spreads a
 # slow executable over the cores; name_1 ... name_n together run every test.
+# PORTABLE: a test of portable computation with no thread, file or platform
+# code of its own. The native tree runs it under the sanitizers; running it
+# again under Wine repeated that work (a fifth of the Windows tree's compile
+# and of its test stage), so the Windows tree leaves it out of its build and
+# its tests unless TV_WINDOWS_PORTABLE_TESTS is on. What differs on Windows
+# (threads, files, the shipped library, Win32) keeps its tests there.
 set(TV_TEST_TIMEOUT 600 CACHE STRING "Seconds a test entry may run before it fails")
+option(TV_WINDOWS_PORTABLE_TESTS "The Windows tree builds and runs the portable tests too" OFF)
+if(NOT TV_WINDOWS OR TV_WINDOWS_PORTABLE_TESTS)
+    set(TV_RUN_PORTABLE_TESTS ON)
+else()
+    set(TV_RUN_PORTABLE_TESTS OFF)
+endif()
 function(tv_test name)
-    cmake_parse_arguments(A "NO_MAIN" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "NO_MAIN;PORTABLE" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
+    if(A_PORTABLE AND NOT TV_RUN_PORTABLE_TESTS)
+        # Kept as a target (outside `all`) so the folder's settings for it
+        # still apply; built on request only.
+        add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+        target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest_main)
+        return()
+    endif()
     add_executable(${name} ${A_SOURCES})
     if(A_NO_MAIN)
         target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} GTest::gtest)
