@@ -158,6 +158,9 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
         kept.maskKept = keep && !(planesTouched_ & FilterBuff::DestinationMaskPlane);
         kept.coverage = kept.coverageKept ? in.coverage : PixBlk16(0);
         kept.mask = kept.maskKept ? in.mask : PixBlk16(0);
+        // Held past the fill: counted, never borrowed.
+        kept.coverage.own();
+        kept.mask.own();
     }
     const bool raw = f_.edgeMode != 0;
     const bool sourceMaskTouched = (planesTouched_ & FilterBuff::SourceMaskPlane) != 0;
