@@ -113,10 +113,12 @@ public:
 void BM_BandsOnly16(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new BandsOnly(); }); }
 
 // The framework's own cost against memcpy: an engine that copies its input
-// rows to its output rows, no margins, one row a call.
-class CopyRows : public QV::FilterCommonBuff {
+// channel rows to its output rows, no margins, one row a call, and says it
+// touches no other plane. CopyRowsAndMask also copies the mask and leaves
+// the planes it touches undeclared (every one): the frame's full cost.
+class CopyRowsAndMask : public QV::FilterCommonBuff {
 public:
-    CopyRows() : FilterCommonBuff(0, 0) {}
+    CopyRowsAndMask() : FilterCommonBuff(0, 0) {}
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override
     {
         top = bottom = left = right = 0;
@@ -129,19 +131,30 @@ public:
     {
         for (int c = 0; c < channels; ++c)
             std::memcpy(destination[c], source[c], size_t(count) * sizeof(uint16_t));
-        std::memcpy(destinationMask, sourceMask, size_t(count) * sizeof(uint16_t));
+        if (copiesMask_)
+            std::memcpy(destinationMask, sourceMask, size_t(count) * sizeof(uint16_t));
         return true;
     }
     bool rowsIndependent() const override { return true; }
     bool writesEveryDestination() const override { return true; }
+
+protected:
+    bool copiesMask_ = true;
+};
+class CopyRows : public CopyRowsAndMask {
+public:
+    CopyRows() { copiesMask_ = false; }
+    unsigned planesTouched() const override { return 0; }
 };
 void BM_CopyRows(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new CopyRows(); }); }
+void BM_CopyRowsAndMask(benchmark::State& s) { bench::renderOnSquare(s, kSide, [] { return new CopyRowsAndMask(); }); }
 
 BENCHMARK(BM_Emboss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiffusionPlain16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiffusionRows16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BandsOnly16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyRowsAndMask)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Diffusion40)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

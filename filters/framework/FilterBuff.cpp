@@ -205,6 +205,8 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     // may not.
     if (!wholeImage && writesEveryDestination())
         frame.setWrittenByEngine(R);
+    // The modulation reads and writes every plane.
+    frame.setPlanesTouched(edgeMode != 0 ? EveryPlane : planesTouched());
     FrameScope scope(frame_, &frame);
     runTarget_ = T;
     runMask_ = M;

@@ -47,6 +47,16 @@ public:
     // Each row call writes every destination channel sample of its rows
     // over its count: the frame does not copy the source there first.
     virtual bool writesEveryDestination() const { return false; }
+    // The planes besides the channels that the engine reads or writes
+    // (through the row calls or the run's plane pointers): the frame fills
+    // and reads back only those. Every one unless the engine says so.
+    enum FramePlane : unsigned {
+        CoveragePlane = 1u << 0,
+        SourceMaskPlane = 1u << 1,
+        DestinationMaskPlane = 1u << 2,
+        EveryPlane = CoveragePlane | SourceMaskPlane | DestinationMaskPlane,
+    };
+    virtual unsigned planesTouched() const { return EveryPlane; }
     // Whether the frame reads values outside the target (else they read as
     // empty).
     virtual bool readsOutside() const { return false; }

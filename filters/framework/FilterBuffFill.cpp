@@ -86,6 +86,7 @@ void Pinsel::FilterBuff::Frame::allocate(int channels, int blocksWide, int block
     // Not cleared: the fill writes every sample of a block row before the
     // engine or the write-back reads it.
     planes_.reset(new uint16_t[planeSize_ * static_cast<size_t>(planeCount_)]);
+    unfilled_.assign(static_cast<size_t>(blocksWide) * static_cast<size_t>(blocksHigh), Unfilled());
     fillValues_.clear();
     fillMask_ = 0;
     fillGiven_ = f_.initialFill(T_, M_, fillValues_, fillMask_);
@@ -114,6 +115,7 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
         int bufferRow = 0, column = 0;
         bool inside = false;
         bool engineWrites = false;   // the engine writes every destination sample
+        bool straight = false;       // unturned and wholly on the target
     };
     std::vector<In> ins(static_cast<size_t>(blocksWide_) * static_cast<size_t>(rowCount > 0 ? rowCount : 0));
     for (size_t i = 0; i < ins.size(); ++i) {
@@ -146,8 +148,22 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
             blockAt(*T_->mask, in.mask, coverageOrigin(T_, T_->mask, o), 0);
         if (!in.inside)
             in.mask.fillValue(0);
+        in.straight = (f_.orientation & 3) == 0 && o.x >= 0 && o.y >= 0 && T_->width - o.x >= 64 &&
+                      T_->height - o.y >= 64;
+        // Planes the engine leaves alone keep their tile for the write-back
+        // (only where the plane would hold the tile's samples as they are).
+        Unfilled& kept = unfilled(in.bufferRow, bc);
+        const bool keep = in.straight && f_.edgeMode == 0 && !fillGiven_;
+        kept.coverageKept = keep && !(planesTouched_ & FilterBuff::CoveragePlane);
+        kept.maskKept = keep && !(planesTouched_ & FilterBuff::DestinationMaskPlane);
+        kept.coverage = kept.coverageKept ? in.coverage : PixBlk16(0);
+        kept.mask = kept.maskKept ? in.mask : PixBlk16(0);
+        // Held past the fill: counted, never borrowed.
+        kept.coverage.own();
+        kept.mask.own();
     }
     const bool raw = f_.edgeMode != 0;
+    const bool sourceMaskTouched = (planesTouched_ & FilterBuff::SourceMaskPlane) != 0;
     ParallelRows::run(static_cast<int>(ins.size()), 1, [&](int firstBlock, int lastBlock) {
         uint16_t scratch[64 * 64];
         for (int i = firstBlock; i <= lastBlock; ++i) {
@@ -159,10 +175,17 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
             // the engine's outside value.
             const int validW = T_->width - o.x, validH = T_->height - o.y;
             const bool partial = o.x < 0 || o.y < 0 || validW < 64 || validH < 64;
-            const bool straight = (f_.orientation & 3) == 0 && !partial;
+            const bool straight = in.straight;
             // A plane's rows straight from the block, and into the matching
-            // destination plane in the same pass while they are in cache.
+            // destination plane in the same pass while they are in cache
+            // (either may be left out).
             auto straightIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t* copy) {
+                if (!dst && !copy)
+                    return;
+                if (!dst) {
+                    dst = copy;
+                    copy = nullptr;
+                }
                 if (blk.isUniform()) {
                     for (int b = 0; b < 64; ++b) {
                         const size_t at = base + static_cast<size_t>(b) * stride_;
@@ -181,8 +204,9 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
                 }
             };
             if (straight && !raw && !fillGiven_) {
-                straightIn(in.coverage, coverage(), nullptr);
-                straightIn(in.mask, sourceMask(), destinationMask());
+                const Unfilled& u = unfilled(in.bufferRow, in.column);
+                straightIn(in.coverage, u.coverageKept ? nullptr : coverage(), nullptr);
+                straightIn(in.mask, sourceMaskTouched ? sourceMask() : nullptr, u.maskKept ? nullptr : destinationMask());
                 for (int c = 0; c < channels_; ++c)
                     straightIn(c < in.blocks.length() ? in.blocks.at(c) : PixBlk16::zeroBlock(), source(c),
                                in.engineWrites ? nullptr : destination(c));
@@ -245,6 +269,7 @@ void Pinsel::FilterBuff::Frame::moveUp(int rows)
             std::memmove(p, p + rowBlock, (planeSize_ - rowBlock) * sizeof(uint16_t));
         }
     });
+    std::move(unfilled_.begin() + static_cast<std::ptrdiff_t>(rows) * blocksWide_, unfilled_.end(), unfilled_.begin());
     firstRow_ += rows;
 }
 

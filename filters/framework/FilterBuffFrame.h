@@ -38,6 +38,10 @@ public:
     // engine writes itself: blocks wholly inside get no copy of the source
     // there.
     void setWrittenByEngine(const Rect& r);
+    // The coverage and mask planes the engine reads or writes (FramePlane
+    // bits): of the others a straight block keeps only its tile, which the
+    // write-back reads in place of the plane.
+    void setPlanesTouched(unsigned planes) { planesTouched_ = planes; }
     // Keeps each block's target content as it was before its first write of
     // the pass, so a block written again (idle flush, then the end of the
     // pass) is merged once from the original, not blended twice.
@@ -88,6 +92,18 @@ private:
     void pixelInBlock(int a, int b, int& x, int& y) const;
     // The coverage as filled, before modulation (edge modes only).
     uint16_t* rawCoverage() { return plane(3 + 2 * channels_); }
+    // A buffer block's coverage and destination mask when their planes
+    // were left unfilled.
+    struct Unfilled {
+        PixBlk16 coverage{0};
+        PixBlk16 mask{0};
+        bool coverageKept = false;
+        bool maskKept = false;
+    };
+    Unfilled& unfilled(int bufferRow, int column)
+    {
+        return unfilled_[static_cast<size_t>(bufferRow) * static_cast<size_t>(blocksWide_) + static_cast<size_t>(column)];
+    }
     struct Original {
         PixBlkList channels;
         PixBlk16 mask{0xFFFF};
@@ -119,6 +135,8 @@ private:
     bool fillGiven_ = false;
     Rect writtenByEngine_;
     bool engineWrites_ = false;
+    unsigned planesTouched_ = FilterBuff::EveryPlane;
+    std::vector<Unfilled> unfilled_;   // per buffer block
 };
 
 } // namespace QV

@@ -59,6 +59,8 @@ bool sameSamples(const PixBlk16& a, const PixBlk16& b)
 {
     if (a.isUniform() && b.isUniform())
         return a.fill == b.fill;
+    if (a.hasBlock() && a.data() == b.data())
+        return true;
     uint16_t sa[64 * 64], sb[64 * 64];
     return std::memcmp(a.samples(sa), b.samples(sb), sizeof sa) == 0;
 }
@@ -212,6 +214,21 @@ void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
                     std::memcpy(d + b * 64, p + static_cast<size_t>(b) * stride_, 64 * sizeof(uint16_t));
                 blk.changed = 0;
             };
+            // A tile kept in place of an unfilled plane, as loadScratch
+            // would have read the plane it stands for.
+            auto takeKept = [&](PixBlk16& blk, const PixBlk16& kept) {
+                const uint16_t v = kept.isUniform() ? kept.fill : kept.data()[0];
+                if (kept.isUniform() || rowsHold(kept.data(), 64, v)) {
+                    blk.freeData();
+                    blk.fill = v;
+                    blk.changed = 0;
+                    return;
+                }
+                const uint16_t fill = blk.fill;
+                blk = kept;
+                blk.fill = fill;
+                blk.changed = 0;
+            };
             auto planeHolds = [&](const uint16_t* src, const PixBlk16& blk) {
                 const uint16_t* p = src + base;
                 if (blk.isUniform())
@@ -224,7 +241,11 @@ void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
             // A block written before goes back to its original where the
             // result now leaves it alone.
             out.write = out.written;
-            loadScratch(cov, coverage());
+            const Unfilled& kept = unfilled(out.row, out.column);
+            if (kept.coverageKept)
+                takeKept(cov, kept.coverage);
+            else
+                loadScratch(cov, coverage());
             if (isEmpty(cov))
                 continue;
             if (straight && (!touchesMask || maskMergeKeeps(kind))) {
@@ -235,7 +256,8 @@ void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
                 for (int c = 0; c < channels_ && c < out.original.length() && same; ++c)
                     same = planeHolds(destination(c), out.original.at(c));
                 if (same && touchesMask)
-                    same = planeHolds(destinationMask(), out.mask) && (kind != MergeWithMask || anySelected(out.mask));
+                    same = (kept.maskKept ? sameSamples(kept.mask, out.mask) : planeHolds(destinationMask(), out.mask)) &&
+                           (kind != MergeWithMask || anySelected(out.mask));
                 if (same)
                     continue;
             }
@@ -245,7 +267,10 @@ void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
                 copyOut(processed.at(c), destination(c));
                 changed = changed || !sameSamples(processed.at(c), out.original.at(c));
             }
-            loadScratch(processedMask, destinationMask());
+            if (kept.maskKept)
+                takeKept(processedMask, kept.mask);
+            else
+                loadScratch(processedMask, destinationMask());
             if (!changed && !touchesMask)
                 continue;
             // The merge works on copies: a kept original stays as it was.
