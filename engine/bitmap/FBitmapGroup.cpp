@@ -1,6 +1,7 @@
 #include "engine/bitmap/FBitmapGroup.h"
 
 #include "engine/bitmap/NodeMarkers.h"
+#include "engine/bitmap/NodeSteps.h"
 #include "engine/tiles/PixBlkList.h"
 
 namespace QV {
