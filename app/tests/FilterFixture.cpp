@@ -6,9 +6,9 @@
 //                                                  selection of the middle half)
 //   filter_fixture apply FIXTURE COMMAND-ID OUT
 //   filter_fixture pixels FILE OUT.ppm   (16 bits a sample)
-//   filter_fixture serve   (the above, one a line from the input with the
-//                           arguments separated by tabs; "ready" first,
-//                           then each one's status on a line of its own)
+//   filter_fixture serve   (natively: the above, one a line from the input
+//                           with the arguments separated by tabs; "ready"
+//                           first, then each one's status on a line of its own)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
@@ -327,6 +329,7 @@ int run(int argc, char** argv)
     return 2;
 }
 
+#ifndef _WIN32
 // The run asks hundreds of questions, and a start of the sanitized tool
 // costs half a second. A read of a document's pixels changes no state and
 // is answered here; any other request runs in a child forked from the
@@ -378,6 +381,7 @@ int serve()
     }
     return 0;
 }
+#endif
 
 } // namespace
 
@@ -386,7 +390,9 @@ int main(int argc, char** argv)
     static QuietHost host;
     QV::QVGlobal::install(&host);
     QV::FStroke::installDocumentPaths();
+#ifndef _WIN32
     if (argc == 2 && !std::strcmp(argv[1], "serve"))
         return serve();
+#endif
     return run(argc, argv);
 }
