@@ -6,6 +6,9 @@
 //                                                  selection of the middle half)
 //   filter_fixture apply FIXTURE COMMAND-ID OUT
 //   filter_fixture pixels FILE OUT.ppm   (16 bits a sample)
+//   filter_fixture serve   (natively: the above, one a line from the input
+//                           with the arguments separated by tabs; "ready"
+//                           first, then each one's status on a line of its own)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
@@ -294,13 +302,8 @@ int applyMosaic(const char* fixture, int type, const std::string& folder, const 
     return applyWith(fixture, out, [&](QV::Pinsel&) { return QV::BlockEngineFactory::engineFor(&r, pattern); });
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    static QuietHost host;
-    QV::QVGlobal::install(&host);
-    QV::FStroke::installDocumentPaths();
     try {
         if (argc == 5 && !std::strcmp(argv[1], "make"))
             return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), false);
@@ -324,4 +327,72 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: make[-boxed] FILE W H | apply FIXTURE ID OUT [SECONDS] | mosaic FIXTURE TYPE FOLDER OUT | "
                          "pixels FILE OUT.ppm\n");
     return 2;
+}
+
+#ifndef _WIN32
+// The run asks hundreds of questions, and a start of the sanitized tool
+// costs half a second. A read of a document's pixels changes no state and
+// is answered here; any other request runs in a child forked from the
+// started tool, so it begins from the state a start of its own would have
+// (the engines' clocks and generators).
+int serve()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string line;
+    for (int c; (c = std::getchar()) != EOF;) {
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        if (line == "exit")
+            return 0;
+        std::vector<std::string> words(1, "filter_fixture");
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            words.push_back(line.substr(from, tab - from));
+            if (tab == std::string::npos)
+                break;
+            from = tab + 1;
+        }
+        line.clear();
+        std::vector<char*> args;
+        for (std::string& w : words)
+            args.push_back(w.data());
+        args.push_back(nullptr);
+        if (words.size() == 4 && words[1] == "pixels") {
+            const int status = run(int(args.size()) - 1, args.data());
+            std::printf("%d\n", status);
+            std::fflush(stdout);
+            continue;
+        }
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The status lines are the server's own output.
+            ::dup2(2, 1);
+            std::exit(run(int(args.size()) - 1, args.data()));
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return 1;
+        std::printf("%d\n", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static QuietHost host;
+    QV::QVGlobal::install(&host);
+    QV::FStroke::installDocumentPaths();
+#ifndef _WIN32
+    if (argc == 2 && !std::strcmp(argv[1], "serve"))
+        return serve();
+#endif
+    return run(argc, argv);
 }

@@ -11,7 +11,7 @@
 # Needs what smoke-filters.sh defines; leaves no document of its own open.
 
 # The saved document's pixels (16 bits a sample) in $2.
-zrows76_pixels() { "$fixture" pixels "$1" "$2" || fail "$(basename "$1") cannot be read"; }
+zrows76_pixels() { fixture_tool pixels "$1" "$2" || fail "$(basename "$1") cannot be read"; }
 
 # Ctrl+W on the saved document titled $1 and waits until it has gone.
 zrows76_close() {
@@ -26,7 +26,7 @@ zrows76_close() {
 # The boxed fixture (256 x 192, its selection 128 x 96 at 64,48) copied to
 # $1 and opened.
 zrows76_open_boxed() {
-    "$fixture" make-boxed "$out/zr-boxed.qvf" 256 192 || fail "no boxed fixture"
+    fixture_tool make-boxed "$out/zr-boxed.qvf" 256 192 || fail "no boxed fixture"
     zrows76_pixels "$out/zr-boxed.qvf" "$out/zr-boxed.ppm"
     cp "$out/zr-boxed.qvf" "$1"
     open_document "$1"
@@ -50,8 +50,8 @@ zrows76_inside_colours() {
 
 zrows76_shake() {
     local doc="$out/zr-shake.qvf" sum n
-    "$fixture" make "$out/zr-shake-fixture.qvf" 96 64 || fail "no fixture for the shake"
-    "$fixture" apply "$out/zr-shake-fixture.qvf" 34946 "$out/zr-shake-want.qvf" || fail "the native engines refused 34946"
+    fixture_tool make "$out/zr-shake-fixture.qvf" 96 64 || fail "no fixture for the shake"
+    fixture_tool apply "$out/zr-shake-fixture.qvf" 34946 "$out/zr-shake-want.qvf" || fail "the native engines refused 34946"
     zrows76_pixels "$out/zr-shake-want.qvf" "$out/zr-shake-want.ppm"
     zrows76_pixels "$out/zr-shake-fixture.qvf" "$out/zr-shake-fixture.ppm"
     cp "$out/zr-shake-fixture.qvf" "$doc"

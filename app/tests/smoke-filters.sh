@@ -25,6 +25,40 @@ source "$(dirname "$0")/smoke-common.sh"
 own_display 250 299
 own_program
 
+# One start of the native tool answers the run's requests to it, each from
+# a fresh copy of itself: a start of the sanitized tool costs half a second
+# of processor, hundreds of times a run. Programs started later hold its
+# input too: it is told to end rather than left to see the input's end.
+fixture_serve_pid=""
+fixture_serve_start() {
+    local pipe="$out/fixture-serve" line=""
+    rm -f "$pipe.in" "$pipe.out"
+    mkfifo "$pipe.in" "$pipe.out" || fail "no pipes for the native tool"
+    "$fixture" serve <"$pipe.in" >"$pipe.out" &
+    fixture_serve_pid=$!
+    exec {fixture_serve_in}>"$pipe.in" {fixture_serve_out}<"$pipe.out"
+    rm -f "$pipe.in" "$pipe.out"
+    read -r -t 60 -u "$fixture_serve_out" line
+    [ "$line" = ready ] || fail "the native tool's server did not start (it said \"$line\")"
+}
+fixture_serve_stop() {
+    [ -n "$fixture_serve_pid" ] && [ "$BASHPID" = "$$" ] || return 0
+    kill -0 "$fixture_serve_pid" 2>/dev/null && echo exit >&"$fixture_serve_in"
+    exec {fixture_serve_in}>&- {fixture_serve_out}<&-
+    wait "$fixture_serve_pid"
+    fixture_serve_pid=""
+}
+# The native tool's "$@", answered with its status.
+fixture_tool() {
+    local IFS=$'\t' status=""
+    kill -0 "$fixture_serve_pid" 2>/dev/null || fail "the native tool's server has ended (asked \"$*\")"
+    printf '%s\n' "$*" >&"$fixture_serve_in"
+    read -r -t 600 -u "$fixture_serve_out" status || fail "the native tool's server gave no answer to \"$*\""
+    return "$status"
+}
+trap 'fixture_serve_stop; own_display_cleanup' EXIT
+fixture_serve_start
+
 export WINEDEBUG=-all
 bash "$winerun" --init
 bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
@@ -357,7 +391,7 @@ COMMANDS
     while read -r id title; do
         fx_run "$id" "dialog $title"
         fx_saved "$doc"
-        "$fixture" pixels "$doc" "$out/fx-got.ppm" || fail "$title: the saved document cannot be read"
+        fixture_tool pixels "$doc" "$out/fx-got.ppm" || fail "$title: the saved document cannot be read"
         cmp -s "$out/fx-fixture.ppm" "$out/fx-got.ppm" && fail "$title changed no saved pixel"
         fx_undone "$doc" "$out/fx-fixture.ppm" "Ctrl+Z after $title"
     done <<'PATTERNS'
@@ -387,10 +421,10 @@ block_checks() {
     wait_closed 'ﾀｲﾙ'
     fx_saved "$doc"
     t1=$(date +%s)
-    "$fixture" pixels "$doc" "$out/fx-got.ppm" || fail "the tile: the saved document cannot be read"
+    fixture_tool pixels "$doc" "$out/fx-got.ppm" || fail "the tile: the saved document cannot be read"
     for ((s = t0; s <= t1; ++s)); do
-        "$fixture" apply "$out/fx-fixture.qvf" 34193 "$out/fx-want.qvf" "$s" || fail "the native engines refused the tile"
-        "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-34193.ppm" || fail "no pixels for the tile"
+        fixture_tool apply "$out/fx-fixture.qvf" 34193 "$out/fx-want.qvf" "$s" || fail "the native engines refused the tile"
+        fixture_tool pixels "$out/fx-want.qvf" "$out/fx-want-34193.ppm" || fail "no pixels for the tile"
         if cmp -s "$out/fx-want-34193.ppm" "$out/fx-got.ppm"; then
             matched=$s
             break
@@ -416,9 +450,9 @@ mosaic_pattern_checks() {
     for type in 6 5; do
         keys=End
         [ "$type" = 5 ] && keys="End Up"
-        "$fixture" mosaic "$out/fx-fixture.qvf" "$type" "$(dirname "$program")" "$out/fx-want.qvf" ||
+        fixture_tool mosaic "$out/fx-fixture.qvf" "$type" "$(dirname "$program")" "$out/fx-want.qvf" ||
             fail "the native engines refused mosaic type $type"
-        "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-mosaic$type.ppm" || fail "no pixels for mosaic type $type"
+        fixture_tool pixels "$out/fx-want.qvf" "$out/fx-want-mosaic$type.ppm" || fail "no pixels for mosaic type $type"
         open_dialog 34180 'ﾓｻﾞｲｸ'
         xdotool key --window "$dialog" $keys
         sleep 0.3
@@ -465,8 +499,8 @@ mosaic_pattern_checks() {
 # The native tool's fixture $out/$1-fixture.qvf (96 x 64) with its pixels,
 # and a copy of it, $out/$1.qvf, opened.
 fx_fixture_document() {   # prefix
-    "$fixture" make "$out/$1-fixture.qvf" 96 64 || fail "no fixture for the $1 commands"
-    "$fixture" pixels "$out/$1-fixture.qvf" "$out/$1-fixture.ppm" || fail "the $1 fixture cannot be read"
+    fixture_tool make "$out/$1-fixture.qvf" 96 64 || fail "no fixture for the $1 commands"
+    fixture_tool pixels "$out/$1-fixture.qvf" "$out/$1-fixture.ppm" || fail "the $1 fixture cannot be read"
     cp "$out/$1-fixture.qvf" "$out/$1.qvf"
     open_document "$out/$1.qvf"
 }
@@ -477,8 +511,8 @@ fx_fixture_document() {   # prefix
 # fixture's pixels back. Otherwise one Ctrl+Z is left unsaved.
 fx_command() {   # prefix document id repeat way [undo]
     local pre="$out/$1" doc=$2 id=$3 repeat=$4 way=$5
-    "$fixture" apply "$pre-fixture.qvf" "$id" "$pre-want.qvf" || fail "the native engines refused $id"
-    "$fixture" pixels "$pre-want.qvf" "$pre-want-$id.ppm" || fail "no pixels for $id"
+    fixture_tool apply "$pre-fixture.qvf" "$id" "$pre-want.qvf" || fail "the native engines refused $id"
+    fixture_tool pixels "$pre-want.qvf" "$pre-want-$id.ppm" || fail "no pixels for $id"
     fx_run "$id" "$way"
     fx_saved "$doc"
     fx_same "$doc" "$pre-want-$id.ppm" "command $id"
@@ -560,7 +594,7 @@ fx_undone() {   # document pixels what
     fx_same "$1" "$2" "$3"
 }
 fx_same() {
-    "$fixture" pixels "$1" "$out/fx-got.ppm" || fail "$3: the saved document cannot be read"
+    fixture_tool pixels "$1" "$out/fx-got.ppm" || fail "$3: the saved document cannot be read"
     cmp -s "$2" "$out/fx-got.ppm" ||
         fail "$3: the saved pixels differ from the native engines' in" \
             "$(compare -metric AE "$2" "$out/fx-got.ppm" null: 2>&1) pixels"
@@ -824,7 +858,7 @@ solids_glass_open() {
 # The saved pixels against the fixture's: they must differ where the
 # selection is and be the same on its unselected outer ring.
 glass_changed_inside() {
-    "$fixture" pixels "$1" "$out/fx-got.ppm" || fail "$2: the saved document cannot be read"
+    fixture_tool pixels "$1" "$out/fx-got.ppm" || fail "$2: the saved document cannot be read"
     cmp -s "$out/fx-fixture.ppm" "$out/fx-got.ppm" && fail "$2 changed no saved pixel"
     local w h edge
     read -r w h <<<"$(identify -format '%w %h' "$out/fx-fixture.ppm")"
@@ -845,8 +879,8 @@ solids_glass_checks() {
     local doc="$out/fx.qvf" bytes
     # What the previews' polls saw, for a failed run.
     rm -f "$out/preview-log.txt"
-    "$fixture" apply "$out/fx-fixture.qvf" 34935 "$out/fx-want.qvf" || fail "the native engines refused the 3D geometry"
-    "$fixture" pixels "$out/fx-want.qvf" "$out/fx-want-34935.ppm" || fail "no pixels for the 3D geometry"
+    fixture_tool apply "$out/fx-fixture.qvf" 34935 "$out/fx-want.qvf" || fail "the native engines refused the 3D geometry"
+    fixture_tool pixels "$out/fx-want.qvf" "$out/fx-want-34935.ppm" || fail "no pixels for the 3D geometry"
     solids_shot=geometry-dialog solids_glass_open '3Dｼﾞｵﾒﾄﾘ' v g
     xdotool key --window "$dialog" alt+p
     sleep 0.5
@@ -907,8 +941,8 @@ COMMANDS
 # with Ctrl+S gives the fixture back.
 tone_curve_checks() {
     local doc="$out/fx.qvf"
-    "$fixture" apply "$out/fx-fixture.qvf" 34081 "$out/tc-want.qvf" || fail "the native engines refused 34081"
-    "$fixture" pixels "$out/tc-want.qvf" "$out/tc-want.ppm" || fail "no pixels for 34081"
+    fixture_tool apply "$out/fx-fixture.qvf" 34081 "$out/tc-want.qvf" || fail "the native engines refused 34081"
+    fixture_tool pixels "$out/tc-want.qvf" "$out/tc-want.ppm" || fail "no pixels for 34081"
     fx_run 34081 'dialog ﾄｰﾝｶｰﾌﾞ/ﾚﾍﾞﾙ補正'
     fx_saved "$doc"
     fx_same "$doc" "$out/tc-want.ppm" "command 34081"
@@ -938,4 +972,5 @@ done
 
 # The document was changed: leave it without saving.
 timed_part end_program discard
+fixture_serve_stop
 echo "smoke-filters: passed"
