@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "filters/framework/FilterBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class Pinsel::FilterMatrix : public Pinsel::FilterBuff {
+class Pinsel::FilterMatrix : public IndependentRows<Pinsel::FilterBuff> {
 public:
-    FilterMatrix() : FilterBuff(0, 0) {}
+    FilterMatrix() = default;
 
     // Copies the kernel (rows x columns weights, row by row).
     void setMatrix(int top, int bottom, int left, int right, int mergeKind, const int16_t* kernel, int divisorMode,
@@ -21,7 +22,6 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    bool rowsIndependent() const override { return true; }
     // The kinds that convolve the channels store every sample (its source
     // where a pixel keeps its value).
     bool writesEveryDestination() const override

@@ -38,9 +38,10 @@ void setMozaicPatternMessage(std::function<void(const std::string&)> show) { pat
 
 void resetMozaicPatternMessageForTest() { patternMessageShown() = false; }
 
-QV::Pinsel::Filter* MozaicCommandTraits::engineFor(const Record& r)
+QV::Pinsel::Filter* mozaicEngineFor(const QV::FilterMozaicParam* record)
 {
-    if (r.tag != Record::kTag)
+    const QV::FilterMozaicParam& r = *record;
+    if (r.tag != QV::FilterMozaicParam::kTag)
         return nullptr;
     const QV::MosaicEngineSettings s = QV::MosaicRecord::settingsFor(r);
     const int file = QV::MosaicRecord::patternFileOf(s);

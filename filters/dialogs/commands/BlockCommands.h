@@ -19,13 +19,11 @@
 #include "filters/dialogs/model/SolidsGlassEngineFactory.h"
 
 template <class R, int Id, int Kind>
-struct BlockCommandTraits : RecordCommandTraits<R, Id, Kind> {
-    static QV::Pinsel::Filter* engineFor(const R& r) { return QV::BlockEngineFactory::engineFor(&r); }
-};
+using BlockCommandTraits = FilterCommandTraits<Id, Kind, R, QV::BlockEngineFactory::engineFor>;
 
-struct MozaicCommandTraits : RecordCommandTraits<QV::FilterMozaicParam, 34180, 548> {
-    static QV::Pinsel::Filter* engineFor(const Record& r);
-};
+// The mosaic's engine takes the pattern file read here.
+QV::Pinsel::Filter* mozaicEngineFor(const QV::FilterMozaicParam* r);
+using MozaicCommandTraits = FilterCommandTraits<34180, 548, QV::FilterMozaicParam, mozaicEngineFor>;
 using TileCommandTraits = BlockCommandTraits<QV::FilterTileParam, 34193, 549>;
 using TwistCommandTraits = BlockCommandTraits<QV::FilterTwistParam, 34194, 550>;
 using PatchworkCommandTraits = BlockCommandTraits<QV::FilterPatchworkParam, 34195, 551>;
@@ -33,9 +31,7 @@ using BeadCommandTraits = BlockCommandTraits<QV::FilterBeadParam, 34196, 552>;
 using CircleCommandTraits = BlockCommandTraits<QV::FilterCircleParam, 34197, 553>;
 
 template <class R, int Id, int Kind>
-struct SolidsGlassCommandTraits : RecordCommandTraits<R, Id, Kind> {
-    static QV::Pinsel::Filter* engineFor(const R& r) { return QV::SolidsGlassEngineFactory::engineFor(&r); }
-};
+using SolidsGlassCommandTraits = FilterCommandTraits<Id, Kind, R, QV::SolidsGlassEngineFactory::engineFor>;
 // The 3D geometry's dialog is given the panel's colours whenever it is made.
 using Geometry3DCommandTraits = SolidsGlassCommandTraits<QV::Filter3DGeometryParam, 34935, 554>;
 using StainedGlassCommandTraits = SolidsGlassCommandTraits<QV::FilterStainedGlassParam, 34948, 546>;

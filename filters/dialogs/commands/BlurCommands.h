@@ -8,38 +8,23 @@
 
 class FilterViewHook;
 
-template <QV::BlurEngineFactory::Blur Kind, int CommandId, int MacroKind, bool OlderForm>
-struct ShadingCommandTraits {
-    using Record = QV::FilterShadingParam;
-    static constexpr int kCommandId = CommandId;
-    static constexpr int kTag = QV::BlurEngineFactory::tagOf(Kind);
-    static constexpr int kMacroKind = MacroKind;
-    static Record defaults() { return Record::defaults(kTag); }
-    // Blocks of 12 bytes, and for the commands that take it the older
-    // 8-byte {tag, whole-number radius}.
-    static bool fromBlock(const void* block, int size, Record& out)
-    {
-        return QV::decodeShading(block, size, kTag, OlderForm, out);
-    }
-    static QV::Pinsel::Filter* engineFor(const Record& r) { return QV::BlurEngineFactory::engineFor(Kind, &r); }
-    static void opening(Record&) {}
-};
+// The four blurs share one record; the kind picks the engine.
+template <QV::BlurEngineFactory::Blur Kind>
+QV::Pinsel::Filter* shadingEngineFor(const QV::FilterShadingParam* r)
+{
+    return QV::BlurEngineFactory::engineFor(Kind, r);
+}
 
-using ShadingGaussCommandTraits = ShadingCommandTraits<QV::BlurEngineFactory::Blur::Gauss, 34097, 512, true>;
-using ShadingEdgeCommandTraits = ShadingCommandTraits<QV::BlurEngineFactory::Blur::Edge, 34098, 513, true>;
-using ShadingNoEdgeCommandTraits = ShadingCommandTraits<QV::BlurEngineFactory::Blur::NoEdge, 34099, 514, false>;
-using UnSharpMaskCommandTraits = ShadingCommandTraits<QV::BlurEngineFactory::Blur::Unsharp, 34113, 517, true>;
+template <QV::BlurEngineFactory::Blur Kind, int CommandId, int MacroKind>
+using ShadingCommandTraits = FilterCommandTraits<CommandId, MacroKind, QV::FilterShadingParam, shadingEngineFor<Kind>>;
 
-struct SharpEdgeCommandTraits {
-    using Record = QV::FilterSharpEdgeParam;
-    static constexpr int kCommandId = 34115;
-    static constexpr int kTag = Record::kTag;
-    static constexpr int kMacroKind = 518;
-    static Record defaults() { return Record::defaults(); }
-    static bool fromBlock(const void* block, int size, Record& out) { return QV::decodeRecord(block, size, out); }
-    static QV::Pinsel::Filter* engineFor(const Record& r) { return QV::BlurEngineFactory::engineFor(&r); }
-    static void opening(Record&) {}
-};
+using ShadingGaussCommandTraits = ShadingCommandTraits<QV::BlurEngineFactory::Blur::Gauss, 34097, 512>;
+using ShadingEdgeCommandTraits = ShadingCommandTraits<QV::BlurEngineFactory::Blur::Edge, 34098, 513>;
+using ShadingNoEdgeCommandTraits = ShadingCommandTraits<QV::BlurEngineFactory::Blur::NoEdge, 34099, 514>;
+using UnSharpMaskCommandTraits = ShadingCommandTraits<QV::BlurEngineFactory::Blur::Unsharp, 34113, 517>;
+
+using SharpEdgeCommandTraits =
+    FilterCommandTraits<34115, 518, QV::FilterSharpEdgeParam, QV::BlurEngineFactory::engineFor>;
 
 class CFilterShadingGauss : public CFilterCommand<FilterShadingGaussDlg, ShadingGaussCommandTraits> {};
 class CFilterShadingEdge : public CFilterCommand<FilterShadingEdgeDlg, ShadingEdgeCommandTraits> {};

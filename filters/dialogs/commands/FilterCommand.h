@@ -28,8 +28,9 @@ bool filterPanelColours(QV::Color16& draw, QV::Color16& back);
 
 // The traits of a command whose engine its family's factory makes from the
 // record alone.
-template <int CommandId, int MacroKind, class Record, QV::Pinsel::Filter* (*Engine)(const Record*)>
+template <int CommandId, int MacroKind, class R, QV::Pinsel::Filter* (*Engine)(const R*)>
 struct FilterCommandTraits {
+    using Record = R;
     static constexpr int kCommandId = CommandId;
     static constexpr int kMacroKind = MacroKind;
     static QV::Pinsel::Filter* engineFor(const Record& r) { return Engine(&r); }

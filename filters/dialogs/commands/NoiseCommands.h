@@ -9,9 +9,7 @@
 #include "filters/dialogs/tone/FilterScratchnoiseDlg.h"
 
 template <class R, int Id, int Kind>
-struct NoiseRecordTraits : RecordCommandTraits<R, Id, Kind> {
-    static QV::Pinsel::Filter* engineFor(const R& r) { return QV::NoiseEngineFactory::engineFor(&r); }
-};
+using NoiseRecordTraits = FilterCommandTraits<Id, Kind, R, QV::NoiseEngineFactory::engineFor>;
 
 using OutlineSamplingCommandTraits = NoiseRecordTraits<QV::FilterOutlineSamplingParam, 34209, 555>;
 using OutlineEmphasisCommandTraits = NoiseRecordTraits<QV::FilterOutlineEmphasisParam, 34210, 556>;

@@ -11,18 +11,8 @@
 #include "filters/dialogs/tone/FilterMinOfLightDlg.h"
 #include "filters/dialogs/tone/FilterScrollDlg.h"
 
-// The traits of a record that decodes and maps as its own type.
 template <class R, int CommandId, int MacroKind>
-struct PlainRecordTraits {
-    using Record = R;
-    static constexpr int kCommandId = CommandId;
-    static constexpr int kTag = Record::kTag;
-    static constexpr int kMacroKind = MacroKind;
-    static Record defaults() { return Record::defaults(); }
-    static bool fromBlock(const void* block, int size, Record& out) { return QV::decodeRecord(block, size, out); }
-    static QV::Pinsel::Filter* engineFor(const Record& r) { return QV::OtherEngineFactory::engineFor(&r); }
-    static void opening(Record&) {}
-};
+using PlainRecordTraits = FilterCommandTraits<CommandId, MacroKind, R, QV::OtherEngineFactory::engineFor>;
 
 using MaxOfLightCommandTraits = PlainRecordTraits<QV::FilterMaxOfLightParam, 34243, 560>;
 using MinOfLightCommandTraits = PlainRecordTraits<QV::FilterMinOfLightParam, 34242, 561>;

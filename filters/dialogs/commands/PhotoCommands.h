@@ -14,23 +14,8 @@
 #include "filters/dialogs/photo/FilterMotionBlurDlg.h"
 #include "filters/dialogs/tone/FilterSolarizationDlg.h"
 
-// What every record command of this family shares: the record, its tag and
-// kinds, the block check, and no opening step.
 template <class R, int Id, int Kind>
-struct RecordCommandTraits {
-    using Record = R;
-    static constexpr int kTag = R::kTag;
-    static constexpr int kCommandId = Id;
-    static constexpr int kMacroKind = Kind;
-    static Record defaults() { return R::defaults(); }
-    static bool fromBlock(const void* block, int size, Record& out) { return QV::RecordBlock::fromBlock(block, size, out); }
-    static void opening(Record&) {}
-};
-
-template <class R, int Id, int Kind>
-struct PhotoCommandTraits : RecordCommandTraits<R, Id, Kind> {
-    static QV::Pinsel::Filter* engineFor(const R& r) { return QV::PhotoEngineFactory::engineFor(&r); }
-};
+using PhotoCommandTraits = FilterCommandTraits<Id, Kind, R, QV::PhotoEngineFactory::engineFor>;
 
 using SoftCommandTraits = PhotoCommandTraits<QV::FilterSoftParam, 34129, 519>;
 using BlurCommandTraits = PhotoCommandTraits<QV::FilterBlurParam, 34130, 520>;

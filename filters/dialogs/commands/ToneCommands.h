@@ -9,27 +9,9 @@
 
 class FilterViewHook;
 
-struct NichiCommandTraits {
-    using Record = QV::FilterNichiParam;
-    static constexpr int kCommandId = 34067;
-    static constexpr int kTag = Record::kTag;
-    static constexpr int kMacroKind = 502;
-    static Record defaults() { return Record::defaults(); }
-    static bool fromBlock(const void* block, int size, Record& out) { return QV::decodeRecord(block, size, out); }
-    static QV::Pinsel::Filter* engineFor(const Record& r) { return QV::ToneEngineFactory::engineFor(&r); }
-    static void opening(Record&) {}
-};
-
-struct PostalizationCommandTraits {
-    using Record = QV::FilterPostalizationParam;
-    static constexpr int kCommandId = 34068;
-    static constexpr int kTag = Record::kTag;
-    static constexpr int kMacroKind = 503;
-    static Record defaults() { return Record::defaults(); }
-    static bool fromBlock(const void* block, int size, Record& out) { return QV::decodeRecord(block, size, out); }
-    static QV::Pinsel::Filter* engineFor(const Record& r) { return QV::ToneEngineFactory::engineFor(&r); }
-    static void opening(Record&) {}
-};
+using NichiCommandTraits = FilterCommandTraits<34067, 502, QV::FilterNichiParam, QV::ToneEngineFactory::engineFor>;
+using PostalizationCommandTraits =
+    FilterCommandTraits<34068, 503, QV::FilterPostalizationParam, QV::ToneEngineFactory::engineFor>;
 
 class CFilterNichi : public CFilterCommand<FilterNichiDlg, NichiCommandTraits> {};
 class CFilterPostalization : public CFilterCommand<FilterPostalizationDlg, PostalizationCommandTraits> {};

@@ -9,10 +9,12 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Past the blanks and the sign.
+// Past the blanks and the sign; no text reads as empty.
 const char* start(const char* p, bool& negative)
 {
     negative = false;
+    if (!p)
+        return "";
     while (isBlank(*p))
         ++p;
     if (*p == '+' || *p == '-')
@@ -26,8 +28,6 @@ constexpr double kFractionLimit = 1e300;
 
 int32_t parseInt(const char* text)
 {
-    if (!text)
-        return 0;
     bool negative;
     const char* p = start(text, negative);
     // Magnitude up to 2^31, enough for both ends of the range.
@@ -44,8 +44,6 @@ int32_t parseInt(const char* text)
 
 double parseFraction(const char* text)
 {
-    if (!text)
-        return 0.0;
     bool negative;
     const char* p = start(text, negative);
     double v = 0.0;

@@ -4,19 +4,20 @@
 
 #include "filters/framework/FilterCommonBuff.h"
 #include "filters/framework/FilterRandom.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterDiffusion : public FilterCommonBuff {
+// Its rows are independent: each row starts its draws where the
+// one-row-at-a-time order has them.
+class FilterDiffusion : public IndependentRows<FilterCommonBuff> {
 public:
-    FilterDiffusion() : FilterCommonBuff(0, 0) {}
+    FilterDiffusion() = default;
 
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    // Each row starts its draws where the one-row-at-a-time order has them.
-    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "拡散"; }
     const char* className() const override { return "FilterDiffusion"; }
 

@@ -10,7 +10,7 @@ namespace QV {
 
 void FilterLighting::TableFree::operator()(float* p) const { memFree(p); }
 
-FilterLighting::FilterLighting() : FilterCommonBuff(0, 0)
+FilterLighting::FilterLighting()
 {
     table_.reset(static_cast<float*>(memAlloc(sizeof(float) * kTableSize)));
     buildEdgeTable(table_.get());

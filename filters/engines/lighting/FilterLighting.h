@@ -7,10 +7,11 @@
 
 #include "filters/engines/lighting/LightSource.h"
 #include "filters/framework/FilterCommonBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterLighting : public FilterCommonBuff {
+class FilterLighting : public IndependentRows<FilterCommonBuff> {
 public:
     static constexpr int kTableSize = 100;
 
@@ -22,8 +23,6 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    // A row depends only on its own pixels.
-    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "照明効果"; }
     const char* className() const override { return "FilterLighting"; }
 

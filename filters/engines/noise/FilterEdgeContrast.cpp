@@ -2,7 +2,7 @@
 
 namespace QV {
 
-FilterEdgeContrast::FilterEdgeContrast(int k) : FilterBuff(0, 0), strength(k)
+FilterEdgeContrast::FilterEdgeContrast(int k) : strength(k)
 {
     edgeMode = 1;
     edgeInvert = 0;

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "filters/framework/FilterBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterEdgeContrast : public Pinsel::FilterBuff {
+class FilterEdgeContrast : public IndependentRows<Pinsel::FilterBuff> {
 public:
     explicit FilterEdgeContrast(int strength = 2);
 
@@ -16,7 +17,6 @@ public:
                      uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                      uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags,
                      const uint8_t* uniformFlags) override;
-    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "エッジ強調"; }
     const char* className() const override { return "FilterEdgeContrast"; }
 

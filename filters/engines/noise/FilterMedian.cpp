@@ -97,7 +97,7 @@ uint16_t FilterMedian::middleOfNine(uint16_t* v)
     return v[4];
 }
 
-FilterMedian::FilterMedian(int mode, int size) : FilterBuff(0, 0), sortMode(mode), windowSize(3), windowArea(9)
+FilterMedian::FilterMedian(int mode, int size) : sortMode(mode), windowSize(3), windowArea(9)
 {
     // Only the fixed 3x3 window is built; the size is kept for the record.
     (void)size;

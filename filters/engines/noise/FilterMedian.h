@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "filters/framework/FilterBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterMedian : public Pinsel::FilterBuff {
+class FilterMedian : public IndependentRows<Pinsel::FilterBuff> {
 public:
     FilterMedian(int sortMode = 1, int windowSize = 3);
 
@@ -15,7 +16,6 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "ﾉｲｽﾞ除去"; }
     const char* className() const override { return "FilterMedian"; }
 

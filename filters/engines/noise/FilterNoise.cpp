@@ -6,7 +6,7 @@
 namespace QV {
 
 FilterNoise::FilterNoise(int d, int type)
-    : FilterCommonBuff(0, 0), density(d < 1 ? 1 : d > 100 ? 100 : d), colourType(type >= 0 && type <= 7 ? type : 0)
+    : density(d < 1 ? 1 : d > 100 ? 100 : d), colourType(type >= 0 && type <= 7 ? type : 0)
 {
 }
 

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "filters/framework/FilterCommonBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterNoise : public FilterCommonBuff {
+class FilterNoise : public IndependentRows<FilterCommonBuff> {
 public:
     enum Colour : int32_t { Mono = 0, PerChannel = 1, Red, Yellow, Green, Cyan, Blue, Magenta };
     static constexpr int bandRows = 32;
@@ -18,7 +19,6 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "ノイズ"; }
     const char* className() const override { return "FilterNoise"; }
 

@@ -4,7 +4,7 @@
 
 namespace QV {
 
-FilterRoberts::FilterRoberts(int o, bool inv) : FilterBuff(0, 0), invert(inv ? 1 : 0), op(o >= 0 && o <= 2 ? o : 0) {}
+FilterRoberts::FilterRoberts(int o, bool inv) : invert(inv ? 1 : 0), op(o >= 0 && o <= 2 ? o : 0) {}
 
 void FilterRoberts::margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind)
 {

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "filters/framework/FilterBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterRoberts : public Pinsel::FilterBuff {
+class FilterRoberts : public IndependentRows<Pinsel::FilterBuff> {
 public:
     enum Operator : int32_t { Differences = 0, RobertsCross = 1, Sobel = 2 };
 
@@ -17,7 +18,6 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "Roberts輪郭抽出"; }
     const char* className() const override { return "FilterRoberts"; }
 

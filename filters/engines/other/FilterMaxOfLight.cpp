@@ -109,7 +109,7 @@ void intoRow(uint16_t* d, const uint16_t* u, int count)
 
 } // namespace
 
-FilterMaxOfLight::FilterMaxOfLight(int m, int r) : FilterCommonBuff(0, 0), mode(m), radius(r) {}
+FilterMaxOfLight::FilterMaxOfLight(int m, int r) : mode(m), radius(r) {}
 
 void FilterMaxOfLight::margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind)
 {

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "filters/framework/FilterCommonBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterMaxOfLight : public FilterCommonBuff {
+// Each call reads the source planes alone and writes its own 32 rows: the
+// calls of a band run on every worker.
+class FilterMaxOfLight : public IndependentRows<FilterCommonBuff> {
 public:
     enum Mode : int32_t { Maximum = 0, Minimum = 1 };
     static constexpr int MaxRadius = 10;
@@ -19,9 +22,6 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    // Each call reads the source planes alone and writes its own 32 rows:
-    // the calls of a band run on every worker.
-    bool rowsIndependent() const override { return true; }
     const char* className() const override { return "FilterMaxOfLight"; }
 
     int32_t mode;

@@ -4,7 +4,7 @@
 
 namespace QV {
 
-FilterSoft::FilterSoft(int r) : FilterBuff(0, 0), radius(r < 0 ? 0 : r > maxRadius ? maxRadius : r) {}
+FilterSoft::FilterSoft(int r) : radius(r < 0 ? 0 : r > maxRadius ? maxRadius : r) {}
 
 void FilterSoft::margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind)
 {

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "filters/framework/FilterBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterSoft : public Pinsel::FilterBuff {
+class FilterSoft : public IndependentRows<Pinsel::FilterBuff> {
 public:
     static constexpr int maxRadius = 127;
 
@@ -19,7 +20,6 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "ソフトフォーカス"; }
     const char* className() const override { return "FilterSoft"; }
 

@@ -2,7 +2,7 @@
 
 namespace QV {
 
-FilterSolarization::FilterSolarization(int m) : FilterCommonBuff(0, 0), mode(m == 0 ? 0 : 1) {}
+FilterSolarization::FilterSolarization(int m) : mode(m == 0 ? 0 : 1) {}
 
 void FilterSolarization::margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind)
 {

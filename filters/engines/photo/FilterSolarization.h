@@ -3,10 +3,11 @@
 #include <cstdint>
 
 #include "filters/framework/FilterCommonBuff.h"
+#include "filters/framework/IndependentRows.h"
 
 namespace QV {
 
-class FilterSolarization : public FilterCommonBuff {
+class FilterSolarization : public IndependentRows<FilterCommonBuff> {
 public:
     // mode 1 inverts values up to 32768 (towards bright), 0 those from 32768.
     explicit FilterSolarization(int mode = 1);
@@ -15,7 +16,6 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
-    bool rowsIndependent() const override { return true; }
     const char* displayName() const override { return "ソラリゼーション"; }
     const char* className() const override { return "FilterSolarization"; }
 

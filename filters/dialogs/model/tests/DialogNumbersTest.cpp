@@ -47,6 +47,7 @@ TEST(DialogNumbers, Fractions)
     std::string negative(1, '-');
     negative.append(huge);
     EXPECT_TRUE(std::isfinite(DialogNumbers::parseFraction(negative.c_str())));
+    EXPECT_EQ(DialogNumbers::parseFraction(nullptr), 0.0);
 }
 
 TEST(DialogNumbers, TextAndClamp)
