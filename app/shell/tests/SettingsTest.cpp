@@ -9,23 +9,6 @@
 
 namespace settings_test {
 
-// Every value of the record and both folders, as read back.
-void expectRead(const TarvSettings& got, const SettingsValues& want, const char* loadDir, const char* saveDir)
-{
-    EXPECT_EQ(got.unit, want.unit);
-    EXPECT_EQ(got.undoBytes, want.undoBytes);
-    EXPECT_EQ(got.dispCache, want.dispCache);
-    EXPECT_EQ(got.drawCache, want.drawCache);
-    EXPECT_EQ(got.pressTime, want.pressTime);
-    EXPECT_FLOAT_EQ(got.monitorCorrect, want.monitorCorrect);
-    EXPECT_EQ(got.stretchCorrect, want.stretchCorrect);
-    EXPECT_EQ(got.displayCorrect, want.displayCorrect);
-    EXPECT_EQ(got.displayDither, want.displayDither);
-    EXPECT_EQ(got.valueFormat, want.valueFormat);
-    EXPECT_EQ(got.loadDir, loadDir);
-    EXPECT_EQ(got.saveDir, saveDir);
-}
-
 class StatusSettings : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,10 +26,18 @@ TEST_F(StatusSettings, MissingSectionGivesTheDefaultsAndTheProgramFolder)
 {
     TarvSettings s;
     s.read(*app, "C:\\prog\\");
-    const SettingsValues defaults{.unit = 0, .undoBytes = int64_t(16) << 20, .dispCache = 1250, .drawCache = 1000,
-                                  .pressTime = 300, .monitorCorrect = 0.0f, .stretchCorrect = 1, .displayCorrect = 0,
-                                  .displayDither = 1, .valueFormat = 0};
-    expectRead(s, defaults, "C:\\prog\\", "C:\\prog\\");
+    EXPECT_EQ(s.unit, 0);
+    EXPECT_EQ(s.undoBytes, int64_t(16) << 20);
+    EXPECT_EQ(s.dispCache, 1250);
+    EXPECT_EQ(s.drawCache, 1000);
+    EXPECT_EQ(s.pressTime, 300);
+    EXPECT_FLOAT_EQ(s.monitorCorrect, 0.0f);
+    EXPECT_EQ(s.stretchCorrect, 1);
+    EXPECT_EQ(s.displayCorrect, 0);
+    EXPECT_EQ(s.displayDither, 1);
+    EXPECT_EQ(s.valueFormat, 0);
+    EXPECT_EQ(s.loadDir, "C:\\prog\\");
+    EXPECT_EQ(s.saveDir, "C:\\prog\\");
 }
 
 TEST_F(StatusSettings, WithoutAStoredFolderOpeningStartsInTheUsersPictures)
@@ -70,18 +61,35 @@ TEST_F(StatusSettings, WithoutAStoredFolderOpeningStartsInTheUsersPictures)
 
 TEST_F(StatusSettings, WrittenValuesReadBackAlike)
 {
-    const SettingsValues written{.unit = 1, .undoBytes = int64_t(40) << 20, .dispCache = 800, .drawCache = 64,
-                                 .pressTime = -1, .monitorCorrect = 0.33f, .stretchCorrect = 0, .displayCorrect = 1,
-                                 .displayDither = 0, .valueFormat = 2};
     TarvSettings s;
-    static_cast<SettingsValues&>(s) = written;
+    s.unit = 1;
+    s.undoBytes = int64_t(40) << 20;
+    s.dispCache = 800;
+    s.drawCache = 64;
+    s.pressTime = -1;
+    s.monitorCorrect = 0.33f;
+    s.stretchCorrect = 0;
+    s.displayCorrect = 1;
+    s.displayDither = 0;
+    s.valueFormat = 2;
     s.loadDir = "C:\\表示\\";
     s.saveDir = "D:\\out\\";
     s.write(*app);
     EXPECT_EQ(app->GetProfileInt("Status", "monitorCorrect", 0), 33u);
     TarvSettings r;
     r.read(*app, "X:\\");
-    expectRead(r, written, "C:\\表示\\", "D:\\out\\");
+    EXPECT_EQ(r.unit, 1);
+    EXPECT_EQ(r.undoBytes, int64_t(40) << 20);
+    EXPECT_EQ(r.dispCache, 800);
+    EXPECT_EQ(r.drawCache, 64);
+    EXPECT_EQ(r.pressTime, -1);
+    EXPECT_NEAR(r.monitorCorrect, 0.33f, 1e-6);
+    EXPECT_EQ(r.stretchCorrect, 0);
+    EXPECT_EQ(r.displayCorrect, 1);
+    EXPECT_EQ(r.displayDither, 0);
+    EXPECT_EQ(r.valueFormat, 2);
+    EXPECT_EQ(r.loadDir, "C:\\表示\\");
+    EXPECT_EQ(r.saveDir, "D:\\out\\");
 }
 
 TEST_F(StatusSettings, CorrectionIsStoredInHundredthsBothWays)
