@@ -8,6 +8,7 @@
 #include "framework/App.h"
 #include "framework/Globals.h"
 #include "generators/common/win/PreviewBlit.h"
+#include "generators/common/win/SliderMotion.h"
 #include "generators/fractal/FractalPresets.h"
 #include "generators/fractal/FractalRender.h"
 #include "ui/common/params/win/CParamFileIODlg.h"
@@ -353,16 +354,14 @@ bool FilterFractalDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
     const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
     if (!hdr || hdr->idFrom != UINT_PTR(IdStepSlider))
         return CDialog::OnNotify(wp, lp, result);
-    const UINT code = hdr->code;
-    const bool moving = (code >= SliderPaintRamp && code <= SliderChannelDown) || code == SliderPressed ||
-                        code == SliderDragStep;
-    if (!moving && code != SliderEnded)
+    const bool ended = hdr->code == SliderEnded;
+    if (!ended && !generators::SliderMotion::moving(hdr->code))
         return CDialog::OnNotify(wp, lp, result);
     const auto* n = reinterpret_cast<const SliderNotify*>(hdr);
     ++sliderGuard_;
     setNumberText(IdStep, n->pos[0]);
     --sliderGuard_;
-    if (code == SliderEnded) {
+    if (ended) {
         settingEdited();
         Recolour();
     }

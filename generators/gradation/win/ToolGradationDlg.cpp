@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/Globals.h"
+#include "generators/common/win/SliderMotion.h"
 #include "generators/gradation/GradationRender.h"
 #include "generators/gradation/GradationStops.h"
 #include "ui/controls/SliderNotify.h"
@@ -408,10 +409,8 @@ bool ToolGradationDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
     const auto* hdr = reinterpret_cast<const NMHDR*>(lp);
     if (!hdr || (hdr->idFrom != UINT_PTR(IdFirstSlider) && hdr->idFrom != UINT_PTR(IdSecondSlider)))
         return CDialog::OnNotify(wp, lp, result);
-    const UINT code = hdr->code;
-    const bool changing = (code >= SliderPaintRamp && code <= SliderChannelDown) || code == SliderPressed ||
-                          code == SliderDragStep;
-    if (!changing && code != SliderEnded)
+    const bool changing = generators::SliderMotion::moving(hdr->code);
+    if (!changing && hdr->code != SliderEnded)
         return CDialog::OnNotify(wp, lp, result);
     current().blockSize = changing ? 4 : 1;
     const bool first = hdr->idFrom == UINT_PTR(IdFirstSlider);

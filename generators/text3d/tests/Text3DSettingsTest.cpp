@@ -20,6 +20,17 @@ namespace text3d_settings_test {
 
 using QV::Tool3DStringData;
 
+// A record whose text, font, slant and thickness are not the defaults.
+Tool3DStringData edited(const char* text, const char* font, int32_t thickness)
+{
+    Tool3DStringData d;
+    d.text = text;
+    d.fontName = font;
+    d.italic = 1;
+    d.thickness = thickness;
+    return d;
+}
+
 class PresetFile : public ::testing::Test {
 protected:
     // Writes the file and reads it back as the dialog's loader would.
@@ -84,11 +95,7 @@ TEST(Text3DSettings, EqualityTakesEveryPreviewedFieldButNotTheOutlineOrPixels)
 TEST(Text3DSettings, RestoreDefaultsKeepsTextAndPicture)
 {
     uint8_t pixels[4] = {1, 2, 3, 4};
-    Tool3DStringData d;
-    d.text = "ABC";
-    d.fontName = "Other";
-    d.italic = 1;
-    d.thickness = 9;
+    Tool3DStringData d = edited("ABC", "Other", 9);
     generators_test::moveSurfaceAway(d);
     d.texturePixels = pixels;
     d.textureWidth = 1;
@@ -115,11 +122,7 @@ TEST(Text3DSettings, TheProgramKeepsTwoRecords)
 
 TEST_F(PresetFile, SavedValuesComeBackExactly)
 {
-    Tool3DStringData d;
-    d.text = "あい TarVelin";
-    d.fontName = "ＭＳ Ｐゴシック";
-    d.italic = 1;
-    d.thickness = 1;
+    Tool3DStringData d = edited("あい TarVelin", "ＭＳ Ｐゴシック", 1);
     generators_test::setPresetSurface(d);
     d.textureFile = "C:\\絵\\picture.bmp";
     CParamFile out;

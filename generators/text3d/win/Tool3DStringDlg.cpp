@@ -8,6 +8,7 @@
 #include "generators/common/win/ColourPick.h"
 #include "generators/common/win/PictureThumbnail.h"
 #include "generators/common/win/PreviewBlit.h"
+#include "generators/common/win/SliderMotion.h"
 #include "generators/common/win/WizardPages.h"
 #include "generators/text3d/win/GdiGlyphSource.h"
 #include "ui/common/params/win/CParamFileIODlg.h"
@@ -435,10 +436,7 @@ bool Tool3DStringDlg::OnNotify(WPARAM wp, LPARAM lp, LRESULT* result)
     const int i = hdr ? numberIndex(int(hdr->idFrom)) : -1;
     if (i < 0 || kNumbers[i].slider != int(hdr->idFrom))
         return CDialog::OnNotify(wp, lp, result);
-    const UINT code = hdr->code;
-    const bool moved = (code >= SliderPaintRamp && code <= SliderChannelDown) || code == SliderPressed ||
-                       code == SliderDragStep || code == SliderEnded;
-    if (!moved)
+    if (!generators::SliderMotion::moving(hdr->code) && hdr->code != SliderEnded)
         return CDialog::OnNotify(wp, lp, result);
     const auto* n = reinterpret_cast<const SliderNotify*>(hdr);
     char text[16];

@@ -91,62 +91,83 @@ TEST_F(PcxTest, EightBitPaletteFromTheEndRawAndRle)
     EXPECT_EQ(r.at(3, 1), rgb(2, 3, 253));
 }
 
-TEST_F(PcxTest, OneBitIsBlackAndWhite)
+// The layouts by bits and planes: the image kind, the resolution and
+// pixels read back.
+TEST_F(PcxTest, LayoutsByBitsAndPlanes)
 {
-    PcxSpec s = sized(1, 1, 10, 1, 2);
-    s.pal16 = {rgb(10, 20, 30), rgb(40, 50, 60)};
-    s.data = {0x80, 0x40};
-    Loaded l = load(s);
-    EXPECT_EQ(l.pix.format, kPixBilevel);
-    EXPECT_EQ(l.at(0, 0), rgb(255, 255, 255));
-    EXPECT_EQ(l.at(1, 0), rgb(0, 0, 0));
-    EXPECT_EQ(l.at(9, 0), rgb(255, 255, 255));
-}
-
-TEST_F(PcxTest, PlanarLayouts)
-{
-    // 1 bit x 4 planes, width 9 (not a multiple of 8): index bit p from plane p.
-    PcxSpec s = sized(1, 4, 9, 1, 2);
-    for (int i = 0; i < 16; ++i)
-        s.pal16.push_back(rgb(i * 10, i, 5));
-    s.data = {0x80, 0x80, 0x80, 0x00, 0x00, 0x00, 0x80, 0x80};   // x=0: 1 + 2 + 8 = 11; x=8: 1 + 8 = 9
-    Loaded l = load(s);
-    EXPECT_EQ(l.pix.format, kPixIndexed);
-    EXPECT_EQ(l.at(0, 0), rgb(110, 11, 5));
-    EXPECT_EQ(l.at(8, 0), rgb(90, 9, 5));
-    EXPECT_EQ(l.at(1, 0), rgb(0, 0, 5));
-
-    // 1 bit x 2 planes with an all-grey palette: grey.
-    PcxSpec g = sized(1, 2, 4, 1, 1);
-    g.pal16 = {rgb(0, 0, 0), rgb(85, 85, 85), rgb(170, 170, 170), rgb(255, 255, 255)};
-    for (int i = 4; i < 16; ++i)
-        g.pal16.push_back(rgb(1, 1, 1));
-    g.data = {0xA0, 0xC0};   // x=0: 3, x=1: 2, x=2: 1
-    Loaded lg = load(g);
-    EXPECT_EQ(lg.pix.format, kPixGrey);
-    EXPECT_EQ(lg.at(0, 0), rgb(255, 255, 255));
-    EXPECT_EQ(lg.at(1, 0), rgb(170, 170, 170));
-    EXPECT_EQ(lg.at(2, 0), rgb(85, 85, 85));
-
-    // Version 3: the built-in palette.
-    PcxSpec v = sized(4, 1, 2, 1, 1);
-    v.version = 3;
-    v.data = {0x9C};
-    Loaded lv = load(v);
-    EXPECT_EQ(lv.at(0, 0), rgb(0, 0, 255));
-    EXPECT_EQ(lv.at(1, 0), rgb(255, 0, 0));
-}
-
-TEST_F(PcxTest, TwentyFourBits)
-{
-    PcxSpec s = sized(8, 3, 2, 1, 2);
-    s.dpi = 150;
-    s.data = {1, 2, 3, 4, 5, 6};
-    Loaded l = load(s);
-    EXPECT_EQ(l.pix.format, kPixTrue);
-    EXPECT_EQ(l.pix.xDpi, 150);
-    EXPECT_EQ(l.at(0, 0), rgb(1, 3, 5));
-    EXPECT_EQ(l.at(1, 0), rgb(2, 4, 6));
+    struct Pixel {
+        int x, y;
+        RGB32_t colour;
+    };
+    struct Case {
+        const char* what;
+        PcxSpec spec;
+        int format;   // 0: not checked
+        std::vector<Pixel> pixels;
+    };
+    auto with = [](PcxSpec s, auto f) {
+        f(s);
+        return s;
+    };
+    const RGB32_t white = rgb(255, 255, 255), black = rgb(0, 0, 0);
+    const Case cases[] = {
+        {"1 bit: black and white whatever the palette",
+         with(sized(1, 1, 10, 1, 2),
+              [](PcxSpec& s) {
+                  s.pal16 = {rgb(10, 20, 30), rgb(40, 50, 60)};
+                  s.data = {0x80, 0x40};
+              }),
+         kPixBilevel,
+         {{0, 0, white}, {1, 0, black}, {9, 0, white}}},
+        // Width 9 (not a multiple of 8): index bit p from plane p.
+        {"1 bit x 4 planes",
+         with(sized(1, 4, 9, 1, 2),
+              [](PcxSpec& s) {
+                  for (int i = 0; i < 16; ++i)
+                      s.pal16.push_back(rgb(i * 10, i, 5));
+                  s.data = {0x80, 0x80, 0x80, 0x00, 0x00, 0x00, 0x80, 0x80};   // x=0: 1 + 2 + 8 = 11; x=8: 1 + 8 = 9
+              }),
+         kPixIndexed,
+         {{0, 0, rgb(110, 11, 5)}, {8, 0, rgb(90, 9, 5)}, {1, 0, rgb(0, 0, 5)}}},
+        {"1 bit x 2 planes with an all-grey palette: grey",
+         with(sized(1, 2, 4, 1, 1),
+              [](PcxSpec& s) {
+                  s.pal16 = {rgb(0, 0, 0), rgb(85, 85, 85), rgb(170, 170, 170), rgb(255, 255, 255)};
+                  for (int i = 4; i < 16; ++i)
+                      s.pal16.push_back(rgb(1, 1, 1));
+                  s.data = {0xA0, 0xC0};   // x=0: 3, x=1: 2, x=2: 1
+              }),
+         kPixGrey,
+         {{0, 0, white}, {1, 0, rgb(170, 170, 170)}, {2, 0, rgb(85, 85, 85)}}},
+        {"version 3: the built-in palette",
+         with(sized(4, 1, 2, 1, 1),
+              [](PcxSpec& s) {
+                  s.version = 3;
+                  s.data = {0x9C};
+              }),
+         0,
+         {{0, 0, rgb(0, 0, 255)}, {1, 0, rgb(255, 0, 0)}}},
+        {"24 bits",
+         with(sized(8, 3, 2, 1, 2),
+              [](PcxSpec& s) {
+                  s.dpi = 150;
+                  s.data = {1, 2, 3, 4, 5, 6};
+              }),
+         kPixTrue,
+         {{0, 0, rgb(1, 3, 5)}, {1, 0, rgb(2, 4, 6)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded l = load(c.spec);
+        if (c.format != 0) {
+            EXPECT_EQ(l.pix.format, c.format);
+        }
+        if (c.spec.dpi != 0) {
+            EXPECT_EQ(l.pix.xDpi, c.spec.dpi);
+        }
+        for (const Pixel& p : c.pixels)
+            EXPECT_EQ(l.at(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(PcxTest, RefusedFiles)
