@@ -4,7 +4,6 @@
 // on their dialogs, and their registration.
 #include "filters/dialogs/color/FilterColorBalanceDlg.h"
 #include "filters/dialogs/commands/FilterCommand.h"
-#include "filters/dialogs/commands/OtherCommands.h"
 #include "filters/dialogs/tone/FilterContrastDlg.h"
 #include "ui/color/adjust/AdjustEngines.h"
 #include "ui/color/adjust/ColorChangeHueAllDlg.h"
@@ -14,10 +13,14 @@
 #include "ui/color/adjust/ColorSpecifiedDlg.h"
 
 // A plain record whose engine the colour engines make.
+template <class R, auto Engine>
+QV::Pinsel::Filter* colorEngineFor(const R* r)
+{
+    return Engine(*r);
+}
+
 template <class R, int CommandId, int MacroKind, auto Engine>
-struct ColorRecordTraits : PlainRecordTraits<R, CommandId, MacroKind> {
-    static QV::Pinsel::Filter* engineFor(const R& r) { return Engine(r); }
-};
+using ColorRecordTraits = FilterCommandTraits<CommandId, MacroKind, R, colorEngineFor<R, Engine>>;
 
 using ColorBalanceCommandTraits = ColorRecordTraits<QV::FilterColorBalanceParam, 34082, 506, QV::colorBalanceEngine>;
 using ContrastCommandTraits = ColorRecordTraits<QV::FilterContrastParam, 34083, 507, QV::contrastEngine>;
