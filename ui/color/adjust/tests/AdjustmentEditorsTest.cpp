@@ -16,7 +16,7 @@
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/tiles/ARCBase.h"
 #include "resources/FilterDialogIds.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/books/layers/AdjustmentEditing.h"
 #include "ui/books/layers/AdjustmentLayers.h"

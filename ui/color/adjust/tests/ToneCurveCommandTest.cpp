@@ -16,7 +16,7 @@
 #include "engine/tiles/Color16.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/ImmediateFilter.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/common/params/win/tests/PresetFileChecks.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "filters/runner/FilterBase.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 
 namespace filter_test {

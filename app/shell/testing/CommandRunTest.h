@@ -14,7 +14,7 @@
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/FilterIds.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 
 namespace command_test {
 

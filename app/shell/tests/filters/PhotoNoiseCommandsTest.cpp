@@ -22,11 +22,11 @@
 #include "filters/dialogs/model/FilterCommandRows.h"
 #include "filters/dialogs/model/RecordBlock.h"
 #include "filters/dialogs/tests/CommandRecordResets.h"
-#include "filters/dialogs/tests/CommandRunTest.h"
+#include "app/shell/testing/CommandRunTest.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "framework/TestSeams.h"
 #include "filters/runner/FilterIds.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 
 namespace photo_noise_commands_test {
 

@@ -24,7 +24,7 @@
 #include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/FilterIds.h"
 #include "filters/runner/ImmediateFilter.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "TarvResource.h"
 

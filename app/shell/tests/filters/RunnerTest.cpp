@@ -33,7 +33,7 @@
 #include "filters/runner/ImmediateFilter.h"
 #include "framework/Archive.h"
 #include "framework/File.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 
 namespace runner_test {

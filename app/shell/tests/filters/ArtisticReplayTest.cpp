@@ -17,7 +17,7 @@
 #include "filters/dialogs/commands/ArtisticCommands.h"
 #include "filters/dialogs/model/ArtisticRecords.h"
 #include "filters/dialogs/model/RecordBlock.h"
-#include "filters/dialogs/tests/StepReplay.h"
+#include "app/shell/testing/StepReplay.h"
 #include "filters/dialogs/tests/CommandRecordResets.h"
 #include "framework/TestSeams.h"
 #include "ui/books/macro/MacroStep.h"

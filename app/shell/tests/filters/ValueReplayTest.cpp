@@ -17,7 +17,7 @@
 #include "filters/dialogs/commands/PhotoCommands.h"
 #include "filters/dialogs/commands/ToneCommands.h"
 #include "filters/dialogs/tests/CensusRows.h"
-#include "filters/dialogs/tests/StepReplay.h"
+#include "app/shell/testing/StepReplay.h"
 #include "filters/dialogs/tests/CommandRecordResets.h"
 
 namespace value_replay_test {

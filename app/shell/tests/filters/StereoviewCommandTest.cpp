@@ -20,7 +20,7 @@
 #include "filters/dialogs/model/SolidsGlassEngineFactory.h"
 #include "filters/engines/common/FilterClock.h"
 #include "filters/runner/FilterCommandRegistry.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 
 namespace stereoview_command_test {

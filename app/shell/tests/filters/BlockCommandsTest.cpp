@@ -21,12 +21,12 @@
 #include "filters/dialogs/commands/FilterCommand.h"
 #include "filters/dialogs/FilterDialogStore.h"
 #include "filters/dialogs/model/RecordBlock.h"
-#include "filters/dialogs/tests/CommandRunTest.h"
+#include "app/shell/testing/CommandRunTest.h"
 #include "filters/engines/blocks/tools/MozPatternMaker.h"
 #include "filters/engines/common/FilterClock.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/FilterIds.h"
-#include "filters/runner/testing/FilterProgramTest.h"
+#include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 
 namespace block_commands_test {
