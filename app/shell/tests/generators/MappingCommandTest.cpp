@@ -23,7 +23,7 @@
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/TestSeams.h"
-#include "generators/common/win/tests/GeneratorCommand.h"
+#include "app/shell/testing/GeneratorCommand.h"
 #include "generators/common/Preview3D.h"
 #include "generators/common/win/ColourPick.h"
 #include "generators/common/win/PictureThumbnail.h"

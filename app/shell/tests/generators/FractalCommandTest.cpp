@@ -21,7 +21,7 @@
 #include "app/shell/TarvView.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/TestSeams.h"
-#include "generators/common/win/tests/GeneratorCommand.h"
+#include "app/shell/testing/GeneratorCommand.h"
 #include "generators/fractal/FractalPresets.h"
 #include "generators/fractal/win/FilterFractalDlg.h"
 #include "ui/common/params/win/CParamFileIODlg.h"
