@@ -20,7 +20,7 @@
 #include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
-#include "ui/color/adjust/tests/ColourSquare.h"
+#include "app/shell/tests/color/ColourSquare.h"
 #include "TarvResource.h"
 
 namespace color_adjust_commands_test {

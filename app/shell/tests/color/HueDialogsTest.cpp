@@ -23,7 +23,7 @@
 #include "app/shell/testing/FilterProgramTest.h"
 #include "framework/TestSeams.h"
 #include "ui/color/adjust/ColorAdjustCommands.h"
-#include "ui/color/adjust/tests/ColourSquare.h"
+#include "app/shell/tests/color/ColourSquare.h"
 #include "resources/ColorAdjustIds.h"
 #include "ui/color/adjust/HlsConvert.h"
 #include "ui/color/adjust/ScreenPicker.h"
