@@ -32,12 +32,10 @@ TSANDIR := $(BUILD)/tsan
 
 .PHONY: test deps deps-once mingw-deps native win64 native-config win64-config test-native test-win64 bench fuzz run clean
 
+# The stages, with the codec libraries beside the native build and the
+# native tests beside the Wine stage (see the script).
 test:
-	@for stage in deps-once mingw-deps native test-native win64 test-win64; do \
-	  T=$$(date +%s); $(MAKE) --no-print-directory $$stage || exit 1; \
-	  echo "== stage $$stage: $$(( $$(date +%s) - T ))s"; done
-	@bash scripts/slowest-tests.sh native $(NATIVE)/ctest.log
-	@bash scripts/slowest-tests.sh win64 $(WIN64)/ctest.log
+	@MAKE='$(MAKE)' bash scripts/make-test.sh $(BUILD) $(NATIVE) $(WIN64)
 
 # Steps leave stamps, so that `make test` and `make run` repeat none whose
 # result is present: the packages once per version of their list (`make
