@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/bitmap/NodeMarkers.h"
+#include "engine/bitmap/NodeSteps.h"
 #include "engine/bitmap/buffers/MaskBufferList.h"
 #include "engine/tiles/ARCBase.h"
 #include "engine/tiles/ChannelValues.h"
