@@ -50,22 +50,32 @@ TEST_F(OtherEngines, MaximumAndMinimumEqualTheWholeImageScatter)
     };
     for (const Size s : {Size{1, 1}, Size{63, 65}, Size{200, 130}, Size{70, 300}, Size{20, 1100}})
         for (bool maximum : {true, false})
-            for (int r : {1, 2, 5, 10})
+            for (int r : {1, 2, 5, 10}) {
+                // Every worker count starts from the same layer and selection:
+                // the scatter is made again only if they differ.
+                Planes lastBefore, want;
+                std::vector<uint16_t> lastCov;
                 for (int workers : {1, 3, 8}) {
                     setWorkerCount(workers);
                     makeDocument(s.w, s.h);
                     fillRandom(layer, 5 + r);
                     const std::vector<uint16_t> cov = softSelection(root.get());
                     const Planes before = planesOf(layer);
+                    if (workers == 1 || cov != lastCov || before.c != lastBefore.c) {
+                        want = scatterReference(before, cov, maximum, r);
+                        lastBefore = before;
+                        lastCov = cov;
+                    }
                     if (maximum)
                         run(new FilterMaxOfLightWithData(r));
                     else
                         run(new FilterMinOfLightWithData(r));
                     ASSERT_EQ(engine->pushed.size(), 1u);
-                    expectWhereCovered(layer, scatterReference(before, cov, maximum, r), before, cov,
+                    expectWhereCovered(layer, want, before, cov,
                                        std::to_string(s.w) + "x" + std::to_string(s.h) + (maximum ? " max r" : " min r") +
                                            std::to_string(r) + " workers " + std::to_string(workers));
                 }
+            }
 }
 
 TEST_F(OtherEngines, MaximumGrowsASinglePixelAndMinimumRemovesIt)

@@ -131,16 +131,25 @@ inline std::vector<uint16_t> referenceFlood(const Layer& L, int sx, int sy, int 
     auto inside = [&](int tx, int ty) {
         return tx * 64 >= a.l && tx * 64 + 63 <= a.r && ty * 64 >= a.t && ty * 64 + 63 <= a.b;
     };
+    const int tilesX = (L.w + 63) / 64;
+    // Whether a tile matches whole depends on the tile alone: each is
+    // scanned once, not at every pixel that asks.
+    std::vector<signed char> uniform(static_cast<size_t>(tilesX * ((L.h + 63) / 64)), -1);
     auto uniformYes = [&](int tx, int ty) {
         if (!inside(tx, ty))
             return false;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                if (!match(tx * 64 + x, ty * 64 + y))
-                    return false;
-        return true;
+        signed char& known = uniform[size_t(ty * tilesX + tx)];
+        if (known < 0) {
+            known = 1;
+            for (int y = 0; y < 64 && known; ++y)
+                for (int x = 0; x < 64; ++x)
+                    if (!match(tx * 64 + x, ty * 64 + y)) {
+                        known = 0;
+                        break;
+                    }
+        }
+        return known == 1;
     };
-    const int tilesX = (L.w + 63) / 64;
     std::vector<char> whole(static_cast<size_t>(tilesX * ((L.h + 63) / 64)), 0);
     std::vector<char> filled(target.size(), 0);
     auto isFilled = [&](int x, int y) { return filled[L.at(x, y)] || whole[size_t((y / 64) * tilesX + x / 64)]; };

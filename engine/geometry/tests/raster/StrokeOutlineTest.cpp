@@ -183,6 +183,21 @@ TEST(StrokeOutline, FilledContoursMatchSupersampledLine)
             }
             return false;
         };
+        // No sample of a pixel lies further than 0.71 from its centre, and
+        // along and across move no more than the point does: a centre this
+        // far outside every segment's band has no sample inside.
+        auto clearOfAll = [&](double x, double y) {
+            for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                const double ax = pts[i].first, ay = pts[i].second;
+                const double dx = pts[i + 1].first - ax, dy = pts[i + 1].second - ay;
+                const double len = std::hypot(dx, dy);
+                const double along = ((x - ax) * dx + (y - ay) * dy) / len;
+                const double across = ((x - ax) * -dy + (y - ay) * dx) / len;
+                if (along >= -0.75 && along <= len + 0.75 && across <= wr + 0.75 && -across <= wl + 0.75)
+                    return false;
+            }
+            return true;
+        };
         const double keepAway = 10 * std::max(wl, wr) + 2;
         int compared = 0;
         for (int y = 0; y < kSize; ++y)
@@ -193,7 +208,8 @@ TEST(StrokeOutline, FilledContoursMatchSupersampledLine)
                 if (nearCorner)
                     continue;
                 int hits = 0;
-                for (int sy = 0; sy < kSub; ++sy)
+                const bool clear = clearOfAll(x + 0.5, y + 0.5);
+                for (int sy = 0; sy < kSub && !clear; ++sy)
                     for (int sx = 0; sx < kSub; ++sx)
                         hits += inside(x + (sx + 0.5) / kSub, y + (sy + 0.5) / kSub);
                 const double want = 65535.0 * hits / (kSub * kSub);

@@ -248,8 +248,10 @@ Border referenceBorder(const Plane& p, uint16_t level, bool below, int conn, boo
 
 Border collect(FBitmap& node, uint16_t level, bool below, int conn, bool withDirs)
 {
-    Array<Point> pts;
-    Array<uint8_t> dirs;
+    // Room for a whole node's worth in few steps: the default step of 16
+    // makes the copies of a large list grow with its square.
+    Array<Point> pts(0, 1 << 15);
+    Array<uint8_t> dirs(0, 1 << 15);
     collectBorderPixels(node, pts, level, below, conn, withDirs ? &dirs : nullptr);
     Border b;
     for (int i = 0; i < pts.count(); ++i)
