@@ -52,6 +52,29 @@ public:
     }
 };
 
+// A frame whose engine copies each row it is handed, one row a call, and
+// reads no plane but the channels: the band cutting and the workers' share
+// of it with the least pixel work.
+class CopyRowsBuff : public IdentityMaskBuff {
+public:
+    bool rowsIndependent() const override { return true; }
+    bool writesEveryDestination() const override { return true; }
+    unsigned planesTouched() const override { return 0; }
+    void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
+    {
+        IdentityMaskBuff::margins(top, bottom, left, right, lines, kind);
+        lines = 1;
+    }
+    bool processRows(QV::Pinsel*, const QV::Rect&, int, int count, const QV::Point&, uint16_t*, int channels,
+                     uint16_t* const* source, uint16_t*, uint16_t* const* destination, uint16_t*, const uint8_t*,
+                     const uint8_t*) override
+    {
+        for (int c = 0; c < channels; ++c)
+            std::memcpy(destination[c], source[c], size_t(count) * sizeof(uint16_t));
+        return true;
+    }
+};
+
 template <class Make>
 void runFilter(benchmark::State& state, Make make)
 {
@@ -97,6 +120,7 @@ void BM_Mozaic3(benchmark::State& s) { runFilter(s, [] { return new QV::Pinsel::
 void BM_IdentityFrame(benchmark::State& s) { runFilter(s, [] { return new bench::IdentityBuff(64, 2); }); }
 void BM_IdentityMaskFrame(benchmark::State& s) { runFilter(s, [] { return new IdentityMaskBuff(); }); }
 void BM_InvertFrame(benchmark::State& s) { runFilter(s, [] { return new InvertBuff(); }); }
+void BM_CopyRowsFrame(benchmark::State& s) { runFilter(s, [] { return new CopyRowsBuff(); }); }
 
 #define FRAME_ARGS ->Args({0, 0})->Args({1, 0})->Args({0, 6})->Args({1, 6})->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_Nega) FRAME_ARGS;
@@ -109,6 +133,7 @@ BENCHMARK(BM_Mozaic3) FRAME_ARGS;
 BENCHMARK(BM_IdentityFrame) FRAME_ARGS;
 BENCHMARK(BM_IdentityMaskFrame) FRAME_ARGS;
 BENCHMARK(BM_InvertFrame) FRAME_ARGS;
+BENCHMARK(BM_CopyRowsFrame) FRAME_ARGS;
 
 void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
