@@ -25,11 +25,18 @@ Padded pad(const std::vector<uint16_t>* plane, uint16_t outside, const PlainImag
     p.rows = img.height + 2 * p.oy;
     p.data.reset(new uint16_t[size_t(p.stride) * p.rows]);
     std::fill_n(p.data.get(), size_t(p.stride) * p.rows, poison);
-    for (int y = -padY; y < img.height + padY; ++y)
-        for (int x = -padX; x < img.width + padX; ++x) {
-            const bool inside = x >= 0 && y >= 0 && x < img.width && y < img.height;
-            *p.at(x, y) = inside && plane ? (*plane)[size_t(y) * img.width + x] : outside;
+    // Row by row: every filter test pads its planes for each run.
+    const int width = img.width + 2 * padX;
+    for (int y = -padY; y < img.height + padY; ++y) {
+        uint16_t* row = p.at(-padX, y);
+        if (y < 0 || y >= img.height || !plane) {
+            std::fill_n(row, width, outside);
+            continue;
         }
+        std::fill_n(row, padX, outside);
+        std::copy_n(plane->data() + size_t(y) * img.width, img.width, row + padX);
+        std::fill_n(row + padX + img.width, padX, outside);
+    }
     return p;
 }
 
@@ -68,8 +75,7 @@ bool runBands(Pinsel::FilterBuff& engine, PlainImage& img, BandRun& run)
     if (engine.initialFill(nullptr, nullptr, fill, fillMask)) {
         auto fillPlane = [&](Padded& p, uint16_t v) {
             for (int y = -padY; y < img.height + padY; ++y)
-                for (int x = -padX; x < img.width + padX; ++x)
-                    *p.at(x, y) = v;
+                std::fill_n(p.at(-padX, y), img.width + 2 * padX, v);
         };
         for (int c = 0; c < img.channels; ++c)
             fillPlane(dst[size_t(c)], c < fill.count() ? *fill.at(c) : 0);
@@ -80,10 +86,15 @@ bool runBands(Pinsel::FilterBuff& engine, PlainImage& img, BandRun& run)
         cov = img.coverage;
     Padded coverage = pad(&cov, 0, img, padX, padY, run.poison, run.guard);
     // Outside the rectangle nothing is covered.
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            if (x < l || x > r || y < t || y > b)
-                *coverage.at(x, y) = 0;
+    for (int y = 0; y < img.height; ++y) {
+        if (y < t || y > b) {
+            std::fill_n(coverage.at(0, y), img.width, uint16_t(0));
+            continue;
+        }
+        const int lo = std::clamp(l, 0, img.width), hi = std::clamp(r + 1, lo, img.width);
+        std::fill_n(coverage.at(0, y), lo, uint16_t(0));
+        std::fill_n(coverage.at(hi, y), img.width - hi, uint16_t(0));
+    }
 
     std::vector<uint16_t*> s(size_t(img.channels)), d(size_t(img.channels));
     std::vector<uint8_t> flags(size_t(count), 1);
@@ -106,12 +117,19 @@ bool runBands(Pinsel::FilterBuff& engine, PlainImage& img, BandRun& run)
 
     // Guards must be untouched.
     auto guardsKept = [&](Padded& p) {
-        for (int y = -p.oy; y < img.height + p.oy; ++y)
-            for (int x = -p.ox; x < img.width + p.ox; ++x) {
-                const bool inPad = x >= -padX && y >= -padY && x < img.width + padX && y < img.height + padY;
-                if (!inPad && *p.at(x, y) != run.poison)
+        auto poisoned = [&](const uint16_t* from, int n) {
+            return std::all_of(from, from + n, [&](uint16_t v) { return v == run.poison; });
+        };
+        const int gx = p.ox - padX, inner = img.width + 2 * padX;
+        for (int y = -p.oy; y < img.height + p.oy; ++y) {
+            const uint16_t* row = p.at(-p.ox, y);
+            if (y < -padY || y >= img.height + padY) {
+                if (!poisoned(row, p.stride))
                     return false;
+            } else if (!poisoned(row, gx) || !poisoned(row + gx + inner, gx)) {
+                return false;
             }
+        }
         return true;
     };
     for (auto& p : dst)
