@@ -1,9 +1,11 @@
 #pragma once
 // The started program for a generator's command: the application
-// initialised on a clean registry key and ended afterwards. A fixture sets
-// its generator's test seams in Prepare() (before the start) and clears
-// them in Clear() (after the end); Started() runs once the main window is
-// there.
+// initialised on a clean registry key by the first test and ended after the
+// last one (a start costs seconds under Wine). After each test it is back
+// as a start leaves it: no document, no capture, the framework's seams and
+// the File > New flags cleared, the registry key removed. A fixture sets its
+// generator's test seams in Prepare() and clears them in Clear(); Started()
+// runs once the main window is there.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <utility>
 
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
@@ -103,21 +106,81 @@ inline void expectPlaced(const QV::FBitmap* f, int width, int height, int x, int
     EXPECT_EQ(f->offset.y, y);
 }
 
-class GeneratorCommand : public ::testing::Test {
-protected:
-    void SetUp() override
+// The one started program of the test program, ended when every test has run.
+class StartedOnce : public ::testing::Environment {
+public:
+    static StartedOnce& instance();
+    // Started by the first caller; a failed start is fatal to every caller.
+    void start()
     {
-        program_start::clearProgramKey();
+        if (!app && !failed) {
+            failed = true;
+            program_start::clearProgramKey();
+            ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
+            failed = false;
+        }
+        ASSERT_FALSE(failed) << "the program did not start";
+        ASSERT_NE(app, nullptr);
+    }
+    // Back as the start left it.
+    void backToStart()
+    {
+        if (::GetCapture())
+            ::ReleaseCapture();
         fw::test::Reset();
-        Prepare();
-        ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
-        Started();
+        if (!app)
+            return;
+        for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
+            doc->SetModifiedFlag(false);
+            doc->OnCloseDocument();
+        }
+        app->newDocApplyParams = false;
+        app->newDocShowDialog = false;
+        app->newDocParams = nullptr;
+        app->newDocParamsLength = 0;
+        program_start::clearProgramKey();
+        // What the next test starts from.
+        EXPECT_EQ(getActiveView(), nullptr);
+        ASSERT_EQ(main->engine.target, nullptr);
+        EXPECT_EQ(main->engine.activeAid(), nullptr);
     }
     void TearDown() override
     {
         program_start::endProgram(app);
-        Clear();
+        app = nullptr;
+        main = nullptr;
         program_start::clearProgramKey();
+    }
+
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+
+private:
+    bool failed = false;
+};
+
+// Registered before the tests run, so that gtest ends the program after the
+// last one; gtest owns it.
+inline StartedOnce* const startedOnce =
+    static_cast<StartedOnce*>(::testing::AddGlobalTestEnvironment(new StartedOnce));
+inline StartedOnce& StartedOnce::instance() { return *startedOnce; }
+
+class GeneratorCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fw::test::Reset();
+        Prepare();
+        StartedOnce& once = StartedOnce::instance();
+        ASSERT_NO_FATAL_FAILURE(once.start());
+        app = once.app;
+        main = once.main;
+        Started();
+    }
+    void TearDown() override
+    {
+        StartedOnce::instance().backToStart();
+        Clear();
     }
     virtual void Prepare() {}
     virtual void Started() {}
