@@ -88,18 +88,24 @@ win64: win64-config
 	cmake --build $(WIN64) -j $(JOBS)
 
 # No retries: a test that fails once fails the run.
+# The registry settings are imported first and the server ended, which
+# writes them to the prefix's files: a program with a prefix of its own
+# (TV_WINE_OWN) copies those files, and a running server saves only every
+# half minute. Then one persistent server for the run.
 test-win64:
 	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
 	@export TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix; \
-	  bash scripts/wine-run.sh --server; \
 	  bash scripts/wine-run.sh --unmanaged $$(ls $(WIN64)/framework/tests/framework_*_tests.exe $(WIN64)/imagelib/win/tarvlib_win_tests.exe \
 	    $(WIN64)/imagelib/twain/tarvlib_twain_win_tests.exe $(WIN64)/engine/host/tests/engine_host_*_tests.exe $(WIN64)/app/shell/tests/app_shell_tests.exe $(WIN64)/app/shell/tests/filters/filter_runner_tests.exe $(WIN64)/app/shell/tests/filters/photo_noise_commands_tests.exe $(WIN64)/app/shell/tests/filters/block_commands_tests.exe $(WIN64)/app/shell/tests/filters/tone_blur_commands_tests.exe \
 	    $(WIN64)/app/shell/tests/color/ui_color_adjust_win_tests.exe $(WIN64)/filters/dialogs/tests/filter_dialogs_tests.exe \
 	    $(WIN64)/filters/dialogs/tests/filter_value_dialogs_tests.exe $(WIN64)/filters/dialogs/tests/filter_commands_tests.exe \
 	    $(WIN64)/ui/color/box/tests/ui_color_win_tests.exe $(WIN64)/ui/books/tests/ui_books_win_tests.exe $(WIN64)/ui/books/box/tests/ui_books_box_win_tests.exe \
-	    $(WIN64)/ui/palettes/tests/ui_palettes_win_tests.exe 2>/dev/null); \
+	    $(WIN64)/ui/palettes/tests/ui_palettes_win_tests.exe $(WIN64)/app/shell/tests/generators/generators_win_tests.exe \
+	    $(WIN64)/app/shell/tests/generators/text3d_command_tests.exe 2>/dev/null); \
 	  bash scripts/wine-run.sh --native-dll wintab32 $$(ls $(WIN64)/engine/host/tests/engine_host_tablet_tests.exe 2>/dev/null); \
 	  bash scripts/wine-run.sh --native-dll twain_32 $$(ls $(WIN64)/imagelib/twain/tarvlib_twain_win_tests.exe $(WIN64)/app/shell/tests/app_shell_tests.exe 2>/dev/null); \
+	  bash scripts/wine-run.sh --kill >/dev/null 2>&1; \
+	  bash scripts/wine-run.sh --server; \
 	  cd $(WIN64) && ctest --output-on-failure -j $(WINE_JOBS) --timeout $(TEST_TIMEOUT) | tee ctest.log; \
 	    rc=$${PIPESTATUS[0]}; \
 	  bash $(CURDIR)/scripts/wine-run.sh --kill >/dev/null 2>&1; exit $$rc

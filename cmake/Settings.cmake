@@ -247,13 +247,22 @@ endfunction()
 # scripts/window-shots.sh compares with the PNGs in the calling folder's
 # baselines/ (taken under the same Wine and fonts; TV_SMOKE_BASELINES=update
 # retakes them). Windows tree only.
+# MANAGED_COPY: the shots run a copy of the program named after the entry,
+# so that the program itself may run without a window manager (wine-run.sh
+# --unmanaged, by program name) while the shots keep the manager's frames.
 function(tv_window_shots name target filter)
     if(NOT TV_WINDOWS)
         return()
     endif()
+    set(exe $<TARGET_FILE:${target}>)
+    if("MANAGED_COPY" IN_LIST ARGN)
+        set(exe ${CMAKE_CURRENT_BINARY_DIR}/${name}.exe)
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${exe})
+    endif()
     add_test(NAME ${name}
         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/window-shots.sh ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
-                $<TARGET_FILE:${target}> "${filter}"
+                ${exe} "${filter}"
                 ${CMAKE_CURRENT_BINARY_DIR}/shots ${CMAKE_CURRENT_SOURCE_DIR}/baselines)
     # The shots run the same program in the same folder as its own entry
     # (files beside it): never both at once.

@@ -118,7 +118,9 @@ if [ "$1" = "--server" ]; then
     "$WINE_LOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
     exit 0
 fi
-if [ "$1" = "--kill" ]; then exec "$WINESERVER" -k; fi
+# Ends the prefix's server and waits until it has gone (it writes the
+# registry to the prefix's files as it ends).
+if [ "$1" = "--kill" ]; then "$WINESERVER" -k; rc=$?; "$WINESERVER" -w; exit $rc; fi
 # Loads a .reg file into the prefix's registry, removes it, and exits with
 # regedit's status.
 import_reg() {
