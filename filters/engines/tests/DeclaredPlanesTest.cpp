@@ -4,6 +4,7 @@
 // kind and one or three workers.
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,8 @@ struct EngineCase {
     // its own kind (0) or the one given.
     std::function<Pinsel::FilterBuff*(bool everyPlane, int kind)> make;
 };
+
+void PrintTo(const EngineCase& k, std::ostream* os) { *os << k.name; }
 
 template <class E, class... A>
 EngineCase engineCase(std::string name, A... args)
