@@ -19,6 +19,8 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // Masked-out pixels count as empty.
+    unsigned planesTouched() const override { return SourceMaskPlane; }
     const char* displayName() const override { return "でこぼこ"; }
     const char* className() const override { return "FilterBumpy"; }
 

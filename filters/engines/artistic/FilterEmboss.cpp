@@ -41,6 +41,11 @@ void FilterEmboss::install(int direction)
     invertResult = 0;
 }
 
+unsigned FilterEmboss::planesTouched() const
+{
+    return kernelMergeKind == kChannelsOnly ? CoveragePlane | SourceMaskPlane : EveryPlane;
+}
+
 FilterEmbossWithData::FilterEmbossWithData(int d) : direction(d < 0 || d > 7 ? 0 : d) { install(direction); }
 
 } // namespace QV

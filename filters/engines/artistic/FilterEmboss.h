@@ -16,6 +16,9 @@ public:
     static const int16_t* kernelFor(int direction);
     // Installs the convolution settings for a direction.
     void install(int direction);
+    // The channel kernel reads the coverage and the source mask; a kind
+    // that convolves the mask too writes its plane.
+    unsigned planesTouched() const override;
 
     const char* displayName() const override { return "エンボス"; }
     const char* className() const override { return "FilterEmboss"; }

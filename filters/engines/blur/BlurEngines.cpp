@@ -23,6 +23,12 @@ FilterOutFocusNoborder::FilterOutFocusNoborder() : FilterShadingBase(1)
 
 FilterUnsharp::FilterUnsharp() : FilterShadingBase(1) { unsharp = 1; }
 
+unsigned FilterUnsharp::planesTouched() const
+{
+    const bool channelsOnly = unsharp && (kernelMergeKind == 1 || kernelMergeKind == 2);
+    return channelsOnly ? CoveragePlane | SourceMaskPlane : EveryPlane;
+}
+
 FilterSharpBorder::FilterSharpBorder() : FilterSharp(0) { edgeMode = 1; }
 
 FilterSharpEdgeWithData::FilterSharpEdgeWithData(int l)

@@ -56,6 +56,9 @@ public:
 class FilterUnsharp : public FilterShadingBase {
 public:
     FilterUnsharp();
+    // The sharpened channels read the coverage and the source mask; the
+    // mask plane is not blurred.
+    unsigned planesTouched() const override;
     const char* className() const override { return "FilterUnsharp"; }
 };
 

@@ -16,6 +16,8 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // Only the source mask picks the window samples.
+    unsigned planesTouched() const override { return SourceMaskPlane; }
     const char* displayName() const override { return "ﾉｲｽﾞ除去"; }
     const char* className() const override { return "FilterMedian"; }
 

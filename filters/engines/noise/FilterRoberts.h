@@ -18,6 +18,8 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // Uncovered neighbours stand back for the pixel itself.
+    unsigned planesTouched() const override { return CoveragePlane; }
     const char* displayName() const override { return "Roberts輪郭抽出"; }
     const char* className() const override { return "FilterRoberts"; }
 

@@ -17,6 +17,8 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // The mask is carried along with the field rows.
+    unsigned planesTouched() const override { return DestinationMaskPlane; }
     const char* className() const override { return "FilterInterlace"; }
 
     // One averaged row from the rows above and below.

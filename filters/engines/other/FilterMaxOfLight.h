@@ -22,6 +22,8 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // Only the coverage picks the samples that spread.
+    unsigned planesTouched() const override { return CoveragePlane; }
     const char* className() const override { return "FilterMaxOfLight"; }
 
     int32_t mode;

@@ -20,6 +20,8 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // The window counts covered, unmasked samples.
+    unsigned planesTouched() const override { return CoveragePlane | SourceMaskPlane; }
     const char* displayName() const override { return "ソフトフォーカス"; }
     const char* className() const override { return "FilterSoft"; }
 
