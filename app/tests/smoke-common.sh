@@ -15,6 +15,8 @@ timed_part() {
     local t0=${EPOCHREALTIME/./} t
     "$@"
     t=$(( ${EPOCHREALTIME/./} - t0 ))
+    # The answer files of the part's shells (helper_ask).
+    rm -f "$out"/ask-*.txt
     printf 'smoke-time: %s %d.%01ds\n' "$1" $((t / 1000000)) $((t / 100000 % 10))
 }
 
@@ -36,7 +38,7 @@ qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2
 # test programs, and none changes the build's program folder.
 own_program() {
     own_prefix "$out/wineprefix"
-    rm -rf "$out/program"
+    rm -rf "$out/program" "$out"/ask-*.txt
     cp -a "$(dirname "$program")" "$out/program" || fail "no copy of the program folder"
     program="$out/program/$(basename "$program")"
 }
@@ -66,6 +68,19 @@ own_prefix() {
     [ -f "$1/.tv-ready" ] && [ -f "$1/system.reg" ] && [ -f "$1/user.reg" ] && [ -d "$1/drive_c/windows/system32" ] &&
         [ -d "$1/drive_c/users" ] || fail "the Wine prefix $1 was not copied from $tree"
     export TV_WINEPREFIX="$1"
+}
+
+# A server for the run's prefix kept from now to the run's end: Wine's
+# services then start once, not again at each start of the program after
+# the last one ended (seconds of processor each time). Ended at the exit.
+own_server() {
+    bash "$winerun" --server || fail "no Wine server for $TV_WINEPREFIX"
+    own_server_prefix=$TV_WINEPREFIX
+    trap own_server_cleanup EXIT
+}
+own_server_cleanup() {
+    TV_WINEPREFIX="$own_server_prefix" bash "$winerun" --kill >/dev/null 2>&1
+    own_display_cleanup
 }
 
 # The run's prefix as at a first start: Wine ready, the program's windows
@@ -245,7 +260,9 @@ helper_serve_request() {
             return
         fi
     done
-    line=$(IFS=$'\t'; printf '%s' "$*")
+    # Joined by tabs in this shell: a command substitution is a fork a request.
+    printf -v line '%s\t' "$@"
+    line=${line%$'\t'}
     [[ $line == *[![:ascii:]]* ]] && { line=$(iconv -f UTF-8 -t CP932 <<<"$line") || helper_serve_fail "\"$*\" is not CP932"; }
     kill -0 "$helper_serve_pid" 2>/dev/null || helper_serve_fail "it has ended (asked \"$*\")"
     printf '%s%s\n' "${helper_quiet:+-$'\t'}" "$line" >&"$helper_serve_in"
@@ -264,9 +281,13 @@ helper_serve_fail() {
 # Asks the helper a question whose answer is a file and prints the file as
 # written (nothing when the helper wrote none); the file's name goes where
 # an argument "@file" stands, else last. The status is the helper's.
+# The file is one per shell, emptied before and read by the shell itself:
+# runs ask thousands of times, and each process started costs a loaded
+# machine a tenth of a second. The helper writes it aside and renames.
 helper_ask() {
-    local file arg args=() placed="" code=0
-    file="$out/ask-$BASHPID-$(date +%s%N).txt"
+    local file arg args=() placed="" code=0 text=""
+    file="$out/ask-$BASHPID.txt"
+    : >"$file" || fail "no answer file $file"
     for arg in "$@"; do
         if [ "$arg" = @file ]; then
             args+=("$(winpath "$file")")
@@ -277,8 +298,8 @@ helper_ask() {
     done
     [ -n "$placed" ] || args+=("$(winpath "$file")")
     helper_quiet=1 helper_run "${args[@]}" >/dev/null 2>&1 || code=$?
-    [ -f "$file" ] && cat "$file"
-    rm -f "$file"
+    IFS= read -r -d '' text 2>/dev/null <"$file"
+    printf '%s' "$text"
     return "$code"
 }
 
@@ -488,11 +509,14 @@ match_baseline() {
         mkdir -p "$(dirname "$base")" && cp "$1" "$base"
     fi
     [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$1")" ] ||
+    # One look at both sizes: a start of ImageMagick costs a third of a second.
+    local sizes
+    sizes=$(identify -format '%wx%h\n' "$base" "$1" 2>/dev/null)
+    [[ $sizes =~ ^([0-9]+x[0-9]+)$'\n'([0-9]+x[0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
         fail "the $2 has another size than its baseline"
     if [ -n "${4:-}" ]; then
-        convert "$base" -crop "x$4+0+0" +repage "$out/$2-base-top.png" &&
-            convert "$1" -crop "x$4+0+0" +repage "$out/$2-top.png" || fail "the $2 cannot be cut to $4 rows"
+        convert "$base" -crop "x$4+0+0" +repage -write "$out/$2-base-top.png" +delete \
+            "$1" -crop "x$4+0+0" +repage "$out/$2-top.png" || fail "the $2 cannot be cut to $4 rows"
         base="$out/$2-base-top.png"
         got="$out/$2-top.png"
     fi
