@@ -20,13 +20,31 @@ timed_part() {
     printf 'smoke-time: %s %d.%01ds\n' "$1" $((t / 1000000)) $((t / 100000 % 10))
 }
 
+# What follows "$2: " on the lines of the look $3 that start so, one a
+# line, into the variable named $1 (as sed would cut them, without its
+# process: the waits ask ten times a second).
+state_lines_to() {   # variable key look
+    local _l _found=""
+    while IFS= read -r _l; do
+        [[ $_l == "$2: "* ]] && _found+=${_found:+$'\n'}${_l#"$2: "}
+    done <<<"$3"
+    printf -v "$1" %s "$_found"
+}
+
 winpath() {
-    local p=$1
+    local w
+    winpath_to w "$1"
+    echo "$w"
+}
+# winpath into the variable named $1: no command substitution, which is a
+# process of its own.
+winpath_to() {   # variable path
+    local _wp=$2
     # A plain absolute path needs no look at the disk (runs ask thousands).
-    [[ $p == /* && $p != *//* && $p != */. && $p != */./* && $p != */.. && $p != */../* && $p != */ ]] ||
-        p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-    p="Z:$p"
-    echo "${p//\//\\}"
+    [[ $_wp == /* && $_wp != *//* && $_wp != */. && $_wp != */./* && $_wp != */.. && $_wp != */../* && $_wp != */ ]] ||
+        _wp=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+    _wp="Z:$_wp"
+    printf -v "$1" %s "${_wp//\//\\}"
 }
 
 # The run's document tool (fixture documents and the sums of their pixels).
@@ -99,7 +117,7 @@ start_program() {
     run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
         "$(winpath "$program")" ${1:+"$(winpath "$1")"}
     main=""
-    for _ in $(seq 300); do
+    for _ in {1..300}; do
         main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)
         [ -n "$main" ] && break
         sleep 0.1
@@ -121,8 +139,10 @@ open_dialog() {
 # After OK a filter's final render may go on in the background; the program
 # greys its menu bar until it ends and takes no command from it meanwhile.
 wait_menubar_enabled() {
-    for _ in $(seq 150); do
-        end_program_state | grep -q '^menubar: grayed' || return 0
+    local _st
+    for _ in {1..150}; do
+        state_lines_to _st menubar "$(end_program_state)"
+        [[ $'\n'$_st == *$'\n'grayed* ]] || return 0
         sleep 0.1
     done
     fail "the menu bar stayed greyed (a filter's render did not end)"
@@ -134,7 +154,7 @@ await_dialog() {
     dialog=""
     dialog_title=$1
     # Up to 30 s: runs share a loaded machine with the test programs.
-    for _ in $(seq 300); do
+    for _ in {1..300}; do
         dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
         [ -n "$dialog" ] && break
         sleep 0.1
@@ -143,8 +163,8 @@ await_dialog() {
     # Shown is not yet active: a key sent before would go to the window
     # that had the keys.
     local active=""
-    for _ in $(seq 50); do
-        active=$(end_program_state | sed -n 's/^active: //p')
+    for _ in {1..50}; do
+        state_lines_to active active "$(end_program_state)"
         [ "${active##* \"}" = "$1\"" ] && break
         sleep 0.1
     done
@@ -239,7 +259,7 @@ helper_serve_stop() {
     local status=0
     kill -0 "$helper_serve_pid" 2>/dev/null && echo exit >&"$helper_serve_in"
     exec {helper_serve_in}>&-
-    for _ in $(seq 200); do
+    for _ in {1..200}; do
         kill -0 "$helper_serve_pid" 2>/dev/null || break
         sleep 0.05
     done
@@ -285,21 +305,29 @@ helper_serve_fail() {
 # runs ask thousands of times, and each process started costs a loaded
 # machine a tenth of a second. The helper writes it aside and renames.
 helper_ask() {
-    local file arg args=() placed="" code=0 text=""
+    local code=0
+    helper_query "$@" || code=$?
+    printf '%s' "$helper_answer"
+    return "$code"
+}
+# helper_ask with the answer in helper_answer rather than printed.
+helper_query() {
+    local file win arg args=() placed="" code=0
     file="$out/ask-$BASHPID.txt"
     : >"$file" || fail "no answer file $file"
+    winpath_to win "$file"
     for arg in "$@"; do
         if [ "$arg" = @file ]; then
-            args+=("$(winpath "$file")")
+            args+=("$win")
             placed=1
         else
             args+=("$arg")
         fi
     done
-    [ -n "$placed" ] || args+=("$(winpath "$file")")
+    [ -n "$placed" ] || args+=("$win")
     helper_quiet=1 helper_run "${args[@]}" >/dev/null 2>&1 || code=$?
-    IFS= read -r -d '' text 2>/dev/null <"$file"
-    printf '%s' "$text"
+    helper_answer=""
+    IFS= read -r -d '' helper_answer 2>/dev/null <"$file"
     return "$code"
 }
 
@@ -333,7 +361,7 @@ open_document() {
     local name
     name=$(basename "$1")
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$1")"
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         helper_ask titles | grep -qF "$name (" && return 0
         sleep 0.2
     done
@@ -350,7 +378,7 @@ unix_path() { local p=${1#Z:}; echo "${p//\\//}"; }
 changed_sum() {   # document-path before [shown-]
     local file stamp="" now="" s
     file=$(unix_path "$1")
-    for _ in $(seq 200); do
+    for _ in {1..200}; do
         s=$(file_stamp "$file")
         if [ "$s" != "$stamp" ]; then
             now=$(qvf_tool "${3:-}sum" "$1")
@@ -374,7 +402,8 @@ save_replaced() {   # file [tries]
     local stamp
     stamp=$(file_stamp "$1")
     main_keys ctrl+s
-    for _ in $(seq "${2:-200}"); do
+    local _n
+    for ((_n = 0; _n < ${2:-200}; _n++)); do
         [ "$(file_stamp "$1")" != "$stamp" ] && return 0
         sleep 0.1
     done
@@ -394,8 +423,8 @@ save_as_by_keys() {   # name [delay]
     main_keys alt+f
     sleep 0.3
     xdotool key a
-    for _ in $(seq 100); do
-        active=$(end_program_state | sed -n 's/^active: //p')
+    for _ in {1..100}; do
+        state_lines_to active active "$(end_program_state)"
         [[ $active == '#32770 '* ]] && break
         sleep 0.1
     done
@@ -427,7 +456,7 @@ screen_settled() {   # shot what
     wait_menubar_enabled
     main_keys Escape
     xdotool mousemove 1000 700
-    for _ in $(seq 20); do
+    for _ in {1..20}; do
         sleep 0.4
         shot "$1"
         sleep 0.6
@@ -447,7 +476,7 @@ pasted_and_undone() {   # shot what
 # $1 compare with $3 as the test operator $2 says; the last count in
 # screen_n.
 screen_until() {   # shot -gt|-le pixels
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         screen_n=$(screen_differ "$1")
         [ "$screen_n" "$2" "$3" ] 2>/dev/null && return 0
@@ -478,8 +507,8 @@ main_click() {
     [ "$x" = 120 ] && x=160 || x=120
     echo "$x" >"$out/caption-x"
     xdotool mousemove --window "$main" "$x" 8 click 1
-    for _ in $(seq 10); do
-        active=$(end_program_state | sed -n 's/^active: //p')
+    for _ in {1..10}; do
+        state_lines_to active active "$(end_program_state)"
         [[ $active == *' "Tarvelin'* && $active != '#32770 '* ]] && return 0
         sleep 0.1
     done
@@ -491,7 +520,7 @@ wait_no_splash() {
     # The main window exists before the start-up picture shows: once the
     # program answers, the picture is up if it is to come at all.
     end_program_state >/dev/null
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         xdotool search --name '^TarvSplash$' >/dev/null 2>&1 || return 0
         sleep 0.1
     done
@@ -543,7 +572,7 @@ cmdpanel_shown() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 # answers 1 when it did not get there.
 cmdpanel_reach() {   # window shown|hidden
     local now i
-    for i in $(seq 50); do
+    for i in {1..50}; do
         now=hidden
         cmdpanel_shown "$1" && now=shown
         [ "$now" = "$2" ] && return 0
@@ -559,7 +588,7 @@ cmdpanel_to() { cmdpanel_reach "$@" || fail "the command panel is not $2"; }
 # nothing when they do not. Other marker colours and a fuzz may be given.
 fixture_markers() {   # shot file [first colour, last colour, fuzz]
     local red="" blue=""
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         import -display ":$display" -window root "$1" >/dev/null 2>&1 || continue
         red=$(colour_box "$1" "${2:-rgb(255,0,0)}" "${4:-}") || red=""

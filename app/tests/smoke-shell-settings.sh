@@ -5,7 +5,7 @@
 # winpath, main_keys.
 
 settings_wait_shown() {   # title
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && { sleep 0.3; return 0; }
         sleep 0.1
     done
@@ -104,7 +104,7 @@ settings_checks() {
     helper_run clipboard 40 30 || fail "no image on the clipboard"
     sleep 0.3
     main_keys ctrl+u
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         [ "$(settings_titles | wc -l)" -gt "$count" ] && break
         sleep 0.1
     done
@@ -112,7 +112,7 @@ settings_checks() {
     if [ -n "$pixels" ]; then
         rm -f "$out/pasted.qvf" "$out/pasted.ppm"
         save_as_by_keys "$(winpath "$out/pasted.qvf")"
-        for _ in $(seq 100); do [ -s "$out/pasted.qvf" ] && break; sleep 0.1; done
+        for _ in {1..100}; do [ -s "$out/pasted.qvf" ] && break; sleep 0.1; done
         [ -s "$out/pasted.qvf" ] || fail "the pasted document was not saved"
         sleep 0.5
         bash "$winerun" "$pixels" "$(winpath "$out/pasted.qvf")" "$(winpath "$out")\\pasted.ppm" ||
