@@ -26,9 +26,12 @@ settings_no_box() {   # what was done
 settings_clipboard_ppm() {   # width height file
     {
         printf 'P6\n%d %d\n255\n' "$1" "$2"
+        # The escapes are made in this shell: a process a byte took minutes.
+        local x y px
         for ((y = 0; y < $2; y++)); do
             for ((x = 0; x < $1; x++)); do
-                printf "\\x$(printf %02x 128)\\x$(printf %02x $(((y * 7) & 255)))\\x$(printf %02x $(((x * 5) & 255)))"
+                printf -v px '\\x%02x\\x%02x\\x%02x' 128 $(((y * 7) & 255)) $(((x * 5) & 255))
+                printf "$px"
             done
         done
     } > "$3"
