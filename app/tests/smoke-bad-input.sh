@@ -11,19 +11,19 @@
 # main_keys, choose_tool, colour_box, panel_shown, titles, shot, fail.
 
 # What a user would see, in one look (see the helper's "state").
-state() {
-    # The program's text is CP932.
-    helper_ask state | tr -d '\r' | iconv -f CP932 -t UTF-8
-}
+state() { program_state; }
 boxes_of() { sed -n 's/^box: //p' <<<"$1"; }
+# Whether the look $1 shows a box with a text (what boxes_of would print),
+# asked in this shell: the waits ask it ten times a second.
+has_box() { [[ $'\n'$1 == *$'\n''box: '[!$'\n']* ]]; }
 docs_of() { sed -n 's/^doc: //p' <<<"$1" | sort; }
 
 # Waits for a message box; prints the state that shows it.
 wait_boxes() {
     local st=""
-    for _ in $(seq 80); do
+    for _ in {1..80}; do
         st=$(state)
-        [ -n "$(boxes_of "$st")" ] && break
+        has_box "$st" && break
         sleep 0.1
     done
     echo "$st"
@@ -45,13 +45,13 @@ still_answers() {
     local what=$1 want=$2 st
     # The answered box goes first (a box still there, or another, shows in
     # the look below).
-    for _ in $(seq 25); do
-        [ -z "$(boxes_of "$(state)")" ] && break
+    for _ in {1..25}; do
+        has_box "$(state)" || break
         sleep 0.1
     done
     main_keys alt+f
     # The look once the menu is open (or after 3 s).
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         st=$(state)
         grep -qx menu <<<"$st" && break
         sleep 0.1
@@ -59,7 +59,7 @@ still_answers() {
     xdotool key Escape
     sleep 0.1
     xdotool key Escape
-    [ -z "$(boxes_of "$st")" ] || fail "$what: a box after the answer: $(boxes_of "$st")"
+    ! has_box "$st" || fail "$what: a box after the answer: $(boxes_of "$st")"
     grep -qx answered <<<"$st" || fail "$what: the program does not answer"
     [ "$(docs_of "$st")" = "$want" ] || fail "$what: documents \"$(docs_of "$st")\", not \"$want\""
     grep -qx menu <<<"$st" || fail "$what: no menu opens afterwards"
@@ -76,8 +76,8 @@ bad_doc_save() {
     local before now=""
     before=$(bad_doc_mtime)
     main_keys ctrl+s
-    for _ in $(seq 50); do [ "$(bad_doc_mtime)" != "$before" ] && break; sleep 0.1; done
-    for _ in $(seq 25); do
+    for _ in {1..50}; do [ "$(bad_doc_mtime)" != "$before" ] && break; sleep 0.1; done
+    for _ in {1..25}; do
         now=$(qvf_tool sum "$(winpath "$bad_doc")")
         [ -n "$now" ] && break
         sleep 0.2
@@ -102,13 +102,13 @@ bad_doc_open() {
     [ -f "$bad_doc" ] || fail "no document for the bad-input round"
     bad_doc_sum=$(qvf_tool sum "$(winpath "$bad_doc")")
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$bad_doc")"
-    for _ in $(seq 100); do grep -q '^open.qvf (' <<<"$(titles)" && break; sleep 0.1; done
+    for _ in {1..100}; do grep -q '^open.qvf (' <<<"$(titles)" && break; sleep 0.1; done
     grep -q '^open.qvf (' <<<"$(titles)" || fail "open.qvf did not open"
     # The markers give the image's place; the panel, which may show pure
     # colours too, is hidden while they are looked for.
     panel_shown hidden || fail "the command panel did not hide"
     local red=""
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         shot bad-doc
         red=$(colour_box "$out/smoke-bad-doc.png" 'rgb(255,0,0)') || red=""
@@ -138,12 +138,12 @@ bad_doc_intact() {
         helper_run answer 2
     fi
     # The answer is taken when the box has gone; the document stays.
-    for _ in $(seq 25); do
+    for _ in {1..25}; do
         sleep 0.2
         st=$(state)
-        [ -z "$(boxes_of "$st")" ] && [ "$(docs_of "$st")" = "$last_docs" ] && break
+        ! has_box "$st" && [ "$(docs_of "$st")" = "$last_docs" ] && break
     done
-    [ -z "$(boxes_of "$st")" ] || fail "$what: the box stayed after Cancel: $(boxes_of "$st")"
+    ! has_box "$st" || fail "$what: the box stayed after Cancel: $(boxes_of "$st")"
     [ "$(docs_of "$st")" = "$last_docs" ] ||
         fail "$what: Cancel did not keep the document: \"$(docs_of "$st")\", not \"$last_docs\""
     now=$(bad_doc_save)
@@ -169,7 +169,7 @@ second_start_case() {
     got=$(boxes_of "$st")
     [ -n "$got" ] || { kill "$second" 2>/dev/null; fail "$what: no message box"; }
     # Handed over: the second start ends without waiting for the answer.
-    for _ in $(seq 20); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+    for _ in {1..20}; do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$second" 2>/dev/null; then
         kill "$second" 2>/dev/null
         fail "$what: the second start has not ended 2 s after its box showed"
@@ -180,10 +180,10 @@ second_start_case() {
     answer_box "$what" "$st"
     if [ -n "$opens" ]; then
         local t
-        for _ in $(seq 50); do t=$(docs_of "$(state)"); grep -qF "$opens" <<<"$t" && break; sleep 0.1; done
+        for _ in {1..50}; do t=$(docs_of "$(state)"); grep -qF "$opens" <<<"$t" && break; sleep 0.1; done
         grep -qF "$opens" <<<"$t" || fail "$what: no document \"$opens\": \"$t\""
         xdotool key ctrl+w
-        for _ in $(seq 50); do [ "$(docs_of "$(state)")" = "$want" ] && break; sleep 0.1; done
+        for _ in {1..50}; do [ "$(docs_of "$(state)")" = "$want" ] && break; sleep 0.1; done
     fi
     still_answers "$what" "$want"
 }
@@ -306,7 +306,7 @@ box_past_timeout_check() {
         "$(winpath "$out/bad/empty.png")" &
     second=$!
     got=$(wait_boxes)
-    [ -n "$(boxes_of "$got")" ] || fail "$what: no message box"
+    has_box "$got" || fail "$what: no message box"
     sleep 1.5
     wait "$second" 2>/dev/null
     answer_box "$what" "$got"
@@ -316,7 +316,7 @@ box_past_timeout_check() {
     sleep 1.5
     # The new-document dialog: its defaults.
     xdotool key Return
-    for _ in $(seq 50); do [ "$(titles | wc -l)" -gt "$before" ] && break; sleep 0.1; done
+    for _ in {1..50}; do [ "$(titles | wc -l)" -gt "$before" ] && break; sleep 0.1; done
     [ "$(titles | wc -l)" -gt "$before" ] || fail "$what: Ctrl+N made no document"
     grep -qx answered <<<"$(state)" || fail "$what: the program does not answer"
 }
@@ -344,7 +344,7 @@ name_checks() {
     convert -size 12x8 xc:green "PNG24:$dir/hidden ext.png" || fail "no image for the run"
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$dir/hidden ext.png")"
     local t
-    for _ in $(seq 100); do t=$(titles); grep -qF 'hidden ext.png (' <<<"$t" && break; sleep 0.1; done
+    for _ in {1..100}; do t=$(titles); grep -qF 'hidden ext.png (' <<<"$t" && break; sleep 0.1; done
     bash "$winerun" reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Advanced' \
         /v HideFileExt /f >/dev/null 2>&1
     grep -qF 'hidden ext.png (' <<<"$t" || fail "with hidden extensions the file did not open: \"$t\" $(boxes_of "$(state)")"
@@ -369,7 +369,7 @@ idle_figure() {
     done
     [ -n "$pid" ] || { echo "smoke: idle figure: the program's process was not found"; return 0; }
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/bad/whole.png")"
-    for _ in $(seq 100); do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
+    for _ in {1..100}; do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
     sleep 3
     local hz p0 s0 p1 s1
     hz=$(getconf CLK_TCK)
@@ -394,7 +394,7 @@ unwritable_save_check() {
     chattr +i "$dir" || { echo "smoke: $what: skipped, the folder cannot be made immutable"; return 0; }
     touch "$dir/probe" 2>/dev/null && { chattr -i "$dir"; fail "$what: the immutable folder takes files"; }
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/bad/whole.png")"
-    for _ in $(seq 100); do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
+    for _ in {1..100}; do grep -q '^whole.png (' <<<"$(titles)" && break; sleep 0.1; done
     grep -q '^whole.png (' <<<"$(titles)" || { chattr -i "$dir"; fail "$what: whole.png did not open"; }
     local want
     want=$(docs_of "$(state)")

@@ -13,7 +13,7 @@ book_layers() { qvf_tool layers "$1"; }
 # The layer listing once it differs from the given one.
 book_layers_after_save() {
     local before=$1 now=""
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         now=$(book_layers "$book_win")
         [ -n "$now" ] && [ "$now" != "$before" ] && break
         sleep 0.2

@@ -44,7 +44,7 @@ brush_checks() {
 
     # The repaint runs from a timer: wait for both markers on the screen.
     local red="" blue=""
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         shot brush-open
         red=$(colour_box "$out/smoke-brush-open.png" 'rgb(255,0,0)') || red=""
@@ -153,7 +153,7 @@ brush_checks() {
 # The saved document's path listing once it differs from the given one.
 paths_after_save() {
     local before=$1 now=""
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         now=$(qvf_tool paths "$fixture_win")
         [ -n "$now" ] && [ "$now" != "$before" ] && [ "$now" != "set 0" ] && break
         sleep 0.2

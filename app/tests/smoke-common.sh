@@ -15,16 +15,36 @@ timed_part() {
     local t0=${EPOCHREALTIME/./} t
     "$@"
     t=$(( ${EPOCHREALTIME/./} - t0 ))
+    # The answer files of the part's shells (helper_ask).
+    rm -f "$out"/ask-*.txt
     printf 'smoke-time: %s %d.%01ds\n' "$1" $((t / 1000000)) $((t / 100000 % 10))
 }
 
+# What follows "$2: " on the lines of the look $3 that start so, one a
+# line, into the variable named $1 (as sed would cut them, without its
+# process: the waits ask ten times a second).
+state_lines_to() {   # variable key look
+    local _l _found=""
+    while IFS= read -r _l; do
+        [[ $_l == "$2: "* ]] && _found+=${_found:+$'\n'}${_l#"$2: "}
+    done <<<"$3"
+    printf -v "$1" %s "$_found"
+}
+
 winpath() {
-    local p=$1
+    local w
+    winpath_to w "$1"
+    echo "$w"
+}
+# winpath into the variable named $1: no command substitution, which is a
+# process of its own.
+winpath_to() {   # variable path
+    local _wp=$2
     # A plain absolute path needs no look at the disk (runs ask thousands).
-    [[ $p == /* && $p != *//* && $p != */. && $p != */./* && $p != */.. && $p != */../* && $p != */ ]] ||
-        p=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-    p="Z:$p"
-    echo "${p//\//\\}"
+    [[ $_wp == /* && $_wp != *//* && $_wp != */. && $_wp != */./* && $_wp != */.. && $_wp != */../* && $_wp != */ ]] ||
+        _wp=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+    _wp="Z:$_wp"
+    printf -v "$1" %s "${_wp//\//\\}"
 }
 
 # The run's document tool (fixture documents and the sums of their pixels).
@@ -36,7 +56,7 @@ qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2
 # test programs, and none changes the build's program folder.
 own_program() {
     own_prefix "$out/wineprefix"
-    rm -rf "$out/program"
+    rm -rf "$out/program" "$out"/ask-*.txt
     cp -a "$(dirname "$program")" "$out/program" || fail "no copy of the program folder"
     program="$out/program/$(basename "$program")"
 }
@@ -68,6 +88,19 @@ own_prefix() {
     export TV_WINEPREFIX="$1"
 }
 
+# A server for the run's prefix kept from now to the run's end: Wine's
+# services then start once, not again at each start of the program after
+# the last one ended (seconds of processor each time). Ended at the exit.
+own_server() {
+    bash "$winerun" --server || fail "no Wine server for $TV_WINEPREFIX"
+    own_server_prefix=$TV_WINEPREFIX
+    trap own_server_cleanup EXIT
+}
+own_server_cleanup() {
+    TV_WINEPREFIX="$own_server_prefix" bash "$winerun" --kill >/dev/null 2>&1
+    own_display_cleanup
+}
+
 # The run's prefix as at a first start: Wine ready, the program's windows
 # left to Wine, no settings or window places of an earlier run.
 first_start_state() {
@@ -84,7 +117,7 @@ start_program() {
     run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
         "$(winpath "$program")" ${1:+"$(winpath "$1")"}
     main=""
-    for _ in $(seq 300); do
+    for _ in {1..300}; do
         main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)
         [ -n "$main" ] && break
         sleep 0.1
@@ -106,8 +139,10 @@ open_dialog() {
 # After OK a filter's final render may go on in the background; the program
 # greys its menu bar until it ends and takes no command from it meanwhile.
 wait_menubar_enabled() {
-    for _ in $(seq 150); do
-        end_program_state | grep -q '^menubar: grayed' || return 0
+    local _st
+    for _ in {1..150}; do
+        state_lines_to _st menubar "$(end_program_state)"
+        [[ $'\n'$_st == *$'\n'grayed* ]] || return 0
         sleep 0.1
     done
     fail "the menu bar stayed greyed (a filter's render did not end)"
@@ -119,7 +154,7 @@ await_dialog() {
     dialog=""
     dialog_title=$1
     # Up to 30 s: runs share a loaded machine with the test programs.
-    for _ in $(seq 300); do
+    for _ in {1..300}; do
         dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
         [ -n "$dialog" ] && break
         sleep 0.1
@@ -128,8 +163,8 @@ await_dialog() {
     # Shown is not yet active: a key sent before would go to the window
     # that had the keys.
     local active=""
-    for _ in $(seq 50); do
-        active=$(end_program_state | sed -n 's/^active: //p')
+    for _ in {1..50}; do
+        state_lines_to active active "$(end_program_state)"
         [ "${active##* \"}" = "$1\"" ] && break
         sleep 0.1
     done
@@ -224,7 +259,7 @@ helper_serve_stop() {
     local status=0
     kill -0 "$helper_serve_pid" 2>/dev/null && echo exit >&"$helper_serve_in"
     exec {helper_serve_in}>&-
-    for _ in $(seq 200); do
+    for _ in {1..200}; do
         kill -0 "$helper_serve_pid" 2>/dev/null || break
         sleep 0.05
     done
@@ -245,7 +280,9 @@ helper_serve_request() {
             return
         fi
     done
-    line=$(IFS=$'\t'; printf '%s' "$*")
+    # Joined by tabs in this shell: a command substitution is a fork a request.
+    printf -v line '%s\t' "$@"
+    line=${line%$'\t'}
     [[ $line == *[![:ascii:]]* ]] && { line=$(iconv -f UTF-8 -t CP932 <<<"$line") || helper_serve_fail "\"$*\" is not CP932"; }
     kill -0 "$helper_serve_pid" 2>/dev/null || helper_serve_fail "it has ended (asked \"$*\")"
     printf '%s%s\n' "${helper_quiet:+-$'\t'}" "$line" >&"$helper_serve_in"
@@ -264,21 +301,33 @@ helper_serve_fail() {
 # Asks the helper a question whose answer is a file and prints the file as
 # written (nothing when the helper wrote none); the file's name goes where
 # an argument "@file" stands, else last. The status is the helper's.
+# The file is one per shell, emptied before and read by the shell itself:
+# runs ask thousands of times, and each process started costs a loaded
+# machine a tenth of a second. The helper writes it aside and renames.
 helper_ask() {
-    local file arg args=() placed="" code=0
-    file="$out/ask-$BASHPID-$(date +%s%N).txt"
+    local code=0
+    helper_query "$@" || code=$?
+    printf '%s' "$helper_answer"
+    return "$code"
+}
+# helper_ask with the answer in helper_answer rather than printed.
+helper_query() {
+    local file win arg args=() placed="" code=0
+    file="$out/ask-$BASHPID.txt"
+    : >"$file" || fail "no answer file $file"
+    winpath_to win "$file"
     for arg in "$@"; do
         if [ "$arg" = @file ]; then
-            args+=("$(winpath "$file")")
+            args+=("$win")
             placed=1
         else
             args+=("$arg")
         fi
     done
-    [ -n "$placed" ] || args+=("$(winpath "$file")")
+    [ -n "$placed" ] || args+=("$win")
     helper_quiet=1 helper_run "${args[@]}" >/dev/null 2>&1 || code=$?
-    [ -f "$file" ] && cat "$file"
-    rm -f "$file"
+    helper_answer=""
+    IFS= read -r -d '' helper_answer 2>/dev/null <"$file"
     return "$code"
 }
 
@@ -312,7 +361,7 @@ open_document() {
     local name
     name=$(basename "$1")
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$1")"
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         helper_ask titles | grep -qF "$name (" && return 0
         sleep 0.2
     done
@@ -329,7 +378,7 @@ unix_path() { local p=${1#Z:}; echo "${p//\\//}"; }
 changed_sum() {   # document-path before [shown-]
     local file stamp="" now="" s
     file=$(unix_path "$1")
-    for _ in $(seq 200); do
+    for _ in {1..200}; do
         s=$(file_stamp "$file")
         if [ "$s" != "$stamp" ]; then
             now=$(qvf_tool "${3:-}sum" "$1")
@@ -353,7 +402,8 @@ save_replaced() {   # file [tries]
     local stamp
     stamp=$(file_stamp "$1")
     main_keys ctrl+s
-    for _ in $(seq "${2:-200}"); do
+    local _n
+    for ((_n = 0; _n < ${2:-200}; _n++)); do
         [ "$(file_stamp "$1")" != "$stamp" ] && return 0
         sleep 0.1
     done
@@ -373,8 +423,8 @@ save_as_by_keys() {   # name [delay]
     main_keys alt+f
     sleep 0.3
     xdotool key a
-    for _ in $(seq 100); do
-        active=$(end_program_state | sed -n 's/^active: //p')
+    for _ in {1..100}; do
+        state_lines_to active active "$(end_program_state)"
         [[ $active == '#32770 '* ]] && break
         sleep 0.1
     done
@@ -406,7 +456,7 @@ screen_settled() {   # shot what
     wait_menubar_enabled
     main_keys Escape
     xdotool mousemove 1000 700
-    for _ in $(seq 20); do
+    for _ in {1..20}; do
         sleep 0.4
         shot "$1"
         sleep 0.6
@@ -426,7 +476,7 @@ pasted_and_undone() {   # shot what
 # $1 compare with $3 as the test operator $2 says; the last count in
 # screen_n.
 screen_until() {   # shot -gt|-le pixels
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         screen_n=$(screen_differ "$1")
         [ "$screen_n" "$2" "$3" ] 2>/dev/null && return 0
@@ -457,8 +507,8 @@ main_click() {
     [ "$x" = 120 ] && x=160 || x=120
     echo "$x" >"$out/caption-x"
     xdotool mousemove --window "$main" "$x" 8 click 1
-    for _ in $(seq 10); do
-        active=$(end_program_state | sed -n 's/^active: //p')
+    for _ in {1..10}; do
+        state_lines_to active active "$(end_program_state)"
         [[ $active == *' "Tarvelin'* && $active != '#32770 '* ]] && return 0
         sleep 0.1
     done
@@ -470,7 +520,7 @@ wait_no_splash() {
     # The main window exists before the start-up picture shows: once the
     # program answers, the picture is up if it is to come at all.
     end_program_state >/dev/null
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         xdotool search --name '^TarvSplash$' >/dev/null 2>&1 || return 0
         sleep 0.1
     done
@@ -488,11 +538,14 @@ match_baseline() {
         mkdir -p "$(dirname "$base")" && cp "$1" "$base"
     fi
     [ -f "$base" ] || fail "no baseline $base"
-    [ "$(identify -format '%wx%h' "$base")" = "$(identify -format '%wx%h' "$1")" ] ||
+    # One look at both sizes: a start of ImageMagick costs a third of a second.
+    local sizes
+    sizes=$(identify -format '%wx%h\n' "$base" "$1" 2>/dev/null)
+    [[ $sizes =~ ^([0-9]+x[0-9]+)$'\n'([0-9]+x[0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
         fail "the $2 has another size than its baseline"
     if [ -n "${4:-}" ]; then
-        convert "$base" -crop "x$4+0+0" +repage "$out/$2-base-top.png" &&
-            convert "$1" -crop "x$4+0+0" +repage "$out/$2-top.png" || fail "the $2 cannot be cut to $4 rows"
+        convert "$base" -crop "x$4+0+0" +repage -write "$out/$2-base-top.png" +delete \
+            "$1" -crop "x$4+0+0" +repage "$out/$2-top.png" || fail "the $2 cannot be cut to $4 rows"
         base="$out/$2-base-top.png"
         got="$out/$2-top.png"
     fi
@@ -519,7 +572,7 @@ cmdpanel_shown() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
 # answers 1 when it did not get there.
 cmdpanel_reach() {   # window shown|hidden
     local now i
-    for i in $(seq 50); do
+    for i in {1..50}; do
         now=hidden
         cmdpanel_shown "$1" && now=shown
         [ "$now" = "$2" ] && return 0
@@ -535,7 +588,7 @@ cmdpanel_to() { cmdpanel_reach "$@" || fail "the command panel is not $2"; }
 # nothing when they do not. Other marker colours and a fuzz may be given.
 fixture_markers() {   # shot file [first colour, last colour, fuzz]
     local red="" blue=""
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         import -display ":$display" -window root "$1" >/dev/null 2>&1 || continue
         red=$(colour_box "$1" "${2:-rgb(255,0,0)}" "${4:-}") || red=""

@@ -23,7 +23,7 @@ end_program() {
     kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
     wait "$wine_pid"
     wine_pid=""
-    for _ in $(seq 100); do [ -f "$out/exit-code.txt" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ -f "$out/exit-code.txt" ] && break; sleep 0.1; done
     code=$(tr -d '\r\n' < "$out/exit-code.txt" 2>/dev/null)
     [ "$code" = "0" ] || fail "the program's exit code is \"$code\", not 0"
 }
@@ -32,5 +32,14 @@ end_program() {
 # running keeps the desktop, and with it the run's Wine session, alive.
 end_program_state() {
     [ -f "$out/exit-code.txt" ] && return 0
-    helper_ask state | tr -d '\r' | iconv -f CP932 -t UTF-8
+    program_state
+}
+# The helper's look at the program as UTF-8 text.
+program_state() {
+    helper_query state
+    # No CP932 character holds the byte \r: it goes before the conversion,
+    # here rather than in a process of its own.
+    local text=${helper_answer//$'\r'/}
+    [ -n "$text" ] || return 0
+    iconv -f CP932 -t UTF-8 <<<"${text%$'\n'}"
 }

@@ -4,7 +4,8 @@
 # Whether no visible window is titled exactly $1 within $2 tenths of a
 # second (100 when not given).
 window_gone() {   # title [tenths]
-    for _ in $(seq "${2:-100}"); do
+    local _n
+    for ((_n = 0; _n < ${2:-100}; _n++)); do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
@@ -14,7 +15,8 @@ window_gone() {   # title [tenths]
 # Whether the titles the command $1 lists lose every one holding $2 within
 # $3 tenths of a second.
 titles_lose() {   # titles-command text tenths
-    for _ in $(seq "$3"); do
+    local _n
+    for ((_n = 0; _n < $3; _n++)); do
         "$1" | grep -qF "$2" || return 0
         sleep 0.1
     done
@@ -24,7 +26,7 @@ titles_lose() {   # titles-command text tenths
 # Ctrl+W on the active document, its question to save answered "いいえ".
 close_unsaved() {
     main_keys ctrl+w
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         grep -qF 'box: ' <<<"$(end_program_state)" && break
         sleep 0.1
     done

@@ -36,7 +36,7 @@ batch_choose() {   # y id entry text
     [ "$3" -gt 0 ] && xdotool key --delay 60 $(printf 'Down %.0s' $(seq "$3"))
     sleep 0.2
     xdotool key Return
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         [ "$(dialog_item_text ﾊﾞｯﾁ処理 "$2")" = "$4" ] && return 0
         sleep 0.1
     done
@@ -112,7 +112,7 @@ batch_checks() {
     [ "$(dialog_item_text ﾊﾞｯﾁ処理 1873)" = "BMP ﾏｲｸﾛｿﾌﾄ ｳｨﾝﾄﾞｳｽﾞﾋﾞｯﾄﾏｯﾌﾟ" ] || fail "the chooser changed the batch's save type"
     dialog_key Return
     local state=""
-    for _ in $(seq 150); do
+    for _ in {1..150}; do
         state=$(end_program_state)
         grep -q '^box: ' <<<"$state" && break
         sleep 0.2
@@ -120,7 +120,7 @@ batch_checks() {
     grep -q '^box: ﾊﾞｯﾁ処理が終了しました。$' <<<"$state" ||
         fail "the batch did not end with its message: $state"
     helper_run answer >/dev/null 2>&1 || fail "the batch's end message was not answered"
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         end_program_state | grep -q '^box: ' || break
         sleep 0.1
     done

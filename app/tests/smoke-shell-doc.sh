@@ -9,7 +9,7 @@ doc_titles() { helper_ask titles | tr -d '\r' | sort; }
 # Waits for a window titled exactly $1; its id in `dialog`.
 doc_wait_window() {
     dialog=""
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
         [ -n "$dialog" ] && break
         sleep 0.1
@@ -52,7 +52,7 @@ doc_new_document() {
     xdotool type --delay 30 "200"
     xdotool key Return
     doc_wait_gone "新規作成"
-    for _ in $(seq 50); do [ "$(doc_titles | wc -l)" -gt "$before" ] && break; sleep 0.2; done
+    for _ in {1..50}; do [ "$(doc_titles | wc -l)" -gt "$before" ] && break; sleep 0.2; done
     [ "$(doc_titles | wc -l)" -gt "$before" ] || fail "OK in the new-document dialog made no document"
 }
 
@@ -74,7 +74,7 @@ doc_checks() {
     xdotool type --delay 30 "600"
     # Past the height's unit list to the anchors (top left checked).
     xdotool key Tab Tab
-    for _ in $(seq 8); do xdotool key Right; done
+    for _ in {1..8}; do xdotool key Right; done
     xdotool key Return
     doc_wait_gone "画像ｻｲｽﾞ"
     sum=$(doc_save)

@@ -21,7 +21,7 @@ edit_wait_gone() { window_gone "$1" || fail "the dialog \"$1\" stayed open"; }
 edit_clipboard() {
     rm -f "$1"
     helper_run clipread "$(winpath "$1")" >/dev/null 2>&1
-    for _ in $(seq 40); do [ -s "$1" ] && break; sleep 0.05; done
+    for _ in {1..40}; do [ -s "$1" ] && break; sleep 0.05; done
     [ -s "$1" ] || fail "$2: the helper read no bitmap from the clipboard"
 }
 
@@ -222,7 +222,7 @@ edit_next_start() {
     sleep 1
     edit_end_keeping_clipboard
     wait "$reader"
-    for _ in $(seq 100); do [ -s "$out/edit-kept.ppm" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ -s "$out/edit-kept.ppm" ] && break; sleep 0.1; done
     [ -s "$out/edit-kept.ppm" ] || fail "after the exit the helper read no bitmap from the clipboard"
     differ=$(edit_differ "$out/edit-last.ppm" "$out/edit-kept.ppm" 1)
     [ "$differ" = 0 ] || fail "the image kept at the exit differs from the run's image in $differ pixels"
@@ -255,6 +255,6 @@ edit_end_keeping_clipboard() {
     [ -n "$asked" ] || fail "the exit asked nothing about the image on the clipboard"
     wait "$wine_pid"
     wine_pid=""
-    for _ in $(seq 100); do [ -f "$out/exit-code.txt" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ -f "$out/exit-code.txt" ] && break; sleep 0.1; done
     [ "$(tr -d '\r\n' < "$out/exit-code.txt" 2>/dev/null)" = 0 ] || fail "the program did not end with code 0"
 }

@@ -9,7 +9,7 @@
 generators_still_dialog() {
     local n=""
     import -display ":$display" -window "$dialog" "$out/$1.png" >/dev/null 2>&1 || fail "no shot of the $1"
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         sleep 0.7
         cp "$out/$1.png" "$out/$1-before.png"
         import -display ":$display" -window "$dialog" "$out/$1.png" >/dev/null 2>&1 || fail "no shot of the $1"

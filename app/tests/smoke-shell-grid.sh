@@ -57,7 +57,7 @@ grid_checks() {
     # File > close through the helper: a click on the main window's caption
     # could make a double click there with one before it.
     helper_run command 57602 || fail "the grid's picture was not closed"
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         helper_ask titles | grep -qF "grid-picture.png (" || return 0
         sleep 0.2
     done

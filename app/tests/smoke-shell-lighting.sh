@@ -35,7 +35,7 @@ lighting_checks() {
     xdotool mousemove --window "$dialog" "$x" "$y"
     sleep 0.2
     xdotool click 1
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         now=$(dialog_item_text "照明効果" 3435)
         [[ $now =~ ^-[0-9]+$ ]] && break
         sleep 0.1

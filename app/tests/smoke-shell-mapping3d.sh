@@ -26,7 +26,7 @@ mapping3d_checks() {
     [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "次へ(&N) >" ] || fail "mapping: the dialog does not open on its first page"
     helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
         fail "mapping: \"次へ(&N) >\" was not clicked"
-    for _ in $(seq 100); do [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] || fail "mapping: the second page did not come"
     helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3636 click ||
         fail "mapping: \"完了\" was not clicked"
@@ -34,7 +34,7 @@ mapping3d_checks() {
     wait_menubar_enabled
     xdotool mousemove 1000 700
     local pasted=0
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         shot mapping-pasted
         differ=$(compare -metric AE -fuzz 10% "$out/smoke-mapping-before.png" "$out/smoke-mapping-pasted.png" null: 2>&1)
@@ -55,7 +55,7 @@ mapping3d_checks() {
     match_baseline "$out/mapping-document.png" mapping-document 1500 "$((status - top))"
     main_keys ctrl+z
     local back=0
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         xdotool mousemove 1000 700
         shot mapping-undone

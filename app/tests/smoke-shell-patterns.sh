@@ -70,7 +70,7 @@ patterns_checks() {
     open_dialog 34943 迷路
     [ "$(patterns_item 3546 | tail -1)" = "check 0" ] || fail "the maze opened with 描画色のみ使用する checked"
     helper_run item 迷路 3546 click || fail "no click on 描画色のみ使用する"
-    for _ in $(seq 40); do [ "$(patterns_item 3546 | tail -1)" = "check 1" ] && break; sleep 0.1; done
+    for _ in {1..40}; do [ "$(patterns_item 3546 | tail -1)" = "check 1" ] && break; sleep 0.1; done
     [ "$(patterns_item 3546 | tail -1)" = "check 1" ] || fail "描画色のみ使用する did not become checked"
     sleep 1
     dialog_key Return

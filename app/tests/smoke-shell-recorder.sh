@@ -40,7 +40,7 @@ recorder_show_page() {
 # The box a converting command asks, answered "Yes".
 recorder_yes() {   # the box's text, what asked it
     local st
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         st=$(end_program_state)
         if grep -qF "box: $1" <<<"$st"; then
             helper_run answer 6
@@ -73,7 +73,7 @@ recorder_open_copy() {   # name
 recorder_check_played() {   # name, how it was played
     recorder_yes "48ﾋﾞｯﾄに変換します" "$2"
     local now="" depth=""
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         now=$(recorder_title "$1.qvf")
         [ -n "$now" ] && [ "$now" != "$recorder_title_before" ] && break
         sleep 0.1
@@ -81,14 +81,14 @@ recorder_check_played() {   # name, how it was played
     # The depth and zoom after the name.
     [ "${now#"$1.qvf "}" = "$recorder_zoomed" ] || fail "$2: the window's title is \"$now\", not \"… $recorder_zoomed\""
     main_keys ctrl+s
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         depth=$(qvf_tool depth "$(winpath "$recorder_copy")")
         [ "$depth" = 16 ] && break
         sleep 0.2
     done
     [ "$depth" = 16 ] || fail "$2: the saved copy has $depth bits per channel, not 16"
     main_keys ctrl+w
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         [ -z "$(recorder_title "$1.qvf")" ] && break
         sleep 0.1
     done

@@ -5,7 +5,7 @@
 # winpath, main_keys.
 
 settings_wait_shown() {   # title
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && { sleep 0.3; return 0; }
         sleep 0.1
     done
@@ -26,9 +26,12 @@ settings_no_box() {   # what was done
 settings_clipboard_ppm() {   # width height file
     {
         printf 'P6\n%d %d\n255\n' "$1" "$2"
+        # The escapes are made in this shell: a process a byte took minutes.
+        local x y px
         for ((y = 0; y < $2; y++)); do
             for ((x = 0; x < $1; x++)); do
-                printf "\\x$(printf %02x 128)\\x$(printf %02x $(((y * 7) & 255)))\\x$(printf %02x $(((x * 5) & 255)))"
+                printf -v px '\\x%02x\\x%02x\\x%02x' 128 $(((y * 7) & 255)) $(((x * 5) & 255))
+                printf "$px"
             done
         done
     } > "$3"
@@ -104,7 +107,7 @@ settings_checks() {
     helper_run clipboard 40 30 || fail "no image on the clipboard"
     sleep 0.3
     main_keys ctrl+u
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         [ "$(settings_titles | wc -l)" -gt "$count" ] && break
         sleep 0.1
     done
@@ -112,7 +115,7 @@ settings_checks() {
     if [ -n "$pixels" ]; then
         rm -f "$out/pasted.qvf" "$out/pasted.ppm"
         save_as_by_keys "$(winpath "$out/pasted.qvf")"
-        for _ in $(seq 100); do [ -s "$out/pasted.qvf" ] && break; sleep 0.1; done
+        for _ in {1..100}; do [ -s "$out/pasted.qvf" ] && break; sleep 0.1; done
         [ -s "$out/pasted.qvf" ] || fail "the pasted document was not saved"
         sleep 0.5
         bash "$winerun" "$pixels" "$(winpath "$out/pasted.qvf")" "$(winpath "$out")\\pasted.ppm" ||

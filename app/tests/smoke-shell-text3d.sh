@@ -35,7 +35,7 @@ text3d_checks() {
     open_dialog 34920 "3D文字"
     helper_run item "3D文字" 3685 click ||
         fail "3D text: \"次へ(&N) >\" was not clicked"
-    for _ in $(seq 100); do [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] || fail "3D text: the second page did not come"
     # The preview draws four passes; the page is shot once two shots agree.
     local settled=0

@@ -66,7 +66,7 @@ tooloption_slide_at() {   # slider fraction text
     tooloption_click "$(awk -v l="$l" -v r="$r" -v f="$2" 'BEGIN { printf "%d", l + f * (r - l) }')" "$(((t + b) / 2))"
     # The question is a sent message, which can overtake the click still
     # queued on a loaded machine: every click here changes the number.
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         now=$(tooloption_text "$3")
         [ "$now" != "$before" ] && break
         sleep 0.1
@@ -143,7 +143,7 @@ tooloption_strokes() {
         sleep 0.03
     done
     xdotool mouseup 1
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.1
         opacity=$(tooloption_text 1264)
         [ "$opacity" = 100 ] && break

@@ -46,7 +46,7 @@ toolstate_click() {   # id [dx dy]
 # Waits until the panel control $1 reads $2 (the helper's question, a sent
 # message, is answered before a click still queued on a loaded machine).
 toolstate_wait_text() {   # id text
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         [ "$(toolstate_text "$1")" = "$2" ] && return 0
         sleep 0.1
     done
@@ -56,7 +56,7 @@ toolstate_wait_text() {   # id text
 # A tool button clicked; it must be checked after.
 toolstate_tool() {   # id
     toolstate_click "$1"
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         [ "$(toolstate_check "$1")" = 1 ] && return 0
         sleep 0.1
     done
@@ -74,7 +74,7 @@ toolstate_list_item() {   # id index [dialog]
     else
         toolstate_click "$1"
     fi
-    for _ in $(seq 20); do
+    for _ in {1..20}; do
         read -r l t r b <<<"$(helper_read dropped "$2")"
         [ -n "$b" ] && break
         sleep 0.1
@@ -82,7 +82,7 @@ toolstate_list_item() {   # id index [dialog]
     [ -n "$b" ] || fail "the list $1 did not drop down with an item $2"
     click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
     # Closed once the click has been taken.
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         [ -z "$(helper_read dropped 0)" ] && break
         sleep 0.1
     done
@@ -162,7 +162,7 @@ toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
 # panel's place is read until it holds still and holds the rectangle.
 toolstate_panel_cut() {   # x y w h file
     local pl pt pw ph before="" now="" i
-    for i in $(seq 50); do
+    for i in {1..50}; do
         now=$(xwininfo -id "$toolstate_panel" |
             awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
         read -r pl pt pw ph <<<"$now"
@@ -221,7 +221,7 @@ toolstate_option_tab() {
     *) fail "the pen box has $n tabs" ;;
     esac
     toolstate_tab "$i"
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         [ -n "$(toolstate_rect 1270)" ] && return 0
         sleep 0.1
     done
@@ -275,7 +275,7 @@ toolstate_draw() {
     read -r l t r b <<<"$(toolstate_rect 1266)"
     [ -n "$b" ] || fail "no opacity slider"
     toolstate_click 1266 $(((r - l) / 4)) $(((b - t) / 2))
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         toolstate_opacity=$(toolstate_text 1264)
         [ "$toolstate_opacity" != 100 ] && break
         sleep 0.1

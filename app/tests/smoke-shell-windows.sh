@@ -18,7 +18,7 @@ windows_box() {
 windows_shown() {
     local before=""
     windows_at=""
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         sleep 0.3
         shot "windows-$1"
         windows_at=$(windows_box "$out/smoke-windows-$1.png" "$2") || windows_at=""

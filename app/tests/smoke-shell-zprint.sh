@@ -13,14 +13,14 @@ print_boxes() { end_program_state | sed -n 's/^box: //p'; }
 # Waits for a box whose text holds $1 (UTF-8) and answers it.
 print_expect_box() {
     local boxes=""
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         boxes=$(print_boxes)
         [ -n "$boxes" ] && break
         sleep 0.1
     done
     grep -qF "$1" <<<"$boxes" || fail "$2 showed no box saying \"$1\" (boxes: $boxes)"
     helper_run answer
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         [ -z "$(print_boxes)" ] && return 0
         sleep 0.1
     done
@@ -40,7 +40,7 @@ print_cut() {
 print_ordinary_prefix() {
     # No printer: the framework's print dialog says so.
     print_command 57607
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         [ -n "$(print_boxes)" ] && break
         sleep 0.1
     done

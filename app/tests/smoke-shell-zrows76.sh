@@ -28,7 +28,7 @@ zrows76_titles() { helper_ask titles | tr -d '\r' | iconv -f CP932 -t UTF-8; }
 # until the windows titled $1 are gone.
 zrows76_close() {   # title start
     main_keys ctrl+w
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         zrows76_titles | grep -qF "$1" || return 0
         grep -qF 'box: ' <<<"$(end_program_state)" && helper_run answer 7
         sleep 0.1
@@ -71,7 +71,7 @@ zrows76_text3d() {
     zrows76_open zrows76-text
     open_dialog 34920 "3D文字"
     helper_run item "3D文字" 3685 click || fail "3D text: \"次へ(&N) >\" was not clicked"
-    for _ in $(seq 100); do [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "3D文字" 3685)" = "完了" ] || fail "3D text: the second page did not come"
     # The 3D text part's.
     text3d_finish
@@ -94,7 +94,7 @@ zrows76_text3d() {
 
 # Waits until no window titled $1 shows.
 zrows76_gone() {   # title what
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
@@ -149,7 +149,7 @@ zrows76_mapping() {
     # The second page renders the object with the picture; shot once two
     # shots agree.
     helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3636 click || fail "mapping: \"次へ(&N) >\" was not clicked"
-    for _ in $(seq 100); do [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] && break; sleep 0.1; done
     [ "$(dialog_item_text "ﾏｯﾋﾟﾝｸﾞ" 3636)" = "完了" ] || fail "mapping: the second page did not come"
     local settled=0
     zrows76_mapping_shot mapping-page-1
@@ -213,7 +213,7 @@ zrows76_undo_book() {
     zrows76_undo_page
     snapshots=$(ls "$out/program/UndoBook" 2>/dev/null | wc -l)
     zrows76_undo_menu 1
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         [ "$(ls "$out/program/UndoBook" 2>/dev/null | wc -l)" -gt "$snapshots" ] && break
         sleep 0.1
     done
@@ -232,7 +232,7 @@ zrows76_undo_book() {
     before=$(zrows76_titles)
     zrows76_undo_page
     zrows76_undo_menu 2
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         recalled=$(zrows76_titles | grep -vxF "$before" | head -1)
         [ -n "$recalled" ] && break
         sleep 0.2
@@ -254,7 +254,7 @@ zrows76_recorder_playing() {
     recorder_open_copy zrows76-playing
     main_keys F3
     # Held at its 48-bit box, the recorder plays: its menu entry is chosen.
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         grep -qF "box: 48ﾋﾞｯﾄに変換します" <<<"$(end_program_state)" && break
         sleep 0.1
     done

@@ -19,7 +19,7 @@ selectzoom_level() { case $1 in 1:*) echo $((1 - ${1#1:})) ;; *) echo $((${1%:1}
 # Zoom commands (in 33539, out 33540) until the title shows $1.
 selectzoom_to() {
     local now
-    for _ in $(seq 8); do
+    for _ in {1..8}; do
         now=$(selectzoom_zoom)
         [ -n "$now" ] || fail "no zoom in the fixture's title: \"$(selectzoom_titles)\""
         [ "$now" = "$1" ] && return 0

@@ -51,7 +51,7 @@ zzkeys_state() { end_program_state; }
 zzkeys_settle() {
     local st active title kind=ran
     sleep 0.3
-    for _ in $(seq 20); do
+    for _ in {1..20}; do
         st=$(zzkeys_state)
         grep -q '^answered$' <<<"$st" || fail "the program did not answer after a menu item"
         active=$(sed -n 's/^active: //p' <<<"$st")
@@ -88,7 +88,7 @@ zzkeys_item() {
     wait_menubar_enabled
     xdotool key "alt+$letter"
     # The keys below go to the menu once it is open (up to 3 s).
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         zzkeys_state | grep -q '^menu$' && break
         sleep 0.1
     done

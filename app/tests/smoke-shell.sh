@@ -24,6 +24,7 @@ own_program
 
 export WINEDEBUG=-all
 bash "$winerun" --init
+own_server
 bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
 # The settings of an earlier run (the settings part changes the unit).
 bash "$winerun" reg delete 'HKCU\Software\Brimlow' /f >/dev/null 2>&1
@@ -40,8 +41,9 @@ desktop="/desktop=tvshell$$,1024x768"
 timed_part start_program "$out/s.png"
 
 # Each part in name order; a part may end and start the program again, but
-# leaves it running with "main" set.
-for part in "$here"/smoke-shell-*.sh; do
+# leaves it running with "main" set. TV_SMOKE_PARTS=PATTERN runs only the
+# parts whose names match (e.g. "colour" or "z*").
+for part in "$here"/smoke-shell-${TV_SMOKE_PARTS:-*}.sh; do
     [ -f "$part" ] || continue
     source "$part"
     name=$(basename "$part" .sh)
@@ -63,7 +65,7 @@ if [ -n "$next_start" ]; then
     end_program discard
 fi
 # The settings part chose millimetres for the rulers: kept after the exit.
-if [ -f "$here/smoke-shell-settings.sh" ]; then
+if declare -F settings_checks >/dev/null; then
     bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v unit 2>/dev/null | tr -d '\r' |
         grep -qE 'unit +REG_DWORD +0x1$' || fail "the registry does not hold unit 1 after the exit"
 fi

@@ -18,7 +18,7 @@ text_item() { helper_run item "$text_dialog_title" "$@"; }
 # Waits for the text dialog to be shown (1) or gone (0).
 text_dialog_is() {
     local want=$1 found
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         found=$(xdotool search --onlyvisible --name "^$text_dialog_title\$" 2>/dev/null | head -1)
         if [ "$want" = 1 ] && [ -n "$found" ]; then
             text_dialog=$found
@@ -48,7 +48,7 @@ text_anchor() {
 # reading when it never does.
 text_item_reads() {   # id pattern
     local got=""
-    for _ in $(seq 10); do
+    for _ in {1..10}; do
         got=$(text_item_state "$1")
         [[ $got == $2 ]] && return 0
         sleep 0.1
@@ -90,7 +90,7 @@ text_checks() {
     open_by_start "$doc_win" '^text.qvf (' "the text fixture did not open"
     cascade_documents
     local red="" blue="" rx ry bx by
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         sleep 0.2
         shot text-open
         red=$(colour_box "$out/smoke-text-open.png" 'rgb(255,0,0)') || red=""

@@ -54,7 +54,7 @@ save_now() {
 selection_after_save() {
     local before=$1 now=""
     xdotool key ctrl+s
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         now=$(qvf_tool selection "$fixture_win")
         [ -n "$now" ] && [ "$now" != "$before" ] && break
         sleep 0.2
@@ -285,7 +285,7 @@ save_and_wait() {
     local file=$1 before now
     before=$(stat -c '%i %y' "$file" 2>/dev/null)
     xdotool key ctrl+s
-    for _ in $(seq 50); do
+    for _ in {1..50}; do
         now=$(stat -c '%i %y' "$file" 2>/dev/null)
         [ -n "$now" ] && [ "$now" != "$before" ] && return 0
         sleep 0.1

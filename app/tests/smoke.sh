@@ -30,6 +30,7 @@ own_display 200 249
 own_program
 
 export WINEDEBUG=-all
+own_server
 first_start_state
 
 # Two small images made here.
@@ -46,7 +47,7 @@ timed_part start_program ""
 # (else documents folder); its shot is kept.
 main_keys ctrl+o
 open_dialog=""
-for _ in $(seq 100); do
+for _ in {1..100}; do
     open_dialog=$(xdotool search --name '^開く$' 2>/dev/null | head -1)
     [ -n "$open_dialog" ] && break
     sleep 0.1
@@ -55,7 +56,7 @@ done
 sleep 1
 shot first-open-dialog
 xdotool key Escape
-for _ in $(seq 100); do
+for _ in {1..100}; do
     xdotool search --name '^開く$' >/dev/null 2>&1 || break
     sleep 0.1
 done
@@ -68,7 +69,7 @@ titles() {
 # Waits up to 10 s until the command "$@" passes on the documents' titles,
 # which it reads in `titles`; false if it never does.
 titles_until() {
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         titles=$(titles)
         "$@" && return 0
         sleep 0.1
@@ -92,7 +93,7 @@ titles=$(titles)
 source "$(dirname "$0")/smoke-bad-input.sh"
 close_all_documents() {
     local t
-    for _ in $(seq 10); do
+    for _ in {1..10}; do
         t=$(titles)
         [ -z "$t" ] && return 0
         main_keys ctrl+w
@@ -153,7 +154,7 @@ png_qvf_round_trip() {
     convert -size 48x36 gradient:red-blue -depth 8 -type TrueColor "PNG24:$out/c.png" || fail "no image for the run"
     open_by_start "$(winpath "$out/c.png")" 'c\.png (c,' "c.png did not open"
     save_as_by_keys "c.qvf"
-    for _ in $(seq 100); do [ -s "$out/c.qvf" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ -s "$out/c.qvf" ] && break; sleep 0.1; done
     [ -s "$out/c.qvf" ] || fail "no c.qvf from the save dialog"
     # Closed, then reopened from the file.
     xdotool key ctrl+w
@@ -170,7 +171,7 @@ png_qvf_round_trip() {
 # negative again.
 saved_sum() {
     local before=$1 now=""
-    for _ in $(seq 100); do
+    for _ in {1..100}; do
         now=$(md5sum < "$out/c.qvf")
         [ "$now" != "$before" ] && break
         sleep 0.1
@@ -259,7 +260,7 @@ adjustment_layer_checks() {
         [[ $g =~ ^([0-9]+)x([0-9]+)\+ ]] && echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
     }
     local shown=""
-    for _ in $(seq 30); do
+    for _ in {1..30}; do
         sleep 0.3
         shot adjustment
         shown=$(box_of "$want")
@@ -268,7 +269,7 @@ adjustment_layer_checks() {
     [ "$shown" = "$W $H" ] || fail "the view does not show the composite rgb($want): box \"$shown\""
     [ "$(box_of "$base")" = "$W $H" ] && fail "the view shows the layer without its adjustment layers"
     save_as_by_keys "adj2.qvf"
-    for _ in $(seq 100); do [ -s "$out/adj2.qvf" ] && break; sleep 0.1; done
+    for _ in {1..100}; do [ -s "$out/adj2.qvf" ] && break; sleep 0.1; done
     [ -s "$out/adj2.qvf" ] || fail "no adj2.qvf from the save dialog"
     sleep 0.5
     [ "$(fixture_tool records "$(winpath "$out/adj2.qvf")")" = "$records" ] ||
@@ -289,7 +290,7 @@ panel_checks() {
     [ -n "$panel" ] || fail "no command panel window"
     panel_x() { xwininfo -id "$panel" | awk '/Absolute upper-left X/{print $4}'; }
     panel_at() {
-        for _ in $(seq 60); do x=$(panel_x); [ "$x" = "$1" ] && return 0; sleep 0.1; done
+        for _ in {1..60}; do x=$(panel_x); [ "$x" = "$1" ] && return 0; sleep 0.1; done
         return 1
     }
     viewable() { xwininfo -id "$panel" | grep -q 'Map State: IsViewable'; }
@@ -307,12 +308,12 @@ panel_checks() {
     sleep 1.6
     [ "$(panel_x)" = 0 ] || fail "the floating panel still slides (x $(panel_x))"
     xdotool mousemove --window "$panel" 254 8 click 1
-    for _ in $(seq 30); do viewable || break; sleep 0.1; done
+    for _ in {1..30}; do viewable || break; sleep 0.1; done
     viewable && fail "the hide button left the panel shown"
     main_keys alt+v
     sleep 0.3
     xdotool key t
-    for _ in $(seq 30); do viewable && break; sleep 0.1; done
+    for _ in {1..30}; do viewable && break; sleep 0.1; done
     viewable || fail "View > Tool box did not show the panel"
     sleep 0.6
     shot panel-shown
@@ -338,7 +339,7 @@ titles_until title_like 'd\.png (d,1:1)' || fail "d.png did not open with a maxi
     fail "the second start with a maximised document made a window"
 # This Wine names the frame after the maximised document, so the start
 # above found no window titled "Tarvelin" and handed over by DDE alone.
-for _ in $(seq 100); do
+for _ in {1..100}; do
     caption=$(xdotool getwindowname "$main" 2>/dev/null)
     [ "$caption" = "Tarvelin - [d.png (d,1:1)]" ] && break
     sleep 0.1
