@@ -113,11 +113,23 @@ if [ "${TV_SMOKE_BAD_INPUT:-on}" != off ]; then
     timed_part close_all_documents
 fi
 
+# Whether, within 10 s, exactly one window bears a name like $1. With the
+# run's server kept, the start's command may return while the second
+# instance is still ending, with its windows not yet gone; a window it
+# leaves for good still fails.
+one_window_named() {
+    for _ in {1..100}; do
+        [ "$(xdotool search --name "$1" 2>/dev/null | wc -l)" -eq 1 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # The second start: one argument with '-', one with '/'.
 timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "-$(winpath "$out/a.png")" "/$(winpath "$out/b.png")"
 rc=$?
 [ $rc -ne 124 ] || fail "the second start did not end"
-[ $(xdotool search --name '^Tarvelin$' 2>/dev/null | wc -l) -eq 1 ] || fail "the second start made a window"
+one_window_named '^Tarvelin$' || fail "the second start made a window"
 # Titles carry the layer (named after the file) and the zoom.
 want=$'a.png (a,1:1)\nb.png (b,1:1)'
 titles_until titles_are "$want" || fail "open documents: \"$titles\", not both files"
@@ -335,8 +347,7 @@ timed_part panel_checks
 timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/d.png")"
 [ $? -ne 124 ] || fail "the second start with a maximised document did not end"
 titles_until title_like 'd\.png (d,1:1)' || fail "d.png did not open with a maximised document: \"$titles\""
-[ $(xdotool search --name '^Tarvelin( - \[|$)' 2>/dev/null | wc -l) -eq 1 ] ||
-    fail "the second start with a maximised document made a window"
+one_window_named '^Tarvelin( - \[|$)' || fail "the second start with a maximised document made a window"
 # This Wine names the frame after the maximised document, so the start
 # above found no window titled "Tarvelin" and handed over by DDE alone.
 for _ in {1..100}; do
