@@ -42,6 +42,10 @@ if [ -n "$TV_WINE_OWN" ]; then
     for f in "$prefix"/drive_c/*; do
         case $(basename -- "$f") in
             windows) cp -al "$f" "$own/prefix/drive_c/" || exit 1 ;;
+            # Programs beside this one make and remove temporary files as
+            # the copy runs: the own prefix starts with empty Temp folders.
+            users) tar -C "$prefix/drive_c" --exclude='users/*/Temp/*' -cf - users |
+                       tar -C "$own/prefix/drive_c" -xf - || exit 1 ;;
             *) cp -a "$f" "$own/prefix/drive_c/" || exit 1 ;;
         esac
     done
