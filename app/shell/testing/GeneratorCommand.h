@@ -125,19 +125,9 @@ public:
     // Back as the start left it.
     void backToStart()
     {
-        if (::GetCapture())
-            ::ReleaseCapture();
-        fw::test::Reset();
+        program_start::closeEverything(app);
         if (!app)
             return;
-        for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
-            doc->SetModifiedFlag(false);
-            doc->OnCloseDocument();
-        }
-        app->newDocApplyParams = false;
-        app->newDocShowDialog = false;
-        app->newDocParams = nullptr;
-        app->newDocParamsLength = 0;
         program_start::clearProgramKey();
         // What the next test starts from.
         EXPECT_EQ(getActiveView(), nullptr);

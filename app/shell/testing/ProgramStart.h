@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/shell/TarvApp.h"
+#include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
@@ -41,6 +42,26 @@ inline CTarvView* newDocumentView(CTarvApp* app, int width, int height, int dpi 
     if (app->NewDocument(false, true, block, sizeof block) != 1)
         return nullptr;
     return getActiveView();
+}
+
+// Back to how a start leaves the program: capture released, the test hooks
+// cleared, every document closed without a question and File > New's
+// parameters forgotten.
+inline void closeEverything(CTarvApp* app)
+{
+    if (::GetCapture())
+        ::ReleaseCapture();
+    fw::test::Reset();
+    if (!app)
+        return;
+    for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
+        doc->SetModifiedFlag(false);
+        doc->OnCloseDocument();
+    }
+    app->newDocApplyParams = false;
+    app->newDocShowDialog = false;
+    app->newDocParams = nullptr;
+    app->newDocParamsLength = 0;
 }
 
 // The main window destroyed and the application ended; the settings are

@@ -80,19 +80,9 @@ protected:
     }
     void TearDown() override
     {
-        if (::GetCapture())
-            ::ReleaseCapture();
-        fw::test::Reset();
+        program_start::closeEverything(app);
         if (!app)
             return;
-        for (CTarvDoc* doc = getActiveDoc(); doc; doc = getActiveDoc()) {
-            doc->SetModifiedFlag(false);
-            doc->OnCloseDocument();
-        }
-        app->newDocApplyParams = false;
-        app->newDocShowDialog = false;
-        app->newDocParams = nullptr;
-        app->newDocParamsLength = 0;
         program_start::endProgram(app);
         clearProgramKey();
     }

@@ -171,33 +171,24 @@ TEST(StrokeOutline, FilledContoursMatchSupersampledLine)
         for (int i = 0; i < out.count(); ++i)
             scanPolygon(out[i], &MaskCanvas::onPixel, &MaskCanvas::onRun, &canvas, 0xFFFF, false);
 
-        auto inside = [&](double x, double y) {
+        // Whether the point lies within `m` of some segment's band.
+        auto inBands = [&](double x, double y, double m) {
             for (size_t i = 0; i + 1 < pts.size(); ++i) {
                 const double ax = pts[i].first, ay = pts[i].second;
                 const double dx = pts[i + 1].first - ax, dy = pts[i + 1].second - ay;
                 const double len = std::hypot(dx, dy);
                 const double along = ((x - ax) * dx + (y - ay) * dy) / len;
                 const double across = ((x - ax) * -dy + (y - ay) * dx) / len;   // > 0 on the right
-                if (along >= 0 && along <= len && across <= wr && -across <= wl)
+                if (along >= -m && along <= len + m && across <= wr + m && -across <= wl + m)
                     return true;
             }
             return false;
         };
+        auto inside = [&](double x, double y) { return inBands(x, y, 0); };
         // No sample of a pixel lies further than 0.71 from its centre, and
         // along and across move no more than the point does: a centre this
         // far outside every segment's band has no sample inside.
-        auto clearOfAll = [&](double x, double y) {
-            for (size_t i = 0; i + 1 < pts.size(); ++i) {
-                const double ax = pts[i].first, ay = pts[i].second;
-                const double dx = pts[i + 1].first - ax, dy = pts[i + 1].second - ay;
-                const double len = std::hypot(dx, dy);
-                const double along = ((x - ax) * dx + (y - ay) * dy) / len;
-                const double across = ((x - ax) * -dy + (y - ay) * dx) / len;
-                if (along >= -0.75 && along <= len + 0.75 && across <= wr + 0.75 && -across <= wl + 0.75)
-                    return false;
-            }
-            return true;
-        };
+        auto clearOfAll = [&](double x, double y) { return !inBands(x, y, 0.75); };
         const double keepAway = 10 * std::max(wl, wr) + 2;
         int compared = 0;
         for (int y = 0; y < kSize; ++y)
