@@ -18,15 +18,26 @@ boxes_of() { sed -n 's/^box: //p' <<<"$1"; }
 has_box() { [[ $'\n'$1 == *$'\n''box: '[!$'\n']* ]]; }
 docs_of() { sed -n 's/^doc: //p' <<<"$1" | sort; }
 
+# The look as the helper wrote it (CP932, CRs taken out) into look: the
+# waits ask ten times a second, and the lines they wait for ("box: ...",
+# "menu") start alike in either code. look_text prints it as state would.
+look_now() {
+    helper_query state
+    look=${helper_answer//$'\r'/}
+}
+look_text() {
+    [ -n "$look" ] || return 0
+    iconv -f CP932 -t UTF-8 <<<"${look%$'\n'}"
+}
+
 # Waits for a message box; prints the state that shows it.
 wait_boxes() {
-    local st=""
     for _ in {1..80}; do
-        st=$(state)
-        has_box "$st" && break
+        look_now
+        has_box "$look" && break
         sleep 0.1
     done
-    echo "$st"
+    look_text
 }
 
 answer_box() {
@@ -46,16 +57,18 @@ still_answers() {
     # The answered box goes first (a box still there, or another, shows in
     # the look below).
     for _ in {1..25}; do
-        has_box "$(state)" || break
+        look_now
+        has_box "$look" || break
         sleep 0.1
     done
     main_keys alt+f
     # The look once the menu is open (or after 3 s).
     for _ in {1..30}; do
-        st=$(state)
-        grep -qx menu <<<"$st" && break
+        look_now
+        [[ $'\n'$look$'\n' == *$'\n'menu$'\n'* ]] && break
         sleep 0.1
     done
+    st=$(look_text)
     xdotool key Escape
     sleep 0.1
     xdotool key Escape
@@ -71,28 +84,44 @@ still_answers() {
 # markers, modified (a stroke undone) and holding its file's pixels.
 bad_doc=""
 bad_doc_mtime() { stat -c %y "$bad_doc" 2>/dev/null; }
-# Ctrl+S, then the sum line of the file once it has been written again.
+# The document tool's answer about the round's document into bad_doc_got,
+# kept by the file's bytes: the cases save the same bytes again and again,
+# and each answer asked is a start of Wine. Only an answer read while the
+# bytes stayed the same is kept.
+declare -A bad_doc_answers=()
+bad_doc_tool() {   # command [L T R B]
+    local key after
+    key=$(md5sum <"$bad_doc") || { bad_doc_got=""; return; }
+    key="${key%% *} $*"
+    if [ -n "${bad_doc_answers[$key]+set}" ]; then
+        bad_doc_got=${bad_doc_answers[$key]}
+        return
+    fi
+    bad_doc_got=$(qvf_tool "$1" "$(winpath "$bad_doc")" "${@:2}")
+    after=$(md5sum <"$bad_doc")
+    [ -n "$bad_doc_got" ] && [ "${after%% *} $*" = "$key" ] && bad_doc_answers[$key]=$bad_doc_got
+}
+# Ctrl+S, then the sum line of the file once it has been written again,
+# into bad_doc_got.
 bad_doc_save() {
-    local before now=""
+    local before
     before=$(bad_doc_mtime)
     main_keys ctrl+s
     for _ in {1..50}; do [ "$(bad_doc_mtime)" != "$before" ] && break; sleep 0.1; done
     for _ in {1..25}; do
-        now=$(qvf_tool sum "$(winpath "$bad_doc")")
-        [ -n "$now" ] && break
+        bad_doc_tool sum
+        [ -n "$bad_doc_got" ] && break
         sleep 0.2
     done
-    echo "$now"
 }
 # A drag of the brush along image row y from x0 to x1 (image pixels at 1:1).
+# One xdotool for the whole drag: the round draws forty of them.
 bad_doc_stroke() {
-    local y=$1 x
-    xdotool mousemove "$((bad_doc_x + $2))" "$((bad_doc_y + y))" mousedown 1
-    for x in $(seq "$2" 10 "$3"); do
-        xdotool mousemove "$((bad_doc_x + x))" "$((bad_doc_y + y))"
-        sleep 0.02
+    local y=$1 x moves=()
+    for ((x = $2; x <= $3; x += 10)); do
+        moves+=(mousemove "$((bad_doc_x + x))" "$((bad_doc_y + y))" sleep 0.02)
     done
-    xdotool mouseup 1
+    xdotool mousemove "$((bad_doc_x + $2))" "$((bad_doc_y + y))" mousedown 1 "${moves[@]}" mouseup 1
     sleep 0.3
 }
 bad_doc_open() {
@@ -146,13 +175,15 @@ bad_doc_intact() {
     ! has_box "$st" || fail "$what: the box stayed after Cancel: $(boxes_of "$st")"
     [ "$(docs_of "$st")" = "$last_docs" ] ||
         fail "$what: Cancel did not keep the document: \"$(docs_of "$st")\", not \"$last_docs\""
-    now=$(bad_doc_save)
+    bad_doc_save
+    now=$bad_doc_got
     [ "$now" = "$bad_doc_sum" ] || fail "$what: the document's pixels changed: \"$now\", not \"$bad_doc_sum\""
     bad_doc_stroke 70 30 130
-    now=$(bad_doc_save)
+    bad_doc_save
+    now=$bad_doc_got
     [ -n "$now" ] && [ "$now" != "$bad_doc_sum" ] || fail "$what: a stroke on the document painted nothing"
-    [ "$(qvf_tool dark "$(winpath "$bad_doc")" 40 66 120 74)" -gt 0 ] 2>/dev/null ||
-        fail "$what: the stroke is not where it was drawn"
+    bad_doc_tool dark 40 66 120 74
+    [ "$bad_doc_got" -gt 0 ] 2>/dev/null || fail "$what: the stroke is not where it was drawn"
     main_keys ctrl+z
     sleep 0.3
 }
@@ -313,8 +344,8 @@ box_past_timeout_check() {
     local before
     before=$(titles | wc -l)
     main_keys ctrl+n
-    sleep 1.5
     # The new-document dialog: its defaults.
+    await_dialog '新規作成' "Ctrl+N"
     xdotool key Return
     for _ in {1..50}; do [ "$(titles | wc -l)" -gt "$before" ] && break; sleep 0.1; done
     [ "$(titles | wc -l)" -gt "$before" ] || fail "$what: Ctrl+N made no document"
@@ -359,8 +390,10 @@ idle_figure() {
     want=$(winpath "$program")
     local c
     for d in /proc/[0-9]*; do
-        # Processes come and go while this looks.
-        c=$({ tr '\0' '\n' < "$d/cmdline"; } 2>/dev/null | head -1)
+        # Processes come and go while this looks. The first word is read
+        # by the shell itself: a shared machine runs a thousand processes.
+        c=""
+        { IFS= read -r -d '' c <"$d/cmdline"; } 2>/dev/null
         [ "$c" = "$want" ] && pid=${d#/proc/}
         case "$c" in
         */wineserver*)

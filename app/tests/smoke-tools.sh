@@ -42,12 +42,10 @@ drag_points() {
     sleep 0.3
 }
 
-# Saves and answers the new sum line.
+# Saves and waits until the file has been replaced (the checks after it
+# read the file).
 save_now() {
-    local before
-    before=$(qvf_tool sum "$fixture_win")
-    xdotool key ctrl+s
-    sum_after_save "$before"
+    save_and_wait "$fixture" || fail "Ctrl+S did not replace the fixture"
 }
 
 # The selection line once it differs from the given one.
@@ -95,7 +93,7 @@ shape_tool_checks() {
     # outline; the paint bucket fills its inside.
     choose_tool 1125 || fail "the helper could not send the outline polygon"
     click_points double "450 550" "650 550" "650 750" "450 750"
-    save_now >/dev/null
+    save_now
     n=$(qvf_tool dark "$fixture_win" 470 545 630 555)
     [ "${n:-0}" -gt 300 ] || fail "the outline polygon's top edge is missing ($n dark pixels)"
     n=$(qvf_tool dark "$fixture_win" 445 570 455 730)
@@ -104,7 +102,7 @@ shape_tool_checks() {
     [ "${n:-1}" -eq 0 ] || fail "the outline polygon painted its inside ($n dark pixels)"
     choose_tool 1119 || fail "the helper could not send the paint bucket"
     click_points single "550 650"
-    save_now >/dev/null
+    save_now
     n=$(qvf_tool dark "$fixture_win" 460 560 640 740)
     [ "${n:-0}" -eq $((181 * 181)) ] || fail "the bucket left $((181 * 181 - n)) pixels of the inside unfilled"
     n=$(qvf_tool dark "$fixture_win" 660 560 740 740)
@@ -127,7 +125,7 @@ shape_tool_checks() {
     sleep 0.2
     xdotool mouseup 1
     sleep 0.3
-    save_now >/dev/null
+    save_now
     local quarter arc
     quarter=$(qvf_tool dark "$fixture_win" 735 545 865 675)
     [ "${quarter:-0}" -gt 100 ] || fail "the quarter ellipse painted $quarter pixels"
@@ -142,7 +140,7 @@ shape_tool_checks() {
     [ "${n:-1}" -eq 0 ] || fail "ink right of the square before the smudge ($n)"
     choose_tool 1121 || fail "the helper could not send the smudge"
     drag_points 600 600 720 600 24
-    save_now >/dev/null
+    save_now
     n=$(qvf_tool ink "$fixture_win" 656 590 720 610)
     [ "${n:-0}" -gt 0 ] || fail "the smudge dragged no colour across the edge"
     echo "smoke: the smudge dragged colour over $n pixels"
@@ -160,7 +158,7 @@ shape_tool_checks() {
     xdotool keyup ctrl
     sleep 0.3
     drag_points 150 800 250 800
-    save_now >/dev/null
+    save_now
     n=$(qvf_tool dark "$fixture_win" 130 790 270 810)
     [ "${n:-0}" -gt 100 ] || fail "the stamp copied $n dark pixels"
     echo "smoke: the stamp copied $n dark pixels from its source"
