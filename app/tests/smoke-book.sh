@@ -11,15 +11,7 @@
 book_layers() { qvf_tool layers "$1"; }
 
 # The layer listing once it differs from the given one.
-book_layers_after_save() {
-    local before=$1 now=""
-    for _ in {1..50}; do
-        now=$(book_layers "$book_win")
-        [ -n "$now" ] && [ "$now" != "$before" ] && break
-        sleep 0.2
-    done
-    echo "$now"
-}
+book_layers_after_save() { tool_after_save layers "$book_win" "$1" "" 100; }
 
 # After a pause for the click or key, Ctrl+S; the listing read back must be
 # the wanted one.

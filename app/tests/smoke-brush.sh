@@ -10,8 +10,36 @@
 # Needs: program, winerun, desktop, out, helper, winpath, qvf_tool, titles, shot, fail,
 # click_points and drag_points (smoke-tools.sh), keys_apart and to_screen (smoke-kit.sh).
 
+# The document tool's answer to "$1" about the saved document at the
+# Windows path $2 once it is neither empty, $3 nor $4, within $5 tries of
+# 0.1 s (the last answer when it never is). The tool is asked again only
+# once the file has been replaced: an answer asked before the save lands is
+# a start of Wine for nothing. The last answer and the file's stamp before
+# it go to a file beside the run's, as callers take the answer by $(...).
+tool_after_save() {   # command path before not tries
+    local file mark stamp seen="" seen_what="" seen_answer="" now="" n
+    file=$(unix_path "$2")
+    mark="$out/after-save-${file##*/}"
+    { IFS= read -r seen && IFS= read -r seen_what && IFS= read -r -d '' seen_answer; } 2>/dev/null <"$mark"
+    for ((n = 0; n < $5; n++)); do
+        stamp=$(file_stamp "$file")
+        if [ "$stamp" != "$seen" ] || [ "$1" != "$seen_what" ]; then
+            now=$(qvf_tool "$1" "$2")
+            if [ -n "$now" ]; then
+                seen=$stamp seen_what=$1 seen_answer=$now
+                printf '%s\n%s\n%s' "$seen" "$seen_what" "$seen_answer" >"$mark"
+            fi
+        else
+            now=$seen_answer
+        fi
+        [ -n "$now" ] && [ "$now" != "$3" ] && [ "$now" != "$4" ] && break
+        sleep 0.1
+    done
+    echo "$now"
+}
+
 # The saved document's sum line once it differs from the given one.
-sum_after_save() { changed_sum "$fixture_win" "$1"; }
+sum_after_save() { tool_after_save sum "$fixture_win" "$1" "" 200; }
 
 # A tool id to the main frame through the helper, which writes a file once
 # the frame has taken it (the desktop's explorer returns before).
@@ -151,12 +179,4 @@ brush_checks() {
 }
 
 # The saved document's path listing once it differs from the given one.
-paths_after_save() {
-    local before=$1 now=""
-    for _ in {1..50}; do
-        now=$(qvf_tool paths "$fixture_win")
-        [ -n "$now" ] && [ "$now" != "$before" ] && [ "$now" != "set 0" ] && break
-        sleep 0.2
-    done
-    echo "$now"
-}
+paths_after_save() { tool_after_save paths "$fixture_win" "$1" "set 0" 100; }

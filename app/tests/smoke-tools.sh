@@ -50,14 +50,8 @@ save_now() {
 
 # The selection line once it differs from the given one.
 selection_after_save() {
-    local before=$1 now=""
     xdotool key ctrl+s
-    for _ in {1..50}; do
-        now=$(qvf_tool selection "$fixture_win")
-        [ -n "$now" ] && [ "$now" != "$before" ] && break
-        sleep 0.2
-    done
-    echo "$now"
+    tool_after_save selection "$fixture_win" "$1" "" 100
 }
 
 # "value lo hi": whether lo <= value <= hi.

@@ -15,7 +15,7 @@ winerun=$3
 out=$4
 pixels=${5:-}
 mkdir -p "$out"
-rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/d*.png "$out"/c.qvf "$out"/c.ppm "$out"/adj*.qvf \
+rm -f "$out"/smoke-*.png "$out"/*.png.in "$out"/a*.png "$out"/b*.png "$out"/c*.png "$out"/d*.png "$out"/c.qvf "$out"/c.ppm "$out"/adj*.qvf "$out"/after-save-* \
     "$out"/exit-code.txt
 
 source "$(dirname "$0")/../../scripts/own-display.sh"
