@@ -8,7 +8,8 @@
 # open, that document is still modified and holds the same pixels, and a
 # stroke on it paints.
 # Needs: program, winerun, desktop, out, helper, main, winpath, qvf_tool,
-# main_keys, choose_tool, colour_box, panel_shown, titles, shot, fail.
+# main_keys, choose_tool, colour_box, panel_shown, titles, shot, fail,
+# await_dialog, helper_query.
 
 # What a user would see, in one look (see the helper's "state").
 state() { program_state; }
