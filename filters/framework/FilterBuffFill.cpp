@@ -179,7 +179,7 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
             // A plane's rows straight from the block, and into the matching
             // destination plane in the same pass while they are in cache
             // (either may be left out).
-            auto straightIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t* copy) {
+            auto straightIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t* copy, const uint16_t* next) {
                 if (!dst && !copy)
                     return;
                 if (!dst) {
@@ -198,6 +198,10 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
                 const uint16_t* s = blk.data();
                 for (int b = 0; b < 64; ++b) {
                     const size_t at = base + static_cast<size_t>(b) * stride_;
+                    if (next) {
+                        __builtin_prefetch(next + b * 64);
+                        __builtin_prefetch(next + b * 64 + 32);
+                    }
                     std::memcpy(dst + at, s + b * 64, 64 * sizeof(uint16_t));
                     if (copy)
                         std::memcpy(copy + at, s + b * 64, 64 * sizeof(uint16_t));
@@ -205,11 +209,18 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
             };
             if (straight && !raw && !fillGiven_) {
                 const Unfilled& u = unfilled(in.bufferRow, in.column);
-                straightIn(in.coverage, u.coverageKept ? nullptr : coverage(), nullptr);
-                straightIn(in.mask, sourceMaskTouched ? sourceMask() : nullptr, u.maskKept ? nullptr : destinationMask());
+                straightIn(in.coverage, u.coverageKept ? nullptr : coverage(), nullptr, nullptr);
+                straightIn(in.mask, sourceMaskTouched ? sourceMask() : nullptr, u.maskKept ? nullptr : destinationMask(),
+                           nullptr);
+                // The tiles are scattered: the channel rows of the block
+                // after next are asked for while this block's are copied.
+                const In* after = i + 2 <= lastBlock ? &ins[static_cast<size_t>(i) + 2] : nullptr;
                 for (int c = 0; c < channels_; ++c)
                     straightIn(c < in.blocks.length() ? in.blocks.at(c) : PixBlk16::zeroBlock(), source(c),
-                               in.engineWrites ? nullptr : destination(c));
+                               in.engineWrites ? nullptr : destination(c),
+                               after && c < after->blocks.length() && after->blocks.at(c).hasBlock()
+                                   ? after->blocks.at(c).data()
+                                   : nullptr);
                 continue;
             }
             auto copyIn = [&](const PixBlk16& blk, uint16_t* dst, uint16_t outside) {

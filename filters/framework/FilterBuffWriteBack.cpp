@@ -229,14 +229,27 @@ void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
                 blk.fill = fill;
                 blk.changed = 0;
             };
-            auto planeHolds = [&](const uint16_t* src, const PixBlk16& blk) {
+            // The tile of the same channel two blocks on is asked for while
+            // this one is compared (the tiles are scattered).
+            auto planeHolds = [&](const uint16_t* src, const PixBlk16& blk, const uint16_t* next) {
                 const uint16_t* p = src + base;
                 if (blk.isUniform())
                     return rowsHold(p, stride_, blk.fill);
-                for (int b = 0; b < 64; ++b)
+                for (int b = 0; b < 64; ++b) {
+                    if (next) {
+                        __builtin_prefetch(next + b * 64);
+                        __builtin_prefetch(next + b * 64 + 32);
+                    }
                     if (std::memcmp(p + static_cast<size_t>(b) * stride_, blk.data() + b * 64, 64 * sizeof(uint16_t)))
                         return false;
+                }
                 return true;
+            };
+            const Out* after = i + 2 <= last ? &outs[static_cast<size_t>(i) + 2] : nullptr;
+            auto nextTile = [&](int c) -> const uint16_t* {
+                if (!after || c >= after->original.length() || !after->original.at(c).hasBlock())
+                    return nullptr;
+                return after->original.at(c).data();
             };
             // A block written before goes back to its original where the
             // result now leaves it alone.
@@ -254,9 +267,10 @@ void Pinsel::FilterBuff::Frame::writeBack(const std::vector<BlockAt>& blocks)
                 // in place, build no blocks.
                 bool same = true;
                 for (int c = 0; c < channels_ && c < out.original.length() && same; ++c)
-                    same = planeHolds(destination(c), out.original.at(c));
+                    same = planeHolds(destination(c), out.original.at(c), nextTile(c));
                 if (same && touchesMask)
-                    same = (kept.maskKept ? sameSamples(kept.mask, out.mask) : planeHolds(destinationMask(), out.mask)) &&
+                    same = (kept.maskKept ? sameSamples(kept.mask, out.mask)
+                                          : planeHolds(destinationMask(), out.mask, nullptr)) &&
                            (kind != MergeWithMask || anySelected(out.mask));
                 if (same)
                     continue;
