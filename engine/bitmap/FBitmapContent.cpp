@@ -1,6 +1,9 @@
 // Where a node's content lies, the outline of its coverage, and the memory
 // it holds.
 #include <algorithm>
+#include <climits>
+#include <map>
+#include <utility>
 
 #include "engine/bitmap/Cache.h"
 #include "engine/bitmap/FBitmap.h"
@@ -75,38 +78,31 @@ Rect FBitmap::getContentRect(Rect& out, uint16_t key)
     return out;
 }
 
-void FBitmap::outlineBlock(PixBlk1& out, const Point& origin, bool fromCoverage, uint16_t threshold)
+namespace {
+
+// The tile at o thresholded to bits, cut to the node's bounds.
+PixBlk1 outlineBits(FBitmap& n, const Point& o, bool fromCoverage, uint16_t threshold)
 {
-    out = PixBlk1(0);
-    auto bitsAt = [&](const Point& o) {
-        PixBlk16 v(0);
-        if (fromCoverage)
-            coverageBlock(v, o, 2);
-        else
-            getBlock(v, o);
-        Rect bounds;
-        getBounds(bounds);
-        PixBlk16 r(0);
-        r.setRectMask(o, bounds);
-        v.mulMask(r);
-        PixBlk1 bits(v, threshold);
-        bits.compact();
-        return bits;
-    };
-    const PixBlk1 b = bitsAt(origin);
-    if (!b.data && b.value == 0)
-        return;
-    // Neighbour tiles, each computed once when an edge needs it.
-    PixBlk1 nb[4];
-    bool have[4] = {false, false, false, false};
-    const Point delta[4] = {Point(0, -64), Point(0, 64), Point(-64, 0), Point(64, 0)};
-    auto neighbour = [&](int k) -> const PixBlk1& {
-        if (!have[k]) {
-            nb[k] = bitsAt(Point(origin.x + delta[k].x, origin.y + delta[k].y));
-            have[k] = true;
-        }
-        return nb[k];
-    };
+    PixBlk16 v(0);
+    if (fromCoverage)
+        n.coverageBlock(v, o, 2);
+    else
+        n.getBlock(v, o);
+    Rect bounds;
+    n.getBounds(bounds);
+    PixBlk16 r(0);
+    r.setRectMask(o, bounds);
+    v.mulMask(r);
+    PixBlk1 bits(v, threshold);
+    bits.compact();
+    return bits;
+}
+
+// The set pixels of b with an unset 4-neighbour; neighbour(k) gives the
+// tile above, below, left and right of b, asked only when an edge needs it.
+template <class Neighbour>
+void ringOf(PixBlk1& out, const PixBlk1& b, Neighbour neighbour)
+{
     auto set = [&](int x, int y) -> bool {
         if (x < 0)
             return neighbour(2).getPixel(63, y) != 0;
@@ -131,6 +127,29 @@ void FBitmap::outlineBlock(PixBlk1& out, const Point& origin, bool fromCoverage,
     out.compact();
 }
 
+const Point kRingSides[4] = {Point(0, -64), Point(0, 64), Point(-64, 0), Point(64, 0)};
+
+} // namespace
+
+void FBitmap::outlineBlock(PixBlk1& out, const Point& origin, bool fromCoverage, uint16_t threshold)
+{
+    out = PixBlk1(0);
+    const PixBlk1 b = outlineBits(*this, origin, fromCoverage, threshold);
+    if (!b.data && b.value == 0)
+        return;
+    // Neighbour tiles, each computed once when an edge needs it.
+    PixBlk1 nb[4];
+    bool have[4] = {false, false, false, false};
+    ringOf(out, b, [&](int k) -> const PixBlk1& {
+        if (!have[k]) {
+            nb[k] = outlineBits(*this, Point(origin.x + kRingSides[k].x, origin.y + kRingSides[k].y), fromCoverage,
+                                threshold);
+            have[k] = true;
+        }
+        return nb[k];
+    });
+}
+
 FBitmap* FBitmap::copyTo1Bit(bool fromMask, int threshold)
 {
     FBitmap* source = fromMask ? mask : this;
@@ -138,17 +157,32 @@ FBitmap* FBitmap::copyTo1Bit(bool fromMask, int threshold)
         return nullptr;
     const uint16_t level = static_cast<uint16_t>(std::clamp(threshold, 0, 0xFFFF));
     FBitmapPtr result(new FBitmap1Bit(width, height, 1));
-    for (int y = 0; y < height; y += 64)
+    // Each tile's bits are made once, for itself and for the rings of the
+    // tiles beside it, and kept while the next row can still ask for them.
+    std::map<std::pair<int, int>, PixBlk1> bits;
+    auto bitsAt = [&](int x, int y) -> const PixBlk1& {
+        const auto key = std::make_pair(y, x);
+        auto it = bits.find(key);
+        if (it == bits.end())
+            it = bits.emplace(key, outlineBits(*source, Point(x, y), false, level)).first;
+        return it->second;
+    };
+    for (int y = 0; y < height; y += 64) {
+        bits.erase(bits.begin(), bits.lower_bound(std::make_pair(y - 64, INT_MIN)));
         for (int x = 0; x < width; x += 64) {
             const Point origin(x, y);
-            PixBlk1 ring;
-            source->outlineBlock(ring, origin, false, level);
+            const PixBlk1& b = bitsAt(x, y);
+            if (!b.data && b.value == 0)
+                continue;
+            PixBlk1 ring(0);
+            ringOf(ring, b, [&](int k) -> const PixBlk1& { return bitsAt(x + kRingSides[k].x, y + kRingSides[k].y); });
             if (!ring.data && ring.value == 0)
                 continue;
             PixBlk16 block;
             block.fromPixBlk1(ring);
             result->storeBlock(block, origin, false);
         }
+    }
     return result.release();
 }
 
