@@ -98,32 +98,51 @@ PixBlk1 outlineBits(FBitmap& n, const Point& o, bool fromCoverage, uint16_t thre
     return bits;
 }
 
-// The set pixels of b with an unset 4-neighbour; neighbour(k) gives the
-// tile above, below, left and right of b, asked only when an edge needs it.
+// Row y of a tile as one word, pixel x at bit 63 - x.
+uint64_t bitRow(const PixBlk1& t, int y)
+{
+    if (!t.data)
+        return t.value ? ~uint64_t(0) : 0;
+    uint64_t r = 0;
+    for (int k = 0; k < 8; ++k)
+        r = (r << 8) | t.data[y * 8 + k];
+    return r;
+}
+
+// The set pixels of b with an unset 4-neighbour, into out (all 0 on
+// entry), a row of 64 pixels at a time; neighbour(k) gives the tile above,
+// below, left and right of b, asked only when b has a set pixel on that
+// edge.
 template <class Neighbour>
 void ringOf(PixBlk1& out, const PixBlk1& b, Neighbour neighbour)
 {
-    auto set = [&](int x, int y) -> bool {
-        if (x < 0)
-            return neighbour(2).getPixel(63, y) != 0;
-        if (x > 63)
-            return neighbour(3).getPixel(0, y) != 0;
-        if (y < 0)
-            return neighbour(0).getPixel(x, 63) != 0;
-        if (y > 63)
-            return neighbour(1).getPixel(x, 0) != 0;
-        return b.getPixel(x, y) != 0;
-    };
-    const bool full = !b.data;   // uniform set
+    uint64_t rows[66];
+    uint64_t leftSet = 0, rightSet = 0;
+    for (int y = 0; y < 64; ++y) {
+        rows[y + 1] = bitRow(b, y);
+        leftSet |= rows[y + 1] >> 63;
+        rightSet |= rows[y + 1] & 1;
+    }
+    rows[0] = rows[1] ? bitRow(neighbour(0), 63) : 0;
+    rows[65] = rows[64] ? bitRow(neighbour(1), 0) : 0;
+    const PixBlk1* left = leftSet ? &neighbour(2) : nullptr;
+    const PixBlk1* right = rightSet ? &neighbour(3) : nullptr;
+    uint64_t ring[64];
+    uint64_t any = 0;
+    for (int y = 0; y < 64; ++y) {
+        const uint64_t r = rows[y + 1];
+        const uint64_t l = (r >> 1) | (left ? (bitRow(*left, y) & 1) << 63 : 0);
+        const uint64_t rt = (r << 1) | (right ? bitRow(*right, y) >> 63 : 0);
+        ring[y] = r & ~(rows[y] & rows[y + 2] & l & rt);
+        any |= ring[y];
+    }
+    if (!any)
+        return;
+    out.expand();
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            if (full && x > 0 && x < 63 && y > 0 && y < 63)
-                continue;
-            if (!set(x, y))
-                continue;
-            if (!set(x, y - 1) || !set(x, y + 1) || !set(x - 1, y) || !set(x + 1, y))
-                out.setPixel(x, y, 0xFFFF);
-        }
+        for (int k = 0; k < 8; ++k)
+            out.data[y * 8 + k] = static_cast<uint8_t>(ring[y] >> (56 - 8 * k));
+    out.changed = 1;
     out.compact();
 }
 
