@@ -117,7 +117,10 @@ void BM_FloatAndAnchor(benchmark::State& state)
 {
     Doc& d = theDoc();
     for (auto _ : state) {
+        // Making the selection is the set-up, not the float.
+        state.PauseTiming();
         d.select(0.8);
+        state.ResumeTiming();
         d.engine->startAid(new Pinsel::AidSelectionToFloat(nullptr, 0));
         d.engine->startAid(new Pinsel::AidSelectionFromFloat(nullptr, 0));
     }

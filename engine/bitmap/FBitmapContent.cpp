@@ -1,6 +1,9 @@
 // Where a node's content lies, the outline of its coverage, and the memory
 // it holds.
 #include <algorithm>
+#include <climits>
+#include <map>
+#include <utility>
 
 #include "engine/bitmap/Cache.h"
 #include "engine/bitmap/FBitmap.h"
@@ -75,60 +78,95 @@ Rect FBitmap::getContentRect(Rect& out, uint16_t key)
     return out;
 }
 
+namespace {
+
+// The tile at o thresholded to bits, cut to the node's bounds.
+PixBlk1 outlineBits(FBitmap& n, const Point& o, bool fromCoverage, uint16_t threshold)
+{
+    PixBlk16 v(0);
+    if (fromCoverage)
+        n.coverageBlock(v, o, 2);
+    else
+        n.getBlock(v, o);
+    Rect bounds;
+    n.getBounds(bounds);
+    PixBlk16 r(0);
+    r.setRectMask(o, bounds);
+    v.mulMask(r);
+    PixBlk1 bits(v, threshold);
+    bits.compact();
+    return bits;
+}
+
+// Row y of a tile as one word, pixel x at bit 63 - x.
+uint64_t bitRow(const PixBlk1& t, int y)
+{
+    if (!t.data)
+        return t.value ? ~uint64_t(0) : 0;
+    uint64_t r = 0;
+    for (int k = 0; k < 8; ++k)
+        r = (r << 8) | t.data[y * 8 + k];
+    return r;
+}
+
+// The set pixels of b with an unset 4-neighbour, into out (all 0 on
+// entry), a row of 64 pixels at a time; neighbour(k) gives the tile above,
+// below, left and right of b, asked only when b has a set pixel on that
+// edge.
+template <class Neighbour>
+void ringOf(PixBlk1& out, const PixBlk1& b, Neighbour neighbour)
+{
+    uint64_t rows[66];
+    uint64_t leftSet = 0, rightSet = 0;
+    for (int y = 0; y < 64; ++y) {
+        rows[y + 1] = bitRow(b, y);
+        leftSet |= rows[y + 1] >> 63;
+        rightSet |= rows[y + 1] & 1;
+    }
+    rows[0] = rows[1] ? bitRow(neighbour(0), 63) : 0;
+    rows[65] = rows[64] ? bitRow(neighbour(1), 0) : 0;
+    const PixBlk1* left = leftSet ? &neighbour(2) : nullptr;
+    const PixBlk1* right = rightSet ? &neighbour(3) : nullptr;
+    uint64_t ring[64];
+    uint64_t any = 0;
+    for (int y = 0; y < 64; ++y) {
+        const uint64_t r = rows[y + 1];
+        const uint64_t l = (r >> 1) | (left ? (bitRow(*left, y) & 1) << 63 : 0);
+        const uint64_t rt = (r << 1) | (right ? bitRow(*right, y) >> 63 : 0);
+        ring[y] = r & ~(rows[y] & rows[y + 2] & l & rt);
+        any |= ring[y];
+    }
+    if (!any)
+        return;
+    out.expand();
+    for (int y = 0; y < 64; ++y)
+        for (int k = 0; k < 8; ++k)
+            out.data[y * 8 + k] = static_cast<uint8_t>(ring[y] >> (56 - 8 * k));
+    out.changed = 1;
+    out.compact();
+}
+
+const Point kRingSides[4] = {Point(0, -64), Point(0, 64), Point(-64, 0), Point(64, 0)};
+
+} // namespace
+
 void FBitmap::outlineBlock(PixBlk1& out, const Point& origin, bool fromCoverage, uint16_t threshold)
 {
     out = PixBlk1(0);
-    auto bitsAt = [&](const Point& o) {
-        PixBlk16 v(0);
-        if (fromCoverage)
-            coverageBlock(v, o, 2);
-        else
-            getBlock(v, o);
-        Rect bounds;
-        getBounds(bounds);
-        PixBlk16 r(0);
-        r.setRectMask(o, bounds);
-        v.mulMask(r);
-        PixBlk1 bits(v, threshold);
-        bits.compact();
-        return bits;
-    };
-    const PixBlk1 b = bitsAt(origin);
+    const PixBlk1 b = outlineBits(*this, origin, fromCoverage, threshold);
     if (!b.data && b.value == 0)
         return;
     // Neighbour tiles, each computed once when an edge needs it.
     PixBlk1 nb[4];
     bool have[4] = {false, false, false, false};
-    const Point delta[4] = {Point(0, -64), Point(0, 64), Point(-64, 0), Point(64, 0)};
-    auto neighbour = [&](int k) -> const PixBlk1& {
+    ringOf(out, b, [&](int k) -> const PixBlk1& {
         if (!have[k]) {
-            nb[k] = bitsAt(Point(origin.x + delta[k].x, origin.y + delta[k].y));
+            nb[k] = outlineBits(*this, Point(origin.x + kRingSides[k].x, origin.y + kRingSides[k].y), fromCoverage,
+                                threshold);
             have[k] = true;
         }
         return nb[k];
-    };
-    auto set = [&](int x, int y) -> bool {
-        if (x < 0)
-            return neighbour(2).getPixel(63, y) != 0;
-        if (x > 63)
-            return neighbour(3).getPixel(0, y) != 0;
-        if (y < 0)
-            return neighbour(0).getPixel(x, 63) != 0;
-        if (y > 63)
-            return neighbour(1).getPixel(x, 0) != 0;
-        return b.getPixel(x, y) != 0;
-    };
-    const bool full = !b.data;   // uniform set
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            if (full && x > 0 && x < 63 && y > 0 && y < 63)
-                continue;
-            if (!set(x, y))
-                continue;
-            if (!set(x, y - 1) || !set(x, y + 1) || !set(x - 1, y) || !set(x + 1, y))
-                out.setPixel(x, y, 0xFFFF);
-        }
-    out.compact();
+    });
 }
 
 FBitmap* FBitmap::copyTo1Bit(bool fromMask, int threshold)
@@ -138,17 +176,32 @@ FBitmap* FBitmap::copyTo1Bit(bool fromMask, int threshold)
         return nullptr;
     const uint16_t level = static_cast<uint16_t>(std::clamp(threshold, 0, 0xFFFF));
     FBitmapPtr result(new FBitmap1Bit(width, height, 1));
-    for (int y = 0; y < height; y += 64)
+    // Each tile's bits are made once, for itself and for the rings of the
+    // tiles beside it, and kept while the next row can still ask for them.
+    std::map<std::pair<int, int>, PixBlk1> bits;
+    auto bitsAt = [&](int x, int y) -> const PixBlk1& {
+        const auto key = std::make_pair(y, x);
+        auto it = bits.find(key);
+        if (it == bits.end())
+            it = bits.emplace(key, outlineBits(*source, Point(x, y), false, level)).first;
+        return it->second;
+    };
+    for (int y = 0; y < height; y += 64) {
+        bits.erase(bits.begin(), bits.lower_bound(std::make_pair(y - 64, INT_MIN)));
         for (int x = 0; x < width; x += 64) {
             const Point origin(x, y);
-            PixBlk1 ring;
-            source->outlineBlock(ring, origin, false, level);
+            const PixBlk1& b = bitsAt(x, y);
+            if (!b.data && b.value == 0)
+                continue;
+            PixBlk1 ring(0);
+            ringOf(ring, b, [&](int k) -> const PixBlk1& { return bitsAt(x + kRingSides[k].x, y + kRingSides[k].y); });
             if (!ring.data && ring.value == 0)
                 continue;
             PixBlk16 block;
             block.fromPixBlk1(ring);
             result->storeBlock(block, origin, false);
         }
+    }
     return result.release();
 }
 

@@ -75,6 +75,12 @@ public:
     void writeRows(const Point& p, int count, int rows, const uint16_t* samples, std::ptrdiff_t stride);
     void fillRun(const Point& p, int count, const ChannelValues& values, bool ignored) override;
     void readRun(const Point& p, int count, uint16_t* samples) override;
+    // The samples of tile (tx, ty), 64 to a row, to be changed in place:
+    // its group expanded and touched, the tile unpacked, held alone,
+    // expanded and marked changed, as a stored block would leave it. Null
+    // outside the groups. The caller announces the tile first.
+    uint16_t* writableTile(int tx, int ty)
+        requires(Bits == 16);
     int classifyBlock(const Point& origin) override;
     int memorySize() override;
 

@@ -542,6 +542,24 @@ void FBitmapNBit<Tile, Bits>::setValuesAt(const Point& p, const ChannelValues& v
         setValueAt(p, *values.at(0), ignored);
 }
 
+template <class Tile, int Bits>
+uint16_t* FBitmapNBit<Tile, Bits>::writableTile(int tx, int ty)
+    requires(Bits == 16)
+{
+    int i = 0;
+    Group* g = groupOfTile(tx, ty, i);
+    if (!g)
+        return nullptr;
+    g->expand();
+    g->touch();
+    g->decompressTile(i);
+    Tile& t = g->tiles[i];
+    uint16_t* d = t.writableDataExpanded();
+    t.changed = 1;
+    nbit::setChanged(*g);
+    return d;
+}
+
 // ------------------------------------------------------------ blocks
 
 template <class Tile, int Bits>

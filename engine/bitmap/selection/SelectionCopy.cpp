@@ -108,6 +108,20 @@ bool countsAsChannel(FBitmap* n)
     return false;
 }
 
+// A selection block of full samples only, held as one value: it then
+// multiplies nothing, and the copied tiles stay shared.
+void uniformWhenFull(PixBlk16& s)
+{
+    if (!s.hasBlock())
+        return;
+    const uint16_t* d = s.data();
+    uint16_t all = 0xFFFF;
+    for (int i = 0; i < kBlockSide * kBlockSide; ++i)
+        all &= d[i];
+    if (all == 0xFFFF)
+        s.fillValue(0xFFFF);
+}
+
 } // namespace
 
 void selectionBlock(PixBlk16& out, const Array<FBitmap*>& nodes, const Point& origin)
@@ -186,6 +200,7 @@ FBitmap* FBitmap::copySelection(int)
             selectionBlock(s, slots, p);
             if (isEmpty(s))
                 continue;
+            uniformWhenFull(s);
             if (mask) {
                 blockAt(*mask, block, p - a, 0);
                 block.mulMask(s);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "engine/bitmap/FBitmap1Bit.h"
 #include "engine/bitmap/FBitmapGroup.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/tests/FilledPlane.h"
@@ -95,6 +97,119 @@ TEST(FBitmapContentTest, OneBitOutlineHoldsEachTilesRing)
     ASSERT_TRUE(none);
     EXPECT_EQ(none->classifyBlock(Point(64, 64)), 1);
 }
+
+// The plain outline: every tile's ring made alone, its neighbours' bits
+// made again for each tile that needs them.
+std::unique_ptr<FBitmap> plainOutline(FBitmap& source, uint16_t level)
+{
+    auto bitsAt = [&](const Point& o) {
+        PixBlk16 v(0);
+        source.getBlock(v, o);
+        Rect bounds;
+        source.getBounds(bounds);
+        PixBlk16 r(0);
+        r.setRectMask(o, bounds);
+        v.mulMask(r);
+        PixBlk1 bits(v, level);
+        bits.compact();
+        return bits;
+    };
+    std::unique_ptr<FBitmap> result(new FBitmap1Bit(source.width, source.height, 1));
+    const Point delta[4] = {Point(0, -64), Point(0, 64), Point(-64, 0), Point(64, 0)};
+    for (int y = 0; y < source.height; y += 64)
+        for (int x = 0; x < source.width; x += 64) {
+            const Point origin(x, y);
+            PixBlk1 out(0);
+            const PixBlk1 b = bitsAt(origin);
+            if (!b.data && b.value == 0)
+                continue;
+            PixBlk1 nb[4];
+            bool have[4] = {false, false, false, false};
+            auto neighbour = [&](int k) -> const PixBlk1& {
+                if (!have[k]) {
+                    nb[k] = bitsAt(Point(origin.x + delta[k].x, origin.y + delta[k].y));
+                    have[k] = true;
+                }
+                return nb[k];
+            };
+            auto set = [&](int px, int py) -> bool {
+                if (px < 0)
+                    return neighbour(2).getPixel(63, py) != 0;
+                if (px > 63)
+                    return neighbour(3).getPixel(0, py) != 0;
+                if (py < 0)
+                    return neighbour(0).getPixel(px, 63) != 0;
+                if (py > 63)
+                    return neighbour(1).getPixel(px, 0) != 0;
+                return b.getPixel(px, py) != 0;
+            };
+            const bool full = !b.data;
+            for (int py = 0; py < 64; ++py)
+                for (int px = 0; px < 64; ++px) {
+                    if (full && px > 0 && px < 63 && py > 0 && py < 63)
+                        continue;
+                    if (!set(px, py))
+                        continue;
+                    if (!set(px, py - 1) || !set(px, py + 1) || !set(px - 1, py) || !set(px + 1, py))
+                        out.setPixel(px, py, 0xFFFF);
+                }
+            out.compact();
+            if (!out.data && out.value == 0)
+                continue;
+            PixBlk16 block;
+            block.fromPixBlk1(out);
+            result->storeBlock(block, origin, false);
+        }
+    return result;
+}
+
+struct OutlineShape {
+    const char* name;
+    int width, height;
+    // The value at a pixel.
+    uint16_t (*value)(int x, int y);
+};
+
+class OutlineSameAsPlain : public ::testing::TestWithParam<OutlineShape> {};
+
+// Soft, partial, empty and whole coverage over sizes that end inside a
+// tile, against the plain form, at thresholds below, within and above the
+// soft values.
+TEST_P(OutlineSameAsPlain, EveryPixel)
+{
+    const OutlineShape& c = GetParam();
+    auto p = filledPlane(c.width, c.height, 0);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            if (const uint16_t v = c.value(x, y))
+                p->setValueAt(Point(x, y), v, false);
+    for (const int level : {1, 0x8000, 0xFFFF}) {
+        std::unique_ptr<FBitmap> fast(p->copyTo1Bit(false, level));
+        const std::unique_ptr<FBitmap> plain = plainOutline(*p, uint16_t(level));
+        ASSERT_TRUE(fast);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(fast->valueAt(Point(x, y)), plain->valueAt(Point(x, y)))
+                    << "level " << level << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OutlineSameAsPlain,
+    ::testing::Values(
+        OutlineShape{"Empty", 130, 70, [](int, int) -> uint16_t { return 0; }},
+        OutlineShape{"Whole", 200, 131, [](int, int) -> uint16_t { return 0xFFFF; }},
+        OutlineShape{"SoftDisc", 257, 190,
+                     [](int x, int y) -> uint16_t {
+                         const int d = (x - 120) * (x - 120) + (y - 90) * (y - 90);
+                         return d > 80 * 80 ? 0 : uint16_t(0xFFFF - d * 10);
+                     }},
+        OutlineShape{"Holes", 300, 200,
+                     [](int x, int y) -> uint16_t {
+                         return (x / 7 + y / 5) % 4 == 0 || (x > 64 && x < 128 && y > 10) ? 0x9000 : 0;
+                     }},
+        OutlineShape{"Noise", 140, 140, [](int x, int y) -> uint16_t { return uint16_t((x * 7919 + y * 104729) * 2654435761u >> 16); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FBitmapContentTest, OneBitOutlineNeedsAPlaneSource)
 {

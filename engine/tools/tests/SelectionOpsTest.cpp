@@ -1,6 +1,10 @@
 // The root's selection and float operations, the engine's selection
 // queries and edits, and the enable tests.
+#include <algorithm>
+#include <string>
+
 #include "ToolFixtures.h"
+#include "engine/tools/aids/AidSelection.h"
 #include "engine/bitmap/undo/UndoActiveChild.h"
 #include "engine/tools/SelectionOps.h"
 #include "engine/tiles/tests/ExpectRect.h"
@@ -158,6 +162,101 @@ TEST_F(SelectionOpsTest, FloatsToSelectionAnchorsAndSelectsTheirOutline)
     EXPECT_EQ(root->activeNodes.count(), 1);
     EXPECT_EQ(root->channel(0), nullptr);
 }
+
+struct FloatCase {
+    const char* name;
+    Point layerOffset;
+    // The selection at a document pixel.
+    uint16_t (*selection)(int x, int y);
+};
+
+class FloatAndAnchor : public EngineTest, public ::testing::WithParamInterface<FloatCase> {
+protected:
+    struct States {
+        Pixels floated, floatOutline, erased, anchored, selected, undone;
+        int floats = 0;
+    };
+
+    // Floats the selection and anchors it again on a fresh document, with
+    // the selection's full tiles held as samples or, compacted, as one
+    // value; every state on the way and after the undo.
+    States run(bool compacted)
+    {
+        const FloatCase& c = GetParam();
+        makeDocument(16, true, 300, 200);
+        for (int y = 0; y < layer->height; ++y)
+            for (int x = 0; x < layer->width; ++x) {
+                ChannelValues v(Color16{uint16_t(x * 211), uint16_t(y * 307), uint16_t((x ^ y) * 97), 0xFFFF});
+                layer->setValuesAt(Point(x, y), v, false);
+                layer->mask->setValueAt(Point(x, y), uint16_t(0xC000 + (x * y) % 0x3FFF), false);
+            }
+        layer->setOffset(c.layerOffset);
+        auto* sel = new FBitmap8Bit(root->width, root->height, 1);
+        for (int y = 0; y < root->height; ++y)
+            for (int x = 0; x < root->width; ++x)
+                if (const uint16_t v = c.selection(x, y))
+                    sel->setValueAt(Point(x, y), v, false);
+        if (compacted)
+            sel->compact();
+        while (root->channelCount() < 1)
+            root->appendChannelSlot();
+        root->setChannelSlot(0, sel);
+        const Pixels original = pixelsOf(layer);
+
+        States s;
+        engine->startAid(new Pinsel::AidSelectionToFloat(nullptr, 0));
+        s.floats = root->activeNodes.count();
+        if (s.floats > 0) {
+            FBitmap* f = root->activeNodes[0];
+            s.floated = pixelsOf(f);
+            s.floated.push_back({uint16_t(f->offset.x), uint16_t(f->offset.y)});
+            if (f->outline)
+                s.floatOutline = pixelsOf(f->outline);
+        }
+        s.erased = pixelsOf(layer);
+        engine->startAid(new Pinsel::AidSelectionFromFloat(nullptr, 0));
+        s.anchored = pixelsOf(layer);
+        if (root->channelCount() > 0 && root->channel(0))
+            s.selected = pixelsOf(root->channel(0));
+        engine->undoPushed();
+        s.undone = pixelsOf(layer);
+        EXPECT_EQ(s.undone, original);
+        return s;
+    }
+};
+
+// The selection's tiles held either way float the same pixels, mask and
+// outline, erase and anchor the same, and are taken back whole.
+TEST_P(FloatAndAnchor, SameWhateverTheSelectionsTiles)
+{
+    const States held = run(false);
+    const States one = run(true);
+    EXPECT_EQ(held.floats, one.floats);
+    EXPECT_EQ(held.floated, one.floated);
+    EXPECT_EQ(held.floatOutline, one.floatOutline);
+    EXPECT_EQ(held.erased, one.erased);
+    EXPECT_EQ(held.anchored, one.anchored);
+    EXPECT_EQ(held.selected, one.selected);
+    EXPECT_EQ(held.undone, one.undone);
+    if (GetParam().selection(150, 100) != 0) {
+        EXPECT_EQ(held.floats, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FloatAndAnchor,
+    ::testing::Values(
+        FloatCase{"Whole", Point(0, 0), [](int, int) -> uint16_t { return 0xFFFF; }},
+        FloatCase{"Empty", Point(0, 0), [](int, int) -> uint16_t { return 0; }},
+        FloatCase{"Corner", Point(0, 0), [](int x, int y) -> uint16_t { return x < 230 && y < 170 ? 0xFFFF : 0; }},
+        FloatCase{"SoftEdge", Point(0, 0),
+                  [](int x, int y) -> uint16_t {
+                      const int d = std::min({x - 20, y - 10, 280 - x, 190 - y});
+                      return d < 0 ? 0 : d >= 40 ? 0xFFFF : uint16_t(d * 1600);
+                  }},
+        FloatCase{"OffsetLayer", Point(37, -21),
+                  [](int x, int y) -> uint16_t { return x > 10 && x < 260 && y > 70 ? 0xFFFF : (x > 10 ? 0x4000 : 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionOpsTest, EnableTests)
 {

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "ui/palettes/text/TextGlyphSource.h"
 
 namespace QV {
 class FBitmap;
+class FBitmap16Bit;
 }
 
 class GlyphCompose {
@@ -25,12 +27,28 @@ public:
     static uint16_t levelFor(uint8_t coverage);
 
 private:
+    // Tiles marked once each: a flag a tile over a bounded node's own
+    // tiles, a set for any other.
+    class TileMarks {
+    public:
+        explicit TileMarks(const QV::FBitmap* node);
+        // True when the tile was not marked before.
+        bool insert(int tx, int ty);
+
+    private:
+        int columns_ = 0, rows_ = 0;
+        std::vector<uint8_t> flags_;
+        std::set<std::pair<int, int>> others_;
+    };
+
     void announceTarget(int x, int y);
 
     QV::FBitmap* target_;
     QV::FBitmap* mask_ = nullptr;
+    // The mask's tiles, changed where they lie, when it is a plain 16-bit node.
+    QV::FBitmap16Bit* mask16_ = nullptr;
     TextRect placement_;
-    std::set<std::pair<int, int>> targetTiles_;
-    std::set<std::pair<int, int>> maskTiles_;
+    TileMarks targetTiles_;
+    TileMarks maskTiles_;
     std::pair<int, int> lastTargetTile_{INT32_MIN, INT32_MIN};
 };

@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/bitmap/undo/Undo.h"
 #include "ui/palettes/text/TextLayout.h"
 #include "ui/palettes/text/tests/FakeGlyphSource.h"
+#include "ui/palettes/text/tests/GlyphComposeReference.h"
 #include "ui/palettes/text/tests/TextLayers.h"
 
 namespace glyph_compose_test {
@@ -173,5 +175,143 @@ TEST(GlyphCompose, UndoOfTheRenderRestoresTheMask)
     unit->apply(true);
     EXPECT_EQ(maskValues(layer.get()), after);
 }
+
+// Every announcement in its order.
+class TileLog : public QV::FBitmap::UndoBase {
+public:
+    void willModifyBlock(int tx, int ty) override { tiles.emplace_back(tx, ty); }
+    void apply(bool) override {}
+    void discard() override {}
+    int memorySize() override { return 0; }
+    std::vector<std::pair<int, int>> tiles;
+};
+
+struct SameAsPlainCase {
+    const char* name;
+    int depth;   // of the mask
+    int width, height;
+    QV::Point maskOffset;
+    TextRect placement;
+    bool preset;   // mask values set before, some tiles left uniform
+};
+
+class ComposeSameAsPlain : public ::testing::TestWithParam<SameAsPlainCase> {};
+
+// Glyphs of mixed coverage (empty rows and columns, levels past 64) at
+// places overlapping each other and the edges, composed by the fast form
+// and by the plain one into equal layers: the same mask, the same tiles
+// announced in the same order, and an undo that restores the mask.
+TEST_P(ComposeSameAsPlain, MaskAnnouncementsAndUndo)
+{
+    const SameAsPlainCase& c = GetParam();
+    auto makeLayer = [&] {
+        std::unique_ptr<QV::FBitmap> layer(QV::FBitmapRGB::create(c.width, c.height, false, false, 16));
+        layer->resetMask(0, c.depth);
+        layer->mask->setOffset(c.maskOffset);
+        if (c.preset) {
+            std::mt19937 rng(7);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    if ((x / 64 + y / 64) % 3 != 0)
+                        layer->mask->setValueAt(QV::Point(x, y), uint16_t(rng()), false);
+        }
+        return layer;
+    };
+    auto fast = makeLayer(), plain = makeLayer();
+    const std::vector<uint16_t> before = maskValues(fast.get());
+    ASSERT_EQ(before, maskValues(plain.get()));
+
+    std::mt19937 rng(11);
+    struct Glyph {
+        int32_t left, top;
+        int width, height, stride;
+        std::vector<uint8_t> coverage;
+    };
+    std::vector<Glyph> glyphs;
+    for (int k = 0; k < 24; ++k) {
+        Glyph g;
+        g.width = 1 + int(rng() % 150);
+        g.height = 1 + int(rng() % 150);
+        g.stride = g.width + int(rng() % 5);
+        g.left = c.placement.left - 40 + int(rng() % uint32_t(c.width + 80));
+        g.top = c.placement.top - 40 + int(rng() % uint32_t(c.height + 80));
+        g.coverage.assign(size_t(g.stride) * g.height, 0);
+        const int emptyRow = int(rng() % uint32_t(g.height)), emptyColumn = int(rng() % uint32_t(g.width));
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (y != emptyRow && x != emptyColumn && rng() % 4 != 0)
+                    g.coverage[size_t(y) * g.stride + x] = uint8_t(rng() % 80);
+        glyphs.push_back(std::move(g));
+    }
+    // A glyph without a set pixel and a glyph wholly set.
+    glyphs.push_back({c.placement.left + 3, c.placement.top + 5, 70, 70, 72, std::vector<uint8_t>(72 * 70, 0)});
+    glyphs.push_back({c.placement.left + 64, c.placement.top, 128, 64, 128, std::vector<uint8_t>(128 * 64, 64)});
+
+    TileLog fastTarget, fastMask, plainTarget, plainMask;
+    fast->undoRecorder = &fastTarget;
+    fast->mask->undoRecorder = &fastMask;
+    plain->undoRecorder = &plainTarget;
+    plain->mask->undoRecorder = &plainMask;
+    {
+        GlyphCompose f(fast.get(), c.placement);
+        ReferenceGlyphCompose p(plain.get(), c.placement);
+        for (const Glyph& g : glyphs) {
+            f.compose(g.left, g.top, g.coverage.data(), g.width, g.height, g.stride);
+            p.compose(g.left, g.top, g.coverage.data(), g.width, g.height, g.stride);
+        }
+    }
+    fast->undoRecorder = fast->mask->undoRecorder = nullptr;
+    plain->undoRecorder = plain->mask->undoRecorder = nullptr;
+    const std::vector<uint16_t> after = maskValues(fast.get());
+    EXPECT_EQ(after, maskValues(plain.get()));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(fastTarget.tiles, plainTarget.tiles);
+    EXPECT_EQ(fastMask.tiles, plainMask.tiles);
+
+    // The same glyphs again under an undo unit of the layer: taken back
+    // and done again as the plain form's are; wholly where the mask lies
+    // on the layer.
+    auto undone = [&](bool useFast) {
+        auto layer = makeLayer();
+        auto unit = std::make_unique<QV::FBitmap::Undo>(layer.get(), true);
+        layer->undoRecorder = unit.get();
+        {
+            GlyphCompose f(layer.get(), c.placement);
+            ReferenceGlyphCompose p(layer.get(), c.placement);
+            for (const Glyph& g : glyphs) {
+                if (useFast)
+                    f.compose(g.left, g.top, g.coverage.data(), g.width, g.height, g.stride);
+                else
+                    p.compose(g.left, g.top, g.coverage.data(), g.width, g.height, g.stride);
+            }
+        }
+        layer->undoRecorder = nullptr;
+        std::vector<std::vector<uint16_t>> states{maskValues(layer.get())};
+        unit->apply(true);
+        states.push_back(maskValues(layer.get()));
+        unit->apply(true);
+        states.push_back(maskValues(layer.get()));
+        return states;
+    };
+    const auto fastStates = undone(true);
+    EXPECT_EQ(fastStates, undone(false));
+    EXPECT_EQ(fastStates[0], after);
+    EXPECT_EQ(fastStates[2], after);
+    if (c.maskOffset.x == 0 && c.maskOffset.y == 0) {
+        EXPECT_EQ(fastStates[1], before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposeSameAsPlain,
+    ::testing::Values(SameAsPlainCase{"Fresh16", 16, 300, 200, {0, 0}, {0, 0, 300, 200}, false},
+                      SameAsPlainCase{"Preset16", 16, 300, 200, {0, 0}, {0, 0, 300, 200}, true},
+                      SameAsPlainCase{"Placed16", 16, 257, 131, {0, 0}, {-70, 33, 187, 164}, true},
+                      SameAsPlainCase{"TileOffset16", 16, 300, 200, {64, -128}, {0, 0, 300, 200}, true},
+                      SameAsPlainCase{"PixelOffset16", 16, 300, 200, {-5, 9}, {0, 0, 300, 200}, true},
+                      SameAsPlainCase{"Fresh8", 8, 300, 200, {0, 0}, {0, 0, 300, 200}, false},
+                      SameAsPlainCase{"Preset8", 8, 300, 200, {0, 0}, {0, 0, 300, 200}, true},
+                      SameAsPlainCase{"PixelOffset8", 8, 300, 200, {13, -2}, {0, 0, 300, 200}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace glyph_compose_test
