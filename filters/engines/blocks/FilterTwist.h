@@ -21,6 +21,13 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // A call turns every block its rows cross, so the frame need not copy
+    // the source under them first; a direction it does not know leaves the
+    // image alone.
+    bool writesEveryDestination() const override
+    {
+        return size >= 1 && direction >= Clockwise && direction <= Random;
+    }
 
     int32_t direction = Clockwise;
     int32_t size = 43;
