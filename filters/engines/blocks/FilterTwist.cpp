@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/tiles/Rect.h"
+#include "filters/framework/FilterRandom.h"
 #include "filters/framework/ParallelRows.h"
 
 namespace QV {
@@ -114,24 +116,29 @@ FilterTwistWithData::FilterTwistWithData(int d, int s)
 
 void FilterTwist::margins(int& top, int& bottom, int& left, int& right, int& lines, int& merge)
 {
-    random_ = FilterRandom();
     const int s = std::max(size, 1);
     top = 0, bottom = s, left = 0, right = s, lines = s, merge = 1;
 }
 
-bool FilterTwist::processBuffer(Pinsel*, const Rect&, int stride, int count, const Point&, uint16_t* coverage,
-                                int channels, uint16_t* const* source, uint16_t* sourceMask,
+bool FilterTwist::processBuffer(Pinsel*, const Rect& rect, int stride, int count, const Point& position,
+                                uint16_t* coverage, int channels, uint16_t* const* source, uint16_t* sourceMask,
                                 uint16_t* const* destination, uint16_t* destinationMask, const uint8_t*)
 {
     const int s = size;
     if (count <= 0 || s < 1 || direction < Clockwise || direction > Random)
         return true;
     const int blocks = count / s + 1;
-    // The random codes are drawn first in block order, so that the blocks
-    // can then be turned on any worker.
-    codes_.resize(size_t(blocks));
-    for (int i = 0; i < blocks; ++i)
-        codes_[size_t(i)] = uint8_t(direction == Random ? random_.rand() % 3 : direction);
+    // Every run draws one sequence from its start, a number a block, calls
+    // from the rectangle's top: this call's draws follow those of the calls
+    // above it. They are drawn first in block order, so that the blocks can
+    // then be turned on any worker.
+    std::vector<uint8_t> codes(static_cast<size_t>(blocks), static_cast<uint8_t>(direction));
+    if (direction == Random) {
+        FilterRandom random;
+        random.discard(uint64_t(blocks) * uint64_t((position.y - rect.top) / s));
+        for (uint8_t& code : codes)
+            code = uint8_t(random.rand() % 3);
+    }
     const ptrdiff_t st = stride;
     ParallelRows::run(blocks, std::max(1, 16384 / (s * s)), [&](int first, int last) {
         // The opacity as it goes out: the mask times the coverage, a block
@@ -139,7 +146,7 @@ bool FilterTwist::processBuffer(Pinsel*, const Rect&, int stride, int count, con
         std::vector<uint16_t> opacity(size_t(s) * size_t(s));
         for (int i = first; i <= last; ++i) {
             const ptrdiff_t x0 = ptrdiff_t(i) * s;
-            const int code = codes_[size_t(i)];
+            const int code = codes[size_t(i)];
             for (int c = 0; c < channels; ++c)
                 turnBlock(destination[c] + x0, st, source[c] + x0, st, s, code);
             for (int k = 0; k < s; ++k) {

@@ -2,10 +2,8 @@
 // Twist: square blocks turned in place by a quarter, a half or three
 // quarters, or by a random one of these per block.
 #include <cstdint>
-#include <vector>
 
 #include "filters/framework/FilterCommonBuff.h"
-#include "filters/framework/FilterRandom.h"
 
 namespace QV {
 
@@ -29,13 +27,12 @@ public:
         return size >= 1 && direction >= Clockwise && direction <= Random;
     }
 
+    // A call's random turns are those its rows take in the one-call-at-a-
+    // time order, whichever worker runs it.
+    bool rowsIndependent() const override { return true; }
+
     int32_t direction = Clockwise;
     int32_t size = 43;
-
-private:
-    // Every run draws the same sequence: the generator restarts with it.
-    FilterRandom random_;
-    std::vector<uint8_t> codes_;
 };
 
 class FilterTwistWithData : public FilterTwist {
