@@ -71,8 +71,12 @@ void FilterDiffusion::scatterRow(FilterRandom& random, int r, int strideArg, int
             uint16_t* dm = destinationMask + first;
             for (int j = 0; j < pixels; ++j) {
                 ptrdiff_t at;
-                if (!sourceOf(j, at))
+                if (!sourceOf(j, at)) {
+                    d0[j] = s0[first + j];
+                    d1[j] = s1[first + j];
+                    d2[j] = s2[first + j];
                     continue;
+                }
                 d0[j] = s0[at];
                 d1[j] = s1[at];
                 d2[j] = s2[at];
@@ -82,8 +86,11 @@ void FilterDiffusion::scatterRow(FilterRandom& random, int r, int strideArg, int
         }
         for (int j = 0; j < pixels; ++j) {
             ptrdiff_t at;
-            if (!sourceOf(j, at))
+            if (!sourceOf(j, at)) {
+                for (int c = 0; c < channels; ++c)
+                    destination[c][first + j] = source[c][first + j];
                 continue;
+            }
             for (int c = 0; c < channels; ++c)
                 destination[c][first + j] = source[c][at];
             if (destinationMask && sourceMask)

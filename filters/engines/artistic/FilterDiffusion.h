@@ -18,6 +18,9 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // A pixel with nothing to take keeps its own colour, written by the
+    // row itself: the frame need not copy the source there first.
+    bool writesEveryDestination() const override { return true; }
     const char* displayName() const override { return "拡散"; }
     const char* className() const override { return "FilterDiffusion"; }
 

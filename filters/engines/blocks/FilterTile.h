@@ -22,6 +22,8 @@ public:
     const char* displayName() const override { return "タイル"; }
     const char* className() const override { return "FilterTile"; }
     bool usesMask() const override { return false; }
+    // Tiles move the opacity with the colour; the coverage is never read.
+    unsigned planesTouched() const override { return SourceMaskPlane | DestinationMaskPlane; }
     void margins(int& top, int& bottom, int& left, int& right, int& linesPerCall, int& mergeKind) override;
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,

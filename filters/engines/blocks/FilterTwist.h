@@ -2,10 +2,8 @@
 // Twist: square blocks turned in place by a quarter, a half or three
 // quarters, or by a random one of these per block.
 #include <cstdint>
-#include <vector>
 
 #include "filters/framework/FilterCommonBuff.h"
-#include "filters/framework/FilterRandom.h"
 
 namespace QV {
 
@@ -21,14 +19,20 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // A call turns every block its rows cross, so the frame need not copy
+    // the source under them first; a direction it does not know leaves the
+    // image alone.
+    bool writesEveryDestination() const override
+    {
+        return size >= 1 && direction >= Clockwise && direction <= Random;
+    }
+
+    // A call's random turns are those its rows take in the one-call-at-a-
+    // time order, whichever worker runs it.
+    bool rowsIndependent() const override { return true; }
 
     int32_t direction = Clockwise;
     int32_t size = 43;
-
-private:
-    // Every run draws the same sequence: the generator restarts with it.
-    FilterRandom random_;
-    std::vector<uint8_t> codes_;
 };
 
 class FilterTwistWithData : public FilterTwist {

@@ -100,8 +100,8 @@ TEST_F(BlockEngines, TwistEqualsThePlainTurnOfEveryBlock)
 {
     for (const Layer& layer : kLayers)
         for (int direction : {0, 1, 2, 3})
-            for (int s : {2, 7, 16, 200})
-                for (int workers : {1, 4}) {
+            for (int s : {2, 7, 8, 13, 16, 200})
+                for (int workers : {1, 3, 4}) {
                     setWorkerCount(workers);
                     const PlainImage in = randomLayer(layer.w, layer.h, layer.channels, uint32_t(s + direction),
                                                       layer.holes, layer.selected);
@@ -268,8 +268,8 @@ TEST_F(BlockEngines, MovingTilesKeepTheirPixels)
                         h = h * 31 + digestOf(got);
                         if (layer.selected || layer.area.r >= layer.area.l || s == 2)
                             continue;
-                        // The whole image through the framework, on one worker and on four.
-                        for (int workers : {1, 4}) {
+                        // The whole image through the framework, on one worker, three and four.
+                        for (int workers : {1, 3, 4}) {
                             setWorkerCount(workers);
                             PlainImage framed = in;
                             testkit::runThroughFramework(make().release(), framed);
