@@ -193,6 +193,27 @@ void resetAllocatorForTest() noexcept
     hostEnv.store(nullptr);
 }
 
+HeldReserve holdReserveForTest() noexcept
+{
+    HeldReserve held;
+    std::lock_guard<SpinLock> lock(reserveLock);
+    for (int i = 0; i < kReserveCount; ++i) {
+        held.blocks[i] = reserveBlocks[i];
+        reserveBlocks[i] = nullptr;
+    }
+    reserveCount.store(kReserveCount);
+    hostEnv.store(nullptr);
+    return held;
+}
+
+void restoreReserveForTest(const HeldReserve& held) noexcept
+{
+    resetAllocatorForTest();
+    std::lock_guard<SpinLock> lock(reserveLock);
+    for (int i = 0; i < kReserveCount; ++i)
+        reserveBlocks[i] = held.blocks[i];
+}
+
 RawAllocator setRawAllocator(RawAllocator raw) noexcept
 {
     RawAllocator old{rawAllocFn.exchange(raw.alloc), rawReallocFn.exchange(raw.realloc)};

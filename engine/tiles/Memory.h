@@ -34,4 +34,16 @@ RawAllocator setRawAllocator(RawAllocator raw) noexcept;   // returns the previo
 // from 0 with no host, as at program start.
 void resetAllocatorForTest() noexcept;
 
+// Test seam: the state resetAllocatorForTest leaves, but with every reserve
+// block already given up; the blocks still held are kept aside, so that a
+// test injecting failures over and over does not allocate and free the
+// reserve each time.
+struct HeldReserve {
+    void* blocks[kReserveCount] = {};
+};
+HeldReserve holdReserveForTest() noexcept;
+// Test seam: as resetAllocatorForTest, with the held blocks back as the
+// reserve.
+void restoreReserveForTest(const HeldReserve& held) noexcept;
+
 } // namespace QV

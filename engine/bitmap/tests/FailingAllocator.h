@@ -13,23 +13,19 @@ class FailingAllocator {
 public:
     explicit FailingAllocator(long failAt)
     {
-        resetAllocatorForTest();
-        old_ = setRawAllocator({refuseAll, nullptr});
-        try {
-            memFree(memAlloc(1));
-        } catch (const OutOfMemory&) {
-            // The reserve is gone: the next failure passes on.
-        }
+        // The reserve counts as given up, so the next failure passes on;
+        // its blocks wait aside for the next run.
+        held_ = holdReserveForTest();
         remaining() = failAt;
         failed() = false;
-        setRawAllocator({alloc, realloc});
+        old_ = setRawAllocator({alloc, realloc});
     }
     FailingAllocator(const FailingAllocator&) = delete;
     FailingAllocator& operator=(const FailingAllocator&) = delete;
     ~FailingAllocator()
     {
         setRawAllocator(old_);
-        resetAllocatorForTest();
+        restoreReserveForTest(held_);
     }
     // Whether the armed failure happened.
     static bool fired() { return failed(); }
@@ -77,11 +73,11 @@ private:
         }
         return false;
     }
-    static void* refuseAll(size_t) { return nullptr; }
     static void* alloc(size_t n) { return refuse() ? nullptr : std::malloc(n); }
     static void* realloc(void* p, size_t n) { return refuse() ? nullptr : std::realloc(p, n); }
 
     RawAllocator old_;
+    HeldReserve held_;
 };
 
 } // namespace QV::testing
