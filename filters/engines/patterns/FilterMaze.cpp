@@ -1,6 +1,7 @@
 #include "filters/engines/patterns/FilterMaze.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
@@ -110,30 +111,41 @@ void FilterMaze::drawBand(int stride, uint16_t* const* source, const uint16_t* s
             onPath[x] = cx >= 0 && maze_.cell(cx, cy) == 0;
         }
     };
-    // The bevel's lift or sink by the sum of the four path flags, and the
-    // wall colour's share of the mix, per channel.
-    int lift[7];
-    for (int v = -3; v <= 3; ++v)
-        lift[v + 3] = int(float(v * 32768) * 0.33333334f);
     const float wallShare[3] = {rest * float(wallC[0]), rest * float(wallC[1]), rest * float(wallC[2])};
     // Each row writes only itself from the finished grid: rows go to every worker.
     ParallelRows::run(rows, 1, [&](int firstRow, int lastRow) {
         std::vector<uint8_t> here(size_t(std::max(span, 0))), below(here.size());
-        std::vector<int8_t> bevel(size_t(std::max(workW_, 0)));
-        std::vector<uint8_t> path(bevel.size()), plain(bevel.size());
+        // Per pixel of the row: the bevel's sum of path flags, whether the
+        // path shows the picture shifted (all ones) or not, and whether the
+        // wall mixes with its own colour (all ones) or the picture's.
+        std::vector<int> bevel(size_t(std::max(workW_, 0)));
+        std::vector<uint16_t> path(bevel.size()), plain(bevel.size());
+        int hereRow = INT_MIN, belowRow = INT_MIN;   // the grid rows held
         for (int r = firstRow; r <= lastRow; ++r) {
             const int y = passes_.band * cs + r;
             const ptrdiff_t row = ptrdiff_t(r) * stride, shifted = ptrdiff_t(r - shift) * stride;
-            pathRow(y, here.data());
-            pathRow(y + d, below.data());
+            // The rows of one grid row are alike: made once.
+            const int cyHere = (y - originY_) / cs, cyBelow = (y + d - originY_) / cs;
+            if (cyHere != hereRow) {
+                pathRow(y, here.data());
+                hereRow = cyHere;
+            }
+            if (cyBelow != belowRow) {
+                pathRow(y + d, below.data());
+                belowRow = cyBelow;
+            }
             for (int x = 0; x < workW_; ++x) {
                 const int f0 = here[size_t(x)], f1 = here[size_t(x + d)], f2 = below[size_t(x)],
                           f3 = below[size_t(x + d)];
                 const int v = 3 * f0 - f1 - f2 - f3;
-                bevel[size_t(x)] = int8_t(v);
-                path[size_t(x)] = uint8_t(v == 0 && f0 == 1);
-                plain[size_t(x)] = uint8_t(colourOnly || sourceMask[row + x] == 0);
+                bevel[size_t(x)] = v;
+                path[size_t(x)] = uint16_t((v == 0) & (f0 == 1) ? 0xFFFF : 0);
             }
+            if (colourOnly)
+                std::fill(plain.begin(), plain.end(), uint16_t(0xFFFF));
+            else
+                for (int x = 0; x < workW_; ++x)
+                    plain[size_t(x)] = uint16_t(sourceMask[row + x] == 0 ? 0xFFFF : 0);
             // Channel by channel in plain loops without jumps, so that they
             // run several samples at once.
             for (int c = 0; c < 3; ++c) {
@@ -141,21 +153,22 @@ void FilterMaze::drawBand(int stride, uint16_t* const* source, const uint16_t* s
                 const uint16_t* up = source[c] + shifted;
                 uint16_t* out = destination[c] + row;
                 const uint16_t wallValue = wallC[c], pathValue = pathC[c];
+                const uint16_t shownMask = colourOnly ? 0 : 0xFFFF;
                 const float share = wallShare[c];
                 for (int x = 0; x < workW_; ++x) {
-                    const uint16_t s = plain[size_t(x)] ? wallValue : in[x];
+                    const uint16_t s = uint16_t((in[x] & ~plain[size_t(x)]) | (wallValue & plain[size_t(x)]));
                     const int mixed = int(share + w * float(s));
                     const int v = bevel[size_t(x)];
-                    const int value = mixed + lift[v + 3];
+                    const int value = mixed + int(float(v * 32768) * 0.33333334f);
                     const int bevelled = v < 0 ? std::max(value, 0) : v > 0 ? std::min(value, 0xFFFF) : value;
-                    const uint16_t shown = colourOnly ? pathValue : up[x];
-                    out[x] = path[size_t(x)] ? shown : uint16_t(bevelled);
+                    const uint16_t shown = uint16_t((up[x] & shownMask) | (pathValue & ~shownMask));
+                    out[x] = uint16_t((shown & path[size_t(x)]) | (uint16_t(bevelled) & ~path[size_t(x)]));
                 }
             }
             const uint16_t* upMask = sourceMask + shifted;
             uint16_t* outMask = destinationMask + row;
             for (int x = 0; x < workW_; ++x)
-                outMask[x] = path[size_t(x)] ? upMask[x] : uint16_t(0xFFFF);
+                outMask[x] = uint16_t(upMask[x] | ~path[size_t(x)]);
         }
     });
 }
