@@ -41,6 +41,37 @@ constexpr int64_t kBytes = int64_t(kSide) * kSide * 8;   // three channels and t
     return true;
 }();
 
+// The oil painting's own work on planes already filled (the frame's fill and
+// write-back left out), at the dialog's default and largest touch, one
+// worker (Arg 0) and every worker: a photographic-like picture, opaque.
+void BM_OilpictureEngine(benchmark::State& state)
+{
+    const int touch = int(state.range(1));
+    QV::setWorkerCount(bench::workersOf(state.range(0)));
+    const size_t n = size_t(kSide) * kSide;
+    std::vector<uint16_t> planes(n * 8);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t x = uint32_t(i % kSide), y = uint32_t(i / kSide);
+        for (int c = 0; c < 3; ++c)
+            planes[size_t(c) * n + i] = uint16_t((x * (97 + c * 13) + y * (61 + c * 7) + ((x * y) >> 5)) * 37);
+        planes[3 * n + i] = 0xFFFF;
+    }
+    std::memcpy(planes.data() + 4 * n, planes.data(), 4 * n * sizeof(uint16_t));
+    uint16_t* source[3] = {planes.data(), planes.data() + n, planes.data() + 2 * n};
+    uint16_t* destination[3] = {planes.data() + 4 * n, planes.data() + 5 * n, planes.data() + 6 * n};
+    QV::Rect rect;
+    rect.set(0, 0, kSide - 1, kSide - 1, false);
+    for (auto _ : state) {
+        QV::FilterOilpictureWithData engine(touch);
+        engine.processBuffer(nullptr, rect, kSide, kSide, QV::Point(0, 0), nullptr, 3, source, planes.data() + 3 * n,
+                             destination, planes.data() + 7 * n, nullptr);
+        benchmark::DoNotOptimize(planes.data());
+    }
+    QV::setWorkerCount(0);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBytes);
+}
+BENCHMARK(BM_OilpictureEngine)->ArgsProduct({{0, 1}, {5, 10}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Memcpy(benchmark::State& state) { bench::memcpyEachIteration(state, kBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 

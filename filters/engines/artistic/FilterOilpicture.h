@@ -15,6 +15,8 @@ public:
     bool processBuffer(Pinsel* engine, const Rect& rect, int stride, int count, const Point& position,
                        uint16_t* coverage, int channelCount, uint16_t* const* source, uint16_t* sourceMask,
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
+    // Reads the opacity of the picked points and writes the dabs' opacity.
+    unsigned planesTouched() const override { return SourceMaskPlane | DestinationMaskPlane; }
     const char* displayName() const override { return "油絵"; }
     const char* className() const override { return "FilterOilpicture"; }
 

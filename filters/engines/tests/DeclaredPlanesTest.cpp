@@ -12,6 +12,7 @@
 #include "FrameworkFixtures.h"
 #include "filters/engines/artistic/FilterBumpy.h"
 #include "filters/engines/artistic/FilterEmboss.h"
+#include "filters/engines/artistic/FilterOilpicture.h"
 #include "filters/engines/artistic/FilterWoodcut.h"
 #include "filters/engines/blur/BlurEngines.h"
 #include "filters/engines/noise/FilterMedian.h"
@@ -101,6 +102,7 @@ std::vector<EngineCase> engineCases()
         engineCase<FilterInterlaceWithData>("interlace average", 1, static_cast<int>(FilterInterlace::Average)),
         engineCase<FilterWoodcutWithData>("woodcut", 7, 12, kInk),
         engineCase<FilterBumpyWithData>("bumpy", 4, 3),
+        engineCase<FilterOilpictureWithData>("oil painting", 6),
         engineCase<FilterOutlineSamplingWithData>("outline", 1),
         engineCase<FilterOutlineSamplingWithData>("outline inverted", 5),
         engineCase<FilterSoft>("soft focus", 3),
@@ -205,6 +207,7 @@ TEST(EnginePlanesDeclared, LeaveOutThePlanesTheyDoNotRead)
     EXPECT_EQ(FilterInterlace().planesTouched(), dst);
     EXPECT_EQ(FilterWoodcutWithData(7, 12, kInk).planesTouched(), src);
     EXPECT_EQ(FilterBumpyWithData(4, 3).planesTouched(), src);
+    EXPECT_EQ(FilterOilpictureWithData(5).planesTouched(), src | dst);
     EXPECT_EQ(FilterRoberts().planesTouched(), cov);
     EXPECT_EQ(FilterSoft().planesTouched(), cov | src);
     // Kernels that convolve the mask, and the plain blur, fill every plane.

@@ -95,6 +95,32 @@ TEST_F(PatternEngines, MazeEqualsItsPlainForm)
                         }
 }
 
+// A maze many bands and columns wide, split over one and three workers,
+// over odd sizes, a soft selection and holes.
+TEST_F(PatternEngines, MazeEqualsItsPlainFormOnEveryWorkerCount)
+{
+    const Color16 wall(0x4000, 0x0100, 0xFFFF, 0xFFFF);
+    FilterClock::setForTest(424242);
+    const LayerCase layers[] = {
+        {203, 157, true, 1, {}},
+        {131, 97, false, 0, {3, 4, 120, 90}},
+    };
+    for (const LayerCase& l : layers)
+        for (int kind : {0, 1})
+            for (int cs : {5, 16})
+                for (int workers : {1, 3}) {
+                    setWorkerCount(workers);
+                    const PlainImage in = layerOf(l, uint32_t(cs * 13 + kind));
+                    const std::string what = "maze " + name(l) + " kind " + std::to_string(kind) + " size " +
+                                             std::to_string(cs) + " workers " + std::to_string(workers);
+                    const PlainImage got = renderChecked(in, l.area, [&] {
+                        return std::make_unique<FilterMazeWithData>(kind, 0, cs, 7, 30, wall);
+                    }, what);
+                    const patternref::MazeArgs args{kind, 0, cs, 7, 30, wall};
+                    expectSame(got, patternref::maze(in, boxOf(in, l.area), args, 424242), what);
+                }
+}
+
 // ---- notch ----
 
 TEST_F(PatternEngines, NotchEqualsItsPlainForm)
