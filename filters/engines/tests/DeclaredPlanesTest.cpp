@@ -11,10 +11,14 @@
 
 #include "FrameworkFixtures.h"
 #include "filters/engines/artistic/FilterBumpy.h"
+#include "filters/engines/artistic/FilterDiffusion.h"
 #include "filters/engines/artistic/FilterEmboss.h"
 #include "filters/engines/artistic/FilterOilpicture.h"
 #include "filters/engines/artistic/FilterWoodcut.h"
+#include "filters/engines/blocks/FilterTile.h"
+#include "filters/engines/blocks/FilterTwist.h"
 #include "filters/engines/blur/BlurEngines.h"
+#include "filters/engines/common/FilterClock.h"
 #include "filters/engines/noise/FilterMedian.h"
 #include "filters/engines/noise/FilterNoise.h"
 #include "filters/engines/noise/FilterRoberts.h"
@@ -28,8 +32,8 @@
 namespace QV::filtertest {
 namespace {
 
-// An engine run with its declaration or with every plane, under its own
-// merge kind or another one.
+// An engine run with its declarations or with every plane and the source
+// copied under every destination, under its own merge kind or another one.
 template <class E>
 class Checked : public E {
 public:
@@ -38,6 +42,7 @@ public:
     {
     }
     unsigned planesTouched() const override { return everyPlane_ ? Pinsel::FilterBuff::EveryPlane : E::planesTouched(); }
+    bool writesEveryDestination() const override { return !everyPlane_ && E::writesEveryDestination(); }
     void margins(int& top, int& bottom, int& left, int& right, int& lines, int& kind) override
     {
         E::margins(top, bottom, left, right, lines, kind);
@@ -106,6 +111,11 @@ std::vector<EngineCase> engineCases()
         engineCase<FilterOutlineSamplingWithData>("outline", 1),
         engineCase<FilterOutlineSamplingWithData>("outline inverted", 5),
         engineCase<FilterSoft>("soft focus", 3),
+        engineCase<FilterTileWithData>("tile", 20, 10, 4, static_cast<int>(FilterTile::Squares), Color16{},
+                                       Color16{}),
+        engineCase<FilterTwistWithData>("twist", 0, 20),
+        engineCase<FilterTwistWithData>("twist odd blocks", 0, 13),
+        engineCase<FilterDiffusionWithData>("diffusion", 3),
     };
 }
 
@@ -115,8 +125,15 @@ struct Layout {
 
 class EnginePlanes : public FrameworkTest, public ::testing::WithParamInterface<EngineCase> {
 protected:
+    // Engines that seed from the clock draw the same numbers in both runs.
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        FilterClock::setForTest(1);
+    }
     void TearDown() override
     {
+        FilterClock::clearForTest();
         setWorkerCount(0);
         FrameworkTest::TearDown();
     }
