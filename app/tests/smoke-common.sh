@@ -610,9 +610,10 @@ match_baseline() {
         mkdir -p "$(dirname "$base")" && cp "$1" "$base"
     fi
     [ -f "$base" ] || fail "no baseline $base"
-    # One look at both sizes: a start of ImageMagick costs a third of a second.
-    local sizes
-    sizes=$(identify -format '%wx%h\n' "$base" "$1" 2>/dev/null)
+    local sizes base_size got_size
+    png_size_to base_size "$base" && png_size_to got_size "$1" && sizes=$base_size$'\n'$got_size ||
+        # One look at both sizes: a start of ImageMagick costs a third of a second.
+        sizes=$(identify -format '%wx%h\n' "$base" "$1" 2>/dev/null)
     [[ $sizes =~ ^([0-9]+x[0-9]+)$'\n'([0-9]+x[0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
         fail "the $2 has another size than its baseline"
     if [ -n "${4:-}" ]; then
@@ -623,6 +624,19 @@ match_baseline() {
     fi
     differ=$(compare -metric AE -fuzz 10% "$base" "$got" null: 2>&1)
     [ "${differ%% *}" -le "${3:-40}" ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
+}
+
+# The size "WxH" of the PNG file $2 from its header into the variable named
+# $1; answers 1 for a file that is no PNG.
+png_size_to() {   # variable file
+    local b
+    b=$(od -An -v -tu1 -w24 -N24 "$2" 2>/dev/null) || return 1
+    read -r -a b <<<"$b"
+    # The signature, then the first chunk: IHDR with width and height.
+    [ "${#b[@]}" = 24 ] && [ "${b[*]:0:8}" = "137 80 78 71 13 10 26 10" ] && [ "${b[*]:12:4}" = "73 72 68 82" ] ||
+        return 1
+    printf -v "$1" '%dx%d' $(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19])) \
+        $(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))
 }
 
 # The screen box of one exact colour in a screenshot: "left top right bottom";
