@@ -10,8 +10,14 @@
 //   qvf_tool make-layers FILE              -> three layers named bottom, middle, top
 //   qvf_tool layers FILE                   -> "NAME VISIBLE" per layer, top first
 //   qvf_tool depth FILE                    -> bits per channel, 8 or 16
+//   qvf_tool pixels FILE OUT.ppm           -> what it shows on white, 8 bits a
+//                                             sample (as qvf_pixels writes it)
 //   qvf_tool selection FILE                -> "LEFT TOP RIGHT BOTTOM SUM" of the
 //                                             selection channel, or "none"
+//   qvf_tool serve                         -> "ready", then the above one a line
+//                                             from the input (arguments separated
+//                                             by tabs), each answer followed by
+//                                             a line of \x1f and its status
 // With "shown-" before sum, dark or ink the pixels are what the document
 // shows (its layers and floats laid on white); otherwise the first layer's.
 // A contour is listed as "contour N open|closed" and a line per unit with
@@ -25,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/DocImage.h"
@@ -258,11 +265,8 @@ int listSelection(const char* path)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    QV::FStroke::installDocumentPaths();
     try {
         if (argc == 5 && !std::strcmp(argv[1], "make"))
             return make(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), false);
@@ -276,6 +280,8 @@ int main(int argc, char** argv)
             return listLayers(argv[2]);
         if (argc == 3 && !std::strcmp(argv[1], "selection"))
             return listSelection(argv[2]);
+        if (argc == 4 && !std::strcmp(argv[1], "pixels"))
+            return writeVisiblePixels(argv[2], argv[3], 8);
         if (argc == 3 && !std::strcmp(argv[1], "depth")) {
             std::unique_ptr<QV::FBitmap> root = loadRoot(argv[2]);
             if (!root)
@@ -316,6 +322,53 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "engine error\n");
         return 2;
     }
-    std::fprintf(stderr, "usage: make FILE W H | make-dark FILE W H | [shown-]sum FILE | [shown-]dark FILE L T R B | [shown-]ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE | depth FILE\n");
+    std::fprintf(stderr, "usage: make FILE W H | make-dark FILE W H | [shown-]sum FILE | [shown-]dark FILE L T R B | [shown-]ink FILE L T R B | paths FILE | selection FILE | make-layers FILE | layers FILE | depth FILE | pixels FILE OUT.ppm\n");
     return 1;
+}
+
+// A start of the tool under Wine costs the run a few tenths of a second
+// of processor: one start answers all of a run's requests.
+int serve()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string line;
+    for (int c; (c = std::getchar()) != EOF;) {
+        if (c == '\r')
+            continue;
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        if (line == "exit")
+            return 0;
+        std::vector<std::string> words(1, "qvf_tool");
+        for (std::size_t from = 0;;) {
+            const std::size_t tab = line.find('\t', from);
+            words.push_back(line.substr(from, tab - from));
+            if (tab == std::string::npos)
+                break;
+            from = tab + 1;
+        }
+        line.clear();
+        std::vector<char*> args;
+        for (std::string& w : words)
+            args.push_back(w.data());
+        args.push_back(nullptr);
+        const int status = run(int(args.size()) - 1, args.data());
+        // No answer line starts with the unit separator.
+        std::printf("\x1f%d\n", status);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QV::FStroke::installDocumentPaths();
+    if (argc == 2 && !std::strcmp(argv[1], "serve"))
+        return serve();
+    return run(argc, argv);
 }

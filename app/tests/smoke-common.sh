@@ -47,8 +47,80 @@ winpath_to() {   # variable path
     printf -v "$1" %s "${_wp//\//\\}"
 }
 
-# The run's document tool (fixture documents and the sums of their pixels).
-qvf_tool() { bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'; }
+# The run's document tool (fixture documents and the sums of their pixels):
+# its output, CR-less, and its status. A run that started its server
+# (qvf_serve_start) asks that; otherwise each request is a start of its own.
+qvf_tool() {
+    if [ -n "$qvf_serve_pid" ]; then
+        qvf_serve_request "$@"
+        return
+    fi
+    bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" "$@" 2>/dev/null | tr -d '\r'
+    return "${PIPESTATUS[0]}"
+}
+# One start of the tool under Wine answers every request of the run: a
+# start costs a few tenths of a second of processor. Programs started
+# later hold its input too: it is told to end rather than left to see the
+# input's end.
+qvf_serve_pid=""
+qvf_serve_start() {
+    [ -z "$qvf_serve_pid" ] && [ "$BASHPID" = "$$" ] || return 0
+    local pipe="$out/qvf-serve" line=""
+    rm -f "$pipe.in" "$pipe.out"
+    mkfifo "$pipe.in" "$pipe.out" || fail "no pipes for the document tool"
+    bash "$winerun" "$(dirname "$helper")/tarvelin_qvf_tool.exe" serve <"$pipe.in" >"$pipe.out" 2>/dev/null &
+    qvf_serve_pid=$!
+    exec {qvf_serve_in}>"$pipe.in" {qvf_serve_out}<"$pipe.out"
+    rm -f "$pipe.in" "$pipe.out"
+    read -r -t 60 -u "$qvf_serve_out" line
+    [ "${line%$'\r'}" = ready ] || { qvf_serve_stop; fail "the document tool's server did not start (it said \"$line\")"; }
+}
+qvf_serve_stop() {
+    [ -n "$qvf_serve_pid" ] && [ "$BASHPID" = "$$" ] || return 0
+    kill -0 "$qvf_serve_pid" 2>/dev/null && echo exit >&"$qvf_serve_in"
+    exec {qvf_serve_in}>&-
+    for _ in {1..100}; do
+        kill -0 "$qvf_serve_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$qvf_serve_pid" 2>/dev/null && kill "$qvf_serve_pid"
+    wait "$qvf_serve_pid" 2>/dev/null
+    exec {qvf_serve_out}<&-
+    qvf_serve_pid=""
+}
+# One request to the server: its answer lines as the tool prints them
+# (CR-less), up to the line of the unit separator with its status. An
+# argument that is not plain ASCII, or holds a tab or a line break, goes to
+# a start of its own, where Wine gives the tool its arguments.
+qvf_serve_request() {
+    local line arg status=""
+    for arg in "$@"; do
+        if [[ $arg == *[$'\t\n\r']* || $arg == *[![:ascii:]]* ]]; then
+            qvf_serve_pid="" qvf_tool "$@"
+            return
+        fi
+    done
+    printf -v line '%s\t' "$@"
+    kill -0 "$qvf_serve_pid" 2>/dev/null || qvf_serve_fail "it has ended (asked \"$*\")"
+    printf '%s\n' "${line%$'\t'}" >&"$qvf_serve_in"
+    while :; do
+        IFS= read -r -t 120 -u "$qvf_serve_out" line || qvf_serve_fail "no answer to \"$*\""
+        line=${line%$'\r'}
+        if [[ $line == $'\x1f'* ]]; then
+            status=${line#$'\x1f'}
+            break
+        fi
+        printf '%s\n' "$line"
+    done
+    [[ $status =~ ^[0-9]+$ ]] || qvf_serve_fail "it answered \"$status\" to \"$*\""
+    return "$status"
+}
+# A request made inside $(...) has its output taken: the reason goes to
+# the run's own error output as well.
+qvf_serve_fail() {
+    echo "smoke: the document tool's server: $1" >&"$smoke_stderr"
+    fail "the document tool's server: $1"
+}
 
 # A Wine prefix and a copy of the program folder of the run's own: the
 # program's single-instance lock is per prefix and its stored state is in
@@ -538,9 +610,10 @@ match_baseline() {
         mkdir -p "$(dirname "$base")" && cp "$1" "$base"
     fi
     [ -f "$base" ] || fail "no baseline $base"
-    # One look at both sizes: a start of ImageMagick costs a third of a second.
-    local sizes
-    sizes=$(identify -format '%wx%h\n' "$base" "$1" 2>/dev/null)
+    local sizes base_size got_size
+    png_size_to base_size "$base" && png_size_to got_size "$1" && sizes=$base_size$'\n'$got_size ||
+        # One look at both sizes: a start of ImageMagick costs a third of a second.
+        sizes=$(identify -format '%wx%h\n' "$base" "$1" 2>/dev/null)
     [[ $sizes =~ ^([0-9]+x[0-9]+)$'\n'([0-9]+x[0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" = "${BASH_REMATCH[2]}" ] ||
         fail "the $2 has another size than its baseline"
     if [ -n "${4:-}" ]; then
@@ -551,6 +624,19 @@ match_baseline() {
     fi
     differ=$(compare -metric AE -fuzz 10% "$base" "$got" null: 2>&1)
     [ "${differ%% *}" -le "${3:-40}" ] 2>/dev/null || fail "the $2 differs from its baseline in $differ pixels"
+}
+
+# The size "WxH" of the PNG file $2 from its header into the variable named
+# $1; answers 1 for a file that is no PNG.
+png_size_to() {   # variable file
+    local b
+    b=$(od -An -v -tu1 -w24 -N24 "$2" 2>/dev/null) || return 1
+    read -r -a b <<<"$b"
+    # The signature, then the first chunk: IHDR with width and height.
+    [ "${#b[@]}" = 24 ] && [ "${b[*]:0:8}" = "137 80 78 71 13 10 26 10" ] && [ "${b[*]:12:4}" = "73 72 68 82" ] ||
+        return 1
+    printf -v "$1" '%dx%d' $(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19])) \
+        $(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))
 }
 
 # The screen box of one exact colour in a screenshot: "left top right bottom";

@@ -23,10 +23,21 @@ doc_wait_gone() { window_gone "$1" || fail "the dialog \"$1\" did not close"; }
 # Saves with Ctrl+S and answers the fixture's sum line once it is saved.
 doc_save() { save_and_sum "$doc_fixture_win"; }
 
-# The colour at x y of the saved fixture, as #RRGGBB.
-doc_pixel() {
-    bash "$winerun" "$pixels" "$doc_fixture_win" "$(winpath "$out")\\doc.ppm" || fail "the fixture cannot be read"
-    convert "$out/doc.ppm" -crop "1x1+$1+$2" -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}'
+# The colours at x y (pairs) of what the saved fixture shows on white, as
+# #RRGGBB one a line: its pixels are written once and read here.
+doc_pixels() {   # x y [x y]...
+    local ppm="$out/doc.ppm" magic size max w x y rgb
+    qvf_tool pixels "$doc_fixture_win" "$(winpath "$out")\\doc.ppm" || fail "the fixture cannot be read"
+    { read -r magic && read -r size && read -r max; } <"$ppm"
+    [ "$magic" = P6 ] && [ "$max" = 255 ] || fail "the fixture's pixels are no 8-bit PPM"
+    read -r w _ <<<"$size"
+    while [ $# -ge 2 ]; do
+        x=$1 y=$2
+        shift 2
+        # The header, then three bytes a pixel row by row.
+        od -An -v -tx1 -N3 -j $((${#magic} + ${#size} + ${#max} + 3 + (y * w + x) * 3)) "$ppm" |
+            tr -d ' \n' | { read -r rgb; echo "#${rgb^^}"; }
+    done
 }
 
 doc_new_document() {
@@ -57,7 +68,6 @@ doc_new_document() {
 }
 
 doc_checks() {
-    [ -n "$pixels" ] || fail "the document part needs the pixel dump tool"
     doc_new_document
 
     local fixture="$out/doc-fixture.qvf" sum px
@@ -80,8 +90,9 @@ doc_checks() {
     sum=$(doc_save)
     [ "$(cut -d' ' -f1-2 <<<"$sum")" = "800 600" ] || fail "image size: the saved size is \"$sum\""
     # The bottom-right marker stays, the top-left one is cut away.
-    [ "$(doc_pixel 799 599)" = "#0000FF" ] || fail "image size: the bottom-right marker is gone"
-    [ "$(doc_pixel 0 0)" = "#FFFFFF" ] || fail "image size: the top-left marker was kept"
+    px=$(doc_pixels 799 599 0 0)
+    [ "${px%$'\n'*}" = "#0000FF" ] || fail "image size: the bottom-right marker is gone"
+    [ "${px#*$'\n'}" = "#FFFFFF" ] || fail "image size: the top-left marker was kept"
 
     # A quarter turn to the right, then its undo.
     main_keys alt+d
@@ -89,11 +100,11 @@ doc_checks() {
     xdotool key 1
     sum=$(doc_save)
     [ "$(cut -d' ' -f1-2 <<<"$sum")" = "600 800" ] || fail "right 90: the saved size is \"$sum\""
-    [ "$(doc_pixel 0 799)" = "#0000FF" ] || fail "right 90: the marker is not bottom left"
+    [ "$(doc_pixels 0 799)" = "#0000FF" ] || fail "right 90: the marker is not bottom left"
     main_keys ctrl+z
     sum=$(doc_save)
     [ "$(cut -d' ' -f1-2 <<<"$sum")" = "800 600" ] || fail "undo of right 90: the saved size is \"$sum\""
-    [ "$(doc_pixel 799 599)" = "#0000FF" ] || fail "undo of right 90: the marker moved"
+    [ "$(doc_pixels 799 599)" = "#0000FF" ] || fail "undo of right 90: the marker moved"
 
     # Layers from a PNG made here, through the file dialog.
     convert -size 200x100 xc:'#FF00FF' -depth 8 -type TrueColor "PNG24:$out/doc-layer.png" ||
@@ -108,6 +119,7 @@ doc_checks() {
     [ "$(qvf_tool layers "$doc_fixture_win" | wc -l)" -eq 2 ] ||
         fail "load layers: the saved document has the layers \"$(qvf_tool layers "$doc_fixture_win")\""
     # Centred on the 800 x 600 document.
-    [ "$(doc_pixel 400 300)" = "#FF00FF" ] || fail "load layers: the loaded layer is not centred"
-    [ "$(doc_pixel 250 300)" != "#FF00FF" ] || fail "load layers: the loaded layer is wider than its file"
+    px=$(doc_pixels 400 300 250 300)
+    [ "${px%$'\n'*}" = "#FF00FF" ] || fail "load layers: the loaded layer is not centred"
+    [ "${px#*$'\n'}" != "#FF00FF" ] || fail "load layers: the loaded layer is wider than its file"
 }

@@ -30,7 +30,7 @@ edit_save() {
     local now
     now=$(save_and_sum "$edit_doc_win")
     [ "$now" != "$2" ] || fail "Ctrl+S saved no change"
-    bash "$winerun" "$pixels" "$edit_doc_win" "$(winpath "$1")" >/dev/null 2>&1 || fail "the saved document cannot be read"
+    qvf_tool pixels "$edit_doc_win" "$(winpath "$1")" >/dev/null || fail "the saved document cannot be read"
     edit_sum=$now
 }
 
@@ -49,14 +49,13 @@ edit_exact_box() {
 edit_differ() { compare -metric AE -fuzz "$3%" "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
 edit_checks() {
-    [ -n "$pixels" ] || fail "the edit part needs the pixel dump tool"
     local doc="$out/edit.qvf" original
     rm -f "$doc"
     qvf_tool make "$(winpath "$doc")" 80 80 >/dev/null
     [ -s "$doc" ] || fail "no fixture document for the edit menus"
     edit_doc_win=$(winpath "$doc")
     original=$(qvf_tool sum "$edit_doc_win")
-    bash "$winerun" "$pixels" "$edit_doc_win" "$(winpath "$out")\\edit-original.ppm" >/dev/null 2>&1 ||
+    qvf_tool pixels "$edit_doc_win" "$(winpath "$out")\\edit-original.ppm" >/dev/null ||
         fail "the edit fixture cannot be read"
     open_document "$doc"
     # A new window is centred, where the colour-range dialog comes: to the

@@ -1,7 +1,7 @@
 # Part of the shell's program run: the settings dialog, the view's state
 # commands, the viewer mode, paste to a new document and the About box,
 # each chosen from the keyboard.
-# Needs: winerun, desktop, helper, program, out, main, pixels, fail, shot,
+# Needs: winerun, desktop, helper, program, out, main, qvf_tool, fail, shot,
 # winpath, main_keys.
 
 settings_wait_shown() {   # title
@@ -112,18 +112,16 @@ settings_checks() {
         sleep 0.1
     done
     [ "$(settings_titles | wc -l)" -gt "$count" ] || fail "Ctrl+U made no document"
-    if [ -n "$pixels" ]; then
-        rm -f "$out/pasted.qvf" "$out/pasted.ppm"
-        save_as_by_keys "$(winpath "$out/pasted.qvf")"
-        for _ in {1..100}; do [ -s "$out/pasted.qvf" ] && break; sleep 0.1; done
-        [ -s "$out/pasted.qvf" ] || fail "the pasted document was not saved"
-        sleep 0.5
-        bash "$winerun" "$pixels" "$(winpath "$out/pasted.qvf")" "$(winpath "$out")\\pasted.ppm" ||
-            fail "pasted.qvf cannot be read"
-        settings_clipboard_ppm 40 30 "$out/clipboard.ppm"
-        differing=$(compare -metric AE "$out/clipboard.ppm" "$out/pasted.ppm" null: 2>&1)
-        [ "$differing" = "0" ] || fail "the pasted document differs from the clipboard's image in $differing pixels"
-    fi
+    rm -f "$out/pasted.qvf" "$out/pasted.ppm"
+    save_as_by_keys "$(winpath "$out/pasted.qvf")"
+    for _ in {1..100}; do [ -s "$out/pasted.qvf" ] && break; sleep 0.1; done
+    [ -s "$out/pasted.qvf" ] || fail "the pasted document was not saved"
+    sleep 0.5
+    qvf_tool pixels "$(winpath "$out/pasted.qvf")" "$(winpath "$out")\\pasted.ppm" ||
+        fail "pasted.qvf cannot be read"
+    settings_clipboard_ppm 40 30 "$out/clipboard.ppm"
+    differing=$(compare -metric AE "$out/clipboard.ppm" "$out/pasted.ppm" null: 2>&1)
+    [ "$differing" = "0" ] || fail "the pasted document differs from the clipboard's image in $differing pixels"
 
     # Help > version information: the About box, closed by a click.
     main_keys alt+h

@@ -136,23 +136,24 @@ toolstate_drag() {   # x0 y0 x1 y1 [x y ...]
     px=$1
     py=$2
     shift 2
+    # The steps go to one start of xdotool, 50 ms apart: a start of a
+    # process a step took a tenth of a second on a loaded machine.
+    local steps=()
     while [ $# -ge 2 ]; do
         local n i
         n=$(((${1} - px) / 10))
         [ "${n#-}" -lt $(((${2} - py) / 10)) ] && n=$(((${2} - py) / 10))
         n=${n#-}
         [ "$n" -ge 1 ] || n=1
-        for i in $(seq 1 "$n"); do
+        for ((i = 1; i <= n; i++)); do
             read -r cx cy <<<"$(to_screen $((px + (${1} - px) * i / n)) $((py + (${2} - py) * i / n)))"
-            xdotool mousemove "$cx" "$cy"
-            sleep 0.02
+            steps+=(mousemove "$cx" "$cy" sleep 0.05)
         done
         px=$1
         py=$2
         shift 2
     done
-    sleep 0.1
-    xdotool mouseup 1
+    xdotool "${steps[@]}" sleep 0.1 mouseup 1
     sleep 0.4
     cmdpanel_to "$toolstate_panel" shown
 }

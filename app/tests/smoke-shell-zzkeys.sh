@@ -36,11 +36,21 @@ zzkeys_menu() {
         }' "$here/../../resources/Tarvelin.rc"
 }
 
-# Resolves a symbolic id through the resource header.
-zzkeys_id() {
-    case $1 in
-    [0-9]*) echo "$1" ;;
-    *) awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' "$here/../../resources/TarvResource.h" ;;
+# Resolves a symbolic id through the resource header (read once into
+# zzkeys_ids) into the variable named $1.
+declare -A zzkeys_ids=()
+zzkeys_id_to() {   # variable id
+    local _name _value
+    case $2 in
+    [0-9]*) printf -v "$1" %s "$2" ;;
+    *)
+        if [ "${#zzkeys_ids[@]}" = 0 ]; then
+            while read -r _name _value; do
+                zzkeys_ids[$_name]=$_value
+            done < <(awk '$1 == "#define" { print $2, $3 }' "$here/../../resources/TarvResource.h")
+        fi
+        printf -v "$1" %s "${zzkeys_ids[$2]:-}"
+        ;;
     esac
 }
 
@@ -52,17 +62,19 @@ zzkeys_settle() {
     local st active title kind=ran
     sleep 0.3
     for _ in {1..20}; do
-        st=$(zzkeys_state)
-        grep -q '^answered$' <<<"$st" || fail "the program did not answer after a menu item"
-        active=$(sed -n 's/^active: //p' <<<"$st")
+        # The look is read in this shell: a process for each question took
+        # minutes of a run's processor.
+        st=$'\n'$(zzkeys_state)$'\n'
+        [[ $st == *$'\n'answered$'\n'* ]] || fail "the program did not answer after a menu item"
+        state_lines_to active active "$st"
         title=${active##* \"}
         title=${title%\"}
-        if grep -q '^box: ' <<<"$st"; then
+        if [[ $st == *$'\n'box:\ * ]]; then
             kind=dialog
             helper_run answer 2
             helper_run answer 7
             helper_run answer 1
-        elif grep -q '^menu$' <<<"$st"; then
+        elif [[ $st == *$'\n'menu$'\n'* ]]; then
             xdotool key Escape Escape Escape
         elif [[ $active == "#32770 "* ]]; then
             kind=dialog
@@ -88,8 +100,10 @@ zzkeys_item() {
     wait_menubar_enabled
     xdotool key "alt+$letter"
     # The keys below go to the menu once it is open (up to 3 s).
+    local st
     for _ in {1..30}; do
-        zzkeys_state | grep -q '^menu$' && break
+        st=$'\n'$(zzkeys_state)$'\n'
+        [[ $st == *$'\n'menu$'\n'* ]] && break
         sleep 0.1
     done
     if [ "$first" -gt 0 ]; then
@@ -140,7 +154,7 @@ zzkeys_checks() {
             continue
         fi
         read -r _ first second id text <<<"$line"
-        id=$(zzkeys_id "$id")
+        zzkeys_id_to id "$id"
         # The recent files take the place of one item and may be up to
         # four: File's items below them are counted from the end.
         if [ "$id" = 57616 ]; then

@@ -4,13 +4,12 @@
 # `<part>_checks` per file) run in turn; the end leaves any changed document
 # without saving and the program must end with code 0 (and again after the
 # parts' `<part>_next_start` checks, when a part has them).
-#   smoke-shell.sh Tarvelin.exe helper.exe wine-run.sh out-dir [qvf-pixels.exe]
+#   smoke-shell.sh Tarvelin.exe helper.exe wine-run.sh out-dir
 set -u
 program=$1
 helper=$2
 winerun=$3
 out=$4
-pixels=${5:-}
 here="$(dirname "$0")"
 mkdir -p "$out"
 rm -f "$out"/smoke-*.png "$out"/s.png "$out"/exit-code.txt
@@ -35,6 +34,7 @@ rm -f "$(dirname "$program")/Env/ColSample.dat"*
 # Recorders of an earlier run would change the recorder book.
 rm -f "$(dirname "$program")/Env/Recorder.dat"
 
+qvf_serve_start
 convert -size 64x48 gradient:red-blue "$out/s.png" || fail "no image for the run"
 
 desktop="/desktop=tvshell$$,1024x768"
@@ -69,4 +69,5 @@ if declare -F settings_checks >/dev/null; then
     bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v unit 2>/dev/null | tr -d '\r' |
         grep -qE 'unit +REG_DWORD +0x1$' || fail "the registry does not hold unit 1 after the exit"
 fi
+qvf_serve_stop
 echo "smoke-shell: passed"
