@@ -18,6 +18,7 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/NativeFileRead.h"
 #include "app/shell/tests/ShellFixtures.h"
+#include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
@@ -628,28 +629,23 @@ TEST_F(DocCommands, OpenWrapperReadsNativeAndForeignFiles)
 namespace document_commands_test {
 
 // Commands that need the program's frame: new documents and closing.
-class DocsInFrame : public ::testing::Test {
+class DocsInFrame : public shell_test::StartedProgram {
 protected:
     void SetUp() override
     {
-        shell_test::clearProgramKey();
-        fw::test::Reset();
-        app = getTarvApp();
-        ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(app->InitInstance());
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
         dir = shell_test::freshFolder("tarv_docs_in_frame");
         app->settings.saveDir = dir;
     }
     void TearDown() override
     {
-        fw::test::ScriptAnswers(std::vector<int>(8, IDNO));
-        app->CloseAllDocuments(false);
-        if (app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
-            app->m_pMainWnd->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->ExitInstance();
-        fw::test::Reset();
-        shell_test::clearProgramKey();
+        if (app) {
+            fw::test::ScriptAnswers(std::vector<int>(8, IDNO));
+            app->CloseAllDocuments(false);
+        }
+        StartedProgram::TearDown();
     }
     CTarvDoc* openSaved(const std::string& name)
     {
@@ -658,7 +654,6 @@ protected:
         EXPECT_TRUE(made.OnSaveDocument((dir + name).c_str()));
         return dynamic_cast<CTarvDoc*>(app->OpenDocumentFile((dir + name).c_str()));
     }
-    CTarvApp* app = nullptr;
     std::string dir;
 };
 
@@ -888,7 +883,7 @@ TEST_F(DocsInFrame, HandedOverFilesOpenAfterTheTransactionEnds)
     ASSERT_TRUE(made.OnNewDocument());
     ASSERT_TRUE(made.OnSaveDocument((dir + "given.qvf").c_str()));
     const std::string missing = dir + "missing.png";
-    CTarvMainFrame* main = getMainFrame();
+    ASSERT_EQ(getMainFrame(), main);
     ASSERT_NE(main, nullptr);
 
     RecordingBoxes boxes;

@@ -931,6 +931,9 @@ protected:
         script->openFails = false;
         script->pressure = {0, 1023, 0, 0};
         script->queue.clear();
+        // A pressure an earlier test's last packet left lasts until the
+        // tablet has been silent a while.
+        QV::TabletPressure::sharedPressure = QV::TabletPressure::kFull;
         Input::SetUp();
     }
     void TearDown() override

@@ -43,6 +43,14 @@ protected:
         book = &page->list.book;
         book->ClearAll();
         ASSERT_EQ(macroBook(), book);
+        folderAtStart = page->list.folder();
+    }
+    // The page's folder as the start left it, for the suite's next test.
+    void TearDown() override
+    {
+        if (page && page->list.folder() != folderAtStart)
+            page->list.setFolder(folderAtStart);
+        StartedPlainProgram::TearDown();
     }
     void newFromMenu()
     {
@@ -100,6 +108,7 @@ protected:
 
     TvkEleMacro* page = nullptr;
     RecorderBook* book = nullptr;
+    std::string folderAtStart;
 };
 
 TEST_F(RecorderMenu, CommandsAreRecordedInOrderAndNotWhenOff)

@@ -121,6 +121,8 @@ struct Picture {
 // library's loads and unloads.
 class ScanWithManager : public ScanCommands {
 protected:
+    // The items come from the manager found at the start.
+    ScanWithManager() { ownStart = true; }
     void SetUp() override
     {
         ASSERT_TRUE(::CopyFileA(TV_FAKE_TWAIN_DLL, windowsManager().c_str(), FALSE)) << windowsManager();

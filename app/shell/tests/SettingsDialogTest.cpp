@@ -80,6 +80,8 @@ void end(CDialog* d, int id) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, MAKE
 
 class Settings : public shell_test::StartedPlainProgram {
 protected:
+    // The settings as a start reads them, and a test that ends and starts again.
+    Settings() { ownStart = true; }
     void TearDown() override
     {
         StartedPlainProgram::TearDown();

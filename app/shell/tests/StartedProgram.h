@@ -1,7 +1,7 @@
 #pragma once
 // The started program for tests that need its main window: the application
-// initialised on a clean registry key, and afterwards every document closed
-// without a question and the application ended.
+// initialised on a clean registry key, shared by a suite's tests or started
+// and ended by each test.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
@@ -13,9 +13,13 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Color16.h"
 #include "framework/TestSeams.h"
+#include "ui/palettes/TarvCmdPanel.h"
+#include "ui/palettes/ToolPanelState.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -70,16 +74,130 @@ void OnNextDialogAs(Drive drive)
     });
 }
 
+// The program started by a suite's first test and ended after its last (a
+// start costs seconds under Wine). After each test it is back as the start
+// left it: no document, no capture, the framework's seams and the File > New
+// flags cleared, the recorder stopped, the viewer mode left, the clipboards
+// let go, the registry key
+// and the window-state store emptied, the settings, the tool, its options and
+// the colours as the start left them.
+class SuiteStart {
+public:
+    static SuiteStart& instance()
+    {
+        static SuiteStart once;
+        return once;
+    }
+    // Started by the suite's first caller; a failed start is fatal to every
+    // later caller of the suite.
+    void start(CTarvApp*& a, CTarvMainFrame*& m)
+    {
+        if (!app && !failed) {
+            failed = true;
+            clearProgramKey();
+            ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
+            settingsAtStart = app->settings;
+            toolAtStart = main->cmdPanel.CurrentTool();
+            optionsAtStart = main->cmdPanel.options;
+            drawAtStart = main->cmdPanel.DrawColor();
+            backAtStart = main->cmdPanel.BackColor();
+            patternAtStart = main->cmdPanel.paintCompose.secondCoverage != nullptr;
+            main->cmdPanel.SaveToolState(toolStateAtStart);
+            failed = false;
+        }
+        ASSERT_FALSE(failed) << "the program did not start";
+        ASSERT_NE(app, nullptr);
+        a = app;
+        m = main;
+    }
+    void backToStart()
+    {
+        if (main) {
+            main->recordingActive = 0;
+            if (main->viewerMode)
+                main->LeaveViewerMode();
+        }
+        program_start::closeEverything(app);
+        if (!app)
+            return;
+        // The engine's copy, and the system clipboard while it is ours (an
+        // end renders and lets go of what it offered there).
+        main->engine.clearClipboard();
+        if (::GetClipboardOwner() == main->GetSafeHwnd() && ::OpenClipboard(main->GetSafeHwnd())) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+        clearProgramKey();
+        app->ClearStateStore();
+        app->settings = settingsAtStart;
+        CTarvCmdPanel& panel = main->cmdPanel;
+        panel.options = optionsAtStart;
+        panel.ApplyOptions();
+        if (panel.DrawColor() != drawAtStart)
+            panel.SetColor(drawAtStart);
+        if (panel.BackColor() != backAtStart)
+            panel.SetBackColor(backAtStart);
+        if (!patternAtStart && panel.paintCompose.secondCoverage)
+            panel.SetPatternSource(CmdPanelTools::PatternNone);
+        if (panel.CurrentTool() != toolAtStart)
+            panel.SelectTool(toolAtStart, true);
+        // Each tool's settings, as the panel stores them.
+        uint8_t toolState[ToolPanelState::kSize];
+        panel.SaveToolState(toolState);
+        if (std::memcmp(toolState, toolStateAtStart, sizeof toolState) != 0)
+            panel.RestoreToolState(toolStateAtStart, sizeof toolStateAtStart);
+        // What the next test starts from.
+        EXPECT_EQ(getActiveView(), nullptr);
+        EXPECT_EQ(main->cmdPanel.CurrentTool(), toolAtStart);
+        ASSERT_EQ(main->engine.target, nullptr);
+        EXPECT_EQ(main->engine.activeAid(), nullptr);
+    }
+    void end()
+    {
+        failed = false;
+        if (!app)
+            return;
+        program_start::endProgram(app);
+        app = nullptr;
+        main = nullptr;
+        clearProgramKey();
+    }
+
+private:
+    CTarvApp* app = nullptr;
+    CTarvMainFrame* main = nullptr;
+    TarvSettings settingsAtStart;
+    int toolAtStart = 0;
+    ToolOptions optionsAtStart;
+    QV::Color16 drawAtStart, backAtStart;
+    bool patternAtStart = false;
+    uint8_t toolStateAtStart[ToolPanelState::kSize] = {};
+    bool failed = false;
+};
+
+// A fixture whose tests look at the start, the end or the settings read at
+// start, or leave what no clean-up takes back, sets ownStart: each of its
+// tests then starts and ends the program itself. The others share the
+// suite's start.
 class StartedProgram : public ::testing::Test {
 protected:
+    static void TearDownTestSuite() { SuiteStart::instance().end(); }
     void SetUp() override
     {
-        clearProgramKey();
         fw::test::Reset();
+        if (!ownStart) {
+            ASSERT_NO_FATAL_FAILURE(SuiteStart::instance().start(app, main));
+            return;
+        }
+        clearProgramKey();
         ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
     }
     void TearDown() override
     {
+        if (!ownStart) {
+            SuiteStart::instance().backToStart();
+            return;
+        }
         program_start::closeEverything(app);
         if (!app)
             return;
@@ -106,6 +224,7 @@ protected:
 
     CTarvApp* app = nullptr;
     CTarvMainFrame* main = nullptr;
+    bool ownStart = false;
 };
 
 // The started program with File > New taking no stored parameters and the
