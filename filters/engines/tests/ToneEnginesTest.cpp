@@ -128,11 +128,18 @@ const Size kSizes[] = {{1, 1}, {63, 65}, {200, 130}, {2000, 70}, {70, 2000}};
 TEST_F(ToneEngines, TwoToneEveryMethodAndSizeMatchesThePlainRulesAtAnyWorkerCount)
 {
     for (const Size s : kSizes)
-        for (int method = 0; method <= 7; ++method)
+        for (int method = 0; method <= 7; ++method) {
+            // Every worker count starts from the same layer: the reference
+            // is made again only if it differs.
+            Planes lastBefore, want;
             for (int workers : {1, 3, 8}) {
                 setWorkerCount(workers);
                 const Planes before = prepare(s.w, s.h, 7 + method);
                 const int level = 40 + method * 25;
+                if (workers == 1 || before.c != lastBefore.c) {
+                    want = referenceNichi(before, method, level, Point(0, 0));
+                    lastBefore = before;
+                }
                 auto* f = new FilterNichiWithData();
                 f->method = method;
                 f->threshold = level * 257;
@@ -140,8 +147,9 @@ TEST_F(ToneEngines, TwoToneEveryMethodAndSizeMatchesThePlainRulesAtAnyWorkerCoun
                 EXPECT_EQ(engine->pushed.size(), 1u);
                 const std::string what = std::to_string(s.w) + "x" + std::to_string(s.h) + " method " +
                                          std::to_string(method) + " workers " + std::to_string(workers);
-                expectLayer(referenceNichi(before, method, level, Point(0, 0)), before, nullptr, what.c_str());
+                expectLayer(want, before, nullptr, what.c_str());
             }
+        }
 }
 
 TEST_F(ToneEngines, TwoToneInsideAHardSelectionAndAtALayerOffset)
