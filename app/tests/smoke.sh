@@ -32,6 +32,7 @@ own_program
 export WINEDEBUG=-all
 own_server
 first_start_state
+qvf_serve_start
 
 # Two small images made here.
 convert -size 40x30 xc:red "$out/a.png" || fail "no image for the run"
@@ -363,4 +364,5 @@ bash "$winerun" reg query 'HKCU\Software\Brimlow\Tarvelin\Status' /v dispCache 2
 # The window-state store was written at the exit, with its header.
 store="$(dirname "$program")/Env/DialogPos.dat"
 [ "$(head -c 11 "$store" 2>/dev/null | tr '\0' '.')" = "Brimlow.tvd" ] || fail "no window-state store after the exit"
+qvf_serve_stop
 echo "smoke: passed"
