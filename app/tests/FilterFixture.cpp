@@ -25,6 +25,7 @@
 
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
+#include "app/tests/ServeRequests.h"
 #include "app/tests/VisiblePixels.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapNBit.h"
@@ -337,49 +338,27 @@ int run(int argc, char** argv)
 // (the engines' clocks and generators).
 int serve()
 {
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string line;
-    for (int c; (c = std::getchar()) != EOF;) {
-        if (c != '\n') {
-            line += char(c);
-            continue;
-        }
-        if (line == "exit")
-            return 0;
-        std::vector<std::string> words(1, "filter_fixture");
-        for (std::size_t from = 0;;) {
-            const std::size_t tab = line.find('\t', from);
-            words.push_back(line.substr(from, tab - from));
-            if (tab == std::string::npos)
-                break;
-            from = tab + 1;
-        }
-        line.clear();
-        std::vector<char*> args;
-        for (std::string& w : words)
-            args.push_back(w.data());
-        args.push_back(nullptr);
-        if (words.size() == 4 && words[1] == "pixels") {
-            const int status = run(int(args.size()) - 1, args.data());
-            std::printf("%d\n", status);
+    const bool served = smoke_tools::serveRequests("filter_fixture", [](int argc, char** argv) {
+        if (argc == 4 && !std::strcmp(argv[1], "pixels")) {
+            std::printf("%d\n", run(argc, argv));
             std::fflush(stdout);
-            continue;
+            return true;
         }
         std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
             // The status lines are the server's own output.
             ::dup2(2, 1);
-            std::exit(run(int(args.size()) - 1, args.data()));
+            std::exit(run(argc, argv));
         }
         int status = 0;
         if (child < 0 || ::waitpid(child, &status, 0) != child)
-            return 1;
+            return false;
         std::printf("%d\n", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         std::fflush(stdout);
-    }
-    return 0;
+        return true;
+    });
+    return served ? 0 : 1;
 }
 #endif
 

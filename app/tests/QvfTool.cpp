@@ -36,6 +36,7 @@
 
 #include "document/DocImage.h"
 #include "document/DocumentFile.h"
+#include "app/tests/ServeRequests.h"
 #include "app/tests/VisiblePixels.h"
 #include "document/print/OnWhite.h"
 #include "engine/bitmap/DocumentTrees.h"
@@ -330,36 +331,13 @@ int run(int argc, char** argv)
 // of processor: one start answers all of a run's requests.
 int serve()
 {
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string line;
-    for (int c; (c = std::getchar()) != EOF;) {
-        if (c == '\r')
-            continue;
-        if (c != '\n') {
-            line += char(c);
-            continue;
-        }
-        if (line == "exit")
-            return 0;
-        std::vector<std::string> words(1, "qvf_tool");
-        for (std::size_t from = 0;;) {
-            const std::size_t tab = line.find('\t', from);
-            words.push_back(line.substr(from, tab - from));
-            if (tab == std::string::npos)
-                break;
-            from = tab + 1;
-        }
-        line.clear();
-        std::vector<char*> args;
-        for (std::string& w : words)
-            args.push_back(w.data());
-        args.push_back(nullptr);
-        const int status = run(int(args.size()) - 1, args.data());
+    smoke_tools::serveRequests("qvf_tool", [](int argc, char** argv) {
+        const int status = run(argc, argv);
         // No answer line starts with the unit separator.
         std::printf("\x1f%d\n", status);
         std::fflush(stdout);
-    }
+        return true;
+    });
     return 0;
 }
 
