@@ -32,11 +32,43 @@ public:
 private:
     void buildGridKernel();
     uint16_t finish(uint16_t source, uint16_t blurred) const;
+    // The summed form of a kernel symmetric about both axes, made with the
+    // grid kernel: each column's vertical sum once per sample, then the
+    // columns' sums across the row.
+    void buildQuarter();
+    // The stored value of the whole window at x = 0 .. n - 1 of a row.
+    void quarterRow(const uint16_t* plane, int stride, int n, uint16_t* out) const;
+    // The row's samples as convolveRow gives them, with whole windows from
+    // quarterRow.
+    void quarterValues(const uint16_t* plane, const uint16_t* coverage, const uint16_t* mask, int stride, int channel,
+                       int count, int step, const uint8_t* columnFlags, const std::vector<uint8_t>& whole,
+                       uint16_t* values, uint8_t* has) const;
+    // Every sample of a row on a grid of step 1, stored where it gives a
+    // value (finished), eight at a time where all eight are whole.
+    void quarterStore(const uint16_t* plane, const uint16_t* coverage, const uint16_t* mask, int stride, int channel,
+                      int count, const uint8_t* columnFlags, const std::vector<uint8_t>& whole, uint16_t* out) const;
 
     std::vector<int16_t> fullKernel_;
     int32_t fullTotal_ = 0;
     int lastRow_ = 0;
     bool haveRow_ = false;
+
+    // The quarter's weights column by column (|dx| = a), each with its |dy|
+    // and as a 16-bit pair: (w, w) for the rows -b and b, (w, 0) for b = 0.
+    struct QuarterTap {
+        int b;
+        uint32_t pair;
+    };
+    static constexpr int kQuarterReach = 32;
+    bool quarter_ = false;
+    std::vector<int16_t> quarterKernel_;
+    int quarterX_ = 0, quarterY_ = 0;   // the reach of the nonzero weights
+    std::vector<QuarterTap> quarterTaps_;
+    std::vector<int> quarterStarts_;     // per column a, and the end
+    std::vector<uint32_t> quarterBacks_; // per column a: 32768 times its weights, added back
+    std::vector<int> quarterColumns_;    // the columns a > 0 with weights
+    uint64_t quarterMagic_ = 0;
+    int quarterShift_ = 0;
 };
 
 } // namespace QV

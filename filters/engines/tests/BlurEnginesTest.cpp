@@ -125,24 +125,36 @@ void fillScene(FBitmap* node, uint32_t seed)
             }
 }
 
+// Rows past the summing block's width, and a selection whose edge cuts
+// windows short.
 TEST_F(BlurEngines, GaussAndUnsharpWithoutAGridEqualThePlainRule)
 {
-    const std::pair<int, int> sizes[] = {{1, 1}, {63, 65}, {70, 23}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {63, 65}, {70, 23}, {1100, 7}};
     for (float r : {2.0f, 2.5f, 4.9f, 5.0f, 9.9f})
         for (auto [w, h] : sizes)
             for (bool unsharp : {false, true})
-                for (int workers : {1, 3}) {
-                    setWorkerCount(workers);
-                    makeDocument(w, h);
-                    fillRandom(layer, static_cast<uint32_t>(w * 31 + h + static_cast<int>(r * 10)));
-                    const Blur kind = unsharp ? Blur::Unsharp : Blur::Gauss;
-                    const Planes want = referenceBlur(planesOf(layer), r, kind);
-                    run(engineOf(kind, r));
-                    expectPlanes(layer, want,
-                                 std::string(unsharp ? "unsharp" : "gauss") + " radius " + std::to_string(r) + " " +
-                                     std::to_string(w) + "x" + std::to_string(h) + " workers " +
-                                     std::to_string(workers));
-                }
+                for (bool selected : {false, true})
+                    for (int workers : {1, 3}) {
+                        setWorkerCount(workers);
+                        makeDocument(w, h);
+                        fillRandom(layer, static_cast<uint32_t>(w * 31 + h + static_cast<int>(r * 10)));
+                        std::vector<uint16_t> sel;
+                        if (selected) {
+                            const int l = w / 5, t = h / 4, rr = w - 1 - w / 6, b = h - 1 - h / 7;
+                            selectRect(l, t, rr, b);
+                            sel.assign(static_cast<size_t>(w) * h, 0);
+                            for (int y = t; y <= b; ++y)
+                                for (int x = l; x <= rr; ++x)
+                                    sel[static_cast<size_t>(y) * w + x] = 0xFFFF;
+                        }
+                        const Blur kind = unsharp ? Blur::Unsharp : Blur::Gauss;
+                        const Planes want = referenceBlur(planesOf(layer), r, kind, sel);
+                        run(engineOf(kind, r));
+                        expectPlanes(layer, want,
+                                     std::string(unsharp ? "unsharp" : "gauss") + " radius " + std::to_string(r) + " " +
+                                         std::to_string(w) + "x" + std::to_string(h) + (selected ? " selected" : "") +
+                                         " workers " + std::to_string(workers));
+                    }
 }
 
 // The edge blurs at every radius, and every blur on the grid of radii 10
