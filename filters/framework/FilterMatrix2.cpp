@@ -36,6 +36,8 @@ void Pinsel::FilterMatrix2::buildQuarter()
     quarterStarts_.clear();
     quarterBacks_.clear();
     quarterColumns_.clear();
+    quarterSummed_.clear();
+    quarterRows_.clear();
     if (static_cast<int>(kernel.size()) != cells || cells == 0 || kTop != kBottom || kLeft != kRight ||
         divisorMode != 1 || !exactDivision || offsetPerChannel || invertResult)
         return;
@@ -65,7 +67,8 @@ void Pinsel::FilterMatrix2::buildQuarter()
             const uint32_t w = static_cast<uint32_t>(at(a, b));
             if (w == 0)
                 continue;
-            quarterTaps_.push_back({b, b == 0 ? w : (w << 16) | w});
+            const uint32_t pair = b == 0 ? w : (w << 16) | w;
+            quarterTaps_.push_back({b, {pair, pair, pair, pair}});
             back += 32768u * w * (b == 0 ? 1u : 2u);
         }
         quarterBacks_.push_back(back);
@@ -73,6 +76,17 @@ void Pinsel::FilterMatrix2::buildQuarter()
             quarterColumns_.push_back(a);
     }
     quarterStarts_.push_back(static_cast<int>(quarterTaps_.size()));
+    // Column 0 (the centre) and the columns with weights are summed; the
+    // rows with weights are read.
+    quarterSummed_.assign(1, 0);
+    quarterSummed_.insert(quarterSummed_.end(), quarterColumns_.begin(), quarterColumns_.end());
+    for (int b = 0; b <= reachY; ++b) {
+        bool any = false;
+        for (const QuarterTap& t : quarterTaps_)
+            any = any || t.b == b;
+        if (any)
+            quarterRows_.push_back(b);
+    }
     int l = 0;
     while ((int64_t{1} << l) < total)
         ++l;
@@ -98,6 +112,21 @@ void Pinsel::FilterMatrix2::quarterRow(const uint16_t* plane, int stride, int n,
         const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(s) * magic) >> shift);
         return static_cast<uint16_t>((q & 0xFFFE) | (q >> 15));
     };
+    // A plane holding one value under every window (the mask of an opaque
+    // layer) gives that value's sum everywhere.
+    const uint16_t first = plane[-static_cast<long>(ry) * stride - rx];
+    bool flat = true;
+    for (int b = -ry; b <= ry && flat; ++b) {
+        const uint16_t* p = plane + static_cast<long>(b) * stride - rx;
+        for (int i = 0; i < n + 2 * rx && flat; ++i)
+            flat = p[i] == first;
+    }
+    if (flat) {
+        const uint16_t v = stored(static_cast<uint32_t>(first) * static_cast<uint32_t>(total));
+        for (int x = 0; x < n; ++x)
+            out[x] = v;
+        return;
+    }
     for (int x0 = 0; x0 < n; x0 += kBlock) {
         const int m = n - x0 < kBlock ? n - x0 : kBlock;
         const int w = m + 2 * rx;
@@ -109,7 +138,7 @@ void Pinsel::FilterMatrix2::quarterRow(const uint16_t* plane, int stride, int n,
             const __m128i zero = _mm_setzero_si128();
             __m128i lo[kQuarterReach + 1], hi[kQuarterReach + 1];
             for (; i + 8 <= w; i += 8) {
-                for (int b = 0; b <= ry; ++b) {
+                for (int b : quarterRows_) {
                     const __m128i v0 =
                         _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i - static_cast<long>(b) * stride)), flip);
                     const __m128i v1 =
@@ -118,12 +147,12 @@ void Pinsel::FilterMatrix2::quarterRow(const uint16_t* plane, int stride, int n,
                     lo[b] = _mm_unpacklo_epi16(v0, v1);
                     hi[b] = _mm_unpackhi_epi16(v0, v1);
                 }
-                for (int a = 0; a <= rx; ++a) {
+                for (int a : quarterSummed_) {
                     __m128i sa = _mm_set1_epi32(static_cast<int>(quarterBacks_[a]));
                     __m128i sb = sa;
                     for (int t = quarterStarts_[a]; t < quarterStarts_[a + 1]; ++t) {
                         const QuarterTap& q = quarterTaps_[t];
-                        const __m128i pw = _mm_set1_epi32(static_cast<int>(q.pair));
+                        const __m128i pw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q.pairs));
                         sa = _mm_add_epi32(sa, _mm_madd_epi16(lo[q.b], pw));
                         sb = _mm_add_epi32(sb, _mm_madd_epi16(hi[q.b], pw));
                     }
@@ -135,11 +164,11 @@ void Pinsel::FilterMatrix2::quarterRow(const uint16_t* plane, int stride, int n,
         }
 #endif
         for (; i < w; ++i)
-            for (int a = 0; a <= rx; ++a) {
+            for (int a : quarterSummed_) {
                 uint32_t s = 0;
                 for (int t = quarterStarts_[a]; t < quarterStarts_[a + 1]; ++t) {
                     const QuarterTap& q = quarterTaps_[t];
-                    const uint32_t wt = q.pair & 0xFFFF;
+                    const uint32_t wt = q.pairs[0] & 0xFFFF;
                     const long off = static_cast<long>(q.b) * stride;
                     s += wt * (q.b == 0 ? base[i] : static_cast<uint32_t>(base[i - off]) + base[i + off]);
                 }

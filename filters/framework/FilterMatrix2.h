@@ -57,7 +57,7 @@ private:
     // and as a 16-bit pair: (w, w) for the rows -b and b, (w, 0) for b = 0.
     struct QuarterTap {
         int b;
-        uint32_t pair;
+        uint32_t pairs[4];   // the pair in each of four lanes
     };
     static constexpr int kQuarterReach = 32;
     bool quarter_ = false;
@@ -67,6 +67,8 @@ private:
     std::vector<int> quarterStarts_;     // per column a, and the end
     std::vector<uint32_t> quarterBacks_; // per column a: 32768 times its weights, added back
     std::vector<int> quarterColumns_;    // the columns a > 0 with weights
+    std::vector<int> quarterSummed_;     // 0 and those
+    std::vector<int> quarterRows_;       // the rows b with weights
     uint64_t quarterMagic_ = 0;
     int quarterShift_ = 0;
 };
