@@ -366,11 +366,30 @@ namespace {
 
 // Position k of n samples between a and b, from one side alone where the
 // other was not computed (no coverage); neither: the sample is left.
-void fillBetween(uint16_t& out, uint32_t a, bool haveA, uint32_t b, bool haveB, int k, int n)
+// Division by d as a multiply and a shift, exact for dividends below 2^24:
+// the blends of two samples over up to 256 steps; longer ones divide.
+struct SmallDivisor {
+    explicit SmallDivisor(uint32_t divisor) : d(divisor)
+    {
+        int l = 0;
+        while ((uint32_t{1} << l) < d)
+            ++l;
+        shift = 24 + l;
+        magic = ((uint64_t{1} << shift) + d - 1) / d;
+    }
+    uint32_t operator()(uint32_t v) const
+    {
+        return d <= 256 ? static_cast<uint32_t>((v * magic) >> shift) : v / d;
+    }
+    uint32_t d;
+    uint64_t magic;
+    int shift;
+};
+
+void fillBetween(uint16_t& out, uint32_t a, bool haveA, uint32_t b, bool haveB, int k, int n, const SmallDivisor& divide)
 {
     if (haveA && haveB)
-        out = static_cast<uint16_t>((b * static_cast<uint32_t>(k + 1) + a * static_cast<uint32_t>(n - k)) /
-                                    static_cast<uint32_t>(n + 1));
+        out = static_cast<uint16_t>(divide(b * static_cast<uint32_t>(k + 1) + a * static_cast<uint32_t>(n - k)));
     else if (haveA || haveB)
         out = static_cast<uint16_t>(haveA ? a : b);
 }
@@ -420,6 +439,7 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
     // The summed form goes with the kernel it was made from, on grids of up
     // to four (wider ones sum fewer columns than it would).
     const bool quarter = quarter_ && sx <= 4 && quarterKernel_ == kernel;
+    const SmallDivisor acrossColumns(static_cast<uint32_t>(sx)), acrossRows(static_cast<uint32_t>(sy));
     auto computeRow = [&](uint16_t* plane, uint16_t* out, int channel) {
         if (quarter && sx == 1) {
             quarterStore(plane, coverage, sourceMask, strideArg, channel, count, columnFlags, whole, out);
@@ -440,7 +460,7 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
                 for (int k = 0; k < sx - 1; ++k)
                     if (coverage[last + 1 + k] != 0)
                         fillBetween(out[last + 1 + k], out[last], coverage[last] != 0, out[x], coverage[x] != 0, k,
-                                    sx - 1);
+                                    sx - 1, acrossColumns);
             last = x;
         }
         if (sx > 1 && last >= 0 && coverage[last] != 0)
@@ -468,7 +488,8 @@ bool Pinsel::FilterMatrix2::processRows(Pinsel*, const Rect& rect, int strideArg
                 const uint16_t* cov = aboveCov + (k + 1) * stride;
                 for (int x = 0; x < count; ++x)
                     if (cov[x] != 0)
-                        fillBetween(row[x], above[x], aboveCov[x] != 0, out[x], coverage[x] != 0, k, sy - 1);
+                        fillBetween(row[x], above[x], aboveCov[x] != 0, out[x], coverage[x] != 0, k, sy - 1,
+                                    acrossRows);
             }
         };
         for (int c = 0; c < channels && doChannels; ++c)
