@@ -213,7 +213,8 @@ open_dialog() {
 wait_menubar_enabled() {
     local _st
     for _ in {1..150}; do
-        state_lines_to _st menubar "$(end_program_state)"
+        end_program_state_to state_now
+        state_lines_to _st menubar "$state_now"
         [[ $'\n'$_st == *$'\n'grayed* ]] || return 0
         sleep 0.1
     done
@@ -236,7 +237,8 @@ await_dialog() {
     # that had the keys.
     local active=""
     for _ in {1..50}; do
-        state_lines_to active active "$(end_program_state)"
+        end_program_state_to state_now
+        state_lines_to active active "$state_now"
         [ "${active##* \"}" = "$1\"" ] && break
         sleep 0.1
     done
@@ -496,7 +498,8 @@ save_as_by_keys() {   # name [delay]
     sleep 0.3
     xdotool key a
     for _ in {1..100}; do
-        state_lines_to active active "$(end_program_state)"
+        end_program_state_to state_now
+        state_lines_to active active "$state_now"
         [[ $active == '#32770 '* ]] && break
         sleep 0.1
     done
@@ -580,7 +583,8 @@ main_click() {
     echo "$x" >"$out/caption-x"
     xdotool mousemove --window "$main" "$x" 8 click 1
     for _ in {1..10}; do
-        state_lines_to active active "$(end_program_state)"
+        end_program_state_to state_now
+        state_lines_to active active "$state_now"
         [[ $active == *' "Tarvelin'* && $active != '#32770 '* ]] && return 0
         sleep 0.1
     done
