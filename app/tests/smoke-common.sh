@@ -10,6 +10,18 @@ if [ -n "${TV_SMOKE_TRACE:-}" ]; then
     set -x
 fi
 exec {smoke_stderr}>&2
+# Pauses without a process of their own: a read that times out on a pipe
+# that this shell holds open at both ends, so no line and no end comes.
+# The waits pause thousands of times a run.
+smoke_pause=$(mktemp -u "${TMPDIR:-/tmp}/smoke-pause.XXXXXX")
+if mkfifo "$smoke_pause" 2>/dev/null && exec {smoke_pause_fd}<>"$smoke_pause"; then
+    sleep() {
+        local _
+        read -r -t "$1" -u "$smoke_pause_fd" _
+        return 0
+    }
+fi
+rm -f "$smoke_pause"
 # Runs the part "$@" and logs its time: "smoke-time: NAME SECONDS".
 timed_part() {
     local t0=${EPOCHREALTIME/./} t
@@ -436,7 +448,8 @@ open_document() {
     name=$(basename "$1")
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$1")"
     for _ in {1..50}; do
-        helper_ask titles | grep -qF "$name (" && return 0
+        helper_query titles
+        [[ $helper_answer == *"$name ("* ]] && return 0
         sleep 0.2
     done
     fail "$1 did not open"
