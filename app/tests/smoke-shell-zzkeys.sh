@@ -84,7 +84,6 @@ zzkeys_settle() {
             xdotool key Escape
         else
             zzkeys_kind=$kind
-            zzkeys_look=$st
             return 0
         fi
         sleep 0.4
@@ -95,13 +94,9 @@ zzkeys_settle() {
 # Walks to item (first, second) of top menu $1 and chooses it when $4 is
 # "run" (zzkeys_kind as zzkeys_settle sets it, else "walked"). A negative
 # first counts from the end (Up from the first item wraps to the last).
-zzkeys_look=""
 zzkeys_item() {
     local letter=$1 first=$2 second=$3 how=$4
-    # The look that found the last choice settled was taken just now: a
-    # menu bar it saw enabled needs no look of its own.
-    [[ -n $zzkeys_look && $zzkeys_look != *$'\n'menubar:\ grayed* ]] || wait_menubar_enabled
-    zzkeys_look=""
+    wait_menubar_enabled
     xdotool key "alt+$letter"
     # The keys below go to the menu once it is open (up to 3 s).
     local st
@@ -161,7 +156,6 @@ zzkeys_checks() {
             shot "zzkeys-menu-$n"
             xdotool key Escape Escape
             sleep 0.2
-            zzkeys_look=""
             continue
         fi
         read -r _ first second id text <<<"$line"
