@@ -17,7 +17,11 @@ boxes_of() { sed -n 's/^box: //p' <<<"$1"; }
 # Whether the look $1 shows a box with a text (what boxes_of would print),
 # asked in this shell: the waits ask it ten times a second.
 has_box() { [[ $'\n'$1 == *$'\n''box: '[!$'\n']* ]]; }
-docs_of() { sed -n 's/^doc: //p' <<<"$1" | sort; }
+docs_of() {
+    local d
+    state_lines_to d doc "$1"
+    [ -z "$d" ] || sort <<<"$d"
+}
 
 # The look as the helper wrote it (CP932, CRs taken out) into look: the
 # waits ask ten times a second, and the lines they wait for ("box: ...",

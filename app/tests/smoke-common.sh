@@ -10,6 +10,18 @@ if [ -n "${TV_SMOKE_TRACE:-}" ]; then
     set -x
 fi
 exec {smoke_stderr}>&2
+# Pauses without a process of their own: a read that times out on a pipe
+# that this shell holds open at both ends, so no line and no end comes.
+# The waits pause thousands of times a run.
+smoke_pause=$(mktemp -u "${TMPDIR:-/tmp}/smoke-pause.XXXXXX")
+if mkfifo "$smoke_pause" 2>/dev/null && exec {smoke_pause_fd}<>"$smoke_pause"; then
+    sleep() {
+        local _
+        read -r -t "$1" -u "$smoke_pause_fd" _
+        return 0
+    }
+fi
+rm -f "$smoke_pause"
 # Runs the part "$@" and logs its time: "smoke-time: NAME SECONDS".
 timed_part() {
     local t0=${EPOCHREALTIME/./} t
@@ -213,7 +225,8 @@ open_dialog() {
 wait_menubar_enabled() {
     local _st
     for _ in {1..150}; do
-        state_lines_to _st menubar "$(end_program_state)"
+        end_program_state_to state_now
+        state_lines_to _st menubar "$state_now"
         [[ $'\n'$_st == *$'\n'grayed* ]] || return 0
         sleep 0.1
     done
@@ -236,7 +249,8 @@ await_dialog() {
     # that had the keys.
     local active=""
     for _ in {1..50}; do
-        state_lines_to active active "$(end_program_state)"
+        end_program_state_to state_now
+        state_lines_to active active "$state_now"
         [ "${active##* \"}" = "$1\"" ] && break
         sleep 0.1
     done
@@ -434,7 +448,8 @@ open_document() {
     name=$(basename "$1")
     timeout 60 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$1")"
     for _ in {1..50}; do
-        helper_ask titles | grep -qF "$name (" && return 0
+        helper_query titles
+        [[ $helper_answer == *"$name ("* ]] && return 0
         sleep 0.2
     done
     fail "$1 did not open"
@@ -496,7 +511,8 @@ save_as_by_keys() {   # name [delay]
     sleep 0.3
     xdotool key a
     for _ in {1..100}; do
-        state_lines_to active active "$(end_program_state)"
+        end_program_state_to state_now
+        state_lines_to active active "$state_now"
         [[ $active == '#32770 '* ]] && break
         sleep 0.1
     done
@@ -580,7 +596,8 @@ main_click() {
     echo "$x" >"$out/caption-x"
     xdotool mousemove --window "$main" "$x" 8 click 1
     for _ in {1..10}; do
-        state_lines_to active active "$(end_program_state)"
+        end_program_state_to state_now
+        state_lines_to active active "$state_now"
         [[ $active == *' "Tarvelin'* && $active != '#32770 '* ]] && return 0
         sleep 0.1
     done

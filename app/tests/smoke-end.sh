@@ -34,12 +34,31 @@ end_program_state() {
     [ -f "$out/exit-code.txt" ] && return 0
     program_state
 }
+# end_program_state into the variable named $1, without the last line
+# break: the waits ask ten times a second, a command substitution is a
+# process of its own.
+end_program_state_to() {   # variable
+    if [ -f "$out/exit-code.txt" ]; then
+        printf -v "$1" %s ""
+        return 0
+    fi
+    program_state_to "$1"
+}
 # The helper's look at the program as UTF-8 text.
 program_state() {
+    local look
+    program_state_to look
+    [ -n "$look" ] || return 0
+    printf '%s\n' "$look"
+}
+# program_state into the variable named $1, without the last line break.
+program_state_to() {   # variable
     helper_query state
     # No CP932 character holds the byte \r: it goes before the conversion,
-    # here rather than in a process of its own.
-    local text=${helper_answer//$'\r'/}
-    [ -n "$text" ] || return 0
-    iconv -f CP932 -t UTF-8 <<<"${text%$'\n'}"
+    # here rather than in a process of its own. A look in plain ASCII reads
+    # the same in either code and needs no conversion.
+    local _look=${helper_answer//$'\r'/}
+    _look=${_look%$'\n'}
+    [[ $_look == *[![:ascii:]]* ]] && _look=$(iconv -f CP932 -t UTF-8 <<<"$_look")
+    printf -v "$1" %s "$_look"
 }

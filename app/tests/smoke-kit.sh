@@ -27,7 +27,8 @@ titles_lose() {   # titles-command text tenths
 close_unsaved() {
     main_keys ctrl+w
     for _ in {1..30}; do
-        grep -qF 'box: ' <<<"$(end_program_state)" && break
+        end_program_state_to state_now
+        [[ $state_now == *'box: '* ]] && break
         sleep 0.1
     done
     helper_run answer 7
@@ -57,13 +58,9 @@ open_fixture_alone() {   # path W H what
 
 # A click at the screen point ($1, $2) pressed and released apart, which
 # the panels' owner-drawn buttons take where a bare click went unseen.
+# One xdotool for the whole click, its waits its own.
 click_at() {   # x y
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.4
+    xdotool mousemove "$1" "$2" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 sleep 0.4
 }
 
 # The panel control $2 as it shows with the panel $1 on top, cut out of the
@@ -81,14 +78,14 @@ panel_control_shot() {   # panel id name
 }
 
 # The keys to the window with the keys, 0.2 s apart.
+# One xdotool for them all.
 keys_apart() {   # key...
-    xdotool key "$1"
+    local k chain=(key "$1")
     shift
-    local k
     for k in "$@"; do
-        sleep 0.2
-        xdotool key "$k"
+        chain+=(sleep 0.2 key "$k")
     done
+    xdotool "${chain[@]}"
 }
 
 # An image point of the W x H fixture to the screen point, by its corner

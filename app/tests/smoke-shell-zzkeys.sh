@@ -54,8 +54,6 @@ zzkeys_id_to() {   # variable id
     esac
 }
 
-zzkeys_state() { end_program_state; }
-
 # Closes what the last choice opened, a box or a dialog; zzkeys_kind
 # becomes "dialog" or "ran".
 zzkeys_settle() {
@@ -64,7 +62,8 @@ zzkeys_settle() {
     for _ in {1..20}; do
         # The look is read in this shell: a process for each question took
         # minutes of a run's processor.
-        st=$'\n'$(zzkeys_state)$'\n'
+        end_program_state_to st
+        st=$'\n'$st$'\n'
         [[ $st == *$'\n'answered$'\n'* ]] || fail "the program did not answer after a menu item"
         state_lines_to active active "$st"
         title=${active##* \"}
@@ -102,32 +101,37 @@ zzkeys_item() {
     # The keys below go to the menu once it is open (up to 3 s).
     local st
     for _ in {1..30}; do
-        st=$'\n'$(zzkeys_state)$'\n'
+        end_program_state_to st
+        st=$'\n'$st$'\n'
         [[ $st == *$'\n'menu$'\n'* ]] && break
         sleep 0.1
     done
-    if [ "$first" -gt 0 ]; then
-        xdotool key --delay 20 $(printf 'Down %.0s' $(seq "$first"))
-    elif [ "$first" -lt 0 ]; then
-        xdotool key --delay 20 $(printf 'Up %.0s' $(seq $((-first))))
+    # The walk and the choice in one xdotool, its pause its own.
+    local keys=() i
+    if [ "$first" -ne 0 ]; then
+        keys+=(key --delay 20)
+        for ((i = 0; i < ${first#-}; i++)); do
+            [ "$first" -gt 0 ] && keys+=(Down) || keys+=(Up)
+        done
     fi
     if [ "$second" != - ]; then
-        xdotool key Right
-        sleep 0.2
-        [ "$second" -gt 0 ] && xdotool key --delay 20 $(printf 'Down %.0s' $(seq "$second"))
+        keys+=(key Right sleep 0.2)
+        if [ "$second" -gt 0 ]; then
+            keys+=(key --delay 20)
+            for ((i = 0; i < second; i++)); do keys+=(Down); done
+        fi
     fi
     if [ "$how" != run ]; then
-        xdotool key Escape Escape Escape
-        sleep 0.2
+        xdotool "${keys[@]}" key Escape Escape Escape sleep 0.2
         zzkeys_kind=walked
         return 0
     fi
-    xdotool key Return
+    xdotool "${keys[@]}" key Return
     zzkeys_settle
 }
 
 zzkeys_checks() {
-    local img="$out/zzkeys.png" letter="" n=0 first second id text ran=0 walked=0 dialogs=0
+    local img="$out/zzkeys.png" letter="" n=0 st first second id text ran=0 walked=0 dialogs=0
     convert -size 120x90 xc:white "$img" || fail "no image for the keyboard pass"
     open_document "$img"
     main_keys Escape
@@ -147,7 +151,8 @@ zzkeys_checks() {
             n=$((n + 1))
             xdotool key "alt+$letter"
             sleep 0.5
-            zzkeys_state | grep -q '^menu$' || fail "Alt+$letter opened no menu"
+            end_program_state_to st
+            [[ $'\n'$st$'\n' == *$'\n'menu$'\n'* ]] || fail "Alt+$letter opened no menu"
             shot "zzkeys-menu-$n"
             xdotool key Escape Escape
             sleep 0.2

@@ -64,8 +64,13 @@ done
 xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close the open dialog"
 
 # Programs of the run share its desktop: windows and DDE are per desktop.
+# The waits ask ten times a second: the answer is cut here, one process
+# (the sort) rather than three.
 titles() {
-    helper_ask titles | tr -d '\r' | sort
+    local t
+    helper_query titles
+    t=${helper_answer//$'\r'/}
+    [ -z "$t" ] || sort <<<"${t%$'\n'}"
 }
 # Waits up to 10 s until the command "$@" passes on the documents' titles,
 # which it reads in `titles`; false if it never does.
