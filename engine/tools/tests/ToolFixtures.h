@@ -425,11 +425,18 @@ inline Pixels pixelsOf(FBitmap* n)
         planes.push_back(n->mask);
     Pixels all;
     for (FBitmap* p : planes) {
-        std::vector<uint16_t> v;
-        v.reserve(static_cast<size_t>(p->width) * static_cast<size_t>(p->height));
-        for (int y = 0; y < p->height; ++y)
+        const size_t w = static_cast<size_t>(p->width);
+        std::vector<uint16_t> v(w * static_cast<size_t>(p->height));
+        // A plane's rows read as runs give the samples one by one would,
+        // at a fraction of the cost; other nodes only have single samples.
+        for (int y = 0; y < p->height; ++y) {
+            if (p->isPlane()) {
+                p->readRun(Point(0, y), p->width, v.data() + y * w);
+                continue;
+            }
             for (int x = 0; x < p->width; ++x)
-                v.push_back(p->valueAt(Point(x, y)));
+                v[y * w + static_cast<size_t>(x)] = p->valueAt(Point(x, y));
+        }
         all.push_back(std::move(v));
     }
     return all;

@@ -69,15 +69,27 @@ using Snapshot = std::vector<uint16_t>;
 inline Snapshot snapshot(FBitmap* node)
 {
     Snapshot s;
+    const int w = node->width, h = node->height;
+    // A plane's rows read as runs give the samples one by one would, at a
+    // fraction of the cost.
+    auto add = [&](FBitmap* plane) {
+        const size_t at = s.size();
+        s.resize(at + static_cast<size_t>(w) * static_cast<size_t>(h));
+        uint16_t* out = s.data() + at;
+        for (int y = 0; y < h; ++y, out += w) {
+            if (plane->isPlane()) {
+                plane->readRun(Point(0, y), w, out);
+                continue;
+            }
+            for (int x = 0; x < w; ++x)
+                out[x] = plane->valueAt(Point(x, y));
+        }
+    };
     const int n = node->channelCount();
     for (int c = 0; c < n; ++c)
-        for (int y = 0; y < node->height; ++y)
-            for (int x = 0; x < node->width; ++x)
-                s.push_back(node->channel(c)->valueAt(Point(x, y)));
+        add(node->channel(c));
     if (node->mask)
-        for (int y = 0; y < node->height; ++y)
-            for (int x = 0; x < node->width; ++x)
-                s.push_back(node->mask->valueAt(Point(x, y)));
+        add(node->mask);
     return s;
 }
 

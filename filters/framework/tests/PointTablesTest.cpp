@@ -55,28 +55,39 @@ struct Block {
 };
 
 // The curve's 257-entry lookup and its interpolation, as written out; the
-// identity curve gives every sample back.
-uint16_t toneReference(const int32_t curve[256], uint16_t s)
-{
-    bool identity = true;
-    for (int i = 0; i < 256; ++i)
-        identity = identity && curve[i] == i * 257;
-    if (identity)
-        return s;
-    int32_t c[257], t[257];
-    for (int i = 0; i < 256; ++i)
-        c[i] = curve[i] < 0 ? 0 : curve[i] > 65535 ? 65535 : curve[i];
-    c[256] = c[255];
-    for (int i = 0; i <= 256; ++i) {
-        const double p = i * 255.0 / 256.0;
-        const int k = static_cast<int>(p);
-        const double f = p - k;
-        const double v = c[k] * (1 - f) + f * c[k + 1 > 256 ? 256 : k + 1];
-        t[i] = v > 65534 ? 65535 : v < 1 ? 0 : static_cast<int32_t>(v);
+// identity curve gives every sample back. The lookup is made once per curve.
+class ToneReference {
+public:
+    explicit ToneReference(const int32_t curve[256])
+    {
+        for (int i = 0; i < 256; ++i)
+            identity_ = identity_ && curve[i] == i * 257;
+        int32_t c[257];
+        for (int i = 0; i < 256; ++i)
+            c[i] = curve[i] < 0 ? 0 : curve[i] > 65535 ? 65535 : curve[i];
+        c[256] = c[255];
+        for (int i = 0; i <= 256; ++i) {
+            const double p = i * 255.0 / 256.0;
+            const int k = static_cast<int>(p);
+            const double f = p - k;
+            const double v = c[k] * (1 - f) + f * c[k + 1 > 256 ? 256 : k + 1];
+            t_[i] = v > 65534 ? 65535 : v < 1 ? 0 : static_cast<int32_t>(v);
+        }
     }
-    const int hi = s >> 8, lo = s & 255;
-    return clamp16(static_cast<int64_t>(t[hi]) * (255 - lo) / 255 + static_cast<int64_t>(lo) * t[hi + 1] / 255);
-}
+    uint16_t operator()(uint16_t s) const
+    {
+        if (identity_)
+            return s;
+        const int hi = s >> 8, lo = s & 255;
+        return clamp16(static_cast<int64_t>(t_[hi]) * (255 - lo) / 255 + static_cast<int64_t>(lo) * t_[hi + 1] / 255);
+    }
+
+private:
+    bool identity_ = true;
+    int32_t t_[257];
+};
+
+uint16_t toneReference(const int32_t curve[256], uint16_t s) { return ToneReference(curve)(s); }
 
 TEST(PointTables, ToneCurveEverySampleForEachChannel)
 {
@@ -93,7 +104,8 @@ TEST(PointTables, ToneCurveEverySampleForEachChannel)
     curves.emplace_back(256);
     for (int i = 0; i < 256; ++i)
         curves.back()[i] = i < 128 ? 0 : 65535;
-    for (const auto& curve : curves)
+    for (const auto& curve : curves) {
+        const ToneReference tone(curve.data());
         for (int channel : {-1, 0, 1, 2}) {
             Pinsel::FilterToneCurve f;
             f.setCurve(curve.data(), channel);
@@ -103,9 +115,10 @@ TEST(PointTables, ToneCurveEverySampleForEachChannel)
                 for (int i = 0; i < Block::n; ++i) {
                     const uint16_t s = b.original(c, i);
                     const bool on = b.pairOn(i) && (channel < 0 || channel == c);
-                    ASSERT_EQ(b.plane[c][i], on ? toneReference(curve.data(), s) : s) << channel << " " << c << " " << i;
+                    ASSERT_EQ(b.plane[c][i], on ? tone(s) : s) << channel << " " << c << " " << i;
                 }
         }
+    }
 }
 
 TEST(PointTables, ColourBalanceEverySampleForEachRangeAndAmount)

@@ -370,10 +370,13 @@ TEST_P(TileUndoProperty, AllocationFailuresNeverLoseContent)
 {
     giveUpReserve();
     int failures = 0;
+    // Every round paints the same start: its picture is taken once.
+    Picture before;
     for (int k = 1;; ++k) {
         auto node = makeNode(GetParam());
         paintStart(node.get(), 5);
-        const Picture before = capture(node.get());
+        if (k == 1)
+            before = capture(node.get());
         Undo unit(node.get(), true);
         node->undoRecorder = &unit;
         Editor e(node.get(), 42);
@@ -410,6 +413,8 @@ TEST_P(TileUndoProperty, FailedApplyLeavesTheEditedSide)
 {
     giveUpReserve();
     int failures = 0;
+    // Every round makes the same edits: the edited picture is taken once.
+    Picture after;
     for (int k = 1;; ++k) {
         auto node = makeNode(GetParam());
         paintStart(node.get(), 3);
@@ -419,7 +424,8 @@ TEST_P(TileUndoProperty, FailedApplyLeavesTheEditedSide)
         for (int i = 0; i < 10; ++i)
             e.edit();
         node->undoRecorder = nullptr;
-        const Picture after = capture(node.get());
+        if (k == 1)
+            after = capture(node.get());
         failAt = k;
         const RawAllocator old = setRawAllocator({countingAlloc, countingRealloc});
         bool failed = false;

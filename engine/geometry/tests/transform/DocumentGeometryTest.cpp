@@ -29,10 +29,15 @@ void docSnapshotInto(FBitmap* n, const std::string& where, std::vector<std::stri
                        std::to_string(n->height) + " @" + std::to_string(n->offset.x) + "," +
                        std::to_string(n->offset.y);
     if (n->isPlane() && !n->boundless) {
-        const testing::PlaneArray a = testing::readPlane(n);
+        // Row by row: the failure tests take a snapshot after every run.
+        std::vector<uint16_t> row(static_cast<size_t>(n->width));
         uint64_t h = 1469598103934665603ull;
-        for (uint16_t v : a.v)
-            h = (h ^ v) * 1099511628211ull;
+        for (int y = 0; y < n->height; ++y) {
+            n->readRun(Point(0, y), n->width, row.data());
+            const uint16_t* v = row.data();
+            for (int x = 0; x < n->width; ++x)
+                h = (h ^ v[x]) * 1099511628211ull;
+        }
         line += " #" + std::to_string(h);
     }
     out.push_back(line);
@@ -70,32 +75,57 @@ public:
 
 // A layered document: a full layer with a mask and an attached plane, a
 // small shifted layer with a mask holding a float, a root channel.
+// The document's patterns, made once: the failure tests build the
+// document again for every injected failure.
+struct DocTestPatterns {
+    testing::PlaneArray full[3], fullMask, fullSecondary, small[3], smallMask, floating[3], sel;
+    DocTestPatterns()
+    {
+        for (int i = 0; i < 3; ++i) {
+            full[i] = testing::patternPlane(130, 70, i, false);
+            small[i] = testing::patternPlane(60, 40, i + 1, false);
+            floating[i] = testing::patternPlane(20, 10, i + 3, false);
+        }
+        fullMask = testing::patternPlane(130, 70, 4, true);
+        fullSecondary = testing::patternPlane(130, 70, 7, false);
+        smallMask = testing::patternPlane(60, 40, 2, true);
+        sel = testing::patternPlane(130, 70, 9, false);
+    }
+};
+
+const DocTestPatterns& docTestPatterns()
+{
+    static const DocTestPatterns p;
+    return p;
+}
+
 FBitmapRoot* docTestDocument(bool withRootChannel = true)
 {
+    const DocTestPatterns& p = docTestPatterns();
     FBitmapRoot* r = newDocumentTree(130, 70, true, 16);
     FBitmap* data = (*r)[0];
     FBitmap* full = (*data)[0];
     for (int i = 0; i < 3; ++i)
-        testing::writePlane(full->channel(i), testing::patternPlane(130, 70, i, false));
-    testing::writePlane(full->mask, testing::patternPlane(130, 70, 4, true));
+        testing::writePlane(full->channel(i), p.full[i]);
+    testing::writePlane(full->mask, p.fullMask);
     full->resetSecondary(0, 16);
-    testing::writePlane(full->secondary, testing::patternPlane(130, 70, 7, false));
+    testing::writePlane(full->secondary, p.fullSecondary);
     FBitmapRGB* small = FBitmapRGB::create(60, 40, true, false, 16);
     for (int i = 0; i < 3; ++i)
-        testing::writePlane(small->channel(i), testing::patternPlane(60, 40, i + 1, false));
-    testing::writePlane(small->mask, testing::patternPlane(60, 40, 2, true));
+        testing::writePlane(small->channel(i), p.small[i]);
+    testing::writePlane(small->mask, p.smallMask);
     small->setOffset(Point(10, 5));
     data->addChild(small, false);
     FBitmapRGB* floating = FBitmapRGB::create(20, 10, false, false, 16);
     for (int i = 0; i < 3; ++i)
-        testing::writePlane(floating->channel(i), testing::patternPlane(20, 10, i + 3, false));
+        testing::writePlane(floating->channel(i), p.floating[i]);
     floating->setOffset(Point(3, 4));
     small->addChild(floating, false);
     if (!withRootChannel)
         return r;
     r->appendChannelSlot();
     FBitmap* sel = FBitmap::createNBit(130, 70, 1, 16, nullptr);
-    testing::writePlane(sel, testing::patternPlane(130, 70, 9, false));
+    testing::writePlane(sel, p.sel);
     r->setChannelSlot(0, sel);
     return r;
 }
@@ -144,6 +174,11 @@ TEST(DocumentGeometryTest, UndoGivesBackTheStateBeforeAndRedoTheStateAfter)
 
 TEST(DocumentGeometryTest, AllocationFailureAtEachAllocationLeavesTheDocument)
 {
+    // Every run starts from the same document: its snapshot is taken once.
+    const std::vector<std::string> before = [] {
+        std::unique_ptr<FBitmapRoot> r(docTestDocument());
+        return docSnapshot(r.get());
+    }();
     for (const DocGeometryCase& c : docGeometryCases()) {
         for (bool withUndo : {true, false}) {
             bool fired = true;
@@ -151,7 +186,6 @@ TEST(DocumentGeometryTest, AllocationFailureAtEachAllocationLeavesTheDocument)
                 // The root channel's exchange refits its selection cache in
                 // the middle of the exchange: a failure there is taken back.
                 std::unique_ptr<FBitmapRoot> r(docTestDocument());
-                const std::vector<std::string> before = docSnapshot(r.get());
                 std::unique_ptr<FBitmap::UndoAry> u;
                 fired = testing::FailingAllocator::runFailingAt(
                     failAt,
