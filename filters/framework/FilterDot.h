@@ -14,6 +14,8 @@ public:
     virtual int processPixels(Pinsel* engine, int width, int height, int byteCount, const Point& origin,
                               int channelCount, uint16_t* const* channels, uint16_t* mask,
                               uint16_t* coverage) = 0;
+    // Sample by sample: a block never looks at another.
+    bool blocksIndependent() const override { return true; }
     const char* className() const override { return "FilterDot"; }
 };
 

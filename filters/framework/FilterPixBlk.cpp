@@ -1,5 +1,6 @@
 #include "filters/framework/FilterPixBlk.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,10 @@ Point coverageOrigin(const FBitmap* target, const FBitmap* node, const Point& or
 }
 
 namespace {
+
+// Blocks held at once by a run of several block rows, and its rows.
+constexpr size_t kRunBytes = size_t{24} << 20;
+constexpr size_t kRunRows = 8;
 
 Rect rectOf(int l, int t, int r, int b)
 {
@@ -154,12 +159,25 @@ void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage
         bool write = false;
         bool writeMask = false;
     };
-    std::vector<BlockOut> outs(static_cast<size_t>(columns));
-    for (int by = B.top; by <= B.bottom; ++by) {
-        for (int i = 0; i < columns; ++i) {
-            BlockOut& out = outs[static_cast<size_t>(i)];
+    // Engines whose blocks stand alone take several block rows a run on
+    // several workers (fewer wake-ups), within a bounded number of blocks
+    // held at once; written back and counted in the same order. (The mask
+    // windows of the target's blocks never overlap, on the grid or off it,
+    // so reading a row before the one above is written reads the same.)
+    int group = 1;
+    if (blocksIndependent() && ParallelRows::workers() > 1) {
+        const int channelCount = T->getChannels().count() > 0 ? T->getChannels().count() : 1;
+        const size_t rowBytes = static_cast<size_t>(columns) * 64 * 64 * sizeof(uint16_t) * (3 + 2 * static_cast<size_t>(channelCount));
+        group = static_cast<int>(std::clamp<size_t>(kRunBytes / rowBytes, 1, kRunRows));
+        group = std::min(group, rows);
+    }
+    std::vector<BlockOut> outs(static_cast<size_t>(columns) * static_cast<size_t>(group));
+    for (int top = B.top; top <= B.bottom; top += group) {
+        const int n = std::min(group, B.bottom - top + 1) * columns;
+        for (int k = 0; k < n; ++k) {
+            BlockOut& out = outs[static_cast<size_t>(k)];
             out.process = out.write = out.writeMask = false;
-            const Point o((B.left + i) * 64, by * 64);
+            const Point o((B.left + k % columns) * 64, (top + k / columns) * 64);
             if (!coverageProduct(T, coverage, o, out.coverage) && coverage.count() > 0)
                 continue;
             if (blockRect)
@@ -172,14 +190,14 @@ void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage
             blocksAt(*T, out.channels, o);
             out.process = true;
         }
-        ParallelRows::run(columns, 1, [&](int first, int last) {
+        ParallelRows::run(n, 1, [&](int first, int last) {
             PixBlkList copies;
             PixBlk16 maskCopy(0xFFFF), covCopy(0xFFFF);
-            for (int i = first; i <= last; ++i) {
-                BlockOut& out = outs[static_cast<size_t>(i)];
+            for (int k = first; k <= last; ++k) {
+                BlockOut& out = outs[static_cast<size_t>(k)];
                 if (!out.process)
                     continue;
-                const Point o((B.left + i) * 64, by * 64);
+                const Point o((B.left + k % columns) * 64, (top + k / columns) * 64);
                 copies = out.channels;
                 maskCopy = out.mask;
                 covCopy = out.coverage;
@@ -196,9 +214,9 @@ void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage
             }
             copies.empty();
         });
-        for (int i = 0; i < columns; ++i) {
-            BlockOut& out = outs[static_cast<size_t>(i)];
-            const Point o((B.left + i) * 64, by * 64);
+        for (int k = 0; k < n; ++k) {
+            BlockOut& out = outs[static_cast<size_t>(k)];
+            const Point o((B.left + k % columns) * 64, (top + k / columns) * 64);
             if (out.write)
                 T->putBlockFromList(out.channels, o, true);
             if (out.writeMask)

@@ -30,6 +30,9 @@ public:
                              PixBlk16& coverage) = 0;
     // Uniform blocks may be processed as two samples.
     virtual bool allowsUniformShortcut() const { return true; }
+    // Each block's result depends only on that block's copies, so the loop
+    // may process several block rows in one run on the workers.
+    virtual bool blocksIndependent() const { return false; }
     const char* className() const override { return "FilterPixBlk"; }
 
     // The engine the layer's filter runs on; made on first use.

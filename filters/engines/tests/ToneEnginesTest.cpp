@@ -152,6 +152,55 @@ TEST_F(ToneEngines, TwoToneEveryMethodAndSizeMatchesThePlainRulesAtAnyWorkerCoun
         }
 }
 
+// A single channel chosen as the target is thresholded as a grey image at
+// any threshold, even out of the usual range; the luminance methods leave
+// it alone, as every method (or an unknown one) leaves a four-channel layer.
+TEST_F(ToneEngines, TwoToneOnOneChannelPlaneAndFourChannels)
+{
+    for (const Size s : {Size{63, 65}, Size{200, 130}, Size{70, 300}})
+        for (int workers : {1, 3})
+            for (int thr : {-1, 0, 1, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF, 70000}) {
+                setWorkerCount(workers);
+                const std::string what = std::to_string(s.w) + "x" + std::to_string(s.h) + " workers " +
+                                         std::to_string(workers) + " threshold " + std::to_string(thr);
+                const Planes before = prepare(s.w, s.h, 5);
+                engine = std::make_unique<StepEngine>(layer->channel(1));
+                engine->display = data;
+                auto* f = new FilterNichiWithData();
+                f->method = FilterNichi::Threshold;
+                f->threshold = thr;
+                run(f);
+                Planes want = before;
+                for (auto& v : want.c[1])
+                    v = thr < v ? 0xFFFF : 0;
+                expectPlanes(layer, want, "one plane, " + what);
+            }
+    for (int method : {0, 1, 2, 7, 9}) {
+        makeDocument(130, 70);
+        const int slot = layer->appendChannelSlot();
+        layer->setChannelSlot(slot, new FBitmap16Bit(130, 70, 1));
+        ASSERT_EQ(layer->channelCount(), 4);
+        fillRandom(layer, 9 + method);
+        const Planes before = planesOf(layer);
+        for (int workers : {1, 3}) {
+            setWorkerCount(workers);
+            auto* f = new FilterNichiWithData();
+            f->method = method;
+            run(f);
+            expectPlanes(layer, before, "four channels, method " + std::to_string(method));
+        }
+    }
+    makeDocument(63, 65);
+    fillRandom(layer, 4);
+    const Planes before = planesOf(layer);
+    engine = std::make_unique<StepEngine>(layer->channel(0));
+    engine->display = data;
+    auto* f = new FilterNichiWithData();
+    f->method = FilterNichi::FirstPattern;
+    run(f);
+    expectPlanes(layer, before, "one plane, pattern");
+}
+
 TEST_F(ToneEngines, TwoToneInsideAHardSelectionAndAtALayerOffset)
 {
     for (int method : {0, 1, 3}) {

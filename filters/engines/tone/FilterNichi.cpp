@@ -1,5 +1,7 @@
 #include "filters/engines/tone/FilterNichi.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 #include "engine/bitmap/FBitmap.h"
@@ -31,6 +33,57 @@ Point imageOrigin(const FBitmap* t)
 }
 
 int mod4(int v) { return v & 3; }   // two's complement: also right for negatives
+
+// One grey row: white where the sample is above the threshold. Eight
+// samples at a time as signed compares of the samples' offset values.
+void thresholdGrey(const uint16_t* s, uint16_t* d, int count, int thr)
+{
+    int x = 0;
+    if (thr >= 0 && thr < 0xFFFF) {
+        const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i t = _mm_set1_epi16(static_cast<short>(thr ^ 0x8000));
+        for (; x + 8 <= count; x += 8) {
+            const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), bias);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_cmpgt_epi16(v, t));
+        }
+    }
+    for (; x < count; ++x)
+        d[x] = thr < s[x] ? 0xFFFF : 0;
+}
+
+// The 32-bit products of eight samples and a weight, low and high halves.
+inline void weighted(__m128i s, __m128i w, __m128i& lo, __m128i& hi)
+{
+    const __m128i l = _mm_mullo_epi16(s, w), h = _mm_mulhi_epu16(s, w);
+    lo = _mm_unpacklo_epi16(l, h);
+    hi = _mm_unpackhi_epi16(l, h);
+}
+
+// One colour row: every channel white where the weighted luminance is
+// above the threshold. The sums stay below 2^24, so signed compares hold.
+void thresholdColour(const uint16_t* s0, const uint16_t* s1, const uint16_t* s2, uint16_t* d0, uint16_t* d1,
+                     uint16_t* d2, int count, int thr)
+{
+    int x = 0;
+    const __m128i w0 = _mm_set1_epi16(76), w1 = _mm_set1_epi16(151), w2 = _mm_set1_epi16(29);
+    const __m128i t = _mm_set1_epi32(thr);
+    for (; x + 8 <= count; x += 8) {
+        __m128i a0, b0, a1, b1, a2, b2;
+        weighted(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 + x)), w0, a0, b0);
+        weighted(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + x)), w1, a1, b1);
+        weighted(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + x)), w2, a2, b2);
+        const __m128i lo = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(a0, a1), a2), 8);
+        const __m128i hi = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(b0, b1), b2), 8);
+        const __m128i out = _mm_packs_epi32(_mm_cmpgt_epi32(lo, t), _mm_cmpgt_epi32(hi, t));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d0 + x), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d1 + x), out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d2 + x), out);
+    }
+    for (; x < count; ++x) {
+        const int l = (76 * s0[x] + 151 * s1[x] + 29 * s2[x]) >> 8;
+        d0[x] = d1[x] = d2[x] = thr < l ? 0xFFFF : 0;
+    }
+}
 
 } // namespace
 
@@ -92,12 +145,22 @@ bool FilterNichi::processBuffer(Pinsel*, const Rect& rect, int strideArg, int co
     if (rows <= 0 || count <= 0)
         return true;
     const int m = method;
+    // Left alone; the frame copied no source here when the calls write it.
+    auto leave = [&] {
+        if (writesEveryDestination())
+            for (int k = 0; k < rows; ++k)
+                for (int c = 0; c < channels; ++c) {
+                    const long at = static_cast<long>(k) * strideArg;
+                    std::copy(source[c] + at, source[c] + at + count, destination[c] + at);
+                }
+        return true;
+    };
     if (m < Threshold || m > LastPattern)
-        return true;
+        return leave();
     if (m != Threshold && channels != 3)
-        return true;   // only colour images have the luminance of these methods
+        return leave();   // only colour images have the luminance of these methods
     if (m == Threshold && channels != 1 && channels != 3)
-        return true;
+        return leave();
 
     if (m == ErrorDiffusion) {
         // The error rows belong to this run: a new run starts at the
@@ -119,10 +182,7 @@ bool FilterNichi::processBuffer(Pinsel*, const Rect& rect, int strideArg, int co
         for (int k = first; k <= last; ++k) {
             const long at = static_cast<long>(k) * strideArg;
             if (m == Threshold && channels == 1) {
-                const uint16_t* s = source[0] + at;
-                uint16_t* d = destination[0] + at;
-                for (int x = 0; x < count; ++x)
-                    d[x] = thr < s[x] ? 0xFFFF : 0;
+                thresholdGrey(source[0] + at, destination[0] + at, count, thr);
                 continue;
             }
             const uint16_t* s0 = source[0] + at;
@@ -132,10 +192,7 @@ bool FilterNichi::processBuffer(Pinsel*, const Rect& rect, int strideArg, int co
             uint16_t* d1 = destination[1] + at;
             uint16_t* d2 = destination[2] + at;
             if (m == Threshold) {
-                for (int x = 0; x < count; ++x) {
-                    const int l = (76 * s0[x] + 151 * s1[x] + 29 * s2[x]) >> 8;
-                    d0[x] = d1[x] = d2[x] = thr < l ? 0xFFFF : 0;
-                }
+                thresholdColour(s0, s1, s2, d0, d1, d2, count, thr);
                 continue;
             }
             const int y = origin.y + position.y + k;

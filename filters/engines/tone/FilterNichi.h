@@ -26,6 +26,12 @@ public:
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
     // The channels alone.
     unsigned planesTouched() const override { return 0; }
+    // Only the diffusion carries its error from row to row; calls of other
+    // lengths than the frame's would overlap or leave rows to the frame.
+    bool rowsIndependent() const override { return method != ErrorDiffusion && rowsPerCall == RowsPerCall; }
+    // Such a call writes each of its rows (a copy of the source where the
+    // method leaves the image alone).
+    bool writesEveryDestination() const override { return rowsIndependent(); }
     const char* className() const override { return "FilterNichi"; }
 
     // The 8-bit luminance of methods 1 to 7.

@@ -29,6 +29,19 @@ void FilterPostalization::margins(int& top, int& bottom, int& left, int& right, 
     right = 0;
     lines = 32;
     kind = 1;
+    // Built here, before the row calls that may run on several workers.
+    buildTable(levels, step);
+}
+
+void FilterPostalization::buildTable(int l, float st)
+{
+    if (table_.size() == 65536 && tableLevels_ == l && tableStep_ == st)
+        return;
+    table_.resize(65536);
+    for (int s = 0; s < 65536; ++s)
+        table_[static_cast<size_t>(s)] = map(static_cast<uint16_t>(s), l, st);
+    tableLevels_ = l;
+    tableStep_ = st;
 }
 
 bool FilterPostalization::processBuffer(Pinsel*, const Rect& rect, int strideArg, int count, const Point& position,
@@ -39,14 +52,7 @@ bool FilterPostalization::processBuffer(Pinsel*, const Rect& rect, int strideArg
     if (rows <= 0 || count <= 0)
         return true;
     const int l = std::clamp(levels, 2, 255);
-    const float st = step;
-    if (table_.size() != 65536 || tableLevels_ != l || tableStep_ != st) {
-        table_.resize(65536);
-        for (int s = 0; s < 65536; ++s)
-            table_[static_cast<size_t>(s)] = map(static_cast<uint16_t>(s), l, st);
-        tableLevels_ = l;
-        tableStep_ = st;
-    }
+    buildTable(l, step);
     const uint16_t* table = table_.data();
     ParallelRows::run(rows, 1, [&](int first, int last) {
         for (int k = first; k <= last; ++k)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -189,6 +190,62 @@ TEST_F(FrameworkTest, ACancelKeepsTheWrittenBlocksAndTheUndoGivesTheLayerBack)
         engine->pushed[0]->apply(true);
         EXPECT_EQ(snapshot(layer), before) << stopAt;
     }
+}
+
+// Engines whose blocks stand alone run several block rows at once on
+// several workers: the bytes (layer, mask and undo) are those of one
+// worker, for a soft selection, an edited layer mask on and off the block
+// grid and a kind that writes the mask.
+TEST_F(FrameworkTest, ManyBlockRowsGiveTheBytesOfOneWorkerAtAnyCount)
+{
+    struct Case {
+        int kind;
+        bool touchMask, select, editMask;
+        Point maskOffset;
+    };
+    const Case cases[] = {
+        {2, false, false, false, Point(0, 0)},  {2, false, true, false, Point(0, 0)},
+        {1, true, true, true, Point(0, 0)},     {1, true, false, true, Point(64, -128)},
+        {1, true, true, true, Point(5, 3)},     {2, false, true, true, Point(-7, 40)},
+    };
+    for (const Case& k : cases) {
+        Snapshot before, want;
+        for (int workers : {1, 3, 8}) {
+            setWorkerCount(workers);
+            makeDocument(300, 600);
+            fillRandom(layer, 8);
+            if (k.editMask) {
+                FBitmap* m = layer->mask;
+                m->offset = k.maskOffset;
+                m->editable = true;
+                for (int y = 0; y < 600; y += 3)
+                    for (int x = (y / 3) % 5; x < 300; x += 5)
+                        m->setValueAt(Point(x, y), static_cast<uint16_t>(x * 211 + y), false);
+            }
+            if (k.select)
+                selectRect(7, 70, 250, 590, 0x9000);
+            auto* f = new ProbeDot();
+            f->kind = k.kind;
+            f->touchMask = k.touchMask;
+            run(f);
+            const std::string what = "kind " + std::to_string(k.kind) + " mask at " + std::to_string(k.maskOffset.x) +
+                                     "," + std::to_string(k.maskOffset.y) + " workers " + std::to_string(workers);
+            ASSERT_EQ(engine->pushed.size(), 1u) << what;
+            const Snapshot got = snapshot(layer);
+            if (workers == 1)
+                want = got;
+            else
+                EXPECT_EQ(got, want) << what;
+            engine->pushed[0]->apply(true);
+            const Snapshot undone = snapshot(layer);
+            if (workers == 1)
+                before = undone;
+            else
+                EXPECT_EQ(undone, before) << what;
+        }
+        EXPECT_NE(want, before);
+    }
+    setWorkerCount(0);
 }
 
 // The merge kinds against the per-sample rules.
