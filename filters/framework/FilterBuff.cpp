@@ -201,9 +201,9 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
 
     frame.allocate(channels, wide, high, firstCol - lmb, firstRow - tmb);
     frame.setRange(firstCol, lastCol, firstRow, lastRow);
-    // Band calls cover every row of R over its width; one whole-image call
-    // may not.
-    if (!wholeImage && writesEveryDestination())
+    // Band calls cover every row of R over its width; a whole-image engine
+    // that says so writes all of R in its one call.
+    if (writesEveryDestination())
         frame.setWrittenByEngine(R);
     // The modulation reads and writes every plane.
     frame.setPlanesTouched(edgeMode != 0 ? EveryPlane : planesTouched());

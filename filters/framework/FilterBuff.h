@@ -45,7 +45,8 @@ public:
     virtual bool rowsInRounds() const { return false; }
     int rowRound() const { return rowRound_; }
     // Each row call writes every destination channel sample of its rows
-    // over its count: the frame does not copy the source there first.
+    // over its count (a whole-image call: of its whole rectangle): the
+    // frame does not copy the source there first.
     virtual bool writesEveryDestination() const { return false; }
     // The planes besides the channels that the engine reads or writes
     // (through the row calls or the run's plane pointers): the frame fills

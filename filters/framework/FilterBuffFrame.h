@@ -126,7 +126,10 @@ private:
     size_t planeSize_ = 0;
     bool keepOriginals_ = false;
     std::vector<Original> originals_;   // per buffer block while kept
-    std::unique_ptr<uint16_t[]> planes_;
+    struct FreePlanes {
+        void operator()(uint16_t* p) const;
+    };
+    std::unique_ptr<uint16_t[], FreePlanes> planes_;
     PixelValues fillValues_;
     uint16_t fillMask_ = 0;
     PixelValues outsideValues_;

@@ -19,6 +19,9 @@ public:
                        uint16_t* const* destination, uint16_t* destinationMask, const uint8_t* columnFlags) override;
     // The mask is carried along with the field rows.
     unsigned planesTouched() const override { return DestinationMaskPlane; }
+    // A replaced row reads only rows of the other field, which no call
+    // writes, so rows may run on several workers.
+    bool rowsIndependent() const override { return true; }
     const char* className() const override { return "FilterInterlace"; }
 
     // One averaged row from the rows above and below.

@@ -1,98 +1,149 @@
 #include "filters/engines/other/FilterScroll.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
+
+#include "filters/framework/ParallelRows.h"
 
 namespace QV {
+
+namespace {
+
+// Rows a worker takes at a time.
+constexpr int kRowGrain = 8;
+
+// Whether the n samples from p all hold v; no branch per sample.
+bool runHolds(const uint16_t* p, int n, uint16_t v)
+{
+    uint16_t other = 0;
+    for (int k = 0; k < n; ++k)
+        other |= static_cast<uint16_t>(p[k] ^ v);
+    return other == 0;
+}
+
+// The columns a moved row takes from its source row: out[to + k] = in[from +
+// k].
+struct Span {
+    int to = 0, from = 0, n = 0;
+};
+
+}   // namespace
 
 uint16_t FilterScroll::blend(uint16_t fill, uint16_t moved, uint16_t m)
 {
     const uint32_t a = (65535u - m) + (m < 32768 ? 1u : 0u);
     const uint32_t b = m + (m >= 32768 ? 1u : 0u);
-    return static_cast<uint16_t>((static_cast<uint64_t>(a) * fill) / 65536 + (static_cast<uint64_t>(b) * moved) / 65536);
+    return static_cast<uint16_t>(
+        (static_cast<uint64_t>(a) * fill) / 65536 + (static_cast<uint64_t>(b) * moved) / 65536);
 }
 
 void FilterScroll::processWhole(Pinsel*, const Rect&, const Rect& v)
 {
-    const int sx = std::clamp(dx, -MaxShift, MaxShift), sy = std::clamp(dy, -MaxShift, MaxShift);
-    if ((sx == 0 && sy == 0) || !v.isSet())
+    if (!v.isSet())
         return;
     const int channels = channelCount;
-    if (channels != 1 && channels != 3)
-        return;
-    const int mode = background;
-    if (mode < None || mode > BackgroundColour)
-        return;
     const int W = v.right - v.left + 1, H = v.bottom - v.top + 1;
+    const size_t base = static_cast<size_t>(baseOffset);
+    const size_t rowBytes = static_cast<size_t>(W) * sizeof(uint16_t);
+    auto row = [&](uint16_t* plane, int i) { return plane + base + static_cast<size_t>(i) * stride; };
+
+    const int sx = std::clamp(dx, -MaxShift, MaxShift), sy = std::clamp(dy, -MaxShift, MaxShift);
+    const int mode = background;
+    if ((sx == 0 && sy == 0) || (channels != 1 && channels != 3) || mode < None || mode > BackgroundColour) {
+        // Nothing moves: the frame left the destination to this engine.
+        ParallelRows::run(H, kRowGrain, [&](int first, int last) {
+            for (int i = first; i <= last; ++i)
+                for (int c = 0; c < channels; ++c)
+                    std::memcpy(row(destinationPlanes[c], i), row(sourcePlanes[c], i), rowBytes);
+        });
+        return;
+    }
     const uint16_t* fill = mode == BackgroundColour ? backColour : drawing;
     const bool painted = mode == DrawingColour || mode == BackgroundColour;
     const int shiftX = mode == Wrap ? sx % W : sx;
 
-    // Per run: the source row, then the moved row, per plane.
-    std::vector<uint16_t> in(static_cast<size_t>(W) * (channels + 2)), out(static_cast<size_t>(W) * (channels + 2));
-    std::vector<uint16_t*> inRows(static_cast<size_t>(channels)), outRows(static_cast<size_t>(channels));
-    for (int c = 0; c < channels; ++c) {
-        inRows[c] = in.data() + static_cast<size_t>(c) * W;
-        outRows[c] = out.data() + static_cast<size_t>(c) * W;
+    // A moved row is at most two spans of its source row; the columns the
+    // shift uncovers (gap) take the fill.
+    Span spans[2];
+    int spanCount = 0;
+    Span gap;
+    if (mode == Wrap) {
+        const int s = ((shiftX % W) + W) % W;
+        spans[spanCount++] = {s, 0, W - s};
+        if (s > 0)
+            spans[spanCount++] = {0, W - s, s};
+    } else if (shiftX > -W && shiftX < W) {
+        if (shiftX >= 0) {
+            spans[spanCount++] = {shiftX, 0, W - shiftX};
+            gap = {0, 0, shiftX};
+        } else {
+            spans[spanCount++] = {0, -shiftX, W + shiftX};
+            gap = {W + shiftX, 0, -shiftX};
+        }
     }
-    uint16_t* inMask = in.data() + static_cast<size_t>(channels) * W;
-    uint16_t* inCov = inMask + W;
-    uint16_t* outMask = out.data() + static_cast<size_t>(channels) * W;
-    uint16_t* outCov = outMask + W;
+    const uint16_t gapValue[4] = {painted ? fill[0] : uint16_t(0), painted ? fill[1] : uint16_t(0),
+        painted ? fill[2] : uint16_t(0), painted ? fill[3] : uint16_t(0)};
 
-    for (int i = 0; i < H; ++i) {
-        const Point at(v.left, v.top + i);
-        int from = i - sy;
-        if (mode == Wrap)
-            from = ((from % H) + H) % H;
-        const bool moved = mode == Wrap || (from >= 0 && from < H && shiftX > -W && shiftX < W);
-        if (!moved) {
-            if (painted) {
-                for (int c = 0; c < channels; ++c)
-                    std::fill(outRows[c], outRows[c] + W, fill[c]);
-                std::fill(outMask, outMask + W, fill[3]);
-                writeFinishedRow(at, W, outRows.data(), outMask);
-            } else {
-                // Transparent: the channels stay as they were.
-                getRow(at, W, outRows.data(), sourcePlanes.data());
-                std::fill(outMask, outMask + W, static_cast<uint16_t>(0));
-                writeFinishedRow(at, W, outRows.data(), outMask);
-            }
-            continue;
-        }
-        const Point src(v.left, v.top + from);
-        getRow(src, W, inRows.data(), sourcePlanes.data());
-        getPlaneRow(src, W, inMask, sourceMaskPlane);
-        getPlaneRow(src, W, inCov, coveragePlane);
-        for (int x = 0; x < W; ++x) {
-            int u = x - shiftX;
+    ParallelRows::run(H, kRowGrain, [&](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            uint16_t* outMask = row(destinationMaskPlane, i);
+            int from = i - sy;
             if (mode == Wrap)
-                u = ((u % W) + W) % W;
-            if (u >= 0 && u < W) {
-                for (int c = 0; c < channels; ++c)
-                    outRows[c][x] = inRows[c][u];
-                outMask[x] = inMask[u];
-                outCov[x] = inCov[u];
-            } else {
-                for (int c = 0; c < channels; ++c)
-                    outRows[c][x] = painted ? fill[c] : 0;
-                outMask[x] = painted ? fill[3] : 0;
-                outCov[x] = 65535;
-            }
-        }
-        // The moved coverage decides how much of the moved pixel arrives.
-        for (int x = 0; x < W; ++x) {
-            const uint16_t m = outCov[x];
-            if (!painted) {
-                outMask[x] = static_cast<uint16_t>(outMask[x] & m);
+                from = ((from % H) + H) % H;
+            const bool moved = mode == Wrap || (from >= 0 && from < H && spanCount > 0);
+            if (!moved) {
+                if (painted) {
+                    for (int c = 0; c < channels; ++c)
+                        std::fill_n(row(destinationPlanes[c], i), W, fill[c]);
+                    std::fill_n(outMask, W, fill[3]);
+                } else {
+                    // Transparent: the channels stay as they were.
+                    for (int c = 0; c < channels; ++c)
+                        std::memcpy(row(destinationPlanes[c], i), row(sourcePlanes[c], i), rowBytes);
+                    std::fill_n(outMask, W, uint16_t(0));
+                }
                 continue;
             }
-            for (int c = 0; c < channels; ++c)
-                outRows[c][x] = m == 0 ? fill[c] : blend(fill[c], outRows[c][x], m);
-            outMask[x] = m == 0 ? fill[3] : blend(fill[3], outMask[x], m);
+            const uint16_t* inMask = row(sourceMaskPlane, from);
+            const uint16_t* inCov = row(coveragePlane, from);
+            for (int k = 0; k < spanCount; ++k) {
+                const Span& s = spans[k];
+                const uint16_t* cov = inCov + s.from;
+                // The moved coverage decides how much of the moved pixel
+                // arrives: all of it where it is full.
+                if (!painted || runHolds(cov, s.n, 65535)) {
+                    for (int c = 0; c < channels; ++c)
+                        std::memcpy(row(destinationPlanes[c], i) + s.to, row(sourcePlanes[c], from) + s.from,
+                            static_cast<size_t>(s.n) * sizeof(uint16_t));
+                    if (painted) {
+                        std::memcpy(outMask + s.to, inMask + s.from, static_cast<size_t>(s.n) * sizeof(uint16_t));
+                    } else {
+                        const uint16_t* m = inMask + s.from;
+                        uint16_t* o = outMask + s.to;
+                        for (int x = 0; x < s.n; ++x)
+                            o[x] = static_cast<uint16_t>(m[x] & cov[x]);
+                    }
+                    continue;
+                }
+                for (int c = 0; c < channels; ++c) {
+                    const uint16_t* in = row(sourcePlanes[c], from) + s.from;
+                    uint16_t* o = row(destinationPlanes[c], i) + s.to;
+                    for (int x = 0; x < s.n; ++x)
+                        o[x] = cov[x] == 0 ? fill[c] : blend(fill[c], in[x], cov[x]);
+                }
+                const uint16_t* m = inMask + s.from;
+                uint16_t* o = outMask + s.to;
+                for (int x = 0; x < s.n; ++x)
+                    o[x] = cov[x] == 0 ? fill[3] : blend(fill[3], m[x], cov[x]);
+            }
+            if (gap.n > 0) {
+                for (int c = 0; c < channels; ++c)
+                    std::fill_n(row(destinationPlanes[c], i) + gap.to, gap.n, gapValue[c]);
+                std::fill_n(outMask + gap.to, gap.n, gapValue[3]);
+            }
         }
-        writeFinishedRow(at, W, outRows.data(), outMask);
-    }
+    });
+    notifyRect(v, 1);
 }
 
-} // namespace QV
+}   // namespace QV

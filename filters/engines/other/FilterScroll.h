@@ -16,6 +16,9 @@ public:
     FilterScroll() = default;
 
     void processWhole(Pinsel* engine, const Rect& rect, const Rect& valid) override;
+    // Every sample of the run is written (moved, filled, or copied when
+    // nothing moves): the frame need not copy the source there first.
+    bool writesEveryDestination() const override { return true; }
     const char* className() const override { return "FilterScroll"; }
 
     // A moved sample blended over the fill by the moved coverage.
