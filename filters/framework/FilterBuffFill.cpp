@@ -1,13 +1,7 @@
 // Moving pixels from the target into the frame's planes, rotated on the way
 // in, and the planes' move-up.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "engine/bitmap/merge/NodeWindows.h"
 #include "engine/tiles/PixBlkList.h"
@@ -18,37 +12,6 @@
 namespace QV {
 
 using namespace windows;
-
-namespace {
-
-// The planes of a whole-image frame are large and each page is first
-// touched by the fill: on Linux they are asked for in huge pages, one fault
-// per 2 MiB instead of per 4 KiB. (A band's planes are smaller and reused.)
-uint16_t* allocatePlanes(size_t samples, bool whole)
-{
-    size_t bytes = samples * sizeof(uint16_t);
-    void* p = nullptr;
-#if defined(__linux__)
-    constexpr size_t kHuge = size_t{2} << 20;
-    if (whole && bytes >= 4 * kHuge) {
-        bytes = (bytes + kHuge - 1) / kHuge * kHuge;
-        p = std::aligned_alloc(kHuge, bytes);
-        if (p)
-            madvise(p, bytes, MADV_HUGEPAGE);
-    }
-#else
-    (void)whole;
-#endif
-    if (!p)
-        p = std::malloc(bytes > 0 ? bytes : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return static_cast<uint16_t*>(p);
-}
-
-} // namespace
-
-void Pinsel::FilterBuff::Frame::FreePlanes::operator()(uint16_t* p) const { std::free(p); }
 
 Pinsel::FilterBuff::Frame::Frame(FilterBuff& filter, Pinsel*, FBitmap* target, FBitmap* activeMask,
                                  const Array<FBitmap*>& coverage, bool limited)
@@ -122,7 +85,7 @@ void Pinsel::FilterBuff::Frame::allocate(int channels, int blocksWide, int block
     planeCount_ = 3 + 2 * channels + (f_.edgeMode != 0 ? 1 : 0);
     // Not cleared: the fill writes every sample of a block row before the
     // engine or the write-back reads it.
-    planes_.reset(allocatePlanes(planeSize_ * static_cast<size_t>(planeCount_), f_.wholeImage != 0));
+    planes_.reset(new uint16_t[planeSize_ * static_cast<size_t>(planeCount_)]);
     unfilled_.assign(static_cast<size_t>(blocksWide) * static_cast<size_t>(blocksHigh), Unfilled());
     fillValues_.clear();
     fillMask_ = 0;

@@ -126,10 +126,7 @@ private:
     size_t planeSize_ = 0;
     bool keepOriginals_ = false;
     std::vector<Original> originals_;   // per buffer block while kept
-    struct FreePlanes {
-        void operator()(uint16_t* p) const;
-    };
-    std::unique_ptr<uint16_t[], FreePlanes> planes_;
+    std::unique_ptr<uint16_t[]> planes_;
     PixelValues fillValues_;
     uint16_t fillMask_ = 0;
     PixelValues outsideValues_;
