@@ -17,8 +17,15 @@ fail() { echo "window-shots: $*" >&2; exit 1; }
 mkdir -p "$out"
 rm -f "$out"/*.bmp
 shots="Z:$(cd "$out" && pwd)"
-TV_SHOT_DIR="${shots//\//\\}" bash "$winerun" "$exe" --gtest_color=no --gtest_filter="$filter" ||
-    fail "the tests that take the shots failed"
+# Into a file, not straight to our output: the desktop Wine starts for the
+# program inherits the program's output and may outlive it, and our
+# caller would wait for it too.
+log=$(mktemp)
+rc=0
+TV_SHOT_DIR="${shots//\//\\}" bash "$winerun" "$exe" --gtest_color=no --gtest_filter="$filter" > "$log" 2>&1 || rc=$?
+cat "$log"
+rm -f "$log"
+[ "$rc" -eq 0 ] || fail "the tests that take the shots failed"
 shopt -s nullglob
 taken=("$out"/*.bmp)
 [ ${#taken[@]} -gt 0 ] || fail "no shot was saved"

@@ -88,8 +88,12 @@ fi
 before=$(server_pid)
 start=$(date +%s%N)
 out=$(mktemp)
-bash "$here/wine-run.sh" "$@" 2>&1 | tee "$out"
-rc=${PIPESTATUS[0]}
+# Into a file, not through a pipe: a process Wine starts on the program's
+# behalf (its desktop, a service) inherits the program's output and may
+# outlive it, and a pipe's reader would wait for that process too.
+bash "$here/wine-run.sh" "$@" > "$out" 2>&1
+rc=$?
+cat "$out"
 after=$(server_pid)
 # A program whose server goes away ends at once with status 0: its status
 # then says nothing.
