@@ -174,10 +174,12 @@ void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage
     std::vector<BlockOut> outs(static_cast<size_t>(columns) * static_cast<size_t>(group));
     for (int top = B.top; top <= B.bottom; top += group) {
         const int n = std::min(group, B.bottom - top + 1) * columns;
+        // The target origin of the run's k-th block, row by row.
+        auto originOf = [&](int k) { return Point((B.left + k % columns) * 64, (top + k / columns) * 64); };
         for (int k = 0; k < n; ++k) {
             BlockOut& out = outs[static_cast<size_t>(k)];
             out.process = out.write = out.writeMask = false;
-            const Point o((B.left + k % columns) * 64, (top + k / columns) * 64);
+            const Point o = originOf(k);
             if (!coverageProduct(T, coverage, o, out.coverage) && coverage.count() > 0)
                 continue;
             if (blockRect)
@@ -197,7 +199,7 @@ void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage
                 BlockOut& out = outs[static_cast<size_t>(k)];
                 if (!out.process)
                     continue;
-                const Point o((B.left + k % columns) * 64, (top + k / columns) * 64);
+                const Point o = originOf(k);
                 copies = out.channels;
                 maskCopy = out.mask;
                 covCopy = out.coverage;
@@ -216,7 +218,7 @@ void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage
         });
         for (int k = 0; k < n; ++k) {
             BlockOut& out = outs[static_cast<size_t>(k)];
-            const Point o((B.left + k % columns) * 64, (top + k / columns) * 64);
+            const Point o = originOf(k);
             if (out.write)
                 T->putBlockFromList(out.channels, o, true);
             if (out.writeMask)
