@@ -76,6 +76,11 @@ inline void endProgram(CTarvApp* app)
     app->settingsLoaded = false;
     app->ExitInstance();
     fw::test::Reset();
+    // The main window's end asks the thread to quit; the next start in this
+    // process must not inherit that request.
+    MSG quit;
+    while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
 }
 
 } // namespace program_start

@@ -197,6 +197,8 @@ TEST_F(ScanWithManager, TwoImagesOfOneTransferMakeTwoModifiedDocuments)
     addImage(a.image());
     addImage(b.image());
     addEvent(MSG_XFERREADY, 2);
+    // The scan waits for more until the source's window is closed.
+    addEvent(MSG_CLOSEDSREQ);
     script->xres = TW_FIX32{200, 0};
     script->yres = TW_FIX32{200, 0};
     const size_t before = Documents().size();
@@ -264,6 +266,7 @@ TEST_F(ScanWithManager, TheSourceChoiceIsAlwaysRecordedAndOnlyAScanThatWorked)
     const Picture a(2, 2, 0);
     addImage(a.image());
     addEvent(MSG_XFERREADY, 1);
+    addEvent(MSG_CLOSEDSREQ);
     MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
     main->recordingActive = 1;
     app->OnTwainSelect();
@@ -283,6 +286,7 @@ TEST_F(ScanWithManager, TheReplayedStepsReachTheWorkers)
     const Picture a(2, 2, 0);
     addImage(a.image());
     addEvent(MSG_XFERREADY, 1);
+    addEvent(MSG_CLOSEDSREQ);
     EXPECT_EQ(app->ReplayMacroStep(109, false, false, nullptr, 0), 2);
     EXPECT_TRUE(sent(DAT_IDENTITY, MSG_USERSELECT));
     const size_t before = Documents().size();
