@@ -390,6 +390,11 @@ InsideWait* g_inside = nullptr;
 void CALLBACK insideWaitTick(HWND, UINT, UINT_PTR id, DWORD)
 {
     InsideWait& w = *g_inside;
+    // The wait starts once the run is on its worker: the player dispatches
+    // what is queued before it starts the worker, and on a slow machine
+    // every tick could pass there.
+    if (w.ticks == 0 && !w.running->busy)
+        return;
     ++w.ticks;
     if (w.ticks == 1) {
         w.main->MDIActivate(w.other->ChildFrame());
