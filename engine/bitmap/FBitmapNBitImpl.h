@@ -546,18 +546,24 @@ template <class Tile, int Bits>
 uint16_t* FBitmapNBit<Tile, Bits>::writableTile(int tx, int ty)
     requires(Bits == 16)
 {
-    int i = 0;
-    Group* g = groupOfTile(tx, ty, i);
-    if (!g)
+    // The body is for 16-bit tiles only: some compilers instantiate a
+    // constrained member with the class all the same.
+    if constexpr (Bits == 16) {
+        int i = 0;
+        Group* g = groupOfTile(tx, ty, i);
+        if (!g)
+            return nullptr;
+        g->expand();
+        g->touch();
+        g->decompressTile(i);
+        Tile& t = g->tiles[i];
+        uint16_t* d = t.writableDataExpanded();
+        t.changed = 1;
+        nbit::setChanged(*g);
+        return d;
+    } else {
         return nullptr;
-    g->expand();
-    g->touch();
-    g->decompressTile(i);
-    Tile& t = g->tiles[i];
-    uint16_t* d = t.writableDataExpanded();
-    t.changed = 1;
-    nbit::setChanged(*g);
-    return d;
+    }
 }
 
 // ------------------------------------------------------------ blocks
