@@ -56,7 +56,8 @@ void Pinsel::FilterMatrix2::buildQuarter()
             reachY = dy > reachY ? dy : reachY;
         }
     // Non-negative 32-bit sums below 2^31, divided exactly by a multiply.
-    if (sum != total || total <= 2 || total * 0xFFFF > INT32_MAX || reachX > kQuarterReach || reachY > kQuarterReach)
+    if (sum != total || total <= 2 || total * 0xFFFF > INT32_MAX || reachX > QuarterLoops::kReach ||
+        reachY > QuarterLoops::kReach)
         return;
     quarterX_ = reachX;
     quarterY_ = reachY;
@@ -82,7 +83,7 @@ void Pinsel::FilterMatrix2::buildQuarter()
     quarterSummed_.insert(quarterSummed_.end(), quarterColumns_.begin(), quarterColumns_.end());
     for (int b = 0; b <= reachY; ++b) {
         bool any = false;
-        for (const QuarterTap& t : quarterTaps_)
+        for (const QuarterLoops::Tap& t : quarterTaps_)
             any = any || t.b == b;
         if (any)
             quarterRows_.push_back(b);
@@ -97,21 +98,13 @@ void Pinsel::FilterMatrix2::buildQuarter()
 
 void Pinsel::FilterMatrix2::quarterRow(const uint16_t* plane, int stride, int n, uint16_t* out) const
 {
-    // Columns in blocks that keep the column sums in the first-level cache.
-    constexpr int kBlock = 512;
+    constexpr int kBlock = QuarterLoops::kBlock;
     const int rx = quarterX_, ry = quarterY_;
     const int width = kBlock + 2 * rx;
     const int columnCount = rx + 1;
     thread_local std::vector<uint32_t> scratch;
     if (scratch.size() < static_cast<size_t>(width) * columnCount)
         scratch.resize(static_cast<size_t>(width) * columnCount);
-    uint32_t* sums = scratch.data();
-    const uint64_t magic = quarterMagic_;
-    const int shift = quarterShift_;
-    auto stored = [&](uint32_t s) {
-        const uint32_t q = static_cast<uint32_t>((static_cast<uint64_t>(s) * magic) >> shift);
-        return static_cast<uint16_t>((q & 0xFFFE) | (q >> 15));
-    };
     // A plane holding one value under every window (the mask of an opaque
     // layer) gives that value's sum everywhere.
     const uint16_t first = plane[-static_cast<long>(ry) * stride - rx];
@@ -122,100 +115,28 @@ void Pinsel::FilterMatrix2::quarterRow(const uint16_t* plane, int stride, int n,
             flat = p[i] == first;
     }
     if (flat) {
-        const uint16_t v = stored(static_cast<uint32_t>(first) * static_cast<uint32_t>(total));
+        const uint16_t v = quarterStored(static_cast<uint32_t>(first) * static_cast<uint32_t>(total), quarterMagic_,
+                                         quarterShift_);
         for (int x = 0; x < n; ++x)
             out[x] = v;
         return;
     }
-    for (int x0 = 0; x0 < n; x0 += kBlock) {
-        const int m = n - x0 < kBlock ? n - x0 : kBlock;
-        const int w = m + 2 * rx;
-        const uint16_t* base = plane + x0 - rx;
-        int i = 0;
-#if defined(__SSE2__)
-        {
-            const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-            const __m128i zero = _mm_setzero_si128();
-            __m128i lo[kQuarterReach + 1], hi[kQuarterReach + 1];
-            for (; i + 8 <= w; i += 8) {
-                for (int b : quarterRows_) {
-                    const __m128i v0 =
-                        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i - static_cast<long>(b) * stride)), flip);
-                    const __m128i v1 =
-                        b == 0 ? zero
-                               : _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i + static_cast<long>(b) * stride)), flip);
-                    lo[b] = _mm_unpacklo_epi16(v0, v1);
-                    hi[b] = _mm_unpackhi_epi16(v0, v1);
-                }
-                for (int a : quarterSummed_) {
-                    __m128i sa = _mm_set1_epi32(static_cast<int>(quarterBacks_[a]));
-                    __m128i sb = sa;
-                    for (int t = quarterStarts_[a]; t < quarterStarts_[a + 1]; ++t) {
-                        const QuarterTap& q = quarterTaps_[t];
-                        const __m128i pw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q.pairs));
-                        sa = _mm_add_epi32(sa, _mm_madd_epi16(lo[q.b], pw));
-                        sb = _mm_add_epi32(sb, _mm_madd_epi16(hi[q.b], pw));
-                    }
-                    uint32_t* c = sums + static_cast<size_t>(a) * width + i;
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(c), sa);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + 4), sb);
-                }
-            }
-        }
-#endif
-        for (; i < w; ++i)
-            for (int a : quarterSummed_) {
-                uint32_t s = 0;
-                for (int t = quarterStarts_[a]; t < quarterStarts_[a + 1]; ++t) {
-                    const QuarterTap& q = quarterTaps_[t];
-                    const uint32_t wt = q.pairs[0] & 0xFFFF;
-                    const long off = static_cast<long>(q.b) * stride;
-                    s += wt * (q.b == 0 ? base[i] : static_cast<uint32_t>(base[i - off]) + base[i + off]);
-                }
-                sums[static_cast<size_t>(a) * width + i] = s;
-            }
-        // Output x0 + j reads column a's sums at j + rx - a and j + rx + a.
-        const uint32_t* centre = sums + rx;
-        int j = 0;
-#if defined(__SSE2__)
-        {
-            const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-            const __m128i bias = _mm_set1_epi32(32768);
-            const __m128i keep = _mm_set1_epi16(static_cast<short>(0xFFFE));
-            const __m128i high = _mm_set_epi32(-1, 0, -1, 0);
-            const __m128i mul = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(magic)));
-            auto divide = [&](__m128i s) {
-                const __m128i even = _mm_srli_epi64(_mm_mul_epu32(s, mul), shift);
-                const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(s, 32), mul), shift - 32);
-                return _mm_or_si128(even, _mm_and_si128(odd, high));
-            };
-            for (; j + 8 <= m; j += 8) {
-                __m128i sa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + j));
-                __m128i sb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + j + 4));
-                for (int a : quarterColumns_) {
-                    const uint32_t* c = centre + static_cast<size_t>(a) * width + j;
-                    sa = _mm_add_epi32(sa, _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c - a)),
-                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + a))));
-                    sb = _mm_add_epi32(sb, _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4 - a)),
-                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4 + a))));
-                }
-                // The quotients are at most 0xFFFF: packed as signed less 32768.
-                __m128i r = _mm_xor_si128(
-                    _mm_packs_epi32(_mm_sub_epi32(divide(sa), bias), _mm_sub_epi32(divide(sb), bias)), flip);
-                r = _mm_or_si128(_mm_and_si128(r, keep), _mm_srli_epi16(r, 15));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x0 + j), r);
-            }
-        }
-#endif
-        for (; j < m; ++j) {
-            uint32_t s = centre[j];
-            for (int a : quarterColumns_) {
-                const uint32_t* c = centre + static_cast<size_t>(a) * width + j;
-                s += c[-a] + c[a];
-            }
-            out[x0 + j] = stored(s);
-        }
-    }
+    const QuarterLoops::Plan plan{quarterTaps_.data(),
+                                  quarterStarts_.data(),
+                                  quarterBacks_.data(),
+                                  quarterColumns_.data(),
+                                  static_cast<int>(quarterColumns_.size()),
+                                  quarterSummed_.data(),
+                                  static_cast<int>(quarterSummed_.size()),
+                                  quarterRows_.data(),
+                                  static_cast<int>(quarterRows_.size()),
+                                  rx,
+                                  quarterMagic_,
+                                  quarterShift_};
+    const QuarterLoops& loops = quarterLoops();
+    // Columns in blocks that keep the column sums in the first-level cache.
+    for (int x0 = 0; x0 < n; x0 += kBlock)
+        loops.block(plan, plane + x0 - rx, stride, n - x0 < kBlock ? n - x0 : kBlock, scratch.data(), out + x0);
 }
 
 void Pinsel::FilterMatrix2::quarterValues(const uint16_t* plane, const uint16_t* cov, const uint16_t* mask,

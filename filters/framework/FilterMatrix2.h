@@ -2,6 +2,7 @@
 // Convolution on a coarser grid: every (skip + 1)-th sample computed, the
 // rest interpolated; with unsharp the result sharpens instead.
 #include "filters/framework/FilterMatrix.h"
+#include "filters/framework/QuarterLoops.h"
 
 namespace QV {
 
@@ -53,17 +54,11 @@ private:
     int lastRow_ = 0;
     bool haveRow_ = false;
 
-    // The quarter's weights column by column (|dx| = a), each with its |dy|
-    // and as a 16-bit pair: (w, w) for the rows -b and b, (w, 0) for b = 0.
-    struct QuarterTap {
-        int b;
-        uint32_t pairs[4];   // the pair in each of four lanes
-    };
-    static constexpr int kQuarterReach = 32;
     bool quarter_ = false;
     std::vector<int16_t> quarterKernel_;
     int quarterX_ = 0, quarterY_ = 0;   // the reach of the nonzero weights
-    std::vector<QuarterTap> quarterTaps_;
+    // The quarter's weights column by column (|dx| = a), each with its |dy|.
+    std::vector<QuarterLoops::Tap> quarterTaps_;
     std::vector<int> quarterStarts_;     // per column a, and the end
     std::vector<uint32_t> quarterBacks_; // per column a: 32768 times its weights, added back
     std::vector<int> quarterColumns_;    // the columns a > 0 with weights

@@ -9,6 +9,7 @@
 #include "BlurReference.h"
 #include "EngineFixtures.h"
 #include "engine/tiles/Arith16.h"
+#include "engine/tiles/simd/SimdLevel.h"
 #include "filters/engines/blur/BlurEngines.h"
 
 namespace QV::filtertest {
@@ -78,6 +79,7 @@ protected:
     void TearDown() override
     {
         setWorkerCount(0);
+        resetSimdLevel();
         FrameworkTest::TearDown();
     }
     void flat(int w, int h, uint16_t v)
@@ -154,6 +156,52 @@ TEST_F(BlurEngines, GaussAndUnsharpWithoutAGridEqualThePlainRule)
                                      std::string(unsharp ? "unsharp" : "gauss") + " radius " + std::to_string(r) + " " +
                                          std::to_string(w) + "x" + std::to_string(h) + (selected ? " selected" : "") +
                                          " workers " + std::to_string(workers));
+                    }
+}
+
+// The summed form in each vector form, at the radii that take it (on the
+// grid too): rows of lengths around the vector widths, samples at 0 and
+// 65535 beside noise; the whole layer, a hard and a soft selection.
+TEST_F(BlurEngines, EveryVectorFormGivesThePlainRuleAtTheSummedRadii)
+{
+    const int widths[] = {15, 16, 17, 33, 47, 530};
+    for (float r : {2.0f, 2.5f, 4.9f, 5.0f, 9.9f, 10.0f, 25.0f, 32.0f})
+        for (int w : widths)
+            for (bool unsharp : {false, true})
+                for (int selection = 0; selection < 3; ++selection)
+                    for (const SimdLevel form : {SimdLevel::Baseline, SimdLevel::Avx2}) {
+                        setSimdLevel(form);
+                        setWorkerCount(form == SimdLevel::Baseline ? 1 : 3);
+                        const int h = 2 * static_cast<int>(std::ceil(r)) + 7;
+                        makeDocument(w, h);
+                        std::mt19937 rng(static_cast<uint32_t>(w * 131 + static_cast<int>(r * 10)));
+                        for (int c = 0; c < 3; ++c)
+                            for (int y = 0; y < h; ++y)
+                                for (int x = 0; x < w; ++x) {
+                                    const uint32_t pick = (static_cast<uint32_t>(x / 9 + y / 5 + c) + rng() % 2) % 4;
+                                    const uint16_t v =
+                                        pick == 0 ? 0 : pick == 1 ? 0xFFFF : static_cast<uint16_t>(rng());
+                                    layer->channel(c)->setValueAt(Point(x, y), v, false);
+                                }
+                        std::vector<uint16_t> sel;
+                        if (selection > 0) {
+                            const uint16_t value = selection == 1 ? 0xFFFF : 0x9000;
+                            const int l = w / 7, t = 1, rr = w - 1 - w / 9, b = h - 2;
+                            selectRect(l, t, rr, b, value);
+                            // As the selection holds it.
+                            const uint16_t held = root->channel(0)->valueAt(Point(l, t));
+                            sel.assign(static_cast<size_t>(w) * h, 0);
+                            for (int y = t; y <= b; ++y)
+                                for (int x = l; x <= rr; ++x)
+                                    sel[static_cast<size_t>(y) * w + x] = held;
+                        }
+                        const Blur kind = unsharp ? Blur::Unsharp : Blur::Gauss;
+                        const Planes want = referenceBlur(planesOf(layer), r, kind, sel);
+                        run(engineOf(kind, r));
+                        expectPlanes(layer, want,
+                                     std::string(nameOf(kind)) + " radius " + std::to_string(r) + " width " +
+                                         std::to_string(w) + " selection " + std::to_string(selection) + " form " +
+                                         std::to_string(static_cast<int>(form)));
                     }
 }
 

@@ -1,5 +1,6 @@
 // Convolution against a plain reference of the rule, the blur kernels and
 // the sharpening table.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "filters/framework/FilterMatrix2.h"
 #include "filters/framework/FilterOutFocus3.h"
 #include "filters/framework/FilterSharp.h"
+#include "engine/tiles/simd/SimdLevel.h"
 
 namespace QV::filtertest {
 namespace {
@@ -497,6 +499,106 @@ TEST_P(RowCallAgainstConvolveAt, EveryPlane)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RowCallAgainstConvolveAt, ::testing::Range(0, 40));
+
+
+// The summed form of kernels symmetric about both axes, in every vector
+// form, beside the cell-by-cell form: reaches up to the most it takes,
+// totals up to the most it divides, rows of lengths around the vector
+// widths and past the summing block, samples at 0 and 65535 and windows
+// full of either, holes in the coverage. A sample with no value keeps what
+// the destination held.
+class SummedRowsAgainstConvolveAt : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { resetSimdLevel(); }
+};
+
+TEST_P(SummedRowsAgainstConvolveAt, EveryVectorForm)
+{
+    const int seed = GetParam();
+    std::mt19937 rng(static_cast<uint32_t>(seed) * 6151u + 7u);
+    const int rx = seed % 5 == 0 ? 32 : 1 + static_cast<int>(rng() % 7);
+    const int ry = seed % 5 == 1 ? 32 : static_cast<int>(rng() % 7);
+    const int cols = 2 * rx + 1, cells = cols * (2 * ry + 1);
+    // One quarter drawn and mirrored; weights up to those that bring the
+    // total to 32768, with the centre making up the rest in some kernels.
+    const int most = 32768 / cells;
+    std::vector<int16_t> k(static_cast<size_t>(cells), 0);
+    for (int b = 0; b <= ry; ++b)
+        for (int a = 0; a <= rx; ++a) {
+            const int w = rng() % 4 == 0 ? 0 : static_cast<int>(rng() % static_cast<uint32_t>(most + 1));
+            for (int dy : {-b, b})
+                for (int dx : {-a, a})
+                    k[static_cast<size_t>(dy + ry) * cols + (dx + rx)] = static_cast<int16_t>(w);
+        }
+    int16_t& centre = k[static_cast<size_t>(ry) * cols + rx];
+    centre = 0;
+    int others = 0;
+    for (int16_t w : k)
+        others += w;
+    centre = static_cast<int16_t>(seed % 5 == 2 ? std::min(32767, 32768 - others)
+                                                : std::min(32768 - others, 3 + static_cast<int>(rng() % most)));
+    Pinsel::FilterMatrix2 f(0, 0);
+    Pinsel::FilterMatrix plain;
+    for (Pinsel::FilterMatrix* m : {static_cast<Pinsel::FilterMatrix*>(&f), &plain}) {
+        m->setMatrix(ry, ry, rx, rx, 1, k.data(), 1, 0);
+        m->exactDivision = true;
+    }
+    ASSERT_LE(f.total, 32768);
+    int t, b, l, r, lines, kind;
+    f.margins(t, b, l, r, lines, kind);
+
+    const int longest = 530;
+    const int stride = longest + 2 * rx + 3, height = 2 * ry + 4;
+    const size_t size = static_cast<size_t>(stride) * height;
+    std::vector<uint16_t> plane(size), cov(size), mask(size, 0xFFFF);
+    const bool holes = seed % 2 != 0;
+    for (size_t i = 0; i < size; ++i) {
+        const int x = static_cast<int>(i % static_cast<size_t>(stride));
+        const uint32_t pick = rng() % 4;
+        // Bands of 0 and of 65535 wider than any window, then noise with
+        // both ends in it.
+        plane[i] = x < 80 ? 0 : x < 180 ? 0xFFFF : pick == 0 ? 0 : pick == 1 ? 0xFFFF : static_cast<uint16_t>(rng());
+        cov[i] = holes && rng() % 997 == 0 ? 0 : 0xFFFF;
+    }
+    std::vector<uint8_t> flags(static_cast<size_t>(longest), 1);
+    flags[static_cast<size_t>(5 + seed % 11)] = 0;
+    const int counts[] = {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 47, 49, 511, 512, 513, longest};
+    for (const SimdLevel form : {SimdLevel::Baseline, SimdLevel::Avx2}) {
+        setSimdLevel(form);
+        for (const int count : counts)
+            for (int y = ry; y < height - ry; ++y) {
+                const int x0 = rx + static_cast<int>(rng() % static_cast<uint32_t>(longest - count + 1));
+                const size_t at = static_cast<size_t>(y) * stride + x0;
+                std::vector<uint16_t> out(static_cast<size_t>(count)), outMask(out.size());
+                for (size_t i = 0; i < out.size(); ++i) {
+                    out[i] = static_cast<uint16_t>(rng());
+                    outMask[i] = static_cast<uint16_t>(rng());
+                }
+                const std::vector<uint16_t> before[2] = {out, outMask};
+                uint16_t* src[1] = {plane.data() + at};
+                uint16_t* dst[1] = {out.data()};
+                ASSERT_TRUE(f.processRows(nullptr, Rect(), stride, count, Point(), cov.data() + at, 1, src,
+                                          mask.data() + at, dst, outMask.data(), flags.data(), nullptr));
+                for (int p = 0; p < 2; ++p) {
+                    const uint16_t* from = p == 0 ? plane.data() : mask.data();
+                    const std::vector<uint16_t>& got = p == 0 ? out : outMask;
+                    for (int x = 0; x < count; ++x) {
+                        uint16_t v = before[p][static_cast<size_t>(x)];
+                        uint16_t computed = 0;
+                        if (cov[at + x] != 0 && flags[static_cast<size_t>(x)] != 0 &&
+                            plain.convolveAt(from + at + x, cov.data() + at + x, mask.data() + at + x, stride,
+                                             p == 0 ? 0 : -1, computed))
+                            v = computed;
+                        ASSERT_EQ(got[static_cast<size_t>(x)], v)
+                            << "seed " << seed << " form " << static_cast<int>(form) << " count " << count << " plane "
+                            << p << " at " << x0 + x << "," << y;
+                    }
+                }
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SummedRowsAgainstConvolveAt, ::testing::Range(0, 20));
 
 } // namespace
 } // namespace QV::filtertest
