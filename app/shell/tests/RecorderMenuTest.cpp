@@ -390,17 +390,18 @@ InsideWait* g_inside = nullptr;
 void CALLBACK insideWaitTick(HWND, UINT, UINT_PTR id, DWORD)
 {
     InsideWait& w = *g_inside;
-    // The wait starts once the run is on its worker: the player dispatches
-    // what is queued before it starts the worker, and on a slow machine
-    // every tick could pass there.
-    if (w.ticks == 0 && !w.running->busy)
-        return;
     ++w.ticks;
     if (w.ticks == 1) {
         w.main->MDIActivate(w.other->ChildFrame());
         return;
     }
     if (w.ticks < 5)
+        return;
+    // The release waits for the run to be on its worker: the player
+    // dispatches what is queued before it starts the worker, and on a slow
+    // machine the first ticks all pass there. (A run that never starts is
+    // released after 10 s, and the test fails on busyAtRelease.)
+    if (!w.running->busy && w.ticks < 500)
         return;
     // Several passes of the wait's pump after the activation.
     ::KillTimer(nullptr, id);
