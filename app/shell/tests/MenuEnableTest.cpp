@@ -1,0 +1,285 @@
+// Every item of the main menu greyed or not by its own rule, as the frame
+// sets it when the menu opens: with no document, with a fresh document and
+// with all of that document selected. The test walks the real menu, so a
+// new item without its row fails here, as does an item whose state strays.
+#include "app/main/ProgramCommands.h"
+#include "app/shell/tests/StartedProgram.h"
+#include "filters/runner/FilterIds.h"
+#include "framework/App.h"
+#include "imagelib/core/Twain.h"
+#include "resources/TarvResource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace menu_enable_test {
+
+enum Situation { kNoDocument, kDocument, kSelection, kSituations };
+
+const char* const kSituationNames[kSituations] = {"no document", "a new document", "everything selected"};
+
+// A row: the item's id and text, and its state in each situation, one
+// character each: '+' enabled, '-' greyed, '?' as `depends` answers. The
+// notes say what the state hangs on besides the document.
+struct Row {
+    UINT id;
+    const char* text;
+    const char* states;
+    bool (*depends)(CTarvApp*) = nullptr;
+};
+
+bool twainAtStart(CTarvApp* app) { return app->twainPresent != 0; }
+bool twainNow(CTarvApp*) { return TwainLIB::IsInstall() != 0; }
+
+const Row kRows[] = {
+    // ﾌｧｲﾙ
+    {fw::ID_FILE_NEW, "新規作成...(&N)\tCtrl+N", "+++"},
+    {fw::ID_FILE_OPEN, "開く(&O)...\tCtrl+O", "+++"},
+    {fw::ID_FILE_CLOSE, "閉じる(&C)", "-++"},
+    {ID_FILE_CLOSE_ALL, "すべてを閉じる(&L)", "+++"},
+    {fw::ID_FILE_SAVE, "上書き保存(&S)\tCtrl+S", "-++"},
+    {fw::ID_FILE_SAVE_AS, "名前を付けて保存(&A)...", "-++"},
+    {ID_FILE_SAVE_COPY, "複製を保存(&Y)...", "-++"},
+    {ID_FILE_REVERT, "復帰(&R)\tCtrl+R", "---"},   // needs the document's path: a new one has none
+    {ID_FILE_LOAD_LAYERS, "ﾚｲﾔ読み込み(&L)...", "-++"},
+    {ID_FILE_SAVE_LAYER, "ﾚｲﾔ保存(&W)...", "-++"},
+    {fw::ID_FILE_PAGE_SETUP, "ﾍﾟｰｼﾞ設定(&R)...", "-++"},   // and not while the preview shows
+    {fw::ID_FILE_PRINT_PREVIEW, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)", "-++"},
+    {fw::ID_FILE_PRINT, "印刷(&P)...", "-++"},
+    {fw::ID_FILE_PRINT_SETUP, "ﾌﾟﾘﾝﾀの設定(&I)...", "+++"},
+    {ID_FILE_TWAIN_SELECT, "TWAIN設定...(&U)", "???", twainAtStart},   // a source manager at start-up
+    {ID_FILE_TWAIN_ACQUIRE, "TWAIN読み込み...(&E)", "???", twainNow},  // one now
+    {fw::ID_FILE_MRU_FILE1, "最近使ったﾌｧｲﾙ", "---"},   // the list is empty on a clean start
+    {ID_APP_SETTINGS, "環境設定(&E)...\tCtrl+K", "+++"},
+    {fw::ID_APP_EXIT, "終了(&X)", "+++"},
+    // 編集
+    {ID_EDIT_UNDO_VIEW, "元に戻す(&U)\tCtrl+Z", "--+"},   // select all is a step of the ring
+    {ID_EDIT_REDO_VIEW, "繰り返し(&R)\tCtrl+Y", "---"},
+    {ID_EDIT_CUT_VIEW, "切り取り(&T)\tCtrl+X", "--+"},
+    {ID_EDIT_COPY_VIEW, "ｺﾋﾟｰ(&C)\tCtrl+C", "--+"},
+    {ID_EDIT_PASTE_VIEW, "貼り付け(&P)\tCtrl+V", "---"},   // both clipboards empty
+    {ID_EDIT_PASTE_NEW, "新規ﾄﾞｷｭﾒﾝﾄへ貼り付け(&N)\tCtrl+U", "---"},
+    {ID_EDIT_PASTE_LAYER, "新規ﾚｲﾔへ貼り付け(&L)\tCtrl+L", "---"},
+    {ID_EDIT_CLEAR_VIEW, "消去(&E)\tDEL", "--+"},
+    {ID_EDIT_DUPLICATE, "複製(&D)\tCtrl+D", "--+"},
+    {ID_EDIT_FILL, "塗りつぶし(&F)...\tCtrl+F", "-++"},
+    {ID_EDIT_DRAW_BORDER, "境界線を描く(&K)...", "--+"},
+    {ID_EDIT_REDUCE_COLORS, "減色処理", "---"},
+    // ｱﾚﾝｼﾞ: the transforms need a selection or a float on a layer
+    {ID_ARRANGE_FLIP_VERTICAL, "上下反転(&V)", "--+"},
+    {ID_ARRANGE_FLIP_HORIZONTAL, "左右反転(&H)", "--+"},
+    {ID_ARRANGE_ROTATE180, "180度回転(&O)", "--+"},
+    {ID_ARRANGE_ROTATE_RIGHT, "右90度(&1)", "--+"},
+    {ID_ARRANGE_ROTATE_LEFT, "左90度(&2)", "--+"},
+    {ID_ARRANGE_FREE_ROTATE, "ﾏｳｽで自由に回転(&F)", "--+"},
+    {ID_ARRANGE_ROTATE_ANGLE, "角度指定回転(&R)...", "--+"},
+    {ID_ARRANGE_FREE_SCALE, "拡大･縮小(&S)", "--+"},
+    {ID_ARRANGE_SLANT, "平行四辺形(&K)", "--+"},
+    {ID_ARRANGE_TRAPEZOID, "台形(&P)", "--+"},
+    {ID_ARRANGE_FREE_TRANSFORM, "自由な形に(&D)", "--+"},
+    {ID_ARRANGE_SCALE_SIZE, "倍率指定拡大･縮小(&Z)...", "--+"},
+    // 選択範囲
+    {ID_SELECT_ALL, "すべてを選択(&A)\tCtrl+A", "-++"},
+    {ID_SELECT_NONE, "選択範囲の解除(&N)\tESC", "--+"},
+    {ID_SELECT_INVERT, "選択範囲の反転(&I)", "--+"},
+    {ID_SELECT_COLOR_ADD, "指定した色域を選択範囲にする(&C)...", "-++"},
+    {ID_SELECT_COLOR_REMOVE, "指定した色域を選択範囲から除く(&O)...", "-++"},
+    {ID_SELECT_GROW, "選択範囲の拡張(&G)\tCtrl+B", "--+"},
+    {ID_SELECT_SIMILAR, "近似色の選択(&N)\tCtrl+M", "--+"},
+    {ID_SELECT_TO_FLOAT, "選択範囲をﾌﾛｰﾄにする(&F)", "--+"},
+    {ID_SELECT_TO_FLOAT_ALL, "選択範囲を串刺しﾌﾛｰﾄにする(&S)", "--+"},
+    {ID_SELECT_DROP_FLOAT, "ﾌﾛｰﾄの解除(&E)\tCtrl+E", "---"},   // needs a float
+    {ID_SELECT_FEATHER, "境界をぼかす(&H)...", "--+"},
+    {ID_SELECT_BORDER, "境界線(&B)...", "--+"},
+    {ID_SELECT_EXPAND, "拡張(&E)...", "--+"},
+    {ID_SELECT_CONTRACT, "縮小(&C)...", "--+"},
+    {ID_SELECT_MATTING, "ﾏｯﾃｨﾝｸﾞ(&M)...", "---"},   // needs a float
+    {ID_SELECT_TO_LAYER, "選択範囲を新規ﾚｲﾔにする(&L)\tCtrl+I", "--+"},
+    {ID_PATH_TO_SELECTION, "ﾊﾟｽを選択範囲にする(&S)", "---"},   // needs a path
+    {ID_PATH_FILL, "ﾊﾟｽを塗りつぶす(&I)...", "---"},
+    {ID_PATH_TRACE, "ﾊﾟｽをﾍﾟﾝでﾄﾚｰｽする(&W)", "---"},
+    // ﾄﾞｷｭﾒﾝﾄ
+    {ID_DOC_DUPLICATE, "ﾄﾞｷｭﾒﾝﾄ複製(&O)", "-++"},
+    {ID_DOC_RESOLUTION, "画像解像度(&I)...", "-++"},
+    {ID_DOC_IMAGE_SIZE, "画像ｻｲｽﾞ(&S)...", "-++"},
+    {ID_DOC_CROP, "選択範囲外を削除(&R)", "--+"},
+    {ID_DOC_TRIM, "余白を削除(&A)", "-++"},
+    {ID_DOC_ROTATE180, "180度回転(&O)", "-++"},
+    {ID_DOC_ROTATE_LEFT, "左90度(&2)", "-++"},
+    {ID_DOC_ROTATE_RIGHT, "右90度(&1)", "-++"},
+    {ID_DOC_MIRROR, "左右反転(&L)", "-++"},
+    {ID_DOC_FLIP, "上下反転(&U)", "-++"},
+    {ID_DOC_DEPTH48, "&48ﾋﾞｯﾄ(281兆色)", "-++"},
+    {ID_DOC_DEPTH24, "&24ﾋﾞｯﾄ(1600万色)", "-++"},
+    // ﾌｨﾙﾀ: the re-run needs a filter run before; every other item is a
+    // filter of the document (the family below)
+    {unsigned(kFilterRerunId), "ﾌｨﾙﾀの再実行(&F)\tCtrl+G", "---"},
+    // ﾂｰﾙ: the generators need a colour layer as the target
+    {ID_TOOL_3DSTRING, "3D文字(&D)...", "-++"},
+    {ID_TOOL_MAPPING, "ﾏｯﾋﾟﾝｸﾞ(&M)...", "-++"},
+    {ID_TOOL_FRACTAL, "ﾌﾗｸﾀﾙ(&F)...", "-++"},
+    {ID_TOOL_GRADATION, "ｸﾞﾗﾃﾞｰｼｮﾝ(&G)...", "-++"},
+    {34891, "ﾂｰﾙﾎﾞｯｸｽ(&T)...", "+++"},
+    // 表示
+    {ID_VIEW_ZOOMIN, "ｽﾞｰﾑｲﾝ(&I)\tCtrl++", "-++"},
+    {ID_VIEW_ZOOMOUT, "ｽﾞｰﾑｱｳﾄ(&O)\tCtrl+-", "-++"},
+    {ID_VIEW_FITWIDTH, "横ﾌｨｯﾄ(&X)", "-++"},
+    {ID_VIEW_FITHEIGHT, "縦ﾌｨｯﾄ(&Y)", "-++"},
+    {ID_VIEW_FITWINDOW, "ｳｨﾝﾄﾞｳｻｲｽﾞの最適化(&J)\tCtrl+J", "-++"},   // the window neither maximised nor iconic
+    {ID_VIEW_TOOLBOX, "ﾂｰﾙﾎﾞｯｸｽ(&T)", "+++"},
+    {ID_VIEW_BOOKBAR, "ﾌﾞｯｸﾂｰﾙ(&K)", "---"},   // only while the book box lives in the bar
+    {fw::ID_VIEW_STATUS_BAR, "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "+++"},
+    {ID_VIEW_STANDARD, "標準(&N)", "---"},   // only in the viewer mode
+    {ID_VIEW_VIEWER, "ﾋﾞｭｰｱｰ(&V)", "+++"},
+    {ID_VIEW_RULERS, "ﾙｰﾗｰ(&R)", "-++"},
+    {ID_VIEW_SELECTION_BORDER, "選択境界線の表示(&S)\tCtrl+H", "-++"},
+    {ID_VIEW_GRID, "ｸﾞﾘｯﾄﾞ(&G)...", "-++"},
+    {ID_VIEW_SNAP, "ｽﾅｯﾌﾟｵﾝ(&S)", "-++"},
+    // ﾚｺｰﾀﾞ: while nothing records (the recorders of the menu, below)
+    {34924, "ﾊﾞｯﾁ処理(&B)...", "+++"},
+    // ｳｨﾝﾄﾞｳ: something to arrange
+    {fw::ID_WINDOW_CASCADE, "重ねて表示(&C)", "-++"},
+    {fw::ID_WINDOW_TILE_HORZ, "並べて表示(&T)", "-++"},
+    {fw::ID_WINDOW_ARRANGE, "ｱｲｺﾝの整列(&A)", "-++"},
+    // ﾍﾙﾌﾟ
+    {fw::ID_APP_ABOUT, "ﾊﾞｰｼﾞｮﾝ情報(&A)...", "+++"},
+};
+
+// Families whose items follow one rule: every filter of the Filter menu
+// works on the document; every recorder the Recorder menu lists runs while
+// nothing records.
+constexpr int kFilterMenu = 5;
+constexpr int kRecorderMenu = 8;
+constexpr UINT kFirstRecorderItem = 34955, kLastRecorderItem = 34974;
+
+// An item as the menu shows it after the frame's update.
+struct Item {
+    int top;   // index in the menu bar
+    UINT id;
+    std::string text;
+    bool enabled;
+};
+
+std::string textAt(HMENU menu, int i)
+{
+    char text[256] = "";
+    ::GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+// The popup updated as it opens, then its items and those of its popups.
+void walk(HWND frame, HMENU popup, int index, int top, std::vector<Item>& out)
+{
+    ::SendMessageA(frame, WM_INITMENUPOPUP, WPARAM(popup), MAKELPARAM(index, 0));
+    for (int i = 0, n = ::GetMenuItemCount(popup); i < n; ++i) {
+        if (HMENU sub = ::GetSubMenu(popup, i)) {
+            walk(frame, sub, i, top, out);
+            continue;
+        }
+        const UINT id = ::GetMenuItemID(popup, i);
+        // Separators, and the window list the frame keeps itself.
+        if (id == 0 || id == UINT(-1) || id >= fw::FIRST_MDICHILD)
+            continue;
+        const UINT state = ::GetMenuState(popup, UINT(i), MF_BYPOSITION);
+        out.push_back({top, id, textAt(popup, i), (state & (MF_GRAYED | MF_DISABLED)) == 0});
+    }
+}
+
+const Row* rowOf(UINT id)
+{
+    for (const Row& r : kRows)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
+class MenuEnable : public shell_test::StartedProgram {
+protected:
+    static void SetUpTestSuite() { CTarvApp::AddStartupHook(registerProgramCommands); }
+    void SetUp() override
+    {
+        // A clean start: no recent files, no filter run, empty clipboards.
+        ownStart = true;
+        resetFilterIdsForTest();
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (::OpenClipboard(main->GetSafeHwnd())) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+    }
+    void TearDown() override
+    {
+        StartedProgram::TearDown();
+        resetFilterIdsForTest();
+    }
+
+    // Every item of the menu bar against its row, after the frame's update.
+    void Check(Situation s)
+    {
+        SCOPED_TRACE(kSituationNames[s]);
+        HMENU bar = ::GetMenu(main->GetSafeHwnd());
+        ASSERT_NE(bar, nullptr);
+        std::vector<Item> items;
+        for (int i = 0, n = ::GetMenuItemCount(bar); i < n; ++i) {
+            EXPECT_EQ(::GetMenuState(bar, UINT(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED), 0u)
+                << "the menu " << textAt(bar, i) << " is greyed";
+            if (HMENU popup = ::GetSubMenu(bar, i))
+                walk(main->GetSafeHwnd(), popup, i, i, items);
+        }
+        ASSERT_GT(items.size(), 150u);
+        std::vector<const Row*> seen;
+        for (const Item& item : items) {
+            const Row* row = rowOf(item.id);
+            bool expected;
+            if (row) {
+                seen.push_back(row);
+                EXPECT_EQ(item.text, row->text) << item.id;
+                const char c = row->states[s];
+                expected = c == '?' ? row->depends(app) : c == '+';
+            } else if (item.top == kFilterMenu) {
+                expected = s != kNoDocument;
+            } else if (item.top == kRecorderMenu && item.id >= kFirstRecorderItem && item.id <= kLastRecorderItem) {
+                expected = true;
+            } else {
+                ADD_FAILURE() << "no row for " << item.id << " " << item.text;
+                continue;
+            }
+            EXPECT_EQ(item.enabled, expected)
+                << item.id << " " << item.text << (item.enabled ? " is enabled" : " is greyed");
+        }
+        for (const Row& r : kRows) {
+            bool found = false;
+            for (const Row* p : seen)
+                found = found || p == &r;
+            EXPECT_TRUE(found) << "no item " << r.id << " " << r.text << " in the menu";
+        }
+    }
+};
+
+TEST_F(MenuEnable, EveryItemFollowsItsRuleWithoutADocumentWithOneAndWithASelection)
+{
+    // The filters family sits where its row says.
+    EXPECT_EQ(textAt(::GetMenu(main->GetSafeHwnd()), kFilterMenu), "ﾌｨﾙﾀ(&L)");
+    EXPECT_EQ(textAt(::GetMenu(main->GetSafeHwnd()), kRecorderMenu), "ﾚｺｰﾀﾞ(&R)");
+    Check(kNoDocument);
+
+    app->NewDocument(false, false, nullptr, 0);
+    CTarvView* view = getActiveView();
+    ASSERT_NE(view, nullptr);
+    shell_test::settleAtFullSize(view);
+    ASSERT_FALSE(main->engine.pathToolCurrent());
+    ASSERT_FALSE(main->engine.hasSelection());
+    Check(kDocument);
+
+    command(ID_SELECT_ALL);
+    for (int i = 0; i < 400 && !main->engine.hasSelection(); ++i)
+        shell_test::pump(5);
+    ASSERT_TRUE(main->engine.hasSelection());
+    Check(kSelection);
+}
+
+} // namespace menu_enable_test
