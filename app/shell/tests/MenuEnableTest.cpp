@@ -1,16 +1,23 @@
-// Every item of the main menu greyed or not by its own rule, as the frame
-// sets it when the menu opens: with no document, with a fresh document and
-// with all of that document selected. The test walks the real menu, so a
-// new item without its row fails here, as does an item whose state strays.
+// Every item of the main menu and of the book pages' menus greyed or not by
+// its own rule, as the frame or the page sets it when the menu opens: with
+// no document, with a fresh document and with all of that document
+// selected. The tests walk the real menus, so a new item without its row
+// fails here, as does an item whose state strays.
 #include "app/main/ProgramCommands.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "filters/runner/FilterIds.h"
+#include "ui/books/channels/TvkEleChannel.h"
+#include "ui/books/layers/TvkEleLayer.h"
+#include "ui/books/recorder/TvkEleMacro.h"
+#include "ui/books/selections/TvkEleSelect.h"
+#include "ui/books/undo/TvkEleUndo.h"
 #include "framework/App.h"
 #include "imagelib/core/Twain.h"
 #include "resources/TarvResource.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,6 +161,82 @@ constexpr int kFilterMenu = 5;
 constexpr int kRecorderMenu = 8;
 constexpr UINT kFirstRecorderItem = 34955, kLastRecorderItem = 34974;
 
+// The book pages' menus. The layer book's two menus (its button's and its
+// list's) grey alike, by the list's group and chosen layer: a new document
+// shows its one layer, chosen.
+const Row kLayerBookRows[] = {
+    {34820, "新規画像ﾚｲﾔ(背景)", "-++"},
+    {34821, "新規画像ﾚｲﾔ(透明)", "-++"},
+    {34919, "新規ｸﾞﾙｰﾌﾟﾌｫﾙﾀﾞ", "-++"},
+    {34869, "階調の反転", "-++"},
+    {34872, "ﾄｰﾝｶｰﾌﾞ", "-++"},
+    {34873, "ｶﾗｰﾊﾞﾗﾝｽ", "-++"},
+    {34874, "明るさ・ｺﾝﾄﾗｽﾄ", "-++"},
+    {34875, "色相を変換", "-++"},
+    {34876, "単一色相に変換", "-++"},
+    {34877, "すべての色相を変換", "-++"},
+    {34878, "ｸﾞﾚｰ化", "-++"},
+    {34824, "切り取り", "---"},   // the group's last layer stays
+    {34825, "ｺﾋﾟｰ", "-++"},
+    {34826, "貼り付け", "---"},   // the layer clipboard is empty
+    {34827, "削除", "---"},
+    {34828, "複製", "-++"},
+    {34982, "ﾚｲﾔ属性の変更", "-++"},
+    {34829, "ﾚｲﾔの結合", "---"},   // needs two visible layers
+    {34980, "ｸﾞﾙｰﾌﾟの統合", "---"},   // needs a folder chosen
+    {34830, "画像の統合", "---"},   // one plain colour layer is flat already
+    {34831, "ｸﾞﾙｰﾌﾟ化", "-++"},
+    {34832, "ｸﾞﾙｰﾌﾟ解除", "---"},
+    {34981, "ﾚｲﾔを上の階層へ", "---"},   // the layer is at the top level
+};
+
+// The channel book's menus: its button's greys the display mask without a
+// layer, its list's only where a mask exists; the chosen row is not the
+// mask's and no mask is held.
+const Row kChannelButtonRows[] = {
+    {34917, "表示ﾏｽｸ", "-++"},
+    {34952, "切り取り", "---"},
+    {34953, "ｺﾋﾟｰ", "---"},
+    {34954, "貼り付け", "---"},
+    {34918, "削除", "---"},
+};
+const Row kChannelListRows[] = {
+    {34917, "表示ﾏｽｸ", "+++"},
+    {34952, "切り取り", "---"},
+    {34953, "ｺﾋﾟｰ", "---"},
+    {34954, "貼り付け", "---"},
+    {34918, "削除", "---"},
+};
+
+// The selection book: recording needs a selection; nothing is recorded yet.
+const Row kSelectionBookRows[] = {
+    {34914, "記録", "--+"},
+    {34915, "呼びだし", "---"},
+    {34916, "削除", "---"},
+};
+
+// The undo book: a snapshot needs a document; none is taken yet.
+const Row kUndoBookRows[] = {
+    {34911, "記録", "-++"},
+    {34912, "呼びだし", "---"},
+    {34913, "削除", "---"},
+};
+
+// The recorder book while nothing records, with no recorder chosen and
+// nothing on its clipboard.
+const Row kRecorderBookRows[] = {
+    {34900, "新規ﾚｺｰﾀﾞ", "+++"},
+    {34901, "切り取り", "---"},
+    {34902, "ｺﾋﾟｰ", "---"},
+    {34903, "貼り付け", "---"},
+    {34904, "削除", "---"},
+    {34905, "複製", "---"},
+    {34907, "読み込み", "+++"},
+    {34908, "保存", "+++"},
+    {34909, "置き換え", "+++"},
+    {34910, "初期値に戻す", "+++"},
+};
+
 // An item as the menu shows it after the frame's update.
 struct Item {
     int top;   // index in the menu bar
@@ -187,12 +270,41 @@ void walk(HWND frame, HMENU popup, int index, int top, std::vector<Item>& out)
     }
 }
 
-const Row* rowOf(UINT id)
+// The items of a menu as it would show, with those of its popups.
+void read(HMENU menu, std::vector<Item>& out)
 {
-    for (const Row& r : kRows)
+    for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            read(sub, out);
+            continue;
+        }
+        const UINT id = ::GetMenuItemID(menu, i);
+        if (id == 0 || id == UINT(-1))
+            continue;
+        const UINT state = ::GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        out.push_back({0, id, textAt(menu, i), (state & (MF_GRAYED | MF_DISABLED)) == 0});
+    }
+}
+
+template <size_t N>
+const Row* rowOf(const Row (&rows)[N], UINT id)
+{
+    for (const Row& r : rows)
         if (r.id == id)
             return &r;
     return nullptr;
+}
+
+// Each row's item appears in the menu.
+template <size_t N>
+void expectEveryRowSeen(const Row (&rows)[N], const std::vector<Item>& items)
+{
+    for (const Row& r : rows) {
+        bool found = false;
+        for (const Item& item : items)
+            found = found || item.id == r.id;
+        EXPECT_TRUE(found) << "no item " << r.id << " " << r.text << " in the menu";
+    }
 }
 
 class MenuEnable : public shell_test::StartedProgram {
@@ -231,12 +343,10 @@ protected:
                 walk(main->GetSafeHwnd(), popup, i, i, items);
         }
         ASSERT_GT(items.size(), 150u);
-        std::vector<const Row*> seen;
         for (const Item& item : items) {
-            const Row* row = rowOf(item.id);
+            const Row* row = rowOf(kRows, item.id);
             bool expected;
             if (row) {
-                seen.push_back(row);
                 EXPECT_EQ(item.text, row->text) << item.id;
                 const char c = row->states[s];
                 expected = c == '?' ? row->depends(app) : c == '+';
@@ -251,12 +361,60 @@ protected:
             EXPECT_EQ(item.enabled, expected)
                 << item.id << " " << item.text << (item.enabled ? " is enabled" : " is greyed");
         }
-        for (const Row& r : kRows) {
-            bool found = false;
-            for (const Row* p : seen)
-                found = found || p == &r;
-            EXPECT_TRUE(found) << "no item " << r.id << " " << r.text << " in the menu";
+        expectEveryRowSeen(kRows, items);
+    }
+
+    // A book page's menu as the page greys it on opening, against its rows.
+    template <size_t N>
+    void CheckBook(Situation s, const char* name, const Row (&rows)[N], const std::function<void()>& open,
+                   std::vector<Item>& items)
+    {
+        SCOPED_TRACE(std::string(kSituationNames[s]) + ", " + name);
+        items.clear();
+        open();
+        ASSERT_FALSE(items.empty()) << "the menu did not open";
+        for (const Item& item : items) {
+            const Row* row = rowOf(rows, item.id);
+            if (!row) {
+                ADD_FAILURE() << "no row for " << item.id << " " << item.text;
+                continue;
+            }
+            EXPECT_EQ(item.text, row->text) << item.id;
+            EXPECT_EQ(item.enabled, row->states[s] == '+')
+                << item.id << " " << item.text << (item.enabled ? " is enabled" : " is greyed");
         }
+        expectEveryRowSeen(rows, items);
+    }
+
+    // Every book page's menu, each opened as its button or its list opens it
+    // and read where the page would track it.
+    void CheckBooks(Situation s)
+    {
+        CTarvCmdPanel* panel = getCmdPanel();
+        ASSERT_NE(panel, nullptr);
+        TvkEleBox& box = panel->bookBox;
+        std::vector<Item> items;
+        auto take = [&items](UINT, HMENU sub) { read(sub, items); };
+        auto takeSub = [&items](HMENU sub) { read(sub, items); };
+        const POINT at{10, 10};
+        TvkEleLayer::MenuTrackHook() = take;
+        TvkEleChannel::MenuTrackHook() = take;
+        TvkEleSelect::MenuTrackHook() = take;
+        TvkEleUndo::MenuTrackHook() = takeSub;
+        TvkEleMacro::MenuTrackHook() = takeSub;
+        CheckBook(s, "layer book button", kLayerBookRows, [&] { box.layerPage.TrackMenu(536, &at); }, items);
+        CheckBook(s, "layer list", kLayerBookRows, [&] { box.layerPage.TrackMenu(612, &at); }, items);
+        CheckBook(s, "channel book button", kChannelButtonRows,
+                  [&] { box.channelPage.TrackMenu(535, at, false); }, items);
+        CheckBook(s, "channel list", kChannelListRows, [&] { box.channelPage.TrackMenu(613, at, true); }, items);
+        CheckBook(s, "selection book", kSelectionBookRows, [&] { box.selectPage.TrackMenu(at); }, items);
+        CheckBook(s, "undo book", kUndoBookRows, [&] { box.undoPage.TrackMenu(&at); }, items);
+        CheckBook(s, "recorder book", kRecorderBookRows, [&] { box.macroPage.TrackMenu(&at); }, items);
+        TvkEleLayer::MenuTrackHook() = nullptr;
+        TvkEleChannel::MenuTrackHook() = nullptr;
+        TvkEleSelect::MenuTrackHook() = nullptr;
+        TvkEleUndo::MenuTrackHook() = nullptr;
+        TvkEleMacro::MenuTrackHook() = nullptr;
     }
 };
 
@@ -266,6 +424,7 @@ TEST_F(MenuEnable, EveryItemFollowsItsRuleWithoutADocumentWithOneAndWithASelecti
     EXPECT_EQ(textAt(::GetMenu(main->GetSafeHwnd()), kFilterMenu), "ﾌｨﾙﾀ(&L)");
     EXPECT_EQ(textAt(::GetMenu(main->GetSafeHwnd()), kRecorderMenu), "ﾚｺｰﾀﾞ(&R)");
     Check(kNoDocument);
+    CheckBooks(kNoDocument);
 
     app->NewDocument(false, false, nullptr, 0);
     CTarvView* view = getActiveView();
@@ -274,12 +433,14 @@ TEST_F(MenuEnable, EveryItemFollowsItsRuleWithoutADocumentWithOneAndWithASelecti
     ASSERT_FALSE(main->engine.pathToolCurrent());
     ASSERT_FALSE(main->engine.hasSelection());
     Check(kDocument);
+    CheckBooks(kDocument);
 
     command(ID_SELECT_ALL);
     for (int i = 0; i < 400 && !main->engine.hasSelection(); ++i)
         shell_test::pump(5);
     ASSERT_TRUE(main->engine.hasSelection());
     Check(kSelection);
+    CheckBooks(kSelection);
 }
 
 } // namespace menu_enable_test
