@@ -237,7 +237,7 @@ const Row kRecorderBookRows[] = {
     {34910, "初期値に戻す", "+++"},
 };
 
-// An item as the menu shows it after the frame's update.
+// An item as its menu shows it.
 struct Item {
     int top;   // index in the menu bar
     UINT id;
@@ -252,37 +252,23 @@ std::string textAt(HMENU menu, int i)
     return text;
 }
 
-// The popup updated as it opens, then its items and those of its popups.
-void walk(HWND frame, HMENU popup, int index, int top, std::vector<Item>& out)
+// The items of a menu and of its popups; with a frame given, each popup is
+// first updated by the frame as when it opens.
+void collect(HMENU menu, int index, int top, HWND frame, std::vector<Item>& out)
 {
-    ::SendMessageA(frame, WM_INITMENUPOPUP, WPARAM(popup), MAKELPARAM(index, 0));
-    for (int i = 0, n = ::GetMenuItemCount(popup); i < n; ++i) {
-        if (HMENU sub = ::GetSubMenu(popup, i)) {
-            walk(frame, sub, i, top, out);
-            continue;
-        }
-        const UINT id = ::GetMenuItemID(popup, i);
-        // Separators, and the window list the frame keeps itself.
-        if (id == 0 || id == UINT(-1) || id >= fw::FIRST_MDICHILD)
-            continue;
-        const UINT state = ::GetMenuState(popup, UINT(i), MF_BYPOSITION);
-        out.push_back({top, id, textAt(popup, i), (state & (MF_GRAYED | MF_DISABLED)) == 0});
-    }
-}
-
-// The items of a menu as it would show, with those of its popups.
-void read(HMENU menu, std::vector<Item>& out)
-{
+    if (frame)
+        ::SendMessageA(frame, WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(index, 0));
     for (int i = 0, n = ::GetMenuItemCount(menu); i < n; ++i) {
         if (HMENU sub = ::GetSubMenu(menu, i)) {
-            read(sub, out);
+            collect(sub, i, top, frame, out);
             continue;
         }
         const UINT id = ::GetMenuItemID(menu, i);
-        if (id == 0 || id == UINT(-1))
+        // Separators, and the window list the frame keeps itself.
+        if (id == 0 || id == UINT(-1) || id >= fw::FIRST_MDICHILD)
             continue;
         const UINT state = ::GetMenuState(menu, UINT(i), MF_BYPOSITION);
-        out.push_back({0, id, textAt(menu, i), (state & (MF_GRAYED | MF_DISABLED)) == 0});
+        out.push_back({top, id, textAt(menu, i), (state & (MF_GRAYED | MF_DISABLED)) == 0});
     }
 }
 
@@ -325,6 +311,7 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseBookMenus();
         StartedProgram::TearDown();
         resetFilterIdsForTest();
     }
@@ -340,7 +327,7 @@ protected:
             EXPECT_EQ(::GetMenuState(bar, UINT(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED), 0u)
                 << "the menu " << textAt(bar, i) << " is greyed";
             if (HMENU popup = ::GetSubMenu(bar, i))
-                walk(main->GetSafeHwnd(), popup, i, i, items);
+                collect(popup, i, i, main->GetSafeHwnd(), items);
         }
         ASSERT_GT(items.size(), 150u);
         for (const Item& item : items) {
@@ -394,8 +381,8 @@ protected:
         ASSERT_NE(panel, nullptr);
         TvkEleBox& box = panel->bookBox;
         std::vector<Item> items;
-        auto take = [&items](UINT, HMENU sub) { read(sub, items); };
-        auto takeSub = [&items](HMENU sub) { read(sub, items); };
+        auto take = [&items](UINT, HMENU sub) { collect(sub, 0, 0, nullptr, items); };
+        auto takeSub = [&items](HMENU sub) { collect(sub, 0, 0, nullptr, items); };
         const POINT at{10, 10};
         TvkEleLayer::MenuTrackHook() = take;
         TvkEleChannel::MenuTrackHook() = take;
@@ -410,6 +397,11 @@ protected:
         CheckBook(s, "selection book", kSelectionBookRows, [&] { box.selectPage.TrackMenu(at); }, items);
         CheckBook(s, "undo book", kUndoBookRows, [&] { box.undoPage.TrackMenu(&at); }, items);
         CheckBook(s, "recorder book", kRecorderBookRows, [&] { box.macroPage.TrackMenu(&at); }, items);
+        ReleaseBookMenus();
+    }
+    // The pages track their menus themselves again.
+    static void ReleaseBookMenus()
+    {
         TvkEleLayer::MenuTrackHook() = nullptr;
         TvkEleChannel::MenuTrackHook() = nullptr;
         TvkEleSelect::MenuTrackHook() = nullptr;
@@ -420,7 +412,7 @@ protected:
 
 TEST_F(MenuEnable, EveryItemFollowsItsRuleWithoutADocumentWithOneAndWithASelection)
 {
-    // The filters family sits where its row says.
+    // The families sit where the table looks for them.
     EXPECT_EQ(textAt(::GetMenu(main->GetSafeHwnd()), kFilterMenu), "ﾌｨﾙﾀ(&L)");
     EXPECT_EQ(textAt(::GetMenu(main->GetSafeHwnd()), kRecorderMenu), "ﾚｺｰﾀﾞ(&R)");
     Check(kNoDocument);
