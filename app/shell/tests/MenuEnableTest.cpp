@@ -435,4 +435,56 @@ TEST_F(MenuEnable, EveryItemFollowsItsRuleWithoutADocumentWithOneAndWithASelecti
     CheckBooks(kSelection);
 }
 
+// Every menu of the program's resources has its place: the menu bar and the
+// book pages' menus in the table above, the others named with what greys
+// them, so that a new menu fails here until it is placed.
+BOOL CALLBACK addMenuId(HMODULE, LPCSTR, LPSTR name, LONG_PTR out)
+{
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<UINT>*>(out)->push_back(UINT(reinterpret_cast<UINT_PTR>(name)));
+    return TRUE;
+}
+
+TEST(MenuEnableResources, EveryMenuOfTheProgramHasItsPlace)
+{
+    struct Placed {
+        UINT id;
+        const char* where;
+    };
+    const Placed placed[] = {
+        {128, "the menu bar: the table"},
+        {532, "the recorder book: the table"},
+        {533, "the undo book: the table"},
+        {534, "the selection book: the table"},
+        {535, "the channel book's button: the table"},
+        {613, "the channel list: the table"},
+        {536, "the layer book's button: the table"},
+        {612, "the layer list: the table"},
+        {183, "the layer list's blend modes: built as it opens, none greyed"},
+        {184, "the brush list: greyed by the cell under the pointer and the line mode"},
+        {185, "the colour samples: none greyed"},
+        {610, "the colour box's texture folder: none greyed"},
+        {611, "the tone texture folder: none greyed"},
+        {614, "the image hose folder: none greyed"},
+        {298, "the gradation editor's stops: greyed by the stop inside its dialog"},
+        {299, "the gradation editor's presets: greyed by the cell inside its dialog"},
+        {315, "the lighting dialog's lights: inside its dialog"},
+    };
+    std::vector<UINT> ids;
+    ::EnumResourceNamesA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(4) /* RT_MENU */, addMenuId,
+                         reinterpret_cast<LONG_PTR>(&ids));
+    for (UINT id : ids) {
+        bool found = false;
+        for (const Placed& p : placed)
+            found = found || p.id == id;
+        EXPECT_TRUE(found) << "menu " << id << " has no place here";
+    }
+    for (const Placed& p : placed) {
+        bool found = false;
+        for (UINT id : ids)
+            found = found || p.id == id;
+        EXPECT_TRUE(found) << "no menu " << p.id << " (" << p.where << ") in the program";
+    }
+}
+
 } // namespace menu_enable_test
