@@ -96,7 +96,7 @@ test-win64:
 	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
 	@export TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix; \
 	  bash scripts/wine-run.sh --unmanaged $$(ls $(WIN64)/framework/tests/framework_*_tests.exe $(WIN64)/imagelib/win/tarvlib_win_tests.exe \
-	    $(WIN64)/imagelib/twain/tarvlib_twain_win_tests.exe $(WIN64)/engine/host/tests/engine_host_*_tests.exe $(WIN64)/app/shell/tests/app_shell_tests.exe $(WIN64)/app/shell/tests/filters/filter_runner_tests.exe $(WIN64)/app/shell/tests/filters/photo_noise_commands_tests.exe $(WIN64)/app/shell/tests/filters/block_commands_tests.exe $(WIN64)/app/shell/tests/filters/tone_blur_commands_tests.exe \
+	    $(WIN64)/imagelib/twain/tarvlib_twain_win_tests.exe $(WIN64)/engine/host/tests/engine_host_*_tests.exe $(WIN64)/app/shell/tests/app_shell_tests.exe $(WIN64)/app/shell/tests/menu_enable_tests.exe $(WIN64)/app/shell/tests/filters/filter_runner_tests.exe $(WIN64)/app/shell/tests/filters/photo_noise_commands_tests.exe $(WIN64)/app/shell/tests/filters/block_commands_tests.exe $(WIN64)/app/shell/tests/filters/tone_blur_commands_tests.exe \
 	    $(WIN64)/app/shell/tests/color/ui_color_adjust_win_tests.exe $(WIN64)/filters/dialogs/tests/filter_dialogs_tests.exe \
 	    $(WIN64)/filters/dialogs/tests/filter_value_dialogs_tests.exe $(WIN64)/filters/dialogs/tests/filter_commands_tests.exe \
 	    $(WIN64)/ui/color/box/tests/ui_color_win_tests.exe $(WIN64)/ui/books/tests/ui_books_win_tests.exe $(WIN64)/ui/books/box/tests/ui_books_box_win_tests.exe \
