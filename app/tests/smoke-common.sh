@@ -201,7 +201,8 @@ start_program() {
     run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
         "$(winpath "$program")" ${1:+"$(winpath "$1")"}
     main=""
-    for _ in {1..300}; do
+    # A loaded machine can take half a minute and more to show it.
+    for _ in {1..1200}; do
         main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)
         [ -n "$main" ] && break
         sleep 0.1
