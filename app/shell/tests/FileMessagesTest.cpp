@@ -91,6 +91,11 @@ TEST_F(FileMessages, EachFailureNamesItsFileAndSaysWhatHappened)
         std::snprintf(buffer, sizeof buffer, "%s", path.c_str());
         EXPECT_EQ(doc.SaveAs(false, buffer, false), CTarvDoc::Failed);
     };
+    auto fullDisk = [&](CTarvDoc& doc, const std::string& path) {
+        writeFile(path, old);
+        FullDiskHost full;
+        saveAs(doc, path);
+    };
     auto readOnly = [&](CTarvDoc& doc, const std::string& path) {
         writeFile(path, old);
         ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -102,12 +107,9 @@ TEST_F(FileMessages, EachFailureNamesItsFileAndSaysWhatHappened)
         EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
     };
     const Case cases[] = {
-        {"a full disk, JPEG", dir + "full.jpg", "ディスクの空き容量が足りません。", true,
-         [&](CTarvDoc& doc, const std::string& path) {
-             writeFile(path, old);
-             FullDiskHost full;
-             saveAs(doc, path);
-         }},
+        {"a full disk, JPEG", dir + "full.jpg", "ディスクの空き容量が足りません。", true, fullDisk},
+        {"a full disk, PNG", dir + "full.png", "ディスクの空き容量が足りません。", true, fullDisk},
+        {"a full disk, BMP", dir + "full.bmp", "ディスクの空き容量が足りません。", true, fullDisk},
         {"a full disk, native", dir + "full.qvf", "ディスクの空き容量が足りません。", true,
          [&](CTarvDoc& doc, const std::string& path) {
              writeFile(path, old);
