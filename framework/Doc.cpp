@@ -157,6 +157,14 @@ bool CDocument::OnSaveDocument(const char* path)
     char full[MAX_PATH];
     if (!GetFullPathNameA(path, MAX_PATH, full, nullptr))
         lstrcpynA(full, path, MAX_PATH);
+    // A read-only file is never replaced: Windows refuses the rename, a
+    // rename on another system would not.
+    const DWORD attributes = GetFileAttributesA(full);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        ReportSaveLoadException(
+            full, std::make_exception_ptr(CFileException(CFileException::accessDenied, ERROR_ACCESS_DENIED, full)), true);
+        return false;
+    }
     CString folder(full);
     int slash = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
     folder = slash >= 0 ? folder.Left(slash + 1) : CString(".\\");
@@ -187,6 +195,13 @@ bool CDocument::OnSaveDocument(const char* path)
             DWORD os = GetLastError();
             throw CFileException(CFileException::CauseFromOsError(os), os, full);
         }
+    } catch (const CFileException& e) {
+        // Writing the file beside it failed (a full disk): the box names the
+        // document, not the hidden file.
+        file.Abort();
+        DeleteFileA(temp);
+        ReportSaveLoadException(full, std::make_exception_ptr(CFileException(e.m_cause, e.m_lOsError, full)), true);
+        return false;
     } catch (...) {
         file.Abort();
         DeleteFileA(temp);

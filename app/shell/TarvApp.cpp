@@ -22,6 +22,7 @@
 #include "app/shell/dialogs/CTarvSplashDlg.h"
 #include "app/shell/print/FrameworkPrinterPage.h"
 #include "document/AppGlobals.h"
+#include "document/FileMessage.h"
 #include "engine/geometry/path/PathAids.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/geometry/transform/ReducedCopies.h"
@@ -525,8 +526,8 @@ CDocument* CTarvApp::OpenDocumentFile(const char* path)
 
 void CTarvApp::RefuseLongName(const char* path)
 {
-    std::string text = cutForMessage(path);
-    text += "\nファイルを開けませんでした。";
+    // Named as every file's box is, the file's name first.
+    const std::string text = namedFileMessage(cutForMessage(path), "ファイルを開けませんでした。");
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 

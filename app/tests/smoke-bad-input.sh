@@ -275,6 +275,18 @@ for i in range(sos + 40, len(data) - 2, 7):
     data[i + 1] = 0xD0 + (i % 8) if i % 3 == 0 else 0x13
 open(sys.argv[2], 'wb').write(bytes(data))
 PY
+    # A hundred bytes of a smooth picture's scan data inverted: the decoder
+    # meets a marker in them and fills the rest in.
+    convert -size 256x192 gradient:red-blue -quality 90 "$bad/smooth.jpg" || fail "no image for the run"
+    python3 - "$bad/smooth.jpg" "$bad/damaged.jpg" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+sos = data.find(b'\xff\xda')
+start = sos + 2 + (data[sos + 2] << 8 | data[sos + 3]) + 200
+for i in range(start, start + 100):
+    data[i] ^= 0xFF
+open(sys.argv[2], 'wb').write(bytes(data))
+PY
     python3 - "$bad/huge.png" "$bad/huge.bmp" <<'PY'
 import struct, sys, zlib
 def chunk(kind, body):
@@ -318,6 +330,7 @@ PY
         done
         # Cut short: the rows it lacks are filled in and the loss is told.
         second_start_case "cut JPEG, $round" "$(winpath "$bad/cut.jpg")" "一部は読み込めませんでした" "cut.jpg ("
+        second_start_case "damaged JPEG, $round" "$(winpath "$bad/damaged.jpg")" "一部は読み込めませんでした" "damaged.jpg ("
         # The same through the Open dialog (names typed in ASCII, the
         # Japanese one pasted; the dialog's own refusals leave it open,
         # Escape ends it; a folder's name opens the folder there).

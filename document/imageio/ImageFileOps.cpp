@@ -35,7 +35,8 @@ struct NativeFormatList {
     }
 };
 
-// A load names its file: several files may be opened at once.
+// A load or save names its file: several files may be opened at once, and
+// the box says which one a save could not write.
 void imageOpsShow(const iXERR& e, bool showErrors, const char* title, const char* path = nullptr)
 {
     const char* text = e.xmsg();
@@ -164,7 +165,7 @@ bool saveImageFileFrom(QV::FBitmap* source, const char* path, bool showErrors)
     try {
         lib.save(path, sink, formats.list, 1);
     } catch (const iXERR& e) {
-        imageOpsShow(e, showErrors, kSaveTitle);
+        imageOpsShow(e, showErrors, kSaveTitle, path);
         return false;
     }
     return true;

@@ -106,9 +106,14 @@ std::string cutForMessage(const char* text, size_t keep)
     const size_t length = std::strlen(text);
     if (length <= keep)
         return text;
-    std::string shown(keep + 1, '\0');
-    shown.resize(copyTextBounded(shown.data(), shown.size(), text, length));
-    return shown + "...";
+    const size_t headBytes = keep / 3;
+    std::string head(headBytes + 1, '\0');
+    head.resize(copyTextBounded(head.data(), head.size(), text, length));
+    // The tail starts on a character: lead bytes are only known from the start.
+    size_t from = 0;
+    while (from < length && length - from > keep - headBytes)
+        from += isLead(text[from]) && text[from + 1] ? 2 : 1;
+    return head + "..." + std::string(text + from, length - from);
 }
 
 int findFilesByExtension(const char* folder, const char* extension, std::vector<std::string>& names)

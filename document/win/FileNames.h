@@ -24,9 +24,10 @@ size_t copyTextBounded(char* out, size_t size, const char* text, size_t length);
 inline constexpr size_t kMaxPathBytes = 259;
 
 // The text as a message shows it: whole when it has at most `keep` bytes,
-// else its first `keep` bytes (never half a double-byte character) and
-// "...".
-std::string cutForMessage(const char* text, size_t keep = 100);
+// else its first keep / 3 bytes, "..." and its last bytes up to `keep`, so
+// that a path keeps its drive and its file's name; never half a
+// double-byte character.
+std::string cutForMessage(const char* text, size_t keep = 400);
 
 // The position after the last path separator of a CP932 path.
 size_t nameOffset(const char* path);

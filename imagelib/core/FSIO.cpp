@@ -190,7 +190,12 @@ int StdIO::commit()
         e = errno;
     fp_ = nullptr;
     pos_ = end_ = -1;
-    if (ok) {
+    if (!ok) {
+        // The run time's last bytes did not reach the file.
+        errno = e;
+        explainWriteFailure(1);
+        e = errno;
+    } else {
         errno = 0;
         ok = tarv::host().replaceFile(temp_.c_str(), path_);
         e = errno;
@@ -226,6 +231,18 @@ int StdIO::error(int raise)
     if (raise)
         throw iFSIO::Err(code);
     return code;
+}
+
+// A write that failed. The C run time may report a full disk without an
+// error number of its own (a short write the system called a success):
+// the volume then has less room than what did not fit.
+void StdIO::explainWriteFailure(int64_t unwritten)
+{
+    const int e = errno;
+    if (e == ENOSPC || e == EACCES || temp_.empty())
+        return;
+    const int64_t room = tarv::host().freeSpace(temp_.c_str());
+    errno = room >= 0 && room < std::max<int64_t>(unwritten, 1) ? ENOSPC : e;
 }
 
 int StdIO::shortTransfer(int64_t got, int64_t minimum)
@@ -324,8 +341,10 @@ int StdIO::putc(int byte, int minimum)
     } else {
         moved(1);
     }
-    if (c < minimum)
+    if (c < minimum) {
+        explainWriteFailure(1);
         error(1);
+    }
     return c;
 }
 
@@ -358,8 +377,10 @@ int32_t StdIO::write(const void* buf, int32_t size, int32_t minimum, int64_t pos
         pos_ = end_ = -1;
     else
         moved(static_cast<int64_t>(put));
-    if (static_cast<int64_t>(put) < minimum)
+    if (static_cast<int64_t>(put) < minimum) {
+        explainWriteFailure(size - static_cast<int64_t>(put));
         error(1);
+    }
     return static_cast<int32_t>(put);
 }
 

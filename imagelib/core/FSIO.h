@@ -80,6 +80,7 @@ public:
 
 private:
     int shortTransfer(int64_t got, int64_t minimum);
+    void explainWriteFailure(int64_t unwritten);
     void dropTemp();
     int64_t seekTo(int64_t offset, int origin);
     void moved(int64_t bytes);

@@ -3,7 +3,9 @@
 #include <share.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "imagelib/core/host.h"
 
@@ -33,6 +35,13 @@ public:
 
     bool replaceFile(const char* source, const char* target) override
     {
+        // A read-only file is never replaced: Windows refuses the move, a
+        // rename on another system would not.
+        const DWORD attributes = GetFileAttributesA(target);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            errno = EACCES;
+            return false;
+        }
         if (MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
             return true;
         DWORD e = GetLastError();
@@ -40,6 +49,26 @@ public:
               : (e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL)                                   ? ENOSPC
                                                                                                          : EIO;
         return false;
+    }
+
+    int64_t freeSpace(const char* path) override
+    {
+        // The folder of the file: the query takes a folder, not a file.
+        std::string folder = path ? path : "";
+        size_t cut = 0;
+        for (size_t i = 0; i < folder.size(); ++i) {
+            if (IsDBCSLeadByte(static_cast<BYTE>(folder[i])) && i + 1 < folder.size()) {
+                ++i;
+                continue;
+            }
+            if (folder[i] == '\\' || folder[i] == '/' || folder[i] == ':')
+                cut = i + 1;
+        }
+        folder.resize(cut);
+        ULARGE_INTEGER available{};
+        if (!GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &available, nullptr, nullptr))
+            return -1;
+        return available.QuadPart > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(available.QuadPart);
     }
 
     void pumpMessages(int max) override

@@ -1,6 +1,9 @@
 #include "imagelib/core/host.h"
 
 #include <sys/stat.h>
+#if !defined(_WIN32)
+#include <sys/statvfs.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -41,6 +44,19 @@ bool Host::fileFacts(const char* path, FileInfo_t& info)
 FILE* Host::openFile(const char* path, const char* mode) { return std::fopen(path, mode); }
 
 bool Host::replaceFile(const char* source, const char* target) { return std::rename(source, target) == 0; }
+
+int64_t Host::freeSpace(const char* path)
+{
+#if defined(_WIN32)
+    (void)path;
+    return -1;
+#else
+    struct statvfs fs;
+    if (!path || ::statvfs(path, &fs) != 0)
+        return -1;
+    return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+#endif
+}
 
 void Host::pumpMessages(int) {}
 

@@ -26,6 +26,9 @@ public:
     virtual FILE* openFile(const char* path, const char* mode);
     // Replaces target by source; false on failure (errno set).
     virtual bool replaceFile(const char* source, const char* target);
+    // The bytes this process may still write on the volume that holds the
+    // file; -1 when unknown.
+    virtual int64_t freeSpace(const char* path);
     // Dispatches at most max pending messages with the active window disabled.
     virtual void pumpMessages(int max);
     // The library's own file path ("" when unknown).

@@ -9,11 +9,13 @@
 #endif
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/tests/ErrorOf.h"
+#include "imagelib/core/tests/ForwardingHost.h"
 
 namespace fs = std::filesystem;
 
@@ -176,6 +178,53 @@ TEST(StdIO, ReadOnlyFolderGives2001)
     fs::permissions(t.dir, fs::perms::owner_all);
 }
 #endif
+
+// A write the run time fails without naming a cause, as it does on a
+// nearly full volume: the stream's file takes no bytes (it is open for
+// reading only) and the host tells the room left on the volume.
+struct NoRoomHost : tvtest::ForwardingHost {
+    int64_t room = 0;
+    FILE* openFile(const char* path, const char* mode) override
+    {
+        if (mode[0] != 'w')
+            return prev->openFile(path, mode);
+        if (FILE* made = std::fopen(path, "wb"))
+            std::fclose(made);
+        return std::fopen(path, "rb");
+    }
+    int64_t freeSpace(const char*) override { return room; }
+};
+
+TEST(StdIO, AFailedWriteOnAVolumeWithoutRoomGives2005)
+{
+    struct Case {
+        const char* what;
+        int64_t room;
+        int code;
+    };
+    const Case cases[] = {
+        {"no room", 0, 2005},
+        {"less room than the write", 100, 2005},
+        {"room enough", int64_t(1) << 40, 2006},
+        {"room unknown", -1, 2006},
+    };
+    const std::vector<char> data(4096, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        const std::string p = t.file("out.bin", "old");
+        NoRoomHost host;
+        host.room = c.room;
+        StdIO s;
+        ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
+        EXPECT_EQ(errorOf([&] { s.write(data.data(), int32_t(data.size()), int32_t(data.size()), -1); }), c.code);
+        s.close();
+        // The file it would have replaced is as it was, and nothing is left beside it.
+        std::ifstream in(p, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()), 1);
+    }
+}
 
 TEST(MemFS, ReportsTheFactsOfItsFiles)
 {

@@ -19,6 +19,7 @@ struct ForwardingHost : tarv::Host {
     bool fileFacts(const char* path, FileInfo_t& info) override { return prev->fileFacts(path, info); }
     FILE* openFile(const char* path, const char* mode) override { return prev->openFile(path, mode); }
     bool replaceFile(const char* source, const char* target) override { return prev->replaceFile(source, target); }
+    int64_t freeSpace(const char* path) override { return prev->freeSpace(path); }
     void pumpMessages(int max) override { prev->pumpMessages(max); }
     const char* modulePath() override { return prev->modulePath(); }
 };

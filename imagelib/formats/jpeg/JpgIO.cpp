@@ -38,6 +38,24 @@ const char kComment[] = "Tarve lin";
 
 int64_t dibRowBytes(int64_t bits, int64_t width) { return (bits * width + 31) / 32 * 4; }
 
+// libjpeg's warnings after which rows hold what it made up, not the file's
+// picture: damaged or missing scan data (arithmetic-coded files are not
+// read at all). Bytes skipped between segments, an unknown JFIF revision
+// or colour transform lose nothing.
+bool warningLosesPicture(int code)
+{
+    switch (code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Band rows: the whole image when small, else a share of the budget.
 int64_t bandRowsFor(const PixInfo_t& p, int64_t budgetKB, int64_t wholeBelow)
 {
@@ -89,6 +107,8 @@ public:
     // Ends the libjpeg object at any time without raising.
     virtual void endCodec() {}
     int warnings() const { return warnings_; }
+    // A warning said that picture data were lost (damaged, cut short).
+    bool lostPicture() const { return lostPicture_; }
 
     void pollCancel()
     {
@@ -153,8 +173,11 @@ protected:
     static void onEmit(j_common_ptr c, int level)
     {
         ErrMgr* e = reinterpret_cast<ErrMgr*>(c->err);
-        if (level < 0)
+        if (level < 0) {
             ++e->owner->warnings_;
+            if (warningLosesPicture(c->err->msg_code))
+                e->owner->lostPicture_ = true;
+        }
     }
     static void onOutput(j_common_ptr) {}
 
@@ -164,6 +187,7 @@ protected:
     ErrMgr err_;
     int pending_ = 0;
     int warnings_ = 0;
+    bool lostPicture_ = false;
     bool decoding_ = false;
     bool created_ = false;
 };
@@ -273,11 +297,8 @@ public:
     }
 
     int64_t rowsRead() const { return rows_; }
-    // The file ended before the picture: the rest is filled in.
-    bool cutShort() const { return cutShort_; }
 
 private:
-    bool cutShort_ = false;
     [[noreturn]] void fail(int code)
     {
         endCodec();
@@ -317,8 +338,8 @@ private:
         if (n <= 0) {
             if (!s->started)
                 ERREXIT(c, JERR_INPUT_EMPTY);
-            // The end of the data: an inserted EOI lets libjpeg finish.
-            self->cutShort_ = true;
+            // The end of the data: an inserted EOI lets libjpeg finish; the
+            // warning marks the picture as cut short.
             WARNMS(c, JWRN_JPEG_EOF);
             s->buf[0] = 0xFF;
             s->buf[1] = JPEG_EOI;
@@ -805,7 +826,7 @@ int JpgIO::begin(int)
 {
     if (!codec_)
         throw ImageLIB::Err(kErrInternal);
-    cutShort_ = false;
+    lostPicture_ = false;
     const PixInfo_t& p = rec_.info.pix;
     bandRect_ = p.place;
     int64_t rows;
@@ -862,12 +883,12 @@ int JpgIO::end(int)
     } else {
         auto* rd = static_cast<JPGRd*>(codec_.get());
         rd->finish();
-        cutShort_ = rd->cutShort();
+        lostPicture_ = rd->lostPicture();
     }
     return 1;
 }
 
-int JpgIO::lostData(int) { return cutShort_ ? 1 : 0; }
+int JpgIO::lostData(int) { return lostPicture_ ? 1 : 0; }
 
 int JpgIO::abort(int, const iXERR&)
 {

@@ -84,7 +84,8 @@ private:
     void writeBand();
 
     std::unique_ptr<JPG> codec_;
-    bool cutShort_ = false;
+    // The last read lost picture data: damaged or cut short.
+    bool lostPicture_ = false;
     HeapBuf band_;
     // Per row of a band being saved: set once the row was cleared or fully
     // stored, so that the band need not be cleared as a whole.

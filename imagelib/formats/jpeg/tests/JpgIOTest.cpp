@@ -407,6 +407,98 @@ TEST_F(JpegTest, TruncatedFileLoadsWithLibjpegsFill)
     EXPECT_EQ(0, whole.lostImages);
 }
 
+// Where the first scan's entropy-coded data begins.
+size_t scanDataStart(const std::vector<uint8_t>& f)
+{
+    for (size_t i = 2; i + 3 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xDA)
+            return i + 2 + (size_t(f[i + 2]) << 8 | f[i + 3]);
+    return 0;
+}
+
+// The bare library's warnings over a whole decode.
+int bareWarnings(const std::vector<uint8_t>& file)
+{
+    jpeg_decompress_struct c;
+    BareErr e;
+    c.err = jpeg_std_error(&e.pub);
+    e.pub.error_exit = bareExit;
+    e.pub.output_message = [](j_common_ptr) {};
+    if (setjmp(e.jump)) {
+        jpeg_destroy_decompress(&c);
+        return -1;
+    }
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&c, TRUE);
+    jpeg_start_decompress(&c);
+    std::vector<uint8_t> row(size_t(c.output_width) * c.output_components);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_decompress(&c);
+    const int n = int(c.err->num_warnings);
+    jpeg_destroy_decompress(&c);
+    return n;
+}
+
+// A decode that lost picture data (damaged scan data) is told like a file
+// cut short; bytes between segments that lose nothing (camera files have
+// them) are not, and the picture is the file's own.
+TEST_F(JpegTest, LostScanDataIsToldExtraneousBytesAreNot)
+{
+    const std::vector<uint8_t> whole = readBytes(save(smooth(160, 120)));
+    const size_t scan = scanDataStart(whole);
+    ASSERT_GT(scan, 0u);
+    ASSERT_GT(whole.size(), scan + 400);
+    auto insertBefore = [&](uint8_t marker, const std::vector<uint8_t>& extra) {
+        std::vector<uint8_t> f = whole;
+        for (size_t i = f.size() - 2; i >= 2; --i)
+            if (f[i] == 0xFF && f[i + 1] == marker) {
+                f.insert(f.begin() + long(i), extra.begin(), extra.end());
+                break;
+            }
+        EXPECT_EQ(f.size(), whole.size() + extra.size());
+        return f;
+    };
+    std::vector<uint8_t> inverted = whole;
+    for (size_t i = scan + 100; i < scan + 200; ++i)
+        inverted[i] ^= 0xFF;
+    // An end marker in the middle of the scan: the rest of its data is lost.
+    std::vector<uint8_t> ended = whole;
+    ended[scan + 150] = 0xFF;
+    ended[scan + 151] = 0xD9;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int lost;
+    };
+    const Case cases[] = {
+        {"100 scan bytes inverted", inverted, 1},
+        {"an end marker inside the scan", ended, 1},
+        {"bytes before the quantisation table", insertBefore(0xDB, {0x00, 0x12, 0x34}), 0},
+        {"bytes before the end", insertBefore(0xD9, {0x55, 0x00, 0x66, 0x77, 0x00, 0x00, 0x01, 0x02}), 0},
+        {"whole", whole, 0},
+    };
+    PictureSink reference;
+    ASSERT_EQ(0, load(tmp.path("s.jpg"), reference));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The bare library warns about each of them.
+        EXPECT_EQ(c.bytes == whole, bareWarnings(c.bytes) == 0);
+        writeBytes(tmp.path("w.jpg"), c.bytes);
+        PictureSink sink;
+        ASSERT_EQ(0, load(tmp.path("w.jpg"), sink));
+        EXPECT_EQ(120, sink.pic.height);
+        EXPECT_EQ(c.lost, sink.lostImages);
+        if (!c.lost)
+            EXPECT_TRUE(sink.pic.px == reference.pic.px);
+        else
+            EXPECT_FALSE(sink.pic.px == reference.pic.px);
+    }
+}
+
 TEST_F(JpegTest, CancelStops)
 {
     for (bool progressive : {false, true}) {
