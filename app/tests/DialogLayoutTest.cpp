@@ -1,7 +1,8 @@
 // Every dialog template of the program, made at the program's font as the
 // user gets it: each control's text fits the control, no two shown controls
 // overlap but where one holds the other, a slider keeps room from what
-// stands beside it, and no control leaves the dialog. The library's
+// stands beside it, and no control leaves the dialog. The program's own
+// file dialogs are held to the same once shown. The library's
 // templates are checked the same way by its own window tests.
 #include <windows.h>
 #include <commctrl.h>
@@ -124,13 +125,12 @@ public:
             };
             for (const std::string& f : wintest::templateFaults(sys, none, measured))
                 shown_->faults += f + "\n";
-            char name[MAX_PATH] = {};
-            ::SendMessageA(sys, CDM_GETSPEC, sizeof name, LPARAM(name));
-            shown_->name = name;
+            shown_->measured = true;
             ::PostMessageA(sys, WM_COMMAND, IDCANCEL, 0);
         });
     }
-    std::string faults, name;
+    std::string faults;
+    bool measured = false;
 
 private:
     static inline FileDialogLayout* shown_ = nullptr;
@@ -144,16 +144,19 @@ TEST(DialogLayout, TheProgramsFileDialogsShowEveryLabelWholeAndOffTheControlsBes
     {
         FileDialogLayout<CFileDialog> open(true, "TVP", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
         EXPECT_EQ(open.DoModal(), IDCANCEL);
+        EXPECT_TRUE(open.measured);
         EXPECT_EQ(open.faults, "") << "open";
     }
     {
         FileDialogLayout<CFileDialog> save(false, "TVP", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
         EXPECT_EQ(save.DoModal(), IDCANCEL);
+        EXPECT_TRUE(save.measured);
         EXPECT_EQ(save.faults, "") << "save";
     }
     {
         FileDialogLayout<CDirSelectDlg> folder(true, nullptr, "　", OFN_HIDEREADONLY, "すべてのファイル形式|*.*||");
         EXPECT_EQ(folder.DoModal(), IDCANCEL);
+        EXPECT_TRUE(folder.measured);
         EXPECT_EQ(folder.faults, "") << "folder";
     }
 }
