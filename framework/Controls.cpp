@@ -83,8 +83,6 @@ bool CImageList::DeleteImageList()
 }
 
 // ---- file dialog ----
-// The system dialog's labels that the font in use cuts are widened as the
-// library's open and save dialogs widen theirs.
 
 CFileDialog::CFileDialog(bool openDialog, const char* defExt, const char* fileName, DWORD flags, const char* filter,
                          CWnd* parent)
@@ -153,6 +151,7 @@ bool CFileDialog::OnNotify(WPARAM, LPARAM lp, LRESULT* result)
     auto* nm = reinterpret_cast<OFNOTIFYA*>(lp);
     switch (nm->hdr.code) {
     case CDN_INITDONE:
+        // The labels the font in use cuts, widened as the library's dialogs widen theirs.
         w32labels::fitSystemLabels(::GetParent(m_hWnd), m_hWnd, 0, ::MulDiv(2, LOWORD(::GetDialogBaseUnits()), 4));
         OnInitDone();
         return true;

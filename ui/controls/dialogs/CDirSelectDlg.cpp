@@ -40,10 +40,9 @@ void CDirSelectDlg::OnFolderChange()
 LRESULT CALLBACK CDirSelectDlg::SystemProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self)
 {
     if (msg == WM_COMMAND && LOWORD(wp) == IDOK) {
-        // The dialog's own reading of the field: the field may be a control
-        // whose window text is not what it shows.
-        // The answer is the size the text needs with its end, a longer
-        // text than the buffer included.
+        // The dialog's own reading of the field (the field may be a control
+        // whose window text is not what it shows); the answer is the size
+        // the text needs with its end, a text longer than the buffer too.
         char typed[MAX_PATH] = {};
         const LRESULT size = ::SendMessageA(w, CDM_GETSPEC, sizeof typed, LPARAM(typed));
         if (size <= 1 && !typed[0]) {
