@@ -2,6 +2,7 @@
 
 #include "framework/App.h"
 #include "framework/Globals.h"
+#include "imagelib/win/FitSystemLabels.h"
 
 #include <string>
 
@@ -83,64 +84,6 @@ bool CImageList::DeleteImageList()
 
 // ---- file dialog ----
 
-namespace {
-// The width a label's text takes in the label's font.
-int labelTextWidth(HWND label)
-{
-    char text[256] = {};
-    const int n = ::GetWindowTextA(label, text, sizeof text);
-    HDC dc = ::GetDC(label);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(label, WM_GETFONT, 0, 0)));
-    RECT r{};
-    ::DrawTextA(dc, text, n, &r, DT_CALCRECT | DT_SINGLELINE);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(label, dc);
-    return r.right - r.left;
-}
-
-// The system dialog's labels are sized for the system's font; a label the
-// font in use cuts (the look-in label) grows rightwards to its text, and
-// the control after it on its row gives up that room.
-void widenCutLabels(HWND dialog)
-{
-    auto rectOf = [dialog](HWND w) {
-        RECT r{};
-        ::GetWindowRect(w, &r);
-        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-        return r;
-    };
-    const int gap = ::MulDiv(2, LOWORD(::GetDialogBaseUnits()), 4);
-    // The dialog is not on the screen yet: its controls' own style says
-    // which show.
-    auto shown = [](HWND w) { return (::GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0; };
-    for (HWND w = ::GetWindow(dialog, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
-        char cls[16] = {};
-        ::GetClassNameA(w, cls, sizeof cls);
-        const LONG type = ::GetWindowLongA(w, GWL_STYLE) & SS_TYPEMASK;
-        if (!shown(w) || lstrcmpiA(cls, "Static") != 0 || (type != SS_LEFT && type != SS_LEFTNOWORDWRAP))
-            continue;
-        RECT r = rectOf(w);
-        const int need = labelTextWidth(w);
-        if (need <= r.right - r.left)
-            continue;
-        HWND next = nullptr;
-        RECT nr{};
-        for (HWND o = ::GetWindow(dialog, GW_CHILD); o; o = ::GetWindow(o, GW_HWNDNEXT)) {
-            RECT q = rectOf(o);
-            if (o != w && shown(o) && q.left >= r.right - 1 && q.top < r.bottom && q.bottom > r.top &&
-                (!next || q.left < nr.left)) {
-                next = o;
-                nr = q;
-            }
-        }
-        r.right = r.left + need;
-        ::MoveWindow(w, r.left, r.top, need, r.bottom - r.top, TRUE);
-        if (next && nr.left < r.right + gap && r.right + gap < nr.right)
-            ::MoveWindow(next, r.right + gap, nr.top, nr.right - (r.right + gap), nr.bottom - nr.top, TRUE);
-    }
-}
-} // namespace
-
 CFileDialog::CFileDialog(bool openDialog, const char* defExt, const char* fileName, DWORD flags, const char* filter,
                          CWnd* parent)
     : m_bOpenFileDialog(openDialog)
@@ -208,7 +151,8 @@ bool CFileDialog::OnNotify(WPARAM, LPARAM lp, LRESULT* result)
     auto* nm = reinterpret_cast<OFNOTIFYA*>(lp);
     switch (nm->hdr.code) {
     case CDN_INITDONE:
-        widenCutLabels(::GetParent(m_hWnd));
+        // The labels the font in use cuts, widened as the library's dialogs widen theirs.
+        w32labels::fitSystemLabels(::GetParent(m_hWnd), m_hWnd, 0, ::MulDiv(2, LOWORD(::GetDialogBaseUnits()), 4));
         OnInitDone();
         return true;
     case CDN_SELCHANGE: OnFileNameChange(); return true;

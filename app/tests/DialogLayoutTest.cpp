@@ -1,7 +1,8 @@
 // Every dialog template of the program, made at the program's font as the
 // user gets it: each control's text fits the control, no two shown controls
 // overlap but where one holds the other, a slider keeps room from what
-// stands beside it, and no control leaves the dialog. The library's
+// stands beside it, and no control leaves the dialog. The program's own
+// file dialogs are held to the same once shown. The library's
 // templates are checked the same way by its own window tests.
 #include <windows.h>
 #include <commctrl.h>
@@ -10,8 +11,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "framework/Controls.h"
 #include "imagelib/win/tests/DialogLayoutCheck.h"
+#include "ui/controls/dialogs/CDirSelectDlg.h"
 
 namespace dialog_layout_test {
 
@@ -96,6 +100,65 @@ TEST(DialogLayout, EveryTemplateShowsEveryTextWithinItsControlAndNoControlOverAn
     // The program's resource script carries some hundred and fifty templates.
     EXPECT_GT(count, 100u);
     EXPECT_TRUE(report.empty()) << report;
+}
+
+// The program's own file dialogs are the system's open and save dialogs
+// with the framework's hook (the brush, pen-sample and colour-sample files)
+// and the folder chooser on the open dialog (the batch's and the texture's
+// folders). Measured once shown, as the user sees them: the shown controls
+// of the system dialog, not its hidden ones nor the hook's empty child.
+template <class Dialog>
+class FileDialogLayout : public Dialog {
+public:
+    using Dialog::Dialog;
+    void OnInitDone() override
+    {
+        Dialog::OnInitDone();
+        shown_ = this;
+        // Runs once the dialog's own loop does, after it is on the screen.
+        ::SetTimer(::GetParent(this->m_hWnd), 1, 0, [](HWND sys, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(sys, id);
+            HWND hook = shown_->m_hWnd;
+            const auto none = [](const wintest::Control&, const wintest::Control&) { return false; };
+            const auto measured = [hook](HWND w) {
+                return w != hook && (::GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0;
+            };
+            for (const std::string& f : wintest::templateFaults(sys, none, measured))
+                shown_->faults += f + "\n";
+            shown_->measured = true;
+            ::PostMessageA(sys, WM_COMMAND, IDCANCEL, 0);
+        });
+    }
+    std::string faults;
+    bool measured = false;
+
+private:
+    static inline FileDialogLayout* shown_ = nullptr;
+};
+
+TEST(DialogLayout, TheProgramsFileDialogsShowEveryLabelWholeAndOffTheControlsBesideIt)
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&icc));
+    const char* filter = "ﾌﾞﾗｼ(*.TVP)|*.TVP||";
+    {
+        FileDialogLayout<CFileDialog> open(true, "TVP", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
+        EXPECT_EQ(open.DoModal(), IDCANCEL);
+        EXPECT_TRUE(open.measured);
+        EXPECT_EQ(open.faults, "") << "open";
+    }
+    {
+        FileDialogLayout<CFileDialog> save(false, "TVP", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
+        EXPECT_EQ(save.DoModal(), IDCANCEL);
+        EXPECT_TRUE(save.measured);
+        EXPECT_EQ(save.faults, "") << "save";
+    }
+    {
+        FileDialogLayout<CDirSelectDlg> folder(true, nullptr, "　", OFN_HIDEREADONLY, "すべてのファイル形式|*.*||");
+        EXPECT_EQ(folder.DoModal(), IDCANCEL);
+        EXPECT_TRUE(folder.measured);
+        EXPECT_EQ(folder.faults, "") << "folder";
+    }
 }
 
 } // namespace dialog_layout_test

@@ -46,17 +46,18 @@ batch_choose() {   # y id entry text
 batch_chooser_item() { helper_run item ﾌｫﾙﾀﾞとﾌｧｲﾙﾀｲﾌﾟの選択 "$@"; }
 
 # The folder button $1: the chooser opens, goes to folder $2 and is taken
-# with the blank name the program gives it; the line $3 shows the folder.
+# by OK on the name field it leaves empty; the line $3 shows the folder.
 batch_folder() {   # button folder line
     local chooser=ﾌｫﾙﾀﾞとﾌｧｲﾙﾀｲﾌﾟの選択
     helper_run item ﾊﾞｯﾁ処理 "$1" click || fail "no click on $1"
     await_dialog "$chooser" "the batch's folder button $1"
+    # Nothing of the program's starting name shows: what is typed is the name.
+    [ -z "$(dialog_item_text "$chooser" 1148)" ] ||
+        fail "the chooser's name field starts with \"$(dialog_item_text "$chooser" 1148)\""
     batch_chooser_item 1148 text "$(winpath "$2")" || fail "the chooser's name was not set"
     sleep 0.3
     batch_chooser_item 1 click || fail "the chooser's OK was not clicked"
     sleep 1
-    batch_chooser_item 1148 text "　" || fail "the chooser's name was not set back"
-    sleep 0.3
     batch_chooser_item 1 click || fail "the chooser's OK was not clicked"
     window_gone "$chooser" 50 || fail "the folder chooser stayed open"
     # The batch dialog is not made active again here: its lists take a

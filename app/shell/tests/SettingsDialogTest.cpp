@@ -611,6 +611,75 @@ TEST(DirSelect, EveryLabelOfTheSystemDialogShowsWhole)
     EXPECT_EQ(probe.cut, "");
 }
 
+// The folder chooser as the batch opens it, with the starting name of one
+// full-width space: the name field shows none of it, what is typed at the
+// field's end is all the name, and OK on the empty field takes the folder
+// shown.
+class DirNameProbe : public CDirSelectDlg {
+public:
+    explicit DirNameProbe(std::string typed)
+        : CDirSelectDlg(true, nullptr, "　", OFN_HIDEREADONLY, "ﾌｫﾙﾀﾞ|*.*||"), typed_(std::move(typed))
+    {
+    }
+    void OnInitDone() override
+    {
+        shown_ = this;
+        // Runs once the dialog's own loop does, after what it posted itself.
+        ::SetTimer(::GetParent(m_hWnd), 1, 0, [](HWND dialog, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(dialog, id);
+            char text[64] = {};
+            ::SendMessageA(dialog, CDM_GETSPEC, sizeof text, LPARAM(text));
+            shown_->atStart = text;
+            // The edit the field types into, at some depth below it.
+            HWND field = ::GetDlgItem(dialog, cmb13) ? ::GetDlgItem(dialog, cmb13) : ::GetDlgItem(dialog, edt1);
+            HWND edit = field;
+            for (HWND inner = field; inner;) {
+                char cls[16] = {};
+                ::GetClassNameA(inner, cls, sizeof cls);
+                edit = inner;
+                if (lstrcmpiA(cls, "Edit") == 0)
+                    break;
+                inner = ::GetWindow(inner, GW_CHILD);
+            }
+            // Typed as a user types after a click at the field's end.
+            ::SetFocus(edit);
+            ::SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+            for (char c : shown_->typed_)
+                ::SendMessageA(edit, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+            ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    }
+    std::string atStart = "unread";
+
+private:
+    std::string typed_;
+    static inline DirNameProbe* shown_ = nullptr;
+};
+
+TEST(DirSelect, TheNameFieldStartsEmptyAndOkOnItTakesTheFolderShown)
+{
+    char temp[MAX_PATH] = {};
+    ASSERT_GT(::GetTempPathA(sizeof temp, temp), 0u);
+    std::string folder = std::string(temp) + "tarv_dirname";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    struct Case {
+        const char* typed;
+        const char* name;   // after the folder's separator
+    } cases[] = {{"", "　"}, {"abc", "abc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DirNameProbe probe(c.typed);
+        probe.m_ofn.lpstrInitialDir = folder.c_str();
+        ASSERT_EQ(probe.DoModal(), IDOK);
+        EXPECT_EQ(probe.atStart, "");
+        const std::string chosen = probe.m_szFileName;
+        ASSERT_GT(chosen.size(), folder.size());
+        EXPECT_EQ(lstrcmpiA(chosen.substr(0, folder.size()).c_str(), folder.c_str()), 0) << chosen;
+        EXPECT_EQ(chosen.substr(folder.size()), std::string("\\") + c.name);
+    }
+}
+
 TEST(DirSelect, ShowsOkAndItsNameFieldTakesTyping)
 {
     // OK on the starting name takes the starting folder at once; the probe

@@ -242,16 +242,21 @@ inline RECT shownRect(const Control& c)
 
 // The faults of a dialog made from a template, one line each. Controls the
 // template hides stand in for others or mark a place the code uses: they are
-// measured, but only the shown ones must keep off each other.
+// measured, but only the shown ones must keep off each other. `measured`,
+// when given, picks the controls looked at (a system dialog's hidden ones
+// and a hook's child dialog are none of the layout the user sees).
 using AllowedPair = std::function<bool(const Control&, const Control&)>;
 
-inline std::vector<std::string> templateFaults(HWND dialog, const AllowedPair& allowed)
+inline std::vector<std::string> templateFaults(HWND dialog, const AllowedPair& allowed,
+                                               const std::function<bool(HWND)>& measured = {})
 {
     std::vector<std::string> faults;
     RECT client{};
     GetClientRect(dialog, &client);
     std::vector<Control> controls;
     for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (measured && !measured(w))
+            continue;
         char cls[64] = {}, text[256] = {};
         GetClassNameA(w, cls, sizeof cls);
         GetWindowTextA(w, text, sizeof text);

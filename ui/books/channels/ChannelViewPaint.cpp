@@ -19,9 +19,10 @@ void CEleChannelView::DrawThumbnail(CDC* dc, int index, int top)
     QV::FBitmap::CacheIcon* icon = IconFor(GetChannel(node, index));
     if (!icon)
         return;
+    // The list's icons are 64 x 64, so the planes are always copied; the
+    // answer counts tiles rendered now, which the idle pass has done already.
     QV::PixBlk16 planes[3];
-    if (!icon->imageAsTile(planes[0], planes[1], planes[2], 0))
-        return;
+    icon->imageAsTile(planes[0], planes[1], planes[2], 0);
     constexpr int side = ch::kThumbnailSide;
     uint16_t reduced[side * side];
     uint8_t bytes[3][side * side];

@@ -1,24 +1,26 @@
 #pragma once
-// A folder chooser on the system's open dialog: its button reads "OK", and
-// the name given at the start stays in the name field whenever the folder
-// changes, so OK takes the folder shown. A folder typed into the name field
-// is gone to first.
+// A folder chooser on the system's open dialog: its button reads "OK". The
+// name given at the start is what OK takes when the name field is left
+// empty, so OK takes the folder shown; the field itself starts empty and is
+// emptied whenever the folder changes, so what the user types is all it
+// holds. A folder typed into the name field is gone to first.
 #include <string>
 
 #include "framework/Controls.h"
 
 class CDirSelectDlg : public CFileDialog {
 public:
+    // `fileName` is the name OK takes on an empty field; the field starts empty.
     CDirSelectDlg(bool openDialog, const char* defExt = nullptr, const char* fileName = nullptr,
                   DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
-                  CWnd* parent = nullptr)
-        : CFileDialog(openDialog, defExt, fileName, flags, filter, parent), name_(fileName ? fileName : "")
-    {
-    }
+                  CWnd* parent = nullptr);
 
     bool OnInitDialog() override;
     void OnFolderChange() override;
 
 private:
+    // OK on an empty name field: the starting name goes in first.
+    static LRESULT CALLBACK SystemProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
+
     std::string name_;
 };

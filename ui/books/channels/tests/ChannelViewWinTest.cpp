@@ -1,8 +1,9 @@
 // The channel list in its page: rows of the layer the layer list chose,
 // rows after the display-mask commands and their undo, row clicks that set
-// the edit target, eye clicks and drags, the right-button menu and the
-// scroll-bar rule.
+// the edit target, eye clicks and drags, the right-button menu, the
+// scroll-bar rule and each row's thumbnail.
 #include "document/TvkPinsel.h"
+#include "engine/host/CacheIcon.h"
 #include "ui/books/box/BookPanel.h"
 #include "ui/books/box/TvkEleBox.h"
 #include "ui/books/box/tests/BookPageWinFixture.h"
@@ -143,6 +144,56 @@ TEST_F(ChannelViewWin, ScrollBarCountsThirtyNinePixelsARow)
     list().SetFirstRow(0);
     page().UpdateScroll();
     EXPECT_FALSE(page().scrollBar.IsWindowEnabled());
+}
+
+// Each plane's row shows the plane's own picture, as its icon holds it,
+// each 2 x 2 block averaged; the painted rows and the idle pass alike.
+TEST_F(ChannelViewWin, ThumbnailsShowEachPlane)
+{
+    QV::FBitmap* layer = background();
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            layer->channel(0)->setValueAt(QV::Point(x, y), uint16_t(x * 1024), false);
+            layer->channel(1)->setValueAt(QV::Point(x, y), uint16_t(y * 1024), false);
+            layer->channel(2)->setValueAt(QV::Point(x, y), uint16_t((x + y) * 512), false);
+        }
+    list().ReleaseIcons();
+    owner.ShowWindow(SW_SHOWNOACTIVATE);
+    box->ShowWindow(SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(list().IsWindowVisible());
+    // The average of a block of the icon's 8-bit plane, as the 16-bit tile
+    // the thumbnail is made from carries it.
+    auto expected = [](const uint8_t* plane, int x, int y) {
+        const uint8_t* p = plane + 2 * y * 64 + 2 * x;
+        return uint8_t(((uint32_t(p[0]) + p[1] + p[64] + p[65]) * 257 >> 2) >> 8);
+    };
+    auto check = [&](const char* pass) {
+        HDC dc = ::GetDC(list().m_hWnd);
+        for (int row = 1; row <= 3; ++row) {
+            const uint8_t* px = list().IconFor(layer->channel(row - 1))->pixels().data();
+            int white = 0, wrong = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    const COLORREF c = ::GetPixel(dc, 24 + x, row * 37 + 3 + y);
+                    white += c == RGB(255, 255, 255);
+                    const COLORREF want = RGB(expected(px, x, y), expected(px + 4096, x, y),
+                                              expected(px + 8192, x, y));
+                    wrong += c != want;
+                }
+            EXPECT_LT(white, 32 * 32) << pass << " row " << row;
+            EXPECT_EQ(wrong, 0) << pass << " row " << row;
+        }
+        ::ReleaseDC(list().m_hWnd, dc);
+    };
+    // The idle pass renders the icons and draws each row it rendered.
+    list().UpdateWindow();
+    idle();
+    check("idle");
+    list().Invalidate(true);
+    list().UpdateWindow();
+    pump();
+    check("paint");
+    owner.ShowWindow(SW_HIDE);
 }
 
 }   // namespace channel_view_win_test
