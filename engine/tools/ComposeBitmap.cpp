@@ -127,15 +127,8 @@ bool Pinsel::ComposeBitmap::beginApply(void* context, Pinsel* engine)
     if (!providerReady && !source)
         return false;
     if (lineIsMissing(engine) && engine->target) {
-        if (FBitmapRoot* r = engine->root()) {
-            while (r->workBitmaps.count() > 0) {
-                FBitmap* w = r->workBitmaps[r->workBitmaps.count() - 1];
-                if (w->parent && w->parent->workBitmap == w)
-                    w->parent->clearWorkBitmap();
-                else
-                    r->workBitmaps.remove(r->workBitmaps.count() - 1, 1);
-            }
-        }
+        if (FBitmapRoot* r = engine->root())
+            r->dropWorkBitmaps();
         engine->target->resetWorkBitmap(0, 8);
     }
     return beginUnit(context, engine, true);
@@ -212,7 +205,7 @@ void Pinsel::ComposeBitmap::endApply(void* context, Pinsel* engine)
     engine->currentUndo = nullptr;
     setUndoRecorder(engine, nullptr);
     if (Pinsel::GradAidFactory make = Pinsel::gradAidFactory()) {
-        if (Aid* aid = make(context, this, this == Pinsel::sharedPaintCompose()))
+        if (Aid* aid = make(context, this, this == engine->paintCompose))
             engine->installAid(aid);
     }
 }
