@@ -201,6 +201,17 @@ void Pinsel::ComposeBitmap::endApply(void* context, Pinsel* engine)
     if (engine->pendingDepth > 0 && --engine->pendingDepth == 0) {
         delete engine->pending;
         engine->pending = nullptr;
+    } else if (FBitmap::UndoAry* list = engine->pending) {
+        // Inside an outer group (the border command's) the preview's unit
+        // would outlive the preview in that group's record.
+        for (int i = list->count() - 1; i >= 0; --i)
+            if ((*list)[i] == engine->currentUndo) {
+                FBitmap::UndoBase* unit = (*list)[i];
+                list->remove(i, 1);
+                setUndoRecorder(engine, nullptr);
+                delete unit;
+                break;
+            }
     }
     engine->currentUndo = nullptr;
     setUndoRecorder(engine, nullptr);

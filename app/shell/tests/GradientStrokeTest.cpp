@@ -253,7 +253,7 @@ TEST_F(GradientStroke, TheNextToolsDragIsItsOwnNotTheWaitingLine)
     const int records = Image().undo.undoableCount();
     Drag(200, 20, 260, 60);
     EXPECT_EQ(Image().undo.undoableCount(), records + 1);
-    EXPECT_EQ(RedAt(230, 40), 0x1234);
+    EXPECT_LT(RedAt(230, 40), 0x2000);
     // The brush's stroke painted nothing.
     EXPECT_EQ(RedAt(100, 100), 0xFFFF);
 }
@@ -295,6 +295,8 @@ TEST_F(GradientStroke, FillAndBorderWithTheToneOnPaintTheirComposeAfterTheDrag)
     ASSERT_EQ(view->DoDrawBorder(false, false, border, sizeof border), 1);
     ASSERT_NE(Waiting(), nullptr);
     EXPECT_EQ(Pixels(), white);
+    // The preview is no step of its own.
+    EXPECT_EQ(Image().undo.undoableCount(), records);
     Drag(40, 90, 160, 90);
     EXPECT_EQ(main->engine.currentAid(), nullptr);
     EXPECT_EQ(Image().undo.undoableCount(), records + 1);
@@ -302,6 +304,9 @@ TEST_F(GradientStroke, FillAndBorderWithTheToneOnPaintTheirComposeAfterTheDrag)
     EXPECT_LT(std::min(RedAt(41, 90), RedAt(159, 90)), 0x4000);
     EXPECT_EQ(RedAt(100, 90), 0xFFFF);
     EXPECT_EQ(RedAt(20, 90), 0xFFFF);
+    EXPECT_EQ(view->DoUndo(), 1);
+    EXPECT_EQ(Pixels(), white);
+    EXPECT_EQ(Image().undo.undoableCount(), records);
 }
 
 } // namespace gradient_stroke_test

@@ -265,6 +265,19 @@ TEST_F(AidGradTest, AnotherToolEndsTheWaitingStrokeAtOnce)
     }
 }
 
+// A stroke painted inside an outer undo group (the border command's)
+// leaves nothing of its preview in that group's record.
+TEST_F(AidGradTest, ThePreviewIsNoStepOfAnOuterGroup)
+{
+    engine->beginUndoGroup(nullptr);
+    stroke();
+    EXPECT_EQ(engine->endUndoGroup(true), nullptr);
+    EXPECT_TRUE(engine->pushed.empty());
+    ASSERT_NE(aid(), nullptr);
+    drag(pt(45, 40), pt(120, 70));
+    EXPECT_EQ(engine->pushed.size(), 1u);
+}
+
 // The same tool chosen again is no change.
 TEST_F(AidGradTest, TheSameToolSetAgainKeepsTheStrokeWaiting)
 {
