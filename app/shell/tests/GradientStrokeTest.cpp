@@ -111,10 +111,12 @@ protected:
     // path, and the path and select-all commands are offered.
     void ExpectThePathPenWorks()
     {
-        Choose(CTarvCmdPanel::ToolPathPen);
-        ASSERT_EQ(main->cmdPanel.CurrentTool(), int(CTarvCmdPanel::ToolPathPen));
+        // As the tool box's button does; no event of the view in between.
+        main->cmdPanel.SelectTool(CTarvCmdPanel::ToolPathPen, true);
         EXPECT_EQ(main->engine.activeAid(), nullptr);
         EXPECT_EQ(Root()->workBitmaps.count(), 0);
+        pump(20);
+        ASSERT_EQ(main->cmdPanel.CurrentTool(), int(CTarvCmdPanel::ToolPathPen));
         const int before = PathElements();
         Click(30, 30);
         Click(120, 30);
@@ -154,6 +156,7 @@ protected:
 struct PaintingTool {
     const char* name;
     int tool;
+    bool waits;
     void (*gesture)(GradientStroke& t);
 };
 
@@ -168,37 +171,37 @@ public:
 AfterPainting& as(GradientStroke& t) { return static_cast<AfterPainting&>(t); }
 
 const PaintingTool kPaintingTools[] = {
-    {"Brush", CTarvCmdPanel::ToolBrush, [](GradientStroke& t) { as(t).Drag(40, 100, 160, 140); }},
-    {"Line", CTarvCmdPanel::ToolLine, [](GradientStroke& t) { as(t).Drag(40, 100, 160, 140); }},
-    {"FillRect", CTarvCmdPanel::ToolFillRect, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
-    {"FillOval", CTarvCmdPanel::ToolFillOval, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
-    {"Rect", CTarvCmdPanel::ToolRect, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
-    {"Oval", CTarvCmdPanel::ToolOval, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
-    {"FillPolygon", CTarvCmdPanel::ToolFillPolygon,
+    {"Brush", CTarvCmdPanel::ToolBrush, true, [](GradientStroke& t) { as(t).Drag(40, 100, 160, 140); }},
+    {"Line", CTarvCmdPanel::ToolLine, true, [](GradientStroke& t) { as(t).Drag(40, 100, 160, 140); }},
+    {"FillRect", CTarvCmdPanel::ToolFillRect, true, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
+    {"FillOval", CTarvCmdPanel::ToolFillOval, true, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
+    {"Rect", CTarvCmdPanel::ToolRect, true, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
+    {"Oval", CTarvCmdPanel::ToolOval, true, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
+    {"FillPolygon", CTarvCmdPanel::ToolFillPolygon, true,
      [](GradientStroke& t) {
          as(t).Click(20, 20);
          as(t).Click(80, 20);
          as(t).Click(80, 60, true);
      }},
-    {"Polygon", CTarvCmdPanel::ToolPolygon,
+    {"Polygon", CTarvCmdPanel::ToolPolygon, true,
      [](GradientStroke& t) {
          as(t).Click(20, 20);
          as(t).Click(80, 20);
          as(t).Click(80, 60, true);
      }},
-    {"Bucket", CTarvCmdPanel::ToolBucket, [](GradientStroke& t) { as(t).Click(100, 100); }},
-    {"BucketDrag", CTarvCmdPanel::ToolBucket,
+    {"Bucket", CTarvCmdPanel::ToolBucket, true, [](GradientStroke& t) { as(t).Click(100, 100); }},
+    {"BucketDrag", CTarvCmdPanel::ToolBucket, true,
      [](GradientStroke& t) { as(t).DragThrough({{30, 30}, {150, 30}, {150, 150}, {30, 150}, {30, 32}}); }},
-    {"QuarterArc", CTarvCmdPanel::ToolQuarterArc, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
-    {"Stamp", CTarvCmdPanel::ToolStamp,
+    {"QuarterArc", CTarvCmdPanel::ToolQuarterArc, true, [](GradientStroke& t) { as(t).Drag(40, 40, 160, 140); }},
+    {"Stamp", CTarvCmdPanel::ToolStamp, false,
      [](GradientStroke& t) {
          as(t).CtrlClick(250, 150);
          as(t).Drag(20, 120, 60, 120);
      }},
-    {"Smudge", CTarvCmdPanel::ToolSmudge, [](GradientStroke& t) { as(t).Drag(20, 180, 80, 180); }},
-    {"Airbrush", CTarvCmdPanel::ToolAirbrush, [](GradientStroke& t) { as(t).Drag(20, 180, 80, 180); }},
-    {"Eraser", CTarvCmdPanel::ToolEraser, [](GradientStroke& t) { as(t).Drag(20, 180, 80, 180); }},
-    {"WaterDrop", CTarvCmdPanel::ToolWaterDrop, [](GradientStroke& t) { as(t).Drag(20, 180, 80, 180); }},
+    {"Smudge", CTarvCmdPanel::ToolSmudge, false, [](GradientStroke& t) { as(t).Drag(20, 180, 80, 180); }},
+    {"Airbrush", CTarvCmdPanel::ToolAirbrush, false, [](GradientStroke& t) { as(t).Drag(20, 180, 80, 180); }},
+    {"Eraser", CTarvCmdPanel::ToolEraser, false, [](GradientStroke& t) { as(t).Drag(20, 180, 80, 180); }},
+    {"WaterDrop", CTarvCmdPanel::ToolWaterDrop, false, [](GradientStroke& t) { as(t).Drag(20, 180, 80, 180); }},
 };
 
 // A gradient stroke left waiting for its line (or the tool's own work),
@@ -211,11 +214,35 @@ TEST_P(AfterPainting, ThePathPenMakesItsPathAndThePathCommandsAreOffered)
     Choose(GetParam().tool);
     ASSERT_EQ(main->cmdPanel.CurrentTool(), GetParam().tool);
     GetParam().gesture(*this);
+    // The tools that paint with the panel's compose wait for the line.
+    ASSERT_EQ(Waiting() != nullptr, GetParam().waits);
     ExpectThePathPenWorks();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, AfterPainting, ::testing::ValuesIn(kPaintingTools),
                          [](const ::testing::TestParamInfo<PaintingTool>& i) { return std::string(i.param.name); });
+
+// 塗りつぶし and 境界線を描く left waiting for the line, then the path pen.
+TEST_F(GradientStroke, AFillOrBorderWaitingForItsLineLeavesThePathPenWorking)
+{
+    for (const bool fill : {true, false}) {
+        SCOPED_TRACE(fill);
+        main->cmdPanel.SetPatternSource(CmdPanelTools::PatternToneGrad);
+        Choose(CTarvCmdPanel::ToolSelectRect);
+        Drag(40, 40, 160, 140);
+        if (fill) {
+            uint8_t b[EditPaintState::kSize];
+            EditPaintState{0, 100, 0, 0}.write(b);
+            ASSERT_EQ(view->DoFill(false, false, b, sizeof b), 1);
+        } else {
+            uint8_t b[EditDrawEdgeState::kSize];
+            EditDrawEdgeState{4, 0, 100, 0, 0}.write(b);
+            ASSERT_EQ(view->DoDrawBorder(false, false, b, sizeof b), 1);
+        }
+        ASSERT_NE(Waiting(), nullptr);
+        ExpectThePathPenWorks();
+    }
+}
 
 // The session that lost the path pen: a gradient placed by its drag, a
 // clone-stamp stroke and a smudge, then the path pen.
