@@ -125,6 +125,8 @@ public:
     // A plain bitmap of the root's size (depth 1, 8 or 16) holding the
     // masks of the visible active nodes; the caller owns it.
     FBitmap* activeNodesMask(int depth);
+    // Every gradient preview of the tree is dropped by the node that holds it.
+    void dropWorkBitmaps();
 
     Array<FBitmap*> activeNodes;
     Array<FBitmap*> selectionSlots;

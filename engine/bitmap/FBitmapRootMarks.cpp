@@ -30,6 +30,17 @@ void FBitmapRoot::overlayMaskTile(PixBlk16& out, const Point& p)
     }
 }
 
+void FBitmapRoot::dropWorkBitmaps()
+{
+    while (workBitmaps.count() > 0) {
+        FBitmap* w = workBitmaps[workBitmaps.count() - 1];
+        if (w->parent && w->parent->workBitmap == w)
+            w->parent->clearWorkBitmap();
+        else
+            workBitmaps.remove(workBitmaps.count() - 1, 1);
+    }
+}
+
 bool FBitmapRoot::channelsHaveBits(const Point& p)
 {
     for (int i = 0; i < selectionSlots.count(); ++i) {

@@ -127,15 +127,8 @@ bool Pinsel::ComposeBitmap::beginApply(void* context, Pinsel* engine)
     if (!providerReady && !source)
         return false;
     if (lineIsMissing(engine) && engine->target) {
-        if (FBitmapRoot* r = engine->root()) {
-            while (r->workBitmaps.count() > 0) {
-                FBitmap* w = r->workBitmaps[r->workBitmaps.count() - 1];
-                if (w->parent && w->parent->workBitmap == w)
-                    w->parent->clearWorkBitmap();
-                else
-                    r->workBitmaps.remove(r->workBitmaps.count() - 1, 1);
-            }
-        }
+        if (FBitmapRoot* r = engine->root())
+            r->dropWorkBitmaps();
         engine->target->resetWorkBitmap(0, 8);
     }
     return beginUnit(context, engine, true);
@@ -208,11 +201,22 @@ void Pinsel::ComposeBitmap::endApply(void* context, Pinsel* engine)
     if (engine->pendingDepth > 0 && --engine->pendingDepth == 0) {
         delete engine->pending;
         engine->pending = nullptr;
+    } else if (FBitmap::UndoAry* list = engine->pending) {
+        // Inside an outer group (the border command's) the preview's unit
+        // would outlive the preview in that group's record.
+        for (int i = list->count() - 1; i >= 0; --i)
+            if ((*list)[i] == engine->currentUndo) {
+                FBitmap::UndoBase* unit = (*list)[i];
+                list->remove(i, 1);
+                setUndoRecorder(engine, nullptr);
+                delete unit;
+                break;
+            }
     }
     engine->currentUndo = nullptr;
     setUndoRecorder(engine, nullptr);
     if (Pinsel::GradAidFactory make = Pinsel::gradAidFactory()) {
-        if (Aid* aid = make(context, this, this == Pinsel::sharedPaintCompose()))
+        if (Aid* aid = make(context, this, this == engine->paintCompose))
             engine->installAid(aid);
     }
 }

@@ -127,7 +127,10 @@ void Pinsel::setTool(Cmd* t)
     cursorKinds[CursorTool] = 0;
     if (!activeAid() && display)
         display->clearOverlays(0, true);
+    const bool changed = t != tool;
     tool = t;
+    if (changed)
+        ++toolChanges;
     FStroke::Cmd* path = t ? t->pathObject() : nullptr;
     if (drafter->command != path) {
         if (drafter->command)
@@ -139,6 +142,11 @@ void Pinsel::setTool(Cmd* t)
     drafter->setCursor(1);
     commitPending();
     pendingDepth = 0;
+    // An Aid that worked for the old tool (a gradient waiting for its line)
+    // ends now, not at the next event: its preview goes with the tool, and
+    // the new tool's first press is its own.
+    if (changed && activeAid())
+        currentAid();
 }
 
 void Pinsel::cancelGesture()

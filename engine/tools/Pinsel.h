@@ -415,6 +415,9 @@ public:
     FBitmap* display = nullptr;
     FBitmapRoot* fallbackRoot = nullptr;
     Cmd* tool = nullptr;
+    // Counts the changes of the current tool, for what lives only as long
+    // as one tool does.
+    uint32_t toolChanges = 0;
     FormBase* strokeForm = nullptr;
     Compose* strokeCompose = nullptr;
     FBitmap::UndoBase* currentUndo = nullptr;   // not owned

@@ -51,7 +51,7 @@ FBitmap* Pinsel::AidGrad::gradientTarget(Pinsel* engine)
 Pinsel::ComposeBitmap* Pinsel::AidGrad::gradientCompose(Pinsel* engine) const
 {
     if (sharedCompose)
-        return Pinsel::sharedPaintCompose();
+        return engine->paintCompose;
     return engine->tool ? dynamic_cast<ComposeBitmap*>(engine->tool->compose) : nullptr;
 }
 
@@ -79,6 +79,7 @@ bool Pinsel::AidGrad::openIsTransparency(Pinsel* engine) const
 
 void Pinsel::AidGrad::begin(Pinsel* engine)
 {
+    toolChanges = engine->toolChanges;
     // Lines of an earlier stroke do not carry over: each stroke is placed
     // by its own drags.
     if (ComposeBitmap* c = gradientCompose(engine)) {
@@ -94,6 +95,9 @@ void Pinsel::AidGrad::dropPreview(Pinsel* engine)
     if (FBitmap* t = gradientTarget(engine))
         if (t->workBitmap)
             t->clearWorkBitmap();
+    // After a change of target the preview is on the layer painted before.
+    if (FBitmapRoot* r = engine->root())
+        r->dropWorkBitmaps();
 }
 
 void Pinsel::AidGrad::end(Pinsel* engine)
@@ -193,6 +197,8 @@ void Pinsel::AidGrad::mouseUp(void* ctx, Pinsel* engine, const TmpPoint<float>&,
     busy = 0;
     FBitmapGrad* open = openGradient(engine);
     if (!open) {
+        // The gradient went during the drag: the pointer is let go all the same.
+        engine->releaseMouse(ctx, engine);
         engine->clearInfo();
         return;
     }

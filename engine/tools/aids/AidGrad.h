@@ -11,11 +11,17 @@ class FBitmapGrad;
 
 class Pinsel::AidGrad : public Pinsel::Aid {
 public:
-    // shared: the compose that painted the stroke is the engine's own
-    // paint compose; otherwise the current tool's compose is used.
+    // shared: the compose that painted the stroke is the engine's default
+    // paint compose (the fill and border commands install theirs there);
+    // otherwise the current tool's compose is used.
     AidGrad(void* ctx, bool shared) : Aid(ctx), sharedCompose(shared ? 1 : 0) {}
 
-    bool acceptsEngine(Pinsel* engine) override { return openGradient(engine) != nullptr; }
+    // While the tool that painted the stroke is current and a gradient of
+    // it waits for its line.
+    bool acceptsEngine(Pinsel* engine) override
+    {
+        return engine->toolChanges == toolChanges && openGradient(engine) != nullptr;
+    }
     // The gradients of this stroke wait for their lines.
     void begin(Pinsel* engine) override;
     // The painted area is dropped unless it was applied.
@@ -41,6 +47,7 @@ public:
     uint8_t sharedCompose;
     uint8_t constrained = 0;
     TmpPoint<float> lastMouse;
+    uint32_t toolChanges = 0;   // the engine's count at the start
 
 private:
     void applyCompose(void* ctx, Pinsel* engine);

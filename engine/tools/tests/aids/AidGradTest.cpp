@@ -217,6 +217,93 @@ TEST_F(AidGradTest, AShortDragPlacesNothingAndAnEarlyEndDropsThePreview)
     EXPECT_TRUE(engine->pushed.empty());
 }
 
+// The fill and border commands paint with the compose they install as the
+// engine's default: the drag applies that compose, whatever the current
+// tool paints with (here nothing).
+TEST_F(AidGradTest, AStrokeOfTheDefaultComposeIsPlacedWhateverTheToolPaintsWith)
+{
+    Pinsel::ComposeBitmap* const before = engine->paintCompose;
+    engine->paintCompose = compose.get();
+    tool->compose = nullptr;
+    stroke();
+    ASSERT_NE(aid(), nullptr);
+    const Pixels want = reference(pt(45, 40), pt(120, 70));
+    drag(pt(45, 40), pt(120, 70));
+    EXPECT_EQ(pixelsOf(layer), want);
+    EXPECT_EQ(engine->pushed.size(), 1u);
+    EXPECT_EQ(engine->currentAid(), nullptr);
+    engine->paintCompose = before;
+}
+
+// Another tool ends the waiting stroke at once and drops its preview, also
+// when it paints with the same compose or the stroke was the default
+// compose's; its own first drag is then not taken as the gradient's line.
+TEST_F(AidGradTest, AnotherToolEndsTheWaitingStrokeAtOnce)
+{
+    for (const bool byDefault : {false, true}) {
+        SCOPED_TRACE(byDefault);
+        remake();
+        installEngineAidFactories();
+        setUpCompose(false);
+        Pinsel::ComposeBitmap* const before = engine->paintCompose;
+        if (byDefault)
+            engine->paintCompose = compose.get();
+        const std::string painted = snapshot(root.get());
+        stroke();
+        ASSERT_NE(engine->activeAid(), nullptr);
+        LogCmd next(&log);
+        next.compose = compose.get();
+        engine->setTool(&next);
+        EXPECT_EQ(engine->activeAid(), nullptr);
+        EXPECT_EQ(layer->workBitmap, nullptr);
+        drag(pt(45, 40), pt(120, 70));
+        EXPECT_EQ(colour->placed, 0);
+        EXPECT_TRUE(engine->pushed.empty());
+        EXPECT_EQ(snapshot(root.get()), painted);
+        engine->setTool(nullptr);
+        engine->paintCompose = before;
+    }
+}
+
+// A stroke painted inside an outer undo group (the border command's)
+// leaves nothing of its preview in that group's record.
+TEST_F(AidGradTest, ThePreviewIsNoStepOfAnOuterGroup)
+{
+    engine->beginUndoGroup(nullptr);
+    stroke();
+    EXPECT_EQ(engine->endUndoGroup(true), nullptr);
+    EXPECT_TRUE(engine->pushed.empty());
+    ASSERT_NE(aid(), nullptr);
+    drag(pt(45, 40), pt(120, 70));
+    EXPECT_EQ(engine->pushed.size(), 1u);
+}
+
+// The same tool chosen again is no change.
+TEST_F(AidGradTest, TheSameToolSetAgainKeepsTheStrokeWaiting)
+{
+    stroke();
+    engine->setTool(tool.get());
+    EXPECT_NE(aid(), nullptr);
+    EXPECT_NE(layer->workBitmap, nullptr);
+}
+
+// A change of target ends the stroke at the next event, and the preview
+// goes from the layer that was painted, not from the new target.
+TEST_F(AidGradTest, ATargetChangeDropsThePreviewOfThePaintedLayer)
+{
+    const std::string before = snapshot(root.get());
+    stroke();
+    ASSERT_NE(layer->workBitmap, nullptr);
+    engine->target = layer->channel(0);
+    engine->mouseMove(nullptr, pt(60, 60), 0xFFFF, false, -1);
+    EXPECT_EQ(engine->activeAid(), nullptr);
+    EXPECT_EQ(layer->workBitmap, nullptr);
+    EXPECT_EQ(root->workBitmaps.count(), 0);
+    engine->target = layer;
+    EXPECT_EQ(snapshot(root.get()), before);
+    EXPECT_TRUE(engine->pushed.empty());
+}
+
 TEST_F(AidGradTest, AnErrorInThePaintingRestoresTheSelectionTargetAndStroke)
 {
     for (long n = 0;; ++n) {
