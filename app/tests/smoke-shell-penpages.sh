@@ -2,7 +2,8 @@
 # texture and image brush pages, each shown once by its tab and shot
 # against a baseline. A click on a sample cell makes its gradient the
 # panel's tone, which the tool box's tone view then shows. The image brush
-# page stands in for the brush page while the image hose is the tool. At
+# page stands in for the brush page while the image hose is the tool, and
+# a press of the hose with no picture chosen says so in a box. At
 # the end the brush is the tool again, the tone is switched off by a click
 # on its view and the box is back on its first tab.
 # Needs what smoke-shell.sh sets; leaves the program running.
@@ -61,6 +62,43 @@ penpages_shot() {   # name
 # The tool box's tone view as it shows.
 penpages_tone() { panel_control_shot "$penpages_panel" 1132 "$1"; }   # name
 
+# With no picture chosen, a press of the image hose on the document says
+# so in one box, which is then answered.
+penpages_hose_press() {
+    local l t r b st box="" X Y WIDTH HEIGHT WINDOW SCREEN x y at=""
+    read -r l t r b <<<"$(helper_ask docwindow view | tr -d '\r')"
+    [ -n "$b" ] || fail "no document view for the image hose's press"
+    # A place in the view that the command panel does not cover.
+    eval "$(xdotool getwindowgeometry --shell "$penpages_panel")"
+    for at in "$(((l + r) / 2)) $(((t + b) / 2))" "$((l + 12)) $((t + 12))" "$((r - 12)) $((b - 12))" \
+        "$((l + 12)) $((b - 12))" "$((r - 12)) $((t + 12))"; do
+        read -r x y <<<"$at"
+        [ "$x" -lt "$X" ] || [ "$x" -ge $((X + WIDTH)) ] || [ "$y" -lt "$Y" ] || [ "$y" -ge $((Y + HEIGHT)) ] && break
+        at=""
+    done
+    [ -n "$at" ] || fail "the command panel covers the document view"
+    xdotool windowraise "$main"
+    sleep 0.3
+    click_at "$x" "$y"
+    for _ in {1..100}; do
+        end_program_state_to st
+        state_lines_to box box "$st"
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ "$box" = "ｲﾒｰｼﾞﾎｰｽのｲﾒｰｼﾞがありません。" ] ||
+        fail "a press of the image hose without pictures showed the box \"$box\""
+    helper_run answer || fail "the image hose's box was not answered"
+    for _ in {1..50}; do
+        end_program_state_to st
+        state_lines_to box box "$st"
+        [ -z "$box" ] && break
+        sleep 0.1
+    done
+    [ -z "$box" ] || fail "the image hose's box stayed: \"$box\""
+    echo "smoke-shell: a press of the image hose without pictures said so"
+}
+
 penpages_checks() {
     local was
     cmdpanel_find penpages_panel "" was shown
@@ -89,6 +127,7 @@ penpages_checks() {
     penpages_tool 1139
     penpages_tab 0 1885
     penpages_shot penpages-image
+    penpages_hose_press
     penpages_tool 1113
     penpages_tab 0 1210
     # A click on the tone view switches the tone off again.

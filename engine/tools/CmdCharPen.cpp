@@ -9,10 +9,12 @@
 #include "engine/bitmap/undo/Undo.h"
 #include "engine/tiles/Err.h"
 #include "engine/tiles/FirstFailure.h"
+#include "engine/tiles/QVGlobal.h"
 
 namespace QV {
 
 const char* const Pinsel::CmdCharPen::kPrepareTitle = "パターンの作成";
+const char* const Pinsel::CmdCharPen::kNoPictures = "ｲﾒｰｼﾞﾎｰｽのｲﾒｰｼﾞがありません。";
 
 Pinsel::CmdCharPen::CmdCharPen() : Cmd(nullptr), pictures(0, 16), prepared(0, 16)
 {
@@ -116,8 +118,13 @@ void Pinsel::CmdCharPen::abandonStroke(void* context, Pinsel* engine)
 
 void Pinsel::CmdCharPen::mouseDown(void* context, Pinsel* engine, const TmpPoint<float>& point, uint16_t, bool, int)
 {
-    if (!engine || !engine->target || !source || stroking)
+    if (!engine || !engine->target || stroking)
         return;
+    // Without pictures nothing would be sprayed; the press says why.
+    if (!source || pictures.count() == 0) {
+        QVGlobal::error(kNoPictures);
+        return;
+    }
     TmpPoint<float> p = engine->snapped(point);
     if (preparePictures(engine, false))
         return;

@@ -31,6 +31,8 @@ public:
     static constexpr int kMaxCountSpan = 1000;
     // The title of the preparation's progress.
     static const char* const kPrepareTitle;
+    // The message of a press with no pictures to spray.
+    static const char* const kNoPictures;
 
     CmdCharPen();
     ~CmdCharPen() override;

@@ -105,12 +105,9 @@ public:
         bool ok = true;
         if (!previewOn)
             ok = applyCurrent();
-        if (ok && preview.debounced()) {
-            ReleaseDrawing();
-            if (preview.pending()) {
-                preview.kill();
-                ok = applyCurrent();
-            }
+        if (ok && preview.debounced() && preview.pending()) {
+            preview.kill();
+            ok = applyCurrent();
         }
         inButton = 0;
         const int waiting = takeDeferred();
@@ -118,9 +115,12 @@ public:
             OnCancel();
             return;
         }
-        // A failed final render keeps the dialog open.
-        if (ok)
+        // A failed final render keeps the dialog open, and its drawing with
+        // it: the drawing goes only once the render has succeeded.
+        if (ok) {
+            ReleaseDrawing();
             CFilterDialog::OnOK();
+        }
     }
 
     void OnCancel() override

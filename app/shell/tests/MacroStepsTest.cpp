@@ -11,7 +11,7 @@
 #include "engine/tools/Filter.h"
 #include "filters/framework/point/FilterNega.h"
 #include "filters/runner/FilterCommandRegistry.h"
-#include "filters/runner/FilterStandIn.h"
+#include "filters/runner/testing/FilterStandIn.h"
 #include "filters/runner/ImmediateFilter.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"

@@ -11,7 +11,7 @@
 #include "app/shell/tests/StartedProgram.h"
 #include "app/shell/tests/TwoToneStandIn.h"
 #include "filters/framework/FilterDot.h"
-#include "filters/runner/FilterStandIn.h"
+#include "filters/runner/testing/FilterStandIn.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/FilterIds.h"
 #include "filters/runner/ImmediateFilter.h"

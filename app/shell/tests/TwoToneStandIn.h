@@ -7,7 +7,7 @@
 
 #include "filters/framework/point/FilterNega.h"
 #include "filters/runner/FilterCommandRegistry.h"
-#include "filters/runner/FilterStandIn.h"
+#include "filters/runner/testing/FilterStandIn.h"
 #include "filters/runner/ImmediateFilter.h"
 
 namespace shell_test {

@@ -289,13 +289,6 @@ void FilterLightingDlg::OnDefaults()
     redrawSwatches();
 }
 
-void FilterLightingDlg::OnOK()
-{
-    if (applyDepth == 0)
-        ReleaseDrawing();
-    FilterRecordDialog::OnOK();
-}
-
 void FilterLightingDlg::OnCancel()
 {
     // Inside a preview's apply Cancel only stops the preview.

@@ -30,7 +30,6 @@ public:
 
     void DoDataExchange(CDataExchange* dx) override;
     bool OnInitDialog() override;
-    void OnOK() override;
     void OnCancel() override;
     void OnPaint();
     void OnLButtonDown(UINT flags, CPoint p);

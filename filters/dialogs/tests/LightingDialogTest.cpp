@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,61 @@ TEST_F(LightingDialog, BlockWithoutLightsOpensWithNothingSelected)
     });
     // OK renders the block once with the preview off.
     EXPECT_EQ(d.renders(), 1);
+}
+
+// A final render that fails keeps the dialog open with its placement
+// panel drawn: the panel's drawing goes only with a render that succeeded.
+TEST_F(LightingDialog, AFailedFinalRenderKeepsThePanelDrawn)
+{
+    struct Failing : Dialog {
+        void ApplyParam(const FilterLightingParam* r) override
+        {
+            Dialog::ApplyParam(r);
+            if (r && fail)
+                throw std::bad_alloc();
+        }
+        bool fail = true;
+    } f;
+    f.toolEngine = doc.engine.get();
+    f.workWidth = 200;
+    f.workHeight = 100;
+    int start = 0;
+    const int result = run(f, [&](CDialog* w) {
+        if (checked(w, IDC_FILTER_PREVIEW))
+            click(w, IDC_FILTER_PREVIEW);
+        start = f.renders();
+        // Inside the panel beside the thumbnail (white) and on the
+        // thumbnail's dark left end.
+        const POINT points[] = {{f.panelLeft + 2, f.panelTop + f.side - 3},
+                                {f.panelLeft + f.thumbLeft + 1, f.panelTop + f.thumbTop + f.thumbHeight - 2}};
+        auto shown = [&] {
+            ::RedrawWindow(w->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            HDC dc = ::GetDC(w->m_hWnd);
+            std::vector<COLORREF> c;
+            for (const POINT& p : points)
+                c.push_back(::GetPixel(dc, p.x, p.y));
+            ::ReleaseDC(w->m_hWnd, dc);
+            return c;
+        };
+        const std::vector<COLORREF> drawn = shown();
+        ASSERT_EQ(drawn[0], RGB(255, 255, 255));
+        ASSERT_LT(GetRValue(drawn[1]), 64);
+        ASSERT_NE(drawn[1], CLR_INVALID);
+        click(w, IDOK);
+        EXPECT_TRUE(::IsWindow(w->m_hWnd));
+        EXPECT_EQ(fw::test::Boxes().size(), 1u);
+        EXPECT_EQ(shown(), drawn);
+        // Still usable: a click adds a light.
+        const size_t lights = block().lights.size();
+        const Panel::PanelPoint p = Panel::toPanel(800, 200, f.side, f.panelScale().reference);
+        clickAt(w, {f.panelLeft + p.x, f.panelTop + p.y});
+        EXPECT_EQ(block().lights.size(), lights + 1);
+        f.fail = false;
+        click(w, IDOK);
+    });
+    // Both final renders ran, the failed one and the one that closed it.
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(f.renders(), start + 2);
 }
 
 } // namespace

@@ -29,7 +29,7 @@
 #include "filters/runner/FilterBase.h"
 #include "filters/runner/FilterCommandRegistry.h"
 #include "filters/runner/FilterIds.h"
-#include "filters/runner/FilterStandIn.h"
+#include "filters/runner/testing/FilterStandIn.h"
 #include "filters/runner/ImmediateFilter.h"
 #include "framework/Archive.h"
 #include "framework/File.h"

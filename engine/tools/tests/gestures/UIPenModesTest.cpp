@@ -3,12 +3,16 @@
 // offset, the reference observer and the cross-hair.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/bitmap/FBitmapSimpleColor.h"
 #include "engine/geometry/GStroke.h"
+#include "engine/tiles/Memory.h"
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/gestures/UIPen.h"
 #include "engine/tools/shapes/FormPen.h"
@@ -249,6 +253,139 @@ TEST_F(PenModesTest, SmudgeFirstDabWithAndWithoutAColour)
             EXPECT_EQ(pixelsOf(layer), before);
         gesture.smudgeSource = nullptr;
     }
+}
+
+// Smudge strokes partly or wholly off the layer, against the same strokes
+// on the layer marked boundless with a selection of exactly its extent:
+// there the walk covers every stamp of each segment, with the same limit
+// on every pixel. The pixels, the alpha and the walk's place and count
+// must match after every segment.
+TEST_F(PenModesTest, SmudgeOffTheLayerEndsAsTheWholeWalk)
+{
+    struct Stroke {
+        const char* name;
+        float radius, spacing;
+        std::vector<TmpPoint<float>> pts;
+        std::vector<uint16_t> pressure;
+    };
+    const std::vector<Stroke> strokes = {
+        {"in from the left", 5, 1, {pt(-30, 20.5f), pt(40, 33)}, {0xFFFF, 0xFFFF}},
+        {"out over the top and back", 7.5f, 0.5f, {pt(10, 10), pt(30.25f, -25), pt(61, 12.75f)},
+         {0xFFFF, 0x8000, 0xFFFF}},
+        {"out over the right and bottom", 4, 1, {pt(170, 130), pt(231.5f, 167)}, {0xC000, 0x4000}},
+        {"round the outside", 6, 1, {pt(-50, -50), pt(250, -30), pt(250, 190), pt(-20, 170)},
+         {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+        {"a stamp larger than the layer", 150, 1, {pt(20, 20), pt(41, 60)}, {0xFFFF, 0xFFFF}},
+        {"corner to corner from far off", 3, 0.5f, {pt(-200, -150), pt(400, 300)}, {0xFFFF, 0xFFFF}},
+        // Past the right edge, where a float's mask still stores samples.
+        {"from beyond the right edge leftwards", 5, 1, {pt(300, 40), pt(150, 45.5f)}, {0xFFFF, 0xFFFF}},
+    };
+    enum Kind { Plain, Masked, Masked8, Float };
+    for (Kind kind : {Plain, Masked, Masked8, Float})
+        for (const Stroke& st : strokes) {
+            SCOPED_TRACE(::testing::Message() << st.name << ", kind " << kind);
+            struct Walk {
+                std::vector<Pixels> pixels;
+                std::vector<TmpPoint<float>> places;
+                std::vector<int> counts;
+            };
+            auto walk = [&](bool whole) {
+                paint(kind == Masked8 ? 8 : 16, kind != Plain);
+                gesture.block.smudge = 1;
+                gesture.block.spacing = st.spacing;
+                Pinsel::FormPen stampPen(st.radius, 25);
+                engine->strokeForm = &stampPen;
+                if (kind == Float) {
+                    engine->savedTarget = layer;
+                    // Alpha stored past the edge too, as a whole-node fill leaves it.
+                    Pixels inside = pixelsOf(layer);
+                    layer->mask->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x)
+                            layer->mask->setValueAt(Point(x, y), inside.back()[static_cast<size_t>(y) * kW + x], false);
+                }
+                if (whole) {
+                    layer->boundless = 1;
+                    if (kind != Float) {
+                        auto* all = new FBitmap16Bit(kW, kH, 1);
+                        for (int y = 0; y < kH; ++y)
+                            for (int x = 0; x < kW; ++x)
+                                all->setValueAt(Point(x, y), 0xFFFF, false);
+                        doc.root->appendChannelSlot();
+                        doc.root->setChannelSlot(0, all);
+                    }
+                }
+                Walk out;
+                gesture.mouseDown(nullptr, engine.get(), st.pts[0], st.pressure[0], false, -1);
+                for (size_t i = 1; i < st.pts.size(); ++i) {
+                    gesture.mouseMove(nullptr, engine.get(), st.pts[i], st.pressure[i], false, -1);
+                    out.pixels.push_back(pixelsOf(layer));
+                    out.places.push_back(gesture.lastPoint);
+                    out.counts.push_back(gesture.stampCount);
+                }
+                gesture.mouseUp(nullptr, engine.get(), st.pts.back(), st.pressure.back(), false, -1);
+                layer->boundless = 0;
+                engine->savedTarget = nullptr;
+                engine->strokeForm = &pen;
+                return out;
+            };
+            const Pixels before = pixelsOf(makePaintDoc(kind == Masked8 ? 8 : 16, kind != Plain, kW, kH).layer);
+            const Walk cut = walk(false);
+            const Walk whole = walk(true);
+            ASSERT_EQ(cut.pixels.size(), whole.pixels.size());
+            for (size_t i = 0; i < cut.pixels.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << "after segment " << i + 1);
+                EXPECT_EQ(cut.places[i].x, whole.places[i].x);
+                EXPECT_EQ(cut.places[i].y, whole.places[i].y);
+                EXPECT_EQ(cut.counts[i], whole.counts[i]);
+                ASSERT_EQ(cut.pixels[i].size(), whole.pixels[i].size());
+                for (size_t p = 0; p < cut.pixels[i].size(); ++p)
+                    ASSERT_TRUE(cut.pixels[i][p] == whole.pixels[i][p]) << "plane " << p;
+            }
+            // Every stroke but the one wholly outside moves some colour.
+            if (std::string(st.name) != "round the outside")
+                EXPECT_NE(cut.pixels.back(), before);
+            else
+                EXPECT_EQ(cut.pixels.back(), before);
+        }
+}
+
+namespace {
+
+std::atomic<size_t> largestBlock{0};
+void* recordLargest(size_t size)
+{
+    size_t seen = largestBlock.load();
+    while (size > seen && !largestBlock.compare_exchange_weak(seen, size)) {
+    }
+    return std::malloc(size);
+}
+
+} // namespace
+
+// A smudge along a segment far longer than the layer works on the layer
+// only: its buffers stay the layer's size, while every stamp of the walk
+// still counts and the walk ends where it would.
+TEST_F(PenModesTest, SmudgeAlongAFarSegmentWorksOnlyOverTheLayer)
+{
+    paint(16, true);
+    gesture.block.smudge = 1;
+    const Pixels before = pixelsOf(layer);
+    gesture.mouseDown(nullptr, engine.get(), pt(-100000, 40), 0xFFFF, false, -1);
+    largestBlock = 0;
+    const RawAllocator old = setRawAllocator({recordLargest, nullptr});
+    gesture.mouseMove(nullptr, engine.get(), pt(100000, 41), 0xFFFF, false, -1);
+    setRawAllocator(old);
+    // The walk's buffers over the whole segment would take megabytes each;
+    // over the layer they take kilobytes.
+    EXPECT_LT(largestBlock.load(), size_t{1} << 18);
+    EXPECT_EQ(gesture.stampCount, 1 + 200000);
+    EXPECT_NEAR(gesture.lastPoint.x, 100000, 0.01);
+    EXPECT_NE(pixelsOf(layer), before);
+    gesture.mouseUp(nullptr, engine.get(), pt(100000, 41), 0xFFFF, false, -1);
+    ASSERT_EQ(engine->pushed.size(), 1u);
+    engine->pushed[0]->apply(true);
+    EXPECT_EQ(pixelsOf(layer), before);
 }
 
 TEST_F(PenModesTest, CloneSourceOffsetAndItsKeepingAcrossStrokes)
