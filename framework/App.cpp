@@ -35,11 +35,13 @@ int AfxMessageBox(const char* text, UINT type, UINT)
     HWND owner = nullptr;
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) {
         owner = ::GetLastActivePopup(main->m_hWnd);
-        if (!::IsWindowEnabled(owner) || !::IsWindowVisible(owner))
+        if (!::IsWindowEnabled(owner) || !::IsWindowVisible(owner) || fw::IsPanelFrame(owner))
             owner = main->m_hWnd;
     }
+    // The window with the focus owns the box, unless it is a panel: a box
+    // over a tool window left the main window taking input beside it.
     if (CWnd* focus = CWnd::GetFocus())
-        if (CWnd* top = focus->GetTopLevelParent(); top && ::IsWindowEnabled(top->m_hWnd))
+        if (CWnd* top = focus->GetTopLevelParent(); top && ::IsWindowEnabled(top->m_hWnd) && !fw::IsPanelFrame(top->m_hWnd))
             owner = top->m_hWnd;
     const char* caption = g_app ? g_app->m_pszAppName : nullptr;
     if ((type & MB_ICONMASK) == 0) {
@@ -215,14 +217,19 @@ bool CWinApp::OnIdle(LONG count)
 bool CWinApp::PreTranslateMessage(MSG* msg)
 {
     // Each window from the target up to its top-level window.
+    HWND top = nullptr;
     for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
         if (CWnd* w = CWnd::FromHandlePermanent(h)) {
             if (w->PreTranslateMessage(msg))
                 return true;
         }
+        top = h;
         if (!(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
             break;
     }
+    // A tool window or floating bar of the main window shares its shortcuts.
+    if (top && (!m_pMainWnd || top != m_pMainWnd->m_hWnd))
+        return fw::TranslatePanelKey(msg);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/App.h"
 #include "framework/Controls.h"
+#include "framework/Frame.h"
 #include "framework/Globals.h"
 #include "framework/TestSeams.h"
 
@@ -211,6 +212,10 @@ bool CDialog::PreTranslateMessage(MSG* msg)
     if (CWnd::PreTranslateMessage(msg))
         return true;
     if (!(GetStyle() & WS_CHILD) && fw::PreTranslateHelpKey(this, msg))
+        return true;
+    // A page inside a frame: the program's shortcuts come before the
+    // dialog keys, which would take every key.
+    if ((GetStyle() & WS_CHILD) && fw::TranslatePanelKey(msg))
         return true;
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hWnd)
         return ::IsDialogMessageA(m_hWnd, msg) != FALSE;

@@ -237,6 +237,11 @@ bool CDocument::SaveModified()
 {
     if (!IsModified())
         return true;
+    // The question is about this document: its window comes to the front
+    // first, restored when it was minimised.
+    if (!m_views.empty())
+        if (CFrameWnd* f = m_views.front()->GetParentFrame(); f && f->m_hWnd && f->IsWindowVisible())
+            f->ActivateFrame(f->IsIconic() ? SW_RESTORE : -1);
     CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
     CString prompt = AfxFormatString2("%1 への変更を保存しますか?", name, nullptr);
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {

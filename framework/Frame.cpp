@@ -363,10 +363,71 @@ bool CFrameWnd::PreTranslateMessage(MSG* msg)
         return true;
     if (!(GetStyle() & WS_CHILD) && fw::PreTranslateHelpKey(this, msg))
         return true;
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
-        return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg) != 0;
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST)
+        return TranslateFrameKeys(msg);
     return false;
 }
+
+bool CFrameWnd::TranslateFrameKeys(MSG* msg)
+{
+    return m_hAccelTable && ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg) != 0;
+}
+
+namespace fw {
+bool IsProgramFrame(HWND top)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (!top || !main || !main->m_hWnd)
+        return false;
+    if (top == main->m_hWnd)
+        return true;
+    if (!dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(top)))
+        return false;
+    for (HWND o = ::GetWindow(top, GW_OWNER); o; o = ::GetWindow(o, GW_OWNER))
+        if (o == main->m_hWnd)
+            return true;
+    return false;
+}
+
+bool IsPanelFrame(HWND top)
+{
+    CWnd* main = AfxGetMainWnd();
+    return IsProgramFrame(top) && main && top != main->m_hWnd;
+}
+
+namespace {
+bool isFunctionKey(WPARAM key) { return key >= VK_F1 && key <= VK_F24; }
+
+// The keys a control keeps for itself ahead of the accelerators.
+bool controlKeepsKey(const MSG& msg)
+{
+    // An open drop-down list or a drag in progress.
+    if (::GetCapture())
+        return true;
+    const LRESULT code = ::SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    if (!(code & DLGC_HASSETSEL) || msg.message == WM_SYSKEYDOWN)
+        return false;
+    const WPARAM key = msg.wParam;
+    if (::GetKeyState(VK_CONTROL) >= 0)
+        return !isFunctionKey(key);
+    return key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z' || key == VK_INSERT ||
+           key == VK_DELETE || key == VK_BACK;
+}
+} // namespace
+
+bool TranslatePanelKey(MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) || !msg->hwnd)
+        return false;
+    auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!main || !main->m_hWnd || !::IsWindowEnabled(main->m_hWnd))
+        return false;
+    const HWND top = ::GetAncestor(msg->hwnd, GA_ROOT);
+    if (!IsProgramFrame(top) || !::IsWindowEnabled(top) || controlKeepsKey(*msg))
+        return false;
+    return main->TranslateFrameKeys(msg);
+}
+} // namespace fw
 
 void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu)
 {
@@ -715,11 +776,14 @@ bool CMDIFrameWnd::PreTranslateMessage(MSG* msg)
         return true;
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return false;
+    return TranslateFrameKeys(msg);
+}
+
+bool CMDIFrameWnd::TranslateFrameKeys(MSG* msg)
+{
     if (m_hWndMDIClient && ::TranslateMDISysAccel(m_hWndMDIClient, msg))
         return true;
-    if (m_hAccelTable && ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg))
-        return true;
-    return false;
+    return CFrameWnd::TranslateFrameKeys(msg);
 }
 
 bool CMDIFrameWnd::OnCommand(WPARAM wp, LPARAM lp)

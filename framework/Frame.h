@@ -35,6 +35,9 @@ public:
     bool OnCmdMsg(UINT id, int code, void* extra) override;
     bool OnCommand(WPARAM wp, LPARAM lp) override;
     bool PreTranslateMessage(MSG* msg) override;
+    // The frame's own keys (its accelerators); true when the key became a
+    // command.
+    virtual bool TranslateFrameKeys(MSG* msg);
     void PostNcDestroy() override { delete this; }
     bool PreCreateWindow(CREATESTRUCTA& cs) override;
     // The idle update of status panes, dialog bars and the active child's bars.
@@ -109,6 +112,8 @@ public:
     bool OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context) override;
     LRESULT DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     bool PreTranslateMessage(MSG* msg) override;
+    // The child-window keys of the client, then the accelerators.
+    bool TranslateFrameKeys(MSG* msg) override;
     bool OnCommand(WPARAM wp, LPARAM lp) override;
     CFrameWnd* GetActiveFrame() override;
     CView* GetActiveView() const override;
@@ -181,3 +186,17 @@ public:
 protected:
     DWORD m_miniStyle = 0;
 };
+
+namespace fw {
+// A panel is a window inside a frame that is the main window or a window it
+// owns (a tool window, a floating bar). A key pressed in a panel reaches the
+// main window's accelerators while the main window takes input, unless the
+// panel's control keeps the key: a text box its typing, clipboard and undo
+// keys, a control holding the mouse (an open list) every key. True when the
+// key became a command.
+bool TranslatePanelKey(MSG* msg);
+// Whether top is the main window or a frame window that it owns.
+bool IsProgramFrame(HWND top);
+// Whether top is a frame window that the main window owns.
+bool IsPanelFrame(HWND top);
+} // namespace fw

@@ -863,7 +863,12 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type)
         ::GetWindowTextA(GetTopLevelParent()->m_hWnd, title, sizeof title);
         caption = title;
     }
-    return ::MessageBoxA(m_hWnd, text, caption, type);
+    // A panel's box stands over the main window, as AfxMessageBox's does.
+    HWND owner = m_hWnd;
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) &&
+                                     fw::IsPanelFrame(::GetAncestor(m_hWnd, GA_ROOT)))
+        owner = main->m_hWnd;
+    return ::MessageBoxA(owner, text, caption, type);
 }
 
 void CWnd::CenterWindow(CWnd* alternate)
