@@ -151,6 +151,9 @@ void CTarvView::OnInitialUpdate()
     }
     UpdateScrollBars();
     UpdateTitle();
+    // The frame repaints and ticks while a document is shown.
+    if (CTarvMainFrame* frame = getMainFrame())
+        frame->StartTicking();
     CView::OnInitialUpdate();
 }
 
@@ -328,6 +331,9 @@ void CTarvView::DrawImageFrame(CDC* dc)
 bool CTarvView::RedrawStep(int budgetMs, bool force)
 {
     if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force) || printing)
+        return false;
+    // The timer's tick on a view with nothing to draw costs nothing.
+    if (!force && !ViewCache()->hasDrawingToDo())
         return false;
     // A filter worker writing the pixels holds the lock: skip this round.
     DocImage* image = GetDocImage();
