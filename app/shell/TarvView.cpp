@@ -343,6 +343,7 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
         if (!pixels.owns_lock())
             return false;
     }
+    ++paintPasses_;
     HDC hdc = ::GetDC(GetSafeHwnd());
     int drawn = 0;
     {
