@@ -142,6 +142,7 @@ bool Pump(const std::function<bool()>& until, DWORD timeoutMs)
 
 size_t LiveWindows() { return detail::LiveWindows(); }
 int LiveDocuments() { return detail::g_liveDocuments; }
+std::vector<UINT_PTR> LiveTimers(HWND wnd) { return detail::LiveTimers(wnd); }
 namespace {
 void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes)
 {

@@ -19,6 +19,9 @@ extern int g_liveDocuments;
 // ("rename"); false makes that step fail.
 extern bool (*g_fileStepHook)(const char* step);
 size_t LiveWindows();
+// The ids of the timers set through CWnd on wnd (every window's for null)
+// and not yet killed or ended with their window.
+std::vector<UINT_PTR> LiveTimers(HWND wnd);
 } // namespace fw::detail
 
 namespace fw::test {
@@ -58,6 +61,9 @@ const std::vector<std::string>& FileSteps();
 // Permanent windows of this thread, and documents, alive now.
 size_t LiveWindows();
 int LiveDocuments();
+// The timers of this thread's windows set through CWnd and still running:
+// of wnd, or of every window for null.
+std::vector<UINT_PTR> LiveTimers(HWND wnd = nullptr);
 
 // What a window shows on the screen (its whole window rectangle, children
 // included) as a 24-bit BMP file NAME.bmp in the folder that the

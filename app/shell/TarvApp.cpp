@@ -500,8 +500,12 @@ bool CTarvApp::OnIdle(LONG count)
     }
     if (count == 0)
         bookIdlePass();
-    if (main)
+    if (main) {
+        // Whatever way a document came, the frame repaints it.
+        if (count == 0 && GetOpenDocumentCount() > 0)
+            main->StartTicking();
         main->ArmIdleCompression(true);
+    }
     return answer;
 }
 

@@ -176,8 +176,6 @@ int CTarvMainFrame::OnCreate(LPCREATESTRUCTA cs)
         return -1;
     cmdPanel.BindEngine(&engine);
     CTarvSplashDlg::ShowSplashScreen(this);
-    SetTimer(kTimerRepaint, 20, nullptr);
-    SetTimer(kTimerTick, 100, nullptr);
     if (!bookBar.Create("ﾌﾞｯｸﾂｰﾙ", this, CSize(200, 100), true, ID_VIEW_BOOKBAR,
                         WS_CHILD | WS_VISIBLE | CBRS_TOP))
         return -1;
@@ -257,6 +255,7 @@ void CTarvMainFrame::OnDestroy()
     }
     KillTimer(kTimerRepaint);
     KillTimer(kTimerTick);
+    ticking_ = false;
     ArmIdleCompression(false);
     dde_.stop();
     if (g_serviceFrame == this)
@@ -342,9 +341,12 @@ void CTarvMainFrame::OnTimer(UINT_PTR id)
     try {
         switch (id) {
         case kTimerRepaint:
-            RepaintTick();
+            if (!StopTickingWithoutDocuments())
+                RepaintTick();
             return;
         case kTimerTick:
+            if (StopTickingWithoutDocuments())
+                return;
             if (CMDIChildWnd* child = MDIGetActive())
                 if (auto* view = dynamic_cast<CTarvView*>(child->GetActiveView()))
                     if (CTarvDoc* doc = view->GetDocument(); doc && !doc->busy && doc->image.root) {
@@ -373,6 +375,26 @@ void CTarvMainFrame::OnTimer(UINT_PTR id)
     } catch (...) {
         // An engine error ends the tick.
     }
+}
+
+void CTarvMainFrame::StartTicking()
+{
+    if (ticking_ || !GetSafeHwnd())
+        return;
+    SetTimer(kTimerRepaint, 20, nullptr);
+    SetTimer(kTimerTick, 100, nullptr);
+    ticking_ = true;
+}
+
+bool CTarvMainFrame::StopTickingWithoutDocuments()
+{
+    CWinApp* app = AfxGetApp();
+    if (!ticking_ || !app || app->GetOpenDocumentCount() > 0)
+        return false;
+    KillTimer(kTimerRepaint);
+    KillTimer(kTimerTick);
+    ticking_ = false;
+    return true;
 }
 
 void CTarvMainFrame::RepaintTick()

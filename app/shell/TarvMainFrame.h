@@ -123,6 +123,10 @@ public:
     // The share done as the bar's text: "0%" to "100%".
     static std::string ProgressText(int total, int done);
     void ArmIdleCompression(bool on);
+    // The repaint and tick timers run while a document is open: a document
+    // window starts them, and a tick that finds no document left stops them.
+    void StartTicking();
+    bool Ticking() const { return ticking_; }
     bool IdleTimerArmed() const { return timer3Armed_; }
     bool IdleTimerRunning() const { return timer4Running_; }
     void SetPaneValue(int pane, const char* text);
@@ -146,7 +150,10 @@ public:
 
 private:
     void RepaintTick();
+    // Stops the repaint and tick timers once no document is open.
+    bool StopTickingWithoutDocuments();
     std::string statusText_[4];
+    bool ticking_ = false;
     bool timer3Armed_ = false;
     bool timer4Running_ = false;
     UINT paneIds_[5] = {};

@@ -151,6 +151,9 @@ void CTarvView::OnInitialUpdate()
     }
     UpdateScrollBars();
     UpdateTitle();
+    // The frame repaints and ticks while a document is shown.
+    if (CTarvMainFrame* frame = getMainFrame())
+        frame->StartTicking();
     CView::OnInitialUpdate();
 }
 
@@ -329,6 +332,9 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
 {
     if (!ViewCache() || !GetSafeHwnd() || (memoryWarningActive && !force) || printing)
         return false;
+    // The timer's tick on a view with nothing to draw costs nothing.
+    if (!force && !ViewCache()->hasDrawingToDo())
+        return false;
     // A filter worker writing the pixels holds the lock: skip this round.
     DocImage* image = GetDocImage();
     std::unique_lock<std::mutex> pixels;
@@ -337,6 +343,7 @@ bool CTarvView::RedrawStep(int budgetMs, bool force)
         if (!pixels.owns_lock())
             return false;
     }
+    ++paintPasses_;
     HDC hdc = ::GetDC(GetSafeHwnd());
     int drawn = 0;
     {

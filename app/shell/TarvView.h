@@ -154,6 +154,8 @@ public:
     QV::FBitmap::CacheView* ViewCache() const { return maskCache ? maskCache.get() : layerCache.get(); }
     // Paints what is still marked within the budget; true when it painted.
     bool RedrawStep(int budgetMs, bool force);
+    // The paint passes made so far (each takes the window's device context).
+    unsigned PaintPasses() const { return paintPasses_; }
 
     void SetZoom(double zoom);
     double Zoom() const { return map.zoom; }
@@ -341,6 +343,7 @@ public:
     enum : UINT_PTR { kTimerAutoScroll = 1, kTimerActivationGuard = 2 };
 
 private:
+    unsigned paintPasses_ = 0;
     // Common guards and conversions of the pointer handlers; false when the
     // event is dropped.
     bool PointerAllowed() const;

@@ -488,6 +488,8 @@ void CTarvView::OnActivateView(bool activate, CView* activated, CView* deactivat
                 image->SelectTarget(image->activeLayer, image->activeChannel);
         }
         active = true;
+        if (CTarvMainFrame* frame = getMainFrame())
+            frame->StartTicking();
         // 48-bit documents show and take the pickers' full 16-bit values.
         if (CTarvCmdPanel* panel = cmdPanel()) {
             const int deep = image && image->depth == 2 ? 1 : 0;

@@ -235,6 +235,24 @@ void FBitmap::CacheView::spreadDirty(int limit)
     }
 }
 
+bool FBitmap::CacheView::hasDrawingToDo() const
+{
+    if (feedback_.count() > 0)
+        return true;
+    for (int i = 0; i < overlays_.count(); ++i) {
+        const FStroke::View* o = overlays_[i];
+        if (!o->basis || o->stale || o->dirty.isSet() || o->queued.count() > 0)
+            return true;
+    }
+    if (!screenTiles_)
+        return false;
+    Point p = scanPosition;
+    if (screen_.findNextDirty(p, scanPosition, visible_))
+        return true;
+    p = displayScan;
+    return screenTiles_->findNextDirty(p, displayScan, displayVisible);
+}
+
 bool FBitmap::CacheView::mustCompose(const Point& tile)
 {
     const int at = findTileIndex(1, zoom_, false);

@@ -45,6 +45,10 @@ public:
     void setOverlayScale(double zoom);
     // Passes at most limit dirty source tiles on to the display grids.
     void spreadDirty(int limit);
+    // Whether a paint pass would draw anything: dirty tiles in the visible
+    // range, queued feedback, or a path overlay with changes. A view with
+    // nothing to draw is not painted at all by its timer.
+    bool hasDrawingToDo() const;
     // Composes display tile (x, y) into the three 8-bit tiles.
     void composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue);
     // A paint pass composes ahead, on the engine's workers, the source tiles

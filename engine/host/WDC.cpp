@@ -399,6 +399,19 @@ bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth
     HDC target = wdcHandle(dc_);
     if (!target || destinationWidth < 1 || destinationHeight < 1)
         return false;
+    // A view's strip with nothing to draw over it goes to the screen as it
+    // is: the same pixels without an off-screen bitmap, which under Wine
+    // costs a round of server and X calls per strip (the moving outline
+    // repaints its strips ten times a second).
+    if (owner && owner->shapeGroupCount() == 0 && owner->pathOverlays().count() == 0 &&
+        sourceWidth == destinationWidth && sourceHeight == destinationHeight) {
+        // A strip clipped away sets no line and is drawn all the same, as
+        // the copy from an off-screen bitmap would be.
+        BITMAPINFOHEADER info = wdcHeader(header);
+        ::SetDIBitsToDevice(target, destination.x + source.x, destination.y + source.y, sourceWidth, sourceHeight, 0,
+                            0, 0, sourceHeight, rows, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
+        return true;
+    }
     WdcObject bitmap(::CreateCompatibleBitmap(target, destinationWidth, destinationHeight));
     WdcMemoryDc mem(::CreateCompatibleDC(target));
     if (!bitmap.h || !mem.h)

@@ -1,0 +1,209 @@
+# Sourced by smoke-shell.sh: the program goes idle again after work. On a
+# white fixture document each family of tools is used once (a brush stroke,
+# the clone stamp, the smudge, the path pen, the text tool, the gradation
+# with its drag, a rectangle selection whose outline moves while it is
+# shown), then the levels dialog, a filter with a dialog and the settings
+# dialog; every document is closed and the program's processor time is read
+# while nothing happens. It must stay at 2 % of one core at most, and it
+# must not grow over five such rounds (work started and never ended would
+# add up round by round); the later rounds repeat a stroke, a selection and
+# the filter only, and each reads 10 s rather than 30 (the same 2 %), so
+# that the part costs the run about three minutes.
+# The figure is the processor time of the program's process (user and
+# system, from /proc), not a wall time: a loaded machine makes the read
+# window longer, not the ticks in it. Wine's server is logged beside it.
+# Needs what smoke-shell.sh sets; leaves the program running on the run's
+# image.
+
+# The Unix process of the program started for this run (its folder is the
+# run's own copy); its id into idle_pid.
+idle_find_program() {
+    local p cmd
+    idle_pid=""
+    for p in /proc/[0-9]*; do
+        cmd=""
+        IFS= read -r -d '' cmd 2>/dev/null <"$p/cmdline"
+        [[ $cmd == *Tarvelin.exe* ]] || continue
+        # Only a process started from the run's own program folder.
+        tr '\0' '\n' <"$p/cmdline" 2>/dev/null | grep -qF "$(basename "$(dirname "$program")")" || continue
+        grep -qzx "WINEPREFIX=$TV_WINEPREFIX" "$p/environ" 2>/dev/null || continue
+        idle_pid=${p#/proc/}
+        return 0
+    done
+    return 1
+}
+
+# Wine's server of the run's prefix into idle_server (empty when not found).
+idle_find_server() {
+    local p comm
+    idle_server=""
+    for p in /proc/[0-9]*; do
+        comm=""
+        read -r comm 2>/dev/null <"$p/comm"
+        [[ $comm == wineserver* ]] || continue
+        grep -qzx "WINEPREFIX=$TV_WINEPREFIX" "$p/environ" 2>/dev/null || continue
+        idle_server=${p#/proc/}
+        return 0
+    done
+}
+
+# The processor ticks (user and system) of process $2 so far into the
+# variable named $1; empty when it has gone.
+idle_ticks_to() {   # variable pid
+    local stat rest f
+    printf -v "$1" %s ""
+    IFS= read -r stat 2>/dev/null <"/proc/$2/stat" || return 1
+    # The name in brackets may hold spaces: the fields after it.
+    rest=${stat##*) }
+    read -r -a f <<<"$rest"
+    printf -v "$1" %d $((f[11] + f[12]))
+}
+
+# The program's (and Wine's server's) ticks over $1 seconds with nothing
+# happening, into idle_program_ticks and idle_server_ticks.
+idle_read() {   # seconds
+    local p0 p1 s0="" s1=""
+    idle_find_program || fail "the program's process was not found"
+    idle_find_server
+    # The pointer away from every window of the program.
+    xdotool mousemove 1270 1010
+    sleep 1
+    idle_ticks_to p0 "$idle_pid"
+    [ -n "$idle_server" ] && idle_ticks_to s0 "$idle_server"
+    sleep "$1"
+    idle_ticks_to p1 "$idle_pid"
+    [ -n "$idle_server" ] && idle_ticks_to s1 "$idle_server"
+    [ -n "$p0" ] && [ -n "$p1" ] || fail "the program's processor time could not be read"
+    idle_program_ticks=$((p1 - p0))
+    idle_server_ticks=""
+    [ -n "$s0" ] && [ -n "$s1" ] && idle_server_ticks=$((s1 - s0))
+}
+
+idle_titles() { helper_ask titles | tr -d '\r'; }
+
+# A drag between image points in $5 steps (10).
+idle_drag() {   # x0 y0 x1 y1 [steps]
+    local cx cy i steps=${5:-10}
+    read -r cx cy <<<"$(to_screen "$1" "$2")"
+    xdotool mousemove "$cx" "$cy"
+    sleep 0.2
+    xdotool mousedown 1
+    for ((i = 1; i <= steps; i++)); do
+        read -r cx cy <<<"$(to_screen $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps)))"
+        xdotool mousemove "$cx" "$cy"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+idle_click() {   # x y
+    local cx cy
+    read -r cx cy <<<"$(to_screen "$1" "$2")"
+    xdotool mousemove "$cx" "$cy"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.3
+}
+
+idle_tool() { helper_ask tool "$1" >/dev/null || fail "the helper could not choose the tool $1"; }
+
+# A dialog opened by command $1 and titled $2, closed by OK.
+idle_dialog_ok() {   # command title
+    open_dialog "$1" "$2"
+    dialog_key Return
+    window_gone "$2" 100 || fail "the dialog \"$2\" stayed open"
+    wait_menubar_enabled
+}
+
+# The gradation: "次へ" and "完了" (one button), then the drag it waits for.
+idle_gradation() {
+    open_dialog 34991 "ｸﾞﾗﾃﾞｰｼｮﾝ"
+    helper_run item "ｸﾞﾗﾃﾞｰｼｮﾝ" 3384 click || fail "the gradation's \"次へ\" was not clicked"
+    sleep 0.5
+    helper_run item "ｸﾞﾗﾃﾞｰｼｮﾝ" 3384 click || fail "the gradation's \"完了\" was not clicked"
+    window_gone "ｸﾞﾗﾃﾞｰｼｮﾝ" 100 || fail "the gradation's dialog stayed open"
+    idle_drag 20 200 380 280
+}
+
+# Every document closed by File > すべてを閉じる, changes left unsaved.
+idle_close_all() {   # document name
+    helper_run command 34561 || fail "close all was not sent"
+    for _ in {1..100}; do
+        end_program_state_to state_now
+        [[ $state_now == *'box: '* ]] && helper_run answer 7
+        [[ $(idle_titles) == *"$1 ("* ]] || return 0
+        sleep 0.2
+    done
+    fail "$1 did not close"
+}
+
+# One round of work on a fixture of its own: with "all", every family of
+# tools and the dialogs; else a brush stroke, a selection and a filter.
+# Then every document is closed.
+idle_work() {   # round [all]
+    local doc="$out/idle-$1.qvf" W=400 H=300 rx ry bx by panel was cx cy
+    open_fixture_alone "$doc" $W $H "the idle round $1"
+    cmdpanel_find panel "no command panel" was hidden
+    fixture_corners "$out/idle-doc.png"
+
+    # Pens and brushes: a brush stroke.
+    idle_tool 1113
+    idle_drag 40 40 160 60
+    if [ "${2:-}" = all ]; then
+        # The clone stamp: a Ctrl-click picks the source, a drag copies.
+        idle_tool 1134
+        read -r cx cy <<<"$(to_screen 60 50)"
+        xdotool mousemove "$cx" "$cy" sleep 0.2 keydown ctrl click 1 keyup ctrl sleep 0.3
+        idle_drag 60 150 160 170
+        # The smudge.
+        idle_tool 1121
+        idle_drag 40 50 200 50 12
+        # The path pen: three clicks.
+        idle_tool 1146
+        idle_click 250 40
+        idle_click 350 40
+        idle_click 350 120
+        # The text tool: a click, its dialog, OK.
+        idle_tool 1128
+        idle_click 220 200
+        await_dialog "文字ﾂｰﾙ" "a click of the text tool"
+        helper_run item "文字ﾂｰﾙ" 1702 text 'Ab' || fail "the text dialog took no text"
+        dialog_key Return
+        window_gone "文字ﾂｰﾙ" 100 || fail "the text dialog stayed open"
+        # The gradation: its dialog, then its drag.
+        idle_gradation
+    fi
+    # A rectangle selection: its outline moves while it is shown.
+    idle_tool 1109
+    idle_drag 100 100 300 250
+    [ "${2:-}" = all ] && idle_dialog_ok 34081 "ﾄｰﾝｶｰﾌﾞ/ﾚﾍﾞﾙ補正"
+    # A filter with a dialog, on the selection.
+    idle_dialog_ok 34180 "ﾓｻﾞｲｸ"
+    [ "${2:-}" = all ] && idle_dialog_ok 33030 "環境設定"
+    cmdpanel_to "$panel" "$was"
+    idle_close_all "idle-$1.qvf"
+}
+
+# Processor time over a window of 10 s: 2 % of one core is 20 ticks of
+# 10 ms. Five rounds, the first with every family of tools; each must stay
+# within the bound, and the last may not exceed the first by more than a
+# quarter of it (work that piles up grows round by round).
+zzzidle_checks() {
+    local round first="" window=10 limit log="$out/idle.log"
+    limit=$((window * 100 * 2 / 100))
+    : >"$log"
+    for round in 1 2 3 4 5; do
+        if [ "$round" = 1 ]; then idle_work "$round" all; else idle_work "$round"; fi
+        idle_read "$window"
+        echo "smoke-shell: idle round $round: program $idle_program_ticks ticks, Wine's server ${idle_server_ticks:-?} ticks in $window s" |
+            tee -a "$log"
+        [ "$idle_program_ticks" -le "$limit" ] ||
+            fail "round $round: the program used $idle_program_ticks ticks of processor in $window s with no document (at most $limit)"
+        [ -n "$first" ] || first=$idle_program_ticks
+    done
+    [ "$idle_program_ticks" -le $((first + limit / 4)) ] ||
+        fail "the idle program's processor time grew from $first ticks in the first round to $idle_program_ticks in the fifth"
+    open_document "$out/s.png"
+    return 0
+}
