@@ -1,4 +1,5 @@
-# The shell run's save-a-copy part: a copy of an unchanged document through
+# The shell run's save-a-copy part, after the parts that build on the
+# document the one before left active: a copy of an unchanged document through
 # File > 複製を保存, natively and as PNG; the document keeps its name and,
 # unchanged, closes without a question.
 # Needs what smoke-shell.sh sets; leaves the program running.
@@ -30,7 +31,7 @@ savecopy_by_keys() {   # windows-path
     window_gone '複製を保存' || fail "the save-a-copy dialog stayed open"
 }
 
-savecopy_checks() {
+zzsavecopy_checks() {
     local copy st t
     for copy in copy.qvf copy.png; do
         open_fixture_document "$out/savecopy.qvf" 160 120 "the save-a-copy part"
