@@ -507,22 +507,29 @@ save_until_changed() {   # document-path before what [shown-]
 # File > Save As by keys: the name $1 typed (a key each $2 ms; 30) over
 # the name box's text, and Return.
 save_as_by_keys() {   # name [delay]
+    file_save_by_keys a "Save As" "$1" "${2:-30}"
+}
+
+# The save dialog of the File menu's item with letter $1 ($2 in messages)
+# by keys: the name $3 typed (a key each $4 ms) over the name box's text,
+# and Return.
+file_save_by_keys() {   # letter what name delay
     local active=""
     main_keys alt+f
     sleep 0.3
-    xdotool key a
+    xdotool key "$1"
     for _ in {1..100}; do
         end_program_state_to state_now
         state_lines_to active active "$state_now"
         [[ $active == '#32770 '* ]] && break
         sleep 0.1
     done
-    [[ $active == '#32770 '* ]] || fail "File > Save As showed no dialog (active: $active)"
+    [[ $active == '#32770 '* ]] || fail "File > $2 showed no dialog (active: $active)"
     sleep 0.3
     xdotool key alt+n
     sleep 0.2
     xdotool key End shift+Home
-    xdotool type --delay "${2:-30}" "$1"
+    xdotool type --delay "$4" "$3"
     sleep 0.2
     xdotool key Return
 }

@@ -6,26 +6,10 @@
 
 # File > 複製を保存 by keys, the name typed; waits for the copy's file.
 savecopy_by_keys() {   # windows-path
-    local active="" file
+    local file
     file=$(unix_path "$1")
     rm -f "$file"
-    main_keys alt+f
-    sleep 0.3
-    xdotool key y
-    for _ in {1..100}; do
-        end_program_state_to state_now
-        state_lines_to active active "$state_now"
-        [[ $active == '#32770 '* ]] && break
-        sleep 0.1
-    done
-    [[ $active == '#32770 '* ]] || fail "File > 複製を保存 showed no dialog (active: $active)"
-    sleep 0.3
-    xdotool key alt+n
-    sleep 0.2
-    xdotool key End shift+Home
-    xdotool type --delay 30 "$1"
-    sleep 0.2
-    xdotool key Return
+    file_save_by_keys y 複製を保存 "$1" 30
     for _ in {1..100}; do [ -s "$file" ] && break; sleep 0.1; done
     [ -s "$file" ] || fail "複製を保存 wrote no $1"
     window_gone '複製を保存' || fail "the save-a-copy dialog stayed open"

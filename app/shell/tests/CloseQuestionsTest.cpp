@@ -43,38 +43,19 @@ int noteTheFront(const char* text, UINT)
     return r;
 }
 
-class CloseQuestions : public shell_test::StartedProgram {
+class CloseQuestions : public shell_test::StartedWithFolder {
 protected:
-    void SetUp() override
+    CloseQuestions() : StartedWithFolder("tarv_close_questions") {}
+    void Started() override
     {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        dir = shell_test::freshFolder("tarv_close_questions");
         seam = fw::detail::g_messageBoxHook;
         fw::detail::g_messageBoxHook = noteTheFront;
         g_asked.clear();
         g_replies.clear();
     }
-    void TearDown() override
-    {
-        fw::detail::g_messageBoxHook = seam;
-        if (app) {
-            fw::test::ScriptAnswers(std::vector<int>(8, IDNO));
-            app->CloseAllDocuments(false);
-        }
-        StartedProgram::TearDown();
-    }
-    CTarvDoc* openSaved(const std::string& name)
-    {
-        CTarvDoc made;
-        EXPECT_TRUE(made.OnNewDocument());
-        EXPECT_TRUE(made.OnSaveDocument((dir + name).c_str()));
-        return dynamic_cast<CTarvDoc*>(app->OpenDocumentFile((dir + name).c_str()));
-    }
+    void Ending() override { fw::detail::g_messageBoxHook = seam; }
     static CFrameWnd* frameOf(CTarvDoc* doc) { return doc->GetViews().front()->GetParentFrame(); }
 
-    std::string dir;
     int (*seam)(const char*, UINT) = nullptr;
 };
 

@@ -629,32 +629,9 @@ TEST_F(DocCommands, OpenWrapperReadsNativeAndForeignFiles)
 namespace document_commands_test {
 
 // Commands that need the program's frame: new documents and closing.
-class DocsInFrame : public shell_test::StartedProgram {
+class DocsInFrame : public shell_test::StartedWithFolder {
 protected:
-    void SetUp() override
-    {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        dir = shell_test::freshFolder("tarv_docs_in_frame");
-        app->settings.saveDir = dir;
-    }
-    void TearDown() override
-    {
-        if (app) {
-            fw::test::ScriptAnswers(std::vector<int>(8, IDNO));
-            app->CloseAllDocuments(false);
-        }
-        StartedProgram::TearDown();
-    }
-    CTarvDoc* openSaved(const std::string& name)
-    {
-        CTarvDoc made;
-        EXPECT_TRUE(made.OnNewDocument());
-        EXPECT_TRUE(made.OnSaveDocument((dir + name).c_str()));
-        return dynamic_cast<CTarvDoc*>(app->OpenDocumentFile((dir + name).c_str()));
-    }
-    std::string dir;
+    DocsInFrame() : StartedWithFolder("tarv_docs_in_frame") {}
 };
 
 TEST_F(DocsInFrame, OpeningADocumentBringsTheBookThumbnailsUpToDate)

@@ -15,25 +15,9 @@
 
 namespace save_copy_test {
 
-class SaveCopy : public shell_test::StartedProgram {
+class SaveCopy : public shell_test::StartedWithFolder {
 protected:
-    void SetUp() override
-    {
-        StartedProgram::SetUp();
-        if (HasFatalFailure())
-            return;
-        dir = shell_test::freshFolder("tarv_save_copy");
-        app->settings.saveDir = dir;
-    }
-    void TearDown() override
-    {
-        if (app) {
-            fw::test::ScriptAnswers(std::vector<int>(8, IDNO));
-            app->CloseAllDocuments(false);
-        }
-        StartedProgram::TearDown();
-    }
-    std::string dir;
+    SaveCopy() : StartedWithFolder("tarv_save_copy") {}
 };
 
 // The save dialog answered: the type of `ext`, the name, OK.

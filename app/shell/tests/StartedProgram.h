@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell_test {
 
@@ -282,6 +283,47 @@ private:
         ASSERT_NE(view, nullptr);
         Opened();
     }
+};
+
+// The started program with a fresh folder, `dir`, for documents saved and
+// opened by name; every document is closed unsaved at the end. A fixture
+// adds its own start in Started() and its own end in Ending().
+class StartedWithFolder : public StartedProgram {
+protected:
+    explicit StartedWithFolder(const char* folder) : folder_(folder) {}
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        dir = freshFolder(folder_);
+        app->settings.saveDir = dir;
+        Started();
+    }
+    void TearDown() override
+    {
+        Ending();
+        if (app) {
+            fw::test::ScriptAnswers(std::vector<int>(8, IDNO));
+            app->CloseAllDocuments(false);
+        }
+        StartedProgram::TearDown();
+    }
+    virtual void Started() {}
+    virtual void Ending() {}
+    // A new document saved in the folder as `name`, then opened from there.
+    CTarvDoc* openSaved(const std::string& name)
+    {
+        CTarvDoc made;
+        EXPECT_TRUE(made.OnNewDocument());
+        EXPECT_TRUE(made.OnSaveDocument((dir + name).c_str()));
+        return dynamic_cast<CTarvDoc*>(app->OpenDocumentFile((dir + name).c_str()));
+    }
+
+    std::string dir;
+
+private:
+    const char* folder_;
 };
 
 } // namespace shell_test
