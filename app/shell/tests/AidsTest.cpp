@@ -62,17 +62,6 @@ protected:
             }
         return out;
     }
-    void Choose(int id)
-    {
-        ::PostMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0);
-        pump(20);
-    }
-    CPoint ClientOf(int x, int y) const
-    {
-        QV::Point c = view->ImageToClient(QV::Point(x, y));
-        return CPoint(c.x, c.y);
-    }
-    void Send(UINT msg, WPARAM wp, CPoint at) { view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y)); }
     void Drag(CPoint from, CPoint to)
     {
         Send(WM_MOUSEMOVE, 0, from);

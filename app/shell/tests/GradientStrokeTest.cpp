@@ -47,17 +47,6 @@ protected:
         auto* paths = dynamic_cast<QV::FStroke::Basis*>(Root()->activePath);
         return paths ? paths->elementCount() : -1;
     }
-    void Choose(int id)
-    {
-        ::PostMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0);
-        pump(20);
-    }
-    CPoint ClientOf(int x, int y) const
-    {
-        QV::Point c = view->ImageToClient(QV::Point(x, y));
-        return CPoint(c.x, c.y);
-    }
-    void Send(UINT msg, WPARAM wp, CPoint at) { view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y)); }
     // A drag through the image points, pressed at the first.
     void DragThrough(const std::vector<QV::Point>& points)
     {

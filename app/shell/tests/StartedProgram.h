@@ -272,6 +272,18 @@ protected:
         doc->busy = false;
     }
     void ViewAtFullSize() { settleAtFullSize(view); }
+    // A menu command posted to the main frame, as the menu sends it.
+    void Choose(int id)
+    {
+        ::PostMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0);
+        pump(20);
+    }
+    CPoint ClientOf(int x, int y) const
+    {
+        QV::Point c = view->ImageToClient(QV::Point(x, y));
+        return CPoint(c.x, c.y);
+    }
+    void Send(UINT msg, WPARAM wp, CPoint at) { view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y)); }
 
     CTarvView* view = nullptr;
 
