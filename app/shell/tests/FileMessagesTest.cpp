@@ -9,7 +9,7 @@
 #include "document/AppHooks.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "framework/TestSeams.h"
-#include "imagelib/core/tests/ForwardingHost.h"
+#include "imagelib/core/tests/NoRoomHost.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +40,6 @@ struct StopBoxes : MessageBoxHook {
     StopBoxes() { appHooks().messages = this; }
     ~StopBoxes() override { appHooks().messages = saved; }
     void showStop(const char* text, const char*) override { shown.emplace_back(text); }
-};
-
-// A full disk as the C run time reports it on Wine: the write fails with
-// no error number of its own (here the stream's file takes no bytes: it is
-// open for reading only) and the volume has no room left.
-struct FullDiskHost : tvtest::ForwardingHost {
-    FILE* openFile(const char* path, const char* mode) override
-    {
-        if (mode[0] != 'w')
-            return prev->openFile(path, mode);
-        if (FILE* made = std::fopen(path, "wb"))
-            std::fclose(made);
-        return std::fopen(path, "rb");
-    }
-    int64_t freeSpace(const char*) override { return 0; }
 };
 
 class FileMessages : public ::testing::Test {
@@ -93,7 +78,7 @@ TEST_F(FileMessages, EachFailureNamesItsFileAndSaysWhatHappened)
     };
     auto fullDisk = [&](CTarvDoc& doc, const std::string& path) {
         writeFile(path, old);
-        FullDiskHost full;
+        tvtest::NoRoomHost full;
         saveAs(doc, path);
     };
     auto readOnly = [&](CTarvDoc& doc, const std::string& path) {

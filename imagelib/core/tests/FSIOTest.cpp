@@ -15,7 +15,7 @@
 
 #include "imagelib/core/FSIO.h"
 #include "imagelib/core/tests/ErrorOf.h"
-#include "imagelib/core/tests/ForwardingHost.h"
+#include "imagelib/core/tests/NoRoomHost.h"
 
 namespace fs = std::filesystem;
 
@@ -179,22 +179,6 @@ TEST(StdIO, ReadOnlyFolderGives2001)
 }
 #endif
 
-// A write the run time fails without naming a cause, as it does on a
-// nearly full volume: the stream's file takes no bytes (it is open for
-// reading only) and the host tells the room left on the volume.
-struct NoRoomHost : tvtest::ForwardingHost {
-    int64_t room = 0;
-    FILE* openFile(const char* path, const char* mode) override
-    {
-        if (mode[0] != 'w')
-            return prev->openFile(path, mode);
-        if (FILE* made = std::fopen(path, "wb"))
-            std::fclose(made);
-        return std::fopen(path, "rb");
-    }
-    int64_t freeSpace(const char*) override { return room; }
-};
-
 TEST(StdIO, AFailedWriteOnAVolumeWithoutRoomGives2005)
 {
     struct Case {
@@ -213,7 +197,7 @@ TEST(StdIO, AFailedWriteOnAVolumeWithoutRoomGives2005)
         SCOPED_TRACE(c.what);
         TempDir t;
         const std::string p = t.file("out.bin", "old");
-        NoRoomHost host;
+        tvtest::NoRoomHost host;
         host.room = c.room;
         StdIO s;
         ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
