@@ -153,6 +153,10 @@ TmpPoint<float> Pinsel::UIPen::smudgeSegment(void* context, Pinsel* engine, Form
             m->readRect(Point(corner.x - m->offset.x, corner.y - m->offset.y), Point(0, 0), ww, wh, mb);
             Sel.multiply(mb);
         }
+        // A selection that stores nothing over the work reads as one value,
+        // and a product with 0 drops the samples written below and read
+        // when the result goes back.
+        Sel.expand();
         for (int y = 0; y < wh; ++y)
             for (int x = 0; x < ww; ++x) {
                 const int tx = corner.x + x, ty = corner.y + y;
