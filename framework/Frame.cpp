@@ -3,9 +3,11 @@
 #include "framework/App.h"
 #include "framework/Bars.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -348,13 +350,16 @@ bool CFrameWnd::OnCmdMsg(UINT id, int code, void* extra)
 bool CFrameWnd::OnCommand(WPARAM wp, LPARAM lp)
 {
     // A menu command or accelerator whose item is disabled does nothing.
-    if (lp == 0 && HIWORD(wp) <= 1) {
-        CCmdUI probe;
-        probe.m_nID = LOWORD(wp);
-        if (OnCmdMsg(probe.m_nID, fw::CN_UPDATE_COMMAND_UI, &probe) && probe.m_bEnableChanged && !probe.m_bEnabled)
-            return true;
-    }
+    if (lp == 0 && HIWORD(wp) <= 1 && IsCommandDisabled(LOWORD(wp)))
+        return true;
     return CWnd::OnCommand(wp, lp);
+}
+
+bool CFrameWnd::IsCommandDisabled(UINT id)
+{
+    CCmdUI probe;
+    probe.m_nID = id;
+    return OnCmdMsg(id, fw::CN_UPDATE_COMMAND_UI, &probe) && probe.m_bEnableChanged && !probe.m_bEnabled;
 }
 
 bool CFrameWnd::PreTranslateMessage(MSG* msg)
@@ -397,35 +402,147 @@ bool IsPanelFrame(HWND top)
 
 namespace {
 bool isFunctionKey(WPARAM key) { return key >= VK_F1 && key <= VK_F24; }
+bool isArrow(WPARAM key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
+bool isDown(int key) { return ::GetKeyState(key) < 0; }
 
-// The keys a control keeps for itself ahead of the accelerators.
+bool classIs(HWND h, const char* name)
+{
+    char cls[32] = "";
+    ::GetClassNameA(h, cls, sizeof cls);
+    return ::lstrcmpiA(cls, name) == 0;
+}
+
+// The keys a control of a standard class answers to, whatever its dialog
+// code says.
+bool classKeepsKey(HWND h, WPARAM key, bool ctrl, bool alt)
+{
+    if (ctrl)
+        return false;
+    if (classIs(h, "ComboBox"))
+        return alt ? key == VK_DOWN || key == VK_UP : key == VK_F4 && !isDown(VK_SHIFT);
+    if (alt)
+        return false;
+    if (classIs(h, "ListBox") || classIs(h, WC_LISTVIEWA) || classIs(h, WC_TREEVIEWA))
+        return isArrow(key) || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT ||
+               key == VK_DELETE || key == VK_ESCAPE;
+    if (classIs(h, TRACKBAR_CLASSA))
+        return isArrow(key) || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
+    if (classIs(h, WC_TABCONTROLA))
+        return isArrow(key) || key == VK_HOME || key == VK_END;
+    return false;
+}
+
+// Keys that type a character: letters, digits, space and punctuation.
+bool isCharacterKey(WPARAM key)
+{
+    return key == VK_SPACE || (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') ||
+           (key >= VK_NUMPAD0 && key <= VK_DIVIDE) || (key >= VK_OEM_1 && key <= VK_OEM_3) ||
+           (key >= VK_OEM_4 && key <= VK_OEM_8) || key == VK_OEM_102;
+}
+
+// The keys a control keeps for itself ahead of the accelerators: what it
+// asks for through its dialog code, and the standard keys of its class.
 bool controlKeepsKey(const MSG& msg)
 {
     // An open drop-down list or a drag in progress.
     if (::GetCapture())
         return true;
-    const LRESULT code = ::SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
-    if (!(code & DLGC_HASSETSEL) || msg.message == WM_SYSKEYDOWN)
-        return false;
     const WPARAM key = msg.wParam;
-    if (::GetKeyState(VK_CONTROL) >= 0)
-        return !isFunctionKey(key);
-    return key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z' || key == VK_INSERT ||
-           key == VK_DELETE || key == VK_BACK;
+    const bool ctrl = isDown(VK_CONTROL), alt = isDown(VK_MENU) || (HIWORD(msg.lParam) & KF_ALTDOWN);
+    const LRESULT code = ::SendMessageA(msg.hwnd, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg));
+    if (code & DLGC_WANTMESSAGE)
+        return true;
+    if (classKeepsKey(msg.hwnd, key, ctrl, alt))
+        return true;
+    if (alt)
+        return false;
+    // A text box: its typing, clipboard and undo keys.
+    if (code & DLGC_HASSETSEL) {
+        if (!ctrl)
+            return !isFunctionKey(key);
+        return key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z' || key == 'Y' ||
+               key == VK_INSERT || key == VK_DELETE || key == VK_BACK;
+    }
+    if (ctrl)
+        return false;
+    if ((code & DLGC_WANTALLKEYS) && !isFunctionKey(key))
+        return true;
+    if ((code & DLGC_WANTARROWS) && isArrow(key))
+        return true;
+    return (code & DLGC_WANTCHARS) && isCharacterKey(key);
+}
+
+// The command of the accelerator that the key pressed now matches, or 0.
+UINT acceleratorCommand(HACCEL table, const MSG& msg)
+{
+    if (!table)
+        return 0;
+    const int count = ::CopyAcceleratorTableA(table, nullptr, 0);
+    if (count <= 0)
+        return 0;
+    std::vector<ACCEL> entries(static_cast<size_t>(count));
+    const int copied = ::CopyAcceleratorTableA(table, entries.data(), count);
+    BYTE state = 0;
+    if (isDown(VK_SHIFT))
+        state |= FSHIFT;
+    if (isDown(VK_CONTROL))
+        state |= FCONTROL;
+    if (isDown(VK_MENU))
+        state |= FALT;
+    for (int i = 0; i < copied && i < count; ++i) {
+        const ACCEL& a = entries[size_t(i)];
+        if ((a.fVirt & FVIRTKEY) && a.key == msg.wParam && (a.fVirt & (FSHIFT | FCONTROL | FALT)) == state)
+            return a.cmd;
+    }
+    return 0;
+}
+
+// The window of the program's frames that takes panel keys: the main
+// window, when it takes input and the key comes from a frame it owns.
+CFrameWnd* panelKeyTarget(const MSG& msg)
+{
+    auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    if (!main || !main->m_hWnd || !::IsWindowEnabled(main->m_hWnd) || !msg.hwnd)
+        return nullptr;
+    const HWND top = ::GetAncestor(msg.hwnd, GA_ROOT);
+    if (!IsProgramFrame(top) || !::IsWindowEnabled(top))
+        return nullptr;
+    return main;
 }
 } // namespace
 
 bool TranslatePanelKey(MSG* msg)
 {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) || !msg->hwnd)
+    if (!msg)
         return false;
-    auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    if (!main || !main->m_hWnd || !::IsWindowEnabled(main->m_hWnd))
+    if (msg->message == WM_SYSCHAR)
+        return OpenMainMenuFromPanel(msg);
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
         return false;
-    const HWND top = ::GetAncestor(msg->hwnd, GA_ROOT);
-    if (!IsProgramFrame(top) || !::IsWindowEnabled(top) || controlKeepsKey(*msg))
+    CFrameWnd* main = panelKeyTarget(*msg);
+    if (!main || controlKeepsKey(*msg))
+        return false;
+    // A greyed command's key stays with the control.
+    if (const UINT command = acceleratorCommand(main->m_hAccelTable, *msg); command && main->IsCommandDisabled(command))
         return false;
     return main->TranslateFrameKeys(msg);
+}
+
+bool OpenMainMenuFromPanel(MSG* msg)
+{
+    // Alt and a letter; Alt+Space is the system menu of the window.
+    if (!msg || msg->message != WM_SYSCHAR || !(HIWORD(msg->lParam) & KF_ALTDOWN) || msg->wParam == ' ' ||
+        msg->wParam == VK_TAB || msg->wParam == VK_ESCAPE)
+        return false;
+    CFrameWnd* main = panelKeyTarget(*msg);
+    if (!main || main->m_hWnd == ::GetAncestor(msg->hwnd, GA_ROOT) || ::GetCapture())
+        return false;
+    if (::SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) & DLGC_WANTMESSAGE)
+        return false;
+    // As after a click on a document: the main window has the keyboard.
+    ::SetActiveWindow(main->m_hWnd);
+    main->SendMessage(WM_SYSCOMMAND, SC_KEYMENU, msg->wParam);
+    return true;
 }
 } // namespace fw
 

@@ -34,6 +34,8 @@ public:
     // Command routing: active view, document, active child, main frame, app.
     bool OnCmdMsg(UINT id, int code, void* extra) override;
     bool OnCommand(WPARAM wp, LPARAM lp) override;
+    // Whether the command's update handler greys it.
+    bool IsCommandDisabled(UINT id);
     bool PreTranslateMessage(MSG* msg) override;
     // The frame's own keys (its accelerators); true when the key became a
     // command.
@@ -191,10 +193,17 @@ namespace fw {
 // A panel is a window inside a frame that is the main window or a window it
 // owns (a tool window, a floating bar). A key pressed in a panel reaches the
 // main window's accelerators while the main window takes input, unless the
-// panel's control keeps the key: a text box its typing, clipboard and undo
-// keys, a control holding the mouse (an open list) every key. True when the
-// key became a command.
+// focused control keeps it: the keys its dialog code asks for, the standard
+// keys of its class (a drop-down list's F4 and Alt+Down, a list's arrows,
+// Home, End, Delete and Esc, a slider's arrows and Page keys), a text box its
+// typing, clipboard and undo keys, a control holding the mouse (an open
+// list) every key; a key whose command is greyed stays with the control.
+// Alt and a letter open the main window's menus. True when the key became a
+// command or opened a menu.
 bool TranslatePanelKey(MSG* msg);
+// Alt and a letter (WM_SYSCHAR) in a panel: the main window's menu of that
+// letter opens, as it does from a document. True when it did.
+bool OpenMainMenuFromPanel(MSG* msg);
 // Whether top is the main window or a frame window that it owns.
 bool IsProgramFrame(HWND top);
 // Whether top is a frame window that the main window owns.

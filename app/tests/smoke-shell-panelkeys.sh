@@ -1,7 +1,8 @@
 # Sourced by smoke-shell.sh: the program's shortcuts after a click in a
 # panel. The book's layer tab and the colour box's first tab are clicked in
 # turn (the panel keeps the keys then); after each, Ctrl+O as the keyboard
-# gives it must open the Open dialog, which is cancelled.
+# gives it must open the Open dialog, which is cancelled, and Alt+F the
+# main window's File menu, which is closed.
 # Needs what smoke-shell.sh sets; leaves the program running.
 
 panelkeys_click() {   # "left top right bottom" what
@@ -13,6 +14,17 @@ panelkeys_click() {   # "left top right bottom" what
     click_at "$(((l + r) / 2))" "$(((t + b) / 2))"
 }
 
+# Whether a menu of the program is open, within 3 s.
+panelkeys_menu_shown() {
+    local st
+    for _ in {1..30}; do
+        end_program_state_to st
+        [[ $'\n'$st$'\n' == *$'\n'menu$'\n'* ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 panelkeys_checks() {
     local was place
     cmdpanel_find panelkeys_panel "panel keys: no command panel" was shown
@@ -22,6 +34,11 @@ panelkeys_checks() {
         await_dialog '開く' "Ctrl+O after a click on ${place#*:}"
         dialog_key Escape
         window_gone '開く' || fail "panel keys: the Open dialog stayed after Cancel"
+        panelkeys_click "$(helper_ask tab @file ${place%%:*} | tr -d '\r')" "${place#*:}"
+        xdotool key alt+f
+        panelkeys_menu_shown || fail "panel keys: Alt+F after a click on ${place#*:} opened no menu"
+        xdotool key Escape Escape
+        sleep 0.2
     done
     [ "$was" = shown ] || cmdpanel_to "$panelkeys_panel" hidden
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,21 +28,54 @@ using shell_test::pump;
 WNDPROC g_mainProc = nullptr;
 std::vector<UINT> g_commands;
 
+// The menus that Alt and a letter opened on the main window, by letter.
+std::vector<WPARAM> g_menuLetters;
+
 LRESULT CALLBACK catchAccelerators(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_COMMAND && lp == 0 && HIWORD(wp) == 1) {
         g_commands.push_back(LOWORD(wp));
         return 0;
     }
+    if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_KEYMENU) {
+        g_menuLetters.push_back(WPARAM(lp));
+        return 0;
+    }
     return ::CallWindowProcA(g_mainProc, h, msg, wp, lp);
 }
 
-void setModifiers(bool ctrl, bool shift)
+// The keys that reach the control under test, taken from it so that they
+// change nothing (an open list, a moved slider).
+HWND g_spied = nullptr;
+WNDPROC g_spiedProc = nullptr;
+std::vector<WPARAM> g_reached;
+
+LRESULT CALLBACK spyKeys(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
+        g_reached.push_back(wp);
+        return 0;
+    }
+    return ::CallWindowProcA(g_spiedProc, h, msg, wp, lp);
+}
+
+void spyOn(HWND h)
+{
+    if (g_spied)
+        ::SetWindowLongPtrA(g_spied, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_spiedProc));
+    g_spied = h;
+    g_spiedProc = h ? reinterpret_cast<WNDPROC>(
+                          ::SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(spyKeys)))
+                    : nullptr;
+}
+
+void setModifiers(bool ctrl, bool shift, bool alt = false)
 {
     BYTE keys[256];
     ::GetKeyboardState(keys);
     keys[VK_CONTROL] = ctrl ? 0x80 : 0;
     keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_MENU] = alt ? 0x80 : 0;
     ::SetKeyboardState(keys);
 }
 
@@ -48,6 +84,31 @@ bool isEdit(HWND h)
     char cls[32] = "";
     ::GetClassNameA(h, cls, sizeof cls);
     return ::lstrcmpiA(cls, "Edit") == 0;
+}
+
+// The first enabled control of a class inside a panel window whose style
+// has the given bits.
+HWND controlOfClass(HWND panel, const char* cls, DWORD style = 0)
+{
+    struct Find {
+        const char* cls;
+        DWORD style;
+        HWND found = nullptr;
+    } find{cls, style};
+    ::EnumChildWindows(
+        panel,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(lp);
+            char name[32] = "";
+            ::GetClassNameA(h, name, sizeof name);
+            if (::lstrcmpiA(name, f->cls) != 0 || !::IsWindowEnabled(h) ||
+                (DWORD(::GetWindowLongA(h, GWL_STYLE)) & f->style) != f->style)
+                return TRUE;
+            f->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
 }
 
 // The first control inside a panel window (a window without children of
@@ -84,6 +145,7 @@ protected:
     }
     void TearDown() override
     {
+        spyOn(nullptr);
         setModifiers(false, false);
         if (main && g_mainProc)
             ::SetWindowLongPtrA(main->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_mainProc));
@@ -94,16 +156,25 @@ protected:
     }
     // The key pressed with the focus on a window, as the program's message
     // loop takes it; the commands it made.
-    std::vector<UINT> press(HWND at, UINT key, bool ctrl, bool shift = false)
+    std::vector<UINT> press(HWND at, UINT key, bool ctrl, bool shift = false, bool alt = false)
     {
         ::SetFocus(at);
-        setModifiers(ctrl, shift);
+        setModifiers(ctrl, shift, alt);
         g_commands.clear();
-        MSG m{at, key == VK_F10 ? UINT(WM_SYSKEYDOWN) : UINT(WM_KEYDOWN), key, 1, ::GetTickCount(), {}};
+        g_menuLetters.clear();
+        g_reached.clear();
+        const bool system = alt || key == VK_F10;
+        MSG m{at, system ? UINT(WM_SYSKEYDOWN) : UINT(WM_KEYDOWN), key, LPARAM(alt ? (KF_ALTDOWN << 16) | 1 : 1),
+              ::GetTickCount(), {}};
         if (!app->PreTranslateMessage(&m)) {
             ::TranslateMessage(&m);
             ::DispatchMessageA(&m);
         }
+        // The characters the key made, through the loop too.
+        MSG c;
+        while (::PeekMessageA(&c, nullptr, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE))
+            if (!app->PreTranslateMessage(&c))
+                ::DispatchMessageA(&c);
         setModifiers(false, false);
         return g_commands;
     }
@@ -188,20 +259,133 @@ TEST_F(PanelKeys, ATextBoxKeepsItsKeysAndAModalWindowKeepsAll)
         bool shortcut;
     };
     const Case cases[] = {
-        {"Ctrl+O", 'O', true, true},      {"Ctrl+N", 'N', true, true},     {"F3", VK_F3, false, true},
-        {"Delete", VK_DELETE, false, false}, {"Esc", VK_ESCAPE, false, false}, {"Ctrl+C", 'C', true, false},
-        {"Ctrl+V", 'V', true, false},     {"Ctrl+Z", 'Z', true, false},    {"Ctrl+A", 'A', true, false},
+        {"Ctrl+O", 'O', true, true},         {"Ctrl+N", 'N', true, true},           {"F3", VK_F3, false, true},
+        {"Delete", VK_DELETE, false, false}, {"Esc", VK_ESCAPE, false, false},      {"Ctrl+C", 'C', true, false},
+        {"Ctrl+V", 'V', true, false},        {"Ctrl+Z", 'Z', true, false},          {"Ctrl+Y", 'Y', true, false},
+        {"Ctrl+A", 'A', true, false},
     };
+    spyOn(edit);
     for (const Case& c : cases) {
         const std::vector<UINT> made = press(edit, c.key, c.ctrl);
         EXPECT_EQ(made.size(), c.shortcut ? 1u : 0u) << c.name;
+        // Esc goes to the page's dialog keys, which leave it unused.
+        if (!c.shortcut && c.key != VK_ESCAPE) {
+            EXPECT_EQ(g_reached, std::vector<WPARAM>{c.key}) << c.name << " reaches the text box";
+        }
     }
+    spyOn(nullptr);
     HWND button = controlIn(main->cmdPanel.toolBox.GetSafeHwnd(), false);
     ASSERT_NE(button, nullptr);
     ::EnableWindow(main->GetSafeHwnd(), FALSE);
     EXPECT_TRUE(press(button, 'O', true).empty());
     ::EnableWindow(main->GetSafeHwnd(), TRUE);
     EXPECT_EQ(press(button, 'O', true), std::vector<UINT>{fw::ID_FILE_OPEN});
+}
+
+struct ControlKey {
+    const char* name;
+    UINT key;
+    bool ctrl, shift, alt;
+    UINT command;   // the shortcut it makes; 0 when the control keeps it
+    bool reaches;   // the control sees the key
+};
+
+// A drop-down list, a list, a slider and a tab strip of the panels keep
+// the keys of their class and what their dialog code asks for; the
+// program's shortcuts go on to the main window. F4 and Alt+Down opened no
+// list (F4 plays a recorder), Delete and Esc in a list cleared pixels and
+// dropped the selection.
+TEST_F(PanelKeys, ControlsKeepTheirOwnKeysAndPassTheShortcutsOn)
+{
+    command(ID_SELECT_ALL);
+    const HWND panel = main->cmdPanel.GetSafeHwnd();
+    struct Control {
+        const char* what;
+        HWND window;
+        std::vector<ControlKey> keys;
+    };
+    const std::vector<Control> controls = {
+        {"drop-down list",
+         controlOfClass(panel, "ComboBox", CBS_DROPDOWNLIST),
+         {{"F4", VK_F4, false, false, false, 0, true},
+          {"Alt+Down", VK_DOWN, false, false, true, 0, true},
+          {"Down", VK_DOWN, false, false, false, 0, true},
+          {"Ctrl+O", 'O', true, false, false, fw::ID_FILE_OPEN, false},
+          {"Shift+F4", VK_F4, false, true, false, 35013, false},
+          {"Delete", VK_DELETE, false, false, false, ID_EDIT_CLEAR_VIEW, false}}},
+        {"list",
+         controlOfClass(panel, "ListBox"),
+         {{"Down", VK_DOWN, false, false, false, 0, true},
+          {"Home", VK_HOME, false, false, false, 0, true},
+          {"End", VK_END, false, false, false, 0, true},
+          {"Delete", VK_DELETE, false, false, false, 0, true},
+          {"Esc", VK_ESCAPE, false, false, false, 0, false},
+          {"Ctrl+O", 'O', true, false, false, fw::ID_FILE_OPEN, false},
+          {"Ctrl+Z", 'Z', true, false, false, ID_EDIT_UNDO_VIEW, false},
+          {"F3", VK_F3, false, false, false, 35001, false}}},
+        {"slider",
+         controlOfClass(panel, TRACKBAR_CLASSA),
+         {{"Right", VK_RIGHT, false, false, false, 0, true},
+          {"Page Up", VK_PRIOR, false, false, false, 0, true},
+          {"Page Down", VK_NEXT, false, false, false, 0, true},
+          {"Ctrl+N", 'N', true, false, false, fw::ID_FILE_NEW, false},
+          {"Delete", VK_DELETE, false, false, false, ID_EDIT_CLEAR_VIEW, false}}},
+        {"tab strip",
+         main->cmdPanel.bookBox.tabCtrl.GetSafeHwnd(),
+         {{"Left", VK_LEFT, false, false, false, 0, true},
+          {"Right", VK_RIGHT, false, false, false, 0, true},
+          {"Ctrl+O", 'O', true, false, false, fw::ID_FILE_OPEN, false},
+          {"Esc", VK_ESCAPE, false, false, false, ID_SELECT_NONE, false}}},
+    };
+    for (const Control& c : controls) {
+        ASSERT_NE(c.window, nullptr) << c.what;
+        spyOn(c.window);
+        for (const ControlKey& k : c.keys) {
+            const std::vector<UINT> made = press(c.window, k.key, k.ctrl, k.shift, k.alt);
+            EXPECT_EQ(made, k.command ? std::vector<UINT>{k.command} : std::vector<UINT>{})
+                << k.name << " in the " << c.what;
+            if (k.reaches) {
+                EXPECT_EQ(g_reached, std::vector<WPARAM>{k.key}) << k.name << " reaches the " << c.what;
+            } else if (k.command) {
+                EXPECT_TRUE(g_reached.empty()) << k.name << " in the " << c.what;
+            }
+        }
+    }
+    // Without a selection Delete and Esc are greyed: the control has them.
+    command(ID_SELECT_NONE);
+    for (const Control& c : controls) {
+        spyOn(c.window);
+        EXPECT_TRUE(press(c.window, VK_ESCAPE, false).empty()) << "Esc in the " << c.what;
+        EXPECT_TRUE(press(c.window, VK_DELETE, false).empty()) << "Delete in the " << c.what;
+        EXPECT_EQ(g_reached, std::vector<WPARAM>{VK_DELETE}) << "Delete reaches the " << c.what;
+    }
+    spyOn(nullptr);
+}
+
+// Alt and a letter open the main window's menus from a tab strip, a
+// button of a box, a caption button and the panel itself, as from a
+// document: the panel's tool window has no menu of its own.
+TEST_F(PanelKeys, AltAndALetterOpenTheMainMenus)
+{
+    CTarvCmdPanel& p = main->cmdPanel;
+    const struct {
+        const char* what;
+        HWND window;
+    } places[] = {
+        {"colour box tabs", controlOfClass(p.colorBox.GetSafeHwnd(), WC_TABCONTROLA)},
+        {"pen box tabs", controlOfClass(p.penBox.GetSafeHwnd(), WC_TABCONTROLA)},
+        {"book tabs", p.bookBox.tabCtrl.GetSafeHwnd()},
+        {"brush button", ::GetDlgItem(p.toolBox.GetSafeHwnd(), 1113)},
+        {"caption button", p.captionButtons[0].GetSafeHwnd()},
+        {"command panel", p.GetSafeHwnd()},
+    };
+    for (const auto& at : places) {
+        ASSERT_NE(at.window, nullptr) << at.what;
+        EXPECT_TRUE(press(at.window, 'F', false, false, true).empty()) << at.what;
+        ASSERT_EQ(g_menuLetters.size(), 1u) << "Alt+F in the " << at.what;
+        EXPECT_EQ(std::tolower(int(g_menuLetters[0])), 'f') << at.what;
+        EXPECT_EQ(::GetActiveWindow(), main->GetSafeHwnd()) << at.what;
+    }
 }
 
 // What a real click and a real Return do: the system's input, as the user
