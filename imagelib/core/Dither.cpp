@@ -191,14 +191,18 @@ void QViDITHER_DIFFUSE::diffuseRow(int x, int y, int count, bool grey, uint8_t* 
             int l = lumaOf(p.r, p.g, p.b);
             if (!opaqueRun)
                 l = composeValue(l, yb, p.a);
-            int v = l + e[0];
-            chosen = nearestGrey(std::clamp(v, 0, 255));
+            int v = std::clamp(l + e[0], 0, 255);
+            chosen = nearestGrey(v);
             err[0] = v - pal_[size_t(chosen) % pal_.size()].b;
             err[1] = err[2] = 0;
         } else {
             RGB32_t q = opaqueRun ? p : effective(p);
-            int vr = q.r + e[0], vg = q.g + e[1], vb = q.b + e[2];
-            chosen = nearest(std::clamp(vr, 0, 255), std::clamp(vg, 0, 255), std::clamp(vb, 0, 255));
+            // The error is taken from the clamped value: what lies beyond
+            // 0..255 no entry can give back, and carried on it grows along
+            // a saturated run until it paints the next edge.
+            int vr = std::clamp(q.r + e[0], 0, 255), vg = std::clamp(q.g + e[1], 0, 255),
+                vb = std::clamp(q.b + e[2], 0, 255);
+            chosen = nearest(vr, vg, vb);
             const RGB32_t& pe = pal_[size_t(chosen) % pal_.size()];
             err[0] = vr - pe.r;
             err[1] = vg - pe.g;

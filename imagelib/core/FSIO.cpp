@@ -45,6 +45,15 @@ int codeOfErrno(int e)
     return kErrIO;
 }
 
+// Before a write: no error number of the run time's or the system's.
+void clearWriteErrors()
+{
+    errno = 0;
+#if defined(_WIN32)
+    _doserrno = 0;
+#endif
+}
+
 [[noreturn]] void throwEndOfFile() { throw iFSIO::Err(kErrMaybeDamaged, xerrFormatText(kErrMaybeDamaged)); }
 
 std::atomic<unsigned> gTempCounter{0};
@@ -182,18 +191,19 @@ int StdIO::commit()
 {
     if (!fp_ || !writing_)
         return 0;
-    errno = 0;
+    clearWriteErrors();
     bool ok = std::fflush(fp_) == 0 && !std::ferror(fp_);
     int e = errno;
     ok = (std::fclose(fp_) == 0) && ok;
     if (!e)
         e = errno;
     fp_ = nullptr;
+    const int64_t end = end_;
     pos_ = end_ = -1;
     if (!ok) {
         // The run time's last bytes did not reach the file.
         errno = e;
-        explainWriteFailure(1);
+        explainWriteFailure(missingBytes(end));
         e = errno;
     } else {
         errno = 0;
@@ -235,14 +245,31 @@ int StdIO::error(int raise)
 
 // A write that failed. The C run time may report a full disk without an
 // error number of its own (a short write the system called a success):
-// the volume then has less room than what did not fit.
+// the volume then has less room than what did not fit. A failure that
+// names its cause keeps it.
 void StdIO::explainWriteFailure(int64_t unwritten)
 {
     const int e = errno;
-    if (e == ENOSPC || e == EACCES || temp_.empty())
+#if defined(_WIN32)
+    // Wine's run time calls such a write EINVAL, with no system error.
+    const bool noCause = e == 0 || (e == EINVAL && _doserrno == 0);
+#else
+    const bool noCause = e == 0;
+#endif
+    if (!noCause || temp_.empty())
         return;
     const int64_t room = tarv::host().freeSpace(temp_.c_str());
     errno = room >= 0 && room < std::max<int64_t>(unwritten, 1) ? ENOSPC : e;
+}
+
+// What the file on the volume lacks of the stream's first `end` bytes,
+// at least 1.
+int64_t StdIO::missingBytes(int64_t end) const
+{
+    FileInfo_t facts;
+    if (end > 0 && !temp_.empty() && tarv::host().fileFacts(temp_.c_str(), facts))
+        return std::max<int64_t>(end - facts.size, 1);
+    return 1;
 }
 
 int StdIO::shortTransfer(int64_t got, int64_t minimum)
@@ -333,7 +360,7 @@ int StdIO::putc(int byte, int minimum)
 {
     if (!fp_)
         return -1;
-    errno = 0;
+    clearWriteErrors();
     int c = std::fputc(byte & 0xFF, fp_);
     if (c == EOF) {
         c = -1;
@@ -369,9 +396,14 @@ int32_t StdIO::write(const void* buf, int32_t size, int32_t minimum, int64_t pos
 {
     if (!fp_ || size <= 0 || !buf)
         return 0;
-    errno = 0;
-    if (pos >= 0 && seekTo(pos, SEEK_SET) < 0)
-        return minimum > 0 ? error(1) : 0;
+    clearWriteErrors();
+    if (pos >= 0 && seekTo(pos, SEEK_SET) < 0) {
+        if (minimum <= 0)
+            return 0;
+        // A seek writes out what the buffer held first.
+        explainWriteFailure(missingBytes(end_) + size);
+        return error(1);
+    }
     size_t put = std::fwrite(buf, 1, static_cast<size_t>(size), fp_);
     if (put < static_cast<size_t>(size))
         pos_ = end_ = -1;

@@ -81,6 +81,7 @@ public:
 private:
     int shortTransfer(int64_t got, int64_t minimum);
     void explainWriteFailure(int64_t unwritten);
+    int64_t missingBytes(int64_t end) const;
     void dropTemp();
     int64_t seekTo(int64_t offset, int origin);
     void moved(int64_t bytes);

@@ -179,29 +179,43 @@ TEST(StdIO, ReadOnlyFolderGives2001)
 }
 #endif
 
+// A failed write that names no cause is a full disk when the volume has
+// less room than what did not reach the file; one that names its cause
+// keeps it. The last flush, at commit, is judged by the bytes it still held.
 TEST(StdIO, AFailedWriteOnAVolumeWithoutRoomGives2005)
 {
     struct Case {
         const char* what;
         int64_t room;
+        bool namedCause;
+        int32_t bytes;   // a write of 4096 fails at once, one of 100 at commit
         int code;
     };
     const Case cases[] = {
-        {"no room", 0, 2005},
-        {"less room than the write", 100, 2005},
-        {"room enough", int64_t(1) << 40, 2006},
-        {"room unknown", -1, 2006},
+        {"no room", 0, false, 4096, 2005},
+        {"less room than the write", 100, false, 4096, 2005},
+        {"room enough", int64_t(1) << 40, false, 4096, 2006},
+        {"room unknown", -1, false, 4096, 2006},
+        {"a named cause, no room", 0, true, 4096, 2006},
+        {"last flush, less room than it held", 50, false, 100, 2005},
+        {"last flush, room enough", 150, false, 100, 2006},
     };
-    const std::vector<char> data(4096, 'x');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::vector<char> data(size_t(c.bytes), 'x');
         TempDir t;
         const std::string p = t.file("out.bin", "old");
         tvtest::NoRoomHost host;
         host.room = c.room;
+        host.namedCause = c.namedCause;
         StdIO s;
         ASSERT_EQ(s.open(p.c_str(), "wb"), 1);
-        EXPECT_EQ(errorOf([&] { s.write(data.data(), int32_t(data.size()), int32_t(data.size()), -1); }), c.code);
+        ASSERT_EQ(s.setBuffer(nullptr, 1024), 0);
+        EXPECT_EQ(errorOf([&] {
+                      s.write(data.data(), c.bytes, c.bytes, -1);
+                      s.commit();
+                  }),
+                  c.code);
         s.close();
         // The file it would have replaced is as it was, and nothing is left beside it.
         std::ifstream in(p, std::ios::binary);

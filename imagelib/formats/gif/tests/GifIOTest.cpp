@@ -387,6 +387,48 @@ TEST_F(GifTest, DefaultSaveKeepsOpaqueColoursBesideTransparency)
     expectSaveKeepsBlocks(gif, tmp.path("t.gif"));
 }
 
+// Saturated bands on a background of more colours than the palette holds,
+// crossed by thin black lines, saved with the defaults (256 colours, error
+// diffusion): the error that no entry can take back must not run along a
+// band and paint the next line or row in its colour.
+TEST_F(GifTest, DiffusionKeepsSaturatedBandsAndBlackLines)
+{
+    const int w = 320, h = 96;
+    const RGB32_t yellow{0, 255, 255, 255}, red{0, 0, 255, 255}, black{0, 0, 0, 255};
+    Picture pic(w, h);
+    auto isLine = [](int x, int y) { return y == 32 || y == 33 || y == 60 || x == 50 || x == 120; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            RGB32_t c{uint8_t((x * 7 + y * 13) % 256), uint8_t(255 - y * 255 / (h - 1)), uint8_t(x * 255 / (w - 1)), 255};
+            if (y >= 16 && y < 32)
+                c = yellow;
+            else if (y >= 44 && y < 60)
+                c = red;
+            if (isLine(x, y))
+                c = black;
+            pic.at(x, y) = c;
+        }
+    const std::string p = tmp.path("bands.gif");
+    ASSERT_EQ(0, errorOf([&] { saveWith(gif, p, pic); }));
+    PictureSink sink;
+    ASSERT_EQ(0, load(p, sink));
+    ASSERT_EQ(w, sink.pic.width);
+    ASSERT_EQ(h, sink.pic.height);
+    // A plain diffusion of this picture strays by less than 100 anywhere.
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const RGB32_t a = pic.at(x, y), b = sink.pic.at(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            if (isLine(x, y)) {
+                ASSERT_LE(d, 48) << "line pixel " << x << "," << y << ": " << int(b.r) << "," << int(b.g) << ","
+                                 << int(b.b);
+            }
+        }
+    EXPECT_LE(worst, 100);
+}
+
 TEST_F(GifTest, ReadsFilesMadeByImageMagick)
 {
     if (!haveMagick())
