@@ -1,15 +1,17 @@
 #!/bin/bash
-# The program's memory over opened and closed documents: Tarvelin.exe in a
-# Wine desktop of its own opens ten 4000x3000 JPEGs by a second start and
-# closes them all, five times; the helper reads the process's private bytes
-# and working set with the ten open and after each round into the log.
-# Wine's heap keeps most of what was freed resident: after a close the
-# figure wanders from round to round (371 MB after the first, 417 to 444
-# after the later ones, while it stayed at 459 MB with the ten open, so
-# the next round reuses it). What must hold is: with the ten open, the private bytes of the fifth
-# round exceed those of the first by a tenth at most (a round's documents
-# kept would add their size on top), and after the fifth close they are no
-# more than with the ten open in the first.
+# The program's memory over opened and closed documents, in two parts.
+# First one large picture: a 6000x4000 JPEG opened by a second start, ten
+# filters applied, the document closed unsaved, three rounds; the program
+# process's resident memory (VmRSS of the Tarvelin.exe Wine process) after
+# each close is within 150 MB of the figure before the first open, as a
+# closed document's memory is given back rather than kept for the next.
+# Then ten 4000x3000 JPEGs opened by a second start and closed all, five
+# times; the helper reads the process's private bytes and working set with
+# the ten open and after each round into the log. What must hold there is:
+# with the ten open, the private bytes of the fifth round exceed those of
+# the first by a tenth at most (a round's documents kept would add their
+# size on top), and after the fifth close they are no more than with the
+# ten open in the first.
 #   smoke-memory.sh Tarvelin.exe helper.exe wine-run.sh out-dir
 set -u
 program=$1
@@ -18,11 +20,12 @@ winerun=$3
 out=$4
 here="$(dirname "$0")"
 mkdir -p "$out"
-rm -f "$out"/smoke-*.png "$out"/m*.jpg "$out"/exit-code.txt "$out"/memory.log
+rm -f "$out"/smoke-*.png "$out"/m*.jpg "$out"/big.jpg "$out"/exit-code.txt "$out"/memory.log
 
 source "$here/../../scripts/own-display.sh"
 source "$here/smoke-end.sh"
 source "$here/smoke-common.sh"
+source "$here/smoke-kit.sh"
 own_display 350 399
 own_program
 
@@ -42,6 +45,7 @@ for f in "${files[@]}"; do args+=("$(winpath "$f")"); done
 desktop="/desktop=tvmem$$,1024x768"
 start_program ""
 
+documents_list() { helper_ask titles | tr -d '\r'; }
 documents() { helper_ask titles | tr -d '\r' | grep -c '^m[0-9]\.jpg (' ; }
 # Waits up to $2 tries of 0.2 s until $1 documents are open; leaves the count in n.
 await_documents() {
@@ -62,6 +66,68 @@ memory() {
     private=${BASH_REMATCH[1]}
     workingset=${BASH_REMATCH[2]}
 }
+
+# The resident memory of the program's process in kB, once settled, in rss.
+program_pid=""
+rss_kb() {
+    sleep 3
+    rss=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$program_pid/status" 2>/dev/null)
+    [ -n "$rss" ] || fail "no VmRSS of the program's process $program_pid"
+}
+# The program's Wine process: the one started from this run's program folder.
+for p in /proc/[0-9]*; do
+    IFS= read -r -d '' cmd 2>/dev/null <"$p/cmdline" || continue
+    [[ $cmd == *'\smoke-memory\program\Tarvelin.exe' ]] || continue
+    [ -z "$program_pid" ] || fail "two program processes ($program_pid, ${p#/proc/})"
+    program_pid=${p#/proc/}
+done
+[ -n "$program_pid" ] || fail "no process of the program found"
+
+# Filters without a dialog, ten in a row; each waits for the one before
+# (a render over 24 million pixels may take a while on a loaded machine).
+ten_filters=(34065 34112 34087 34225 34999 34065 34112 34225 34065 34112)
+filters_done() {
+    local st
+    for _ in {1..600}; do
+        end_program_state_to st
+        state_lines_to st menubar "$st"
+        [[ $'\n'$st == *$'\n'grayed* ]] || return 0
+        sleep 0.2
+    done
+    fail "round $round: the menu bar stayed greyed (a filter's render did not end)"
+}
+
+convert -seed 7 -size 600x400 plasma:red-blue -resize 6000x4000! -quality 90 "$out/big.jpg" ||
+    fail "no large image for the run"
+rss_kb
+before=$rss
+over=""
+echo "large picture: before open VmRSS $((before >> 10)) MB" | tee -a "$out/memory.log"
+for round in 1 2 3; do
+    timeout 120 bash "$winerun" explorer "$desktop" "$(winpath "$program")" "$(winpath "$out/big.jpg")"
+    for _ in {1..600}; do
+        documents_list | grep -qF 'big.jpg (' && break
+        sleep 0.2
+    done
+    documents_list | grep -qF 'big.jpg (' || fail "round $round: the large picture did not open"
+    rss_kb
+    opened=$rss
+    for f in "${ten_filters[@]}"; do
+        filters_done
+        helper_run command "$f" || fail "round $round: filter $f was not sent"
+        sleep 0.5
+    done
+    filters_done
+    rss_kb
+    filtered=$rss
+    close_unsaved
+    titles_lose documents_list 'big.jpg (' 300 || fail "round $round: the large picture stayed open"
+    rss_kb
+    echo "large picture round $round: open $((opened >> 10)) MB, after ten filters $((filtered >> 10)) MB, after close $((rss >> 10)) MB" |
+        tee -a "$out/memory.log"
+    [ "$rss" -le $((before + 150 * 1024)) ] || over="$over round $round: $((rss >> 10)) MB;"
+done
+[ -z "$over" ] || fail "VmRSS after the close more than 150 MB over the $((before >> 10)) MB before the open:$over"
 
 memory
 echo "start: private $((private >> 20)) MB, working set $((workingset >> 20)) MB" | tee -a "$out/memory.log"

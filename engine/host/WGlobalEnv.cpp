@@ -10,6 +10,7 @@
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/host/DibCodec.h"
 #include "engine/tiles/Err.h"
+#include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlkRGB.h"
 #include "framework/App.h"
 #include "framework/TestSeams.h"
@@ -185,6 +186,11 @@ Result withForeignDib(HWND window, UINT markerFormat, Result none, Read read)
     return read(data);
 }
 
+// Tile chunks straight from the system: a free gives their pages back at
+// once, where the runtime's heap would keep them for itself.
+void* systemPages(size_t size) { return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+void systemPagesFree(void* p, size_t) { ::VirtualFree(p, 0, MEM_RELEASE); }
+
 } // namespace
 
 // ---------------------------------------------------------------- the host
@@ -204,6 +210,7 @@ WGlobalEnv::WGlobalEnv()
                                     nullptr);
     if (postWindow_)
         ::SetWindowLongPtrA(postWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    previousPages_ = setPageAllocator(PageAllocator{&systemPages, &systemPagesFree});
 }
 
 WGlobalEnv::~WGlobalEnv()
@@ -215,6 +222,8 @@ WGlobalEnv::~WGlobalEnv()
             delete reinterpret_cast<HostPostedBox*>(msg.lParam);
         ::DestroyWindow(postWindow_);
     }
+    // Chunks made meanwhile keep the free of their own allocator.
+    setPageAllocator(previousPages_);
     _controlfp(savedControl_, _MCW_EM);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/tiles/Env.h"
+#include "engine/tiles/Memory.h"
 
 namespace QV {
 
@@ -54,6 +55,7 @@ private:
     // A box asked for on another thread is posted to the host thread.
     void postBox(const char* text, const char* caption);
 
+    PageAllocator previousPages_{};
     UINT markerFormat_ = 0;
     unsigned int savedControl_ = 0;
     DWORD thread_ = 0;

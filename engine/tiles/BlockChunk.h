@@ -1,6 +1,7 @@
 #pragma once
 // 32 blocks of one depth carved from one allocation.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace QV {
@@ -17,6 +18,7 @@ struct BlockChunk {
     uint8_t* pixels = nullptr;
     std::atomic<int>* refCounts = nullptr; // one count per slot
     int tableIndex = -1;                   // entry in the pool's table
+    void (*freePixels)(void*, size_t) = nullptr;   // of the allocator that gave the pixels
 
     static uint32_t bit(int slot) { return 0x80000000u >> slot; }
     void freeSlot(int slot) noexcept;

@@ -21,29 +21,44 @@ BlockPool::~BlockPool()
         BlockChunk* c = table_[i];
         if (!c)
             continue;
-        memFree(c->pixels);
-        memFree(c->refCounts);
-        delete c;
+        freeChunk(c);
     }
     memFree(table_);
+}
+
+size_t BlockPool::pixelBytes() const
+{
+    return static_cast<size_t>(blockBytes_) * BlockChunk::kSlots;
 }
 
 BlockChunk* BlockPool::newChunk()
 {
     BlockChunk* c = new BlockChunk;
     c->pool = this;
+    const PageAllocator pages = pageAllocator();
     try {
-        c->pixels = static_cast<uint8_t*>(workAlloc(static_cast<size_t>(blockBytes_) * BlockChunk::kSlots));
+        c->pixels = static_cast<uint8_t*>(pageAlloc(pages, pixelBytes()));
+        c->freePixels = pages.free;
         void* counts = workAlloc(sizeof(std::atomic<int>) * BlockChunk::kSlots);
         c->refCounts = static_cast<std::atomic<int>*>(counts);
         for (int i = 0; i < BlockChunk::kSlots; ++i)
             new (&c->refCounts[i]) std::atomic<int>(0);
     } catch (...) {
-        memFree(c->pixels);
+        if (c->pixels)
+            c->freePixels(c->pixels, pixelBytes());
         delete c;
         throw;
     }
+    ++chunks_;
     return c;
+}
+
+void BlockPool::freeChunk(BlockChunk* c) noexcept
+{
+    c->freePixels(c->pixels, pixelBytes());
+    memFree(c->refCounts);
+    delete c;
+    --chunks_;
 }
 
 int BlockPool::placeChunk(BlockChunk* chunk, int searchFrom)
@@ -89,9 +104,7 @@ void BlockPool::allocate(BlockRing& ring, int n, bool wholeChunk)
         try {
             at = placeChunk(c, searchFrom);
         } catch (...) {
-            memFree(c->pixels);
-            memFree(c->refCounts);
-            delete c;
+            freeChunk(c);
             throw;
         }
         searchFrom = at - 1;
@@ -112,9 +125,7 @@ void BlockPool::removeChunk(BlockChunk* chunk) noexcept
 {
     if (chunk->tableIndex >= 0 && chunk->tableIndex < count_ && table_[chunk->tableIndex] == chunk)
         table_[chunk->tableIndex] = nullptr;
-    memFree(chunk->pixels);
-    memFree(chunk->refCounts);
-    delete chunk;
+    freeChunk(chunk);
 }
 
 } // namespace QV

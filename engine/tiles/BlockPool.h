@@ -18,6 +18,8 @@ public:
 
     int blockBytes() const { return blockBytes_; }
     int tableSize() const { return count_; }
+    // Chunks held now (each with its pixel pages).
+    int chunkCount() const { return chunks_; }
     BlockChunk* chunkAt(int i) const { return table_[i]; }
 
     // Puts at least n free blocks into the ring.
@@ -27,6 +29,8 @@ public:
 
 private:
     BlockChunk* newChunk();
+    void freeChunk(BlockChunk* chunk) noexcept;
+    size_t pixelBytes() const;
     int placeChunk(BlockChunk* chunk, int searchFrom);
 
     int blockBytes_;
@@ -34,6 +38,7 @@ private:
     int count_ = 0;
     int capacity_ = 0;
     int growBy_ = kInitial;
+    int chunks_ = 0;
 };
 
 } // namespace QV

@@ -110,17 +110,22 @@ void* allocWithReserve(void* p, size_t size, bool isRealloc)
     });
 }
 
+// After a failure without the reserve: the host may free something,
+// otherwise the allocation fails.
+void recoverNoReserve(QVGlobal::Env* host, size_t n)
+{
+    // Without a host there is nothing to wait for: give up at once.
+    if (!host)
+        throw OutOfMemory();
+    if (!host->freeMemory(hostSize(n))) {
+        host->memoryWarning(0, 0, 0);
+        throw OutOfMemory();
+    }
+}
+
 void* allocNoReserve(void* p, size_t size, bool isRealloc)
 {
-    return allocRetrying(p, size, isRealloc, [](QVGlobal::Env* host, size_t n) {
-        // Without a host there is nothing to wait for: give up at once.
-        if (!host)
-            throw OutOfMemory();
-        if (!host->freeMemory(hostSize(n))) {
-            host->memoryWarning(0, 0, 0);
-            throw OutOfMemory();
-        }
-    });
+    return allocRetrying(p, size, isRealloc, recoverNoReserve);
 }
 
 } // namespace
@@ -131,6 +136,41 @@ void* memAllocNoReserve(size_t size) { return allocNoReserve(nullptr, size, fals
 void* memReallocNoReserve(void* p, size_t size) { return allocNoReserve(p, size, true); }
 void* workAlloc(size_t size) { return allocNoReserve(nullptr, size, false); }
 void memFree(void* p) noexcept { std::free(p); }
+
+namespace {
+
+void* heapPages(size_t size) { return rawAlloc(size); }
+void heapPagesFree(void* p, size_t) { std::free(p); }
+
+constinit std::atomic<void* (*)(size_t)> pageAllocFn{&heapPages};
+constinit std::atomic<void (*)(void*, size_t)> pageFreeFn{&heapPagesFree};
+
+} // namespace
+
+PageAllocator setPageAllocator(PageAllocator pages) noexcept
+{
+    if (!pages.alloc || !pages.free)
+        pages = PageAllocator{&heapPages, &heapPagesFree};
+    PageAllocator old = pageAllocator();
+    pageAllocFn.store(pages.alloc, std::memory_order_release);
+    pageFreeFn.store(pages.free, std::memory_order_release);
+    return old;
+}
+
+PageAllocator pageAllocator() noexcept
+{
+    return PageAllocator{pageAllocFn.load(std::memory_order_acquire), pageFreeFn.load(std::memory_order_acquire)};
+}
+
+void* pageAlloc(const PageAllocator& pages, size_t size)
+{
+    size = atLeastOne(size);
+    for (;;) {
+        if (void* r = pages.alloc(size))
+            return r;
+        recoverNoReserve(QVGlobal::hostForThisThread(), size);
+    }
+}
 
 void allocReserve()
 {

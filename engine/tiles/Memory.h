@@ -12,6 +12,19 @@ void* memReallocNoReserve(void* p, size_t size);
 void* workAlloc(size_t size);   // pixel chunks and big work buffers
 void memFree(void* p) noexcept;
 
+// The pixel chunks of the tile pools: pages that go back to the system as
+// soon as they are freed (a heap would keep them for its next allocation,
+// so the memory of a closed document stayed with the program). Plain
+// malloc and free unless the host installs the system's page calls.
+struct PageAllocator {
+    void* (*alloc)(size_t size);           // null on failure
+    void (*free)(void* p, size_t size);
+};
+PageAllocator setPageAllocator(PageAllocator pages) noexcept;   // returns the previous one
+PageAllocator pageAllocator() noexcept;
+// Pages from the given allocator, retried as workAlloc does.
+void* pageAlloc(const PageAllocator& pages, size_t size);
+
 // Sizes of the three emergency reserve blocks, given up in this order.
 inline constexpr size_t kReserveSizes[3] = {3000000, 2000000, 1000000};
 inline constexpr int kReserveCount = 3;

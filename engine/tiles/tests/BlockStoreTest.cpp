@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace block_store_test {
@@ -270,6 +271,56 @@ TEST(BlockStore, SharingAndReleasingOneLeavesCountOneOutOfRing)
     e.expand();
     EXPECT_EQ(e.refCount(), 1);
     EXPECT_EQ(QV::store8().ring().count(), 31);
+}
+
+// Pages handed out and not yet given back, by address.
+std::vector<std::pair<void*, size_t>> livePages;
+void* countedPages(size_t size)
+{
+    void* p = std::malloc(size);
+    livePages.emplace_back(p, size);
+    return p;
+}
+void countedPagesFree(void* p, size_t size)
+{
+    for (auto it = livePages.begin(); it != livePages.end(); ++it) {
+        if (it->first == p) {
+            EXPECT_EQ(it->second, size);
+            livePages.erase(it);
+            std::free(p);
+            return;
+        }
+    }
+    ADD_FAILURE() << "pages freed that the counted allocator did not give";
+}
+
+// A document's tiles come and go in any order: once the last of them and
+// the ring are released, every chunk's pages have gone back through the
+// allocator that gave them, also when another was installed meanwhile.
+TEST(BlockStore, ReleasedDocumentGivesEveryChunkPageBack)
+{
+    livePages.clear();
+    QV::PageAllocator old = QV::setPageAllocator({countedPages, countedPagesFree});
+    {
+        LocalStore s;
+        std::vector<BlockRef> doc = s.takeMany(1000);
+        EXPECT_EQ(s.pool.chunkCount(), 32);   // 1000 blocks and the 24 left in the ring
+        EXPECT_EQ(livePages.size(), 32u);
+        QV::setPageAllocator(old);
+        std::vector<BlockRef> later = s.takeMany(100);
+        EXPECT_EQ(livePages.size(), 32u);
+        // Every third block first, then the rest, newest first.
+        for (size_t i = 0; i < doc.size(); i += 3)
+            s.store.giveBack(doc[i]);
+        for (size_t i = doc.size(); i-- > 0;)
+            s.store.giveBack(doc[i]);
+        s.giveBackAll(later);
+        EXPECT_LE(s.ring.count(), BlockRing::kKeep);
+        s.ring.drain();
+        EXPECT_EQ(s.pool.chunkCount(), 0);
+        EXPECT_TRUE(livePages.empty());
+    }
+    QV::setPageAllocator(old);
 }
 
 } // namespace block_store_test
