@@ -35,6 +35,19 @@ QV::RootPath* docCurrentPathOf(QV::FBitmap* node)
     return node && node->root ? node->root->activePath : nullptr;
 }
 
+// Every tree the document takes works with its first path; a tree read
+// from an image file has none, and without one the path tools make nothing.
+void docGiveActivePath(QV::FBitmapRoot* root)
+{
+    if (root->paths.count() == 0) {
+        std::unique_ptr<QV::FStroke::Basis> path(new QV::FStroke::Basis());
+        root->paths.add(path.get());
+        root->activePath = path.release();
+    } else {
+        root->activePath = root->paths[0];
+    }
+}
+
 } // namespace
 
 void CWBStat::event(int code, QV::FBitmap* node, void*, int a, int, int)
@@ -105,13 +118,7 @@ int DocImage::BindTree(QV::FBitmapRoot* newRoot)
 {
     if (root || !newRoot)
         return 0;
-    if (newRoot->paths.count() == 0) {
-        std::unique_ptr<QV::FStroke::Basis> path(new QV::FStroke::Basis());
-        newRoot->paths.add(path.get());
-        newRoot->activePath = path.release();
-    } else {
-        newRoot->activePath = newRoot->paths[0];
-    }
+    docGiveActivePath(newRoot);
     root = newRoot;
     bindGroups();
     if (QV::maxChannelDepth(observer.layerGroup) == 16)
@@ -202,6 +209,8 @@ int DocImage::ReplaceTree(QV::FBitmapRoot* newRoot)
     // The record is made first: when it cannot be, nothing has changed.
     const int64_t bytes = QV::FBitmap::archiveSize(root, 1);
     std::unique_ptr<TvkUndoRoot> record(new TvkUndoRoot(this, nullptr));
+    if (newRoot)
+        docGiveActivePath(newRoot);
     if (newRoot && newRoot->findObserver(&observer) < 0)
         newRoot->addObserver(&observer);
     const bool shown = docShownInPanel(this);

@@ -242,8 +242,7 @@ bool CDocument::SaveModified()
     if (!m_views.empty())
         if (CFrameWnd* f = m_views.front()->GetParentFrame(); f && f->m_hWnd && f->IsWindowVisible())
             f->ActivateFrame(f->IsIconic() ? SW_RESTORE : -1);
-    CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
-    CString prompt = AfxFormatString2("%1 への変更を保存しますか?", name, nullptr);
+    CString prompt = AfxFormatString2("%1 への変更を保存しますか?", QuestionName(), nullptr);
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL)) {
     case IDCANCEL:
         return false;

@@ -56,6 +56,9 @@ public:
     virtual void DeleteContents() {}
     virtual void Serialize(CArchive& ar);
     virtual bool SaveModified();
+    // How the save question names the document: its path, or its title
+    // while it has none.
+    virtual CString QuestionName() const { return m_strPathName.IsEmpty() ? m_strTitle : m_strPathName; }
     virtual bool DoSave(const char* path, bool replace = true);
     virtual bool DoFileSave();
     virtual bool CanCloseFrame(CFrameWnd* frame);

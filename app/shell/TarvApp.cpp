@@ -451,18 +451,20 @@ namespace {
 
 // The book's idle pass for the active document: thumbnails only while no
 // filter holds its pixels; the undo page needs no pixels of the document.
-void bookIdlePass()
+// True when it did a slice of work (more may be left).
+bool bookIdlePass()
 {
     CTarvDoc* doc = getActiveDoc();
     CTarvCmdPanel* panel = getCmdPanel();
     if (!doc || !panel || !panel->bookBox.GetSafeHwnd())
-        return;
+        return false;
     TvkEleBox& box = panel->bookBox;
     std::unique_lock<std::mutex> lock(doc->image.pixelLock, std::try_to_lock);
     if (!doc->busy && lock.owns_lock())
-        box.IdleUpdate(5);
-    else if (box.tabCtrl.GetCurSel() == TvkEleBox::UndoPage)
-        box.undoPage.IdleUpdate(5);
+        return box.IdleUpdate(5);
+    if (box.tabCtrl.GetCurSel() == TvkEleBox::UndoPage)
+        return box.undoPage.IdleUpdate(5);
+    return false;
 }
 
 // A document just opened shows its thumbnails at once, not row by row over
@@ -498,15 +500,18 @@ bool CTarvApp::OnIdle(LONG count)
             return false;
         }
     }
-    if (count == 0)
-        bookIdlePass();
+    // A slice at a time, pass after pass while there is more: the rows of
+    // a document shown without a message to follow (the one left in front
+    // when another closed) fill in by themselves.
+    if (count == 0 || bookWorkLeft_)
+        bookWorkLeft_ = bookIdlePass();
     if (main) {
         // Whatever way a document came, the frame repaints it.
         if (count == 0 && GetOpenDocumentCount() > 0)
             main->StartTicking();
         main->ArmIdleCompression(true);
     }
-    return answer;
+    return answer || (bookWorkLeft_ && count < 1000);
 }
 
 bool CTarvApp::RestartsIdle(const MSG& msg)

@@ -184,6 +184,8 @@ private:
     int RunFileNew(bool showDialog, bool applyParams, const void* params, int length, void* writeBack);
 
     WindowStateStore stateStore_;
+    // The book did a slice of its thumbnails in the last idle pass.
+    bool bookWorkLeft_ = false;
 };
 
 extern const char kInstanceMutexName[];

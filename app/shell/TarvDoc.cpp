@@ -662,6 +662,11 @@ int CTarvDoc::ConvertDepth(int depth)
 int CTarvDoc::ConvertTo48Bit() { return ConvertDepth(16); }
 int CTarvDoc::ConvertTo24Bit() { return ConvertDepth(8); }
 
+CString CTarvDoc::QuestionName() const
+{
+    return GetPathName().IsEmpty() ? CString(kUntitledName) : GetPathName();
+}
+
 void CTarvDoc::OnUpdateRevert(CCmdUI* ui) { ui->Enable(!GetPathName().IsEmpty()); }
 void CTarvDoc::OnUpdateConvert48(CCmdUI* ui) { ui->SetCheck(image.depth == 2 ? 1 : 0); }
 void CTarvDoc::OnUpdateConvert24(CCmdUI* ui) { ui->SetCheck(image.depth == 1 ? 1 : 0); }

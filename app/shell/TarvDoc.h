@@ -106,6 +106,12 @@ public:
     int ReplayMacroStep(int stepId, bool showDialog, bool updateParams, void* block, int length);
     static constexpr int kPathBlockSize = 260;
 
+    // The name of a document without a path, in its title and questions.
+    static constexpr const char* kUntitledName = "名称未設定1";
+    // The save question names the document by its path or that name, not
+    // by the title with the view's layer and zoom.
+    CString QuestionName() const override;
+
     // DocOwnerHook, DocViewsHook.
     void setModified() override { SetModifiedFlag(true); }
     void resetCaches(bool release) override;

@@ -138,6 +138,10 @@ int CTarvDoc::ResizeCanvas(int left, int top, int right, int bottom)
 {
     int result = Failed;
     if (GeometryAllowed()) {
+        // The canvas as it is (a picture without margins to trim): nothing
+        // changes, so no step and no changed document.
+        if (left == 0 && top == 0 && right == image.root->width && bottom == image.root->height)
+            return Done;
         repaintMainWindow();
         CWaitCursor wait;
         if (RunDocumentAid(new QV::Pinsel::AidDocSize(&image, right - left, bottom - top, -left, -top)))

@@ -484,7 +484,7 @@ std::string CTarvView::TitleText(const char* path, DocImage& image, const ViewMa
         }
         title = name;
     } else {
-        title = "名称未設定1";
+        title = CTarvDoc::kUntitledName;
     }
     title += " (";
     if (QV::FBitmap* layer = image.activeLayerNode()) {

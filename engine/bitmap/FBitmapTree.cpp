@@ -270,10 +270,11 @@ void FBitmap::resetSecondary(uint16_t value, int depth)
 
 void FBitmap::unlinkWorkBitmap(FBitmap* bitmap)
 {
+    // What the work bitmap showed (a gradient's preview) leaves the views
+    // too: its area is told up the tree while it is still attached.
     Rect content;
     bitmap->getBounds(content);
-    for (int i = 0; i < bitmap->caches.count(); ++i)
-        bitmap->caches[i]->markPixelRect(content, true);
+    bitmap->invalidateRect(content, true);
     FBitmapRoot* r = root;
     detachTree(bitmap);
     if (r)

@@ -197,6 +197,23 @@ TEST_F(Tree, InvalidationReachesCachesParentsAndChangeGrids)
     EXPECT_EQ(log.lines, (Lines{"pixel 1,2", "pixel 11,22"}));
 }
 
+// A work bitmap shows over its node (a gradient's preview): dropping it
+// tells its area to the caches above, as painting into it did.
+TEST_F(Tree, ADroppedWorkBitmapIsToldToTheCachesAbove)
+{
+    auto* layer = new FakeNode(100, 100);
+    group.addChild(layer, false);
+    layer->setOffset(Point(10, 20));
+    RecordingCache up(log);
+    group.addCache(&up, false);
+    layer->setWorkBitmap(new FakeNode(30, 40));
+    log.lines.clear();
+    layer->clearWorkBitmap();
+    EXPECT_EQ(layer->workBitmap, nullptr);
+    EXPECT_EQ(log.lines, (Lines{"rect 10,20,39,59 on"}));
+    group.removeCache(&up, false, false);
+}
+
 TEST_F(Tree, InvalidationOfANodeMovedToTheEdgeOfTheRangeStaysThere)
 {
     // A script can move a node anywhere; its rectangles seen from the
