@@ -713,8 +713,9 @@ TEST(MessageText, LongLinesAreBrokenWithinTheBound)
         std::string plain = c.text;
         plain.erase(std::remove(plain.begin(), plain.end(), '\n'), plain.end());
         EXPECT_EQ(joined, plain);
-        if (c.name == std::string("path"))
+        if (c.name == std::string("path")) {
             EXPECT_GE(lines, 3);
+        }
         // Paths break after a separator: a line ends with one or ends as
         // a line of the text did.
         if (c.name == std::string("path") || c.name == std::string("two lines")) {
