@@ -764,15 +764,16 @@ void CALLBACK measureBox(HWND, UINT, UINT_PTR id, DWORD)
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
-// A message naming a 270-character path fits the screen.
+// A message naming a path of some 270 characters without a space fits
+// the screen.
 TEST(MessageText, ABoxWithALongPathFitsTheScreen)
 {
     int (*seam)(const char*, UINT) = fw::detail::g_messageBoxHook;
     fw::detail::g_messageBoxHook = nullptr;
     std::string path = "C:\\";
     while (path.size() < 260)
-        path += "画像フォルダ\\";
-    path += "写真.jpg";
+        path += "Pictures_2026\\";
+    path += "photo.jpg";
     g_boxRect = RECT{};
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, measureBox);
     AfxMessageBox(("ファイルを開けません。\n" + path).c_str(), MB_OK);
