@@ -183,6 +183,7 @@ TEST_F(ModalDialogs, HoldTheMainWindowAndThePanelsAndGiveThemBack)
              AfxMessageBox("test", MB_OK);
          },
          {}},
+        {"open dialog of the main window", [&] { ::SendMessageA(mainWnd, WM_COMMAND, fw::ID_FILE_OPEN, 0); }, {}},
         {"batch dialog", [&] { ::SendMessageA(mainWnd, WM_COMMAND, 34924, 0); }, {}},
         {"batch dialog, then its folder chooser", [&] { ::SendMessageA(mainWnd, WM_COMMAND, 34924, 0); },
          clickIn(CMacroBatchDialog::kSourceButton)},
