@@ -1,4 +1,6 @@
 #include "framework/App.h"
+#include "framework/MessageText.h"
+#include "framework/ModalState.h"
 #include "framework/TestSeams.h"
 
 #include "framework/Doc.h"
@@ -32,24 +34,17 @@ int AfxMessageBox(const char* text, UINT type, UINT)
 {
     if (fw::detail::g_messageBoxHook)
         return fw::detail::g_messageBoxHook(text, type);
-    HWND owner = nullptr;
-    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) {
-        owner = ::GetLastActivePopup(main->m_hWnd);
-        if (!::IsWindowEnabled(owner) || !::IsWindowVisible(owner) || fw::IsPanelFrame(owner))
-            owner = main->m_hWnd;
-    }
     // The window with the focus owns the box, unless it is a panel: a box
     // over a tool window left the main window taking input beside it.
-    if (CWnd* focus = CWnd::GetFocus())
-        if (CWnd* top = focus->GetTopLevelParent(); top && ::IsWindowEnabled(top->m_hWnd) && !fw::IsPanelFrame(top->m_hWnd))
-            owner = top->m_hWnd;
+    const HWND owner = fw::ModalState::OwnerFor(::GetFocus());
     const char* caption = g_app ? g_app->m_pszAppName : nullptr;
     if ((type & MB_ICONMASK) == 0) {
         UINT button = type & MB_TYPEMASK;
         type |= (button == MB_OK || button == MB_OKCANCEL) ? MB_ICONEXCLAMATION
               : (button == MB_YESNO || button == MB_YESNOCANCEL) ? MB_ICONQUESTION : 0;
     }
-    return ::MessageBoxA(owner, text, caption, type);
+    fw::ModalState modal(owner);
+    return ::MessageBoxA(owner, fw::MessageText::ForBox(text).c_str(), caption, type);
 }
 
 int AfxMessageBox(UINT id, UINT type, UINT helpId)
@@ -288,11 +283,16 @@ void CWinApp::OnFileOpen()
     char path[MAX_PATH] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    ofn.hwndOwner = fw::ModalState::OwnerFor(m_pMainWnd);
     ofn.lpstrFile = path;
     ofn.nMaxFile = MAX_PATH;
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (GetOpenFileNameA(&ofn))
+    BOOL chosen;
+    {
+        fw::ModalState modal(ofn.hwndOwner);
+        chosen = GetOpenFileNameA(&ofn);
+    }
+    if (chosen)
         OpenDocumentFile(path);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/Controls.h"
 
 #include "framework/App.h"
+#include "framework/ModalState.h"
 #include "framework/Globals.h"
 #include "imagelib/win/FitSystemLabels.h"
 
@@ -136,7 +137,8 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND h, UINT msg, WPARAM, LPARAM lp)
 
 INT_PTR CFileDialog::DoModal()
 {
-    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    const HWND owner = fw::ModalState::OwnerFor(m_pParentWnd);
+    fw::ModalState modal(owner);
     m_ofn.hwndOwner = owner;
     m_ofn.hInstance = AfxGetResourceHandle();
     m_ofn.lCustData = reinterpret_cast<LPARAM>(this);

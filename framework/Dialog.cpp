@@ -4,6 +4,7 @@
 #include "framework/Controls.h"
 #include "framework/Frame.h"
 #include "framework/Globals.h"
+#include "framework/ModalState.h"
 #include "framework/TestSeams.h"
 
 #include <cerrno>
@@ -29,13 +30,6 @@ const void* LoadTemplate(UINT id)
         return nullptr;
     HGLOBAL mem = LoadResource(module, res);
     return mem ? LockResource(mem) : nullptr;
-}
-
-HWND TopLevelOf(HWND h)
-{
-    while (h && (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
-        h = GetParent(h);
-    return h;
 }
 } // namespace
 
@@ -101,12 +95,9 @@ INT_PTR CDialog::DoModal()
     const void* tmpl = LoadTemplate(m_nIDTemplate);
     if (!tmpl)
         return -1;
-    HWND owner = m_pParentWnd ? TopLevelOf(m_pParentWnd->m_hWnd) : nullptr;
-    if (!owner && AfxGetMainWnd() && AfxGetMainWnd()->m_hWnd) {
-        owner = ::GetLastActivePopup(AfxGetMainWnd()->m_hWnd);
-        if (!::IsWindowVisible(owner) || !::IsWindowEnabled(owner))
-            owner = AfxGetMainWnd()->m_hWnd;
-    }
+    // A panel's dialog stands over the main window, a nested one over its dialog.
+    const HWND owner = fw::ModalState::OwnerFor(m_pParentWnd);
+    fw::ModalState modal(owner);
     m_bModal = true;
     m_bEnded = false;
     m_nModalResult = -1;

@@ -1,6 +1,7 @@
 #include "framework/Doc.h"
 
 #include "framework/App.h"
+#include "framework/ModalState.h"
 #include "framework/Frame.h"
 #include "framework/TestSeams.h"
 
@@ -267,7 +268,8 @@ bool CDocument::DoSave(const char* path, bool replace)
         std::string f = filter.str() + '\0' + "*" + ext.str() + '\0' + '\0';
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr;
+        ofn.hwndOwner = fw::ModalState::OwnerFor(AfxGetMainWnd());
+        fw::ModalState modal(ofn.hwndOwner);
         ofn.lpstrFilter = filter.IsEmpty() ? nullptr : f.c_str();
         ofn.lpstrFile = buf;
         ofn.nMaxFile = MAX_PATH;

@@ -1,6 +1,7 @@
 #include "framework/Print.h"
 
 #include "framework/App.h"
+#include "framework/ModalState.h"
 #include "framework/Controls.h"
 #include "framework/DialogTemplate.h"
 #include "framework/Doc.h"
@@ -70,7 +71,8 @@ void CPrintDialog::OnCancel() { Default(); }
 
 INT_PTR CPrintDialog::DoModal()
 {
-    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : (AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr);
+    const HWND owner = fw::ModalState::OwnerFor(m_pParentWnd);
+    fw::ModalState modal(owner);
     m_pd.hwndOwner = owner;
     m_pd.lCustData = reinterpret_cast<LPARAM>(this);
     if ((m_pd.Flags & (PD_ENABLEPRINTTEMPLATE | PD_ENABLESETUPTEMPLATE)) && !m_pd.hInstance)

@@ -1,6 +1,8 @@
 #include "framework/Wnd.h"
 
 #include "framework/App.h"
+#include "framework/MessageText.h"
+#include "framework/ModalState.h"
 #include "framework/TestSeams.h"
 #include "framework/Frame.h"
 #include "framework/Globals.h"
@@ -894,11 +896,9 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type)
         caption = title;
     }
     // A panel's box stands over the main window, as AfxMessageBox's does.
-    HWND owner = m_hWnd;
-    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd && ::IsWindowEnabled(main->m_hWnd) &&
-                                     fw::IsPanelFrame(::GetAncestor(m_hWnd, GA_ROOT)))
-        owner = main->m_hWnd;
-    return ::MessageBoxA(owner, text, caption, type);
+    const HWND owner = fw::ModalState::OwnerFor(this);
+    fw::ModalState modal(owner);
+    return ::MessageBoxA(owner, fw::MessageText::ForBox(text).c_str(), caption, type);
 }
 
 void CWnd::CenterWindow(CWnd* alternate)

@@ -7,6 +7,7 @@
 #include "document/win/FileNames.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "framework/App.h"
+#include "framework/ModalState.h"
 
 #include <cstring>
 #include <memory>
@@ -34,7 +35,9 @@ int CBmpFileLoadIo::run(int)
     fillRequest(maxFiles_);
     chosen_ = 0;
     try {
-        chosen_ = library_.openDlg(mainWindowHandle(), request_, files_, formats_, 1);
+        const HWND owner = fw::ModalState::OwnerFor(static_cast<HWND>(mainWindowHandle()));
+        fw::ModalState modal(owner);
+        chosen_ = library_.openDlg(owner, request_, files_, formats_, 1);
     } catch (const iXERR&) {
         chosen_ = 0;
     }

@@ -1,6 +1,7 @@
 #include "app/shell/CBmpFileSaveIo.h"
 
 #include "framework/App.h"
+#include "framework/ModalState.h"
 
 CBmpFileSaveIo::CBmpFileSaveIo() : CBmpFileIoBase("保存")
 {
@@ -13,9 +14,11 @@ int CBmpFileSaveIo::run(int)
     native_.saveInfo.kind = saveKind_;
     fillRequest(1);
     result_ = 0;
-    CWnd* main = AfxGetMainWnd();
+    // The library's dialog holds the main window and its panels as the program's own do.
+    const HWND owner = fw::ModalState::OwnerFor(AfxGetMainWnd());
     try {
-        result_ = library_.saveDlg(main ? main->GetSafeHwnd() : nullptr, request_, files_, formats_, 1) > 0 ? 1 : 0;
+        fw::ModalState modal(owner);
+        result_ = library_.saveDlg(owner, request_, files_, formats_, 1) > 0 ? 1 : 0;
     } catch (const iXERR&) {
         result_ = 0;
     }

@@ -336,16 +336,9 @@ void CTarvApp::RestoreTextureFolder(CTarvMainFrame& main)
     TvkColorTexture::findFiles = findFilesByExtension;
     TvkColorTexture::loadImage = loadImageFileAsRgb;
     texture.chooseFolder = [&texture](const std::string& folder, std::string& path) {
-        const std::string filter = TvkColorTexture::ImageFilter();
-        CDirSelectDlg dlg(true, nullptr, "　", OFN_NOVALIDATE | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                          filter.c_str(), &texture);
-        dlg.m_ofn.lpstrTitle = "ﾃｸｽﾁｬﾌｫﾙﾀﾞの選択";
-        dlg.m_ofn.lpstrInitialDir = folder.c_str();
-        dlg.m_ofn.nFilterIndex = 1;
-        if (dlg.DoModal() != IDOK)
-            return false;
-        path = static_cast<const char*>(dlg.GetPathName());
-        return !path.empty();
+        int entry = 1;
+        return CDirSelectDlg::Choose(&texture, "ﾃｸｽﾁｬﾌｫﾙﾀﾞの選択", folder, TvkColorTexture::ImageFilter().c_str(), path,
+                                     entry);
     };
     std::string folder;
     if (folderFromState(*this, kTextureFolderId, folder))

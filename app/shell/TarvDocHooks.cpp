@@ -16,8 +16,11 @@ void TarvMessageBoxHook::showStop(const char* text, const char* title)
         fw::detail::g_messageBoxHook(text, MB_OK | MB_ICONSTOP);
         return;
     }
-    CWnd* main = AfxGetMainWnd();
-    ::MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text ? text : "", title ? title : "", MB_OK | MB_ICONSTOP);
+    // The main window's box holds the whole program while it is up.
+    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+        main->MessageBox(text ? text : "", title ? title : "", MB_OK | MB_ICONSTOP);
+    else
+        ::MessageBoxA(nullptr, text ? text : "", title ? title : "", MB_OK | MB_ICONSTOP);
 }
 
 void TarvCursorHook::showWait() { ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT)); }

@@ -4,6 +4,9 @@
 #include "framework/Controls.h"
 #include "framework/Afx.h"
 #include "framework/Dialog.h"
+#include "framework/MessageText.h"
+#include "framework/String.h"
+#include "framework/TestSeams.h"
 #include "framework/Thread.h"
 
 #include "framework/tests/TestIds.h"
@@ -11,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -656,3 +661,126 @@ TEST(DataExchange, ParseInt)
 }
 
 } // namespace dialog_test
+
+namespace message_text_test {
+
+// Long lines broken on a screen font: every line within the bound, no
+// double-byte character split, a break after a separator where one lies in
+// the line's second half, and nothing lost.
+TEST(MessageText, LongLinesAreBrokenWithinTheBound)
+{
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    const std::string folders = "C:\\" + std::string(12, 'a') + "\\" + std::string(12, 'b') + "\\" +
+                                std::string(12, 'c') + "\\";
+    std::string kanji;
+    for (int i = 0; i < 60; ++i)
+        kanji += "表\\";   // a trail byte of '\\'
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"short", "ファイルを開けません。"},
+        {"path", "ファイルを開けません。\n" + folders + folders + folders + std::string(20, 'z') + ".bmp"},
+        {"no separator", std::string(400, 'x')},
+        {"double-byte", kanji + kanji},
+        {"two lines", folders + folders + "\n" + folders + folders},
+    };
+    const int bound = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fitted = fw::MessageText::Fit(c.text.c_str(), dc, bound);
+        std::string joined;
+        size_t start = 0;
+        int lines = 0;
+        while (start <= fitted.size()) {
+            size_t end = fitted.find('\n', start);
+            if (end == std::string::npos)
+                end = fitted.size();
+            const std::string line = fitted.substr(start, end - start);
+            ++lines;
+            SIZE size{};
+            ::GetTextExtentPoint32A(dc, line.data(), int(line.size()), &size);
+            EXPECT_LE(size.cx, bound) << line;
+            // A line ends on a whole character.
+            size_t i = 0;
+            while (i < line.size())
+                i += fw::IsLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+            EXPECT_EQ(i, line.size()) << line;
+            joined += line;
+            start = end + 1;
+        }
+        std::string plain = c.text;
+        plain.erase(std::remove(plain.begin(), plain.end(), '\n'), plain.end());
+        EXPECT_EQ(joined, plain);
+        if (c.name == std::string("path")) {
+            EXPECT_GE(lines, 3);
+        }
+        // Paths break after a separator: a line ends with one or ends as
+        // a line of the text did.
+        if (c.name == std::string("path") || c.name == std::string("two lines")) {
+            std::vector<std::string> given, shown;
+            for (auto* list : {&given, &shown}) {
+                const std::string& from = list == &given ? c.text : fitted;
+                for (size_t b = 0, e; b <= from.size(); b = e + 1) {
+                    e = from.find('\n', b);
+                    if (e == std::string::npos)
+                        e = from.size();
+                    list->push_back(from.substr(b, e - b));
+                }
+            }
+            for (const std::string& line : shown) {
+                bool tail = false;
+                for (const std::string& g : given)
+                    tail = tail || (g.size() >= line.size() && g.compare(g.size() - line.size(), line.size(), line) == 0);
+                EXPECT_TRUE(tail || (!line.empty() && line.back() == '\\')) << line;
+            }
+        }
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+}
+
+RECT g_boxRect{};
+void CALLBACK measureBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND box = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            char cls[16] = "";
+            ::GetClassNameA(h, cls, sizeof cls);
+            if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h)) {
+                *reinterpret_cast<HWND*>(lp) = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (!box)
+        return;
+    ::KillTimer(nullptr, id);
+    ::GetWindowRect(box, &g_boxRect);
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// A message naming a path of some 270 characters without a space fits
+// the screen.
+TEST(MessageText, ABoxWithALongPathFitsTheScreen)
+{
+    int (*seam)(const char*, UINT) = fw::detail::g_messageBoxHook;
+    fw::detail::g_messageBoxHook = nullptr;
+    std::string path = "C:\\";
+    while (path.size() < 260)
+        path += "Pictures_2026\\";
+    path += "photo.jpg";
+    g_boxRect = RECT{};
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, measureBox);
+    AfxMessageBox(("ファイルを開けません。\n" + path).c_str(), MB_OK);
+    ::KillTimer(nullptr, timer);
+    fw::detail::g_messageBoxHook = seam;
+    EXPECT_GT(g_boxRect.right - g_boxRect.left, 0);
+    EXPECT_LE(g_boxRect.right - g_boxRect.left, ::GetSystemMetrics(SM_CXSCREEN));
+}
+
+} // namespace message_text_test

@@ -480,8 +480,11 @@ LRESULT QVFileDialog::switchPages(int index)
                 auto w = static_cast<HWND>(page->create(system_.hwnd(), e.desc));
                 if (w) {
                     pageWnd_[slot] = w;
-                    SetWindowPos(w, nullptr, origin_[slot].x, origin_[slot].y, 0, 0,
-                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+                    // A page whose template shows it stands at the dialog's
+                    // top left from its making: hidden first, what it covers
+                    // there is drawn again, and it is drawn where it goes.
+                    ShowWindow(w, SW_HIDE);
+                    SetWindowPos(w, nullptr, origin_[slot].x, origin_[slot].y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
                     BringWindowToTop(w);
                     ShowWindow(w, SW_SHOWNA);
                 }

@@ -54,7 +54,9 @@ int BatchRunner::Box(const char* text, UINT type)
     if (fw::detail::g_messageBoxHook)
         return fw::detail::g_messageBoxHook(text, type);
     CTarvMainFrame* main = getMainFrame();
-    return ::MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text, kTitle, type);
+    if (main && main->GetSafeHwnd())
+        return main->MessageBox(text, kTitle, type);
+    return ::MessageBoxA(nullptr, text, kTitle, type);
 }
 
 BatchRunner::BatchRunner(CTarvMainFrame& main, CTarvApp& app, RecorderBook* book, const batch::BatchState& state)

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pages.h"
@@ -134,6 +137,89 @@ TEST_F(Dialogs, SaveShowsEachFormatsPage)
         }
         wintest::selectType(sys, d.list().count() - 1);
         EXPECT_EQ(d.page(2), empty);
+        wintest::click(sys, IDCANCEL);
+    });
+    EXPECT_EQ(save(), 0);
+}
+
+// What the dialog shows, as 32-bit pixels of its window.
+std::vector<uint32_t> pixelsOf(HWND wnd, RECT& r)
+{
+    GetWindowRect(wnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    HDC src = GetWindowDC(wnd);
+    HDC mem = CreateCompatibleDC(src);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    if (bits)
+        std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(wnd, src);
+    return pixels;
+}
+
+// Two colours apart by more than a text's edge drawn twice.
+bool apart(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 8)
+            return true;
+    return false;
+}
+
+// The pixels of the dialog that differ between two pictures of it, outside
+// the name field (its caret blinks).
+int changedPixels(HWND sys, const RECT& at, const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    RECT name{};
+    HWND field = GetDlgItem(sys, cmb13) ? GetDlgItem(sys, cmb13) : GetDlgItem(sys, edt1);
+    if (field)
+        GetWindowRect(field, &name);
+    const int w = at.right - at.left, h = at.bottom - at.top;
+    int changed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const POINT p{at.left + x, at.top + y};
+            if (!PtInRect(&name, p) && apart(a[size_t(y) * size_t(w) + size_t(x)], b[size_t(y) * size_t(w) + size_t(x)]))
+                ++changed;
+        }
+    return changed;
+}
+
+// Another type and back: the dialog looks as it did, with nothing left
+// blank where a page was made before it went to its place.
+TEST_F(Dialogs, ATypeChangeLeavesNothingUndrawn)
+{
+    DialogHook hook([&](QVFileDialog& d, HWND sys) {
+        pump(sys);
+        const int first = d.currentFormat();
+        RECT at{};
+        const std::vector<uint32_t> start = pixelsOf(sys, at);
+        for (const char* ext : {"bmp", "jpg", "png", "tif"}) {
+            SCOPED_TRACE(ext);
+            const int e = wintest::entryOf(d.list(), ext);
+            if (e == first)
+                continue;
+            wintest::selectType(sys, e);
+            wintest::selectType(sys, first);
+            pump(sys);
+            RECT now{};
+            const std::vector<uint32_t> back = pixelsOf(sys, now);
+            ASSERT_TRUE(EqualRect(&at, &now));
+            EXPECT_EQ(changedPixels(sys, at, start, back), 0);
+        }
         wintest::click(sys, IDCANCEL);
     });
     EXPECT_EQ(save(), 0);

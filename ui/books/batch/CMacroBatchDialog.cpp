@@ -42,15 +42,7 @@ CMacroBatchDialog::FolderChooser& CMacroBatchDialog::chooser()
 bool CMacroBatchDialog::RunFolderChooser(const char* title, const std::string& startFolder, const std::string& filter,
                                          std::string& path, int& entry)
 {
-    CDirSelectDlg dlg(true, nullptr, "　", OFN_HIDEREADONLY, filter.c_str());
-    dlg.m_ofn.lpstrTitle = title;
-    dlg.m_ofn.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
-    dlg.m_ofn.nFilterIndex = DWORD(entry);
-    if (dlg.DoModal() != IDOK)
-        return false;
-    path = dlg.m_szFileName;
-    entry = int(dlg.m_ofn.nFilterIndex);
-    return true;
+    return CDirSelectDlg::Choose(nullptr, title, startFolder, filter.c_str(), path, entry);
 }
 
 int CMacroBatchDialog::selection(UINT id) const

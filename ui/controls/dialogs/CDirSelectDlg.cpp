@@ -10,6 +10,22 @@ CDirSelectDlg::CDirSelectDlg(bool openDialog, const char* defExt, const char* fi
 {
 }
 
+bool CDirSelectDlg::Choose(CWnd* parent, const char* title, const std::string& startFolder, const char* filter,
+                           std::string& path, int& entry)
+{
+    // Names are validated, so that a typed folder is gone to, not taken as
+    // a file's name in its parent.
+    CDirSelectDlg dlg(true, nullptr, "　", OFN_HIDEREADONLY, filter, parent);
+    dlg.m_ofn.lpstrTitle = title;
+    dlg.m_ofn.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
+    dlg.m_ofn.nFilterIndex = DWORD(entry);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    path = dlg.m_szFileName;
+    entry = int(dlg.m_ofn.nFilterIndex);
+    return !path.empty();
+}
+
 bool CDirSelectDlg::OnInitDialog()
 {
     if (!CFileDialog::OnInitDialog())

@@ -15,6 +15,12 @@ public:
                   DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
                   CWnd* parent = nullptr);
 
+    // The program's folder chooser: starts in startFolder with the filter's
+    // entry (1-based, in and out); path is the chosen folder with a name in
+    // it, so that the folder is what precedes its last separator.
+    static bool Choose(CWnd* parent, const char* title, const std::string& startFolder, const char* filter,
+                       std::string& path, int& entry);
+
     bool OnInitDialog() override;
     void OnFolderChange() override;
 

@@ -122,12 +122,9 @@ void FolderListPage::OnChangeFolder()
         if (!chooseFolder(path))
             return;
     } else {
-        CDirSelectDlg dlg(true, nullptr, "", 0x106, ids_.filter, this);
-        dlg.m_ofn.lpstrTitle = ids_.title;
-        dlg.m_ofn.lpstrInitialDir = folder_.c_str();
-        if (dlg.DoModal() != IDOK)
+        int entry = 1;
+        if (!CDirSelectDlg::Choose(this, ids_.title, folder_, ids_.filter, path, entry))
             return;
-        path = static_cast<const char*>(dlg.GetPathName());
     }
     const std::string folder = tvcolor::directoryOf(path);
     // A folder of 260 bytes or more is refused.

@@ -1,0 +1,301 @@
+// Modal windows opened from the panels and from other dialogs hold the
+// whole program: the main window and its panels take no input while one is
+// open, and come back as they were when it ends.
+#include "app/shell/TarvApp.h"
+#include "app/shell/TarvMainFrame.h"
+#include "app/shell/tests/StartedProgram.h"
+#include "framework/Frame.h"
+#include "framework/TestSeams.h"
+#include "ui/books/batch/CMacroBatchDialog.h"
+#include "ui/palettes/TarvCmdPanel.h"
+#include "ui/palettes/brushes/CBrushListView.h"
+
+#include <gtest/gtest.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace modal_dialogs_test {
+
+// The dialogs of this thread on the screen that take input: the front one.
+HWND frontDialog()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            char cls[16] = "";
+            ::GetClassNameA(h, cls, sizeof cls);
+            if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h) && ::IsWindowEnabled(h) &&
+                !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) {
+                *reinterpret_cast<HWND*>(lp) = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Whether the main window or any panel it owns takes input.
+std::string liveProgramWindows()
+{
+    std::string live;
+    HWND main = AfxGetMainWnd()->GetSafeHwnd();
+    if (::IsWindowEnabled(main))
+        live += "main window ";
+    bool panel = false;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            if (fw::IsPanelFrame(h) && ::IsWindowVisible(h) && ::IsWindowEnabled(h))
+                *reinterpret_cast<bool*>(lp) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&panel));
+    return panel ? live + "panel " : live;
+}
+
+// What a user does inside the first dialog to open a second, if anything.
+using Inner = std::function<void(HWND outer)>;
+
+struct Watch {
+    Inner inner;
+    HWND outer = nullptr;
+    HWND nested = nullptr;
+    bool innerDone = false;   // the second dialog was seen and closed
+    bool finished = false;
+    std::vector<std::string> seen;   // what took input, at each moment
+    DWORD since = 0;
+};
+Watch* g_watch = nullptr;
+
+void note(const char* moment, const std::string& live) { g_watch->seen.push_back(std::string(moment) + ": " + live); }
+
+// Looks at the program while the dialogs are open; closes the front one
+// once it has been seen, and every dialog after 20 s.
+void CALLBACK watchDialogs(HWND, UINT, UINT_PTR, DWORD)
+{
+    Watch& w = *g_watch;
+    HWND front = frontDialog();
+    if (!front || w.finished)
+        return;
+    if (::GetTickCount() - w.since > 20000) {
+        ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (!w.outer) {
+        w.outer = front;
+        note("open", liveProgramWindows());
+        if (!w.inner) {
+            w.finished = true;
+            ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
+        } else {
+            w.inner(front);
+        }
+        return;
+    }
+    if (front != w.outer && !w.nested) {
+        w.nested = front;
+        note("nested open", liveProgramWindows());
+        ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (front == w.outer && w.nested && !w.innerDone) {
+        w.innerDone = true;
+        std::string live = liveProgramWindows();
+        if (::GetActiveWindow() != w.outer)
+            live += "(outer dialog not active) ";
+        note("nested closed", live);
+        w.finished = true;
+        ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+class ModalDialogs : public shell_test::StartedProgram {
+protected:
+    void SetUp() override
+    {
+        StartedProgram::SetUp();
+        boxSeam_ = fw::detail::g_messageBoxHook;
+        fw::detail::g_messageBoxHook = nullptr;
+        chooser_ = CMacroBatchDialog::chooser();
+        CMacroBatchDialog::chooser() = &CMacroBatchDialog::RunFolderChooser;
+    }
+    void TearDown() override
+    {
+        fw::detail::g_messageBoxHook = boxSeam_;
+        CMacroBatchDialog::chooser() = chooser_;
+        StartedProgram::TearDown();
+    }
+    // Runs open, which shows a modal window, with the watch on it.
+    std::vector<std::string> watch(const std::function<void()>& open, Inner inner = {})
+    {
+        Watch w;
+        w.inner = std::move(inner);
+        w.since = ::GetTickCount();
+        g_watch = &w;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, watchDialogs);
+        open();
+        ::KillTimer(nullptr, timer);
+        g_watch = nullptr;
+        w.seen.push_back("closed: " + liveProgramWindows());
+        return w.seen;
+    }
+
+private:
+    int (*boxSeam_)(const char*, UINT) = nullptr;
+    CMacroBatchDialog::FolderChooser chooser_;
+};
+
+TEST_F(ModalDialogs, HoldTheMainWindowAndThePanelsAndGiveThemBack)
+{
+    CTarvCmdPanel& panel = main->cmdPanel;
+    const HWND mainWnd = main->GetSafeHwnd();
+    const auto clickIn = [](UINT id) {
+        return [id](HWND dialog) { ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(::GetDlgItem(dialog, int(id)))); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        Inner inner;
+    };
+    const Case cases[] = {
+        {"brush save from the brush page",
+         [&] {
+             TvkPenBrush& page = panel.penBox.BrushPage();
+             NMHDR nm{::GetDlgItem(page.GetSafeHwnd(), TvkPenBrush::IdList), TvkPenBrush::IdList,
+                      UINT(CBrushListView::CodeSave)};
+             ::SendMessageA(page.GetSafeHwnd(), WM_NOTIFY, nm.idFrom, LPARAM(&nm));
+         },
+         {}},
+        {"texture folder chooser", [&] { panel.colorBox.texture.ChooseFolder(); }, {}},
+        {"pen image folder chooser", [&] { panel.penBox.ImagePage().OnChangeFolder(); }, {}},
+        {"message box of a panel", [&] { panel.toolBox.MessageBox("test", "test", MB_OK); }, {}},
+        {"message box with the focus in a panel",
+         [&] {
+             panel.toolBox.SetFocus();
+             AfxMessageBox("test", MB_OK);
+         },
+         {}},
+        {"open dialog of the main window", [&] { ::SendMessageA(mainWnd, WM_COMMAND, fw::ID_FILE_OPEN, 0); }, {}},
+        {"batch dialog", [&] { ::SendMessageA(mainWnd, WM_COMMAND, 34924, 0); }, {}},
+        {"batch dialog, then its folder chooser", [&] { ::SendMessageA(mainWnd, WM_COMMAND, 34924, 0); },
+         clickIn(CMacroBatchDialog::kSourceButton)},
+        {"batch dialog, then a message box over it", [&] { ::SendMessageA(mainWnd, WM_COMMAND, 34924, 0); },
+         [](HWND) {
+             ::SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+                 ::KillTimer(nullptr, id);
+                 AfxMessageBox("test", MB_OK);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = liveProgramWindows();
+        ASSERT_EQ(before, "main window panel ");
+        const std::vector<std::string> seen = watch(c.open, c.inner);
+        std::vector<std::string> want = {"open: "};
+        if (c.inner) {
+            want.push_back("nested open: ");
+            want.push_back("nested closed: ");
+        }
+        want.push_back("closed: " + before);
+        EXPECT_EQ(seen, want);
+    }
+}
+
+// Types a folder into the front folder chooser's name field and presses
+// Return; once the chooser shows that folder, Return again.
+struct Typing {
+    std::string folder;
+    bool typed = false;
+    bool reached = false;
+    DWORD since = 0;
+};
+Typing* g_typing = nullptr;
+
+void CALLBACK typeFolder(HWND, UINT, UINT_PTR, DWORD)
+{
+    Typing& t = *g_typing;
+    HWND front = frontDialog();
+    if (!front)
+        return;
+    if (::GetTickCount() - t.since > 20000) {
+        ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (!t.typed) {
+        t.typed = true;
+        ::SendMessageA(front, CDM_SETCONTROLTEXT, cmb13, LPARAM(t.folder.c_str()));
+        ::PostMessageA(front, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    char shown[MAX_PATH] = {};
+    ::SendMessageA(front, CDM_GETFOLDERPATH, sizeof shown, LPARAM(shown));
+    if (!t.reached && ::lstrcmpiA(shown, t.folder.c_str()) == 0) {
+        t.reached = true;
+        ::PostMessageA(front, WM_COMMAND, IDOK, 0);
+    }
+}
+
+// A folder typed into any of the program's folder choosers and taken with
+// Return is the folder chosen (the texture page's took its parent).
+TEST_F(ModalDialogs, EveryFolderChooserTakesATypedFolder)
+{
+    char temp[MAX_PATH] = {};
+    ASSERT_GT(::GetTempPathA(sizeof temp, temp), 0u);
+    const std::string folder = std::string(temp) + "tarv_typed";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    CTarvCmdPanel& panel = main->cmdPanel;
+    const std::string textureFolder = panel.colorBox.texture.GetFolder();
+    const std::string imageFolder = panel.penBox.ImagePage().GetFolder();
+    // Each starts in another folder than the one typed.
+    panel.colorBox.texture.SetFolder(temp);
+    panel.penBox.ImagePage().SetFolder(temp);
+    struct Case {
+        const char* name;
+        std::function<std::string()> choose;   // the folder chosen
+    };
+    const Case cases[] = {
+        {"texture page",
+         [&] {
+             panel.colorBox.texture.ChooseFolder();
+             return panel.colorBox.texture.GetFolder();
+         }},
+        {"pen image page",
+         [&] {
+             panel.penBox.ImagePage().OnChangeFolder();
+             return panel.penBox.ImagePage().GetFolder();
+         }},
+        {"batch",
+         [] {
+             std::string path;
+             int entry = 1;
+             if (!CMacroBatchDialog::RunFolderChooser("test", "C:\\", "*.*|*.*||", path, entry))
+                 return std::string();
+             return path.substr(0, path.rfind('\\') + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Typing t;
+        t.folder = folder;
+        t.since = ::GetTickCount();
+        g_typing = &t;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, typeFolder);
+        const std::string chosen = c.choose();
+        ::KillTimer(nullptr, timer);
+        g_typing = nullptr;
+        EXPECT_EQ(::lstrcmpiA(chosen.c_str(), (folder + "\\").c_str()), 0) << chosen;
+    }
+    panel.colorBox.texture.SetFolder(textureFolder);
+    panel.penBox.ImagePage().SetFolder(imageFolder);
+}
+
+} // namespace modal_dialogs_test
