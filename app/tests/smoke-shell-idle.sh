@@ -189,7 +189,7 @@ idle_work() {   # round [all]
 # 10 ms. Five rounds, the first with every family of tools; each must stay
 # within the bound, and the last may not exceed the first by more than a
 # quarter of it (work that piles up grows round by round).
-zzzidle_checks() {
+idle_checks() {
     local round first="" window=10 limit log="$out/idle.log"
     limit=$((window * 100 * 2 / 100))
     : >"$log"
