@@ -1,5 +1,6 @@
 #include "engine/host/CacheView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -251,6 +252,21 @@ bool FBitmap::CacheView::hasDrawingToDo() const
         return true;
     p = displayScan;
     return screenTiles_->findNextDirty(p, displayScan, displayVisible);
+}
+
+bool FBitmap::CacheView::showsMovingOutline() const
+{
+    if (!showSelectionBorder() || !screenTiles_ || !displayVisible.isSet())
+        return false;
+    for (const Cache* from : {channelBorders_.get(), floatBorders_.get()}) {
+        const int right = std::min(displayVisible.right, from->columns() - 1);
+        const int bottom = std::min(displayVisible.bottom, from->rows() - 1);
+        for (int y = std::max(displayVisible.top, 0); y <= bottom; ++y)
+            for (int x = std::max(displayVisible.left, 0); x <= right; ++x)
+                if (from->testTile(Point(x, y)))
+                    return true;
+    }
+    return false;
 }
 
 bool FBitmap::CacheView::mustCompose(const Point& tile)

@@ -49,6 +49,9 @@ public:
     // range, queued feedback, or a path overlay with changes. A view with
     // nothing to draw is not painted at all by its timer.
     bool hasDrawingToDo() const;
+    // Whether a display tile in the visible range shows a selection's or a
+    // float's moving outline: what the frame's tick must keep moving.
+    bool showsMovingOutline() const;
     // Composes display tile (x, y) into the three 8-bit tiles.
     void composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue);
     // A paint pass composes ahead, on the engine's workers, the source tiles
