@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ int (*g_messageBoxHook)(const char*, UINT) = nullptr;
 void (*g_nextDialogHook)(CDialog*) = nullptr;
 int g_liveDocuments = 0;
 bool (*g_fileStepHook)(const char*) = nullptr;
+void (*g_timerHook)(HWND, UINT_PTR, TimerChange) = nullptr;
 } // namespace fw::detail
 
 namespace fw::test {
@@ -25,6 +27,25 @@ std::vector<HelpCall> g_help;
 std::function<void(CDialog*)> g_nextDialog;
 std::vector<std::string> g_fileSteps;
 std::vector<std::string> g_failingSteps;
+// The window timers set through CWnd and not killed yet: what the tests
+// ask when they check that finished work left nothing ticking.
+thread_local std::set<std::pair<HWND, UINT_PTR>> t_timers;
+
+void TimerSeam(HWND wnd, UINT_PTR id, detail::TimerChange change)
+{
+    switch (change) {
+    case detail::TimerChange::Set:
+        t_timers.emplace(wnd, id);
+        break;
+    case detail::TimerChange::Killed:
+        t_timers.erase({wnd, id});
+        break;
+    case detail::TimerChange::WindowGone:
+        for (auto t = t_timers.lower_bound({wnd, 0}); t != t_timers.end() && t->first == wnd;)
+            t = t_timers.erase(t);
+        break;
+    }
+}
 
 bool FileStepSeam(const char* step)
 {
@@ -83,6 +104,7 @@ void InstallSeams()
     detail::g_messageBoxHook = MessageBoxSeam;
     detail::g_nextDialogHook = NextDialogSeam;
     CWinApp::s_winHelpHook = HelpSeam;
+    detail::g_timerHook = TimerSeam;
 }
 
 void ScriptAnswers(std::vector<int> answers) { g_answers.assign(answers.begin(), answers.end()); }
@@ -142,7 +164,14 @@ bool Pump(const std::function<bool()>& until, DWORD timeoutMs)
 
 size_t LiveWindows() { return detail::LiveWindows(); }
 int LiveDocuments() { return detail::g_liveDocuments; }
-std::vector<UINT_PTR> LiveTimers(HWND wnd) { return detail::LiveTimers(wnd); }
+std::vector<UINT_PTR> LiveTimers(HWND wnd)
+{
+    std::vector<UINT_PTR> ids;
+    for (const auto& [w, id] : t_timers)
+        if (!wnd || w == wnd)
+            ids.push_back(id);
+    return ids;
+}
 namespace {
 void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes)
 {

@@ -18,10 +18,11 @@ extern int g_liveDocuments;
 // Asked before a file's flush ("flush") and the save's final rename
 // ("rename"); false makes that step fail.
 extern bool (*g_fileStepHook)(const char* step);
+// Told of every window timer set or killed through CWnd, and of a window
+// whose timers ended with it (id 0).
+enum class TimerChange { Set, Killed, WindowGone };
+extern void (*g_timerHook)(HWND wnd, UINT_PTR id, TimerChange change);
 size_t LiveWindows();
-// The ids of the timers set through CWnd on wnd (every window's for null)
-// and not yet killed or ended with their window.
-std::vector<UINT_PTR> LiveTimers(HWND wnd);
 } // namespace fw::detail
 
 namespace fw::test {
@@ -61,8 +62,8 @@ const std::vector<std::string>& FileSteps();
 // Permanent windows of this thread, and documents, alive now.
 size_t LiveWindows();
 int LiveDocuments();
-// The timers of this thread's windows set through CWnd and still running:
-// of wnd, or of every window for null.
+// The timers of this thread's windows set through CWnd since InstallSeams
+// and still running: of wnd, or of every window for null.
 std::vector<UINT_PTR> LiveTimers(HWND wnd = nullptr);
 
 // What a window shows on the screen (its whole window rectangle, children

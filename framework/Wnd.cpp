@@ -13,7 +13,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,9 +28,6 @@ thread_local std::unordered_map<HWND, std::unique_ptr<CWnd>> t_temporary;
 thread_local std::unordered_map<HMENU, std::unique_ptr<CMenu>> t_tempMenus;
 thread_local MSG t_current{};
 thread_local CWnd* t_pending = nullptr;
-// The window timers set through CWnd and not killed yet: what the tests
-// ask when they check that finished work left nothing ticking.
-thread_local std::set<std::pair<HWND, UINT_PTR>> t_timers;
 
 // The thread's focus watch: removed with the thread.
 struct FocusWatch {
@@ -57,26 +53,18 @@ Wrapper* TemporaryWrapper(std::unordered_map<Handle, std::unique_ptr<Wrapper>>& 
 
 size_t fw::detail::LiveWindows() { return t_permanent.size(); }
 
-std::vector<UINT_PTR> fw::detail::LiveTimers(HWND wnd)
-{
-    std::vector<UINT_PTR> ids;
-    for (const auto& [w, id] : t_timers)
-        if (!wnd || w == wnd)
-            ids.push_back(id);
-    return ids;
-}
-
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc)
 {
     const UINT_PTR set = ::SetTimer(m_hWnd, id, elapse, proc);
-    if (set && m_hWnd)
-        t_timers.emplace(m_hWnd, id);
+    if (set && m_hWnd && fw::detail::g_timerHook)
+        fw::detail::g_timerHook(m_hWnd, id, fw::detail::TimerChange::Set);
     return set;
 }
 
 bool CWnd::KillTimer(UINT_PTR id)
 {
-    t_timers.erase({m_hWnd, id});
+    if (fw::detail::g_timerHook)
+        fw::detail::g_timerHook(m_hWnd, id, fw::detail::TimerChange::Killed);
     return ::KillTimer(m_hWnd, id) != FALSE;
 }
 
@@ -322,8 +310,8 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l)
     }
     if (m == WM_NCDESTROY) {
         // A window's timers end with it.
-        for (auto t = t_timers.lower_bound({h, 0}); t != t_timers.end() && t->first == h;)
-            t = t_timers.erase(t);
+        if (fw::detail::g_timerHook)
+            fw::detail::g_timerHook(h, 0, fw::detail::TimerChange::WindowGone);
         // Restore the original procedure, unmap, then let the object go.
         auto again = t_permanent.find(h);
         if (again != t_permanent.end() && again->second == wnd) {

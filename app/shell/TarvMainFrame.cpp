@@ -11,6 +11,7 @@
 #include "app/shell/TarvWindowHooks.h"
 #include "app/shell/dialogs/CTarvSplashDlg.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/host/CacheView.h"
 #include "engine/tools/Aid.h"
 #include "engine/tools/Cmd.h"
 #include "engine/tools/Info.h"
@@ -220,7 +221,15 @@ LRESULT CTarvMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
-    return CMDIFrameWnd::WindowProc(msg, wp, lp);
+    // A modal dialog or box takes the main loop and its idle passes: what
+    // it changes in the documents is drawn while it is open.
+    if (msg == WM_ENABLE && !wp)
+        ArmRepaint(true);
+    const LRESULT r = CMDIFrameWnd::WindowProc(msg, wp, lp);
+    // A command's work is drawn whatever loop dispatched it.
+    if (msg == WM_COMMAND || msg >= WM_USER)
+        StartTicking();
+    return r;
 }
 
 void CTarvMainFrame::OnClose()
@@ -253,9 +262,8 @@ void CTarvMainFrame::OnDestroy()
         ::CloseHandle(mainMutex_);
         mainMutex_ = nullptr;
     }
-    KillTimer(kTimerRepaint);
-    KillTimer(kTimerTick);
-    ticking_ = false;
+    ArmRepaint(false);
+    ArmTick(false);
     ArmIdleCompression(false);
     dde_.stop();
     if (g_serviceFrame == this)
@@ -341,18 +349,27 @@ void CTarvMainFrame::OnTimer(UINT_PTR id)
     try {
         switch (id) {
         case kTimerRepaint:
-            if (!StopTickingWithoutDocuments())
-                RepaintTick();
+            RepaintTick();
+            if (IsWindowEnabled() && !ViewsHaveDrawingToDo())
+                ArmRepaint(false);
+            // What was drawn may show an outline that moves.
+            if (!tickOn_ && SomethingMoves())
+                ArmTick(true);
             return;
         case kTimerTick:
-            if (StopTickingWithoutDocuments())
-                return;
             if (CMDIChildWnd* child = MDIGetActive())
                 if (auto* view = dynamic_cast<CTarvView*>(child->GetActiveView()))
                     if (CTarvDoc* doc = view->GetDocument(); doc && !doc->busy && doc->image.root) {
                         doc->image.root->tickOutline();
                         engine.timer(&doc->image);
+                        // The outline's step at once, rather than on a
+                        // repaint timer started for it.
+                        view->RedrawStep(50, false);
                     }
+            if (!SomethingMoves())
+                ArmTick(false);
+            if (ViewsHaveDrawingToDo())
+                ArmRepaint(true);
             Default();
             return;
         case kTimerIdleStart:
@@ -379,22 +396,69 @@ void CTarvMainFrame::OnTimer(UINT_PTR id)
 
 void CTarvMainFrame::StartTicking()
 {
-    if (ticking_ || !GetSafeHwnd())
+    if (!GetSafeHwnd())
         return;
-    SetTimer(kTimerRepaint, 20, nullptr);
-    SetTimer(kTimerTick, 100, nullptr);
-    ticking_ = true;
+    if (!repaintOn_ && ViewsHaveDrawingToDo())
+        ArmRepaint(true);
+    if (!tickOn_ && SomethingMoves())
+        ArmTick(true);
 }
 
-bool CTarvMainFrame::StopTickingWithoutDocuments()
+void CTarvMainFrame::ArmRepaint(bool on)
+{
+    if (on == repaintOn_ || !GetSafeHwnd())
+        return;
+    if (on)
+        repaintOn_ = SetTimer(kTimerRepaint, 20, nullptr) != 0;
+    else {
+        KillTimer(kTimerRepaint);
+        repaintOn_ = false;
+    }
+}
+
+void CTarvMainFrame::ArmTick(bool on)
+{
+    if (on == tickOn_ || !GetSafeHwnd())
+        return;
+    if (on)
+        tickOn_ = SetTimer(kTimerTick, 100, nullptr) != 0;
+    else {
+        KillTimer(kTimerTick);
+        tickOn_ = false;
+    }
+}
+
+bool CTarvMainFrame::ViewsHaveDrawingToDo() const
 {
     CWinApp* app = AfxGetApp();
-    if (!ticking_ || !app || app->GetOpenDocumentCount() > 0)
+    if (!app)
         return false;
-    KillTimer(kTimerRepaint);
-    KillTimer(kTimerTick);
-    ticking_ = false;
-    return true;
+    for (const auto& tmpl : app->GetTemplates())
+        for (CDocument* d : tmpl->GetDocuments()) {
+            if (auto* doc = dynamic_cast<CTarvDoc*>(d); doc && doc->busy)
+                return true;
+            for (CView* v : d->GetViews())
+                if (auto* tv = dynamic_cast<CTarvView*>(v); tv && tv->GetSafeHwnd() && tv->ViewCache() &&
+                                                            tv->ViewCache()->hasDrawingToDo())
+                    return true;
+        }
+    return false;
+}
+
+bool CTarvMainFrame::SomethingMoves()
+{
+    CTarvView* view = getActiveView();
+    if (!view || !view->GetSafeHwnd())
+        return false;
+    // A tool or aid at work: a pen repeating at rest, a transform's preview.
+    if (engine.isBusy())
+        return true;
+    // A drag in a view: the tools that wait on the tick while the button
+    // is held.
+    if (HWND capture = ::GetCapture())
+        if (dynamic_cast<CTarvView*>(CWnd::FromHandlePermanent(capture)))
+            return true;
+    return view->ViewCache() && view->ViewCache()->showsMovingOutline();
 }
 
 void CTarvMainFrame::RepaintTick()

@@ -123,10 +123,15 @@ public:
     // The share done as the bar's text: "0%" to "100%".
     static std::string ProgressText(int total, int done);
     void ArmIdleCompression(bool on);
-    // The repaint and tick timers run while a document is open: a document
-    // window starts them, and a tick that finds no document left stops them.
+    // The repaint timer runs while a view has something to draw (or a
+    // document is busy), the tick while something moves: a shown outline,
+    // a tool at work, a drag in a view. Called after whatever may have
+    // given them work (the application's idle pass, a new or activated
+    // view, a scroll); each timer stops itself once its work is done.
     void StartTicking();
-    bool Ticking() const { return ticking_; }
+    bool Ticking() const { return repaintOn_ || tickOn_; }
+    bool RepaintArmed() const { return repaintOn_; }
+    bool TickArmed() const { return tickOn_; }
     bool IdleTimerArmed() const { return timer3Armed_; }
     bool IdleTimerRunning() const { return timer4Running_; }
     void SetPaneValue(int pane, const char* text);
@@ -150,10 +155,17 @@ public:
 
 private:
     void RepaintTick();
-    // Stops the repaint and tick timers once no document is open.
-    bool StopTickingWithoutDocuments();
+    // Whether a view of any document has something to draw, or a document
+    // is busy (its pixels are drawn once it is done).
+    bool ViewsHaveDrawingToDo() const;
+    // Whether the tick has work: the active view shows a moving outline,
+    // the engine is at work or a view holds the pointer.
+    bool SomethingMoves();
+    void ArmRepaint(bool on);
+    void ArmTick(bool on);
     std::string statusText_[4];
-    bool ticking_ = false;
+    bool repaintOn_ = false;
+    bool tickOn_ = false;
     bool timer3Armed_ = false;
     bool timer4Running_ = false;
     UINT paneIds_[5] = {};

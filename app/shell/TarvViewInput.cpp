@@ -647,9 +647,19 @@ LRESULT CTarvView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     default:
         break;
     }
+    LRESULT r = 0;
     try {
-        return CView::WindowProc(msg, wp, lp);
+        r = CView::WindowProc(msg, wp, lp);
     } catch (...) {
         return 0;
     }
+    // What the message gave the views to draw or set moving is taken up
+    // at once, whatever loop dispatched it (a modal one runs no idle pass).
+    if (msg != WM_DESTROY && msg != WM_NCDESTROY)
+        if (CTarvMainFrame* frame = getMainFrame())
+            try {
+                frame->StartTicking();
+            } catch (...) {
+            }
+    return r;
 }

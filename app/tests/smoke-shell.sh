@@ -1,9 +1,10 @@
 #!/bin/bash
 # The application shell's process-level run: Tarvelin.exe starts on a small
-# image made here; each part's checks (smoke-shell-*.sh, one function
-# `<part>_checks` per file) run in turn; the end leaves any changed document
-# without saving and the program must end with code 0 (and again after the
-# parts' `<part>_next_start` checks, when a part has them).
+# image made here; each part's checks (smoke-shell-<part>.sh, one function
+# `<part>_checks` per file) run in the order of the list below; the end
+# leaves any changed document without saving and the program must end with
+# code 0 (and again after the parts' `<part>_next_start` checks, when a
+# part has them).
 #   smoke-shell.sh Tarvelin.exe helper.exe wine-run.sh out-dir
 set -u
 program=$1
@@ -40,14 +41,37 @@ convert -size 64x48 gradient:red-blue "$out/s.png" || fail "no image for the run
 desktop="/desktop=tvshell$$,1024x768"
 timed_part start_program "$out/s.png"
 
-# Each part in name order; a part may end and start the program again, but
-# leaves it running with "main" set. TV_SMOKE_PARTS=PATTERN runs only the
-# parts whose names match (e.g. "colour" or "z*").
-for part in "$here"/smoke-shell-${TV_SMOKE_PARTS:-*}.sh; do
-    [ -f "$part" ] || continue
-    source "$part"
+# The parts in the order they run: a part may build on what the one before
+# left (the recorder part's recorder for the rows part, the rulers shown
+# for the settings part), and some restart the program or leave documents
+# and windows changed (print, menu keys), so they go after the parts that
+# need a plain start. A new part file is added here too.
+parts=(
+    adjust batch channels colour colourpages doc edit generators grid lighting mapping3d panelkeys patterns
+    penpages recorder rulers settings text3d tooloption toolstate windows
+    print        # ends and starts the program again on the run's image
+    rows76       # uses the recorder part's recorder
+    selectzoom   # after the print part's fresh start
+    menukeys     # its commands change documents and windows
+    savecopy     # after the parts that build on the document the one before left
+    idle         # reads the processor time once the others' work has ended
+)
+# A part file not in the list would never run.
+for part in "$here"/smoke-shell-*.sh; do
     name=$(basename "$part" .sh)
     name=${name#smoke-shell-}
+    [[ " ${parts[*]} " == *" $name "* ]] || fail "the part $name is not in the run's list of parts"
+done
+
+# Each part in turn; a part may end and start the program again, but
+# leaves it running with "main" set. TV_SMOKE_PARTS=PATTERN runs only the
+# parts whose names match (e.g. "colour" or "s*").
+for name in "${parts[@]}"; do
+    # shellcheck disable=SC2053
+    [[ $name == ${TV_SMOKE_PARTS:-*} ]] || continue
+    part="$here/smoke-shell-$name.sh"
+    [ -f "$part" ] || fail "the listed part $name has no file $part"
+    source "$part"
     timed_part "${name}_checks"
     echo "smoke-shell: $name"
 done

@@ -1,5 +1,6 @@
 #include "engine/host/CacheView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,6 +45,32 @@ void markGridBit(FBitmap::Cache* grid, const Point& tile, bool set)
 }
 
 int viewClamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// The box (tile pixels, inclusive) of the bits set in either plane; unset
+// for none.
+Rect outlineBounds(const PixBlk1& a, const PixBlk1& b)
+{
+    Rect box;
+    int left = 64, top = 64, right = -1, bottom = -1;
+    for (int y = 0; y < 64; ++y)
+        for (int k = 0; k < 8; ++k) {
+            const int i = y * 8 + k;
+            const uint8_t bits = static_cast<uint8_t>((a.data ? a.data[i] : (a.value ? 0xFF : 0)) |
+                                                      (b.data ? b.data[i] : (b.value ? 0xFF : 0)));
+            if (!bits)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            for (int bit = 0; bit < 8; ++bit)
+                if (bits & (0x80 >> bit)) {
+                    left = std::min(left, k * 8 + bit);
+                    right = std::max(right, k * 8 + bit);
+                }
+        }
+    if (right >= 0)
+        box.set(left, top, right, bottom, false);
+    return box;
+}
 
 } // namespace
 
@@ -104,8 +131,18 @@ void FBitmap::CacheView::refreshBorders()
     for (Cache* from : {channelBorders_.get(), floatBorders_.get()})
         for (int y = 0; y < from->rows(); ++y)
             for (int x = 0; x < from->columns(); ++x)
-                if (from->testTile(Point(x, y)))
+                if (from->testTile(Point(x, y)) && !screenTiles_->testTile(Point(x, y))) {
                     screenTiles_->markTile(Point(x, y), true);
+                    outlineOnly_->markTile(Point(x, y), true);
+                }
+}
+
+void FBitmap::CacheView::markDisplayPixels(const Rect& pixels)
+{
+    if (!screenTiles_)
+        return;
+    screenTiles_->markPixelRect(pixels, true);
+    outlineOnly_->markPixelRect(pixels, false);
 }
 
 void FBitmap::CacheView::shiftBorders(const Point& offset)
@@ -123,12 +160,15 @@ void FBitmap::CacheView::shiftBorders(const Point& offset)
             if (channelBorders_->testTile(Point(x, y))) {
                 const Rect r = shifted(x, y);
                 screenTiles_->markTileRect(r, true);
+                outlineOnly_->markTileRect(r, false);
                 border_->markTileRect(r, true);
             }
     for (int y = 0; y < floatBorders_->rows(); ++y)
         for (int x = 0; x < floatBorders_->columns(); ++x)
-            if (floatBorders_->testTile(Point(x, y)))
+            if (floatBorders_->testTile(Point(x, y))) {
                 screenTiles_->markTileRect(shifted(x, y), true);
+                outlineOnly_->markTileRect(shifted(x, y), false);
+            }
 }
 
 void FBitmap::CacheView::fitToBitmap()
@@ -161,6 +201,8 @@ void FBitmap::CacheView::rebuildForZoom()
     channelBorders_->markAll(false);
     floatBorders_ = std::make_unique<Cache>(columns, rows);
     floatBorders_->markAll(false);
+    outlineOnly_ = std::make_unique<Cache>(columns, rows);
+    outlineOnly_->markAll(false);
     scanPosition = Point(0, 0);
     displayScan = Point(0, 0);
     resetVisibleRange();
@@ -231,6 +273,7 @@ void FBitmap::CacheView::spreadDirty(int limit)
             overlayGrid_.markTile(p, false);
         }
         screenTiles_->markTileRect(r, true);
+        outlineOnly_->markTileRect(r, false);
         screen_.markTile(p, false);
     }
 }
@@ -251,6 +294,21 @@ bool FBitmap::CacheView::hasDrawingToDo() const
         return true;
     p = displayScan;
     return screenTiles_->findNextDirty(p, displayScan, displayVisible);
+}
+
+bool FBitmap::CacheView::showsMovingOutline() const
+{
+    if (!showSelectionBorder() || !screenTiles_ || !displayVisible.isSet())
+        return false;
+    for (const Cache* from : {channelBorders_.get(), floatBorders_.get()}) {
+        const int right = std::min(displayVisible.right, from->columns() - 1);
+        const int bottom = std::min(displayVisible.bottom, from->rows() - 1);
+        for (int y = std::max(displayVisible.top, 0); y <= bottom; ++y)
+            for (int x = std::max(displayVisible.left, 0); x <= right; ++x)
+                if (from->testTile(Point(x, y)))
+                    return true;
+    }
+    return false;
 }
 
 bool FBitmap::CacheView::mustCompose(const Point& tile)
@@ -306,8 +364,11 @@ void FBitmap::CacheView::dropComposedAhead()
     aheadFor_.clear();
 }
 
-void FBitmap::CacheView::composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue)
+void FBitmap::CacheView::composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue, Rect* changed)
 {
+    const bool outlineStep = outlineOnly_ && outlineOnly_->testTile(tile);
+    if (outlineOnly_)
+        outlineOnly_->markTile(tile, false);
     const Point origin(tile.x * 64, tile.y * 64);
     DisplayTileIndex* index = tileIndexes_[findTileIndex(1, zoom_, true)];
     DisplayTile** slot = index->slotAt(tile, false);
@@ -357,6 +418,13 @@ void FBitmap::CacheView::composeTile(const Point& tile, PixBlk8& red, PixBlk8& g
     }
     markGridBit(border_.get(), tile, false);
     markGridBit(screenTiles_.get(), tile, false);
+    if (changed) {
+        changed->set(0, 0, 63, 63, false);
+        // Cached pixels under an outline that only stepped: the rest of the
+        // tile is on the screen already.
+        if (outlineStep && cached && !rebuildBorder)
+            *changed = outlineBounds(channelPlane_, floatPlane_);
+    }
 
     // Over the checkerboard by the coverage.
     red = checker_[0];

@@ -49,8 +49,17 @@ public:
     // range, queued feedback, or a path overlay with changes. A view with
     // nothing to draw is not painted at all by its timer.
     bool hasDrawingToDo() const;
-    // Composes display tile (x, y) into the three 8-bit tiles.
-    void composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue);
+    // Whether a display tile in the visible range shows a selection's or a
+    // float's moving outline: what the frame's tick must keep moving.
+    bool showsMovingOutline() const;
+    // Composes display tile (x, y) into the three 8-bit tiles. When asked,
+    // `changed` gets the part of the tile that differs from its last
+    // drawing: the outline's bounding box when only the outline's step
+    // marked it (unset when the outline has no pixel there), else the
+    // whole tile.
+    void composeTile(const Point& tile, PixBlk8& red, PixBlk8& green, PixBlk8& blue, Rect* changed = nullptr);
+    // Display pixels to be drawn again whole (the painter's overlays).
+    void markDisplayPixels(const Rect& pixels);
     // A paint pass composes ahead, on the engine's workers, the source tiles
     // of up to `count` display tiles that must be composed, from `first` on
     // in scan order through `dirty` within `range`; composeTile takes them
@@ -83,6 +92,9 @@ private:
     Resampler resampler_;
     double zoom_ = 1.0;
     std::unique_ptr<Cache> content_, screenTiles_, border_, channelBorders_, floatBorders_;
+    // Display tiles marked only for the outline's step since their last
+    // drawing: only the outline's pixels change there.
+    std::unique_ptr<Cache> outlineOnly_;
     FBitmap::CacheFBitmap overlayGrid_;
     bool mustCompose(const Point& tile);
 

@@ -90,8 +90,7 @@ void ViewPainter::refreshOverlays(DCBase& dc, const Point& origin, FBitmap::Cach
         }
         Rect marked;
         marked.set(truncatedInt(l), truncatedInt(t), truncatedInt(r), truncatedInt(b), false);
-        if (FBitmap::Cache* grid = view.displayScreenGrid())
-            grid->markPixelRect(marked, true);
+        view.markDisplayPixels(marked);
     }
 }
 
@@ -111,8 +110,10 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
     FBitmap::Cache* grid = view.displayScreenGrid();
     if (U <= 0 || !grid)
         return 0;
-    if (strip_.size() != static_cast<size_t>(S) * 64)
-        strip_.assign(static_cast<size_t>(S) * 64, 0);
+    // A strip's part is blitted from an inner pixel with the strip's row
+    // length: the last row read may run past the strip by less than a row.
+    if (strip_.size() != static_cast<size_t>(S) * 65)
+        strip_.assign(static_cast<size_t>(S) * 65, 0);
 
     int drawn = 0;
     const uint32_t start = now();
@@ -125,6 +126,8 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         return 0;
 
     PixBlk8 red, green, blue;
+    // The part of the strip that differs from the screen (strip pixels).
+    int partLeft = 0, partTop = 0, partRight = -1, partBottom = -1;
     // Tiles composed ahead on the engine's workers, a few per worker at a
     // time, so that the budget overruns by one batch at most.
     struct DropAhead {
@@ -134,7 +137,15 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
     const int batch = 2 * workerCount();
     auto composeAt = [&](const Point& tile, int n) {
         view.composeAhead(tile, range, *grid, batch);
-        view.composeTile(tile, red, green, blue);
+        Rect changed;
+        view.composeTile(tile, red, green, blue, &changed);
+        if (changed.isSet()) {
+            const bool first = partRight < 0;
+            partLeft = first ? 64 * n + changed.left : std::min(partLeft, 64 * n + changed.left);
+            partTop = first ? changed.top : std::min(partTop, changed.top);
+            partRight = std::max(partRight, 64 * n + changed.right);
+            partBottom = first ? changed.bottom : std::max(partBottom, changed.bottom);
+        }
         packTileBgr(strip_.data(), red, green, blue, S, 64, 64 * n, 0);
         ++drawn;
     };
@@ -155,6 +166,7 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
             break;
         }
         const Point first = cur;
+        partRight = -1;
         composeAt(cur, 0);
         int n = 1;
         bool timeUp = expired();
@@ -193,7 +205,20 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         strip.header.xPelsPerMeter = strip.header.yPelsPerMeter = 1;
         strip.stride = S;
         strip.rows = strip_.data() + static_cast<size_t>(64 - strip.height) * S;
-        if (!blitter.blitStrip(strip, origin, &view)) {
+        // Only the part that changed goes to the screen (an outline's step
+        // changes its own pixels only); the rows are bottom-up.
+        partRight = std::min(partRight, strip.width - 1);
+        partBottom = std::min(partBottom, strip.height - 1);
+        const bool nothing = partRight < partLeft || partBottom < partTop;
+        if (!nothing && (partLeft > 0 || partTop > 0 || partRight < strip.width - 1 || partBottom < strip.height - 1)) {
+            strip.rows += static_cast<size_t>(strip.height - 1 - partBottom) * S + static_cast<size_t>(3 * partLeft);
+            strip.pixelOrigin = Point(strip.pixelOrigin.x + partLeft, strip.pixelOrigin.y + partTop);
+            strip.width = partRight - partLeft + 1;
+            strip.height = partBottom - partTop + 1;
+            strip.header.height = strip.height;
+            strip.header.imageSize = static_cast<uint32_t>(strip.height * S);
+        }
+        if (!nothing && !blitter.blitStrip(strip, origin, &view)) {
             // What did not reach the screen is drawn again next time.
             Rect again;
             again.set(first.x, first.y, first.x + n - 1, first.y, false);

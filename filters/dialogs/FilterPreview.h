@@ -3,6 +3,8 @@
 // a drag runs, and killed on every way out.
 #include <windows.h>
 
+class CWnd;
+
 class FilterPreview {
 public:
     explicit FilterPreview(bool debounced) : debounced_(debounced) {}
@@ -13,7 +15,7 @@ public:
     bool debounced() const { return debounced_; }
     bool pending() const { return pending_; }
     // Arms the timer on the window unless it is already pending.
-    void arm(HWND window);
+    void arm(CWnd* window);
     void kill();
 
     // While the user drags on a drawn control.
@@ -22,5 +24,6 @@ public:
 private:
     bool debounced_;
     bool pending_ = false;
-    HWND window_ = nullptr;
+    CWnd* window_ = nullptr;
+    HWND handle_ = nullptr;
 };

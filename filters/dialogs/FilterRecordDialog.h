@@ -92,7 +92,7 @@ public:
         }
         if (preview.pending() || !differ || !previewOn || preview.dragging)
             return;
-        preview.arm(m_hWnd);
+        preview.arm(this);
     }
 
     void OnOK() override

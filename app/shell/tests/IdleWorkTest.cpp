@@ -1,7 +1,7 @@
 // What a tool or a command starts ends with its work: once a stroke, a
 // selection, a path or a filter is done and the view has caught up, the
 // frame's repaint ticks paint nothing and no window timer is left running;
-// once the last document has closed, the frame's timers stop as well.
+// the frame's timers stop once they have nothing to draw or move.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
@@ -105,24 +105,30 @@ protected:
     CTarvView* view = nullptr;
 };
 
-TEST_F(IdleWork, TheFrameTicksOnlyWhileADocumentIsOpen)
+// The frame's repaint timer runs while a view has something to draw and
+// its tick while something moves: an open document with nothing to draw
+// has neither, nor has the program without documents; a new document is
+// drawn and they stop again.
+TEST_F(IdleWork, TheFrameTimersRunOnlyWhileThereIsWork)
 {
-    EXPECT_TRUE(main->Ticking());
-    const std::vector<UINT_PTR> open = fw::test::LiveTimers(main->GetSafeHwnd());
-    EXPECT_TRUE(holds(open, kRepaint) && holds(open, kTick));
+    auto stopped = [this] {
+        const std::vector<UINT_PTR> ids = fw::test::LiveTimers(main->GetSafeHwnd());
+        return !main->Ticking() && !holds(ids, kRepaint) && !holds(ids, kTick);
+    };
+    EXPECT_TRUE(QuietAfter("an open document"));
+    EXPECT_TRUE(fw::test::Pump(stopped, 2000)) << "the frame's timers run with nothing to draw";
+    pump(300);
+    EXPECT_TRUE(stopped()) << "the frame's timers start again with nothing to draw";
     main->SendMessage(WM_COMMAND, ID_FILE_CLOSE_ALL, 0);
     ASSERT_EQ(getActiveView(), nullptr);
-    EXPECT_TRUE(fw::test::Pump([this] { return !main->Ticking(); }, 20000)) << "the timers run with no document";
-    const std::vector<UINT_PTR> closed = fw::test::LiveTimers(main->GetSafeHwnd());
-    EXPECT_FALSE(holds(closed, kRepaint));
-    EXPECT_FALSE(holds(closed, kTick));
+    EXPECT_TRUE(fw::test::Pump(stopped, 2000)) << "the timers run with no document";
     EXPECT_TRUE(NoOtherTimers("no document"));
-    // A new document starts them again.
+    // A new document is drawn, then the timers stop.
     view = program_start::newDocumentView(app, 64, 64);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(main->Ticking());
-    const std::vector<UINT_PTR> again = fw::test::LiveTimers(main->GetSafeHwnd());
-    EXPECT_TRUE(holds(again, kRepaint) && holds(again, kTick));
+    EXPECT_TRUE(fw::test::Pump([this] { return view->PaintPasses() > 0; }, 5000)) << "the new document is not drawn";
+    EXPECT_TRUE(QuietAfter("a new document"));
+    EXPECT_TRUE(fw::test::Pump(stopped, 2000)) << "the frame's timers run on after the new document was drawn";
 }
 
 TEST_F(IdleWork, AnOpenDocumentWithNothingChangedIsNotPainted)
@@ -183,16 +189,20 @@ TEST_F(IdleWork, EachToolFamilyEndsItsWork)
 }
 
 // A shown selection's outline moves with the frame's tick (its tiles are
-// painted again); once it is gone the view is quiet again.
+// painted again); once it is gone the view is quiet and the tick stops.
 TEST_F(IdleWork, TheMovingOutlineEndsWithTheSelection)
 {
     ASSERT_TRUE(main->cmdPanel.SelectTool(CmdPanelTools::ToolSelectRect, true));
     Drag(60, 60, 200, 160);
+    EXPECT_TRUE(fw::test::Pump([&] { return main->TickArmed(); }, 5000)) << "no tick with a selection shown";
     const unsigned before = view->PaintPasses();
     EXPECT_TRUE(fw::test::Pump([&] { return view->PaintPasses() > before + 2; }, 20000))
         << "the selection's outline does not move";
+    EXPECT_TRUE(main->TickArmed());
     main->SendMessage(WM_COMMAND, ID_SELECT_NONE, 0);
     EXPECT_TRUE(QuietAfter("the selection removed"));
+    EXPECT_TRUE(fw::test::Pump([&] { return !main->TickArmed() && !main->RepaintArmed(); }, 2000))
+        << "the frame's timers run on after the selection was removed";
 }
 
 } // namespace idle_work_test

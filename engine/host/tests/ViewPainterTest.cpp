@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
+#include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/compose/ComposeWorkers.h"
 #include "engine/bitmap/tests/compose/RandomTrees.h"
 #include "engine/geometry/GStroke.h"
@@ -121,6 +123,66 @@ TEST(ViewPainter, AGenerousBudgetDrawsEveryDirtyTileOnceInCutStrips)
         EXPECT_EQ(0, f.pass(1 << 30));
         EXPECT_EQ(Point(f.view->displayVisible.left, f.view->displayVisible.top), f.view->displayScan);
     }
+}
+
+// A selection's outline that steps changes its own pixels only: the pass
+// after the step sends the screen the outline's box in each strip, not
+// the tiles it crosses; a content change draws them whole again.
+TEST(ViewPainter, AnOutlineStepDrawsTheOutlineOnly)
+{
+    constexpr int kW = 400, kH = 300;
+    std::unique_ptr<FBitmapRoot> root(newLayeredDocumentTree(kW, kH));
+    root->buildOutlinePattern();
+    root->appendChannelSlot();
+    FBitmap* selection = FBitmap::createNBit(kW, kH, 1, 8, nullptr);
+    for (int y = 100; y < 250; ++y)
+        for (int x = 100; x < 300; ++x)
+            selection->setValueAt(Point(x, y), 0xFFFF, false);
+    root->setChannelSlot(0, selection);
+    FBitmap::CacheView view(root.get());
+    root->addCache(&view, false);
+    struct Unhook {
+        FBitmap* node;
+        FBitmap::Cache* cache;
+        ~Unhook() { node->removeCache(cache, false, false); }
+    } unhook{root.get(), &view};
+    ViewPainter painter;
+    StateDC dc;
+    RecordingBlitter blitter;
+    painter.drawView(dc, Point(0, 0), view, 1 << 30, blitter);
+    EXPECT_TRUE(view.showsMovingOutline());
+    // The outline lies within a pixel of the selection's edge.
+    auto area = [](const std::vector<ViewStrip>& strips) {
+        int64_t a = 0;
+        for (const ViewStrip& s : strips)
+            a += int64_t(s.width) * s.height;
+        return a;
+    };
+    for (int step = 0; step < 3; ++step) {
+        blitter.strips.clear();
+        blitter.drawnTiles.clear();
+        root->tickOutline();
+        EXPECT_GT(painter.drawView(dc, Point(0, 0), view, 1 << 30, blitter), 0) << step;
+        ASSERT_FALSE(blitter.strips.empty()) << step;
+        for (const ViewStrip& s : blitter.strips) {
+            EXPECT_GE(s.pixelOrigin.x, 99) << step;
+            EXPECT_GE(s.pixelOrigin.y, 99) << step;
+            EXPECT_LE(s.pixelOrigin.x + s.width, 301) << step;
+            EXPECT_LE(s.pixelOrigin.y + s.height, 251) << step;
+            EXPECT_EQ(s.height, s.header.height);
+        }
+        // The tiles it crosses (ten) are far more than its own pixels.
+        EXPECT_LT(area(blitter.strips), 10 * 64 * 64 / 2) << step;
+    }
+    // A content mark on the same tiles: whole tiles again.
+    blitter.strips.clear();
+    view.markTileRect(Rect(Point(1, 1)), true);
+    root->tickOutline();
+    painter.drawView(dc, Point(0, 0), view, 1 << 30, blitter);
+    bool whole = false;
+    for (const ViewStrip& s : blitter.strips)
+        whole = whole || (s.pixelOrigin == Point(64, 64) && s.width >= 64 && s.height == 64);
+    EXPECT_TRUE(whole);
 }
 
 TEST(ViewPainter, CleanTilesSplitStrips)

@@ -209,13 +209,13 @@ void FilterFractalDlg::EnableConstant()
 void FilterFractalDlg::startTimer()
 {
     stopTimer();
-    timer_ = ::SetTimer(m_hWnd, kPreviewTimer, kTimerPeriod, nullptr);
+    timer_ = SetTimer(kPreviewTimer, kTimerPeriod);
 }
 
 void FilterFractalDlg::stopTimer()
 {
     if (timer_)
-        ::KillTimer(m_hWnd, kPreviewTimer);
+        KillTimer(kPreviewTimer);
     timer_ = 0;
 }
 

@@ -91,7 +91,7 @@ void ToolGradationDlg::OnColourButton(UINT id)
 void ToolGradationDlg::stopHoverTimer()
 {
     if (hoverTimer_ && m_hWnd)
-        ::KillTimer(m_hWnd, kHoverTimer);
+        KillTimer(kHoverTimer);
     hoverTimer_ = false;
 }
 
@@ -115,7 +115,7 @@ void ToolGradationDlg::hoverTest(int x, int y, bool shift)
     hovered_ = hovered;
     shiftDown_ = shift;
     if (over && !hoverTimer_) {
-        hoverTimer_ = ::SetTimer(m_hWnd, kHoverTimer, 25, nullptr) != 0;
+        hoverTimer_ = SetTimer(kHoverTimer, 25) != 0;
     } else if (!over) {
         stopHoverTimer();
     }

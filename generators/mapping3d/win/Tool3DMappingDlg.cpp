@@ -306,7 +306,7 @@ void Tool3DMappingDlg::updateButtons()
 void Tool3DMappingDlg::stopTimer()
 {
     if (previewTimer_) {
-        ::KillTimer(m_hWnd, previewTimer_);
+        KillTimer(previewTimer_);
         previewTimer_ = 0;
     }
 }
@@ -570,7 +570,7 @@ void Tool3DMappingDlg::renderPreview()
             return;
         model_.cancelState = 1;
         stopTimer();
-        previewTimer_ = ::SetTimer(m_hWnd, kRestartTimer, 25, nullptr);
+        previewTimer_ = SetTimer(kRestartTimer, 25);
         return;
     }
     stopTimer();

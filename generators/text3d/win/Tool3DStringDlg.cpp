@@ -254,7 +254,7 @@ void Tool3DStringDlg::finish(int result)
 {
     renderer_.cancelRender = 1;
     if (timer_)
-        ::KillTimer(m_hWnd, kRestartTimer);
+        KillTimer(kRestartTimer);
     timer_ = false;
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
@@ -284,7 +284,7 @@ void Tool3DStringDlg::OnBack()
         return;
     renderer_.cancelRender = 1;
     if (timer_)
-        ::KillTimer(m_hWnd, kRestartTimer);
+        KillTimer(kRestartTimer);
     timer_ = false;
     showPage(0);
     updateButtons();
@@ -522,13 +522,13 @@ void Tool3DStringDlg::renderPreview()
     if (previewRunning_) {
         // The running pass stops at its next check; the timer starts the next.
         renderer_.cancelRender = 1;
-        ::KillTimer(m_hWnd, kRestartTimer);
-        ::SetTimer(m_hWnd, kRestartTimer, kRestartDelay, nullptr);
+        KillTimer(kRestartTimer);
+        SetTimer(kRestartTimer, kRestartDelay);
         timer_ = true;
         return;
     }
     if (timer_)
-        ::KillTimer(m_hWnd, kRestartTimer);
+        KillTimer(kRestartTimer);
     timer_ = false;
     previewRunning_ = true;
     Tool3DStringData::previewed() = Tool3DStringData::current();

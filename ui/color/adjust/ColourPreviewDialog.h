@@ -34,7 +34,7 @@ public:
     void RestartPreviewTimer(int state)
     {
         killTimer();
-        if (state == edited().preview && m_hWnd && ::SetTimer(m_hWnd, kPreviewTimer, kDelayMs, nullptr))
+        if (state == edited().preview && m_hWnd && this->SetTimer(kPreviewTimer, kDelayMs))
             timerPending_ = true;
     }
     bool previewTimerPending() const { return timerPending_; }
@@ -110,7 +110,7 @@ protected:
     void killTimer()
     {
         if (timerPending_ && m_hWnd)
-            ::KillTimer(m_hWnd, kPreviewTimer);
+            this->KillTimer(kPreviewTimer);
         timerPending_ = false;
     }
 

@@ -516,9 +516,9 @@ void ToneCurveDlg::RequestPreview()
         return;
     if (!m_hWnd)
         return;
-    ::KillTimer(m_hWnd, kPreviewTimer);
+    KillTimer(kPreviewTimer);
     previewCaptured_ = block.preview != 0;
-    ::SetTimer(m_hWnd, kPreviewTimer, kPreviewDelay, nullptr);
+    SetTimer(kPreviewTimer, kPreviewDelay);
 }
 
 void ToneCurveDlg::ReadOutCurves()
@@ -530,7 +530,7 @@ void ToneCurveDlg::ReadOutCurves()
 
 void ToneCurveDlg::OnPreviewTimer()
 {
-    ::KillTimer(m_hWnd, kPreviewTimer);
+    KillTimer(kPreviewTimer);
     ReadOutCurves();
     const bool differ = std::memcmp(block.table, lastPreviewed, sizeof lastPreviewed) != 0;
     if (differ || forceRefresh)
@@ -610,7 +610,7 @@ void ToneCurveDlg::OnOK()
     if (!checkLevelEdits())
         return;
     inButton = IDOK;
-    ::KillTimer(m_hWnd, kPreviewTimer);
+    KillTimer(kPreviewTimer);
     ReadOutCurves();
     // The result is rendered unless the shown preview is it already.
     if (previewPending || !previewShown || std::memcmp(block.table, lastPreviewed, sizeof lastPreviewed) != 0)
@@ -630,7 +630,7 @@ void ToneCurveDlg::OnCancel()
         return;
     }
     inButton = IDCANCEL;
-    ::KillTimer(m_hWnd, kPreviewTimer);
+    KillTimer(kPreviewTimer);
     ShowPreview(false);
     inButton = 0;
     takeDeferred();

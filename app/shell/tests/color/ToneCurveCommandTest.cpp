@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -205,6 +206,31 @@ TEST_F(ToneCurveCommand, TimedPreviewThenCancelLeavesTheLayer)
     EXPECT_EQ(ReadAll(), before);
     EXPECT_EQ(Image().undo.undoableCount(), records);
     EXPECT_TRUE(steps.empty());
+}
+
+// The preview's timer is one of the window timers the tests can see: set
+// by a change, gone once it has fired and when the dialog closes.
+TEST_F(ToneCurveCommand, ThePreviewTimerIsAWindowTimerOfTheDialog)
+{
+    HWND dialog = nullptr;
+    Command([&](ToneCurveDlg* d) {
+        dialog = d->m_hWnd;
+        auto armed = [d] {
+            const std::vector<UINT_PTR> ids = fw::test::LiveTimers(d->m_hWnd);
+            return std::find(ids.begin(), ids.end(), CFilterDialog::kPreviewTimer) != ids.end();
+        };
+        ::CheckDlgButton(d->m_hWnd, ToneCurveDlg::IdPreview, BST_CHECKED);
+        Click(d, ToneCurveDlg::IdPreview);
+        Type(d, ToneCurveDlg::IdOutputBlack, "200");
+        EXPECT_TRUE(armed());
+        ::SendMessageA(d->m_hWnd, WM_TIMER, CFilterDialog::kPreviewTimer, 0);
+        EXPECT_FALSE(armed());
+        Type(d, ToneCurveDlg::IdOutputBlack, "100");
+        EXPECT_TRUE(armed());
+        ::PostMessageA(d->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(fw::test::LiveTimers(dialog).empty());
 }
 
 TEST_F(ToneCurveCommand, FilesThroughTheDialog)

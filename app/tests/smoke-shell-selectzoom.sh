@@ -4,8 +4,8 @@
 # and the saved pixels, laid on white, show each hole where the pointer
 # went: inside white, outside black, the polygon's corners where they were
 # clicked. Shots of each zoom are kept.
-# Named to come last, after the print part's fresh start, so that its
-# window states reach no other part. Needs what smoke-shell.sh sets; leaves
+# Listed after the print part's fresh start, so that its window states
+# reach few other parts. Needs what smoke-shell.sh sets; leaves
 # the fixture closed and the brush chosen.
 
 selectzoom_titles() { helper_ask titles | tr -d '\r'; }
@@ -125,7 +125,7 @@ selectzoom_triangle_holds() {   # name ax ay bx by cx cy
     selectzoom_expect "$1-beyond-third" $(($6 - 1)) $(($7 + 4)) $(($6 + 1)) $(($7 + 6)) all
 }
 
-zselectzoom_checks() {
+selectzoom_checks() {
     local doc="$out/selectzoom.qvf" ax ay bx by tx ty
     selectzoom_W=300 selectzoom_H=220
     rm -f "$doc"

@@ -140,8 +140,3 @@ print_checks() {
     print_ordinary_prefix
     print_printer_prefix
 }
-
-# The part ends the program and starts it again on the run's image, which
-# drops the documents the other parts leave: it goes last (parts run in
-# name order).
-zprint_checks() { print_checks; }

@@ -1,7 +1,7 @@
-# Sourced by smoke-shell.sh, last (its commands change documents and
-# windows): every item of the menu bar reached by the keyboard. Each top
+# Sourced by smoke-shell.sh, late in the list (its commands change
+# documents and windows): every item of the menu bar reached by the keyboard. Each top
 # menu opens with Alt and its letter (a shot of it open,
-# smoke-zzkeys-menu-<n>.png); the arrows walk to each item (Right into a
+# smoke-menukeys-menu-<n>.png); the arrows walk to each item (Right into a
 # submenu) and Return chooses it; a dialog or box it opens is cancelled
 # and the program must answer after each. A greyed item chosen so does
 # nothing (Wine closes the menu on Return either way, so the run cannot
@@ -14,7 +14,7 @@
 # The menu bar of the resource script: "T letter" for a top menu, then
 # "I first second id text" for each item (positions among the entries that
 # are no separators; second is - outside a submenu).
-zzkeys_menu() {
+menukeys_menu() {
     awk '
         /^IDR_MAINFRAME MENU/ { on = 1; next }
         !on { next }
@@ -37,26 +37,26 @@ zzkeys_menu() {
 }
 
 # Resolves a symbolic id through the resource header (read once into
-# zzkeys_ids) into the variable named $1.
-declare -A zzkeys_ids=()
-zzkeys_id_to() {   # variable id
+# menukeys_ids) into the variable named $1.
+declare -A menukeys_ids=()
+menukeys_id_to() {   # variable id
     local _name _value
     case $2 in
     [0-9]*) printf -v "$1" %s "$2" ;;
     *)
-        if [ "${#zzkeys_ids[@]}" = 0 ]; then
+        if [ "${#menukeys_ids[@]}" = 0 ]; then
             while read -r _name _value; do
-                zzkeys_ids[$_name]=$_value
+                menukeys_ids[$_name]=$_value
             done < <(awk '$1 == "#define" { print $2, $3 }' "$here/../../resources/TarvResource.h")
         fi
-        printf -v "$1" %s "${zzkeys_ids[$2]:-}"
+        printf -v "$1" %s "${menukeys_ids[$2]:-}"
         ;;
     esac
 }
 
-# Closes what the last choice opened, a box or a dialog; zzkeys_kind
+# Closes what the last choice opened, a box or a dialog; menukeys_kind
 # becomes "dialog" or "ran".
-zzkeys_settle() {
+menukeys_settle() {
     local st active title kind=ran
     sleep 0.3
     for _ in {1..20}; do
@@ -83,7 +83,7 @@ zzkeys_settle() {
             kind=dialog
             xdotool key Escape
         else
-            zzkeys_kind=$kind
+            menukeys_kind=$kind
             return 0
         fi
         sleep 0.4
@@ -92,9 +92,9 @@ zzkeys_settle() {
 }
 
 # Walks to item (first, second) of top menu $1 and chooses it when $4 is
-# "run" (zzkeys_kind as zzkeys_settle sets it, else "walked"). A negative
+# "run" (menukeys_kind as menukeys_settle sets it, else "walked"). A negative
 # first counts from the end (Up from the first item wraps to the last).
-zzkeys_item() {
+menukeys_item() {
     local letter=$1 first=$2 second=$3 how=$4
     wait_menubar_enabled
     xdotool key "alt+$letter"
@@ -123,20 +123,20 @@ zzkeys_item() {
     fi
     if [ "$how" != run ]; then
         xdotool "${keys[@]}" key Escape Escape Escape sleep 0.2
-        zzkeys_kind=walked
+        menukeys_kind=walked
         return 0
     fi
     xdotool "${keys[@]}" key Return
-    zzkeys_settle
+    menukeys_settle
 }
 
-zzkeys_checks() {
-    local img="$out/zzkeys.png" letter="" n=0 st first second id text ran=0 walked=0 dialogs=0
+menukeys_checks() {
+    local img="$out/menukeys.png" letter="" n=0 st first second id text ran=0 walked=0 dialogs=0
     convert -size 120x90 xc:white "$img" || fail "no image for the keyboard pass"
     open_document "$img"
     main_keys Escape
     local -a lines
-    mapfile -t lines < <(zzkeys_menu)
+    mapfile -t lines < <(menukeys_menu)
     [ "${#lines[@]}" -gt 150 ] || fail "the resource script gave ${#lines[@]} menu lines"
     # The last position of each top menu.
     local -A last=()
@@ -153,13 +153,13 @@ zzkeys_checks() {
             sleep 0.5
             end_program_state_to st
             [[ $'\n'$st$'\n' == *$'\n'menu$'\n'* ]] || fail "Alt+$letter opened no menu"
-            shot "zzkeys-menu-$n"
+            shot "menukeys-menu-$n"
             xdotool key Escape Escape
             sleep 0.2
             continue
         fi
         read -r _ first second id text <<<"$line"
-        zzkeys_id_to id "$id"
+        menukeys_id_to id "$id"
         # The recent files take the place of one item and may be up to
         # four: File's items below them are counted from the end.
         if [ "$id" = 57616 ]; then
@@ -171,17 +171,17 @@ zzkeys_checks() {
         # Close, close all, exit, print preview, print, printer setup, the
         # viewer's two modes, the recent files: walked to only.
         57602 | 34561 | 57665 | 57609 | 57607 | 57606 | 33537 | 33538 | 57616 | 57664)
-            zzkeys_item "$letter" "$first" "$second" walk
+            menukeys_item "$letter" "$first" "$second" walk
             walked=$((walked + 1))
             continue
             ;;
         esac
-        zzkeys_item "$letter" "$first" "$second" run
+        menukeys_item "$letter" "$first" "$second" run
         ran=$((ran + 1))
-        [ "$zzkeys_kind" = dialog ] && dialogs=$((dialogs + 1))
+        [ "$menukeys_kind" = dialog ] && dialogs=$((dialogs + 1))
         case $id in
         # The bars and view marks toggle: chosen again.
-        33544 | 505 | 59393 | 33545 | 33543 | 33547) zzkeys_item "$letter" "$first" "$second" run ;;
+        33544 | 505 | 59393 | 33545 | 33543 | 33547) menukeys_item "$letter" "$first" "$second" run ;;
         esac
     done
     [ "$n" = 11 ] || fail "the keyboard opened $n top menus, not 11"

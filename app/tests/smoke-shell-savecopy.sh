@@ -15,7 +15,7 @@ savecopy_by_keys() {   # windows-path
     window_gone '複製を保存' || fail "the save-a-copy dialog stayed open"
 }
 
-zzsavecopy_checks() {
+savecopy_checks() {
     local copy st t
     for copy in copy.qvf copy.png; do
         open_fixture_document "$out/savecopy.qvf" 160 120 "the save-a-copy part"

@@ -8,7 +8,8 @@
 # must not grow over five such rounds (work started and never ended would
 # add up round by round); the later rounds repeat a stroke, a selection and
 # the filter only, and each reads 10 s rather than 30 (the same 2 %), so
-# that the part costs the run about three minutes.
+# that the part costs the run about three minutes. Before them, a round
+# with a document open and one with a selection shown, each with its bound.
 # The figure is the processor time of the program's process (user and
 # system, from /proc), not a wall time: a loaded machine makes the read
 # window longer, not the ticks in it. Wine's server is logged beside it.
@@ -185,14 +186,41 @@ idle_work() {   # round [all]
     idle_close_all "idle-$1.qvf"
 }
 
+# With a document open and nothing changing the program waits for input:
+# at most 10 ticks in 20 s (the frame's timers stop once the view is
+# drawn); with a selection shown its outline moves ten steps a second and
+# only the outline is drawn again: at most 60 ticks in 20 s. The pointer
+# rests away from the program's windows, the document stays open.
+idle_open_rounds() {
+    local doc="$out/idle-open.qvf" W=400 H=300 rx ry bx by panel was log="$out/idle.log"
+    open_fixture_alone "$doc" $W $H "the open-document round"
+    cmdpanel_find panel "no command panel" was hidden
+    fixture_corners "$out/idle-open.png"
+    idle_read 20
+    echo "smoke-shell: idle with a document open: program $idle_program_ticks ticks, Wine's server ${idle_server_ticks:-?} ticks in 20 s" |
+        tee -a "$log"
+    [ "$idle_program_ticks" -le 10 ] ||
+        fail "the program used $idle_program_ticks ticks of processor in 20 s with an unchanged document open (at most 10)"
+    idle_tool 1109
+    idle_drag 100 100 300 250
+    idle_read 20
+    echo "smoke-shell: idle with a selection shown: program $idle_program_ticks ticks, Wine's server ${idle_server_ticks:-?} ticks in 20 s" |
+        tee -a "$log"
+    [ "$idle_program_ticks" -le 60 ] ||
+        fail "the program used $idle_program_ticks ticks of processor in 20 s with a selection shown (at most 60)"
+    cmdpanel_to "$panel" "$was"
+    idle_close_all "idle-open.qvf"
+}
+
 # Processor time over a window of 10 s: 2 % of one core is 20 ticks of
 # 10 ms. Five rounds, the first with every family of tools; each must stay
 # within the bound, and the last may not exceed the first by more than a
 # quarter of it (work that piles up grows round by round).
-zzzidle_checks() {
+idle_checks() {
     local round first="" window=10 limit log="$out/idle.log"
     limit=$((window * 100 * 2 / 100))
     : >"$log"
+    idle_open_rounds
     for round in 1 2 3 4 5; do
         if [ "$round" = 1 ]; then idle_work "$round" all; else idle_work "$round"; fi
         idle_read "$window"
