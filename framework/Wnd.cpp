@@ -714,11 +714,19 @@ void CWnd::FilterToolTipMessage(MSG* msg)
     ti.cbSize = TTTOOLINFOA_V2_SIZE;
     INT_PTR hit = OnToolHitTest(CPoint(p), &ti);
     if (hit != m_lastTool) {
-        // Replace the one tool with the one under the pointer.
+        // Replace the one tool with the one under the pointer. The tip first
+        // sees the pointer leave it: a tool deleted while it is the current
+        // one leaves the tip's leave-check timer running for good.
         TOOLINFOA old{};
         old.cbSize = TTTOOLINFOA_V2_SIZE;
-        if (::SendMessageA(m_hWndToolTip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&old)))
+        if (::SendMessageA(m_hWndToolTip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&old))) {
+            MSG away = *msg;
+            away.hwnd = m_hWnd;
+            away.message = WM_MOUSEMOVE;
+            away.lParam = MAKELPARAM(-1, -1);
+            ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
             ::SendMessageA(m_hWndToolTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&old));
+        }
         if (hit != -1) {
             if (!(ti.uFlags & TTF_IDISHWND))
                 ::GetClientRect(m_hWnd, &ti.rect);

@@ -428,6 +428,110 @@ TEST(CWnd, ToolTipFollowsTheChildUnderThePointer)
     w.DestroyWindow();
 }
 
+namespace {
+
+// A window whose children each have the tip "tip".
+class TipWnd : public TestWnd {
+    FW_MESSAGE_MAP(TipWnd, TestWnd);
+
+public:
+    bool OnTip(NMHDR* nm, LRESULT* result)
+    {
+        reinterpret_cast<NMTTDISPINFOA*>(nm)->lpszText = const_cast<char*>("tip");
+        *result = 0;
+        return true;
+    }
+};
+
+FW_MESSAGES(TipWnd)
+{
+    return {fw::tooltip(&TipWnd::OnTip)};
+}
+
+// The timer messages a tip window receives, counted by a subclass.
+struct TimerCount {
+    static inline WNDPROC s_old = nullptr;
+    static inline int s_timers = 0;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        if (m == WM_TIMER)
+            ++s_timers;
+        return ::CallWindowProcA(s_old, h, m, w, l);
+    }
+};
+
+// The pointer put on the screen point and the messages that follow
+// through the application's filters for up to ms milliseconds (or until
+// done says so).
+bool PumpAsTheApp(DWORD ms, const std::function<bool()>& done = nullptr)
+{
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        if (done && done())
+            return true;
+        if (::GetTickCount() - start >= ms)
+            return done ? done() : true;
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!theApp.PreTranslateMessage(&m)) {
+                ::TranslateMessage(&m);
+                ::DispatchMessageA(&m);
+            }
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+} // namespace
+
+// A tip shown on a child and then left, through a spot without a tool or
+// straight out of the window: a second later the tip gets no timer message
+// (its check of the pointer had kept running ten times a second).
+TEST(CWnd, ALeftTipKeepsNoTimerRunning)
+{
+    struct Path {
+        const char* name;
+        std::vector<POINT> points;   // client points after the first child
+    };
+    const POINT blank{200, 150}, other{100, 10}, out{500, 400};
+    const Path paths[] = {
+        {"to no tool, then out", {blank, out}},
+        {"straight out", {out}},
+        {"to another tool, to no tool, then out", {other, blank, out}},
+        {"to no tool and staying", {blank}},
+    };
+    for (const Path& path : paths) {
+        TipWnd w;
+        ASSERT_TRUE(CreateTop(w));
+        ::MoveWindow(AddButton(w, 41), 0, 0, 60, 30, FALSE);
+        ::MoveWindow(AddButton(w, 42), 80, 0, 60, 30, FALSE);
+        w.ShowWindow(SW_SHOW);
+        ::SetForegroundWindow(w.m_hWnd);
+        ASSERT_TRUE(w.EnableToolTips(true));
+        HWND tip = w.GetToolTipWindow();
+        ASSERT_NE(tip, nullptr);
+        ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1);
+        TimerCount::s_old = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimerCount::Proc)));
+        auto pointTo = [&](POINT p) {
+            ::ClientToScreen(w.m_hWnd, &p);
+            ::SetCursorPos(p.x, p.y);
+        };
+        pointTo(POINT{20, 10});
+        ASSERT_TRUE(PumpAsTheApp(3000, [&] { return ::IsWindowVisible(tip) != FALSE; }))
+            << path.name << ": the tip did not show";
+        for (POINT p : path.points) {
+            pointTo(p);
+            PumpAsTheApp(300);
+        }
+        TimerCount::s_timers = 0;
+        PumpAsTheApp(1000);
+        EXPECT_EQ(TimerCount::s_timers, 0) << path.name;
+        EXPECT_FALSE(::IsWindowVisible(tip)) << path.name;
+        w.DestroyWindow();
+    }
+}
+
 TEST(CDC, SelectionHandsBackTheOldObjectWithoutOwningIt)
 {
     HDC screen = ::GetDC(nullptr);
