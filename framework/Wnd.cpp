@@ -322,6 +322,14 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l)
         // A window's timers end with it.
         for (auto t = t_timers.lower_bound({h, 0}); t != t_timers.end() && t->first == h;)
             t = t_timers.erase(t);
+        // So does its tip, which the top-level window owns: a page or a
+        // document window's bar would leave one behind each time.
+        if (wnd->m_hWndToolTip) {
+            if (::IsWindow(wnd->m_hWndToolTip))
+                ::DestroyWindow(wnd->m_hWndToolTip);
+            wnd->m_hWndToolTip = nullptr;
+            wnd->m_lastTool = -1;
+        }
         // Restore the original procedure, unmap, then let the object go.
         auto again = t_permanent.find(h);
         if (again != t_permanent.end() && again->second == wnd) {

@@ -532,6 +532,52 @@ TEST(CWnd, ALeftTipKeepsNoTimerRunning)
     }
 }
 
+// The tip windows of this thread, shown or not.
+int ThreadTips()
+{
+    int n = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+            char cls[32] = "";
+            if (::GetClassNameA(w, cls, sizeof cls) && lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
+                ++*reinterpret_cast<int*>(lp);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+// A window's tip goes with the window, a top-level one or a page inside
+// one that stays (a tip is owned by the top-level window); made again, the
+// window has a working tip of its own.
+TEST(CWnd, AWindowsTipGoesWithIt)
+{
+    const int before = ThreadTips();
+    for (bool page : {false, true}) {
+        TestWnd top;
+        ASSERT_TRUE(CreateTop(top));
+        TestWnd inner;
+        TestWnd& w = page ? inner : top;
+        for (int round = 0; round < 3; ++round) {
+            if (page) {
+                ASSERT_TRUE(inner.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top.m_hWnd, nullptr));
+            } else if (round > 0) {
+                ASSERT_TRUE(CreateTop(top));
+            }
+            ASSERT_TRUE(w.EnableToolTips(true));
+            HWND tip = w.GetToolTipWindow();
+            ASSERT_TRUE(::IsWindow(tip)) << page << " " << round;
+            w.DestroyWindow();
+            EXPECT_FALSE(::IsWindow(tip)) << page << " " << round;
+            EXPECT_EQ(w.GetToolTipWindow(), nullptr) << page << " " << round;
+        }
+        EXPECT_EQ(ThreadTips(), before) << page;
+        if (page)
+            top.DestroyWindow();
+    }
+}
+
 TEST(CDC, SelectionHandsBackTheOldObjectWithoutOwningIt)
 {
     HDC screen = ::GetDC(nullptr);
