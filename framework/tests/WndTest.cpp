@@ -2,6 +2,7 @@
 // the exception barrier and the end of a window's life.
 #include "framework/App.h"
 #include "framework/Controls.h"
+#include "framework/TestSeams.h"
 #include "framework/Wnd.h"
 
 #include "framework/tests/TestIds.h"
@@ -532,28 +533,12 @@ TEST(CWnd, ALeftTipKeepsNoTimerRunning)
     }
 }
 
-// The tip windows of this thread, shown or not.
-int ThreadTips()
-{
-    int n = 0;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND w, LPARAM lp) -> BOOL {
-            char cls[32] = "";
-            if (::GetClassNameA(w, cls, sizeof cls) && lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
-                ++*reinterpret_cast<int*>(lp);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
-    return n;
-}
-
 // A window's tip goes with the window, a top-level one or a page inside
 // one that stays (a tip is owned by the top-level window); made again, the
 // window has a working tip of its own.
 TEST(CWnd, AWindowsTipGoesWithIt)
 {
-    const int before = ThreadTips();
+    const int before = fw::test::LiveTipWindows();
     for (bool page : {false, true}) {
         TestWnd top;
         ASSERT_TRUE(CreateTop(top));
@@ -572,7 +557,7 @@ TEST(CWnd, AWindowsTipGoesWithIt)
             EXPECT_FALSE(::IsWindow(tip)) << page << " " << round;
             EXPECT_EQ(w.GetToolTipWindow(), nullptr) << page << " " << round;
         }
-        EXPECT_EQ(ThreadTips(), before) << page;
+        EXPECT_EQ(fw::test::LiveTipWindows(), before) << page;
         if (page)
             top.DestroyWindow();
     }

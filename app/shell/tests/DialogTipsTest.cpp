@@ -1,27 +1,12 @@
 // Dialogs and document windows shown and closed leave no tool tip window
 // behind (the tips of windows inside a top-level window that stays).
 #include "app/shell/tests/StartedProgram.h"
+#include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
 
 #include <gtest/gtest.h>
 
 namespace dialog_tips_test {
-
-// The tip windows of this thread, shown or not.
-int threadTips()
-{
-    int n = 0;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND w, LPARAM lp) -> BOOL {
-            char cls[32] = "";
-            if (::GetClassNameA(w, cls, sizeof cls) && lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
-                ++*reinterpret_cast<int*>(lp);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
-    return n;
-}
 
 class DialogTips : public shell_test::StartedProgram {
 protected:
@@ -41,7 +26,7 @@ protected:
 
 TEST_F(DialogTips, NoneIsLeftByDialogsAndDocumentWindows)
 {
-    const int atStart = threadTips();
+    const int atStart = fw::test::LiveTipWindows();
     struct Step {
         UINT command;
         int end;
@@ -57,7 +42,7 @@ TEST_F(DialogTips, NoneIsLeftByDialogsAndDocumentWindows)
     EXPECT_EQ(app->GetOpenDocumentCount(), 1);
     program_start::closeEverything(app);
     shell_test::pump(20);
-    EXPECT_EQ(threadTips(), atStart);
+    EXPECT_EQ(fw::test::LiveTipWindows(), atStart);
 }
 
 } // namespace dialog_tips_test
