@@ -461,9 +461,8 @@ struct TimerCount {
     }
 };
 
-// The pointer put on the screen point and the messages that follow
-// through the application's filters for up to ms milliseconds (or until
-// done says so).
+// The messages of up to ms milliseconds (or until done holds), each
+// through the application's filters as its loop passes them.
 bool PumpAsTheApp(DWORD ms, const std::function<bool()>& done = nullptr)
 {
     DWORD start = ::GetTickCount();
