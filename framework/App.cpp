@@ -152,6 +152,15 @@ bool CWinApp::IsIdleMessage(const MSG& msg)
     return msg.message != WM_PAINT && msg.message != 0x0118;
 }
 
+bool CWinApp::RestartsIdle(const MSG& msg)
+{
+    // A tip's check of the pointer, say, runs ten times a second and changes
+    // nothing the idle passes update: only windows of ours act on timers.
+    if (msg.message == WM_TIMER && msg.hwnd && !msg.lParam && !CWnd::FromHandlePermanent(msg.hwnd))
+        return false;
+    return IsIdleMessage(msg);
+}
+
 int CWinApp::Run()
 {
     LONG count = 0;

@@ -133,9 +133,10 @@ public:
 
     // Whether a message restarts the idle count (not WM_PAINT, 0x0118 or a mouse move in place).
     static bool IsIdleMessage(const MSG& msg);
-    // Whether the message ends the waiting and starts idle processing anew;
-    // the framework's idle test unless a program knows better.
-    virtual bool RestartsIdle(const MSG& msg) { return IsIdleMessage(msg); }
+    // Whether the message ends the waiting and starts idle processing anew:
+    // the framework's idle test, except for the timers a control keeps for
+    // itself, unless a program knows better.
+    virtual bool RestartsIdle(const MSG& msg);
 
 private:
     HKEY OpenSectionKey(const char* section, bool create);

@@ -3,6 +3,8 @@
 #include "framework/App.h"
 #include "framework/Dialog.h"
 
+#include <commctrl.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +173,20 @@ std::vector<UINT_PTR> LiveTimers(HWND wnd)
         if (!wnd || w == wnd)
             ids.push_back(id);
     return ids;
+}
+int LiveTipWindows()
+{
+    int n = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+            char cls[32] = "";
+            if (::GetClassNameA(w, cls, sizeof cls) && lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0)
+                ++*reinterpret_cast<int*>(lp);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
 }
 namespace {
 void putLE(std::vector<uint8_t>& out, uint32_t v, int bytes)

@@ -65,6 +65,8 @@ int LiveDocuments();
 // The timers of this thread's windows set through CWnd since InstallSeams
 // and still running: of wnd, or of every window for null.
 std::vector<UINT_PTR> LiveTimers(HWND wnd = nullptr);
+// The tool tip windows of this thread, shown or not.
+int LiveTipWindows();
 
 // What a window shows on the screen (its whole window rectangle, children
 // included) as a 24-bit BMP file NAME.bmp in the folder that the

@@ -312,6 +312,14 @@ LRESULT CALLBACK WndProc(HWND h, UINT m, WPARAM w, LPARAM l)
         // A window's timers end with it.
         if (fw::detail::g_timerHook)
             fw::detail::g_timerHook(h, 0, fw::detail::TimerChange::WindowGone);
+        // So does its tip, which the top-level window owns: a page or a
+        // document window's bar would leave one behind each time.
+        if (wnd->m_hWndToolTip) {
+            if (::IsWindow(wnd->m_hWndToolTip))
+                ::DestroyWindow(wnd->m_hWndToolTip);
+            wnd->m_hWndToolTip = nullptr;
+            wnd->m_lastTool = -1;
+        }
         // Restore the original procedure, unmap, then let the object go.
         auto again = t_permanent.find(h);
         if (again != t_permanent.end() && again->second == wnd) {
@@ -704,11 +712,19 @@ void CWnd::FilterToolTipMessage(MSG* msg)
     ti.cbSize = TTTOOLINFOA_V2_SIZE;
     INT_PTR hit = OnToolHitTest(CPoint(p), &ti);
     if (hit != m_lastTool) {
-        // Replace the one tool with the one under the pointer.
+        // Replace the one tool with the one under the pointer. The tip first
+        // sees the pointer leave it: a tool deleted while it is the current
+        // one leaves the tip's leave-check timer running for good.
         TOOLINFOA old{};
         old.cbSize = TTTOOLINFOA_V2_SIZE;
-        if (::SendMessageA(m_hWndToolTip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&old)))
+        if (::SendMessageA(m_hWndToolTip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&old))) {
+            MSG away = *msg;
+            away.hwnd = m_hWnd;
+            away.message = WM_MOUSEMOVE;
+            away.lParam = MAKELPARAM(-1, -1);
+            ::SendMessageA(m_hWndToolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
             ::SendMessageA(m_hWndToolTip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&old));
+        }
         if (hit != -1) {
             if (!(ti.uFlags & TTF_IDISHWND))
                 ::GetClientRect(m_hWnd, &ti.rect);

@@ -23,6 +23,9 @@
 //   dropped FILE INDEX  writes the screen rectangle of item INDEX of the
 //                program's open drop-down list to FILE (1 when no list is
 //                open or the item is scrolled out of it)
+//   panelblank ID FILE  writes to FILE the screen point ("x y") of the
+//                window that holds the shown control ID of the command panel
+//                nearest that control where the window shows no control
 //   panelpost ID CMD  posts command CMD to the window that holds the shown
 //                control ID of the command panel (a book page's menu item)
 //   window FILE ID [ID...]   writes the screen rectangle of the program's
@@ -41,6 +44,8 @@
 //                ended, so that its Wine session stays up meanwhile
 //   memory FILE  writes the program process's private bytes and working
 //                set to FILE as "private N" and "workingset N" lines
+//   tips FILE    writes "tips N" (the program's tool tip windows, shown or
+//                not) to FILE, then "shown TEXT" for each one shown
 //   run FILE PROGRAM [ARGS...]
 //                starts PROGRAM on this desktop, waits for it and writes its
 //                exit code to FILE (the desktop's explorer answers its own)
@@ -453,6 +458,44 @@ int droppedItem(HWND main, const char* file, const char* indexText)
     return writeRect(file, r) ? 0 : 2;
 }
 
+// A spot of a panel page without a control, for the pointer to rest on.
+int panelBlank(const char* id, const char* file)
+{
+    HWND panel = ::FindWindowA(nullptr, "CmdPanel");
+    const long n = std::strtol(id, nullptr, 10);
+    if (!panel || n <= 0 || n > 0xFFFF)
+        return 1;
+    ById p{0, int(n), nullptr};
+    ::EnumChildWindows(panel, matchId, reinterpret_cast<LPARAM>(&p));
+    HWND page = p.found ? ::GetParent(p.found) : nullptr;
+    if (!page)
+        return 1;
+    RECT c{}, control{};
+    ::GetClientRect(page, &c);
+    ::GetWindowRect(p.found, &control);
+    const long cx = (control.left + control.right) / 2, cy = (control.top + control.bottom) / 2;
+    long best = -1;
+    POINT found{};
+    for (LONG y = c.top + 2; y < c.bottom - 2; y += 2) {
+        for (LONG x = c.left + 2; x < c.right - 2; x += 2) {
+            POINT at{x, y};
+            if (::ChildWindowFromPointEx(page, at, CWP_SKIPINVISIBLE) != page)
+                continue;
+            ::ClientToScreen(page, &at);
+            if (::WindowFromPoint(at) != page)
+                continue;
+            const long d = (at.x - cx) * (at.x - cx) + (at.y - cy) * (at.y - cy);
+            if (best < 0 || d < best) {
+                best = d;
+                found = at;
+            }
+        }
+    }
+    if (best < 0)
+        return 1;
+    return writeWhole(file, std::to_string(found.x) + " " + std::to_string(found.y) + "\n") ? 0 : 2;
+}
+
 // A command of a book page's menu, posted to the page that shows the
 // control (the page's menu button).
 int panelPost(const char* id, const char* command)
@@ -554,6 +597,39 @@ int processMemory(HWND main, const char* file)
                : 2;
 }
 
+struct Tips {
+    DWORD process;
+    int count;
+    std::string shown;
+};
+
+BOOL CALLBACK countTip(HWND wnd, LPARAM param)
+{
+    auto* t = reinterpret_cast<Tips*>(param);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(wnd, &owner);
+    if (owner != t->process || !classIs(wnd, TOOLTIPS_CLASSA))
+        return TRUE;
+    ++t->count;
+    if (::IsWindowVisible(wnd)) {
+        char text[256] = {};
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutA(wnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                              &answer);
+        t->shown += std::string("shown ") + text + "\n";
+    }
+    return TRUE;
+}
+
+// The program's tool tip windows, which the system keeps at the top level.
+int programTips(HWND main, const char* file)
+{
+    Tips t{0, 0, {}};
+    ::GetWindowThreadProcessId(main, &t.process);
+    ::EnumWindows(countTip, reinterpret_cast<LPARAM>(&t));
+    return writeWhole(file, "tips " + std::to_string(t.count) + "\n" + t.shown) ? 0 : 2;
+}
+
 int answer(int argc, char** argv)
 {
     if (argc < 2)
@@ -595,6 +671,8 @@ int answer(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "memory") == 0 && argc > 2)
         return processMemory(main, argv[2]);
+    if (std::strcmp(argv[1], "tips") == 0 && argc > 2)
+        return programTips(main, argv[2]);
     if (std::strcmp(argv[1], "answer") == 0) {
         const long button = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
         if (button < 0 || button > 0xFFFF)
@@ -672,6 +750,8 @@ int answer(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "panel") == 0 && argc > 3)
         return panelControl(argv[2], argv[3]);
+    if (std::strcmp(argv[1], "panelblank") == 0 && argc > 3)
+        return panelBlank(argv[2], argv[3]);
     if (std::strcmp(argv[1], "panelpost") == 0 && argc > 3)
         return panelPost(argv[2], argv[3]);
     if (std::strcmp(argv[1], "item") == 0 && argc > 4)

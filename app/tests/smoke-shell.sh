@@ -55,6 +55,7 @@ parts=(
     menukeys     # its commands change documents and windows
     savecopy     # after the parts that build on the document the one before left
     idle         # reads the processor time once the others' work has ended
+    tooltipidle  # hovers a panel button with every document closed, after the idle part
 )
 # A part file not in the list would never run.
 for part in "$here"/smoke-shell-*.sh; do

@@ -15,6 +15,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ public:
     void OnAllLevels() { g_route.push_back("app"); }
     bool PreTranslateMessage(MSG* msg) override
     {
+        if (timerWnd && msg->message == WM_TIMER && msg->hwnd == timerWnd && ++timers == 3)
+            PostQuitMessage(0);
         if (keyLog && msg->message == WM_KEYDOWN) {
             keyLog->push_back(int(GetOpenDocumentCount()));
             if (swallowKeys)
@@ -55,6 +58,10 @@ public:
     {
         if (!idleLog)
             return CWinApp::OnIdle(count);
+        if (timerWnd) {
+            idleLog->push_back(count);
+            return count < 3;
+        }
         idleLog->push_back(count);
         if (count < 3)
             return true;
@@ -67,6 +74,10 @@ public:
     }
     std::vector<LONG>* idleLog = nullptr;
     int rounds = 0;
+    // With timerWnd, idle passes stop at 3 and the loop ends at the third
+    // timer message to timerWnd.
+    HWND timerWnd = nullptr;
+    int timers = 0;
 };
 
 FW_MESSAGES(TestApp)
@@ -1106,6 +1117,32 @@ TEST_F(AppTest, RunCallsIdleUntilItDeclines)
     theApp.Run();
     theApp.idleLog = nullptr;
     EXPECT_EQ(log, (std::vector<LONG>{0, 1, 2, 3, 0, 1, 2, 3}));
+}
+
+// A control's own timer (a tip's check of the pointer, ten a second) wakes
+// the loop but starts no idle passes; a timer of a window of ours does.
+TEST_F(AppTest, OnlyTheTimersOfOurWindowsRestartIdle)
+{
+    HWND control = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1, 1, s_main->m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(control);
+    for (HWND to : {control, s_main->m_hWnd}) {
+        Pump();
+        std::vector<LONG> log;
+        theApp.idleLog = &log;
+        theApp.timerWnd = to;
+        theApp.timers = 0;
+        ::SetTimer(to, 77, 10, nullptr);
+        theApp.Run();
+        ::KillTimer(to, 77);
+        theApp.idleLog = nullptr;
+        theApp.timerWnd = nullptr;
+        const auto passes = std::count(log.begin(), log.end(), 0);
+        if (to == control)
+            EXPECT_EQ(log, (std::vector<LONG>{0, 1, 2, 3}));
+        else
+            EXPECT_GE(passes, 3);
+    }
+    ::DestroyWindow(control);
 }
 
 TEST(IdleMessages, WhichRestartTheCount)

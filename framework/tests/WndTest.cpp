@@ -2,6 +2,7 @@
 // the exception barrier and the end of a window's life.
 #include "framework/App.h"
 #include "framework/Controls.h"
+#include "framework/TestSeams.h"
 #include "framework/Wnd.h"
 
 #include "framework/tests/TestIds.h"
@@ -426,6 +427,139 @@ TEST(CWnd, ToolTipFollowsTheChildUnderThePointer)
     moveTo(w.m_hWnd, 200, 150);
     EXPECT_EQ(::SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
     w.DestroyWindow();
+}
+
+namespace {
+
+// A window whose children each have the tip "tip".
+class TipWnd : public TestWnd {
+    FW_MESSAGE_MAP(TipWnd, TestWnd);
+
+public:
+    bool OnTip(NMHDR* nm, LRESULT* result)
+    {
+        reinterpret_cast<NMTTDISPINFOA*>(nm)->lpszText = const_cast<char*>("tip");
+        *result = 0;
+        return true;
+    }
+};
+
+FW_MESSAGES(TipWnd)
+{
+    return {fw::tooltip(&TipWnd::OnTip)};
+}
+
+// The timer messages a tip window receives, counted by a subclass.
+struct TimerCount {
+    static inline WNDPROC s_old = nullptr;
+    static inline int s_timers = 0;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        if (m == WM_TIMER)
+            ++s_timers;
+        return ::CallWindowProcA(s_old, h, m, w, l);
+    }
+};
+
+// The messages of up to ms milliseconds (or until done holds), each
+// through the application's filters as its loop passes them.
+bool PumpAsTheApp(DWORD ms, const std::function<bool()>& done = nullptr)
+{
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        if (done && done())
+            return true;
+        if (::GetTickCount() - start >= ms)
+            return done ? done() : true;
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!theApp.PreTranslateMessage(&m)) {
+                ::TranslateMessage(&m);
+                ::DispatchMessageA(&m);
+            }
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+} // namespace
+
+// A tip shown on a child and then left, through a spot without a tool or
+// straight out of the window: a second later the tip gets no timer message
+// (its check of the pointer had kept running ten times a second).
+TEST(CWnd, ALeftTipKeepsNoTimerRunning)
+{
+    struct Path {
+        const char* name;
+        std::vector<POINT> points;   // client points after the first child
+    };
+    const POINT blank{200, 150}, other{100, 10}, out{500, 400};
+    const Path paths[] = {
+        {"to no tool, then out", {blank, out}},
+        {"straight out", {out}},
+        {"to another tool, to no tool, then out", {other, blank, out}},
+        {"to no tool and staying", {blank}},
+    };
+    for (const Path& path : paths) {
+        TipWnd w;
+        ASSERT_TRUE(CreateTop(w));
+        ::MoveWindow(AddButton(w, 41), 0, 0, 60, 30, FALSE);
+        ::MoveWindow(AddButton(w, 42), 80, 0, 60, 30, FALSE);
+        w.ShowWindow(SW_SHOW);
+        ::SetForegroundWindow(w.m_hWnd);
+        ASSERT_TRUE(w.EnableToolTips(true));
+        HWND tip = w.GetToolTipWindow();
+        ASSERT_NE(tip, nullptr);
+        ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1);
+        TimerCount::s_old = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(tip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TimerCount::Proc)));
+        auto pointTo = [&](POINT p) {
+            ::ClientToScreen(w.m_hWnd, &p);
+            ::SetCursorPos(p.x, p.y);
+        };
+        pointTo(POINT{20, 10});
+        ASSERT_TRUE(PumpAsTheApp(3000, [&] { return ::IsWindowVisible(tip) != FALSE; }))
+            << path.name << ": the tip did not show";
+        for (POINT p : path.points) {
+            pointTo(p);
+            PumpAsTheApp(300);
+        }
+        TimerCount::s_timers = 0;
+        PumpAsTheApp(1000);
+        EXPECT_EQ(TimerCount::s_timers, 0) << path.name;
+        EXPECT_FALSE(::IsWindowVisible(tip)) << path.name;
+        w.DestroyWindow();
+    }
+}
+
+// A window's tip goes with the window, a top-level one or a page inside
+// one that stays (a tip is owned by the top-level window); made again, the
+// window has a working tip of its own.
+TEST(CWnd, AWindowsTipGoesWithIt)
+{
+    const int before = fw::test::LiveTipWindows();
+    for (bool page : {false, true}) {
+        TestWnd top;
+        ASSERT_TRUE(CreateTop(top));
+        TestWnd inner;
+        TestWnd& w = page ? inner : top;
+        for (int round = 0; round < 3; ++round) {
+            if (page) {
+                ASSERT_TRUE(inner.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top.m_hWnd, nullptr));
+            } else if (round > 0) {
+                ASSERT_TRUE(CreateTop(top));
+            }
+            ASSERT_TRUE(w.EnableToolTips(true));
+            HWND tip = w.GetToolTipWindow();
+            ASSERT_TRUE(::IsWindow(tip)) << page << " " << round;
+            w.DestroyWindow();
+            EXPECT_FALSE(::IsWindow(tip)) << page << " " << round;
+            EXPECT_EQ(w.GetToolTipWindow(), nullptr) << page << " " << round;
+        }
+        EXPECT_EQ(fw::test::LiveTipWindows(), before) << page;
+        if (page)
+            top.DestroyWindow();
+    }
 }
 
 TEST(CDC, SelectionHandsBackTheOldObjectWithoutOwningIt)

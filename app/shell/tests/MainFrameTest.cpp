@@ -2,6 +2,7 @@
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/tests/ShellFixtures.h"
+#include "ui/palettes/TarvCmdPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -158,10 +159,15 @@ TEST_F(StartUp, IdleCompressionArmsOnceAndStops)
     program_start::endProgram(app);
 }
 
+// Nor do the timers a control keeps for itself: the command panel's tip
+// checks the pointer ten times a second while it is on.
 TEST_F(StartUp, TheFramesOwnTicksDoNotRestartIdleProcessing)
 {
     CTarvMainFrame* main = nullptr;
     ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
+    ASSERT_NE(getCmdPanel(), nullptr);
+    HWND tip = getCmdPanel()->GetToolTipWindow();
+    ASSERT_NE(tip, nullptr);
     struct Case {
         UINT message;
         HWND to;
@@ -170,6 +176,7 @@ TEST_F(StartUp, TheFramesOwnTicksDoNotRestartIdleProcessing)
     const Case cases[] = {
         {WM_TIMER, main->GetSafeHwnd(), false},
         {WM_TIMER, main->statusBar.GetSafeHwnd(), true},
+        {WM_TIMER, tip, false},
         {WM_KEYDOWN, main->GetSafeHwnd(), true},
         {WM_LBUTTONDOWN, main->GetSafeHwnd(), true},
         {WM_COMMAND, main->GetSafeHwnd(), true},
