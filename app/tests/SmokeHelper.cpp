@@ -393,24 +393,31 @@ int tabRect(HWND main, const char* file, char* idText, const char* indexText)
     return writeRect(file, r) ? 0 : 2;
 }
 
-int panelControl(const char* id, const char* file)
+// The command panel's control with the id a script gives, or null.
+HWND panelChild(const char* id)
 {
     HWND panel = ::FindWindowA(nullptr, "CmdPanel");
     const long n = std::strtol(id, nullptr, 10);
     if (!panel || n <= 0 || n > 0xFFFF)
-        return 1;
+        return nullptr;
     ById p{0, int(n), nullptr};
     ::EnumChildWindows(panel, matchId, reinterpret_cast<LPARAM>(&p));
-    if (!p.found)
+    return p.found;
+}
+
+int panelControl(const char* id, const char* file)
+{
+    HWND found = panelChild(id);
+    if (!found)
         return 1;
     RECT r{};
-    ::GetWindowRect(p.found, &r);
+    ::GetWindowRect(found, &r);
     char text[256] = {};
     DWORD_PTR answer = 0;
-    ::SendMessageTimeoutA(p.found, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+    ::SendMessageTimeoutA(found, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
                           &answer);
     DWORD_PTR check = 0;
-    ::SendMessageTimeoutA(p.found, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &check);
+    ::SendMessageTimeoutA(found, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &check);
     return writeWhole(file, std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
                                 std::to_string(r.bottom) + "\n" + text + "\ncheck " + std::to_string(int(check)) +
                                 "\n")
@@ -461,18 +468,13 @@ int droppedItem(HWND main, const char* file, const char* indexText)
 // A spot of a panel page without a control, for the pointer to rest on.
 int panelBlank(const char* id, const char* file)
 {
-    HWND panel = ::FindWindowA(nullptr, "CmdPanel");
-    const long n = std::strtol(id, nullptr, 10);
-    if (!panel || n <= 0 || n > 0xFFFF)
-        return 1;
-    ById p{0, int(n), nullptr};
-    ::EnumChildWindows(panel, matchId, reinterpret_cast<LPARAM>(&p));
-    HWND page = p.found ? ::GetParent(p.found) : nullptr;
+    HWND button = panelChild(id);
+    HWND page = button ? ::GetParent(button) : nullptr;
     if (!page)
         return 1;
     RECT c{}, control{};
     ::GetClientRect(page, &c);
-    ::GetWindowRect(p.found, &control);
+    ::GetWindowRect(button, &control);
     const long cx = (control.left + control.right) / 2, cy = (control.top + control.bottom) / 2;
     long best = -1;
     POINT found{};
@@ -500,13 +502,11 @@ int panelBlank(const char* id, const char* file)
 // control (the page's menu button).
 int panelPost(const char* id, const char* command)
 {
-    HWND panel = ::FindWindowA(nullptr, "CmdPanel");
-    const long n = std::strtol(id, nullptr, 10), cmd = std::strtol(command, nullptr, 10);
-    if (!panel || n <= 0 || n > 0xFFFF || cmd <= 0 || cmd > 0xFFFF)
+    const long cmd = std::strtol(command, nullptr, 10);
+    if (cmd <= 0 || cmd > 0xFFFF)
         return 1;
-    ById p{0, int(n), nullptr};
-    ::EnumChildWindows(panel, matchId, reinterpret_cast<LPARAM>(&p));
-    HWND page = p.found ? ::GetParent(p.found) : nullptr;
+    HWND control = panelChild(id);
+    HWND page = control ? ::GetParent(control) : nullptr;
     if (!page)
         return 1;
     return ::PostMessageA(page, WM_COMMAND, WPARAM(cmd), 0) ? 0 : 1;

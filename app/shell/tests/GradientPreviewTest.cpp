@@ -32,18 +32,6 @@ protected:
         main->cmdPanel.SetPatternSource(CmdPanelTools::PatternNone);
         StartedDocument::TearDown();
     }
-    void DragThrough(const std::vector<QV::Point>& points)
-    {
-        Send(WM_MOUSEMOVE, 0, ClientOf(points[0].x, points[0].y));
-        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(points[0].x, points[0].y));
-        for (size_t i = 1; i < points.size(); ++i) {
-            const QV::Point a = points[i - 1], b = points[i];
-            for (int s = 1; s <= 4; ++s)
-                Send(WM_MOUSEMOVE, MK_LBUTTON, ClientOf(a.x + (b.x - a.x) * s / 4, a.y + (b.y - a.y) * s / 4));
-        }
-        Send(WM_LBUTTONUP, 0, ClientOf(points.back().x, points.back().y));
-        pump(5);
-    }
     // The view has drawn everything it had to.
     void Drawn()
     {

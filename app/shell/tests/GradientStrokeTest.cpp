@@ -47,32 +47,6 @@ protected:
         auto* paths = dynamic_cast<QV::FStroke::Basis*>(Root()->activePath);
         return paths ? paths->elementCount() : -1;
     }
-    // A drag through the image points, pressed at the first.
-    void DragThrough(const std::vector<QV::Point>& points)
-    {
-        Send(WM_MOUSEMOVE, 0, ClientOf(points[0].x, points[0].y));
-        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(points[0].x, points[0].y));
-        for (size_t i = 1; i < points.size(); ++i) {
-            const QV::Point a = points[i - 1], b = points[i];
-            for (int s = 1; s <= 4; ++s)
-                Send(WM_MOUSEMOVE, MK_LBUTTON, ClientOf(a.x + (b.x - a.x) * s / 4, a.y + (b.y - a.y) * s / 4));
-        }
-        Send(WM_LBUTTONUP, 0, ClientOf(points.back().x, points.back().y));
-        pump(5);
-    }
-    void Drag(int x0, int y0, int x1, int y1) { DragThrough({{x0, y0}, {x1, y1}}); }
-    void Click(int x, int y, bool twice = false)
-    {
-        const CPoint at = ClientOf(x, y);
-        Send(WM_MOUSEMOVE, 0, at);
-        Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        Send(WM_LBUTTONUP, 0, at);
-        if (twice) {
-            Send(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-            Send(WM_LBUTTONUP, 0, at);
-        }
-        pump(5);
-    }
     void CtrlClick(int x, int y)
     {
         const CPoint at = ClientOf(x, y);

@@ -55,33 +55,8 @@ protected:
         ASSERT_TRUE(main->cmdPanel.SelectTool(id, true)) << id;
         pump(20);
     }
-    CPoint ClientOf(int x, int y) const
-    {
-        QV::Point c = view->ImageToClient(QV::Point(x, y));
-        return CPoint(c.x, c.y);
-    }
-    void Send(UINT msg, WPARAM wp, CPoint at) { view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y)); }
-    void Drag(int x0, int y0, int x1, int y1)
-    {
-        Send(WM_MOUSEMOVE, 0, ClientOf(x0, y0));
-        Send(WM_LBUTTONDOWN, MK_LBUTTON, ClientOf(x0, y0));
-        for (int i = 1; i <= 4; ++i)
-            Send(WM_MOUSEMOVE, MK_LBUTTON, ClientOf(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4));
-        Send(WM_LBUTTONUP, 0, ClientOf(x1, y1));
-        pump(5);
-    }
-    void Click(int x, int y, bool twice = false)
-    {
-        const CPoint at = ClientOf(x, y);
-        Send(WM_MOUSEMOVE, 0, at);
-        Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        Send(WM_LBUTTONUP, 0, at);
-        if (twice) {
-            Send(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-            Send(WM_LBUTTONUP, 0, at);
-        }
-        pump(5);
-    }
+    void Drag(int x0, int y0, int x1, int y1) { shell_test::dragThrough(view, {{x0, y0}, {x1, y1}}); }
+    void Click(int x, int y, bool twice = false) { shell_test::clickAt(view, x, y, twice); }
     uint16_t RedAt(int x, int y)
     {
         QV::ChannelValues v;

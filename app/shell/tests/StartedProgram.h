@@ -249,6 +249,42 @@ protected:
     virtual void Started() {}
 };
 
+// A user's mouse on a view, at image points.
+inline CPoint clientOf(CTarvView* view, int x, int y)
+{
+    QV::Point c = view->ImageToClient(QV::Point(x, y));
+    return CPoint(c.x, c.y);
+}
+inline void sendAt(CTarvView* view, UINT msg, WPARAM wp, CPoint at)
+{
+    view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y));
+}
+// A drag through the points, pressed at the first: four moves a leg.
+inline void dragThrough(CTarvView* view, const std::vector<QV::Point>& points)
+{
+    sendAt(view, WM_MOUSEMOVE, 0, clientOf(view, points[0].x, points[0].y));
+    sendAt(view, WM_LBUTTONDOWN, MK_LBUTTON, clientOf(view, points[0].x, points[0].y));
+    for (size_t i = 1; i < points.size(); ++i) {
+        const QV::Point a = points[i - 1], b = points[i];
+        for (int s = 1; s <= 4; ++s)
+            sendAt(view, WM_MOUSEMOVE, MK_LBUTTON, clientOf(view, a.x + (b.x - a.x) * s / 4, a.y + (b.y - a.y) * s / 4));
+    }
+    sendAt(view, WM_LBUTTONUP, 0, clientOf(view, points.back().x, points.back().y));
+    pump(5);
+}
+inline void clickAt(CTarvView* view, int x, int y, bool twice = false)
+{
+    const CPoint at = clientOf(view, x, y);
+    sendAt(view, WM_MOUSEMOVE, 0, at);
+    sendAt(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    sendAt(view, WM_LBUTTONUP, 0, at);
+    if (twice) {
+        sendAt(view, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        sendAt(view, WM_LBUTTONUP, 0, at);
+    }
+    pump(5);
+}
+
 // The started program with one new document (File > New without its
 // dialog) and its view; a fixture adds its own start in Opened().
 class StartedDocument : public StartedProgram {
@@ -278,12 +314,11 @@ protected:
         ::PostMessageA(main->GetSafeHwnd(), WM_COMMAND, WPARAM(id), 0);
         pump(20);
     }
-    CPoint ClientOf(int x, int y) const
-    {
-        QV::Point c = view->ImageToClient(QV::Point(x, y));
-        return CPoint(c.x, c.y);
-    }
-    void Send(UINT msg, WPARAM wp, CPoint at) { view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y)); }
+    CPoint ClientOf(int x, int y) const { return clientOf(view, x, y); }
+    void Send(UINT msg, WPARAM wp, CPoint at) { sendAt(view, msg, wp, at); }
+    void DragThrough(const std::vector<QV::Point>& points) { dragThrough(view, points); }
+    void Drag(int x0, int y0, int x1, int y1) { dragThrough(view, {{x0, y0}, {x1, y1}}); }
+    void Click(int x, int y, bool twice = false) { clickAt(view, x, y, twice); }
 
     CTarvView* view = nullptr;
 

@@ -142,34 +142,6 @@ TEST_F(Dialogs, SaveShowsEachFormatsPage)
     EXPECT_EQ(save(), 0);
 }
 
-// What the dialog shows, as 32-bit pixels of its window.
-std::vector<uint32_t> pixelsOf(HWND wnd, RECT& r)
-{
-    GetWindowRect(wnd, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    HDC src = GetWindowDC(wnd);
-    HDC mem = CreateCompatibleDC(src);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
-    GdiFlush();
-    if (bits)
-        std::memcpy(pixels.data(), bits, pixels.size() * 4);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(wnd, src);
-    return pixels;
-}
-
 // Two colours apart by more than a text's edge drawn twice.
 bool apart(uint32_t a, uint32_t b)
 {
@@ -206,7 +178,7 @@ TEST_F(Dialogs, ATypeChangeLeavesNothingUndrawn)
         pump(sys);
         const int first = d.currentFormat();
         RECT at{};
-        const std::vector<uint32_t> start = pixelsOf(sys, at);
+        const std::vector<uint32_t> start = wintest::windowPixels(sys, at);
         for (const char* ext : {"bmp", "jpg", "png", "tif"}) {
             SCOPED_TRACE(ext);
             const int e = wintest::entryOf(d.list(), ext);
@@ -216,7 +188,7 @@ TEST_F(Dialogs, ATypeChangeLeavesNothingUndrawn)
             wintest::selectType(sys, first);
             pump(sys);
             RECT now{};
-            const std::vector<uint32_t> back = pixelsOf(sys, now);
+            const std::vector<uint32_t> back = wintest::windowPixels(sys, now);
             ASSERT_TRUE(EqualRect(&at, &now));
             EXPECT_EQ(changedPixels(sys, at, start, back), 0);
         }

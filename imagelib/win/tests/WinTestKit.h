@@ -3,7 +3,9 @@
 // folder of test files, and the dialog hook as a function object.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,26 +228,41 @@ inline std::string windowText(HWND w)
     return t;
 }
 
-// Saves what the window shows as a bitmap file, for review only.
-inline void screenshot(HWND wnd, const std::string& name)
+// What the window shows, top row first, as 0x00RRGGBB; r gets its place.
+inline std::vector<uint32_t> windowPixels(HWND wnd, RECT& r)
 {
-    RECT r;
-    if (!GetWindowRect(wnd, &r))
-        return;
-    int w = r.right - r.left, h = r.bottom - r.top;
+    GetWindowRect(wnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
     HDC src = GetWindowDC(wnd);
     HDC mem = CreateCompatibleDC(src);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biHeight = -h;
     bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
     BitBlt(mem, 0, 0, w, h, src, 0, 0, SRCCOPY);
     GdiFlush();
+    if (bits)
+        std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(wnd, src);
+    return pixels;
+}
+
+// Saves what the window shows as a bitmap file, for review only.
+inline void screenshot(HWND wnd, const std::string& name)
+{
+    if (!IsWindow(wnd))
+        return;
+    RECT r;
+    const std::vector<uint32_t> pixels = windowPixels(wnd, r);
     // Beside the test program: the dialogs change the current folder.
     char exe[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
@@ -254,20 +271,22 @@ inline void screenshot(HWND wnd, const std::string& name)
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string path = folder + "\\" + name + ".bmp";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        uint32_t row = uint32_t((w * 3 + 3) & ~3), image = row * uint32_t(h);
+        BITMAPINFOHEADER ih{};
+        ih.biSize = sizeof ih;
+        ih.biWidth = r.right - r.left;
+        ih.biHeight = -(r.bottom - r.top);
+        ih.biPlanes = 1;
+        ih.biBitCount = 32;
+        const uint32_t image = uint32_t(pixels.size() * 4);
         BITMAPFILEHEADER fh{};
         fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+        fh.bfOffBits = sizeof fh + sizeof ih;
         fh.bfSize = fh.bfOffBits + image;
         std::fwrite(&fh, sizeof fh, 1, f);
-        std::fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
-        std::fwrite(bits, 1, image, f);
+        std::fwrite(&ih, sizeof ih, 1, f);
+        std::fwrite(pixels.data(), 1, image, f);
         std::fclose(f);
     }
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(wnd, src);
 }
 
 } // namespace wintest
