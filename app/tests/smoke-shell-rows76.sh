@@ -124,14 +124,15 @@ rows76_mapping() {
     rows76_mapping_shot mapping-first-page
 
     # The picture's file dialog: cancelled, the first page stays as it was
-    # (its focus frame may move).
+    # (its focus frame may move from the first shape to the button that
+    # opened the dialog: about 400 pixels).
     helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3648 click || fail "mapping: \"画像ﾌｧｲﾙから選択\" was not clicked"
     await_dialog "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" "mapping's 画像ﾌｧｲﾙから選択"
     dialog_key Escape
     rows76_gone "ﾋﾞｯﾄﾏｯﾌﾟ読み込み" "mapping: the picture's file dialog stayed open"
     rows76_mapping_shot mapping-cancelled
     n=$(rows76_differ "$out/mapping-first-page.png" "$out/mapping-cancelled.png")
-    [ "$n" -le 300 ] 2>/dev/null || fail "mapping: a cancelled file dialog changed the first page ($n pixels)"
+    [ "$n" -le 600 ] 2>/dev/null || fail "mapping: a cancelled file dialog changed the first page ($n pixels)"
 
     # Chosen: the thumbnail shows the picture.
     helper_run item "ﾏｯﾋﾟﾝｸﾞ" 3648 click || fail "mapping: \"画像ﾌｧｲﾙから選択\" was not clicked again"

@@ -178,7 +178,7 @@ TEST_F(Dialogs, ATypeChangeLeavesNothingUndrawn)
         pump(sys);
         const int first = d.currentFormat();
         RECT at{};
-        const std::vector<uint32_t> start = wintest::windowPixels(sys, at);
+        const std::vector<uint32_t> start = wintest::windowPixels(sys, at, true);
         for (const char* ext : {"bmp", "jpg", "png", "tif"}) {
             SCOPED_TRACE(ext);
             const int e = wintest::entryOf(d.list(), ext);
@@ -188,7 +188,7 @@ TEST_F(Dialogs, ATypeChangeLeavesNothingUndrawn)
             wintest::selectType(sys, first);
             pump(sys);
             RECT now{};
-            const std::vector<uint32_t> back = wintest::windowPixels(sys, now);
+            const std::vector<uint32_t> back = wintest::windowPixels(sys, now, true);
             ASSERT_TRUE(EqualRect(&at, &now));
             EXPECT_EQ(changedPixels(sys, at, start, back), 0);
         }

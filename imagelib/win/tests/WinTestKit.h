@@ -228,13 +228,20 @@ inline std::string windowText(HWND w)
     return t;
 }
 
-// What the window shows, top row first, as 0x00RRGGBB; r gets its place.
-inline std::vector<uint32_t> windowPixels(HWND wnd, RECT& r)
+// What the window shows, top row first, as 0x00RRGGBB; r gets its place
+// on the screen. Its client area alone leaves out the caption, which other
+// programs on the display make active or not.
+inline std::vector<uint32_t> windowPixels(HWND wnd, RECT& r, bool clientOnly = false)
 {
-    GetWindowRect(wnd, &r);
+    if (clientOnly) {
+        GetClientRect(wnd, &r);
+        MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    } else {
+        GetWindowRect(wnd, &r);
+    }
     const int w = r.right - r.left, h = r.bottom - r.top;
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-    HDC src = GetWindowDC(wnd);
+    HDC src = clientOnly ? GetDC(wnd) : GetWindowDC(wnd);
     HDC mem = CreateCompatibleDC(src);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
