@@ -55,7 +55,7 @@ void Pick(CDialog* dlg, int id, int index)
     ::SendMessageA(dlg->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(list));
 }
 
-void Click(CDialog* dlg, int id)
+void ClickButton(CDialog* dlg, int id)
 {
     HWND button = ::GetDlgItem(dlg->m_hWnd, id);
     ::SetFocus(button);
@@ -174,7 +174,7 @@ TEST_F(PageSetup, WithoutAPrinterItWorksOnAnA4Sheet)
         EXPECT_EQ(dlg->work.paperWidth, 21000);
         EXPECT_EQ(dlg->work.paperHeight, 29700);
         EXPECT_EQ(dlg->IsDlgButtonChecked(PagePropDlg::kPortrait), BST_CHECKED);
-        Click(dlg, PagePropDlg::kLandscape);
+        ClickButton(dlg, PagePropDlg::kLandscape);
         turned = dlg->landscape();
         EXPECT_EQ(dlg->work.paperWidth, 29700);
         EXPECT_EQ(dlg->work.paperHeight, 21000);
@@ -290,7 +290,7 @@ TEST_F(PageSetupPrinter, TheSplitBoxAndTheSheetEditsWorkTogether)
         const auto area = pagesetup::splitArea(dlg->work, dlg->landscape());
         EXPECT_EQ(area.width, int64_t(dlg->work.paperWidth) * 2 - dlg->work.overlapX * 2);
         EXPECT_GT(dlg->work.printWidth, oneSheet);
-        Click(dlg, PagePropDlg::kSplit);   // cleared by the user
+        ClickButton(dlg, PagePropDlg::kSplit);   // cleared by the user
         EXPECT_EQ(dlg->work.sheetsAcross, 1);
         EXPECT_EQ(Text(dlg, PagePropDlg::kSheetsAcross), "1");
         EXPECT_EQ(dlg->work.printWidth, oneSheet);
@@ -307,7 +307,7 @@ TEST_F(PageSetupPrinter, OkInLandscapeReturnsThePaperInLandscapeOrder)
     const short paperBefore = AppPaper();
     const int answer = Run([](PagePropDlg* dlg) {
         const int32_t w = dlg->work.paperWidth, h = dlg->work.paperHeight;
-        Click(dlg, PagePropDlg::kLandscape);
+        ClickButton(dlg, PagePropDlg::kLandscape);
         EXPECT_TRUE(dlg->landscape());
         // Inside the dialog the paper stays upright.
         EXPECT_EQ(dlg->work.paperWidth, w);
@@ -319,7 +319,7 @@ TEST_F(PageSetupPrinter, OkInLandscapeReturnsThePaperInLandscapeOrder)
     EXPECT_EQ(AppPaper(), paperBefore);
     // The application's printer is now in landscape; put it back.
     Run([](PagePropDlg* dlg) {
-        Click(dlg, PagePropDlg::kPortrait);
+        ClickButton(dlg, PagePropDlg::kPortrait);
         EXPECT_FALSE(dlg->landscape());
         dlg->OnOK();
     });
@@ -349,7 +349,7 @@ TEST_F(PageSetupPrinter, ThePrintButtonStoresThePropertiesAndPostsPrintToTheView
 {
     Run([](PagePropDlg* dlg) {
         Type(dlg, PagePropDlg::kSheetsAcross, "2");
-        Click(dlg, PagePropDlg::kPrint);
+        ClickButton(dlg, PagePropDlg::kPrint);
     });
     EXPECT_EQ(doc->image.page.sheetsAcross, 2);
     EXPECT_EQ(doc->image.page.split, 1);
