@@ -404,27 +404,18 @@ void CTarvMainFrame::StartTicking()
         ArmTick(true);
 }
 
-void CTarvMainFrame::ArmRepaint(bool on)
-{
-    if (on == repaintOn_ || !GetSafeHwnd())
-        return;
-    if (on)
-        repaintOn_ = SetTimer(kTimerRepaint, 20, nullptr) != 0;
-    else {
-        KillTimer(kTimerRepaint);
-        repaintOn_ = false;
-    }
-}
+void CTarvMainFrame::ArmRepaint(bool on) { ArmTimer(kTimerRepaint, 20, repaintOn_, on); }
+void CTarvMainFrame::ArmTick(bool on) { ArmTimer(kTimerTick, 100, tickOn_, on); }
 
-void CTarvMainFrame::ArmTick(bool on)
+void CTarvMainFrame::ArmTimer(UINT_PTR id, UINT ms, bool& armed, bool on)
 {
-    if (on == tickOn_ || !GetSafeHwnd())
+    if (on == armed || !GetSafeHwnd())
         return;
-    if (on)
-        tickOn_ = SetTimer(kTimerTick, 100, nullptr) != 0;
-    else {
-        KillTimer(kTimerTick);
-        tickOn_ = false;
+    if (on) {
+        armed = SetTimer(id, ms, nullptr) != 0;
+    } else {
+        KillTimer(id);
+        armed = false;
     }
 }
 

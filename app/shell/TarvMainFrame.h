@@ -161,6 +161,7 @@ private:
     // Whether the tick has work: the active view shows a moving outline,
     // the engine is at work or a view holds the pointer.
     bool SomethingMoves();
+    void ArmTimer(UINT_PTR id, UINT ms, bool& armed, bool on);
     void ArmRepaint(bool on);
     void ArmTick(bool on);
     std::string statusText_[4];

@@ -223,9 +223,10 @@ open_dialog() {
 }
 # After OK a filter's final render may go on in the background; the program
 # greys its menu bar until it ends and takes no command from it meanwhile.
+# $1: how many tenths of a second to wait (15 s by default).
 wait_menubar_enabled() {
-    local _st
-    for _ in {1..150}; do
+    local _st _i
+    for ((_i = 0; _i < ${1:-150}; ++_i)); do
         end_program_state_to state_now
         state_lines_to _st menubar "$state_now"
         [[ $'\n'$_st == *$'\n'grayed* ]] || return 0

@@ -84,18 +84,9 @@ done
 [ -n "$program_pid" ] || fail "no process of the program found"
 
 # Filters without a dialog, ten in a row; each waits for the one before
-# (a render over 24 million pixels may take a while on a loaded machine).
+# (a render over 24 million pixels may take a while on a loaded machine:
+# two minutes at most).
 ten_filters=(34065 34112 34087 34225 34999 34065 34112 34225 34065 34112)
-filters_done() {
-    local st
-    for _ in {1..600}; do
-        end_program_state_to st
-        state_lines_to st menubar "$st"
-        [[ $'\n'$st == *$'\n'grayed* ]] || return 0
-        sleep 0.2
-    done
-    fail "round $round: the menu bar stayed greyed (a filter's render did not end)"
-}
 
 convert -seed 7 -size 600x400 plasma:red-blue -resize 6000x4000! -quality 90 "$out/big.jpg" ||
     fail "no large image for the run"
@@ -113,11 +104,11 @@ for round in 1 2 3; do
     rss_kb
     opened=$rss
     for f in "${ten_filters[@]}"; do
-        filters_done
+        wait_menubar_enabled 1200
         helper_run command "$f" || fail "round $round: filter $f was not sent"
         sleep 0.5
     done
-    filters_done
+    wait_menubar_enabled 1200
     rss_kb
     filtered=$rss
     close_unsaved
