@@ -5,6 +5,7 @@
 #include "engine/geometry/path/Basis.h"
 #include "engine/tools/Compose.h"
 #include "engine/tools/Drafter.h"
+#include "engine/tools/MaskLockScope.h"
 #include "engine/tools/Pinsel.h"
 #include "engine/tools/PinselStrokeScope.h"
 
@@ -26,27 +27,6 @@ private:
     Pinsel* engine_;
     FBitmap* target_;
     FStroke::Basis* basis_;
-};
-
-// A transparency mask made read-only for the time of one float's apply.
-class ApplyComposeLockScope {
-public:
-    explicit ApplyComposeLockScope(FBitmap* mask) : mask_(mask), editable_(mask ? mask->editable : 0)
-    {
-        if (mask_)
-            mask_->editable = 0;
-    }
-    ApplyComposeLockScope(const ApplyComposeLockScope&) = delete;
-    ApplyComposeLockScope& operator=(const ApplyComposeLockScope&) = delete;
-    ~ApplyComposeLockScope()
-    {
-        if (mask_)
-            mask_->editable = editable_;
-    }
-
-private:
-    FBitmap* mask_;
-    uint8_t editable_;
 };
 
 // The path of a node's document root as the drafter sees it.
@@ -83,7 +63,7 @@ void Pinsel::applyCompose(void* context, Compose* compose, FBitmap* mask)
             if (!compose->beginApply(context, this))
                 continue;
             {
-                ApplyComposeLockScope lock(f->mask);
+                MaskLockScope lock(f->mask);
                 try {
                     compose->apply(context, this, mask, nullptr);
                 } catch (const Err&) {

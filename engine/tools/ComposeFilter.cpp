@@ -1,13 +1,16 @@
 #include "engine/tools/ComposeFilter.h"
 
 #include <memory>
+#include <optional>
 
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/root/OffsetScope.h"
 #include "engine/geometry/path/Drafter.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/Err.h"
 #include "engine/tools/Drafter.h"
 #include "engine/tools/Filter.h"
+#include "engine/tools/MaskLockScope.h"
 
 namespace QV {
 
@@ -97,10 +100,20 @@ void Pinsel::ComposeFilter::apply(void* context, Pinsel* engine, FBitmap* mask, 
         engine->target = dest;
     if (!filter->beginApply(context, engine))
         return;
+    // A float keeps its outline: its transparency is coverage only, as its
+    // undo unit does not keep it.
+    MaskLockScope lock(destFloat ? dest->mask : nullptr);
     try {
         if (destFloat || !dest->mask || !dest->mask->editable)
             if (dest->mask)
                 list.add(dest->mask);
+        // The filters place their coverage nodes by the target's offset, where
+        // the document's selection lies; the mask is in the target's own
+        // coordinates (a float's stroke in the float's), so it moves with it.
+        std::optional<OffsetScope> placed;
+        if (mask)
+            placed.emplace(mask, Point(mask->offset.x + engine->target->offset.x,
+                                       mask->offset.y + engine->target->offset.y));
         filter->progressOn = tileRect ? 0 : 1;
         filter->runOn(engine, list, tileRect);
     } catch (const Err&) {

@@ -142,7 +142,7 @@ void Pinsel::FilterBuff::apply(Pinsel* engine, const Array<FBitmap*>& coverageLi
     runMargins(top, bottom, left, right, lines, kind);
     mergeKind = kind;
 
-    Frame frame(*this, engine, T, M, coverageList, blockRect != nullptr);
+    Frame frame(*this, engine, T, M, coverageList);
     // The run's pixel range in oriented coordinates.
     const Point a = frame.toOriented(Point(P.left, P.top)), b = frame.toOriented(Point(P.right, P.bottom));
     Rect R;

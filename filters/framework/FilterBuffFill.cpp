@@ -14,8 +14,8 @@ namespace QV {
 using namespace windows;
 
 Pinsel::FilterBuff::Frame::Frame(FilterBuff& filter, Pinsel*, FBitmap* target, FBitmap* activeMask,
-                                 const Array<FBitmap*>& coverage, bool limited)
-    : f_(filter), T_(target), M_(activeMask), cov_(coverage), limited_(limited)
+                                 const Array<FBitmap*>& coverage)
+    : f_(filter), T_(target), M_(activeMask), cov_(coverage)
 {
     paddedW_ = (target->width + 63) / 64 * 64;
     paddedH_ = (target->height + 63) / 64 * 64;
@@ -130,15 +130,8 @@ void Pinsel::FilterBuff::Frame::fillRows(int firstBufferRow, int firstOrientedRo
         const Point o = targetBlockOf(u, orientedRow);
         in.origin = o;
         in.inside = u >= 0 && orientedRow >= 0 && u * 64 < orientedW_ && orientedRow * 64 < orientedH_;
-        if (in.inside && coverageProduct(T_, cov_, o, in.coverage)) {
-            if (limited_) {
-                Rect b;
-                b.set(0, 0, T_->width - 1, T_->height - 1, false);
-                in.coverage.setRectMask(o, b);
-            }
-        } else {
+        if (!in.inside || !coverageProduct(T_, cov_, o, in.coverage))
             in.coverage.fillValue(0);
-        }
         if (in.inside)
             blocksAt(*T_, in.blocks, o);
         else

@@ -20,7 +20,7 @@ uint16_t edgeThresholdFactor(uint32_t factor, int16_t threshold);
 class Pinsel::FilterBuff::Frame {
 public:
     Frame(FilterBuff& filter, Pinsel* engine, FBitmap* target, FBitmap* activeMask,
-          const Array<FBitmap*>& coverage, bool limited);
+          const Array<FBitmap*>& coverage);
 
     // Oriented geometry of the target (block-aligned).
     int orientedWidth() const { return orientedW_; }
@@ -114,7 +114,6 @@ private:
     FBitmap* T_;
     FBitmap* M_;
     const Array<FBitmap*>& cov_;
-    bool limited_;
     int paddedW_, paddedH_;
     int orientedW_, orientedH_;
     int channels_ = 0;

@@ -182,8 +182,6 @@ void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage
             const Point o = originOf(k);
             if (!coverageProduct(T, coverage, o, out.coverage) && coverage.count() > 0)
                 continue;
-            if (blockRect)
-                out.coverage.fillValue(0xFFFF);
             out.mask.fillValue(0xFFFF);
             if (M)
                 blockAt(*M, out.mask, coverageOrigin(T, M, o), 0);
