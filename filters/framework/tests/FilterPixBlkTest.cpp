@@ -102,27 +102,42 @@ TEST_F(FrameworkTest, WithoutUsesMaskATransparentLayerIsStillFiltered)
     EXPECT_EQ(f->calls.load(), 1);
 }
 
-TEST_F(FrameworkTest, ABlockRectangleTurnsProgressOffAndCoversFully)
+TEST_F(FrameworkTest, ABlockRectangleTurnsProgressOffAndKeepsTheCoverage)
 {
-    makeDocument(200, 200);
-    fillRandom(layer, 4);
-    selectRect(0, 0, 199, 199, 0x8000);
+    // A half-strength selection: the rectangle limits the blocks, not the
+    // coverage they are merged through.
+    auto document = [this] {
+        makeDocument(200, 200);
+        fillRandom(layer, 4);
+        selectRect(0, 0, 199, 199, 0x8000);
+    };
+    document();
     auto* f = new ProbeDot();
     f->shortcut = false;
-    Pinsel::ComposeFilter compose(f);
-    engine->strokeCompose = &compose;
+    Pinsel::ComposeFilter blockCompose(f);
+    engine->strokeCompose = &blockCompose;
     Rect blocks;
     blocks.set(1, 1, 1, 1, false);
-    ASSERT_TRUE(compose.beginApply(nullptr, engine.get()));
+    ASSERT_TRUE(blockCompose.beginApply(nullptr, engine.get()));
     const uint16_t old = layer->channel(0)->valueAt(Point(70, 70));
-    compose.apply(nullptr, engine.get(), nullptr, &blocks);
-    compose.endApply(nullptr, engine.get());
+    const uint16_t outside = layer->channel(0)->valueAt(Point(10, 70));
+    blockCompose.apply(nullptr, engine.get(), nullptr, &blocks);
+    blockCompose.endApply(nullptr, engine.get());
     engine->strokeCompose = nullptr;
     EXPECT_EQ(f->calls.load(), 1);
     EXPECT_EQ(f->progressOn, 0);
     EXPECT_EQ(engine->shown, 0);
-    // Coverage all 0xFFFF: the processed value replaces the old one.
-    EXPECT_EQ(layer->channel(0)->valueAt(Point(70, 70)), static_cast<uint16_t>(old * 3 + 17));
+    const uint16_t inBlock = layer->channel(0)->valueAt(Point(70, 70));
+    EXPECT_EQ(layer->channel(0)->valueAt(Point(10, 70)), outside);
+    EXPECT_NE(inBlock, old);
+    EXPECT_NE(inBlock, static_cast<uint16_t>(old * 3 + 17));
+
+    // The same block as a whole run through the same selection gives it.
+    document();
+    auto* whole = new ProbeDot();
+    whole->shortcut = false;
+    run(whole);
+    EXPECT_EQ(layer->channel(0)->valueAt(Point(70, 70)), inBlock);
 }
 
 TEST_F(FrameworkTest, ANullCaptionShowsFilter)
