@@ -1,8 +1,8 @@
 // The drawing-filter pens change only what the brush covers: a stroke ends
 // as one run of the pen's filter merged through the stroke's coverage (and
-// the selection), however the stroke crossed the tiles, and nothing
-// farther from the stroke than the brush reaches, nor outside the
-// selection, changes.
+// the selection), however the stroke crossed the tiles; nothing farther
+// from the stroke than the brush reaches, nor outside the selection, nor a
+// float's outline, changes; and its undo gives every sample back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/bitmap/UndoAry.h"
 #include "engine/tools/Cmd.h"
 #include "engine/tools/ComposeFilter.h"
 #include "engine/tools/Pinsel.h"
@@ -105,9 +106,17 @@ uint16_t selectionAt(Selection s, int x, int y)
     return 0;
 }
 
+// Keeps the undo records a stroke leaves.
 class Engine : public Pinsel {
 public:
     explicit Engine(FBitmap* t) : Pinsel(t, nullptr) {}
+    void pushUndo(void*, Pinsel*, FBitmap::UndoAry* list) override { pushed.emplace_back(list); }
+    void undoPushed()
+    {
+        for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
+            (*it)->apply(true);
+    }
+    std::vector<std::unique_ptr<FBitmap::UndoAry>> pushed;
 };
 
 // Samples of every channel and the transparency, plane after plane.
@@ -275,7 +284,8 @@ TEST_P(DrawingFilterCoverage, ChangesOnlyWhatTheBrushCoversAsOneRunThroughItsCov
 
     ASSERT_NE(after, before) << "the stroke changed nothing";
     if (c.target == Target::Float) {
-        EXPECT_EQ(planesOf(pen.layer), layerBefore) << "the layer under the float changed";
+        EXPECT_TRUE(planesOf(pen.layer) == layerBefore) << "the layer under the float changed";
+        EXPECT_TRUE(after.back() == before.back()) << "the float's outline changed";
     }
     const Point at = pen.painted == pen.layer ? Point(0, 0) : Point(kFloatLeft, kFloatTop);
     const int w = pen.painted->width, h = pen.painted->height;
@@ -303,6 +313,12 @@ TEST_P(DrawingFilterCoverage, ChangesOnlyWhatTheBrushCoversAsOneRunThroughItsCov
     EXPECT_EQ(farChanged, 0) << "changed farther than the brush reaches, first " << firstFar;
     EXPECT_EQ(unselectedChanged, 0) << "changed outside the selection, first " << firstUnselected;
     EXPECT_EQ(differing, 0) << "differs from the filter merged through the coverage, first " << firstDiffering;
+
+    // One undo record gives every sample back, the float's outline too.
+    EXPECT_EQ(pen.engine->pushed.size(), 1u);
+    pen.engine->undoPushed();
+    EXPECT_TRUE(planesOf(pen.painted) == before) << "the undo left samples changed";
+    EXPECT_TRUE(planesOf(pen.layer) == layerBefore) << "the undo left the layer changed";
 }
 
 std::vector<Case> everyCase()
