@@ -300,26 +300,49 @@ TEST_F(BatchOverOpenFiles, WorksOnTheFilesAsStoredAndLeavesTheUsersDocuments)
 
 // The recorder's own open step of a file the user has open and changed
 // reads the file as stored into a document of its own, which the rest of
-// the recorder changes; the batch saves its own document, and the user's
-// stays as it was.
+// the recorder changes; the batch saves the document it processes, and the
+// user's stay as they were: over a folder, and over the open documents
+// (there the user's documents are the ones processed, and this recorder
+// changes none of them).
 TEST_F(BatchOverOpenFiles, TheRecordersOpenStepReadsTheFileAsStored)
 {
+    struct Case {
+        const char* name;
+        int32_t sourceMode, saveMode;
+        size_t images;
+    };
+    const Case cases[] = {
+        {"folder, save and close", batch::SourceFolder, batch::SaveAndClose, 3},
+        {"open documents, no save", batch::SourceOpenDocuments, batch::SaveNone, 2},
+    };
     ASSERT_NO_FATAL_FAILURE(makeRecorder({pathStep(kOpenKind, path(kTitles[1]))}));
-    ASSERT_NO_FATAL_FAILURE(openUserDocuments());
-    ASSERT_EQ(BatchRunner(*main, *app, book, folderState(batch::SaveAndClose)).Run(), BatchRunner::Result::Done);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
-    // The steps after the open played on the step's document, not the batch's.
-    for (const char* t : kTitles)
-        EXPECT_EQ(filePixels(target + t + ".png"), filePixels(path(t))) << t;
-    expectUserDocumentsAsTheyWere();
-    // One document of b2 for each image, each the recorder's result on it.
-    const std::vector<CTarvDoc*> made = madeByTheBatch();
-    ASSERT_EQ(made.size(), 3u);
-    const std::string saved = target + "step.png";
-    for (CTarvDoc* d : made) {
-        EXPECT_EQ(d->GetPathName().str(), path(kTitles[1]));
-        ASSERT_TRUE(d->SaveToPath(saved.c_str()));
-        EXPECT_EQ(filePixels(saved), filePixels(expected + kTitles[1] + ".png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::test::Reset();
+        shell_test::freshFolder("tv_batch_open_out");
+        ASSERT_NO_FATAL_FAILURE(openUserDocuments());
+        batch::BatchState s = folderState(c.saveMode);
+        s.sourceMode = c.sourceMode;
+        EXPECT_EQ(BatchRunner(*main, *app, book, s).Run(), BatchRunner::Result::Done);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
+        // The steps after the open played on the step's document, not the
+        // one the batch saved.
+        for (const char* t : kTitles)
+            if (c.saveMode == batch::SaveNone)
+                EXPECT_TRUE(filePixels(target + t + ".png").empty()) << t;
+            else
+                EXPECT_EQ(filePixels(target + t + ".png"), filePixels(path(t))) << t;
+        expectUserDocumentsAsTheyWere();
+        // One document of b2 for each image, each the recorder's result on it.
+        const std::vector<CTarvDoc*> made = madeByTheBatch();
+        EXPECT_EQ(made.size(), c.images);
+        const std::string saved = target + "step.png";
+        for (CTarvDoc* d : made) {
+            EXPECT_EQ(d->GetPathName().str(), path(kTitles[1]));
+            ASSERT_TRUE(d->SaveToPath(saved.c_str()));
+            EXPECT_EQ(filePixels(saved), filePixels(expected + kTitles[1] + ".png"));
+        }
+        closeAll();
     }
 }
 
