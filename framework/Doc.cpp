@@ -495,6 +495,11 @@ CDocument* CDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
             }
         }
     }
+    return OpenNewDocumentFile(path, makeVisible);
+}
+
+CDocument* CDocTemplate::OpenNewDocumentFile(const char* path, bool makeVisible)
+{
     CDocument* doc = CreateNewDocument();
     if (!doc)
         return nullptr;

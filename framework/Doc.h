@@ -141,7 +141,11 @@ public:
     const std::vector<CDocument*>& GetDocuments() const { return m_docs; }
     void AddDocument(CDocument* doc);
     void RemoveDocument(CDocument* doc);
+    // The document that holds the file already is brought forward;
+    // otherwise the file is read into a new one.
     virtual CDocument* OpenDocumentFile(const char* path, bool makeVisible = true);
+    // The file read into a new document even when another one holds it.
+    CDocument* OpenNewDocumentFile(const char* path, bool makeVisible = true);
     CDocument* CreateNewDocument();
     // A hidden frame for doc; its view joins doc during creation.
     CFrameWnd* CreateNewFrame(CDocument* doc, CFrameWnd* other);

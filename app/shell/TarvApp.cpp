@@ -520,7 +520,9 @@ CDocument* CTarvApp::OpenDocumentFile(const char* path)
         RefuseLongName(path);
         return nullptr;
     }
-    CDocument* doc = CWinApp::OpenDocumentFile(path);
+    CDocument* doc = openAsStored && path && *path && !GetTemplates().empty()
+                         ? GetTemplates().front()->OpenNewDocumentFile(path)
+                         : CWinApp::OpenDocumentFile(path);
     if (doc)
         flushBookThumbnails();
     return doc;

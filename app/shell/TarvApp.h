@@ -157,6 +157,10 @@ public:
     static void HandOverToFirstInstance(const std::vector<std::string>& arguments, DWORD waitMs);
 
     HANDLE instanceMutex = nullptr;
+    // Set while a batch runs: a file is read into a new document even when
+    // one holds it already, so the batch and its recorder work on the file
+    // as stored and leave the documents the user has open as they are.
+    bool openAsStored = false;
     bool newDocShowDialog = false;
     bool newDocApplyParams = false;
     const void* newDocParams = nullptr;

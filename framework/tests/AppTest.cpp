@@ -601,6 +601,33 @@ TEST_F(AppTest, ReopeningAnOpenPathActivatesIt)
     DeleteFileA(path.c_str());
 }
 
+// The file read again beside the document that holds it: a new document of
+// what is stored, made active; the first keeps its own content and flag.
+TEST_F(AppTest, ANewDocumentOfAnOpenPathReadsTheStoredFile)
+{
+    std::string path = TempDir() + "again.qvf";
+    TestDoc* first = NewDoc();
+    ASSERT_NE(first, nullptr);
+    first->content = "stored";
+    ASSERT_TRUE(first->DoSave(path.c_str()));
+    first->content = "changed";
+    first->SetModifiedFlag();
+    auto* second = static_cast<TestDoc*>(theApp.GetTemplates().front()->OpenNewDocumentFile(path.c_str()));
+    ASSERT_NE(second, nullptr);
+    Pump();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Docs().size(), 2u);
+    EXPECT_EQ(second->content, CString("stored"));
+    EXPECT_FALSE(second->IsModified());
+    EXPECT_EQ(fw::CompareNoCase(second->GetPathName().str(), first->GetPathName().str()), 0);
+    EXPECT_EQ(s_main->MDIGetActive(), second->GetViews().front()->GetParentFrame());
+    EXPECT_EQ(first->content, CString("changed"));
+    EXPECT_TRUE(first->IsModified());
+    // The path still answers the document that held it first.
+    EXPECT_EQ(theApp.OpenDocumentFile(path.c_str()), first);
+    DeleteFileA(path.c_str());
+}
+
 TEST_F(AppTest, CancelAtTheSaveQuestionStopsExit)
 {
     TestDoc* doc = NewDoc();

@@ -114,16 +114,24 @@ bool BatchRunner::Alive(const DocRef& ref) const
 BatchRunner::Result BatchRunner::Run()
 {
     failure_.clear();
+    userNewest_ = 0;
+    for (const DocRef& d : Documents())
+        userNewest_ = d.serial > userNewest_ ? d.serial : userNewest_;
+    // The batch's opens and its recorder's read each file as stored, beside
+    // a document that holds it already.
+    struct AsStored {
+        CTarvApp& app;
+        bool was;
+        ~AsStored() { app.openAsStored = was; }
+    } asStored{app_, app_.openAsStored};
+    app_.openAsStored = true;
     Result r = Result::Stopped;
     switch (state_.sourceMode) {
     case batch::SourceFolder:
         r = RunFolder();
         break;
     case batch::SourceScanner: {
-        std::vector<DocRef> before = Documents();
-        uint64_t newest = 0;
-        for (const DocRef& d : before)
-            newest = d.serial > newest ? d.serial : newest;
+        const uint64_t newest = userNewest_;
         const int answer = seams().acquire ? seams().acquire() : app_.AcquireFromTwain();
         if (answer != 1)
             return Result::NotStarted;
@@ -256,6 +264,10 @@ BatchRunner::Step BatchRunner::Finish(DocRef ref, const std::string& folderOutpu
         return Step::Next;
     // The document processed; the active one only when the recorder closed it.
     CTarvDoc* doc = Alive(ref) ? ref.doc : getActiveDoc();
+    // A folder's batch saves and closes only documents it made: none the
+    // user had open.
+    if (folderMode && doc && doc->serial <= userNewest_)
+        doc = nullptr;
     if (doc && doc != ref.doc)
         CTarvView::WaitForFilterEnd(doc);
     std::string output = folderOutput;

@@ -72,5 +72,7 @@ private:
     RecorderBook* book_;
     batch::BatchState state_;
     int total_ = 0;
+    // The newest document open when the run began.
+    uint64_t userNewest_ = 0;
     std::string failure_;
 };
