@@ -36,6 +36,14 @@ public:
     // A transparent layer above the active one of the document, made the
     // engine's target as the layer book's own command does; false when the
     // panel offers none.
+    // Selects layer `index` of the document's current group as a click on
+    // its row does; false when the panel does not show the document.
+    virtual bool selectLayer(DocImage* image, int index)
+    {
+        (void)image;
+        (void)index;
+        return false;
+    }
     virtual bool offersNewTransparentLayer() { return false; }
     virtual bool newTransparentLayer(DocImage* image)
     {

@@ -5,6 +5,7 @@
 
 #include "document/imageio/ImageFileOps.h"
 #include "document/AppGlobals.h"
+#include "document/AppHooks.h"
 #include "document/TreeOps.h"
 #include "document/TvkPinsel.h"
 #include "document/TvkUndoDocument.h"
@@ -344,7 +345,11 @@ int CTarvDoc::InsertLoadedLayers(QV::FBitmapRoot* tree)
         return Failed;
     SetModifiedFlag(true);
     try {
-        image.SelectTarget(active + 1, image.activeChannel);
+        // The layer book shows the loaded layer as chosen; without it the
+        // document alone takes it.
+        BookPanelHook* book = appHooks().bookPanel;
+        if (!book || !book->selectLayer(&image, active + 1))
+            image.SelectTarget(active + 1, image.activeChannel);
     } catch (const QV::Err&) {
         // The layers are in; the old target stays chosen.
     }

@@ -23,6 +23,7 @@
 #include "framework/App.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
+#include "ui/books/box/TvkEleBox.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
@@ -625,6 +626,15 @@ TEST_F(DocGeometry, LoadedLayersAreCentredAndInsertedAfterTheActiveOne)
     EXPECT_STREQ((*g)[2]->name.text(), "一枚目");
     EXPECT_STREQ((*g)[3]->name.text(), "二枚目");
     EXPECT_STREQ((*g)[4]->name.text(), "二枚目");
+    // The first loaded layer is the current one, in the layer book too.
+    EXPECT_EQ(d->image.activeLayer, 2);
+    CTarvCmdPanel* panel = getCmdPanel();
+    ASSERT_NE(panel, nullptr);
+    CEleLayerView& book = panel->bookBox.layerPage.list;
+    EXPECT_EQ(book.SelectedChild(), (*g)[2]);
+    CString named;
+    book.nameBox.GetWindowText(named);
+    EXPECT_EQ(named.str(), "一枚目");
     EXPECT_EQ((*g)[2]->width, 10);
     // Centred: the 4 x 2 layer's corner lands at (3, 2).
     uint16_t v[64] = {};

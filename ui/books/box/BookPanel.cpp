@@ -46,6 +46,15 @@ void BookPanel::layerChanged(QV::FBitmap* layer)
         b->channelPage.list.OnBitmapChanged(layer);
 }
 
+bool BookPanel::selectLayer(DocImage* image, int index)
+{
+    TvkEleBox* b = box();
+    if (!b || !image || b->layerPage.list.document != image)
+        return false;
+    b->layerPage.list.SelectIndex(index);
+    return true;
+}
+
 bool BookPanel::offersNewTransparentLayer()
 {
     return box() != nullptr;

@@ -20,6 +20,7 @@ public:
     void layerRemoved(QV::FBitmap* group, int index) override;
     void refreshMaskChannel(QV::FBitmap* layer) override;
     void layerChanged(QV::FBitmap* layer) override;
+    bool selectLayer(DocImage* image, int index) override;
     // The layer page's own command, recorded as its step.
     bool offersNewTransparentLayer() override;
     bool newTransparentLayer(DocImage* image) override;

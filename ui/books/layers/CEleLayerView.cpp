@@ -220,6 +220,8 @@ void CEleLayerView::SelectIndex(int index)
         document->SelectTarget(index, 0);
     if (channels)
         channels->SetTarget(document, index);
+    // The page's drop-down names the selected layer.
+    RefreshPage();
 }
 
 void CEleLayerView::ChangeSelection(int index)
@@ -239,6 +241,7 @@ void CEleLayerView::ChangeSelection(int index)
         document->SelectTarget(index, 0);
     if (channels)
         channels->SetTarget(document, index);
+    RefreshPage();
     ActivateMain();
     UpdateTitle();
 }

@@ -101,6 +101,12 @@ void CEleUndoView::SetContainer(QV::FBitmap* node)
         return;
     ReleaseIcons();
     container = node;
+    // Listed snapshots show their thumbnails at once: without a document
+    // no idle pass would draw them.
+    for (int i = 0; i < childCount(); ++i)
+        if (QV::FBitmap::CacheIcon* icon = IconFor(child(i)))
+            while (icon->updateTiles(99) > 0) {
+            }
     HideNameBox();
     selected = container && container->count() > 0 ? 0 : -1;
     firstVisible = 0;

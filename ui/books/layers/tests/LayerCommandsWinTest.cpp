@@ -8,6 +8,7 @@
 #include "ui/books/box/tests/BookPageWinFixture.h"
 #include "ui/books/box/tests/BookWinFakes.h"
 #include "ui/books/layers/BookSteps.h"
+#include "ui/books/layers/LayerRows.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/testing/MacroRecordingProbe.h"
 
@@ -66,6 +67,78 @@ TEST_F(LayerCommandsWin, MenuItemsRunRecordAndRefreshThePage)
     doc.image.undo.Undo();
     doc.image.undo.Undo();
     EXPECT_EQ(doc.data->count(), 6);
+}
+
+// The page names the current layer twice: the name box over its row and
+// the drop-down of every group and layer. Both follow the document's
+// current layer whichever way it changes.
+TEST_F(LayerCommandsWin, TheNameBoxesFollowTheCurrentLayer)
+{
+    auto rowTop = [&](int index) {
+        return tv::books::layers::RowForChildIndex(index, list().group->count(), list().firstRow) *
+               tv::books::layers::kRowHeight;
+    };
+    auto click = [&](int index) {
+        list().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, rowTop(index) + 8));
+        list().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(70, rowTop(index) + 8));
+    };
+    auto idle = [&] {
+        for (int passes = 0; list().IdleRefresh(99) && passes < 100; ++passes) {
+        }
+    };
+    auto chooseInDropDown = [&](QV::FBitmap* node) {
+        CCustomComboBox& drop = page().groupList;
+        for (int i = 0; i < drop.GetCount(); ++i)
+            if (reinterpret_cast<QV::FBitmap*>(drop.GetItemData(i)) == node) {
+                drop.SetCurSel(i);
+                page().SendMessage(WM_COMMAND, MAKEWPARAM(TvkEleLayer::kGroupListId, CBN_SELCHANGE),
+                                   LPARAM(drop.m_hWnd));
+                return;
+            }
+        ADD_FAILURE() << "not in the drop-down";
+    };
+    // The list's row, the name box and the drop-down show the document's
+    // current layer; `name` checks which one it is.
+    auto expectFollows = [&](const char* what, const char* name) {
+        SCOPED_TRACE(what);
+        QV::FBitmap* current = doc.image.activeLayerNode();
+        ASSERT_NE(current, nullptr);
+        if (name) {
+            EXPECT_STREQ(current->name.text(), name);
+        }
+        EXPECT_EQ(list().SelectedChild(), current);
+        char typed[64] = {};
+        ::GetWindowTextA(list().nameBox.m_hWnd, typed, sizeof typed);
+        EXPECT_STREQ(typed, current->name.text());
+        CCustomComboBox& drop = page().groupList;
+        const int shown = drop.GetCurSel();
+        ASSERT_GE(shown, 0);
+        EXPECT_EQ(reinterpret_cast<QV::FBitmap*>(drop.GetItemData(shown)), current);
+    };
+    // The photo at the bottom, a new transparent layer over it:
+    // 背景, 新規ﾚｲﾔ, 隠れたﾚｲﾔ, ﾏｽｸ付き, ...
+    command(34821);
+    expectFollows("new layer", "新規ﾚｲﾔ");
+    click(0);
+    expectFollows("click on the row below", "背景");
+    click(3);
+    expectFollows("click on a row above", "ﾏｽｸ付き");
+    chooseInDropDown((*doc.data)[0]);
+    expectFollows("the drop-down", "背景");
+    command(34828);   // duplicate
+    expectFollows("duplicate", nullptr);
+    click(3);
+    command(34827);   // delete
+    idle();
+    expectFollows("delete", nullptr);
+    doc.image.undo.Undo();   // the deleted layer comes back
+    idle();
+    expectFollows("undo of the delete", nullptr);
+    doc.image.undo.Undo();   // the duplicate goes
+    idle();
+    expectFollows("undo of the duplicate", nullptr);
+    click(1);
+    expectFollows("click after the undos", "新規ﾚｲﾔ");
 }
 
 TEST_F(LayerCommandsWin, ReplayReachesThePageAndStopsWhereItCannotRun)

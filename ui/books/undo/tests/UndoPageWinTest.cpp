@@ -14,6 +14,7 @@
 #include "document/AppGlobals.h"
 #include "document/AppHooks.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/host/CacheIcon.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "framework/TestSeams.h"
 #include "ui/books/box/tests/BookWinFakes.h"
@@ -208,6 +209,30 @@ TEST_F(UndoPageWin, ReplayedRecordBeforeTheFirstShowingListsTheOthersToo)
     page->SetDocument(nullptr);
     EXPECT_EQ(page->OnReplayStep(1400), 2);
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// After a restart no document is open, so no idle pass comes: the pinned
+// snapshots listed at the first showing carry their thumbnails already
+// (the document's black, filling the square), not the empty icon's grey.
+TEST_F(UndoPageWin, SnapshotsListedWithoutADocumentShowTheirThumbnails)
+{
+    SnapDoc doc;
+    ASSERT_NO_FATAL_FAILURE(showRecorded(doc, 2));
+    for (int i = 0; i < 2; ++i)
+        page->list.child(i)->setVisibleAll(true);
+    page->SetDocument(nullptr);
+    restart();
+    page->OnShow();
+    ASSERT_EQ(page->list.childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QV::FBitmap::CacheIcon* icon = page->list.icons.get(page->list.child(i), 32);
+        ASSERT_NE(icon, nullptr);
+        const std::vector<uint8_t>& planes = icon->pixels();
+        ASSERT_EQ(planes.size(), 32u * 32u * 3u);
+        EXPECT_EQ(std::count(planes.begin(), planes.end(), uint8_t{0}), 32 * 32 * 3);
+    }
+    EXPECT_FALSE(page->IdleUpdate(99));   // nothing left for an idle pass
 }
 
 TEST_F(UndoPageWin, PinsNamesAndTheEndOfTheRun)
