@@ -2,6 +2,7 @@
 
 #include "framework/String.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fw {
@@ -56,6 +57,15 @@ std::string MessageText::Fit(const char* text, HDC dc, int maxWidth)
     return out;
 }
 
+int MessageText::BoxTextWidth(HDC dc)
+{
+    // A dialog unit across is a quarter of the font's average letter.
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const int average = (widthOf(dc, letters, 52) + 26) / 52;
+    const int area = ::MulDiv(kBoxTextUnits, average > 0 ? average : 1, 4);
+    return std::min(area, ::GetSystemMetrics(SM_CXSCREEN) / 2);
+}
+
 std::string MessageText::ForBox(const char* text)
 {
     NONCLIENTMETRICSA metrics{};
@@ -65,7 +75,7 @@ std::string MessageText::ForBox(const char* text)
         font = ::CreateFontIndirectA(&metrics.lfMessageFont);
     HDC dc = ::GetDC(nullptr);
     HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-    const std::string fitted = Fit(text, dc, ::GetSystemMetrics(SM_CXSCREEN) / 2);
+    const std::string fitted = Fit(text, dc, BoxTextWidth(dc));
     if (old)
         ::SelectObject(dc, old);
     ::ReleaseDC(nullptr, dc);

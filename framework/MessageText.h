@@ -12,7 +12,13 @@ public:
     // lies in the line's second half, else after the last whole character
     // that fits; a double-byte character is never split.
     static std::string Fit(const char* text, HDC dc, int maxWidth);
-    // Fit with the message box font, half the screen wide at most.
+    // The box wraps a line wider than its text area once more, and its own
+    // breaks fall before a '\\', parting a folder from its separator: the
+    // lines made here stay within that area, 176 dialog units of the box's
+    // font (and half the screen).
+    static constexpr int kBoxTextUnits = 176;
+    static int BoxTextWidth(HDC dc);
+    // Fit with the message box font, within the box's text area.
     static std::string ForBox(const char* text);
 };
 } // namespace fw
