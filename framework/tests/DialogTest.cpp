@@ -875,6 +875,10 @@ TEST(MessageText, ABoxShowsAPathsLinesAsBrokenEachSeparatorWithItsFolder)
         EXPECT_EQ(g_shown.lines, lines) << made;
     }
     fw::detail::g_messageBoxHook = seam;
+    // A sentence without a path is left to the box, which wraps it between
+    // words.
+    const std::string sentence = "このファイルは他のアプリケーションで使用中のため、保存できませんでした。別の名前で保存してください。";
+    EXPECT_EQ(fw::MessageText::ForBox(sentence.c_str()), sentence);
 }
 
 } // namespace message_text_test
