@@ -639,6 +639,10 @@ void CTarvMainFrame::PointerLeftCheck()
     RECT r;
     ::GetClientRect(view->GetSafeHwnd(), &r);
     ::MapWindowPoints(view->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&r), 2);
-    if (!::PtInRect(&r, p))
+    if (!::PtInRect(&r, p)) {
         engine.idle(nullptr);
+        // The pointer's outline it took away is drawn off only by the
+        // repaint, which no message may come to start.
+        StartTicking();
+    }
 }
