@@ -22,7 +22,7 @@ namespace pointer_outline_test {
 
 using shell_test::pump;
 
-enum class Leave { Moving, Dragging, AfterADragJustPastTheEdge };
+enum class Leave { Moving, Dragging, AfterADragJustPastTheEdge, OntoAPanelOverTheView };
 
 class PointerOutline : public shell_test::StartedProgram {
 protected:
@@ -135,6 +135,7 @@ protected:
     void Send(UINT msg, WPARAM wp, CPoint at) { view->SendMessage(msg, wp, MAKELPARAM(at.x, at.y)); }
 
     CTarvView* view = nullptr;
+    HWND panel = nullptr;
 };
 
 // Each tool whose pointer is drawn (brush sizes, the erasers, the clone
@@ -173,8 +174,10 @@ TEST_F(PointerOutline, LeavingTheViewTakesTheOutlineFromTheScreen)
     }
     for (const Tool& t : tools)
         for (double zoom : t.zooms)
-            for (Leave how : {Leave::Moving, Leave::Dragging, Leave::AfterADragJustPastTheEdge}) {
-                static const char* const hows[] = {", moving", ", dragging", ", after a drag just past the edge"};
+            for (Leave how :
+                 {Leave::Moving, Leave::Dragging, Leave::AfterADragJustPastTheEdge, Leave::OntoAPanelOverTheView}) {
+                static const char* const hows[] = {", moving", ", dragging", ", after a drag just past the edge",
+                                                   ", onto a panel over the view"};
                 SCOPED_TRACE(std::string(t.name) + ", zoom " + std::to_string(zoom) + hows[int(how)]);
                 ASSERT_TRUE(main->cmdPanel.SelectTool(t.id, true));
                 if (t.radius > 0) {
@@ -222,11 +225,36 @@ TEST_F(PointerOutline, LeavingTheViewTakesTheOutlineFromTheScreen)
                         Send(WM_MOUSEMOVE, 0, pastEdge);
                         RunLoop(150);
                     }
-                    ASSERT_TRUE(PutPointer(outside));
+                    if (how == Leave::OntoAPanelOverTheView) {
+                        // A tool window over the view's right part, as the
+                        // command panel lies: the pointer on it is within the
+                        // view's rectangle but no longer over the view.
+                        POINT corner{inside.x + 4, 0};
+                        ::ClientToScreen(view->GetSafeHwnd(), &corner);
+                        panel = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", "",
+                                                  WS_POPUP | WS_VISIBLE | SS_NOTIFY, corner.x, corner.y, 200,
+                                                  client.bottom, main->GetSafeHwnd(), nullptr, nullptr, nullptr);
+                        ASSERT_NE(panel, nullptr);
+                        const CPoint onPanel(inside.x + 8, inside.y);
+                        ASSERT_TRUE(client.PtInRect(onPanel));
+                        ASSERT_TRUE(PutPointer(onPanel));
+                        POINT at{onPanel.x, onPanel.y};
+                        ::ClientToScreen(view->GetSafeHwnd(), &at);
+                        ASSERT_EQ(::WindowFromPoint(at), panel);
+                    } else {
+                        ASSERT_TRUE(PutPointer(outside));
+                    }
                 }
                 RunLoop(300);
                 QV::Array<QV::OverlayItem*>* row = main->engine.display ? main->engine.display->overlayRow(0) : nullptr;
                 EXPECT_EQ(row ? row->count() : 0, 0);
+                // With the stand-in panel up, the engine's outline is what is
+                // checked; otherwise the view shows what a full repaint shows.
+                if (panel) {
+                    ::DestroyWindow(panel);
+                    panel = nullptr;
+                    continue;
+                }
                 const std::vector<uint32_t> shown = Shown();
                 EXPECT_EQ(Differing(shown, Repainted()), 0);
             }
