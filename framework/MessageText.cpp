@@ -37,9 +37,21 @@ void fitLine(std::string line, HDC dc, int maxWidth, std::string& out)
     }
     out += line;
 }
+
+// Whether a line names a path: a '\\' of its own, not a trail byte.
+bool holdsSeparator(const std::string& line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size())
+            ++i;
+        else if (line[i] == '\\')
+            return true;
+    }
+    return false;
+}
 } // namespace
 
-std::string MessageText::Fit(const char* text, HDC dc, int maxWidth)
+std::string MessageText::Fit(const char* text, HDC dc, int maxWidth, int pathWidth)
 {
     std::string out;
     if (!text)
@@ -47,13 +59,23 @@ std::string MessageText::Fit(const char* text, HDC dc, int maxWidth)
     for (const char* p = text;;) {
         const char* end = std::strchr(p, '\n');
         const size_t length = end ? size_t(end - p) : std::strlen(p);
-        fitLine(std::string(p, length), dc, maxWidth, out);
+        std::string line(p, length);
+        const bool path = pathWidth > 0 && pathWidth < maxWidth && holdsSeparator(line);
+        fitLine(std::move(line), dc, path ? pathWidth : maxWidth, out);
         if (!end)
             break;
         out += '\n';
         p = end + 1;
     }
     return out;
+}
+
+int MessageText::BoxTextWidth(HDC dc)
+{
+    // A dialog unit across is a quarter of the font's average letter.
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const int average = (widthOf(dc, letters, 52) + 26) / 52;
+    return ::MulDiv(kBoxTextUnits, average > 0 ? average : 1, 4);
 }
 
 std::string MessageText::ForBox(const char* text)
@@ -65,7 +87,7 @@ std::string MessageText::ForBox(const char* text)
         font = ::CreateFontIndirectA(&metrics.lfMessageFont);
     HDC dc = ::GetDC(nullptr);
     HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-    const std::string fitted = Fit(text, dc, ::GetSystemMetrics(SM_CXSCREEN) / 2);
+    const std::string fitted = Fit(text, dc, ::GetSystemMetrics(SM_CXSCREEN) / 2, BoxTextWidth(dc));
     if (old)
         ::SelectObject(dc, old);
     ::ReleaseDC(nullptr, dc);

@@ -639,6 +639,13 @@ void CTarvMainFrame::PointerLeftCheck()
     RECT r;
     ::GetClientRect(view->GetSafeHwnd(), &r);
     ::MapWindowPoints(view->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&r), 2);
-    if (!::PtInRect(&r, p))
+    // A panel or another window over the view hides it from the pointer.
+    const HWND under = ::WindowFromPoint(p);
+    const bool over = ::PtInRect(&r, p) && (under == view->GetSafeHwnd() || ::IsChild(view->GetSafeHwnd(), under));
+    if (!over) {
         engine.idle(nullptr);
+        // The pointer's outline it took away is drawn off only by the
+        // repaint, which no message may come to start.
+        StartTicking();
+    }
 }

@@ -783,4 +783,102 @@ TEST(MessageText, ABoxWithALongPathFitsTheScreen)
     EXPECT_LE(g_boxRect.right - g_boxRect.left, ::GetSystemMetrics(SM_CXSCREEN));
 }
 
+// What the shown box's text control holds: its height in lines of its font.
+struct ShownText {
+    int lines = 0;
+    bool found = false;
+};
+ShownText g_shown;
+
+void CALLBACK readBoxText(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND box = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            char cls[16] = "";
+            ::GetClassNameA(h, cls, sizeof cls);
+            if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h)) {
+                *reinterpret_cast<HWND*>(lp) = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (!box)
+        return;
+    ::KillTimer(nullptr, id);
+    HWND text = ::GetDlgItem(box, 0xFFFF);
+    if (text) {
+        HDC dc = ::GetDC(text);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(text, WM_GETFONT, 0, 0)));
+        TEXTMETRICA tm{};
+        ::GetTextMetricsA(dc, &tm);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(text, dc);
+        RECT r{};
+        ::GetClientRect(text, &r);
+        g_shown.found = tm.tmHeight > 0;
+        g_shown.lines = tm.tmHeight > 0 ? int(r.bottom / tm.tmHeight) : 0;
+    }
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// Paths in a failure's box, each shown by the system's box: it shows the
+// lines made for it as they are (it wraps none again), and no separator is
+// parted from the folder before it: no line starts with one.
+TEST(MessageText, ABoxShowsAPathsLinesAsBrokenEachSeparatorWithItsFolder)
+{
+    std::string kanji = "C:\\";
+    for (int i = 0; i < 12; ++i)
+        kanji += "表示ソフト能力\\";   // trail bytes of '\\' inside the names
+    const std::string ls(228, 'l');
+    const struct Case {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"a long name in a short folder", "Z:\\work\\wt-misc\\build\\win64\\smoke-out\\bad\\" + ls + ".png"},
+        {"a long name in a temporary folder", "C:\\users\\root\\Temp\\tarv_file_messages\\" + ls + ".png"},
+        {"short folders", [] {
+             std::string p = "C:\\";
+             while (p.size() < 260)
+                 p += "Pictures_2026\\";
+             return p + "photo.jpg";
+         }()},
+        {"wide capitals", "D:\\WWWWWWWWWWWW\\MMMMMMMMMMMMMMMM\\QQQQQQQQQQQQQQ\\WWWWWWWWWWWWWWWWW\\MMMMMMMMMMMMMM.BMP"},
+        {"Japanese folders", "C:\\Users\\写真\\2026年の旅行\\北海道の景色とその他の思い出\\とても長いフォルダの名前が"
+                             "ここに続きます\\さらに深いフォルダ\\もう一つのフォルダ名\\画像ファイルの名前_0001.jpg"},
+        {"double-byte names", kanji + "画像.png"},
+        {"a network share", "\\\\server-name\\shared pictures\\2026\\holiday photos from the summer\\IMG_0001.JPG"},
+    };
+    int (*seam)(const char*, UINT) = fw::detail::g_messageBoxHook;
+    fw::detail::g_messageBoxHook = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.path + "\nファイルを開けませんでした。";
+        const std::string made = fw::MessageText::ForBox(text.c_str());
+        const int lines = int(std::count(made.begin(), made.end(), '\n')) + 1;
+        EXPECT_GE(lines, 3);
+        for (size_t b = 0, e; b < made.size(); b = e + 1) {
+            e = made.find('\n', b);
+            if (e == std::string::npos)
+                e = made.size();
+            if (b > 0) {
+                EXPECT_NE(made[b], '\\') << made.substr(b, e - b);
+            }
+        }
+        g_shown = ShownText{};
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, readBoxText);
+        AfxMessageBox(text.c_str(), MB_OK);
+        ::KillTimer(nullptr, timer);
+        ASSERT_TRUE(g_shown.found);
+        EXPECT_EQ(g_shown.lines, lines) << made;
+    }
+    fw::detail::g_messageBoxHook = seam;
+    // A sentence without a path is left to the box, which wraps it between
+    // words.
+    const std::string sentence = "このファイルは他のアプリケーションで使用中のため、保存できませんでした。別の名前で保存してください。";
+    EXPECT_EQ(fw::MessageText::ForBox(sentence.c_str()), sentence);
+}
+
 } // namespace message_text_test

@@ -251,7 +251,7 @@ void StdIO::explainWriteFailure(int64_t unwritten)
 {
     const int e = errno;
 #if defined(_WIN32)
-    // Wine's run time calls such a write EINVAL, with no system error.
+    // Some run times call such a write EINVAL and leave no system error.
     const bool noCause = e == 0 || (e == EINVAL && _doserrno == 0);
 #else
     const bool noCause = e == 0;

@@ -79,8 +79,17 @@ void FilterHLS::hueToRgb(int32_t h, uint32_t out[3])
     }
 }
 
+bool FilterHLS::changesNothing() const
+{
+    return mode != Absolute && normalHue(hue) == 0 && lightness == 0 && saturation == 0;
+}
+
 void FilterHLS::changePixel(uint16_t& r, uint16_t& g, uint16_t& b) const
 {
+    // The hue and chroma steps round: taken for nothing they would still
+    // move a colour a few units, a level of an 8-bit picture.
+    if (changesNothing())
+        return;
     const uint32_t R = r, G = g, B = b;
     const uint32_t mx = R > G ? (R > B ? R : B) : (G > B ? G : B);
     const uint32_t mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
@@ -104,7 +113,7 @@ void FilterHLS::changePixel(uint16_t& r, uint16_t& g, uint16_t& b) const
 int FilterHLS::processPixels(Pinsel*, int, int, int byteCount, const Point&, int channelCount,
                              uint16_t* const* channels, uint16_t* mask, uint16_t* coverage)
 {
-    if (channelCount != 3)
+    if (channelCount != 3 || changesNothing())
         return 2;
     const int n = byteCount / 2;
     uint16_t* R = channels[0];

@@ -52,6 +52,9 @@ Rgb pureRef(int64_t h)
 
 Rgb hlsRef(Rgb p, int64_t hue, int64_t light, int64_t sat, int mode)
 {
+    // A shift by nothing leaves the colour itself, not its rounded round trip.
+    if (mode != 1 && hue % 36000 == 0 && light == 0 && sat == 0)
+        return p;
     const int64_t mx = std::max({p.r, p.g, p.b}), mn = std::min({p.r, p.g, p.b});
     const int64_t L = (mx + mn) / 2, C = mx - mn;
     int64_t h = mode == 1 ? hue : hueOfRef(p.r, p.g, p.b) + hue;
@@ -118,12 +121,10 @@ TEST(FilterHLS, TheEdgeCasesOfItsArithmetic)
 {
     FilterHLS f;
     std::mt19937 rng(3);
-    // Identity settings keep the smallest channel and move the others a few units.
+    // Settings that shift by nothing leave every colour exactly as it is.
     for (int k = 0; k < 5000; ++k) {
         const Rgb p = randomRgb(rng);
-        const Rgb q = byFilter(f, p);
-        EXPECT_EQ(std::min({q.r, q.g, q.b}), std::min({p.r, p.g, p.b}));
-        EXPECT_LE(std::abs(q.r - p.r) + std::abs(q.g - p.g) + std::abs(q.b - p.b), 16);
+        EXPECT_EQ(byFilter(f, p), p);
     }
     // Saturation -65535 greys every pixel at its own lightness.
     f.saturation = -65535;
@@ -139,6 +140,48 @@ TEST(FilterHLS, TheEdgeCasesOfItsArithmetic)
     a.hue = 18000;
     b.hue = -18000;
     EXPECT_EQ(byFilter(a, Rgb{9000, 40000, 3000}), byFilter(b, Rgb{9000, 40000, 3000}));
+}
+
+// Every 8-bit colour as the filter gets it (v * 257), a row of blues at a
+// time, through the run operation: a shift by nothing (a whole turn of the
+// hue included) changes none, nor does a lightness or saturation step too
+// small to count; a real shift still moves them.
+TEST(FilterHLS, AShiftByNothingChangesNoColour)
+{
+    const Setting nothing[] = {{0, 0, 0, 0}, {36000, 0, 0, 0}, {-72000, 0, 0, 0}, {0, 0, 0, 7}};
+    for (const Setting& s : nothing) {
+        FilterHLS f;
+        f.hue = s.hue, f.lightness = s.light, f.saturation = s.sat, f.mode = s.mode;
+        std::vector<uint16_t> r(256), g(256), b(256);
+        std::vector<uint16_t> full(256, 0xFFFF);
+        uint16_t* planes[3] = {r.data(), g.data(), b.data()};
+        int changed = 0;
+        for (int R = 0; R < 256; ++R)
+            for (int G = 0; G < 256; ++G) {
+                for (int B = 0; B < 256; ++B) {
+                    r[B] = static_cast<uint16_t>(R * 257);
+                    g[B] = static_cast<uint16_t>(G * 257);
+                    b[B] = static_cast<uint16_t>(B * 257);
+                }
+                f.processPixels(nullptr, 256, 1, 512, Point(0, 0), 3, planes, full.data(), full.data());
+                for (int B = 0; B < 256; ++B)
+                    if (r[B] != R * 257 || g[B] != G * 257 || b[B] != B * 257) {
+                        if (++changed <= 3)
+                            ADD_FAILURE() << s.hue << "/" << s.mode << ": (" << R << "," << G << "," << B
+                                          << ") became (" << r[B] << "," << g[B] << "," << b[B] << ")";
+                    }
+            }
+        EXPECT_EQ(changed, 0) << s.hue << "/" << s.mode;
+        // The dark blue of the report, one by one as well.
+        EXPECT_EQ(byFilter(f, Rgb{0, 257, 130 * 257}), (Rgb{0, 257, 130 * 257}));
+    }
+    // The smallest real settings still go through the arithmetic.
+    for (const Setting& s : {Setting{1, 0, 0, 0}, Setting{0, 1, 0, 0}, Setting{0, 0, 1, 0}, Setting{0, 0, 0, 1}}) {
+        FilterHLS f;
+        f.hue = s.hue, f.lightness = s.light, f.saturation = s.sat, f.mode = s.mode;
+        const Rgb p{0, 257, 130 * 257};
+        EXPECT_EQ(byFilter(f, p), hlsRef(p, s.hue, s.light, s.sat, s.mode)) << s.hue << s.light << s.sat << s.mode;
+    }
 }
 
 TEST(FilterHLS, HostileFieldsAreLimited)
@@ -200,6 +243,26 @@ protected:
         return snapshot(layer);
     }
 };
+
+// The command's defaults on an 8-bit and a 16-bit picture with a
+// selection: the saved pixels are the ones that were there.
+TEST_F(HlsOnDocument, TheDefaultsLeaveThePictureAsItWas)
+{
+    for (int depth : {8, 16}) {
+        makeDocument(256, 256, depth);
+        fillRandom(layer, 21);
+        // The dark blues of the report among them.
+        for (int x = 0; x < 256; ++x) {
+            layer->channel(0)->setValueAt(Point(x, 0), 0, false);
+            layer->channel(1)->setValueAt(Point(x, 0), static_cast<uint16_t>((x & 3) * 257), false);
+            layer->channel(2)->setValueAt(Point(x, 0), static_cast<uint16_t>(x * 257), false);
+        }
+        selectRect(0, 0, 199, 255);
+        const Snapshot before = snapshot(layer);
+        run(new FilterHLS());
+        EXPECT_EQ(snapshot(layer), before) << depth;
+    }
+}
 
 TEST_F(HlsOnDocument, SameBytesAtAnyWorkerCount)
 {
