@@ -226,13 +226,15 @@ idle_pan_to_corner() {
     done
     xdotool mouseup 1
     sleep 1
-    # The fixture's red corner marker at the view's top left.
-    local shot_file="$out/smoke-idle-corner.png" box x y
-    import -display ":$display" -window root "$shot_file" >/dev/null 2>&1
-    box=$(colour_box "$shot_file" "rgb(255,0,0)") || fail "the picture's corner marker is not in view"
-    read -r x y _ _ <<<"$box"
-    [ "$x" -le $((l + 3)) ] && [ "$y" -le $((t + 3)) ] ||
-        fail "the picture's top left corner is at $x,$y, not at the view's corner $l,$t"
+    # The fixture's red corner marker at the view's top left, once drawn.
+    local shot_file="$out/smoke-idle-corner.png" x="" y=""
+    for _ in {1..50}; do
+        import -display ":$display" -window root "$shot_file" >/dev/null 2>&1
+        read -r x y _ _ <<<"$(colour_box "$shot_file" "rgb(255,0,0)")"
+        [ -n "$y" ] && [ "$x" -le $((l + 3)) ] && [ "$y" -le $((t + 3)) ] && return 0
+        sleep 0.2
+    done
+    fail "the picture's top left corner is at ${x:-?},${y:-?}, not at the view's corner $l,$t"
 }
 
 # A whole-picture selection on a 2400 x 1600 picture in the largest view
