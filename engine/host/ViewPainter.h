@@ -11,6 +11,7 @@
 #include "engine/bitmap/FBitmap.h"
 #include "engine/host/DibCodec.h"
 #include "engine/tiles/Point.h"
+#include "engine/tiles/Rect.h"
 
 namespace QV {
 
@@ -58,6 +59,9 @@ private:
 
     Clock clock_;
     std::vector<uint8_t> strip_;
+    // The parts of the current strip that differ from the screen (strip
+    // pixels, inclusive).
+    std::vector<Rect> parts_;
 };
 
 } // namespace QV
