@@ -240,8 +240,8 @@ idle_pan_to_corner() {
 # A whole-picture selection on a 2400 x 1600 picture in the largest view
 # the main window gives (its document window maximised): at 1:1 and at 1:2
 # the outline runs along the view's top and left edges, and each of its
-# ten steps a second draws the outline's pixels only: at most 60 ticks in
-# 20 s, as for a small selection.
+# ten steps a second sends the screen thin bands along them, not the
+# tiles it crosses: at most 60 ticks in 20 s, as for a small selection.
 idle_large_outline_rounds() {
     local doc="$out/idle-large.qvf" W=2400 H=1600 panel was zoom log="$out/idle.log"
     open_fixture_alone "$doc" $W $H "the large outline round"
