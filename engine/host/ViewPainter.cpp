@@ -137,19 +137,21 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         view.composeAhead(tile, range, *grid, batch);
         Rect changed;
         view.composeTile(tile, red, green, blue, &changed);
-        // Tiles changed over the same rows make one part: an outline that
-        // runs along the strip and one that runs down a tile of it go to
-        // the screen as two thin parts, not as the strip's whole height.
+        // Only what changed is packed. Boxes side by side over the same
+        // rows make one part: an outline that runs along the strip and one
+        // that runs down a tile of it go to the screen as two thin parts,
+        // not as the strip's whole height.
         if (changed.isSet()) {
-            if (!parts_.empty() && parts_.back().top == changed.top && parts_.back().bottom == changed.bottom)
+            if (!parts_.empty() && parts_.back().top == changed.top && parts_.back().bottom == changed.bottom &&
+                parts_.back().right == 64 * n + changed.left - 1)
                 parts_.back().right = 64 * n + changed.right;
             else {
                 Rect part;
                 part.set(64 * n + changed.left, changed.top, 64 * n + changed.right, changed.bottom, false);
                 parts_.push_back(part);
             }
+            packTileBgr(strip_.data(), red, green, blue, S, 64, 64 * n, 0, changed);
         }
-        packTileBgr(strip_.data(), red, green, blue, S, 64, 64 * n, 0);
         ++drawn;
     };
     // One tile right; true when the row ended and cur wrapped.
