@@ -1,6 +1,7 @@
 // Clipboard DIBs of a 4000 x 3000 layer beside memcpy of the layer's 16-bit
-// source bytes, and the longest paint pass of a large document at several
-// zooms beside its budget.
+// source bytes, the longest paint pass of a large document at several
+// zooms beside its budget, and a step of a large selection's moving outline
+// beside memcpy of the tiles it draws.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "engine/host/CacheView.h"
 #include "engine/host/DibCodec.h"
 #include "engine/host/ViewPainter.h"
+#include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/PixBlkRGB.h"
 
 namespace {
@@ -172,3 +174,109 @@ void BM_LongestPaintPass(benchmark::State& state)
 BENCHMARK(BM_LongestPaintPass)->Arg(-16)->Arg(-15)->Arg(-2)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// ---------------------------------------------------------- outline steps
+
+// Copies each strip's part as the screen would take it: the bytes sent.
+struct CopyingBlitter : ViewStripBlitter {
+    std::vector<uint8_t> screen = std::vector<uint8_t>(size_t(3) * 2048 * 64);
+    int64_t bytes = 0;
+    int strips = 0;
+    bool blitStrip(const ViewStrip& s, const Point&, FBitmap::CacheViewBase*) override
+    {
+        const size_t row = size_t(3) * s.width;
+        for (int y = 0; y < s.height; ++y)
+            std::memcpy(screen.data() + (size_t(y) * row) % (screen.size() - row),
+                        s.rows + size_t(y) * s.stride, row);
+        bytes += int64_t(row) * s.height;
+        ++strips;
+        return true;
+    }
+};
+
+constexpr int kPictureW = 2400, kPictureH = 1600, kWindowW = 1050, kWindowH = 800;
+
+// A 2400 x 1600 picture of varied pixels with the whole picture selected.
+FBitmapRoot* outlineDocument()
+{
+    static std::unique_ptr<FBitmapRoot> root;
+    if (root)
+        return root.get();
+    root.reset(newDocumentTree(kPictureW, kPictureH, false, 8));
+    auto* layer = static_cast<FBitmapMLT*>((*(*root)[0])[0]);
+    std::vector<uint16_t> r(kPictureW), g(kPictureW), b(kPictureW);
+    for (int y = 0; y < kPictureH; ++y) {
+        for (int x = 0; x < kPictureW; ++x) {
+            r[x] = static_cast<uint16_t>(x * 27 + y * 5);
+            g[x] = static_cast<uint16_t>(y * 41 + x);
+            b[x] = static_cast<uint16_t>((x ^ y) * 131);
+        }
+        const uint16_t* rows[3] = {r.data(), g.data(), b.data()};
+        layer->writeRuns(Point(0, y), kPictureW, rows, 3, false);
+    }
+    root->appendChannelSlot();
+    FBitmap* all = FBitmap::createNBit(kPictureW, kPictureH, 1, 8, nullptr);
+    all->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
+    root->setChannelSlot(0, all);
+    return root.get();
+}
+
+// A 1050 x 800 window's view of the document at the zoom (arg 1: 1:1, -2:
+// 1:2), drawn whole.
+struct OutlineView {
+    FBitmapRoot* root = outlineDocument();
+    FBitmap::CacheView view{root};
+    ViewPainter painter{benchNow};
+    NullDC dc;
+    CopyingBlitter blitter;
+    explicit OutlineView(int64_t arg)
+    {
+        const double zoom = arg > 0 ? double(arg) : 1.0 / double(-arg);
+        root->addCache(&view, false);
+        view.setZoom(zoom);
+        Rect visible;
+        visible.set(0, 0, static_cast<int>((kWindowW - 1) / (64 * zoom)),
+                    static_cast<int>((kWindowH - 1) / (64 * zoom)), false);
+        view.setVisibleTiles(visible);
+        while (pass() > 0) {
+        }
+        blitter.bytes = 0;
+        blitter.strips = 0;
+    }
+    ~OutlineView() { root->removeCache(&view, false, false); }
+    int pass() { return painter.drawView(dc, Point(0, 0), view, 1 << 30, blitter); }
+    // The moving outline's step: the tick and the paint pass it asks for.
+    int step()
+    {
+        root->tickOutline();
+        return pass();
+    }
+};
+
+// One step of the moving outline of a whole-picture selection in the
+// window at 1:1 and 1:2, beside memcpy of the bytes of the display tiles
+// the step draws (24-bit, as they go to the screen).
+void BM_OutlineStep(benchmark::State& state)
+{
+    OutlineView v(state.range(0));
+    int64_t tiles = 0;
+    for (auto _ : state)
+        tiles += v.step();
+    const double steps = double(state.iterations());
+    state.counters["tiles"] = double(tiles) / steps;
+    state.counters["strips"] = v.blitter.strips / steps;
+    state.counters["sent_bytes"] = double(v.blitter.bytes) / steps;
+    state.SetBytesProcessed(tiles * 64 * 64 * 3);
+}
+BENCHMARK(BM_OutlineStep)->Arg(1)->Arg(-2)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyOutlineTiles(benchmark::State& state)
+{
+    int64_t tiles = 0;
+    {
+        OutlineView v(state.range(0));
+        tiles = v.step();
+    }
+    bench::memcpyEachIteration(state, tiles * 64 * 64 * 3);
+}
+BENCHMARK(BM_MemcpyOutlineTiles)->Arg(1)->Arg(-2)->Unit(benchmark::kMicrosecond);

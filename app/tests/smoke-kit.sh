@@ -98,3 +98,29 @@ fixture_corners() {   # shot
     read -r rx ry bx by <<<"$(fixture_markers "$1")"
     [ -n "$by" ] || fail "the fixture's corner markers are not on the screen"
 }
+
+# The zoom in the title of the document window of $1, e.g. "1:2".
+doc_zoom() {   # document-name
+    helper_ask titles | tr -d '\r' | LC_ALL=C sed -n "s/^${1//./\\.} (.*,\([0-9]*:[0-9]*\))\$/\1/p" | head -1
+}
+
+# A zoom as one number: 1:n is 1 - n, n:1 is n - 1.
+zoom_level() { case $1 in 1:*) echo $((1 - ${1#1:})) ;; *) echo $((${1%:1} - 1)) ;; esac; }
+
+# Zoom commands (in 33539, out 33540) on the active document $1 until its
+# title shows $2.
+doc_zoom_to() {   # document-name zoom
+    local now
+    for _ in {1..8}; do
+        now=$(doc_zoom "$1")
+        [ -n "$now" ] || fail "no zoom in the title of $1: \"$(helper_ask titles | tr -d '\r')\""
+        [ "$now" = "$2" ] && return 0
+        if [ "$(zoom_level "$now")" -lt "$(zoom_level "$2")" ]; then
+            helper_ask tool 33539 >/dev/null
+        else
+            helper_ask tool 33540 >/dev/null
+        fi
+        sleep 0.3
+    done
+    fail "$1 did not come to $2 (title zoom \"$(doc_zoom "$1")\")"
+}

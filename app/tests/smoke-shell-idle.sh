@@ -9,7 +9,8 @@
 # add up round by round); the later rounds repeat a stroke, a selection and
 # the filter only, and each reads 10 s rather than 30 (the same 2 %), so
 # that the part costs the run about three minutes. Before them, a round
-# with a document open and one with a selection shown, each with its bound.
+# with a document open, one with a selection shown and two with the whole
+# of a large picture selected, each with its bound.
 # The figure is the processor time of the program's process (user and
 # system, from /proc), not a wall time: a loaded machine makes the read
 # window longer, not the ticks in it. Wine's server is logged beside it.
@@ -212,6 +213,53 @@ idle_open_rounds() {
     idle_close_all "idle-open.qvf"
 }
 
+# The hand tool drags the picture of the active document as far right and
+# down as the view takes it: its top left corner comes into view.
+idle_pan_to_corner() {
+    local l t r b i
+    read -r l t r b <<<"$(helper_ask docwindow view | tr -d '\r' | head -1)"
+    [ -n "$b" ] || fail "no view rectangle of the active document"
+    idle_tool 1129
+    xdotool mousemove $((l + 10)) $((t + 10)) sleep 0.2 mousedown 1
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((l + 10 + (r - l - 20) * i / 10)) $((t + 10 + (b - t - 20) * i / 10)) sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 1
+    # The fixture's red corner marker at the view's top left, once drawn.
+    local shot_file="$out/smoke-idle-corner.png" x="" y=""
+    for _ in {1..50}; do
+        import -display ":$display" -window root "$shot_file" >/dev/null 2>&1
+        read -r x y _ _ <<<"$(colour_box "$shot_file" "rgb(255,0,0)")"
+        [ -n "$y" ] && [ "$x" -le $((l + 3)) ] && [ "$y" -le $((t + 3)) ] && return 0
+        sleep 0.2
+    done
+    fail "the picture's top left corner is at ${x:-?},${y:-?}, not at the view's corner $l,$t"
+}
+
+# A whole-picture selection on a 2400 x 1600 picture in the largest view
+# the main window gives (its document window maximised): at 1:1 and at 1:2
+# the outline runs along the view's top and left edges, and each of its
+# ten steps a second sends the screen thin bands along them, not the
+# tiles it crosses: at most 60 ticks in 20 s, as for a small selection.
+idle_large_outline_rounds() {
+    local doc="$out/idle-large.qvf" W=2400 H=1600 panel was zoom log="$out/idle.log"
+    open_fixture_alone "$doc" $W $H "the large outline round"
+    cmdpanel_find panel "no command panel" was hidden
+    helper_run command 34305 || fail "すべてを選択 was not sent"
+    for zoom in 1:1 1:2; do
+        doc_zoom_to idle-large.qvf "$zoom"
+        idle_pan_to_corner
+        idle_read 20
+        echo "smoke-shell: idle with the whole of a large picture selected at $zoom: program $idle_program_ticks ticks, Wine's server ${idle_server_ticks:-?} ticks in 20 s" |
+            tee -a "$log"
+        [ "$idle_program_ticks" -le 60 ] ||
+            fail "the program used $idle_program_ticks ticks of processor in 20 s with the whole of a large picture selected at $zoom (at most 60)"
+    done
+    cmdpanel_to "$panel" "$was"
+    idle_close_all "idle-large.qvf"
+}
+
 # Processor time over a window of 10 s: 2 % of one core is 20 ticks of
 # 10 ms. Five rounds, the first with every family of tools; each must stay
 # within the bound, and the last may not exceed the first by more than a
@@ -221,6 +269,7 @@ idle_checks() {
     limit=$((window * 100 * 2 / 100))
     : >"$log"
     idle_open_rounds
+    idle_large_outline_rounds
     for round in 1 2 3 4 5; do
         if [ "$round" = 1 ]; then idle_work "$round" all; else idle_work "$round"; fi
         idle_read "$window"

@@ -8,31 +8,6 @@
 # reach few other parts. Needs what smoke-shell.sh sets; leaves
 # the fixture closed and the brush chosen.
 
-selectzoom_titles() { helper_ask titles | tr -d '\r'; }
-
-# The zoom in the fixture's title, e.g. "1:2".
-selectzoom_zoom() { selectzoom_titles | LC_ALL=C sed -n 's/^selectzoom\.qvf (.*,\([0-9]*:[0-9]*\))$/\1/p' | head -1; }
-
-# A zoom as one number: 1:n is 1 - n, n:1 is n - 1.
-selectzoom_level() { case $1 in 1:*) echo $((1 - ${1#1:})) ;; *) echo $((${1%:1} - 1)) ;; esac; }
-
-# Zoom commands (in 33539, out 33540) until the title shows $1.
-selectzoom_to() {
-    local now
-    for _ in {1..8}; do
-        now=$(selectzoom_zoom)
-        [ -n "$now" ] || fail "no zoom in the fixture's title: \"$(selectzoom_titles)\""
-        [ "$now" = "$1" ] && return 0
-        if [ "$(selectzoom_level "$now")" -lt "$(selectzoom_level "$1")" ]; then
-            helper_ask tool 33539 >/dev/null
-        else
-            helper_ask tool 33540 >/dev/null
-        fi
-        sleep 0.3
-    done
-    fail "the fixture did not come to $1 (title zoom \"$(selectzoom_zoom)\")"
-}
-
 # The screen mapping from the corner markers (the picture scrolled to its
 # top left); defines selectzoom_screen X Y for image points.
 selectzoom_map() {
@@ -143,7 +118,7 @@ selectzoom_checks() {
     # deleted; the saved pixels checked after both.
     local zoom cx cy triangle
     while read -r zoom cx cy triangle; do
-        selectzoom_to "$zoom"
+        doc_zoom_to selectzoom.qvf "$zoom"
         selectzoom_map "${zoom/:/-}"
         helper_ask tool 1956 >/dev/null
         selectzoom_circle "$cx" "$cy" 36

@@ -14,6 +14,7 @@
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlk8.h"
 #include "engine/tiles/PixBlkRGB.h"
+#include "engine/tiles/Rect.h"
 
 namespace QV {
 
@@ -351,14 +352,23 @@ void maskShiftAndWidth(uint32_t mask, int& shift, int& width)
 void packTileBgr(uint8_t* rows, const PixBlk8& red, const PixBlk8& green, const PixBlk8& blue, ptrdiff_t stride,
                  int bandHeight, int x, int rowOffset)
 {
+    Rect whole;
+    whole.set(0, 0, 63, 63, false);
+    packTileBgr(rows, red, green, blue, stride, bandHeight, x, rowOffset, whole);
+}
+
+void packTileBgr(uint8_t* rows, const PixBlk8& red, const PixBlk8& green, const PixBlk8& blue, ptrdiff_t stride,
+                 int bandHeight, int x, int rowOffset, const Rect& box)
+{
     alignas(16) uint8_t localR[4096], localG[4096], localB[4096];
     const uint8_t* r = tileBytes(red, localR);
     const uint8_t* g = tileBytes(green, localG);
     const uint8_t* b = tileBytes(blue, localB);
-    for (int row = 0; row < 64; ++row) {
+    const int left = std::max(box.left, 0), right = std::min(box.right, 63);
+    for (int row = std::max(box.top, 0); row <= std::min(box.bottom, 63); ++row) {
         uint8_t* out = rows + static_cast<ptrdiff_t>(bandHeight - rowOffset - 1 - row) * stride + 3 * x;
         const int o = row * 64;
-        for (int c = 0; c < 64; ++c) {
+        for (int c = left; c <= right; ++c) {
             out[3 * c] = b[o + c];
             out[3 * c + 1] = g[o + c];
             out[3 * c + 2] = r[o + c];

@@ -12,6 +12,7 @@ class FBitmap;
 class PixBlk8;
 class PixBlk16;
 class PixBlkRGB;
+class Rect;
 
 // The first 40 bytes of a DIB, field by field.
 struct DibHeader {
@@ -54,6 +55,9 @@ void maskShiftAndWidth(uint32_t mask, int& shift, int& width);
 // the tile's top row into the band's last row.
 void packTileBgr(uint8_t* rows, const PixBlk8& red, const PixBlk8& green, const PixBlk8& blue, ptrdiff_t stride,
                  int bandHeight, int x, int rowOffset);
+// The same for the tile's pixels within box (tile pixels, inclusive) only.
+void packTileBgr(uint8_t* rows, const PixBlk8& red, const PixBlk8& green, const PixBlk8& blue, ptrdiff_t stride,
+                 int bandHeight, int x, int rowOffset, const Rect& box);
 // The over tiles laid on the three tiles through the mask: taken whole
 // where the mask is full everywhere.
 void layTilesOver(PixBlk8& red, PixBlk8& green, PixBlk8& blue, const PixBlk8& overRed, const PixBlk8& overGreen,

@@ -126,8 +126,6 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         return 0;
 
     PixBlk8 red, green, blue;
-    // The part of the strip that differs from the screen (strip pixels).
-    int partLeft = 0, partTop = 0, partRight = -1, partBottom = -1;
     // Tiles composed ahead on the engine's workers, a few per worker at a
     // time, so that the budget overruns by one batch at most.
     struct DropAhead {
@@ -139,14 +137,21 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         view.composeAhead(tile, range, *grid, batch);
         Rect changed;
         view.composeTile(tile, red, green, blue, &changed);
+        // Only what changed is packed. Boxes side by side over the same
+        // rows make one part: an outline that runs along the strip and one
+        // that runs down a tile of it go to the screen as two thin parts,
+        // not as the strip's whole height.
         if (changed.isSet()) {
-            const bool first = partRight < 0;
-            partLeft = first ? 64 * n + changed.left : std::min(partLeft, 64 * n + changed.left);
-            partTop = first ? changed.top : std::min(partTop, changed.top);
-            partRight = std::max(partRight, 64 * n + changed.right);
-            partBottom = first ? changed.bottom : std::max(partBottom, changed.bottom);
+            if (!parts_.empty() && parts_.back().top == changed.top && parts_.back().bottom == changed.bottom &&
+                parts_.back().right == 64 * n + changed.left - 1)
+                parts_.back().right = 64 * n + changed.right;
+            else {
+                Rect part;
+                part.set(64 * n + changed.left, changed.top, 64 * n + changed.right, changed.bottom, false);
+                parts_.push_back(part);
+            }
+            packTileBgr(strip_.data(), red, green, blue, S, 64, 64 * n, 0, changed);
         }
-        packTileBgr(strip_.data(), red, green, blue, S, 64, 64 * n, 0);
         ++drawn;
     };
     // One tile right; true when the row ended and cur wrapped.
@@ -166,7 +171,7 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
             break;
         }
         const Point first = cur;
-        partRight = -1;
+        parts_.clear();
         composeAt(cur, 0);
         int n = 1;
         bool timeUp = expired();
@@ -205,20 +210,30 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
         strip.header.xPelsPerMeter = strip.header.yPelsPerMeter = 1;
         strip.stride = S;
         strip.rows = strip_.data() + static_cast<size_t>(64 - strip.height) * S;
-        // Only the part that changed goes to the screen (an outline's step
+        // Only the parts that changed go to the screen (an outline's step
         // changes its own pixels only); the rows are bottom-up.
-        partRight = std::min(partRight, strip.width - 1);
-        partBottom = std::min(partBottom, strip.height - 1);
-        const bool nothing = partRight < partLeft || partBottom < partTop;
-        if (!nothing && (partLeft > 0 || partTop > 0 || partRight < strip.width - 1 || partBottom < strip.height - 1)) {
-            strip.rows += static_cast<size_t>(strip.height - 1 - partBottom) * S + static_cast<size_t>(3 * partLeft);
-            strip.pixelOrigin = Point(strip.pixelOrigin.x + partLeft, strip.pixelOrigin.y + partTop);
-            strip.width = partRight - partLeft + 1;
-            strip.height = partBottom - partTop + 1;
-            strip.header.height = strip.height;
-            strip.header.imageSize = static_cast<uint32_t>(strip.height * S);
+        bool blitted = true;
+        for (const Rect& p : parts_) {
+            const int right = std::min(p.right, strip.width - 1), bottom = std::min(p.bottom, strip.height - 1);
+            if (right < p.left || bottom < p.top)
+                continue;
+            ViewStrip part = strip;
+            if (p.left > 0 || p.top > 0 || right < strip.width - 1 || bottom < strip.height - 1) {
+                part.rows += static_cast<size_t>(strip.height - 1 - bottom) * S + static_cast<size_t>(3 * p.left);
+                part.pixelOrigin = Point(strip.pixelOrigin.x + p.left, strip.pixelOrigin.y + p.top);
+                part.tile = Point(first.x + p.left / 64, first.y);
+                part.tiles = right / 64 - p.left / 64 + 1;
+                part.width = right - p.left + 1;
+                part.height = bottom - p.top + 1;
+                part.header.height = part.height;
+                part.header.imageSize = static_cast<uint32_t>(part.height * S);
+            }
+            if (!blitter.blitStrip(part, origin, &view)) {
+                blitted = false;
+                break;
+            }
         }
-        if (!nothing && !blitter.blitStrip(strip, origin, &view)) {
+        if (!blitted) {
             // What did not reach the screen is drawn again next time.
             Rect again;
             again.set(first.x, first.y, first.x + n - 1, first.y, false);

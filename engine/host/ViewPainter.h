@@ -2,8 +2,9 @@
 // One paint pass of a document view within a time budget: the queued
 // feedback and the path overlays' changes first, then the dirty display
 // tiles of the visible range, composed and handed to a blitter in strips
-// of up to 32 tiles along a row. The scan position carries over, so that
-// successive passes sweep the range.
+// of up to 32 tiles along a row, or in the parts of a strip that changed
+// (an outline's step). The scan position carries over, so that successive
+// passes sweep the range.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "engine/bitmap/FBitmap.h"
 #include "engine/host/DibCodec.h"
 #include "engine/tiles/Point.h"
+#include "engine/tiles/Rect.h"
 
 namespace QV {
 
 class DCBase;
 
-// A strip ready for the screen: bottom-up 24-bit rows described by header.
+// A strip, or a part of one, ready for the screen: bottom-up 24-bit rows
+// described by header.
 struct ViewStrip {
     Point tile;          // the first display tile
     Point pixelOrigin;   // its display pixel
@@ -58,6 +61,9 @@ private:
 
     Clock clock_;
     std::vector<uint8_t> strip_;
+    // The parts of the current strip that differ from the screen (strip
+    // pixels, inclusive).
+    std::vector<Rect> parts_;
 };
 
 } // namespace QV

@@ -220,6 +220,19 @@ private:
 
 static HDC wdcHandle(CDC* dc) { return dc ? dc->GetSafeHdc() : nullptr; }
 
+// Whether the view's shape rows or path overlays draw anything over a strip.
+static bool wdcOverlaysDraw(FBitmap::CacheViewBase& owner)
+{
+    for (int g = 0; g < owner.shapeGroupCount(); ++g)
+        if (Array<OverlayItem*>* group = owner.shapeGroup(g); group && group->count() > 0)
+            return true;
+    Array<FStroke::View*>& overlays = owner.pathOverlays();
+    for (int i = 0; i < overlays.count(); ++i)
+        if (!overlays[i]->drawsNothing())
+            return true;
+    return false;
+}
+
 void WDC::setDrawMode(int mode) { ::SetROP2(wdcHandle(dc_), mode == DrawColour ? R2_COPYPEN : R2_NOT); }
 
 int WDC::saveDC() { return ::SaveDC(wdcHandle(dc_)); }
@@ -402,9 +415,10 @@ bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth
     // A view's strip with nothing to draw over it goes to the screen as it
     // is: the same pixels without an off-screen bitmap, which under Wine
     // costs a round of server and X calls per strip (the moving outline
-    // repaints its strips ten times a second).
-    if (owner && owner->shapeGroupCount() == 0 && owner->pathOverlays().count() == 0 &&
-        sourceWidth == destinationWidth && sourceHeight == destinationHeight) {
+    // repaints its strips ten times a second). Every document has a path,
+    // mostly empty, and the tools leave their shape rows behind empty.
+    if (owner && !wdcOverlaysDraw(*owner) && sourceWidth == destinationWidth &&
+        sourceHeight == destinationHeight) {
         // A strip clipped away sets no line and is drawn all the same, as
         // the copy from an off-screen bitmap would be.
         BITMAPINFOHEADER info = wdcHeader(header);
@@ -484,7 +498,10 @@ bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth
 
 int WDC::drawView(const Point& origin, FBitmap::CacheView& view, int budget)
 {
-    ViewPainter painter;
+    // One painter for the user-interface thread, so that its strip buffer
+    // (up to 400 KB) is not made and cleared again at every pass: the
+    // moving outline asks for ten passes a second.
+    static ViewPainter painter;
     WdcStripBlitter blitter(*this);
     return painter.drawView(*this, origin, view, budget, blitter);
 }

@@ -41,7 +41,9 @@ int workerCount()
     const int set = gWorkerSetting.load(std::memory_order_relaxed);
     if (set > 0)
         return set;
-    const unsigned n = std::thread::hardware_concurrency();
+    // Asked once: on Windows the count comes from the process's affinity,
+    // a call to the system each time, and a paint pass asks per tile.
+    static const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(n > 64 ? 64 : n);
 }
 

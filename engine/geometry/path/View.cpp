@@ -147,6 +147,17 @@ void View::drawGuides(DCBase& dc, const Point& origin, uint32_t colour)
     deleteShapes(copies);
 }
 
+bool View::drawsNothing()
+{
+    update();
+    if (basis && basis->firstElement())
+        return false;
+    for (int i = 0; i < marks.count(); ++i)
+        if (marks[i]->shape)
+            return false;
+    return shown.count() == 0;
+}
+
 void View::drawShapes(DCBase& dc, const Point& origin, uint32_t colour)
 {
     dc.drawShapes(shown, origin, static_cast<float>(scale), colour);

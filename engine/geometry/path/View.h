@@ -48,6 +48,9 @@ public:
 
     // Rebuilds the marks when stale; widens dirty by what changed.
     void update();
+    // Whether drawPath, drawGuides and drawShapes would draw nothing: an
+    // empty path, no guide marks and no shown shapes.
+    bool drawsNothing();
 
     Basis* basis;
     double scale = 1.0;

@@ -1,6 +1,7 @@
 // The path overlay: path lists, dirty areas, marks and feedback copies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/geometry/GStroke.h"
@@ -128,6 +129,48 @@ TEST(ViewTest, AViewWhosePathSetIsGoneDrawsNothing)
     v.takeDirtyRect(r, &margin);
     EXPECT_FALSE(r.isSet());
     EXPECT_FALSE(margin.isSet());
+}
+
+// The view's answer agrees with what its three drawings put on a context.
+TEST(ViewTest, DrawsNothingOnlyWhenNoneOfItsDrawingsDraws)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Basis&)> make;
+        bool nothing;
+    } cases[] = {
+        {"an empty path", [](Basis&) {}, true},
+        {"a contour", [](Basis& b) { test::addContour(b, 2, false, 0, 0); }, false},
+        {"a contour with a chosen anchor",
+         [](Basis& b) {
+             test::Built c = test::addContour(b, 1, false, 0, 0);
+             delete b.activate(c.anchors[0], false, true);
+         },
+         false},
+        {"a feedback shape on an empty path",
+         [](Basis& b) {
+             std::unique_ptr<GStrokeRect> marker(GStrokeRect::newMarker(P(5, 5), 1, 3));
+             b.addShape(marker.get());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Basis b;
+        View v(&b);
+        b.addView(&v);
+        c.make(b);
+        EXPECT_EQ(c.nothing, v.drawsNothing()) << c.name;
+        QV::test::RecordingDC dc;
+        v.drawPath(dc, Point(0, 0), 0);
+        v.drawGuides(dc, Point(0, 0), 0);
+        v.drawShapes(dc, Point(0, 0), 0);
+        size_t shapes = 0;
+        for (const auto& call : dc.shapeCalls)
+            shapes += call.types.size();
+        EXPECT_EQ(c.nothing, dc.beziers.empty() && shapes == 0) << c.name;
+    }
+    View gone(nullptr);
+    EXPECT_TRUE(gone.drawsNothing());
 }
 
 TEST(ViewTest, ViewLeavesItsPathSet)

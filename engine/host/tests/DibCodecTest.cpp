@@ -18,6 +18,7 @@
 #include "engine/tiles/ChannelValues.h"
 #include "engine/tiles/PixBlk8.h"
 #include "engine/tiles/PixBlkRGB.h"
+#include "engine/tiles/Rect.h"
 
 namespace QV {
 namespace {
@@ -579,6 +580,27 @@ TEST(PackTileBgr, TopRowLandsInTheBandsLastRow)
         EXPECT_EQ(0x11, p[6 + 63 * 3 + 2]);
         EXPECT_EQ(0xEE, p[6 + 64 * 3]);
     }
+}
+
+// A box packs its own pixels and leaves the band's others as they were.
+TEST(PackTileBgr, ABoxPacksItsPixelsOnly)
+{
+    PixBlk8 r(0x1100), g(0x2200), b(0);
+    uint8_t* bd = b.writableDataExpanded();
+    for (int i = 0; i < 4096; ++i)
+        bd[i] = static_cast<uint8_t>(i);
+    Rect box;
+    box.set(5, 60, 9, 63, false);
+    std::vector<uint8_t> band(64 * 200, 0xEE);
+    packTileBgr(band.data(), r, g, b, 200, 64, 2, 0, box);
+    for (int row = 0; row < 64; ++row)
+        for (int c = 0; c < 64; ++c) {
+            const uint8_t* p = band.data() + (63 - row) * 200 + 3 * (2 + c);
+            const bool inside = c >= 5 && c <= 9 && row >= 60;
+            ASSERT_EQ(inside ? static_cast<uint8_t>(row * 64 + c) : 0xEE, p[0]) << c << "," << row;
+            ASSERT_EQ(inside ? 0x22 : 0xEE, p[1]) << c << "," << row;
+            ASSERT_EQ(inside ? 0x11 : 0xEE, p[2]) << c << "," << row;
+        }
 }
 
 // ---------------------------------------------------------------- ImageMagick

@@ -185,6 +185,79 @@ TEST(ViewPainter, AnOutlineStepDrawsTheOutlineOnly)
     EXPECT_TRUE(whole);
 }
 
+// The whole picture selected: the outline runs along every strip of the
+// top and bottom rows and down the end tiles of the others. A step sends
+// the screen thin parts (the corner tiles whole at most), not the strips
+// of the top and bottom rows at their full height; every part lies within
+// its strip and matches the pixels composed there.
+TEST(ViewPainter, AnOutlineStepAlongTheStripsSendsThinParts)
+{
+    constexpr int kW = 640, kH = 320;
+    std::unique_ptr<FBitmapRoot> root(newLayeredDocumentTree(kW, kH));
+    root->buildOutlinePattern();
+    root->appendChannelSlot();
+    FBitmap* selection = FBitmap::createNBit(kW, kH, 1, 8, nullptr);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            selection->setValueAt(Point(x, y), 0xFFFF, false);
+    root->setChannelSlot(0, selection);
+    FBitmap::CacheView view(root.get());
+    root->addCache(&view, false);
+    struct Unhook {
+        FBitmap* node;
+        FBitmap::Cache* cache;
+        ~Unhook() { node->removeCache(cache, false, false); }
+    } unhook{root.get(), &view};
+    ViewPainter painter;
+    StateDC dc;
+    RecordingBlitter first;
+    painter.drawView(dc, Point(0, 0), view, 1 << 30, first);
+    FBitmap::CacheView reference(root.get());
+    for (int step = 0; step < 3; ++step) {
+        root->tickOutline();
+        struct Keep : RecordingBlitter {
+            std::vector<std::pair<ViewStrip, std::vector<uint8_t>>> parts;
+            bool blitStrip(const ViewStrip& s, const Point& o, FBitmap::CacheViewBase* v) override
+            {
+                std::vector<uint8_t> rows;
+                for (int y = 0; y < s.height; ++y)
+                    rows.insert(rows.end(), s.rows + size_t(y) * s.stride, s.rows + size_t(y) * s.stride + 3 * s.width);
+                parts.emplace_back(s, rows);
+                return RecordingBlitter::blitStrip(s, o, v);
+            }
+        } keep;
+        EXPECT_GT(painter.drawView(dc, Point(0, 0), view, 1 << 30, keep), 0) << step;
+        int64_t area = 0;
+        for (const auto& [s, rows] : keep.parts) {
+            area += int64_t(s.width) * s.height;
+            EXPECT_EQ(s.pixelOrigin.y / 64, s.tile.y) << step;
+            EXPECT_GE(s.pixelOrigin.x, 64 * s.tile.x) << step;
+            EXPECT_LE(s.pixelOrigin.x + s.width, 64 * (s.tile.x + s.tiles)) << step;
+            EXPECT_LE(s.pixelOrigin.y % 64 + s.height, 64) << step;
+            // The sent pixels are those of the tiles composed now (rows
+            // bottom-up).
+            for (int t = 0; t < s.tiles; ++t) {
+                PixBlk8 r, g, b;
+                reference.composeTile(Point(s.tile.x + t, s.tile.y), r, g, b);
+                for (int y = 0; y < s.height; ++y)
+                    for (int x = std::max(0, 64 * (s.tile.x + t) - s.pixelOrigin.x);
+                         x < std::min(s.width, 64 * (s.tile.x + t + 1) - s.pixelOrigin.x); ++x) {
+                        const int tx = s.pixelOrigin.x + x - 64 * (s.tile.x + t);
+                        const int ty = s.pixelOrigin.y % 64 + s.height - 1 - y;
+                        const uint8_t* px = &rows[size_t(y) * 3 * s.width + 3 * x];
+                        auto at = [&](const PixBlk8& p) { return p.data() ? p.data()[ty * 64 + tx] : p.fill >> 8; };
+                        ASSERT_EQ(at(b), px[0]) << step << " " << x << "," << y;
+                        ASSERT_EQ(at(g), px[1]) << step << " " << x << "," << y;
+                        ASSERT_EQ(at(r), px[2]) << step << " " << x << "," << y;
+                    }
+            }
+        }
+        // The four corner tiles whole and the ring's pixels, not the top
+        // and bottom rows of tiles (2 x 640 x 64).
+        EXPECT_LE(area, 4 * 64 * 64 + 2 * (kW + kH)) << step;
+    }
+}
+
 TEST(ViewPainter, CleanTilesSplitStrips)
 {
     ViewFixture f(640, 64);

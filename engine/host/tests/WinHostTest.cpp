@@ -693,6 +693,8 @@ void straightUnit(FStroke::Basis& b, TmpPoint<float> a, TmpPoint<float> e)
 TEST_F(WindowTest, HighlightedPathsInvertEachPixelOnceWhereTheyCross)
 {
     std::vector<uint32_t> plain, shown;
+    // An empty path, as every document has, draws nothing over the view.
+    root->paths.add(new FStroke::Basis);
     for (bool withPath : {false, true}) {
         if (withPath) {
             auto* path = new FStroke::Basis;
