@@ -108,18 +108,7 @@ int CTarvMainFrame::PasteToNewDocument()
     CTarvDoc* doc = getActiveDoc();
     if (made != 1 || !doc)
         return 2;
-    // The picture is the new document's content: anchored into the layer
-    // at once, else the layer's planes (the channel book's rows, a
-    // channel's commands) stay empty under it. One undo step.
-    engine.undoGroup(&doc->image, true);
-    try {
-        engine.startAid(new QV::Pinsel::AidEditPaste(&doc->image, QV::TmpPoint<float>(0, 0), false, m_hWnd));
-        engine.anchorFloats(&doc->image, true);
-    } catch (...) {
-        engine.undoGroup(&doc->image, false);
-        throw;
-    }
-    engine.undoGroup(&doc->image, false);
+    engine.startAid(new QV::Pinsel::AidEditPaste(&doc->image, QV::TmpPoint<float>(0, 0), false, m_hWnd));
     return 1;
 }
 
