@@ -159,7 +159,8 @@ private:
     // is busy (its pixels are drawn once it is done).
     bool ViewsHaveDrawingToDo() const;
     // Whether the tick has work: the active view shows a moving outline,
-    // the engine is at work or a view holds the pointer.
+    // the engine is at work or waits on the tick, or a view holds the
+    // pointer.
     bool SomethingMoves();
     void ArmTimer(UINT_PTR id, UINT ms, bool& armed, bool on);
     void ArmRepaint(bool on);
