@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -253,12 +254,14 @@ TEST_F(IdleWork, TheMovingOutlineEndsWithTheSelection)
 // once its line is dragged, the loupe's zoom and the path pen's path.
 TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
 {
-    constexpr int kW = 1200, kH = 900;
+    constexpr int kW = 2400, kH = 1800;
     QV::FBitmap* floated = nullptr;
-    QV::Rect before;
+    // The float's place: left, top, right and bottom, past its last pixel.
+    using Place = std::array<int, 4>;
+    Place before{};
     auto floatRect = [&] {
-        return QV::Rect(floated->offset.x, floated->offset.y, floated->offset.x + floated->width - 1,
-                        floated->offset.y + floated->height - 1);
+        return Place{floated->offset.x, floated->offset.y, floated->offset.x + floated->width,
+                     floated->offset.y + floated->height};
     };
     auto root = [&] { return view->GetDocument()->image.root; };
     auto redAt = [&](int x, int y) {
@@ -306,9 +309,9 @@ TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
         {ID_ARRANGE_FREE_TRANSFORM, "自由な形に"},
     };
     for (bool away : {false, true})
-        for (const auto& [id, name] : transforms)
-            cases.push_back({name, transform(id), transformed, nullptr, away});
-    cases.push_back({"the airbrush held still",
+        for (const auto& t : transforms)
+            cases.push_back(Case{t.second, transform(t.first), transformed, nullptr, away});
+    cases.push_back(Case{"the airbrush held still",
                      [&] {
                          Tool(CmdPanelTools::ToolAirbrush);
                          view->SendMessage(WM_MOUSEMOVE, 0, At(90, 70));
@@ -317,7 +320,7 @@ TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
                      },
                      [&] { return redAt(90, 70) < firstStamp; },
                      [&] { view->SendMessage(WM_LBUTTONUP, 0, At(90, 70)); }, false});
-    cases.push_back({"the gradient's line",
+    cases.push_back(Case{"the gradient's line",
                      [&] {
                          main->cmdPanel.SetPatternSource(CmdPanelTools::PatternToneGrad);
                          Tool(CmdPanelTools::ToolFillRect);
@@ -327,14 +330,14 @@ TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
                      },
                      [&] { return !main->engine.activeAid() && std::min(redAt(55, 70), redAt(125, 70)) < 0x8000; },
                      [&] { main->cmdPanel.SetPatternSource(CmdPanelTools::PatternNone); }, false});
-    cases.push_back({"the loupe",
+    cases.push_back(Case{"the loupe",
                      [&] {
                          Tool(CmdPanelTools::ToolLoupe);
                          zoomBefore = view->Zoom();
                          Click(90, 70);
                      },
                      [&] { return view->Zoom() > zoomBefore; }, nullptr, false});
-    cases.push_back({"the path pen",
+    cases.push_back(Case{"the path pen",
                      [&] {
                          Tool(CmdPanelTools::ToolPathPen);
                          pathBefore = pathElements();
@@ -372,8 +375,8 @@ TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
                 view->ScrollToPosition(kW, kH);
                 RECT client;
                 view->GetClientRect(&client);
-                const QV::Rect r = floatRect();
-                const QV::Point bottomRight = view->ImageToClient(QV::Point(r.right + 1, r.bottom + 1));
+                const Place r = floatRect();
+                const QV::Point bottomRight = view->ImageToClient(QV::Point(r[2], r[3]));
                 ASSERT_TRUE(bottomRight.x <= 0 || bottomRight.y <= 0) << "the float is still in the view";
             }
             EXPECT_TRUE(RunLoop(5000, c.came)) << "what was awaited did not come";
@@ -408,7 +411,7 @@ TEST_F(IdleWork, AModalDialogKeepsTheRepaintOnlyWhileThereIsSomethingToDraw)
                 quietInside = !main->RepaintArmed();
                 // A change in the document, with no message to any window.
                 (*view->GetDocument()->image.layerGroup())[0]->fill(
-                    QV::ChannelValues(QV::Color16{0, 0xFFFF, 0xFFFF, 0xFFFF}), false);
+                    QV::ChannelValues(QV::Color16{0, 0xFFFF, 0xFFFF, 0xFFFF}), true);
                 passes = view->PaintPasses();
                 since = now;
                 phase = 1;
