@@ -118,6 +118,14 @@ INT_PTR CDialog::DoModal()
     bool quit = false;
     int quitCode = 0;
     while (!m_bEnded && m_hWnd) {
+        // As the system's dialogs do, the owner hears each time the loop
+        // runs out of messages: it has no idle pass of its own meanwhile.
+        if (owner && !(::GetWindowLongPtrA(m_hWnd, GWL_STYLE) & DS_NOIDLEMSG) &&
+            !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            ::SendMessageA(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, LPARAM(m_hWnd));
+            if (m_bEnded || !m_hWnd)
+                break;
+        }
         BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
         if (r == 0) {
             quit = true;

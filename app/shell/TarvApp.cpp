@@ -504,7 +504,7 @@ bool CTarvApp::OnIdle(LONG count)
             main->StartTicking();
         main->ArmIdleCompression(true);
     }
-    return answer || (bookWorkLeft_ && count < 1000);
+    return answer;
 }
 
 bool CTarvApp::RestartsIdle(const MSG& msg)

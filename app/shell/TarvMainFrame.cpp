@@ -221,14 +221,16 @@ LRESULT CTarvMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
-    // A modal dialog or box takes the main loop and its idle passes: what
-    // it changes in the documents is drawn while it is open.
-    if (msg == WM_ENABLE && !wp)
-        ArmRepaint(true);
+    // A command may end with this frame deleted (File > Exit): afterwards
+    // the frame is looked up by its window, never read through this.
+    const HWND self = m_hWnd;
     const LRESULT r = CMDIFrameWnd::WindowProc(msg, wp, lp);
-    // A command's work is drawn whatever loop dispatched it.
-    if (msg == WM_COMMAND || msg >= WM_USER)
-        StartTicking();
+    // A command's work is drawn whatever loop dispatched it; so is what a
+    // modal dialog changes in the documents, each time its loop has
+    // nothing left to do.
+    if (msg == WM_COMMAND || msg >= WM_USER || msg == WM_ENTERIDLE)
+        if (auto* frame = dynamic_cast<CTarvMainFrame*>(CWnd::FromHandlePermanent(self)))
+            frame->StartTicking();
     return r;
 }
 
@@ -350,7 +352,7 @@ void CTarvMainFrame::OnTimer(UINT_PTR id)
         switch (id) {
         case kTimerRepaint:
             RepaintTick();
-            if (IsWindowEnabled() && !ViewsHaveDrawingToDo())
+            if (!ViewsHaveDrawingToDo())
                 ArmRepaint(false);
             // What was drawn may show an outline that moves.
             if (!tickOn_ && SomethingMoves())
@@ -441,8 +443,9 @@ bool CTarvMainFrame::SomethingMoves()
     CTarvView* view = getActiveView();
     if (!view || !view->GetSafeHwnd())
         return false;
-    // A tool or aid at work: a pen repeating at rest, a transform's preview.
-    if (engine.isBusy())
+    // A tool or aid at work, or one that waits on the tick: a pen
+    // repeating at rest, a transform's preview after its handle is let go.
+    if (engine.isBusy() || engine.waitsOnTimer())
         return true;
     // A drag in a view: the tools that wait on the tick while the button
     // is held.

@@ -125,9 +125,10 @@ public:
     void ArmIdleCompression(bool on);
     // The repaint timer runs while a view has something to draw (or a
     // document is busy), the tick while something moves: a shown outline,
-    // a tool at work, a drag in a view. Called after whatever may have
-    // given them work (the application's idle pass, a new or activated
-    // view, a scroll); each timer stops itself once its work is done.
+    // a tool at work or waiting on the tick, a drag in a view. Called after
+    // whatever may have given them work (the application's idle pass or a
+    // modal loop's, a new or activated view, a scroll); each timer stops
+    // itself once its work is done.
     void StartTicking();
     bool Ticking() const { return repaintOn_ || tickOn_; }
     bool RepaintArmed() const { return repaintOn_; }
@@ -159,7 +160,8 @@ private:
     // is busy (its pixels are drawn once it is done).
     bool ViewsHaveDrawingToDo() const;
     // Whether the tick has work: the active view shows a moving outline,
-    // the engine is at work or a view holds the pointer.
+    // the engine is at work or waits on the tick, or a view holds the
+    // pointer.
     bool SomethingMoves();
     void ArmTimer(UINT_PTR id, UINT ms, bool& armed, bool on);
     void ArmRepaint(bool on);

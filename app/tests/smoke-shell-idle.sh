@@ -260,6 +260,22 @@ idle_large_outline_rounds() {
     idle_close_all "idle-large.qvf"
 }
 
+# With a modal dialog open (環境設定, every document closed) nothing is drawn
+# or moves: the frame's timers stay stopped while the dialog's loop waits
+# for input, at most 5 ticks in 20 s.
+idle_dialog_round() {
+    local log="$out/idle.log"
+    open_dialog 33030 "環境設定"
+    idle_read 20
+    echo "smoke-shell: idle with 環境設定 open: program $idle_program_ticks ticks, Wine's server ${idle_server_ticks:-?} ticks in 20 s" |
+        tee -a "$log"
+    dialog_key Escape
+    window_gone "環境設定" 100 || fail "the dialog \"環境設定\" stayed open"
+    wait_menubar_enabled
+    [ "$idle_program_ticks" -le 5 ] ||
+        fail "the program used $idle_program_ticks ticks of processor in 20 s with 環境設定 open (at most 5)"
+}
+
 # Processor time over a window of 10 s: 2 % of one core is 20 ticks of
 # 10 ms. Five rounds, the first with every family of tools; each must stay
 # within the bound, and the last may not exceed the first by more than a
@@ -281,6 +297,7 @@ idle_checks() {
     done
     [ "$idle_program_ticks" -le $((first + limit / 4)) ] ||
         fail "the idle program's processor time grew from $first ticks in the first round to $idle_program_ticks in the fifth"
+    idle_dialog_round
     open_document "$out/s.png"
     return 0
 }

@@ -25,6 +25,7 @@ bool Pinsel::CmdStd::makeCurrent(Pinsel* engine)
 }
 
 bool Pinsel::CmdStd::isBusy() const { return gestureObj && gestureObj->isBusy(); }
+bool Pinsel::CmdStd::waitsOnTimer() const { return gestureObj && gestureObj->waitsOnTimer(); }
 
 #define TV_CMDSTD_POINTER(NAME)                                                                              \
     void Pinsel::CmdStd::NAME(void* c, Pinsel* e, const TmpPoint<float>& p, uint16_t pr, bool er, int h)   \

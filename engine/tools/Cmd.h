@@ -46,6 +46,7 @@ public:
     void timer(void* c, Pinsel* e) override;
 
     bool isBusy() const override;
+    bool waitsOnTimer() const override;
     UI* gesture() const override { return gestureObj; }
     FormBase* form() const override { return formObj; }
 

@@ -240,6 +240,13 @@ bool Pinsel::isBusy() const
     return (a && a->isBusy()) || busy || (tool && tool->isBusy());
 }
 
+bool Pinsel::waitsOnTimer() const
+{
+    if (Aid* a = activeAid())
+        return !a->isFinished() && a->waitsOnTimer();
+    return tool && target && display && tool->waitsOnTimer();
+}
+
 int Pinsel::cursorKind() const
 {
     if (waitDepth > 0 && waitShown)

@@ -307,6 +307,8 @@ public:
     void applyCompose(void* context, Compose* compose, FBitmap* mask);
     FBitmapRoot* root() const;
     bool isBusy() const;
+    // Whether the Aid or the tool the timer goes to waits on it.
+    bool waitsOnTimer() const;
     // The histogram of the target (or of its first enabled listed child),
     // through the selection; the engine shows progress when asked.
     bool histogram(int32_t* bins, int& tables, int& pixelCount, bool perChannel, bool showProgress);

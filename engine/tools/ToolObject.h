@@ -30,6 +30,10 @@ public:
     virtual void keyUp(void*, Pinsel*, int, int) {}
     virtual void idle(void*, Pinsel*) {}
     virtual void timer(void*, Pinsel*) {}
+    // Whether the next timer event has work that no other event brings (a
+    // preview due after a pause, a stamp repeated at rest): the host keeps
+    // its timer running while the engine says so.
+    virtual bool waitsOnTimer() const { return false; }
 };
 
 class Pinsel::Obj : public Pinsel::Evt {

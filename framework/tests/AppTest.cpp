@@ -746,6 +746,38 @@ TEST_F(AppTest, IdlePutsAToolWindowTheMainWindowCoversBackOnTop)
     ::DestroyWindow(tool);
 }
 
+// A timer on a window that is not ours (a tip's check of the pointer) does
+// not restart the idle passes; one on a window of ours does, and so does a
+// timer with a callback of its own, whatever window it was set on: the
+// callback is code that may change what the passes update.
+TEST_F(AppTest, ATimerRestartsIdleOnAWindowOfOursOrWithItsOwnCallback)
+{
+    HWND foreign = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(foreign);
+    ASSERT_EQ(CWnd::FromHandlePermanent(foreign), nullptr);
+    const TIMERPROC callback = [](HWND, UINT, UINT_PTR, DWORD) {};
+    struct Case {
+        UINT message;
+        HWND to;
+        TIMERPROC callback;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {WM_TIMER, foreign, nullptr, false},  {WM_TIMER, foreign, callback, true},
+        {WM_TIMER, s_main->m_hWnd, nullptr, true}, {WM_TIMER, nullptr, callback, true},
+        {WM_KEYDOWN, foreign, nullptr, true}, {WM_PAINT, s_main->m_hWnd, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        MSG m{};
+        m.hwnd = c.to;
+        m.message = c.message;
+        m.lParam = LPARAM(c.callback);
+        EXPECT_EQ(theApp.RestartsIdle(m), c.restarts)
+            << std::hex << c.message << (c.to == foreign ? " foreign" : " ours") << " callback " << (c.callback != nullptr);
+    }
+    ::DestroyWindow(foreign);
+}
+
 TEST_F(AppTest, IdleUpdatesPanesAndDialogBar)
 {
     EXPECT_TRUE(theApp.OnIdle(0));

@@ -584,6 +584,48 @@ TEST_F(DialogTest, WorkerSendMessageIsServedDuringAModalDialog)
     EXPECT_EQ(shared.answer, 5);   // "owner"
 }
 
+// As the system's dialogs do, the modal loop tells its owner each time it
+// runs out of messages: the owner's idle work has no other turn meanwhile.
+TEST_F(DialogTest, TheOwnerHearsWhenTheModalLoopIsIdle)
+{
+    struct IdleOwner : CWnd {
+        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+        {
+            if (msg == WM_ENTERIDLE) {
+                ++idles;
+                kind = wp;
+                from = HWND(lp);
+            }
+            return CWnd::WindowProc(msg, wp, lp);
+        }
+        int idles = 0;
+        WPARAM kind = 0;
+        HWND from = nullptr;
+    } frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "idle owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+    ValuesDlg dlg(&frame);
+    HWND shown = nullptr;
+    fw::test::OnNextDialog([&](CDialog* d) { shown = d->m_hWnd; });
+    // Ended from a timer of the thread once the owner heard, or after 5 s.
+    static std::function<void()> tick;
+    const DWORD start = ::GetTickCount();
+    tick = [&] {
+        if (frame.idles > 0 || ::GetTickCount() - start > 5000)
+            dlg.EndDialog(IDCANCEL);
+    };
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (tick)
+            tick();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ::KillTimer(nullptr, timer);
+    tick = nullptr;
+    EXPECT_GT(frame.idles, 0);
+    EXPECT_EQ(frame.kind, WPARAM(MSGF_DIALOGBOX));
+    EXPECT_EQ(frame.from, shown);
+    frame.DestroyWindow();
+}
+
 TEST_F(DialogTest, EmptyOnOKIgnoresEnter)
 {
     struct KeepOpen : ValuesDlg {

@@ -9,13 +9,17 @@
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/geometry/path/Basis.h"
 #include "engine/host/CacheView.h"
+#include "engine/tiles/ChannelValues.h"
+#include "engine/tools/aids/AidModify.h"
 #include "framework/TestSeams.h"
 #include "resources/TarvResource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +88,44 @@ protected:
             return ::testing::AssertionFailure()
                    << what << ": " << view->PaintPasses() - before << " paint passes with nothing to draw";
         return ::testing::AssertionSuccess();
+    }
+
+    // The program's own loop for about ms milliseconds, or until `until`
+    // holds: messages, and after each one that restarts them the
+    // application's idle passes, as the program runs them.
+    bool RunLoop(int ms, const std::function<bool()>& until = nullptr)
+    {
+        const DWORD end = ::GetTickCount() + DWORD(ms);
+        bool idle = true;
+        LONG count = 0;
+        MSG msg;
+        for (;;) {
+            if (until && until())
+                return true;
+            if (int(::GetTickCount() - end) >= 0)
+                return until ? until() : true;
+            while (idle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+                if (!app->OnIdle(count++))
+                    idle = false;
+            if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                const int left = int(end - ::GetTickCount());
+                ::MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(std::max(left, 1)), QS_ALLINPUT,
+                                              MWMO_INPUTAVAILABLE);
+                continue;
+            }
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(int(msg.wParam));
+                return until ? until() : true;
+            }
+            if (!app->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            if (app->RestartsIdle(msg)) {
+                idle = true;
+                count = 0;
+            }
+        }
     }
 
     // Window timers other than the frame's own.
@@ -203,6 +245,197 @@ TEST_F(IdleWork, TheMovingOutlineEndsWithTheSelection)
     EXPECT_TRUE(QuietAfter("the selection removed"));
     EXPECT_TRUE(fw::test::Pump([&] { return !main->TickArmed() && !main->RepaintArmed(); }, 2000))
         << "the frame's timers run on after the selection was removed";
+}
+
+// What a tool or an aid waits for comes by itself, with the selection's
+// outline shown or hidden, and for a transform also with its float scrolled
+// out of the view: the preview after a handle is let go (which waits on the
+// frame's tick), the stamps of the airbrush held still, the gradient's fill
+// once its line is dragged, the loupe's zoom and the path pen's path.
+TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
+{
+    constexpr int kW = 2400, kH = 1800;
+    QV::FBitmap* floated = nullptr;
+    // The float's place: left, top, right and bottom, past its last pixel.
+    using Place = std::array<int, 4>;
+    Place before{};
+    auto floatRect = [&] {
+        return Place{floated->offset.x, floated->offset.y, floated->offset.x + floated->width,
+                     floated->offset.y + floated->height};
+    };
+    auto root = [&] { return view->GetDocument()->image.root; };
+    auto redAt = [&](int x, int y) {
+        QV::ChannelValues v;
+        (*(*root())[0])[0]->valuesAt(QV::Point(x, y), v);
+        return *v.at(0);
+    };
+    // A mouse transform: its corner handle dragged out and let go.
+    auto transform = [&](UINT id) {
+        return [&, id] {
+            main->SendMessage(WM_COMMAND, id, 0);
+            auto* aid = dynamic_cast<QV::Pinsel::AidModify*>(main->engine.activeAid());
+            ASSERT_NE(aid, nullptr) << "command " << id;
+            ASSERT_EQ(root()->activeNodes.count(), 1);
+            floated = root()->activeNodes[0];
+            before = floatRect();
+            QV::TmpPolygon<float> handles;
+            aid->handlePoints(handles);
+            ASSERT_GT(handles.count(), 2);
+            const int x = int(handles[2].x), y = int(handles[2].y);
+            Drag(x, y, x + 40, y + 30);
+        };
+    };
+    auto transformed = [&] { return floatRect() != before; };
+    uint16_t firstStamp = 0;
+    int pathBefore = 0;
+    auto pathElements = [&] {
+        auto* paths = dynamic_cast<QV::FStroke::Basis*>(root()->activePath);
+        return paths ? paths->elementCount() : 0;
+    };
+    double zoomBefore = 1;
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        std::function<bool()> came;
+        std::function<void()> end;
+        bool scrollAway;
+    };
+    std::vector<Case> cases;
+    const std::pair<UINT, const char*> transforms[] = {
+        {ID_ARRANGE_FREE_SCALE, "拡大･縮小"},
+        {ID_ARRANGE_FREE_ROTATE, "ﾏｳｽで自由に回転"},
+        {ID_ARRANGE_SLANT, "平行四辺形"},
+        {ID_ARRANGE_TRAPEZOID, "台形"},
+        {ID_ARRANGE_FREE_TRANSFORM, "自由な形に"},
+    };
+    for (bool away : {false, true})
+        for (const auto& t : transforms)
+            cases.push_back(Case{t.second, transform(t.first), transformed, nullptr, away});
+    cases.push_back(Case{"the airbrush held still",
+                     [&] {
+                         Tool(CmdPanelTools::ToolAirbrush);
+                         view->SendMessage(WM_MOUSEMOVE, 0, At(90, 70));
+                         view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(90, 70));
+                         firstStamp = redAt(90, 70);
+                     },
+                     [&] { return redAt(90, 70) < firstStamp; },
+                     [&] { view->SendMessage(WM_LBUTTONUP, 0, At(90, 70)); }, false});
+    cases.push_back(Case{"the gradient's line",
+                     [&] {
+                         main->cmdPanel.SetPatternSource(CmdPanelTools::PatternToneGrad);
+                         Tool(CmdPanelTools::ToolFillRect);
+                         Drag(50, 50, 130, 95);
+                         ASSERT_NE(main->engine.activeAid(), nullptr) << "no gradient waits for its line";
+                         Drag(50, 70, 130, 70);
+                     },
+                     [&] { return !main->engine.activeAid() && std::min(redAt(55, 70), redAt(125, 70)) < 0x8000; },
+                     [&] { main->cmdPanel.SetPatternSource(CmdPanelTools::PatternNone); }, false});
+    cases.push_back(Case{"the loupe",
+                     [&] {
+                         Tool(CmdPanelTools::ToolLoupe);
+                         zoomBefore = view->Zoom();
+                         Click(90, 70);
+                     },
+                     [&] { return view->Zoom() > zoomBefore; }, nullptr, false});
+    cases.push_back(Case{"the path pen",
+                     [&] {
+                         Tool(CmdPanelTools::ToolPathPen);
+                         pathBefore = pathElements();
+                         Click(160, 120);
+                         Click(220, 120);
+                         Click(220, 180);
+                         view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(220, 180));
+                         view->SendMessage(WM_LBUTTONUP, 0, At(220, 180));
+                     },
+                     [&] { return pathElements() > pathBefore; }, nullptr, false});
+
+    for (const Case& c : cases)
+        for (bool shown : {true, false}) {
+            const std::string what = std::string(c.what) + (shown ? ", outline shown" : ", outline hidden") +
+                                     (c.scrollAway ? ", scrolled away" : "");
+            SCOPED_TRACE(what);
+            program_start::closeEverything(app);
+            view = program_start::newDocumentView(app, kW, kH);
+            ASSERT_NE(view, nullptr);
+            shell_test::paintWhite(view);
+            shell_test::settleAtFullSize(view);
+            Tool(CmdPanelTools::ToolSelectRect);
+            Drag(40, 40, 140, 100);
+            {
+                QV::Rect sel;
+                ASSERT_GT(root()->channelCount(), 0);
+                root()->channel(0)->getContentRect(sel, 0);
+                ASSERT_TRUE(sel.isSet()) << "no selection";
+            }
+            if (!shown)
+                main->SendMessage(WM_COMMAND, ID_VIEW_SELECTION_BORDER, 0);
+            ASSERT_EQ(view->showSelectionBorder, shown);
+            ASSERT_NO_FATAL_FAILURE(c.start());
+            if (c.scrollAway) {
+                view->ScrollToPosition(kW, kH);
+                RECT client;
+                view->GetClientRect(&client);
+                const Place r = floatRect();
+                const QV::Point bottomRight = view->ImageToClient(QV::Point(r[2], r[3]));
+                ASSERT_TRUE(bottomRight.x <= 0 || bottomRight.y <= 0) << "the float is still in the view";
+            }
+            EXPECT_TRUE(RunLoop(5000, c.came)) << "what was awaited did not come";
+            if (c.end)
+                c.end();
+        }
+    program_start::closeEverything(app);
+}
+
+// While a modal dialog is open its loop runs instead of the program's: the
+// frame's repaint runs while a view has something to draw and stops when it
+// is drawn, and what changes in a document meanwhile is drawn before the
+// dialog closes.
+TEST_F(IdleWork, AModalDialogKeepsTheRepaintOnlyWhileThereIsSomethingToDraw)
+{
+    ASSERT_TRUE(QuietAfter("an open document"));
+    static std::function<void()> step;
+    bool quietInside = false, drawnInside = false, enabledInside = true;
+    unsigned passes = 0;
+    DWORD since = 0;
+    int phase = 0;
+    CDialog* dialog = nullptr;
+    UINT_PTR timer = 0;
+    fw::test::OnNextDialog([&](CDialog* d) {
+        dialog = d;
+        since = ::GetTickCount();
+        // Steps from inside the dialog's own loop, on a timer of the thread.
+        step = [&] {
+            const DWORD now = ::GetTickCount();
+            if (phase == 0 && now - since >= 600) {
+                enabledInside = main->IsWindowEnabled();
+                quietInside = !main->RepaintArmed();
+                // A change in the document, with no message to any window.
+                (*view->GetDocument()->image.layerGroup())[0]->fill(
+                    QV::ChannelValues(QV::Color16{0, 0xFFFF, 0xFFFF, 0xFFFF}), true);
+                passes = view->PaintPasses();
+                since = now;
+                phase = 1;
+            } else if (phase == 1 &&
+                       ((view->PaintPasses() > passes && !view->ViewCache()->hasDrawingToDo()) || now - since >= 5000)) {
+                drawnInside = view->PaintPasses() > passes && !view->ViewCache()->hasDrawingToDo();
+                phase = 2;
+                dialog->EndDialog(IDCANCEL);
+            }
+        };
+        timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (step)
+                step();
+        });
+    });
+    main->SendMessage(WM_COMMAND, 33030, 0);
+    step = nullptr;
+    if (timer)
+        ::KillTimer(nullptr, timer);
+    ASSERT_NE(dialog, nullptr) << "the settings dialog did not open";
+    EXPECT_EQ(phase, 2);
+    EXPECT_FALSE(enabledInside) << "the dialog did not hold the main window";
+    EXPECT_TRUE(quietInside) << "the repaint runs with nothing to draw while a dialog is open";
+    EXPECT_TRUE(drawnInside) << "a change in the document is not drawn while the dialog is open";
 }
 
 } // namespace idle_work_test

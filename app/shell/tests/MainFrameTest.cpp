@@ -1,10 +1,15 @@
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
+#include "app/shell/TarvWindowHooks.h"
+#include "app/shell/testing/ProgramStart.h"
 #include "app/shell/tests/ShellFixtures.h"
+#include "resources/TarvResource.h"
 #include "ui/palettes/TarvCmdPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace mainframe_test {
 
@@ -168,26 +173,99 @@ TEST_F(StartUp, TheFramesOwnTicksDoNotRestartIdleProcessing)
     ASSERT_NE(getCmdPanel(), nullptr);
     HWND tip = getCmdPanel()->GetToolTipWindow();
     ASSERT_NE(tip, nullptr);
+    // A timer with a callback of its own runs code that may change what
+    // the idle passes update, whoever's window it was set on.
+    const TIMERPROC callback = [](HWND, UINT, UINT_PTR, DWORD) {};
     struct Case {
         UINT message;
         HWND to;
+        TIMERPROC callback;
         bool restarts;
     };
     const Case cases[] = {
-        {WM_TIMER, main->GetSafeHwnd(), false},
-        {WM_TIMER, main->statusBar.GetSafeHwnd(), true},
-        {WM_TIMER, tip, false},
-        {WM_KEYDOWN, main->GetSafeHwnd(), true},
-        {WM_LBUTTONDOWN, main->GetSafeHwnd(), true},
-        {WM_COMMAND, main->GetSafeHwnd(), true},
-        {WM_PAINT, main->GetSafeHwnd(), false},
+        {WM_TIMER, main->GetSafeHwnd(), nullptr, false},
+        {WM_TIMER, main->statusBar.GetSafeHwnd(), nullptr, true},
+        {WM_TIMER, tip, nullptr, false},
+        {WM_TIMER, tip, callback, true},
+        {WM_TIMER, nullptr, callback, true},
+        {WM_KEYDOWN, main->GetSafeHwnd(), nullptr, true},
+        {WM_LBUTTONDOWN, main->GetSafeHwnd(), nullptr, true},
+        {WM_COMMAND, main->GetSafeHwnd(), nullptr, true},
+        {WM_PAINT, main->GetSafeHwnd(), nullptr, false},
     };
     for (const Case& c : cases) {
         MSG m{};
         m.hwnd = c.to;
         m.message = c.message;
-        EXPECT_EQ(app->RestartsIdle(m), c.restarts) << std::hex << c.message;
+        m.lParam = LPARAM(c.callback);
+        EXPECT_EQ(app->RestartsIdle(m), c.restarts) << std::hex << c.message << " callback " << (c.callback != nullptr);
     }
+    program_start::endProgram(app);
+}
+
+// A main frame in pages of its own: once it is deleted its pages are
+// guarded, so that the first touch of the freed frame is seen (and then let
+// through, the content being still there).
+class GuardedFrame : public CTarvMainFrame {
+public:
+    static void* operator new(size_t size)
+    {
+        const size_t bytes = (size + 0xFFF) & ~size_t(0xFFF);
+        void* p = ::VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!p)
+            throw std::bad_alloc();
+        block = p;
+        blockBytes = bytes;
+        return p;
+    }
+    static void operator delete(void* p)
+    {
+        DWORD was = 0;
+        if (p == block && ::VirtualProtect(p, blockBytes, PAGE_READWRITE | PAGE_GUARD, &was))
+            freed = true;
+    }
+    static LONG CALLBACK Touched(EXCEPTION_POINTERS* e)
+    {
+        const EXCEPTION_RECORD* r = e->ExceptionRecord;
+        if (r->ExceptionCode != STATUS_GUARD_PAGE_VIOLATION || r->NumberParameters < 2 || !block)
+            return EXCEPTION_CONTINUE_SEARCH;
+        const auto at = uintptr_t(r->ExceptionInformation[1]), from = uintptr_t(block);
+        if (at < from || at >= from + blockBytes)
+            return EXCEPTION_CONTINUE_SEARCH;
+        touched = true;
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    static inline void* block = nullptr;
+    static inline size_t blockBytes = 0;
+    static inline bool freed = false;
+    static inline bool touched = false;
+};
+
+// File > Exit deletes the main frame inside the command's own message:
+// nothing reads the frame after that.
+TEST_F(StartUp, ExitTouchesNothingOfTheFrameItDeleted)
+{
+    CTarvMainFrame* main = nullptr;
+    ASSERT_NO_FATAL_FAILURE(program_start::startProgram(app, main));
+    // The started frame gives way to one in guarded pages.
+    main->DestroyWindow();
+    MSG quit;
+    while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    auto* frame = new GuardedFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | fw::FWS_ADDTOTITLE));
+    app->m_pMainWnd = frame;
+    windowHooks().install();
+    void* watch = ::AddVectoredExceptionHandler(1, &GuardedFrame::Touched);
+    ASSERT_NE(watch, nullptr);
+    ::SendMessageA(frame->GetSafeHwnd(), WM_COMMAND, fw::ID_APP_EXIT, 0);
+    ::RemoveVectoredExceptionHandler(watch);
+    EXPECT_TRUE(GuardedFrame::freed) << "File > Exit did not delete the frame";
+    EXPECT_FALSE(GuardedFrame::touched) << "the frame was read after it was deleted";
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    if (GuardedFrame::freed)
+        ::VirtualFree(GuardedFrame::block, 0, MEM_RELEASE);
+    GuardedFrame::block = nullptr;
     program_start::endProgram(app);
 }
 

@@ -27,6 +27,8 @@ public:
     void keyDown(void* c, Pinsel* e, int key, int flags) override;
     void keyUp(void* c, Pinsel* e, int key, int flags) override;
     void timer(void* c, Pinsel* e) override;
+    // The preview after a handle is let go, then its bands.
+    bool waitsOnTimer() const override { return previewPending || refining; }
 
     // --- the shape ---
     virtual void handlePoints(TmpPolygon<float>&) {}

@@ -61,6 +61,8 @@ public:
                  int hotSpot) override;
     void idle(void* context, Pinsel* engine) override;
     void timer(void* context, Pinsel* engine) override;
+    // A press held still stamps again on the timer.
+    bool waitsOnTimer() const override { return busy && block.repeatAtRest; }
     void* getParam(int* size) override;
     void loadParam(ARCBase& archive) override;
     void saveParam(ARCBase& archive) override;

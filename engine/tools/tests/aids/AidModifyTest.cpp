@@ -138,8 +138,12 @@ TEST_F(AidModifyTest, ThePreviewWaitsASecondThenFillsOneBandPerTick)
 {
     FBitmap* f = addFloat(10, 20, 40, 150);
     ShapeAid* a = startShape();
+    EXPECT_FALSE(engine->waitsOnTimer());
     engine->now = 5000;
     engine->pressMoveRelease(pt(10, 20), pt(12, 21), 0);
+    // From the handle's release until the last band the engine waits on
+    // the timer.
+    EXPECT_TRUE(engine->waitsOnTimer());
     ASSERT_EQ(a->dragged.size(), 1u);
     EXPECT_EQ(a->dragged[0].first, 0);
     EXPECT_EQ(a->dragged[0].second, pt(2, 1));
@@ -151,10 +155,12 @@ TEST_F(AidModifyTest, ThePreviewWaitsASecondThenFillsOneBandPerTick)
     EXPECT_EQ(a->quickCalls, 1);
     EXPECT_EQ(f->offset, Point(11, 20));
     EXPECT_NE(a->keptContent(f), nullptr);
+    EXPECT_TRUE(engine->waitsOnTimer());
     for (int i = 0; i < 5; ++i)
         engine->timer(nullptr);
     const std::vector<std::pair<int, int>> want = {{0, 63}, {64, 127}, {128, 191}};
     EXPECT_EQ(a->bands, want);
+    EXPECT_FALSE(engine->waitsOnTimer());
     // The commit works from the untouched content and leaves none kept.
     click(pt(30, 30));
     EXPECT_EQ(f->offset, Point(11, 20));
