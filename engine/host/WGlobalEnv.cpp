@@ -13,6 +13,7 @@
 #include "engine/tiles/Memory.h"
 #include "engine/tiles/PixBlkRGB.h"
 #include "framework/App.h"
+#include "framework/ModalState.h"
 #include "framework/TestSeams.h"
 #include "framework/Wnd.h"
 
@@ -48,13 +49,23 @@ HWND hostMainWindow()
     return app->m_pMainWnd->GetSafeHwnd();
 }
 
+// An engine box holds the program as every other modal window does: it
+// stands over the main window or the dialog in front of it, and the main
+// window and its panels take no input while it is up.
+int hostBox(const char* text, const char* caption, UINT flags)
+{
+    const HWND owner = fw::ModalState::OwnerFor(hostMainWindow());
+    fw::ModalState modal(owner);
+    return hostBoxFunction(owner, text, caption, flags);
+}
+
 LRESULT CALLBACK hostPostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == kHostPostedBox) {
         auto* box = reinterpret_cast<HostPostedBox*>(lp);
         auto* env = reinterpret_cast<WGlobalEnv*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
         if (box && env && AfxGetApp())
-            hostBoxFunction(hostMainWindow(), box->text.c_str(), box->caption.c_str(), MB_OK);
+            hostBox(box->text.c_str(), box->caption.c_str(), MB_OK);
         delete box;
         return 0;
     }
@@ -252,7 +263,7 @@ int WGlobalEnv::showBox(const char* text, const char* caption, UINT flags)
 {
     if (!AfxGetApp())
         return 0;
-    return hostBoxFunction(hostMainWindow(), text ? text : "", caption, flags);
+    return hostBox(text ? text : "", caption, flags);
 }
 
 void WGlobalEnv::postBox(const char* text, const char* caption)

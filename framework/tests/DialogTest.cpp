@@ -7,6 +7,7 @@
 #include "framework/MessageText.h"
 #include "framework/String.h"
 #include "framework/TestSeams.h"
+#include "framework/testing/FrontDialog.h"
 #include "framework/Thread.h"
 
 #include "framework/tests/TestIds.h"
@@ -786,19 +787,7 @@ TEST(MessageText, LongLinesAreBrokenWithinTheBound)
 RECT g_boxRect{};
 void CALLBACK measureBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-            char cls[16] = "";
-            ::GetClassNameA(h, cls, sizeof cls);
-            if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h)) {
-                *reinterpret_cast<HWND*>(lp) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&box));
+    HWND box = fw_testing::frontDialog();
     if (!box)
         return;
     ::KillTimer(nullptr, id);

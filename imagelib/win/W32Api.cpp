@@ -113,6 +113,11 @@ const DLGTEMPLATE* W32FindDialogTemplate(HMODULE module, const char* name)
     return reinterpret_cast<const DLGTEMPLATE*>(image + data->OffsetToData);
 }
 
+namespace {
+// Every kind of message but keyboard and mouse input.
+constexpr UINT kNoInput = PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE;
+} // namespace
+
 int W32DrainMessages(HWND wnd, int n)
 {
     bool disabled = wnd && IsWindowEnabled(wnd);
@@ -120,8 +125,10 @@ int W32DrainMessages(HWND wnd, int n)
         EnableWindow(wnd, FALSE);
     int handled = 0;
     MSG msg;
-    while (handled < n - 1 && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+    // Keys and clicks stay queued: given after the dialog ended, they are
+    // the caller's, whose loop translates the shortcuts.
+    while (handled < n - 1 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | kNoInput)) {
+        if (msg.message == WM_QUIT) {
             // WM_QUIT belongs to the caller's loop.
             PostQuitMessage(int(msg.wParam));
             break;

@@ -35,7 +35,8 @@ TARVLIB_API void* W32LockResource(HGLOBAL h);
 // module's resource directory is walked.
 TARVLIB_API const DLGTEMPLATE* W32FindDialogTemplate(HMODULE module, const char* name);
 
-// Dispatches at most n - 1 waiting messages with wnd disabled meanwhile.
+// Dispatches at most n - 1 waiting messages with wnd disabled meanwhile;
+// keyboard and mouse input stays queued.
 TARVLIB_API int W32DrainMessages(HWND wnd, int n);
 // The screen's resolution into x and y; answers the larger.
 TARVLIB_API int W32ScreenDpi(int* x = nullptr, int* y = nullptr);

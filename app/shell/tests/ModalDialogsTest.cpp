@@ -4,9 +4,14 @@
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/tests/StartedProgram.h"
+#include "engine/tiles/Env.h"
+#include "engine/tiles/QVGlobal.h"
 #include "framework/Frame.h"
 #include "framework/TestSeams.h"
+#include "framework/testing/FrontDialog.h"
+#include "resources/TarvResource.h"
 #include "ui/books/batch/CMacroBatchDialog.h"
+#include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/brushes/CBrushListView.h"
 
@@ -18,29 +23,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace modal_dialogs_test {
 
-// The dialogs of this thread on the screen that take input: the front one.
-HWND frontDialog()
-{
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-            char cls[16] = "";
-            ::GetClassNameA(h, cls, sizeof cls);
-            if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h) && ::IsWindowEnabled(h) &&
-                !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) {
-                *reinterpret_cast<HWND*>(lp) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+using fw_testing::frontDialog;
 
 // Whether the main window or any panel it owns takes input.
 std::string liveProgramWindows()
@@ -115,6 +103,16 @@ void CALLBACK watchDialogs(HWND, UINT, UINT_PTR, DWORD)
         w.finished = true;
         ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
     }
+}
+
+// An engine box asked for on a worker thread, shown once the host thread's
+// messages run.
+void postedFromAWorker(void (*ask)(QV::QVGlobal::Env&))
+{
+    QV::QVGlobal::Env* env = QV::QVGlobal::env();
+    ASSERT_NE(env, nullptr);
+    std::thread([&] { ask(*env); }).join();
+    ui_testing::pump();
 }
 
 class ModalDialogs : public shell_test::StartedProgram {
@@ -194,6 +192,22 @@ TEST_F(ModalDialogs, HoldTheMainWindowAndThePanelsAndGiveThemBack)
                  AfxMessageBox("test", MB_OK);
              });
          }},
+        // The engine's own boxes, on the host thread and posted from a worker
+        // (a worker's question answers no without a box).
+        {"engine message", [] { QV::QVGlobal::env()->message("test"); }, {}},
+        {"engine question", [] { QV::QVGlobal::env()->confirm("test"); }, {}},
+        {"engine error", [] { QV::QVGlobal::env()->error("test"); }, {}},
+        {"engine message from a worker",
+         [] { postedFromAWorker([](QV::QVGlobal::Env& e) { e.message("test"); }); }, {}},
+        {"engine error from a worker", [] { postedFromAWorker([](QV::QVGlobal::Env& e) { e.error("test"); }); },
+         {}},
+        {"batch dialog, then an engine error over it", [&] { ::SendMessageA(mainWnd, WM_COMMAND, 34924, 0); },
+         [](HWND) {
+             ::SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+                 ::KillTimer(nullptr, id);
+                 QV::QVGlobal::env()->error("test");
+             });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +221,99 @@ TEST_F(ModalDialogs, HoldTheMainWindowAndThePanelsAndGiveThemBack)
         }
         want.push_back("closed: " + before);
         EXPECT_EQ(seen, want);
+    }
+}
+
+// Once the front dialog is active, Esc and then another key, as a user
+// types them; the dialog is cancelled after 20 s whatever happens.
+struct EscThenKey {
+    bool sent = false;
+    int ticks = 0;
+    DWORD since = 0;
+};
+EscThenKey* g_esc = nullptr;
+constexpr WORD kNextKey = VK_F13;
+
+void CALLBACK typeEscThenKey(HWND, UINT, UINT_PTR, DWORD)
+{
+    EscThenKey& e = *g_esc;
+    HWND front = frontDialog();
+    if (!front)
+        return;
+    if (::GetTickCount() - e.since > 20000) {
+        ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (e.sent || ::GetActiveWindow() != front || ++e.ticks < 4)
+        return;
+    INPUT in[4] = {};
+    for (INPUT& i : in)
+        i.type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = VK_ESCAPE;
+    in[2].ki.wVk = in[3].ki.wVk = kNextKey;
+    in[1].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, in, sizeof(INPUT));
+    e.sent = true;
+}
+
+// A file dialog ended by Esc leaves the key typed next to the main window:
+// its loop gets the key, for the window with the focus inside the main
+// window, where the shortcuts are translated (the messages taken after the
+// dialog took it too).
+TEST_F(ModalDialogs, AFileDialogEndedByEscLeavesTheNextKeyToTheMainWindow)
+{
+    const HWND mainWnd = main->GetSafeHwnd();
+    struct Case {
+        const char* name;
+        bool document;
+        UINT command;
+    };
+    const Case cases[] = {
+        {"open", false, fw::ID_FILE_OPEN},
+        {"open with a document", true, fw::ID_FILE_OPEN},
+        {"save a copy", true, ID_FILE_SAVE_COPY},
+        {"save as", true, fw::ID_FILE_SAVE_AS},
+    };
+    ::SetForegroundWindow(mainWnd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.document) {
+            ASSERT_EQ(app->NewDocument(false, false, nullptr, 0), 1);
+        }
+        shell_test::pump(100);
+        EscThenKey e;
+        e.since = ::GetTickCount();
+        g_esc = &e;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, typeEscThenKey);
+        command(c.command);
+        ::KillTimer(nullptr, timer);
+        g_esc = nullptr;
+        EXPECT_TRUE(e.sent);
+        HWND keyTarget = nullptr;
+        const DWORD end = ::GetTickCount() + 5000;
+        MSG msg;
+        while (!keyTarget && int(::GetTickCount() - end) < 0) {
+            if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+                continue;
+            }
+            if (msg.message == WM_KEYDOWN && msg.wParam == kNextKey) {
+                keyTarget = msg.hwnd;
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ASSERT_NE(keyTarget, nullptr) << "the key typed after the dialog never reached the loop";
+        EXPECT_EQ(::GetAncestor(keyTarget, GA_ROOT), mainWnd);
+        EXPECT_EQ(::GetAncestor(::GetFocus(), GA_ROOT), mainWnd);
+        EXPECT_EQ(::GetActiveWindow(), mainWnd);
+        shell_test::pump(50);
+        if (c.document) {
+            fw::test::ScriptAnswers({IDNO});
+            command(fw::ID_FILE_CLOSE);
+        }
+        ASSERT_EQ(app->GetOpenDocumentCount(), 0);
     }
 }
 

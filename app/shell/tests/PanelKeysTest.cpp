@@ -6,6 +6,7 @@
 #include "app/shell/tests/MessagePump.h"
 #include "app/shell/tests/StartedProgram.h"
 #include "framework/TestSeams.h"
+#include "framework/testing/FrontDialog.h"
 #include "resources/TarvResource.h"
 #include "ui/palettes/TarvCmdPanel.h"
 
@@ -437,25 +438,6 @@ void clickWithTheMouse(HWND at, POINT where)
     g_getHook = nullptr;
 }
 
-// The message box of this thread on the screen, if any.
-HWND shownBox()
-{
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-            char cls[16] = "";
-            ::GetClassNameA(h, cls, sizeof cls);
-            if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h) && ::GetDlgItem(h, IDOK)) {
-                *reinterpret_cast<HWND*>(lp) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 bool g_focusInBox = false;
 HWND g_boxOwner = nullptr;
 DWORD g_boxSince = 0;
@@ -465,7 +447,7 @@ bool g_returnSent = false;
 // taken it long after is cancelled, so that the test ends.
 void CALLBACK answerWithReturn(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND box = shownBox();
+    HWND box = fw_testing::frontDialog();
     if (!box)
         return;
     if (!g_returnSent) {
