@@ -1,5 +1,5 @@
-// Undo groups: nested opens only count; the outermost close hands a
-// non-empty list to pushUndo.
+// Undo groups: nested opens only count; the outermost close hands a list
+// that changes something to pushUndo.
 #include "engine/bitmap/UndoAry.h"
 #include "engine/tools/Compose.h"
 #include "engine/tools/Pinsel.h"
@@ -48,7 +48,8 @@ FBitmap::UndoAry* Pinsel::endUndoGroup(bool commit)
         return nullptr;
     FBitmap::UndoAry* list = pending;
     pending = nullptr;
-    if (list->count() == 0) {
+    // A stroke that left every sample as it was is no step of its own.
+    if (list->count() == 0 || list->changesNothing()) {
         delete list;
         return nullptr;
     }
