@@ -1,5 +1,5 @@
-// Undo groups: nested opens only count; the outermost close hands a list
-// that changes something to pushUndo.
+// Undo groups: nested opens only count; the outermost close hands a
+// non-empty list to pushUndo.
 #include "engine/bitmap/UndoAry.h"
 #include "engine/tools/Compose.h"
 #include "engine/tools/Pinsel.h"
@@ -48,8 +48,7 @@ FBitmap::UndoAry* Pinsel::endUndoGroup(bool commit)
         return nullptr;
     FBitmap::UndoAry* list = pending;
     pending = nullptr;
-    // A stroke that left every sample as it was is no step of its own.
-    if (list->count() == 0 || list->changesNothing()) {
+    if (list->count() == 0) {
         delete list;
         return nullptr;
     }
@@ -60,6 +59,16 @@ FBitmap::UndoAry* Pinsel::endUndoGroup(bool commit)
 }
 
 void Pinsel::closeUndoLevel() { endUndoGroup(true); }
+
+void Pinsel::closeStrokeUndoLevel()
+{
+    // Decided at the outermost close only, where the list is whole.
+    if (pendingDepth == 1 && pending && pending->count() > 0 && pending->changesNothing()) {
+        delete pending;
+        pending = nullptr;
+    }
+    endUndoGroup(true);
+}
 
 void Pinsel::recoverFromError()
 {

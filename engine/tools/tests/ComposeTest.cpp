@@ -132,7 +132,6 @@ TEST_F(ComposeDifferentialTest, PaintMatchesThePerPixelModel)
             compose.blendMode = c.mode;
             compose.extraCoverage = extraA.release();
             e.strokeCompose = &compose;
-            const Pixels before = pixelsOf(a.layer);
             ASSERT_TRUE(compose.beginApply(nullptr, &e));
             compose.apply(nullptr, &e, maskA.get(), nullptr);
             compose.endApply(nullptr, &e);
@@ -140,8 +139,7 @@ TEST_F(ComposeDifferentialTest, PaintMatchesThePerPixelModel)
 
             reference::merge(b.layer, c.mode, srcB.layer, masksB, c.withMask && c.maskEditable, nullptr);
             EXPECT_EQ(pixelsOf(a.layer), pixelsOf(b.layer));
-            // An application that changed nothing leaves no step.
-            EXPECT_EQ(e.pushed.size(), pixelsOf(a.layer) != before ? 1u : 0u);
+            EXPECT_EQ(e.pushed.size(), 1u);
         }
     }
 }
