@@ -2,6 +2,7 @@
 # make run   — install what is missing, build the program alone and start
 #              it under Wine (on the display in DISPLAY)
 # make bench — build and run the benchmarks (native, release)
+# make bench-win64 — build and run the Windows benchmarks under Wine
 # make fuzz  — run a longer fuzzing campaign (native, clang); FUZZ_SECONDS
 #              per fuzzer, FUZZ_ARGS passed on (e.g. -rss_limit_mb=512)
 SHELL := /bin/bash
@@ -30,7 +31,7 @@ BENCHDIR := $(BUILD)/bench
 FUZZDIR := $(BUILD)/fuzz
 TSANDIR := $(BUILD)/tsan
 
-.PHONY: test deps deps-once mingw-deps native win64 native-config win64-config test-native test-win64 bench fuzz run clean
+.PHONY: test deps deps-once mingw-deps native win64 native-config win64-config test-native test-win64 bench bench-win64 fuzz run clean
 
 # The stages, with the codec libraries beside the native build and the
 # native tests beside the Wine stage (see the script).
@@ -134,6 +135,16 @@ bench: deps
 	cmake -S . -B $(BENCHDIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BENCH=ON >/dev/null
 	cmake --build $(BENCHDIR) -j $(JOBS)
 	@for b in $(BENCHDIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+# The benchmarks that measure Windows' own calls, in the Windows tree (built
+# outside `all`) once the benchmark library's source is fetched.
+bench-win64: win64-config
+	bash scripts/fetch-benchmark-source.sh $(CACHE) >/dev/null
+	cmake $(WIN64) >/dev/null
+	cmake --build $(WIN64) -j $(JOBS) --target win_benchmarks
+	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
+	@for b in $(WIN64)/bench/*_bench.exe; do \
+	  TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh "$$b" || exit 1; done
 
 fuzz: deps-once
 	bash scripts/install-fuzz-deps.sh

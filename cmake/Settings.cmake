@@ -290,12 +290,41 @@ function(tv_vector_forms target)
     endif()
 endfunction()
 
-# tv_benchmark(name SOURCES ... [LIBS ...]) — native, release, not part of make test.
+# The benchmark library for Windows, built from Debian's source when it was
+# fetched (make bench-win64 fetches it); without it there are no Windows
+# benchmarks.
+if(TV_WINDOWS)
+    set(TV_BENCHMARK_SOURCE "$ENV{HOME}/.cache/tarvelin/benchmark-src" CACHE PATH "benchmark library source tree")
+    if(EXISTS ${TV_BENCHMARK_SOURCE}/CMakeLists.txt AND NOT TARGET benchmark::benchmark_main)
+        set(BENCHMARK_ENABLE_TESTING OFF CACHE BOOL "" FORCE)
+        set(BENCHMARK_ENABLE_GTEST_TESTS OFF CACHE BOOL "" FORCE)
+        set(BENCHMARK_ENABLE_INSTALL OFF CACHE BOOL "" FORCE)
+        set(BENCHMARK_ENABLE_WERROR OFF CACHE BOOL "" FORCE)
+        # Debian's source reads no version from git: the project's own.
+        set(GIT_VERSION "0.0.0")
+        add_subdirectory(${TV_BENCHMARK_SOURCE} ${CMAKE_BINARY_DIR}/_benchmark EXCLUDE_FROM_ALL)
+    endif()
+endif()
+
+# tv_benchmark(name SOURCES ... [LIBS ...] [WINDOWS]) — native, release, not
+# part of make test. WINDOWS: also built in the Windows tree (outside `all`)
+# when the library's source is there, and run under Wine by make bench-win64.
 function(tv_benchmark name)
+    cmake_parse_arguments(W "WINDOWS" "" "" ${ARGN})
+    if(TV_WINDOWS AND W_WINDOWS AND TARGET benchmark::benchmark_main)
+        cmake_parse_arguments(A "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
+        add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+        target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} benchmark::benchmark_main)
+        if(NOT TARGET win_benchmarks)
+            add_custom_target(win_benchmarks)
+        endif()
+        add_dependencies(win_benchmarks ${name})
+        return()
+    endif()
     if(NOT TV_BENCH)
         return()
     endif()
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
     find_package(benchmark REQUIRED)
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE tv_settings ${A_LIBS} benchmark::benchmark_main)

@@ -14,6 +14,7 @@
 #include "app/shell/dialogs/CNewDocSizeDlg.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapRoot.h"
+#include "engine/tiles/BlockStore.h"
 #include "engine/tiles/ChannelValues.h"
 #include "engine/geometry/path/Basis.h"
 #include "engine/host/WARC.h"
@@ -328,6 +329,9 @@ void CTarvDoc::DeleteContents()
         if (old)
             delete old;
     }
+    // The emptied chunks the tile pools keep for the next tiles go back
+    // with the document's memory.
+    QV::releaseSpareChunks();
 }
 
 void CTarvDoc::Serialize(CArchive& ar)

@@ -100,6 +100,17 @@ void FBitmap::UndoAry::finish()
         (*this)[i]->finish();
 }
 
+bool FBitmap::UndoAry::changesNothing()
+{
+    // A list that holds no unit is not taken for one that changes nothing.
+    if (count() == 0)
+        return false;
+    for (int i = 0; i < count(); ++i)
+        if (!(*this)[i]->changesNothing())
+            return false;
+    return true;
+}
+
 namespace {
 
 // Calls `op` on a node, then on its secondary, mask, channels and children.

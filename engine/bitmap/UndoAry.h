@@ -21,6 +21,8 @@ public:
     bool canMerge(UndoBase* later) override;
     void add(UndoBase* later) override;
     void finish() override;
+    // When it holds units and every one changes nothing.
+    bool changesNothing() override;
 
     uint8_t direction = 1;
 };

@@ -23,6 +23,9 @@ public:
     virtual bool canMerge(UndoBase*) { return false; }
     virtual void add(UndoBase*) {}
     virtual void finish() {}
+    // Whether applying it would change nothing (a stroke that left every
+    // sample as it was); such a step is not kept.
+    virtual bool changesNothing() { return false; }
 
     virtual MergeKind mergeKind() const { return MergeKind::None; }
 };

@@ -199,7 +199,7 @@ Result withForeignDib(HWND window, UINT markerFormat, Result none, Read read)
 
 // Tile chunks straight from the system: a free gives their pages back at
 // once, where the runtime's heap would keep them for itself.
-void* systemPages(size_t size) { return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+void* systemPagesAlloc(size_t size) { return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
 void systemPagesFree(void* p, size_t) { ::VirtualFree(p, 0, MEM_RELEASE); }
 
 } // namespace
@@ -221,7 +221,7 @@ WGlobalEnv::WGlobalEnv()
                                     nullptr);
     if (postWindow_)
         ::SetWindowLongPtrA(postWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    previousPages_ = setPageAllocator(PageAllocator{&systemPages, &systemPagesFree});
+    previousPages_ = setPageAllocator(WGlobalEnv::systemPages());
 }
 
 WGlobalEnv::~WGlobalEnv()
@@ -237,6 +237,8 @@ WGlobalEnv::~WGlobalEnv()
     setPageAllocator(previousPages_);
     _controlfp(savedControl_, _MCW_EM);
 }
+
+PageAllocator WGlobalEnv::systemPages() { return PageAllocator{&systemPagesAlloc, &systemPagesFree}; }
 
 WGlobalEnv::MessageBoxFunction WGlobalEnv::setMessageBoxFunction(MessageBoxFunction f)
 {

@@ -50,6 +50,9 @@ public:
     // Whether the calling thread may show boxes and use the clipboard.
     bool onHostThread() const;
 
+    // The tile pools' page calls the host installs: the system's own.
+    static PageAllocator systemPages();
+
 private:
     int showBox(const char* text, const char* caption, UINT flags);
     // A box asked for on another thread is posted to the host thread.

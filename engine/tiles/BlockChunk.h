@@ -19,6 +19,7 @@ struct BlockChunk {
     std::atomic<int>* refCounts = nullptr; // one count per slot
     int tableIndex = -1;                   // entry in the pool's table
     void (*freePixels)(void*, size_t) = nullptr;   // of the allocator that gave the pixels
+    BlockChunk* next = nullptr;            // in a list of chunks out of the table
 
     static uint32_t bit(int slot) { return 0x80000000u >> slot; }
     void freeSlot(int slot) noexcept;

@@ -23,6 +23,7 @@ BlockPool::~BlockPool()
             continue;
         freeChunk(c);
     }
+    freeChunks(surplus(0));
     memFree(table_);
 }
 
@@ -31,10 +32,10 @@ size_t BlockPool::pixelBytes() const
     return static_cast<size_t>(blockBytes_) * BlockChunk::kSlots;
 }
 
-BlockChunk* BlockPool::newChunk()
+BlockChunk* BlockPool::makeChunk() const
 {
     BlockChunk* c = new BlockChunk;
-    c->pool = this;
+    c->pool = const_cast<BlockPool*>(this);
     const PageAllocator pages = pageAllocator();
     try {
         c->pixels = static_cast<uint8_t*>(pageAlloc(pages, pixelBytes()));
@@ -49,16 +50,70 @@ BlockChunk* BlockPool::newChunk()
         delete c;
         throw;
     }
+    return c;
+}
+
+BlockChunk* BlockPool::newChunk()
+{
+    BlockChunk* c = keptList_;
+    if (c) {
+        keptList_ = c->next;
+        c->next = nullptr;
+        --kept_;
+    } else {
+        c = makeChunk();
+    }
     ++chunks_;
     return c;
 }
 
 void BlockPool::freeChunk(BlockChunk* c) noexcept
 {
-    c->freePixels(c->pixels, pixelBytes());
+    c->freePixels(c->pixels, c->pool->pixelBytes());
     memFree(c->refCounts);
     delete c;
-    --chunks_;
+}
+
+void BlockPool::freeChunks(BlockChunk* list) noexcept
+{
+    while (list) {
+        BlockChunk* next = list->next;
+        freeChunk(list);
+        list = next;
+    }
+}
+
+void BlockPool::keep(BlockChunk* c) noexcept
+{
+    c->used = 0;
+    c->mask = 0;
+    c->tableIndex = -1;
+    c->next = keptList_;
+    keptList_ = c;
+    ++kept_;
+}
+
+BlockChunk* BlockPool::surplus(int keepCount) noexcept
+{
+    BlockChunk** link = &keptList_;
+    for (int i = 0; i < keepCount && *link; ++i)
+        link = &(*link)->next;
+    BlockChunk* out = *link;
+    *link = nullptr;
+    for (BlockChunk* c = out; c; c = c->next)
+        --kept_;
+    return out;
+}
+
+bool BlockPool::needsNewChunk(int n) const
+{
+    if (keptList_)
+        return false;
+    int free = 0;
+    for (int i = count_ - 1; i >= 0 && free < n; --i)
+        if (const BlockChunk* c = table_[i])
+            free += BlockChunk::kSlots - c->used;
+    return free < n;
 }
 
 int BlockPool::placeChunk(BlockChunk* chunk, int searchFrom)
@@ -80,8 +135,10 @@ int BlockPool::placeChunk(BlockChunk* chunk, int searchFrom)
     return count_++;
 }
 
-void BlockPool::allocate(BlockRing& ring, int n, bool wholeChunk)
+void BlockPool::allocate(BlockRing& ring, int n, bool wholeChunk, BlockChunk* made)
 {
+    if (made)
+        keep(made);
     for (int i = count_ - 1; i >= 0; --i) {
         if (n <= 0)
             break;
@@ -104,7 +161,8 @@ void BlockPool::allocate(BlockRing& ring, int n, bool wholeChunk)
         try {
             at = placeChunk(c, searchFrom);
         } catch (...) {
-            freeChunk(c);
+            --chunks_;
+            keep(c);
             throw;
         }
         searchFrom = at - 1;
@@ -125,7 +183,8 @@ void BlockPool::removeChunk(BlockChunk* chunk) noexcept
 {
     if (chunk->tableIndex >= 0 && chunk->tableIndex < count_ && table_[chunk->tableIndex] == chunk)
         table_[chunk->tableIndex] = nullptr;
-    freeChunk(chunk);
+    --chunks_;
+    keep(chunk);
 }
 
 } // namespace QV

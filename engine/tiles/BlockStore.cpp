@@ -10,6 +10,15 @@ namespace QV {
 
 namespace {
 
+// Chunks taken out of a pool under its store's lock, freed after it.
+struct SpareChunks {
+    BlockChunk* list = nullptr;
+    SpareChunks() = default;
+    SpareChunks(const SpareChunks&) = delete;
+    SpareChunks& operator=(const SpareChunks&) = delete;
+    ~SpareChunks() { BlockPool::freeChunks(list); }
+};
+
 // Free blocks kept by one thread, per store.
 class ThreadBlockCache {
 public:
@@ -45,17 +54,21 @@ public:
         for (Slot& s : slots_) {
             if (!s.store || s.count == 0)
                 continue;
-            std::lock_guard<std::mutex> lock(s.store->mutex());
-            while (s.count > 0) {
-                BlockRef& r = s.refs[--s.count];
-                BlockRing& ring = s.store->ring();
-                ring.pushNoGrow(r);
-                r.forget();
-                if (ring.count() > BlockRing::kKeep) {
-                    BlockRef oldest;
-                    ring.popOldest(oldest);
-                    oldest.release();
+            SpareChunks spare;
+            {
+                std::lock_guard<std::mutex> lock(s.store->mutex());
+                while (s.count > 0) {
+                    BlockRef& r = s.refs[--s.count];
+                    BlockRing& ring = s.store->ring();
+                    ring.pushNoGrow(r);
+                    r.forget();
+                    if (ring.count() > BlockRing::kKeep) {
+                        BlockRef oldest;
+                        ring.popOldest(oldest);
+                        oldest.release();
+                    }
                 }
+                spare.list = s.store->pool().surplus(BlockPool::kKeptChunks);
             }
         }
     }
@@ -110,12 +123,33 @@ void BlockStore::take(BlockRef& ref)
             return;
         }
     }
+    // A chunk's pages are made outside the lock, and the chunks beyond the
+    // kept ones freed after it: the page calls, and the host's freeing when
+    // they fail, must not hold up the other threads.
     BlockRef got;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (ring_.isEmpty())
-            pool_.allocate(ring_, BlockChunk::kSlots, true);
-        ring_.popNewest(got);
+    BlockChunk* made = nullptr;
+    for (;;) {
+        SpareChunks spare;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!ring_.isEmpty() || made || !pool_.needsNewChunk(BlockChunk::kSlots)) {
+                BlockChunk* given = made;
+                made = nullptr;
+                try {
+                    if (ring_.isEmpty())
+                        pool_.allocate(ring_, BlockChunk::kSlots, true, given);
+                    else if (given)
+                        pool_.keep(given);
+                } catch (...) {
+                    spare.list = pool_.surplus(BlockPool::kKeptChunks);
+                    throw;
+                }
+                ring_.popNewest(got);
+                spare.list = pool_.surplus(BlockPool::kKeptChunks);
+                break;
+            }
+        }
+        made = pool_.makeChunk();
     }
     // Not shared yet, so a plain store is enough.
     got.refCount->store(1, std::memory_order_relaxed);
@@ -140,6 +174,7 @@ void BlockStore::giveBack(BlockRef& ref) noexcept
             return;
         }
     }
+    SpareChunks spare;
     std::lock_guard<std::mutex> lock(mutex_);
     ring_.pushNoGrow(ref);
     ref.forget();
@@ -147,19 +182,35 @@ void BlockStore::giveBack(BlockRef& ref) noexcept
         BlockRef oldest;
         ring_.popOldest(oldest);
         oldest.release();
+        spare.list = pool_.surplus(BlockPool::kKeptChunks);
     }
 }
 
 void BlockStore::drain() noexcept
 {
+    SpareChunks spare;
     std::lock_guard<std::mutex> lock(mutex_);
     ring_.drain();
+    spare.list = pool_.surplus(0);
+}
+
+void BlockStore::releaseSpareChunks() noexcept
+{
+    SpareChunks spare;
+    std::lock_guard<std::mutex> lock(mutex_);
+    spare.list = pool_.surplus(0);
 }
 
 void drainBlockRings() noexcept
 {
     store16().drain();
     store8().drain();
+}
+
+void releaseSpareChunks() noexcept
+{
+    store16().releaseSpareChunks();
+    store8().releaseSpareChunks();
 }
 
 } // namespace QV

@@ -19,8 +19,11 @@ public:
     void take(BlockRef& ref);
     // Drops one reference; the last one rings the block.
     void giveBack(BlockRef& ref) noexcept;
-    // Empties the ring, returning every slot to its chunk.
+    // Empties the ring, returning every slot to its chunk, and frees the
+    // emptied chunks the pool kept.
     void drain() noexcept;
+    // Frees the emptied chunks the pool kept.
+    void releaseSpareChunks() noexcept;
 
     BlockPool& pool() { return pool_; }
     BlockRing& ring() { return ring_; }
@@ -41,7 +44,10 @@ void setThreadBlockCache(bool on) noexcept;
 BlockStore& store16();
 BlockStore& store8();
 
-// Empties both rings (the idle compressor's periodic drain).
+// Empties both rings and frees the kept chunks (the idle compressor's
+// periodic drain).
 void drainBlockRings() noexcept;
+// Frees the emptied chunks both pools keep (a document closed).
+void releaseSpareChunks() noexcept;
 
 } // namespace QV

@@ -142,8 +142,10 @@ namespace {
 void* heapPages(size_t size) { return rawAlloc(size); }
 void heapPagesFree(void* p, size_t) { std::free(p); }
 
-constinit std::atomic<void* (*)(size_t)> pageAllocFn{&heapPages};
-constinit std::atomic<void (*)(void*, size_t)> pageFreeFn{&heapPagesFree};
+// The pair is set and read as one under its lock: a chunk must be freed by
+// the call of the pair that made it.
+constinit SpinLock pagesLock;
+constinit PageAllocator installedPages{&heapPages, &heapPagesFree};
 
 } // namespace
 
@@ -151,15 +153,16 @@ PageAllocator setPageAllocator(PageAllocator pages) noexcept
 {
     if (!pages.alloc || !pages.free)
         pages = PageAllocator{&heapPages, &heapPagesFree};
-    PageAllocator old = pageAllocator();
-    pageAllocFn.store(pages.alloc, std::memory_order_release);
-    pageFreeFn.store(pages.free, std::memory_order_release);
+    std::lock_guard<SpinLock> lock(pagesLock);
+    const PageAllocator old = installedPages;
+    installedPages = pages;
     return old;
 }
 
 PageAllocator pageAllocator() noexcept
 {
-    return PageAllocator{pageAllocFn.load(std::memory_order_acquire), pageFreeFn.load(std::memory_order_acquire)};
+    std::lock_guard<SpinLock> lock(pagesLock);
+    return installedPages;
 }
 
 void* pageAlloc(const PageAllocator& pages, size_t size)

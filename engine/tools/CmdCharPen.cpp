@@ -101,7 +101,7 @@ void Pinsel::CmdCharPen::endStroke(void* context, Pinsel* engine)
     strokeTarget_ = nullptr;
     if (groupOpen_) {
         groupOpen_ = 0;
-        failures.step([&] { engine->closeUndoLevel(); });
+        failures.step([&] { engine->closeStrokeUndoLevel(); });
     }
     failures.rethrow();
 }

@@ -67,7 +67,10 @@ void Pinsel::Compose::endApply(void*, Pinsel* engine)
     // The recorder goes first: the list may be handed on below.
     engine->currentUndo = nullptr;
     setUndoRecorder(engine, nullptr);
-    engine->closeUndoLevel();
+    if (engine->penStrokeEnds)
+        engine->closeStrokeUndoLevel();
+    else
+        engine->closeUndoLevel();
 }
 
 void appendSelectionChannels(Pinsel* engine, Array<FBitmap*>& list)

@@ -281,6 +281,10 @@ public:
     // Lowers the depth; the outermost close commits a non-empty list and
     // drops an empty one.
     void closeUndoLevel();
+    // The same at a pen stroke's end: a stroke that left every sample as
+    // it was is no step of its own either. (Not for a filter run, whose
+    // worker may still record after the close.)
+    void closeStrokeUndoLevel();
 
     // --- progress frame ---
     void finishEvent();
@@ -431,6 +435,7 @@ public:
     Drafter* drafter = nullptr;   // owned
     String progressTitle;
     FBitmap::UndoAry* pending = nullptr;   // owned while pending
+    uint8_t penStrokeEnds = 0;             // a pen stroke's compose is ending
     int pendingDepth = 0;
     void* pendingContext = nullptr;
     int progressStarted = 0;

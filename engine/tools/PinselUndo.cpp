@@ -60,6 +60,16 @@ FBitmap::UndoAry* Pinsel::endUndoGroup(bool commit)
 
 void Pinsel::closeUndoLevel() { endUndoGroup(true); }
 
+void Pinsel::closeStrokeUndoLevel()
+{
+    // Decided at the outermost close only, where the list is whole.
+    if (pendingDepth == 1 && pending && pending->count() > 0 && pending->changesNothing()) {
+        delete pending;
+        pending = nullptr;
+    }
+    endUndoGroup(true);
+}
+
 void Pinsel::recoverFromError()
 {
     if (!pending)

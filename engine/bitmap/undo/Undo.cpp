@@ -45,6 +45,28 @@ bool sameBlock(const PixBlk16& a, const PixBlk16& b)
     return a.data() == b.data() || std::memcmp(a.data(), b.data(), 64 * 64 * 2) == 0;
 }
 
+// The same samples, whatever the form: data against uniform compares each
+// sample with the value.
+bool sameSamples(const PixBlk16& a, const PixBlk16& b)
+{
+    if (a.hasBlock() && b.hasBlock())
+        return a.data() == b.data() || std::memcmp(a.data(), b.data(), 64 * 64 * 2) == 0;
+    if (!a.hasBlock() && !b.hasBlock())
+        return a.fill == b.fill;
+    const PixBlk16& data = a.hasBlock() ? a : b;
+    const uint16_t value = a.hasBlock() ? b.fill : a.fill;
+    return std::all_of(data.data(), data.data() + 64 * 64, [value](uint16_t v) { return v == value; });
+}
+
+// The blocks of a node's tile; outside a bounded node, the uniform 0.
+void blocksAt(FBitmap* n, const Point& origin, PixBlkList& out)
+{
+    if (n->boundless || n->contains(origin))
+        n->getBlocks(out, origin);
+    else
+        out.fillEmpty(QV::channelCount(n->getChannels()));
+}
+
 } // namespace
 
 void FBitmap::UndoChg::applyTileRect(const Rect& tiles)
@@ -295,5 +317,35 @@ void FBitmap::Undo::discard()
 int FBitmap::Undo::memorySize() { return shadow ? shadow->memoryUsage(true) : 0; }
 
 void FBitmap::Undo::finish() { packTree(shadow); }
+
+bool FBitmap::Undo::changesNothing()
+{
+    if (!shadow)
+        return true;
+    for (int row = 0; row < saved.rows(); ++row)
+        for (int column = 0; column < saved.columns(); ++column) {
+            if (!saved.testTile(Point(column, row)))
+                continue;
+            const Point origin = tileOrigin(column, row);
+            PixBlkList now, before;
+            blocksAt(target, origin, now);
+            blocksAt(shadow, origin, before);
+            if (now.length() != before.length())
+                return false;
+            for (int i = 0; i < now.length(); ++i)
+                if (!sameSamples(now.at(i), before.at(i)))
+                    return false;
+            if (target->mask && shadow->mask) {
+                PixBlk16 a(0), b(0);
+                if (target->mask->boundless || target->mask->contains(origin))
+                    target->mask->getBlock(a, origin);
+                if (shadow->mask->boundless || shadow->mask->contains(origin))
+                    shadow->mask->getBlock(b, origin);
+                if (!sameSamples(a, b))
+                    return false;
+            }
+        }
+    return true;
+}
 
 } // namespace QV

@@ -45,6 +45,8 @@ public:
     void discard() override;
     int memorySize() override;
     void finish() override;
+    // Every saved tile still holds what the node holds.
+    bool changesNothing() override;
     void revertTile(int column, int row, bool redraw) override;
     void revertAll(bool redraw) override;
     bool savedTileEquals(const PixBlkList& blocks, int column, int row) override;

@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "engine/tiles/Env.h"
+#include "engine/tiles/QVGlobal.h"
 
 namespace block_store_test {
 
@@ -316,11 +321,262 @@ TEST(BlockStore, ReleasedDocumentGivesEveryChunkPageBack)
             s.store.giveBack(doc[i]);
         s.giveBackAll(later);
         EXPECT_LE(s.ring.count(), BlockRing::kKeep);
-        s.ring.drain();
+        s.store.drain();
         EXPECT_EQ(s.pool.chunkCount(), 0);
         EXPECT_TRUE(livePages.empty());
     }
     QV::setPageAllocator(old);
+}
+
+// Whether another thread holds the lock (asked from a thread of its own,
+// where trying it is well defined).
+bool heldElsewhere(std::mutex& m)
+{
+    bool got = false;
+    std::thread([&] {
+        got = m.try_lock();
+        if (got)
+            m.unlock();
+    }).join();
+    return !got;
+}
+
+std::mutex* watchedLock = nullptr;
+int callsUnderLock = 0;
+void* watchingPages(size_t size)
+{
+    if (watchedLock && heldElsewhere(*watchedLock))
+        ++callsUnderLock;
+    return countedPages(size);
+}
+void watchingPagesFree(void* p, size_t size)
+{
+    if (watchedLock && heldElsewhere(*watchedLock))
+        ++callsUnderLock;
+    countedPagesFree(p, size);
+}
+
+// The page calls may be slow system calls: other threads taking or
+// releasing blocks must not wait on them.
+TEST(BlockStore, PageCallsRunOutsideTheStoresLock)
+{
+    livePages.clear();
+    callsUnderLock = 0;
+    QV::PageAllocator old = QV::setPageAllocator({watchingPages, watchingPagesFree});
+    {
+        LocalStore s;
+        watchedLock = &s.mutex;
+        std::vector<BlockRef> doc = s.takeMany(200);
+        EXPECT_GE(livePages.size(), 7u);
+        s.giveBackAll(doc);
+        s.store.drain();
+        EXPECT_TRUE(livePages.empty());
+        watchedLock = nullptr;
+    }
+    QV::setPageAllocator(old);
+    EXPECT_EQ(callsUnderLock, 0);
+}
+
+int pageCalls = 0;
+void* tallyPages(size_t size)
+{
+    ++pageCalls;
+    return countedPages(size);
+}
+
+// A preview makes the same tiles and drops them again and again: the
+// chunks it empties wait for the next one instead of going back to the
+// system each time, until the store is drained.
+TEST(BlockStore, ChunksMadeAndFreedAgainAndAgainAreKeptUntilDrained)
+{
+    livePages.clear();
+    pageCalls = 0;
+    QV::PageAllocator old = QV::setPageAllocator({tallyPages, countedPagesFree});
+    {
+        LocalStore s;
+        for (int round = 0; round < 50; ++round) {
+            std::vector<BlockRef> preview = s.takeMany(100);
+            s.giveBackAll(preview);
+        }
+        EXPECT_LE(pageCalls, 4 + QV::BlockPool::kKeptChunks);
+        EXPECT_LE(s.pool.keptChunks(), QV::BlockPool::kKeptChunks);
+        s.store.drain();
+        EXPECT_EQ(s.pool.chunkCount(), 0);
+        EXPECT_EQ(s.pool.keptChunks(), 0);
+        EXPECT_TRUE(livePages.empty());
+    }
+    QV::setPageAllocator(old);
+}
+
+// The spare chunks of the two tile stores go back when a document closes.
+TEST(BlockStore, ReleasingTheSpareChunksGivesTheirPagesBack)
+{
+    QV::drainBlockRings();
+    livePages.clear();
+    QV::PageAllocator old = QV::setPageAllocator({countedPages, countedPagesFree});
+    {
+        std::vector<QV::PixBlk16> tiles(100, QV::PixBlk16(1));
+        for (QV::PixBlk16& t : tiles)
+            t.expand();
+    }
+    EXPECT_GT(QV::store16().pool().keptChunks(), 0);
+    QV::releaseSpareChunks();
+    EXPECT_EQ(QV::store16().pool().keptChunks(), 0);
+    EXPECT_EQ(QV::store8().pool().keptChunks(), 0);
+    QV::drainBlockRings();
+    EXPECT_TRUE(livePages.empty());
+    QV::setPageAllocator(old);
+}
+
+// Two pairs of page calls, each freeing only what it gave.
+std::vector<void*> pagesOfA, pagesOfB;
+std::mutex pagesOfMutex;
+void* allocFrom(std::vector<void*>& given, size_t size)
+{
+    void* p = std::malloc(size);
+    std::lock_guard<std::mutex> lock(pagesOfMutex);
+    given.push_back(p);
+    return p;
+}
+void freeFrom(std::vector<void*>& given, void* p, const char* which)
+{
+    {
+        std::lock_guard<std::mutex> lock(pagesOfMutex);
+        for (auto it = given.begin(); it != given.end(); ++it)
+            if (*it == p) {
+                given.erase(it);
+                std::free(p);
+                return;
+            }
+    }
+    ADD_FAILURE() << "pages freed by " << which << " that it did not give";
+}
+void* pagesA(size_t size) { return allocFrom(pagesOfA, size); }
+void pagesAFree(void* p, size_t) { freeFrom(pagesOfA, p, "A"); }
+void* pagesB(size_t size) { return allocFrom(pagesOfB, size); }
+void pagesBFree(void* p, size_t) { freeFrom(pagesOfB, p, "B"); }
+
+// The pair is installed and read as one: a reader never sees the calls
+// of one pair beside those of the other.
+TEST(BlockStore, PageAllocatorPairIsReadWhole)
+{
+    const QV::PageAllocator a{pagesA, pagesAFree}, b{pagesB, pagesBFree};
+    const QV::PageAllocator old = QV::setPageAllocator(a);
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        for (int i = 0; !stop.load(std::memory_order_relaxed); ++i)
+            QV::setPageAllocator(i % 2 ? a : b);
+    });
+    int mixed = 0;
+    for (int i = 0; i < 2000000 && mixed == 0; ++i) {
+        const QV::PageAllocator p = QV::pageAllocator();
+        if ((p.alloc == pagesA) != (p.free == pagesAFree))
+            ++mixed;
+    }
+    // Chunks made meanwhile go back through the calls that made them.
+    {
+        LocalStore s;
+        for (int round = 0; round < 200; ++round) {
+            std::vector<BlockRef> refs = s.takeMany(70);
+            s.giveBackAll(refs);
+            s.store.drain();
+        }
+    }
+    stop = true;
+    flipper.join();
+    QV::setPageAllocator(old);
+    EXPECT_EQ(mixed, 0);
+    EXPECT_TRUE(pagesOfA.empty());
+    EXPECT_TRUE(pagesOfB.empty());
+}
+
+// The host of the fault tests: it records what it is asked and frees
+// nothing; it also checks that the store's lock is free while it is asked.
+class FaultHost : public QV::QVGlobal::Env {
+public:
+    bool freeMemory(int size) override
+    {
+        asked.push_back(size);
+        if (watchedLock && heldElsewhere(*watchedLock))
+            ++callsUnderLock;
+        return false;
+    }
+    void memoryWarning(int level, int, int) override { warnings.push_back(level); }
+    void error(const char*) override {}
+    std::vector<int> asked;
+    std::vector<int> warnings;
+};
+
+void* refusingPages(size_t) { return nullptr; }
+// Gives the pages, then has the next raw allocation (the chunk's count
+// array) refused.
+bool refuseNextRaw = false;
+void* pagesThenRefuse(size_t size)
+{
+    void* p = countedPages(size);
+    refuseNextRaw = true;
+    return p;
+}
+void* refusingOnceAlloc(size_t size)
+{
+    if (refuseNextRaw) {
+        refuseNextRaw = false;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+
+// A page allocator that fails: the host is asked, outside the store's
+// lock, the error is raised, and no chunk is left half made: nothing in
+// the table or kept, the pages of a chunk whose count array failed given
+// back.
+TEST(BlockStore, FailingPageAllocatorAsksTheHostAndLeavesNoHalfMadeChunk)
+{
+    struct Row {
+        const char* name;
+        QV::PageAllocator pages;
+        size_t askedFor;
+    };
+    const Row rows[] = {
+        {"pages refused", {refusingPages, countedPagesFree}, 32u * 8192u},
+        {"count array refused", {pagesThenRefuse, countedPagesFree}, sizeof(std::atomic<int>) * 32},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QV::resetAllocatorForTest();
+        livePages.clear();
+        callsUnderLock = 0;
+        FaultHost host;
+        QV::QVGlobal::install(&host);
+        const QV::RawAllocator oldRaw = QV::setRawAllocator({refusingOnceAlloc, plainRealloc});
+        const QV::PageAllocator old = QV::setPageAllocator(row.pages);
+        bool raised = false;
+        {
+            LocalStore s;
+            watchedLock = &s.mutex;
+            BlockRef r;
+            try {
+                s.store.take(r);
+            } catch (const QV::OutOfMemory&) {
+                raised = true;
+            }
+            watchedLock = nullptr;
+            EXPECT_TRUE(r.empty());
+            EXPECT_EQ(s.pool.chunkCount(), 0);
+            EXPECT_EQ(s.pool.keptChunks(), 0);
+            EXPECT_TRUE(s.ring.isEmpty());
+        }
+        QV::setPageAllocator(old);
+        QV::setRawAllocator(oldRaw);
+        refuseNextRaw = false;
+        QV::resetAllocatorForTest();
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(host.asked, (std::vector<int>{static_cast<int>(row.askedFor)}));
+        EXPECT_EQ(host.warnings, (std::vector<int>{0}));
+        EXPECT_EQ(callsUnderLock, 0);
+        EXPECT_TRUE(livePages.empty());
+    }
+    QV::resetAllocatorForTest();
 }
 
 } // namespace block_store_test

@@ -125,7 +125,16 @@ void Pinsel::UIPen::endStroke(void* context, Pinsel* engine)
     formInUse_ = nullptr;
     failures.step([&] { letGo(context, engine, captured_); });
     if (compose)
-        failures.step([&] { compose->endApply(context, engine); });
+        failures.step([&] {
+            engine->penStrokeEnds = 1;
+            try {
+                compose->endApply(context, engine);
+            } catch (...) {
+                engine->penStrokeEnds = 0;
+                throw;
+            }
+            engine->penStrokeEnds = 0;
+        });
     if (form)
         failures.step([&] { form->endApply(context, engine); });
     if (strokeStartedCalled_) {

@@ -1,8 +1,9 @@
 // Pen strokes that cross and leave the selection's edge, the layer's edge
 // and both, with every pen tool on every kind of target, dragged in small
 // moves as a pointer gives them: nothing outside the selection or the
-// target changes, the stroke is one undo step that gives the pixels back,
-// and the smudge ends after every move as its walk over the whole
+// target changes, a stroke that changes something is one undo step that
+// gives the pixels back and one that changes nothing leaves none, and the
+// smudge ends after every move as its walk over the whole
 // segments does.
 #include <gtest/gtest.h>
 
@@ -25,8 +26,9 @@ namespace pen_edge_test {
 
 // A quarter of a 1200 x 900 photo and of its selection (50,50)-(450,350);
 // the selection lies in the top left 2 x 2 tiles, so strokes below and
-// right of it reach tiles that hold no selection at all.
-constexpr int kW = 300, kH = 225;
+// right of it reach tiles that hold no selection at all. (Named apart from
+// the fixture's own size, which would hide them.)
+constexpr int kLayerW = 300, kLayerH = 225;
 struct Box {
     int left, top, right, bottom;   // inclusive
     bool holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
@@ -75,20 +77,29 @@ bool selected(Target t)
 bool onMask(Target t) { return t == Target::Mask || t == Target::SelectedMask; }
 bool withAlpha(Target t) { return t != Target::Layer && t != Target::SelectedLayer; }
 
+// Where the points of a stroke lie: in the selection, on the layer
+// outside it, off the layer.
+struct Reach {
+    bool selection, restOfLayer, offLayer;
+    bool operator==(const Reach&) const = default;
+};
+
 struct Stroke {
     const char* name;
     std::vector<TmpPoint<float>> corners;
+    Reach reach;   // what its name says
 };
 
 const std::vector<Stroke>& strokes()
 {
     static const std::vector<Stroke> all = {
         // The user's stroke, carried on into tiles without selection.
-        {"OutOverTheSelectionsEdge", {pt(87.5f, 70), pt(87.5f, 200)}},
-        {"WhollyOutsideTheSelection", {pt(150, 150), pt(250, 180), pt(200, 205)}},
-        {"OutOverTheLayersEdgeAndBack", {pt(250, 150), pt(330, 200), pt(270, 240), pt(240, 200)}},
-        {"OutOfTheSelectionAndTheLayer", {pt(60, 50), pt(-40, 45), pt(-30, -25)}},
-        {"FromOffTheLayerThroughTheSelection", {pt(-40, -30), pt(60, 50), pt(180, 140)}},
+        {"OutOverTheSelectionsEdge", {pt(87.5f, 70), pt(87.5f, 200)}, {true, true, false}},
+        {"WhollyOutsideTheSelection", {pt(150, 150), pt(250, 180), pt(200, 205)}, {false, true, false}},
+        {"OutOverTheLayersEdgeAndBack", {pt(250, 150), pt(330, 200), pt(270, 240), pt(240, 200)}, {false, true, true}},
+        {"OutOfTheSelectionAndTheLayer", {pt(60, 50), pt(-40, 45), pt(-30, -25)}, {true, true, true}},
+        {"FromOffTheLayerThroughTheSelection", {pt(-40, -30), pt(60, 50), pt(180, 140)}, {true, true, true}},
+        {"WhollyOffTheLayer", {pt(-30, -20), pt(-30, 260), pt(340, 250)}, {false, false, true}},
     };
     return all;
 }
@@ -106,6 +117,22 @@ std::vector<TmpPoint<float>> dragPoints(const std::vector<TmpPoint<float>>& corn
                              a.y + (b.y - a.y) * static_cast<float>(k) / static_cast<float>(n)));
     }
     return out;
+}
+
+// Where the pointer's points of a stroke lie on a layer of the given size.
+Reach reachOn(const std::vector<TmpPoint<float>>& points, int width, int height)
+{
+    Reach r{false, false, false};
+    for (const TmpPoint<float>& p : points) {
+        const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            r.offLayer = true;
+        else if (kSelected.holds(x, y))
+            r.selection = true;
+        else
+            r.restOfLayer = true;
+    }
+    return r;
 }
 
 // Inverts the target through the coverage, as a drawing filter runs.
@@ -150,7 +177,10 @@ protected:
     Run stroke(bool whole)
     {
         const Case c = GetParam();
-        freshPaintDoc(8, withAlpha(c.target), kW, kH);
+        freshPaintDoc(8, withAlpha(c.target), kLayerW, kLayerH);
+        EXPECT_EQ(reachOn(dragPoints(strokes()[c.stroke].corners), layer->width, layer->height),
+                  strokes()[c.stroke].reach)
+            << "the stroke does not reach what its name says";
         Pinsel::FormPen::resetDitherForTest();
         host.now = 1000;
         Pinsel::CmdCharPen::random().seed(1);
@@ -158,8 +188,8 @@ protected:
         if (onMask(c.target)) {
             layer->resetSecondary(0, 16);
             FBitmap* m = layer->secondary;
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x)
+            for (int y = 0; y < kLayerH; ++y)
+                for (int x = 0; x < kLayerW; ++x)
                     m->setValueAt(Point(x, y), static_cast<uint16_t>((x * 1500 + y * 700) & 0xFFFF), false);
             engine->target = m;
             painted = m;
@@ -181,8 +211,8 @@ protected:
             painted = f;
         }
         if (selected(c.target) || (whole && c.target != Target::Float)) {
-            const Box r = selected(c.target) ? kSelected : Box{0, 0, kW - 1, kH - 1};
-            auto* s = new FBitmap8Bit(kW, kH, 1);
+            const Box r = selected(c.target) ? kSelected : Box{0, 0, kLayerW - 1, kLayerH - 1};
+            auto* s = new FBitmap8Bit(kLayerW, kLayerH, 1);
             for (int y = r.top; y <= r.bottom; ++y)
                 for (int x = r.left; x <= r.right; ++x)
                     s->setValueAt(Point(x, y), 0xFFFF, false);
@@ -276,7 +306,9 @@ protected:
     {
         const Case c = GetParam();
         // A float target has no selection.
-        const Box area = c.target == Target::Float ? kFloat : selected(c.target) ? kSelected : Box{0, 0, kW - 1, kH - 1};
+        const Box area = c.target == Target::Float ? kFloat
+                         : selected(c.target)       ? kSelected
+                                                    : Box{0, 0, kLayerW - 1, kLayerH - 1};
         for (const TmpPoint<float>& p : dragPoints(strokes()[c.stroke].corners))
             if (p.x + kRadius >= static_cast<float>(area.left) && p.x - kRadius <= static_cast<float>(area.right) &&
                 p.y + kRadius >= static_cast<float>(area.top) && p.y - kRadius <= static_cast<float>(area.bottom))
@@ -296,22 +328,21 @@ TEST_P(PenEdgeTest, StaysInsideTheSelectionAndTheTargetAndUndoes)
     ASSERT_FALSE(HasFatalFailure());
     if (selected(c.target)) {
         for (size_t p = 0; p < run.after.size(); ++p)
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x) {
+            for (int y = 0; y < kLayerH; ++y)
+                for (int x = 0; x < kLayerW; ++x) {
                     if (kSelected.holds(x, y))
                         continue;
-                    const size_t i = static_cast<size_t>(y) * kW + static_cast<size_t>(x);
+                    const size_t i = static_cast<size_t>(y) * kLayerW + static_cast<size_t>(x);
                     ASSERT_EQ(run.after[p][i], run.before[p][i]) << "plane " << p << " at " << x << "," << y;
                 }
     }
     EXPECT_EQ(run.restAfter, run.restBefore);
-    if (reachesChangeableArea()) {
+    if (reachesChangeableArea())
         EXPECT_NE(run.after, run.before);
-        EXPECT_EQ(run.undoLists, 1u);
-    } else {
+    else
         EXPECT_EQ(run.after, run.before);
-        EXPECT_LE(run.undoLists, 1u);
-    }
+    // A stroke that changes nothing leaves no step that undoes nothing.
+    EXPECT_EQ(run.undoLists, run.after != run.before ? 1u : 0u);
     EXPECT_EQ(run.undone, run.before);
 }
 
