@@ -9,6 +9,7 @@
 #include "engine/host/CacheView.h"
 #include "engine/tools/shapes/FormPen.h"
 #include "framework/TestSeams.h"
+#include "imagelib/win/tests/WinTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -76,29 +77,8 @@ protected:
     // The view's client area as it is on the screen.
     std::vector<uint32_t> Shown()
     {
-        CRect client;
-        view->GetClientRect(&client);
-        const int w = client.Width(), h = client.Height();
-        std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        HDC screen = ::GetDC(view->GetSafeHwnd());
-        HDC memory = ::CreateCompatibleDC(screen);
-        void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        std::memcpy(pixels.data(), bits, pixels.size() * 4);
-        ::SelectObject(memory, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
-        ::ReleaseDC(view->GetSafeHwnd(), screen);
-        return pixels;
+        RECT r;
+        return wintest::windowPixels(view->GetSafeHwnd(), r, true);
     }
 
     // The view drawn afresh from the picture, once it has caught up.
