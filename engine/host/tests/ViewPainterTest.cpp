@@ -125,27 +125,40 @@ TEST(ViewPainter, AGenerousBudgetDrawsEveryDirtyTileOnceInCutStrips)
     }
 }
 
+// A layered document of w x h with the rectangle [left, right) x [top,
+// bottom) selected, shown in a view hooked to its root.
+struct SelectedDocument {
+    std::unique_ptr<FBitmapRoot> root;
+    FBitmap::CacheView view;
+    SelectedDocument(int w, int h, int left, int top, int right, int bottom)
+        : root(selectedTree(w, h, left, top, right, bottom)), view(root.get())
+    {
+        root->addCache(&view, false);
+    }
+    ~SelectedDocument() { root->removeCache(&view, false, false); }
+    static FBitmapRoot* selectedTree(int w, int h, int left, int top, int right, int bottom)
+    {
+        FBitmapRoot* root = newLayeredDocumentTree(w, h);
+        root->buildOutlinePattern();
+        root->appendChannelSlot();
+        FBitmap* selection = FBitmap::createNBit(w, h, 1, 8, nullptr);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                selection->setValueAt(Point(x, y), 0xFFFF, false);
+        root->setChannelSlot(0, selection);
+        return root;
+    }
+};
+
 // A selection's outline that steps changes its own pixels only: the pass
 // after the step sends the screen the outline's box in each strip, not
 // the tiles it crosses; a content change draws them whole again.
 TEST(ViewPainter, AnOutlineStepDrawsTheOutlineOnly)
 {
     constexpr int kW = 400, kH = 300;
-    std::unique_ptr<FBitmapRoot> root(newLayeredDocumentTree(kW, kH));
-    root->buildOutlinePattern();
-    root->appendChannelSlot();
-    FBitmap* selection = FBitmap::createNBit(kW, kH, 1, 8, nullptr);
-    for (int y = 100; y < 250; ++y)
-        for (int x = 100; x < 300; ++x)
-            selection->setValueAt(Point(x, y), 0xFFFF, false);
-    root->setChannelSlot(0, selection);
-    FBitmap::CacheView view(root.get());
-    root->addCache(&view, false);
-    struct Unhook {
-        FBitmap* node;
-        FBitmap::Cache* cache;
-        ~Unhook() { node->removeCache(cache, false, false); }
-    } unhook{root.get(), &view};
+    SelectedDocument doc(kW, kH, 100, 100, 300, 250);
+    FBitmapRoot* root = doc.root.get();
+    FBitmap::CacheView& view = doc.view;
     ViewPainter painter;
     StateDC dc;
     RecordingBlitter blitter;
@@ -193,26 +206,14 @@ TEST(ViewPainter, AnOutlineStepDrawsTheOutlineOnly)
 TEST(ViewPainter, AnOutlineStepAlongTheStripsSendsThinParts)
 {
     constexpr int kW = 640, kH = 320;
-    std::unique_ptr<FBitmapRoot> root(newLayeredDocumentTree(kW, kH));
-    root->buildOutlinePattern();
-    root->appendChannelSlot();
-    FBitmap* selection = FBitmap::createNBit(kW, kH, 1, 8, nullptr);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            selection->setValueAt(Point(x, y), 0xFFFF, false);
-    root->setChannelSlot(0, selection);
-    FBitmap::CacheView view(root.get());
-    root->addCache(&view, false);
-    struct Unhook {
-        FBitmap* node;
-        FBitmap::Cache* cache;
-        ~Unhook() { node->removeCache(cache, false, false); }
-    } unhook{root.get(), &view};
+    SelectedDocument doc(kW, kH, 0, 0, kW, kH);
+    FBitmapRoot* root = doc.root.get();
+    FBitmap::CacheView& view = doc.view;
     ViewPainter painter;
     StateDC dc;
     RecordingBlitter first;
     painter.drawView(dc, Point(0, 0), view, 1 << 30, first);
-    FBitmap::CacheView reference(root.get());
+    FBitmap::CacheView reference(root);
     for (int step = 0; step < 3; ++step) {
         root->tickOutline();
         struct Keep : RecordingBlitter {
