@@ -48,6 +48,24 @@ own_display_cleanup() {
     fi
     kill "$xvfb" 2>/dev/null
 }
+# xdotool search on the run's display. xdotool stops with BadWindow and
+# no result when a window it walks past is destroyed meanwhile (the
+# program's tips and menus come and go all the time): that says nothing
+# about the windows asked for, so only such a stop is repeated. Prints the
+# windows found; status 0 when there is one, 1 when there is none.
+win_search() {
+    local _ws_all _ws_n
+    for ((_ws_n = 0; _ws_n < 50; _ws_n++)); do
+        _ws_all=$(xdotool search "$@" 2>&1)
+        [[ $_ws_all == *'X Error'* ]] && continue
+        _ws_all=$(grep -E '^[0-9]+$' <<<"$_ws_all")
+        [ -n "$_ws_all" ] || return 1
+        echo "$_ws_all"
+        return 0
+    done
+    echo "smoke: xdotool search $* stopped on an X error 50 times" >&2
+    return 2
+}
 shot() { import -display ":$display" -window root "$out/smoke-$1.png" >/dev/null 2>&1; }
 fail() {
     echo "smoke: $*"

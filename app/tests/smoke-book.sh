@@ -40,7 +40,7 @@ book_checks() {
     # flush with the window's left edge. Its place comes from xwininfo:
     # xdotool counts the offset of a window inside the Wine desktop twice.
     local panel geometry px py
-    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    panel=$(win_search --name '^CmdPanel$' | head -1)
     [ -n "$panel" ] || fail "no command panel window"
     geometry=$(xwininfo -id "$panel")
     px=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")

@@ -52,7 +52,7 @@ choose_tool() {
 # out, then shown again. Answers once the panel has the asked state.
 panel_shown() {
     local panel
-    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    panel=$(win_search --name '^CmdPanel$' | head -1)
     [ -n "$panel" ] && cmdpanel_reach "$panel" "$1"
 }
 

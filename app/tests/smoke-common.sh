@@ -203,7 +203,7 @@ start_program() {
     main=""
     # A loaded machine can take half a minute and more to show it.
     for _ in {1..1200}; do
-        main=$(xdotool search --name '^Tarvelin' 2>/dev/null | head -1)
+        main=$(win_search --name '^Tarvelin' | head -1)
         [ -n "$main" ] && break
         sleep 0.1
     done
@@ -242,7 +242,7 @@ await_dialog() {
     dialog_title=$1
     # Up to 30 s: runs share a loaded machine with the test programs.
     for _ in {1..300}; do
-        dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        dialog=$(win_search --onlyvisible --name "^$1\$" | head -1)
         [ -n "$dialog" ] && break
         sleep 0.1
     done
@@ -619,7 +619,7 @@ wait_no_splash() {
     # program answers, the picture is up if it is to come at all.
     end_program_state >/dev/null
     for _ in {1..100}; do
-        xdotool search --name '^TarvSplash$' >/dev/null 2>&1 || return 0
+        win_search --name '^TarvSplash$' >/dev/null || return 0
         sleep 0.1
     done
     fail "the start-up picture did not go"

@@ -73,14 +73,14 @@ timed_part start_program "$out/f.png"
 wait_closed() {
     local closed=""
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || { closed=1; break; }
+        win_search --onlyvisible --name "^$1\$" >/dev/null || { closed=1; break; }
         sleep 0.1
     done
     [ -n "$closed" ] || fail "the dialog \"$1\" stayed open"
     # Hidden is not yet ended: the command greys the menu bar for a final
     # render only once its dialog's window is gone.
     for _ in $(seq 50); do
-        xdotool search --name "^$1\$" >/dev/null 2>&1 || break
+        win_search --name "^$1\$" >/dev/null || break
         sleep 0.1
     done
     wait_render_done
@@ -102,7 +102,7 @@ dialog_box() {
         info=$(xwininfo -id "$id" 2>/dev/null) && break
         [ -z "${1:-}" ] || break
         sleep 0.2
-        dialog=$(xdotool search --onlyvisible --name "^${dialog_title:-}\$" 2>/dev/null | head -1)
+        dialog=$(win_search --onlyvisible --name "^${dialog_title:-}\$" | head -1)
         id=$dialog
     done
     awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
@@ -465,14 +465,14 @@ mosaic_pattern_checks() {
     # The message box has the main window's title: it is the new window of
     # that title.
     local before box=""
-    before=$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | sort)
+    before=$(win_search --onlyvisible --name '^Tarvelin$' | sort)
     mv "$env/Grad.moz" "$env/Grad.moz.away"
     open_dialog 34180 'ﾓｻﾞｲｸ'
     xdotool key --window "$dialog" End
     sleep 0.3
     dialog_key Return
     for _ in $(seq 100); do
-        box=$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | sort | comm -13 <(echo "$before") - | head -1)
+        box=$(win_search --onlyvisible --name '^Tarvelin$' | sort | comm -13 <(echo "$before") - | head -1)
         [ -n "$box" ] && break
         sleep 0.1
     done
@@ -487,7 +487,7 @@ mosaic_pattern_checks() {
     open_dialog 34180 'ﾓｻﾞｲｸ'
     dialog_key Return
     wait_closed 'ﾓｻﾞｲｸ'
-    [ "$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | sort)" = "$before" ] ||
+    [ "$(win_search --onlyvisible --name '^Tarvelin$' | sort)" = "$before" ] ||
         fail "the missing pattern file was reported twice"
     fx_saved "$doc"
     fx_same "$doc" "$out/fx-want-34180.ppm" "mosaic type 6 again without Grad.moz"
@@ -611,7 +611,7 @@ menu_shots() {
             xdotool key "$key"
         done
         sleep 0.5
-        popup=$(xdotool search --onlyvisible --class tarvelin.exe 2>/dev/null | sort -n | tail -1)
+        popup=$(win_search --onlyvisible --class tarvelin.exe | sort -n | tail -1)
         import -display ":$display" -window "$popup" "$out/$name.png" >/dev/null 2>&1 || fail "no shot of the $name"
         # The submenu, the Filter menu, then the menu bar's keyboard mode,
         # which would take the next clicks.
@@ -720,7 +720,7 @@ settled_dialog() {
     local found=""
     for _ in $(seq 20); do
         sleep 0.25
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1)
+        found=$(win_search --onlyvisible --name "^$1\$" | tail -1)
         [ -n "$found" ] && [ "$found" = "$dialog" ] && xwininfo -id "$found" >/dev/null 2>&1 && return 0
         dialog=$found
     done

@@ -6,10 +6,10 @@
 window_gone() {   # title [tenths]
     local _n
     for ((_n = 0; _n < ${2:-100}; _n++)); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        win_search --onlyvisible --name "^$1\$" >/dev/null || return 0
         sleep 0.1
     done
-    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+    ! win_search --onlyvisible --name "^$1\$" >/dev/null
 }
 
 # Whether the titles the command $1 lists lose every one holding $2 within
@@ -40,7 +40,7 @@ close_unsaved() {
 # variable named $3, and with $4, brought to $4.
 cmdpanel_find() {   # panel-variable [failure [was-variable [shown|hidden]]]
     local kit_panel
-    kit_panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    kit_panel=$(win_search --name '^CmdPanel$' | head -1)
     [ -n "$kit_panel" ] || fail "${2:-no command panel}"
     printf -v "$1" %s "$kit_panel"
     [ -n "${3:-}" ] || return 0

@@ -62,7 +62,7 @@ batch_folder() {   # button folder line
     window_gone "$chooser" 50 || fail "the folder chooser stayed open"
     # The batch dialog is not made active again here: its lists take a
     # click, its buttons go through the helper.
-    dialog=$(xdotool search --onlyvisible --name '^ﾊﾞｯﾁ処理$' 2>/dev/null | head -1)
+    dialog=$(win_search --onlyvisible --name '^ﾊﾞｯﾁ処理$' | head -1)
     dialog_title=ﾊﾞｯﾁ処理
     [ -n "$dialog" ] || fail "the batch dialog went with its folder chooser"
     sleep 0.3

@@ -43,7 +43,7 @@ colour_centre() {
 
 colour_checks() {
     local panel
-    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    panel=$(win_search --name '^CmdPanel$' | head -1)
     [ -n "$panel" ] || fail "no command panel"
     # View > Tool box (33544) hides a shown panel and shows it again on top
     # of the main window.
@@ -124,7 +124,7 @@ colour_checks() {
     [ "$(od -An -tu4 -N4 "$samples" | tr -d ' ')" = "169" ] ||
         fail "the collection written at the end does not hold the registered swatch"
     start_program "$out/s.png"
-    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    panel=$(win_search --name '^CmdPanel$' | head -1)
     colour_panel_to shown || fail "the command panel does not show after the restart"
     sleep 0.5
     [ "$(colour_control 1153 | sed -n 2p)" = "H:" ] || fail "the picker's mode did not survive the restart"

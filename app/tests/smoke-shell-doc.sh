@@ -10,7 +10,7 @@ doc_titles() { helper_ask titles | tr -d '\r' | sort; }
 doc_wait_window() {
     dialog=""
     for _ in {1..100}; do
-        dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        dialog=$(win_search --onlyvisible --name "^$1\$" | head -1)
         [ -n "$dialog" ] && break
         sleep 0.1
     done

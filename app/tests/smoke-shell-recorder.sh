@@ -149,7 +149,7 @@ recorder_checks() {
     await_dialog "ｷｰ定義" "the key button"
     xdotool key Down Down Return
     sleep 0.5
-    xdotool search --onlyvisible --name '^ｷｰ定義$' >/dev/null 2>&1 && fail "the key dialog stayed open"
+    win_search --onlyvisible --name '^ｷｰ定義$' >/dev/null && fail "the key dialog stayed open"
     recorder_click "menu box" 1849 509
 
     # Played from the book's play button on the recorder row.

@@ -95,7 +95,7 @@ rows76_text3d() {
 # Waits until no window titled $1 shows.
 rows76_gone() {   # title what
     for _ in {1..50}; do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        win_search --onlyvisible --name "^$1\$" >/dev/null || return 0
         sleep 0.1
     done
     fail "$2"

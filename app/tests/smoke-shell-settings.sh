@@ -6,7 +6,7 @@
 
 settings_wait_shown() {   # title
     for _ in {1..100}; do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && { sleep 0.3; return 0; }
+        win_search --onlyvisible --name "^$1\$" >/dev/null && { sleep 0.3; return 0; }
         sleep 0.1
     done
     fail "no window \"$1\""

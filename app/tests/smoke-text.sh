@@ -19,7 +19,7 @@ text_item() { helper_run item "$text_dialog_title" "$@"; }
 text_dialog_is() {
     local want=$1 found
     for _ in {1..100}; do
-        found=$(xdotool search --onlyvisible --name "^$text_dialog_title\$" 2>/dev/null | head -1)
+        found=$(win_search --onlyvisible --name "^$text_dialog_title\$" | head -1)
         if [ "$want" = 1 ] && [ -n "$found" ]; then
             text_dialog=$found
             sleep 0.3

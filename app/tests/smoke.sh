@@ -49,7 +49,7 @@ timed_part start_program ""
 main_keys ctrl+o
 open_dialog=""
 for _ in {1..100}; do
-    open_dialog=$(xdotool search --name '^開く$' 2>/dev/null | head -1)
+    open_dialog=$(win_search --name '^開く$' | head -1)
     [ -n "$open_dialog" ] && break
     sleep 0.1
 done
@@ -58,10 +58,10 @@ sleep 1
 shot first-open-dialog
 xdotool key Escape
 for _ in {1..100}; do
-    xdotool search --name '^開く$' >/dev/null 2>&1 || break
+    win_search --name '^開く$' >/dev/null || break
     sleep 0.1
 done
-xdotool search --name '^開く$' >/dev/null 2>&1 && fail "Escape did not close the open dialog"
+win_search --name '^開く$' >/dev/null && fail "Escape did not close the open dialog"
 
 # Programs of the run share its desktop: windows and DDE are per desktop.
 # The waits ask ten times a second: the answer is cut here, one process
@@ -125,7 +125,7 @@ fi
 # leaves for good still fails.
 one_window_named() {
     for _ in {1..100}; do
-        [ "$(xdotool search --name "$1" 2>/dev/null | wc -l)" -eq 1 ] && return 0
+        [ "$(win_search --name "$1" | wc -l)" -eq 1 ] && return 0
         sleep 0.1
     done
     return 1
@@ -304,7 +304,7 @@ adjustment_layer_checks() {
 # hides it and View > "ﾂｰﾙﾎﾞｯｸｽ(&T)" shows it again, on top of the main window.
 panel_checks() {
     local panel x
-    panel=$(xdotool search --name '^CmdPanel$' 2>/dev/null | head -1)
+    panel=$(win_search --name '^CmdPanel$' | head -1)
     [ -n "$panel" ] || fail "no command panel window"
     panel_x() { xwininfo -id "$panel" | awk '/Absolute upper-left X/{print $4}'; }
     panel_at() {

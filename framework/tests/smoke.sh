@@ -73,7 +73,7 @@ if [ "$mode" = print ]; then
 fi
 
 await main
-main=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -1)
+main=$(win_search --name '^Tarvelin$' | head -1)
 [ -n "$main" ] || fail "the main window \"Tarvelin\" is not on the X side"
 # No window manager: click the caption to give the window the keyboard.
 xdotool mousemove --window "$main" 120 8 click 1
