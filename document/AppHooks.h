@@ -33,9 +33,6 @@ public:
     virtual void layerRemoved(QV::FBitmap* group, int index) = 0;
     virtual void refreshMaskChannel(QV::FBitmap* layer) = 0;
     virtual void layerChanged(QV::FBitmap* layer) = 0;
-    // A transparent layer above the active one of the document, made the
-    // engine's target as the layer book's own command does; false when the
-    // panel offers none.
     // Selects layer `index` of the document's current group as a click on
     // its row does; false when the panel does not show the document.
     virtual bool selectLayer(DocImage* image, int index)
@@ -44,6 +41,9 @@ public:
         (void)index;
         return false;
     }
+    // A transparent layer above the active one of the document, made the
+    // engine's target as the layer book's own command does; false when the
+    // panel offers none.
     virtual bool offersNewTransparentLayer() { return false; }
     virtual bool newTransparentLayer(DocImage* image)
     {

@@ -63,7 +63,7 @@ void Pinsel::closeUndoLevel() { endUndoGroup(true); }
 void Pinsel::closeStrokeUndoLevel()
 {
     // Decided at the outermost close only, where the list is whole.
-    if (pendingDepth == 1 && pending && pending->count() > 0 && pending->changesNothing()) {
+    if (pendingDepth == 1 && pending && pending->changesNothing()) {
         delete pending;
         pending = nullptr;
     }

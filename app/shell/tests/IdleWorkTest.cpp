@@ -90,44 +90,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The program's own loop for about ms milliseconds, or until `until`
-    // holds: messages, and after each one that restarts them the
-    // application's idle passes, as the program runs them.
-    bool RunLoop(int ms, const std::function<bool()>& until = nullptr)
-    {
-        const DWORD end = ::GetTickCount() + DWORD(ms);
-        bool idle = true;
-        LONG count = 0;
-        MSG msg;
-        for (;;) {
-            if (until && until())
-                return true;
-            if (int(::GetTickCount() - end) >= 0)
-                return until ? until() : true;
-            while (idle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
-                if (!app->OnIdle(count++))
-                    idle = false;
-            if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                const int left = int(end - ::GetTickCount());
-                ::MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(std::max(left, 1)), QS_ALLINPUT,
-                                              MWMO_INPUTAVAILABLE);
-                continue;
-            }
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(int(msg.wParam));
-                return until ? until() : true;
-            }
-            if (!app->PreTranslateMessage(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
-            }
-            if (app->RestartsIdle(msg)) {
-                idle = true;
-                count = 0;
-            }
-        }
-    }
-
     // Window timers other than the frame's own.
     ::testing::AssertionResult NoOtherTimers(const char* what)
     {
@@ -379,7 +341,7 @@ TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
                 const QV::Point bottomRight = view->ImageToClient(QV::Point(r[2], r[3]));
                 ASSERT_TRUE(bottomRight.x <= 0 || bottomRight.y <= 0) << "the float is still in the view";
             }
-            EXPECT_TRUE(RunLoop(5000, c.came)) << "what was awaited did not come";
+            EXPECT_TRUE(RunProgramLoop(5000, [&](bool) { return c.came(); })) << "what was awaited did not come";
             if (c.end)
                 c.end();
         }

@@ -46,32 +46,10 @@ protected:
     {
         const DWORD start = ::GetTickCount();
         QV::FBitmap::CacheView* cache = view->ViewCache();
-        auto quiet = [&] { return !main->RepaintArmed() && !cache->hasDrawingToDo(); };
-        LONG count = 0;
-        bool idle = true;
-        MSG msg;
-        for (;;) {
-            while (idle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
-                if (!app->OnIdle(count++))
-                    idle = false;
-            const int spent = int(::GetTickCount() - start);
-            if ((spent >= ms && !idle && quiet()) || spent >= ms + 3000)
-                return;
-            if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-                continue;
-            }
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(int(msg.wParam));
-                return;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-            if (app->RestartsIdle(msg)) {
-                idle = true;
-                count = 0;
-            }
-        }
+        RunProgramLoop(ms + 3000, [&](bool idleOver) {
+            return idleOver && int(::GetTickCount() - start) >= ms && !main->RepaintArmed() &&
+                   !cache->hasDrawingToDo();
+        });
     }
 
     // The view's client area as it is on the screen.

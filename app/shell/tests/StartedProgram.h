@@ -208,6 +208,45 @@ protected:
 
     // A menu command sent to the main window.
     void command(UINT id) { ::SendMessageA(main->GetSafeHwnd(), WM_COMMAND, id, 0); }
+    // The program's own loop as it runs: messages through the
+    // application's translation, and the idle passes after each one that
+    // restarts them. True once `done` holds (asked after the idle passes,
+    // told whether they are over), false after ms. It waits 10 ms at most
+    // at a time, so a `done` that turns on the clock is asked in time.
+    bool RunProgramLoop(int ms, const std::function<bool(bool idleOver)>& done)
+    {
+        const DWORD start = ::GetTickCount();
+        bool idle = true;
+        LONG count = 0;
+        MSG msg;
+        for (;;) {
+            while (idle && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+                if (!app->OnIdle(count++))
+                    idle = false;
+            if (done(!idle))
+                return true;
+            const int left = ms - int(::GetTickCount() - start);
+            if (left <= 0)
+                return false;
+            if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(left < 10 ? left : 10), QS_ALLINPUT,
+                                              MWMO_INPUTAVAILABLE);
+                continue;
+            }
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(int(msg.wParam));
+                return done(!idle);
+            }
+            if (!app->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            if (app->RestartsIdle(msg)) {
+                idle = true;
+                count = 0;
+            }
+        }
+    }
     // The command's enabling as the frame's idle update sets it.
     bool Enabled(UINT id)
     {

@@ -49,19 +49,20 @@ bool sameBlock(const PixBlk16& a, const PixBlk16& b)
 // sample with the value.
 bool sameSamples(const PixBlk16& a, const PixBlk16& b)
 {
-    if (a.hasBlock() && b.hasBlock())
-        return a.data() == b.data() || std::memcmp(a.data(), b.data(), 64 * 64 * 2) == 0;
-    if (!a.hasBlock() && !b.hasBlock())
-        return a.fill == b.fill;
+    if (a.hasBlock() == b.hasBlock())
+        return sameBlock(a, b);
     const PixBlk16& data = a.hasBlock() ? a : b;
     const uint16_t value = a.hasBlock() ? b.fill : a.fill;
     return std::all_of(data.data(), data.data() + 64 * 64, [value](uint16_t v) { return v == value; });
 }
 
+// Whether a node has a tile at origin; outside a bounded one all is 0.
+bool holdsTile(FBitmap* n, const Point& origin) { return n->boundless || n->contains(origin); }
+
 // The blocks of a node's tile; outside a bounded node, the uniform 0.
 void blocksAt(FBitmap* n, const Point& origin, PixBlkList& out)
 {
-    if (n->boundless || n->contains(origin))
+    if (holdsTile(n, origin))
         n->getBlocks(out, origin);
     else
         out.fillEmpty(QV::channelCount(n->getChannels()));
@@ -337,9 +338,9 @@ bool FBitmap::Undo::changesNothing()
                     return false;
             if (target->mask && shadow->mask) {
                 PixBlk16 a(0), b(0);
-                if (target->mask->boundless || target->mask->contains(origin))
+                if (holdsTile(target->mask, origin))
                     target->mask->getBlock(a, origin);
-                if (shadow->mask->boundless || shadow->mask->contains(origin))
+                if (holdsTile(shadow->mask, origin))
                     shadow->mask->getBlock(b, origin);
                 if (!sameSamples(a, b))
                     return false;

@@ -126,14 +126,12 @@ void Pinsel::UIPen::endStroke(void* context, Pinsel* engine)
     failures.step([&] { letGo(context, engine, captured_); });
     if (compose)
         failures.step([&] {
+            struct StrokeEnds {
+                Pinsel* engine;
+                ~StrokeEnds() { engine->penStrokeEnds = 0; }
+            } ends{engine};
             engine->penStrokeEnds = 1;
-            try {
-                compose->endApply(context, engine);
-            } catch (...) {
-                engine->penStrokeEnds = 0;
-                throw;
-            }
-            engine->penStrokeEnds = 0;
+            compose->endApply(context, engine);
         });
     if (form)
         failures.step([&] { form->endApply(context, engine); });
