@@ -132,7 +132,7 @@ Pinsel* Pinsel::FilterPixBlk::layerEngine()
 void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage, const Rect* blockRect)
 {
     FBitmap* T = engine->target;
-    if (!T)
+    if (!T || changesNothing())
         return;
     FBitmap* M = activeMaskOf(T);
     const bool useMask = usesMask();
@@ -230,7 +230,7 @@ void Pinsel::FilterPixBlk::apply(Pinsel* engine, const Array<FBitmap*>& coverage
 void Pinsel::FilterPixBlk::apply(FBitmap* layer, PixBlkList& list, PixBlk16& alpha, const Point& origin,
                                  const Point& layerOrigin)
 {
-    if (usesMask() && isEmpty(alpha))
+    if (changesNothing() || (usesMask() && isEmpty(alpha)))
         return;
     // The layer's weight: its opacity times its own mask. Scratch blocks are
     // plain locals: a thread-local one was destroyed at a worker's end after

@@ -33,6 +33,9 @@ public:
     // Each block's result depends only on that block's copies, so the loop
     // may process several block rows in one run on the workers.
     virtual bool blocksIndependent() const { return false; }
+    // Settings that ask for no change: the block loops leave every pixel
+    // as it is rather than run arithmetic that rounds.
+    virtual bool changesNothing() const { return false; }
     const char* className() const override { return "FilterPixBlk"; }
 
     // The engine the layer's filter runs on; made on first use.

@@ -28,7 +28,7 @@ public:
     void changePixel(uint16_t& r, uint16_t& g, uint16_t& b) const;
     // A relative shift by a whole number of turns with no lightness or
     // saturation change: every pixel stays as it is.
-    bool changesNothing() const;
+    bool changesNothing() const override;
 
     // Hue in hundredths of a degree (0..35999) of a pixel, 0 for greys.
     static int32_t rgbToHue(uint32_t r, uint32_t g, uint32_t b, uint32_t mn, uint32_t mx);

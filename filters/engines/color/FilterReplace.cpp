@@ -142,6 +142,24 @@ void FilterReplace::writeFields(ARCBase& ar)
     writeEndMarker(ar);
 }
 
+bool FilterReplace::changesNothing() const
+{
+    // The kernel's shares round: a colour swapped for itself would still
+    // lose a unit in each channel.
+    if (spec.mode != ReplaceSpec::ColourToColour || !spec.target || !spec.source)
+        return false;
+    const ChannelValues& a = spec.target->values;
+    const ChannelValues& b = spec.source->values;
+    if (a.count() < 3 || b.count() < 3)
+        return false;
+    for (int c = 0; c < 4; ++c) {
+        const uint16_t x = c < a.count() ? *a.at(c) : 0xFFFF, y = c < b.count() ? *b.at(c) : 0xFFFF;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 int FilterReplace::processBlock(Pinsel*, const Point&, PixBlkList& channels, PixBlk16& mask, PixBlk16& coverage)
 {
     if (!spec.target || !spec.source || spec.mode < 0 || spec.mode > 2)

@@ -43,6 +43,8 @@ public:
     // Filling transparency works where nothing is selected yet.
     bool usesMask() const override { return spec.mode != ReplaceSpec::TransparentToColour; }
     bool allowsUniformShortcut() const override { return false; }
+    // A colour replaced by itself (the layer's starting black to black).
+    bool changesNothing() const override;
     void writeFields(ARCBase& archive) override;
     const char* displayName() const override { return "色置換"; }
     const char* className() const override { return "FilterReplace"; }

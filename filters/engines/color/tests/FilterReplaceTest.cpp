@@ -75,6 +75,32 @@ TEST_F(ReplaceOnDocument, NothingWithoutBothColoursOrWithToleranceZero)
     EXPECT_EQ(snapshot(layer), before);
 }
 
+// A colour replaced by itself (the adjustment layer starts black to
+// black) leaves every pixel, with and without a selection.
+TEST_F(ReplaceOnDocument, AColourReplacedByItselfChangesNothing)
+{
+    for (const Color16 c : {Color16{0, 0, 0, 0xFFFF}, kRed}) {
+        for (bool selection : {false, true}) {
+            paint();
+            if (selection)
+                selectRect(5, 5, 180, 120, 0x7000);
+            const Snapshot before = snapshot(layer);
+            FilterReplace* f = makeReplace(ReplaceSpec::ColourToColour, 65535);
+            f->spec.setSource(new FBitmapSimpleColor(c));
+            f->spec.setTarget(new FBitmapSimpleColor(c));
+            run(f);
+            EXPECT_EQ(snapshot(layer), before) << c.r << " " << selection;
+        }
+    }
+    // Removing the colour is a change.
+    paint();
+    const Snapshot before = snapshot(layer);
+    FilterReplace* f = makeReplace(ReplaceSpec::ColourToTransparent, 65535);
+    f->spec.setTarget(new FBitmapSimpleColor(kRed));
+    run(f);
+    EXPECT_NE(snapshot(layer), before);
+}
+
 TEST_F(ReplaceOnDocument, TheSourceColourTakesTheTargetColour)
 {
     paint();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -47,8 +48,10 @@ const char* ClassOf(const FBitmap* layer)
 
 class AdjustmentLayersTest : public ::testing::TestWithParam<int> {
 protected:
-    void Make(int depth)
+    void Make(int depth, bool photo = false)
     {
+        w = photo ? 192 : kW;
+        h = photo ? 128 : kH;
         t = LayerTarget();
         imageHolder.reset();
         engineHolder.reset(new TvkPinsel);
@@ -57,16 +60,15 @@ protected:
         QV::QVGlobal::install(&host);
         appHooks().engine = engineHolder.get();
         DocImage& image = *imageHolder;
-        QV::FBitmapRoot* root = QV::newDocumentTree(kW, kH, false, depth == 1 ? 8 : 16);
+        QV::FBitmapRoot* root = QV::newDocumentTree(w, h, false, depth == 1 ? 8 : 16);
         FBitmap* data = (*root)[0];
         FBitmap* bg = (*data)[0];
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                bg->setValuesAt(QV::Point(x, y),
-                                QV::ChannelValues(QV::Color16{uint16_t(x * 1800), uint16_t(y * 3000),
-                                                              uint16_t((x * y) * 97), 0xFFFF}),
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bg->setValuesAt(QV::Point(x, y), photo ? PhotoPixel(x, y, depth) : QV::ChannelValues(QV::Color16{
+                                    uint16_t(x * 1800), uint16_t(y * 3000), uint16_t((x * y) * 97), 0xFFFF}),
                                 false);
-        FBitmap* top = QV::FBitmapRGB::create(kW, kH, false, false, depth == 1 ? 8 : 16);
+        FBitmap* top = QV::FBitmapRGB::create(w, h, false, false, depth == 1 ? 8 : 16);
         QV::resetMaskAtDepth(top, 0);
         data->addChild(top, false);
         image.SetDepth(depth);
@@ -77,6 +79,26 @@ protected:
         t.group = image.layerGroup();
         t.selected = 0;
     }
+    // Shaded like a photograph: a sky, a red object, a shadow that runs
+    // down to black, with grain; 8-bit levels on an 8-bit picture.
+    static QV::ChannelValues PhotoPixel(int x, int y, int depth)
+    {
+        const uint32_t grain = (uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u) >> 27;   // 0..31
+        int r, g, b;
+        if (y < 40) {
+            r = 90 + y, g = 140 + y, b = 230 - y / 2;
+        } else if ((x - 60) * (x - 60) + (y - 80) * (y - 80) < 900) {
+            r = 200 + x % 40, g = 30 + y % 20, b = 25;
+        } else {
+            const int shade = std::max(0, 150 - (y - 40) * 2 - x / 3);
+            r = shade, g = shade * 4 / 5, b = shade / 2;
+        }
+        auto level = [&](int v) {
+            v = std::clamp(v + int(grain) - 16, 0, 255);
+            return uint16_t(depth == 1 ? v * 257 : v * 257 + int(grain) * 7);
+        };
+        return QV::ChannelValues(QV::Color16{level(r), level(g), level(b), 0xFFFF});
+    }
     void TearDown() override
     {
         imageHolder.reset();
@@ -86,18 +108,19 @@ protected:
     }
     std::vector<uint16_t> Composite()
     {
-        std::unique_ptr<FBitmap> out(QV::FBitmapRGB::create(kW, kH, false, false, 16));
+        std::unique_ptr<FBitmap> out(QV::FBitmapRGB::create(w, h, false, false, 16));
         out->fill(QV::ChannelValues(QV::Color16{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}), false);
         const QV::Array<FBitmap*> none;
         out->mergeFrom(1, imageHolder->layerGroup(), none, true, false, false, nullptr);
         std::vector<uint16_t> v;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
                 for (int c = 0; c < 3; ++c)
                     v.push_back(out->channel(c)->valueAt(QV::Point(x, y)));
         return v;
     }
 
+    int w = kW, h = kH;
     QV::tooltest::FakeHost host;
     std::unique_ptr<TvkPinsel> engineHolder;
     std::unique_ptr<DocImage> imageHolder;
@@ -211,6 +234,24 @@ TEST_P(AdjustmentLayersTest, ANewToneLayerLeavesTheCompositeAlone)
     // An invert layer does change it: the comparison sees the layer.
     ASSERT_EQ(NewAdjustmentLayer(t, AdjustmentKind::Invert), kDone);
     EXPECT_FALSE(Composite() == before);
+}
+
+// Every kind whose starting settings ask for no change (all but the
+// invert, the single hue and the grey) leaves the composite of a
+// photograph as it was, sample for sample.
+TEST_P(AdjustmentLayersTest, StartingSettingsThatAskForNoChangeLeaveEveryPixel)
+{
+    for (AdjustmentKind kind : {AdjustmentKind::ToneCurve, AdjustmentKind::ColorBalance,
+                                AdjustmentKind::BrightContrast, AdjustmentKind::HueChange, AdjustmentKind::AllHues}) {
+        Make(GetParam(), true);
+        const std::vector<uint16_t> before = Composite();
+        ASSERT_EQ(NewAdjustmentLayer(t, kind), kDone);
+        const std::vector<uint16_t> after = Composite();
+        int changed = 0;
+        for (size_t i = 0; i < before.size(); i += 3)
+            changed += before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
+        EXPECT_EQ(changed, 0) << "kind " << int(kind) << " of " << before.size() / 3 << " pixels";
+    }
 }
 
 TEST_P(AdjustmentLayersTest, NoGroupShownAnswersNotDone)
