@@ -13,8 +13,10 @@ namespace QV {
 
 namespace {
 
-// Whole 64-pixel tiles, divisions truncated toward zero.
-int rangeTileFloor(int v) { return v / 64 * 64; }
+// The tile's corner at or before v. Truncating toward zero would narrow a
+// rectangle that starts left of or above a moved layer, leaving the
+// selection there outside the range.
+int rangeTileFloor(int v) { return v & ~63; }
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // marking, spreading and lookup on grey, RGB and CMYK layers, and the
 // colour range intersecting or subtracting.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -219,60 +221,199 @@ TEST_F(AidSelectionColorTest, ToleranceOutsideItsRangeChangesNothing)
     EXPECT_EQ(snapshot(root.get()), before);
 }
 
-// Intersect keeps the selection's value where the range is full and
-// drops it where the range is empty; subtract the other way round.
-TEST_F(AidSelectionColorTest, ColourRangeIntersectsOrSubtracts)
+// The range a pixel is in, by the formulas themselves: the likeness of two
+// colours (shape, darkest and brightest channel all compared), or the
+// brightness of a band, kept above 65535 - range and stretched.
+uint32_t rangeScaled(uint32_t x) { return x + (x >> 15); }
+
+uint32_t rangeLikeness(const uint16_t a[3], const uint16_t b[3])
 {
-    const struct {
-        bool withSelection;
-        int merge;
-        bool bright;
-    } cases[] = {{false, 0, false}, {true, 0, false}, {true, 1, false}, {false, 1, true}, {true, 0, true}};
-    for (const auto& c : cases) {
-        remake();
-        // At the document's corner: the range is taken over whole tiles of
-        // the layer from its corner on.
-        FBitmap* t = colourLayer(3, 150, 90);
-        t->setOffset(Point(0, 0));
-        if (c.withSelection)
-            selectRect(20, 20, 120, 70);
-        const std::string before = snapshot(root.get());
-        // A colour from inside the selection.
-        ChannelValues reference;
-        t->valuesAt(Point(60, 45), reference);
-        Rect all;
-        all.set(0, 0, 149, 89, false);
-        std::unique_ptr<FBitmap> range(c.bright ? rangeSelect(*t, nullptr, 0x8000, 0, &all, RangeMidtones, 1, 1, 1)
-                                                : rangeSelect(*t, &reference, 0x4000, 0, &all, 0, 1, 1, 1));
-        ASSERT_NE(range, nullptr);
-        if (c.bright)
-            engine->startAid(new Pinsel::AidSelectionColorBright(nullptr, c.merge, 0, 0x8000, RangeMidtones));
-        else
-            engine->startAid(new Pinsel::AidSelectionColor(nullptr, c.merge, 0, reference, 0x4000));
-        ASSERT_EQ(engine->pushed.size(), 1u) << c.withSelection << c.merge << c.bright << " "
-                                             << (clip.messages.empty() ? "" : clip.messages.back());
-        FBitmap* sel = root->channel(0);
-        int partial = 0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const bool selected = !c.withSelection || (x >= 20 && x <= 120 && y >= 20 && y <= 70);
-                const bool onLayer = x < 150 && y < 90;
-                const int m = onLayer ? range->valueAt(Point(x, y)) : 0;
-                const int got = sel->valueAt(Point(x, y));
-                if (!selected) {
-                    ASSERT_EQ(got, 0) << x << "," << y;
-                    continue;
-                }
-                const int want = c.merge == 0 ? m : 0xFFFF - m;
-                if (m == 0 || m == 0xFFFF)
-                    ASSERT_EQ(got, want) << x << "," << y;
-                else
-                    ASSERT_NEAR(got, want, 257) << x << "," << y;
-                partial += m != 0 && m != 0xFFFF;
-            }
-        EXPECT_GT(partial, 0) << "the fixture has no soft edge";
-        ASSERT_NO_FATAL_FAILURE(expectOneStep(before));
+    const int lowA = std::min({a[0], a[1], a[2]}), highA = std::max({a[0], a[1], a[2]});
+    const int lowB = std::min({b[0], b[1], b[2]}), highB = std::max({b[0], b[1], b[2]});
+    uint32_t s = 0xFFFF;
+    for (int i = 0; i < 3; ++i)
+        s = std::min<uint32_t>(s, 0xFFFF - std::abs((a[i] - lowA) - (b[i] - lowB)));
+    s = (s * rangeScaled(0xFFFF - std::abs(highA - highB))) >> 16;
+    return (s * rangeScaled(0xFFFF - std::abs(lowA - lowB))) >> 16;
+}
+
+uint32_t rangeBrightness(const uint16_t p[3], int band)
+{
+    const uint32_t luma = (76u * p[0] + 151u * p[1] + 29u * p[2]) >> 8;
+    if (band == RangeShadows)
+        return 0xFFFF - luma;
+    if (band == RangeMidtones) {
+        const uint32_t l = luma >= 0x8000 ? 0xFFFF - luma : luma;
+        return 2 * l + (l & 1);
     }
+    return luma;
+}
+
+uint32_t rangeKept(uint32_t v, uint32_t range)
+{
+    if (range == 0xFFFF)
+        return v;
+    const uint32_t s = v > 0xFFFF - range ? v - (0xFFFF - range) : 0;
+    return s >= range ? 0xFFFF : s * 65535 / range;
+}
+
+// A photograph of sorts on the layer: a hue wheel falling to black and to
+// white, patches of the six families' pure colours, of orange and greys,
+// a clear corner and a half-clear strip, with grain.
+void paintRangePhoto(FBitmap* layer)
+{
+    const int w = layer->width, h = layer->height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t grain = (uint32_t(x) * 2654435761u ^ uint32_t(y) * 97u) >> 26;   // 0..63
+            // Hue along x in six sectors, lightness along y.
+            const int hue = x * 1536 / w, f = hue % 256, sector = hue / 256;
+            const int up = f, down = 255 - f;
+            const int rgb[6][3] = {{255, up, 0}, {down, 255, 0}, {0, 255, up},
+                                   {0, down, 255}, {up, 0, 255}, {255, 0, down}};
+            const int light = y * 512 / h - 256;   // -256 .. 255
+            int c[3];
+            for (int k = 0; k < 3; ++k) {
+                const int v = rgb[sector][k];
+                c[k] = light < 0 ? v * (256 + light) / 256 : v + (255 - v) * light / 256;
+                c[k] = std::clamp(c[k] * 257 + int(grain) * 40 - 1260, 0, 0xFFFF);
+            }
+            const int patch = (y / 12 == 3 && x % 20 < 12) ? x / 20 : -1;
+            const int pure[10][3] = {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255},
+                                     {255, 0, 255}, {255, 128, 0}, {255, 255, 255}, {0, 0, 0}, {128, 128, 128}};
+            if (patch >= 0 && patch < 10)
+                for (int k = 0; k < 3; ++k)
+                    c[k] = pure[patch][k] * 257;
+            layer->setValuesAt(Point(x, y),
+                               ChannelValues(Color16{uint16_t(c[0]), uint16_t(c[1]), uint16_t(c[2]), 0xFFFF}), false);
+            uint16_t alpha = 0xFFFF;
+            if (x < 24 && y < 20)
+                alpha = 0;
+            else if (y >= h - 10)
+                alpha = 0x0101;
+            layer->mask->setValueAt(Point(x, y), alpha, false);
+        }
+}
+
+// Add and remove, over every kind of the range list (the six families, a
+// picked colour, the three bands) at the list's least, middle and whole
+// tolerance, with and without a selection, on 8- and 16-bit pictures, the
+// layer in place or moved: the new selection is the old one times the
+// range (add) or times what is left of it (remove), sample for sample, as
+// the channel keeps it (the high byte; the range as the layer's depth
+// keeps it, 8 bits for a colour layer). A result that selects nothing is
+// taken back with the message.
+TEST_F(AidSelectionColorTest, ColourRangeIsTheSelectionTimesTheRangeOrItsInverse)
+{
+    struct Kind {
+        const char* name;
+        int band;   // -1: a colour
+        Color16 colour;
+    };
+    const Kind kinds[] = {
+        {"reds", -1, {0xFFFF, 0, 0, 0xFFFF}},      {"yellows", -1, {0xFFFF, 0xFFFF, 0, 0xFFFF}},
+        {"greens", -1, {0, 0xFFFF, 0, 0xFFFF}},    {"cyans", -1, {0, 0xFFFF, 0xFFFF, 0xFFFF}},
+        {"blues", -1, {0, 0, 0xFFFF, 0xFFFF}},     {"magentas", -1, {0xFFFF, 0, 0xFFFF, 0xFFFF}},
+        {"picked", -1, {0x8080, 0x3030, 0xC0C0, 0xFFFF}}, {"highlights", RangeHighlights, {}},
+        {"midtones", RangeMidtones, {}},           {"shadows", RangeShadows, {}},
+    };
+    // The dialog's 0, 100 and 200: (t + 1) * 65535 / 201.
+    const uint16_t tolerances[] = {326, 32930, 0xFFFF};
+    int rows = 0, rejected = 0, partial = 0;
+    for (int depth : {8, 16})
+        for (const Point shift : {Point(0, 0), Point(23, 11)}) {
+            makeDocument(depth, true);
+            QVGlobal::install(&clip);
+            paintRangePhoto(layer);
+            layer->setOffset(shift);
+            // The picture as the layer holds it.
+            std::vector<std::array<uint16_t, 3>> pixels(size_t(kW) * kH);
+            std::vector<uint16_t> alpha(size_t(kW) * kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    ChannelValues v;
+                    layer->valuesAt(Point(x, y), v);
+                    for (int c = 0; c < 3; ++c)
+                        pixels[size_t(y) * kW + x][size_t(c)] = *v.at(c);
+                    alpha[size_t(y) * kW + x] = layer->mask->valueAt(Point(x, y));
+                }
+            for (const Kind& kind : kinds)
+                for (uint16_t tolerance : tolerances)
+                    for (int merge : {0, 1})
+                        for (bool withSelection : {false, true}) {
+                            const std::string what = std::string(kind.name) + " tolerance " +
+                                                     std::to_string(tolerance) + (merge ? " removed" : " added") +
+                                                     (withSelection ? " from a selection" : "") + " depth " +
+                                                     std::to_string(depth) + " shift " + std::to_string(shift.x);
+                            // A selection with a soft left edge, or none.
+                            dropSelection();
+                            if (withSelection) {
+                                selectRect(30, 20, 170, 130);
+                                for (int y = 20; y <= 130; ++y)
+                                    for (int x = 30; x < 50; ++x)
+                                        root->channel(0)->setValueAt(Point(x, y), uint16_t((x - 29) * 3200), false);
+                            }
+                            const std::string before = snapshot(root.get());
+                            std::vector<uint16_t> old(size_t(kW) * kH, 0xFFFF);
+                            if (withSelection)
+                                for (int y = 0; y < kH; ++y)
+                                    for (int x = 0; x < kW; ++x)
+                                        old[size_t(y) * kW + x] = root->channel(0)->valueAt(Point(x, y));
+                            std::vector<uint16_t> want(old.size());
+                            bool any = false;
+                            for (int y = 0; y < kH; ++y)
+                                for (int x = 0; x < kW; ++x) {
+                                    const int lx = x - shift.x, ly = y - shift.y;
+                                    uint32_t range = 0;
+                                    if (lx >= 0 && ly >= 0 && alpha[size_t(ly) * kW + lx] != 0) {
+                                        const uint16_t* p = pixels[size_t(ly) * kW + lx].data();
+                                        const uint16_t ref[3] = {kind.colour.r, kind.colour.g, kind.colour.b};
+                                        range = rangeKept(kind.band < 0 ? rangeLikeness(p, ref) : rangeBrightness(p, kind.band),
+                                                            tolerance);
+                                        range = (range >> 8) * 257;
+                                    }
+                                    const uint32_t o = old[size_t(y) * kW + x];
+                                    const uint32_t n = (o * rangeScaled(merge ? 0xFFFF - range : range)) >> 16;
+                                    want[size_t(y) * kW + x] = uint16_t((n >> 8) * 257);
+                                    any = any || n >= 256;
+                                    partial += range != 0 && range != 0xFFFF;
+                                }
+                            engine->pushed.clear();
+                            clip.messages.clear();
+                            if (kind.band < 0)
+                                engine->startAid(new Pinsel::AidSelectionColor(nullptr, merge, 0,
+                                                                               ChannelValues(kind.colour), tolerance));
+                            else
+                                engine->startAid(
+                                    new Pinsel::AidSelectionColorBright(nullptr, merge, 0, tolerance, kind.band));
+                            ++rows;
+                            if (!any) {
+                                ++rejected;
+                                EXPECT_TRUE(engine->pushed.empty()) << what;
+                                ASSERT_EQ(clip.messages, std::vector<std::string>{"有効な選択範囲ができませんでした。"})
+                                    << what;
+                                ASSERT_EQ(snapshot(root.get()), before) << what;
+                                continue;
+                            }
+                            ASSERT_EQ(engine->pushed.size(), 1u) << what;
+                            EXPECT_TRUE(clip.messages.empty()) << what;
+                            FBitmap* sel = root->channel(0);
+                            int wrong = 0;
+                            for (int y = 0; y < kH; ++y)
+                                for (int x = 0; x < kW; ++x)
+                                    if (sel->valueAt(Point(x, y)) != want[size_t(y) * kW + x] && ++wrong <= 3)
+                                        ADD_FAILURE() << what << " at " << x << "," << y << ": "
+                                                      << sel->valueAt(Point(x, y)) << " for "
+                                                      << want[size_t(y) * kW + x];
+                            ASSERT_EQ(wrong, 0) << what;
+                            engine->pushed.back()->apply(true);
+                            ASSERT_EQ(snapshot(root.get()), before) << what << ", undone";
+                        }
+        }
+    EXPECT_EQ(rows, 2 * 2 * 10 * 3 * 2 * 2);
+    // The picture leaves some rows empty and gives soft edges.
+    EXPECT_GT(rejected, 0);
+    EXPECT_GT(partial, 0);
 }
 
 TEST_F(AidSelectionColorTest, BrightnessBandOutsideItsRangeChangesNothing)
