@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -298,6 +299,15 @@ TEST_F(ViewMenus, DialogWorkersWithABlockAndNoDialogMatchTheirAids)
         {"picked colour taken out",
          [](CTarvView* v) { return colourRange(v, 1, ColorAreaState{viewcmd::kRangeSpot, kPicked, 5, 1}); },
          [](DocImage* d) { return new QV::Pinsel::AidSelectionColor(d, 1, 0, pickedValues(), viewcmd::rangeTolerance(5)); }},
+        {"reds taken out, all tolerance",
+         [](CTarvView* v) { return colourRange(v, 1, ColorAreaState{2, 0, 200, 1}); },
+         [](DocImage* d) {
+             return new QV::Pinsel::AidSelectionColor(d, 1, 0, QV::ChannelValues(QV::Color16{0xFFFF, 0, 0, 0xFFFF}),
+                                                      0xFFFF);
+         }},
+        {"shadows taken out",
+         [](CTarvView* v) { return colourRange(v, 1, ColorAreaState{viewcmd::kRangeShadows, 0, 100, 1}); },
+         [](DocImage* d) { return new QV::Pinsel::AidSelectionColorBright(d, 1, 0, viewcmd::rangeTolerance(100), 1); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.worker(view), 1) << c.name;
@@ -311,6 +321,73 @@ TEST_F(ViewMenus, DialogWorkersWithABlockAndNoDialogMatchTheirAids)
         EXPECT_EQ(Snapshot(), byWorker) << c.name;
         UndoTo(records);
     }
+}
+
+// A pure red disc inside a rectangle selection: the reds at tolerance 0
+// taken in leave the disc alone; undone and taken out instead, the disc's
+// samples go to 0 and the rest of the rectangle stays selected. Both
+// recorded steps replay to the same selections.
+TEST_F(ViewMenus, TheRedsTakenOutOfARectangleLeaveANotchWhereTheRedDiscIs)
+{
+    const int w = Root()->width, h = Root()->height;
+    const int cx = w / 2, cy = h / 2, r = std::min(w, h) / 6;
+    auto inDisc = [&](int x, int y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x)
+            if (inDisc(x, y))
+                Layer()->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{0xFFFF, 0, 0, 0xFFFF}), false);
+    const int l = w / 4, t = h / 4, rt = w * 3 / 4, b = h * 3 / 4;
+    SelectRect(l, t, rt, b);
+    const int records = Records();
+    // Counts of the rectangle's inner samples (its drawn edge aside) in
+    // and out of the disc, by value.
+    struct Count {
+        int discFull = 0, discEmpty = 0, restFull = 0, restEmpty = 0, other = 0;
+    };
+    auto count = [&] {
+        Count c;
+        QV::FBitmap* sel = Root()->channel(0);
+        for (int y = t + 2; y <= b - 2; ++y)
+            for (int x = l + 2; x <= rt - 2; ++x) {
+                const int v = sel->valueAt(QV::Point(x, y));
+                int& slot = v == 0xFFFF ? (inDisc(x, y) ? c.discFull : c.restFull)
+                                        : v == 0 ? (inDisc(x, y) ? c.discEmpty : c.restEmpty) : c.other;
+                ++slot;
+            }
+        return c;
+    };
+    MacroRecordingProbe probe(MacroRecordingProbe::Flag::Program);
+    main->recordingActive = 1;
+    ASSERT_EQ(colourRange(view, 0, ColorAreaState{2, 0, 0, 0}), 1);
+    const std::vector<int64_t> bySelecting = Snapshot();
+    const Count added = count();
+    EXPECT_GT(added.discFull, 0);
+    EXPECT_EQ(added.discEmpty, 0);
+    EXPECT_EQ(added.restFull, 0);
+    EXPECT_EQ(added.other, 0);
+    UndoTo(records);
+    ASSERT_EQ(colourRange(view, 1, ColorAreaState{2, 0, 0, 1}), 1);
+    EXPECT_TRUE(fw::test::Boxes().empty());
+    const Count removed = count();
+    EXPECT_EQ(removed.discEmpty, added.discFull);
+    EXPECT_EQ(removed.discFull, 0);
+    EXPECT_EQ(removed.restFull, added.restEmpty);
+    EXPECT_EQ(removed.other, 0);
+    const std::vector<int64_t> byRemoving = Snapshot();
+    main->recordingActive = 0;
+    for (const auto& [id, want] : {std::pair{603, &bySelecting}, std::pair{604, &byRemoving}}) {
+        const CMacroBase* recorded = nullptr;
+        for (const auto& track : probe.tracks)
+            if (track->step()->GetStepId() == id)
+                recorded = track->step();
+        ASSERT_NE(recorded, nullptr) << id;
+        UndoTo(records);
+        std::unique_ptr<CMacroBase> again(CMacroBase::Create(id));
+        again->SetParam(recorded->ParamData(), uint32_t(recorded->GetParamLength()));
+        EXPECT_EQ(again->Replay(false, false), 1) << id;
+        EXPECT_EQ(Snapshot(), *want) << id;
+    }
+    UndoTo(records);
 }
 
 TEST_F(ViewMenus, FillAtOpacitiesBlendsTheDrawingColourOverTheLayer)
