@@ -38,7 +38,8 @@ QV::FBitmap* normalizeLoadedTree(QV::FBitmap* node)
             return nullptr;
         QV::FBitmap* layer = (*(*tree)[0])[0];
         layer->mergeFrom(1, node, noMasks, true, false, false, nullptr);
-        layer->setName("");
+        // A layer saved alone comes back under the name it was saved with.
+        layer->setName(node->name.text());
         return tree.release();
     }
     if (detectDocKind(node) != 2)
