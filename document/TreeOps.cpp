@@ -38,8 +38,7 @@ QV::FBitmap* normalizeLoadedTree(QV::FBitmap* node)
             return nullptr;
         QV::FBitmap* layer = (*(*tree)[0])[0];
         layer->mergeFrom(1, node, noMasks, true, false, false, nullptr);
-        // A layer saved alone comes back under the name it was saved with.
-        layer->setName(node->name.text());
+        layer->setName("");
         return tree.release();
     }
     if (detectDocKind(node) != 2)

@@ -425,7 +425,7 @@ struct NameTyping {
     std::vector<std::string> boxes;
 };
 NameTyping* g_naming = nullptr;
-iIMGIO::DLGUI* g_optionPage = nullptr;   // the library dialog's option page as it opened
+bool g_programPage = false;   // the library's dialog opened at the program's own option page
 
 std::string windowText(HWND w)
 {
@@ -551,10 +551,11 @@ TEST_F(ModalDialogs, EveryFileDialogTakesATypedNameAndReturn)
          },
          [&](const std::string& f) { return ::lstrcmpiA(chosen.substr(0, chosen.rfind('\\')).c_str(), f.c_str()) == 0; }},
     };
-    const QVFileDialog::TestHook before = QVFileDialog::setTestHook([](QVFileDialog& d, HWND) { g_optionPage = d.page(2); });
+    const QVFileDialog::TestHook before = QVFileDialog::setTestHook(
+        [](QVFileDialog& d, HWND) { g_programPage = dynamic_cast<CSaveQVFOptionDlg*>(d.page(2)) != nullptr; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_optionPage = nullptr;
+        g_programPage = false;
         NameTyping t;
         t.name = c.typed;
         t.since = ::GetTickCount();
@@ -570,7 +571,7 @@ TEST_F(ModalDialogs, EveryFileDialogTakesATypedNameAndReturn)
         EXPECT_EQ(t.boxes, std::vector<std::string>{});
         EXPECT_TRUE(c.took(c.typed));
         if (c.programPage) {
-            EXPECT_NE(dynamic_cast<CSaveQVFOptionDlg*>(g_optionPage), nullptr);
+            EXPECT_TRUE(g_programPage);
         }
     }
     QVFileDialog::setTestHook(before);
