@@ -108,6 +108,8 @@ QV::FBitmapRoot* convertLoneNode(QV::FBitmap* node)
     if (!layer)
         QV::throwError(QV::ErrNoMemory);
     docFileComposite(layer.get(), node);
+    // A layer saved alone comes back under the name it was saved with.
+    layer->setName(node->name.text());
     (*tree)[0]->addChild(layer.get(), false);
     layer.release();
     return tree.release();

@@ -217,6 +217,8 @@ TEST_F(DocumentFileTest, ConversionsOnReading)
     // A lone 16-bit node becomes the single layer of a new document.
     std::unique_ptr<QV::FBitmap> lone(QV::FBitmapRGB::create(30, 20, false, false, 16));
     fillRgb(lone.get(), 0xFFFF, 0, 0);
+    // A name whose second byte is a backslash.
+    lone->setName("下絵\x95\x5c");
     QV::BuffArc out;
     lone->writeDocument(out, nullptr, nullptr, -1, 0x10000, 1);
     const ReadBack r(bytesOf(out));
@@ -226,6 +228,7 @@ TEST_F(DocumentFileTest, ConversionsOnReading)
     ASSERT_EQ((*r.back)[0]->count(), 1);
     QV::FBitmap* layer = (*(*r.back)[0])[0];
     EXPECT_EQ(QV::maxChannelDepth(r.back), 16);
+    EXPECT_STREQ(layer->name.text(), "下絵\x95\x5c");
     uint16_t px[16] = {};
     rgbAt(layer, QV::Point(3, 3), px);
     EXPECT_EQ(px[0], 0xFFFF);

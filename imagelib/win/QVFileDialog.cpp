@@ -467,6 +467,9 @@ LRESULT QVFileDialog::switchPages(int index)
     iIMGIO::DLGINFO* record = pagesOf(index, supplied);
     copyBounded(defExt_, tarv::firstExt(*list_, index), sizeof defExt_);
     SendMessageA(system_.hwnd(), CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(defExt_));
+    // A page asking for the focus when it is made would take the keys from
+    // the name or type box: they stay where the user had them.
+    HWND focus = GetFocus();
     // Slot 0 first: the preview stops its job before any page stores into
     // a record that job may read.
     for (int slot = 0; slot < kSlots; ++slot) {
@@ -499,6 +502,10 @@ LRESULT QVFileDialog::switchPages(int index)
         if (page)
             page->setInfo(record, e.desc);
     }
+    if (!focus || !IsWindow(focus))
+        focus = nameBox();
+    if (focus && GetFocus() != focus)
+        SetFocus(focus);
     tarv::PageNotice n;
     fillRecord(n, index);
     notifyPages(tarv::kNoticeShown, &n);

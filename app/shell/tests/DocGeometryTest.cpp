@@ -754,6 +754,8 @@ TEST_F(DocGeometry, SaveLayerWritesTheActiveLayerAloneAndKeepsTheDocument)
     const std::string docPath = dir + "whole.qvf";
     ASSERT_EQ(d->SaveAs(false, const_cast<char*>(docPath.c_str())), CTarvDoc::Done);
     paint(d->image.activeLayerNode(), 4, 2, kGreen);
+    // A name whose second byte is a backslash, as a path's would be.
+    d->image.activeLayerNode()->setName("下絵\x95\x5c");
     d->SetModifiedFlag(true);
     const std::string title = d->GetTitle().str();
     char block[CTarvDoc::kPathBlockSize] = {};
@@ -780,6 +782,21 @@ TEST_F(DocGeometry, SaveLayerWritesTheActiveLayerAloneAndKeepsTheDocument)
     EXPECT_EQ(v[0], kGreen);
     layer->getPixel(QV::Point(0, 0), v);
     EXPECT_EQ(v[0], kRed);
+    EXPECT_STREQ(layer->name.text(), "下絵\x95\x5c");
+
+    // Read back into the document: the new layer has the saved name, in the
+    // layer book too.
+    ASSERT_EQ(replay(107, false, block, sizeof block), 1);
+    QV::FBitmap* g = d->image.currentGroup;
+    ASSERT_EQ(g->count(), 2);
+    EXPECT_STREQ((*g)[1]->name.text(), "下絵\x95\x5c");
+    CTarvCmdPanel* panel = getCmdPanel();
+    ASSERT_NE(panel, nullptr);
+    CEleLayerView& book = panel->bookBox.layerPage.list;
+    EXPECT_EQ(book.SelectedChild(), (*g)[1]);
+    CString named;
+    book.nameBox.GetWindowText(named);
+    EXPECT_EQ(named.str(), "下絵\x95\x5c");
 }
 
 } // namespace doc_geometry_test

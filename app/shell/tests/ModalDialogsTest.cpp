@@ -1,6 +1,7 @@
 // Modal windows opened from the panels and from other dialogs hold the
 // whole program: the main window and its panels take no input while one is
 // open, and come back as they were when it ends.
+#include "app/shell/CSaveQVFOptionDlg.h"
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/tests/StartedProgram.h"
@@ -9,11 +10,15 @@
 #include "framework/Frame.h"
 #include "framework/TestSeams.h"
 #include "framework/testing/FrontDialog.h"
+#include "framework/testing/TypedKeys.h"
+#include "imagelib/win/QVFileDialog.h"
 #include "resources/TarvResource.h"
 #include "ui/books/batch/CMacroBatchDialog.h"
 #include "ui/common/testing/PendingMessages.h"
 #include "ui/palettes/TarvCmdPanel.h"
 #include "ui/palettes/brushes/CBrushListView.h"
+#include "ui/books/recorder/TvkEleMacro.h"
+#include "ui/color/box/CColorSampleView.h"
 
 #include <gtest/gtest.h>
 
@@ -401,6 +406,175 @@ TEST_F(ModalDialogs, EveryFolderChooserTakesATypedFolder)
         g_typing = nullptr;
         EXPECT_EQ(::lstrcmpiA(chosen.c_str(), (folder + "\\").c_str()), 0) << chosen;
     }
+    panel.colorBox.texture.SetFolder(textureFolder);
+    panel.penBox.ImagePage().SetFolder(imageFolder);
+}
+
+// Types a name into the front file dialog once it takes input, then
+// Return; a folder chooser still up that went to the typed folder gets
+// Return again. A box over the dialog is cancelled and noted, and so is a
+// dialog still up after 10 s.
+struct NameTyping {
+    std::string name;
+    DWORD since = 0;
+    HWND dialog = nullptr;
+    int waited = 0;
+    bool focused = false;   // the keys were in the name box when it opened
+    std::string typed;      // the name box's text before Return
+    int returns = 0;
+    std::vector<std::string> boxes;
+};
+NameTyping* g_naming = nullptr;
+bool g_programPage = false;   // the library's dialog opened at the program's own option page
+
+std::string windowText(HWND w)
+{
+    char text[MAX_PATH] = {};
+    ::GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+void CALLBACK typeNameAndReturn(HWND, UINT, UINT_PTR, DWORD)
+{
+    NameTyping& t = *g_naming;
+    HWND front = frontDialog();
+    if (!front)
+        return;
+    if (::GetTickCount() - t.since > 10000) {
+        ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (!t.dialog) {
+        if (::GetActiveWindow() != front || ++t.waited < 4)
+            return;
+        t.dialog = front;
+        t.waited = 0;
+        t.focused = fw_testing::hasFocusIn(fw_testing::fileNameBox(front));
+        fw_testing::typeText(t.name);
+        return;
+    }
+    if (front != t.dialog) {
+        t.boxes.push_back(windowText(front));
+        ::PostMessageA(front, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (t.returns == 0) {
+        t.typed = windowText(fw_testing::fileNameBox(front));
+        if (t.typed != t.name && ++t.waited < 40)
+            return;
+        ++t.returns;
+        fw_testing::pressKey(VK_RETURN);
+        return;
+    }
+    char shown[MAX_PATH] = {};
+    ::SendMessageA(front, CDM_GETFOLDERPATH, sizeof shown, LPARAM(shown));
+    if (t.returns == 1 && ::lstrcmpiA(shown, t.name.c_str()) == 0) {
+        ++t.returns;
+        fw_testing::pressKey(VK_RETURN);
+    }
+}
+
+// Every file dialog of the program opens with the keys in its name box: a
+// name typed and Return take that file, at the library's pages and the
+// program's own (an option page that took the keys kept only digits, and
+// Return took the name shown before).
+TEST_F(ModalDialogs, EveryFileDialogTakesATypedNameAndReturn)
+{
+    const std::string dir = shell_test::freshFolder("tarv_typed_names");
+    const std::string folder = dir + "chosen";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    CTarvCmdPanel& panel = main->cmdPanel;
+    const std::string textureFolder = panel.colorBox.texture.GetFolder();
+    const std::string imageFolder = panel.penBox.ImagePage().GetFolder();
+    ASSERT_EQ(app->NewDocument(false, false, nullptr, 0), 1);
+    CTarvDoc* doc = getActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    TvkPenBrush& brushes = panel.penBox.BrushPage();
+    TvkColorSample& swatches = panel.colorBox.swatches;
+    ASSERT_NE(swatches.cells[0].GetSafeHwnd(), nullptr);
+    TvkEleMacro& recorder = panel.bookBox.macroPage;
+    const auto brushCode = [&](UINT code) {
+        NMHDR nm{::GetDlgItem(brushes.GetSafeHwnd(), TvkPenBrush::IdList), TvkPenBrush::IdList, code};
+        ::SendMessageA(brushes.GetSafeHwnd(), WM_NOTIFY, nm.idFrom, LPARAM(&nm));
+    };
+    const auto exists = [](const std::string& path) {
+        return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
+    const size_t stamps = brushes.lists.stamps.size();
+    const int samples = swatches.grid.count();
+    std::string chosen;
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::function<void()> open;
+        std::function<bool(const std::string& typed)> took;
+        bool programPage = false;   // the library's dialog at the program's own page
+    };
+    const Case cases[] = {
+        {"save as", dir + "sa96.qvf", [&] { command(fw::ID_FILE_SAVE_AS); },
+         [&](const std::string& f) { return exists(f) && doc->GetPathName().str() == f; }},
+        // It opens at the format the last one took, with the program's page.
+        {"save a copy", dir + "sc96.qvf", [&] { command(ID_FILE_SAVE_COPY); }, exists, true},
+        {"save layer", dir + "ls96.qvf", [&] { command(ID_FILE_SAVE_LAYER); }, exists},
+        {"load layers", dir + "ls96.qvf", [&] { command(ID_FILE_LOAD_LAYERS); },
+         [&](const std::string&) { return doc->image.currentGroup->count() == 2; }},
+        {"open", dir + "sc96.qvf", [&] { command(fw::ID_FILE_OPEN); },
+         [&](const std::string& f) { return getActiveDoc() != doc && getActiveDoc()->GetPathName().str() == f; }},
+        {"brush save", dir + "br96.TVP", [&] { brushCode(CBrushListView::CodeSave); }, exists},
+        // One taken out first: the file read in its place gives it back.
+        {"brush load", dir + "br96.TVP",
+         [&] {
+             brushes.lists.stamps.pop_back();
+             brushCode(CBrushListView::CodeReplace);
+         },
+         [&](const std::string&) { return brushes.lists.stamps.size() == stamps; }},
+        {"sample save", dir + "sw96.TVC", [&] { swatches.cells[0].NotifyParent(CColorSampleView::CodeSave); }, exists},
+        {"sample load", dir + "sw96.TVC",
+         [&] {
+             swatches.cells[0].NotifyParent(CColorSampleView::CodeDelete);
+             swatches.cells[0].NotifyParent(CColorSampleView::CodeReplace);
+         },
+         [&](const std::string&) { return swatches.grid.count() == samples; }},
+        {"recorder save", dir + "rc96.TVM", [&] { chosen = recorder.ChooseFile(false); },
+         [&](const std::string& f) { return chosen == f; }},
+        {"recorder load", dir + "rc96.TVM", [&] { chosen = recorder.ChooseFile(true); },
+         [&](const std::string& f) { return chosen == f; }},
+        {"texture folder chooser", folder, [&] { panel.colorBox.texture.ChooseFolder(); },
+         [&](const std::string& f) { return ::lstrcmpiA(panel.colorBox.texture.GetFolder().c_str(), (f + "\\").c_str()) == 0; }},
+        {"pen image folder chooser", folder, [&] { panel.penBox.ImagePage().OnChangeFolder(); },
+         [&](const std::string& f) { return ::lstrcmpiA(panel.penBox.ImagePage().GetFolder().c_str(), (f + "\\").c_str()) == 0; }},
+        {"batch folder chooser", folder,
+         [&] {
+             int entry = 1;
+             chosen.clear();
+             CMacroBatchDialog::RunFolderChooser("test", "C:\\", "*.*|*.*||", chosen, entry);
+         },
+         [&](const std::string& f) { return ::lstrcmpiA(chosen.substr(0, chosen.rfind('\\')).c_str(), f.c_str()) == 0; }},
+    };
+    const QVFileDialog::TestHook before = QVFileDialog::setTestHook(
+        [](QVFileDialog& d, HWND) { g_programPage = dynamic_cast<CSaveQVFOptionDlg*>(d.page(2)) != nullptr; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_programPage = false;
+        NameTyping t;
+        t.name = c.typed;
+        t.since = ::GetTickCount();
+        g_naming = &t;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, typeNameAndReturn);
+        c.open();
+        ::KillTimer(nullptr, timer);
+        g_naming = nullptr;
+        shell_test::pump(50);
+        EXPECT_NE(t.dialog, nullptr);
+        EXPECT_TRUE(t.focused);
+        EXPECT_EQ(t.typed, c.typed);
+        EXPECT_EQ(t.boxes, std::vector<std::string>{});
+        EXPECT_TRUE(c.took(c.typed));
+        if (c.programPage) {
+            EXPECT_TRUE(g_programPage);
+        }
+    }
+    QVFileDialog::setTestHook(before);
     panel.colorBox.texture.SetFolder(textureFolder);
     panel.penBox.ImagePage().SetFolder(imageFolder);
 }

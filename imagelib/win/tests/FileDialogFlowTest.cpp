@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/testing/TypedKeys.h"
 #include "imagelib/core/ImageLIB.h"
 #include "imagelib/core/Pages.h"
 #include "imagelib/formats/Formats.h"
@@ -18,6 +19,7 @@
 #include "imagelib/formats/tiff/TifIO.h"
 #include "imagelib/win/DefaultPages.h"
 #include "imagelib/win/tests/WinTestKit.h"
+#include "imagelib/wincore/EntryChoice.h"
 #include "imagelib/wincore/PageTexts.h"
 
 namespace {
@@ -132,6 +134,8 @@ TEST_F(Dialogs, SaveShowsEachFormatsPage)
             wintest::selectType(sys, e);
             EXPECT_EQ(d.page(2), c.page) << c.ext;
             EXPECT_TRUE(IsWindow(d.pageWindow(2))) << c.ext;
+            // The new page leaves the keys where they were.
+            EXPECT_TRUE(fw_testing::hasFocusIn(d.nameBox())) << c.ext;
             EXPECT_STREQ(d.defaultExt(), c.ext);
             wintest::screenshot(sys, c.shot);
         }
@@ -140,6 +144,61 @@ TEST_F(Dialogs, SaveShowsEachFormatsPage)
         wintest::click(sys, IDCANCEL);
     });
     EXPECT_EQ(save(), 0);
+}
+
+// Each dialog opened at each format's pages, as the last dialog of its kind
+// left it: the keys are in the name box, so a name typed there and Return
+// open or save that file (an option page that took them got the letters, or
+// kept only the digits, and Return took the name shown before).
+TEST_F(Dialogs, ATypedNameAndReturnTakeThatFileAtEveryFormatsPages)
+{
+    wintest::TempDir dir("tarvlib_dlg_keys");
+    rq.folder = dir.path.c_str();
+    for (bool saving : {false, true}) {
+        int count = 1;
+        for (int e = 0; e < count; ++e) {
+            SCOPED_TRACE(std::string(saving ? "save" : "open") + " entry " + std::to_string(e));
+            std::string name, typed;
+            bool focused = false, closed = false;
+            iIMGIO::DLGUI* option = nullptr;
+            QVFileDialog::memory(saving) = QVFileDialog::Memory{};
+            QVFileDialog::memory(saving).index = e;
+            DialogHook hook([&](QVFileDialog& d, HWND sys) {
+                pump(sys);
+                count = d.list().count();
+                option = d.page(2);
+                const bool all = e == count - 1;
+                name = std::string(saving ? "kw" : "ko") + std::to_string(e) + "." +
+                       (all ? "png" : tarv::firstExt(d.list(), e));
+                if (!saving)
+                    dir.write(name, {0});
+                focused = fw_testing::hasFocusIn(d.nameBox());
+                if (GetForegroundWindow() != sys) {
+                    SetForegroundWindow(sys);
+                    pump(sys);
+                }
+                fw_testing::typeText(name);
+                for (int i = 0; i < 100 && wintest::windowText(d.nameBox()) != name; ++i)
+                    pump(sys);
+                typed = wintest::windowText(d.nameBox());
+                fw_testing::pressKey(VK_RETURN);
+                pump(sys);
+                closed = !IsWindowVisible(sys);
+                if (!closed)
+                    wintest::click(sys, IDCANCEL);
+            });
+            const int chosen = saving ? save() : open();
+            EXPECT_NE(option, nullptr);
+            EXPECT_TRUE(focused);
+            EXPECT_EQ(typed, name);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(chosen, 1);
+            if (chosen == 1) {
+                EXPECT_EQ(std::string(files.list()), dir.file(name));
+            }
+        }
+    }
+    EXPECT_TRUE(host.boxes.empty());
 }
 
 // Two colours apart by more than a text's edge drawn twice.
