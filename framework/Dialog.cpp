@@ -223,6 +223,12 @@ bool CDialog::PreTranslateMessage(MSG* msg)
 
 bool CDialog::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result)
 {
+    // A modal window over this dialog (a nested dialog, a box, a file
+    // dialog) tells only its owner when its loop is idle: passed on, the
+    // windows under every dialog hear it.
+    if (msg == WM_ENTERIDLE && m_hWnd)
+        if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER))
+            ::SendMessageA(owner, WM_ENTERIDLE, wp, lp);
     if (msg == WM_INITDIALOG) {
         // A map entry would come first; the virtual is the usual way.
         if (const fw::MapEntry* e = fw::FindEntry(GetMessageMap(), fw::Kind::Message, msg, 0)) {

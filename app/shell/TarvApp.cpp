@@ -514,13 +514,17 @@ bool CTarvApp::RestartsIdle(const MSG& msg)
     return CWinApp::RestartsIdle(msg);
 }
 
-CDocument* CTarvApp::OpenDocumentFile(const char* path)
+CDocument* CTarvApp::OpenDocumentFile(const char* path) { return OpenDocumentPath(path, false); }
+
+CDocument* CTarvApp::OpenDocumentFileAsStored(const char* path) { return OpenDocumentPath(path, true); }
+
+CDocument* CTarvApp::OpenDocumentPath(const char* path, bool asStored)
 {
     if (path && std::strlen(path) > kMaxPathBytes) {
         RefuseLongName(path);
         return nullptr;
     }
-    CDocument* doc = openAsStored && path && *path && !GetTemplates().empty()
+    CDocument* doc = asStored && path && *path && !GetTemplates().empty()
                          ? GetTemplates().front()->OpenNewDocumentFile(path)
                          : CWinApp::OpenDocumentFile(path);
     if (doc)
@@ -605,13 +609,13 @@ int CTarvApp::NewDocumentWriteBack(bool showDialog, void* params, int length)
     return RunFileNew(showDialog, params != nullptr, params, length, params);
 }
 
-int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size)
+int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size, bool asStored)
 {
     AppGlobals& globals = appGlobals();
     if (!showDialog) {
         if (!path)
             return 1;
-        if (!OpenDocumentFile(path))
+        if (!OpenDocumentPath(path, asStored))
             return 2;
         std::string folder(path, nameOffset(path));
         if (!folder.empty())
@@ -633,7 +637,7 @@ int CTarvApp::OpenFiles(bool showDialog, bool returnName, char* path, int size)
         if (chosen == 1 && isNativeFileName(dialog.fileName(0)))
             dialog.openFileAt(CBmpFileLoadIo::kNativePreload);
         const char* name = dialog.fileName(i);
-        if (!name || !OpenDocumentFile(name))
+        if (!name || !OpenDocumentPath(name, asStored))
             result = 2;
     }
     globals.openDpiOverride = -1;

@@ -48,6 +48,10 @@ public:
     // they do not start idle processing again.
     bool RestartsIdle(const MSG& msg) override;
     CDocument* OpenDocumentFile(const char* path) override;
+    // The file read into a new document even when one holds it already, so
+    // that the batch and its recorder work on the file as stored and leave
+    // the documents the user has open as they are.
+    CDocument* OpenDocumentFileAsStored(const char* path);
     // The open-failure message for a name too long to open, shown cut.
     static void RefuseLongName(const char* path);
 
@@ -90,7 +94,7 @@ public:
     // The same; after OK the dialog's final state is written back into a
     // block of its exact length.
     int NewDocumentWriteBack(bool showDialog, void* params, int length);
-    int OpenFiles(bool showDialog, bool returnName, char* path, int size);
+    int OpenFiles(bool showDialog, bool returnName, char* path, int size, bool asStored = false);
     // Records the command's step while the recorder records (the dialog's
     // state becomes its block).
     void RecordMacroStep(int commandId, MacroParamSource* dialog = nullptr);
@@ -157,10 +161,6 @@ public:
     static void HandOverToFirstInstance(const std::vector<std::string>& arguments, DWORD waitMs);
 
     HANDLE instanceMutex = nullptr;
-    // Set while a batch runs: a file is read into a new document even when
-    // one holds it already, so the batch and its recorder work on the file
-    // as stored and leave the documents the user has open as they are.
-    bool openAsStored = false;
     bool newDocShowDialog = false;
     bool newDocApplyParams = false;
     const void* newDocParams = nullptr;
@@ -186,6 +186,7 @@ private:
     // File > New for one call with its parameters and the block its dialog
     // writes back into (null for none).
     int RunFileNew(bool showDialog, bool applyParams, const void* params, int length, void* writeBack);
+    CDocument* OpenDocumentPath(const char* path, bool asStored);
 
     WindowStateStore stateStore_;
     // The book did a slice of its thumbnails in the last idle pass.

@@ -13,6 +13,7 @@
 #include "ui/books/macro/MacroRecording.h"
 #include "ui/books/macro/MacroStep.h"
 #include "ui/books/macro/MacroTrack.h"
+#include "ui/books/recorder/RecorderBook.h"
 
 namespace {
 
@@ -105,12 +106,15 @@ int CTarvApp::ReplayMacroStep(int stepId, bool showDialog, bool updateParams, vo
             return NewDocumentWriteBack(showDialog, block, length);
         return NewDocument(showDialog, length != 0, length ? block : nullptr, length);
     case 101: {
+        // Played by a batch, the file is read as stored.
+        const RecorderBook* book = getMainFrame() ? getMainFrame()->RecorderBookOrNull() : nullptr;
+        const bool asStored = book && book->playOpensAsStored();
         if (length == 0)
-            return OpenFiles(showDialog, false, nullptr, 0);
+            return OpenFiles(showDialog, false, nullptr, 0, asStored);
         char path[CTarvDoc::kPathBlockSize];
         if (!pathFromBlock(block, length, path))
             return kNotHere;
-        return OpenFiles(showDialog, false, path, CTarvDoc::kPathBlockSize);
+        return OpenFiles(showDialog, false, path, CTarvDoc::kPathBlockSize, asStored);
     }
     case 109:
         SelectTwainSource();

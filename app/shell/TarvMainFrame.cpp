@@ -198,8 +198,17 @@ void CTarvMainFrame::QueueHandedOver(const char* path)
         ::PostMessageA(GetSafeHwnd(), kMsgOpenHandedOver, 0, 0);
 }
 
+void CTarvMainFrame::HoldHandedOver(bool hold)
+{
+    handedOverHeld_ = hold;
+    if (!hold && !handedOver_.empty() && GetSafeHwnd())
+        ::PostMessageA(GetSafeHwnd(), kMsgOpenHandedOver, 0, 0);
+}
+
 int CTarvMainFrame::OpenHandedOver()
 {
+    if (handedOverHeld_)
+        return 0;
     int tried = 0;
     // Taken off first: a box shown while opening may run this again.
     while (!handedOver_.empty()) {

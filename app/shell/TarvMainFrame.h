@@ -110,9 +110,13 @@ public:
     // the transaction (the conversation can end and be freed under it).
     static constexpr UINT kMsgOpenHandedOver = WM_APP + 0x120;
     void QueueHandedOver(const char* path);
-    // Opens the queued paths in order; answers how many it tried.
+    // Opens the queued paths in order; answers how many it tried (none
+    // while they are held).
     int OpenHandedOver();
     size_t HandedOverPending() const { return handedOver_.size(); }
+    // While a batch runs the queued paths wait: opened, one would come
+    // forward under the recorder. Letting go opens them.
+    void HoldHandedOver(bool hold);
 
     // Pane 1 as a bar of done out of total; total 0 clears it, a negative
     // total draws nothing.
@@ -179,6 +183,7 @@ private:
     int skipCounter_ = 0;
     TarvDdeServer dde_;
     std::deque<std::string> handedOver_;
+    bool handedOverHeld_ = false;
     HANDLE mainMutex_ = nullptr;
     RECT viewerSavedRect_{};
     SIZE viewerTrack_{};

@@ -585,24 +585,27 @@ TEST_F(DialogTest, WorkerSendMessageIsServedDuringAModalDialog)
     EXPECT_EQ(shared.answer, 5);   // "owner"
 }
 
+// A window that counts the idle messages of modal loops, and keeps the last.
+struct IdleOwner : CWnd {
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
+    {
+        if (msg == WM_ENTERIDLE) {
+            ++idles;
+            kind = wp;
+            from = HWND(lp);
+        }
+        return CWnd::WindowProc(msg, wp, lp);
+    }
+    int idles = 0;
+    WPARAM kind = 0;
+    HWND from = nullptr;
+};
+
 // As the system's dialogs do, the modal loop tells its owner each time it
 // runs out of messages: the owner's idle work has no other turn meanwhile.
 TEST_F(DialogTest, TheOwnerHearsWhenTheModalLoopIsIdle)
 {
-    struct IdleOwner : CWnd {
-        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override
-        {
-            if (msg == WM_ENTERIDLE) {
-                ++idles;
-                kind = wp;
-                from = HWND(lp);
-            }
-            return CWnd::WindowProc(msg, wp, lp);
-        }
-        int idles = 0;
-        WPARAM kind = 0;
-        HWND from = nullptr;
-    } frame;
+    IdleOwner frame;
     ASSERT_TRUE(frame.CreateEx(0, nullptr, "idle owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
     ValuesDlg dlg(&frame);
     HWND shown = nullptr;
@@ -625,6 +628,72 @@ TEST_F(DialogTest, TheOwnerHearsWhenTheModalLoopIsIdle)
     EXPECT_EQ(frame.kind, WPARAM(MSGF_DIALOGBOX));
     EXPECT_EQ(frame.from, shown);
     frame.DestroyWindow();
+}
+
+// A modal window over a dialog tells the dialog when its loop is idle; the
+// dialog passes it on, so the window under both hears it too: a dialog of
+// the framework's and the system's file dialog over one.
+TEST_F(DialogTest, AnIdleLoopOverADialogIsHeardUnderIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ValuesDlg* outer)> open;
+    };
+    const Case cases[] = {
+        {"a dialog", [](ValuesDlg* outer) { ValuesDlg(outer).DoModal(); }},
+        {"a file dialog",
+         [](ValuesDlg* outer) {
+             char path[MAX_PATH] = "";
+             OPENFILENAMEA ofn{};
+             ofn.lStructSize = sizeof ofn;
+             ofn.hwndOwner = outer->m_hWnd;
+             ofn.lpstrFile = path;
+             ofn.nMaxFile = MAX_PATH;
+             ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
+             ::GetOpenFileNameA(&ofn);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IdleOwner frame;
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, "idle owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+        ValuesDlg outer(&frame);
+        // The window over the outer dialog, once it stands.
+        static HWND inner;
+        inner = nullptr;
+        bool heard = false;
+        static std::function<void()> tick;
+        DWORD start = 0;
+        tick = [&] {
+            if (!inner)
+                ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND h, LPARAM over) -> BOOL {
+                    if (::IsWindowVisible(h) && ::GetWindow(h, GW_OWNER) == HWND(over))
+                        inner = h;
+                    return inner == nullptr;
+                }, LPARAM(outer.m_hWnd));
+            heard = heard || (inner && frame.from == inner);
+            // Closed once heard, or after 5 s.
+            if (inner && (heard || ::GetTickCount() - start > 5000))
+                ::PostMessageA(inner, WM_COMMAND, IDCANCEL, 0);
+        };
+        outer.steps = {
+            [&](ValuesDlg* d) {
+                start = ::GetTickCount();
+                const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+                    if (tick)
+                        tick();
+                });
+                c.open(d);
+                ::KillTimer(nullptr, timer);
+            },
+            [](ValuesDlg* d) { d->EndDialog(IDCANCEL); },
+        };
+        EXPECT_EQ(outer.DoModal(), IDCANCEL);
+        tick = nullptr;
+        EXPECT_NE(inner, nullptr) << "nothing opened over the dialog";
+        EXPECT_TRUE(heard) << "the window under the dialog did not hear the loop over it";
+        frame.DestroyWindow();
+    }
 }
 
 TEST_F(DialogTest, EmptyOnOKIgnoresEnter)

@@ -16,6 +16,18 @@
 namespace {
 constexpr const char* kTitle = "ﾊﾞｯﾁ処理";
 
+// Files handed over by a later start wait while it lives.
+class HandOverHold {
+public:
+    explicit HandOverHold(CTarvMainFrame& main) : main_(main) { main_.HoldHandedOver(true); }
+    ~HandOverHold() { main_.HoldHandedOver(false); }
+    HandOverHold(const HandOverHold&) = delete;
+    HandOverHold& operator=(const HandOverHold&) = delete;
+
+private:
+    CTarvMainFrame& main_;
+};
+
 // Keeps the main window in its modal state for as long as it lives.
 class ModalScope {
 public:
@@ -100,6 +112,14 @@ std::vector<BatchRunner::DocRef> BatchRunner::Documents() const
     return out;
 }
 
+uint64_t BatchRunner::NewestSerial() const
+{
+    uint64_t newest = 0;
+    for (const DocRef& d : Documents())
+        newest = d.serial > newest ? d.serial : newest;
+    return newest;
+}
+
 // A pointer alone could name a new document at the same address.
 bool BatchRunner::Alive(const DocRef& ref) const
 {
@@ -114,24 +134,16 @@ bool BatchRunner::Alive(const DocRef& ref) const
 BatchRunner::Result BatchRunner::Run()
 {
     failure_.clear();
-    userNewest_ = 0;
-    for (const DocRef& d : Documents())
-        userNewest_ = d.serial > userNewest_ ? d.serial : userNewest_;
-    // The batch's opens and its recorder's read each file as stored, beside
-    // a document that holds it already.
-    struct AsStored {
-        CTarvApp& app;
-        bool was;
-        ~AsStored() { app.openAsStored = was; }
-    } asStored{app_, app_.openAsStored};
-    app_.openAsStored = true;
+    // A file handed over meanwhile is opened once the batch ends: the
+    // user's document it names would come forward under the recorder.
+    HandOverHold hold(main_);
     Result r = Result::Stopped;
     switch (state_.sourceMode) {
     case batch::SourceFolder:
         r = RunFolder();
         break;
     case batch::SourceScanner: {
-        const uint64_t newest = userNewest_;
+        const uint64_t newest = NewestSerial();
         const int answer = seams().acquire ? seams().acquire() : app_.AcquireFromTwain();
         if (answer != 1)
             return Result::NotStarted;
@@ -172,7 +184,8 @@ BatchRunner::Result BatchRunner::RunFolder()
             return Item::Stopped;
         if (plan.sources[i].empty() || (saving && plan.outputs[i].empty()))
             return Item::Skipped;   // too long: told at the end
-        CTarvDoc* doc = dynamic_cast<CTarvDoc*>(app_.OpenDocumentFile(plan.sources[i].c_str()));
+        // Read as stored, beside a document of the user's that holds it.
+        CTarvDoc* doc = dynamic_cast<CTarvDoc*>(app_.OpenDocumentFileAsStored(plan.sources[i].c_str()));
         if (!doc) {
             failure_ = namedFileMessage(plan.sources[i], kOpenFailed);
             return Item::Stopped;
@@ -235,9 +248,18 @@ BatchRunner::Result BatchRunner::RunEach(size_t count, const std::function<Item(
 BatchRunner::Item BatchRunner::PlayAndFinish(DocRef ref, bool skipOpen, bool skipSave,
                                              const std::string& folderOutput, bool folderMode)
 {
+    const uint64_t before = NewestSerial();
     Step s = Play(skipOpen, skipSave);
+    // When the recorder closed the document, the active one stands in for
+    // it only if the recorder made it: the batch saves and closes no
+    // other. Taken before any message is dispatched.
+    DocRef target = ref;
+    if (!Alive(ref)) {
+        CTarvDoc* active = getActiveDoc();
+        target = active && active->serial > before ? DocRef{active, active->serial} : DocRef{};
+    }
     if (s == Step::Next)
-        s = Finish(ref, folderOutput, folderMode);
+        s = Finish(target, folderOutput, folderMode);
     return s == Step::Next ? Item::Done : Item::Stopped;
 }
 
@@ -250,7 +272,7 @@ BatchRunner::Step BatchRunner::Play(bool skipOpen, bool skipSave)
     }
     if (!book_ || !book_->select({state_.recorder - 1, -1}))
         return Step::Stop;
-    return book_->Play(skipOpen, skipSave) != 0 ? Step::Next : Step::Stop;
+    return book_->Play(skipOpen, skipSave, true) != 0 ? Step::Next : Step::Stop;
 }
 
 BatchRunner::Step BatchRunner::Finish(DocRef ref, const std::string& folderOutput, bool folderMode)
@@ -262,14 +284,8 @@ BatchRunner::Step BatchRunner::Finish(DocRef ref, const std::string& folderOutpu
         return Step::Stop;
     if (state_.saveMode == batch::SaveNone)
         return Step::Next;
-    // The document processed; the active one only when the recorder closed it.
-    CTarvDoc* doc = Alive(ref) ? ref.doc : getActiveDoc();
-    // A folder's batch saves and closes only documents it made: none the
-    // user had open.
-    if (folderMode && doc && doc->serial <= userNewest_)
-        doc = nullptr;
-    if (doc && doc != ref.doc)
-        CTarvView::WaitForFilterEnd(doc);
+    // The pump may have closed it.
+    CTarvDoc* doc = Alive(ref) ? ref.doc : nullptr;
     std::string output = folderOutput;
     if (doc && !folderMode) {
         const std::string path = doc->GetPathName().c_str();

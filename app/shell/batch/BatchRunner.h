@@ -60,11 +60,14 @@ private:
     // or closed as the batch says.
     Item PlayAndFinish(DocRef ref, bool skipOpen, bool skipSave, const std::string& folderOutput, bool folderMode);
     Step Play(bool skipOpen, bool skipSave);
+    // Saves or closes `ref` (none: the save fails).
     Step Finish(DocRef ref, const std::string& folderOutput, bool folderMode);
     void Progress(int done);
     void ClearProgress();
     bool Alive(const DocRef& ref) const;
     std::vector<DocRef> Documents() const;
+    // The serial of the newest open document; 0 for none.
+    uint64_t NewestSerial() const;
     static void PumpAll();
 
     CTarvMainFrame& main_;
@@ -72,7 +75,5 @@ private:
     RecorderBook* book_;
     batch::BatchState state_;
     int total_ = 0;
-    // The newest document open when the run began.
-    uint64_t userNewest_ = 0;
     std::string failure_;
 };

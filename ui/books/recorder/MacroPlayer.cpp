@@ -72,7 +72,7 @@ int CMacroCmd::ReplayForReset()
     return step_->Replay(true, true);
 }
 
-int RecorderBook::Play(bool skipOpen, bool skipSave)
+int RecorderBook::Play(bool skipOpen, bool skipSave, bool opensAsStored)
 {
     if (playing_ || !validRecorder(current_.recorder))
         return 0;
@@ -86,6 +86,7 @@ int RecorderBook::Play(bool skipOpen, bool skipSave)
         return 0;
     cancelDrag();
     playing_ = true;
+    playOpensAsStored_ = opensAsStored;
     playRecorder_ = r;
     playTrack_ = startTrack;
     // The loop is made twice, with and without the batch's skips, and keeps
@@ -120,6 +121,7 @@ int RecorderBook::Play(bool skipOpen, bool skipSave)
     };
     const int result = skipOpen || skipSave ? playTracks(std::true_type{}) : playTracks(std::false_type{});
     playing_ = false;
+    playOpensAsStored_ = false;
     playRecorder_ = playTrack_ = -1;
     refresh();
     if (view_)

@@ -152,7 +152,12 @@ public:
     // Playing: defined with the player.
     bool playing() const { return playing_; }
     RecorderItem playingPair() const { return {playRecorder_, playTrack_}; }
-    int Play(bool skipOpen, bool skipSave);
+    // A batch's play: skipOpen and skipSave pass over the recorder's open
+    // and save steps; with opensAsStored its open step reads the file as
+    // stored, beside a document that holds it.
+    int Play(bool skipOpen, bool skipSave, bool opensAsStored = false);
+    // Asked by the open step's replay.
+    bool playOpensAsStored() const { return playing_ && playOpensAsStored_; }
     int PlayMenuMacro(int commandId);
     int PlayKeyMacro(int virtualKey, bool shift);
 
@@ -206,5 +211,6 @@ private:
     bool dragging_ = false;
     RecorderItem dragSource_;
     bool playing_ = false;
+    bool playOpensAsStored_ = false;
     RecorderBookView* view_ = nullptr;
 };

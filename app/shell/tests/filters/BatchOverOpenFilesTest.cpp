@@ -3,7 +3,8 @@
 // outputs are the recorder's result on the files, and the user's documents
 // stay open and as they were. The recorder's own open step inside the batch
 // reads its file as stored too, and a recorder that closes the batch's
-// document does not make the batch save or close one of the user's.
+// document does not make the batch save or close one of the user's, nor
+// does a file handed over by a later start while the batch runs.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -291,7 +292,6 @@ TEST_F(BatchOverOpenFiles, WorksOnTheFilesAsStoredAndLeavesTheUsersDocuments)
         EXPECT_EQ(made.size(), c.leftByTheBatch);
         for (CTarvDoc* d : made)
             EXPECT_NE(d->GetPathName().str().find(source), std::string::npos);
-        EXPECT_FALSE(app->openAsStored);
         EXPECT_EQ(app->OpenDocumentFile(path(kTitles[1]).c_str()), user[1].doc);
         EXPECT_TRUE(main->IsWindowEnabled());
         closeAll();
@@ -365,6 +365,75 @@ TEST_F(BatchOverOpenFiles, ARecorderThatClosesTheBatchsDocumentLeavesTheUsersAlo
     for (const char* t : kTitles)
         EXPECT_TRUE(filePixels(target + t + ".png").empty()) << t;
     EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+// A file handed over by a later start while the batch runs (queued as the
+// program's service receives it, after the batch's first file was opened)
+// waits for the batch's end, so that nothing comes forward under the
+// recorder; then the user's document of a file open comes forward (no
+// second one), a file not open opens. The batch saves and closes only its
+// own documents, also when its recorder closed the batch's document.
+TEST_F(BatchOverOpenFiles, AFileHandedOverDuringTheBatchStaysTheUsers)
+{
+    const std::string other = shell_test::freshFolder("tv_batch_open_other") + "u4.jpg";
+    ASSERT_TRUE(::CopyFileA(path(kTitles[2]).c_str(), other.c_str(), FALSE));
+    const int gaussAndInvert = recorder;
+    book->NewRecorder();
+    ASSERT_TRUE(book->stopRecording());
+    const int closing = book->recorderCount();
+    book->recorder(closing - 1)->tracks.emplace_back(new CMacroCmd(kCloseKind, false, true, false));
+    struct Case {
+        const char* name;
+        std::string handed;
+        int recorderNumber;
+        BatchRunner::Result result;
+    };
+    const Case cases[] = {
+        {"a file the user has open", path(kTitles[1]), gaussAndInvert, BatchRunner::Result::Done},
+        {"a file not open, the recorder closing the batch's document", other, closing, BatchRunner::Result::Stopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fw::test::Reset();
+        shell_test::freshFolder("tv_batch_open_out");
+        ASSERT_NO_FATAL_FAILURE(openUserDocuments());
+        int checks = 0;
+        BatchRunner::seams().shiftHeld = [&] {
+            if (++checks == 2)
+                main->QueueHandedOver(c.handed.c_str());
+            return false;
+        };
+        batch::BatchState s = folderState(batch::SaveAndClose);
+        s.recorder = c.recorderNumber;
+        EXPECT_EQ(BatchRunner(*main, *app, book, s).Run(), c.result);
+        BatchRunner::seams().shiftHeld = [] { return false; };
+        ASSERT_GE(checks, 2);
+        if (c.result == BatchRunner::Result::Stopped) {
+            ASSERT_EQ(fw::test::Boxes().size(), 1u);
+            EXPECT_NE(fw::test::Boxes()[0].text.find(BatchRunner::kSaveFailed), std::string::npos);
+        } else {
+            EXPECT_EQ(boxTexts(), std::vector<std::string>{BatchRunner::kFinished});
+        }
+        EXPECT_EQ(main->HandedOverPending(), 1u) << "the handed-over file was opened during the batch";
+        filter_test::pumpQueued();
+        std::vector<CTarvDoc*> holding;
+        for (CTarvDoc* d : openDocuments())
+            if (d->GetPathName().str() == c.handed)
+                holding.push_back(d);
+        ASSERT_EQ(holding.size(), 1u) << "the handed-over file is not in one document";
+        EXPECT_EQ(getActiveDoc(), holding[0]) << "the handed-over file's document did not come forward";
+        expectUserDocumentsAsTheyWere();
+        if (holding[0] != user[1].doc) {
+            EXPECT_FALSE(holding[0]->IsModified());
+        }
+        for (const char* t : kTitles)
+            if (c.result == BatchRunner::Result::Done)
+                EXPECT_EQ(filePixels(target + t + ".png"), filePixels(expected + t + ".png")) << t;
+            else
+                EXPECT_TRUE(filePixels(target + t + ".png").empty()) << t;
+        EXPECT_TRUE(main->IsWindowEnabled());
+        closeAll();
+    }
 }
 
 } // namespace batch_over_open_files_test
