@@ -98,5 +98,9 @@ bool CTarvApp::PreTranslateMessage(MSG* msg)
         if (view && ((doc && doc->busy) || view->IsFilterRunning()))
             return false;
     }
+    // Any other key waits for a final render to end: the greyed menu bar
+    // would lose it.
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->wParam != VK_ESCAPE)
+        CTarvView::FinishRendersBeforeKeys();
     return CWinApp::PreTranslateMessage(msg);
 }

@@ -141,6 +141,11 @@ public:
     // Waits, dispatching messages, until the document is no longer busy or
     // closed.
     static void WaitForFilterEnd(CTarvDoc* doc);
+    // Whether a view of any open document has a final render running.
+    static bool AnyBackgroundRender();
+    // Waits until no final render runs, drawing its progress; keys stay
+    // queued meanwhile and are taken in their order once it has ended.
+    static void FinishRendersBeforeKeys();
 
     // Drops the display caches (release) or builds them again for the
     // document's current tree.

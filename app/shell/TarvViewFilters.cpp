@@ -290,6 +290,42 @@ void CTarvView::WaitForFilterEnd(CTarvDoc* doc)
     }
 }
 
+bool CTarvView::AnyBackgroundRender()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return false;
+    for (const auto& t : app->GetTemplates())
+        for (CDocument* d : t->GetDocuments())
+            for (CView* v : d->GetViews())
+                if (auto* view = dynamic_cast<CTarvView*>(v); view && view->runningFilter)
+                    return true;
+    return false;
+}
+
+void CTarvView::FinishRendersBeforeKeys()
+{
+    // The menu bar is greyed until the render ends and would drop what the
+    // keys choose. The worker's messages, timers and painting go on; input
+    // stays queued, and so do posted commands, which would find the render
+    // still running and be lost.
+    constexpr UINT kWithoutInput = PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE;
+    while (AnyBackgroundRender()) {
+        MSG msg;
+        if (::PeekMessageA(&msg, nullptr, 0, WM_COMMAND - 1, PM_REMOVE | kWithoutInput) ||
+            ::PeekMessageA(&msg, nullptr, WM_COMMAND + 1, 0xFFFFFFFFu, PM_REMOVE | kWithoutInput)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(int(msg.wParam));
+                return;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+            continue;
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT | QS_TIMER);
+    }
+}
+
 void CTarvView::OnFilterProgress(WPARAM total, LPARAM done)
 {
     CTarvMainFrame* main = getMainFrame();

@@ -54,6 +54,7 @@
 #include "filters/engines/common/FilterClock.h"
 #include "filters/engines/tone/AutoCorrection.h"
 #include "filters/framework/point/FilterMono.h"
+#include "filters/framework/point/FilterNega.h"
 #include "ui/color/adjust/AdjustEngines.h"
 #include "ui/color/adjust/HueBlocks.h"
 #include "ui/color/adjust/SpecifiedColorParams.h"
@@ -213,6 +214,7 @@ QV::Pinsel::Filter* engineOf(int id, QV::Pinsel& pinsel)
     case 34067: return tone<QV::FilterNichiParam>();
     case 34068: return tone<QV::FilterPostalizationParam>();
     case 34999: return autoCorrection(pinsel);
+    case 34065: return new QV::Pinsel::FilterNega();
     case 34087: return new QV::Pinsel::FilterMono();
     case 34081: return QV::toneCurveEngine(QV::ToneCurveParam());
     case 34082: return QV::colorBalanceEngine(QV::FilterColorBalanceParam::defaults());

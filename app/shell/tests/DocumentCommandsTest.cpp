@@ -696,6 +696,59 @@ TEST_F(DocsInFrame, ClosingADocumentLeavesTheBookAndTheEngineOnTheActiveOne)
     }
 }
 
+// A new or opened document comes to the front over the active one and
+// takes the keys.
+TEST_F(DocsInFrame, ANewOrOpenedDocumentComesToTheFrontWithTheKeys)
+{
+    struct Case {
+        const char* what;
+        bool maximized;
+        bool open;
+    };
+    const Case cases[] = {
+        {"File > New", false, false},
+        {"File > New over a maximized window", true, false},
+        {"an opened file", false, true},
+        {"an opened file over a maximized window", true, true},
+    };
+    {
+        CTarvDoc made;
+        ASSERT_TRUE(made.OnNewDocument());
+        ASSERT_TRUE(made.OnSaveDocument((dir + "later.qvf").c_str()));
+    }
+    HWND client = main->m_hWndMDIClient;
+    ::SetActiveWindow(main->GetSafeHwnd());
+    for (const Case& c : cases) {
+        CTarvDoc* first = openSaved("first.qvf");
+        ASSERT_NE(first, nullptr) << c.what;
+        CFrameWnd* firstFrame = getActiveView()->GetParentFrame();
+        if (c.maximized)
+            ::SendMessageA(client, WM_MDIMAXIMIZE, WPARAM(firstFrame->GetSafeHwnd()), 0);
+        CTarvDoc* made = nullptr;
+        if (c.open) {
+            made = dynamic_cast<CTarvDoc*>(app->OpenDocumentFile((dir + "later.qvf").c_str()));
+        } else {
+            fw::test::OnNextDialog([](CDialog* d) { ::PostMessageA(d->GetSafeHwnd(), WM_COMMAND, IDOK, 0); });
+            command(fw::ID_FILE_NEW);
+            made = getActiveDoc();
+        }
+        ASSERT_NE(made, nullptr) << c.what;
+        ASSERT_NE(made, first) << c.what;
+        ASSERT_EQ(app->GetOpenDocumentCount(), 2) << c.what;
+        CView* view = made->GetViews().empty() ? nullptr : made->GetViews().front();
+        ASSERT_NE(view, nullptr) << c.what;
+        CFrameWnd* frame = view->GetParentFrame();
+        EXPECT_EQ(main->MDIGetActive(), frame) << c.what;
+        // First among the client's children: drawn over the others.
+        EXPECT_EQ(::GetTopWindow(client), frame->GetSafeHwnd()) << c.what;
+        EXPECT_TRUE(::IsWindowVisible(frame->GetSafeHwnd())) << c.what;
+        EXPECT_EQ(::GetFocus(), view->GetSafeHwnd()) << c.what;
+        fw::test::ScriptAnswers(std::vector<int>(4, IDNO));
+        app->CloseAllDocuments(false);
+        ASSERT_EQ(app->GetOpenDocumentCount(), 0) << c.what;
+    }
+}
+
 TEST_F(DocsInFrame, DuplicateMakesAnUntitledCopyAtTheSameDepth)
 {
     CTarvDoc* doc = openSaved("dup.qvf");

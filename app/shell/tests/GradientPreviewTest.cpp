@@ -1,5 +1,6 @@
-// A gradient's preview left waiting for its line goes from the screen when
-// another tool ends it, not only at the next repaint of the whole view.
+// Previews as the screen shows them: a gradient's preview left waiting for
+// its line goes when another tool ends it, not only at the next repaint of
+// the whole view; a transform's float dragged without a change stays shown.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
@@ -10,7 +11,9 @@
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/host/CacheView.h"
 #include "engine/tools/aids/AidGrad.h"
+#include "engine/tools/aids/AidModify.h"
 #include "framework/TestSeams.h"
+#include "resources/TarvResource.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,61 @@ TEST_F(GradientPreview, AnotherToolTakesThePreviewOffTheScreen)
     ASSERT_NO_FATAL_FAILURE(Drawn());
     EXPECT_EQ(Shown(90, 90), RGB(255, 255, 255));
     EXPECT_EQ(Shown(40, 140), RGB(255, 255, 255));
+}
+
+// A handle dragged where its shape does not follow (the trapezoid's along
+// its edge, the free transform's into a fold) or brought back to where it
+// started: once the preview has run, the float shows as it did.
+TEST_F(GradientPreview, ATransformDraggedWithoutAChangeKeepsTheFloatShown)
+{
+    struct Case {
+        const char* what;
+        UINT command;
+        int handle;
+        QV::Point by;
+        bool back;
+    };
+    const Case cases[] = {
+        {"台形 along its top edge", ID_ARRANGE_TRAPEZOID, 0, {30, 0}, false},
+        {"自由な形に folded", ID_ARRANGE_FREE_TRANSFORM, 0, {150, 90}, false},
+        {"拡大･縮小 there and back", ID_ARRANGE_FREE_SCALE, 2, {30, 20}, true},
+        {"ﾏｳｽで自由に回転 there and back", ID_ARRANGE_FREE_ROTATE, 2, {30, 20}, true},
+        {"平行四辺形 there and back", ID_ARRANGE_SLANT, 0, {30, 20}, true},
+        {"自由な形に there and back", ID_ARRANGE_FREE_TRANSFORM, 2, {30, 20}, true},
+    };
+    QV::FBitmap* layer = (*(*view->GetDocument()->image.root)[0])[0];
+    const QV::Point inside[] = {{110, 105}, {150, 130}, {190, 155}};
+    for (const Case& c : cases) {
+        for (int y = 100; y <= 160; ++y)
+            for (int x = 100; x <= 200; ++x)
+                layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{0xFFFF, 0, 0, 0xFFFF}), false);
+        layer->invalidateAll(true);
+        ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolSelectRect, true));
+        pump(20);
+        Drag(100, 100, 200, 160);
+        main->SendMessage(WM_COMMAND, c.command, 0);
+        auto* aid = dynamic_cast<QV::Pinsel::AidModify*>(main->engine.activeAid());
+        ASSERT_NE(aid, nullptr) << c.what;
+        ASSERT_NO_FATAL_FAILURE(Drawn());
+        for (const QV::Point& p : inside)
+            ASSERT_EQ(Shown(p.x, p.y), RGB(255, 0, 0)) << c.what << " before, at " << p.x << "," << p.y;
+        QV::TmpPolygon<float> handles;
+        aid->handlePoints(handles);
+        ASSERT_GT(handles.count(), c.handle) << c.what;
+        const int x = int(handles[c.handle].x + 0.5f), y = int(handles[c.handle].y + 0.5f);
+        if (c.back)
+            DragThrough({{x, y}, {x + c.by.x, y + c.by.y}, {x, y}});
+        else
+            Drag(x, y, x + c.by.x, y + c.by.y);
+        ASSERT_TRUE(fw::test::Pump([this] { return !main->engine.waitsOnTimer(); }, 20000)) << c.what;
+        ASSERT_NO_FATAL_FAILURE(Drawn());
+        for (const QV::Point& p : inside)
+            EXPECT_EQ(Shown(p.x, p.y), RGB(255, 0, 0)) << c.what << " after, at " << p.x << "," << p.y;
+        main->engine.startAid(nullptr);
+        pump(20);
+        ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolSelectRect, true));
+        Click(20, 20);
+    }
 }
 
 } // namespace gradient_preview_test

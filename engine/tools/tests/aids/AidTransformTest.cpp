@@ -8,6 +8,7 @@
 #include "engine/geometry/GStroke.h"
 #include "engine/geometry/transform/QuadTransform.h"
 #include "engine/tools/aids/AidResize.h"
+#include "engine/tools/aids/AidRotate.h"
 #include "engine/tools/aids/AidTransform.h"
 
 namespace QV::tooltest {
@@ -241,6 +242,59 @@ TEST_F(AidTransformTest, ResizeOutlineIsWholePixelsWithHandlesOnTheCornersTheyMo
         auto* h = static_cast<GStroke*>((*row)[1 + i]);
         EXPECT_EQ(h->tag, i);
         EXPECT_EQ(h->anchor, want[i]) << i;
+    }
+}
+
+// A drag that leaves the shape as it was (refused by the shape, or brought
+// back to where it started) previews the float as it stands.
+TEST_F(AidTransformTest, ADragThatChangesNothingPreviewsTheFloatAsItWas)
+{
+    struct Move {
+        const char* what;
+        int kind;   // 0 resize, 1 rotate, 2 free, 3 parallelogram, 4 trapezoid
+        int handle;
+        std::vector<TmpPoint<float>> steps;   // from the handle, in turn
+    };
+    const Move cases[] = {
+        {"trapezoid along its top edge", 4, 0, {pt(8, 0)}},
+        {"trapezoid along its left edge", 4, 4, {pt(0, 6)}},
+        {"free transform folded", 2, 0, {pt(45, 25)}},
+        {"resize there and back", 0, 2, {pt(6, 4), pt(0, 0)}},
+        {"rotation there and back", 1, 2, {pt(6, 4), pt(0, 0)}},
+        {"free transform there and back", 2, 2, {pt(6, 4), pt(0, 0)}},
+        {"parallelogram there and back", 3, 0, {pt(6, 4), pt(0, 0)}},
+        {"trapezoid there and back", 4, 0, {pt(0, 4), pt(0, 0)}},
+    };
+    for (const auto& c : cases) {
+        Pinsel::AidModify* a = nullptr;
+        switch (c.kind) {
+        case 0: a = start<Pinsel::AidResize>(); break;
+        case 1: a = start<Pinsel::AidRotate>(); break;
+        case 2: a = start<Pinsel::AidTransform>(); break;
+        case 3: a = start<Pinsel::AidSlant>(); break;
+        default: a = start<Pinsel::AidTrapezoid>(); break;
+        }
+        const Pixels before = pixelsOf(float_);
+        TmpPolygon<float> handles;
+        a->handlePoints(handles);
+        ASSERT_LT(c.handle, handles.count()) << c.what;
+        const TmpPoint<float> from = handles[c.handle];
+        engine->now = 1000;
+        engine->mouseDown(nullptr, from, 0xFFFF, false, c.handle);
+        for (const auto& d : c.steps)
+            engine->mouseMove(nullptr, pt(from.x + d.x, from.y + d.y), 0xFFFF, false, c.handle);
+        const TmpPoint<float> last(from.x + c.steps.back().x, from.y + c.steps.back().y);
+        engine->mouseUp(nullptr, last, 0xFFFF, false, c.handle);
+        engine->now = 2000;
+        for (int i = 0; i < 10 && engine->waitsOnTimer(); ++i)
+            engine->timer(nullptr);
+        EXPECT_FALSE(engine->waitsOnTimer()) << c.what;
+        ASSERT_EQ(root->activeNodes.count(), 1) << c.what;
+        EXPECT_EQ(float_->offset, Point(10, 20)) << c.what;
+        EXPECT_EQ(float_->width, 40) << c.what;
+        EXPECT_EQ(float_->height, 20) << c.what;
+        EXPECT_EQ(pixelsOf(float_), before) << c.what;
+        engine->startAid(nullptr);
     }
 }
 
