@@ -112,6 +112,14 @@ TEST_F(FrameworkTest, ABlockRectangleTurnsProgressOffAndKeepsTheCoverage)
         selectRect(0, 0, 199, 199, 0x8000);
     };
     document();
+    std::vector<std::vector<uint16_t>> old(3);
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                old[c].push_back(layer->channel(c)->valueAt(Point(x, y)));
+    // The selection as its 8 bits hold the half.
+    const uint16_t half = root->channel(0)->valueAt(Point(0, 0));
+    ASSERT_EQ(half, 0x8080);
     auto* f = new ProbeDot();
     f->shortcut = false;
     Pinsel::ComposeFilter blockCompose(f);
@@ -119,18 +127,33 @@ TEST_F(FrameworkTest, ABlockRectangleTurnsProgressOffAndKeepsTheCoverage)
     Rect blocks;
     blocks.set(1, 1, 1, 1, false);
     ASSERT_TRUE(blockCompose.beginApply(nullptr, engine.get()));
-    const uint16_t old = layer->channel(0)->valueAt(Point(70, 70));
-    const uint16_t outside = layer->channel(0)->valueAt(Point(10, 70));
     blockCompose.apply(nullptr, engine.get(), nullptr, &blocks);
     blockCompose.endApply(nullptr, engine.get());
     engine->strokeCompose = nullptr;
     EXPECT_EQ(f->calls.load(), 1);
     EXPECT_EQ(f->progressOn, 0);
     EXPECT_EQ(engine->shown, 0);
+    // Inside the block each sample moves toward the probe's 3 s + 17 + c by
+    // the selection's weight taken as m + (m >> 15) over 65536, rounded
+    // down; outside it none moves.
+    int wrong = 0;
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const int64_t s = old[c][static_cast<size_t>(y * 200 + x)];
+                int64_t expected = s;
+                if (x >= 64 && x < 128 && y >= 64 && y < 128) {
+                    const int64_t processed = static_cast<uint16_t>(s * 3 + 17 + c);
+                    const int64_t k = half + (half >> 15);
+                    const int64_t d = (processed - s) * k;
+                    expected = s + (d >= 0 ? d / 65536 : -((-d + 65535) / 65536));
+                }
+                const uint16_t got = layer->channel(c)->valueAt(Point(x, y));
+                if (got != expected && wrong++ < 3)
+                    ADD_FAILURE() << "channel " << c << " at " << x << "," << y << ": " << got << " for " << expected;
+            }
+    EXPECT_EQ(wrong, 0);
     const uint16_t inBlock = layer->channel(0)->valueAt(Point(70, 70));
-    EXPECT_EQ(layer->channel(0)->valueAt(Point(10, 70)), outside);
-    EXPECT_NE(inBlock, old);
-    EXPECT_NE(inBlock, static_cast<uint16_t>(old * 3 + 17));
 
     // The same block as a whole run through the same selection gives it.
     document();

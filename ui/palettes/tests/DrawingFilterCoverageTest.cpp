@@ -1,8 +1,11 @@
 // The drawing-filter pens change only what the brush covers: a stroke ends
 // as one run of the pen's filter merged through the stroke's coverage (and
-// the selection), however the stroke crossed the tiles; nothing farther
+// the selection), however the stroke crossed the tiles; for the mono pen
+// that is each sample moved toward its luminance by the brush's coverage
+// times the selection (a float's: its own transparency); nothing farther
 // from the stroke than the brush reaches, nor outside the selection, nor a
-// float's outline, changes; and its undo gives every sample back.
+// float's outline, changes; and its undo gives every sample back. On a
+// layer moved off the document's corner as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,8 +38,11 @@ constexpr int kW = 200, kH = 160;
 constexpr float kRadius = 5.0f;
 // The float, partly transparent, in layer coordinates.
 constexpr int kFloatLeft = 40, kFloatTop = 30, kFloatW = 140, kFloatH = 110;
+// The moved layer's place in the document: its tile borders fall elsewhere
+// than the document's, and part of it lies outside.
+constexpr int kMovedLeft = -24, kMovedTop = 17;
 
-enum class Target { Layer, TransparentLayer, Float };
+enum class Target { Layer, TransparentLayer, Float, MovedLayer };
 enum class Selection { None, Rectangle, Ellipse };
 
 struct Pen {
@@ -50,7 +56,7 @@ const Pen kPens[] = {
 
 struct Stroke {
     const char* name;
-    std::vector<QV::TmpPoint<float>> corners;   // layer coordinates
+    std::vector<QV::TmpPoint<float>> corners;   // document coordinates
 };
 const std::vector<Stroke>& strokes()
 {
@@ -90,7 +96,7 @@ float distanceToStroke(const Stroke& s, float x, float y)
     return best;
 }
 
-// The selection's value at a layer pixel (0 = not selected).
+// The selection's value at a document pixel (0 = not selected).
 uint16_t selectionAt(Selection s, int x, int y)
 {
     switch (s) {
@@ -160,6 +166,8 @@ struct Doc {
                 for (int x = 0; x < kW; ++x)
                     layer->mask->setValueAt(Point(x, y), uint16_t((x * 5000 + y * 3000) & 0xFFFF), false);
         painted = layer;
+        if (target == Target::MovedLayer)
+            layer->setOffset(Point(kMovedLeft, kMovedTop));
         if (target == Target::Float) {
             FBitmap* f = QV::FBitmapRGB::create(kFloatW, kFloatH, true, false, 8);
             for (int y = 0; y < kFloatH; ++y)
@@ -190,7 +198,13 @@ struct Doc {
     {
         Pinsel::FormPen::resetDitherForTest();
         engine->setTool(tool);
-        const auto points = dragPoints(s.corners);
+        // The engine takes points in its target layer's coordinates (and
+        // moves them into a float's over it).
+        auto points = dragPoints(s.corners);
+        for (auto& p : points) {
+            p.x -= static_cast<float>(layer->offset.x);
+            p.y -= static_cast<float>(layer->offset.y);
+        }
         engine->mouseDown(nullptr, points[0], 0xFFFF, false, -1);
         for (size_t i = 1; i < points.size(); ++i)
             engine->mouseMove(nullptr, points[i], 0xFFFF, false, -1);
@@ -227,6 +241,7 @@ const char* targetName(Target t)
     case Target::Layer: return "Layer";
     case Target::TransparentLayer: return "TransparentLayer";
     case Target::Float: return "Float";
+    case Target::MovedLayer: return "MovedLayer";
     }
     return "?";
 }
@@ -246,6 +261,44 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
     const Case& c = info.param;
     return std::string(kPens[c.pen].name) + "_" + targetName(c.target) + "_" + selectionName(c.selection) + "_" +
            strokes()[c.stroke].name;
+}
+
+// The mono pen's result as the test works it out: every colour sample moved
+// toward the luminance (76 R + 151 G + 29 B) / 256 by the brush's coverage
+// (in the painted node's own coordinates) times the selection, or on a float
+// times its own transparency. The nodes keep 8 bits: a sample may differ by
+// one of their levels and the merge's own rounding. Answers the first misses.
+std::string monoMergeMisses(const std::vector<std::vector<uint16_t>>& before,
+                            const std::vector<std::vector<uint16_t>>& after, FBitmap& coverage, const Case& c,
+                            const Point& at, int w, int h)
+{
+    constexpr double kTolerance = 257 + 2;
+    std::string out;
+    int misses = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            const int cx = x - coverage.offset.x, cy = y - coverage.offset.y;
+            const bool inCoverage = cx >= 0 && cy >= 0 && cx < coverage.width && cy < coverage.height;
+            const double brush = inCoverage ? coverage.valueAt(Point(cx, cy)) / 65535.0 : 0.0;
+            const double limit = c.target == Target::Float ? before.back()[i] / 65535.0
+                                                           : selectionAt(c.selection, x + at.x, y + at.y) / 65535.0;
+            const double weight = brush * limit;
+            const double luminance =
+                static_cast<double>((76u * before[0][i] + 151u * before[1][i] + 29u * before[2][i]) >> 8);
+            for (size_t p = 0; p < 3; ++p) {
+                const double expected = before[p][i] + (luminance - before[p][i]) * weight;
+                if (std::abs(after[p][i] - expected) <= kTolerance)
+                    continue;
+                if (misses++ < 3)
+                    out += "plane " + std::to_string(p) + " at " + std::to_string(x + at.x) + "," +
+                           std::to_string(y + at.y) + ": " + std::to_string(after[p][i]) + " for " +
+                           std::to_string(std::lround(expected)) + "; ";
+            }
+        }
+    if (misses > 0)
+        out += std::to_string(misses) + " samples in all";
+    return out;
 }
 
 class DrawingFilterCoverage : public ::testing::TestWithParam<Case> {};
@@ -287,7 +340,8 @@ TEST_P(DrawingFilterCoverage, ChangesOnlyWhatTheBrushCoversAsOneRunThroughItsCov
         EXPECT_TRUE(planesOf(pen.layer) == layerBefore) << "the layer under the float changed";
         EXPECT_TRUE(after.back() == before.back()) << "the float's outline changed";
     }
-    const Point at = pen.painted == pen.layer ? Point(0, 0) : Point(kFloatLeft, kFloatTop);
+    // The painted node's place in the document (a float's layer lies at 0).
+    const Point at = pen.painted->offset;
     const int w = pen.painted->width, h = pen.painted->height;
     int farChanged = 0, unselectedChanged = 0, differing = 0;
     std::string firstFar, firstUnselected, firstDiffering;
@@ -313,6 +367,9 @@ TEST_P(DrawingFilterCoverage, ChangesOnlyWhatTheBrushCoversAsOneRunThroughItsCov
     EXPECT_EQ(farChanged, 0) << "changed farther than the brush reaches, first " << firstFar;
     EXPECT_EQ(unselectedChanged, 0) << "changed outside the selection, first " << firstUnselected;
     EXPECT_EQ(differing, 0) << "differs from the filter merged through the coverage, first " << firstDiffering;
+    if (kPens[c.pen].tool == P::ToolMono) {
+        EXPECT_EQ(monoMergeMisses(before, after, *recorder.coverage, c, at, w, h), "");
+    }
 
     // One undo record gives every sample back, the float's outline too.
     EXPECT_EQ(pen.engine->pushed.size(), 1u);
@@ -325,7 +382,7 @@ std::vector<Case> everyCase()
 {
     std::vector<Case> out;
     for (size_t p = 0; p < std::size(kPens); ++p)
-        for (Target t : {Target::Layer, Target::TransparentLayer, Target::Float})
+        for (Target t : {Target::Layer, Target::TransparentLayer, Target::Float, Target::MovedLayer})
             for (Selection sel : {Selection::None, Selection::Rectangle, Selection::Ellipse})
                 for (size_t s = 0; s < strokes().size(); ++s)
                     out.push_back({p, t, sel, s});

@@ -337,6 +337,11 @@ TEST_P(PenEdgeTest, StaysInsideTheSelectionAndTheTargetAndUndoes)
                 }
     }
     EXPECT_EQ(run.restAfter, run.restBefore);
+    // A float's transparency is its outline: the smudge moves its colour
+    // only.
+    if (c.tool == Tool::Smudge && c.target == Target::Float) {
+        EXPECT_TRUE(run.after.back() == run.before.back()) << "the float's transparency changed";
+    }
     if (reachesChangeableArea())
         EXPECT_NE(run.after, run.before);
     else
@@ -360,6 +365,9 @@ TEST_P(SmudgeEdgeTest, EndsAsItsWholeWalk)
     ASSERT_EQ(cut.steps.size(), whole.steps.size());
     for (size_t i = 0; i < cut.steps.size(); ++i) {
         SCOPED_TRACE(::testing::Message() << "after move " << i + 1);
+        if (GetParam().target == Target::Float) {
+            ASSERT_TRUE(cut.steps[i].back() == cut.before.back()) << "the float's transparency changed";
+        }
         ASSERT_EQ(cut.places[i].x, whole.places[i].x);
         ASSERT_EQ(cut.places[i].y, whole.places[i].y);
         ASSERT_EQ(cut.counts[i], whole.counts[i]);

@@ -335,6 +335,10 @@ TEST_F(PenModesTest, SmudgeOffTheLayerEndsAsTheWholeWalk)
             ASSERT_EQ(cut.pixels.size(), whole.pixels.size());
             for (size_t i = 0; i < cut.pixels.size(); ++i) {
                 SCOPED_TRACE(::testing::Message() << "after segment " << i + 1);
+                // On a float the alpha is the outline: only the colour moves.
+                if (kind == Float) {
+                    EXPECT_TRUE(cut.pixels[i].back() == before.back()) << "the float's transparency changed";
+                }
                 EXPECT_EQ(cut.places[i].x, whole.places[i].x);
                 EXPECT_EQ(cut.places[i].y, whole.places[i].y);
                 EXPECT_EQ(cut.counts[i], whole.counts[i]);
