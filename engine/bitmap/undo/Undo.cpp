@@ -1,8 +1,8 @@
 #include "engine/bitmap/undo/Undo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "engine/tiles/PixBlk16.h"
 #include "engine/tiles/PixBlkList.h"
@@ -181,27 +181,40 @@ void FBitmap::Undo::apply(bool redraw)
 {
     if (!shadow)
         return;
-    struct Step {
-        int column, row, plane;
-    };
-    std::vector<Step> done;
-    try {
+    const int planes = planeCount();
+    // Every plane of every saved tile, rows outer, columns inner, until
+    // step answers false.
+    auto eachSaved = [&](auto step) {
         for (int row = 0; row < saved.rows(); ++row)
             for (int column = 0; column < saved.columns(); ++column) {
                 if (!saved.testTile(Point(column, row)))
                     continue;
-                for (int plane = 0; plane < planeCount(); ++plane) {
-                    done.reserve(done.size() + 1);
-                    exchange(column, row, redraw, plane);
-                    done.push_back({column, row, plane});
-                }
+                for (int plane = 0; plane < planes; ++plane)
+                    if (!step(column, row, plane))
+                        return;
             }
+    };
+    // Exchanges are counted rather than logged: a log grown by one entry
+    // per exchange copied itself each time, which on a large picture cost
+    // many times the exchanges.
+    int64_t done = 0;
+    try {
+        eachSaved([&](int column, int row, int plane) {
+            exchange(column, row, redraw, plane);
+            ++done;
+            return true;
+        });
     } catch (...) {
         // Exchange back what was exchanged, so that the node and the unit
-        // each stay whole on their side.
+        // each stay whole on their side; each exchange is its own inverse
+        // and touches its own tile, so the same order serves.
         try {
-            for (auto it = done.rbegin(); it != done.rend(); ++it)
-                exchange(it->column, it->row, redraw, it->plane);
+            eachSaved([&](int column, int row, int plane) {
+                if (done-- <= 0)
+                    return false;
+                exchange(column, row, redraw, plane);
+                return true;
+            });
         } catch (...) {
         }
         throw;
