@@ -486,6 +486,9 @@ TEST_F(ModalDialogs, EveryFileDialogTakesATypedNameAndReturn)
     CTarvCmdPanel& panel = main->cmdPanel;
     const std::string textureFolder = panel.colorBox.texture.GetFolder();
     const std::string imageFolder = panel.penBox.ImagePage().GetFolder();
+    // The choosers start in another folder than the one typed.
+    panel.colorBox.texture.SetFolder(dir);
+    panel.penBox.ImagePage().SetFolder(dir);
     ASSERT_EQ(app->NewDocument(false, false, nullptr, 0), 1);
     CTarvDoc* doc = getActiveDoc();
     ASSERT_NE(doc, nullptr);
