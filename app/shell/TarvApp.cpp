@@ -443,18 +443,20 @@ int CTarvApp::ExitInstance()
 namespace {
 
 // The book's idle pass for the active document: thumbnails only while no
-// filter holds its pixels; the undo page needs no pixels of the document.
-// True when it did a slice of work (more may be left).
+// filter holds its pixels. The undo page needs no pixels of a document and
+// has its pass without one too (its snapshots are listed at start, before
+// any document). True when it did a slice of work (more may be left).
 bool bookIdlePass()
 {
-    CTarvDoc* doc = getActiveDoc();
     CTarvCmdPanel* panel = getCmdPanel();
-    if (!doc || !panel || !panel->bookBox.GetSafeHwnd())
+    if (!panel || !panel->bookBox.GetSafeHwnd())
         return false;
     TvkEleBox& box = panel->bookBox;
-    std::unique_lock<std::mutex> lock(doc->image.pixelLock, std::try_to_lock);
-    if (!doc->busy && lock.owns_lock())
-        return box.IdleUpdate(5);
+    if (CTarvDoc* doc = getActiveDoc()) {
+        std::unique_lock<std::mutex> lock(doc->image.pixelLock, std::try_to_lock);
+        if (!doc->busy && lock.owns_lock())
+            return box.IdleUpdate(5);
+    }
     if (box.tabCtrl.GetCurSel() == TvkEleBox::UndoPage)
         return box.undoPage.IdleUpdate(5);
     return false;

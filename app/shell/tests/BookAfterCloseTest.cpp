@@ -1,12 +1,14 @@
 // The layer book after the front document closes: the idle passes the
 // program runs with no message to follow bring every thumbnail of the
-// document left in front up to date.
+// document left in front up to date. The undo book's thumbnails come in
+// the idle passes with no document open at all.
 #include "app/shell/TarvApp.h"
 #include "app/shell/TarvDoc.h"
 #include "app/shell/TarvGlobals.h"
 #include "app/shell/TarvMainFrame.h"
 #include "app/shell/TarvView.h"
 #include "app/shell/tests/StartedProgram.h"
+#include "ui/books/box/TvkEleBox.h"
 #include "framework/TestSeams.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,41 @@ TEST_F(BookAfterClose, TheThumbnailsOfTheDocumentLeftInFrontComeWithoutAMessage)
         behind->OnFileCloseDoc();
         ASSERT_EQ(app->GetOpenDocumentCount(), 0);
     }
+}
+
+// The snapshots listed with no document open (as at a start) get their
+// thumbnails in the program's idle passes, not at the listing.
+TEST_F(BookAfterClose, TheUndoBooksThumbnailsComeWithNoDocumentOpen)
+{
+    constexpr int kSnapshots = 3;
+    CTarvCmdPanel* panel = getCmdPanel();
+    ASSERT_NE(panel, nullptr);
+    TvkEleBox& box = panel->bookBox;
+    TvkEleUndo& undo = box.undoPage;
+    CTarvView* view = program_start::newDocumentView(app, 320, 240);
+    ASSERT_NE(view, nullptr);
+    box.ShowTab(TvkEleBox::UndoPage);
+    IdleAsTheProgramDoes();
+    ASSERT_EQ(undo.document, &view->GetDocument()->image);
+    const int before = undo.list.childCount();
+    for (int i = 0; i < kSnapshots; ++i)
+        ASSERT_EQ(undo.Record(), 1);
+    ASSERT_EQ(undo.list.childCount(), before + kSnapshots);
+    view->GetDocument()->OnFileCloseDoc();
+    ASSERT_EQ(app->GetOpenDocumentCount(), 0);
+    // Listed again, as at the page's first showing.
+    QV::FBitmap* listed = undo.list.container;
+    undo.list.SetContainer(nullptr);
+    undo.list.SetContainer(listed);
+    EXPECT_TRUE(undo.list.IdleUpdate(5)) << "the listing drew every thumbnail";
+    IdleAsTheProgramDoes();
+    EXPECT_FALSE(undo.list.IdleUpdate(5)) << "thumbnails left undrawn with no document open";
+    for (int i = 0; i < kSnapshots; ++i) {
+        undo.list.SelectRow(undo.list.childCount() - 1);
+        EXPECT_EQ(undo.Delete(), 1);
+    }
+    EXPECT_EQ(undo.list.childCount(), before);
+    box.ShowTab(TvkEleBox::LayerPage);
 }
 
 } // namespace book_after_close_test

@@ -351,53 +351,78 @@ TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
 // While a modal dialog is open its loop runs instead of the program's: the
 // frame's repaint runs while a view has something to draw and stops when it
 // is drawn, and what changes in a document meanwhile is drawn before the
-// dialog closes.
+// dialog closes; so under a dialog opened over the dialog, whose loop tells
+// only the dialog under it.
 TEST_F(IdleWork, AModalDialogKeepsTheRepaintOnlyWhileThereIsSomethingToDraw)
 {
-    ASSERT_TRUE(QuietAfter("an open document"));
-    static std::function<void()> step;
-    bool quietInside = false, drawnInside = false, enabledInside = true;
-    unsigned passes = 0;
-    DWORD since = 0;
-    int phase = 0;
-    CDialog* dialog = nullptr;
-    UINT_PTR timer = 0;
-    fw::test::OnNextDialog([&](CDialog* d) {
-        dialog = d;
-        since = ::GetTickCount();
-        // Steps from inside the dialog's own loop, on a timer of the thread.
-        step = [&] {
-            const DWORD now = ::GetTickCount();
-            if (phase == 0 && now - since >= 600) {
-                enabledInside = main->IsWindowEnabled();
-                quietInside = !main->RepaintArmed();
-                // A change in the document, with no message to any window.
-                (*view->GetDocument()->image.layerGroup())[0]->fill(
-                    QV::ChannelValues(QV::Color16{0, 0xFFFF, 0xFFFF, 0xFFFF}), true);
-                passes = view->PaintPasses();
-                since = now;
-                phase = 1;
-            } else if (phase == 1 &&
-                       ((view->PaintPasses() > passes && !view->ViewCache()->hasDrawingToDo()) || now - since >= 5000)) {
-                drawnInside = view->PaintPasses() > passes && !view->ViewCache()->hasDrawingToDo();
-                phase = 2;
-                dialog->EndDialog(IDCANCEL);
-            }
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "a dialog over the dialog" : "one dialog");
+        pump(300);   // what a closed dialog uncovered is painted again
+        ASSERT_TRUE(QuietAfter("an open document"));
+        static std::function<void()> step;
+        bool quietInside = false, drawnInside = false, enabledInside = true;
+        unsigned passes = 0;
+        DWORD since = 0;
+        int phase = 0;
+        CDialog* dialog = nullptr;
+        // The dialog the change is made under.
+        CDialog* top = nullptr;
+        UINT_PTR timer = 0;
+        // A change in the document, with no message to any window.
+        auto change = [&](DWORD now) {
+            (*view->GetDocument()->image.layerGroup())[0]->fill(
+                QV::ChannelValues(QV::Color16{0, nested ? uint16_t(0x8000) : uint16_t(0xFFFF), 0xFFFF, 0xFFFF}),
+                true);
+            passes = view->PaintPasses();
+            since = now;
+            phase = 1;
         };
-        timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-            if (step)
-                step();
+        fw::test::OnNextDialog([&](CDialog* d) {
+            dialog = d;
+            since = ::GetTickCount();
+            // Steps from inside the dialogs' own loops, on a timer of the thread.
+            step = [&] {
+                const DWORD now = ::GetTickCount();
+                if (phase == 0 && now - since >= 600) {
+                    enabledInside = main->IsWindowEnabled();
+                    quietInside = !main->RepaintArmed();
+                    if (!nested) {
+                        top = dialog;
+                        change(now);
+                        return;
+                    }
+                    // The rest runs in the loop of a dialog over this one.
+                    phase = 3;
+                    since = now;
+                    CDialog over(dialog->m_nIDTemplate, dialog);
+                    top = &over;
+                    over.DoModal();
+                    top = nullptr;
+                    dialog->EndDialog(IDCANCEL);
+                } else if (phase == 3 && now - since >= 300) {
+                    change(now);
+                } else if (phase == 1 && ((view->PaintPasses() > passes && !view->ViewCache()->hasDrawingToDo()) ||
+                                          now - since >= 5000)) {
+                    drawnInside = view->PaintPasses() > passes && !view->ViewCache()->hasDrawingToDo();
+                    phase = 2;
+                    top->EndDialog(IDCANCEL);
+                }
+            };
+            timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+                if (step)
+                    step();
+            });
         });
-    });
-    main->SendMessage(WM_COMMAND, 33030, 0);
-    step = nullptr;
-    if (timer)
-        ::KillTimer(nullptr, timer);
-    ASSERT_NE(dialog, nullptr) << "the settings dialog did not open";
-    EXPECT_EQ(phase, 2);
-    EXPECT_FALSE(enabledInside) << "the dialog did not hold the main window";
-    EXPECT_TRUE(quietInside) << "the repaint runs with nothing to draw while a dialog is open";
-    EXPECT_TRUE(drawnInside) << "a change in the document is not drawn while the dialog is open";
+        main->SendMessage(WM_COMMAND, 33030, 0);
+        step = nullptr;
+        if (timer)
+            ::KillTimer(nullptr, timer);
+        ASSERT_NE(dialog, nullptr) << "the settings dialog did not open";
+        EXPECT_EQ(phase, 2);
+        EXPECT_FALSE(enabledInside) << "the dialog did not hold the main window";
+        EXPECT_TRUE(quietInside) << "the repaint runs with nothing to draw while a dialog is open";
+        EXPECT_TRUE(drawnInside) << "a change in the document is not drawn while the dialog is open";
+    }
 }
 
 } // namespace idle_work_test

@@ -101,12 +101,8 @@ void CEleUndoView::SetContainer(QV::FBitmap* node)
         return;
     ReleaseIcons();
     container = node;
-    // Listed snapshots show their thumbnails at once: without a document
-    // no idle pass would draw them.
-    for (int i = 0; i < childCount(); ++i)
-        if (QV::FBitmap::CacheIcon* icon = IconFor(child(i)))
-            while (icon->updateTiles(99) > 0) {
-            }
+    // The thumbnails come a row at a time in the idle passes, which the
+    // program gives this list with or without a document.
     HideNameBox();
     selected = container && container->count() > 0 ? 0 : -1;
     firstVisible = 0;

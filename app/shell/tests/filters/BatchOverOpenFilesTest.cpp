@@ -134,6 +134,14 @@ protected:
         tracks.emplace_back(gauss);
         tracks.emplace_back(new CMacroCmd(kInvertKind, false, true, false));
     }
+    // A recorder of the close step alone, appended; its number.
+    int makeClosingRecorder()
+    {
+        book->NewRecorder();
+        EXPECT_TRUE(book->stopRecording());
+        book->recorder(book->recorderCount() - 1)->tracks.emplace_back(new CMacroCmd(kCloseKind, false, true, false));
+        return book->recorderCount();
+    }
     static CMacroCmd* pathStep(int kind, const std::string& path)
     {
         auto* t = new CMacroCmd(kind, false, true, false);
@@ -352,16 +360,36 @@ TEST_F(BatchOverOpenFiles, TheRecordersOpenStepReadsTheFileAsStored)
 TEST_F(BatchOverOpenFiles, ARecorderThatClosesTheBatchsDocumentLeavesTheUsersAlone)
 {
     book->ClearAll();
-    book->NewRecorder();
-    ASSERT_TRUE(book->stopRecording());
-    recorder = book->recorderCount();
-    book->recorder(recorder - 1)->tracks.emplace_back(new CMacroCmd(kCloseKind, false, true, false));
+    recorder = makeClosingRecorder();
     ASSERT_NO_FATAL_FAILURE(openUserDocuments());
     ASSERT_EQ(BatchRunner(*main, *app, book, folderState(batch::SaveAndClose)).Run(), BatchRunner::Result::Stopped);
     ASSERT_EQ(fw::test::Boxes().size(), 1u);
     EXPECT_NE(fw::test::Boxes()[0].text.find(BatchRunner::kSaveFailed), std::string::npos);
     expectUserDocumentsAsTheyWere();
     EXPECT_TRUE(madeByTheBatch().empty());
+    for (const char* t : kTitles)
+        EXPECT_TRUE(filePixels(target + t + ".png").empty()) << t;
+    EXPECT_TRUE(main->IsWindowEnabled());
+}
+
+// Over the open documents, a recorder that closes the document it plays on
+// leaves the next one active: the batch does not save and close that one
+// in its place (the user's changes, not saved), and stops with its save
+// message.
+TEST_F(BatchOverOpenFiles, OverTheOpenDocumentsARecorderThatClosesOneLeavesTheNextAlone)
+{
+    recorder = makeClosingRecorder();
+    ASSERT_NO_FATAL_FAILURE(openUserDocuments());
+    batch::BatchState s = folderState(batch::SaveAndClose);
+    s.sourceMode = batch::SourceOpenDocuments;
+    ASSERT_EQ(BatchRunner(*main, *app, book, s).Run(), BatchRunner::Result::Stopped);
+    ASSERT_EQ(fw::test::Boxes().size(), 1u);
+    EXPECT_NE(fw::test::Boxes()[0].text.find(BatchRunner::kSaveFailed), std::string::npos);
+    // The first, closed by the recorder; the second as it was.
+    const std::vector<CTarvDoc*> open = openDocuments();
+    ASSERT_NE(std::find(open.begin(), open.end(), user[1].doc), open.end()) << "the batch closed the next document";
+    EXPECT_TRUE(user[1].doc->IsModified());
+    EXPECT_TRUE(docPixels(user[1].doc) == user[1].pixels);
     for (const char* t : kTitles)
         EXPECT_TRUE(filePixels(target + t + ".png").empty()) << t;
     EXPECT_TRUE(main->IsWindowEnabled());
@@ -378,10 +406,7 @@ TEST_F(BatchOverOpenFiles, AFileHandedOverDuringTheBatchStaysTheUsers)
     const std::string other = shell_test::freshFolder("tv_batch_open_other") + "u4.jpg";
     ASSERT_TRUE(::CopyFileA(path(kTitles[2]).c_str(), other.c_str(), FALSE));
     const int gaussAndInvert = recorder;
-    book->NewRecorder();
-    ASSERT_TRUE(book->stopRecording());
-    const int closing = book->recorderCount();
-    book->recorder(closing - 1)->tracks.emplace_back(new CMacroCmd(kCloseKind, false, true, false));
+    const int closing = makeClosingRecorder();
     struct Case {
         const char* name;
         std::string handed;

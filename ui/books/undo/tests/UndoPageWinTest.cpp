@@ -211,28 +211,37 @@ TEST_F(UndoPageWin, ReplayedRecordBeforeTheFirstShowingListsTheOthersToo)
     EXPECT_TRUE(boxes.texts.empty());
 }
 
-// After a restart no document is open, so no idle pass comes: the pinned
-// snapshots listed at the first showing carry their thumbnails already
-// (the document's black, filling the square), not the empty icon's grey.
-TEST_F(UndoPageWin, SnapshotsListedWithoutADocumentShowTheirThumbnails)
+// After a restart no document is open. Listing the pinned snapshots draws
+// none of their thumbnails (many large snapshots would hold the program);
+// each idle pass draws one row's, the document's black filling the square
+// where the empty icon shows grey, until every row is drawn. Without a host
+// the engine's clock stands still: a pass ends with its row, not its time.
+TEST_F(UndoPageWin, SnapshotsListedWithoutADocumentGetTheirThumbnailsInIdlePasses)
 {
+    constexpr int kSnapshots = 4;
     SnapDoc doc;
-    ASSERT_NO_FATAL_FAILURE(showRecorded(doc, 2));
-    for (int i = 0; i < 2; ++i)
+    ASSERT_NO_FATAL_FAILURE(showRecorded(doc, kSnapshots));
+    for (int i = 0; i < kSnapshots; ++i)
         page->list.child(i)->setVisibleAll(true);
     page->SetDocument(nullptr);
     restart();
     page->OnShow();
-    ASSERT_EQ(page->list.childCount(), 2);
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        QV::FBitmap::CacheIcon* icon = page->list.icons.get(page->list.child(i), 32);
-        ASSERT_NE(icon, nullptr);
-        const std::vector<uint8_t>& planes = icon->pixels();
-        ASSERT_EQ(planes.size(), 32u * 32u * 3u);
-        EXPECT_EQ(std::count(planes.begin(), planes.end(), uint8_t{0}), 32 * 32 * 3);
+    ASSERT_EQ(page->list.childCount(), kSnapshots);
+    auto drawn = [&] {
+        int rows = 0;
+        for (int i = 0; i < kSnapshots; ++i) {
+            QV::FBitmap::CacheIcon* icon = page->list.icons.get(page->list.child(i), 32);
+            const std::vector<uint8_t>& planes = icon->pixels();
+            rows += planes.size() == 32u * 32u * 3u && std::count(planes.begin(), planes.end(), uint8_t{0}) == 32 * 32 * 3;
+        }
+        return rows;
+    };
+    EXPECT_EQ(drawn(), 0) << "the listing drew thumbnails";
+    for (int pass = 1; pass <= kSnapshots; ++pass) {
+        EXPECT_TRUE(page->IdleUpdate(5)) << pass;
+        EXPECT_EQ(drawn(), pass);
     }
-    EXPECT_FALSE(page->IdleUpdate(99));   // nothing left for an idle pass
+    EXPECT_FALSE(page->IdleUpdate(5));   // nothing left for an idle pass
 }
 
 TEST_F(UndoPageWin, PinsNamesAndTheEndOfTheRun)
