@@ -81,7 +81,10 @@ keys_checks() {
     xdotool mousemove "$((r - 6))" "$((t + 10))" click 1
     sleep 0.5
     recorder_click "play button" 1849 512
-    sleep 1
+    # The recorded ｶﾞｳｽ opens its dialog with the recorded values.
+    await_dialog 'ｶﾞｳｽ' "the recorder's ｶﾞｳｽ"
+    dialog_key Return
+    wait_closed 'ｶﾞｳｽ'
     wait_menubar_enabled 600
     sleep 1
     main_click

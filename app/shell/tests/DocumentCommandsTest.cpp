@@ -23,6 +23,7 @@
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapRoot.h"
 #include "engine/bitmap/NodeArchive.h"
+#include "engine/host/CacheView.h"
 #include "engine/geometry/path/PathArchive.h"
 #include "engine/geometry/transform/ReducedCopies.h"
 #include "engine/tiles/ChannelValues.h"
@@ -721,7 +722,12 @@ TEST_F(DocsInFrame, ANewOrOpenedDocumentComesToTheFrontWithTheKeys)
     for (const Case& c : cases) {
         CTarvDoc* first = openSaved("first.qvf");
         ASSERT_NE(first, nullptr) << c.what;
-        CFrameWnd* firstFrame = getActiveView()->GetParentFrame();
+        CTarvView* firstView = getActiveView();
+        CFrameWnd* firstFrame = firstView->GetParentFrame();
+        // Black, so that its pixels show wherever it draws.
+        QV::FBitmap* firstLayer = (*first->image.layerGroup())[0];
+        firstLayer->fill(QV::ChannelValues(QV::Color16{0, 0, 0, 0xFFFF}), false);
+        firstLayer->invalidateAll(true);
         if (c.maximized)
             ::SendMessageA(client, WM_MDIMAXIMIZE, WPARAM(firstFrame->GetSafeHwnd()), 0);
         CTarvDoc* made = nullptr;
@@ -743,6 +749,18 @@ TEST_F(DocsInFrame, ANewOrOpenedDocumentComesToTheFrontWithTheKeys)
         EXPECT_EQ(::GetTopWindow(client), frame->GetSafeHwnd()) << c.what;
         EXPECT_TRUE(::IsWindowVisible(frame->GetSafeHwnd())) << c.what;
         EXPECT_EQ(::GetFocus(), view->GetSafeHwnd()) << c.what;
+        // The window behind draws again: none of it shows through the new one.
+        firstLayer->invalidateAll(true);
+        firstView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        QV::FBitmap::CacheView* cache = firstView->ViewCache();
+        ASSERT_TRUE(fw::test::Pump([cache] { return !cache->hasDrawingToDo(); }, 20000)) << c.what;
+        shell_test::pump(50);
+        CRect client;
+        view->GetClientRect(&client);
+        HDC dc = ::GetDC(view->GetSafeHwnd());
+        const COLORREF middle = ::GetPixel(dc, client.Width() / 2, client.Height() / 2) & 0xFFFFFF;
+        ::ReleaseDC(view->GetSafeHwnd(), dc);
+        EXPECT_EQ(middle, RGB(255, 255, 255)) << c.what;
         fw::test::ScriptAnswers(std::vector<int>(4, IDNO));
         app->CloseAllDocuments(false);
         ASSERT_EQ(app->GetOpenDocumentCount(), 0) << c.what;

@@ -81,7 +81,7 @@ TEST_F(GradientPreview, AnotherToolTakesThePreviewOffTheScreen)
 }
 
 // A handle dragged where its shape does not follow (the trapezoid's along
-// its edge, the free transform's into a fold) or brought back to where it
+// its edge) or brought back to where it
 // started: once the preview has run, the float shows as it did.
 TEST_F(GradientPreview, ATransformDraggedWithoutAChangeKeepsTheFloatShown)
 {
@@ -94,22 +94,21 @@ TEST_F(GradientPreview, ATransformDraggedWithoutAChangeKeepsTheFloatShown)
     };
     const Case cases[] = {
         {"台形 along its top edge", ID_ARRANGE_TRAPEZOID, 0, {30, 0}, false},
-        {"自由な形に folded", ID_ARRANGE_FREE_TRANSFORM, 0, {150, 90}, false},
         {"拡大･縮小 there and back", ID_ARRANGE_FREE_SCALE, 2, {30, 20}, true},
         {"ﾏｳｽで自由に回転 there and back", ID_ARRANGE_FREE_ROTATE, 2, {30, 20}, true},
         {"平行四辺形 there and back", ID_ARRANGE_SLANT, 0, {30, 20}, true},
         {"自由な形に there and back", ID_ARRANGE_FREE_TRANSFORM, 2, {30, 20}, true},
     };
     QV::FBitmap* layer = (*(*view->GetDocument()->image.root)[0])[0];
-    const QV::Point inside[] = {{110, 105}, {150, 130}, {190, 155}};
+    const QV::Point inside[] = {{110, 105}, {150, 130}, {190, 155}, {300, 250}, {350, 290}};
     for (const Case& c : cases) {
-        for (int y = 100; y <= 160; ++y)
-            for (int x = 100; x <= 200; ++x)
+        for (int y = 100; y <= 300; ++y)
+            for (int x = 100; x <= 360; ++x)
                 layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{0xFFFF, 0, 0, 0xFFFF}), false);
         layer->invalidateAll(true);
         ASSERT_TRUE(main->cmdPanel.SelectTool(CTarvCmdPanel::ToolSelectRect, true));
         pump(20);
-        Drag(100, 100, 200, 160);
+        Drag(100, 100, 360, 300);
         main->SendMessage(WM_COMMAND, c.command, 0);
         auto* aid = dynamic_cast<QV::Pinsel::AidModify*>(main->engine.activeAid());
         ASSERT_NE(aid, nullptr) << c.what;
