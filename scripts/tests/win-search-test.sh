@@ -10,7 +10,8 @@ bin=$(mktemp -d)
 trap 'rm -rf "$bin"' EXIT
 cat > "$bin/xdotool" <<'STUB'
 #!/bin/bash
-n=$(cat "$STOPS_SEEN" 2>/dev/null || echo 0)
+n=0
+[ -f "$STOPS_SEEN" ] && read -r n < "$STOPS_SEEN"
 echo $((n + 1)) > "$STOPS_SEEN"
 if [ "$n" -lt "$STOPS" ]; then
     echo "X Error of failed request:  BadWindow (invalid Window parameter)"
