@@ -139,8 +139,7 @@ bench: deps
 # The benchmarks that measure Windows' own calls, in the Windows tree (built
 # outside `all`) once the benchmark library's source is fetched.
 bench-win64: win64-config
-	bash scripts/fetch-benchmark-source.sh $(CACHE) >/dev/null
-	cmake $(WIN64) >/dev/null
+	src=$$(bash scripts/fetch-benchmark-source.sh $(CACHE)) && cmake -DTV_BENCHMARK_SOURCE="$$src" $(WIN64) >/dev/null
 	cmake --build $(WIN64) -j $(JOBS) --target win_benchmarks
 	@TV_WINEPREFIX=$(abspath $(WIN64))/wineprefix bash scripts/wine-run.sh --init
 	@for b in $(WIN64)/bench/*_bench.exe; do \

@@ -291,8 +291,8 @@ function(tv_vector_forms target)
 endfunction()
 
 # The benchmark library for Windows, built from Debian's source when it was
-# fetched (make bench-win64 fetches it); without it there are no Windows
-# benchmarks.
+# fetched (make bench-win64 fetches it into the Makefile's cache and names
+# the folder here); without it there are no Windows benchmarks.
 if(TV_WINDOWS)
     set(TV_BENCHMARK_SOURCE "$ENV{HOME}/.cache/tarvelin/benchmark-src" CACHE PATH "benchmark library source tree")
     if(EXISTS ${TV_BENCHMARK_SOURCE}/CMakeLists.txt AND NOT TARGET benchmark::benchmark_main)

@@ -52,7 +52,10 @@ own_display_cleanup() {
 # no result when a window it walks past is destroyed meanwhile (the
 # program's tips and menus come and go all the time): that says nothing
 # about the windows asked for, so only such a stop is repeated. Prints the
-# windows found; status 0 when there is one, 1 when there is none.
+# windows found; status 0 when there is one, 1 when there is none. A search
+# that stops every time tells nothing either, so it fails the run, also from
+# the command substitutions and pipes most callers use (where fail would end
+# only the subshell, and an empty answer would read as no such window).
 win_search() {
     local _ws_all _ws_n
     for ((_ws_n = 0; _ws_n < 50; _ws_n++)); do
@@ -63,8 +66,9 @@ win_search() {
         echo "$_ws_all"
         return 0
     done
-    echo "smoke: xdotool search $* stopped on an X error 50 times" >&2
-    return 2
+    # The run's shell ends on its TERM trap once the subshell has ended.
+    [ "$BASHPID" = "$$" ] || kill -TERM "$$"
+    fail "xdotool search $* stopped on an X error 50 times" >&2
 }
 shot() { import -display ":$display" -window root "$out/smoke-$1.png" >/dev/null 2>&1; }
 fail() {

@@ -32,10 +32,10 @@ size_t BlockPool::pixelBytes() const
     return static_cast<size_t>(blockBytes_) * BlockChunk::kSlots;
 }
 
-BlockChunk* BlockPool::makeChunk() const
+BlockChunk* BlockPool::makeChunk()
 {
     BlockChunk* c = new BlockChunk;
-    c->pool = const_cast<BlockPool*>(this);
+    c->pool = this;
     const PageAllocator pages = pageAllocator();
     try {
         c->pixels = static_cast<uint8_t*>(pageAlloc(pages, pixelBytes()));

@@ -34,8 +34,9 @@ public:
     // Whether allocate (ring, n, ...) would have to make a chunk.
     bool needsNewChunk(int n) const;
     // A chunk with its pages, owned by the caller until given to allocate
-    // or keep. Touches nothing of the pool, so it needs no lock.
-    BlockChunk* makeChunk() const;
+    // or keep. It only reads the pool's block size, set once, so it needs
+    // no lock.
+    BlockChunk* makeChunk();
     // Takes an unused chunk among the kept ones.
     void keep(BlockChunk* chunk) noexcept;
     // Called by a chunk whose last slot went back: it is kept.

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -892,19 +891,7 @@ ShownText g_shown;
 
 void CALLBACK readBoxText(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-            char cls[16] = "";
-            ::GetClassNameA(h, cls, sizeof cls);
-            if (std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(h)) {
-                *reinterpret_cast<HWND*>(lp) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&box));
+    HWND box = fw_testing::frontDialog();
     if (!box)
         return;
     ::KillTimer(nullptr, id);

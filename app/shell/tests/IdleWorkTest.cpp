@@ -213,7 +213,8 @@ TEST_F(IdleWork, TheMovingOutlineEndsWithTheSelection)
 // outline shown or hidden, and for a transform also with its float scrolled
 // out of the view: the preview after a handle is let go (which waits on the
 // frame's tick), the stamps of the airbrush held still, the gradient's fill
-// once its line is dragged, the loupe's zoom and the path pen's path.
+// once its line is dragged, the loupe's zoom and the path pen's path. Once
+// it came, the tick stops when no outline moves.
 TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
 {
     constexpr int kW = 2400, kH = 1800;
@@ -344,6 +345,12 @@ TEST_F(IdleWork, WhatAToolWaitsForComesWithTheOutlineShownOrHidden)
             EXPECT_TRUE(RunProgramLoop(5000, [&](bool) { return c.came(); })) << "what was awaited did not come";
             if (c.end)
                 c.end();
+            // Then nothing waits on the tick: without an outline to move it
+            // stops once the idle passes are over.
+            if (!shown) {
+                EXPECT_TRUE(RunProgramLoop(5000, [&](bool idleOver) { return idleOver && !main->TickArmed(); }))
+                    << "the tick runs on after what was awaited came";
+            }
         }
     program_start::closeEverything(app);
 }

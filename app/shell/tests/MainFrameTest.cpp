@@ -173,32 +173,27 @@ TEST_F(StartUp, TheFramesOwnTicksDoNotRestartIdleProcessing)
     ASSERT_NE(getCmdPanel(), nullptr);
     HWND tip = getCmdPanel()->GetToolTipWindow();
     ASSERT_NE(tip, nullptr);
-    // A timer with a callback of its own runs code that may change what
-    // the idle passes update, whoever's window it was set on.
-    const TIMERPROC callback = [](HWND, UINT, UINT_PTR, DWORD) {};
+    // The program adds its frame's timers to the framework's rule; the rule
+    // itself (other windows' timers, a timer's own callback, messages that
+    // never restart) has its rows in the framework's test.
     struct Case {
         UINT message;
         HWND to;
-        TIMERPROC callback;
         bool restarts;
     };
     const Case cases[] = {
-        {WM_TIMER, main->GetSafeHwnd(), nullptr, false},
-        {WM_TIMER, main->statusBar.GetSafeHwnd(), nullptr, true},
-        {WM_TIMER, tip, nullptr, false},
-        {WM_TIMER, tip, callback, true},
-        {WM_TIMER, nullptr, callback, true},
-        {WM_KEYDOWN, main->GetSafeHwnd(), nullptr, true},
-        {WM_LBUTTONDOWN, main->GetSafeHwnd(), nullptr, true},
-        {WM_COMMAND, main->GetSafeHwnd(), nullptr, true},
-        {WM_PAINT, main->GetSafeHwnd(), nullptr, false},
+        {WM_TIMER, main->GetSafeHwnd(), false},
+        {WM_TIMER, main->statusBar.GetSafeHwnd(), true},
+        {WM_TIMER, tip, false},
+        {WM_KEYDOWN, main->GetSafeHwnd(), true},
+        {WM_LBUTTONDOWN, main->GetSafeHwnd(), true},
+        {WM_COMMAND, main->GetSafeHwnd(), true},
     };
     for (const Case& c : cases) {
         MSG m{};
         m.hwnd = c.to;
         m.message = c.message;
-        m.lParam = LPARAM(c.callback);
-        EXPECT_EQ(app->RestartsIdle(m), c.restarts) << std::hex << c.message << " callback " << (c.callback != nullptr);
+        EXPECT_EQ(app->RestartsIdle(m), c.restarts) << std::hex << c.message;
     }
     program_start::endProgram(app);
 }

@@ -172,7 +172,8 @@ TEST(FilterHLS, AShiftByNothingChangesNoColour)
                     }
             }
         EXPECT_EQ(changed, 0) << s.hue << "/" << s.mode;
-        // The dark blue of the report, one by one as well.
+        // A dark blue whose hue and pure colour's green round to 0 in 8 bits
+        // (the conversion there and back loses its level), one by one too.
         EXPECT_EQ(byFilter(f, Rgb{0, 257, 130 * 257}), (Rgb{0, 257, 130 * 257}));
     }
     // The smallest real settings still go through the arithmetic.
@@ -251,7 +252,8 @@ TEST_F(HlsOnDocument, TheDefaultsLeaveThePictureAsItWas)
     for (int depth : {8, 16}) {
         makeDocument(256, 256, depth);
         fillRandom(layer, 21);
-        // The dark blues of the report among them.
+        // Dark blues among them, whose hue and pure colour's green round to
+        // 0 in 8 bits.
         for (int x = 0; x < 256; ++x) {
             layer->channel(0)->setValueAt(Point(x, 0), 0, false);
             layer->channel(1)->setValueAt(Point(x, 0), static_cast<uint16_t>((x & 3) * 257), false);
