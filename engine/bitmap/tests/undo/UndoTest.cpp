@@ -444,6 +444,60 @@ TEST_P(TileUndoProperty, FailedApplyLeavesTheEditedSide)
     resetAllocatorForTest();
 }
 
+// Exchanging tiles that hold their samples swaps handles: an apply takes
+// no memory at all, however many tiles it exchanges (an undo of a large
+// picture had grown a list entry by entry, copying it every time).
+int allocations = 0;
+void* tallyAlloc(size_t n)
+{
+    ++allocations;
+    return std::malloc(n);
+}
+void* tallyRealloc(void* p, size_t n)
+{
+    ++allocations;
+    return std::realloc(p, n);
+}
+
+TEST_P(TileUndoProperty, ApplyOfUnpackedTilesTakesNoMemory)
+{
+    auto node = makeNode(GetParam());
+    auto everyTile = [&](uint16_t seed) {
+        for (FBitmap* p : planesOf(node.get()))
+            for (int y = 0; y < H; y += 64)
+                for (int x = 0; x < W; x += 64) {
+                    PixBlk16 b;
+                    uint16_t* d = b.writableDataExpanded();
+                    for (int i = 0; i < 4096; ++i)
+                        d[i] = static_cast<uint16_t>((i * 40503u + seed * 977u + x * 7u + y) & 0xFFFF);
+                    p->storeBlock(b, Point(x, y), false);
+                }
+    };
+    everyTile(1);
+    const Picture before = capture(node.get());
+    Undo unit(node.get(), true);
+    node->undoRecorder = &unit;
+    Rect all;
+    all.set(0, 0, W - 1, H - 1, false);
+    node->touchRect(all);
+    everyTile(2);
+    node->undoRecorder = nullptr;
+    const Picture after = capture(node.get());
+    ASSERT_NE(difference(before, after), "");
+
+    allocations = 0;
+    const RawAllocator old = setRawAllocator({tallyAlloc, tallyRealloc});
+    unit.apply(true);
+    const int undoing = allocations;
+    unit.apply(true);
+    setRawAllocator(old);
+    EXPECT_EQ(undoing, 0);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(difference(capture(node.get()), after), "");
+    unit.apply(true);
+    EXPECT_EQ(difference(capture(node.get()), before), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, TileUndoProperty, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<Kind>& i) {
                              std::string s = i.param.name;
