@@ -201,10 +201,20 @@ start_program() {
     run_group bash "$winerun" explorer "$desktop" "$(winpath "$helper")" run "$(winpath "$out")\\exit-code.txt" \
         "$(winpath "$program")" ${1:+"$(winpath "$1")"}
     main=""
-    # A loaded machine can take half a minute and more to show it.
+    # A loaded machine can take half a minute and more to show it. The
+    # start's command lasts as long as the desktop it made; one that ended
+    # with a failure (Wine's start says why on the run's output) brings no
+    # window. One that ended well handed the start to a desktop still there.
+    local starting=$wine_pid start_status
     for _ in {1..1200}; do
         main=$(win_search --name '^Tarvelin' | head -1)
         [ -n "$main" ] && break
+        if [ -n "$starting" ] && ! kill -0 "$starting" 2>/dev/null; then
+            start_status=0
+            wait "$starting" || start_status=$?
+            starting=""
+            [ "$start_status" = 0 ] || fail "the start of the program ended with status $start_status and no main window"
+        fi
         sleep 0.1
     done
     [ -n "$main" ] || fail "no main window"

@@ -61,6 +61,8 @@ fixture_serve_start
 
 export WINEDEBUG=-all
 bash "$winerun" --init
+own_server
+trap 'fixture_serve_stop; own_server_cleanup' EXIT
 bash "$winerun" --unmanaged "$(basename "$program")" "$(basename "$helper")"
 # The window-state store of an earlier run would place windows and tools.
 rm -f "$(dirname "$program")/Env/DialogPos.dat"

@@ -30,6 +30,7 @@ own_display 350 399
 own_program
 
 export WINEDEBUG=-all
+own_server
 first_start_state
 
 # One picture under ten names: each opens as a document of its own.
