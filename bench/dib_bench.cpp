@@ -1,10 +1,12 @@
 // Clipboard DIBs of a 4000 x 3000 layer beside memcpy of the layer's 16-bit
 // source bytes, the longest paint pass of a large document at several
-// zooms beside its budget, and a step of a large selection's moving outline
-// beside memcpy of the tiles it draws.
+// zooms beside its budget, and a step of a selection's moving outline (the
+// whole of a large picture, an ellipse, a diagonal band) beside memcpy of
+// the tiles it draws.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <time.h>
 #include <cstring>
 #include <memory>
@@ -196,42 +198,67 @@ struct CopyingBlitter : ViewStripBlitter {
 
 constexpr int kPictureW = 2400, kPictureH = 1600, kWindowW = 1050, kWindowH = 800;
 
-// A 2400 x 1600 picture of varied pixels with the whole picture selected.
-FBitmapRoot* outlineDocument()
+// The selections the steps are measured on: the whole picture (its outline
+// runs along the strips and down their end tiles), an ellipse of 800 x 600
+// in the window's middle and a band 200 wide from the window's top left to
+// its bottom right (slanted outlines, which cross the tiles diagonally).
+enum OutlineShape : int { WholePicture = 0, Ellipse = 1, DiagonalBand = 2 };
+
+bool outlineSelects(int shape, int x, int y)
 {
-    static std::unique_ptr<FBitmapRoot> root;
+    switch (shape) {
+    case Ellipse: {
+        const double dx = (x + 0.5 - 525.0) / 400.0, dy = (y + 0.5 - 400.0) / 300.0;
+        return dx * dx + dy * dy <= 1.0;
+    }
+    case DiagonalBand: {
+        // The distance to the line from (0, 0) to (2 W, 2 H) of the window.
+        const double d = (double(x) * kWindowH - double(y) * kWindowW) / std::hypot(double(kWindowW), double(kWindowH));
+        return std::abs(d) <= 100.0;
+    }
+    default:
+        return true;
+    }
+}
+
+// A 2400 x 1600 picture of varied pixels with the shape selected.
+FBitmapRoot* outlineDocument(int shape)
+{
+    static std::unique_ptr<FBitmapRoot> roots[3];
+    std::unique_ptr<FBitmapRoot>& root = roots[shape];
     if (root)
         return root.get();
     root.reset(newDocumentTree(kPictureW, kPictureH, false, 8));
     auto* layer = static_cast<FBitmapMLT*>((*(*root)[0])[0]);
-    std::vector<uint16_t> r(kPictureW), g(kPictureW), b(kPictureW);
+    std::vector<uint16_t> r(kPictureW), g(kPictureW), b(kPictureW), m(kPictureW);
+    FBitmap* selection = FBitmap::createNBit(kPictureW, kPictureH, 1, 8, nullptr);
     for (int y = 0; y < kPictureH; ++y) {
         for (int x = 0; x < kPictureW; ++x) {
             r[x] = static_cast<uint16_t>(x * 27 + y * 5);
             g[x] = static_cast<uint16_t>(y * 41 + x);
             b[x] = static_cast<uint16_t>((x ^ y) * 131);
+            m[x] = outlineSelects(shape, x, y) ? 0xFFFF : 0;
         }
         const uint16_t* rows[3] = {r.data(), g.data(), b.data()};
         layer->writeRuns(Point(0, y), kPictureW, rows, 3, false);
+        selection->writeRun(Point(0, y), kPictureW, m.data(), false);
     }
     root->appendChannelSlot();
-    FBitmap* all = FBitmap::createNBit(kPictureW, kPictureH, 1, 8, nullptr);
-    all->fill(ChannelValues(ChannelValues::OneValue{}, 0xFFFF), false);
-    root->setChannelSlot(0, all);
+    root->setChannelSlot(0, selection);
     return root.get();
 }
 
-// A 1050 x 800 window's view of the document at the zoom (arg 1: 1:1, -2:
+// A 1050 x 800 window's view of the document at the zoom (1: 1:1, -2:
 // 1:2), drawn whole.
 struct OutlineView {
-    FBitmapRoot* root = outlineDocument();
-    FBitmap::CacheView view{root};
+    FBitmapRoot* root;
+    FBitmap::CacheView view;
     ViewPainter painter{benchNow};
     NullDC dc;
     CopyingBlitter blitter;
-    explicit OutlineView(int64_t arg)
+    OutlineView(int64_t zoomArg, int64_t shape) : root(outlineDocument(int(shape))), view(root)
     {
-        const double zoom = arg > 0 ? double(arg) : 1.0 / double(-arg);
+        const double zoom = zoomArg > 0 ? double(zoomArg) : 1.0 / double(-zoomArg);
         root->addCache(&view, false);
         view.setZoom(zoom);
         Rect visible;
@@ -253,30 +280,38 @@ struct OutlineView {
     }
 };
 
-// One step of the moving outline of a whole-picture selection in the
-// window at 1:1 and 1:2, beside memcpy of the bytes of the display tiles
-// the step draws (24-bit, as they go to the screen).
+// One step of the moving outline of a selection (arg 2: the whole
+// picture, an ellipse, a diagonal band) in the window at 1:1 and 1:2: the
+// tiles composed, the calls to the screen and the bytes they send, beside
+// memcpy of the bytes of the display tiles the step draws (24-bit, as they
+// go to the screen).
 void BM_OutlineStep(benchmark::State& state)
 {
-    OutlineView v(state.range(0));
+    OutlineView v(state.range(0), state.range(1));
     int64_t tiles = 0;
     for (auto _ : state)
         tiles += v.step();
     const double steps = double(state.iterations());
     state.counters["tiles"] = double(tiles) / steps;
-    state.counters["strips"] = v.blitter.strips / steps;
+    state.counters["calls"] = v.blitter.strips / steps;
     state.counters["sent_bytes"] = double(v.blitter.bytes) / steps;
     state.SetBytesProcessed(tiles * 64 * 64 * 3);
 }
-BENCHMARK(BM_OutlineStep)->Arg(1)->Arg(-2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutlineStep)
+    ->ArgsProduct({{1, -2}, {WholePicture, Ellipse, DiagonalBand}})
+    ->ArgNames({"zoom", "shape"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyOutlineTiles(benchmark::State& state)
 {
     int64_t tiles = 0;
     {
-        OutlineView v(state.range(0));
+        OutlineView v(state.range(0), state.range(1));
         tiles = v.step();
     }
     bench::memcpyEachIteration(state, tiles * 64 * 64 * 3);
 }
-BENCHMARK(BM_MemcpyOutlineTiles)->Arg(1)->Arg(-2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyOutlineTiles)
+    ->ArgsProduct({{1, -2}, {WholePicture, Ellipse, DiagonalBand}})
+    ->ArgNames({"zoom", "shape"})
+    ->Unit(benchmark::kMicrosecond);

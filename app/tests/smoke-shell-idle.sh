@@ -9,8 +9,9 @@
 # add up round by round); the later rounds repeat a stroke, a selection and
 # the filter only, and each reads 10 s rather than 30 (the same 2 %), so
 # that the part costs the run about three minutes. Before them, a round
-# with a document open, one with a selection shown and two with the whole
-# of a large picture selected, each with its bound.
+# with a document open, one with a selection shown, two with the whole
+# of a large picture selected, slanted and drawn outlines, a tool waiting
+# and a filter dialog open, each with its bound.
 # The figure is the processor time of the program's process (user and
 # system, from /proc), not a wall time: a loaded machine makes the read
 # window longer, not the ticks in it. Wine's server is logged beside it.
@@ -260,6 +261,102 @@ idle_large_outline_rounds() {
     idle_close_all "idle-large.qvf"
 }
 
+# One read of $1 (its text in the log) against the bound $2.
+idle_bounded_read() {   # what bound
+    idle_read 20
+    echo "smoke-shell: idle with $1: program $idle_program_ticks ticks, Wine's server ${idle_server_ticks:-?} ticks in 20 s" |
+        tee -a "$out/idle.log"
+    [ "$idle_program_ticks" -le "$2" ] ||
+        fail "the program used $idle_program_ticks ticks of processor in 20 s with $1 (at most $2)"
+}
+
+# Slanted and drawn outlines on the 2400 x 1600 picture at 1:2, its corner
+# in the view's corner, each read against its bound: an ellipse of 400 x
+# 300 view pixels and a hexagon made from a path, whose outlines cross the
+# tiles they run through, the hexagon again with the path tool current
+# (the path drawn over its outline), then the gradient waiting for its
+# line with the ellipse shown, and without a selection (nothing moves);
+# closing the document ends the wait.
+# Every outline at most 60 ticks in 20 s, the wait alone at most 10.
+idle_slanted_outline_rounds() {
+    local doc="$out/idle-slanted.qvf" W=2400 H=1600 panel was l t r b rx ry bx by shot="$out/smoke-idle-gradient.png"
+    local label cx cy
+    open_fixture_alone "$doc" $W $H "the slanted outline round"
+    cmdpanel_find panel "no command panel" was hidden
+    doc_zoom_to idle-slanted.qvf 1:2
+    idle_pan_to_corner
+    # Image points to the screen at 1:2 from the view's top left.
+    read -r l t r b <<<"$(helper_ask docwindow view | tr -d '\r' | head -1)"
+    rx=$l ry=$t bx=$((l + W / 2)) by=$((t + H / 2))
+
+    idle_tool 1110
+    idle_drag 200 160 1000 760
+    idle_bounded_read "an elliptic selection of 400 x 300 view pixels at 1:2" 60
+
+    # A hexagon by the path pen, closed on its first point, made the
+    # selection.
+    helper_run command 34306 || fail "選択解除 was not sent"
+    idle_tool 1146
+    idle_click 400 200
+    idle_click 800 200
+    idle_click 1000 480
+    idle_click 800 760
+    idle_click 400 760
+    idle_click 200 480
+    idle_click 400 200
+    helper_run command 34895 || fail "ﾊﾟｽを選択範囲にする was not sent"
+    idle_tool 1109
+    idle_bounded_read "a hexagon selection made from a path at 1:2" 60
+    idle_tool 1146
+    idle_bounded_read "the hexagon selection and its path drawn at 1:2" 60
+
+    # The gradient: the tone view's gradient on, a filled rectangle dragged
+    # inside the ellipse; the aid then waits for the gradient's line and
+    # labels the pointer with it (a user's pointer rests over the view a
+    # moment first).
+    helper_run command 34306 || fail "選択解除 was not sent"
+    idle_tool 1110
+    idle_drag 200 160 1000 760
+    cmdpanel_to "$panel" shown
+    read -r l t r b <<<"$(panel_rect 1132)"
+    [ -n "$b" ] || fail "no tone view on the command panel"
+    click_at $(((l + r) / 2)) $(((t + b) / 2))
+    cmdpanel_to "$panel" hidden
+    idle_tool 1116
+    idle_drag 400 300 800 600
+    read -r cx cy <<<"$(to_screen 300 250)"
+    xdotool mousemove "$cx" "$cy" sleep 0.2 mousemove $((cx + 4)) $((cy + 3)) sleep 0.5
+    import -display ":$display" -window root "$shot" >/dev/null 2>&1
+    label=$(convert "$shot" -crop "110x24+$((cx + 34))+$((cy + 33))" +repage -colorspace gray -threshold 50% \
+        -format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null)
+    [ "${label:-0}" -ge 20 ] || fail "no gradient waits for its line: no label by the pointer ($label dark pixels)"
+    idle_bounded_read "the gradient waiting for its line with an ellipse shown at 1:2" 60
+    helper_run command 34306 || fail "選択解除 was not sent"
+    idle_bounded_read "the gradient waiting for its line" 10
+    cmdpanel_to "$panel" shown
+    click_at $(((l + r) / 2)) $(((t + b) / 2))
+    cmdpanel_to "$panel" "$was"
+    idle_close_all "idle-slanted.qvf"
+}
+
+# A filter dialog with its preview (ｶﾞｳｽ) open over a document, nothing
+# changing once the preview is drawn: at most 5 ticks in 20 s.
+idle_filter_dialog_round() {
+    local doc="$out/idle-gauss.qvf" W=400 H=300 panel was check
+    open_fixture_alone "$doc" $W $H "the filter dialog round"
+    cmdpanel_find panel "no command panel" was hidden
+    open_dialog 34097 "ｶﾞｳｽ"
+    check=$(helper_ask item "ｶﾞｳｽ" 3009 get | tr -d '\r' | sed -n 's/^check //p')
+    [ "$check" = 1 ] || helper_run item "ｶﾞｳｽ" 3009 click || fail "the preview of ｶﾞｳｽ was not switched on"
+    sleep 3
+    idle_bounded_read "ｶﾞｳｽ open over a document" 5
+    dialog_key Escape
+    window_gone "ｶﾞｳｽ" 100 || fail "the dialog \"ｶﾞｳｽ\" stayed open"
+    wait_menubar_enabled
+    cmdpanel_to "$panel" "$was"
+    idle_close_all "idle-gauss.qvf"
+}
+
 # With a modal dialog open (環境設定, every document closed) nothing is drawn
 # or moves: the frame's timers stay stopped while the dialog's loop waits
 # for input, at most 5 ticks in 20 s.
@@ -286,6 +383,8 @@ idle_checks() {
     : >"$log"
     idle_open_rounds
     idle_large_outline_rounds
+    idle_slanted_outline_rounds
+    idle_filter_dialog_round
     for round in 1 2 3 4 5; do
         if [ "$round" = 1 ]; then idle_work "$round" all; else idle_work "$round"; fi
         idle_read "$window"

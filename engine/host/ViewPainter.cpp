@@ -94,6 +94,33 @@ void ViewPainter::refreshOverlays(DCBase& dc, const Point& origin, FBitmap::Cach
     }
 }
 
+void ViewPainter::joinParts()
+{
+    // A slanted outline leaves a box in each tile it crosses, each on rows
+    // of its own: boxes next to each other go as one rectangle over them
+    // while the pixels it adds cost less than a call of its own.
+    if (parts_.size() < 2)
+        return;
+    auto area = [](const Rect& r) { return int64_t(r.right - r.left + 1) * (r.bottom - r.top + 1); };
+    size_t out = 0;
+    int64_t sent = area(parts_[0]);
+    for (size_t i = 1; i < parts_.size(); ++i) {
+        const Rect& next = parts_[i];
+        Rect& joined = parts_[out];
+        Rect both;
+        both.set(std::min(joined.left, next.left), std::min(joined.top, next.top), std::max(joined.right, next.right),
+                 std::max(joined.bottom, next.bottom), false);
+        if (area(both) - sent - area(next) <= kJoinPixels) {
+            joined = both;
+            sent += area(next);
+        } else {
+            parts_[++out] = next;
+            sent = area(next);
+        }
+    }
+    parts_.resize(out + 1);
+}
+
 int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& view, int budget,
                           ViewStripBlitter& blitter)
 {
@@ -194,6 +221,8 @@ int ViewPainter::drawView(DCBase& dc, const Point& origin, FBitmap::CacheView& v
                 }
             }
         }
+
+        joinParts();
 
         ViewStrip strip;
         strip.tile = first;

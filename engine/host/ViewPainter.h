@@ -43,6 +43,9 @@ class ViewPainter {
 public:
     static constexpr int kMaxStripTiles = 32;
     static constexpr int kSpreadLimit = 5000;
+    // The pixels a call to the screen costs as much as: parts of a strip
+    // closer than that go as one.
+    static constexpr int kJoinPixels = 2048;
     using Clock = std::function<uint32_t()>;
 
     // Without a clock the engine host's clock is read.
@@ -58,6 +61,7 @@ public:
 
 private:
     uint32_t now() const;
+    void joinParts();
 
     Clock clock_;
     std::vector<uint8_t> strip_;

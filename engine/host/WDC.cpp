@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/bitmap/FBitmap.h"
@@ -204,12 +205,107 @@ BITMAPINFOHEADER wdcHeader(const DibHeader& h)
     return b;
 }
 
+// The box of the pixels mapped shapes cover, texts measured in the
+// context's font as the sink that draws them measures them.
+class ExtentShapeSink : public FeedbackShapeSink {
+public:
+    ExtentShapeSink(HDC measure, Rect& box) : dc_(measure), box_(box) {}
+    void line(const Point& a, const Point& b) override
+    {
+        add(a.x, a.y);
+        add(b.x, b.y);
+    }
+    void rectangle(int l, int t, int r, int b, bool) override { addCorners(l, t, r, b); }
+    void ellipse(int l, int t, int r, int b, bool) override { addCorners(l, t, r, b); }
+    void polygon(const std::vector<Point>& p) override { addAll(p); }
+    void polyline(const std::vector<Point>& p) override { addAll(p); }
+    void polyPolygon(const std::vector<Point>& p, const std::vector<int>&) override { addAll(p); }
+    void polyPolyline(const std::vector<Point>& p, const std::vector<int>&) override { addAll(p); }
+    // Within the hull of its control points.
+    void bezier(const std::vector<Point>& p) override { addAll(p); }
+    void text(const char* text, const Point& at, float scale) override
+    {
+        SIZE size{0, 0};
+        ::GetTextExtentPointA(dc_, text, static_cast<int>(std::strlen(text)), &size);
+        add(at.x, at.y);
+        add(at.x + truncatedInt(scale * static_cast<float>(size.cx)) + 1,
+            at.y + truncatedInt(scale * static_cast<float>(size.cy)) + 1);
+    }
+    void add(int x, int y)
+    {
+        if (!box_.isSet()) {
+            box_.set(x, y, x, y, false);
+            return;
+        }
+        box_.left = std::min(box_.left, x);
+        box_.top = std::min(box_.top, y);
+        box_.right = std::max(box_.right, x);
+        box_.bottom = std::max(box_.bottom, y);
+    }
+
+private:
+    void addCorners(int l, int t, int r, int b)
+    {
+        add(l, t);
+        add(r, b);
+    }
+    void addAll(const std::vector<Point>& p)
+    {
+        for (const Point& q : p)
+            add(q.x, q.y);
+    }
+    HDC dc_;
+    Rect& box_;
+};
+
+// A surface that draws nothing and keeps the box of what it would draw.
+class WdcExtentDC : public DCBase {
+public:
+    explicit WdcExtentDC(HDC measure) : sink_(measure, box) {}
+    void moveTo(int x, int y) override { at_ = Point(x, y); }
+    void lineTo(int x, int y, uint32_t) override
+    {
+        sink_.add(at_.x, at_.y);
+        sink_.add(x, y);
+        at_ = Point(x, y);
+    }
+    void setPixel(int x, int y, uint32_t) override { sink_.add(x, y); }
+    void frameRect(int l, int t, int r, int b, uint32_t) override { sink_.rectangle(l, t, r, b, false); }
+    void fillRect(int l, int t, int r, int b, uint32_t) override { sink_.rectangle(l, t, r, b, true); }
+    void frameEllipse(int l, int t, int r, int b, uint32_t) override { sink_.ellipse(l, t, r, b, false); }
+    void fillEllipse(int l, int t, int r, int b, uint32_t) override { sink_.ellipse(l, t, r, b, true); }
+    void polyline(const TmpPolygon<float>& points, uint32_t) override { addPoints(points); }
+    void polyBezier(const TmpPolygon<float>& points, uint32_t) override { addPoints(points); }
+    void drawSegments(const Array<float>& s, uint32_t) override
+    {
+        for (int i = 0; i + 1 < s.count(); i += 2)
+            sink_.add(truncatedInt(s[i]), truncatedInt(s[i + 1]));
+    }
+    void drawShapes(const Array<GStroke*>& shapes, const Point& origin, float zoom, uint32_t) override
+    {
+        mapFeedbackShapes(shapes, origin, zoom, sink_);
+    }
+    void drawBitmap(const Point&, FBitmap*, const PixBlkRGB&, int, int, uint8_t, uint8_t, uint8_t) override {}
+
+    Rect box;
+
+private:
+    void addPoints(const TmpPolygon<float>& points)
+    {
+        for (int i = 0; i < points.count(); ++i)
+            sink_.add(truncatedInt(points[i].x), truncatedInt(points[i].y));
+    }
+    ExtentShapeSink sink_;
+    Point at_;
+};
+
 class WdcStripBlitter : public ViewStripBlitter {
 public:
     explicit WdcStripBlitter(WDC& dc) : dc_(dc) {}
     bool blitStrip(const ViewStrip& s, const Point& origin, FBitmap::CacheViewBase* view) override
     {
-        return dc_.blitDib(s.pixelOrigin, origin, s.width, s.height, s.width, s.height, s.header, s.rows, view);
+        return dc_.blitDibVia(s.pixelOrigin, origin, s.width, s.height, s.width, s.height, s.header, s.rows, view,
+                              true);
     }
 
 private:
@@ -220,17 +316,36 @@ private:
 
 static HDC wdcHandle(CDC* dc) { return dc ? dc->GetSafeHdc() : nullptr; }
 
-// Whether the view's shape rows or path overlays draw anything over a strip.
-static bool wdcOverlaysDraw(FBitmap::CacheViewBase& owner)
+// The overlays of a view drawn on a surface: the paths and guide marks
+// into the mask (each pixel under them inverts once), or, without a mask,
+// nothing of them; then the shape rows and the paths' shapes by inversion.
+// The same calls measure where they draw.
+static void wdcDrawOverlays(FBitmap::CacheViewBase& owner, DCBase* mask, DCBase& off)
 {
-    for (int g = 0; g < owner.shapeGroupCount(); ++g)
-        if (Array<OverlayItem*>* group = owner.shapeGroup(g); group && group->count() > 0)
-            return true;
     Array<FStroke::View*>& overlays = owner.pathOverlays();
+    if (mask && owner.pathHighlight())
+        for (int i = 0; i < overlays.count(); ++i) {
+            overlays[i]->drawPath(*mask, Point(0, 0), 0xFFFFFF);
+            overlays[i]->drawGuides(*mask, Point(0, 0), 0xFFFFFF);
+        }
+    const float zoom = static_cast<float>(owner.zoomFactor());
+    for (int g = 0; g < owner.shapeGroupCount(); ++g)
+        if (Array<OverlayItem*>* group = owner.shapeGroup(g))
+            off.drawShapes(wdcStrokes(*group), Point(0, 0), zoom, 0xFFFFFF);
     for (int i = 0; i < overlays.count(); ++i)
-        if (!overlays[i]->drawsNothing())
-            return true;
-    return false;
+        overlays[i]->drawShapes(off, Point(0, 0), 0xFFFFFF);
+}
+
+// Whether the view's shape rows or path overlays draw anything within the
+// display pixels r: a strip they miss goes to the screen as it is.
+static bool wdcOverlaysReach(FBitmap::CacheViewBase& owner, HDC measure, const Rect& r)
+{
+    WdcExtentDC extent(measure);
+    wdcDrawOverlays(owner, &extent, extent);
+    // Pens of one pixel, truncated points: a pixel of margin each way.
+    const Rect& b = extent.box;
+    return b.isSet() && b.left - 2 <= r.right && r.left <= b.right + 2 && b.top - 2 <= r.bottom &&
+           r.top <= b.bottom + 2;
 }
 
 void WDC::setDrawMode(int mode) { ::SetROP2(wdcHandle(dc_), mode == DrawColour ? R2_COPYPEN : R2_NOT); }
@@ -405,95 +520,184 @@ void WDC::drawPlanes16(const Point& position, const uint16_t* red, const uint16_
     drawPlanes(position, planes.data(), planes.data() + n, planes.data() + 2 * n, width, height);
 }
 
+namespace {
+
+// The off-screen bitmap and mask of a strip, kept for the next one: under
+// Wine making and freeing them costs far more than the strip's pixels.
+struct WdcScratch {
+    static constexpr int kWidth = ViewPainter::kMaxStripTiles * 64, kHeight = 64;
+    HBITMAP bitmap = nullptr, mask = nullptr;
+    HDC dc = nullptr, maskDc = nullptr;
+    HGDIOBJ oldBitmap = nullptr, oldMask = nullptr;
+    int bits = 0;
+
+    WdcScratch() = default;
+    WdcScratch(const WdcScratch&) = delete;
+    WdcScratch& operator=(const WdcScratch&) = delete;
+    ~WdcScratch() { release(); }
+    void release()
+    {
+        if (dc) {
+            ::SelectObject(dc, oldBitmap);
+            ::DeleteDC(dc);
+        }
+        if (maskDc) {
+            ::SelectObject(maskDc, oldMask);
+            ::DeleteDC(maskDc);
+        }
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        if (mask)
+            ::DeleteObject(mask);
+        bitmap = mask = nullptr;
+        dc = maskDc = nullptr;
+        oldBitmap = oldMask = nullptr;
+        bits = 0;
+    }
+    // Made for the target's format at the first strip that needs it.
+    bool readyFor(HDC target)
+    {
+        const int targetBits = ::GetDeviceCaps(target, BITSPIXEL) * ::GetDeviceCaps(target, PLANES);
+        if (dc && bits == targetBits)
+            return true;
+        release();
+        bitmap = ::CreateCompatibleBitmap(target, kWidth, kHeight);
+        mask = ::CreateBitmap(kWidth, kHeight, 1, 1, nullptr);
+        dc = ::CreateCompatibleDC(target);
+        maskDc = ::CreateCompatibleDC(target);
+        if (!bitmap || !mask || !dc || !maskDc) {
+            release();
+            return false;
+        }
+        oldBitmap = ::SelectObject(dc, bitmap);
+        oldMask = ::SelectObject(maskDc, mask);
+        bits = targetBits;
+        return true;
+    }
+};
+
+// One for the user-interface thread, whose painter draws the strips.
+WdcScratch& wdcStripScratch()
+{
+    static WdcScratch scratch;
+    return scratch;
+}
+
+} // namespace
+
 bool WDC::blitDib(const Point& source, const Point& destination, int sourceWidth, int sourceHeight,
                   int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
                   FBitmap::CacheViewBase* owner)
 {
+    return blitDibVia(source, destination, sourceWidth, sourceHeight, destinationWidth, destinationHeight, header,
+                      rows, owner, false);
+}
+
+bool WDC::blitDibVia(const Point& source, const Point& destination, int sourceWidth, int sourceHeight,
+                     int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
+                     FBitmap::CacheViewBase* owner, bool stripScratch)
+{
     HDC target = wdcHandle(dc_);
     if (!target || destinationWidth < 1 || destinationHeight < 1)
         return false;
-    // A view's strip with nothing to draw over it goes to the screen as it
-    // is: the same pixels without an off-screen bitmap, which under Wine
-    // costs a round of server and X calls per strip (the moving outline
-    // repaints its strips ten times a second). Every document has a path,
-    // mostly empty, and the tools leave their shape rows behind empty.
-    if (owner && !wdcOverlaysDraw(*owner) && sourceWidth == destinationWidth &&
-        sourceHeight == destinationHeight) {
-        // A strip clipped away sets no line and is drawn all the same, as
-        // the copy from an off-screen bitmap would be.
-        BITMAPINFOHEADER info = wdcHeader(header);
-        ::SetDIBitsToDevice(target, destination.x + source.x, destination.y + source.y, sourceWidth, sourceHeight, 0,
-                            0, 0, sourceHeight, rows, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
-        return true;
+    const bool sameSize = sourceWidth == destinationWidth && sourceHeight == destinationHeight;
+    WdcScratch* scratch = stripScratch && destinationWidth <= WdcScratch::kWidth &&
+                                  destinationHeight <= WdcScratch::kHeight && wdcStripScratch().readyFor(target)
+                              ? &wdcStripScratch()
+                              : nullptr;
+    // A view's strip with nothing drawn over it goes to the screen as it
+    // is: the same pixels without an off-screen bitmap. Every document has
+    // a path, mostly empty, the tools leave their shape rows behind empty,
+    // and a shape or a path elsewhere in the view draws nothing here (a
+    // tool's label waiting by the pointer while an outline steps).
+    if (owner && sameSize) {
+        Rect here;
+        here.set(source.x, source.y, source.x + sourceWidth - 1, source.y + sourceHeight - 1, false);
+        if (!wdcOverlaysReach(*owner, scratch ? scratch->dc : target, here)) {
+            // A strip clipped away sets no line and is drawn all the same,
+            // as the copy from an off-screen bitmap would be.
+            BITMAPINFOHEADER info = wdcHeader(header);
+            ::SetDIBitsToDevice(target, destination.x + source.x, destination.y + source.y, sourceWidth,
+                                sourceHeight, 0, 0, 0, sourceHeight, rows, reinterpret_cast<const BITMAPINFO*>(&info),
+                                DIB_RGB_COLORS);
+            return true;
+        }
     }
-    WdcObject bitmap(::CreateCompatibleBitmap(target, destinationWidth, destinationHeight));
-    WdcMemoryDc mem(::CreateCompatibleDC(target));
-    if (!bitmap.h || !mem.h)
+    WdcObject ownBitmap(scratch ? nullptr : ::CreateCompatibleBitmap(target, destinationWidth, destinationHeight));
+    WdcMemoryDc ownDc(scratch ? nullptr : ::CreateCompatibleDC(target));
+    if (!scratch && (!ownBitmap.h || !ownDc.h))
         return false;
-    WdcSelect sel(mem.h, bitmap.h);
+    HDC mem = scratch ? scratch->dc : ownDc.h;
+    WdcSelect sel(mem, scratch ? nullptr : ownBitmap.h);
     BITMAPINFOHEADER info = wdcHeader(header);
     const BITMAPINFO* bmi = reinterpret_cast<const BITMAPINFO*>(&info);
     int lines;
-    if (sourceWidth == destinationWidth && sourceHeight == destinationHeight)
-        lines = ::SetDIBitsToDevice(mem.h, 0, 0, sourceWidth, sourceHeight, 0, 0, 0, sourceHeight, rows, bmi,
+    if (sameSize)
+        lines = ::SetDIBitsToDevice(mem, 0, 0, sourceWidth, sourceHeight, 0, 0, 0, sourceHeight, rows, bmi,
                                     DIB_RGB_COLORS);
     else
-        lines = ::StretchDIBits(mem.h, 0, 0, destinationWidth, destinationHeight, 0, 0, sourceWidth, sourceHeight,
+        lines = ::StretchDIBits(mem, 0, 0, destinationWidth, destinationHeight, 0, 0, sourceWidth, sourceHeight,
                                 rows, bmi, DIB_RGB_COLORS, SRCCOPY);
     if (lines <= 0)
         return false;
 
-    if (owner) {
-        const int groups = owner->shapeGroupCount();
-        Array<FStroke::View*>& overlays = owner->pathOverlays();
-        if (groups > 0 || overlays.count() > 0) {
-            CDC memCdc;
-            memCdc.Attach(mem.h);
-            struct Detach {
-                CDC& c;
-                ~Detach() { c.Detach(); }
-            } detach{memCdc};
-            WDC off(&memCdc);
-            if (owner->pathHighlight() && overlays.count() > 0) {
-                // Each pixel under the paths inverts once, however often
-                // lines cross there.
-                WdcObject maskBitmap(::CreateBitmap(destinationWidth, destinationHeight, 1, 1, nullptr));
-                WdcMemoryDc maskDc(::CreateCompatibleDC(target));
-                if (maskBitmap.h && maskDc.h) {
-                    WdcSelect maskSel(maskDc.h, maskBitmap.h);
-                    ::PatBlt(maskDc.h, 0, 0, destinationWidth, destinationHeight, BLACKNESS);
-                    CDC maskCdc;
-                    maskCdc.Attach(maskDc.h);
-                    struct DetachMask {
-                        CDC& c;
-                        ~DetachMask() { c.Detach(); }
-                    } detachMask{maskCdc};
-                    WDC maskWdc(&maskCdc);
-                    ::SetViewportOrgEx(maskDc.h, -source.x, -source.y, nullptr);
-                    for (int i = 0; i < overlays.count(); ++i) {
-                        overlays[i]->drawPath(maskWdc, Point(0, 0), 0xFFFFFF);
-                        overlays[i]->drawGuides(maskWdc, Point(0, 0), 0xFFFFFF);
-                    }
-                    ::SetViewportOrgEx(maskDc.h, 0, 0, nullptr);
-                    ::SetTextColor(mem.h, RGB(0, 0, 0));
-                    ::SetBkColor(mem.h, RGB(255, 255, 255));
-                    ::BitBlt(mem.h, 0, 0, destinationWidth, destinationHeight, maskDc.h, 0, 0, SRCINVERT);
+    if (owner && (owner->shapeGroupCount() > 0 || owner->pathOverlays().count() > 0)) {
+        CDC memCdc;
+        memCdc.Attach(mem);
+        struct Detach {
+            CDC& c;
+            ~Detach() { c.Detach(); }
+        } detach{memCdc};
+        WDC off(&memCdc);
+        std::optional<WDC> maskWdc;
+        CDC maskCdc;
+        struct DetachMask {
+            CDC& c;
+            ~DetachMask() { c.Detach(); }
+        } detachMask{maskCdc};
+        WdcObject ownMask(nullptr);
+        WdcMemoryDc ownMaskDc(nullptr);
+        std::optional<WdcSelect> maskSel;
+        HDC maskDc = nullptr;
+        if (owner->pathHighlight() && owner->pathOverlays().count() > 0) {
+            // Each pixel under the paths inverts once, however often lines
+            // cross there.
+            if (scratch) {
+                maskDc = scratch->maskDc;
+            } else {
+                ownMask.h = ::CreateBitmap(destinationWidth, destinationHeight, 1, 1, nullptr);
+                ownMaskDc.h = ::CreateCompatibleDC(target);
+                if (ownMask.h && ownMaskDc.h) {
+                    maskSel.emplace(ownMaskDc.h, ownMask.h);
+                    maskDc = ownMaskDc.h;
                 }
             }
-            off.setDrawMode(DrawInvertToo);
-            ::SetViewportOrgEx(mem.h, -source.x, -source.y, nullptr);
-            const float zoom = static_cast<float>(owner->zoomFactor());
-            for (int g = 0; g < groups; ++g)
-                if (Array<OverlayItem*>* group = owner->shapeGroup(g))
-                    off.drawShapes(wdcStrokes(*group), Point(0, 0), zoom, 0xFFFFFF);
-            for (int i = 0; i < overlays.count(); ++i)
-                overlays[i]->drawShapes(off, Point(0, 0), 0xFFFFFF);
-            ::SetViewportOrgEx(mem.h, 0, 0, nullptr);
-            off.setDrawMode(DrawColour);
+            if (maskDc) {
+                ::PatBlt(maskDc, 0, 0, destinationWidth, destinationHeight, BLACKNESS);
+                maskCdc.Attach(maskDc);
+                maskWdc.emplace(&maskCdc);
+                ::SetViewportOrgEx(maskDc, -source.x, -source.y, nullptr);
+            }
         }
+        off.setDrawMode(DrawInvertToo);
+        ::SetViewportOrgEx(mem, -source.x, -source.y, nullptr);
+        // The mask first: its pixels invert the strip before the shapes.
+        if (maskWdc) {
+            WdcExtentDC none(mem);
+            wdcDrawOverlays(*owner, &*maskWdc, none);
+            ::SetViewportOrgEx(maskDc, 0, 0, nullptr);
+            ::SetViewportOrgEx(mem, 0, 0, nullptr);
+            ::SetTextColor(mem, RGB(0, 0, 0));
+            ::SetBkColor(mem, RGB(255, 255, 255));
+            ::BitBlt(mem, 0, 0, destinationWidth, destinationHeight, maskDc, 0, 0, SRCINVERT);
+            ::SetViewportOrgEx(mem, -source.x, -source.y, nullptr);
+        }
+        wdcDrawOverlays(*owner, nullptr, off);
+        ::SetViewportOrgEx(mem, 0, 0, nullptr);
+        off.setDrawMode(DrawColour);
     }
     return ::BitBlt(target, destination.x + source.x, destination.y + source.y, destinationWidth, destinationHeight,
-                    mem.h, 0, 0, SRCCOPY) != FALSE;
+                    mem, 0, 0, SRCCOPY) != FALSE;
 }
 
 int WDC::drawView(const Point& origin, FBitmap::CacheView& view, int budget)

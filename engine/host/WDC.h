@@ -47,6 +47,13 @@ public:
                  int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
                  FBitmap::CacheViewBase* overlayOwner);
 
+    // The same for a view's strip of at most a strip's size: through an
+    // off-screen bitmap kept for the next strip (the user-interface
+    // thread's), and straight to the context where no overlay reaches.
+    bool blitDibVia(const Point& sourceOrigin, const Point& destination, int sourceWidth, int sourceHeight,
+                    int destinationWidth, int destinationHeight, const DibHeader& header, const uint8_t* rows,
+                    FBitmap::CacheViewBase* overlayOwner, bool stripScratch);
+
     CDC* cdc() const { return dc_; }
 
 private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -127,24 +129,30 @@ TEST(ViewPainter, AGenerousBudgetDrawsEveryDirtyTileOnceInCutStrips)
 
 // A layered document of w x h with the rectangle [left, right) x [top,
 // bottom) selected, shown in a view hooked to its root.
+// Or with the pixels where selected(x, y) holds selected.
 struct SelectedDocument {
+    using Selects = std::function<bool(int, int)>;
     std::unique_ptr<FBitmapRoot> root;
     FBitmap::CacheView view;
     SelectedDocument(int w, int h, int left, int top, int right, int bottom)
-        : root(selectedTree(w, h, left, top, right, bottom)), view(root.get())
+        : SelectedDocument(w, h, [=](int x, int y) { return x >= left && x < right && y >= top && y < bottom; })
+    {
+    }
+    SelectedDocument(int w, int h, const Selects& selected) : root(selectedTree(w, h, selected)), view(root.get())
     {
         root->addCache(&view, false);
     }
     ~SelectedDocument() { root->removeCache(&view, false, false); }
-    static FBitmapRoot* selectedTree(int w, int h, int left, int top, int right, int bottom)
+    static FBitmapRoot* selectedTree(int w, int h, const Selects& selected)
     {
         FBitmapRoot* root = newLayeredDocumentTree(w, h);
         root->buildOutlinePattern();
         root->appendChannelSlot();
         FBitmap* selection = FBitmap::createNBit(w, h, 1, 8, nullptr);
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                selection->setValueAt(Point(x, y), 0xFFFF, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (selected(x, y))
+                    selection->setValueAt(Point(x, y), 0xFFFF, false);
         root->setChannelSlot(0, selection);
         return root;
     }
@@ -256,6 +264,60 @@ TEST(ViewPainter, AnOutlineStepAlongTheStripsSendsThinParts)
         // The four corner tiles whole and the ring's pixels, not the top
         // and bottom rows of tiles (2 x 640 x 64).
         EXPECT_LE(area, 4 * 64 * 64 + 2 * (kW + kH)) << step;
+    }
+}
+
+// A square turned by 45 degrees: each of its sides crosses a row of tiles
+// within two tiles side by side, whose boxes of the outline's pixels a
+// step sends as one rectangle, not one call per tile; every pixel that
+// changed is in what was sent.
+TEST(ViewPainter, ASlantedOutlineStepSendsEachCrossingOfAStripAsOneRectangle)
+{
+    constexpr int kW = 640, kH = 640;
+    SelectedDocument doc(kW, kH, [](int x, int y) { return std::abs(x - 320) + std::abs(y - 320) <= 250; });
+    FBitmapRoot* root = doc.root.get();
+    ViewPainter painter;
+    StateDC dc;
+    RecordingBlitter first;
+    painter.drawView(dc, Point(0, 0), doc.view, 1 << 30, first);
+    // Every pixel of the view as a reference view composes it now.
+    auto screen = [&] {
+        FBitmap::CacheView reference(root);
+        std::vector<uint32_t> pixels(size_t(kW) * kH);
+        for (int ty = 0; ty < kH / 64; ++ty)
+            for (int tx = 0; tx < kW / 64; ++tx) {
+                PixBlk8 r, g, b;
+                reference.composeTile(Point(tx, ty), r, g, b);
+                for (int i = 0; i < 64 * 64; ++i) {
+                    auto at = [i](const PixBlk8& p) -> uint32_t { return p.data() ? p.data()[i] : p.fill >> 8; };
+                    pixels[size_t(64 * ty + i / 64) * kW + 64 * tx + i % 64] = at(r) << 16 | at(g) << 8 | at(b);
+                }
+            }
+        return pixels;
+    };
+    for (int step = 0; step < 3; ++step) {
+        const std::vector<uint32_t> before = screen();
+        root->tickOutline();
+        const std::vector<uint32_t> after = screen();
+        RecordingBlitter blitter;
+        EXPECT_GT(painter.drawView(dc, Point(0, 0), doc.view, 1 << 30, blitter), 0) << step;
+        // Two sides in each of the eight rows of tiles it spans.
+        EXPECT_LE(blitter.strips.size(), 2u * 8) << step;
+        auto sent = [&](int x, int y) {
+            for (const ViewStrip& s : blitter.strips)
+                if (x >= s.pixelOrigin.x && x < s.pixelOrigin.x + s.width && y >= s.pixelOrigin.y &&
+                    y < s.pixelOrigin.y + s.height)
+                    return true;
+            return false;
+        };
+        int changed = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (before[size_t(y) * kW + x] != after[size_t(y) * kW + x]) {
+                    ++changed;
+                    ASSERT_TRUE(sent(x, y)) << step << " " << x << "," << y;
+                }
+        EXPECT_GT(changed, 0) << step;
     }
 }
 

@@ -723,6 +723,70 @@ TEST_F(WindowTest, HighlightedPathsInvertEachPixelOnceWhereTheyCross)
     EXPECT_EQ(plain[60 * kW + 100] ^ 0xFFFFFFu, shown[60 * kW + 100]);
 }
 
+// Shapes of a tool's row (a label by the pointer, a line) over a view drawn
+// strip by strip: the window shows them inverted once over the composed
+// view, whether a strip meets them or not (strips they miss go to the
+// screen without them), also where a narrower strip is drawn again
+// through the off-screen bitmap of the wider ones.
+TEST_F(WindowTest, ShapeRowsShowOverTheStripsTheyReachOnly)
+{
+    auto drawn = [&](bool withShapes, bool narrowAfter) {
+        FBitmap::CacheView view(data);
+        view.setPathHighlight(false);
+        view.setZoom(2.0);
+        if (withShapes) {
+            Array<OverlayItem*> items;
+            auto* label = new GStrokeString("ｸﾞﾗﾃﾞｰｼｮﾝ", TmpPoint<float>(32, 32));
+            label->setAnchor(TmpPoint<float>(100, 20), -1);
+            items.add(label);
+            items.add(new GStrokeLine(TmpPoint<float>(5, 80), TmpPoint<float>(60, 95)));
+            data->addOverlays(items, 0, false);
+        }
+        HDC hdc = ::GetDC(wnd.GetSafeHwnd());
+        WDC dc(CDC::FromHandle(hdc));
+        while (dc.drawView(Point(0, 0), view, 1 << 30) > 0) {
+        }
+        if (narrowAfter) {
+            // The label's first tiles again, narrower than the rows before.
+            view.markTileRect(Rect(Point(1, 0)), true);
+            while (dc.drawView(Point(0, 0), view, 1 << 30) > 0) {
+            }
+        }
+        ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
+        data->clearOverlayRows();
+        return readWindow(wnd.GetSafeHwnd(), kW, kH);
+    };
+    const std::vector<uint32_t> plain = drawn(false, false);
+    // The same shapes inverted over the plain window.
+    std::vector<uint32_t> want;
+    {
+        std::vector<std::unique_ptr<GStroke>> owned;
+        owned.emplace_back(new GStrokeString("ｸﾞﾗﾃﾞｰｼｮﾝ", TmpPoint<float>(32, 32)));
+        owned.back()->setAnchor(TmpPoint<float>(100, 20), -1);
+        owned.emplace_back(new GStrokeLine(TmpPoint<float>(5, 80), TmpPoint<float>(60, 95)));
+        Array<GStroke*> list;
+        for (auto& shape : owned)
+            list.add(shape.get());
+        HDC hdc = ::GetDC(wnd.GetSafeHwnd());
+        WDC dc(CDC::FromHandle(hdc));
+        dc.setDrawMode(DCBase::DrawInvertToo);
+        dc.drawShapes(list, Point(0, 0), 2.0f, 0xFFFFFF);
+        dc.setDrawMode(DCBase::DrawColour);
+        ::ReleaseDC(wnd.GetSafeHwnd(), hdc);
+        want = readWindow(wnd.GetSafeHwnd(), kW, kH);
+    }
+    ASSERT_NE(plain, want);
+    for (bool narrowAfter : {false, true}) {
+        const std::vector<uint32_t> got = drawn(true, narrowAfter);
+        int bad = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (got[i] != want[i] && bad++ < 3)
+                ADD_FAILURE() << (narrowAfter ? "narrow after " : "") << i % kW << "," << i / kW << std::hex << ": "
+                              << got[i] << " vs " << want[i];
+        EXPECT_EQ(0, bad) << narrowAfter;
+    }
+}
+
 TEST_F(WindowTest, PlanesAreDrawnTopRowFirst)
 {
     const uint8_t red[6] = {10, 20, 30, 40, 50, 60}, green[6] = {1, 2, 3, 4, 5, 6}, blue[6] = {0, 0, 0, 9, 9, 9};
