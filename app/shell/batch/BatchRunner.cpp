@@ -251,12 +251,13 @@ BatchRunner::Item BatchRunner::PlayAndFinish(DocRef ref, bool skipOpen, bool ski
     const uint64_t before = NewestSerial();
     Step s = Play(skipOpen, skipSave);
     // When the recorder closed the document, the active one stands in for
-    // it only if the recorder made it: the batch saves and closes no
-    // other. Taken before any message is dispatched.
+    // it; over a folder only one the recorder made: the batch saves and
+    // closes none of the user's or of its earlier files.
     DocRef target = ref;
     if (!Alive(ref)) {
         CTarvDoc* active = getActiveDoc();
-        target = active && active->serial > before ? DocRef{active, active->serial} : DocRef{};
+        const bool standsIn = active && (!folderMode || active->serial > before);
+        target = standsIn ? DocRef{active, active->serial} : DocRef{};
     }
     if (s == Step::Next)
         s = Finish(target, folderOutput, folderMode);

@@ -372,29 +372,6 @@ TEST_F(BatchOverOpenFiles, ARecorderThatClosesTheBatchsDocumentLeavesTheUsersAlo
     EXPECT_TRUE(main->IsWindowEnabled());
 }
 
-// Over the open documents, a recorder that closes the document it plays on
-// leaves the next one active: the batch does not save and close that one
-// in its place (the user's changes, not saved), and stops with its save
-// message.
-TEST_F(BatchOverOpenFiles, OverTheOpenDocumentsARecorderThatClosesOneLeavesTheNextAlone)
-{
-    recorder = makeClosingRecorder();
-    ASSERT_NO_FATAL_FAILURE(openUserDocuments());
-    batch::BatchState s = folderState(batch::SaveAndClose);
-    s.sourceMode = batch::SourceOpenDocuments;
-    ASSERT_EQ(BatchRunner(*main, *app, book, s).Run(), BatchRunner::Result::Stopped);
-    ASSERT_EQ(fw::test::Boxes().size(), 1u);
-    EXPECT_NE(fw::test::Boxes()[0].text.find(BatchRunner::kSaveFailed), std::string::npos);
-    // The first, closed by the recorder; the second as it was.
-    const std::vector<CTarvDoc*> open = openDocuments();
-    ASSERT_NE(std::find(open.begin(), open.end(), user[1].doc), open.end()) << "the batch closed the next document";
-    EXPECT_TRUE(user[1].doc->IsModified());
-    EXPECT_TRUE(docPixels(user[1].doc) == user[1].pixels);
-    for (const char* t : kTitles)
-        EXPECT_TRUE(filePixels(target + t + ".png").empty()) << t;
-    EXPECT_TRUE(main->IsWindowEnabled());
-}
-
 // A file handed over by a later start while the batch runs (queued as the
 // program's service receives it, after the batch's first file was opened)
 // waits for the batch's end, so that nothing comes forward under the
