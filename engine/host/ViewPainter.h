@@ -43,9 +43,10 @@ class ViewPainter {
 public:
     static constexpr int kMaxStripTiles = 32;
     static constexpr int kSpreadLimit = 5000;
-    // The pixels a call to the screen costs as much as: parts of a strip
-    // closer than that go as one.
-    static constexpr int kJoinPixels = 2048;
+    // The pixels a call to the screen costs as much as (about half a
+    // microsecond a call against one to two nanoseconds a pixel, measured
+    // under Wine): parts of a strip that add no more go as one.
+    static constexpr int kJoinPixels = 512;
     using Clock = std::function<uint32_t()>;
 
     // Without a clock the engine host's clock is read.

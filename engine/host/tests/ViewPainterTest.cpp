@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -267,14 +268,16 @@ TEST(ViewPainter, AnOutlineStepAlongTheStripsSendsThinParts)
     }
 }
 
-// A square turned by 45 degrees: each of its sides crosses a row of tiles
-// within two tiles side by side, whose boxes of the outline's pixels a
-// step sends as one rectangle, not one call per tile; every pixel that
-// changed is in what was sent.
-TEST(ViewPainter, ASlantedOutlineStepSendsEachCrossingOfAStripAsOneRectangle)
+// A band between two lines rising one pixel in sixteen: each line leaves a
+// box four rows high in each tile it crosses, each on rows of its own. Two
+// such boxes side by side add 128 x 4 pixels as one rectangle, less than a
+// call costs: a step sends at most one call for two of the tiles that
+// changed (and one more per row of tiles for a line's ends), not one for
+// each, and every pixel that changed is in what was sent.
+TEST(ViewPainter, ASlantedOutlineStepJoinsTheBoxesOfAStrip)
 {
-    constexpr int kW = 640, kH = 640;
-    SelectedDocument doc(kW, kH, [](int x, int y) { return std::abs(x - 320) + std::abs(y - 320) <= 250; });
+    constexpr int kW = 1024, kH = 640;
+    SelectedDocument doc(kW, kH, [](int x, int y) { return std::abs(16 * (y - 320) - (x - 512)) <= 16 * 100; });
     FBitmapRoot* root = doc.root.get();
     ViewPainter painter;
     StateDC dc;
@@ -301,8 +304,6 @@ TEST(ViewPainter, ASlantedOutlineStepSendsEachCrossingOfAStripAsOneRectangle)
         const std::vector<uint32_t> after = screen();
         RecordingBlitter blitter;
         EXPECT_GT(painter.drawView(dc, Point(0, 0), doc.view, 1 << 30, blitter), 0) << step;
-        // Two sides in each of the eight rows of tiles it spans.
-        EXPECT_LE(blitter.strips.size(), 2u * 8) << step;
         auto sent = [&](int x, int y) {
             for (const ViewStrip& s : blitter.strips)
                 if (x >= s.pixelOrigin.x && x < s.pixelOrigin.x + s.width && y >= s.pixelOrigin.y &&
@@ -310,14 +311,17 @@ TEST(ViewPainter, ASlantedOutlineStepSendsEachCrossingOfAStripAsOneRectangle)
                     return true;
             return false;
         };
-        int changed = 0;
+        std::set<std::pair<int, int>> tiles;
+        std::set<int> rows;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 if (before[size_t(y) * kW + x] != after[size_t(y) * kW + x]) {
-                    ++changed;
+                    tiles.insert({x / 64, y / 64});
+                    rows.insert(y / 64);
                     ASSERT_TRUE(sent(x, y)) << step << " " << x << "," << y;
                 }
-        EXPECT_GT(changed, 0) << step;
+        ASSERT_GT(tiles.size(), 20u) << step;
+        EXPECT_LE(blitter.strips.size(), tiles.size() / 2 + 2 * rows.size()) << step;
     }
 }
 
