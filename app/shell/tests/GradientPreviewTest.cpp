@@ -82,7 +82,8 @@ TEST_F(GradientPreview, AnotherToolTakesThePreviewOffTheScreen)
 
 // A handle dragged where its shape does not follow (the trapezoid's along
 // its edge) or brought back to where it
-// started: once the preview has run, the float shows as it did.
+// started: once the preview has run, the float shows as it did, with the
+// selection's outline shown or hidden.
 TEST_F(GradientPreview, ATransformDraggedWithoutAChangeKeepsTheFloatShown)
 {
     struct Case {
@@ -101,7 +102,12 @@ TEST_F(GradientPreview, ATransformDraggedWithoutAChangeKeepsTheFloatShown)
     };
     QV::FBitmap* layer = (*(*view->GetDocument()->image.root)[0])[0];
     const QV::Point inside[] = {{110, 105}, {150, 130}, {190, 155}, {300, 250}, {350, 290}};
+    for (bool border : {true, false})
     for (const Case& c : cases) {
+        SCOPED_TRACE(border ? "outline shown" : "outline hidden");
+        if (view->showSelectionBorder != border)
+            main->SendMessage(WM_COMMAND, ID_VIEW_SELECTION_BORDER, 0);
+        ASSERT_EQ(view->showSelectionBorder, border);
         for (int y = 100; y <= 300; ++y)
             for (int x = 100; x <= 360; ++x)
                 layer->setValuesAt(QV::Point(x, y), QV::ChannelValues(QV::Color16{0xFFFF, 0, 0, 0xFFFF}), false);
