@@ -277,8 +277,12 @@ idle_bounded_read() {   # what bound
 # (the path drawn over its outline), then the gradient waiting for its
 # line with the ellipse shown, and without a selection (nothing moves);
 # closing the document ends the wait.
-# Every outline at most 60 ticks in 20 s, the wait alone at most 10.
+# The wait alone at most 10 ticks in 20 s. An outline reads 45-60 on a
+# quiet machine and up to 67 with the other runs beside it; its bound leaves
+# that room and still catches outline parts drawn through an off-screen
+# bitmap (250-370).
 idle_slanted_outline_rounds() {
+    local outline_bound=90
     local doc="$out/idle-slanted.qvf" W=2400 H=1600 panel was l t r b rx ry bx by shot="$out/smoke-idle-gradient.png"
     local label cx cy
     open_fixture_alone "$doc" $W $H "the slanted outline round"
@@ -291,7 +295,7 @@ idle_slanted_outline_rounds() {
 
     idle_tool 1110
     idle_drag 200 160 1000 760
-    idle_bounded_read "an elliptic selection of 400 x 300 view pixels at 1:2" 60
+    idle_bounded_read "an elliptic selection of 400 x 300 view pixels at 1:2" "$outline_bound"
 
     # A hexagon by the path pen, closed on its first point, made the
     # selection.
@@ -306,9 +310,9 @@ idle_slanted_outline_rounds() {
     idle_click 400 200
     helper_run command 34895 || fail "ﾊﾟｽを選択範囲にする was not sent"
     idle_tool 1109
-    idle_bounded_read "a hexagon selection made from a path at 1:2" 60
+    idle_bounded_read "a hexagon selection made from a path at 1:2" "$outline_bound"
     idle_tool 1146
-    idle_bounded_read "the hexagon selection and its path drawn at 1:2" 60
+    idle_bounded_read "the hexagon selection and its path drawn at 1:2" "$outline_bound"
 
     # The gradient: the tone view's gradient on, a filled rectangle dragged
     # inside the ellipse; the aid then waits for the gradient's line and
@@ -330,7 +334,7 @@ idle_slanted_outline_rounds() {
     label=$(convert "$shot" -crop "110x24+$((cx + 34))+$((cy + 33))" +repage -colorspace gray -threshold 50% \
         -format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null)
     [ "${label:-0}" -ge 20 ] || fail "no gradient waits for its line: no label by the pointer ($label dark pixels)"
-    idle_bounded_read "the gradient waiting for its line with an ellipse shown at 1:2" 60
+    idle_bounded_read "the gradient waiting for its line with an ellipse shown at 1:2" "$outline_bound"
     helper_run command 34306 || fail "選択解除 was not sent"
     idle_bounded_read "the gradient waiting for its line" 10
     cmdpanel_to "$panel" shown
