@@ -239,7 +239,10 @@ TEST_F(ViewMenus, UndoAndRedoRedrawOverThePictureOnTheScreen)
         EXPECT_TRUE(drawn());
         ::ValidateRect(w, nullptr);
     };
-    Choose(ID_ARRANGE_FLIP_HORIZONTAL);
+    SelectRect(30, 20, 90, 70);
+    const int records = Records();
+    Choose(ID_EDIT_CLEAR_VIEW);
+    ASSERT_EQ(Records(), records + 1);
     settled();
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(round == 0 ? view->DoUndo() : view->DoRedo(), 1);
@@ -248,10 +251,12 @@ TEST_F(ViewMenus, UndoAndRedoRedrawOverThePictureOnTheScreen)
         EXPECT_TRUE(drawn()) << round;
         ::ValidateRect(w, nullptr);
     }
-    ASSERT_NE(Root()->width, Root()->height);
-    Choose(ID_ARRANGE_ROTATE_RIGHT);
+    const int width = Root()->width;
+    view->GetDocument()->ResizeCanvas(0, 0, width + 10, Root()->height);
+    ASSERT_EQ(Root()->width, width + 10);
     settled();
     ASSERT_EQ(view->DoUndo(), 1);
+    ASSERT_EQ(Root()->width, width);
     EXPECT_TRUE(::GetUpdateRect(w, nullptr, FALSE));
 }
 
