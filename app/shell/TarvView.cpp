@@ -248,6 +248,14 @@ void CTarvView::MarkAllForRepaint()
         Invalidate(false);
 }
 
+void CTarvView::MarkAllForRedraw()
+{
+    if (QV::FBitmap::CacheView* cache = ViewCache())
+        cache->markAll(true);
+    if (CTarvMainFrame* frame = getMainFrame())
+        frame->StartTicking();
+}
+
 namespace {
 bool viewerModeOn()
 {
@@ -547,7 +555,14 @@ int CTarvView::FollowUndoStep(DocImage* image, QV::Point sizeBefore)
     // The depth or the layers may have changed back: every title says so.
     GetDocument()->UpdateViewTitles();
     GetDocument()->FollowUndoneGeometry(sizeBefore.x, sizeBefore.y);
-    MarkAllForRepaint();
+    // The window is repainted only when the size changed: its paint draws
+    // the picture's frame white first, and a large picture stayed white
+    // until the repaint timer had drawn it again.
+    const QV::Point size = ImageSize();
+    if (size.x == sizeBefore.x && size.y == sizeBefore.y)
+        MarkAllForRedraw();
+    else
+        MarkAllForRepaint();
     return 1;
 }
 

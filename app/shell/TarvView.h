@@ -378,6 +378,9 @@ private:
     QV::Point ImageSize() const;
     QV::Point ClientSize() const;
     void MarkAllForRepaint();
+    // The same marks, with the picture left on the screen until the
+    // repaint timer draws over it.
+    void MarkAllForRedraw();
     // After an undo or a redo step: the target, the modified flag, the titles,
     // the geometry the step changed back and the repaint; answers 1.
     int FollowUndoStep(DocImage* image, QV::Point sizeBefore);

@@ -224,6 +224,43 @@ TEST_F(ViewMenus, CommandsMatchTheirAidsAsOneUndoStepThatUndoesAndRedoes)
     }
 }
 
+// An undo or a redo leaves the picture on the screen until the repaint
+// timer draws the changed tiles over it: the window's own paint draws the
+// frame white first, which a large picture showed for seconds. A step that
+// changes the size lays the window out and paints it anew.
+TEST_F(ViewMenus, UndoAndRedoRedrawOverThePictureOnTheScreen)
+{
+    const HWND w = view->GetSafeHwnd();
+    auto drawn = [&] {
+        for (int i = 0; i < 100 && view->ViewCache()->hasDrawingToDo(); ++i)
+            pump(20);
+        return !view->ViewCache()->hasDrawingToDo();
+    };
+    auto settled = [&] {
+        EXPECT_TRUE(drawn());
+        ::ValidateRect(w, nullptr);
+    };
+    SelectRect(30, 20, 90, 70);
+    const int records = Records();
+    Choose(ID_EDIT_CLEAR_VIEW);
+    ASSERT_EQ(Records(), records + 1);
+    settled();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(round == 0 ? view->DoUndo() : view->DoRedo(), 1);
+        EXPECT_FALSE(::GetUpdateRect(w, nullptr, FALSE)) << round;
+        EXPECT_TRUE(view->ViewCache()->hasDrawingToDo()) << round;
+        EXPECT_TRUE(drawn()) << round;
+        ::ValidateRect(w, nullptr);
+    }
+    const int width = Root()->width;
+    view->GetDocument()->ResizeCanvas(0, 0, width + 10, Root()->height);
+    ASSERT_EQ(Root()->width, width + 10);
+    settled();
+    ASSERT_EQ(view->DoUndo(), 1);
+    ASSERT_EQ(Root()->width, width);
+    EXPECT_TRUE(::GetUpdateRect(w, nullptr, FALSE));
+}
+
 // The fixture's colour at (60, 45) as the dialog keeps it (0x00BBGGRR) and
 // as the engine gets it.
 constexpr int32_t kPicked = (60 * 97 >> 8) | (45 * 131 >> 8) << 8 | (((60 ^ 45) * 41 >> 8) & 0xFF) << 16;
