@@ -172,11 +172,15 @@ TEST_F(Dialogs, ATypedNameAndReturnTakeThatFileAtEveryFormatsPages)
                        (all ? "png" : tarv::firstExt(d.list(), e));
                 if (!saving)
                     dir.write(name, {0});
-                focused = fw_testing::hasFocusIn(d.nameBox());
+                // A loaded machine may not have made the dialog active yet;
+                // activation puts the keys back where the dialog left them.
                 if (GetForegroundWindow() != sys) {
                     SetForegroundWindow(sys);
                     pump(sys);
                 }
+                for (int i = 0; i < 100 && !GetFocus(); ++i)
+                    pump(sys);
+                focused = fw_testing::hasFocusIn(d.nameBox());
                 fw_testing::typeText(name);
                 for (int i = 0; i < 100 && wintest::windowText(d.nameBox()) != name; ++i)
                     pump(sys);
