@@ -30,7 +30,7 @@ own_display() {
     wine_pid=""
     trap own_display_cleanup EXIT
     trap "exit 1" INT TERM
-    export DISPLAY=:$display
+    export DISPLAY=:$display TV_OWN_DISPLAY=:$display
 }
 # Runs a command in a process group of its own, in the background, and
 # sets wine_pid. Wine's processes leave their parent but keep the group:

@@ -66,7 +66,25 @@ start_xvfb() {
     for _ in $(seq 100); do x_answers "$n" && return 0; sleep 0.1; done
     return 1
 }
-if [ -z "$DISPLAY" ] || ! xdpyinfo >/dev/null 2>&1; then
+if [ -n "${TV_OWN_DISPLAY:-}" ] && [ "$DISPLAY" = "$TV_OWN_DISPLAY" ]; then
+    # A run's own display: windows sent to another would never be found
+    # there, so one slow to answer is waited for and one that never does
+    # fails the start.
+    own_first="" own_ok=""
+    for _ in $(seq 300); do
+        if own_error=$(xdpyinfo 2>&1 >/dev/null); then own_ok=1; break; fi
+        own_first=${own_first:-$own_error}
+        sleep 0.1
+    done
+    if [ -z "$own_ok" ]; then
+        n=${DISPLAY#:}
+        n=${n%%.*}
+        echo "wine-run.sh: the run's own display $DISPLAY does not answer after ${SECONDS} s" \
+            "(socket: $([ -S "/tmp/.X11-unix/X$n" ] && echo there || echo gone)): $own_error" >&2
+        exit 1
+    fi
+    [ -z "$own_first" ] || echo "wine-run.sh: the run's own display $DISPLAY answered after ${SECONDS} s; first: $own_first" >&2
+elif [ -z "$DISPLAY" ] || ! xdpyinfo >/dev/null 2>&1; then
     exec 8>/tmp/.tarvelin-xvfb.lock
     flock 8
     found=""

@@ -58,7 +58,7 @@ if [ -n "$TV_WINE_OWN" ]; then
     done
     exec 7<&-
     [ -n "$display" ] || { echo "wine-test.sh: no X display of its own" >&2; exit 1; }
-    export DISPLAY=":$display"
+    export DISPLAY=":$display" TV_OWN_DISPLAY=":$display"
     export TV_WINEPREFIX="$own/prefix"
     prefix="$own/prefix"
 fi

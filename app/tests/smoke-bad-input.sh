@@ -364,9 +364,14 @@ box_past_timeout_check() {
     main_keys ctrl+n
     # The new-document dialog: its defaults.
     await_dialog '新規作成' "Ctrl+N"
-    xdotool key Return
-    for _ in {1..50}; do [ "$(titles | wc -l)" -gt "$before" ] && break; sleep 0.1; done
-    [ "$(titles | wc -l)" -gt "$before" ] || fail "$what: Ctrl+N made no document"
+    # OK through the helper: a key sent to the dialog's X window reaches
+    # it only most of the time. A loaded machine may take seconds to make
+    # the document once the dialog has gone.
+    dialog_key Return
+    window_gone '新規作成' || fail "$what: OK left the new-document dialog open"
+    for _ in {1..300}; do [ "$(titles | wc -l)" -gt "$before" ] && break; sleep 0.1; done
+    [ "$(titles | wc -l)" -gt "$before" ] ||
+        fail "$what: Ctrl+N made no document (titles before $before, now: $(titles | tr '\n' '|'))"
     grep -qx answered <<<"$(state)" || fail "$what: the program does not answer"
 }
 
