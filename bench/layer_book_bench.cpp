@@ -17,6 +17,8 @@
 #include "document/TvkPinsel.h"
 #include "bench/BenchLayer.h"
 #include "bench/FilterBench.h"
+#include "bench/QuietFrame.h"
+#include "bench/QuietHost.h"
 #include "engine/bitmap/DocumentTrees.h"
 #include "engine/bitmap/FBitmapMLT.h"
 #include "engine/bitmap/FBitmapNBit.h"
@@ -41,21 +43,8 @@ constexpr int kLayers = 10;
 constexpr int64_t kRgbBytes = int64_t(kWidth) * kHeight * 6;
 constexpr int64_t kCoverageBytes = int64_t(kWidth) * kHeight * 2;
 
-class QuietHost : public QV::QVGlobal::Env {
-public:
-    void error(const char*) override {}
-    void message(const char*) override {}
-    int clock() override { return 0; }
-};
-
-class QuietFrame : public MainFrameHook {
-public:
-    void activateMainWindow() override {}
-    void relayoutActiveView() override {}
-    void armIdleCompression(bool) override {}
-    void drawStatusProgress(int, int) override {}
-    DocViewHook* activeView() override { return nullptr; }
-};
+using bench::QuietFrame;
+using bench::QuietHost;
 
 // A soft coverage over the whole document, by 64x64 tiles.
 void storeCoverage(QV::FBitmap* plane, int shift)

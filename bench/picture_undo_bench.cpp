@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "bench/BenchTiles.h"
+#include "bench/QuietFrame.h"
+#include "bench/QuietHost.h"
 #include "document/AppGlobals.h"
 #include "document/AppHooks.h"
 #include "document/DocImage.h"
@@ -32,21 +34,8 @@ constexpr int kSteps = 20;
 constexpr int kTiles = ((kWidth + 63) / 64) * ((kHeight + 63) / 64);
 constexpr int64_t kTileBytes = int64_t(kTiles) * 3 * 4096;
 
-class QuietHost : public QV::QVGlobal::Env {
-public:
-    void error(const char*) override {}
-    void message(const char*) override {}
-    int clock() override { return 0; }
-};
-
-class QuietFrame : public MainFrameHook {
-public:
-    void activateMainWindow() override {}
-    void relayoutActiveView() override {}
-    void armIdleCompression(bool) override {}
-    void drawStatusProgress(int, int) override {}
-    DocViewHook* activeView() override { return nullptr; }
-};
+using bench::QuietFrame;
+using bench::QuietHost;
 
 struct PictureDocument {
     QuietHost host;
