@@ -21,11 +21,7 @@ keys_saved_as_wanted() {   # name what
     fx_saved "$out/$1.qvf"
     fx_same "$out/$1.qvf" "$out/keys-want.ppm" "$2"
     main_keys ctrl+w
-    for _ in $(seq 50); do
-        helper_ask titles | grep -qF "$1.qvf (" || return 0
-        sleep 0.1
-    done
-    fail "$1.qvf did not close"
+    titles_lose document_titles "$1.qvf (" 50 || fail "$1.qvf did not close"
 }
 
 keys_checks() {
@@ -56,30 +52,14 @@ keys_checks() {
         fail "the render of ｶﾞｳｽ had ended before the keys came: nothing was tried"
     wait_menubar_enabled 600
     sleep 1
-    # The stop button of the current row: a track's while recording added them.
-    if helper_read window 1849 517 >/dev/null; then
-        recorder_click "track stop button" 1849 517
-    else
-        recorder_click "recorder stop button" 1849 510
-    fi
+    recorder_stop
     main_click
     keys_saved_as_wanted keys-typed "Alt+L, T, I typed while ｶﾞｳｽ rendered"
 
     # The recorder row at the top of the list, and its play button.
-    local list l t r b
-    list=$(helper_read window 1850) || fail "no scroll bar beside the recorder list"
-    read -r l t r b <<<"$list"
-    xdotool windowraise "$recorder_panel"
-    for _ in 1 2 3 4; do
-        xdotool mousemove "$(((l + r) / 2))" "$((t + 6))" click 1
-        sleep 0.2
-    done
+    recorder_list_to_top
     keys_open_copy keys-played
-    list=$(helper_read window 1849) || fail "no recorder list"
-    read -r l t r b <<<"$list"
-    xdotool windowraise "$recorder_panel"
-    xdotool mousemove "$((r - 6))" "$((t + 10))" click 1
-    sleep 0.5
+    recorder_row_click
     recorder_click "play button" 1849 512
     # The recorded ｶﾞｳｽ opens its dialog with the recorded values.
     await_dialog 'ｶﾞｳｽ' "the recorder's ｶﾞｳｽ"

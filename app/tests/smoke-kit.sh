@@ -12,6 +12,9 @@ window_gone() {   # title [tenths]
     ! win_search --onlyvisible --name "^$1\$" >/dev/null
 }
 
+# The documents' titles, one a line.
+document_titles() { helper_ask titles | tr -d '\r'; }
+
 # Whether the titles the command $1 lists lose every one holding $2 within
 # $3 tenths of a second.
 titles_lose() {   # titles-command text tenths

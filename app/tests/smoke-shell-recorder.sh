@@ -22,6 +22,36 @@ recorder_click() {   # what it is, ids...
     sleep 0.4
 }
 
+# The stop button of the current row: a track's while recording added them.
+recorder_stop() {
+    if helper_read window 1849 517 >/dev/null; then
+        recorder_click "track stop button" 1849 517
+    else
+        recorder_click "recorder stop button" 1849 510
+    fi
+}
+# The list shows the current track: its scroll bar's up arrow brings the
+# recorder row back to the top.
+recorder_list_to_top() {
+    local list l t r b
+    list=$(helper_read window 1850) || fail "no scroll bar beside the recorder list"
+    read -r l t r b <<<"$list"
+    xdotool windowraise "$recorder_panel"
+    for _ in 1 2 3 4; do
+        xdotool mousemove "$(((l + r) / 2))" "$((t + 6))" click 1
+        sleep 0.2
+    done
+}
+# A click on the recorder row at the top of the list.
+recorder_row_click() {
+    local list l t r b
+    list=$(helper_read window 1849) || fail "no recorder list"
+    read -r l t r b <<<"$list"
+    xdotool windowraise "$recorder_panel"
+    xdotool mousemove "$((r - 6))" "$((t + 10))" click 1
+    sleep 0.5
+}
+
 # The command panel and the book's recorder tab, clicked where the tab
 # strip says its fifth tab lies.
 recorder_show_page() {
@@ -121,30 +151,13 @@ recorder_checks() {
     [ -n "$recorder_zoomed" ] && [ "$recorder_zoomed" != "$recorder_title_before" ] ||
         fail "View > zoom in left the title \"$recorder_zoomed\""
     recorder_zoomed=${recorder_zoomed#recorder-record.qvf }
-    # The stop button of the current row: a track's while recording added them.
-    if helper_read window 1849 517 >/dev/null; then
-        recorder_click "track stop button" 1849 517
-    else
-        recorder_click "recorder stop button" 1849 510
-    fi
+    recorder_stop
     close_unsaved
 
     # The recorder row: the key dialog gives it F3 ("なし", "F2", "F3"), the
     # menu box a place in the Recorder menu.
-    # The list shows the current track: its scroll bar's up arrow brings the
-    # recorder row back to the top.
-    local list l t r b
-    list=$(helper_read window 1850) || fail "no scroll bar beside the recorder list"
-    read -r l t r b <<<"$list"
-    xdotool windowraise "$recorder_panel"
-    for _ in 1 2 3 4; do
-        xdotool mousemove "$(((l + r) / 2))" "$((t + 6))" click 1
-        sleep 0.2
-    done
-    list=$(helper_read window 1849) || fail "no recorder list"
-    read -r l t r b <<<"$list"
-    xdotool mousemove "$((r - 6))" "$((t + 10))" click 1
-    sleep 0.5
+    recorder_list_to_top
+    recorder_row_click
     recorder_click "key button" 1849 508
     await_dialog "ｷｰ定義" "the key button"
     xdotool key Down Down Return
